@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+QApplication* theApp = nullptr;
+}
+
+bool HasDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && *qpa) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+void InitApplication(int& argc, char** argv) {
+  if (theApp) return;
+  theApp = new QApplication(argc, argv);
+  QApplication::setApplicationName("Strovane");
+}
+
+int RunEventLoop() { return QApplication::exec(); }
+
+void YieldToEvents() { QApplication::processEvents(); }
+
+void QuitApplication(int code) { QApplication::exit(code); }
+
+}  // namespace platform

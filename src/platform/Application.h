@@ -1,0 +1,23 @@
+#pragma once
+// The application object and the event loop, without any toolkit type.
+
+namespace platform {
+
+// Creates the application object once; later calls do nothing.
+void InitApplication(int& argc, char** argv);
+
+// True when a window system can be reached (a display, or Qt's offscreen
+// platform as the tests use).
+bool HasDisplay();
+
+// Runs the event loop until the last window closes; returns its exit code.
+int RunEventLoop();
+
+// Lets pending window events run, the way long work and waits for other
+// programs keep the windows alive.
+void YieldToEvents();
+
+// Ends the event loop with an exit code.
+void QuitApplication(int code);
+
+}  // namespace platform

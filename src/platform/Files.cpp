@@ -1,0 +1,431 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && Upper(a) == Upper(b);
+}
+
+std::vector<std::string> SplitParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// Windows-1252 code points of bytes 0x80 to 0x9F; 0 where the byte is unused.
+const char32_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+  if (path.empty()) return path;
+  const bool absolute = path[0] == '/' || path[0] == '\\';
+  auto parts = SplitParts(path);
+  fs::path cur = absolute ? fs::path("/") : fs::path();
+  bool exists = true;  // whether `cur` exists, so its children can be scanned
+  for (const auto& part : parts) {
+    if (part == "." || part == "..") {
+      cur /= part;
+      continue;
+    }
+    fs::path exact = cur / part;
+    std::error_code ec;
+    if (exists && !fs::exists(exact, ec)) {
+      fs::path dir = cur.empty() ? fs::path(".") : cur;
+      bool found = false;
+      for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (SameNoCase(name, part)) {
+          exact = cur / name;
+          found = true;
+          break;
+        }
+      }
+      if (!found) exists = false;
+    }
+    cur = exact;
+  }
+  std::string out = cur.string();
+  if (!path.empty() && (path.back() == '\\' || path.back() == '/') && !out.empty() &&
+      out.back() != '/')
+    out += '/';
+  return out;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(ResolvePath(path), ec);
+}
+
+bool FolderExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(ResolvePath(path), ec);
+}
+
+bool MakeFolder(const std::string& path) {
+  std::error_code ec;
+  const auto p = ResolvePath(path);
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  return fs::copy_file(ResolvePath(from), ResolvePath(to),
+                       fs::copy_options::overwrite_existing, ec);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(ResolvePath(from), ResolvePath(to), ec);
+  return !ec;
+}
+
+bool DeleteFile(const std::string& path) {
+  std::error_code ec;
+  const auto p = ResolvePath(path);
+  fs::remove(p, ec);
+  return !fs::exists(p, ec);
+}
+
+long long FileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(ResolvePath(path), ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  const std::string n = Upper(name), p = Upper(pattern);
+  // Iterative wildcard match with back-tracking to the last "*".
+  std::size_t i = 0, j = 0, star = std::string::npos, mark = 0;
+  while (i < n.size()) {
+    if (j < p.size() && (p[j] == '?' || p[j] == n[i])) {
+      ++i;
+      ++j;
+    } else if (j < p.size() && p[j] == '*') {
+      star = j++;
+      mark = i;
+    } else if (star != std::string::npos) {
+      j = star + 1;
+      i = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (j < p.size() && p[j] == '*') ++j;
+  return j == p.size();
+}
+
+namespace {
+std::vector<std::string> ListEntries(const std::string& folder, const std::string& pattern,
+                                     bool folders) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ResolvePath(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code ec2;
+    const bool isDir = it->is_directory(ec2);
+    if (folders != isDir) continue;
+    const std::string name = it->path().filename().string();
+    if (MatchesPattern(name, pattern)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+  return names;
+}
+}  // namespace
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+  return ListEntries(folder, pattern, false);
+}
+
+std::vector<std::string> ListFolders(const std::string& folder) {
+  return ListEntries(folder, "*", true);
+}
+
+std::string FromWindows1252(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (b < 0xA0) {
+      char32_t cp = kCp1252High[b - 0x80];
+      AppendUtf8(out, cp ? cp : b);
+    } else {
+      AppendUtf8(out, b);
+    }
+  }
+  return out;
+}
+
+std::string ToWindows1252(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    char32_t cp;
+    int len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); len = 2; }
+    else if ((c & 0xF0) == 0xE0 && i + 2 < utf8.size()) { cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F); len = 3; }
+    else if ((c & 0xF8) == 0xF0 && i + 3 < utf8.size()) { cp = 0xFFFF; len = 4; }
+    else { cp = c; len = 1; }  // a lone byte that is not UTF-8 stays as it is
+    i += len;
+    if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    char mapped = '?';
+    for (int k = 0; k < 32; ++k)
+      if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
+    if (cp >= 0x80 && cp < 0xA0 && len == 1) mapped = static_cast<char>(cp);
+    out += mapped;
+  }
+  return out;
+}
+
+// ---- RecordFile ----
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : file_(other.file_), length_(other.length_), path_(std::move(other.path_)) {
+  other.file_ = nullptr;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = other.file_;
+    length_ = other.length_;
+    path_ = std::move(other.path_);
+    other.file_ = nullptr;
+  }
+  return *this;
+}
+
+bool RecordFile::Open(const std::string& path, int recordLength) {
+  Close();
+  if (recordLength <= 0) return false;
+  path_ = ResolvePath(path);
+  file_ = std::fopen(path_.c_str(), "r+b");
+  if (!file_) file_ = std::fopen(path_.c_str(), "w+b");
+  length_ = recordLength;
+  return file_ != nullptr;
+}
+
+void RecordFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool RecordFile::Get(long n, std::vector<std::uint8_t>& bytes) {
+  bytes.assign(length_, 0);
+  if (!file_ || n < 1) return false;
+  if (std::fseek(file_, static_cast<long>((n - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
+    return false;
+  std::size_t got = std::fread(bytes.data(), 1, length_, file_);
+  std::clearerr(file_);
+  (void)got;  // a short read leaves zeros, as a read past the end does
+  return true;
+}
+
+bool RecordFile::Put(long n, const std::vector<std::uint8_t>& bytes) {
+  if (!file_ || n < 1) return false;
+  long count = Count();
+  std::vector<std::uint8_t> zeros;
+  if (n > count + 1) {
+    zeros.assign(length_, 0);
+    for (long k = count + 1; k < n; ++k)
+      if (!Put(k, zeros)) return false;
+  }
+  if (std::fseek(file_, static_cast<long>((n - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
+    return false;
+  std::vector<std::uint8_t> rec(bytes);
+  rec.resize(length_, 0);
+  bool ok = std::fwrite(rec.data(), 1, length_, file_) == static_cast<std::size_t>(length_);
+  return ok;
+}
+
+long RecordFile::Count() {
+  if (!file_ || length_ <= 0) return 0;
+  std::fflush(file_);
+  std::fseek(file_, 0, SEEK_END);
+  long size = std::ftell(file_);
+  return size < 0 ? 0 : size / length_;
+}
+
+bool RecordFile::Truncate(long n) {
+  if (!file_) return false;
+  std::fflush(file_);
+  std::error_code ec;
+  fs::resize_file(path_, static_cast<std::uintmax_t>(n) * length_, ec);
+  return !ec;
+}
+
+void RecordFile::Flush() {
+  if (file_) std::fflush(file_);
+}
+
+// ---- TextReader ----
+
+bool TextReader::Open(const std::string& path) {
+  std::ifstream in(ResolvePath(path), std::ios::binary);
+  open_ = static_cast<bool>(in);
+  text_.clear();
+  pos_ = 0;
+  if (!open_) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text_ = FromWindows1252(s.str());
+  return true;
+}
+
+void TextReader::OpenText(const std::string& content) {
+  text_ = content;
+  pos_ = 0;
+  open_ = true;
+}
+
+bool TextReader::AtEnd() const {
+  // Trailing line ends alone do not count as more data.
+  std::size_t p = pos_;
+  while (p < text_.size() && (text_[p] == '\r' || text_[p] == '\n')) ++p;
+  return p >= text_.size();
+}
+
+bool TextReader::ReadItem(std::string& item) {
+  item.clear();
+  if (!open_ || AtEnd()) return false;
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  // A line end left over from the previous item separates items.
+  while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n' || isBlank(text_[pos_])))
+    ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '"') {
+    ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\r' && text_[pos_] != '\n')
+      item += text_[pos_++];
+    if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
+    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  } else {
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+      item += text_[pos_++];
+    while (!item.empty() && isBlank(item.back())) item.pop_back();
+  }
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+  } else if (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) {
+    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+  return true;
+}
+
+bool TextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (!open_ || pos_ >= text_.size()) return false;
+  while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') line += text_[pos_++];
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  return true;
+}
+
+// ---- TextWriter ----
+
+TextWriter::~TextWriter() { Close(); }
+
+bool TextWriter::Open(const std::string& path, bool append) {
+  Close();
+  failed_ = false;
+  file_ = std::fopen(ResolvePath(path).c_str(), append ? "ab" : "wb");
+  return file_ != nullptr;
+}
+
+void TextWriter::Write(const std::string& text) {
+  if (!file_) {
+    failed_ = true;
+    return;
+  }
+  const std::string bytes = ToWindows1252(text);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+}
+
+void TextWriter::WriteLine(const std::string& text) {
+  Write(text);
+  Write("\r\n");
+}
+
+bool TextWriter::Close() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  TextReader r;
+  if (!r.Open(path)) return lines;
+  std::string line;
+  while (r.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  TextWriter w;
+  if (!w.Open(path)) return false;
+  for (const auto& l : lines) w.WriteLine(l);
+  return w.Close();
+}
+
+}  // namespace platform

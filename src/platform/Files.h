@@ -1,0 +1,120 @@
+#pragma once
+// Files as the program uses them: paths written the Windows way, random-access
+// files of fixed-length records and sequential text files. Plain C++ with no
+// toolkit, so records and settings code can use it without any window.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Turns a path written with "\" or "/" separators in any case into the
+// host's path: each part that exists under another case is taken with the
+// case it has on disk; parts that do not exist yet are kept as written, so a
+// new file can be created under the returned path.
+std::string ResolvePath(const std::string& path);
+
+// Joins a folder and a name with "/" unless the folder already ends in a
+// separator.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+bool FileExists(const std::string& path);    // a regular file
+bool FolderExists(const std::string& path);  // a directory
+bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
+bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
+bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+bool DeleteFile(const std::string& path);    // true when the file is gone after
+long long FileSize(const std::string& path); // -1 when missing
+
+// Names (not paths) of the files in a folder that match a pattern with "*"
+// and "?" wildcards, compared without regard to case ("*.*" matches all),
+// sorted by name without regard to case.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern = "*");
+// Names of the sub-folders of a folder, sorted the same way.
+std::vector<std::string> ListFolders(const std::string& folder);
+// True when `name` matches `pattern` ("*", "?"; case-insensitive).
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+// Fixed texts are 8-bit Windows-1252 on disk and UTF-8 in memory.
+std::string FromWindows1252(const std::string& bytes);
+std::string ToWindows1252(const std::string& utf8);
+
+// A random-access file of fixed-length records numbered from 1.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  // Opens (creating it when missing) for reading and writing.
+  bool Open(const std::string& path, int recordLength);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  int RecordLength() const { return length_; }
+  const std::string& Path() const { return path_; }
+
+  // Reads record n into `bytes` (resized to the record length). A record past
+  // the end, or the part of one past the end, reads as zero bytes.
+  bool Get(long n, std::vector<std::uint8_t>& bytes);
+  // Writes record n; records between the end and n are filled with zeros.
+  bool Put(long n, const std::vector<std::uint8_t>& bytes);
+  // Number of whole records in the file.
+  long Count();
+  // Cuts the file to n records.
+  bool Truncate(long n);
+  void Flush();
+
+ private:
+  std::FILE* file_ = nullptr;
+  int length_ = 0;
+  std::string path_;
+};
+
+// Reads a text file as comma-separated items or whole lines. Items are
+// separated by commas or line ends; blanks around an item are dropped; an
+// item in double quotes is taken as it stands without the quotes. Lines end
+// in CR LF, LF or CR.
+class TextReader {
+ public:
+  bool Open(const std::string& path);
+  void OpenText(const std::string& content);  // reads from a string
+  bool IsOpen() const { return open_; }
+  bool AtEnd() const;
+  // The next item; false at the end of the file.
+  bool ReadItem(std::string& item);
+  // The rest of the current line; false at the end of the file.
+  bool ReadLine(std::string& line);
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+  bool open_ = false;
+};
+
+// Writes a text file with CR LF line ends, in Windows-1252.
+class TextWriter {
+ public:
+  ~TextWriter();
+  bool Open(const std::string& path, bool append = false);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Write(const std::string& text);      // no line end
+  void WriteLine(const std::string& text);  // text then CR LF
+  // Closes the file; false when any write failed.
+  bool Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// Reads all lines of a text file (line ends removed); empty when missing.
+std::vector<std::string> ReadLines(const std::string& path);
+// Writes lines with CR LF ends; false on any failure.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace platform

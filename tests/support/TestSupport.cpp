@@ -1,0 +1,52 @@
+#include "TestSupport.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempFolder::TempFolder() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto name = "strovane-test-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++) + "-" + std::to_string(rd() % 100000);
+    path_ = base / name;
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempFolder::file(const std::string& name) const {
+  return (path_ / name).string();
+}
+
+std::filesystem::path SourceDir() {
+#ifdef STROVANE_SOURCE_DIR
+  return std::filesystem::path(STROVANE_SOURCE_DIR);
+#else
+  return std::filesystem::current_path();
+#endif
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the tests of every subsystem.
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh empty folder under the system's temporary folder, removed when the
+// object goes out of scope.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of a file in the folder, as a string.
+  std::string file(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The checkout's root folder (where CMakeLists.txt lies).
+std::filesystem::path SourceDir();
+
+// Writes a text file with the given content, byte for byte.
+void WriteTextFile(const std::filesystem::path& path, const std::string& content);
+// Reads a whole file, byte for byte; empty when it does not exist.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+}  // namespace testsupport
