@@ -1,0 +1,13 @@
+#include "core/Settings.h"
+
+ConfigState Config;
+MachineState Machine;
+StationState Stations;
+MaterialState Material;
+
+void ResetSettings() {
+  Config.Reset();
+  Machine.Reset();
+  Stations.Reset();
+  Material.Reset();
+}

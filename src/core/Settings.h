@@ -1,0 +1,180 @@
+#pragma once
+// The configuration, machine, station and material state of a run. Every
+// subsystem reads these by name (Config.DataDir, Machine.PunchMachine ...);
+// start-up fills them once and only the few values noted change afterwards.
+//
+// Flags are 16-bit integers holding -1 for set and 0 for clear. Lengths are
+// millimetres. Arrays that the program numbers from 1 keep an unused entry 0,
+// so `ClampRanges[1]` is clamp 1 and `StationTable[n]` is station n.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Start-up configuration ("Strovane.cfg") and what it decides.
+struct ConfigState {
+  std::string InstallDir;   // line 1, always ending in "\"
+  std::string ProgramDir;   // same folder as InstallDir: work files, lists, Undo
+  std::string DataDir;      // line 2, always ending in "\"
+  std::string JobsRoot;     // line 3, always ending in "\"
+  std::int16_t MachineNumber = 0;  // line 4, at least 1 after reading
+  std::string JobSubDir;    // line 5: current job folder (empty, a name or a drive)
+  std::string JobDir;       // full path of the current job folder, ending in "\"
+  std::string RestorePrefix;  // InstallDir & "Undo\Restore."
+  std::int16_t FullSystem = 0;        // drawing program and program generator both present
+  std::int16_t ReverseAvailable = 0;  // FullSystem and the reverse program present
+  std::int16_t NestingLevel = 0;      // 0 none, 1 configured not in use, 2 in use
+
+  // External programs (editor, manuals, PDF reader).
+  std::string PdfReaderPath;
+  std::string ManualsDir;
+  std::int16_t ManualsAvailable = 0;
+
+  void Reset() { *this = ConfigState{}; }
+};
+
+// Allowed range of one clamp. The first value is only ever set to 0.
+struct ClampRange {
+  float Reserved = 0.0f;
+  float Min = 0.0f;
+  float Max = 0.0f;
+};
+
+// The machine of this run: identity, paths of its files and its parameters.
+struct MachineState {
+  // Identity and paths.
+  std::string MachineName;        // name item of its Machine.lst line
+  std::string MachineFileStem;    // file stem item
+  std::string SettingsProgram;    // tool-settings program, without ".exe"
+  std::string MachineFolder;      // folder name under Data, Material, Tools ...
+  std::string MachineFilePrefix;  // DataDir & "Data\" & MachineFolder & "."
+  std::string MaterialDir;        // DataDir & "Material\" & MachineFolder & "\"
+  std::string StockListPath;
+  std::string FinishListPath;
+  std::string BendEquationPath;
+  std::string ProfileLibraryDir;  // punching and drilling machines only
+  std::string ShapeLibraryRoot;
+  std::string CustomShapeDir;
+  std::string UndefinedShapeDir;
+
+  // Parameters (lengths in mm, converted from inches on an imperial machine).
+  std::int16_t MachineImperial = 0;
+  std::int16_t InchUnits = 0;       // display and input in inches; the Options menu toggles it
+  std::int16_t MachineType = 0;
+  std::int16_t TurretStationCount = 0;
+  std::int16_t Quadrant = 0;        // quadrant code, copied into every new header
+  float StartPositionX = 0.0f;
+  float StartPositionY = 0.0f;
+  float MaxSheetX = 0.0f;
+  float MaxSheetY = 0.0f;
+  float LimitMinX = 0.0f;
+  float LimitMaxX = 0.0f;
+  float LimitMinY = 0.0f;
+  float LimitMaxY = 0.0f;
+  std::int16_t RepositionAvailable = 0;
+  float RepositionStroke = 0.0f;
+  float MinRepositionY = 0.0f;
+  std::array<float, 3> PathMarkOffset{};        // [1], [2]
+  std::int16_t ClampCount = 0;                  // 0 to 4
+  float RepositionMargin = 0.0f;
+  std::array<ClampRange, 5> ClampRanges{};      // [1] to [4]
+
+  // Machine class, from MachineType.
+  std::int16_t PunchMachine = 0;
+  std::int16_t DrillMachine = 0;
+  std::int16_t ProfilerPresent = 0;
+  std::int16_t CombinationMachine = 0;
+
+  // Keywords of the machine name.
+  std::int16_t RhodesMark = 0;       // 0, 1 or 2
+  std::int16_t BehrensMachine = 0;
+
+  // Set by NumberAfterKeyword.
+  std::int16_t KeywordValueMissing = 0;
+
+  void Reset() { *this = MachineState{}; }
+};
+
+// One turret station.
+struct StationRecord {
+  std::int16_t StationNumber = 0;
+  std::string StationName = std::string(18, ' ');  // always 18 characters
+  std::int16_t StationType = 0;
+  float ZoneX = 0.0f;
+  float ZoneY = 0.0f;
+  std::int16_t Capacity = 0;
+  std::int16_t Free = 0;
+};
+
+// One tool place of a turret (one line of the turret-place file).
+struct TurretPlace {
+  std::int16_t PlaceNumber = 0;
+  std::int16_t PlaceData = 0;
+  std::int16_t StationNumber = 0;
+  std::int16_t StationType = 0;
+  std::string PlaceLabel;
+  std::string PlaceNote;
+  std::int16_t Available = 0;
+};
+
+// Station table and turret places of the machine.
+struct StationState {
+  std::array<StationRecord, 65> StationTable{};  // entry n is station n; 0 unused
+  std::int16_t ProfilerStation = 0;
+  std::string ProfilerStationName;
+  std::vector<TurretPlace> SortStationList = std::vector<TurretPlace>(1);  // entry 0 empty
+
+  void Reset() { *this = StationState{}; }
+};
+
+// One record of a library defaults file (47 bytes on disk).
+struct LibraryDefaultRecord {
+  std::int16_t ToolNumber = 0;
+  std::string Letter = " ";
+  std::string ToolName = std::string(18, ' ');
+  std::array<float, 5> Sizes{};  // [1] to [4]
+  std::int16_t StationNumber = 0;
+  std::int16_t StationType = 0;
+  float ToolAngle = 0.0f;
+  std::int16_t Spare = 0;
+};
+
+// The current material and the tool library chosen for it.
+struct MaterialState {
+  std::string MaterialName;          // the name asked for, or "Default"
+  float MaterialThickness = 0.0f;
+  std::string MaterialLibraryName;
+  float MaxNibblePitch = 0.0f;
+  float MaterialNibbleIncrement = 0.0f;
+  float DefaultLeadIn = 0.0f;
+  float DefaultLeadOut = 0.0f;
+  std::int16_t CutDirection = 0;     // -1, 0 or 1
+  std::string MaterialTitle;         // trimmed MaterialName, for the caption
+  std::string ToolLibraryName;
+  float SheetThickness = 0.0f;       // thickness of new drawings
+  // The material's default nibble increment, edited by the sheet dialog; read
+  // by the per-type recomputations.
+  double DefaultNibbleIncrement = 0.0;
+
+  // Library and turret path prefixes, each ending in the dot before what
+  // callers append (a tool letter, "lkp", "dft" or a turret number).
+  std::string ToolLibraryPrefix;
+  std::string FullToolLibraryPrefix;
+  std::string TurretPrefix;
+  std::string FullTurretPrefix;
+  std::int16_t TurretLayoutCount = 0;
+  std::int16_t FullTurretLayoutCount = 0;
+
+  std::array<LibraryDefaultRecord, 5> LibraryDefaults{};  // [1] to [4]
+
+  void Reset() { *this = MaterialState{}; }
+};
+
+extern ConfigState Config;
+extern MachineState Machine;
+extern StationState Stations;
+extern MaterialState Material;
+
+// Clears all four, as before a fresh start (tests start from here).
+void ResetSettings();
