@@ -1,0 +1,266 @@
+#include "core/EntityRecord.h"
+
+#include "core/Bytes.h"
+
+namespace core {
+
+void ClearToolingBlock(ToolingBlock& block) {
+  block.Tooled = 0;
+  block.Letter = " ";
+  block.Description = "";
+  ClearArrayOfFour(block.Sizes);
+  block.StationNumber = 0;
+  block.StationType = 0;
+  block.ToolAngle = 0;
+  block.IndexAngle = 0;
+  block.SettingsNumber = 0;
+}
+
+void ClearLeadBlock(LeadBlock& block) {
+  block.Kind = 0;
+  block.Length = 0;
+  block.Angle = 0;
+  block.Flag = 0;
+}
+
+void ClearAttachedFunction(EntityRecord& record) {
+  record.MachFunction = 0;
+  record.FunctionTime = 0;
+}
+
+void ClearEntity(EntityRecord& record) {
+  record.Type = 0;
+  record.Name = "";
+  record.Text = "";
+  record.TypeOption = 0;
+  record.RecordCount = 0;
+  record.StatusCode = 0;
+  record.MarkFlag = 0;
+  for (auto& p : record.Points) p = PointXY{};
+  for (auto& v : record.Params) v = 0;
+  for (auto& v : record.IntParams) v = 0;
+  for (auto& v : record.LongParams) v = 0;
+  record.CompSide = 0;
+  record.EndComp = 0;
+  for (auto& p : record.Extents) p = PointXY{};
+  for (auto& p : record.ToolExtents) p = PointXY{};
+  ClearToolingBlock(record.Tool);
+  ClearToolingBlock(record.Pierce);
+  ClearLeadBlock(record.LeadIn);
+  ClearLeadBlock(record.LeadOut);
+  ClearAttachedFunction(record);
+}
+
+void CopyToolingBlock(const ToolingBlock& source, ToolingBlock& target) {
+  target.Tooled = source.Tooled;
+  target.Letter = source.Letter;
+  target.Description = source.Description;
+  CopyArrayOfFour(source.Sizes, target.Sizes);
+  target.StationNumber = source.StationNumber;
+  target.StationType = source.StationType;
+  target.ToolAngle = source.ToolAngle;
+  target.IndexAngle = source.IndexAngle;
+  target.SettingsNumber = source.SettingsNumber;
+}
+
+void CopyLeadBlock(const LeadBlock& source, LeadBlock& target) {
+  target.Kind = source.Kind;
+  target.Length = source.Length;
+  target.Angle = source.Angle;
+  target.Flag = source.Flag;
+}
+
+void CopyAttachedFunction(const EntityRecord& source, EntityRecord& target) {
+  target.MachFunction = source.MachFunction;
+  target.FunctionTime = source.FunctionTime;
+}
+
+void CopyEntity(const EntityRecord& source, EntityRecord& target) {
+  if (&source == &target) return;
+  target.Type = source.Type;
+  target.Name = source.Name;
+  target.Text = source.Text;
+  target.TypeOption = source.TypeOption;
+  target.RecordCount = source.RecordCount;
+  target.StatusCode = source.StatusCode;
+  target.MarkFlag = source.MarkFlag;
+  target.Points = source.Points;
+  target.Params = source.Params;
+  target.IntParams = source.IntParams;
+  target.LongParams = source.LongParams;
+  target.CompSide = source.CompSide;
+  target.EndComp = source.EndComp;
+  target.Extents = source.Extents;
+  target.ToolExtents = source.ToolExtents;
+  CopyToolingBlock(source.Tool, target.Tool);
+  CopyToolingBlock(source.Pierce, target.Pierce);
+  CopyLeadBlock(source.LeadIn, target.LeadIn);
+  CopyLeadBlock(source.LeadOut, target.LeadOut);
+  CopyAttachedFunction(source, target);
+}
+
+void SwapLeads(EntityRecord& record) {
+  LeadBlock t;
+  CopyLeadBlock(record.LeadIn, t);
+  CopyLeadBlock(record.LeadOut, record.LeadIn);
+  CopyLeadBlock(t, record.LeadOut);
+}
+
+void SwapEntities(EntityRecord& a, EntityRecord& b) {
+  if (&a == &b) return;
+  EntityRecord t;
+  ClearEntity(t);
+  CopyEntity(a, t);
+  CopyEntity(b, a);
+  CopyEntity(t, b);
+}
+
+void ClearArrayOfFour(OneBased<float, 4>& values) {
+  for (int k = 1; k <= 4; ++k) values[k] = 0;
+}
+
+void CopyArrayOfFour(const OneBased<float, 4>& source, OneBased<float, 4>& target) {
+  for (int k = 1; k <= 4; ++k) target[k] = source[k];
+}
+
+static std::int16_t Flag(bool b) { return b ? std::int16_t{-1} : std::int16_t{0}; }
+
+std::int16_t IsPunchType(std::int16_t code) { return Flag(code >= 10 && code < 40); }
+// C++'s % keeps the sign of the dividend, as the rule needs: -5 passes.
+std::int16_t IsProfilerType(std::int16_t code) { return Flag(code % 10 != 0 && code < 40); }
+std::int16_t IsProfilerStationType(std::int16_t code) { return Flag(code >= 1 && code <= 9); }
+std::int16_t IsDrillType(std::int16_t code) { return Flag(code >= 40 && code < 50); }
+std::int16_t IsAutoIndexType(std::int16_t code) { return Flag(code >= 20 && code < 40); }
+
+bool IsPunchedRecord(const EntityRecord& record) {
+  return record.Tool.Tooled != 0 && record.Tool.StationType >= 10;
+}
+
+// Offsets of the tooling block, relative to its start.
+namespace tooloff {
+constexpr int Tooled = 0, Letter = 2, Description = 3, Sizes = 67, StationNumber = 83,
+              StationType = 85, ToolAngle = 87, IndexAngle = 91, SettingsNumber = 95;
+}
+namespace leadoff {
+constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
+}
+
+void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
+  b.Tooled = GetInt16LE(p + tooloff::Tooled);
+  b.Letter = GetFixedTextLE(p + tooloff::Letter, 1);
+  b.Description = GetFixedTextLE(p + tooloff::Description, 64);
+  for (int k = 1; k <= 4; ++k) b.Sizes[k] = GetFloatLE(p + tooloff::Sizes + 4 * (k - 1));
+  b.StationNumber = GetInt16LE(p + tooloff::StationNumber);
+  b.StationType = GetInt16LE(p + tooloff::StationType);
+  b.ToolAngle = GetFloatLE(p + tooloff::ToolAngle);
+  b.IndexAngle = GetFloatLE(p + tooloff::IndexAngle);
+  b.SettingsNumber = GetInt32LE(p + tooloff::SettingsNumber);
+}
+
+void WriteToolingBlock(const ToolingBlock& b, std::uint8_t* p) {
+  PutInt16LE(p + tooloff::Tooled, b.Tooled);
+  PutFixedTextLE(p + tooloff::Letter, b.Letter.Str(), 1);
+  PutFixedTextLE(p + tooloff::Description, b.Description.Str(), 64);
+  for (int k = 1; k <= 4; ++k) PutFloatLE(p + tooloff::Sizes + 4 * (k - 1), b.Sizes[k]);
+  PutInt16LE(p + tooloff::StationNumber, b.StationNumber);
+  PutInt16LE(p + tooloff::StationType, b.StationType);
+  PutFloatLE(p + tooloff::ToolAngle, b.ToolAngle);
+  PutFloatLE(p + tooloff::IndexAngle, b.IndexAngle);
+  PutInt32LE(p + tooloff::SettingsNumber, b.SettingsNumber);
+}
+
+void ReadLeadBlock(const std::uint8_t* p, LeadBlock& b) {
+  b.Kind = GetInt16LE(p + leadoff::Kind);
+  b.Length = GetFloatLE(p + leadoff::Length);
+  b.Angle = GetFloatLE(p + leadoff::Angle);
+  b.Flag = GetInt16LE(p + leadoff::Flag);
+}
+
+void WriteLeadBlock(const LeadBlock& b, std::uint8_t* p) {
+  PutInt16LE(p + leadoff::Kind, b.Kind);
+  PutFloatLE(p + leadoff::Length, b.Length);
+  PutFloatLE(p + leadoff::Angle, b.Angle);
+  PutInt16LE(p + leadoff::Flag, b.Flag);
+}
+
+// Offsets of the record's own fields.
+namespace off {
+constexpr int Type = 0, Name = 2, Text = 20, TypeOption = 92, RecordCount = 94, StatusCode = 98,
+              MarkFlag = 100, Points = 102, Params = 150, IntParams = 230, LongParams = 246,
+              CompSide = 254, EndComp = 256, Extents = 258, ToolExtents = 274,
+              MachFunction = 512, FunctionTime = 514;
+}
+
+static void ReadPoint(const std::uint8_t* p, PointXY& pt) {
+  pt.X = GetFloatLE(p);
+  pt.Y = GetFloatLE(p + 4);
+}
+
+static void WritePoint(const PointXY& pt, std::uint8_t* p) {
+  PutFloatLE(p, pt.X);
+  PutFloatLE(p + 4, pt.Y);
+}
+
+void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
+  r.Type = GetInt16LE(p + off::Type);
+  r.Name = GetFixedTextLE(p + off::Name, 18);
+  r.Text = GetFixedTextLE(p + off::Text, 72);
+  r.TypeOption = GetInt16LE(p + off::TypeOption);
+  r.RecordCount = GetInt32LE(p + off::RecordCount);
+  r.StatusCode = GetInt16LE(p + off::StatusCode);
+  r.MarkFlag = GetInt16LE(p + off::MarkFlag);
+  for (int k = 1; k <= 6; ++k) ReadPoint(p + off::Points + 8 * (k - 1), r.Points[k]);
+  for (int k = 1; k <= 20; ++k) r.Params[k] = GetFloatLE(p + off::Params + 4 * (k - 1));
+  for (int k = 1; k <= 8; ++k) r.IntParams[k] = GetInt16LE(p + off::IntParams + 2 * (k - 1));
+  for (int k = 1; k <= 2; ++k) r.LongParams[k] = GetInt32LE(p + off::LongParams + 4 * (k - 1));
+  r.CompSide = GetInt16LE(p + off::CompSide);
+  r.EndComp = GetInt16LE(p + off::EndComp);
+  for (int k = 1; k <= 2; ++k) ReadPoint(p + off::Extents + 8 * (k - 1), r.Extents[k]);
+  for (int k = 1; k <= 2; ++k) ReadPoint(p + off::ToolExtents + 8 * (k - 1), r.ToolExtents[k]);
+  ReadToolingBlock(p + kToolOffset, r.Tool);
+  ReadToolingBlock(p + kPierceOffset, r.Pierce);
+  ReadLeadBlock(p + kLeadInOffset, r.LeadIn);
+  ReadLeadBlock(p + kLeadOutOffset, r.LeadOut);
+  r.MachFunction = GetInt16LE(p + off::MachFunction);
+  r.FunctionTime = GetFloatLE(p + off::FunctionTime);
+}
+
+void WriteEntity(const EntityRecord& r, std::uint8_t* p) {
+  PutInt16LE(p + off::Type, r.Type);
+  PutFixedTextLE(p + off::Name, r.Name.Str(), 18);
+  PutFixedTextLE(p + off::Text, r.Text.Str(), 72);
+  PutInt16LE(p + off::TypeOption, r.TypeOption);
+  PutInt32LE(p + off::RecordCount, r.RecordCount);
+  PutInt16LE(p + off::StatusCode, r.StatusCode);
+  PutInt16LE(p + off::MarkFlag, r.MarkFlag);
+  for (int k = 1; k <= 6; ++k) WritePoint(r.Points[k], p + off::Points + 8 * (k - 1));
+  for (int k = 1; k <= 20; ++k) PutFloatLE(p + off::Params + 4 * (k - 1), r.Params[k]);
+  for (int k = 1; k <= 8; ++k) PutInt16LE(p + off::IntParams + 2 * (k - 1), r.IntParams[k]);
+  for (int k = 1; k <= 2; ++k) PutInt32LE(p + off::LongParams + 4 * (k - 1), r.LongParams[k]);
+  PutInt16LE(p + off::CompSide, r.CompSide);
+  PutInt16LE(p + off::EndComp, r.EndComp);
+  for (int k = 1; k <= 2; ++k) WritePoint(r.Extents[k], p + off::Extents + 8 * (k - 1));
+  for (int k = 1; k <= 2; ++k) WritePoint(r.ToolExtents[k], p + off::ToolExtents + 8 * (k - 1));
+  WriteToolingBlock(r.Tool, p + kToolOffset);
+  WriteToolingBlock(r.Pierce, p + kPierceOffset);
+  WriteLeadBlock(r.LeadIn, p + kLeadInOffset);
+  WriteLeadBlock(r.LeadOut, p + kLeadOutOffset);
+  PutInt16LE(p + off::MachFunction, r.MachFunction);
+  PutFloatLE(p + off::FunctionTime, r.FunctionTime);
+}
+
+EntityRecord EntityFromBytes(const std::vector<std::uint8_t>& bytes) {
+  std::uint8_t buf[kEntityRecordSize] = {};
+  for (std::size_t i = 0; i < bytes.size() && i < sizeof buf; ++i) buf[i] = bytes[i];
+  EntityRecord r;
+  ReadEntity(buf, r);
+  return r;
+}
+
+std::vector<std::uint8_t> EntityToBytes(const EntityRecord& record) {
+  std::vector<std::uint8_t> bytes(kEntityRecordSize, 0);
+  WriteEntity(record, bytes.data());
+  return bytes;
+}
+
+}  // namespace core

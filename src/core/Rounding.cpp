@@ -1,0 +1,92 @@
+#include "core/Rounding.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace core {
+
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The correctly rounded decimal text of the exact value: the C library's
+// fixed-point conversion works on the exact binary value and, under the
+// default rounding mode, sends an exact half to the even digit.
+void ExactText(double value, int decimals, char* buf, int size) {
+  std::snprintf(buf, static_cast<std::size_t>(size), "%.*f", decimals, value);
+}
+
+// Decides whether value x 10^decimals may lie at or near a half, where the
+// rounded product could give the wrong neighbour; returns the rounded integer
+// when the decision is safe from the product alone.
+bool FastRound(double value, double scale, double& rounded) {
+  const double y = value * scale;
+  const double ay = std::fabs(y);
+  if (!(ay < 4503599627370496.0)) return false;  // 2^52: no fraction left in the product
+  const double frac = ay - std::floor(ay);
+  // The product carries at most half an ulp of error; keep a wide margin.
+  const double margin = ay * 1e-14 + 1e-300;
+  if (std::fabs(frac - 0.5) <= margin) return false;
+  rounded = std::nearbyint(y);  // not near a half: plain nearest
+  return true;
+}
+
+}  // namespace
+
+double RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return value;
+  const double r = std::nearbyint(value);  // default mode: ties to even
+  return r;
+}
+
+double RoundTo(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  if (decimals == 0) return RoundHalfEven(value);
+  const double scale = kPow10[decimals];
+  double k;
+  if (FastRound(value, scale, k)) {
+    const double r = k / scale;  // k and 10^n are exact, so this is the nearest double
+    return r;
+  }
+  char buf[400];
+  ExactText(value, decimals, buf, sizeof buf);
+  return std::strtod(buf, nullptr);
+}
+
+float RoundTo(float value, int decimals) {
+  const double v = value;  // exact
+  if (!std::isfinite(v)) return value;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  const double scale = kPow10[decimals];
+  double k;
+  if (decimals == 0) {
+    return static_cast<float>(RoundHalfEven(v));
+  }
+  if (FastRound(v, scale, k)) {
+    const double d = k / scale;
+    const float f = static_cast<float>(d);
+    // Going through the double could round twice only when the double lies
+    // exactly halfway between two floats; then convert the decimal directly.
+    const float other = std::nextafter(f, static_cast<double>(f) < d ? INFINITY : -INFINITY);
+    if (static_cast<double>(f) == d || std::fabs(static_cast<double>(f) - d) != std::fabs(static_cast<double>(other) - d))
+      return f;
+  }
+  char buf[400];
+  ExactText(v, decimals, buf, sizeof buf);
+  return std::strtof(buf, nullptr);
+}
+
+std::int16_t ClampToInt16(double value, std::int16_t lo, std::int16_t hi) {
+  if (std::isnan(value)) return lo;
+  const double t = std::trunc(value);
+  if (t <= lo) return lo;
+  if (t >= hi) return hi;
+  return static_cast<std::int16_t>(t);
+}
+
+}  // namespace core
