@@ -1,0 +1,172 @@
+#include "core/Helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Rounding.h"
+#include "workfiles/SessionState.h"
+
+namespace core {
+
+namespace {
+
+const double kDegToRad = kPi / 180;
+const double kRadToDeg = 180 / kPi;
+
+double Normalise(double a, double period) {
+  // The remainder is exact, and below about 1E16 equal to what the loops
+  // give; above that the loops would no longer end.
+  if (std::fabs(a) >= period) a = std::fmod(a, period);
+  while (a < 0) a += period;
+  while (a >= period) a -= period;
+  return a;
+}
+
+}  // namespace
+
+double NormaliseAngle(double angle) { return Normalise(angle, 360); }
+double NormaliseAngle180(double angle) { return Normalise(angle, 180); }
+double NormaliseAngle90(double angle) { return Normalise(angle, 90); }
+
+double DegreesToRadians(double degrees) { return NormaliseAngle(degrees) * kDegToRad; }
+double RadiansToDegrees(double radians) { return radians * kRadToDeg; }
+
+double ArcSine(double x) {
+  if (x >= 1) return 2 * std::atan(1.0);
+  if (x <= -1) return -2 * std::atan(1.0);
+  return std::atan(x / std::sqrt(1 - x * x));
+}
+
+double ArcCosine(double x) {
+  if (x >= 1) return 0;
+  if (x <= -1) return 4 * std::atan(1.0);
+  return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
+}
+
+void PolarToXY(double length, double angle, double& x, double& y) {
+  const double a = NormaliseAngle(angle);
+  const double r = kPi * (a / 180);
+  x = RoundTo(length * std::cos(r), 6);
+  y = RoundTo(length * std::sin(r), 6);
+}
+
+void XYToPolar(double dx, double dy, double& length, double& angle) {
+  const int sx = dx < 0 ? -1 : (dx > 0 ? 1 : 0);
+  const int sy = dy < 0 ? -1 : (dy > 0 ? 1 : 0);
+  const double ax = std::fabs(dx), ay = std::fabs(dy);
+  double a = 0;
+  if (sx != 0 && sy != 0) {
+    const double t = RadiansToDegrees(std::atan(ay / ax));
+    if (sx > 0 && sy > 0) a = t;
+    else if (sx < 0 && sy > 0) a = 180 - t;
+    else if (sx < 0 && sy < 0) a = 180 + t;
+    else a = 360 - t;
+  } else if (sx > 0) {
+    a = 0;
+  } else if (sy > 0) {
+    a = 90;
+  } else if (sx < 0) {
+    a = 180;
+  } else if (sy < 0) {
+    a = 270;
+  }
+  length = std::sqrt(ax * ax + ay * ay);
+  angle = NormaliseAngle(a);
+}
+
+float AddAngles(double a, double b) { return static_cast<float>(NormaliseAngle(a + b)); }
+
+void RotatePoint(double cx, double cy, double& x, double& y, double angle) {
+  double length, a, ox, oy;
+  XYToPolar(x - cx, y - cy, length, a);
+  PolarToXY(length, a + angle, ox, oy);
+  x = cx + ox;
+  y = cy + oy;
+}
+
+void RotatePoint(double cx, double cy, float& x, float& y, double angle) {
+  double dx = x, dy = y;
+  RotatePoint(cx, cy, dx, dy, angle);
+  x = static_cast<float>(dx);
+  y = static_cast<float>(dy);
+}
+
+void SwapStrings(std::string& a, std::string& b) { a.swap(b); }
+void SwapIntegers(std::int16_t& a, std::int16_t& b) { std::swap(a, b); }
+void SwapLongs(std::int32_t& a, std::int32_t& b) { std::swap(a, b); }
+
+int ShellGap(int n) { return static_cast<int>(RoundHalfEven(n / 2.0)); }
+
+void SortStrings(std::vector<std::string>& items, int count) { SortVariants(items, count); }
+
+std::string IntegerToText(std::int32_t n) { return std::to_string(n); }
+
+std::string ZeroPad(std::int32_t n, int width) {
+  std::string t = IntegerToText(n);
+  if (static_cast<int>(t.size()) < width) t.insert(0, static_cast<std::size_t>(width) - t.size(), '0');
+  return t;
+}
+
+std::string Trim(std::string_view text) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && text[a] == ' ') ++a;
+  while (b > a && text[b - 1] == ' ') --b;
+  return std::string(text.substr(a, b - a));
+}
+
+std::string TextAfterColon(std::string_view text) {
+  const auto p = text.find(':');
+  if (p == std::string_view::npos) return Trim(text);
+  return Trim(text.substr(p + 1));
+}
+
+std::string StripExtension(std::string_view name) {
+  const std::string t = Trim(name);
+  const auto p = t.rfind('.');
+  if (p == std::string::npos) return t;
+  return Trim(std::string_view(t).substr(0, p));
+}
+
+std::string FileExtension(std::string_view name) {
+  const std::string t = Trim(name);
+  const int len = static_cast<int>(t.size());
+  if (len < 2 || t.find('.') == std::string::npos) return "";
+  const int lowest = std::max(2, len - 3);
+  for (int pos = len; pos >= lowest; --pos) {  // positions counted from 1
+    if (t[static_cast<std::size_t>(pos - 1)] == '.') return t.substr(static_cast<std::size_t>(pos));
+  }
+  return "";
+}
+
+std::string FileNameOfPath(std::string_view path) {
+  const std::string t = Trim(path);
+  const auto p = t.find_last_of("\\/:");
+  if (p == std::string::npos) return t;
+  return t.substr(p + 1);
+}
+
+std::int16_t IsNonZero(std::int32_t n) { return n != 0 ? std::int16_t{-1} : std::int16_t{0}; }
+
+std::string DateTimeStamp(int year, int month, int day, int hour, int minute, int second) {
+  return ZeroPad(year, 4) + ZeroPad(month, 2) + ZeroPad(day, 2) + "." + ZeroPad(hour, 2) +
+         ZeroPad(minute, 2) + ZeroPad(second, 2);
+}
+
+std::string DateTimeStamp(const std::tm& m) {
+  return DateTimeStamp(m.tm_year + 1900, m.tm_mon + 1, m.tm_mday, m.tm_hour, m.tm_min, m.tm_sec);
+}
+
+void ClearPoint(PointXY& point) { point = PointXY{}; }
+void CopyPoint(const PointXY& source, PointXY& target) { target = source; }
+
+void ClearTurretSelection(ActiveTurretState& record) {
+  record.Number = 0;
+  record.Description.clear();
+}
+
+void CopyTurretSelection(const ActiveTurretState& source, ActiveTurretState& target) {
+  target.Number = source.Number;
+  target.Description = source.Description;
+}
+
+}  // namespace core

@@ -1,0 +1,107 @@
+// General helpers used everywhere: angle normalisation and conversion, polar
+// and cartesian conversion, rotation about a centre, exchanges, Shell sorts,
+// and small text helpers for numbers, file names and "label : value" lines.
+// Angles are degrees anticlockwise from +X; lengths millimetres; the work is
+// done in doubles. Each helper is a pure function of its arguments.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+struct ActiveTurretState;
+
+namespace core {
+
+// Pi as every conversion of the program takes it (the double nearest to this
+// decimal, about 3.1E-15 below the true value).
+constexpr double kPi = 3.14159265358979;
+
+// Brought into 0 <= a < 360 (180, 90) by adding or subtracting the period;
+// an angle in range comes back untouched. Huge magnitudes, where adding the
+// period would no longer change the value, are reduced by a remainder first
+// so the call always ends; below about 1E16 the result equals the plain loop.
+double NormaliseAngle(double angle);
+double NormaliseAngle180(double angle);
+double NormaliseAngle90(double angle);
+
+// NormaliseAngle(angle) times pi / 180: 0 <= r < 2 pi.
+double DegreesToRadians(double degrees);
+// Times 180 / pi, not normalised.
+double RadiansToDegrees(double radians);
+// atan(x / sqrt(1 - x * x)) and atan(-x / sqrt(1 - x * x)) + 2 atan(1), in
+// radians. At |x| >= 1 the ends of the range are given (ArcSine +-pi/2,
+// ArcCosine 0 or pi) instead of a division by zero or a NaN.
+double ArcSine(double x);
+double ArcCosine(double x);
+
+// Offsets of a length along an angle, each rounded to 6 decimals so that
+// the noise of the pi constant goes: (10, 90) gives exactly (0, 10).
+void PolarToXY(double length, double angle, double& x, double& y);
+// Length (not rounded) and angle 0 to below 360 of an offset; (0, 0) gives
+// 0 and 0. Callers rely on the angle being normalised.
+void XYToPolar(double dx, double dy, double& length, double& angle);
+// NormaliseAngle(a + b) as a float.
+float AddAngles(double a, double b);
+// Turns (x, y) about (cx, cy) by angle, anticlockwise for positive angles;
+// the offsets from the centre come out rounded to 6 decimals.
+void RotatePoint(double cx, double cy, double& x, double& y, double angle);
+// The same on float coordinates (record points).
+void RotatePoint(double cx, double cy, float& x, float& y, double angle);
+
+void SwapStrings(std::string& a, std::string& b);
+template <class T>
+void SwapVariants(T& a, T& b) {
+  T t = std::move(a);
+  a = std::move(b);
+  b = std::move(t);
+}
+void SwapIntegers(std::int16_t& a, std::int16_t& b);
+void SwapLongs(std::int32_t& a, std::int32_t& b);
+
+// The gap sequence of the Shell sorts: n / 2 rounded half to even (5 -> 2,
+// 7 -> 4, 3 -> 2, 2 -> 1, 1 -> 0).
+int ShellGap(int n);
+
+// Shell sort of items[1] to items[count] ascending (items[0] unused), texts
+// by character code. Not stable.
+void SortStrings(std::vector<std::string>& items, int count);
+template <class T>
+void SortVariants(std::vector<T>& items, int count) {
+  for (int gap = ShellGap(count); gap > 0; gap = ShellGap(gap)) {
+    for (int i = gap; i <= count - 1; ++i) {
+      for (int j = i - gap + 1; j >= 1; j -= gap) {
+        if (items[static_cast<std::size_t>(j)] > items[static_cast<std::size_t>(j + gap)])
+          SwapVariants(items[static_cast<std::size_t>(j)], items[static_cast<std::size_t>(j + gap)]);
+        else
+          break;
+      }
+    }
+  }
+}
+
+std::string IntegerToText(std::int32_t n);
+// IntegerToText(n) padded on the left with "0" to width ("0-5" for -5, 3).
+std::string ZeroPad(std::int32_t n, int width);
+// Leading and trailing blanks removed (blanks only).
+std::string Trim(std::string_view text);
+std::string TextAfterColon(std::string_view text);
+std::string StripExtension(std::string_view name);
+std::string FileExtension(std::string_view name);
+std::string FileNameOfPath(std::string_view path);
+std::int16_t IsNonZero(std::int32_t n);
+// "yyyymmdd.hhmmss".
+std::string DateTimeStamp(const std::tm& moment);
+std::string DateTimeStamp(int year, int month, int day, int hour, int minute, int second);
+
+void ClearPoint(PointXY& point);
+void CopyPoint(const PointXY& source, PointXY& target);
+void ClearTurretSelection(ActiveTurretState& record);
+void CopyTurretSelection(const ActiveTurretState& source, ActiveTurretState& target);
+
+}  // namespace core

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Helpers.h"
+#include "workfiles/SessionState.h"
+
+using namespace core;
+
+TEST(Helpers, NormaliseAngle) {
+  struct Case { double in, out; };
+  const Case cases[] = {{360, 0}, {-360, 0}, {-0.5, 359.5}, {359.9999, 359.9999},
+                        {-90, 270}, {725, 5}, {720, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NormaliseAngle(c.in), c.out);
+  }
+  EXPECT_EQ(NormaliseAngle180(270), 90);
+  EXPECT_EQ(NormaliseAngle90(-45), 45);
+  // A tiny negative angle comes out as the loop gives it: -1E-20 + 360 is 360,
+  // which then becomes 0.
+  EXPECT_EQ(NormaliseAngle(-1e-20), 0);
+}
+
+TEST(Helpers, NormaliseAngleIsBoundedOnHugeValues) {
+  for (double a : {1e12, -1e12, 4.6e18, -4.6e18, 1e300, -1e300}) {
+    SCOPED_TRACE(a);
+    const double r = NormaliseAngle(a);
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 360);
+  }
+  // Below the huge range the result is that of adding and subtracting.
+  EXPECT_EQ(NormaliseAngle(1e6 + 0.25), std::fmod(1e6 + 0.25, 360));
+  EXPECT_EQ(NormaliseAngle(-3600.5), 359.5);
+}
+
+TEST(Helpers, DegreesAndRadians) {
+  EXPECT_EQ(DegreesToRadians(-90), DegreesToRadians(270));
+  EXPECT_NEAR(RadiansToDegrees(7), 401.07, 0.005);
+  EXPECT_NEAR(ArcSine(0.5), 0.5235988, 1e-7);
+  EXPECT_NEAR(ArcCosine(0.5), 1.0471976, 1e-7);
+  EXPECT_TRUE(std::isfinite(ArcSine(1)));
+  EXPECT_TRUE(std::isfinite(ArcCosine(-1.5)));
+}
+
+TEST(Helpers, PolarToXY) {
+  struct Case { double length, angle, x, y; };
+  const Case cases[] = {{10, 90, 0, 10},     {10, 180, -10, 0},   {10, -90, 0, -10},
+                        {1, 45, 0.707107, 0.707107}, {100, 30, 86.60254, 50},
+                        {0, 123, 0, 0},      {5, 720, 5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    double x, y;
+    PolarToXY(c.length, c.angle, x, y);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+}
+
+TEST(Helpers, XYToPolar) {
+  struct Case { double dx, dy, length, angle, tol; };
+  const Case cases[] = {{-2, 0, 2, 180, 0}, {0, -3, 3, 270, 0},   {0, 0, 0, 0, 0},
+                        {3, -4, 5, 306.8699, 1e-4}, {-1, -1, std::sqrt(2.0), 225, 1e-12},
+                        {1, 1, std::sqrt(2.0), 45, 1e-12}, {2, 0, 2, 0, 0}, {0, 2, 2, 90, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    double length, angle;
+    XYToPolar(c.dx, c.dy, length, angle);
+    EXPECT_DOUBLE_EQ(length, c.length);
+    if (c.tol > 0)
+      EXPECT_NEAR(angle, c.angle, c.tol);
+    else
+      EXPECT_EQ(angle, c.angle);
+  }
+  // The pi constant puts (1, 1) a little above 45, not below.
+  double length, angle;
+  XYToPolar(1, 1, length, angle);
+  EXPECT_GT(angle, 45);
+  XYToPolar(-1, -1, length, angle);
+  EXPECT_GT(angle, 225);
+}
+
+TEST(Helpers, RotatePoint) {
+  double x = 20, y = 10;
+  RotatePoint(10, 10, x, y, 90);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  x = 20, y = 10;
+  RotatePoint(10, 10, x, y, -90);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 0);
+  x = 10, y = 10;
+  RotatePoint(10, 10, x, y, 33);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 10);
+  EXPECT_EQ(AddAngles(350, 20), 10.0f);
+}
+
+TEST(Helpers, TextHelpers) {
+  EXPECT_EQ(IntegerToText(12), "12");
+  EXPECT_EQ(IntegerToText(-5), "-5");
+  EXPECT_EQ(ZeroPad(7, 2), "07");
+  EXPECT_EQ(ZeroPad(123, 2), "123");
+  EXPECT_EQ(ZeroPad(-5, 3), "0-5");
+  EXPECT_EQ(DateTimeStamp(2000, 1, 1, 0, 0, 0), "20000101.000000");
+  EXPECT_EQ(DateTimeStamp(2026, 3, 4, 5, 6, 7), "20260304.050607");
+  std::tm m{};
+  m.tm_year = 126;
+  m.tm_mon = 11;
+  m.tm_mday = 16;
+  m.tm_hour = 21;
+  m.tm_min = 5;
+  m.tm_sec = 9;
+  EXPECT_EQ(DateTimeStamp(m), "20261216.210509");
+  EXPECT_EQ(TextAfterColon("Turret Stations : 20"), "20");
+  EXPECT_EQ(TextAfterColon("a:b:c"), "b:c");
+  EXPECT_EQ(TextAfterColon("no colon "), "no colon");
+  EXPECT_EQ(StripExtension("part.old.drw"), "part.old");
+  EXPECT_EQ(StripExtension(".drw"), "");
+  EXPECT_EQ(StripExtension("noext"), "noext");
+  EXPECT_EQ(StripExtension("C:\\a.b\\file"), "C:\\a");
+  EXPECT_EQ(FileNameOfPath("C:\\Jobs\\Part1.drw"), "Part1.drw");
+  EXPECT_EQ(FileNameOfPath("A:"), "");
+  EXPECT_EQ(FileNameOfPath("name"), "name");
+  struct Ext { const char* in; const char* out; };
+  for (const Ext& e : {Ext{"PART.DRW", "DRW"}, Ext{"a.b", "b"}, Ext{"name.json", ""},
+                       Ext{".drw", ""}, Ext{"name.", ""}, Ext{"x", ""}, Ext{" a.lkp ", "lkp"}}) {
+    SCOPED_TRACE(e.in);
+    EXPECT_EQ(FileExtension(e.in), e.out);
+  }
+  EXPECT_EQ(IsNonZero(3), -1);
+  EXPECT_EQ(IsNonZero(0), 0);
+}
+
+TEST(Helpers, ShellSorts) {
+  EXPECT_EQ(ShellGap(5), 2);
+  EXPECT_EQ(ShellGap(7), 4);
+  EXPECT_EQ(ShellGap(3), 2);
+  EXPECT_EQ(ShellGap(2), 1);
+  EXPECT_EQ(ShellGap(1), 0);
+  std::vector<std::string> items{"", "b", "A", "a", "B"};
+  SortStrings(items, 4);
+  EXPECT_EQ(items, (std::vector<std::string>{"", "A", "B", "a", "b"}));
+  std::vector<double> values{0, 5, 3, 9, 1, 7, 2, 8};
+  SortVariants(values, 7);
+  EXPECT_EQ(values, (std::vector<double>{0, 1, 2, 3, 5, 7, 8, 9}));
+  std::vector<double> one{0, 4};
+  SortVariants(one, 1);
+  EXPECT_EQ(one[1], 4);
+}
+
+TEST(Helpers, SwapsAndSmallRecords) {
+  std::string a = "x", b = "y";
+  SwapStrings(a, b);
+  EXPECT_EQ(a, "y");
+  std::int16_t i = 1, j = 2;
+  SwapIntegers(i, j);
+  EXPECT_EQ(i, 2);
+  std::int32_t k = 70000, l = -1;
+  SwapLongs(k, l);
+  EXPECT_EQ(k, -1);
+  PointXY p{1, 2}, q;
+  CopyPoint(p, q);
+  EXPECT_EQ(q, p);
+  ClearPoint(q);
+  EXPECT_EQ(q, PointXY{});
+  ActiveTurretState t{3, "Turret 3"}, u;
+  CopyTurretSelection(t, u);
+  EXPECT_EQ(u.Number, 3);
+  EXPECT_EQ(u.Description, "Turret 3");
+  ClearTurretSelection(u);
+  EXPECT_EQ(u.Number, 0);
+  EXPECT_TRUE(u.Description.empty());
+}
