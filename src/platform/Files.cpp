@@ -297,6 +297,31 @@ bool RecordFile::Put(long n, const std::vector<std::uint8_t>& bytes) {
   return ok;
 }
 
+bool RecordFile::GetRange(long first, long count, std::vector<std::uint8_t>& bytes) {
+  bytes.assign(static_cast<std::size_t>(count < 0 ? 0 : count) * length_, 0);
+  if (!file_ || first < 1 || count < 0) return false;
+  if (count == 0) return true;
+  if (std::fseek(file_, static_cast<long>((first - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
+    return false;
+  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+  std::clearerr(file_);
+  (void)got;  // a short read leaves zeros, as a read past the end does
+  return true;
+}
+
+bool RecordFile::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
+  if (!file_ || first < 1 || length_ <= 0 || bytes.size() % length_ != 0) return false;
+  if (bytes.empty()) return true;
+  long count = Count();
+  if (first > count + 1) {
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(first - 1 - count) * length_, 0);
+    if (!PutRange(count + 1, zeros)) return false;
+  }
+  if (std::fseek(file_, static_cast<long>((first - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
+    return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+}
+
 long RecordFile::Count() {
   if (!file_ || length_ <= 0) return 0;
   std::fflush(file_);

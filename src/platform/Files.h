@@ -63,6 +63,12 @@ class RecordFile {
   bool Get(long n, std::vector<std::uint8_t>& bytes);
   // Writes record n; records between the end and n are filled with zeros.
   bool Put(long n, const std::vector<std::uint8_t>& bytes);
+  // Reads `count` records from record `first` on into `bytes` in one go
+  // (resized to count x the record length; past the end reads as zeros).
+  bool GetRange(long first, long count, std::vector<std::uint8_t>& bytes);
+  // Writes whole records from record `first` on in one go; `bytes` holds a
+  // whole number of records. Records between the end and `first` are zeros.
+  bool PutRange(long first, const std::vector<std::uint8_t>& bytes);
   // Number of whole records in the file.
   long Count();
   // Cuts the file to n records.

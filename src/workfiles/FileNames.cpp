@@ -1,0 +1,82 @@
+#include "workfiles/FileNames.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/Files.h"
+
+namespace workfiles {
+
+std::string FolderOf(const std::string& path) {
+  const auto cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return path.substr(0, 1);
+  return path.substr(0, cut);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FileExtension(const std::string& name) {
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot + 1);
+  if (ext.size() > 3 || ext.find_first_of("\\/") != std::string::npos) return "";
+  return ext;
+}
+
+int BendNumberOfExtension(const std::string& extension) {
+  if (extension.size() < 2 || (extension[0] != 'b' && extension[0] != 'B')) return 0;
+  int number = 0;
+  for (std::size_t i = 1; i < extension.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(extension[i]))) return 0;
+    number = number * 10 + (extension[i] - '0');
+  }
+  return number;
+}
+
+std::vector<std::string> FilesOfStem(const std::string& stem) {
+  const std::string folder = FolderOf(stem);
+  std::vector<std::string> paths;
+  for (const auto& name : platform::ListFiles(folder, NameOf(stem) + ".*"))
+    paths.push_back(platform::JoinPath(folder, name));
+  return paths;
+}
+
+std::vector<std::string> BendExtensionsOfStem(const std::string& stem) {
+  const std::string base = NameOf(stem);
+  std::vector<std::string> extensions;
+  for (const auto& name : platform::ListFiles(FolderOf(stem), base + ".b*")) {
+    // The name must be the stem, one dot and the extension: "DrawMain.b03",
+    // not "DrawMain.b03.tmp" nor "DrawMainX.b03".
+    if (name.size() <= base.size() + 1) continue;
+    const std::string ext = name.substr(base.size() + 1);
+    if (FileExtension(name) != ext) continue;
+    if (BendNumberOfExtension(ext) > 0) extensions.push_back(ext);
+  }
+  return extensions;
+}
+
+bool DeleteFilesOfStem(const std::string& stem) {
+  bool ok = true;
+  for (const auto& path : FilesOfStem(stem))
+    if (!platform::DeleteFile(path)) ok = false;
+  return ok;
+}
+
+bool DeleteDrawingFiles(const std::string& stem) {
+  bool ok = platform::DeleteFile(stem + ".drw");
+  for (const auto& ext : BendExtensionsOfStem(stem))
+    if (!platform::DeleteFile(stem + "." + ext)) ok = false;
+  return ok;
+}
+
+std::string GenerationStem(const std::string& prefix, int generation) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", generation);
+  return prefix + digits;
+}
+
+}  // namespace workfiles

@@ -1,0 +1,39 @@
+#pragma once
+// Names of a drawing's files: a stem (a path without extension) with ".drw"
+// for the records and other extensions for its companion files. The bend
+// association files are the companions whose extension is "b" followed by a
+// bend number above 0 ("DrawMain.b03"); they travel with the drawing.
+
+#include <string>
+#include <vector>
+
+namespace workfiles {
+
+// The folder part of a path (up to its last "\" or "/", without it; "." when
+// there is none) and the name after it.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// The text after the last dot of a file name when it has at most three
+// characters, else empty ("DrawMain.b03" gives "b03", "a.b100" gives "").
+std::string FileExtension(const std::string& name);
+
+// The bend number of a bend association file extension ("b03" gives 3, "B7"
+// gives 7), or 0 when the extension is not one: it must be "b" or "B"
+// followed by digits giving a number above 0; "bmp" and "b00" are not.
+int BendNumberOfExtension(const std::string& extension);
+
+// Full paths of every existing file named stem + "." + anything, sorted.
+std::vector<std::string> FilesOfStem(const std::string& stem);
+// Extensions of the stem's bend association files that exist, sorted.
+std::vector<std::string> BendExtensionsOfStem(const std::string& stem);
+
+// Deletes every file of the stem (stem + ".*"); false when one stays.
+bool DeleteFilesOfStem(const std::string& stem);
+// Deletes stem + ".drw" and the stem's bend files; false when one stays.
+bool DeleteDrawingFiles(const std::string& stem);
+
+// Two-digit generation stem: prefix + "01" and so on.
+std::string GenerationStem(const std::string& prefix, int generation);
+
+}  // namespace workfiles

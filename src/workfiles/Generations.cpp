@@ -1,0 +1,200 @@
+#include "workfiles/Generations.h"
+
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "core/Bytes.h"
+#include "core/EntityRecord.h"
+#include "platform/Files.h"
+#include "workfiles/FileNames.h"
+
+namespace workfiles {
+
+namespace {
+
+constexpr int kScratchGeneration = 0;
+constexpr int kMarkFlagOffset = 100;
+// Records scanned at once when the marks of a copy are cleared.
+constexpr long kScanChunk = 2048;
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The files of one generation as listed: every name, and which of them are
+// its drawing files (".drw" and, for sets that carry them, bend files).
+struct GenerationFiles {
+  std::vector<std::string> All;
+  std::vector<std::string> DrawingExtensions;  // "drw" first when present
+  bool HasDrawing = false;
+};
+
+// Lists the set's folder once: generation number -> its files.
+std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
+  std::map<int, GenerationFiles> gens;
+  const std::string base = NameOf(set.Prefix);
+  for (const auto& name : platform::ListFiles(FolderOf(set.Prefix), base + "*")) {
+    if (name.size() < base.size() + 3 || !SameNoCase(name.substr(0, base.size()), base)) continue;
+    const char d1 = name[base.size()], d2 = name[base.size() + 1];
+    if (!std::isdigit(static_cast<unsigned char>(d1)) || !std::isdigit(static_cast<unsigned char>(d2)))
+      continue;
+    if (name.size() > base.size() + 2 && name[base.size() + 2] != '.') continue;
+    const int n = (d1 - '0') * 10 + (d2 - '0');
+    auto& g = gens[n];
+    g.All.push_back(name);
+    if (name.size() <= base.size() + 3) continue;
+    const std::string ext = name.substr(base.size() + 3);
+    if (FileExtension(name) != ext) continue;
+    if (SameNoCase(ext, "drw")) {
+      g.HasDrawing = true;
+      g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
+    } else if (set.BendFiles && BendNumberOfExtension(ext) > 0) {
+      g.DrawingExtensions.push_back(ext);
+    }
+  }
+  return gens;
+}
+
+bool DeleteNames(const std::string& folder, const std::vector<std::string>& names) {
+  bool ok = true;
+  for (const auto& name : names)
+    if (!platform::DeleteFile(platform::JoinPath(folder, name))) ok = false;
+  return ok;
+}
+
+// Clears the mark flags of records 2 to `recordCount` of a drawing file,
+// rewriting only the records that had one set.
+bool ClearMarks(const std::string& path, long recordCount) {
+  if (recordCount < 2) return true;
+  platform::RecordFile file;
+  if (!file.Open(path, core::kEntityRecordSize)) return false;
+  std::vector<std::uint8_t> chunk, record(core::kEntityRecordSize);
+  bool ok = true;
+  for (long first = 2; first <= recordCount; first += kScanChunk) {
+    const long count = std::min(kScanChunk, recordCount - first + 1);
+    if (!file.GetRange(first, count, chunk)) return false;
+    for (long i = 0; i < count; ++i) {
+      std::uint8_t* p = chunk.data() + i * core::kEntityRecordSize;
+      if (core::GetInt16LE(p + kMarkFlagOffset) == 0) continue;
+      core::PutInt16LE(p + kMarkFlagOffset, 0);
+      record.assign(p, p + core::kEntityRecordSize);
+      if (!file.Put(first + i, record)) ok = false;
+    }
+  }
+  file.Flush();
+  return ok;
+}
+
+}  // namespace
+
+bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
+                 long recordCount) {
+  std::vector<std::string> copied;
+  bool ok = platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
+  if (ok) copied.push_back(toStem + ".drw");
+  if (ok && bendFiles) {
+    for (const auto& ext : BendExtensionsOfStem(fromStem)) {
+      if (!platform::CopyFileTo(fromStem + "." + ext, toStem + "." + ext)) {
+        ok = false;
+        break;
+      }
+      copied.push_back(toStem + "." + ext);
+    }
+  }
+  if (ok) ok = ClearMarks(toStem + ".drw", recordCount);
+  if (!ok)
+    for (const auto& path : copied) platform::DeleteFile(path);
+  return ok;
+}
+
+bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles) {
+  bool ok = platform::RenameFile(fromStem + ".drw", toStem + ".drw");
+  if (ok && bendFiles)
+    for (const auto& ext : BendExtensionsOfStem(fromStem))
+      if (!platform::RenameFile(fromStem + "." + ext, toStem + "." + ext)) ok = false;
+  return ok;
+}
+
+bool HasGeneration(const GenerationSet& set, int n) {
+  return platform::FileExists(GenerationStem(set.Prefix, n) + ".drw");
+}
+
+bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount) {
+  const std::string folder = FolderOf(set.Prefix);
+  auto gens = ListGenerations(set);
+  const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
+  if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
+
+  // The copy comes first: when it fails nothing else has changed.
+  const bool haveWork = platform::FileExists(workStem + ".drw");
+  if (haveWork && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
+
+  bool ok = true;
+  // Drop what lies at or beyond the limit, then move each generation up by
+  // one from the oldest end; a missing generation leaves a gap that moves up
+  // with the others.
+  for (auto& [n, files] : gens)
+    if (n >= set.Limit && !DeleteNames(folder, files.All)) ok = false;
+  for (int n = set.Limit - 1; n >= 1; --n) {
+    auto it = gens.find(n);
+    if (it == gens.end()) continue;
+    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n + 1);
+    if (it->second.HasDrawing) {
+      for (const auto& ext : it->second.DrawingExtensions)
+        if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
+    }
+    // Whatever else the generation held does not travel.
+    for (const auto& name : it->second.All)
+      platform::DeleteFile(platform::JoinPath(folder, name));
+  }
+  if (haveWork && !RenameDrawing(scratch, GenerationStem(set.Prefix, 1), set.BendFiles)) ok = false;
+  return ok;
+}
+
+bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
+  const std::string folder = FolderOf(set.Prefix);
+  auto gens = ListGenerations(set);
+  auto first = gens.find(1);
+  if (first == gens.end() || !first->second.HasDrawing) return false;
+  const std::string newest = GenerationStem(set.Prefix, 1);
+
+  // The generation's drawing file replaces the work file in one rename, so
+  // the work file is whole at every moment.
+  if (!platform::RenameFile(newest + ".drw", workStem + ".drw")) return false;
+  bool ok = true;
+  if (set.BendFiles) {
+    for (const auto& ext : BendExtensionsOfStem(workStem))
+      if (!platform::DeleteFile(workStem + "." + ext)) ok = false;
+    for (const auto& ext : first->second.DrawingExtensions)
+      if (!SameNoCase(ext, "drw") && !platform::RenameFile(newest + "." + ext, workStem + "." + ext))
+        ok = false;
+  }
+  for (const auto& name : first->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+
+  // Move the older generations down by one, up to the first gap.
+  for (int n = 2; n <= set.Limit + 1; ++n) {
+    auto it = gens.find(n);
+    if (it == gens.end() || !it->second.HasDrawing) {
+      if (it != gens.end()) DeleteNames(folder, it->second.All);
+      break;
+    }
+    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n - 1);
+    for (const auto& ext : it->second.DrawingExtensions)
+      if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
+    for (const auto& name : it->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+  }
+  return ok;
+}
+
+void ClearGenerations(const GenerationSet& set) {
+  const std::string folder = FolderOf(set.Prefix);
+  for (const auto& name : platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"))
+    platform::DeleteFile(platform::JoinPath(folder, name));
+}
+
+}  // namespace workfiles

@@ -1,0 +1,52 @@
+#pragma once
+// Numbered generations of a drawing: whole copies of a work file, and of its
+// bend association files where the set carries them, named by a prefix and a
+// two-digit number ("Undo\Undraw01.drw", "Undo\Undraw01.b03"). Generation 01
+// is the newest.
+//
+// The drawing is never left without a whole copy: a new generation is first
+// copied under the set's scratch number 00 and only renamed into place once
+// the copy is complete; generations move up and down by renaming, which
+// needs no space and cannot leave half a file; the work file is replaced by
+// renaming a generation over it.
+
+#include <string>
+
+namespace workfiles {
+
+struct GenerationSet {
+  std::string Prefix;      // e.g. InstallDir & "Undo\Undraw"
+  int Limit = 30;          // generations kept (01 to Limit)
+  bool BendFiles = true;   // the generations carry the bend association files
+};
+
+// Copies a drawing (stem & ".drw", and its bend files when asked) to another
+// stem, then clears the mark flag of records 2 to `recordCount` of the copy
+// that have one set. On failure nothing of the target is left and the
+// result is false.
+bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
+                 long recordCount);
+
+// Renames a drawing's files to another stem whose drawing files are gone.
+bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles);
+
+// True when generation n of the set has its ".drw" file.
+bool HasGeneration(const GenerationSet& set, int n);
+
+// Takes a checkpoint of the work drawing as the set's new generation 01: the
+// older generations move up by one and the one beyond the limit is dropped.
+// False, with the generations and the work file as they were, when the copy
+// cannot be made. A missing work file only shifts the set.
+bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount);
+
+// Puts generation 01 in place of the work drawing (its ".drw" file and, for
+// a set with bend files, its bend files, those of the work drawing that the
+// generation lacks being deleted) and moves the rest down by one. False when
+// there is no generation 01 or the files could not be moved (the work
+// drawing then stays as it was).
+bool PopGeneration(const GenerationSet& set, const std::string& workStem);
+
+// Deletes every file of the set (prefix & "*.*", scratch included).
+void ClearGenerations(const GenerationSet& set);
+
+}  // namespace workfiles

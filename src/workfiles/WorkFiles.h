@@ -1,0 +1,37 @@
+#pragma once
+// The open work files of a run, under the file numbers the program gives
+// them: 1 the main work file (Work.DrawMainStem & ".drw"), 2 the part
+// drawing of a multi-part job, 4 the shape work file, 5 the associative
+// tooling window's work file (Work.DrawIToolStem & ".drw"). All are
+// random-access files of 518-byte entity records.
+
+#include <string>
+
+#include "core/EntityRecord.h"
+#include "platform/Files.h"
+
+struct OpenWorkFiles {
+  platform::RecordFile Main;   // file 1
+  platform::RecordFile Part;   // file 2
+  platform::RecordFile Shape;  // file 4
+  platform::RecordFile ITool;  // file 5
+};
+
+extern OpenWorkFiles WorkFiles;
+
+namespace workfiles {
+
+// Path of the main work file and of the associative tooling work file.
+std::string MainWorkFilePath();
+std::string ToolingWorkFilePath();
+
+// (Re)opens file 1 or file 5 on its path; false when it cannot be opened.
+bool OpenMainWorkFile();
+bool OpenToolingWorkFile();
+
+// Reads record n of a file of entity records (a cleared record past the end).
+core::EntityRecord ReadRecord(platform::RecordFile& file, long n);
+// Writes record n.
+bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& record);
+
+}  // namespace workfiles
