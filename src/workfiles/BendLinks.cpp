@@ -4,7 +4,7 @@
 
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/WorkFiles.h"
+#include "workfiles/SessionState.h"
 
 namespace workfiles {
 
@@ -130,7 +130,7 @@ void RemoveBendAssociation(long recordNumber) {
   if (pass.Empty()) {
     RecordRenumbering single;
     single.Drop(recordNumber);
-    RenumberBendLinks(WorkFileNames().DrawMainStem, single);
+    RenumberBendLinks(Work.DrawMainStem, single);
   } else {
     pass.Drop(recordNumber);
   }
@@ -138,7 +138,7 @@ void RemoveBendAssociation(long recordNumber) {
 
 void ClearBendRenumberMarks() {
   auto& pass = PendingPass();
-  RenumberBendLinks(WorkFileNames().DrawMainStem, pass);
+  RenumberBendLinks(Work.DrawMainStem, pass);
   pass.Clear();
 }
 

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "WorkSession.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+using testsupport::ReadWholeFile;
+using worktest::WorkSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<float> Range(int from, int to) {
+  std::vector<float> v;
+  for (int i = from; i <= to; ++i) v.push_back(static_cast<float>(i));
+  return v;
+}
+
+long RecordCountOf(const std::string& path) {
+  platform::RecordFile f;
+  f.Open(path, core::kEntityRecordSize);
+  return workfiles::ReadRecord(f, 1).RecordCount;
+}
+
+TEST(Undo, ThirtyOneChangesKeepThirtyGenerationsAndUndoRedoWalksThem) {
+  WorkSession s;
+  for (int i = 1; i <= 31; ++i) s.AppendChange(static_cast<float>(i));
+  EXPECT_TRUE(platform::FileExists(s.UndoFile("Undraw30.drw")));
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Undraw31.drw")));
+  // Generation 30 holds the state saved by the second checkpoint: one entity.
+  EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw30.drw")), 2);
+  EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw01.drw")), 31);
+
+  for (int k = 1; k <= 30; ++k) {
+    workfiles::UndoOrRedo(1);
+    EXPECT_EQ(s.Values(), Range(1, 31 - k)) << "after undo " << k;
+  }
+  // The state before the first change fell off: undo stops at one entity.
+  EXPECT_EQ(UndoControls.UndoEnabled, 0);
+  workfiles::UndoOrRedo(1);
+  EXPECT_EQ(s.Values(), Range(1, 1));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+
+  for (int k = 1; k <= 30; ++k) {
+    workfiles::UndoOrRedo(2);
+    EXPECT_EQ(s.Values(), Range(1, 1 + k)) << "after redo " << k;
+  }
+  EXPECT_EQ(UndoControls.RedoEnabled, 0);
+  EXPECT_EQ(Drawing.StoredRecordCount, 32);
+  EXPECT_TRUE(s.warnings.empty());
+}
+
+TEST(Undo, ANewChangeAfterUndoEmptiesTheRedoSet) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  workfiles::UndoChange();
+  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  s.AppendChange(7);
+  EXPECT_EQ(UndoControls.RedoEnabled, 0);
+  workfiles::RedoChange();
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 7}));
+}
+
+TEST(Undo, UndoThenRedoGivesBackTheDrawingUnmarkedAndTheUndoSet) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  s.AppendChange(3);
+  // Mark record 3 in the work file, as a marking command does.
+  auto r = workfiles::ReadRecord(WorkFiles.Main, 3);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.Main, 3, r);
+  Command.MarkedCount = 1;
+  WorkFiles.Main.Flush();
+  const std::string undo01 = ReadWholeFile(s.UndoFile("Undraw01.drw"));
+  const std::string undo02 = ReadWholeFile(s.UndoFile("Undraw02.drw"));
+
+  workfiles::UndoChange();
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
+  EXPECT_EQ(Command.MarkedCount, 0);
+  workfiles::RedoChange();
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 3).MarkFlag, 0);
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw02.drw")), undo02);
+  // The undo set is as it was before the undo.
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), undo01);
+  EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw01.drw")), 3);
+}
+
+TEST(Undo, RestoreCopyEqualsTheWorkFileAfterEveryChange) {
+  WorkSession s;
+  for (int i = 1; i <= 5; ++i) {
+    s.AppendChange(static_cast<float>(i));
+    WorkFiles.Main.Flush();
+    EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath())) << i;
+  }
+  workfiles::UndoChange();
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath()));
+  EXPECT_EQ(RecordCountOf(s.UndoFile("Restore.drw")), 5);
+}
+
+TEST(Undo, MarksAreClearedInGenerationsAndRestoreCopyButKeptInTheWorkFile) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  auto r = workfiles::ReadRecord(WorkFiles.Main, 2);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.Main, 2, r);
+  workfiles::SaveUndoState(-1);
+  workfiles::SaveRestoreCopy();
+  platform::RecordFile gen, restore;
+  gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize);
+  restore.Open(s.UndoFile("Restore.drw"), core::kEntityRecordSize);
+  EXPECT_EQ(workfiles::ReadRecord(gen, 2).MarkFlag, 0);
+  EXPECT_EQ(workfiles::ReadRecord(restore, 2).MarkFlag, 0);
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 2).MarkFlag, -1);
+}
+
+TEST(Undo, HeaderRefreshWritesMultiPartStatusNibbleIncrementAndCount) {
+  WorkSession s;
+  Drawing.MultiPartSheet = -1;
+  Material.DefaultNibbleIncrement = 2.5;
+  Machine.Quadrant = 3;
+  s.AppendChange(1);
+  const auto header = workfiles::ReadRecord(WorkFiles.Main, 1);
+  EXPECT_EQ(header.StatusCode, 500);
+  EXPECT_FLOAT_EQ(header.Params[16], 2.5f);
+  EXPECT_EQ(header.RecordCount, 2);
+  EXPECT_EQ(header.EndComp, 3);
+  EXPECT_EQ(header.Text.Trimmed(), "Steel");
+  EXPECT_FLOAT_EQ(header.Params[1], 2500.0f);  // other fields as they were
+}
+
+TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
+  WorkSession s;
+  s.AppendChange(1);
+  worktest::WriteBendFile(s.File("DrawMain.b03"), {{2, 1}, {0, 0}});
+  testsupport::WriteTextFile(s.File("DrawMain.bmp"), "picture");
+  testsupport::WriteTextFile(s.File("DrawMain.b00"), "none");
+  s.AppendChange(2);  // checkpoint holds b03
+  EXPECT_TRUE(platform::FileExists(s.UndoFile("Undraw01.b03")));
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Undraw01.bmp")));
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Undraw01.b00")));
+  EXPECT_TRUE(platform::FileExists(s.UndoFile("Restore.b03")));
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.bmp")));
+
+  // The next change adds bend 4 and drops bend 3; undo gives exactly the
+  // bend files of the generation.
+  workfiles::SaveUndoState(-1);
+  platform::DeleteFile(s.File("DrawMain.b03"));
+  worktest::WriteBendFile(s.File("DrawMain.b04"), {{3, 1}});
+  workfiles::SaveRestoreCopy();
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.b03")));
+  workfiles::UndoChange();
+  EXPECT_EQ(worktest::ReadBendFile(s.File("DrawMain.b03")), (std::vector<std::pair<int, int>>{{2, 1}, {0, 0}}));
+  EXPECT_FALSE(platform::FileExists(s.File("DrawMain.b04")));
+  workfiles::RedoChange();
+  EXPECT_FALSE(platform::FileExists(s.File("DrawMain.b03")));
+  EXPECT_TRUE(platform::FileExists(s.File("DrawMain.b04")));
+}
+
+TEST(Undo, AFailedCopyShowsDiskErrorAndLeavesTheDrawingIntact) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  WorkFiles.Main.Flush();
+  const std::string before = ReadWholeFile(s.WorkPath());
+  // The folder of the generations is unusable: a file stands in its place.
+  fs::remove_all(s.folder.path() / "Undo");
+  testsupport::WriteTextFile(s.folder.path() / "Undo", "not a folder");
+
+  workfiles::SaveUndoState(-1);
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+  EXPECT_FALSE(workfiles::LastSaveSucceeded());
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
+  workfiles::SaveRestoreCopy();
+  EXPECT_EQ(s.warnings.size(), 2u);
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
+  // The work file is still open and takes the change.
+  Drawing.RecordCount = 4;
+  EXPECT_TRUE(workfiles::WriteRecord(WorkFiles.Main, 4, worktest::Punch(3)));
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 2, 3}));
+}
+
+TEST(Undo, UndoWhoseRedoCheckpointFailsChangesNothing) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  WorkFiles.Main.Flush();
+  const std::string before = ReadWholeFile(s.WorkPath());
+  const std::string gen01 = ReadWholeFile(s.UndoFile("Undraw01.drw"));
+  // The redo set's scratch copy cannot be written: a folder holds its name.
+  fs::create_directories(s.folder.path() / "Undo" / "Redraw00.drw" / "x");
+  workfiles::UndoChange();
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), gen01);
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
+}
+
+TEST(Undo, UndoToAnotherMaterialSelectsItAndKeepsTheDrawingsThickness) {
+  WorkSession s;
+  std::vector<std::string> selected;
+  int captions = 0;
+  UndoHooks.SelectMaterial = [&](const std::string& name) {
+    selected.push_back(name);
+    Material.SheetThickness = 9.0f;  // the material's own default
+  };
+  UndoHooks.SetMainCaption = [&] { ++captions; };
+  s.AppendChange(1);
+  // The sheet dialog changes the material: one change like any other.
+  workfiles::SaveUndoState(-1);  // checkpoint of the Steel drawing of 1.5 mm
+  Material.MaterialName = "Aluminium";
+  Material.SheetThickness = 3.0f;
+  workfiles::SaveRestoreCopy();
+  workfiles::UndoChange();
+  EXPECT_EQ(Material.MaterialName, "Steel");
+  EXPECT_EQ(selected, (std::vector<std::string>{"Steel"}));
+  EXPECT_EQ(captions, 1);
+  EXPECT_FLOAT_EQ(Material.SheetThickness, 1.5f);
+  EXPECT_FLOAT_EQ(Drawing.SheetX, 2500.0f);
+  // Undo within one material selects nothing.
+  s.AppendChange(3);
+  workfiles::UndoChange();
+  EXPECT_EQ(selected.size(), 1u);
+}
+
+TEST(Undo, ClearingTheSetsDisablesTheirControls) {
+  WorkSession s;
+  s.AppendChange(1);
+  workfiles::UndoChange();
+  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  workfiles::ClearUndoSet();
+  workfiles::ClearRedoSet();
+  EXPECT_EQ(UndoControls.UndoEnabled, 0);
+  EXPECT_EQ(UndoControls.RedoEnabled, 0);
+  EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Undraw*").empty());
+  EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Redraw*").empty());
+  workfiles::UndoChange();  // nothing to undo
+  EXPECT_EQ(s.Values().size(), 0u);
+}
+
+// The associative tooling drawing: ten generations, no restore copy.
+class ToolingUndo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    workfiles::OpenToolingWorkFile();
+    core::EntityRecord header;
+    core::ClearEntity(header);
+    header.Type = core::TypeHeader;
+    header.Name = "Sheet";
+    header.RecordCount = 1;
+    workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+    ITool.ToolingRecordCount = 1;
+  }
+  void Change(float value) {
+    workfiles::SaveToolingUndoState(-1);
+    ITool.ToolingRecordCount += 1;
+    workfiles::WriteRecord(WorkFiles.ITool, ITool.ToolingRecordCount, worktest::Punch(value));
+  }
+  std::vector<float> Values() {
+    std::vector<float> v;
+    for (long n = 2; n <= ITool.ToolingRecordCount; ++n)
+      v.push_back(workfiles::ReadRecord(WorkFiles.ITool, n).Params[1]);
+    return v;
+  }
+  WorkSession s;
+};
+
+TEST_F(ToolingUndo, ElevenCheckpointsKeepTenAndLeaveTheMainSetsAlone) {
+  s.AppendChange(1);
+  workfiles::UndoChange();  // the main drawing has a redo generation
+  const std::string mainRedo = ReadWholeFile(s.UndoFile("Redraw01.drw"));
+  for (int i = 1; i <= 11; ++i) Change(static_cast<float>(i));
+  EXPECT_TRUE(platform::FileExists(s.UndoFile("Untool10.drw")));
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Untool11.drw")));
+  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Redraw01.drw")), mainRedo);
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.b01")));
+
+  for (int k = 1; k <= 10; ++k) workfiles::ToolingUndoOrRedo(1);
+  EXPECT_EQ(Values(), Range(1, 1));
+  EXPECT_EQ(UndoControls.ToolingUndoEnabled, 0);
+  workfiles::ToolingUndoOrRedo(2);
+  EXPECT_EQ(Values(), Range(1, 2));
+  EXPECT_EQ(ITool.ToolingStoredRecordCount, 3);
+}
+
+TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
+  Change(1);
+  Change(2);
+  auto r = workfiles::ReadRecord(WorkFiles.ITool, 2);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, 2, r);
+  ITool.ToolingMarkedCount = 1;
+  workfiles::UndoToolingChange();
+  EXPECT_EQ(ITool.ToolingMarkedCount, 0);
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
+  EXPECT_EQ(UndoControls.ToolingRedoEnabled, -1);
+  Change(5);
+  EXPECT_EQ(UndoControls.ToolingRedoEnabled, 0);
+  workfiles::RedoToolingChange();
+  EXPECT_EQ(Values(), (std::vector<float>{1, 5}));
+}
+
+}  // namespace

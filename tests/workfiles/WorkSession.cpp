@@ -1,0 +1,101 @@
+#include "WorkSession.h"
+
+#include <filesystem>
+
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace worktest {
+
+WorkSession::WorkSession() {
+  ClearSessionState();
+  ResetSettings();
+  UndoControls.Reset();
+  UndoHooks = UndoHookSet{};
+  UndoHooks.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
+  const std::string dir = Dir();
+  Config.InstallDir = dir;
+  Config.ProgramDir = dir;
+  Config.RestorePrefix = dir + "Undo\\Restore.";
+  Work.DrawMainStem = dir + "DrawMain";
+  Work.DrawPartStem = dir + "DrawPart";
+  Work.DrawShapeFile = dir + "DrawShape.drw";
+  Work.DrawIToolStem = dir + "DrawITool";
+  Work.UndrawPrefix = dir + "Undo\\Undraw";
+  Work.RedrawPrefix = dir + "Undo\\Redraw";
+  Work.UntoolPrefix = dir + "Undo\\Untool";
+  Work.RetoolPrefix = dir + "Undo\\Retool";
+  std::filesystem::create_directories(folder.path() / "Undo");
+  Material.MaterialName = "Steel";
+  Machine.Quadrant = 1;
+  Drawing.RecordCount = 1;
+  Drawing.StoredRecordCount = 1;
+  Drawing.DrawingSaved = -1;
+
+  workfiles::OpenMainWorkFile();
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.Name = "Sheet";
+  header.Text = "Steel";
+  header.RecordCount = 1;
+  header.Params[1] = 2500;
+  header.Params[2] = 1250;
+  header.Params[3] = 1.5f;
+  workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  WorkFiles.Main.Flush();
+}
+
+WorkSession::~WorkSession() {
+  WorkFiles.Main.Close();
+  WorkFiles.ITool.Close();
+  UndoHooks = UndoHookSet{};
+}
+
+std::string WorkSession::Dir() const { return folder.path().string() + "/"; }
+std::string WorkSession::File(const std::string& name) const { return Dir() + name; }
+std::string WorkSession::WorkPath() const { return File("DrawMain.drw"); }
+std::string WorkSession::UndoFile(const std::string& name) const { return File("Undo/" + name); }
+
+core::EntityRecord Punch(float value) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypePunch;
+  r.Name = "Punch";
+  r.Params[1] = value;
+  return r;
+}
+
+void WorkSession::AppendChange(float value) {
+  workfiles::SaveUndoState(-1);
+  Drawing.RecordCount += 1;
+  workfiles::WriteRecord(WorkFiles.Main, Drawing.RecordCount, Punch(value));
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+  Drawing.DrawingSaved = 0;
+  workfiles::SaveRestoreCopy();
+}
+
+std::vector<float> WorkSession::Values() {
+  std::vector<float> values;
+  for (long n = 2; n <= Drawing.RecordCount; ++n)
+    values.push_back(workfiles::ReadRecord(WorkFiles.Main, n).Params[1]);
+  return values;
+}
+
+void WriteBendFile(const std::string& path, const std::vector<std::pair<int, int>>& entries) {
+  std::vector<workfiles::BendLinkEntry> list;
+  for (auto [n, f] : entries) list.push_back({n, static_cast<std::int16_t>(f)});
+  workfiles::WriteBendLinks(path, list);
+}
+
+std::vector<std::pair<int, int>> ReadBendFile(const std::string& path) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& e : workfiles::ReadBendLinks(path)) out.push_back({e.RecordNumber, e.Flag});
+  return out;
+}
+
+}  // namespace worktest
