@@ -1,0 +1,477 @@
+#include "platform/CanvasDrawing.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPen>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/detail/CanvasDevice.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+// Beyond this many pixels from the drawing area, coordinates are clipped
+// before they reach the painter, whose fixed-point rasteriser overflows on
+// far-away points of a zoomed-in view.
+constexpr double kClipMargin = 64.0;
+// Circles with a larger pixel radius are drawn as clipped chords.
+constexpr double kLargeRadius = 16384.0;
+
+// Dash patterns in screen pixels, as the platform's line styles look.
+struct DashPattern {
+  int style;
+  QVector<qreal> pattern;
+};
+
+const DashPattern kDashPatterns[] = {
+    {kStyleDash, {18, 6}},
+    {kStyleDot, {3, 3}},
+    {kStyleDashDot, {9, 6, 3, 6}},
+    {kStyleDashDotDot, {9, 3, 3, 3, 3, 3}},
+};
+
+Qt::BrushStyle BrushStyleFor(int fillStyle) {
+  switch (fillStyle) {
+    case kFillSolid: return Qt::SolidPattern;
+    case kFillHorizontal: return Qt::HorPattern;
+    case kFillVertical: return Qt::VerPattern;
+    case kFillUpwardDiagonal: return Qt::BDiagPattern;
+    case kFillDownwardDiagonal: return Qt::FDiagPattern;
+    case kFillCross: return Qt::CrossPattern;
+    case kFillDiagonalCross: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+  }
+}
+
+// Liang-Barsky clip of the segment to [xmin, xmax] x [ymin, ymax]; false
+// when nothing is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
+                 double xmax, double ymax) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+  x2 = x1 + t1 * dx;
+  y2 = y1 + t1 * dy;
+  x1 = nx1;
+  y1 = ny1;
+  return true;
+}
+
+// Pixel centre of the pixel that holds a continuous coordinate.
+double Snap(double p) { return std::floor(p) + 0.5; }
+
+QRect BoundsOf(double x1, double y1, double x2, double y2, double pad) {
+  const double l = std::floor(std::min(x1, x2) - pad), t = std::floor(std::min(y1, y2) - pad);
+  const double r = std::ceil(std::max(x1, x2) + pad), b = std::ceil(std::max(y1, y2) + pad);
+  const double lim = 1e7;
+  return QRect(QPoint(static_cast<int>(std::clamp(l, -lim, lim)),
+                      static_cast<int>(std::clamp(t, -lim, lim))),
+               QPoint(static_cast<int>(std::clamp(r, -lim, lim)),
+                      static_cast<int>(std::clamp(b, -lim, lim))));
+}
+
+}  // namespace
+
+CanvasDrawing::CanvasDrawing(std::unique_ptr<detail::CanvasDevice> device)
+    : device_(std::move(device)) {
+  ResetScale();
+}
+
+CanvasDrawing::~CanvasDrawing() = default;
+
+// --- Scale ----------------------------------------------------------------
+
+void CanvasDrawing::SetScale(double left, double top, double width, double height) {
+  if (width == 0 || height == 0 || !std::isfinite(width) || !std::isfinite(height)) return;
+  scaleLeft_ = left;
+  scaleTop_ = top;
+  scaleWidth_ = width;
+  scaleHeight_ = height;
+}
+
+void CanvasDrawing::ScaleCorners(double x1, double y1, double x2, double y2) {
+  SetScale(x1, y1, x2 - x1, y2 - y1);
+}
+
+void CanvasDrawing::ResetScale() {
+  scaleLeft_ = 0;
+  scaleTop_ = 0;
+  scaleWidth_ = std::max(1, device_->Width());
+  scaleHeight_ = std::max(1, device_->Height());
+}
+
+int CanvasDrawing::PixelWidth() const { return device_->Width(); }
+int CanvasDrawing::PixelHeight() const { return device_->Height(); }
+
+double CanvasDrawing::ToPixelX(double x) const {
+  return (x - scaleLeft_) * device_->Width() / scaleWidth_;
+}
+double CanvasDrawing::ToPixelY(double y) const {
+  return (y - scaleTop_) * device_->Height() / scaleHeight_;
+}
+double CanvasDrawing::ToUserX(double px) const {
+  return scaleLeft_ + px * scaleWidth_ / device_->Width();
+}
+double CanvasDrawing::ToUserY(double py) const {
+  return scaleTop_ + py * scaleHeight_ / device_->Height();
+}
+
+// --- Log --------------------------------------------------------------------
+
+PrimitiveRecord CanvasDrawing::Settings(PrimitiveKind kind, long colour) const {
+  PrimitiveRecord r;
+  r.kind = kind;
+  r.colour = colour;
+  r.fillStyle = fillStyle_;
+  r.fillColour = fillColor_;
+  r.drawMode = drawMode_;
+  r.drawWidth = drawWidth_;
+  r.drawStyle = drawStyle_;
+  return r;
+}
+
+void CanvasDrawing::Record(const PrimitiveRecord& r) {
+  if (recording_) log_.push_back(r);
+}
+
+// --- Painting helpers ---------------------------------------------------------
+
+namespace {
+
+struct PaintSetup {
+  QPen pen;
+  QBrush brush;
+  bool visible = true;
+};
+
+PaintSetup MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int drawStyle) {
+  PaintSetup s;
+  const double unit = dev.Unit();
+  const double width = drawWidth * unit;
+  QPen pen(detail::ToQColor(colour));
+  pen.setWidthF(width <= 1.0 ? 0.0 : width);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (drawStyle == kStyleTransparent) s.visible = false;
+  for (const DashPattern& d : kDashPatterns) {
+    if (d.style != drawStyle) continue;
+    // Dash lengths are in pen widths; scale them to screen pixels.
+    const double penPixels = std::max(1.0, width);
+    QVector<qreal> p = d.pattern;
+    for (qreal& v : p) v = v * unit / penPixels;
+    pen.setDashPattern(p);
+  }
+  s.pen = pen;
+  return s;
+}
+
+}  // namespace
+
+// Runs `paint` in the current draw mode over the pixel bounds it may touch.
+static void PaintPrimitive(detail::CanvasDevice& dev, int drawMode, const QRect& bounds,
+                           const std::function<void(QPainter&)>& paint) {
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  if (xorMode && dev.SupportsXor()) {
+    dev.PaintXor(bounds, paint, drawMode == kDrawInvert);
+  } else if (QPainter* p = dev.Painter()) {
+    paint(*p);
+  }
+  dev.Changed();
+}
+
+void CanvasDrawing::Cls() {
+  device_->Clear(detail::ToQColor(backColor_));
+  device_->Changed();
+  currentX_ = scaleLeft_;
+  currentY_ = scaleTop_;
+  PrimitiveRecord r = Settings(PrimitiveKind::Clear, backColor_);
+  Record(r);
+}
+
+void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour) {
+  if (colour < 0) colour = foreColor_;
+  PrimitiveRecord r = Settings(PrimitiveKind::Line, colour);
+  r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
+  Record(r);
+  currentX_ = x2;
+  currentY_ = y2;
+  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
+  if (!s.visible) return;
+  double px1 = ToPixelX(x1), py1 = ToPixelY(y1), px2 = ToPixelX(x2), py2 = ToPixelY(y2);
+  if (!std::isfinite(px1 + py1 + px2 + py2)) return;
+  const double pad = kClipMargin + drawWidth_ * device_->Unit();
+  if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, device_->Width() + pad,
+                   device_->Height() + pad))
+    return;
+  const QPointF a(Snap(px1), Snap(py1)), b(Snap(px2), Snap(py2));
+  const QRect bounds = BoundsOf(a.x(), a.y(), b.x(), b.y(), drawWidth_ * device_->Unit() + 2);
+  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+    p.setPen(s.pen);
+    p.drawLine(a, b);
+  });
+}
+
+void CanvasDrawing::LineTo(double x, double y, long colour) {
+  Line(currentX_, currentY_, x, y, colour);
+}
+
+void CanvasDrawing::LineStep(double dx, double dy, long colour) {
+  Line(currentX_, currentY_, currentX_ + dx, currentY_ + dy, colour);
+}
+
+void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour) {
+  if (colour < 0) colour = foreColor_;
+  PrimitiveRecord r = Settings(PrimitiveKind::Box, colour);
+  r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
+  Record(r);
+  currentX_ = x2;
+  currentY_ = y2;
+  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
+  const double lim = 1e6;
+  const double l = std::clamp(std::floor(std::min(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
+  const double t = std::clamp(std::floor(std::min(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
+  const double rr = std::clamp(std::floor(std::max(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
+  const double b = std::clamp(std::floor(std::max(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
+  if (!std::isfinite(l + t + rr + b)) return;
+  const QRectF rect(l + 0.5, t + 0.5, rr - l, b - t);
+  const QBrush brush(detail::ToQColor(fillColor_), BrushStyleFor(fillStyle_));
+  const QRect bounds = BoundsOf(l, t, rr, b, drawWidth_ * device_->Unit() + 2);
+  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+    p.setPen(s.visible ? s.pen : QPen(Qt::NoPen));
+    p.setBrush(brush);
+    p.drawRect(rect);
+  });
+}
+
+void CanvasDrawing::FilledBox(double x1, double y1, double x2, double y2, long colour) {
+  if (colour < 0) colour = foreColor_;
+  PrimitiveRecord r = Settings(PrimitiveKind::FilledBox, colour);
+  r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
+  Record(r);
+  currentX_ = x2;
+  currentY_ = y2;
+  const double lim = 1e6;
+  const double l = std::clamp(std::floor(std::min(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
+  const double t = std::clamp(std::floor(std::min(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
+  const double rr = std::clamp(std::floor(std::max(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
+  const double b = std::clamp(std::floor(std::max(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
+  if (!std::isfinite(l + t + rr + b)) return;
+  const QRect rect(QPoint(static_cast<int>(l), static_cast<int>(t)),
+                   QPoint(static_cast<int>(rr), static_cast<int>(b)));
+  const QColor c = detail::ToQColor(colour);
+  PaintPrimitive(*device_, drawMode_, rect.adjusted(-1, -1, 1, 1),
+                 [&](QPainter& p) { p.fillRect(rect, c); });
+}
+
+void CanvasDrawing::Circle(double cx, double cy, double radius, long colour, double aspect) {
+  DrawArcShape(cx, cy, radius, true, 0, 0, colour, aspect);
+}
+
+void CanvasDrawing::Arc(double cx, double cy, double radius, double startAngle, double endAngle,
+                        long colour, double aspect) {
+  DrawArcShape(cx, cy, radius, false, startAngle, endAngle, colour, aspect);
+}
+
+void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full, double start,
+                                 double end, long colour, double aspect) {
+  if (colour < 0) colour = foreColor_;
+  PrimitiveRecord r = Settings(PrimitiveKind::Circle, colour);
+  r.x1 = cx; r.y1 = cy; r.radius = radius; r.aspect = aspect; r.fullCircle = full;
+  r.startAngle = start; r.endAngle = end;
+  Record(r);
+  currentX_ = cx;
+  currentY_ = cy;
+  if (!(aspect > 0)) aspect = 1.0;
+  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
+  const double pcx = ToPixelX(cx), pcy = ToPixelY(cy);
+  const double rx = std::fabs(radius * device_->Width() / scaleWidth_);
+  const double ry = rx * aspect;
+  if (!std::isfinite(pcx + pcy + rx + ry)) return;
+  const double w = device_->Width(), h = device_->Height();
+  // Entirely outside the area: nothing to draw.
+  if (pcx + rx < -kClipMargin || pcx - rx > w + kClipMargin || pcy + ry < -kClipMargin ||
+      pcy - ry > h + kClipMargin)
+    return;
+
+  // Angles as the screen sees them: anticlockwise in the user frame is
+  // anticlockwise on the screen only when exactly neither or both axes are
+  // turned the screen's way.
+  const bool mirrored = (scaleWidth_ < 0) != (scaleHeight_ > 0);
+  const bool radiusAtStart = !full && start < 0;
+  const bool radiusAtEnd = !full && end < 0;
+  double a0 = std::fabs(start), a1 = std::fabs(end);
+  double sweep = a1 - a0;
+  while (sweep < 0) sweep += kTwoPi;
+  if (full || sweep == 0 || sweep > kTwoPi) sweep = kTwoPi;
+  auto pointAt = [&](double a) {
+    const double sa = mirrored ? -std::sin(a) : std::sin(a);
+    return QPointF(pcx + rx * std::cos(a), pcy - ry * sa);
+  };
+
+  QPainterPath path;
+  const bool closedPie = radiusAtStart && radiusAtEnd;
+  const double margin = drawWidth_ * device_->Unit() + 2;
+  QRect bounds = BoundsOf(pcx - rx, pcy - ry, pcx + rx, pcy + ry, margin)
+                     .intersected(QRect(-8, -8, static_cast<int>(w) + 16, static_cast<int>(h) + 16));
+  if (rx > kLargeRadius || ry > kLargeRadius) {
+    // Far larger than the area: chords of at most a few pixels' error,
+    // each clipped like a line.
+    const int n = 4096;
+    const int steps = std::max(8, static_cast<int>(n * sweep / kTwoPi));
+    QPointF prev = pointAt(a0);
+    bool havePrev = false;
+    for (int i = 1; i <= steps; ++i) {
+      QPointF next = pointAt(a0 + sweep * i / steps);
+      double x1 = prev.x(), y1 = prev.y(), x2 = next.x(), y2 = next.y();
+      if (ClipSegment(x1, y1, x2, y2, -kClipMargin, -kClipMargin, w + kClipMargin,
+                      h + kClipMargin)) {
+        if (!havePrev) path.moveTo(x1, y1);
+        else if (path.currentPosition() != QPointF(x1, y1)) path.moveTo(x1, y1);
+        path.lineTo(x2, y2);
+        havePrev = true;
+      } else {
+        havePrev = false;
+      }
+      prev = next;
+    }
+  } else if (sweep >= kTwoPi) {
+    path.addEllipse(QPointF(Snap(pcx), Snap(pcy)), rx, ry);
+  } else {
+    const QRectF rect(Snap(pcx) - rx, Snap(pcy) - ry, 2 * rx, 2 * ry);
+    const double deg0 = a0 * 180.0 / kPi, degSweep = sweep * 180.0 / kPi;
+    const double qStart = mirrored ? -deg0 : deg0;
+    const double qSweep = mirrored ? -degSweep : degSweep;
+    const QPointF centre(Snap(pcx), Snap(pcy));
+    if (radiusAtStart) {
+      path.moveTo(centre);
+      path.arcTo(rect, qStart, qSweep);
+    } else {
+      path.arcMoveTo(rect, qStart);
+      path.arcTo(rect, qStart, qSweep);
+    }
+    if (radiusAtEnd) path.lineTo(centre);
+    if (closedPie) path.closeSubpath();
+  }
+  const bool fillable = full || closedPie || sweep >= kTwoPi;
+  const QBrush brush = fillable ? QBrush(detail::ToQColor(fillColor_), BrushStyleFor(fillStyle_))
+                                : QBrush(Qt::NoBrush);
+  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+    p.setPen(s.visible ? s.pen : QPen(Qt::NoPen));
+    p.setBrush(brush);
+    p.drawPath(path);
+  });
+}
+
+void CanvasDrawing::PSet(double x, double y, long colour) {
+  if (colour < 0) colour = foreColor_;
+  PrimitiveRecord r = Settings(PrimitiveKind::Point, colour);
+  r.x1 = x; r.y1 = y;
+  Record(r);
+  currentX_ = x;
+  currentY_ = y;
+  const double px = std::floor(ToPixelX(x)), py = std::floor(ToPixelY(y));
+  if (!std::isfinite(px + py)) return;
+  const int size = std::max(1, static_cast<int>(std::lround(drawWidth_ * device_->Unit())));
+  if (px < -size || py < -size || px > device_->Width() + size || py > device_->Height() + size)
+    return;
+  const int half = (size - 1) / 2;
+  const QRect rect(static_cast<int>(px) - half, static_cast<int>(py) - half, size, size);
+  const QColor c = detail::ToQColor(colour);
+  PaintPrimitive(*device_, drawMode_, rect.adjusted(-1, -1, 1, 1),
+                 [&](QPainter& p) { p.fillRect(rect, c); });
+}
+
+// --- Text -------------------------------------------------------------------
+
+namespace {
+
+QFont MakeFont(const std::string& name, double size, bool bold, bool italic, bool underline) {
+  QFont font = QApplication::font();
+  if (!name.empty()) font.setFamily(QString::fromStdString(name));
+  font.setPointSizeF(size);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  return font;
+}
+
+}  // namespace
+
+void CanvasDrawing::PrintText(const std::string& text) {
+  PrimitiveRecord r = Settings(PrimitiveKind::Text, foreColor_);
+  r.x1 = currentX_;
+  r.y1 = currentY_;
+  r.text = text;
+  Record(r);
+  const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
+  const QFontMetricsF fm(font, device_->MetricsDevice());
+  const QString s = QString::fromStdString(text);
+  const double advance = fm.horizontalAdvance(s);
+  const double px = ToPixelX(currentX_), py = ToPixelY(currentY_);
+  if (std::isfinite(px + py) && std::fabs(px) < 1e6 && std::fabs(py) < 1e6 && !s.isEmpty()) {
+    const QRect bounds = BoundsOf(px, py, px + advance, py + fm.height(), 4);
+    const QColor c = detail::ToQColor(foreColor_);
+    PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+      p.setFont(font);
+      p.setPen(c);
+      p.setBrush(Qt::NoBrush);
+      p.drawText(QPointF(px, py + fm.ascent()), s);
+    });
+  }
+  // Move right by the text's width, in the direction the X axis grows.
+  currentX_ += advance * scaleWidth_ / device_->Width();
+}
+
+void CanvasDrawing::NewLine() {
+  currentX_ = scaleLeft_;
+  const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
+  const QFontMetricsF fm(font, device_->MetricsDevice());
+  currentY_ += fm.height() * scaleHeight_ / device_->Height();
+}
+
+void CanvasDrawing::TabTo(int column) {
+  if (column < 1) column = 1;
+  const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
+  const QFontMetricsF fm(font, device_->MetricsDevice());
+  currentX_ = scaleLeft_ + (column - 1) * fm.averageCharWidth() * scaleWidth_ / device_->Width();
+}
+
+double CanvasDrawing::TextWidth(const std::string& text) const {
+  const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
+  const QFontMetricsF fm(font, device_->MetricsDevice());
+  return fm.horizontalAdvance(QString::fromStdString(text)) * std::fabs(scaleWidth_) /
+         device_->Width();
+}
+
+double CanvasDrawing::TextHeight(const std::string& text) const {
+  const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
+  const QFontMetricsF fm(font, device_->MetricsDevice());
+  // One line of text; each further line of a multi-line text adds one.
+  const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return lines * fm.height() * std::fabs(scaleHeight_) / device_->Height();
+}
+
+}  // namespace platform

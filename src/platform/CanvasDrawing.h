@@ -1,0 +1,241 @@
+#pragma once
+// Drawing with a user scale, shared by the canvas picture (CanvasSurface)
+// and the printer (Printer): one painter-based implementation drives either
+// an image or a page, so what is on the screen and on paper agrees.
+//
+// Coordinates are user units of the scale: the top-left corner of the
+// drawing area is (ScaleLeft, ScaleTop), the bottom-right corner is
+// (ScaleLeft + ScaleWidth, ScaleTop + ScaleHeight). A negative ScaleHeight
+// makes Y grow upwards (ScaleTop is then the largest Y shown); a negative
+// ScaleWidth makes X grow to the left.
+//
+// Colours are long integers: red + 256 * green + 65536 * blue.
+// Angles of arcs are radians, anticlockwise from the +X axis in the user
+// frame (towards +Y of the user scale), whichever way the axes point.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+class CanvasDevice;
+}
+
+// Line styles (DrawStyle).
+enum : int {
+  kStyleSolid = 0,
+  kStyleDash = 1,
+  kStyleDot = 2,
+  kStyleDashDot = 3,
+  kStyleDashDotDot = 4,
+  kStyleTransparent = 5,  // draws nothing
+  kStyleInsideSolid = 6,  // drawn as solid
+};
+
+// Fill styles (FillStyle) of boxes and circles drawn with the outline option.
+enum : int {
+  kFillSolid = 0,
+  kFillTransparent = 1,  // the default: outlines only
+  kFillHorizontal = 2,
+  kFillVertical = 3,
+  kFillUpwardDiagonal = 4,
+  kFillDownwardDiagonal = 5,
+  kFillCross = 6,
+  kFillDiagonalCross = 7,
+};
+
+// Draw modes (DrawMode). Other values draw as kDrawCopy.
+enum : int {
+  kDrawXor = 7,    // pixel := pixel xor colour; drawing twice restores the picture
+  kDrawInvert = 6, // pixel := not pixel
+  kDrawCopy = 13,  // the default
+};
+
+// Colours as the program stores them.
+inline constexpr long RgbColour(int red, int green, int blue) {
+  return static_cast<long>(red & 255) + 256L * (green & 255) + 65536L * (blue & 255);
+}
+inline constexpr int RedOf(long colour) { return static_cast<int>(colour & 255); }
+inline constexpr int GreenOf(long colour) { return static_cast<int>((colour >> 8) & 255); }
+inline constexpr int BlueOf(long colour) { return static_cast<int>((colour >> 16) & 255); }
+
+// One drawn primitive as recorded by the primitive log (see SetRecording):
+// what was asked for, in user coordinates, with the settings in force.
+enum class PrimitiveKind { Line, Box, FilledBox, Circle, Point, Text, Picture, Clear };
+
+struct PrimitiveRecord {
+  PrimitiveKind kind = PrimitiveKind::Line;
+  // Line: from (x1, y1) to (x2, y2). Box, FilledBox: corners. Circle: centre
+  // (x1, y1). Point, Text: position (x1, y1). Picture: target corners.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double radius = 0;             // Circle
+  double startAngle = 0;         // Circle: radians; 0 and 0 for a full circle
+  double endAngle = 0;
+  double aspect = 1;             // Circle
+  bool fullCircle = true;        // Circle: no angles given
+  long colour = 0;               // outline or text colour
+  int fillStyle = kFillTransparent;
+  long fillColour = 0;
+  int drawMode = kDrawCopy;
+  int drawWidth = 1;
+  int drawStyle = kStyleSolid;
+  std::string text;              // Text
+};
+
+class CanvasDrawing {
+ public:
+  virtual ~CanvasDrawing();
+  CanvasDrawing(const CanvasDrawing&) = delete;
+  CanvasDrawing& operator=(const CanvasDrawing&) = delete;
+
+  // --- User scale -------------------------------------------------------
+  // Sets the scale by its top-left corner and its signed extents. A zero
+  // width or height is refused (the scale stays as it was).
+  void SetScale(double left, double top, double width, double height);
+  // Sets the scale from the user coordinates of the top-left corner (x1, y1)
+  // and of the bottom-right corner (x2, y2).
+  void ScaleCorners(double x1, double y1, double x2, double y2);
+  // Back to device pixels: (0, 0) top-left, Y down.
+  void ResetScale();
+  double ScaleLeft() const { return scaleLeft_; }
+  double ScaleTop() const { return scaleTop_; }
+  double ScaleWidth() const { return scaleWidth_; }
+  double ScaleHeight() const { return scaleHeight_; }
+  void SetScaleLeft(double v) { scaleLeft_ = v; }
+  void SetScaleTop(double v) { scaleTop_ = v; }
+  void SetScaleWidth(double v) { if (v != 0) scaleWidth_ = v; }
+  void SetScaleHeight(double v) { if (v != 0) scaleHeight_ = v; }
+
+  // Size of the drawing area in device pixels.
+  int PixelWidth() const;
+  int PixelHeight() const;
+
+  // User <-> device pixel (continuous; pixel (i, j) covers [i, i+1) x [j, j+1)).
+  double ToPixelX(double x) const;
+  double ToPixelY(double y) const;
+  double ToUserX(double px) const;
+  double ToUserY(double py) const;
+
+  // --- Settings ---------------------------------------------------------
+  long ForeColor() const { return foreColor_; }
+  void SetForeColor(long c) { foreColor_ = c; }
+  long BackColor() const { return backColor_; }
+  void SetBackColor(long c) { backColor_ = c; }  // takes effect at Cls
+  long FillColor() const { return fillColor_; }
+  void SetFillColor(long c) { fillColor_ = c; }
+  int FillStyle() const { return fillStyle_; }
+  void SetFillStyle(int s) { fillStyle_ = s; }
+  int DrawWidth() const { return drawWidth_; }
+  void SetDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }  // device pixels
+  int DrawStyle() const { return drawStyle_; }
+  void SetDrawStyle(int s) { drawStyle_ = s; }
+  int DrawMode() const { return drawMode_; }
+  void SetDrawMode(int m) { drawMode_ = m; }
+
+  // The current point: where the next LineTo starts and text is printed;
+  // every primitive leaves it at its end (a line's end point, a circle's
+  // centre, a point, the end of a printed text).
+  double CurrentX() const { return currentX_; }
+  double CurrentY() const { return currentY_; }
+  void SetCurrentX(double x) { currentX_ = x; }
+  void SetCurrentY(double y) { currentY_ = y; }
+
+  // Font. An empty name is the application's default font.
+  const std::string& FontName() const { return fontName_; }
+  void SetFontName(const std::string& name) { fontName_ = name; }
+  double FontSize() const { return fontSize_; }  // points
+  void SetFontSize(double points) { if (points > 0) fontSize_ = points; }
+  bool FontBold() const { return fontBold_; }
+  void SetFontBold(bool b) { fontBold_ = b; }
+  bool FontItalic() const { return fontItalic_; }
+  void SetFontItalic(bool b) { fontItalic_ = b; }
+  bool FontUnderline() const { return fontUnderline_; }
+  void SetFontUnderline(bool b) { fontUnderline_ = b; }
+
+  // --- Drawing ----------------------------------------------------------
+  // A colour below 0 means ForeColor. All primitives honour DrawMode,
+  // DrawWidth and DrawStyle.
+
+  // Clears the whole area to BackColor; the current point goes to
+  // (ScaleLeft, ScaleTop).
+  void Cls();
+  // A line from (x1, y1) to (x2, y2), end point included.
+  void Line(double x1, double y1, double x2, double y2, long colour = -1);
+  // A line from the current point to (x, y).
+  void LineTo(double x, double y, long colour = -1);
+  // The same with (dx, dy) relative to the current point ("step").
+  void LineStep(double dx, double dy, long colour = -1);
+  // The outline of the box with corners (x1, y1), (x2, y2); its inside is
+  // filled by FillStyle and FillColor.
+  void Box(double x1, double y1, double x2, double y2, long colour = -1);
+  // A box filled solid with the colour of its outline.
+  void FilledBox(double x1, double y1, double x2, double y2, long colour = -1);
+  // A full circle (radius in user X units, round in device pixels; aspect
+  // is the ratio of the vertical to the horizontal radius). Its inside is
+  // filled by FillStyle and FillColor.
+  void Circle(double cx, double cy, double radius, long colour = -1, double aspect = 1.0);
+  // An arc from startAngle anticlockwise to endAngle (radians). A negative
+  // angle means its absolute value, with a radius drawn from the centre to
+  // that end of the arc (both negative: a closed pie, filled by FillStyle).
+  void Arc(double cx, double cy, double radius, double startAngle, double endAngle,
+           long colour = -1, double aspect = 1.0);
+  // One point of DrawWidth pixels.
+  void PSet(double x, double y, long colour = -1);
+
+  // --- Text -------------------------------------------------------------
+  // Draws the text with its top-left corner at the current point in
+  // ForeColor (no background); the current point moves to its right end.
+  void PrintText(const std::string& text);
+  // Ends a printed line: CurrentX := ScaleLeft, CurrentY one text line down.
+  void NewLine();
+  // PrintText then NewLine.
+  void Print(const std::string& text) { PrintText(text); NewLine(); }
+  // Moves CurrentX to print column n (1 = the left edge); columns are the
+  // average character width of the font.
+  void TabTo(int column);
+  // Size of a text in the current font, in user units (always >= 0).
+  double TextWidth(const std::string& text) const;
+  double TextHeight(const std::string& text) const;
+
+  // --- Primitive log ----------------------------------------------------
+  // While recording, every primitive drawn is appended to Log().
+  void SetRecording(bool on) { recording_ = on; }
+  bool Recording() const { return recording_; }
+  const std::vector<PrimitiveRecord>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+
+  // Device used by the platform's own .cpp files.
+  detail::CanvasDevice& Device() const { return *device_; }
+
+ protected:
+  explicit CanvasDrawing(std::unique_ptr<detail::CanvasDevice> device);
+  void Record(const PrimitiveRecord& r);
+  PrimitiveRecord Settings(PrimitiveKind kind, long colour) const;
+
+ private:
+  void DrawArcShape(double cx, double cy, double radius, bool full, double start,
+                    double end, long colour, double aspect);
+
+  std::unique_ptr<detail::CanvasDevice> device_;
+  double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
+  long foreColor_ = 0;
+  long backColor_ = RgbColour(255, 255, 255);
+  long fillColor_ = 0;
+  int fillStyle_ = kFillTransparent;
+  int drawWidth_ = 1;
+  int drawStyle_ = kStyleSolid;
+  int drawMode_ = kDrawCopy;
+  double currentX_ = 0, currentY_ = 0;
+  std::string fontName_;
+  double fontSize_ = 8.25;
+  bool fontBold_ = false, fontItalic_ = false, fontUnderline_ = false;
+  bool recording_ = false;
+  std::vector<PrimitiveRecord> log_;
+
+  friend class CanvasSurface;
+  friend class Printer;
+};
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/CanvasSurface.h"
+
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "platform/Files.h"
+#include "platform/detail/CanvasDevice.h"
+
+namespace platform {
+
+namespace {
+
+// Fonts in points come out at screen size when the image claims 96 dots
+// per inch.
+constexpr int kDotsPerMeter = 3780;
+
+QImage NewImage(int w, int h, const QColor& fill) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
+  image.fill(fill);
+  return image;
+}
+
+}  // namespace
+
+// The image under a CanvasSurface. One painter stays open across
+// primitives (opening one per line costs more than the line) and is ended
+// before any direct pixel work.
+class ImageDevice : public detail::CanvasDevice {
+ public:
+  ImageDevice(int w, int h) : image(NewImage(w, h, Qt::white)) {}
+  ~ImageDevice() override { EndPainting(); }
+
+  int Width() override { return image.width(); }
+  int Height() override { return image.height(); }
+
+  QPainter* Painter() override {
+    if (!painter) {
+      painter = std::make_unique<QPainter>(&image);
+      painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return painter.get();
+  }
+  QPaintDevice* MetricsDevice() override { return &image; }
+  bool SupportsXor() override { return true; }
+
+  void PaintXor(const QRect& bounds, const std::function<void(QPainter&)>& paint,
+                bool invert) override {
+    const QRect area = bounds.intersected(image.rect());
+    if (area.isEmpty()) return;
+    EndPainting();
+    if (scratch.size() != image.size()) {
+      scratch = QImage(image.size(), QImage::Format_ARGB32);
+      scratch.setDotsPerMeterX(kDotsPerMeter);
+      scratch.setDotsPerMeterY(kDotsPerMeter);
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+      std::fill(row + area.left(), row + area.right() + 1, 0u);
+    }
+    {
+      QPainter p(&scratch);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setClipRect(area);
+      paint(p);
+    }
+    // Each covered pixel once: dest xor colour (or inverted), so a second
+    // identical paint restores the picture exactly.
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+      auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb s = src[x];
+        if (qAlpha(s) < 128) continue;
+        dst[x] ^= invert ? 0x00FFFFFFu : (s & 0x00FFFFFFu);
+      }
+    }
+  }
+
+  void Clear(const QColor& colour) override {
+    EndPainting();
+    image.fill(colour);
+  }
+  void Changed() override {
+    if (owner && owner->Changed) owner->Changed();
+  }
+
+  void EndPainting() {
+    if (painter) {
+      painter->end();
+      painter.reset();
+    }
+  }
+
+  QImage image;
+  QImage scratch;
+  std::unique_ptr<QPainter> painter;
+  CanvasSurface* owner = nullptr;
+};
+
+namespace {
+ImageDevice& Image(const CanvasSurface& s) { return static_cast<ImageDevice&>(s.Device()); }
+}  // namespace
+
+namespace detail {
+const QImage& SurfaceImage(const CanvasSurface& surface) {
+  ImageDevice& d = Image(surface);
+  d.EndPainting();
+  return d.image;
+}
+}  // namespace detail
+
+CanvasSurface::CanvasSurface(int widthPixels, int heightPixels)
+    : CanvasDrawing(std::make_unique<ImageDevice>(widthPixels, heightPixels)) {
+  Image(*this).owner = this;
+}
+
+CanvasSurface::~CanvasSurface() = default;
+
+void CanvasSurface::Resize(int widthPixels, int heightPixels) {
+  ImageDevice& d = Image(*this);
+  widthPixels = std::max(1, widthPixels);
+  heightPixels = std::max(1, heightPixels);
+  if (widthPixels == d.image.width() && heightPixels == d.image.height()) return;
+  d.EndPainting();
+  const bool pixelScale = ScaleLeft() == 0 && ScaleTop() == 0 &&
+                          ScaleWidth() == d.image.width() && ScaleHeight() == d.image.height();
+  QImage next = NewImage(widthPixels, heightPixels, detail::ToQColor(BackColor()));
+  {
+    QPainter p(&next);
+    p.drawImage(0, 0, d.image);
+  }
+  d.image = next;
+  if (pixelScale) ResetScale();
+  d.Changed();
+}
+
+namespace {
+
+// A user rectangle as a normalised pixel rectangle.
+QRect PixelRect(const CanvasDrawing& c, double x, double y, double w, double h) {
+  const double ax = c.ToPixelX(x), bx = c.ToPixelX(x + w);
+  const double ay = c.ToPixelY(y), by = c.ToPixelY(y + h);
+  if (!std::isfinite(ax + bx + ay + by)) return QRect();
+  const double lim = 1e7;
+  const int l = static_cast<int>(std::lround(std::clamp(std::min(ax, bx), -lim, lim)));
+  const int r = static_cast<int>(std::lround(std::clamp(std::max(ax, bx), -lim, lim)));
+  const int t = static_cast<int>(std::lround(std::clamp(std::min(ay, by), -lim, lim)));
+  const int b = static_cast<int>(std::lround(std::clamp(std::max(ay, by), -lim, lim)));
+  return QRect(l, t, r - l, b - t);
+}
+
+}  // namespace
+
+void CanvasSurface::PaintPicture(const CanvasSurface& source, double destX, double destY,
+                                 double destWidth, double destHeight, double srcX, double srcY,
+                                 double srcWidth, double srcHeight, int op) {
+  PrimitiveRecord rec = Settings(PrimitiveKind::Picture, 0);
+  rec.x1 = destX; rec.y1 = destY; rec.x2 = destX + destWidth; rec.y2 = destY + destHeight;
+  rec.drawMode = op == kPaintXor ? kDrawXor : kDrawCopy;
+  Record(rec);
+
+  const QRect from = PixelRect(source, srcX, srcY, srcWidth, srcHeight);
+  const QRect to = PixelRect(*this, destX, destY, destWidth, destHeight);
+  if (from.isEmpty() || to.isEmpty()) return;
+  // Copy first: the source may be this surface.
+  QImage piece = detail::SurfaceImage(source).copy(from);
+  if (piece.size() != to.size())
+    piece = piece.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  piece = piece.convertToFormat(QImage::Format_RGB32);
+
+  ImageDevice& d = Image(*this);
+  if (op == kPaintXor) {
+    d.EndPainting();
+    const QRect area = to.intersected(d.image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto* src = reinterpret_cast<const QRgb*>(piece.constScanLine(y - to.top()));
+      auto* dst = reinterpret_cast<QRgb*>(d.image.scanLine(y));
+      for (int x = area.left(); x <= area.right(); ++x)
+        dst[x] ^= src[x - to.left()] & 0x00FFFFFFu;
+    }
+  } else {
+    d.Painter()->drawImage(to.topLeft(), piece);
+  }
+  d.Changed();
+}
+
+void CanvasSurface::PaintPicture(const CanvasSurface& source, double destX, double destY, int op) {
+  // The target's extents in this surface's user units for the source's
+  // pixel size, so no stretching happens.
+  const double w = source.PixelWidth() * ScaleWidth() / PixelWidth();
+  const double h = source.PixelHeight() * ScaleHeight() / PixelHeight();
+  PaintPicture(source, destX, destY, w, h, source.ScaleLeft(), source.ScaleTop(),
+               source.ScaleWidth(), source.ScaleHeight(), op);
+}
+
+bool CanvasSurface::SavePicture(const std::string& path) const {
+  const std::string host = ResolvePath(path);
+  std::string lower = host;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+  return detail::SurfaceImage(*this).save(QString::fromStdString(host), png ? "PNG" : "BMP");
+}
+
+bool CanvasSurface::LoadPicture(const std::string& path) {
+  QImageReader reader(QString::fromStdString(ResolvePath(path)));
+  const QImage file = reader.read();
+  if (file.isNull()) return false;
+  ImageDevice& d = Image(*this);
+  d.EndPainting();
+  d.image.fill(detail::ToQColor(BackColor()));
+  d.Painter()->drawImage(0, 0, file);
+  d.Changed();
+  return true;
+}
+
+long CanvasSurface::PixelColour(int px, int py) const {
+  const QImage& image = detail::SurfaceImage(*this);
+  if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return -1;
+  return detail::FromQRgb(image.pixel(px, py));
+}
+
+long CanvasSurface::Point(double x, double y) const {
+  const double px = std::floor(ToPixelX(x)), py = std::floor(ToPixelY(y));
+  if (!std::isfinite(px + py) || std::fabs(px) > 1e7 || std::fabs(py) > 1e7) return -1;
+  return PixelColour(static_cast<int>(px), static_cast<int>(py));
+}
+
+std::vector<std::uint32_t> CanvasSurface::Pixels() const {
+  const QImage& image = detail::SurfaceImage(*this);
+  std::vector<std::uint32_t> out;
+  out.reserve(static_cast<size_t>(image.width()) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) out.push_back(row[x] & 0x00FFFFFFu);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// Inside the platform layer only: the device under a CanvasDrawing (an image
+// for the canvas picture, a page for the printer). This header uses Qt types
+// and is included by platform .cpp files, never by other subsystems.
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <functional>
+
+namespace platform {
+class CanvasSurface;
+namespace detail {
+
+class CanvasDevice {
+ public:
+  virtual ~CanvasDevice() = default;
+  // Drawing area in device pixels.
+  virtual int Width() = 0;
+  virtual int Height() = 0;
+  // A painter on the device, begun on first use; nullptr when the device
+  // cannot be painted on (a printer that failed to start).
+  virtual QPainter* Painter() = 0;
+  // The paint device whose resolution font metrics use.
+  virtual QPaintDevice* MetricsDevice() = 0;
+  // Device pixels per screen pixel: pen widths and dash patterns are
+  // multiplied by it, so a line looks the same on paper as on the screen.
+  virtual double Unit() { return 1.0; }
+  // True when exclusive-or drawing is done pixel by pixel (images only);
+  // other devices draw xor primitives as copies.
+  virtual bool SupportsXor() { return false; }
+  // Paints `paint` onto a cleared scratch layer clipped to `bounds`, then
+  // xors each covered pixel of the device once with the scratch colour, or
+  // inverts it when `invert` is set.
+  virtual void PaintXor(const QRect& bounds, const std::function<void(QPainter&)>& paint,
+                        bool invert) {
+    (void)bounds; (void)paint; (void)invert;
+  }
+  // Clears the drawing area.
+  virtual void Clear(const QColor& colour) { (void)colour; }
+  // The picture changed (the canvas widget repaints).
+  virtual void Changed() {}
+};
+
+// Colour long (red + 256 green + 65536 blue) <-> Qt.
+inline QColor ToQColor(long c) {
+  return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
+                static_cast<int>((c >> 16) & 255));
+}
+inline long FromQRgb(QRgb rgb) {
+  return static_cast<long>(qRed(rgb)) + 256L * qGreen(rgb) + 65536L * qBlue(rgb);
+}
+
+// The persistent image of a canvas picture, for the widget that shows it.
+// Ends any painting in progress so the image is complete.
+const QImage& SurfaceImage(const CanvasSurface& surface);
+
+}  // namespace detail
+}  // namespace platform

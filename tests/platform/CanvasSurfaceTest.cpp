@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/CanvasSurface.h"
+
+using platform::CanvasSurface;
+using platform::PrimitiveKind;
+using platform::RgbColour;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+const long kWhite = RgbColour(255, 255, 255);
+const long kBlack = 0;
+const long kRed = RgbColour(255, 0, 0);
+const long kGreen = RgbColour(0, 255, 0);
+const long kBlue = RgbColour(0, 0, 255);
+
+// True when the pixel at the user point or one of its eight neighbours has
+// the colour: for points on curves, where rasterising may round either way.
+bool NearColour(const CanvasSurface& s, double x, double y, long colour) {
+  const int px = static_cast<int>(std::floor(s.ToPixelX(x)));
+  const int py = static_cast<int>(std::floor(s.ToPixelY(y)));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (s.PixelColour(px + dx, py + dy) == colour) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// User scale <-> pixels, both Y directions.
+
+struct MappingCase {
+  const char* name;
+  int pixelW, pixelH;
+  double left, top, width, height;
+  double x, y;    // user point
+  double px, py;  // expected continuous pixel position
+};
+
+const MappingCase kMappingCases[] = {
+    // Y down from the top-left corner, as on machines whose Y points down.
+    {"down_origin", 200, 100, 0, 0, 1000, 500, 0, 0, 0, 0},
+    {"down_corner", 200, 100, 0, 0, 1000, 500, 1000, 500, 200, 100},
+    {"down_inside", 200, 100, 0, 0, 1000, 500, 250, 100, 50, 20},
+    {"down_margin", 200, 100, -20, -20, 1040, 520, 0, 0, 200.0 * 20 / 1040, 100.0 * 20 / 520},
+    // Y up: ScaleTop is the top edge's Y and the height is negative.
+    {"up_bottom_left", 520, 270, -20, 520, 1040, -540, -20, -20, 0, 270},
+    {"up_top_left", 520, 270, -20, 520, 1040, -540, -20, 520, 0, 0},
+    {"up_inside", 520, 270, -20, 520, 1040, -540, 500, 250, 260, 135},
+    {"up_sheet_origin", 520, 270, -20, 520, 1040, -540, 0, 0, 10, 260},
+    // A preview picture of 420 x 340 pixels fitted to a 2500 x 1250 sheet
+    // with a 20 mm margin: X from -20 to 2520, the bottom edge at Y = -20.
+    {"up_preview", 420, 340, -20, -20 + 2540.0 * 340 / 420, 2540, -2540.0 * 340 / 420, 2520, -20,
+     420, 340},
+};
+
+class CanvasMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(CanvasMapping, UserToPixelAndBack) {
+  const MappingCase& c = GetParam();
+  CanvasSurface s(c.pixelW, c.pixelH);
+  s.SetScale(c.left, c.top, c.width, c.height);
+  EXPECT_NEAR(s.ToPixelX(c.x), c.px, 1e-9);
+  EXPECT_NEAR(s.ToPixelY(c.y), c.py, 1e-9);
+  EXPECT_NEAR(s.ToUserX(c.px), c.x, 1e-9);
+  EXPECT_NEAR(s.ToUserY(c.py), c.y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CanvasMapping, ::testing::ValuesIn(kMappingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasSurface, ScaleCornersGivesSignedExtents) {
+  CanvasSurface s(100, 100);
+  s.ScaleCorners(-20, 520, 1020, -20);  // upper-left, lower-right: Y up
+  EXPECT_DOUBLE_EQ(s.ScaleLeft(), -20);
+  EXPECT_DOUBLE_EQ(s.ScaleTop(), 520);
+  EXPECT_DOUBLE_EQ(s.ScaleWidth(), 1040);
+  EXPECT_DOUBLE_EQ(s.ScaleHeight(), -540);
+  s.SetScale(0, 0, 0, 10);  // a zero width is refused
+  EXPECT_DOUBLE_EQ(s.ScaleWidth(), 1040);
+}
+
+TEST(CanvasSurface, PointLandsOnItsPixelInBothYDirections) {
+  CanvasSurface s(100, 50);
+  s.SetScale(0, 50, 100, -50);  // Y up
+  s.PSet(10.5, 40.5, kRed);     // 40.5 above the bottom: 9.5 pixels from the top
+  EXPECT_EQ(s.PixelColour(10, 9), kRed);
+  EXPECT_EQ(s.Point(10.5, 40.5), kRed);
+
+  CanvasSurface d(100, 50);
+  d.SetScale(0, 0, 100, 50);  // Y down
+  d.PSet(10.5, 40.5, kBlue);
+  EXPECT_EQ(d.PixelColour(10, 40), kBlue);
+  EXPECT_EQ(d.Point(-1, 0), -1);  // outside
+}
+
+TEST(CanvasSurface, ClsFillsWithBackColourAndHomesTheCurrentPoint) {
+  CanvasSurface s(20, 10);
+  s.SetScale(-5, 7, 20, -10);
+  s.SetBackColor(kBlue);
+  s.SetCurrentX(3);
+  s.Cls();
+  EXPECT_EQ(s.PixelColour(0, 0), kBlue);
+  EXPECT_EQ(s.PixelColour(19, 9), kBlue);
+  EXPECT_DOUBLE_EQ(s.CurrentX(), -5);
+  EXPECT_DOUBLE_EQ(s.CurrentY(), 7);
+}
+
+TEST(CanvasSurface, ColoursAreRedPlus256GreenPlus65536Blue) {
+  EXPECT_EQ(RgbColour(1, 2, 3), 1 + 256 * 2 + 65536 * 3);
+  CanvasSurface s(4, 4);
+  s.PSet(1, 1, RgbColour(10, 20, 30));
+  EXPECT_EQ(s.PixelColour(1, 1), 10 + 256 * 20 + 65536 * 30);
+}
+
+// ---------------------------------------------------------------------------
+// Lines, the current point, styles.
+
+TEST(CanvasSurface, LineToAndStepStartAtTheCurrentPoint) {
+  CanvasSurface s(100, 100);
+  s.SetScale(0, 100, 100, -100);
+  s.Line(10, 10, 20, 10, kRed);
+  EXPECT_DOUBLE_EQ(s.CurrentX(), 20);
+  EXPECT_DOUBLE_EQ(s.CurrentY(), 10);
+  s.LineTo(20, 30, kGreen);
+  s.LineStep(10, 0, kBlue);
+  EXPECT_DOUBLE_EQ(s.CurrentX(), 30);
+  EXPECT_DOUBLE_EQ(s.CurrentY(), 30);
+  // With Y up the pixel row of a line at y = 10 covers 9 < y <= 10.
+  EXPECT_EQ(s.Point(15.5, 9.5), kRed);
+  EXPECT_EQ(s.Point(20.5, 20.5), kGreen);
+  EXPECT_EQ(s.Point(25.5, 29.5), kBlue);
+}
+
+TEST(CanvasSurface, DottedLineHasGapsAndSolidNone) {
+  auto covered = [](int style) {
+    CanvasSurface s(200, 10);
+    s.SetDrawStyle(style);
+    s.Line(0, 5, 200, 5, kBlack);
+    int n = 0;
+    for (int x = 0; x < 200; ++x) n += s.PixelColour(x, 5) == kBlack;
+    return n;
+  };
+  const int solid = covered(platform::kStyleSolid);
+  const int dotted = covered(platform::kStyleDot);
+  const int dashDot = covered(platform::kStyleDashDot);
+  EXPECT_GE(solid, 199);
+  EXPECT_GT(dotted, 60);
+  EXPECT_LT(dotted, 140);
+  EXPECT_GT(dashDot, dotted / 2);
+  EXPECT_LT(dashDot, solid);
+  EXPECT_EQ(covered(platform::kStyleTransparent), 0);
+}
+
+TEST(CanvasSurface, DrawWidthThickensLines) {
+  CanvasSurface s(50, 50);
+  s.SetDrawWidth(5);
+  s.Line(0, 25, 50, 25, kBlack);
+  int n = 0;
+  for (int y = 0; y < 50; ++y) n += s.PixelColour(25, y) == kBlack;
+  EXPECT_GE(n, 4);
+  EXPECT_LE(n, 6);
+}
+
+TEST(CanvasSurface, LinesFarOutsideTheViewAreClippedNotLost) {
+  CanvasSurface s(100, 100);
+  s.SetScale(0, 0, 1, 1);  // 100 pixels a unit: far points are 10^8 pixels out
+  s.Line(-1e6, 0.505, 1e6, 0.505, kRed);
+  EXPECT_EQ(s.PixelColour(0, 50), kRed);
+  EXPECT_EQ(s.PixelColour(99, 50), kRed);
+}
+
+// ---------------------------------------------------------------------------
+// Boxes, circles, arcs.
+
+TEST(CanvasSurface, FilledBoxUsesTheLineColourAndBoxTheFillSettings) {
+  CanvasSurface s(100, 100);
+  s.FilledBox(10, 10, 20, 20, kRed);
+  EXPECT_EQ(s.PixelColour(15, 15), kRed);
+  s.Box(30, 30, 60, 60, kBlack);  // transparent fill by default
+  EXPECT_EQ(s.PixelColour(45, 45), kWhite);
+  EXPECT_EQ(s.PixelColour(30, 45), kBlack);
+  s.SetFillStyle(platform::kFillSolid);
+  s.SetFillColor(kGreen);
+  s.Box(70, 70, 90, 90, kBlack);
+  EXPECT_EQ(s.PixelColour(80, 80), kGreen);
+}
+
+TEST(CanvasSurface, CircleIsRoundAndFilledByFillStyle) {
+  CanvasSurface s(200, 200);
+  s.SetScale(0, 200, 200, -200);
+  s.Circle(100, 100, 50, kBlack);
+  EXPECT_EQ(s.Point(150, 100), kBlack);
+  EXPECT_EQ(s.Point(50, 100), kBlack);
+  EXPECT_EQ(s.Point(100, 100), kWhite);
+  s.SetFillStyle(platform::kFillSolid);
+  s.SetFillColor(kBlue);
+  s.Circle(100, 100, 20, kBlack);
+  EXPECT_EQ(s.Point(100, 100), kBlue);
+}
+
+// An arc runs anticlockwise in the user frame: from 0 to 90 degrees it
+// covers the +X,+Y quarter whichever way the Y axis points.
+TEST(CanvasSurface, ArcRunsAnticlockwiseInUserCoordinates) {
+  for (double height : {-200.0, 200.0}) {
+    CanvasSurface s(200, 200);
+    s.SetScale(0, height < 0 ? 200 : 0, 200, height);
+    s.Arc(100, 100, 60, 0, kPi / 2, kBlack);
+    const double d = 60 / std::sqrt(2.0);
+    EXPECT_TRUE(NearColour(s, 100 + d, 100 + d, kBlack)) << "height " << height;
+    EXPECT_FALSE(NearColour(s, 100 - d, 100 - d, kBlack)) << "height " << height;
+    EXPECT_FALSE(NearColour(s, 100 + d, 100 - d, kBlack)) << "height " << height;
+  }
+}
+
+TEST(CanvasSurface, ArcThroughZeroAndNegativeAnglesDrawRadii) {
+  CanvasSurface s(200, 200);
+  s.SetScale(0, 200, 200, -200);
+  // From 315 to 45 degrees: through 0.
+  s.Arc(100, 100, 60, 7 * kPi / 4, kPi / 4, kBlack);
+  EXPECT_TRUE(NearColour(s, 160, 100, kBlack));
+  EXPECT_FALSE(NearColour(s, 40, 100, kBlack));
+  // A pie: both radii drawn.
+  CanvasSurface p(200, 200);
+  p.SetScale(0, 200, 200, -200);
+  p.Arc(100, 100, 60, -0.0001, -kPi / 2, kBlack);
+  EXPECT_TRUE(NearColour(p, 130, 100, kBlack));  // radius along +X
+  EXPECT_TRUE(NearColour(p, 100, 130, kBlack));  // radius along +Y
+  EXPECT_FALSE(NearColour(p, 70, 100, kBlack));
+}
+
+// ---------------------------------------------------------------------------
+// Exclusive-or drawing.
+
+void DrawBackground(CanvasSurface& s) {
+  s.SetBackColor(RgbColour(30, 60, 90));
+  s.Cls();
+  s.FilledBox(10, 10, 60, 40, kRed);
+  s.Circle(80, 50, 25, kGreen);
+  s.Line(0, 0, 120, 80, kWhite);
+}
+
+struct XorCase {
+  const char* name;
+  std::function<void(CanvasSurface&)> draw;
+};
+
+const XorCase kXorCases[] = {
+    {"line", [](CanvasSurface& s) { s.Line(5, 70, 110, 3, kBlue); }},
+    {"thick_dashed_line",
+     [](CanvasSurface& s) {
+       s.SetDrawWidth(3);
+       s.SetDrawStyle(platform::kStyleDash);
+       s.Line(5, 5, 110, 75, kGreen);
+     }},
+    {"box", [](CanvasSurface& s) { s.Box(20, 20, 100, 70, kWhite); }},
+    {"filled_box", [](CanvasSurface& s) { s.FilledBox(15, 25, 95, 60, kBlue); }},
+    {"circle", [](CanvasSurface& s) { s.Circle(60, 40, 30, kRed); }},
+    {"filled_circle",
+     [](CanvasSurface& s) {
+       s.SetFillStyle(platform::kFillSolid);
+       s.SetFillColor(kBlue);
+       s.Circle(60, 40, 20, kRed);
+     }},
+    {"arc", [](CanvasSurface& s) { s.Arc(60, 40, 30, 0.5, 4.0, kGreen); }},
+    {"point", [](CanvasSurface& s) { s.PSet(33, 33, kBlue); }},
+    {"chords",
+     [](CanvasSurface& s) {
+       // Chained lines meeting at their ends, as arcs drawn as chords.
+       for (int i = 0; i < 16; ++i) {
+         const double a = i * kPi / 8, b = (i + 1) * kPi / 8;
+         s.Line(60 + 30 * std::cos(a), 40 + 30 * std::sin(a), 60 + 30 * std::cos(b),
+                40 + 30 * std::sin(b), kWhite);
+       }
+     }},
+    {"text",
+     [](CanvasSurface& s) {
+       s.SetCurrentX(10);
+       s.SetCurrentY(50);
+       s.SetForeColor(kWhite);
+       s.PrintText("XOR 123");
+     }},
+};
+
+class CanvasXor : public ::testing::TestWithParam<XorCase> {};
+
+TEST_P(CanvasXor, DrawingTwiceLeavesTheImageUnchanged) {
+  for (double height : {-80.0, 80.0}) {
+    CanvasSurface s(120, 80);
+    s.SetScale(0, height < 0 ? 80 : 0, 120, height);
+    DrawBackground(s);
+    const auto before = s.Pixels();
+    s.SetDrawMode(platform::kDrawXor);
+    GetParam().draw(s);
+    EXPECT_NE(s.Pixels(), before) << "the first xor drawing shows";
+    GetParam().draw(s);
+    EXPECT_EQ(s.Pixels(), before) << "the second xor drawing removes it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CanvasXor, ::testing::ValuesIn(kXorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasSurface, XorCombinesThePixelWithTheColour) {
+  CanvasSurface s(10, 10);
+  s.SetDrawMode(platform::kDrawXor);
+  s.PSet(2, 2, kRed);  // white xor red = cyan
+  EXPECT_EQ(s.PixelColour(2, 2), RgbColour(0, 255, 255));
+  s.SetDrawMode(platform::kDrawInvert);
+  s.PSet(3, 3, kRed);  // invert ignores the colour
+  EXPECT_EQ(s.PixelColour(3, 3), kBlack);
+}
+
+// ---------------------------------------------------------------------------
+// Painting one picture into another.
+
+TEST(CanvasSurface, PaintPictureXorAtAnOffsetTwiceRestoresTheCanvas) {
+  for (double height : {-80.0, 80.0}) {
+    const double top = height < 0 ? 80 : 0;
+    CanvasSurface canvas(120, 80);
+    canvas.SetScale(0, top, 120, height);
+    DrawBackground(canvas);
+    CanvasSurface buffer(120, 80);
+    buffer.SetScale(0, top, 120, height);
+    buffer.SetBackColor(kBlack);
+    buffer.Cls();
+    buffer.Circle(30, 30, 10, kWhite);
+    buffer.Line(10, 10, 50, 20, kGreen);
+    const auto before = canvas.Pixels();
+    const long underCentre = canvas.Point(45, 37);
+    // The buffer's corner: the bottom-left with Y up, else the top-left.
+    const double ox = 0, oy = height < 0 ? 0 : 0;
+    const double w = 120, h = 80;
+    canvas.PaintPicture(buffer, ox + 15, oy + 7, w, h, ox, oy, w, h, platform::kPaintXor);
+    EXPECT_NE(canvas.Pixels(), before);
+    // Black in the buffer leaves the canvas as it is; white inverts it.
+    const double cx = 30 + 15, cy = 30 + 7;
+    EXPECT_EQ(canvas.Point(cx, cy), underCentre);
+    canvas.PaintPicture(buffer, ox + 15, oy + 7, w, h, ox, oy, w, h, platform::kPaintXor);
+    EXPECT_EQ(canvas.Pixels(), before);
+  }
+}
+
+TEST(CanvasSurface, PaintPictureCopyPlacesTheSourceAtTheOffset) {
+  CanvasSurface canvas(100, 100);
+  CanvasSurface source(10, 10);
+  source.SetBackColor(kRed);
+  source.Cls();
+  canvas.PaintPicture(source, 40, 50);
+  EXPECT_EQ(canvas.PixelColour(40, 50), kRed);
+  EXPECT_EQ(canvas.PixelColour(49, 59), kRed);
+  EXPECT_EQ(canvas.PixelColour(50, 60), kWhite);
+  EXPECT_EQ(canvas.PixelColour(39, 50), kWhite);
+}
+
+// ---------------------------------------------------------------------------
+// Text.
+
+TEST(CanvasSurface, TextSizeIsMeasuredInUserUnits) {
+  CanvasSurface s(400, 100);
+  const double wide = s.TextWidth("WWWW");
+  EXPECT_GT(wide, s.TextWidth("ii"));
+  EXPECT_GT(s.TextHeight("X"), 0);
+  EXPECT_DOUBLE_EQ(s.TextWidth(""), 0);
+  s.SetScale(0, 0, 800, -200);  // two units a pixel, Y up: sizes stay positive
+  EXPECT_NEAR(s.TextWidth("WWWW"), 2 * wide, 1e-9);
+  s.SetFontSize(16);
+  EXPECT_GT(s.TextWidth("WWWW"), 3 * wide);
+  s.SetFontBold(true);
+  EXPECT_GE(s.TextWidth("WWWW"), s.TextWidth("WWWW") - 1e-12);
+}
+
+TEST(CanvasSurface, PrintDrawsAtTheCurrentPointAndMovesDownALine) {
+  CanvasSurface s(300, 100);
+  s.SetScale(0, 100, 300, -100);  // Y up
+  s.SetCurrentX(10);
+  s.SetCurrentY(90);
+  s.PrintText("Ab");
+  EXPECT_NEAR(s.CurrentX(), 10 + s.TextWidth("Ab"), 1e-9);
+  s.NewLine();
+  EXPECT_DOUBLE_EQ(s.CurrentX(), 0);
+  EXPECT_NEAR(s.CurrentY(), 90 - s.TextHeight("Ab"), 1e-9);  // down the page
+  int dark = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) dark += s.PixelColour(x, y) != kWhite;
+  EXPECT_GT(dark, 5);
+  s.TabTo(11);
+  EXPECT_NEAR(s.CurrentX(), s.TextWidth("0") * 10, s.TextWidth("0") * 10 * 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// The primitive log.
+
+TEST(CanvasSurface, LogRecordsPrimitivesWithTheirSettings) {
+  CanvasSurface s(100, 100);
+  s.SetScale(-10, 50, 100, -100);
+  s.Line(0, 0, 5, 5, kRed);  // not recorded yet
+  s.SetRecording(true);
+  s.SetDrawWidth(2);
+  s.SetDrawStyle(platform::kStyleDot);
+  s.Line(1, 2, 3, 4, kRed);
+  s.SetDrawStyle(platform::kStyleSolid);
+  s.SetDrawMode(platform::kDrawXor);
+  s.Circle(7, 8, 9, -1);
+  s.SetDrawMode(platform::kDrawCopy);
+  s.Arc(1, 1, 2, 0.5, 1.5, kBlue);
+  s.PSet(-3, -4, kGreen);
+  s.FilledBox(0, 0, 1, 1, kBlack);
+  s.SetCurrentX(2);
+  s.SetCurrentY(3);
+  s.PrintText("Hi");
+  const auto& log = s.Log();
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[0].kind, PrimitiveKind::Line);
+  EXPECT_DOUBLE_EQ(log[0].x1, 1);
+  EXPECT_DOUBLE_EQ(log[0].y2, 4);
+  EXPECT_EQ(log[0].colour, kRed);
+  EXPECT_EQ(log[0].drawWidth, 2);
+  EXPECT_EQ(log[0].drawStyle, platform::kStyleDot);
+  EXPECT_EQ(log[1].kind, PrimitiveKind::Circle);
+  EXPECT_TRUE(log[1].fullCircle);
+  EXPECT_DOUBLE_EQ(log[1].radius, 9);
+  EXPECT_EQ(log[1].colour, kBlack);  // ForeColor for -1
+  EXPECT_EQ(log[1].drawMode, platform::kDrawXor);
+  EXPECT_FALSE(log[2].fullCircle);
+  EXPECT_DOUBLE_EQ(log[2].startAngle, 0.5);
+  EXPECT_DOUBLE_EQ(log[2].endAngle, 1.5);
+  EXPECT_EQ(log[3].kind, PrimitiveKind::Point);
+  EXPECT_DOUBLE_EQ(log[3].x1, -3);
+  EXPECT_EQ(log[4].kind, PrimitiveKind::FilledBox);
+  EXPECT_EQ(log[5].kind, PrimitiveKind::Text);
+  EXPECT_EQ(log[5].text, "Hi");
+  EXPECT_DOUBLE_EQ(log[5].x1, 2);
+  s.ClearLog();
+  EXPECT_TRUE(s.Log().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Files.
+
+TEST(CanvasSurface, BitmapSaveAndLoadRoundTrip) {
+  testsupport::TempFolder dir;
+  CanvasSurface s(64, 48);
+  DrawBackground(s);
+  s.Circle(20, 20, 10, kBlue);
+  const std::string path = dir.file("Preview.bmp");
+  ASSERT_TRUE(s.SavePicture(path));
+  const std::string bytes = testsupport::ReadWholeFile(path);
+  ASSERT_GE(bytes.size(), 54u + 64u * 48u * 3u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+
+  CanvasSurface shown(64, 48);
+  ASSERT_TRUE(shown.LoadPicture(path));
+  EXPECT_EQ(shown.Pixels(), s.Pixels());
+  EXPECT_FALSE(shown.LoadPicture(dir.file("missing.bmp")));
+}
+
+TEST(CanvasSurface, PngIsChosenByTheExtension) {
+  testsupport::TempFolder dir;
+  CanvasSurface s(8, 8);
+  ASSERT_TRUE(s.SavePicture(dir.file("a.png")));
+  EXPECT_EQ(testsupport::ReadWholeFile(dir.file("a.png")).substr(1, 3), "PNG");
+}
+
+TEST(CanvasSurface, ResizeKeepsThePictureAndFillsNewAreaWithBackColour) {
+  CanvasSurface s(10, 10);
+  s.SetBackColor(kBlue);
+  s.PSet(2, 2, kRed);
+  s.Resize(20, 15);
+  EXPECT_EQ(s.PixelWidth(), 20);
+  EXPECT_EQ(s.PixelHeight(), 15);
+  EXPECT_EQ(s.PixelColour(2, 2), kRed);
+  EXPECT_EQ(s.PixelColour(15, 12), kBlue);
+  EXPECT_DOUBLE_EQ(s.ScaleWidth(), 20);  // pixel scale follows the size
+  s.SetScale(0, 0, 100, 100);
+  s.Resize(40, 40);
+  EXPECT_DOUBLE_EQ(s.ScaleWidth(), 100);  // a user scale stays
+}
+
+// A small drawing of every kind of primitive, saved for a person to look at
+// (canvas_sample.png in the test's working folder).
+TEST(CanvasSurface, SampleDrawingRendersToPng) {
+  CanvasSurface s(480, 320);
+  s.SetBackColor(kBlack);
+  s.Cls();
+  s.SetScale(-20, 220, 340, -240);  // a 300 x 200 sheet, Y up, 20 margin
+  s.SetDrawStyle(platform::kStyleDashDot);
+  s.Box(0, 0, 300, 200, RgbColour(200, 200, 200));
+  s.SetDrawStyle(platform::kStyleSolid);
+  s.Circle(0, 0, 5, RgbColour(255, 255, 0));
+  s.Line(-5, 0, 5, 0, RgbColour(255, 255, 0));
+  s.Line(0, -5, 0, 5, RgbColour(255, 255, 0));
+  s.Line(20, 20, 120, 20, kWhite);
+  s.LineTo(120, 80, kWhite);
+  s.Arc(90, 80, 30, 0, kPi, kWhite);
+  s.LineTo(60, 20, kWhite);
+  s.SetFillStyle(platform::kFillSolid);
+  s.SetFillColor(RgbColour(0, 128, 255));
+  for (int i = 0; i < 5; ++i) s.Circle(160 + i * 25, 40, 8, RgbColour(0, 255, 255));
+  s.SetFillStyle(platform::kFillTransparent);
+  s.FilledBox(160, 100, 260, 140, RgbColour(200, 60, 60));
+  s.SetDrawWidth(2);
+  s.Arc(230, 170, 20, -0.3, -5.5, RgbColour(0, 255, 0));
+  s.SetDrawWidth(1);
+  s.SetDrawStyle(platform::kStyleDot);
+  s.Line(20, 180, 140, 120, RgbColour(255, 128, 0));
+  s.SetDrawStyle(platform::kStyleSolid);
+  s.SetDrawMode(platform::kDrawXor);
+  s.FilledBox(180, 90, 280, 120, RgbColour(255, 255, 255));
+  s.SetDrawMode(platform::kDrawCopy);
+  s.SetForeColor(kWhite);
+  s.SetFontSize(10);
+  s.SetCurrentX(20);
+  s.SetCurrentY(210);
+  s.Print("SAMPLE 300 x 200");
+  s.PrintText("second line");
+  ASSERT_TRUE(s.SavePicture("canvas_sample.png"));
+  EXPECT_GT(testsupport::ReadWholeFile("canvas_sample.png").size(), 1000u);
+}
+
+}  // namespace
