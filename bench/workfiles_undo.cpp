@@ -54,10 +54,10 @@ void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
   fs::create_directories(dir);
   SetUpSession(dir.string() + "/");
   // Fill the undo set first, so every checkpoint shifts thirty generations.
-  for (int i = 0; i < 30; ++i) workfiles::SaveUndoState(-1);
+  for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   for (auto _ : state) {
-    workfiles::SaveUndoState(-1);
-    workfiles::SaveRestoreCopy();
+    SaveUndoState(-1);
+    SaveRestoreCopy();
   }
   WorkFiles.Main.Close();
   fs::remove_all(dir);

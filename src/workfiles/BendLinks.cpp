@@ -123,9 +123,13 @@ bool RenumberBendLinks(const std::string& stem, const RecordRenumbering& renumbe
   return ok;
 }
 
-void RenumberBendEntry(long oldNumber, long newNumber) { PendingPass().Keep(oldNumber, newNumber); }
+}  // namespace workfiles
 
-void RemoveBendAssociation(long recordNumber) {
+using namespace workfiles;
+
+void RenumberBendEntry(std::int32_t oldNumber, std::int32_t newNumber) { PendingPass().Keep(oldNumber, newNumber); }
+
+void RemoveBendAssociation(std::int32_t recordNumber) {
   auto& pass = PendingPass();
   if (pass.Empty()) {
     RecordRenumbering single;
@@ -141,5 +145,3 @@ void ClearBendRenumberMarks() {
   RenumberBendLinks(Work.DrawMainStem, pass);
   pass.Clear();
 }
-
-}  // namespace workfiles

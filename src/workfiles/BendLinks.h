@@ -69,12 +69,12 @@ class RecordRenumbering {
 // then keeps its old content).
 bool RenumberBendLinks(const std::string& stem, const RecordRenumbering& renumbering);
 
+}  // namespace workfiles
+
 // The per-record protocol of the bend-line routines, for callers written
 // around it. The calls of one pass are gathered and applied together by
 // `ClearBendRenumberMarks`, which ends the pass; a `RemoveBendAssociation`
 // outside a pass applies at once. They act on the main work file's stem.
-void RenumberBendEntry(long oldNumber, long newNumber);
-void RemoveBendAssociation(long recordNumber);
+void RenumberBendEntry(std::int32_t oldNumber, std::int32_t newNumber);
+void RemoveBendAssociation(std::int32_t recordNumber);
 void ClearBendRenumberMarks();
-
-}  // namespace workfiles

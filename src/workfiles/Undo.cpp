@@ -202,6 +202,10 @@ std::string RestoreStem() {
 
 bool LastSaveSucceeded() { return lastSaveSucceeded; }
 
+}  // namespace workfiles
+
+using namespace workfiles;
+
 void SaveUndoState(std::int16_t clearRedo) {
   lastSaveSucceeded = true;
   if (CheckpointMain(MainUndoSet())) SetUndo(true);
@@ -284,5 +288,3 @@ void ClearToolingRedoSet() {
   ClearGenerations(ToolingRedoSet());
   SetToolingRedo(false);
 }
-
-}  // namespace workfiles

@@ -58,8 +58,6 @@ struct UndoHookSet {
 
 extern UndoHookSet UndoHooks;
 
-namespace workfiles {
-
 // Main drawing.
 void SaveUndoState(std::int16_t clearRedo);
 void SaveRestoreCopy();
@@ -79,6 +77,8 @@ void RedoToolingChange();
 void ClearToolingUndoSet();
 void ClearToolingRedoSet();
 
+
+namespace workfiles {
 
 // The four generation sets as the prefixes of the run name them.
 GenerationSet MainUndoSet();

@@ -37,17 +37,17 @@ TEST(Undo, ThirtyOneChangesKeepThirtyGenerationsAndUndoRedoWalksThem) {
   EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw01.drw")), 31);
 
   for (int k = 1; k <= 30; ++k) {
-    workfiles::UndoOrRedo(1);
+    UndoOrRedo(1);
     EXPECT_EQ(s.Values(), Range(1, 31 - k)) << "after undo " << k;
   }
   // The state before the first change fell off: undo stops at one entity.
   EXPECT_EQ(UndoControls.UndoEnabled, 0);
-  workfiles::UndoOrRedo(1);
+  UndoOrRedo(1);
   EXPECT_EQ(s.Values(), Range(1, 1));
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 
   for (int k = 1; k <= 30; ++k) {
-    workfiles::UndoOrRedo(2);
+    UndoOrRedo(2);
     EXPECT_EQ(s.Values(), Range(1, 1 + k)) << "after redo " << k;
   }
   EXPECT_EQ(UndoControls.RedoEnabled, 0);
@@ -59,11 +59,11 @@ TEST(Undo, ANewChangeAfterUndoEmptiesTheRedoSet) {
   WorkSession s;
   s.AppendChange(1);
   s.AppendChange(2);
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(UndoControls.RedoEnabled, -1);
   s.AppendChange(7);
   EXPECT_EQ(UndoControls.RedoEnabled, 0);
-  workfiles::RedoChange();
+  RedoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 7}));
 }
 
@@ -81,10 +81,10 @@ TEST(Undo, UndoThenRedoGivesBackTheDrawingUnmarkedAndTheUndoSet) {
   const std::string undo01 = ReadWholeFile(s.UndoFile("Undraw01.drw"));
   const std::string undo02 = ReadWholeFile(s.UndoFile("Undraw02.drw"));
 
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
   EXPECT_EQ(Command.MarkedCount, 0);
-  workfiles::RedoChange();
+  RedoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 3).MarkFlag, 0);
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw02.drw")), undo02);
@@ -100,7 +100,7 @@ TEST(Undo, RestoreCopyEqualsTheWorkFileAfterEveryChange) {
     WorkFiles.Main.Flush();
     EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath())) << i;
   }
-  workfiles::UndoChange();
+  UndoChange();
   WorkFiles.Main.Flush();
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath()));
   EXPECT_EQ(RecordCountOf(s.UndoFile("Restore.drw")), 5);
@@ -113,8 +113,8 @@ TEST(Undo, MarksAreClearedInGenerationsAndRestoreCopyButKeptInTheWorkFile) {
   auto r = workfiles::ReadRecord(WorkFiles.Main, 2);
   r.MarkFlag = -1;
   workfiles::WriteRecord(WorkFiles.Main, 2, r);
-  workfiles::SaveUndoState(-1);
-  workfiles::SaveRestoreCopy();
+  SaveUndoState(-1);
+  SaveRestoreCopy();
   platform::RecordFile gen, restore;
   gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize);
   restore.Open(s.UndoFile("Restore.drw"), core::kEntityRecordSize);
@@ -153,15 +153,15 @@ TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
 
   // The next change adds bend 4 and drops bend 3; undo gives exactly the
   // bend files of the generation.
-  workfiles::SaveUndoState(-1);
+  SaveUndoState(-1);
   platform::DeleteFile(s.File("DrawMain.b03"));
   worktest::WriteBendFile(s.File("DrawMain.b04"), {{3, 1}});
-  workfiles::SaveRestoreCopy();
+  SaveRestoreCopy();
   EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.b03")));
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(worktest::ReadBendFile(s.File("DrawMain.b03")), (std::vector<std::pair<int, int>>{{2, 1}, {0, 0}}));
   EXPECT_FALSE(platform::FileExists(s.File("DrawMain.b04")));
-  workfiles::RedoChange();
+  RedoChange();
   EXPECT_FALSE(platform::FileExists(s.File("DrawMain.b03")));
   EXPECT_TRUE(platform::FileExists(s.File("DrawMain.b04")));
 }
@@ -176,12 +176,12 @@ TEST(Undo, AFailedCopyShowsDiskErrorAndLeavesTheDrawingIntact) {
   fs::remove_all(s.folder.path() / "Undo");
   testsupport::WriteTextFile(s.folder.path() / "Undo", "not a folder");
 
-  workfiles::SaveUndoState(-1);
+  SaveUndoState(-1);
   EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
   EXPECT_FALSE(workfiles::LastSaveSucceeded());
   WorkFiles.Main.Flush();
   EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
-  workfiles::SaveRestoreCopy();
+  SaveRestoreCopy();
   EXPECT_EQ(s.warnings.size(), 2u);
   WorkFiles.Main.Flush();
   EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
@@ -200,7 +200,7 @@ TEST(Undo, UndoWhoseRedoCheckpointFailsChangesNothing) {
   const std::string gen01 = ReadWholeFile(s.UndoFile("Undraw01.drw"));
   // The redo set's scratch copy cannot be written: a folder holds its name.
   fs::create_directories(s.folder.path() / "Undo" / "Redraw00.drw" / "x");
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
   WorkFiles.Main.Flush();
   EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
@@ -219,11 +219,11 @@ TEST(Undo, UndoToAnotherMaterialSelectsItAndKeepsTheDrawingsThickness) {
   UndoHooks.SetMainCaption = [&] { ++captions; };
   s.AppendChange(1);
   // The sheet dialog changes the material: one change like any other.
-  workfiles::SaveUndoState(-1);  // checkpoint of the Steel drawing of 1.5 mm
+  SaveUndoState(-1);  // checkpoint of the Steel drawing of 1.5 mm
   Material.MaterialName = "Aluminium";
   Material.SheetThickness = 3.0f;
-  workfiles::SaveRestoreCopy();
-  workfiles::UndoChange();
+  SaveRestoreCopy();
+  UndoChange();
   EXPECT_EQ(Material.MaterialName, "Steel");
   EXPECT_EQ(selected, (std::vector<std::string>{"Steel"}));
   EXPECT_EQ(captions, 1);
@@ -231,22 +231,22 @@ TEST(Undo, UndoToAnotherMaterialSelectsItAndKeepsTheDrawingsThickness) {
   EXPECT_FLOAT_EQ(Drawing.SheetX, 2500.0f);
   // Undo within one material selects nothing.
   s.AppendChange(3);
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(selected.size(), 1u);
 }
 
 TEST(Undo, ClearingTheSetsDisablesTheirControls) {
   WorkSession s;
   s.AppendChange(1);
-  workfiles::UndoChange();
+  UndoChange();
   EXPECT_EQ(UndoControls.RedoEnabled, -1);
-  workfiles::ClearUndoSet();
-  workfiles::ClearRedoSet();
+  ClearUndoSet();
+  ClearRedoSet();
   EXPECT_EQ(UndoControls.UndoEnabled, 0);
   EXPECT_EQ(UndoControls.RedoEnabled, 0);
   EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Undraw*").empty());
   EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Redraw*").empty());
-  workfiles::UndoChange();  // nothing to undo
+  UndoChange();  // nothing to undo
   EXPECT_EQ(s.Values().size(), 0u);
 }
 
@@ -264,7 +264,7 @@ class ToolingUndo : public ::testing::Test {
     ITool.ToolingRecordCount = 1;
   }
   void Change(float value) {
-    workfiles::SaveToolingUndoState(-1);
+    SaveToolingUndoState(-1);
     ITool.ToolingRecordCount += 1;
     workfiles::WriteRecord(WorkFiles.ITool, ITool.ToolingRecordCount, worktest::Punch(value));
   }
@@ -279,7 +279,7 @@ class ToolingUndo : public ::testing::Test {
 
 TEST_F(ToolingUndo, ElevenCheckpointsKeepTenAndLeaveTheMainSetsAlone) {
   s.AppendChange(1);
-  workfiles::UndoChange();  // the main drawing has a redo generation
+  UndoChange();  // the main drawing has a redo generation
   const std::string mainRedo = ReadWholeFile(s.UndoFile("Redraw01.drw"));
   for (int i = 1; i <= 11; ++i) Change(static_cast<float>(i));
   EXPECT_TRUE(platform::FileExists(s.UndoFile("Untool10.drw")));
@@ -288,10 +288,10 @@ TEST_F(ToolingUndo, ElevenCheckpointsKeepTenAndLeaveTheMainSetsAlone) {
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Redraw01.drw")), mainRedo);
   EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.b01")));
 
-  for (int k = 1; k <= 10; ++k) workfiles::ToolingUndoOrRedo(1);
+  for (int k = 1; k <= 10; ++k) ToolingUndoOrRedo(1);
   EXPECT_EQ(Values(), Range(1, 1));
   EXPECT_EQ(UndoControls.ToolingUndoEnabled, 0);
-  workfiles::ToolingUndoOrRedo(2);
+  ToolingUndoOrRedo(2);
   EXPECT_EQ(Values(), Range(1, 2));
   EXPECT_EQ(ITool.ToolingStoredRecordCount, 3);
 }
@@ -303,13 +303,13 @@ TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
   r.MarkFlag = -1;
   workfiles::WriteRecord(WorkFiles.ITool, 2, r);
   ITool.ToolingMarkedCount = 1;
-  workfiles::UndoToolingChange();
+  UndoToolingChange();
   EXPECT_EQ(ITool.ToolingMarkedCount, 0);
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
   EXPECT_EQ(UndoControls.ToolingRedoEnabled, -1);
   Change(5);
   EXPECT_EQ(UndoControls.ToolingRedoEnabled, 0);
-  workfiles::RedoToolingChange();
+  RedoToolingChange();
   EXPECT_EQ(Values(), (std::vector<float>{1, 5}));
 }
 

@@ -71,12 +71,12 @@ core::EntityRecord Punch(float value) {
 }
 
 void WorkSession::AppendChange(float value) {
-  workfiles::SaveUndoState(-1);
+  SaveUndoState(-1);
   Drawing.RecordCount += 1;
   workfiles::WriteRecord(WorkFiles.Main, Drawing.RecordCount, Punch(value));
   Drawing.StoredRecordCount = Drawing.RecordCount;
   Drawing.DrawingSaved = 0;
-  workfiles::SaveRestoreCopy();
+  SaveRestoreCopy();
 }
 
 std::vector<float> WorkSession::Values() {
