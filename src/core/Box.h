@@ -1,0 +1,55 @@
+// A box of smallest and largest X and Y, grown point by point, and the rules
+// the shape families share for it (the tool margin, the minimum tool box).
+#pragma once
+
+#include <algorithm>
+
+#include "core/EntityRecord.h"
+
+namespace core {
+
+struct Box {
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+
+  static Box At(double x, double y) { return Box{x, y, x, y}; }
+  void Take(double x, double y) {
+    MinX = std::min(MinX, x);
+    MinY = std::min(MinY, y);
+    MaxX = std::max(MaxX, x);
+    MaxY = std::max(MaxY, y);
+  }
+  void Take(const PointXY& p) { Take(p.X, p.Y); }
+  // Every side moves outwards by d.
+  void Grow(double d) {
+    MinX -= d;
+    MinY -= d;
+    MaxX += d;
+    MaxY += d;
+  }
+  // A side shorter than least moves both its edges outwards by half the
+  // shortfall.
+  void WidenTo(double least) {
+    const double w = MaxX - MinX, h = MaxY - MinY;
+    if (w < least) {
+      MinX -= (least - w) / 2;
+      MaxX += (least - w) / 2;
+    }
+    if (h < least) {
+      MinY -= (least - h) / 2;
+      MaxY += (least - h) / 2;
+    }
+  }
+  // Stores the box as a record's pair of corners (float fields).
+  void StoreIn(OneBased<PointXY, 2>& corners) const {
+    corners[1] = {static_cast<float>(MinX), static_cast<float>(MinY)};
+    corners[2] = {static_cast<float>(MaxX), static_cast<float>(MaxY)};
+  }
+};
+
+// Both corners on one point.
+inline void CollapseTo(OneBased<PointXY, 2>& corners, double x, double y) {
+  corners[1] = {static_cast<float>(x), static_cast<float>(y)};
+  corners[2] = corners[1];
+}
+
+}  // namespace core

@@ -1,0 +1,63 @@
+// Derived data of rad-rects (155). The input dialog places the start point
+// and its opposite point; this closes the outline on them and derives the
+// geometry box, the box with tooling and the punch-to-scrap flag of a
+// circular tool.
+#include <cmath>
+
+#include "core/Box.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+
+namespace core {
+
+void RecomputeRadRect(EntityRecord& r) {
+  const bool tooled = IsPunchedRecord(r);
+  r.Params[3] = std::fabs(r.Params[3]);
+  if (tooled) {
+    r.Params[1] = std::fabs(r.Params[1]);
+    r.Params[2] = std::fabs(r.Params[2]);
+  }
+  r.Points[3] = r.Points[1];
+  r.Points[5] = r.Points[1];
+  r.Points[6] = r.Points[3];
+  const double X = r.Points[4].X, Y = r.Points[4].Y;
+  const double L = r.Params[1], rad = r.Params[3], A = r.Params[10];
+  const int n = r.IntParams[1];
+  if (tooled) {
+    if (r.CompSide == 0) r.CompSide = -1;
+    if (r.Tool.Letter == "A") r.IntParams[3] = 0;
+  }
+  // The corners of the rectangle that encloses the radiused one, each built
+  // from the one before.
+  Box box = Box::At(X, Y);
+  double ox, oy;
+  PolarToXY(rad, A + 180, ox, oy);
+  double cx = r.Points[1].X + ox, cy = r.Points[1].Y + oy;
+  box.Take(cx, cy);
+  PolarToXY(L, A, ox, oy);
+  cx += ox;
+  cy += oy;
+  box.Take(cx, cy);
+  PolarToXY(rad, A, ox, oy);
+  cx = r.Points[2].X + ox;
+  cy = r.Points[2].Y + oy;
+  box.Take(cx, cy);
+  PolarToXY(L, A + 180, ox, oy);
+  cx += ox;
+  cy += oy;
+  box.Take(cx, cy);
+
+  if (tooled) {
+    const double s2 = r.Tool.Sizes[2];
+    if (r.CompSide > 0) box.Grow(s2 / 2);
+    box.StoreIn(r.Extents);
+    if (n == 1) CollapseTo(r.Extents, X, Y);
+    if (r.CompSide > 0) box.Grow(s2 / 2);
+  } else {
+    box.StoreIn(r.Extents);
+  }
+  box.WidenTo(5);
+  box.StoreIn(r.ToolExtents);
+}
+
+}  // namespace core
