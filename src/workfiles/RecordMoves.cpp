@@ -1,0 +1,154 @@
+#include "workfiles/RecordMoves.h"
+
+#include <vector>
+
+#include "core/Bytes.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+RecordMoveHookSet RecordMoveHooks;
+
+namespace {
+
+constexpr int kSize = core::kEntityRecordSize;
+constexpr int kTypeOffset = 0;
+constexpr int kTypeOptionOffset = 92;
+
+// The entities of the drawing (records 2 to RecordCount) as one block.
+struct EntityBlock {
+  std::vector<std::uint8_t> bytes;
+  std::int32_t last = 1;  // record number of the last entity
+
+  const std::uint8_t* At(std::int32_t n) const { return bytes.data() + static_cast<std::size_t>(n - 2) * kSize; }
+  std::int16_t Type(std::int32_t n) const { return core::GetInt16LE(At(n) + kTypeOffset); }
+  std::int16_t Option(std::int32_t n) const { return core::GetInt16LE(At(n) + kTypeOptionOffset); }
+};
+
+EntityBlock ReadEntities() {
+  EntityBlock block;
+  block.last = Drawing.RecordCount;
+  if (block.last >= 2) WorkFiles.Main.GetRange(2, block.last - 1, block.bytes);
+  return block;
+}
+
+bool IsMemberType(std::int16_t type) {
+  return type == core::TypeMultiPartCopy || type == core::TypeAutoCutLine1 || type == core::TypeAutoCutLine2;
+}
+
+bool IsMember(const EntityBlock& block, std::int32_t n, std::int16_t group) {
+  return IsMemberType(block.Type(n)) && block.Option(n) == group;
+}
+
+void CheckForMultiPartsHere() {
+  if (RecordMoveHooks.CheckForMultiParts) {
+    RecordMoveHooks.CheckForMultiParts();
+    return;
+  }
+  const EntityBlock block = ReadEntities();
+  Drawing.MultiPartSheet = 0;
+  for (std::int32_t n = 2; n <= block.last; ++n)
+    if (block.Type(n) == core::TypeMultiPart) Drawing.MultiPartSheet = -1;
+}
+
+}  // namespace
+
+bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group) {
+  return IsMemberType(record.Type) && record.TypeOption == group;
+}
+
+void MoveRecord(std::int32_t from, std::int32_t before) {
+  if (from < 2 || before < 2) return;
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const EntityBlock block = ReadEntities();
+  if (from > block.last) return;
+
+  // The moved unit: the record, and for a multi-part record the members of
+  // its group in their order.
+  std::vector<std::int32_t> unit{from};
+  std::vector<bool> inUnit(static_cast<std::size_t>(block.last) + 1, false);
+  inUnit[static_cast<std::size_t>(from)] = true;
+  if (block.Type(from) == core::TypeMultiPart) {
+    const std::int16_t group = block.Option(from);
+    for (std::int32_t c = 2; c <= block.last; ++c)
+      if (c != from && IsMember(block, c, group)) {
+        unit.push_back(c);
+        inUnit[static_cast<std::size_t>(c)] = true;
+      }
+  }
+
+  std::vector<std::int32_t> order;
+  order.reserve(static_cast<std::size_t>(block.last));
+  bool placed = false;
+  for (std::int32_t c = 2; c <= block.last; ++c) {
+    if (inUnit[static_cast<std::size_t>(c)]) continue;
+    if (c == before) {
+      order.insert(order.end(), unit.begin(), unit.end());
+      placed = true;
+    }
+    order.push_back(c);
+  }
+  if (!placed) order.insert(order.end(), unit.begin(), unit.end());
+
+  std::vector<std::uint8_t> out(block.bytes.size());
+  workfiles::RecordRenumbering renumbering;
+  bool moved = false;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::int32_t oldNumber = order[k], newNumber = static_cast<std::int32_t>(k) + 2;
+    std::copy(block.At(oldNumber), block.At(oldNumber) + kSize, out.begin() + static_cast<long>(k) * kSize);
+    renumbering.Keep(oldNumber, newNumber);
+    if (oldNumber != newNumber) moved = true;
+  }
+  if (moved) {
+    WorkFiles.Main.PutRange(2, out);
+    WorkFiles.Main.Flush();
+    workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+    Drawing.DrawingSaved = 0;
+  }
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+}
+
+void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {
+  if (record.Type != core::TypeMultiPart || recordNumber < 2) return;
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const std::int16_t group = record.TypeOption;
+  if (RecordMoveHooks.DrawEntity) RecordMoveHooks.DrawEntity(recordNumber, record, 0);
+  if (RecordMoveHooks.ResetSheetScan) RecordMoveHooks.ResetSheetScan();
+
+  const EntityBlock block = ReadEntities();
+  std::vector<std::uint8_t> out;
+  out.reserve(block.bytes.size());
+  workfiles::RecordRenumbering renumbering;
+  std::int32_t next = 1;
+  for (std::int32_t i = 2; i <= block.last; ++i) {
+    if (i == recordNumber || IsMember(block, i, group)) {
+      renumbering.Drop(i);
+      continue;
+    }
+    ++next;
+    const std::int16_t type = block.Type(i);
+    if (type == core::TypeReposition || type == core::TypeFlipRotate) {
+      // The scan writes the travel limits into the record at its new place.
+      core::EntityRecord kept;
+      core::ReadEntity(block.At(i), kept);
+      if (RecordMoveHooks.StepSheetScan) RecordMoveHooks.StepSheetScan(next, kept);
+      std::vector<std::uint8_t> bytes(kSize);
+      core::WriteEntity(kept, bytes.data());
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    } else {
+      out.insert(out.end(), block.At(i), block.At(i) + kSize);
+    }
+    renumbering.Keep(i, next);
+  }
+  // Records beyond the new count stay in the file, outside the drawing.
+  WorkFiles.Main.PutRange(2, out);
+  WorkFiles.Main.Flush();
+  Drawing.RecordCount = next;
+  Drawing.StoredRecordCount = next;
+  workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+  Drawing.DrawingSaved = 0;
+
+  if (RecordMoveHooks.DrawSheet) RecordMoveHooks.DrawSheet();
+  CheckForMultiPartsHere();
+  if (RecordMoveHooks.BuildToolsInUse) RecordMoveHooks.BuildToolsInUse();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Moving records of the main work file and deleting multi-part groups. The
+// record order is the machining order; both operations keep the members of a
+// multi-part group together and the bend associations pointing at the same
+// entities (one renumbering of the bend association files per operation).
+// Both run inside a change that the caller has checkpointed already.
+//
+// A multi-part group is a multi-part record (type 500) whose TypeOption is
+// the group's number, with its member records: part copies (510) and
+// auto-cut lines (521, 522) holding the same number in their TypeOption. A
+// bend line (105) holds its bend number in the same field and never belongs
+// to a group.
+
+#include <cstdint>
+#include <functional>
+
+#include "core/EntityRecord.h"
+
+// Later subsystems' steps of DeleteMultiPartGroup; each may be empty.
+struct RecordMoveHookSet {
+  // DrawEntity on the main canvas (mode 0 erases).
+  std::function<void(std::int32_t recordNumber, const core::EntityRecord& record, std::int16_t mode)>
+      DrawEntity;
+  std::function<void()> ResetSheetScan;
+  // StepSheetScan: writes the travel limits into a reposition or flip /
+  // rotate record at its new number.
+  std::function<void(std::int32_t recordNumber, core::EntityRecord& record)> StepSheetScan;
+  std::function<void()> DrawSheet;
+  // CheckForMultiParts; when empty, MultiPartSheet is set here from the
+  // remaining records.
+  std::function<void()> CheckForMultiParts;
+  // BuildToolsInUse of the main drawing for records 2 to RecordCount.
+  std::function<void()> BuildToolsInUse;
+};
+
+extern RecordMoveHookSet RecordMoveHooks;
+
+// True when `record` is a member of group `group` (510, 521 or 522 with that
+// TypeOption); the group's 500 record itself is not a member.
+bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group);
+
+// Moves record `from` (with its group's members when it is a multi-part
+// record, in their order directly behind it) so that it stands before record
+// `before`; before beyond the drawing, or inside the moved unit, puts it at
+// the end. Nothing happens when either number is below 2 or from is beyond
+// the drawing.
+void MoveRecord(std::int32_t from, std::int32_t before);
+
+// Deletes the multi-part record at `recordNumber` (the record found there)
+// with every member of its group, closing up the records behind them.
+void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record);
