@@ -450,6 +450,7 @@ void CanvasDrawing::NewLine() {
   const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
   const QFontMetricsF fm(font, device_->MetricsDevice());
   currentY_ += fm.height() * scaleHeight_ / device_->Height();
+  LineEnded();
 }
 
 void CanvasDrawing::TabTo(int column) {

@@ -213,6 +213,9 @@ class CanvasDrawing {
   explicit CanvasDrawing(std::unique_ptr<detail::CanvasDevice> device);
   void Record(const PrimitiveRecord& r);
   PrimitiveRecord Settings(PrimitiveKind kind, long colour) const;
+  // Called at the end of NewLine (the printer starts a new page when the
+  // next line would run off the page).
+  virtual void LineEnded() {}
 
  private:
   void DrawArcShape(double cx, double cy, double radius, bool full, double start,
