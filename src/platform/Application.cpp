@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,10 @@ void InitApplication(int& argc, char** argv) {
 int RunEventLoop() { return QApplication::exec(); }
 
 void YieldToEvents() { QApplication::processEvents(); }
+
+void CallLater(int milliseconds, std::function<void()> call) {
+  QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(call));
+}
 
 void QuitApplication(int code) { QApplication::exit(code); }
 

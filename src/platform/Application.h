@@ -1,6 +1,8 @@
 #pragma once
 // The application object and the event loop, without any toolkit type.
 
+#include <functional>
+
 namespace platform {
 
 // Creates the application object once; later calls do nothing.
@@ -16,6 +18,10 @@ int RunEventLoop();
 // Lets pending window events run, the way long work and waits for other
 // programs keep the windows alive.
 void YieldToEvents();
+
+// Runs `call` from the event loop after `milliseconds` (0: as soon as the
+// pending events have run).
+void CallLater(int milliseconds, std::function<void()> call);
 
 // Ends the event loop with an exit code.
 void QuitApplication(int code);

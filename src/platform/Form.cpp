@@ -1,0 +1,781 @@
+// Forms: the top-level window, its life (load, activate, unload), modal
+// and modeless showing, key preview and the default and cancel buttons.
+
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/Controls.h"
+#include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "platform/detail/Native.h"
+
+namespace platform {
+
+namespace detail {
+
+class FormWindowWidget;
+bool UnloadForm(Form& form, int mode);
+
+struct FormData {
+  Form* self = nullptr;
+  std::string name;
+  QPointer<FormWindowWidget> window;
+  QWidget* client = nullptr;  // where the controls lie, under the menu bar
+  QMenuBar* menuBar = nullptr;
+  std::vector<std::unique_ptr<Control>> owned;
+  std::vector<Control*> controls;
+  std::vector<std::unique_ptr<Menu>> menus;
+  bool loaded = false;
+  bool active = false;
+  bool keyPreview = false;
+  bool resizable = false;
+  bool unloading = false;
+  bool closingByCode = false;
+  bool busy = false;
+  int pointer = PointerDefault;
+  int nextTabIndex = 0;
+  QEventLoop* modalLoop = nullptr;
+  CommandButton* defaultButton = nullptr;
+  CommandButton* cancelButton = nullptr;
+  Control* focused = nullptr;
+};
+
+namespace {
+std::vector<Form*>& LoadedList() {
+  static std::vector<Form*> list;
+  return list;
+}
+// Set while a changed key is handed on to its widget, so that it is not
+// routed a second time.
+bool forwardingKey = false;
+}  // namespace
+
+class FormWindowWidget : public QWidget {
+ public:
+  explicit FormWindowWidget(FormData& data) : data_(data) {}
+
+  void LayOut() {
+    int top = 0;
+    if (data_.menuBar) {
+      const bool any = std::any_of(data_.menuBar->actions().begin(), data_.menuBar->actions().end(),
+                                   [](QAction* a) { return a->isVisible(); });
+      data_.menuBar->setVisible(any);
+      if (any) {
+        top = data_.menuBar->sizeHint().height();
+        data_.menuBar->setGeometry(0, 0, width(), top);
+      }
+    }
+    data_.client->setGeometry(0, top, width(), std::max(0, height() - top));
+  }
+  int MenuHeight() const {
+    return data_.menuBar && data_.menuBar->isVisible() ? data_.menuBar->sizeHint().height() : 0;
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::WindowActivate:
+        if (!data_.active && data_.loaded) {
+          data_.active = true;
+          Form& form = *data_.self;
+          if (form.Activate) form.Activate();
+          // The form itself takes the focus when no control can.
+          QPointer<FormWindowWidget> self(this);
+          QTimer::singleShot(0, this, [self] {
+            if (!self || !self->data_.active || self->data_.focused) return;
+            QWidget* f = QApplication::focusWidget();
+            if (f && f != self && f->window() == self && f != self->data_.client) return;
+            if (self->data_.self->GotFocus) self->data_.self->GotFocus();
+          });
+        }
+        break;
+      case QEvent::WindowDeactivate:
+        if (data_.active) {
+          data_.active = false;
+          if (data_.loaded && data_.self->Deactivate) data_.self->Deactivate();
+        }
+        break;
+      case QEvent::Hide:
+        data_.active = false;
+        if (data_.modalLoop) data_.modalLoop->quit();
+        break;
+      case QEvent::WindowStateChange:
+        if (data_.loaded && data_.self->Resize) data_.self->Resize();
+        break;
+      default:
+        break;
+    }
+    return QWidget::event(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (data_.closingByCode || !data_.loaded) {
+      e->accept();
+      return;
+    }
+    if (UnloadForm(*data_.self, UnloadByUser)) {
+      e->accept();
+    } else {
+      e->ignore();
+    }
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    LayOut();
+    if (data_.loaded && data_.self->Resize) data_.self->Resize();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    // Keys reach the window itself only when no control has the focus, or
+    // when a control left them unused (they were routed there already).
+    if (OwnKey()) {
+      if (RouteKeyPress(*data_.self, nullptr, this, e)) return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (OwnKey()) {
+      if (RouteKeyRelease(*data_.self, nullptr, e)) return;
+    }
+    QWidget::keyReleaseEvent(e);
+  }
+
+ private:
+  bool OwnKey() const {
+    QWidget* f = QApplication::focusWidget();
+    return !f || f == this || f == data_.client || f->window() != this;
+  }
+  FormData& data_;
+};
+
+// Mouse events on the form's own area.
+class ClientFilter : public QObject {
+ public:
+  explicit ClientFilter(FormData& data) : data_(data) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    Form& f = *data_.self;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const int shift = ShiftState(m->modifiers());
+        const double x = m->position().x() * TwipsPerPixel, y = m->position().y() * TwipsPerPixel;
+        if (e->type() == QEvent::MouseButtonPress && f.MouseDown)
+          f.MouseDown(MouseButton(m->button()), shift, x, y);
+        else if (e->type() == QEvent::MouseButtonRelease && f.MouseUp)
+          f.MouseUp(MouseButton(m->button()), shift, x, y);
+        else if (e->type() == QEvent::MouseMove && f.MouseMove)
+          f.MouseMove(MouseButtons(m->buttons()), shift, x, y);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  FormData& data_;
+};
+
+// Keys, focus and mouse of one control's widget.
+class ControlFilter : public QObject {
+ public:
+  ControlFilter(Control& control, QObject* parent) : QObject(parent), control_(control) {}
+  bool eventFilter(QObject* target, QEvent* e) override {
+    Control& c = control_;
+    ControlData& d = c.Data();
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        if (forwardingKey) return false;
+        return RouteKeyPress(*d.form, &c, target, static_cast<QKeyEvent*>(e));
+      case QEvent::KeyRelease:
+        if (forwardingKey) return false;
+        return RouteKeyRelease(*d.form, &c, static_cast<QKeyEvent*>(e));
+      case QEvent::FocusIn:
+        NoteFocusIn(c);
+        return false;
+      case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        // Another window taking the activation, or a menu opening, does not
+        // move the focus within the form.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason) {
+          QWidget* now = QApplication::focusWidget();
+          if (!now || now->window() == FormWindow(*d.form)) NoteFocusOut(c);
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonDblClick: {
+        if (target != d.widget.data()) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        const int shift = ShiftState(m->modifiers());
+        const double x = m->position().x() * TwipsPerPixel, y = m->position().y() * TwipsPerPixel;
+        if (e->type() == QEvent::MouseButtonDblClick) {
+          if (d.options.dblClickEvents && c.DblClick) c.DblClick();
+          if (d.options.mouseEvents && c.MouseDown) c.MouseDown(MouseButton(m->button()), shift, x, y);
+          return false;
+        }
+        if (!d.options.mouseEvents && !d.options.clickOnRelease) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+          if (d.options.mouseEvents && c.MouseDown) c.MouseDown(MouseButton(m->button()), shift, x, y);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+          if (d.options.mouseEvents && c.MouseUp) c.MouseUp(MouseButton(m->button()), shift, x, y);
+          if (d.options.clickOnRelease && m->button() == Qt::LeftButton && c.Click &&
+              d.widget->rect().contains(m->position().toPoint()))
+            c.Click();
+        } else if (d.options.mouseEvents && c.MouseMove) {
+          c.MouseMove(MouseButtons(m->buttons()), shift, x, y);
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Control& control_;
+};
+
+QWidget* FormWindow(const Form& form) { return form.Data().window; }
+
+QWidget* ContainerWidget(Container& container) {
+  if (auto* form = dynamic_cast<Form*>(&container)) return form->Data().client;
+  if (auto* control = dynamic_cast<Control*>(&container)) return control->Data().widget;
+  return nullptr;
+}
+
+QWidget* ControlWidget(const Control& control) { return control.Data().widget; }
+
+void AttachWidget(Control& control, QWidget* widget, AttachOptions options) {
+  ControlData& d = control.Data();
+  d.widget = widget;
+  d.options = options;
+  widget->setParent(ContainerWidget(*d.parent));
+  widget->installEventFilter(new ControlFilter(control, widget));
+  if (options.mouseEvents) widget->setMouseTracking(true);
+  widget->move(0, 0);
+  widget->show();
+}
+
+void RouteInnerWidget(Control& control, QWidget* inner) {
+  inner->installEventFilter(new ControlFilter(control, inner));
+}
+
+QMenuBar* MenuBarOf(Form& form) {
+  FormData& d = form.Data();
+  if (!d.menuBar) {
+    d.menuBar = new QMenuBar(d.window);
+    d.menuBar->setNativeMenuBar(false);
+    d.window->LayOut();
+  }
+  return d.menuBar;
+}
+
+void NoteFocusIn(Control& control) {
+  FormData& f = control.Data().form->Data();
+  if (f.focused == &control) return;
+  Control* previous = f.focused;
+  f.focused = &control;
+  if (previous && previous->LostFocus) previous->LostFocus();
+  if (f.focused == &control && control.GotFocus) control.GotFocus();
+}
+
+void NoteFocusOut(Control& control) {
+  FormData& f = control.Data().form->Data();
+  if (f.focused != &control) return;
+  f.focused = nullptr;
+  if (control.LostFocus) control.LostFocus();
+}
+
+namespace {
+
+bool TakesEnter(Control* control) {
+  auto* box = dynamic_cast<TextBox*>(control);
+  return box && box->MultiLine();
+}
+
+bool CanPress(CommandButton* button) {
+  return button && button->Enabled() && button->Visible();
+}
+
+}  // namespace
+
+bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* event) {
+  FormData& d = form.Data();
+  const bool preview = control == nullptr || d.keyPreview;
+  const int shift = ShiftState(event->modifiers());
+  int code = KeyCode(*event);
+  if (code == KeyTab) return false;  // Tab moves the focus
+  if (code) {
+    if (preview && form.KeyDown) {
+      form.KeyDown(code, shift);
+      if (!code) return true;
+    }
+    if (control && control->KeyDown) {
+      control->KeyDown(code, shift);
+      if (!code) return true;
+    }
+  }
+  const int typed = KeyAscii(*event);
+  if (!typed) return false;
+  int ascii = typed;
+  if (preview && form.KeyPress) {
+    form.KeyPress(ascii);
+    if (!ascii) return true;
+  }
+  if (control && control->KeyPress) {
+    control->KeyPress(ascii);
+    if (!ascii) return true;
+  }
+  if (ascii == 13 && !TakesEnter(control)) {
+    if (auto* button = dynamic_cast<CommandButton*>(control)) {
+      button->Press();
+      return true;
+    }
+    if (CanPress(d.defaultButton)) {
+      d.defaultButton->Press();
+      return true;
+    }
+  }
+  if (ascii == 27 && CanPress(d.cancelButton)) {
+    d.cancelButton->Press();
+    return true;
+  }
+  if (ascii != typed) {
+    QKeyEvent changed(QEvent::KeyPress, QtKeyForAscii(ascii), event->modifiers(),
+                      TextForAscii(ascii), event->isAutoRepeat());
+    forwardingKey = true;
+    QCoreApplication::sendEvent(target, &changed);
+    forwardingKey = false;
+    return true;
+  }
+  return false;
+}
+
+bool RouteKeyRelease(Form& form, Control* control, QKeyEvent* event) {
+  if (event->isAutoRepeat()) return false;
+  FormData& d = form.Data();
+  const bool preview = control == nullptr || d.keyPreview;
+  const int shift = ShiftState(event->modifiers());
+  int code = KeyCode(*event);
+  if (!code || code == KeyTab) return false;
+  if (preview && form.KeyUp) {
+    form.KeyUp(code, shift);
+    if (!code) return true;
+  }
+  if (control && control->KeyUp) {
+    control->KeyUp(code, shift);
+    if (!code) return true;
+  }
+  return false;
+}
+
+bool UnloadForm(Form& form, int mode) {
+  FormData& d = form.Data();
+  if (!d.loaded) return true;
+  if (d.unloading) return false;
+  d.unloading = true;
+  int cancel = 0;
+  if (form.QueryUnload) form.QueryUnload(cancel, mode);
+  if (!cancel && form.UnloadEvent) form.UnloadEvent(cancel);
+  if (cancel) {
+    d.unloading = false;
+    return false;
+  }
+  d.loaded = false;
+  auto& list = LoadedList();
+  list.erase(std::remove(list.begin(), list.end(), &form), list.end());
+  d.closingByCode = true;
+  if (d.window) d.window->hide();
+  d.closingByCode = false;
+  d.active = false;
+  d.focused = nullptr;
+  d.unloading = false;
+  return true;
+}
+
+}  // namespace detail
+
+using detail::FormData;
+using detail::ToQt;
+using detail::FromQt;
+
+// ---------------------------------------------------------------- Container
+
+void Container::AdoptControl(std::unique_ptr<Control> control) {
+  FormData& f = OwnerForm().Data();
+  f.controls.push_back(control.get());
+  f.owned.push_back(std::move(control));
+}
+
+// ------------------------------------------------------------------ Control
+
+Control::Control(Container& parent, const std::string& name, int index)
+    : data_(std::make_unique<detail::ControlData>()) {
+  data_->self = this;
+  data_->parent = &parent;
+  data_->form = &parent.OwnerForm();
+  data_->name = name;
+  data_->index = index;
+  data_->tabIndex = data_->form->Data().nextTabIndex++;
+}
+
+Control::~Control() {
+  FormData& f = data_->form->Data();
+  if (f.focused == this) f.focused = nullptr;
+  if (f.defaultButton == static_cast<void*>(this)) f.defaultButton = nullptr;
+  if (f.cancelButton == static_cast<void*>(this)) f.cancelButton = nullptr;
+  delete data_->widget.data();
+  delete data_->helper;
+}
+
+const std::string& Control::Name() const { return data_->name; }
+int Control::Index() const { return data_->index; }
+Container& Control::Parent() const { return *data_->parent; }
+Form& Control::OwnerForm() const { return *data_->form; }
+
+bool Control::Enabled() const { return data_->enabled; }
+void Control::SetEnabled(bool enabled) {
+  data_->enabled = enabled;
+  if (data_->widget) data_->widget->setEnabled(enabled);
+}
+bool Control::Visible() const { return data_->widget ? !data_->widget->isHidden() : false; }
+void Control::SetVisible(bool visible) {
+  if (data_->widget) data_->widget->setVisible(visible);
+}
+
+void Control::Move(int left, int top, int width, int height) {
+  if (!data_->widget) return;
+  data_->widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top),
+                             std::max(0, TwipsToPixels(width)), std::max(0, TwipsToPixels(height)));
+}
+void Control::Move(int left, int top) {
+  if (data_->widget) data_->widget->move(TwipsToPixels(left), TwipsToPixels(top));
+}
+int Control::Left() const { return data_->widget ? PixelsToTwips(data_->widget->x()) : 0; }
+int Control::Top() const { return data_->widget ? PixelsToTwips(data_->widget->y()) : 0; }
+int Control::Width() const { return data_->widget ? PixelsToTwips(data_->widget->width()) : 0; }
+int Control::Height() const { return data_->widget ? PixelsToTwips(data_->widget->height()) : 0; }
+
+std::string Control::Text() const { return {}; }
+void Control::SetText(const std::string&) {}
+
+void Control::SetToolTip(const std::string& tip) {
+  if (data_->widget) data_->widget->setToolTip(ToQt(tip));
+}
+std::string Control::ToolTip() const {
+  return data_->widget ? FromQt(data_->widget->toolTip()) : std::string();
+}
+
+int Control::TabIndex() const { return data_->tabIndex; }
+void Control::SetTabIndex(int index) { data_->tabIndex = index; }
+void Control::SetTabStop(bool stop) {
+  data_->tabStop = stop;
+  if (!data_->widget) return;
+  auto policy = data_->widget->focusPolicy();
+  if (stop && (policy & Qt::ClickFocus)) policy = Qt::StrongFocus;
+  if (!stop) policy = static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus);
+  data_->widget->setFocusPolicy(policy);
+}
+
+void Control::SetFocus() {
+  QWidget* w = data_->widget;
+  if (!w) return;
+  w->setFocus(Qt::OtherFocusReason);
+  // Qt moves the focus at once only in the active window; the form's own
+  // focus moves all the same, as the handlers expect.
+  if (!w->window()->isActiveWindow()) detail::NoteFocusIn(*this);
+}
+bool Control::HasFocus() const { return data_->form->Data().focused == this; }
+
+void Control::SetForeColor(long colour) {
+  QWidget* w = data_->widget;
+  if (!w) return;
+  QPalette p = w->palette();
+  const QColor c = colour < 0 ? QApplication::palette().color(QPalette::WindowText)
+                              : detail::ColourFromLong(colour);
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  w->setPalette(p);
+}
+void Control::SetBackColor(long colour) {
+  QWidget* w = data_->widget;
+  if (!w) return;
+  QPalette p = w->palette();
+  if (colour < 0) {
+    p = QApplication::palette();
+    w->setAutoFillBackground(false);
+  } else {
+    const QColor c = detail::ColourFromLong(colour);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Button, c);
+    w->setAutoFillBackground(true);
+  }
+  w->setPalette(p);
+}
+void Control::SetFont(const std::string& family, double points, bool bold) {
+  QWidget* w = data_->widget;
+  if (!w) return;
+  QFont f = w->font();
+  if (!family.empty()) f.setFamily(ToQt(family));
+  if (points > 0) f.setPointSizeF(points);
+  f.setBold(bold);
+  w->setFont(f);
+}
+
+// --------------------------------------------------------------------- Form
+
+Form::Form(const std::string& name) : data_(std::make_unique<FormData>()) {
+  data_->self = this;
+  data_->name = name;
+  auto* window = new detail::FormWindowWidget(*data_);
+  data_->window = window;
+  window->setWindowTitle(ToQt(name));
+  data_->client = new QWidget(window);
+  data_->client->installEventFilter(new detail::ClientFilter(*data_));
+  window->resize(320, 240);
+}
+
+Form::~Form() {
+  auto& list = detail::LoadedList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (data_->busy) QApplication::restoreOverrideCursor();
+  data_->loaded = false;
+  if (data_->modalLoop) data_->modalLoop->quit();
+  while (!data_->owned.empty()) data_->owned.pop_back();
+  data_->controls.clear();
+  data_->menus.clear();
+  data_->closingByCode = true;
+  delete data_->window.data();
+}
+
+const std::string& Form::Name() const { return data_->name; }
+
+void Form::Load() {
+  if (data_->loaded) return;
+  data_->loaded = true;
+  detail::LoadedList().push_back(this);
+  if (LoadEvent) LoadEvent();
+}
+
+bool Form::Loaded() const { return data_->loaded; }
+
+bool Form::Unload() { return detail::UnloadForm(*this, UnloadByCode); }
+
+namespace {
+
+void ApplyOwner(FormData& d, Form* owner) {
+  QWidget* w = d.window;
+  QWidget* ownerWindow = owner ? owner->Data().window.data() : nullptr;
+  if (w->parentWidget() == ownerWindow) return;
+  const bool wasVisible = w->isVisible();
+  const QPoint at = w->pos();
+  w->setParent(ownerWindow, ownerWindow ? Qt::Dialog : Qt::Window);
+  w->move(at);
+  if (wasVisible) w->show();
+}
+
+void ApplyFixedSize(FormData& d) {
+  QWidget* w = d.window;
+  if (d.resizable) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    w->setFixedSize(w->size());
+  }
+}
+
+void ApplyTabOrder(FormData& d) {
+  std::vector<Control*> order;
+  for (Control* c : d.controls)
+    if (c->Data().widget && c->Data().tabStop) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1]->Data().widget, order[i]->Data().widget);
+}
+
+void ShowWindow(FormData& d) {
+  ApplyTabOrder(d);
+  ApplyFixedSize(d);
+  d.window->show();
+  if (QGuiApplication::platformName() != "offscreen") d.window->raise();
+  d.window->activateWindow();
+  // Let the activation arrive, so that Activate has run when Show returns.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+void Form::Show(Form* owner) {
+  Load();
+  if (!data_->loaded) return;
+  if (data_->window->windowModality() != Qt::NonModal && !data_->modalLoop) {
+    data_->window->hide();
+    data_->window->setWindowModality(Qt::NonModal);
+  }
+  ApplyOwner(*data_, owner);
+  ShowWindow(*data_);
+}
+
+void Form::ShowModal(Form* owner) {
+  Load();
+  FormData& d = *data_;
+  if (!d.loaded || d.modalLoop) return;
+  if (d.window->isVisible()) d.window->hide();
+  ApplyOwner(d, owner);
+  d.window->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  d.modalLoop = &loop;
+  ShowWindow(d);
+  if (d.window && d.window->isVisible() && d.loaded) loop.exec(QEventLoop::DialogExec);
+  // The form may have been destroyed by a handler meanwhile; `loop` lives
+  // on this stack, so only touch the form through its data if still here.
+  d.modalLoop = nullptr;
+  if (d.window) {
+    if (d.window->isVisible()) d.window->hide();
+    d.window->setWindowModality(Qt::NonModal);
+  }
+}
+
+void Form::Hide() {
+  if (data_->window) data_->window->hide();
+  if (data_->modalLoop) data_->modalLoop->quit();
+}
+
+bool Form::Visible() const { return data_->window && data_->window->isVisible(); }
+bool Form::IsModal() const { return data_->modalLoop != nullptr; }
+void Form::BringToFront() {
+  if (!data_->window) return;
+  if (QGuiApplication::platformName() != "offscreen") data_->window->raise();
+  if (data_->window->isVisible()) data_->window->activateWindow();
+}
+
+std::string Form::Caption() const { return FromQt(data_->window->windowTitle()); }
+void Form::SetCaption(const std::string& caption) { data_->window->setWindowTitle(ToQt(caption)); }
+
+void Form::Move(int left, int top, int width, int height) {
+  QWidget* w = data_->window;
+  const QSize size(std::max(1, TwipsToPixels(width)), std::max(1, TwipsToPixels(height)));
+  if (!data_->resizable) w->setFixedSize(size);
+  w->resize(size);
+  w->move(TwipsToPixels(left), TwipsToPixels(top));
+  data_->window->LayOut();
+}
+void Form::Move(int left, int top) { data_->window->move(TwipsToPixels(left), TwipsToPixels(top)); }
+int Form::Left() const { return PixelsToTwips(data_->window->x()); }
+int Form::Top() const { return PixelsToTwips(data_->window->y()); }
+int Form::Width() const { return PixelsToTwips(data_->window->width()); }
+int Form::Height() const { return PixelsToTwips(data_->window->height()); }
+int Form::ScaleWidth() const { return PixelsToTwips(data_->client->width()); }
+int Form::ScaleHeight() const { return PixelsToTwips(data_->client->height()); }
+
+void Form::SetClientSize(int width, int height) {
+  QWidget* w = data_->window;
+  const QSize size(std::max(1, TwipsToPixels(width)),
+                   std::max(1, TwipsToPixels(height) + data_->window->MenuHeight()));
+  if (!data_->resizable) w->setFixedSize(size);
+  w->resize(size);
+  data_->window->LayOut();
+}
+
+void Form::SetResizable(bool resizable) {
+  data_->resizable = resizable;
+  ApplyFixedSize(*data_);
+}
+
+int Form::WindowState() const {
+  const auto s = data_->window->windowState();
+  if (s & Qt::WindowMinimized) return WindowMinimized;
+  if (s & Qt::WindowMaximized) return WindowMaximized;
+  return WindowNormal;
+}
+void Form::SetWindowState(int state) {
+  Qt::WindowStates s = Qt::WindowNoState;
+  if (state == WindowMinimized) s = Qt::WindowMinimized;
+  if (state == WindowMaximized) s = Qt::WindowMaximized;
+  data_->window->setWindowState(s);
+}
+
+bool Form::Enabled() const { return data_->window->isEnabled(); }
+void Form::SetEnabled(bool enabled) { data_->window->setEnabled(enabled); }
+
+bool Form::KeyPreview() const { return data_->keyPreview; }
+void Form::SetKeyPreview(bool preview) { data_->keyPreview = preview; }
+
+CommandButton* Form::DefaultButton() const { return data_->defaultButton; }
+void Form::SetDefaultButton(CommandButton* button) { data_->defaultButton = button; }
+CommandButton* Form::CancelButton() const { return data_->cancelButton; }
+void Form::SetCancelButton(CommandButton* button) { data_->cancelButton = button; }
+
+void Form::SetMousePointer(int pointer) {
+  data_->pointer = pointer;
+  switch (pointer) {
+    case PointerArrow: data_->window->setCursor(Qt::ArrowCursor); break;
+    case PointerCross: data_->window->setCursor(Qt::CrossCursor); break;
+    case PointerHourglass: data_->window->setCursor(Qt::WaitCursor); break;
+    default: data_->window->unsetCursor(); break;
+  }
+}
+int Form::MousePointer() const { return data_->pointer; }
+
+Control* Form::ActiveControl() const { return data_->focused; }
+const std::vector<Control*>& Form::Controls() const { return data_->controls; }
+Control* Form::Find(const std::string& name, int index) const {
+  for (Control* c : data_->controls)
+    if (c->Name() == name && c->Index() == index) return c;
+  return nullptr;
+}
+
+Menu& Form::AddMenu(const std::string& name, const std::string& caption, int index) {
+  data_->menus.push_back(std::make_unique<Menu>(*this, nullptr, name, caption, index));
+  data_->window->LayOut();
+  return *data_->menus.back();
+}
+
+Menu* Form::FindMenu(const std::string& name, int index) const {
+  for (const auto& m : data_->menus) {
+    if (m->Name() == name && m->Index() == index) return m.get();
+    if (Menu* found = m->Find(name, index)) return found;
+  }
+  return nullptr;
+}
+
+bool Form::SaveImage(const std::string& path) {
+  QWidget* w = data_->window;
+  data_->window->LayOut();
+  const QPixmap picture = w->grab();
+  return picture.save(ToQt(path));
+}
+
+std::vector<Form*> LoadedForms() { return detail::LoadedList(); }
+
+void SetBusyCursor(Form& form, bool busy) {
+  FormData& d = form.Data();
+  if (busy == d.busy) return;
+  d.busy = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+}  // namespace platform

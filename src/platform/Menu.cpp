@@ -1,0 +1,164 @@
+// Menus: the menu bar's menus, their items and submenus, and pop-up menus.
+
+#include "platform/Menu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/Form.h"
+#include "platform/detail/Native.h"
+
+namespace platform {
+
+using detail::FromQt;
+using detail::ToQt;
+
+namespace detail {
+
+struct MenuData {
+  Menu* self = nullptr;
+  Form* form = nullptr;
+  Menu* parent = nullptr;
+  std::string name;
+  int index = -1;
+  std::string caption;
+  std::string shortcut;
+  QAction* action = nullptr;  // the entry in the parent menu or menu bar
+  QMenu* submenu = nullptr;   // made when the first item is added
+  std::vector<std::unique_ptr<Menu>> owned;
+  std::vector<Menu*> items;
+};
+
+}  // namespace detail
+
+namespace {
+
+PopupChooser& Chooser() {
+  static PopupChooser chooser;
+  return chooser;
+}
+
+QMenu* EnsureSubmenu(detail::MenuData& d) {
+  if (!d.submenu) {
+    d.submenu = new QMenu(detail::FormWindow(*d.form));
+    d.submenu->setTitle(ToQt(d.caption));
+    Menu* self = d.self;
+    QObject::connect(d.submenu, &QMenu::aboutToShow, d.submenu, [self] {
+      if (self->Click) self->Click();
+    });
+    if (d.action) d.action->setMenu(d.submenu);
+  }
+  return d.submenu;
+}
+
+}  // namespace
+
+Menu::Menu(Form& form, Menu* parent, const std::string& name, const std::string& caption,
+           int index)
+    : data_(std::make_unique<detail::MenuData>()) {
+  detail::MenuData& d = *data_;
+  d.self = this;
+  d.form = &form;
+  d.parent = parent;
+  d.name = name;
+  d.index = index;
+  d.caption = caption;
+  if (!parent) {
+    // A top-level menu always opens a menu, even with no items yet.
+    QMenuBar* bar = detail::MenuBarOf(form);
+    EnsureSubmenu(d);
+    d.action = bar->addMenu(d.submenu);
+  } else {
+    QMenu* host = EnsureSubmenu(parent->Data());
+    d.action = new QAction(ToQt(caption), host);
+    if (caption == "-") d.action->setSeparator(true);
+    d.action->setShortcutContext(Qt::WindowShortcut);
+    host->addAction(d.action);
+    // A shortcut works while its window is active, wherever the item lies.
+    detail::FormWindow(form)->addAction(d.action);
+    QObject::connect(d.action, &QAction::triggered, d.action, [this] {
+      if (!data_->submenu && Click) Click();
+    });
+  }
+}
+
+Menu::~Menu() {
+  data_->owned.clear();
+  delete data_->submenu;
+}
+
+const std::string& Menu::Name() const { return data_->name; }
+int Menu::Index() const { return data_->index; }
+Form& Menu::OwnerForm() const { return *data_->form; }
+Menu* Menu::Parent() const { return data_->parent; }
+
+Menu& Menu::Add(const std::string& name, const std::string& caption, int index) {
+  data_->owned.push_back(std::make_unique<Menu>(*data_->form, this, name, caption, index));
+  data_->items.push_back(data_->owned.back().get());
+  return *data_->owned.back();
+}
+const std::vector<Menu*>& Menu::Items() const { return data_->items; }
+Menu* Menu::Find(const std::string& name, int index) const {
+  for (Menu* m : data_->items) {
+    if (m->Name() == name && m->Index() == index) return m;
+    if (Menu* found = m->Find(name, index)) return found;
+  }
+  return nullptr;
+}
+
+std::string Menu::Caption() const { return data_->caption; }
+void Menu::SetCaption(const std::string& caption) {
+  data_->caption = caption;
+  data_->action->setText(ToQt(caption));
+  data_->action->setSeparator(caption == "-" && data_->parent);
+  if (data_->submenu) data_->submenu->setTitle(ToQt(caption));
+}
+bool Menu::Enabled() const { return data_->action->isEnabled(); }
+void Menu::SetEnabled(bool enabled) { data_->action->setEnabled(enabled); }
+bool Menu::Checked() const { return data_->action->isChecked(); }
+void Menu::SetChecked(bool checked) {
+  data_->action->setCheckable(checked || data_->action->isCheckable());
+  data_->action->setChecked(checked);
+}
+bool Menu::Visible() const { return data_->action->isVisible(); }
+void Menu::SetVisible(bool visible) { data_->action->setVisible(visible); }
+void Menu::SetShortcut(const std::string& keys) {
+  data_->shortcut = keys;
+  data_->action->setShortcut(QKeySequence(ToQt(keys)));
+}
+std::string Menu::Shortcut() const { return data_->shortcut; }
+
+bool Menu::Choose() {
+  for (const Menu* m = this; m; m = m->Parent()) {
+    // A hidden top-level menu still serves as a pop-up menu.
+    if (!m->Enabled()) return false;
+    if (m->Parent() && !m->Visible()) return false;
+  }
+  if (Click) Click();
+  return true;
+}
+
+void Form::PopupMenu(Menu& menu, int x, int y) {
+  if (Chooser()) {
+    if (menu.Click) menu.Click();
+    if (Menu* chosen = Chooser()(menu)) chosen->Choose();
+    return;
+  }
+  detail::MenuData& d = menu.Data();
+  QMenu* popup = EnsureSubmenu(d);
+  QPoint at = QCursor::pos();
+  if (x >= 0 && y >= 0) {
+    QWidget* client = detail::ContainerWidget(*this);
+    at = client->mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+  }
+  // aboutToShow raises the menu's own Click; the chosen item's Click runs
+  // from its triggered signal before exec returns.
+  popup->exec(at);
+}
+
+void SetPopupChooser(PopupChooser chooser) { Chooser() = std::move(chooser); }
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+// Other programs, started with an argument list and waited for while the
+// windows keep running.
+
+#include "platform/Process.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "platform/Application.h"
+
+namespace platform {
+
+namespace {
+
+QStringList ToList(const std::vector<std::string>& arguments) {
+  QStringList list;
+  for (const auto& a : arguments) list << QString::fromStdString(a);
+  return list;
+}
+
+// A bare name is looked up on the PATH; a path is taken as it is.
+QString ProgramPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return QString::fromStdString(program);
+  const QString found = QStandardPaths::findExecutable(QString::fromStdString(program));
+  return found.isEmpty() ? QString::fromStdString(program) : found;
+}
+
+}  // namespace
+
+struct Process::Impl {
+  QProcess* process = nullptr;
+};
+
+Process::Process() : impl_(std::make_unique<Impl>()) {}
+
+Process::~Process() {
+  QProcess* p = impl_->process;
+  if (!p) return;
+  if (p->state() == QProcess::NotRunning) {
+    delete p;
+    return;
+  }
+  // Still running: leave it running, and let the object go when it ends.
+  p->setParent(QCoreApplication::instance());
+  QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+}
+
+bool Process::Start(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& workingFolder) {
+  if (impl_->process && impl_->process->state() != QProcess::NotRunning) return false;
+  delete impl_->process;
+  impl_->process = new QProcess;
+  QProcess* p = impl_->process;
+  p->setProcessChannelMode(QProcess::ForwardedChannels);
+  p->setInputChannelMode(QProcess::ForwardedInputChannel);
+  if (!workingFolder.empty()) p->setWorkingDirectory(QString::fromStdString(workingFolder));
+  p->start(ProgramPath(program), ToList(arguments));
+  return p->waitForStarted(10000);
+}
+
+bool Process::WaitForIdle(int timeoutMs) {
+  QProcess* p = impl_->process;
+  if (!p) return false;
+  if (p->state() == QProcess::Starting) {
+    int waited = 0;
+    while (p->state() == QProcess::Starting && waited < timeoutMs) {
+      p->waitForStarted(20);
+      YieldToEvents();
+      waited += 20;
+    }
+  }
+  if (p->state() == QProcess::Running) return true;
+  return p->exitStatus() == QProcess::NormalExit && p->error() != QProcess::FailedToStart;
+}
+
+int Process::WaitForExit() {
+  QProcess* p = impl_->process;
+  if (!p) return -1;
+  while (p->state() != QProcess::NotRunning) {
+    p->waitForFinished(20);
+    YieldToEvents();
+  }
+  return ExitCode();
+}
+
+bool Process::Running() const {
+  return impl_->process && impl_->process->state() != QProcess::NotRunning;
+}
+
+int Process::ExitCode() const {
+  QProcess* p = impl_->process;
+  if (!p || p->state() != QProcess::NotRunning) return -1;
+  if (p->error() == QProcess::FailedToStart || p->exitStatus() != QProcess::NormalExit) return -1;
+  return p->exitCode();
+}
+
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder) {
+  return QProcess::startDetached(ProgramPath(program), ToList(arguments),
+                                 QString::fromStdString(workingFolder));
+}
+
+bool ExecutableExists(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  return info.isFile() && info.isExecutable();
+}
+
+bool ExecutableExists(const std::string& folder, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return ExecutableExists(path + name);
+}
+
+std::string FindOnPath(const std::string& name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return ExecutableExists(name) ? name : std::string();
+  return QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
+}
+
+}  // namespace platform

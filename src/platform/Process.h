@@ -1,0 +1,48 @@
+#pragma once
+// Other programs: started with an argument list (never through a shell),
+// waited for while the windows keep running.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Process {
+ public:
+  Process();
+  ~Process();  // a program still running is left running
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Starts `program` (a path, or a bare name looked up on the PATH) with
+  // `arguments`, in `workingFolder` when not empty. True when it started.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& workingFolder = "");
+  // Waits until the program is up and running (at most timeoutMs), yielding
+  // to window events. True when it runs or has already ended normally.
+  bool WaitForIdle(int timeoutMs = 30000);
+  // Waits until the program ends, yielding to window events; returns its
+  // exit code, or -1 when it did not start or crashed.
+  int WaitForExit();
+  bool Running() const;
+  int ExitCode() const;  // -1 while running or when it crashed
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts a program that runs on its own; true when it started.
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder = "");
+
+// True when `path` is a file that may be executed.
+bool ExecutableExists(const std::string& path);
+// True when `name` is an executable in `folder`.
+bool ExecutableExists(const std::string& folder, const std::string& name);
+// The full path of `name` on the PATH (or `name` itself when it holds a
+// "/" and is executable); empty when not found.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// Simulated user input for tests: see Testing.h.
+
+#include "platform/Testing.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "platform/detail/Native.h"
+
+namespace platform {
+
+namespace {
+
+Qt::KeyboardModifiers ModifiersOf(int shift) {
+  Qt::KeyboardModifiers m = Qt::NoModifier;
+  if (shift & ShiftMask) m |= Qt::ShiftModifier;
+  if (shift & CtrlMask) m |= Qt::ControlModifier;
+  if (shift & AltMask) m |= Qt::AltModifier;
+  return m;
+}
+
+// The text a key types on a US keyboard; empty for keys that type nothing.
+QString TextOfKey(int keyCode, int shift) {
+  if (shift & (CtrlMask | AltMask)) {
+    if ((shift & CtrlMask) && !(shift & AltMask) && keyCode >= 'A' && keyCode <= 'Z')
+      return QString(QChar(static_cast<char16_t>(keyCode - 'A' + 1)));
+    return {};
+  }
+  const bool shifted = shift & ShiftMask;
+  if (keyCode >= 'A' && keyCode <= 'Z')
+    return QString(QChar(static_cast<char16_t>(shifted ? keyCode : keyCode + 32)));
+  if (keyCode >= '0' && keyCode <= '9') {
+    static const char kShiftedDigits[] = ")!@#$%^&*(";
+    return QString(QChar(shifted ? kShiftedDigits[keyCode - '0'] : static_cast<char>(keyCode)));
+  }
+  if (keyCode >= KeyNumpad0 && keyCode <= KeyNumpad0 + 9)
+    return QString(QChar(static_cast<char>('0' + keyCode - KeyNumpad0)));
+  switch (keyCode) {
+    case KeyReturn: return "\r";
+    case KeyEscape: return QString(QChar(27));
+    case KeyBack: return "\b";
+    case KeySpace: return " ";
+    case KeyMultiply: return "*";
+    case KeyAdd: return "+";
+    case KeySubtract: return "-";
+    case KeyDecimal: return ".";
+    case KeyDivide: return "/";
+    case 186: return shifted ? ":" : ";";
+    case 187: return shifted ? "+" : "=";
+    case 188: return shifted ? "<" : ",";
+    case 189: return shifted ? "_" : "-";
+    case 190: return shifted ? ">" : ".";
+    case 191: return shifted ? "?" : "/";
+    default: return {};
+  }
+}
+
+void SendKey(QWidget* target, int keyCode, int shift) {
+  if (!target) return;
+  int qtKey = detail::QtKeyFromKeyCode(keyCode);
+  Qt::KeyboardModifiers modifiers = ModifiersOf(shift);
+  if (keyCode >= KeyNumpad0 && keyCode <= KeyDivide) modifiers |= Qt::KeypadModifier;
+  const QString text = TextOfKey(keyCode, shift);
+  // Shifted symbols come with the symbol's own key, as a keyboard sends them.
+  if ((shift & ShiftMask) && text.size() == 1 && !(keyCode >= 'A' && keyCode <= 'Z') &&
+      text.at(0).unicode() >= 32 && text.at(0).unicode() < 127)
+    qtKey = text.at(0).unicode();
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+QWidget* KeyTarget(Control& control) {
+  QWidget* w = detail::ControlWidget(control);
+  if (w && w->focusProxy()) return w->focusProxy();
+  return w;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+               int shift, QPointF at) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, ModifiersOf(shift));
+  QApplication::sendEvent(w, &e);
+}
+
+Qt::MouseButton QtButton(int button) {
+  switch (button) {
+    case RightButton: return Qt::RightButton;
+    case MiddleButton: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+QPointF PointIn(QWidget* w, double x, double y) {
+  if (x < 0 || y < 0) return QPointF(w->width() / 2.0, w->height() / 2.0);
+  return QPointF(x / TwipsPerPixel, y / TwipsPerPixel);
+}
+
+}  // namespace
+
+void CloseByUser(Form& form) {
+  QWidget* w = detail::FormWindow(form);
+  if (w) w->close();
+}
+
+void PressKey(Control& control, int keyCode, int shift) {
+  SendKey(KeyTarget(control), keyCode, shift);
+}
+
+void PressKey(Form& form, int keyCode, int shift) {
+  SendKey(detail::FormWindow(form), keyCode, shift);
+}
+
+void TypeText(Control& control, const std::string& text) {
+  QWidget* target = KeyTarget(control);
+  if (!target) return;
+  for (QChar c : QString::fromStdString(text)) {
+    const int code = c.unicode() < 128 ? c.unicode() : 0;
+    const int qtKey = detail::QtKeyForAscii(code);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+void ClickMouse(Control& control, int button, int shift, double x, double y) {
+  QWidget* w = detail::ControlWidget(control);
+  if (!w) return;
+  const QPointF at = PointIn(w, x, y);
+  const Qt::MouseButton b = QtButton(button);
+  SendMouse(w, QEvent::MouseButtonPress, b, b, shift, at);
+  SendMouse(w, QEvent::MouseButtonRelease, b, Qt::NoButton, shift, at);
+}
+
+void DoubleClickMouse(Control& control, double x, double y) {
+  QWidget* w = detail::ControlWidget(control);
+  if (!w) return;
+  const QPointF at = PointIn(w, x, y);
+  SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, 0, at);
+  SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0, at);
+  SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, 0, at);
+  SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0, at);
+}
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+// Forms: the order of their life's events, modal showing, closing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/Testing.h"
+
+namespace {
+
+using platform::Form;
+
+// Records the form events in the order they come.
+struct EventLog {
+  std::vector<std::string> events;
+  void Watch(Form& form) {
+    form.LoadEvent = [this] { events.push_back("Load"); };
+    form.Activate = [this] { events.push_back("Activate"); };
+    form.Deactivate = [this] { events.push_back("Deactivate"); };
+    form.QueryUnload = [this](int&, int mode) {
+      events.push_back(mode == platform::UnloadByUser ? "QueryUnload(user)" : "QueryUnload(code)");
+    };
+    form.UnloadEvent = [this](int&) { events.push_back("Unload"); };
+  }
+};
+
+TEST(Form, LoadActivateUnloadComeInOrder) {
+  Form form("OrderForm");
+  EventLog log;
+  log.Watch(form);
+  form.Show();
+  platform::YieldToEvents();
+  ASSERT_TRUE(form.Visible());
+  EXPECT_TRUE(form.Unload());
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Loaded());
+  const std::vector<std::string> expected = {"Load", "Activate", "QueryUnload(code)", "Unload"};
+  EXPECT_EQ(log.events, expected);
+}
+
+TEST(Form, LoadRunsOnceUntilUnloaded) {
+  Form form("LoadOnce");
+  int loads = 0;
+  form.LoadEvent = [&] { ++loads; };
+  form.Load();
+  form.Show();
+  form.Hide();
+  form.Show();
+  EXPECT_EQ(loads, 1);
+  form.Unload();
+  form.Show();
+  EXPECT_EQ(loads, 2);
+  form.Unload();
+}
+
+TEST(Form, QueryUnloadAndUnloadMayRefuse) {
+  struct Case {
+    bool refuseInQuery;
+    bool refuseInUnload;
+    bool unloaded;
+  };
+  const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    Form form("Refuser");
+    int unloadEvents = 0;
+    form.QueryUnload = [&](int& cancel, int) { cancel = c.refuseInQuery ? 1 : 0; };
+    form.UnloadEvent = [&](int& cancel) {
+      ++unloadEvents;
+      cancel = c.refuseInUnload ? 1 : 0;
+    };
+    form.Show();
+    EXPECT_EQ(form.Unload(), c.unloaded);
+    EXPECT_EQ(form.Loaded(), !c.unloaded);
+    EXPECT_EQ(form.Visible(), !c.unloaded);
+    EXPECT_EQ(unloadEvents, c.refuseInQuery ? 0 : 1);
+    form.QueryUnload = nullptr;
+    form.UnloadEvent = nullptr;
+    form.Unload();
+  }
+}
+
+TEST(Form, ModalShowReturnsOnlyAfterHide) {
+  Form owner("Owner");
+  owner.Show();
+  Form dialog("ModalForm");
+  bool hiddenByTimer = false;
+  dialog.Activate = [&] {
+    platform::CallLater(10, [&] {
+      hiddenByTimer = true;
+      dialog.Hide();
+    });
+  };
+  dialog.ShowModal(&owner);
+  EXPECT_TRUE(hiddenByTimer);
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_TRUE(dialog.Loaded());  // hidden, not unloaded
+  dialog.Unload();
+  owner.Unload();
+}
+
+TEST(Form, ModalShowReturnsAfterUnloadFromAButton) {
+  Form dialog("ModalUnload");
+  auto& ok = dialog.Add<platform::CommandButton>("InptOk");
+  ok.SetCaption("Ok");
+  ok.Click = [&] { dialog.Unload(); };
+  std::vector<std::string> order;
+  dialog.Activate = [&] {
+    order.push_back("Activate");
+    platform::CallLater(0, [&] { ok.Press(); });
+  };
+  dialog.UnloadEvent = [&](int&) { order.push_back("Unload"); };
+  dialog.ShowModal();
+  order.push_back("returned");
+  const std::vector<std::string> expected = {"Activate", "Unload", "returned"};
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+TEST(Form, ClosingByTheUserAsksQueryUnload) {
+  Form form("Closer");
+  EventLog log;
+  log.Watch(form);
+  bool refuse = true;
+  form.QueryUnload = [&](int& cancel, int mode) {
+    log.events.push_back(mode == platform::UnloadByUser ? "QueryUnload(user)" : "QueryUnload(code)");
+    cancel = refuse ? 1 : 0;
+  };
+  form.Show();
+  platform::CloseByUser(form);
+  EXPECT_TRUE(form.Visible());
+  refuse = false;
+  platform::CloseByUser(form);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Loaded());
+  const std::vector<std::string> expected = {"Load", "Activate", "QueryUnload(user)",
+                                             "QueryUnload(user)", "Unload"};
+  EXPECT_EQ(log.events, expected);
+}
+
+TEST(Form, PlacesAndSizesAreInTwips) {
+  Form form("Twips");
+  form.SetClientSize(4500, 3000);
+  EXPECT_EQ(form.ScaleWidth(), 4500);
+  EXPECT_EQ(form.ScaleHeight(), 3000);
+  auto& box = form.Add<platform::TextBox>("InptBox", 1);
+  box.Move(1200, 300, 1500, 315);
+  EXPECT_EQ(box.Left(), 1200);
+  EXPECT_EQ(box.Top(), 300);
+  EXPECT_EQ(box.Width(), 1500);
+  EXPECT_EQ(box.Height(), 315);
+  EXPECT_EQ(form.Find("InptBox", 1), &box);
+  EXPECT_EQ(form.Find("InptBox", 2), nullptr);
+  EXPECT_EQ(form.Get<platform::TextBox>("InptBox", 1), &box);
+  EXPECT_EQ(form.Get<platform::Label>("InptBox", 1), nullptr);
+}
+
+TEST(Form, LoadedFormsListsTheLoadedOnes) {
+  Form a("FormA");
+  Form b("FormB");
+  a.Load();
+  b.Load();
+  auto loaded = platform::LoadedForms();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]->Name(), "FormA");
+  EXPECT_EQ(loaded[1]->Name(), "FormB");
+  a.Unload();
+  loaded = platform::LoadedForms();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->Name(), "FormB");
+  b.Unload();
+}
+
+}  // namespace
