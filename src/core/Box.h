@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/EntityRecord.h"
+#include "core/Rounding.h"
 
 namespace core {
 
@@ -50,6 +51,12 @@ struct Box {
 inline void CollapseTo(OneBased<PointXY, 2>& corners, double x, double y) {
   corners[1] = {static_cast<float>(x), static_cast<float>(y)};
   corners[2] = corners[1];
+}
+
+// A derived point: each coordinate rounded (4 decimals by rule) and stored
+// as a float.
+inline PointXY RoundedPoint(double x, double y, int decimals = 4) {
+  return {static_cast<float>(RoundTo(x, decimals)), static_cast<float>(RoundTo(y, decimals))};
 }
 
 }  // namespace core

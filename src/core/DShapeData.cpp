@@ -57,8 +57,8 @@ void RecomputeDShape(EntityRecord& r, bool doubleD) {
   }
   RotatePoint(X, Y, fx, fy, r.Params[10]);
   RotatePoint(X, Y, mx, my, r.Params[10]);
-  r.Points[1] = {static_cast<float>(RoundTo(fx, 4)), static_cast<float>(RoundTo(fy, 4))};
-  r.Points[2] = {static_cast<float>(RoundTo(mx, 4)), static_cast<float>(RoundTo(my, 4))};
+  r.Points[1] = RoundedPoint(fx, fy);
+  r.Points[2] = RoundedPoint(mx, my);
   r.Points[3] = r.Points[1];
   r.Points[5] = r.Points[1];
   r.Points[6] = r.Points[3];

@@ -16,7 +16,8 @@ const double kRadToDeg = 180 / kPi;
 double Normalise(double a, double period) {
   // The remainder is exact, and below about 1E16 equal to what the loops
   // give; above that the loops would no longer end.
-  if (std::fabs(a) >= period) a = std::fmod(a, period);
+  // Adding 0.0 turns the -0 of a negative multiple into the +0 the loop gives.
+  if (std::fabs(a) >= period) a = std::fmod(a, period) + 0.0;
   while (a < 0) a += period;
   while (a >= period) a -= period;
   return a;

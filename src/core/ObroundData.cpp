@@ -61,8 +61,8 @@ void RecomputeObround(EntityRecord& r) {
   double len, dir, u, v;
   XYToPolar(-D / 2, -H / 2, len, dir);
   PolarToXY(len, A + dir, u, v);
-  r.Points[1] = {static_cast<float>(RoundTo(X + u, 4)), static_cast<float>(RoundTo(Y + v, 4))};
-  r.Points[2] = {static_cast<float>(RoundTo(X - u, 4)), static_cast<float>(RoundTo(Y - v, 4))};
+  r.Points[1] = RoundedPoint(X + u, Y + v);
+  r.Points[2] = RoundedPoint(X - u, Y - v);
   r.Points[3] = r.Points[1];
   r.Points[5] = r.Points[1];
   r.Points[6] = r.Points[3];

@@ -21,10 +21,6 @@ double ToolMargin(const EntityRecord& r) {
   return s1 > 5 ? s1 / 2 : 5;
 }
 
-PointXY Rounded4(double x, double y) {
-  return {static_cast<float>(RoundTo(x, 4)), static_cast<float>(RoundTo(y, 4))};
-}
-
 void RecomputePunch(EntityRecord& r) {
   const PointXY p = r.Points[4];
   for (int k : {1, 2, 3, 5, 6}) r.Points[k] = p;
@@ -99,10 +95,10 @@ void RecomputeGrid(EntityRecord& r) {
     d = NormaliseAngle(d + 180);  // the next row runs back the other way
   }
   const double cx = (hits.MinX + hits.MaxX) / 2, cy = (hits.MinY + hits.MaxY) / 2;
-  r.Points[2] = Rounded4(firstRowX, firstRowY);
-  r.Points[3] = Rounded4(lastRowX, lastRowY);
-  r.Points[4] = Rounded4(cx, cy);
-  r.Points[6] = Rounded4(lastX, lastY);
+  r.Points[2] = RoundedPoint(firstRowX, firstRowY);
+  r.Points[3] = RoundedPoint(lastRowX, lastRowY);
+  r.Points[4] = RoundedPoint(cx, cy);
+  r.Points[6] = RoundedPoint(lastX, lastY);
   r.Points[5] = r.Points[1];
   hits.StoreIn(r.Extents);
 

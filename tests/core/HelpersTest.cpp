@@ -32,6 +32,7 @@ TEST(Helpers, NormaliseAngleIsBoundedOnHugeValues) {
   // Below the huge range the result is that of adding and subtracting.
   EXPECT_EQ(NormaliseAngle(1e6 + 0.25), std::fmod(1e6 + 0.25, 360));
   EXPECT_EQ(NormaliseAngle(-3600.5), 359.5);
+  EXPECT_FALSE(std::signbit(NormaliseAngle(-720)));
 }
 
 TEST(Helpers, DegreesAndRadians) {
