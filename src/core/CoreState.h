@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 struct HelperFlagState {
   // Answer of the last question asked in a message box: 6 Yes, 7 No, 0 none.
@@ -17,12 +16,3 @@ struct HelperFlagState {
 };
 
 extern HelperFlagState HelperFlags;
-
-namespace core {
-
-// The platform beep. Plain code sounds it through this hook, which the
-// platform layer installs at start-up; until then it does nothing.
-void SoundBeep();
-void SetBeepHandler(std::function<void()> handler);
-
-}  // namespace core

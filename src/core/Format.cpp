@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/CoreState.h"
 #include "core/Rounding.h"
+#include "platform/Dialogs.h"
 
 namespace core {
 
@@ -135,7 +135,7 @@ std::int16_t FilterKey(std::int16_t keyCode, std::int16_t mode, std::string_view
   }
   if (pass && limit > 0 && static_cast<int>(text.size()) >= limit && selectionLength == 0) pass = false;
   if (pass) return keyCode;
-  SoundBeep();
+  platform::Beep();
   return 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/CoreState.h"
 #include "core/Format.h"
+#include "platform/ScriptedDialogs.h"
 
 using namespace core;
 
@@ -81,8 +81,8 @@ TEST(FilterKey, Table) {
       {3, -6, "", 0, false},    {22, -32, "", 0, false},  {24, -1, "", 0, false},
       {'a', -48, "", 0, true},
   };
-  int beeps = 0;
-  SetBeepHandler([&] { ++beeps; });
+  platform::ScriptedDialogs dialogs;
+  const int& beeps = dialogs.beeps;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " mode " + std::to_string(c.mode) + " '" + c.text + "'");
     const int before = beeps;
@@ -96,5 +96,4 @@ TEST(FilterKey, Table) {
   EXPECT_EQ(FilterKey('b', -32, full32, 0), 0);
   EXPECT_EQ(FilterKey('b', -32, full32, 3), 'b');
   EXPECT_EQ(FilterKey(8, -32, full32, 0), 8);
-  SetBeepHandler(nullptr);
 }
