@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "CoreTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -127,4 +130,41 @@ TEST(ConvertArcSide, Table) {
               (c.side == 1 || c.side == -1) ? c.side : 0);
   }
   Machine.Quadrant = saved;
+}
+
+TEST(UpdateEntity, CorruptRecordsNeverHangOrOverflowCounts) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0, -1, 1e30f, -1e30f, inf, -inf, nan};
+  const std::int16_t counts[] = {0, 1, -32768, 32767};
+  for (std::int16_t type : {TypePunch, TypeGridPattern, TypeSingleD, TypeDoubleD, TypeObround,
+                            TypeRadRect}) {
+    for (float v : values) {
+      for (std::int16_t n : counts) {
+        SCOPED_TRACE(std::to_string(type) + " " + std::to_string(v) + " " + std::to_string(n));
+        EntityRecord r = Record(type);
+        for (int k = 1; k <= 20; ++k) r.Params[k] = v;
+        r.Points[1] = {v, v};
+        r.Points[4] = {v, -v};
+        r.IntParams[1] = n;
+        r.IntParams[2] = n;
+        SetTool(r, type == TypeObround ? "F" : "A", v, v);
+        r.Tool.IndexAngle = v;
+        UpdateEntity(r);
+        if (type == TypeObround && std::isfinite(v)) {
+          EXPECT_GE(r.IntParams[1], 1);
+        }
+        EXPECT_FALSE(r.Tool.IndexAngle >= 360);
+      }
+    }
+  }
+}
+
+TEST(UpdateEntity, ObroundHitCountStaysWithinSixteenBits) {
+  EntityRecord r = Record(TypeObround);
+  r.Params[1] = 1e9f;  // a slot far longer than any punch advance allows
+  r.Params[2] = 10;
+  SetTool(r, "F", 10.5f, 10);
+  UpdateEntity(r);
+  EXPECT_EQ(r.IntParams[1], 32767);
 }
