@@ -1,0 +1,340 @@
+#include "platform/Canvas.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Files.h"
+#include "platform/detail/CanvasDevice.h"
+#include "platform/detail/CanvasWidget.h"
+
+namespace platform {
+
+namespace {
+
+struct PointerShape {
+  int pointer;
+  Qt::CursorShape shape;
+};
+
+const PointerShape kPointerShapes[] = {
+    {kPointerDefault, Qt::ArrowCursor},   {kPointerArrow, Qt::ArrowCursor},
+    {kPointerCross, Qt::CrossCursor},     {kPointerIBeam, Qt::IBeamCursor},
+    {kPointerSizeAll, Qt::SizeAllCursor}, {kPointerSizeNS, Qt::SizeVerCursor},
+    {kPointerSizeWE, Qt::SizeHorCursor},  {kPointerUpArrow, Qt::UpArrowCursor},
+    {kPointerHourglass, Qt::WaitCursor},  {kPointerNoDrop, Qt::ForbiddenCursor},
+    {kPointerArrowHourglass, Qt::BusyCursor},
+};
+
+Qt::PenStyle PenStyleFor(int style) {
+  switch (style) {
+    case kStyleDash: return Qt::DashLine;
+    case kStyleDot: return Qt::DotLine;
+    case kStyleDashDot: return Qt::DashDotLine;
+    case kStyleDashDotDot: return Qt::DashDotDotLine;
+    case kStyleTransparent: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+int ButtonBit(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+
+int ShiftBits(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+         (m & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+namespace detail {
+
+CanvasMouse TranslateMouse(const QMouseEvent& event, const CanvasSurface& surface) {
+  CanvasMouse m;
+  if (event.type() == QEvent::MouseMove) {
+    const Qt::MouseButtons held = event.buttons();
+    m.button = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
+               (held & Qt::MiddleButton ? 4 : 0);
+  } else {
+    m.button = ButtonBit(event.button());
+  }
+  m.shift = ShiftBits(event.modifiers());
+  const QPointF p = event.position();
+  m.x = surface.ToUserX(p.x());
+  m.y = surface.ToUserY(p.y());
+  return m;
+}
+
+}  // namespace detail
+
+// Paints the overlays over a device showing the picture at (0, 0).
+static void PaintOverlays(QPainter& p, const CanvasSurface& s,
+                          const std::vector<CanvasOverlay>& overlays) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  for (const CanvasOverlay& o : overlays) {
+    if (!o.visible || o.borderStyle == kStyleTransparent) continue;
+    QPen pen(detail::ToQColor(o.borderColour));
+    pen.setWidth(o.borderWidth <= 1 ? 0 : o.borderWidth);
+    pen.setStyle(PenStyleFor(o.borderStyle));
+    p.setPen(pen);
+    if (o.kind == kOverlayLine) {
+      const QPointF a(s.ToPixelX(o.x1), s.ToPixelY(o.y1)), b(s.ToPixelX(o.x2), s.ToPixelY(o.y2));
+      if (std::isfinite(a.x() + a.y() + b.x() + b.y()) &&
+          std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y())}) < 1e6)
+        p.drawLine(a, b);
+      continue;
+    }
+    const double l = s.ToPixelX(o.left), t = s.ToPixelY(o.top);
+    const double w = std::fabs(o.width * s.PixelWidth() / s.ScaleWidth());
+    const double h = std::fabs(o.height * s.PixelHeight() / s.ScaleHeight());
+    if (!std::isfinite(l + t + w + h) || std::max({std::fabs(l), std::fabs(t), w, h}) > 1e6)
+      continue;
+    // A user scale with X growing leftwards puts `left` on the right.
+    const QRectF rect(s.ScaleWidth() < 0 ? l - w : l, t, w, h);
+    switch (o.kind) {
+      case kOverlayOval: p.drawEllipse(rect); break;
+      case kOverlayCircle: {
+        const double d = std::min(rect.width(), rect.height());
+        p.drawEllipse(QRectF(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
+        break;
+      }
+      default: p.drawRect(rect); break;
+    }
+  }
+}
+
+namespace detail {
+
+// The widget: the picture at its top-left, the overlays over it.
+class CanvasWidget : public QWidget {
+ public:
+  explicit CanvasWidget(Canvas& owner) : owner_(owner) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const CanvasSurface& s = owner_.Surface();
+    p.drawImage(0, 0, detail::SurfaceImage(s));
+    // Any area beyond the picture (while a resize is pending) in its
+    // background colour.
+    const QImage& image = detail::SurfaceImage(s);
+    if (width() > image.width())
+      p.fillRect(image.width(), 0, width() - image.width(), height(), detail::ToQColor(s.BackColor()));
+    if (height() > image.height())
+      p.fillRect(0, image.height(), width(), height() - image.height(),
+                 detail::ToQColor(s.BackColor()));
+    PaintOverlays(p, s, Overlays());
+  }
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override { Deliver(*e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Deliver(*e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Deliver(*e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Deliver(*e); }
+
+ private:
+  const std::vector<CanvasOverlay>& Overlays() const;
+  void Deliver(const QMouseEvent& e);
+  Canvas& owner_;
+};
+
+}  // namespace detail
+
+using detail::CanvasWidget;
+
+struct Canvas::Impl {
+  CanvasSurface surface;
+  QPointer<CanvasWidget> widget;
+  bool ownsWidget = false;
+  std::vector<CanvasOverlay> overlays;
+  int pointer = kPointerDefault;
+  CanvasOverlay none;  // returned for an unknown id
+};
+
+namespace detail {
+
+const std::vector<CanvasOverlay>& CanvasWidget::Overlays() const {
+  return owner_.Internals().overlays;
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  CanvasSurface& s = owner_.Surface();
+  if (s.PixelWidth() == width() && s.PixelHeight() == height()) return;
+  s.Resize(width(), height());
+  if (owner_.Resize) owner_.Resize();
+}
+
+void CanvasWidget::Deliver(const QMouseEvent& e) {
+  const detail::CanvasMouse m = detail::TranslateMouse(e, owner_.Surface());
+  switch (e.type()) {
+    case QEvent::MouseButtonPress:
+      if (owner_.MouseDown) owner_.MouseDown(m.button, m.shift, m.x, m.y);
+      break;
+    case QEvent::MouseMove:
+      if (owner_.MouseMove) owner_.MouseMove(m.button, m.shift, m.x, m.y);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (owner_.MouseUp) owner_.MouseUp(m.button, m.shift, m.x, m.y);
+      if (m.button == 1 && rect().contains(e.position().toPoint()) && owner_.Click) owner_.Click();
+      break;
+    case QEvent::MouseButtonDblClick:
+      // The second press of a double click is the double click itself.
+      if (m.button == 1 && owner_.DblClick) owner_.DblClick();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace detail
+
+Canvas::Canvas() : impl_(std::make_unique<Impl>()) {}
+
+Canvas::~Canvas() {
+  if (impl_->widget) {
+    impl_->surface.Changed = nullptr;
+    if (impl_->ownsWidget) delete impl_->widget.data();
+  }
+}
+
+std::unique_ptr<Canvas> Canvas::CreateStandalone(int widthPixels, int heightPixels,
+                                                 const std::string& caption) {
+  std::unique_ptr<Canvas> c(new Canvas());
+  auto* w = new CanvasWidget(*c);
+  c->impl_->widget = w;
+  c->impl_->ownsWidget = true;
+  w->setWindowTitle(QString::fromStdString(caption.empty() ? std::string("Strovane") : caption));
+  c->impl_->surface.Changed = [w] { w->update(); };
+  c->SetPixelSize(widthPixels, heightPixels);
+  return c;
+}
+
+CanvasSurface& Canvas::Surface() { return impl_->surface; }
+const CanvasSurface& Canvas::Surface() const { return impl_->surface; }
+
+void Canvas::SetPixelSize(int widthPixels, int heightPixels) {
+  widthPixels = std::max(1, widthPixels);
+  heightPixels = std::max(1, heightPixels);
+  const bool changed =
+      impl_->surface.PixelWidth() != widthPixels || impl_->surface.PixelHeight() != heightPixels;
+  impl_->surface.Resize(widthPixels, heightPixels);
+  if (impl_->widget) impl_->widget->resize(widthPixels, heightPixels);
+  if (changed && Resize) Resize();
+}
+
+int Canvas::PixelWidth() const { return impl_->surface.PixelWidth(); }
+int Canvas::PixelHeight() const { return impl_->surface.PixelHeight(); }
+
+void Canvas::Show() {
+  if (impl_->widget) impl_->widget->show();
+}
+void Canvas::Hide() {
+  if (impl_->widget) impl_->widget->hide();
+}
+bool Canvas::Visible() const { return impl_->widget && impl_->widget->isVisible(); }
+
+void Canvas::Refresh() {
+  if (impl_->widget) impl_->widget->repaint();
+}
+
+int Canvas::MousePointer() const { return impl_->pointer; }
+
+void Canvas::SetMousePointer(int pointer) {
+  impl_->pointer = pointer;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  for (const PointerShape& p : kPointerShapes)
+    if (p.pointer == pointer) shape = p.shape;
+  if (impl_->widget) impl_->widget->setCursor(QCursor(shape));
+}
+
+void Canvas::SetFocus() {
+  if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+int Canvas::AddOverlay(const CanvasOverlay& overlay) {
+  impl_->overlays.push_back(overlay);
+  if (impl_->widget) impl_->widget->update();
+  return static_cast<int>(impl_->overlays.size()) - 1;
+}
+
+int Canvas::OverlayCount() const { return static_cast<int>(impl_->overlays.size()); }
+
+const CanvasOverlay& Canvas::Overlay(int id) const {
+  if (id < 0 || id >= OverlayCount()) return impl_->none;
+  return impl_->overlays[static_cast<size_t>(id)];
+}
+
+void Canvas::SetOverlay(int id, const CanvasOverlay& overlay) {
+  if (id < 0 || id >= OverlayCount()) return;
+  impl_->overlays[static_cast<size_t>(id)] = overlay;
+  if (impl_->widget) impl_->widget->update();
+}
+
+void Canvas::ShowOverlay(int id, bool visible) {
+  if (id < 0 || id >= OverlayCount()) return;
+  impl_->overlays[static_cast<size_t>(id)].visible = visible;
+  if (impl_->widget) impl_->widget->update();
+}
+
+void Canvas::MoveLineOverlay(int id, double x1, double y1, double x2, double y2) {
+  if (id < 0 || id >= OverlayCount()) return;
+  CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  o.x1 = x1; o.y1 = y1; o.x2 = x2; o.y2 = y2;
+  if (impl_->widget) impl_->widget->update();
+}
+
+void Canvas::MoveShapeOverlay(int id, double left, double top, double width, double height) {
+  if (id < 0 || id >= OverlayCount()) return;
+  CanvasOverlay& o = impl_->overlays[static_cast<size_t>(id)];
+  o.left = left; o.top = top; o.width = width; o.height = height;
+  if (impl_->widget) impl_->widget->update();
+}
+
+bool Canvas::SaveView(const std::string& path) const {
+  QImage view = detail::SurfaceImage(impl_->surface).copy();
+  {
+    QPainter p(&view);
+    PaintOverlays(p, impl_->surface, impl_->overlays);
+  }
+  const std::string host = ResolvePath(path);
+  const bool png = host.size() >= 4 && QString::fromStdString(host.substr(host.size() - 4))
+                                               .compare(".png", Qt::CaseInsensitive) == 0;
+  return view.save(QString::fromStdString(host), png ? "PNG" : "BMP");
+}
+
+void Canvas::Simulate(MouseAction action, int button, int shift, double x, double y) {
+  switch (action) {
+    case MouseAction::Down:
+      if (MouseDown) MouseDown(button, shift, x, y);
+      break;
+    case MouseAction::Move:
+      if (MouseMove) MouseMove(button, shift, x, y);
+      break;
+    case MouseAction::Up:
+      if (MouseUp) MouseUp(button, shift, x, y);
+      if (button == 1 && Click) Click();
+      break;
+  }
+}
+
+namespace detail {
+QWidget* CanvasQWidget(const Canvas& canvas) { return canvas.Internals().widget.data(); }
+}  // namespace detail
+
+}  // namespace platform

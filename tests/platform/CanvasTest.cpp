@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Canvas.h"
+#include "platform/detail/CanvasWidget.h"
+
+using platform::Canvas;
+using platform::CanvasOverlay;
+using platform::RgbColour;
+
+namespace {
+
+const long kYellow = RgbColour(255, 255, 0);
+const long kWhite = RgbColour(255, 255, 255);
+const long kBlack = 0;
+
+// Colour of a pixel of an image file written by SaveView.
+long ViewPixel(const std::string& path, int x, int y) {
+  platform::CanvasSurface s(100, 100);
+  if (!s.LoadPicture(path)) return -2;
+  return s.PixelColour(x, y);
+}
+
+void DrawSomething(platform::CanvasSurface& s) {
+  s.SetBackColor(kBlack);
+  s.Cls();
+  s.Box(0, 0, 80, 60, kWhite);
+  s.Circle(40, 30, 20, RgbColour(0, 255, 255));
+  s.Line(0, 0, 80, 60, RgbColour(255, 0, 0));
+}
+
+TEST(Canvas, OverlaysNeverChangeThePicture) {
+  testsupport::TempFolder dir;
+  auto canvas = Canvas::CreateStandalone(100, 100);
+  platform::CanvasSurface& s = canvas->Surface();
+  s.SetScale(-10, 90, 100, -100);  // Y up
+  DrawSomething(s);
+  const auto picture = s.Pixels();
+
+  CanvasOverlay band;
+  band.borderColour = kYellow;
+  const int line = canvas->AddOverlay(band);
+  CanvasOverlay window;
+  window.kind = platform::kOverlayRectangle;
+  window.borderColour = kYellow;
+  window.borderStyle = platform::kStyleDot;
+  const int rect = canvas->AddOverlay(window);
+  CanvasOverlay marker;
+  marker.kind = platform::kOverlayCircle;
+  marker.borderColour = kYellow;
+  const int circle = canvas->AddOverlay(marker);
+
+  for (int step = 0; step < 5; ++step) {
+    canvas->MoveLineOverlay(line, 0, 0, 10.0 * step, 50);
+    canvas->ShowOverlay(line, true);
+    canvas->MoveShapeOverlay(rect, 5, 70, 10.0 * step + 5, 40);
+    canvas->ShowOverlay(rect, step % 2 == 0);
+    canvas->MoveShapeOverlay(circle, 20 + step, 40, 10, 10);
+    canvas->ShowOverlay(circle, true);
+    canvas->Show();
+    canvas->Refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(s.Pixels(), picture) << "step " << step;
+  }
+  // The view shows them; hiding them gives the picture back.
+  const std::string shown = dir.file("shown.png"), hidden = dir.file("hidden.png");
+  ASSERT_TRUE(canvas->SaveView(shown));
+  canvas->ShowOverlay(line, false);
+  canvas->ShowOverlay(rect, false);
+  canvas->ShowOverlay(circle, false);
+  ASSERT_TRUE(canvas->SaveView(hidden));
+  EXPECT_NE(testsupport::ReadWholeFile(shown), testsupport::ReadWholeFile(hidden));
+  platform::CanvasSurface again(100, 100);
+  ASSERT_TRUE(again.LoadPicture(hidden));
+  EXPECT_EQ(again.Pixels(), picture);
+  EXPECT_EQ(s.Pixels(), picture);
+}
+
+// A rectangle's top is its upper edge on the screen: with Y up the larger
+// Y, otherwise the smaller.
+TEST(Canvas, ShapeOverlayTopIsTheUpperEdgeInBothYDirections) {
+  testsupport::TempFolder dir;
+  for (double height : {-100.0, 100.0}) {
+    auto canvas = Canvas::CreateStandalone(100, 100);
+    platform::CanvasSurface& s = canvas->Surface();
+    s.SetScale(0, height < 0 ? 100 : 0, 100, height);
+    s.SetBackColor(kBlack);
+    s.Cls();
+    CanvasOverlay r;
+    r.kind = platform::kOverlayRectangle;
+    r.borderColour = kYellow;
+    r.visible = true;
+    // Corners (10, 50) and (30, 80): top is 80 with Y up, 50 with Y down.
+    r.left = 10;
+    r.top = height < 0 ? 80 : 50;
+    r.width = 20;
+    r.height = 30;
+    canvas->AddOverlay(r);
+    const std::string path = dir.file("rect.png");
+    ASSERT_TRUE(canvas->SaveView(path));
+    const int top = height < 0 ? 20 : 50;  // pixel row of the upper edge
+    EXPECT_EQ(ViewPixel(path, 20, top), kYellow) << "height " << height;
+    EXPECT_EQ(ViewPixel(path, 10, top + 15), kYellow) << "height " << height;
+    EXPECT_EQ(ViewPixel(path, 20, top + 15), kBlack) << "height " << height;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse translation.
+
+struct MouseCase {
+  const char* name;
+  QEvent::Type type;
+  Qt::MouseButton button;
+  Qt::MouseButtons held;
+  Qt::KeyboardModifiers modifiers;
+  double px, py;
+  int wantButton, wantShift;
+};
+
+const MouseCase kMouseCases[] = {
+    {"left_down", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 10, 20, 1, 0},
+    {"right_down_shift", QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+     Qt::ShiftModifier, 0, 0, 2, 1},
+    {"middle_up_ctrl", QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton,
+     Qt::ControlModifier, 50, 50, 4, 2},
+    {"left_up_shift_ctrl", QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+     Qt::ShiftModifier | Qt::ControlModifier, 99, 99, 1, 3},
+    {"down_alt", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier, 5, 5, 1, 4},
+    {"move_none", QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, 30, 40, 0, 0},
+    {"move_left_right", QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton,
+     Qt::NoModifier, 30, 40, 3, 0},
+    {"move_all_buttons_all_keys", QEvent::MouseMove, Qt::NoButton,
+     Qt::LeftButton | Qt::RightButton | Qt::MiddleButton,
+     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 1, 2, 7, 7},
+    {"back_button", QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier, 1, 1, 0, 0},
+};
+
+class CanvasMouseTranslation : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(CanvasMouseTranslation, ButtonsShiftAndUserPoint) {
+  const MouseCase& c = GetParam();
+  for (double height : {-50.0, 50.0}) {
+    platform::CanvasSurface s(100, 100);
+    s.SetScale(-25, height < 0 ? 50 : 0, 100 / 2.0, height);
+    const QPointF at(c.px, c.py);
+    QMouseEvent e(c.type, at, at, c.button, c.held, c.modifiers);
+    const auto m = platform::detail::TranslateMouse(e, s);
+    EXPECT_EQ(m.button, c.wantButton);
+    EXPECT_EQ(m.shift, c.wantShift);
+    EXPECT_DOUBLE_EQ(m.x, -25 + c.px / 2);
+    EXPECT_DOUBLE_EQ(m.y, height < 0 ? 50 - c.py / 2 : c.py / 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CanvasMouseTranslation, ::testing::ValuesIn(kMouseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Seen {
+  std::string what;
+  int button, shift;
+  double x, y;
+};
+
+TEST(Canvas, WidgetEventsReachTheHandlersInUserScale) {
+  auto canvas = Canvas::CreateStandalone(200, 100);
+  canvas->Surface().SetScale(0, 50, 100, -50);  // half a unit a pixel, Y up
+  std::vector<Seen> seen;
+  canvas->MouseDown = [&](int b, int s, double x, double y) { seen.push_back({"down", b, s, x, y}); };
+  canvas->MouseMove = [&](int b, int s, double x, double y) { seen.push_back({"move", b, s, x, y}); };
+  canvas->MouseUp = [&](int b, int s, double x, double y) { seen.push_back({"up", b, s, x, y}); };
+  canvas->Click = [&] { seen.push_back({"click", 0, 0, 0, 0}); };
+  canvas->Show();
+  QWidget* w = platform::detail::CanvasQWidget(*canvas);
+  ASSERT_NE(w, nullptr);
+  auto send = [&](QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPointF p) {
+    QMouseEvent e(t, p, w->mapToGlobal(p), b, held, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPointF(20, 10));
+  send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPointF(40, 30));
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(60, 50));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].what, "down");
+  EXPECT_EQ(seen[0].button, 1);
+  EXPECT_EQ(seen[0].shift, 1);
+  EXPECT_DOUBLE_EQ(seen[0].x, 10);
+  EXPECT_DOUBLE_EQ(seen[0].y, 45);
+  EXPECT_EQ(seen[1].what, "move");
+  EXPECT_EQ(seen[1].button, 1);
+  EXPECT_DOUBLE_EQ(seen[1].y, 35);
+  EXPECT_EQ(seen[2].what, "up");
+  EXPECT_DOUBLE_EQ(seen[2].x, 30);
+  EXPECT_EQ(seen[3].what, "click");
+
+  seen.clear();
+  canvas->Simulate(platform::MouseAction::Down, 2, 2, 7, 8);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].button, 2);
+  EXPECT_EQ(seen[0].shift, 2);
+  EXPECT_DOUBLE_EQ(seen[0].x, 7);
+}
+
+TEST(Canvas, PointerAndSizeFollowTheProgram) {
+  auto canvas = Canvas::CreateStandalone(120, 80);
+  QWidget* w = platform::detail::CanvasQWidget(*canvas);
+  canvas->SetMousePointer(platform::kPointerCross);
+  EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
+  canvas->SetMousePointer(platform::kPointerHourglass);
+  EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+  EXPECT_EQ(canvas->MousePointer(), platform::kPointerHourglass);
+  canvas->SetMousePointer(platform::kPointerArrow);
+  EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+
+  int resized = 0;
+  canvas->Resize = [&] { ++resized; };
+  canvas->SetPixelSize(300, 200);
+  EXPECT_EQ(canvas->PixelWidth(), 300);
+  EXPECT_EQ(canvas->Surface().PixelHeight(), 200);
+  EXPECT_EQ(w->width(), 300);
+  EXPECT_EQ(resized, 1);
+  // A resize of the window itself reaches the picture too.
+  w->resize(150, 90);
+  canvas->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(canvas->Surface().PixelWidth(), 150);
+  EXPECT_EQ(canvas->Surface().PixelHeight(), 90);
+  EXPECT_GE(resized, 2);
+}
+
+// The canvas with its picture and overlays, saved for a person to look at
+// (canvas_view.png in the test's working folder).
+TEST(Canvas, ViewWithOverlaysRendersToPng) {
+  auto canvas = Canvas::CreateStandalone(400, 260);
+  platform::CanvasSurface& s = canvas->Surface();
+  s.SetScale(-20, 220, 340, -240);
+  s.SetBackColor(kBlack);
+  s.Cls();
+  s.SetDrawStyle(platform::kStyleDashDot);
+  s.Box(0, 0, 300, 200, RgbColour(180, 180, 180));
+  s.SetDrawStyle(platform::kStyleSolid);
+  for (int i = 0; i < 6; ++i) s.Circle(40 + i * 40, 100, 12, RgbColour(0, 255, 255));
+  s.Line(20, 20, 280, 180, RgbColour(255, 255, 255));
+  CanvasOverlay band;
+  band.x1 = 20; band.y1 = 180; band.x2 = 200; band.y2 = 60;
+  band.borderColour = kYellow;
+  band.visible = true;
+  canvas->AddOverlay(band);
+  CanvasOverlay zoom;
+  zoom.kind = platform::kOverlayRectangle;
+  zoom.left = 150; zoom.top = 150; zoom.width = 120; zoom.height = 80;
+  zoom.borderColour = RgbColour(255, 0, 255);
+  zoom.borderStyle = platform::kStyleDot;
+  zoom.visible = true;
+  canvas->AddOverlay(zoom);
+  ASSERT_TRUE(canvas->SaveView("canvas_view.png"));
+  EXPECT_GT(testsupport::ReadWholeFile("canvas_view.png").size(), 500u);
+}
+
+}  // namespace
