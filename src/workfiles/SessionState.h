@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EntityRecord.h"
+
 // Names of the work files, set once at start-up.
 struct WorkFileState {
   std::string DrawMainStem;   // ProgramDir & "DrawMain": & ".drw" is file 1
@@ -95,6 +97,12 @@ struct CommandState {
   std::int32_t PickedEntity = 0;      // 0 = none
   std::int32_t TargetEntity = 0;
   std::int32_t PathEntity = 0;
+  core::EntityRecord PickedCopy;      // copy of the picked record while edited or tooled
+  // The entity being entered, handed from an input dialog to the tooling
+  // dialogs.
+  core::EntityRecord CurrentEntity;
+  // The record entered last in each dialog, by dialog number from 1.
+  std::array<core::EntityRecord, 41> DialogDefaults{};
   std::int16_t CanvasBusy = 0;
   std::int32_t MarkedCount = 0;
   std::array<StepPoint, 7> StepPoints{};  // [1] to [6]
@@ -133,6 +141,18 @@ struct CommandState {
   std::int16_t TrimUndoCount = 0;
   std::int16_t TrimPickCount = 0;
   std::int16_t ReorderOpen = 0;
+  // Re-Order: the record picked last and the state of the running pass
+  // (first pick, the reposition range holding it and its size, picks made
+  // and picks left).
+  std::int32_t ReorderCurrent = 0;
+  std::int32_t ReorderFirst = 0;
+  std::int32_t ReorderGroupFirst = 0;
+  std::int32_t ReorderGroupLast = 0;
+  std::int32_t ReorderGroupSize = 0;
+  std::int32_t ReorderedCount = 0;
+  std::int32_t ReorderRemaining = 0;
+  // Create Punch Pattern: six pick slots of five words; word 0 is 0 when empty.
+  std::array<std::array<std::int32_t, 5>, 6> PatternPicks{};
 
   // Button panels.
   std::int16_t ActiveQuickPanel = 0;
@@ -201,6 +221,8 @@ struct ToolingWindowState {
   std::int32_t ToolingMarkedCount = 0;
   std::int32_t ToolingPickedEntity = 0;
   std::int32_t ToolingPathEntity = 0;
+  core::EntityRecord ToolingPickedCopy;
+  std::array<core::EntityRecord, 41> ToolingDialogDefaults{};
   std::int16_t ToolingCommandCode = 0;
   std::int16_t ToolingCommandStep = 0;
   std::int16_t ToolingSavedCommandCode = 0;

@@ -1,0 +1,66 @@
+#include "canvas/CanvasRecords.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "platform/Files.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using namespace core;
+
+namespace {
+
+// The work files stay open as files 1 and 5 of the work-file layer, which
+// reopens them after an undo checkpoint or a load; a closed one is opened
+// here on first use.
+platform::RecordFile* FileOf(CanvasWindow window) {
+  if (window == CanvasWindow::Tooling) {
+    if (!WorkFiles.ITool.IsOpen() && (Work.DrawIToolStem.empty() || !workfiles::OpenToolingWorkFile())) return nullptr;
+    return &WorkFiles.ITool;
+  }
+  if (!WorkFiles.Main.IsOpen() && (Work.DrawMainStem.empty() || !workfiles::OpenMainWorkFile())) return nullptr;
+  return &WorkFiles.Main;
+}
+
+bool ReadRecordOf(CanvasWindow window, std::int32_t n, EntityRecord& record) {
+  platform::RecordFile* file = FileOf(window);
+  if (file == nullptr || n < 1) return false;
+  record = workfiles::ReadRecord(*file, n);
+  return true;
+}
+
+bool WriteRecordOf(CanvasWindow window, std::int32_t n, const EntityRecord& record) {
+  platform::RecordFile* file = FileOf(window);
+  if (file == nullptr || n < 1) return false;
+  const bool ok = workfiles::WriteRecord(*file, n, record);
+  file->Flush();
+  return ok;
+}
+
+}  // namespace
+
+std::int32_t MainRecordCount() { return Drawing.RecordCount; }
+bool ReadMainRecord(std::int32_t n, EntityRecord& record) { return ReadRecordOf(CanvasWindow::Main, n, record); }
+bool WriteMainRecord(std::int32_t n, const EntityRecord& record) { return WriteRecordOf(CanvasWindow::Main, n, record); }
+
+std::int32_t ToolingWindowRecordCount() { return ITool.ToolingRecordCount; }
+bool ReadToolingRecord(std::int32_t n, EntityRecord& record) { return ReadRecordOf(CanvasWindow::Tooling, n, record); }
+bool WriteToolingRecord(std::int32_t n, const EntityRecord& record) {
+  return WriteRecordOf(CanvasWindow::Tooling, n, record);
+}
+
+CanvasWindow WindowOfName(const char* name) {
+  return name != nullptr && std::strcmp(name, "ITooling") == 0 ? CanvasWindow::Tooling : CanvasWindow::Main;
+}
+
+bool ReadWindowRecord(CanvasWindow window, std::int32_t n, EntityRecord& record) {
+  return window == CanvasWindow::Tooling ? ReadToolingRecord(n, record) : ReadMainRecord(n, record);
+}
+bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const EntityRecord& record) {
+  return window == CanvasWindow::Tooling ? WriteToolingRecord(n, record) : WriteMainRecord(n, record);
+}
+std::int32_t WindowRecordCount(CanvasWindow window) {
+  return window == CanvasWindow::Tooling ? ToolingWindowRecordCount() : MainRecordCount();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Record access of the canvas core: the main work file (#1) and the
+// associative tooling window's work file (#5), each through one pair of
+// calls, so that the canvas code names a window and a record number and
+// nothing of how the work files are held.
+
+#include <cstdint>
+
+namespace core {
+struct EntityRecord;
+}
+using core::EntityRecord;
+
+// Main work file: live record count (header included), read and write.
+std::int32_t MainRecordCount();
+bool ReadMainRecord(std::int32_t n, EntityRecord& record);
+bool WriteMainRecord(std::int32_t n, const EntityRecord& record);
+
+// Tooling work file of the associative tooling window.
+std::int32_t ToolingWindowRecordCount();
+bool ReadToolingRecord(std::int32_t n, EntityRecord& record);
+bool WriteToolingRecord(std::int32_t n, const EntityRecord& record);
+
+// Which editing window a canvas operation works on.
+// PreviewBuffer is the off-screen picture of the move preview, which the
+// renderer draws into like a canvas.
+enum class CanvasWindow { Main, Tooling, PreviewBuffer };
+
+// The window told apart by its name: "ITooling" is the associative tooling
+// window, any other name the main window.
+CanvasWindow WindowOfName(const char* name);
+
+bool ReadWindowRecord(CanvasWindow window, std::int32_t n, EntityRecord& record);
+bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const EntityRecord& record);
+std::int32_t WindowRecordCount(CanvasWindow window);

@@ -1,0 +1,47 @@
+#pragma once
+// The function keys that every input dialog passes on (the menu shortcuts
+// do not reach the menus while a dialog has the focus), the resumption of a
+// command parked by zoom window, pan or measure, and the common end of the
+// input dialogs of the main window.
+
+#include <cstdint>
+#include <string>
+
+// Virtual-key codes of the function keys.
+constexpr std::int16_t kKeyF1 = 112;
+constexpr std::int16_t kKeyF2 = 113;
+constexpr std::int16_t kKeyF3 = 114;
+constexpr std::int16_t kKeyF4 = 115;
+constexpr std::int16_t kKeyF5 = 116;
+constexpr std::int16_t kKeyF6 = 117;
+constexpr std::int16_t kKeyF7 = 118;
+constexpr std::int16_t kKeyF8 = 119;
+constexpr std::int16_t kKeyF9 = 120;
+
+// Command codes of the transient view commands.
+constexpr std::int16_t kCommandZoomWindow = 5;
+constexpr std::int16_t kCommandPan = 7;
+constexpr std::int16_t kCommandMeasureFirst = 8;
+constexpr std::int16_t kCommandMeasureSecond = 9;
+
+// F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure; always on the
+// main window's command state, menus and canvas. The window is not used.
+void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
+// F2 and F3 during a step redraw, F4 snap of the window, F9 turret view.
+void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
+// Sets the main canvas's snapping and ticks "Mouse &Snap" and "SNAP".
+void SetSnap(std::int16_t on);
+// Brings the parked command back with its highlight, prompt and dialog.
+void ResumeCommand();
+// The end of an input dialog of the main window.
+void EndInput();
+
+// The prompt and dialog that ResumeCommand gives a command code; an empty
+// prompt means the status line keeps its text.
+struct ResumeRow {
+  std::int16_t FirstCode;
+  std::int16_t LastCode;
+  const char* Prompt;
+  const char* Form;  // brought to the front modeless; "" none
+};
+const ResumeRow* FindResumeRow(std::int16_t commandCode);

@@ -1,0 +1,75 @@
+#pragma once
+// Entry points of subsystems that the canvas core calls but that are built
+// later (the entity renderer, the shape library, the bend lines, the tool
+// settings list). Each does the least until its subsystem lands, as its
+// comment in PendingSeams.cpp says; the subsystem then takes the definition
+// over and the line here goes.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/CanvasRecords.h"
+
+namespace core {
+struct EntityRecord;
+}
+using core::EntityRecord;
+
+namespace pending {
+
+// Entity rendering.
+void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record, std::int16_t drawMode);
+void RedrawDrawing(std::int16_t reconnectMoves);
+void DrawLimits(double repositionOffset, bool shown);
+void DrawClamps(std::int16_t clamp, double repositionOffset, bool shown);
+void DrawSheet();
+void ShowSnapMarker(int index, double x, double y, bool shown);
+void HideSnapMarkers(CanvasWindow window);
+
+// Shape library: the path of an entity's shape-library drawing.
+std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, const std::string& level1,
+                             const std::string& level2);
+
+// Settings used in a drawing: the distinct (kind, settings number) pairs of
+// the tooled records of a drawing file.
+struct ToolSettingsEntry {
+  std::int16_t Kind = 0;
+  std::int32_t Number = 0;
+  std::string Text;
+};
+int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEntry>& list);
+
+// Tool settings program: the name of a setting (material "" = the current).
+std::string GetSettingsName(std::int16_t kind, std::int32_t number, const std::string& material);
+
+// Bend association files: deletes the file of one bend (-999 all).
+void DeleteBendAssociationFile(std::int16_t bendNumber);
+
+// Derived data, arc sides, end points and reversing (entity records).
+void UpdateEntity(EntityRecord& record);
+std::int16_t ConvertArcSide(std::int16_t side, double sweep);
+void GetEntityEndPoint(const EntityRecord& record, float& x, float& y, std::int16_t which);
+void ReverseLineEntity(EntityRecord& record);
+void ReverseArcEntity(EntityRecord& record);
+
+// Main window panels and the associative tooling window's snap switch.
+void UpdateQuickPanels();
+void HideQuickPanels();
+void SetToolingSnap(std::int16_t on);
+
+// Hooks through which a test (or a subsystem landing in steps) sees the
+// calls of the seams above; empty hooks leave each seam doing its least.
+struct SeamHooks {
+  std::function<void(CanvasWindow, std::int32_t, const EntityRecord&, std::int16_t)> DrawEntity;
+  std::function<void(std::int16_t)> RedrawDrawing;
+  std::function<std::string(std::int16_t, std::int32_t, const std::string&)> GetSettingsName;
+  std::function<std::string(const EntityRecord&, std::int16_t, const std::string&, const std::string&)>
+      ShapeLibraryPath;
+  std::function<int(const std::string&, std::vector<ToolSettingsEntry>&)> ListToolSettings;
+  std::function<void(EntityRecord&)> UpdateEntity;
+};
+extern SeamHooks Hooks;
+
+}  // namespace pending

@@ -1,0 +1,49 @@
+#pragma once
+// Small operations on entity records and their files, shared by the input
+// dialogs, the canvas commands, the renderer, re-ordering and multi-parts.
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+struct EntityRecord;
+}
+using core::EntityRecord;
+
+// Writes the record as record RecordCount + 1 of the main work file and
+// makes it the last record: a record appended after a step back overwrites
+// the first stepped-back record and forgets the rest.
+void AppendEntityRecord(const EntityRecord& record);
+// One corner (0 to 3) of a grid pattern's hit field.
+void GridPatternCorner(const EntityRecord& grid, int corner, double& x, double& y);
+// MultiPartSheet := -1 when the drawing holds a Multi-Part record, else 0.
+void CheckForMultiParts();
+// Clears the tooling of the part drawing's records that the multi-part
+// group (the 510 records after record m) does not use.
+void PrunePartTooling(std::int32_t m, const EntityRecord& multiPart, const std::string& name, std::int16_t group);
+// Makes a forced move start where the record before it ends.
+void ReconnectMove(std::int32_t n, EntityRecord& record);
+// Head and tail of a text at its first "\" (both trimmed).
+void SplitAtBackslash(const std::string& text, std::string& head, std::string& tail);
+// Negates the compensation of a profile or of an untooled or profile-cut
+// shape; false for any other record.
+bool InvertCompensation(EntityRecord& record);
+// The smallest free multi-part number, above `after` when it is above 0.
+std::int16_t NextFreeMultiPartNumber(std::int16_t after);
+// The smallest n from 0 for which no special tool drawing prefix & n exists.
+std::int16_t NextFreeSpecialToolNumber();
+// Usable tools of a letter's library file (first size strictly between 0.1
+// and 1000); "P" counts the profile head.
+std::int16_t CountLibraryTools(const std::string& letter);
+void ClearPatternPicks();
+void CopyPatternPick(int source, int target);
+// The position line of the Re-Order window, relative to the datum.
+void ShowReorderPosition(double x, double y);
+std::string ReorderPositionText(double x, double y);
+// Sets the compensation side of a line or arc profile.
+bool SetProfileCompensation(EntityRecord& record, std::int16_t side);
+// Sets the compensation of a shape and, when it is profile-cut, its leads.
+bool SetShapeCompensation(EntityRecord& record, std::int16_t side);
+// Drops one record number (and any non-positive entry) from the Re-Order
+// pick list; `last` is the pick that is now last.
+void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last);

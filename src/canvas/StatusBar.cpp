@@ -1,0 +1,56 @@
+#include "canvas/StatusBar.h"
+
+#include "canvas/CanvasHost.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "workfiles/SessionState.h"
+
+using namespace core;
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && s[a] == ' ') ++a;
+  while (b > a && s[b - 1] == ' ') --b;
+  return s.substr(a, b - a);
+}
+
+std::string Field(const char* label, double value) {
+  if (value == kNoPoint) return "";
+  const double shown = Machine.InchUnits != 0 ? RoundTo(value / 25.4, 3) : RoundTo(value, 2);
+  return std::string(label) + FormatValue(shown, -1);
+}
+
+}  // namespace
+
+StatusTexts ComposeStatus(const std::string& prompt, double x, double y, std::int16_t relative) {
+  if (relative != 0) {
+    if (x != kNoPoint) x -= Drawing.DatumOffsetX;
+    if (y != kNoPoint) y -= Drawing.DatumOffsetY;
+  }
+  std::string p = Trimmed(prompt);
+  if (p == "M") {
+    p = Trimmed(Drawing.JobName);
+    if (p.empty()) p = "untitled";
+  }
+  StatusTexts t;
+  t.Left = "  " + p;
+  t.Right = Field("   X : ", x) + Field("   Y : ", y) + "  ";
+  return t;
+}
+
+void ShowStatus(const std::string& prompt, double x, double y, std::int16_t relative) {
+  const StatusTexts t = ComposeStatus(prompt, x, y, relative);
+  const StatusSurface& s = Host.Status;
+  if (!s.Print) return;
+  if (s.Clear) s.Clear();
+  const double width = s.ScaleWidth ? s.ScaleWidth() : 0.0;
+  const double height = s.ScaleHeight ? s.ScaleHeight() : 0.0;
+  auto textWidth = [&](const std::string& text) { return s.TextWidth ? s.TextWidth(text) : 0.0; };
+  auto textHeight = [&](const std::string& text) { return s.TextHeight ? s.TextHeight(text) : 0.0; };
+  s.Print(0.0, (height - textHeight(t.Left)) / 2.0, t.Left);
+  s.Print(width - textWidth(t.Right), (height - textHeight(t.Right)) / 2.0, t.Right);
+}

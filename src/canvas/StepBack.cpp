@@ -1,0 +1,139 @@
+#include "canvas/StepBack.h"
+
+#include "canvas/CanvasHost.h"
+#include "canvas/PendingSeams.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/SheetTransform.h"
+#include "canvas/StatusBar.h"
+#include "core/EntityRecord.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/Undo.h"
+
+using namespace core;
+
+namespace {
+
+constexpr std::int16_t kAllClamps = -999;
+
+// The current point and the tool-path point move to the end of the new
+// last record (the header gives (0, 0)).
+void TakeEndOfLastRecord() {
+  EntityRecord last;
+  ClearEntity(last);
+  float x = 0.0f, y = 0.0f;
+  if (ReadMainRecord(Drawing.RecordCount, last)) pending::GetEntityEndPoint(last, x, y, 3);
+  Command.CurrentX = x;
+  Command.CurrentY = y;
+  Command.LastPathX = x;
+  Command.LastPathY = y;
+}
+
+void RedrawLimitsAndClamps() {
+  ScanSheetTo(Drawing.RecordCount);
+  pending::DrawLimits(SheetScan.RepositionOffset, true);
+  pending::DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
+}
+
+void FinishStep() {
+  Drawing.DrawingSaved = 0;
+  ShowStatus("M", Command.CurrentX, Command.CurrentY, -1);
+  workfiles::SaveRestoreCopy();
+  HostRefreshCanvas(CanvasWindow::Main);
+}
+
+}  // namespace
+
+void StepBackLastEntity() {
+  if (Drawing.RecordCount <= 1) {
+    HostBeep();
+    return;
+  }
+  std::int16_t clearRedo = -1;
+  workfiles::SaveUndoState(clearRedo);
+  const std::int32_t n = Drawing.RecordCount;
+  EntityRecord record;
+  ClearEntity(record);
+  ReadMainRecord(n, record);
+  if (record.MarkFlag != 0) {
+    record.MarkFlag = 0;
+    WriteMainRecord(n, record);
+    Command.MarkedCount--;
+  }
+  // A bend line keeps its association file while it can be brought back;
+  // any other record leaves the bend lines it was attached to.
+  if (record.Type != TypeBendLine) workfiles::RemoveBendAssociation(n);
+  pending::DrawEntity(CanvasWindow::Main, n, record, 0);
+  Drawing.RecordCount--;
+  if (record.Type == TypeFlipRotate) {
+    pending::RedrawDrawing(-1);
+  } else {
+    if (record.Type == TypeReposition) RedrawLimitsAndClamps();
+    TakeEndOfLastRecord();
+    pending::DrawSheet();
+  }
+  FinishStep();
+}
+
+void RestoreNextEntity() {
+  if (Drawing.RecordCount >= Drawing.StoredRecordCount) {
+    HostBeep();
+    return;
+  }
+  std::int16_t clearRedo = -1;
+  workfiles::SaveUndoState(clearRedo);
+  Drawing.RecordCount++;
+  const std::int32_t n = Drawing.RecordCount;
+  EntityRecord record;
+  ClearEntity(record);
+  ReadMainRecord(n, record);
+  if (record.Type == TypeFlipRotate) {
+    pending::RedrawDrawing(-1);
+  } else {
+    if (record.Type == TypeMove) ReconnectMove(n, record);
+    pending::DrawEntity(CanvasWindow::Main, n, record, 1);
+    if (record.Type == TypeReposition) RedrawLimitsAndClamps();
+    float x = 0.0f, y = 0.0f;
+    pending::GetEntityEndPoint(record, x, y, 3);
+    Command.CurrentX = x;
+    Command.CurrentY = y;
+    Command.LastPathX = x;
+    Command.LastPathY = y;
+  }
+  FinishStep();
+}
+
+void ForgetSteppedBackRecords() {
+  EntityRecord record;
+  ClearEntity(record);
+  for (std::int32_t k = Drawing.RecordCount + 1; k <= Drawing.StoredRecordCount; ++k) {
+    if (ReadMainRecord(k, record) && record.Type == TypeBendLine) pending::DeleteBendAssociationFile(record.TypeOption);
+  }
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+}
+
+void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
+  HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
+  const bool main = window == CanvasWindow::Main;
+  if (main) BuildSheetTransform();
+  const std::int32_t count = WindowRecordCount(window);
+  EntityRecord record;
+  ClearEntity(record);
+  for (std::int32_t i = 2; i <= count; ++i) {
+    if (!ReadWindowRecord(window, i, record)) continue;
+    if (record.MarkFlag != 0) {
+      record.MarkFlag = 0;
+      WriteWindowRecord(window, i, record);
+      if (redraw != 0) pending::DrawEntity(window, i, record, 1);
+    }
+    if (main && (record.Type == TypeReposition || record.Type == TypeFlipRotate)) PopFlipRotate(i, record);
+  }
+  if (main) {
+    Command.MarkedCount = 0;
+  } else {
+    ITool.ToolingMarkedCount = 0;
+  }
+  HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+}
+
+void UnmarkAll(const std::string& formName, std::int16_t redraw) { UnmarkAll(WindowOfName(formName.c_str()), redraw); }
