@@ -8,6 +8,7 @@
 #include "canvas/SheetTransform.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -49,7 +50,7 @@ void FrameOf(CanvasWindow window, std::int32_t picked, std::int32_t count, std::
 }
 
 std::int16_t ChainSideOf(const EntityRecord& e) {
-  return e.Type == TypeArcProfile ? pending::ConvertArcSide(e.CompSide, e.Params[11]) : e.CompSide;
+  return e.Type == TypeArcProfile ? core::ConvertArcSide(e.CompSide, e.Params[11]) : e.CompSide;
 }
 
 // Rewrites the work file: header; the records before the picked one that
@@ -108,9 +109,9 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
   std::int16_t clearRedo = -1;
   if (main) {
-    workfiles::SaveUndoState(clearRedo);
+    SaveUndoState(clearRedo);
   } else {
-    workfiles::SaveToolingUndoState(clearRedo);
+    SaveToolingUndoState(clearRedo);
   }
   const std::int32_t count = WindowRecordCount(window);
   std::int32_t markedCount = main ? Command.MarkedCount : ITool.ToolingMarkedCount;
@@ -154,8 +155,8 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
         pending::ReverseArcEntity(r);
       }
     }
-    r.CompSide = r.Type == TypeLineProfile ? chainSide : pending::ConvertArcSide(chainSide, r.Params[11]);
-    if (r.Tool.Tooled != 0) pending::UpdateEntity(r);
+    r.CompSide = r.Type == TypeLineProfile ? chainSide : core::ConvertArcSide(chainSide, r.Params[11]);
+    if (r.Tool.Tooled != 0) core::UpdateEntity(r);
     r.StatusCode = static_cast<std::int16_t>(r.StatusCode + kChainMark);
     WriteWindowRecord(window, found, r);
     endX = reverse ? formerStart.X : r.Points[3].X;
@@ -187,7 +188,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
   Drawing.DrawingSaved = 0;
   if (main) {
     Command.MarkedCount = markedCount;
-    workfiles::SaveRestoreCopy();
+    SaveRestoreCopy();
   } else {
     ITool.ToolingMarkedCount = markedCount;
   }

@@ -6,6 +6,7 @@
 
 #include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -138,7 +139,7 @@ std::string EntityText(const EntityRecord& r) {
       break;
     case TypeArcProfile:
       text = n + " " + Len(r.Params[1], 2, 2) + u + " by " + Angle1(std::fabs(r.Params[11])) +
-             SideText(pending::ConvertArcSide(r.CompSide, r.Params[11]));
+             SideText(core::ConvertArcSide(r.CompSide, r.Params[11]));
       break;
     case TypeCircle:
       text = n + " " + Len(2.0 * r.Params[1], 2, 2) + u + ShapeSideText(r.CompSide);

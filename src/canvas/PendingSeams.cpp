@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -59,19 +60,6 @@ void DeleteBendAssociationFile(std::int16_t bendNumber) {
   platform::DeleteFile(platform::ResolvePath(Work.DrawMainStem + ".b" + ZeroPad(bendNumber, 2)));
 }
 
-// Derived data (being built alongside): the record keeps what it holds.
-void UpdateEntity(EntityRecord& record) {
-  if (Hooks.UpdateEntity) Hooks.UpdateEntity(record);
-}
-
-// The side of an arc as a line along it would have it, and back.
-std::int16_t ConvertArcSide(std::int16_t side, double sweep) {
-  if (side != 1 && side != -1) return 0;
-  const int sweepSign = sweep < 0.0 ? -1 : 1;
-  const int quadrantSign = Machine.Quadrant == 1 ? 1 : -1;
-  return static_cast<std::int16_t>(side * sweepSign * quadrantSign);
-}
-
 // First (1) or last (3) point of an entity in machining order.
 void GetEntityEndPoint(const EntityRecord& r, float& x, float& y, std::int16_t which) {
   switch (r.Type) {
@@ -112,7 +100,7 @@ void ReverseLineEntity(EntityRecord& r) {
   r.Params[10] = AddAngles(r.Params[10], 180.0);
   r.CompSide = static_cast<std::int16_t>(-r.CompSide);
   SwapLeads(r);
-  UpdateEntity(r);
+  core::UpdateEntity(r);
 }
 
 void ReverseArcEntity(EntityRecord& r) {
@@ -122,7 +110,7 @@ void ReverseArcEntity(EntityRecord& r) {
   r.Params[11] = -r.Params[11];
   std::swap(r.Params[8], r.Params[9]);
   SwapLeads(r);
-  UpdateEntity(r);
+  core::UpdateEntity(r);
 }
 
 // Main window (a later issue).

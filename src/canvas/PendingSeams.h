@@ -47,9 +47,7 @@ std::string GetSettingsName(std::int16_t kind, std::int32_t number, const std::s
 // Bend association files: deletes the file of one bend (-999 all).
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
-// Derived data, arc sides, end points and reversing (entity records).
-void UpdateEntity(EntityRecord& record);
-std::int16_t ConvertArcSide(std::int16_t side, double sweep);
+// End points and reversing (entity records).
 void GetEntityEndPoint(const EntityRecord& record, float& x, float& y, std::int16_t which);
 void ReverseLineEntity(EntityRecord& record);
 void ReverseArcEntity(EntityRecord& record);
@@ -68,7 +66,6 @@ struct SeamHooks {
   std::function<std::string(const EntityRecord&, std::int16_t, const std::string&, const std::string&)>
       ShapeLibraryPath;
   std::function<int(const std::string&, std::vector<ToolSettingsEntry>&)> ListToolSettings;
-  std::function<void(EntityRecord&)> UpdateEntity;
 };
 extern SeamHooks Hooks;
 

@@ -10,6 +10,7 @@
 #include "canvas/StepBack.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -136,7 +137,7 @@ void ReconnectMove(std::int32_t n, EntityRecord& record) {
   XYToPolar(static_cast<double>(ex) - px, static_cast<double>(ey) - py, length, angle);
   record.Params[1] = static_cast<float>(RoundTo(length, 4));
   record.Params[10] = static_cast<float>(RoundTo(angle, 3));
-  pending::UpdateEntity(record);
+  core::UpdateEntity(record);
   WriteMainRecord(n, record);
 }
 
@@ -157,7 +158,7 @@ bool InvertCompensation(EntityRecord& record) {
   const bool shape = IsShape(record.Type) && (record.Tool.Tooled == 0 || ProfileCut(record.Tool));
   if (!profile && !shape) return false;
   record.CompSide = static_cast<std::int16_t>(-record.CompSide);
-  pending::UpdateEntity(record);
+  core::UpdateEntity(record);
   return true;
 }
 
@@ -227,11 +228,11 @@ bool SetProfileCompensation(EntityRecord& record, std::int16_t side) {
   if (record.Type == TypeLineProfile) {
     record.CompSide = side;
   } else if (record.Type == TypeArcProfile) {
-    record.CompSide = pending::ConvertArcSide(side, record.Params[11]);
+    record.CompSide = core::ConvertArcSide(side, record.Params[11]);
   } else {
     return false;
   }
-  pending::UpdateEntity(record);
+  core::UpdateEntity(record);
   return true;
 }
 
@@ -270,7 +271,7 @@ bool SetShapeCompensation(EntityRecord& record, std::int16_t side) {
       if (record.LeadOut.Length > cap) record.LeadOut.Length = static_cast<float>(cap);
     }
   }
-  pending::UpdateEntity(record);
+  core::UpdateEntity(record);
   return true;
 }
 

@@ -38,7 +38,7 @@ void RedrawLimitsAndClamps() {
 void FinishStep() {
   Drawing.DrawingSaved = 0;
   ShowStatus("M", Command.CurrentX, Command.CurrentY, -1);
-  workfiles::SaveRestoreCopy();
+  SaveRestoreCopy();
   HostRefreshCanvas(CanvasWindow::Main);
 }
 
@@ -50,7 +50,7 @@ void StepBackLastEntity() {
     return;
   }
   std::int16_t clearRedo = -1;
-  workfiles::SaveUndoState(clearRedo);
+  SaveUndoState(clearRedo);
   const std::int32_t n = Drawing.RecordCount;
   EntityRecord record;
   ClearEntity(record);
@@ -62,7 +62,7 @@ void StepBackLastEntity() {
   }
   // A bend line keeps its association file while it can be brought back;
   // any other record leaves the bend lines it was attached to.
-  if (record.Type != TypeBendLine) workfiles::RemoveBendAssociation(n);
+  if (record.Type != TypeBendLine) RemoveBendAssociation(n);
   pending::DrawEntity(CanvasWindow::Main, n, record, 0);
   Drawing.RecordCount--;
   if (record.Type == TypeFlipRotate) {
@@ -81,7 +81,7 @@ void RestoreNextEntity() {
     return;
   }
   std::int16_t clearRedo = -1;
-  workfiles::SaveUndoState(clearRedo);
+  SaveUndoState(clearRedo);
   Drawing.RecordCount++;
   const std::int32_t n = Drawing.RecordCount;
   EntityRecord record;
