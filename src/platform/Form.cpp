@@ -68,8 +68,9 @@ class FormWindowWidget : public QWidget {
   void LayOut() {
     int top = 0;
     if (data_.menuBar) {
-      const bool any = std::any_of(data_.menuBar->actions().begin(), data_.menuBar->actions().end(),
-                                   [](QAction* a) { return a->isVisible(); });
+      const QList<QAction*> menus = data_.menuBar->actions();
+      const bool any =
+          std::any_of(menus.begin(), menus.end(), [](QAction* a) { return a->isVisible(); });
       data_.menuBar->setVisible(any);
       if (any) {
         top = data_.menuBar->sizeHint().height();
@@ -284,6 +285,10 @@ QMenuBar* MenuBarOf(Form& form) {
     d.window->LayOut();
   }
   return d.menuBar;
+}
+
+void LayOutForm(Form& form) {
+  if (form.Data().window) form.Data().window->LayOut();
 }
 
 void NoteFocusIn(Control& control) {

@@ -26,6 +26,9 @@ struct MenuData {
   int index = -1;
   std::string caption;
   std::string shortcut;
+  // Qt disables hidden actions, so the program's own flags are kept here.
+  bool enabled = true;
+  bool visible = true;
   QAction* action = nullptr;  // the entry in the parent menu or menu bar
   QMenu* submenu = nullptr;   // made when the first item is added
   std::vector<std::unique_ptr<Menu>> owned;
@@ -116,15 +119,23 @@ void Menu::SetCaption(const std::string& caption) {
   data_->action->setSeparator(caption == "-" && data_->parent);
   if (data_->submenu) data_->submenu->setTitle(ToQt(caption));
 }
-bool Menu::Enabled() const { return data_->action->isEnabled(); }
-void Menu::SetEnabled(bool enabled) { data_->action->setEnabled(enabled); }
+bool Menu::Enabled() const { return data_->enabled; }
+void Menu::SetEnabled(bool enabled) {
+  data_->enabled = enabled;
+  data_->action->setEnabled(enabled);
+}
 bool Menu::Checked() const { return data_->action->isChecked(); }
 void Menu::SetChecked(bool checked) {
   data_->action->setCheckable(checked || data_->action->isCheckable());
   data_->action->setChecked(checked);
 }
-bool Menu::Visible() const { return data_->action->isVisible(); }
-void Menu::SetVisible(bool visible) { data_->action->setVisible(visible); }
+bool Menu::Visible() const { return data_->visible; }
+void Menu::SetVisible(bool visible) {
+  data_->visible = visible;
+  data_->action->setVisible(visible);
+  if (visible) data_->action->setEnabled(data_->enabled);
+  if (!data_->parent) detail::LayOutForm(*data_->form);
+}
 void Menu::SetShortcut(const std::string& keys) {
   data_->shortcut = keys;
   data_->action->setShortcut(QKeySequence(ToQt(keys)));

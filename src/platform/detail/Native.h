@@ -85,8 +85,10 @@ int QtKeyForAscii(int ascii);     // Qt's key that types a character code
 bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* event);
 bool RouteKeyRelease(Form& form, Control* control, QKeyEvent* event);
 
-// The form's menu bar, made on first use.
+// The form's menu bar, made on first use; LayOutForm places it and the
+// control area after a change of the menu bar.
 QMenuBar* MenuBarOf(Form& form);
+void LayOutForm(Form& form);
 // Called by the form when a control gets or loses its focus.
 void NoteFocusIn(Control& control);
 void NoteFocusOut(Control& control);

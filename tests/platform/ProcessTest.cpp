@@ -1,0 +1,62 @@
+// Other programs: started with an argument list and waited for.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/Process.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(Process, StartsWithArgumentsAndWaits) {
+  testsupport::TempFolder folder;
+  const std::string script = folder.file("record.sh");
+  // The script writes its arguments, one a line, to the file named first.
+  testsupport::WriteTextFile(script, "#!/bin/sh\nout=$1\nshift\nfor a in \"$@\"; do echo \"$a\" >> \"$out\"; done\nexit 3\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const std::string out = folder.file("args.txt");
+  Process p;
+  // An argument with blanks and shell characters stays one argument.
+  ASSERT_TRUE(p.Start(script, {out, "Settings.cfg", "two words", "$HOME;rm"}));
+  EXPECT_TRUE(p.WaitForIdle());
+  EXPECT_EQ(p.WaitForExit(), 3);
+  EXPECT_FALSE(p.Running());
+  EXPECT_EQ(testsupport::ReadWholeFile(out), "Settings.cfg\ntwo words\n$HOME;rm\n");
+}
+
+TEST(Process, WorkingFolderIsUsed) {
+  testsupport::TempFolder folder;
+  Process p;
+  ASSERT_TRUE(p.Start("touch", {"made-here"}, folder.path().string()));
+  EXPECT_EQ(p.WaitForExit(), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "made-here"));
+}
+
+TEST(Process, MissingProgramDoesNotStart) {
+  Process p;
+  EXPECT_FALSE(p.Start("/nonexistent/program", {}));
+  EXPECT_EQ(p.WaitForExit(), -1);
+}
+
+TEST(Process, ExecutablesAreFound) {
+  testsupport::TempFolder folder;
+  const std::string plain = folder.file("Notes.txt");
+  testsupport::WriteTextFile(plain, "x");
+  const std::string tool = folder.file("Tooling");
+  testsupport::WriteTextFile(tool, "#!/bin/sh\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(ExecutableExists(tool));
+  EXPECT_FALSE(ExecutableExists(plain));
+  EXPECT_TRUE(ExecutableExists(folder.path().string(), "Tooling"));
+  EXPECT_FALSE(ExecutableExists(folder.path().string(), "Missing"));
+  // A name from a settings file must not climb out of the folder.
+  EXPECT_FALSE(ExecutableExists(folder.path().string(), "../bin/sh"));
+  EXPECT_FALSE(FindOnPath("sh").empty());
+  EXPECT_TRUE(FindOnPath("no-such-program-anywhere").empty());
+}
+
+}  // namespace
