@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
 #include "platform/detail/CanvasWidget.h"
+#include "platform/detail/Native.h"
 
 namespace platform {
 
@@ -23,12 +24,12 @@ struct PointerShape {
 };
 
 const PointerShape kPointerShapes[] = {
-    {kPointerDefault, Qt::ArrowCursor},   {kPointerArrow, Qt::ArrowCursor},
-    {kPointerCross, Qt::CrossCursor},     {kPointerIBeam, Qt::IBeamCursor},
-    {kPointerSizeAll, Qt::SizeAllCursor}, {kPointerSizeNS, Qt::SizeVerCursor},
-    {kPointerSizeWE, Qt::SizeHorCursor},  {kPointerUpArrow, Qt::UpArrowCursor},
-    {kPointerHourglass, Qt::WaitCursor},  {kPointerNoDrop, Qt::ForbiddenCursor},
-    {kPointerArrowHourglass, Qt::BusyCursor},
+    {PointerDefault, Qt::ArrowCursor},   {PointerArrow, Qt::ArrowCursor},
+    {PointerCross, Qt::CrossCursor},     {PointerIBeam, Qt::IBeamCursor},
+    {PointerSizeAll, Qt::SizeAllCursor}, {PointerSizeNS, Qt::SizeVerCursor},
+    {PointerSizeWE, Qt::SizeHorCursor},  {PointerUpArrow, Qt::UpArrowCursor},
+    {PointerHourglass, Qt::WaitCursor},  {PointerNoDrop, Qt::ForbiddenCursor},
+    {PointerArrowHourglass, Qt::BusyCursor},
 };
 
 Qt::PenStyle PenStyleFor(int style) {
@@ -42,34 +43,15 @@ Qt::PenStyle PenStyleFor(int style) {
   }
 }
 
-int ButtonBit(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
-
-int ShiftBits(Qt::KeyboardModifiers m) {
-  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-         (m & Qt::AltModifier ? 4 : 0);
-}
-
 }  // namespace
 
 namespace detail {
 
 CanvasMouse TranslateMouse(const QMouseEvent& event, const CanvasSurface& surface) {
   CanvasMouse m;
-  if (event.type() == QEvent::MouseMove) {
-    const Qt::MouseButtons held = event.buttons();
-    m.button = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
-               (held & Qt::MiddleButton ? 4 : 0);
-  } else {
-    m.button = ButtonBit(event.button());
-  }
-  m.shift = ShiftBits(event.modifiers());
+  m.button = event.type() == QEvent::MouseMove ? MouseButtons(event.buttons())
+                                               : MouseButton(event.button());
+  m.shift = ShiftState(event.modifiers());
   const QPointF p = event.position();
   m.x = surface.ToUserX(p.x());
   m.y = surface.ToUserY(p.y());
@@ -160,9 +142,17 @@ using detail::CanvasWidget;
 struct Canvas::Impl {
   CanvasSurface surface;
   QPointer<CanvasWidget> widget;
-  bool ownsWidget = false;
+  int reportedWidth = -1, reportedHeight = -1;  // size of the last Resize event
+
+  // Keeps the picture the size of the widget. A hidden widget gets its
+  // resize event only when shown, but its size is set at once.
+  void Sync() {
+    if (!widget) return;
+    const int w = std::max(1, widget->width()), h = std::max(1, widget->height());
+    if (surface.PixelWidth() != w || surface.PixelHeight() != h) surface.Resize(w, h);
+  }
   std::vector<CanvasOverlay> overlays;
-  int pointer = kPointerDefault;
+  int pointer = PointerDefault;
   CanvasOverlay none;  // returned for an unknown id
 };
 
@@ -174,13 +164,16 @@ const std::vector<CanvasOverlay>& CanvasWidget::Overlays() const {
 
 void CanvasWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  CanvasSurface& s = owner_.Surface();
-  if (s.PixelWidth() == width() && s.PixelHeight() == height()) return;
-  s.Resize(width(), height());
+  Canvas::Impl& d = owner_.Internals();
+  d.Sync();
+  if (d.reportedWidth == width() && d.reportedHeight == height()) return;
+  d.reportedWidth = width();
+  d.reportedHeight = height();
   if (owner_.Resize) owner_.Resize();
 }
 
 void CanvasWidget::Deliver(const QMouseEvent& e) {
+  if (!owner_.Enabled()) return;
   const detail::CanvasMouse m = detail::TranslateMouse(e, owner_.Surface());
   switch (e.type()) {
     case QEvent::MouseButtonPress:
@@ -204,50 +197,42 @@ void CanvasWidget::Deliver(const QMouseEvent& e) {
 
 }  // namespace detail
 
-Canvas::Canvas() : impl_(std::make_unique<Impl>()) {}
-
-Canvas::~Canvas() {
-  if (impl_->widget) {
-    impl_->surface.Changed = nullptr;
-    if (impl_->ownsWidget) delete impl_->widget.data();
-  }
+Canvas::Canvas(Container& parent, const std::string& name, int index)
+    : Control(parent, name, index), impl_(std::make_unique<Impl>()) {
+  auto* w = new CanvasWidget(*this);
+  impl_->widget = w;
+  // Mouse points go out in the picture's user scale, from the widget's own
+  // handlers; keys and focus take the way of every control.
+  detail::AttachWidget(*this, w, {.mouseEvents = false});
+  impl_->surface.Changed = [w] { w->update(); };
+  impl_->surface.Resize(std::max(1, w->width()), std::max(1, w->height()));
 }
 
-std::unique_ptr<Canvas> Canvas::CreateStandalone(int widthPixels, int heightPixels,
-                                                 const std::string& caption) {
-  std::unique_ptr<Canvas> c(new Canvas());
-  auto* w = new CanvasWidget(*c);
-  c->impl_->widget = w;
-  c->impl_->ownsWidget = true;
-  w->setWindowTitle(QString::fromStdString(caption.empty() ? std::string("Strovane") : caption));
-  c->impl_->surface.Changed = [w] { w->update(); };
-  c->SetPixelSize(widthPixels, heightPixels);
-  return c;
-}
+Canvas::~Canvas() { impl_->surface.Changed = nullptr; }
 
-CanvasSurface& Canvas::Surface() { return impl_->surface; }
-const CanvasSurface& Canvas::Surface() const { return impl_->surface; }
+CanvasSurface& Canvas::Surface() {
+  impl_->Sync();
+  return impl_->surface;
+}
+const CanvasSurface& Canvas::Surface() const {
+  impl_->Sync();
+  return impl_->surface;
+}
 
 void Canvas::SetPixelSize(int widthPixels, int heightPixels) {
   widthPixels = std::max(1, widthPixels);
   heightPixels = std::max(1, heightPixels);
-  const bool changed =
-      impl_->surface.PixelWidth() != widthPixels || impl_->surface.PixelHeight() != heightPixels;
-  impl_->surface.Resize(widthPixels, heightPixels);
   if (impl_->widget) impl_->widget->resize(widthPixels, heightPixels);
-  if (changed && Resize) Resize();
+  impl_->Sync();
+  if (impl_->reportedWidth != widthPixels || impl_->reportedHeight != heightPixels) {
+    impl_->reportedWidth = widthPixels;
+    impl_->reportedHeight = heightPixels;
+    if (Resize) Resize();
+  }
 }
 
-int Canvas::PixelWidth() const { return impl_->surface.PixelWidth(); }
-int Canvas::PixelHeight() const { return impl_->surface.PixelHeight(); }
-
-void Canvas::Show() {
-  if (impl_->widget) impl_->widget->show();
-}
-void Canvas::Hide() {
-  if (impl_->widget) impl_->widget->hide();
-}
-bool Canvas::Visible() const { return impl_->widget && impl_->widget->isVisible(); }
+int Canvas::PixelWidth() const { return Surface().PixelWidth(); }
+int Canvas::PixelHeight() const { return Surface().PixelHeight(); }
 
 void Canvas::Refresh() {
   if (impl_->widget) impl_->widget->repaint();
@@ -261,10 +246,6 @@ void Canvas::SetMousePointer(int pointer) {
   for (const PointerShape& p : kPointerShapes)
     if (p.pointer == pointer) shape = p.shape;
   if (impl_->widget) impl_->widget->setCursor(QCursor(shape));
-}
-
-void Canvas::SetFocus() {
-  if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 int Canvas::AddOverlay(const CanvasOverlay& overlay) {
@@ -307,6 +288,7 @@ void Canvas::MoveShapeOverlay(int id, double left, double top, double width, dou
 }
 
 bool Canvas::SaveView(const std::string& path) const {
+  impl_->Sync();
   QImage view = detail::SurfaceImage(impl_->surface).copy();
   {
     QPainter p(&view);

@@ -15,8 +15,7 @@
 //
 // Mouse events give the button (1 left, 2 right, 4 middle; on a move the
 // held buttons as a bit set), the shift state (1 Shift, 2 Ctrl, 4 Alt, as a
-// bit set) and the point in the user scale of the picture. Keys are not
-// handled here: they go on to the window that holds the canvas.
+// bit set) and the point in the user scale of the picture.
 
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "platform/CanvasSurface.h"
+#include "platform/Form.h"
 
 namespace platform {
 
@@ -49,55 +49,48 @@ struct CanvasOverlay {
   bool visible = false;
 };
 
-// Mouse pointers (the values Windows programs use).
-enum : int {
-  kPointerDefault = 0,
-  kPointerArrow = 1,
-  kPointerCross = 2,
-  kPointerIBeam = 3,
-  kPointerSizeAll = 5,
-  kPointerSizeNS = 7,
-  kPointerSizeWE = 9,
-  kPointerUpArrow = 10,
-  kPointerHourglass = 11,
-  kPointerNoDrop = 12,
-  kPointerArrowHourglass = 13,
-};
+// Mouse pointers besides PointerDefault, PointerArrow, PointerCross and
+// PointerHourglass of Form.h (the values Windows programs use).
+constexpr int PointerIBeam = 3;
+constexpr int PointerSizeAll = 5;
+constexpr int PointerSizeNS = 7;
+constexpr int PointerSizeWE = 9;
+constexpr int PointerUpArrow = 10;
+constexpr int PointerNoDrop = 12;
+constexpr int PointerArrowHourglass = 13;
 
 // Kinds of mouse event, for Simulate.
 enum class MouseAction { Down, Move, Up };
 
-class Canvas {
+// The canvas is a control of a form:
+//   auto& draw = form.Add<platform::Canvas>("Draw");
+//   draw.Move(0, 0, 9000, 6000);   // twips, as every control
+// Its MouseDown, MouseMove and MouseUp (members of Control) report points in
+// the picture's user scale; Click follows a left-button release over it and
+// DblClick a left double click. Keys reach its KeyDown, KeyPress and KeyUp
+// after the form's key preview, as for every control.
+class Canvas : public Control {
  public:
-  // A canvas in a top-level window of its own (tests, tools, and windows
-  // that are not forms), widthPixels x heightPixels, not yet shown.
-  static std::unique_ptr<Canvas> CreateStandalone(int widthPixels, int heightPixels,
-                                                  const std::string& caption = "");
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  Canvas(Container& parent, const std::string& name, int index);
+  ~Canvas() override;
 
   // The persistent picture; it is shown as it changes.
   CanvasSurface& Surface();
   const CanvasSurface& Surface() const;
 
-  // Size of the picture area in pixels; the picture follows it.
+  // Size of the picture area in pixels (Move sets it in twips); the
+  // picture follows it.
   void SetPixelSize(int widthPixels, int heightPixels);
   int PixelWidth() const;
   int PixelHeight() const;
 
-  void Show();
-  void Hide();
-  bool Visible() const;
   // Shows the picture on the screen now (drawing otherwise shows when the
   // program next lets window events run).
   void Refresh();
 
+  // The pointer over the canvas (Pointer... values).
   int MousePointer() const;
   void SetMousePointer(int pointer);
-
-  // Gives the canvas the keyboard focus.
-  void SetFocus();
 
   // Overlays, by the number AddOverlay returns.
   int AddOverlay(const CanvasOverlay& overlay);
@@ -113,23 +106,18 @@ class Canvas {
   bool SaveView(const std::string& path) const;
 
   // Raises a mouse event as the mouse would, at a user point: for command
-  // fixtures that drive the canvas without a real mouse.
+  // fixtures that drive the canvas without a real mouse. Up with button 1
+  // is followed by Click.
   void Simulate(MouseAction action, int button, int shift, double x, double y);
 
-  // Events.
-  std::function<void(int button, int shift, double x, double y)> MouseDown;
-  std::function<void(int button, int shift, double x, double y)> MouseMove;
-  std::function<void(int button, int shift, double x, double y)> MouseUp;
-  std::function<void()> Click;     // left button released over the canvas
-  std::function<void()> DblClick;  // left button double-clicked
-  std::function<void()> Resize;    // the picture area changed size
+  // The picture area changed size (the picture has been resized).
+  std::function<void()> Resize;
 
   // Platform internals.
   struct Impl;
   Impl& Internals() const { return *impl_; }
 
  private:
-  Canvas();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/Canvas.h"
+#include "platform/Form.h"
+#include "platform/Keys.h"
+#include "platform/Testing.h"
 #include "platform/detail/CanvasWidget.h"
 
 using platform::Canvas;
@@ -26,6 +30,16 @@ long ViewPixel(const std::string& path, int x, int y) {
   return s.PixelColour(x, y);
 }
 
+// A form holding one canvas named "Draw" of the given pixel size.
+struct CanvasForm {
+  CanvasForm(int w, int h) : canvas(&form.Add<Canvas>("Draw")) {
+    form.SetClientSize(w * platform::TwipsPerPixel, h * platform::TwipsPerPixel);
+    canvas->SetPixelSize(w, h);
+  }
+  platform::Form form{"CanvasTestForm"};
+  Canvas* canvas;
+};
+
 void DrawSomething(platform::CanvasSurface& s) {
   s.SetBackColor(kBlack);
   s.Cls();
@@ -36,7 +50,8 @@ void DrawSomething(platform::CanvasSurface& s) {
 
 TEST(Canvas, OverlaysNeverChangeThePicture) {
   testsupport::TempFolder dir;
-  auto canvas = Canvas::CreateStandalone(100, 100);
+  CanvasForm f(100, 100);
+  Canvas* canvas = f.canvas;
   platform::CanvasSurface& s = canvas->Surface();
   s.SetScale(-10, 90, 100, -100);  // Y up
   DrawSomething(s);
@@ -62,7 +77,7 @@ TEST(Canvas, OverlaysNeverChangeThePicture) {
     canvas->ShowOverlay(rect, step % 2 == 0);
     canvas->MoveShapeOverlay(circle, 20 + step, 40, 10, 10);
     canvas->ShowOverlay(circle, true);
-    canvas->Show();
+    f.form.Show();
     canvas->Refresh();
     QApplication::processEvents();
     EXPECT_EQ(s.Pixels(), picture) << "step " << step;
@@ -86,7 +101,8 @@ TEST(Canvas, OverlaysNeverChangeThePicture) {
 TEST(Canvas, ShapeOverlayTopIsTheUpperEdgeInBothYDirections) {
   testsupport::TempFolder dir;
   for (double height : {-100.0, 100.0}) {
-    auto canvas = Canvas::CreateStandalone(100, 100);
+    CanvasForm f(100, 100);
+  Canvas* canvas = f.canvas;
     platform::CanvasSurface& s = canvas->Surface();
     s.SetScale(0, height < 0 ? 100 : 0, 100, height);
     s.SetBackColor(kBlack);
@@ -168,14 +184,15 @@ struct Seen {
 };
 
 TEST(Canvas, WidgetEventsReachTheHandlersInUserScale) {
-  auto canvas = Canvas::CreateStandalone(200, 100);
+  CanvasForm f(200, 100);
+  Canvas* canvas = f.canvas;
   canvas->Surface().SetScale(0, 50, 100, -50);  // half a unit a pixel, Y up
   std::vector<Seen> seen;
   canvas->MouseDown = [&](int b, int s, double x, double y) { seen.push_back({"down", b, s, x, y}); };
   canvas->MouseMove = [&](int b, int s, double x, double y) { seen.push_back({"move", b, s, x, y}); };
   canvas->MouseUp = [&](int b, int s, double x, double y) { seen.push_back({"up", b, s, x, y}); };
   canvas->Click = [&] { seen.push_back({"click", 0, 0, 0, 0}); };
-  canvas->Show();
+  f.form.Show();
   QWidget* w = platform::detail::CanvasQWidget(*canvas);
   ASSERT_NE(w, nullptr);
   auto send = [&](QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPointF p) {
@@ -207,14 +224,15 @@ TEST(Canvas, WidgetEventsReachTheHandlersInUserScale) {
 }
 
 TEST(Canvas, PointerAndSizeFollowTheProgram) {
-  auto canvas = Canvas::CreateStandalone(120, 80);
+  CanvasForm f(120, 80);
+  Canvas* canvas = f.canvas;
   QWidget* w = platform::detail::CanvasQWidget(*canvas);
-  canvas->SetMousePointer(platform::kPointerCross);
+  canvas->SetMousePointer(platform::PointerCross);
   EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
-  canvas->SetMousePointer(platform::kPointerHourglass);
+  canvas->SetMousePointer(platform::PointerHourglass);
   EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
-  EXPECT_EQ(canvas->MousePointer(), platform::kPointerHourglass);
-  canvas->SetMousePointer(platform::kPointerArrow);
+  EXPECT_EQ(canvas->MousePointer(), platform::PointerHourglass);
+  canvas->SetMousePointer(platform::PointerArrow);
   EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 
   int resized = 0;
@@ -226,17 +244,69 @@ TEST(Canvas, PointerAndSizeFollowTheProgram) {
   EXPECT_EQ(resized, 1);
   // A resize of the window itself reaches the picture too.
   w->resize(150, 90);
-  canvas->Show();
+  f.form.Show();
   QApplication::processEvents();
   EXPECT_EQ(canvas->Surface().PixelWidth(), 150);
   EXPECT_EQ(canvas->Surface().PixelHeight(), 90);
   EXPECT_GE(resized, 2);
 }
 
+TEST(Canvas, MovedInTwipsItsPictureTakesTheSizeBeforeItIsShown) {
+  platform::Form form("CAM");
+  auto& draw = form.Add<Canvas>("Draw");
+  draw.Move(0, 0, 6300, 5100);  // 420 x 340 pixels at 15 twips a pixel
+  EXPECT_EQ(draw.Surface().PixelWidth(), 420);
+  EXPECT_EQ(draw.Surface().PixelHeight(), 340);
+  EXPECT_EQ(draw.Width(), 6300);
+}
+
+TEST(Canvas, KeysAndClicksTakeTheWayOfEveryControl) {
+  CanvasForm f(200, 100);
+  Canvas& draw = *f.canvas;
+  draw.Surface().SetScale(0, 100, 200, -100);  // a unit a pixel, Y up
+  std::vector<std::string> seen;
+  int keyDown = 0;
+  draw.KeyDown = [&](int& code, int shift) {
+    keyDown = code;
+    seen.push_back("keydown " + std::to_string(shift));
+  };
+  draw.MouseDown = [&](int b, int s, double x, double y) {
+    seen.push_back("down " + std::to_string(b) + " " + std::to_string(s) + " " +
+                   std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+  };
+  draw.MouseUp = [&](int b, int, double, double) { seen.push_back("up " + std::to_string(b)); };
+  draw.Click = [&] { seen.push_back("click"); };
+  draw.DblClick = [&] { seen.push_back("dblclick"); };
+  f.form.Show();
+  draw.SetFocus();
+  platform::PressKey(draw, (platform::KeyF1 + 4), platform::CtrlMask);
+  EXPECT_EQ(keyDown, (platform::KeyF1 + 4));
+  // (30, 20) pixels from the top-left: user (30, 80).
+  platform::ClickMouse(draw, platform::RightButton, platform::ShiftMask | platform::CtrlMask,
+                       30 * platform::TwipsPerPixel, 20 * platform::TwipsPerPixel);
+  platform::ClickMouse(draw, platform::LeftButton, 0, 10 * platform::TwipsPerPixel,
+                       10 * platform::TwipsPerPixel);
+  platform::DoubleClickMouse(draw, 10 * platform::TwipsPerPixel, 10 * platform::TwipsPerPixel);
+  ASSERT_GE(seen.size(), 6u);
+  EXPECT_EQ(seen[0], "keydown 2");
+  EXPECT_EQ(seen[1], "down 2 3 30 80");
+  EXPECT_EQ(seen[2], "up 2");
+  EXPECT_EQ(seen[3], "down 1 0 10 90");
+  EXPECT_EQ(seen[4], "up 1");
+  EXPECT_EQ(seen[5], "click");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "dblclick"), seen.end());
+
+  seen.clear();
+  draw.SetEnabled(false);
+  platform::ClickMouse(draw, platform::LeftButton);
+  EXPECT_TRUE(seen.empty());
+}
+
 // The canvas with its picture and overlays, saved for a person to look at
 // (canvas_view.png in the test's working folder).
 TEST(Canvas, ViewWithOverlaysRendersToPng) {
-  auto canvas = Canvas::CreateStandalone(400, 260);
+  CanvasForm f(400, 260);
+  Canvas* canvas = f.canvas;
   platform::CanvasSurface& s = canvas->Surface();
   s.SetScale(-20, 220, 340, -240);
   s.SetBackColor(kBlack);
@@ -260,6 +330,33 @@ TEST(Canvas, ViewWithOverlaysRendersToPng) {
   canvas->AddOverlay(zoom);
   ASSERT_TRUE(canvas->SaveView("canvas_view.png"));
   EXPECT_GT(testsupport::ReadWholeFile("canvas_view.png").size(), 500u);
+}
+
+// A form with a canvas among other controls: the form's picture shows the
+// canvas's picture in place (canvas_form.png in the test's working folder).
+TEST(Canvas, FormPictureShowsTheCanvas) {
+  platform::Form form("CAM");
+  form.SetCaption("Strovane");
+  form.SetClientSize(6000, 4500);
+  auto& draw = form.Add<Canvas>("Draw");
+  draw.Move(300, 300, 5400, 3600);  // 360 x 240 pixels
+  platform::CanvasSurface& s = draw.Surface();
+  s.SetBackColor(kBlack);
+  s.Cls();
+  s.SetScale(-20, 220, 340, -240);
+  s.SetDrawStyle(platform::kStyleDashDot);
+  s.Box(0, 0, 300, 200, RgbColour(180, 180, 180));
+  s.SetDrawStyle(platform::kStyleSolid);
+  s.Circle(150, 100, 60, RgbColour(0, 255, 0));
+  s.Line(0, 0, 300, 200, RgbColour(255, 255, 0));
+  form.Show();
+  draw.Refresh();
+  ASSERT_TRUE(form.SaveImage("canvas_form.png"));
+  platform::CanvasSurface shot(400, 300);
+  ASSERT_TRUE(shot.LoadPicture("canvas_form.png"));
+  // Inside the canvas the background is black; outside it is the form's.
+  EXPECT_EQ(shot.PixelColour(20 + 2, 20 + 120), kBlack);
+  EXPECT_NE(shot.PixelColour(5, 5), kBlack);
 }
 
 }  // namespace
