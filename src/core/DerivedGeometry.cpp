@@ -1,0 +1,72 @@
+#include "core/DerivedGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+
+namespace core {
+
+void PointOnCircle(double cx, double cy, double r, double angle, double& x, double& y) {
+  double dx = 0, dy = 0;
+  PolarToXY(r, angle, dx, dy);
+  x = cx + dx;
+  y = cy + dy;
+}
+
+void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S) {
+  const double first = RoundHalfEven(A);
+  double last = RoundHalfEven(A + S);
+  if (!std::isfinite(first) || !std::isfinite(last)) return;
+  const double step = S >= 0 ? 1.0 : -1.0;
+  if (std::fabs(last - first) > 360) last = first + 360 * step;
+  for (double i = first; step > 0 ? i <= last : i >= last; i += step) {
+    double x, y;
+    PointOnCircle(cx, cy, r, i, x, y);
+    box.Take(x, y);
+  }
+}
+
+void AddHitWalk(Box& box, double cx, double cy, double r, double a0, double s, double p) {
+  double x, y;
+  if (!std::isfinite(a0) || !std::isfinite(s)) return;
+  if (p == 0 || !std::isfinite(p)) {
+    PointOnCircle(cx, cy, r, a0, x, y);
+    box.Take(x, y);
+    PointOnCircle(cx, cy, r, a0 + s, x, y);
+    box.Take(x, y);
+    return;
+  }
+  const double end = a0 + s;
+  if (s / p > 32767) {
+    AddDegreeWalk(box, cx, cy, r, a0, s);
+    return;
+  }
+  const double slack = std::min(1e-4, std::fabs(p) * 1e-3);
+  for (double a = a0; p > 0 ? a <= end + slack : a >= end - slack; a += p) {
+    PointOnCircle(cx, cy, r, a, x, y);
+    box.Take(x, y);
+  }
+}
+
+std::int16_t LineHitCount(double covered, double pitch) {
+  if (!(pitch > 0) || !std::isfinite(pitch)) return 1;
+  const double ratio = covered / pitch;
+  if (!std::isfinite(ratio)) return ratio > 0 ? 32767 : 1;
+  double k = std::floor(ratio) + 1;
+  if (ratio == std::floor(ratio)) k -= 1;
+  return ClampToInt16(k, 1, 32767);
+}
+
+std::int16_t ArcHitCount(double span, double pitch) {
+  if (!(pitch > 0) || !std::isfinite(pitch)) return 1;
+  const double ratio = span / pitch;
+  if (!std::isfinite(ratio)) return ratio > 0 ? 32767 : 1;
+  return ClampToInt16(std::floor(ratio) + 1, 1, 32767);
+}
+
+int SignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+}  // namespace core
