@@ -1,0 +1,187 @@
+// The line and arc primitives on a window's canvas or the printer, the arc
+// as chords, and the output target of a rendering pass.
+
+#include "render/Primitives.h"
+
+#include <cmath>
+
+#include "canvas/SheetTransform.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/CanvasDrawing.h"
+#include "render/DxfWriter.h"
+#include "workfiles/SessionState.h"
+
+PrintOutputState PrintOutput;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr long kBlack = 0;
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+// The sweep of an arc from start anticlockwise to end: in (0, 360], 360 for
+// equal angles and for 0 and 360.
+double Sweep(double start, double end) {
+  if (start >= end) return end + 360.0 - start;
+  return end - start;
+}
+
+void LineOn(platform::CanvasDrawing& surface, bool printer, double x1, double y1, double x2,
+            double y2, int style, long colour) {
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  PartToCanvas(x1, y1, cx1, cy1);
+  PartToCanvas(x2, y2, cx2, cy2);
+  surface.SetDrawStyle(style);
+  surface.Line(cx1, cy1, cx2, cy2, printer ? kBlack : colour);
+  surface.SetDrawStyle(kLineSolid);
+}
+
+void CircleArcOn(platform::CanvasDrawing& surface, bool printer, double cx, double cy,
+                 double radius, double start, double end, long colour, long fill) {
+  double x = 0, y = 0;
+  PartToCanvas(cx, cy, x, y);
+  const double d = Sweep(start, end);
+  // Arcs come in mirrored form on machines of quadrant code 0: reflect back.
+  const double s = Machine.Quadrant == 0 ? core::NormaliseAngle(360.0 - start - d) : start;
+  const double e = core::NormaliseAngle(s + d);
+  double ts = 0, te = 0;
+  TransformArcAngles(s, e, ts, te);
+  // A full circle stays one whatever the transform makes of its angles.
+  const double td = d >= 360.0 ? 360.0 : Sweep(ts, te);
+
+  surface.SetDrawStyle(kLineSolid);
+  if (printer) {
+    surface.SetFillStyle(platform::kFillTransparent);
+    if (fill >= 0 || td >= 360.0) {
+      surface.Circle(x, y, radius, kBlack);  // the printer never fills
+    } else {
+      surface.Arc(x, y, radius, Radians(ts), Radians(core::NormaliseAngle(ts + td)), kBlack);
+    }
+    return;
+  }
+
+  if (fill >= 0) {
+    surface.SetFillStyle(platform::kFillSolid);
+    surface.SetFillColor(fill);
+    surface.Circle(x, y, radius, colour);
+    surface.SetFillColor(surface.BackColor());
+    surface.SetFillStyle(platform::kFillTransparent);
+    return;
+  }
+  surface.SetFillColor(surface.BackColor());
+  surface.SetFillStyle(platform::kFillTransparent);
+  const double width = std::fabs(surface.ScaleWidth());
+  // A circle too small to see still marks its centre.
+  if (radius < width / 600.0) surface.PSet(x, y, colour);
+  if (td >= 360.0 && radius < width / 3.0) {
+    surface.Circle(x, y, radius, colour);
+  } else {
+    DrawArcAsLines(surface, x, y, radius, ts, td, colour);
+  }
+}
+
+}  // namespace
+
+bool ArcsMirrored() { return Machine.Quadrant == 0 && View.DxfExportActive == 0; }
+
+void DrawLine(platform::CanvasDrawing& window, double x1, double y1, double x2, double y2,
+              int style, long colour) {
+  if (View.PrintRenderActive != 0) {
+    if (PrintOutput.Printer != nullptr) LineOn(*PrintOutput.Printer, true, x1, y1, x2, y2, style, colour);
+    return;
+  }
+  LineOn(window, false, x1, y1, x2, y2, style, colour);
+}
+
+void DrawCircleArc(platform::CanvasDrawing& window, double cx, double cy, double radius,
+                   double start, double end, long colour, long fill) {
+  if (View.PrintRenderActive != 0) {
+    if (PrintOutput.Printer != nullptr)
+      CircleArcOn(*PrintOutput.Printer, true, cx, cy, radius, start, end, colour, fill);
+    return;
+  }
+  CircleArcOn(window, false, cx, cy, radius, start, end, colour, fill);
+}
+
+void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
+                    double start, double sweep, long colour) {
+  const double width = std::fabs(window.ScaleWidth());
+  const double size = std::fabs(sweep);
+  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
+  if (radius > width / 20.0) n *= 2;  // large arcs get finer chords
+  const double step = sweep / n;
+  double px = 0, py = 0;
+  core::PolarToXY(radius, start, px, py);
+  px += cx;
+  py += cy;
+  double a = start;
+  // At most n steps: rounding may add one short chord before the last one,
+  // and a start too large to step from cannot loop for ever.
+  for (int i = 0; i < n && a < start + sweep - step; ++i) {
+    a += step;
+    double x = 0, y = 0;
+    core::PolarToXY(radius, a, x, y);
+    x += cx;
+    y += cy;
+    window.Line(px, py, x, y, colour);
+    px = x;
+    py = y;
+  }
+  double x = 0, y = 0;
+  core::PolarToXY(radius, start + sweep, x, y);
+  window.Line(px, py, x + cx, y + cy, colour);
+}
+
+RenderTarget PassTarget(platform::CanvasDrawing& window) {
+  if (View.DxfExportActive != 0) return {RenderDevice::Dxf, nullptr};
+  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintOutput.Printer};
+  return {RenderDevice::Canvas, &window};
+}
+
+void RenderLine(const RenderTarget& target, HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2,
+                int style, long colour) {
+  switch (target.Device) {
+    case RenderDevice::Dxf:
+      WriteDxfLine(x1, y1, x2, y2);
+      return;
+    case RenderDevice::Printer:
+    case RenderDevice::Canvas:
+      if (target.Window == nullptr) return;
+      LineOn(*target.Window, target.Device == RenderDevice::Printer, x1.Value, y1.Value, x2.Value,
+             y2.Value, style, colour);
+      return;
+  }
+}
+
+void RenderArc(const RenderTarget& target, HeldReal cx, HeldReal cy, HeldReal radius,
+               HeldReal start, HeldReal end, long colour, long fill) {
+  switch (target.Device) {
+    case RenderDevice::Dxf:
+      WriteDxfArc(cx, cy, radius, start, end);
+      return;
+    case RenderDevice::Printer:
+    case RenderDevice::Canvas:
+      if (target.Window == nullptr) return;
+      CircleArcOn(*target.Window, target.Device == RenderDevice::Printer, cx.Value, cy.Value,
+                  radius.Value, start.Value, end.Value, colour, fill);
+      return;
+  }
+}
+
+void RenderPoint(const RenderTarget& target, HeldReal x, HeldReal y, long colour) {
+  switch (target.Device) {
+    case RenderDevice::Dxf:
+      WriteDxfPoint(x, y);
+      return;
+    case RenderDevice::Printer:
+    case RenderDevice::Canvas: {
+      if (target.Window == nullptr) return;
+      double px = 0, py = 0;
+      PartToCanvas(x.Value, y.Value, px, py);
+      target.Window->PSet(px, py, target.Device == RenderDevice::Printer ? kBlack : colour);
+      return;
+    }
+  }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The drawing primitives every entity drawer puts its lines and arcs through.
+// They take part coordinates (mm), pass them through the sheet transform
+// chain and draw on a window's "Draw" picture, or on the printer while a
+// print runs (`PrintRenderActive`). They never write DXF: during a DXF
+// export the drawers call the writers of render/DxfWriter.h instead, or draw
+// through a `RenderTarget`, which picks the primitive or the writer once for
+// the whole pass.
+//
+// Arc angles are degrees, anticlockwise in part coordinates; an arc covers
+// the angles from start anticlockwise to end, passes 0 when the start is at
+// or above the end, and is a full circle when both are equal (callers pass a
+// full circle as 0 and 360). When `Quadrant` is 0, arcs are handed to
+// `DrawCircleArc` in mirrored form (start = 360 - true end, end = 360 - true
+// start) and it reflects them back; the DXF writers take true angles.
+
+#include "render/DxfWriter.h"
+
+namespace platform {
+class CanvasDrawing;
+}
+
+// Line style codes of the canvas and the printer.
+constexpr int kLineSolid = 0;
+constexpr int kLineDotted = 2;   // tool-path lines, moves
+constexpr int kLineDashDot = 3;  // sheet outline, bend lines
+
+// A fill colour below 0 draws an unfilled circle or an arc.
+constexpr long kNoFill = -999;
+
+// The printer page of a print run; the print command sets it for the length
+// of the run, together with `PrintRenderActive`. While it is null a print
+// pass draws nothing.
+struct PrintOutputState {
+  platform::CanvasDrawing* Printer = nullptr;
+
+  void Reset() { *this = PrintOutputState{}; }
+};
+
+extern PrintOutputState PrintOutput;
+
+// One straight line from (x1, y1) to (x2, y2) in the style and colour; on the
+// printer always black.
+void DrawLine(platform::CanvasDrawing& window, double x1, double y1, double x2, double y2,
+              int style, long colour);
+// One arc, circle or filled circle around (cx, cy); a fill colour of 0 or
+// more fills a full circle on the screen (the angles are then ignored).
+void DrawCircleArc(platform::CanvasDrawing& window, double cx, double cy, double radius,
+                   double start, double end, long colour, long fill);
+// One arc as chords on the picture: centre and radius in the picture's user
+// coordinates, start and sweep in degrees (sweep in (0, 360], anticlockwise).
+void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
+                    double start, double sweep, long colour);
+
+// True when arc angles go to `DrawCircleArc` in mirrored form: `Quadrant` is
+// 0 and no DXF export runs.
+bool ArcsMirrored();
+
+// Where one rendering pass draws: a window's canvas, the printer or the DXF
+// export file. A drawer calls the three Render* operations below and draws
+// the same way to any of them; arc angles are in the form `ArcsMirrored`
+// says for the pass.
+enum class RenderDevice { Canvas, Printer, Dxf };
+
+struct RenderTarget {
+  RenderDevice Device = RenderDevice::Canvas;
+  platform::CanvasDrawing* Window = nullptr;  // the window's "Draw" picture
+};
+
+// The target of the pass as the output flags stand: DXF while
+// `DxfExportActive` is set, the printer while `PrintRenderActive` is set,
+// else the window.
+RenderTarget PassTarget(platform::CanvasDrawing& window);
+
+// A line: `DrawLine`, or `WriteDxfLine` (style and colour are not exported).
+void RenderLine(const RenderTarget& target, HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2,
+                int style, long colour);
+// An arc or circle: `DrawCircleArc`, or `WriteDxfArc` (no fill in DXF).
+void RenderArc(const RenderTarget& target, HeldReal cx, HeldReal cy, HeldReal radius, HeldReal start,
+               HeldReal end, long colour, long fill);
+// A point: a one-pixel point on the canvas or the printer (through the
+// sheet transform), or `WriteDxfPoint`.
+void RenderPoint(const RenderTarget& target, HeldReal x, HeldReal y, long colour);

@@ -1,0 +1,129 @@
+// The DXF entity writers: the exact lines of each entity.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "canvas/SheetTransform.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "render/DxfWriter.h"
+#include "workfiles/SessionState.h"
+
+namespace {
+
+class DxfWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettings();
+    ClearSessionState();
+    SheetScan.Reset();
+    ASSERT_TRUE(writer_.Open(folder_.file("export.dxf")));
+    DxfExport.File = &writer_;
+  }
+  void TearDown() override {
+    DxfExport.Reset();
+    SheetScan.Reset();
+    ResetSettings();
+    ClearSessionState();
+  }
+  // Everything written so far, as the file holds it.
+  std::string Written() {
+    EXPECT_TRUE(writer_.Close());
+    DxfExport.File = nullptr;
+    return testsupport::ReadWholeFile(folder_.file("export.dxf"));
+  }
+  static std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+  }
+
+  testsupport::TempFolder folder_;
+  platform::TextWriter writer_;
+};
+
+TEST_F(DxfWriterTest, Line) {
+  WriteDxfLine(10.5, 0.5, 127.0, 63.25);
+  EXPECT_EQ(Written(), Lines({"0", "LINE", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "10.5", "20", "0.5",
+                              "30", "0.0", "11", "127", "21", "63.25", "31", "0.0"}));
+}
+
+TEST_F(DxfWriterTest, Arc) {
+  WriteDxfArc(20.0, -7.25, 3.0, 350.0, 10.0);
+  EXPECT_EQ(Written(), Lines({"0", "ARC", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "20", "20", "-7.25", "30",
+                              "0.0", "40", "3", "50", "350", "51", "10"}));
+}
+
+TEST_F(DxfWriterTest, CircleWhenTheEndIsAFullTurn) {
+  WriteDxfArc(0.25, 40.0, 0.5, 0.0, 360.0);
+  WriteDxfArc(1.0, 2.0, 3.0, 30.0, -360.0);
+  const std::vector<std::string> circle1 = {"0", "CIRCLE", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "0.25",
+                                            "20", "40", "30", "0.0", "40", "0.5"};
+  const std::vector<std::string> circle2 = {"0", "CIRCLE", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "1",
+                                            "20", "2", "30", "0.0", "40", "3"};
+  EXPECT_EQ(Written(), Lines(circle1) + Lines(circle2));
+}
+
+TEST_F(DxfWriterTest, Point) {
+  WriteDxfPoint(-0.5, 12.125);
+  EXPECT_EQ(Written(), Lines({"0", "POINT", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "-0.5", "20", "12.125",
+                              "30", "0.0"}));
+}
+
+TEST_F(DxfWriterTest, InchUnitsDivideLengthsButNotAngles) {
+  Machine.InchUnits = -1;
+  WriteDxfLine(0.0, 0.0, 127.0, 63.5);
+  WriteDxfArc(25.4, 50.8, 12.7, 45.0, 90.0);
+  EXPECT_EQ(Written(), Lines({"0", "LINE", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "0", "20", "0", "30",
+                              "0.0", "11", "5", "21", "2.5", "31", "0.0"}) +
+                           Lines({"0", "ARC", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "1", "20", "2", "30",
+                                  "0.0", "40", "0.5", "50", "45", "51", "90"}));
+}
+
+TEST_F(DxfWriterTest, ValuesKeepThePrecisionTheyAreHeldIn) {
+  Machine.InchUnits = -1;
+  const float stored = 25.4f;  // just below 25.4 as a 32-bit real
+  WriteDxfPoint(stored, 0.0f);
+  Machine.InchUnits = 0;
+  WriteDxfPoint(33.69f, 0.1);  // a record's float; a computed double
+  EXPECT_EQ(Written(), Lines({"0", "POINT", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "0.999999984981507",
+                              "20", "0", "30", "0.0"}) +
+                           Lines({"0", "POINT", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "33.69", "20", "0.1",
+                                  "30", "0.0"}));
+}
+
+TEST_F(DxfWriterTest, EntitiesAreWrittenInTheCanvasFrame) {
+  // One Flip / Rotate record of 90 degrees after the entity, on a sheet of
+  // 1000 x 500: the canvas frame has the sizes exchanged.
+  SheetScan.SheetTransformChain = {0, 90};
+  SheetScan.SheetTransformCount = 1;
+  Drawing.SheetX = 500;
+  Drawing.SheetY = 1000;
+  WriteDxfArc(10.0, 0.0, 2.0, 0.0, 90.0);
+  WriteDxfLine(10.0, 0.0, 10.0, 20.0);
+  EXPECT_EQ(Written(), Lines({"0", "ARC", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "500", "20", "10", "30",
+                              "0.0", "40", "2", "50", "90", "51", "180"}) +
+                           Lines({"0", "LINE", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "500", "20", "10", "30",
+                                  "0.0", "11", "480", "21", "10", "31", "0.0"}));
+}
+
+TEST_F(DxfWriterTest, ExchangedAxesKeepTheirOwnPrecision) {
+  SheetScan.SheetTransformChain = {0, 90};
+  SheetScan.SheetTransformCount = 1;
+  Drawing.SheetX = 500;
+  Drawing.SheetY = 1000;
+  WriteDxfPoint(33.69f, 0.1);  // to the canvas point (500 - 0.1, 33.69)
+  EXPECT_EQ(Written(), Lines({"0", "POINT", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "499.9", "20", "33.69",
+                              "30", "0.0"}));
+}
+
+TEST_F(DxfWriterTest, NothingIsWrittenWithoutAnExportFile) {
+  DxfExport.File = nullptr;
+  WriteDxfLine(1.0, 2.0, 3.0, 4.0);
+  EXPECT_EQ(Written(), "");
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The line and arc primitives on a recording canvas and on a printer page,
+// and the output target of a rendering pass.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "canvas/SheetTransform.h"
+#include "core/Settings.h"
+#include "platform/CanvasSurface.h"
+#include "platform/Files.h"
+#include "render/DxfWriter.h"
+#include "render/Primitives.h"
+#include "workfiles/SessionState.h"
+
+namespace {
+
+using platform::PrimitiveKind;
+using platform::PrimitiveRecord;
+
+constexpr long kRed = 255;
+constexpr long kGreen = 256 * 255;
+constexpr double kPi = 3.14159265358979;
+
+class PrimitivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettings();
+    ClearSessionState();
+    SheetScan.Reset();
+    PrintOutput.Reset();
+    Machine.Quadrant = 1;
+    // 1000 mm across, Y upward: W / 20 = 50, W / 600 = 1.67, W / 3 = 333.
+    for (platform::CanvasSurface* s : {&canvas_, &page_}) {
+      s->SetScale(0, 1000, 1000, -1000);
+      s->SetRecording(true);
+    }
+  }
+  void TearDown() override {
+    PrintOutput.Reset();
+    SheetScan.Reset();
+    ResetSettings();
+    ClearSessionState();
+  }
+  std::vector<PrimitiveRecord> Lines(const platform::CanvasSurface& s) const {
+    std::vector<PrimitiveRecord> lines;
+    for (const PrimitiveRecord& r : s.Log())
+      if (r.kind == PrimitiveKind::Line) lines.push_back(r);
+    return lines;
+  }
+  void UsePrinter() {
+    View.PrintRenderActive = -1;
+    PrintOutput.Printer = &page_;
+  }
+  // One Flip / Rotate record of 90 degrees after the entity on a sheet of
+  // 1000 x 500 (the canvas frame is 500 x 1000).
+  void TurnSheet90() {
+    SheetScan.SheetTransformChain = {0, 90};
+    SheetScan.SheetTransformCount = 1;
+    Drawing.SheetX = 500;
+    Drawing.SheetY = 1000;
+  }
+
+  platform::CanvasSurface canvas_{200, 200};
+  platform::CanvasSurface page_{200, 200};
+};
+
+// The angle of a point about a centre, degrees in [0, 360).
+double AngleAbout(double cx, double cy, double x, double y) {
+  double a = std::atan2(y - cy, x - cx) * 180.0 / kPi;
+  if (a < -1e-9) a += 360.0;
+  return a;
+}
+
+TEST_F(PrimitivesTest, LineInItsStyleAndColour) {
+  DrawLine(canvas_, 10, 20, 30, 40, kLineDotted, kRed);
+  ASSERT_EQ(canvas_.Log().size(), 1u);
+  const PrimitiveRecord& r = canvas_.Log()[0];
+  EXPECT_EQ(r.kind, PrimitiveKind::Line);
+  EXPECT_EQ(r.x1, 10);
+  EXPECT_EQ(r.y1, 20);
+  EXPECT_EQ(r.x2, 30);
+  EXPECT_EQ(r.y2, 40);
+  EXPECT_EQ(r.drawStyle, kLineDotted);
+  EXPECT_EQ(r.colour, kRed);
+  EXPECT_EQ(canvas_.DrawStyle(), kLineSolid);
+}
+
+TEST_F(PrimitivesTest, LinesPassThroughTheSheetTransform) {
+  TurnSheet90();
+  DrawLine(canvas_, 10, 0, 10, 20, kLineSolid, kRed);
+  const PrimitiveRecord& r = canvas_.Log().at(0);
+  EXPECT_DOUBLE_EQ(r.x1, 500);
+  EXPECT_DOUBLE_EQ(r.y1, 10);
+  EXPECT_DOUBLE_EQ(r.x2, 480);
+  EXPECT_DOUBLE_EQ(r.y2, 10);
+}
+
+TEST_F(PrimitivesTest, PrintedLinesAndArcsAreBlack) {
+  UsePrinter();
+  DrawLine(canvas_, 0, 0, 50, 50, kLineDashDot, kRed);
+  DrawCircleArc(canvas_, 100, 100, 10, 0, 90, kGreen, kNoFill);
+  DrawCircleArc(canvas_, 200, 100, 10, 0, 360, kGreen, kNoFill);
+  EXPECT_TRUE(canvas_.Log().empty());
+  ASSERT_EQ(page_.Log().size(), 3u);
+  EXPECT_EQ(page_.Log()[0].kind, PrimitiveKind::Line);
+  EXPECT_EQ(page_.Log()[0].drawStyle, kLineDashDot);
+  EXPECT_EQ(page_.DrawStyle(), kLineSolid);
+  // The arc is the printer's own arc, the same arc as on the screen.
+  EXPECT_EQ(page_.Log()[1].kind, PrimitiveKind::Circle);
+  EXPECT_FALSE(page_.Log()[1].fullCircle);
+  EXPECT_NEAR(page_.Log()[1].startAngle, 0, 1e-12);
+  EXPECT_NEAR(page_.Log()[1].endAngle, kPi / 2, 1e-12);
+  EXPECT_TRUE(page_.Log()[2].fullCircle);
+  for (const PrimitiveRecord& r : page_.Log()) EXPECT_EQ(r.colour, 0);
+}
+
+TEST_F(PrimitivesTest, FilledCircleOnTheScreenAndOnThePrinter) {
+  canvas_.SetBackColor(kGreen);
+  DrawCircleArc(canvas_, 100, 100, 10, 0, 360, kRed, 12345);
+  ASSERT_EQ(canvas_.Log().size(), 1u);
+  const PrimitiveRecord& r = canvas_.Log()[0];
+  EXPECT_EQ(r.kind, PrimitiveKind::Circle);
+  EXPECT_EQ(r.colour, kRed);
+  EXPECT_EQ(r.fillStyle, platform::kFillSolid);
+  EXPECT_EQ(r.fillColour, 12345);
+  EXPECT_EQ(canvas_.FillStyle(), platform::kFillTransparent);
+  EXPECT_EQ(canvas_.FillColor(), kGreen);
+
+  UsePrinter();
+  DrawCircleArc(canvas_, 100, 100, 10, 30, 60, kRed, 12345);
+  ASSERT_EQ(page_.Log().size(), 1u);
+  EXPECT_TRUE(page_.Log()[0].fullCircle);
+  EXPECT_EQ(page_.Log()[0].fillStyle, platform::kFillTransparent);
+  EXPECT_EQ(page_.Log()[0].colour, 0);
+}
+
+TEST_F(PrimitivesTest, EqualAnglesAndZeroTo360AreFullCircles) {
+  DrawCircleArc(canvas_, 100, 100, 10, 30, 30, kRed, kNoFill);
+  DrawCircleArc(canvas_, 100, 100, 10, 0, 360, kRed, kNoFill);
+  ASSERT_EQ(canvas_.Log().size(), 2u);
+  for (const PrimitiveRecord& r : canvas_.Log()) {
+    EXPECT_EQ(r.kind, PrimitiveKind::Circle);
+    EXPECT_TRUE(r.fullCircle);
+    EXPECT_EQ(r.radius, 10);
+  }
+}
+
+TEST_F(PrimitivesTest, AnArcThroughZeroIsDrawnAsChords) {
+  DrawCircleArc(canvas_, 100, 100, 10, 350, 10, kRed, kNoFill);
+  const auto lines = Lines(canvas_);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NEAR(AngleAbout(100, 100, lines.front().x1, lines.front().y1), 350, 1e-4);
+  EXPECT_NEAR(AngleAbout(100, 100, lines.back().x2, lines.back().y2), 10, 1e-4);
+}
+
+TEST_F(PrimitivesTest, MirroredArcsAreReflectedBack) {
+  Machine.Quadrant = 0;
+  // A true arc from 0 to 90 handed over in mirrored form as 270 to 0.
+  DrawCircleArc(canvas_, 100, 100, 10, 270, 0, kRed, kNoFill);
+  const auto lines = Lines(canvas_);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NEAR(lines.front().x1, 110, 1e-6);
+  EXPECT_NEAR(lines.front().y1, 100, 1e-6);
+  EXPECT_NEAR(lines.back().x2, 100, 1e-6);
+  EXPECT_NEAR(lines.back().y2, 110, 1e-6);
+}
+
+TEST_F(PrimitivesTest, ArcsTurnWithTheSheet) {
+  TurnSheet90();
+  DrawCircleArc(canvas_, 10, 0, 2, 0, 90, kRed, kNoFill);
+  const auto lines = Lines(canvas_);
+  ASSERT_EQ(lines.size(), 8u);
+  // Around the converted centre (500, 10), from 90 to 180.
+  EXPECT_NEAR(lines.front().x1, 500, 1e-6);
+  EXPECT_NEAR(lines.front().y1, 12, 1e-6);
+  EXPECT_NEAR(lines.back().x2, 498, 1e-6);
+  EXPECT_NEAR(lines.back().y2, 10, 1e-6);
+}
+
+TEST_F(PrimitivesTest, ATinyCircleMarksItsCentre) {
+  DrawCircleArc(canvas_, 100, 100, 1, 0, 360, kRed, kNoFill);
+  ASSERT_EQ(canvas_.Log().size(), 2u);
+  EXPECT_EQ(canvas_.Log()[0].kind, PrimitiveKind::Point);
+  EXPECT_EQ(canvas_.Log()[0].x1, 100);
+  EXPECT_EQ(canvas_.Log()[1].kind, PrimitiveKind::Circle);
+}
+
+TEST_F(PrimitivesTest, ALargeFullCircleIsDrawnAsSixtyFourChords) {
+  DrawCircleArc(canvas_, 500, 500, 400, 0, 360, kRed, kNoFill);
+  const auto lines = Lines(canvas_);
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_NEAR(lines.back().x2, lines.front().x1, 1e-6);
+  EXPECT_NEAR(lines.back().y2, lines.front().y1, 1e-6);
+}
+
+TEST_F(PrimitivesTest, ChordCountsFollowTheSweepAndTheRadius) {
+  struct Row {
+    double radius, sweep;
+    std::size_t lines;
+  } rows[] = {{10, 90, 8},   {10, 90.5, 16}, {10, 180, 16}, {10, 270, 24}, {10, 360, 32},
+              {50, 360, 32}, {51, 360, 64},  {60, 90, 16},  {60, 180, 32}, {60, 270, 48}};
+  for (const Row& row : rows) {
+    canvas_.ClearLog();
+    DrawArcAsLines(canvas_, 0, 0, row.radius, 0, row.sweep, kRed);
+    EXPECT_EQ(Lines(canvas_).size(), row.lines) << row.radius << " " << row.sweep;
+  }
+}
+
+TEST_F(PrimitivesTest, ChordsOfEqualAngleEndOnTheEndAngle) {
+  DrawArcAsLines(canvas_, 0, 0, 10, 30, 100, kRed);
+  const auto lines = Lines(canvas_);
+  ASSERT_EQ(lines.size(), 16u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NEAR(AngleAbout(0, 0, lines[i].x1, lines[i].y1), 30 + 6.25 * i, 1e-4) << i;
+    EXPECT_NEAR(AngleAbout(0, 0, lines[i].x2, lines[i].y2), 30 + 6.25 * (i + 1), 1e-4) << i;
+  }
+}
+
+TEST_F(PrimitivesTest, ChordsEndEvenFromAnAngleTooLargeToStep) {
+  DrawArcAsLines(canvas_, 0, 0, 10, 1e20, 90, kRed);
+  EXPECT_LE(Lines(canvas_).size(), 9u);
+}
+
+TEST_F(PrimitivesTest, ThePassTargetFollowsTheOutputFlags) {
+  EXPECT_EQ(PassTarget(canvas_).Device, RenderDevice::Canvas);
+  EXPECT_EQ(PassTarget(canvas_).Window, &canvas_);
+  UsePrinter();
+  EXPECT_EQ(PassTarget(canvas_).Device, RenderDevice::Printer);
+  EXPECT_EQ(PassTarget(canvas_).Window, &page_);
+  View.DxfExportActive = -1;
+  EXPECT_EQ(PassTarget(canvas_).Device, RenderDevice::Dxf);
+}
+
+TEST_F(PrimitivesTest, OneDrawingGoesToEveryTarget) {
+  auto draw = [](const RenderTarget& target) {
+    RenderLine(target, 0.0, 0.0, 10.0, 0.0, kLineSolid, kRed);
+    RenderArc(target, 5.0, 5.0, 2.0, 0.0, 360.0, kRed, kNoFill);
+    RenderPoint(target, 5.0, 5.0, kRed);
+  };
+  draw(PassTarget(canvas_));
+  ASSERT_EQ(canvas_.Log().size(), 3u);
+  EXPECT_EQ(canvas_.Log()[0].kind, PrimitiveKind::Line);
+  EXPECT_EQ(canvas_.Log()[1].kind, PrimitiveKind::Circle);
+  EXPECT_EQ(canvas_.Log()[2].kind, PrimitiveKind::Point);
+
+  UsePrinter();
+  draw(PassTarget(canvas_));
+  ASSERT_EQ(page_.Log().size(), 3u);
+  for (const PrimitiveRecord& r : page_.Log()) EXPECT_EQ(r.colour, 0);
+
+  testsupport::TempFolder folder;
+  platform::TextWriter file;
+  ASSERT_TRUE(file.Open(folder.file("out.dxf")));
+  DxfExport.File = &file;
+  View.DxfExportActive = -1;
+  draw(PassTarget(canvas_));
+  DxfExport.Reset();
+  ASSERT_TRUE(file.Close());
+  const std::string text = testsupport::ReadWholeFile(folder.file("out.dxf"));
+  EXPECT_EQ(text.find("0\r\nLINE\r\n"), 0u);
+  EXPECT_NE(text.find("0\r\nCIRCLE\r\n"), std::string::npos);
+  EXPECT_NE(text.find("0\r\nPOINT\r\n"), std::string::npos);
+  EXPECT_EQ(canvas_.Log().size(), 3u);  // nothing more drawn on the canvas
+  EXPECT_EQ(page_.Log().size(), 3u);
+}
+
+}  // namespace
