@@ -114,8 +114,12 @@ void ReverseArcEntity(EntityRecord& r) {
 }
 
 // Main window (a later issue).
-void UpdateQuickPanels() {}
-void HideQuickPanels() {}
+void UpdateQuickPanels() {
+  if (Hooks.UpdateQuickPanels) Hooks.UpdateQuickPanels();
+}
+void HideQuickPanels() {
+  if (Hooks.HideQuickPanels) Hooks.HideQuickPanels();
+}
 void SetToolingSnap(std::int16_t on) { ITool.ToolingSnapSwitch = on; }
 
 }  // namespace pending

@@ -66,6 +66,8 @@ struct SeamHooks {
   std::function<std::string(const EntityRecord&, std::int16_t, const std::string&, const std::string&)>
       ShapeLibraryPath;
   std::function<int(const std::string&, std::vector<ToolSettingsEntry>&)> ListToolSettings;
+  std::function<void()> UpdateQuickPanels;
+  std::function<void()> HideQuickPanels;
 };
 extern SeamHooks Hooks;
 

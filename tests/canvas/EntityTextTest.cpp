@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CanvasSession.h"
+#include "canvas/EntityText.h"
+#include "canvas/PendingSeams.h"
+#include "core/EntityRecord.h"
+#include "core/Settings.h"
+
+using canvastest::CanvasSession;
+using core::EntityRecord;
+using core::ToolingBlock;
+
+namespace {
+
+const std::string kDeg = "\xC2\xB0";
+
+ToolingBlock Tool(const char* letter, float s1, float s2, float s3, float s4, float toolAngle,
+                  std::int16_t stationType = 10, float indexAngle = 0, std::int32_t settings = 1) {
+  ToolingBlock t;
+  core::ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = letter;
+  t.Sizes[1] = s1;
+  t.Sizes[2] = s2;
+  t.Sizes[3] = s3;
+  t.Sizes[4] = s4;
+  t.ToolAngle = toolAngle;
+  t.IndexAngle = indexAngle;
+  t.StationNumber = 3;
+  t.StationType = stationType;
+  t.SettingsNumber = settings;
+  return t;
+}
+
+struct ToolRow {
+  ToolingBlock Block;
+  bool Inch;
+  const char* Text;
+};
+
+TEST(ToolText, TableOfTools) {
+  ToolingBlock special = Tool("S", 30, 0, 0, 0, 0);
+  special.Description = "STAR 30";
+  ToolingBlock profile = Tool("P", 0, 0, 0, 0, 0, 1);
+  profile.Description = "  Plasma  ";
+  const ToolRow rows[] = {
+      {Tool("D", 10, 20, 0, 0, 90), false, "Rectangle 10x20 ang 90"},
+      {Tool("D", 10, 20, 0, 0, 90), true, "Rectangle 0.3937x0.7874 ang 90"},
+      {Tool("B", 12.5f, 0, 0, 0, 0, 20, 33.3333f), false, "Square 12.5 idx 33.333"},
+      {Tool("A", 10, 0, 0, 0, 45, 25, 12), false, "Diameter 10"},
+      {Tool("C", 10, 0, 0, 2, 0), false, "Rad-Square 10r2 ang 0"},
+      {Tool("E", 10, 20, 0, 2.5f, 0), false, "Rad-Rect 10x20r2.5 ang 0"},
+      {Tool("F", 30, 10, 0, 0, 90), false, "Obround 30x10 ang 90"},
+      {Tool("G", 20, 15, 0, 0, 0), false, "Single-D 20x15 ang 0"},
+      {Tool("H", 20, 15, 0, 0, 0), false, "Double-D 20x15 ang 0"},
+      {Tool("I", 20, 15, 0, 0, 0), false, "Cannon-D 20x15 ang 0"},
+      {Tool("J", 12, 0, 0, 0, 30), false, "Hexagon 12 ang 30"},
+      {Tool("K", 10, 5, -2, 0, 0), false, "Keyway 10x5w2 ang 0"},
+      {Tool("L", 40, 8, 0, 0, 0), false, "Louvre 40x8 ang 0"},
+      {Tool("M", 20, 0, 3, 1, 45), false, "Cruciform 20w3r1 ang 45"},
+      {Tool("B", 10, 0, 0, 0, 0.0004f), false, "Square 10 ang 0"},
+      {special, false, "Special STAR 30 ang 0"},
+      {profile, false, "Plasma"},
+      {Tool("X", 10, 0, 0, 0, 0), false, ""},
+      {Tool(" ", 10, 0, 0, 0, 0), false, ""},
+  };
+  for (const ToolRow& r : rows) {
+    Machine.InchUnits = r.Inch ? -1 : 0;
+    EXPECT_EQ(ToolText(r.Block), r.Text);
+  }
+  Machine.InchUnits = 0;
+}
+
+EntityRecord Entity(std::int16_t type, const char* name) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = type;
+  r.Name = name;
+  return r;
+}
+
+TEST(EntityText, UntooledEntities) {
+  CanvasSession s;
+  EntityRecord line = Entity(core::TypeLineProfile, "Line Profile");
+  line.Params[1] = 100;
+  line.Params[10] = 30;
+  line.CompSide = 1;
+  EXPECT_EQ(EntityText(line), "Line Profile 100mm at 30" + kDeg + " - Right");
+
+  line.Params[1] = -100.25f;
+  line.Params[10] = -90;
+  line.CompSide = -1;
+  EXPECT_EQ(EntityText(line), "Line Profile 100.2mm at 270" + kDeg + " - Left");
+  Machine.InchUnits = -1;
+  EXPECT_EQ(EntityText(line), "Line Profile 3.95\" at 270" + kDeg + " - Left");
+
+  EntityRecord circle = Entity(core::TypeCircle, "Circle");
+  circle.Params[1] = 5;
+  circle.CompSide = -1;
+  EXPECT_EQ(EntityText(circle), "Circle 0.39\" - Inside");
+  Machine.InchUnits = 0;
+  EXPECT_EQ(EntityText(circle), "Circle 10mm - Inside");
+
+  EntityRecord arc = Entity(core::TypeArcProfile, "Arc Profile");
+  arc.Params[1] = 25.125f;
+  arc.Params[11] = -90;
+  arc.CompSide = 1;
+  Machine.Quadrant = 1;
+  EXPECT_EQ(EntityText(arc), "Arc Profile 25.12mm by 90" + kDeg + " - Left");
+  Machine.Quadrant = 0;
+  EXPECT_EQ(EntityText(arc), "Arc Profile 25.12mm by 90" + kDeg + " - Right");
+
+  EntityRecord dd = Entity(core::TypeDoubleD, "Double-D");
+  dd.Params[1] = 10;
+  dd.Params[2] = 15.5f;
+  dd.Params[10] = 45;
+  dd.CompSide = 1;
+  EXPECT_EQ(EntityText(dd), "Double-D 20x15.5mm at 45" + kDeg + " - Outside");
+
+  EntityRecord rr = Entity(core::TypeRadRect, "Rad-Rect");
+  rr.Params[1] = 100;
+  rr.Params[2] = 50;
+  rr.Params[3] = 5;
+  EXPECT_EQ(EntityText(rr), "Rad-Rect 100x50r5mm at 0" + kDeg);
+
+  EntityRecord custom = Entity(core::TypeCustomShape, "Custom Shape");
+  custom.Text = " Bracket ";
+  custom.Params[10] = 12.25f;
+  EXPECT_EQ(EntityText(custom), "Bracket at 12.2" + kDeg);
+
+  EXPECT_EQ(EntityText(Entity(core::TypeUndefinedShape, "Undefined")), "Undefined Custom Shape");
+  EXPECT_EQ(EntityText(Entity(core::TypeDwell, "Dwell")), "Dwell");
+
+  EntityRecord multi = Entity(core::TypeMultiPart, "Multi-Part");
+  multi.Text = "Jobs\\Plates\\Part7.drw";
+  multi.IntParams[1] = 1;
+  multi.IntParams[2] = 1;
+  EXPECT_EQ(EntityText(multi), "Part7.drw at 0" + kDeg);
+  multi.IntParams[1] = 3;
+  multi.IntParams[2] = 4;
+  multi.Params[10] = 90;
+  EXPECT_EQ(EntityText(multi), "Part7.drw at 90" + kDeg + " x 12");
+}
+
+TEST(EntityText, SettingsPartNamesTheSettingOnce) {
+  CanvasSession s;
+  int asked = 0;
+  pending::Hooks.GetSettingsName = [&](std::int16_t kind, std::int32_t number, const std::string&) {
+    asked++;
+    return kind == 11 && number == 1 ? std::string(" Default ") : std::string("Set ") + std::to_string(number);
+  };
+  EntityRecord punch = Entity(core::TypePunch, "Punch");
+  punch.Tool = Tool("A", 10, 0, 0, 0, 0);
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Default)");
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Default)");
+  EXPECT_EQ(asked, 1);
+  ClearToolNameCache();
+  EntityText(punch);
+  EXPECT_EQ(asked, 2);
+
+  // A rectangle whose two tools use different settings.
+  EntityRecord rect = Entity(core::TypeRectangle, "Rectangle");
+  rect.Params[1] = 40;
+  rect.Params[2] = 20;
+  rect.Tool = Tool("D", 10, 20, 0, 0, 0, 10, 0, 2);
+  rect.Pierce = Tool("D", 10, 20, 0, 0, 0, 10, 0, 3);
+  EXPECT_EQ(EntityText(rect), "Rectangle 40x20mm at 0" + kDeg + "   (Multiple)");
+  rect.Tool.SettingsNumber = 0;
+  rect.Pierce.SettingsNumber = 0;
+  EXPECT_EQ(EntityText(rect), "Rectangle 40x20mm at 0" + kDeg + "   (Default)");
+
+  // A profile-cut line asks for kind 1.
+  EntityRecord line = Entity(core::TypeLineProfile, "Line Profile");
+  line.Params[1] = 50;
+  line.Tool = Tool("P", 0, 0, 0, 0, 0, 1, 0, 4);
+  EXPECT_EQ(EntityText(line), "Line Profile 50mm at 0" + kDeg + "   (Set 4)");
+
+  // Without the settings program there is no settings part.
+  pending::Hooks.GetSettingsName = nullptr;
+  ClearToolNameCache();
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10");
+}
+
+TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
+  CanvasSession s;
+  pending::Hooks.ShapeLibraryPath = [](const EntityRecord&, std::int16_t mode, const std::string&,
+                                       const std::string&) { return mode == 4 ? "lib/tooling.drw" : ""; };
+  pending::Hooks.GetSettingsName = [](std::int16_t, std::int32_t n, const std::string&) {
+    return "Fine " + std::to_string(n);
+  };
+  int pairs = 1;
+  pending::Hooks.ListToolSettings = [&](const std::string& path, std::vector<pending::ToolSettingsEntry>& list) {
+    EXPECT_EQ(path, "lib/tooling.drw");
+    for (int i = 0; i < pairs; ++i) list.push_back({11, 7 + i, ""});
+    return pairs;
+  };
+  EntityRecord circle = Entity(core::TypeCircle, "Circle");
+  circle.Params[1] = 10;
+  circle.Tool = Tool("U", 0, 0, 0, 0, 0, 100);
+  circle.Tool.Description = "Ring";
+  EXPECT_EQ(EntityText(circle), "Circle 20mm   (Fine 7)");
+  pairs = 2;
+  EXPECT_EQ(EntityText(circle), "Circle 20mm   (Multiple)");
+  pairs = 0;
+  EXPECT_EQ(EntityText(circle), "Circle 20mm");
+}
+
+TEST(SameTool, ComparesAllButTheStationTypeAndUnder67TheIndexAngle) {
+  const ToolingBlock a = Tool("B", 10, 0, 0, 0, 0, 20, 15);
+  ToolingBlock b = a;
+  b.IndexAngle = 30;
+  EXPECT_FALSE(SameTool(a, b, 0));
+  EXPECT_TRUE(SameTool(a, b, 67));
+  b = a;
+  b.StationType = 25;
+  EXPECT_TRUE(SameTool(a, b, 0));
+  b = a;
+  b.StationNumber = 4;
+  EXPECT_FALSE(SameTool(a, b, 67));
+  b = a;
+  b.Sizes[4] = 0.001f;
+  EXPECT_FALSE(SameTool(a, b, 0));
+  b = a;
+  b.Description = "other";
+  EXPECT_FALSE(SameTool(a, b, 0));
+}
+
+}  // namespace
