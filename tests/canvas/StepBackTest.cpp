@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "CanvasSession.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/StepBack.h"
+#include "core/EntityRecord.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using canvastest::CanvasSession;
+using canvastest::FlipRotate;
+using canvastest::Line;
+using canvastest::Punch;
+using core::EntityRecord;
+
+namespace {
+
+int UndoGenerations(const CanvasSession& s) {
+  int n = 0;
+  for (int g = 1; g <= 30; ++g) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Undo/Undraw%02d.drw", g);
+    if (platform::FileExists(s.Dir() + name)) n++;
+  }
+  return n;
+}
+
+EntityRecord BendLine(std::int16_t bend) {
+  EntityRecord r = Line(0, 50, 100, 50);
+  r.Type = core::TypeBendLine;
+  r.Name = "Bend Line";
+  r.TypeOption = bend;
+  r.Points[4] = {50, 50};
+  return r;
+}
+
+TEST(StepBack, ThreeDeletesAndThreeInsertsRestoreTheDrawing) {
+  CanvasSession s;
+  s.Add(Line(0, 0, 10, 0));
+  s.Add(Line(10, 0, 10, 10));
+  s.Add(Punch(4, 4));
+  for (int i = 0; i < 3; ++i) StepBackLastEntity();
+  EXPECT_EQ(Drawing.RecordCount, 1);
+  EXPECT_EQ(Drawing.StoredRecordCount, 4);
+  EXPECT_EQ(Command.CurrentX, 0);
+  EXPECT_EQ(Command.CurrentY, 0);
+  for (int i = 0; i < 3; ++i) RestoreNextEntity();
+  EXPECT_EQ(Drawing.RecordCount, 4);
+  EXPECT_EQ(Command.CurrentX, 4);
+  EXPECT_EQ(Command.LastPathY, 4);
+  EXPECT_EQ(s.Record(3).Points[3].Y, 10);
+  EXPECT_EQ(UndoGenerations(s), 6);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(s.status.back(), "  untitled|   X : 4   Y : 4  ");
+}
+
+TEST(StepBack, NothingToTakeOrBringBackBeeps) {
+  CanvasSession s;
+  StepBackLastEntity();
+  EXPECT_EQ(s.beeps, 1);
+  RestoreNextEntity();
+  EXPECT_EQ(s.beeps, 2);
+  EXPECT_EQ(UndoGenerations(s), 0);
+}
+
+TEST(StepBack, AMarkedEntityComesBackUnmarked) {
+  CanvasSession s;
+  EntityRecord r = Punch(1, 1);
+  r.MarkFlag = -1;
+  s.Add(r);
+  Command.MarkedCount = 1;
+  StepBackLastEntity();
+  EXPECT_EQ(Command.MarkedCount, 0);
+  ASSERT_FALSE(s.draws.empty());
+  EXPECT_EQ(s.draws.back().Mode, 0);  // erased
+  RestoreNextEntity();
+  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(s.Record(2).MarkFlag, 0);
+  EXPECT_EQ(s.draws.back().Mode, 1);
+}
+
+TEST(StepBack, FlipRotateRedrawsAllAndKeepsTheCurrentPoint) {
+  CanvasSession s;
+  s.Add(Punch(1, 1));
+  s.Add(FlipRotate(90, 0, 0));
+  Command.CurrentX = 33;
+  StepBackLastEntity();
+  EXPECT_EQ(s.redraws.size(), 1u);
+  EXPECT_EQ(Command.CurrentX, 33);
+  RestoreNextEntity();
+  EXPECT_EQ(s.redraws.size(), 2u);
+  EXPECT_EQ(Command.CurrentX, 33);
+}
+
+TEST(StepBack, ARestoredMoveIsReconnected) {
+  CanvasSession s;
+  s.Add(Line(0, 0, 10, 0));
+  EntityRecord move = Line(10, 0, 30, 30);
+  move.Type = core::TypeMove;
+  move.Name = "Move";
+  s.Add(move);
+  StepBackLastEntity();
+  s.Put(2, Line(0, 0, 20, 0));  // the record before changed
+  RestoreNextEntity();
+  EXPECT_EQ(s.Record(3).Points[1].X, 20);
+  EXPECT_EQ(Command.CurrentX, 30);
+}
+
+TEST(StepBack, BendLineKeepsItsAssociationsUntilOverwritten) {
+  CanvasSession s;
+  s.Add(Line(0, 0, 10, 0));
+  s.Add(BendLine(1));
+  const std::string bend = s.Dir() + "DrawMain.b01";
+  workfiles::WriteBendLinks(bend, {{2, 1}});
+  StepBackLastEntity();
+  EXPECT_TRUE(platform::FileExists(bend));
+  RestoreNextEntity();
+  ASSERT_TRUE(platform::FileExists(bend));
+  EXPECT_EQ(workfiles::ReadBendLinks(bend)[0].RecordNumber, 2);
+
+  StepBackLastEntity();
+  AppendEntityRecord(Punch(5, 5));  // overwrites the stepped-back bend line
+  EXPECT_FALSE(platform::FileExists(bend));
+}
+
+TEST(StepBack, OtherRecordsLeaveTheirBendLines) {
+  CanvasSession s;
+  s.Add(BendLine(2));
+  s.Add(Line(0, 0, 10, 0));
+  const std::string bend = s.Dir() + "DrawMain.b02";
+  workfiles::WriteBendLinks(bend, {{3, 1}});
+  StepBackLastEntity();
+  for (const auto& e : workfiles::ReadBendLinks(bend)) {
+    if (e.Flag != 0) EXPECT_NE(e.RecordNumber, 3);
+  }
+}
+
+TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
+  CanvasSession s;
+  EntityRecord a = Punch(1, 1);
+  a.MarkFlag = -1;
+  s.Add(a);
+  s.Add(Punch(2, 2));
+  s.Add(a);
+  Command.MarkedCount = 2;
+  ITool.ToolingMarkedCount = 4;
+  UnmarkAll("CAM", -1);
+  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(ITool.ToolingMarkedCount, 4);
+  EXPECT_EQ(s.Record(2).MarkFlag, 0);
+  EXPECT_EQ(s.Record(4).MarkFlag, 0);
+  ASSERT_EQ(s.draws.size(), 2u);
+  EXPECT_EQ(s.draws[0].Record, 2);
+  EXPECT_EQ(s.draws[1].Record, 4);
+  EXPECT_EQ(s.draws[1].Mode, 1);
+
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(10, 10));
+  workfiles::WriteRecord(WorkFiles.ITool, 2, a);
+  WorkFiles.ITool.Flush();
+  ITool.ToolingRecordCount = 2;
+  Command.MarkedCount = 3;
+  UnmarkAll("ITooling", 0);
+  EXPECT_EQ(ITool.ToolingMarkedCount, 0);
+  EXPECT_EQ(Command.MarkedCount, 3);
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
+  EXPECT_EQ(s.draws.size(), 2u);
+}
+
+}  // namespace
