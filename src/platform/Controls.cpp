@@ -212,31 +212,85 @@ class CheckWidget : public QCheckBox {
   }
 };
 
+QAbstractButton* ButtonOf(const CheckBox& c) {
+  return static_cast<QAbstractButton*>(c.Data().widget.data());
+}
+
+void MakeCheckWidget(CheckBox& box, bool buttonStyle) {
+  QWidget* old = box.Data().widget;
+  QAbstractButton* w;
+  if (buttonStyle) {
+    auto* button = new QPushButton;
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::toggled, button, [&box](bool) {
+      if (box.Click) box.Click();
+    });
+    w = button;
+  } else {
+    auto* check = new CheckWidget;
+    QObject::connect(check, &QCheckBox::stateChanged, check, [&box](int) {
+      if (box.Click) box.Click();
+    });
+    w = check;
+  }
+  if (!old) {
+    AttachWidget(box, w);
+    return;
+  }
+  const QRect geometry = old->geometry();
+  const bool hidden = old->isHidden();
+  const QString tip = old->toolTip();
+  const std::string text = box.Text();
+  const int value = box.Value();
+  delete old;
+  AttachWidget(box, w);
+  w->setGeometry(geometry);
+  w->setVisible(!hidden);
+  w->setEnabled(box.Enabled());
+  w->setToolTip(tip);
+  w->setText(ToQt(text));
+  const bool blocked = w->blockSignals(true);
+  w->setChecked(value == 1);
+  w->blockSignals(blocked);
+}
+
 }  // namespace
 
 CheckBox::CheckBox(Container& parent, const std::string& name, int index)
     : Control(parent, name, index) {
-  auto* w = new CheckWidget;
-  QObject::connect(w, &QCheckBox::stateChanged, w, [this](int) {
-    if (Click) Click();
-  });
-  AttachWidget(*this, w);
+  MakeCheckWidget(*this, false);
 }
-std::string CheckBox::Text() const { return FromQt(As<QCheckBox>(*this)->text()); }
-void CheckBox::SetText(const std::string& text) { As<QCheckBox>(*this)->setText(ToQt(text)); }
+std::string CheckBox::Text() const { return FromQt(ButtonOf(*this)->text()); }
+void CheckBox::SetText(const std::string& text) { ButtonOf(*this)->setText(ToQt(text)); }
 int CheckBox::Value() const {
-  switch (As<QCheckBox>(*this)->checkState()) {
+  auto* check = qobject_cast<QCheckBox*>(ButtonOf(*this));
+  if (!check) return ButtonOf(*this)->isChecked() ? 1 : 0;
+  switch (check->checkState()) {
     case Qt::Checked: return 1;
     case Qt::PartiallyChecked: return 2;
     default: return 0;
   }
 }
 void CheckBox::SetValue(int value) {
-  auto* w = As<QCheckBox>(*this);
+  auto* check = qobject_cast<QCheckBox*>(ButtonOf(*this));
+  if (!check) {
+    ButtonOf(*this)->setChecked(value == 1);
+    return;
+  }
   const Qt::CheckState state =
       value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-  w->setCheckState(state);
-  if (state != Qt::PartiallyChecked) w->setTristate(false);
+  check->setCheckState(state);
+  if (state != Qt::PartiallyChecked) check->setTristate(false);
+}
+void CheckBox::SetButtonStyle(bool button, const std::string& picture) {
+  const bool isButton = qobject_cast<QCheckBox*>(ButtonOf(*this)) == nullptr;
+  if (button != isButton) MakeCheckWidget(*this, button);
+  QAbstractButton* w = ButtonOf(*this);
+  if (!picture.empty()) {
+    w->setIcon(QIcon(ToQt(picture)));
+    w->setIconSize(w->size() - QSize(6, 6));
+  }
 }
 
 // ------------------------------------------------------------- OptionButton

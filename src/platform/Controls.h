@@ -55,6 +55,9 @@ class CheckBox : public Control {
   void SetText(const std::string& text) override;
   int Value() const;
   void SetValue(int value);  // raises Click when the value changes
+  // Shown as a button that stays down while checked (values 0 and 1 only),
+  // with a picture file (PNG, BMP, SVG) when given. Keeps value and place.
+  void SetButtonStyle(bool button, const std::string& picture = "");
 };
 
 // Option buttons are exclusive within their container (form, frame, panel).

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "platform/Controls.h"
 #include "platform/Keys.h"
@@ -49,6 +50,9 @@ struct FormData {
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
   Control* focused = nullptr;
+  std::optional<QString> designCaption;
+  CommandButton* designDefault = nullptr;
+  CommandButton* designCancel = nullptr;
 };
 
 namespace {
@@ -88,6 +92,14 @@ class FormWindowWidget : public QWidget {
     switch (e->type()) {
       case QEvent::WindowActivate:
         if (!data_.active && data_.loaded) {
+          // The form that loses the activation hears of it first, as the
+          // handlers expect (Qt tells the new window first).
+          for (Form* other : LoadedList()) {
+            FormData& o = other->Data();
+            if (other == data_.self || !o.active) continue;
+            o.active = false;
+            if (other->Deactivate) other->Deactivate();
+          }
           data_.active = true;
           Form& form = *data_.self;
           if (form.Activate) form.Activate();
@@ -411,6 +423,10 @@ bool UnloadForm(Form& form, int mode) {
   d.active = false;
   d.focused = nullptr;
   d.unloading = false;
+  RestoreDesign(form);
+  if (d.designCaption) d.window->setWindowTitle(*d.designCaption);
+  d.defaultButton = d.designDefault;
+  d.cancelButton = d.designCancel;
   return true;
 }
 
@@ -445,6 +461,8 @@ Control::~Control() {
   if (f.focused == this) f.focused = nullptr;
   if (f.defaultButton == static_cast<void*>(this)) f.defaultButton = nullptr;
   if (f.cancelButton == static_cast<void*>(this)) f.cancelButton = nullptr;
+  if (f.designDefault == static_cast<void*>(this)) f.designDefault = nullptr;
+  if (f.designCancel == static_cast<void*>(this)) f.designCancel = nullptr;
   delete data_->widget.data();
   delete data_->helper;
 }
@@ -505,6 +523,15 @@ void Control::SetFocus() {
   // Qt moves the focus at once only in the active window; the form's own
   // focus moves all the same, as the handlers expect.
   if (!w->window()->isActiveWindow()) detail::NoteFocusIn(*this);
+}
+void Control::BringToFront() {
+  if (data_->widget) data_->widget->raise();
+}
+void Control::SendToBack() {
+  if (data_->widget) data_->widget->lower();
+}
+void Control::Refresh() {
+  if (data_->widget) data_->widget->repaint();
 }
 bool Control::HasFocus() const { return data_->form->Data().focused == this; }
 
@@ -577,6 +604,13 @@ void Form::Load() {
   if (data_->loaded) return;
   data_->loaded = true;
   detail::LoadedList().push_back(this);
+  // The design is what the form holds before its first load.
+  detail::SaveDesign(*this);
+  if (!data_->designCaption) {
+    data_->designCaption = data_->window->windowTitle();
+    data_->designDefault = data_->defaultButton;
+    data_->designCancel = data_->cancelButton;
+  }
   if (LoadEvent) LoadEvent();
 }
 
@@ -671,6 +705,10 @@ void Form::BringToFront() {
   if (!data_->window) return;
   if (QGuiApplication::platformName() != "offscreen") data_->window->raise();
   if (data_->window->isVisible()) data_->window->activateWindow();
+}
+
+void Form::Refresh() {
+  if (data_->window) data_->window->repaint();
 }
 
 std::string Form::Caption() const { return FromQt(data_->window->windowTitle()); }

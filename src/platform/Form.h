@@ -110,6 +110,12 @@ class Control {
   void SetFocus();
   bool HasFocus() const;  // the control its form's focus is in
 
+  // Stacking among the controls of the same container (ZOrder).
+  void BringToFront();
+  void SendToBack();
+  // Paints the control again at once.
+  void Refresh();
+
   // Colours as red + 256 * green + 65536 * blue; -1 is the default.
   void SetForeColor(long colour);
   void SetBackColor(long colour);
@@ -168,8 +174,13 @@ class Form : public Container {
   void Load();
   bool Loaded() const;
   // Asks to unload: QueryUnload and Unload may refuse by setting cancel to
-  // a non-zero value. On success the form is hidden and no longer loaded
-  // (its controls keep their values). True when the form is unloaded.
+  // a non-zero value. On success the form is hidden and no longer loaded,
+  // and its controls, caption and default and cancel buttons go back to
+  // what they were before the first load (the design), so that the next
+  // load starts afresh. True when the form is unloaded.
+  //
+  // Setting a control of an unloaded form does not load it: call Load
+  // first when the Load handler should run before.
   bool Unload();
 
   // Modeless show; with an owner the form floats over the owner's window.
@@ -181,6 +192,7 @@ class Form : public Container {
   bool Visible() const;
   bool IsModal() const;  // shown modally and not yet hidden
   void BringToFront();
+  void Refresh();  // paints the window again at once
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);

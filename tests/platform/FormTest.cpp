@@ -175,3 +175,112 @@ TEST(Form, LoadedFormsListsTheLoadedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(Form, UnloadGivesBackTheDesign) {
+  Form form("ToolForm");
+  form.SetCaption("Tools");
+  auto& list = form.Add<ListBox>("ToolList");
+  auto& box = form.Add<TextBox>("InptBox", 1);
+  auto& check = form.Add<CheckBox>("IncCheck", 1);
+  auto& ok = form.Add<CommandButton>("InptOk");
+  int loads = 0;
+  int clicks = 0;
+  check.Click = [&] { ++clicks; };
+  // The Load handler fills the list, as the dialogs do on every load.
+  form.LoadEvent = [&] {
+    ++loads;
+    list.AddItem("R10");
+    list.AddItem("S20");
+  };
+  form.Show();
+  box.SetText("12.5");
+  check.SetValue(1);
+  ok.SetDefault(true);
+  ok.SetEnabled(false);
+  form.SetCaption("Edit Tools");
+  form.Unload();
+  EXPECT_EQ(clicks, 1);  // only the handler's own change; the reset raises none
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(box.Text(), "");
+  EXPECT_EQ(check.Value(), 0);
+  EXPECT_TRUE(ok.Enabled());
+  EXPECT_EQ(form.DefaultButton(), nullptr);
+  EXPECT_EQ(form.Caption(), "Tools");
+  form.Show();
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(list.ListCount(), 2);
+  form.Unload();
+}
+
+TEST(Form, FirstShowRaisesLoadResizeActivateGotFocus) {
+  Form form("CAM");
+  form.SetResizable(true);
+  form.SetClientSize(11520, 8160);
+  std::vector<std::string> events;
+  form.LoadEvent = [&] { events.push_back("Load"); };
+  form.Resize = [&] {
+    if (events.empty() || events.back() != "Resize") events.push_back("Resize");
+  };
+  form.Activate = [&] { events.push_back("Activate"); };
+  form.GotFocus = [&] { events.push_back("GotFocus"); };
+  form.Show();
+  YieldToEvents();
+  YieldToEvents();
+  const std::vector<std::string> expected = {"Load", "Resize", "Activate", "GotFocus"};
+  EXPECT_EQ(events, expected);
+  form.Unload();
+}
+
+TEST(Form, ActivateAndDeactivateFollowTheActiveWindow) {
+  Form main("CAM");
+  Form dialog("CMoveForm");
+  std::vector<std::string> events;
+  main.Activate = [&] { events.push_back("CAM Activate"); };
+  main.Deactivate = [&] { events.push_back("CAM Deactivate"); };
+  dialog.Activate = [&] { events.push_back("CMoveForm Activate"); };
+  dialog.Deactivate = [&] { events.push_back("CMoveForm Deactivate"); };
+  main.Show();
+  dialog.Show(&main);  // modeless, floats over the main window
+  YieldToEvents();
+  main.BringToFront();
+  YieldToEvents();
+  const std::vector<std::string> expected = {"CAM Activate", "CAM Deactivate",
+                                             "CMoveForm Activate", "CMoveForm Deactivate",
+                                             "CAM Activate"};
+  EXPECT_EQ(events, expected);
+  dialog.Unload();
+  main.Unload();
+}
+
+TEST(Form, BusyCursorAndPointer) {
+  Form form("CAM");
+  form.SetMousePointer(PointerHourglass);
+  EXPECT_EQ(form.MousePointer(), PointerHourglass);
+  SetBusyCursor(form, true);
+  SetBusyCursor(form, true);  // a second call changes nothing
+  SetBusyCursor(form, false);
+  form.SetMousePointer(PointerDefault);
+  EXPECT_EQ(form.MousePointer(), PointerDefault);
+}
+
+TEST(Form, ButtonStyleCheckBoxKeepsItsValue) {
+  Form form("CAM");
+  auto& snap = form.Add<CheckBox>("SnapCheck");
+  snap.Move(30, 6390, 330, 810);
+  snap.SetValue(1);
+  int clicks = 0;
+  snap.Click = [&] { ++clicks; };
+  snap.SetButtonStyle(true);
+  EXPECT_EQ(snap.Value(), 1);
+  EXPECT_EQ(snap.Top(), 6390);
+  ClickMouse(snap);
+  EXPECT_EQ(snap.Value(), 0);
+  snap.SetValue(1);
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace

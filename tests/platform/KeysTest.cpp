@@ -188,7 +188,11 @@ TEST(Keys, EnterInAModalDialogClosesIt) {
   auto& box = dialog.Add<TextBox>("InptBox", 1);
   auto& ok = dialog.Add<CommandButton>("InptOk");
   ok.SetDefault(true);
-  ok.Click = [&] { dialog.Unload(); };
+  std::string typed;
+  ok.Click = [&] {
+    typed = box.Text();
+    dialog.Unload();
+  };
   dialog.Activate = [&] {
     box.SetFocus();
     CallLater(0, [&] {
@@ -198,7 +202,7 @@ TEST(Keys, EnterInAModalDialogClosesIt) {
   };
   dialog.ShowModal();
   EXPECT_FALSE(dialog.Loaded());
-  EXPECT_EQ(box.Text(), "25");
+  EXPECT_EQ(typed, "25");
 }
 
 TEST(Keys, FormKeysWithoutControls) {

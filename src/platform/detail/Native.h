@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/Form.h"
 
@@ -35,6 +36,23 @@ struct AttachOptions {
   bool mouseEvents = true;      // raise MouseDown/Move/Up in twips
   bool clickOnRelease = false;  // raise Click on a left-button release
   bool dblClickEvents = false;  // raise DblClick on a double click
+};
+
+// The values a control had when its form was first loaded (its design),
+// given back when the form unloads, so that the next load starts afresh as
+// the handlers expect (empty lists, design captions and values).
+struct DesignState {
+  bool saved = false;
+  bool enabled = true;
+  bool visible = true;
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string text;
+  int value = 0;
+  std::vector<std::string> items;
+  std::vector<long> itemData;
+  int listIndex = -1;
+  bool locked = false;
+  int interval = 0;
 };
 
 struct ControlData {
@@ -53,7 +71,13 @@ struct ControlData {
   // Enabled flag and helper object of a control without a window.
   bool enabled = true;
   QObject* helper = nullptr;  // owned; deleted with the control
+  DesignState design;
 };
+
+// Keeps the design of every control of `form` (on its first load) and gives
+// it back (after it unloads), raising no events.
+void SaveDesign(Form& form);
+void RestoreDesign(Form& form);
 
 // Returns the widget that child controls of `container` are placed in.
 QWidget* ContainerWidget(Container& container);
