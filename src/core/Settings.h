@@ -31,6 +31,10 @@ struct ConfigState {
   std::string ManualsDir;
   std::int16_t ManualsAvailable = 0;
 
+  // Why start-up could not go on (a required file missing or short); empty
+  // when it went well.
+  std::string StartupError;
+
   void Reset() { *this = ConfigState{}; }
 };
 

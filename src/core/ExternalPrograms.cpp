@@ -1,0 +1,178 @@
+#include "core/ExternalPrograms.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+extern char** environ;
+
+namespace {
+
+std::string FirstLine(const std::string& path) {
+  const std::vector<std::string> lines = platform::ReadLines(path);
+  return lines.empty() ? std::string() : TrimBlanks(lines[0]);
+}
+
+// Splits a command from the environment into words at blanks; no shell
+// quoting is interpreted.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+std::string BareName(const std::string& name) {
+  const auto cut = name.find_last_of("\\/");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+ProgramCall DefaultEditor() {
+  for (const char* var : {"VISUAL", "EDITOR"}) {
+    const char* value = std::getenv(var);
+    if (value == nullptr) continue;
+    std::vector<std::string> words = Words(value);
+    if (words.empty()) continue;
+    ProgramCall call;
+    call.Program = words[0];
+    call.Arguments.assign(words.begin() + 1, words.end());
+    return call;
+  }
+  return ProgramCall{"xdg-open", {}};
+}
+
+std::string SearchPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string all = path;
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string dir = all.substr(start, end - start);
+    if (!dir.empty()) {
+      const std::string candidate = dir + "/" + program;
+      if (platform::FileExists(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+ProgramCall EditorCall(const std::string& path) {
+  // Only the first word of the setting counts; switches after it are
+  // dropped, as they always were.
+  const std::string line = FirstLine(Config.ProgramDir + "Editor.cfg");
+  ProgramCall call;
+  const std::vector<std::string> words = Words(line);
+  if (!words.empty()) {
+    const std::string inFolder = Config.ProgramDir + BareName(words[0]);
+    if (platform::FileExists(inFolder)) call.Program = platform::ResolvePath(inFolder);
+  }
+  if (call.Program.empty()) call = DefaultEditor();
+  call.Arguments.push_back(platform::ResolvePath(path));
+  return call;
+}
+
+long StartProgram(const ProgramCall& call) {
+  std::vector<std::string> argv = {call.Program};
+  argv.insert(argv.end(), call.Arguments.begin(), call.Arguments.end());
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, call.Program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return 0;
+  return static_cast<long>(pid);
+}
+
+void WaitForProgram(long processId) {
+  if (processId <= 0) return;
+  int status = 0;
+  while (waitpid(static_cast<pid_t>(processId), &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void OpenInEditor(const std::string& path, std::int16_t wait, std::int16_t hideForm,
+                  const std::function<void(bool)>& setFormVisible) {
+  const std::string p = TrimBlanks(path);
+  if (!platform::FileExists(p)) platform::WriteLines(p, {});
+  const long id = StartProgram(EditorCall(p));
+  if (wait == 0) {
+    // Reap the editor when it ends so that it leaves no zombie behind.
+    if (id > 0) std::thread([id] { WaitForProgram(id); }).detach();
+    return;
+  }
+  if (hideForm && setFormVisible) setFormVisible(false);
+  platform::YieldToEvents();
+  WaitForProgram(id);
+  if (hideForm && setFormVisible) setFormVisible(true);
+  platform::YieldToEvents();
+}
+
+std::string FindPdfReader() {
+  // Common PDF viewers of this platform, then the desktop's opener.
+  for (const char* viewer : {"evince", "okular", "atril", "zathura", "qpdfview", "mupdf",
+                             "xreader", "xdg-open"}) {
+    const std::string found = SearchPath(viewer);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+void ReadManualsConfig() {
+  Config.ManualsAvailable = 0;
+  Config.PdfReaderPath.clear();
+  const std::string acrobat = Config.ProgramDir + "Acrobat.cfg";
+  if (platform::FileExists(acrobat)) {
+    const std::string line = FirstLine(acrobat);
+    if (line != "******" && line.size() > 6) Config.PdfReaderPath = line;
+  } else {
+    Config.PdfReaderPath = FindPdfReader();
+    if (!platform::WriteLines(acrobat, {Config.PdfReaderPath, "******"})) {
+      Config.PdfReaderPath.clear();
+      Config.ManualsDir.clear();
+      return;
+    }
+  }
+  if (!Config.PdfReaderPath.empty() && !platform::FileExists(Config.PdfReaderPath))
+    Config.PdfReaderPath.clear();
+
+  Config.ManualsDir = Config.ProgramDir + "Manuals\\";
+  const std::string manuals = Config.ProgramDir + "Manuals.cfg";
+  if (platform::FileExists(manuals)) {
+    const std::string line = FirstLine(manuals);
+    if (line != "******" && line.size() > 1) Config.ManualsDir = WithBackslash(line);
+  } else if (!platform::WriteLines(manuals, {Config.ManualsDir, "******"})) {
+    Config.PdfReaderPath.clear();
+    Config.ManualsDir.clear();
+    return;
+  }
+  if (!Config.ManualsDir.empty()) {
+    const std::string folder = TrimBlanks(Config.ManualsDir.substr(0, Config.ManualsDir.size() - 1));
+    if (!platform::FolderExists(folder)) platform::MakeFolder(folder);
+    if (platform::ListFiles(folder, "*.pdf").empty()) Config.ManualsDir.clear();
+  }
+  Config.ManualsAvailable = (!Config.ManualsDir.empty() && !Config.PdfReaderPath.empty() &&
+                             platform::FileExists(Config.ManualsDir + "Frontend.pdf"))
+                                ? -1
+                                : 0;
+}

@@ -1,0 +1,106 @@
+#include "core/SettingsText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+std::string TrimBlanks(std::string_view text) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && text[a] == ' ') ++a;
+  while (b > a && text[b - 1] == ' ') --b;
+  return std::string(text.substr(a, b - a));
+}
+
+std::string UpperText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string ValueAfterColon(std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return TrimBlanks(line);
+  return TrimBlanks(line.substr(colon + 1));
+}
+
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string num;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) num += text[i++];
+  bool digits = false;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    num += text[i++];
+    digits = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    num += text[i++];
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      num += text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0.0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+    bool expDigits = false;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+      exp += text[j++];
+      expDigits = true;
+    }
+    if (expDigits) num += exp;
+  }
+  const double v = std::strtod(num.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+namespace {
+template <class T>
+T Clamp(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v < static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  if (v > static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
+}
+}  // namespace
+
+std::int16_t CutToInt16(double value) { return Clamp<std::int16_t>(std::trunc(value)); }
+std::int32_t CutToInt32(double value) { return Clamp<std::int32_t>(std::trunc(value)); }
+
+std::int16_t RoundToInt16(double value) {
+  if (!std::isfinite(value)) return 0;
+  // Halves go to the even neighbour.
+  const double r = value - std::floor(value) == 0.5 ? 2.0 * std::round(value / 2.0) : std::round(value);
+  return Clamp<std::int16_t>(r);
+}
+
+double RoundDecimalsHalfEven(double value, int decimals) {
+  if (!std::isfinite(value)) return 0.0;
+  // printf rounds the exact binary value, ties to even, which is the rule.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  return std::strtod(buf, nullptr);
+}
+
+float MachineLength(double value, bool imperial) {
+  if (!imperial) return static_cast<float>(value);
+  return static_cast<float>(RoundDecimalsHalfEven(value * 25.4, 3));
+}
+
+std::string WithBackslash(std::string text, bool evenWhenEmpty) {
+  if (text.empty() && !evenWhenEmpty) return text;
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
+
+std::string DigitsOf(long long value) { return std::to_string(value); }
+
+std::string NumberAsWritten(long long value) {
+  return (value < 0 ? std::string() : std::string(" ")) + std::to_string(value) + " ";
+}
