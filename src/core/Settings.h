@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EntityRecord.h"
+#include "core/ToolLibrary.h"
+
 // Start-up configuration ("Strovane.cfg") and what it decides.
 struct ConfigState {
   std::string InstallDir;   // line 1, always ending in "\"
@@ -132,18 +135,6 @@ struct StationState {
   void Reset() { *this = StationState{}; }
 };
 
-// One record of a library defaults file (47 bytes on disk).
-struct LibraryDefaultRecord {
-  std::int16_t ToolNumber = 0;
-  std::string Letter = " ";
-  std::string ToolName = std::string(18, ' ');
-  std::array<float, 5> Sizes{};  // [1] to [4]
-  std::int16_t StationNumber = 0;
-  std::int16_t StationType = 0;
-  float ToolAngle = 0.0f;
-  std::int16_t Spare = 0;
-};
-
 // The current material and the tool library chosen for it.
 struct MaterialState {
   std::string MaterialName;          // the name asked for, or "Default"
@@ -155,6 +146,7 @@ struct MaterialState {
   float DefaultLeadOut = 0.0f;
   std::int16_t CutDirection = 0;     // -1, 0 or 1
   std::string MaterialTitle;         // trimmed MaterialName, for the caption
+  std::string MaterialError;         // why the last selection failed; empty when it did not
   std::string ToolLibraryName;
   float SheetThickness = 0.0f;       // thickness of new drawings
   // The material's default nibble increment, edited by the sheet dialog; read
@@ -171,6 +163,13 @@ struct MaterialState {
   std::int16_t FullTurretLayoutCount = 0;
 
   std::array<LibraryDefaultRecord, 5> LibraryDefaults{};  // [1] to [4]
+
+  // Tools offered by the tooling dialogs: the material's pierce tool and
+  // its working copy, and the default punch and profile tools.
+  core::ToolingBlock MaterialPierceTool;
+  core::ToolingBlock DefaultPierceTool;
+  core::ToolingBlock DefaultPunchTool;
+  core::ToolingBlock DefaultProfileTool;
 
   void Reset() { *this = MaterialState{}; }
 };

@@ -1,5 +1,7 @@
 #include "core/SettingsText.h"
 
+#include "core/Rounding.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -80,10 +82,7 @@ std::int16_t RoundToInt16(double value) {
 
 double RoundDecimalsHalfEven(double value, int decimals) {
   if (!std::isfinite(value)) return 0.0;
-  // printf rounds the exact binary value, ties to even, which is the rule.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  return std::strtod(buf, nullptr);
+  return core::RoundTo(value, decimals);
 }
 
 float MachineLength(double value, bool imperial) {

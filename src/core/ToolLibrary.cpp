@@ -1,0 +1,124 @@
+#include "core/ToolLibrary.h"
+
+#include "core/Bytes.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Files.h"
+
+using namespace core;
+
+void ReadToolRecord(const std::uint8_t* b, ToolRecord& r) {
+  r.Letter = GetFixedTextLE(b + 0, 1);
+  r.ToolName = GetFixedTextLE(b + 1, 18);
+  for (int k = 1; k <= 4; ++k) r.Sizes[k] = GetFloatLE(b + 19 + 4 * (k - 1));
+  for (int k = 1; k <= 6; ++k) {
+    r.Slots[k].StationNumber = GetInt16LE(b + 35 + 4 * (k - 1));
+    r.Slots[k].StationType = GetInt16LE(b + 37 + 4 * (k - 1));
+  }
+  for (int k = 1; k <= 6; ++k) r.Angles[k] = GetFloatLE(b + 59 + 4 * (k - 1));
+  r.Spare1 = GetInt16LE(b + 83);
+  for (int k = 0; k < 4; ++k) r.Spare2[static_cast<std::size_t>(k)] = b[85 + k];
+}
+
+void WriteToolRecord(const ToolRecord& r, std::uint8_t* b) {
+  PutFixedTextLE(b + 0, r.Letter.Str(), 1);
+  PutFixedTextLE(b + 1, r.ToolName.Str(), 18);
+  for (int k = 1; k <= 4; ++k) PutFloatLE(b + 19 + 4 * (k - 1), r.Sizes[k]);
+  for (int k = 1; k <= 6; ++k) {
+    PutInt16LE(b + 35 + 4 * (k - 1), r.Slots[k].StationNumber);
+    PutInt16LE(b + 37 + 4 * (k - 1), r.Slots[k].StationType);
+  }
+  for (int k = 1; k <= 6; ++k) PutFloatLE(b + 59 + 4 * (k - 1), r.Angles[k]);
+  PutInt16LE(b + 83, r.Spare1);
+  for (int k = 0; k < 4; ++k) b[85 + k] = r.Spare2[static_cast<std::size_t>(k)];
+}
+
+ToolRecord ToolRecordFromBytes(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> full(kToolRecordSize, 0);
+  for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
+  ToolRecord r;
+  ReadToolRecord(full.data(), r);
+  return r;
+}
+
+std::vector<std::uint8_t> ToolRecordToBytes(const ToolRecord& record) {
+  std::vector<std::uint8_t> bytes(kToolRecordSize, 0);
+  WriteToolRecord(record, bytes.data());
+  return bytes;
+}
+
+void ReadLibraryDefault(const std::uint8_t* b, LibraryDefaultRecord& r) {
+  r.ToolNumber = GetInt16LE(b + 0);
+  r.Letter = GetFixedTextLE(b + 2, 1);
+  r.ToolName = GetFixedTextLE(b + 3, 18);
+  for (int k = 1; k <= 4; ++k) r.Sizes[k] = GetFloatLE(b + 21 + 4 * (k - 1));
+  r.Station.StationNumber = GetInt16LE(b + 37);
+  r.Station.StationType = GetInt16LE(b + 39);
+  r.ToolAngle = GetFloatLE(b + 41);
+  r.Spare = GetInt16LE(b + 45);
+}
+
+void WriteLibraryDefault(const LibraryDefaultRecord& r, std::uint8_t* b) {
+  PutInt16LE(b + 0, r.ToolNumber);
+  PutFixedTextLE(b + 2, r.Letter.Str(), 1);
+  PutFixedTextLE(b + 3, r.ToolName.Str(), 18);
+  for (int k = 1; k <= 4; ++k) PutFloatLE(b + 21 + 4 * (k - 1), r.Sizes[k]);
+  PutInt16LE(b + 37, r.Station.StationNumber);
+  PutInt16LE(b + 39, r.Station.StationType);
+  PutFloatLE(b + 41, r.ToolAngle);
+  PutInt16LE(b + 45, r.Spare);
+}
+
+LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> full(kLibraryDefaultRecordSize, 0);
+  for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
+  LibraryDefaultRecord r;
+  ReadLibraryDefault(full.data(), r);
+  return r;
+}
+
+std::vector<std::uint8_t> LibraryDefaultToBytes(const LibraryDefaultRecord& record) {
+  std::vector<std::uint8_t> bytes(kLibraryDefaultRecordSize, 0);
+  WriteLibraryDefault(record, bytes.data());
+  return bytes;
+}
+
+void CopyToolRecord(const ToolRecord& source, ToolRecord& target) { target = source; }
+
+bool IsToolRecord(const ToolRecord& record) {
+  return record.Sizes[1] > 0.1f && record.Sizes[1] < 1000.0f;
+}
+
+std::int16_t CountToolLibraryEntries(const std::string& prefix) {
+  if (!Machine.PunchMachine) return 0;
+  const std::vector<std::string> lines = platform::ReadLines(prefix + "lkp");
+  int read = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ++read;
+    const std::string line = TrimBlanks(lines[i]);
+    if (line.empty() || line == "******") break;
+  }
+  // The terminator line (or the last line of a list without one) is not an
+  // entry.
+  return static_cast<std::int16_t>(read > 0 ? read - 1 : 0);
+}
+
+std::int16_t FirstFreeNumber(const std::string& prefix) {
+  for (int n = 1; n < 32767; ++n)
+    if (!platform::FileExists(prefix + DigitsOf(n))) return static_cast<std::int16_t>(n);
+  return 32767;
+}
+
+std::vector<ToolRecord> ReadToolLibraryFile(const std::string& path) {
+  std::vector<ToolRecord> records;
+  if (!platform::FileExists(path)) return records;
+  platform::RecordFile file;
+  if (!file.Open(path, kToolRecordSize)) return records;
+  const long count = file.Count();
+  std::vector<std::uint8_t> bytes;
+  for (long n = 1; n <= count; ++n) {
+    if (!file.Get(n, bytes)) break;
+    records.push_back(ToolRecordFromBytes(bytes));
+  }
+  return records;
+}
