@@ -4,10 +4,12 @@ ConfigState Config;
 MachineState Machine;
 StationState Stations;
 MaterialState Material;
+HelperFlagState HelperFlags;
 
 void ResetSettings() {
   Config.Reset();
   Machine.Reset();
   Stations.Reset();
   Material.Reset();
+  HelperFlags.Reset();
 }

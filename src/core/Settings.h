@@ -174,10 +174,22 @@ struct MaterialState {
   void Reset() { *this = MaterialState{}; }
 };
 
+// Shared flags of the dialog helpers.
+struct HelperFlagState {
+  // Answer of the last question asked in a message box: 6 Yes, 7 No, 0 none.
+  std::int16_t MsgBoxAnswer = 0;
+  // Field kind that a numeric or name box hands to FilterKey, set just
+  // before each call.
+  std::int16_t KeyFilterMode = 0;
+
+  void Reset() { *this = HelperFlagState{}; }
+};
+
 extern ConfigState Config;
 extern MachineState Machine;
 extern StationState Stations;
 extern MaterialState Material;
+extern HelperFlagState HelperFlags;
 
-// Clears all four, as before a fresh start (tests start from here).
+// Clears all of them, as before a fresh start (tests start from here).
 void ResetSettings();

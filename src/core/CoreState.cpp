@@ -1,3 +1,0 @@
-#include "core/CoreState.h"
-
-HelperFlagState HelperFlags;

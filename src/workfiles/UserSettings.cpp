@@ -1,0 +1,254 @@
+#include "workfiles/UserSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Files.h"
+#include "workfiles/SessionHost.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/StartupSeams.h"
+
+namespace {
+
+std::string ProgramFile(const char* name) { return Config.ProgramDir + name; }
+std::string MachineFile(const char* extension) { return Machine.MachineFilePrefix + extension; }
+
+// Reads the first `count` integers of an integer-list file; false when the
+// file cannot be read or holds fewer integers.
+bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>& values) {
+  platform::TextReader reader;
+  if (!reader.Open(path)) return false;
+  values.clear();
+  std::string item;
+  while (values.size() < count && reader.ReadItem(item)) {
+    item = TrimBlanks(item);
+    if (item.empty() || !(std::isdigit(static_cast<unsigned char>(item[0])) || item[0] == '-' || item[0] == '+'))
+      return false;
+    values.push_back(static_cast<long>(LeadingNumber(item)));
+  }
+  return values.size() == count;
+}
+
+std::string IntegerList(const std::vector<std::int16_t>& flags) {
+  std::string line;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    if (i > 0) line += ",";
+    line += std::to_string(flags[i]);
+  }
+  return line;
+}
+
+std::int16_t Flag(long value) { return value != 0 ? -1 : 0; }
+
+void WriteIntegerFile(const std::string& path, const std::vector<std::vector<std::int16_t>>& lists) {
+  std::vector<std::string> lines;
+  for (const auto& list : lists) lines.push_back(IntegerList(list));
+  lines.push_back("******");
+  platform::WriteLines(path, lines);
+}
+
+// The value of line n (from 1) of the drawing defaults, upper-cased; false
+// when the file has no such line.
+bool DefaultsValue(const std::vector<std::string>& lines, std::size_t n, std::string& value) {
+  if (lines.size() < n) return false;
+  value = UpperText(ValueAfterColon(lines[n - 1]));
+  return true;
+}
+
+void TickShowItems() {
+  HostChecked("LimitsItem", View.ShowLimits != 0);
+  for (int k = 1; k <= 6; ++k) HostChecked("ShowItem(" + std::to_string(k) + ")", View.ShowOptions[k] != 0);
+}
+
+}  // namespace
+
+void ReadBitmapSettings() {
+  View.BitmapOption1 = 0;
+  View.BitmapPreviewOn = 0;
+  const std::string path = ProgramFile("Drwbmp.cfg");
+  if (platform::FileExists(path)) {
+    // A malformed file counts as missing: the defaults stay.
+    std::vector<long> v;
+    if (ReadIntegers(path, 2, v)) {
+      View.BitmapOption1 = Flag(v[0]);
+      View.BitmapPreviewOn = Flag(v[1]);
+    }
+  } else {
+    WriteIntegerFile(path, {{View.BitmapOption1, View.BitmapPreviewOn}});
+  }
+}
+
+void ReadSnapSettings() {
+  View.SnapOptions[1] = -1;
+  View.SnapOptions[2] = 0;
+  View.SnapSwitch = -1;
+  const std::string path = ProgramFile("Strovdrw.snp");
+  if (platform::FileExists(path)) {
+    platform::TextReader reader;
+    if (reader.Open(path)) {
+      std::string s1, s2, line;
+      if (reader.ReadItem(s1) && reader.ReadItem(s2)) {
+        reader.ReadLine(line);
+        line = TrimBlanks(line);
+        const long s0 = (line != "******" && !line.empty()) ? static_cast<long>(CutToInt32(LeadingNumber(line))) : -1;
+        View.SnapOptions[1] = Flag(static_cast<long>(LeadingNumber(s1)));
+        View.SnapOptions[2] = Flag(static_cast<long>(LeadingNumber(s2)));
+        View.SnapSwitch = Flag(s0);
+      }
+    }
+  } else {
+    WriteIntegerFile(path, {{View.SnapOptions[1], View.SnapOptions[2]}, {View.SnapSwitch}});
+  }
+  HostChecked("SnopItem(1)", View.SnapOptions[1] != 0);
+  HostChecked("SnopItem(2)", View.SnapOptions[2] != 0);
+  SetSnap(View.SnapSwitch);
+  ITool.ToolingSnapSwitch = View.SnapSwitch;
+}
+
+void ReadShowSettings() {
+  View.ShowLimits = 0;
+  View.ShowOptions[1] = View.ShowOptions[2] = -1;
+  for (int k = 3; k <= 6; ++k) View.ShowOptions[k] = 0;
+  const std::string path = MachineFile("shw");
+  if (platform::FileExists(path)) {
+    std::vector<long> v;
+    if (ReadIntegers(path, 7, v)) {
+      // Direction arrows and tooling are shown and the tool path hidden at
+      // every start, whatever was saved.
+      View.ShowLimits = Flag(v[0]);
+      View.ShowOptions[3] = Flag(v[3]);
+      View.ShowOptions[5] = Flag(v[5]);
+      View.ShowOptions[6] = Flag(v[6]);
+    }
+  } else {
+    WriteIntegerFile(path, {{View.ShowLimits, View.ShowOptions[1], View.ShowOptions[2], View.ShowOptions[3],
+                             View.ShowOptions[4], View.ShowOptions[5], View.ShowOptions[6]}});
+  }
+  TickShowItems();
+}
+
+void ReadBendOptions() {
+  View.BendOptions[1] = -1;
+  View.BendOptions[2] = 0;
+  const std::string path = MachineFile("bnd");
+  if (platform::FileExists(path)) {
+    std::vector<long> v;
+    if (ReadIntegers(path, 2, v)) {
+      View.BendOptions[1] = Flag(v[0]);
+      View.BendOptions[2] = Flag(v[1]);
+    }
+  } else {
+    WriteIntegerFile(path, {{View.BendOptions[1], View.BendOptions[2]}});
+  }
+  HostChecked("BenshItem(1)", View.BendOptions[1] != 0);
+}
+
+void ReadToolingOptions() {
+  View.UseAssociativeTooling = 0;
+  View.ApplyLatestToolingAutomatically = 0;
+  const std::string path = MachineFile("ast");
+  if (platform::FileExists(path)) {
+    std::vector<long> v;
+    if (ReadIntegers(path, 2, v)) {
+      View.UseAssociativeTooling = Flag(v[0]);
+      View.ApplyLatestToolingAutomatically = Flag(v[1]);
+    }
+  } else {
+    WriteIntegerFile(path, {{0, 0}});
+  }
+  HostChecked("IToolingItem(0)", View.UseAssociativeTooling != 0);
+  HostChecked("IToolingItem(1)", View.ApplyLatestToolingAutomatically != 0);
+}
+
+void ReadTransferPaths() {
+  struct PathFile {
+    const char* Name;
+    std::string* Target;
+  };
+  for (const PathFile& file : {PathFile{"Import.pth", &Drawing.ImportPath}, PathFile{"Export.pth", &Drawing.ExportPath}}) {
+    file.Target->clear();
+    const std::string path = ProgramFile(file.Name);
+    if (platform::FileExists(path)) {
+      const std::vector<std::string> lines = platform::ReadLines(path);
+      const std::string line = lines.empty() ? std::string() : TrimBlanks(lines[0]);
+      if (line != "******" && line.size() > 1 && (line.back() == '\\' || line.back() == '/') &&
+          platform::FolderExists(line.substr(0, line.size() - 1)))
+        *file.Target = line;
+    } else {
+      platform::WriteLines(path, {"******"});
+    }
+  }
+}
+
+void ReadDigitiserSetting() {
+  const std::vector<std::string> lines = platform::ReadLines(MachineFile("dgt"));
+  const std::string value = lines.empty() ? std::string() : UpperText(core::TextAfterColon(lines[0]));
+  View.DigitiserAvailable = value == "NO" ? 0 : -1;
+  HostEnabled("DigitiserItem", View.DigitiserAvailable != 0);
+  View.DigitiserActive = 0;
+}
+
+void ReadDrawingTolerances() {
+  Drawing.ShapeTolerance = Drawing.ChainTolerance = Drawing.MatchTolerance = 0.1;
+  Drawing.AngleTolerance = 0.2;
+  const std::vector<std::string> lines = platform::ReadLines(MachineFile("drp"));
+  // A line the file does not have keeps its default.
+  double* targets[] = {&Drawing.ShapeTolerance, &Drawing.ChainTolerance, &Drawing.MatchTolerance};
+  const bool inch = Machine.MachineImperial != 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::string value;
+    if (!DefaultsValue(lines, 5 + k, value)) continue;
+    double v = LeadingNumber(value);
+    if (inch) v = RoundDecimalsHalfEven(v * 25.4, 3);
+    *targets[k] = v;
+  }
+  Drawing.AngleTolerance = 0.2;
+}
+
+void ReadRefreshInterval() {
+  Drawing.RedrawRefreshInterval = 0;
+  const std::vector<std::string> lines = platform::ReadLines(MachineFile("drp"));
+  std::string value;
+  if (!DefaultsValue(lines, 10, value)) return;
+  const std::int32_t n = CutToInt32(LeadingNumber(value));
+  Drawing.RedrawRefreshInterval = n < 0 ? 0 : n;
+}
+
+void WriteSnapSettings() {
+  WriteIntegerFile(ProgramFile("Strovdrw.snp"), {{View.SnapOptions[1], View.SnapOptions[2]}, {View.SnapSwitch}});
+}
+
+void WriteShowSettings() {
+  WriteIntegerFile(MachineFile("shw"), {{View.ShowLimits, View.ShowOptions[1], View.ShowOptions[2], View.ShowOptions[3],
+                                         View.ShowOptions[4], View.ShowOptions[5], View.ShowOptions[6]}});
+}
+
+void WriteToolingOptions() {
+  WriteIntegerFile(MachineFile("ast"), {{View.UseAssociativeTooling, View.ApplyLatestToolingAutomatically}});
+}
+
+void ConvertDrawingDefaults() {
+  const std::string path = MachineFile("drp");
+  const std::vector<std::string> lines = platform::ReadLines(path);
+  // A file too short to read line 8 counts as the present layout.
+  if (lines.size() < 8) return;
+  if (UpperText(TrimBlanks(lines[7])).find("MATERIAL") != std::string::npos) return;
+  // The older layout has 16 value lines; a shorter file is left as it is.
+  if (lines.size() < 16) return;
+  std::vector<std::string> converted;
+  for (std::size_t i = 0; i < 7; ++i) converted.push_back(TrimBlanks(lines[i]));
+  converted.push_back(TrimBlanks(lines[14]));
+  converted.push_back("Standard Turret         : None");
+  converted.push_back(TrimBlanks(lines[15]));
+  converted.push_back("******");
+  // Written under a temporary name and put in place only when complete, so
+  // a failed write never leaves a half-converted defaults file.
+  const std::string temporary = ProgramFile("DataCnv.tmp");
+  if (platform::WriteLines(temporary, converted) && !platform::RenameFile(temporary, path))
+    platform::CopyFileTo(temporary, path);  // another file system: the copy is complete
+  platform::DeleteFile(temporary);
+}
