@@ -73,7 +73,7 @@ struct DrawingState {
   std::int32_t RedrawRefreshInterval = 0;  // entities between refreshes; 0 never
 
   ActiveTurretState ActiveTurret;
-  std::int16_t TurretSelection = 0;
+  ActiveTurretState TurretSelection;  // turret chosen in the turret dialogs
 
   // Multi-part work.
   std::int16_t AutoCutActive = 0;

@@ -1,0 +1,168 @@
+#include "workfiles/NewDrawing.h"
+
+#include <vector>
+
+#include "core/Helpers.h"
+#include "core/MaterialSettings.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Files.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/SessionHost.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Startup.h"
+#include "workfiles/StartupSeams.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+struct DrawingDefaults {
+  std::string Material;
+  std::string StandardTurret;
+};
+
+// Lines 1 to 4 and 8, 9 of the drawing defaults. A line the file does not
+// have reads as 0 or an empty text.
+DrawingDefaults ReadDrawingDefaults() {
+  const std::vector<std::string> lines = platform::ReadLines(Machine.MachineFilePrefix + "drp");
+  auto value = [&lines](std::size_t n) {
+    return lines.size() >= n ? core::TextAfterColon(lines[n - 1]) : std::string();
+  };
+  const bool inch = Machine.MachineImperial != 0;
+  Drawing.SheetX = MachineLength(LeadingNumber(value(1)), inch);
+  Drawing.SheetY = MachineLength(LeadingNumber(value(2)), inch);
+  Drawing.DatumOffsetX = MachineLength(LeadingNumber(value(3)), inch);
+  Drawing.DatumOffsetY = MachineLength(LeadingNumber(value(4)), inch);
+  return DrawingDefaults{value(8), value(9)};
+}
+
+void ChooseActiveTurret(const std::string& standard) {
+  if (Material.TurretLayoutCount <= 0) {
+    HostChecked("TurretItem(1)", false);
+    HostEnabled("TurretItem(1)", false);
+    return;
+  }
+  // With saved layouts the item is offered again, after a library without
+  // any had disabled it.
+  HostEnabled("TurretItem(1)", true);
+  if (standard == "NO" || standard == "OFF" || standard == "NONE") {
+    HostChecked("TurretItem(1)", false);
+    return;
+  }
+  const std::vector<std::string> lines = platform::ReadLines(Material.TurretPrefix + "lkp");
+  // The last line of the file is never looked at: a list ends with its
+  // terminator.
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string line = TrimBlanks(lines[i]);
+    if (line == "******" || line.empty()) break;
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) break;
+    const std::string description = TrimBlanks(line.substr(0, comma));
+    if (SameName(description, standard)) {
+      Drawing.ActiveTurret.Number = CutToInt16(LeadingNumber(TrimBlanks(line.substr(comma + 1))));
+      Drawing.ActiveTurret.Description = description;
+    }
+  }
+  if (Drawing.ActiveTurret.Number < 1) {
+    HostChecked("TurretItem(1)", false);
+    core::ClearTurretSelection(Drawing.ActiveTurret);
+  } else {
+    HostChecked("TurretItem(1)", true);
+  }
+}
+
+void SetDefaultTools() {
+  if (Machine.ProfilerPresent) {
+    core::ToolingBlock& profile = Material.DefaultProfileTool;
+    core::ClearToolingBlock(profile);
+    profile.Tooled = -1;
+    profile.Letter = "P";
+    profile.Description = TrimBlanks(Stations.ProfilerStationName);
+    const int station = Stations.ProfilerStation;
+    if (station >= 0 && station <= 64) {
+      profile.StationNumber = Stations.StationTable[station].StationNumber;
+      profile.StationType = Stations.StationTable[station].StationType;
+    }
+    profile.SettingsNumber = 1;
+    if (!Machine.PunchMachine) {
+      core::CopyToolingBlock(profile, Material.DefaultPunchTool);
+      core::ClearToolingBlock(Material.DefaultPierceTool);
+    }
+  } else {
+    core::ClearToolingBlock(Material.DefaultProfileTool);
+    core::ClearToolingBlock(Material.DefaultPierceTool);
+  }
+}
+
+// Every turret station 1 to 60 has all its places free again.
+void FreeAllStations() {
+  for (int n = 1; n <= 60; ++n) Stations.StationTable[n].Free = Stations.StationTable[n].Capacity;
+}
+
+}  // namespace
+
+core::EntityRecord NewHeaderRecord() {
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.Name = "Sheet";
+  header.Text = Material.MaterialName;
+  header.RecordCount = 1;
+  header.StatusCode = 0;
+  header.Params[1] = Drawing.SheetX;
+  header.Params[2] = Drawing.SheetY;
+  header.Params[3] = Material.SheetThickness;
+  header.Params[4] = Drawing.DatumOffsetX;
+  header.Params[5] = Drawing.DatumOffsetY;
+  header.EndComp = Machine.Quadrant;
+  return header;
+}
+
+bool NewDrawing(const std::string& materialName) {
+  const DrawingDefaults defaults = ReadDrawingDefaults();
+
+  const std::string asked = TrimBlanks(materialName).empty() ? defaults.Material : materialName;
+  std::string chosen = "Default";
+  if (!TrimBlanks(asked).empty() && MaterialFileExists(asked)) chosen = TrimBlanks(asked);
+  else if (!defaults.Material.empty() && MaterialFileExists(defaults.Material)) chosen = defaults.Material;
+  if (!Config.FullSystem) Material.MaterialName = chosen;
+  SelectMaterial(chosen);
+  HostCaption(MainCaption());
+
+  ChooseActiveTurret(defaults.StandardTurret);
+
+  Drawing.JobName.clear();
+  Drawing.SuggestedJobName.clear();
+  Drawing.JobPath.clear();
+  Command.MarkedCount = 0;
+  Command.CommandCode = 0;
+  Command.SavedCommandCode = 0;
+  View.Zoomed = 0;
+  Command.LastCompensation = 0;
+  Drawing.ClampsSet = 0;
+  Drawing.MultiPartSheet = 0;
+  View.ZoomWindow = {};
+
+  // The old work file goes with every companion file (snap files, bend
+  // association files, lists).
+  WorkFiles.Main.Close();
+  const std::string workFile = workfiles::MainWorkFilePath();
+  platform::WriteLines(workFile, {});
+  workfiles::DeleteFilesOfStem(Work.DrawMainStem);
+  if (!workfiles::OpenMainWorkFile()) return false;
+
+  FreeAllStations();
+  SetDefaultTools();
+
+  Drawing.RecordCount = 1;
+  Drawing.StoredRecordCount = 1;
+  if (!workfiles::WriteRecord(WorkFiles.Main, 1, NewHeaderRecord())) return false;
+  WorkFiles.Main.Flush();
+
+  ClearSheetTransform();
+  ResetSheetScan();
+  Command.CurrentX = Command.CurrentY = 0;
+  Drawing.DrawingSaved = -1;
+  Drawing.BendAllowancesInForce = 0;
+  return true;
+}

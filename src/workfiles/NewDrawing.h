@@ -1,0 +1,14 @@
+#pragma once
+// A new empty drawing in the main work file: drawing defaults, material,
+// caption, active turret, the state of one drawing, and the header record.
+
+#include <string>
+
+#include "core/EntityRecord.h"
+
+// Starts a new drawing; an empty name asks for the default material of the
+// drawing defaults. False when the work file cannot be made anew.
+bool NewDrawing(const std::string& materialName);
+
+// The header record as a new drawing writes it, from the current state.
+core::EntityRecord NewHeaderRecord();

@@ -1,0 +1,127 @@
+#include "workfiles/Startup.h"
+
+#include <cstdio>
+
+#include "core/Helpers.h"
+#include "core/MachineFiles.h"
+#include "core/Settings.h"
+#include "core/StartupConfig.h"
+#include "workfiles/Colours.h"
+#include "workfiles/NewDrawing.h"
+#include "workfiles/SessionHost.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/UserSettings.h"
+
+std::string MainCaption() {
+  char version[32];
+  std::snprintf(version, sizeof version, "%.1f", ProgramVersion);
+  return std::string("Strovdraw  (") + version + ") :   " + Machine.MachineName + "  -  " + Material.MaterialTitle;
+}
+
+bool InitSession(const std::string& folder) {
+  // Start from the zero state: every piece that start-up does not set
+  // starts at 0, an empty text or a cleared record.
+  ResetSettings();
+  ClearSessionState();
+  Colours.Reset();
+
+  if (!ReadStartupConfig(folder)) {
+    Config.StartupError = "Strovane.cfg is missing or has fewer than five lines";
+    return false;
+  }
+  Work.DrawMainStem = Config.ProgramDir + "DrawMain";
+  Work.DrawPartStem = Config.ProgramDir + "DrawPart";
+  Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
+  Work.DrawIToolStem = Config.ProgramDir + "DrawITool";
+
+  ITool.ToolingWindowOpen = 0;
+  View.DrawingLibraryTooling = 0;
+  View.LibraryRecordTooled = 0;
+  View.LibraryShapeCompensation = 0;
+  View.DrawingShapeOutline = 0;
+  View.ShapePreviewRecordTooled = 0;
+  View.ShapePreviewCompensation = 0;
+  View.PartDrawActive = 0;
+  View.PartDrawMarked = 0;
+  Command.ReorderOpen = 0;
+
+  if (!LoadMachine(Config.MachineNumber, Config.JobSubDir)) return false;
+  if (Machine.DrillMachine) Machine.PunchMachine = -1;
+  HostCaption(MainCaption());
+  ResetSession();
+  LoadColours();
+  ClearUndoSet();
+  ClearRedoSet();
+  return NewDrawing("");
+}
+
+void ResetSession() {
+  Command.CornerCommandNames = {"", "Chamfer", "Fillet", "Loop"};
+  Command.InputMode = 1;
+  View.DrawingShapeOutline = 0;
+  View.PrintRenderActive = 0;
+  core::ClearTurretSelection(Drawing.TurretSelection);
+  core::ClearTurretSelection(Drawing.ActiveTurret);
+  Command.InputFormLeft = Command.InputFormTop = -999.0f;
+  Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;
+  Command.TurretViewLeft = Command.TurretViewTop = -999.0f;
+
+  ConvertDrawingDefaults();
+  Machine.InchUnits = Machine.MachineImperial;
+  HostChecked("CoordSysItem(1)", Machine.InchUnits == 0);
+  HostChecked("CoordSysItem(2)", Machine.InchUnits != 0);
+
+  ReadDrawingTolerances();
+  ReadRefreshInterval();
+  ReadTransferPaths();
+  ReadSnapSettings();
+  ReadShowSettings();
+  ReadBendOptions();
+  ReadToolingOptions();
+  ReadDigitiserSetting();
+  ReadBitmapSettings();
+
+  Drawing.MultiPartSheet = 0;
+  Drawing.AutoCutActive = 0;
+  View.DxfExportActive = 0;
+  View.BitmapRenderActive = 0;
+  View.BufferRenderActive = 0;
+  View.StepRedrawMode = 0;
+  View.StepRedrawGo = 0;
+  Command.CommandStep = 0;
+
+  // The snap markers of the main window: the step points and their shown
+  // flag are cleared here; hiding the marker controls belongs to the
+  // renderer.
+  Command.StepPoints = {};
+  Command.StepPointsShown = 0;
+
+  core::ClearToolingBlock(Material.DefaultPunchTool);
+  core::ClearEntity(Command.CurrentEntity);
+  Drawing.JobPath.clear();
+  Drawing.SuggestedJobName.clear();
+  Command.LastPathX = Machine.StartPositionX;
+  Command.LastPathY = Machine.StartPositionY;
+  Command.CurrentX = Command.CurrentY = 0;
+  Drawing.DrawingSaved = -1;
+  Command.PickedEntity = 0;
+  Command.MarkedCount = 0;
+  Command.CommandCode = 0;
+  Command.SavedCommandCode = 0;
+  Command.CanvasBusy = 0;
+  Command.EditingExisting = 0;
+  Drawing.ClampsSet = 0;
+  Command.ApplyFlag = 0;
+  Command.CancelRequested = 0;
+  Command.LastFunctionValue = 0;
+  Command.LastGeometryDialog = 1;
+  Command.LastCompensation = 0;
+  View.Zoomed = 0;
+  View.ZoomWindow = {};
+
+  Work.UntoolPrefix = Config.InstallDir + "Undo\\Untool";
+  Work.RetoolPrefix = Config.InstallDir + "Undo\\Retool";
+  Work.UndrawPrefix = Config.InstallDir + "Undo\\Undraw";
+  Work.RedrawPrefix = Config.InstallDir + "Undo\\Redraw";
+}
