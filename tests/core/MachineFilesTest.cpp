@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "ProgramFolder.h"
+#include "SettingsFixture.h"
+#include "core/MachineFiles.h"
+#include "core/Settings.h"
+#include "core/StationTable.h"
+
+using settingstest::MachineSpec;
+using testsupport::ProgramFolder;
+
+namespace {
+
+bool Load(const ProgramFolder& f, const MachineSpec& spec) {
+  settingstest::WriteMachine(f, spec);
+  settingstest::PointConfigAt(f);
+  return LoadMachine(1, "Strovane");
+}
+
+}  // namespace
+
+TEST(MachineFiles, ImperialLengthsBecomeMillimetresRoundedToThreeDecimals) {
+  ProgramFolder f;
+  MachineSpec spec;
+  spec.Imperial = true;
+  ASSERT_TRUE(Load(f, spec)) << Config.StartupError;
+  EXPECT_EQ(Machine.MachineImperial, -1);
+  EXPECT_EQ(Machine.InchUnits, -1);
+  EXPECT_FLOAT_EQ(Machine.MaxSheetX, 1219.2f);
+  EXPECT_FLOAT_EQ(Machine.MaxSheetY, 2438.4f);
+  EXPECT_FLOAT_EQ(Machine.StartPositionX, 25.403f);
+  EXPECT_FLOAT_EQ(Machine.PathMarkOffset[1], 12.7f);
+  EXPECT_FLOAT_EQ(Machine.ClampRanges[1].Min, 254.0f);
+  EXPECT_FLOAT_EQ(Machine.ClampRanges[1].Max, 508.0f);
+  // Counts and codes are never converted.
+  EXPECT_EQ(Machine.TurretStationCount, 2);
+  EXPECT_EQ(Machine.ClampCount, 1);
+}
+
+TEST(MachineFiles, MetricMachineReadsEveryParameterLine) {
+  ProgramFolder f;
+  ASSERT_TRUE(Load(f, MachineSpec{})) << Config.StartupError;
+  EXPECT_EQ(Machine.MachineName, "Test Press");
+  EXPECT_EQ(Machine.MachineFolder, "Test");
+  EXPECT_EQ(Machine.SettingsProgram, "Setter");
+  EXPECT_EQ(Machine.MachineFilePrefix, f.Data() + "Data\\Test.");
+  EXPECT_EQ(Machine.MaterialDir, f.Data() + "Material\\Test\\");
+  EXPECT_EQ(Machine.Quadrant, 1);
+  EXPECT_FLOAT_EQ(Machine.MaxSheetX, 48.0f);
+  EXPECT_FLOAT_EQ(Machine.LimitMinX, -1.0f);
+  EXPECT_FLOAT_EQ(Machine.LimitMaxY, 50.0f);
+  EXPECT_EQ(Machine.RepositionAvailable, -1);  // "yes" compared upper-cased
+  EXPECT_FLOAT_EQ(Machine.RepositionStroke, 40.0f);
+  EXPECT_FLOAT_EQ(Machine.RepositionMargin, 4.0f);
+  EXPECT_EQ(Machine.MachineImperial, 0);
+  // Folders and files made on the first load.
+  EXPECT_EQ(f.Read("data/Material/Test/Stock.lst"), "******\r\n");
+  EXPECT_TRUE(f.Exists("data/Tools/Test"));
+  EXPECT_TRUE(f.Exists("data/Shapes/Test/Rad-Rect/Outside"));
+  EXPECT_TRUE(f.Exists("jobs/Test/Strovane"));
+  EXPECT_EQ(Config.JobSubDir, "Strovane");
+  EXPECT_EQ(f.Read("data/Data/Test.xpt").substr(0, 12), "0\r\nprg\r\n3\r\n2");
+}
+
+TEST(MachineFiles, TypeCodeGivesTheMachineClass) {
+  struct Case {
+    const char* type;
+    int punch, drill, profiler, combination;
+  } cases[] = {{"20", -1, 0, 0, 0}, {"25", -1, 0, -1, -1}, {"5", 0, 0, -1, 0}, {"45", 0, -1, 0, 0}};
+  for (const Case& c : cases) {
+    ProgramFolder f;
+    MachineSpec spec;
+    spec.Type = c.type;
+    ASSERT_TRUE(Load(f, spec)) << c.type << " " << Config.StartupError;
+    EXPECT_EQ(Machine.PunchMachine, c.punch) << c.type;
+    EXPECT_EQ(Machine.DrillMachine, c.drill) << c.type;
+    EXPECT_EQ(Machine.ProfilerPresent, c.profiler) << c.type;
+    EXPECT_EQ(Machine.CombinationMachine, c.combination) << c.type;
+  }
+}
+
+TEST(MachineFiles, NameKeywordsInAnyCase) {
+  struct Case {
+    const char* name;
+    int rhodes, behrens;
+  } cases[] = {{"quartz Rhodes mk1", 1, 0}, {"QUARTZ RHODES", 2, 0}, {"Rhodes", 0, 0}, {"ibh Behrens", 0, -1}};
+  for (const Case& c : cases) {
+    ProgramFolder f;
+    MachineSpec spec;
+    spec.Name = c.name;
+    ASSERT_TRUE(Load(f, spec));
+    EXPECT_EQ(Machine.RhodesMark, c.rhodes) << c.name;
+    EXPECT_EQ(Machine.BehrensMachine, c.behrens) << c.name;
+  }
+}
+
+TEST(MachineFiles, ALineWithoutColonIsTakenWhole) {
+  ProgramFolder f;
+  MachineSpec spec;
+  settingstest::WriteMachine(f, spec);
+  std::vector<std::string> lines = settingstest::MachineLines(spec);
+  lines[2] = "21";            // tool places: the number alone
+  lines[3] = "Quadrant 3";    // a label and a number without colon
+  lines[20] = "Clamps : 0";   // no clamp lines are read
+  lines.resize(23);
+  f.Write("data/Data/Test.mch", lines);
+  settingstest::PointConfigAt(f);
+  ASSERT_TRUE(LoadMachine(1, "")) << Config.StartupError;
+  EXPECT_EQ(Machine.TurretStationCount, 21);
+  EXPECT_EQ(Machine.Quadrant, 0);
+  EXPECT_EQ(Machine.ClampCount, 0);
+}
+
+TEST(MachineFiles, AShortMachineFileOrAnUnknownMachineStopsStartUp) {
+  ProgramFolder f;
+  MachineSpec spec;
+  settingstest::WriteMachine(f, spec);
+  std::vector<std::string> lines = settingstest::MachineLines(spec);
+  lines.resize(24);  // clamp 1 asks for two lines, one is there
+  f.Write("data/Data/Test.mch", lines);
+  settingstest::PointConfigAt(f);
+  EXPECT_FALSE(LoadMachine(1, ""));
+  EXPECT_FALSE(Config.StartupError.empty());
+
+  f.Write("data/Data/Test.mch", {"title", "Type : 21"});
+  EXPECT_FALSE(LoadMachine(1, ""));
+  EXPECT_FALSE(LoadMachine(5, ""));
+  EXPECT_EQ(Machine.MachineName, "");
+}
+
+TEST(MachineFiles, WithoutFullSystemNoParameterIsRead) {
+  ProgramFolder f;
+  settingstest::WriteMachine(f, MachineSpec{});
+  settingstest::PointConfigAt(f, /*fullSystem=*/false);
+  ASSERT_TRUE(LoadMachine(1, ""));
+  EXPECT_EQ(Machine.MachineName, "Test Press");
+  EXPECT_EQ(Machine.MachineType, 0);
+  EXPECT_FLOAT_EQ(Machine.MaxSheetX, 0.0f);
+  EXPECT_FALSE(f.Exists("data/Material/Test"));
+}
+
+TEST(MachineFiles, AnExistingExportFileIsKept) {
+  ProgramFolder f;
+  f.Write("data/Data/Test.xpt", {"mine"});
+  ASSERT_TRUE(Load(f, MachineSpec{}));
+  EXPECT_EQ(f.Read("data/Data/Test.xpt"), "mine\r\n");
+}
+
+TEST(NumberAfterKeyword, ReadsTheNumberAfterTheKeyword) {
+  struct Case {
+    const char* text;
+    const char* keyword;
+    double value;
+    int missing;
+  } cases[] = {{"B03", "B", 3, 0},   {"BMP", "B", 0, -1},        {"ROUND R5", "R", 5, 0},
+               {"ROUND", "R", 0, -1}, {"X = 2.5mm", "=", 2.5, 0}, {"no key", "Q", 0, -1}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(NumberAfterKeyword(c.text, c.keyword), c.value) << c.text;
+    EXPECT_EQ(Machine.KeywordValueMissing, c.missing) << c.text;
+  }
+}
+
+TEST(Stations, TableAndPlacesFromTheirFiles) {
+  ProgramFolder f;
+  MachineSpec spec;
+  spec.Imperial = true;
+  spec.Stations = {"1, Head Without Capacity, 1, 0, 0, 0",
+                   "2, A Very Long Station Name Indeed, 10, 2, 1.5, 3",
+                   "3, Plasma, 5, 0, 0, 1",
+                   "62, High, 10, 1, 1, 1",
+                   "******"};
+  spec.Places = {"1, 7, 2, T1, note", "2, 0, 70, Far, ", "3, 0, 62, T3, ", "******"};
+  ASSERT_TRUE(Load(f, spec)) << Config.StartupError;
+  const StationRecord& s2 = Stations.StationTable[2];
+  EXPECT_EQ(s2.StationName, "A Very Long Statio");
+  EXPECT_FLOAT_EQ(s2.ZoneX, 50.8f);
+  EXPECT_FLOAT_EQ(s2.ZoneY, 38.1f);
+  EXPECT_EQ(s2.Free, 3);
+  EXPECT_EQ(Stations.StationTable[3].StationName, "Plasma            ");
+  // The head without capacity fills its entry but is not the profile head.
+  EXPECT_EQ(Stations.StationTable[1].StationType, 1);
+  EXPECT_EQ(Stations.ProfilerStation, 3);
+  EXPECT_EQ(Stations.ProfilerStationName, "Plasma");
+  EXPECT_EQ(Stations.StationTable[62].StationNumber, 62);
+  // The place naming station 70 has no station: it is left out.
+  ASSERT_EQ(Stations.SortStationList.size(), 3u);
+  EXPECT_EQ(Stations.SortStationList[1].PlaceData, 7);
+  EXPECT_EQ(Stations.SortStationList[1].StationType, 10);
+  EXPECT_EQ(Stations.SortStationList[1].PlaceNote, "note");
+  EXPECT_EQ(Stations.SortStationList[1].Available, -1);
+  EXPECT_EQ(Stations.SortStationList[2].StationNumber, 62);
+}
+
+TEST(Stations, ProfilingMachineReadsNoTurretAndBrokenLinesEndTheList) {
+  ProgramFolder f;
+  MachineSpec spec;
+  spec.Type = "5";
+  spec.Stations = {"1, Plasma, 1, 0, 0, 1", "2, Short", "0, Ends, 10, 0, 0, 1", "3, After, 10, 0, 0, 1"};
+  spec.Places = {"garbage"};
+  ASSERT_TRUE(Load(f, spec));
+  EXPECT_EQ(Stations.StationTable[2].StationName, "Short             ");
+  EXPECT_EQ(Stations.StationTable[2].Capacity, 0);
+  EXPECT_EQ(Stations.StationTable[3].StationNumber, 0);
+  EXPECT_EQ(Stations.SortStationList.size(), 1u);
+}
+
+TEST(Stations, ReloadMakesEveryPlaceFreeAgain) {
+  ProgramFolder f;
+  ASSERT_TRUE(Load(f, MachineSpec{}));
+  Stations.StationTable[2].Free = 0;
+  Stations.SortStationList[1].Available = 0;
+  ASSERT_TRUE(LoadStationsAndTurrets());
+  EXPECT_EQ(Stations.StationTable[2].Free, 2);
+  EXPECT_EQ(Stations.SortStationList[1].Available, -1);
+}
+
+TEST(Stations, AMissingTurretFileStopsStartUpOnAPunchingMachine) {
+  ProgramFolder f;
+  settingstest::WriteMachine(f, MachineSpec{});
+  std::filesystem::remove(f.temp.path() / "data/Data/Test.trt");
+  settingstest::PointConfigAt(f);
+  EXPECT_FALSE(LoadMachine(1, ""));
+}
