@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ProgramFolder.h"
+#include "core/Bytes.h"
+#include "core/EntityRecord.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/Colours.h"
+#include "workfiles/DrillCaptions.h"
+#include "workfiles/NewDrawing.h"
+#include "workfiles/SessionHost.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Startup.h"
+#include "workfiles/WorkFiles.h"
+
+using testsupport::ProgramFolder;
+
+namespace {
+
+// A fresh installation on the sample data, with the main window's ticks and
+// caption recorded.
+struct SampleInstall {
+  ProgramFolder f;
+  std::map<std::string, bool> checked, enabled;
+  std::string caption;
+
+  explicit SampleInstall(const std::string& machineNumber = "1") {
+    f.CopySample();
+    f.MarkFullSystem();
+    f.WriteConfig(machineNumber);
+    MainHost.SetCaption = [this](const std::string& c) { caption = c; };
+    MainHost.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
+    MainHost.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
+  }
+  ~SampleInstall() {
+    WorkFiles.Main.Close();
+    MainHost = SessionHost{};
+  }
+  bool Start() { return InitSession(f.Prog()); }
+};
+
+}  // namespace
+
+TEST(Startup, SampleDataStartsIntoAnEmptyDrawing) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+
+  EXPECT_EQ(Config.FullSystem, -1);
+  EXPECT_EQ(Machine.MachineName, "Demo Turret Press");
+  EXPECT_EQ(Machine.MachineType, 21);
+  EXPECT_EQ(Machine.PunchMachine, -1);
+  EXPECT_EQ(Machine.CombinationMachine, -1);
+  EXPECT_EQ(Machine.TurretStationCount, 20);
+  EXPECT_EQ(Machine.ClampCount, 2);
+  EXPECT_EQ(Stations.ProfilerStation, 1);
+  EXPECT_EQ(Stations.ProfilerStationName, "Plasma Head");
+  EXPECT_EQ(Stations.StationTable[2].Capacity, 6);
+  EXPECT_EQ(Stations.SortStationList.size(), 21u);
+  EXPECT_EQ(Material.MaterialName, "Mild Steel 1.5");
+  EXPECT_FLOAT_EQ(Material.SheetThickness, 1.5f);
+  EXPECT_EQ(Material.ToolLibraryName, "Full Library");
+  EXPECT_EQ(Material.LibraryDefaults[4].ToolNumber, 4);
+  EXPECT_TRUE(Material.DefaultPierceTool.Letter == "A");
+  EXPECT_TRUE(Material.DefaultProfileTool.Letter == "P");
+  EXPECT_EQ(Material.DefaultProfileTool.StationNumber, 1);
+  EXPECT_EQ(Material.DefaultProfileTool.Description.Trimmed(), "Plasma Head");
+  EXPECT_EQ(s.caption, "Strovdraw  (1.0) :   Demo Turret Press  -  Mild Steel 1.5");
+  EXPECT_EQ(Config.JobSubDir, "Strovane");
+
+  EXPECT_EQ(Drawing.RecordCount, 1);
+  EXPECT_EQ(Drawing.StoredRecordCount, 1);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_EQ(Command.InputMode, 1);
+  EXPECT_EQ(Command.LastGeometryDialog, 1);
+  for (float place : {Command.InputFormLeft, Command.InputFormTop, Command.ToolingFormLeft, Command.ToolingFormTop,
+                      Command.TurretViewLeft, Command.TurretViewTop})
+    EXPECT_FLOAT_EQ(place, -999.0f);
+  EXPECT_EQ(Command.CornerCommandNames[2], "Fillet");
+  EXPECT_DOUBLE_EQ(Drawing.MatchTolerance, 0.01);
+  EXPECT_EQ(Work.UndrawPrefix, s.f.Prog() + "Undo\\Undraw");
+  EXPECT_EQ(Work.DrawMainStem, s.f.Prog() + "DrawMain");
+  EXPECT_TRUE(s.checked["CoordSysItem(1)"]);
+  EXPECT_FALSE(s.checked["CoordSysItem(2)"]);
+  EXPECT_FALSE(s.checked["TurretItem(1)"]);
+  EXPECT_EQ(Drawing.ActiveTurret.Number, 0);
+
+  // The work file holds the header alone, byte for byte as a new drawing
+  // writes it.
+  const std::string bytes = s.f.Read("prog/DrawMain.drw");
+  ASSERT_EQ(bytes.size(), 518u);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  EXPECT_EQ(core::GetInt16LE(b + 0), 100);
+  EXPECT_EQ(bytes.substr(2, 18), "Sheet             ");
+  EXPECT_EQ(bytes.substr(20, 72), "Mild Steel 1.5" + std::string(58, ' '));
+  EXPECT_EQ(core::GetInt32LE(b + 94), 1);    // record count
+  EXPECT_EQ(core::GetInt16LE(b + 98), 0);    // status code
+  EXPECT_FLOAT_EQ(core::GetFloatLE(b + 150), 1000.0f);  // sheet X
+  EXPECT_FLOAT_EQ(core::GetFloatLE(b + 154), 500.0f);   // sheet Y
+  EXPECT_FLOAT_EQ(core::GetFloatLE(b + 158), 1.5f);     // thickness
+  EXPECT_FLOAT_EQ(core::GetFloatLE(b + 210), 0.0f);     // default nibble increment, filled later
+  EXPECT_EQ(core::GetInt16LE(b + 256), 1);    // quadrant
+  EXPECT_EQ(b[292], ' ');                     // no tool
+}
+
+TEST(Startup, FirstStartWritesTheSettingsFilesFromTheirDefaults) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start());
+  const std::map<std::string, std::string> expected = {
+      {"prog/Strovdrw.snp", "-1,0\r\n-1\r\n******\r\n"},
+      {"data/Data/Demo.shw", "0,-1,-1,0,0,0,0\r\n******\r\n"},
+      {"data/Data/Demo.bnd", "-1,0\r\n******\r\n"},
+      {"data/Data/Demo.ast", "0,0\r\n******\r\n"},
+      {"prog/Drwbmp.cfg", "0,0\r\n******\r\n"},
+      {"prog/Import.pth", "******\r\n"},
+      {"prog/Export.pth", "******\r\n"},
+  };
+  for (const auto& [file, text] : expected) EXPECT_EQ(s.f.Read(file), text) << file;
+  EXPECT_EQ(s.f.Read("prog/Strovane.col").substr(0, 14), "Background, 0 ");
+  EXPECT_EQ(Colours.ContrastColour, 16777215);
+  EXPECT_EQ(View.SnapSwitch, -1);
+  EXPECT_EQ(ITool.ToolingSnapSwitch, -1);
+  EXPECT_EQ(View.DigitiserAvailable, -1);
+  EXPECT_TRUE(s.enabled["DigitiserItem"]);
+}
+
+TEST(Startup, AnImperialDrillingMachineStartsInInchesAndPunching) {
+  SampleInstall s;
+  s.f.Write("data/Data/Demo.msr", {"Measuring System : Imperial", "******"});
+  std::string mch = s.f.Read("data/Data/Demo.mch");
+  mch.replace(mch.find(": 21"), 4, ": 45");
+  s.f.WriteRaw("data/Data/Demo.mch", mch);
+  s.f.Write("data/Data/Demo.drp", {"Sheet X : 48", "Sheet Y : 96", "Datum X : 1", "Datum Y : 0", "Shape : 0.004",
+                                   "Chain : 0.1", "Match : 0.1", "Material : Stainless 1.0", "Standard Turret : NO",
+                                   "Refresh : -5", "******"});
+  s.f.Write("data/Material/Demo/Stainless 1.0.mtl",
+            {"t", "1", "T : 1", "3", "4", "5", "Library : Full Library", "Increment : 0.2", "Cut : 1"});
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  EXPECT_EQ(Machine.DrillMachine, -1);
+  EXPECT_EQ(Machine.PunchMachine, -1);
+  EXPECT_EQ(Machine.InchUnits, -1);
+  EXPECT_TRUE(s.checked["CoordSysItem(2)"]);
+  EXPECT_FALSE(s.checked["CoordSysItem(1)"]);
+  EXPECT_FLOAT_EQ(Drawing.SheetX, 1219.2f);
+  EXPECT_FLOAT_EQ(Drawing.SheetY, 2438.4f);
+  EXPECT_FLOAT_EQ(Drawing.DatumOffsetX, 25.4f);
+  EXPECT_DOUBLE_EQ(Drawing.ShapeTolerance, 0.102);
+  EXPECT_EQ(Drawing.RedrawRefreshInterval, 0);
+  EXPECT_EQ(Material.MaterialName, "Stainless 1.0");
+  EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, 0.2f);
+  // Mild steel was also in the sample: a drilling machine's profile flags
+  // stay clear.
+  EXPECT_EQ(Machine.ProfilerPresent, 0);
+
+  std::map<std::string, std::string> captions;
+  SetDrillMenuCaptions([&](const std::string& c, const std::string& t) { captions[c] = t; });
+  EXPECT_EQ(captions["PatternMenu"], "Drill Patterns");
+  EXPECT_EQ(captions["PunchMenu"], "&Single Drill");
+  EXPECT_EQ(captions["PunchItem(1)"], "&Cartesian Drill");
+  EXPECT_EQ(captions["PunchItem(2)"], "&Polar Drill");
+}
+
+TEST(Startup, PunchingMachinesKeepThePunchCaptions) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start());
+  int calls = 0;
+  SetDrillMenuCaptions([&](const std::string&, const std::string&) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Startup, MissingConfigurationOrMachineFileStopsWithAReason) {
+  SampleInstall s;
+  std::filesystem::remove(s.f.temp.path() / "prog/Strovane.cfg");
+  EXPECT_FALSE(s.Start());
+  EXPECT_FALSE(Config.StartupError.empty());
+  s.f.WriteConfig();
+  std::filesystem::remove(s.f.temp.path() / "data/Data/Demo.stn");
+  EXPECT_FALSE(s.Start());
+  EXPECT_NE(Config.StartupError.find("Demo.stn"), std::string::npos);
+}
+
+TEST(NewDrawing, MaterialChoiceFallsBack) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(NewDrawing("Stainless 1.0"));
+  EXPECT_EQ(Material.MaterialName, "Stainless 1.0");
+  ASSERT_TRUE(NewDrawing("Copper"));
+  EXPECT_EQ(Material.MaterialName, "Mild Steel 1.5");
+  std::filesystem::remove(s.f.temp.path() / "data/Material/Demo/Mild Steel 1.5.mtl");
+  ASSERT_TRUE(NewDrawing("Copper"));
+  EXPECT_EQ(Material.MaterialName, "Default");
+  EXPECT_EQ(s.caption, "Strovdraw  (1.0) :   Demo Turret Press  -  Default");
+}
+
+TEST(NewDrawing, ActiveTurretFromTheStandardTurretOfTheDefaults) {
+  SampleInstall s;
+  const std::string turrets = "data/Turrets/Demo/Full Library.lkp";
+  s.f.Write(turrets, {"Production, 2", "none, 3", "Last, 4"});
+  ASSERT_TRUE(s.Start());
+  // "None" is not one of NO, OFF, NONE: the index is searched in any case.
+  EXPECT_EQ(Drawing.ActiveTurret.Number, 3);
+  EXPECT_TRUE(s.checked["TurretItem(1)"]);
+
+  std::string drp = s.f.Read("data/Data/Demo.drp");
+  drp.replace(drp.find(": None"), 6, ": NONE");
+  s.f.WriteRaw("data/Data/Demo.drp", drp);
+  ASSERT_TRUE(NewDrawing(""));
+  EXPECT_EQ(Drawing.ActiveTurret.Number, 3);  // left as it was
+  EXPECT_FALSE(s.checked["TurretItem(1)"]);
+
+}
+
+TEST(NewDrawing, ALastIndexLineWithoutEndMarkerIsNeverActive) {
+  SampleInstall s;
+  s.f.Write("data/Turrets/Demo/Full Library.lkp", {"Production, 2", "Last, 4"});
+  std::string drp = s.f.Read("data/Data/Demo.drp");
+  drp.replace(drp.find(": None"), 6, ": Last");
+  s.f.WriteRaw("data/Data/Demo.drp", drp);
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(Drawing.ActiveTurret.Number, 0);
+  EXPECT_FALSE(s.checked["TurretItem(1)"]);
+  EXPECT_TRUE(s.enabled["TurretItem(1)"]);
+}
+
+TEST(NewDrawing, CompanionFilesOfTheOldWorkFileAreGone) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start());
+  core::EntityRecord punch;
+  punch.Type = core::TypePunch;
+  workfiles::WriteRecord(WorkFiles.Main, 2, punch);
+  s.f.WriteRaw("prog/DrawMain.b01", "bend");
+  s.f.WriteRaw("prog/DrawMain.snp", "snap");
+  ASSERT_TRUE(NewDrawing(""));
+  EXPECT_FALSE(s.f.Exists("prog/DrawMain.b01"));
+  EXPECT_FALSE(s.f.Exists("prog/DrawMain.snp"));
+  EXPECT_EQ(s.f.Read("prog/DrawMain.drw").size(), 518u);
+  EXPECT_EQ(NewHeaderRecord().RecordCount, 1);
+}
