@@ -84,7 +84,7 @@ bool WriteToolLibrary(const std::string& prefix) {
     const std::string path = prefix + letter;
     platform::DeleteFile(path);
     platform::RecordFile file;
-    if (!file.Open(path, kToolRecordSize)) return false;
+    if (!file.Open(path, kToolRecordBytes)) return false;
     long n = 0;
     for (const SampleTool& tool : kTools)
       if (tool.Letter == letter && !file.Put(++n, ToolRecordToBytes(MakeRecord(tool)))) return false;
@@ -110,7 +110,7 @@ bool WriteToolLibrary(const std::string& prefix) {
   const std::string dft = prefix + "dft";
   platform::DeleteFile(dft);
   platform::RecordFile defaults;
-  if (!defaults.Open(dft, kLibraryDefaultRecordSize)) return false;
+  if (!defaults.Open(dft, kLibraryDefaultRecordBytes)) return false;
   const LibraryDefaultRecord records[] = {slitting, ySlitting, unused, round};
   for (long n = 1; n <= 4; ++n)
     if (!defaults.Put(n, LibraryDefaultToBytes(records[n - 1]))) return false;

@@ -105,7 +105,7 @@ void ReadLibraryDefaults() {
   const std::string path = Material.ToolLibraryPrefix + "dft";
   for (int attempt = 0; attempt < 2; ++attempt) {
     platform::RecordFile file;
-    bool ok = file.Open(path, kLibraryDefaultRecordSize);
+    bool ok = file.Open(path, kLibraryDefaultRecordBytes);
     std::vector<std::uint8_t> bytes;
     for (int n = 1; ok && n <= 4; ++n) {
       ok = file.Get(n, bytes);

@@ -34,7 +34,7 @@ void WriteToolRecord(const ToolRecord& r, std::uint8_t* b) {
 }
 
 ToolRecord ToolRecordFromBytes(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> full(kToolRecordSize, 0);
+  std::vector<std::uint8_t> full(kToolRecordBytes, 0);
   for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
   ToolRecord r;
   ReadToolRecord(full.data(), r);
@@ -42,7 +42,7 @@ ToolRecord ToolRecordFromBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> ToolRecordToBytes(const ToolRecord& record) {
-  std::vector<std::uint8_t> bytes(kToolRecordSize, 0);
+  std::vector<std::uint8_t> bytes(kToolRecordBytes, 0);
   WriteToolRecord(record, bytes.data());
   return bytes;
 }
@@ -70,7 +70,7 @@ void WriteLibraryDefault(const LibraryDefaultRecord& r, std::uint8_t* b) {
 }
 
 LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> full(kLibraryDefaultRecordSize, 0);
+  std::vector<std::uint8_t> full(kLibraryDefaultRecordBytes, 0);
   for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
   LibraryDefaultRecord r;
   ReadLibraryDefault(full.data(), r);
@@ -78,7 +78,7 @@ LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& by
 }
 
 std::vector<std::uint8_t> LibraryDefaultToBytes(const LibraryDefaultRecord& record) {
-  std::vector<std::uint8_t> bytes(kLibraryDefaultRecordSize, 0);
+  std::vector<std::uint8_t> bytes(kLibraryDefaultRecordBytes, 0);
   WriteLibraryDefault(record, bytes.data());
   return bytes;
 }
@@ -113,7 +113,7 @@ std::vector<ToolRecord> ReadToolLibraryFile(const std::string& path) {
   std::vector<ToolRecord> records;
   if (!platform::FileExists(path)) return records;
   platform::RecordFile file;
-  if (!file.Open(path, kToolRecordSize)) return records;
+  if (!file.Open(path, kToolRecordBytes)) return records;
   const long count = file.Count();
   std::vector<std::uint8_t> bytes;
   for (long n = 1; n <= count; ++n) {

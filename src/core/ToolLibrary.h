@@ -35,8 +35,8 @@ struct LibraryDefaultRecord {
   bool operator==(const LibraryDefaultRecord&) const = default;
 };
 
-constexpr int kToolRecordSize = 89;
-constexpr int kLibraryDefaultRecordSize = 47;
+constexpr int kToolRecordBytes = 89;
+constexpr int kLibraryDefaultRecordBytes = 47;
 
 void ReadToolRecord(const std::uint8_t* bytes, ToolRecord& record);
 void WriteToolRecord(const ToolRecord& record, std::uint8_t* bytes);

@@ -11,7 +11,7 @@
 #include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
-#include "workfiles/StartupSeams.h"
+#include "canvas/SheetTransform.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
-#include "workfiles/StartupSeams.h"
+#include "canvas/CommandKeys.h"
 
 namespace {
 

@@ -151,7 +151,7 @@ TEST(Material, LibraryDefaultsAreReadFromTheirRecords) {
   def.ToolName = "Round 10";
   def.Sizes[1] = 10;
   def.Station = core::StationSlot{3, 10};
-  std::vector<std::uint8_t> bytes(3 * kLibraryDefaultRecordSize, 0);
+  std::vector<std::uint8_t> bytes(3 * kLibraryDefaultRecordBytes, 0);
   const auto rec = LibraryDefaultToBytes(def);
   bytes.insert(bytes.end(), rec.begin(), rec.end());
   m.f.WriteRaw("data/Tools/Test/Full Library.dft", std::string(bytes.begin(), bytes.end()));
