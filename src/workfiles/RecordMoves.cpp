@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "canvas/PendingSeams.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/SheetTransform.h"
 #include "core/Bytes.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
@@ -38,17 +41,6 @@ bool IsMemberType(std::int16_t type) {
 
 bool IsMember(const EntityBlock& block, std::int32_t n, std::int16_t group) {
   return IsMemberType(block.Type(n)) && block.Option(n) == group;
-}
-
-void CheckForMultiPartsHere() {
-  if (RecordMoveHooks.CheckForMultiParts) {
-    RecordMoveHooks.CheckForMultiParts();
-    return;
-  }
-  const EntityBlock block = ReadEntities();
-  Drawing.MultiPartSheet = 0;
-  for (std::int32_t n = 2; n <= block.last; ++n)
-    if (block.Type(n) == core::TypeMultiPart) Drawing.MultiPartSheet = -1;
 }
 
 }  // namespace
@@ -112,8 +104,8 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
   if (record.Type != core::TypeMultiPart || recordNumber < 2) return;
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const std::int16_t group = record.TypeOption;
-  if (RecordMoveHooks.DrawEntity) RecordMoveHooks.DrawEntity(recordNumber, record, 0);
-  if (RecordMoveHooks.ResetSheetScan) RecordMoveHooks.ResetSheetScan();
+  pending::DrawEntity(CanvasWindow::Main, recordNumber, record, 0);
+  ResetSheetScan();
 
   const EntityBlock block = ReadEntities();
   std::vector<std::uint8_t> out;
@@ -131,7 +123,7 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
       // The scan writes the travel limits into the record at its new place.
       core::EntityRecord kept;
       core::ReadEntity(block.At(i), kept);
-      if (RecordMoveHooks.StepSheetScan) RecordMoveHooks.StepSheetScan(next, kept);
+      StepSheetScan(next, kept);
       std::vector<std::uint8_t> bytes(kSize);
       core::WriteEntity(kept, bytes.data());
       out.insert(out.end(), bytes.begin(), bytes.end());
@@ -148,7 +140,7 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
   workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
   Drawing.DrawingSaved = 0;
 
-  if (RecordMoveHooks.DrawSheet) RecordMoveHooks.DrawSheet();
-  CheckForMultiPartsHere();
+  pending::DrawSheet();
+  CheckForMultiParts();
   if (RecordMoveHooks.BuildToolsInUse) RecordMoveHooks.BuildToolsInUse();
 }

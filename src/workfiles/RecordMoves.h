@@ -16,20 +16,9 @@
 
 #include "core/EntityRecord.h"
 
-// Later subsystems' steps of DeleteMultiPartGroup; each may be empty.
+// BuildToolsInUse of the main drawing for records 2 to RecordCount, the
+// last step of DeleteMultiPartGroup, until the tools-in-use list is built.
 struct RecordMoveHookSet {
-  // DrawEntity on the main canvas (mode 0 erases).
-  std::function<void(std::int32_t recordNumber, const core::EntityRecord& record, std::int16_t mode)>
-      DrawEntity;
-  std::function<void()> ResetSheetScan;
-  // StepSheetScan: writes the travel limits into a reposition or flip /
-  // rotate record at its new number.
-  std::function<void(std::int32_t recordNumber, core::EntityRecord& record)> StepSheetScan;
-  std::function<void()> DrawSheet;
-  // CheckForMultiParts; when empty, MultiPartSheet is set here from the
-  // remaining records.
-  std::function<void()> CheckForMultiParts;
-  // BuildToolsInUse of the main drawing for records 2 to RecordCount.
   std::function<void()> BuildToolsInUse;
 };
 

@@ -2,6 +2,8 @@
 
 #include "WorkSession.h"
 #include "platform/Files.h"
+#include "canvas/SheetTransform.h"
+#include "core/Settings.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/RecordMoves.h"
 #include "workfiles/SessionState.h"
@@ -177,17 +179,17 @@ TEST(DeleteMultiPartGroup, DeletingTheOnlyGroupClearsTheMultiPartSheet) {
   WriteDrawing({Entity(core::TypePunch, 0, 2), Entity(core::TypeMultiPart, 4, 3),
                 Entity(core::TypeMultiPartCopy, 4, 4), Entity(core::TypeReposition, 0, 5)});
   Drawing.MultiPartSheet = -1;
-  std::vector<std::int32_t> stepped;
-  RecordMoveHooks.StepSheetScan = [&](std::int32_t n, core::EntityRecord& r) {
-    stepped.push_back(n);
-    r.Params[3] = 77;  // the travel limit the scan writes
-  };
+  Machine.LimitMinX = 10;
+  Machine.LimitMaxX = 2000;
   DeleteMultiPartGroup(3, workfiles::ReadRecord(WorkFiles.Main, 3));
-  RecordMoveHooks = RecordMoveHookSet{};
   EXPECT_EQ(Drawing.MultiPartSheet, 0);
   EXPECT_EQ(Values(s), (std::vector<float>{2, 5}));
-  EXPECT_EQ(stepped, (std::vector<std::int32_t>{3}));
-  EXPECT_FLOAT_EQ(workfiles::ReadRecord(WorkFiles.Main, 3).Params[3], 77.0f);
+  // The reposition (a shift of 5) was passed to the sheet scan at its new
+  // number 3, which wrote the travel limits into it.
+  const auto reposition = workfiles::ReadRecord(WorkFiles.Main, 3);
+  EXPECT_FLOAT_EQ(reposition.Params[3], 5.0f);
+  EXPECT_FLOAT_EQ(reposition.Params[4], 1995.0f);
+  EXPECT_EQ(SheetScan.RepositionRanges[0].LastRecord, 3);
 }
 
 }  // namespace
