@@ -34,7 +34,10 @@ QImage NewImage(int w, int h, const QColor& fill) {
 class ImageDevice : public detail::CanvasDevice {
  public:
   ImageDevice(int w, int h) : image(NewImage(w, h, Qt::white)) {}
-  ~ImageDevice() override { EndPainting(); }
+  ~ImageDevice() override {
+    EndPainting();
+    scratchPainter.reset();
+  }
 
   int Width() override { return image.width(); }
   int Height() override { return image.height(); }
@@ -55,19 +58,26 @@ class ImageDevice : public detail::CanvasDevice {
     if (area.isEmpty()) return;
     EndPainting();
     if (scratch.size() != image.size()) {
+      scratchPainter.reset();
       scratch = QImage(image.size(), QImage::Format_ARGB32);
       scratch.setDotsPerMeterX(kDotsPerMeter);
       scratch.setDotsPerMeterY(kDotsPerMeter);
     }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-      std::fill(row + area.left(), row + area.right() + 1, 0u);
+    if (!scratchPainter) {
+      scratchPainter = std::make_unique<QPainter>(&scratch);
+      scratchPainter->setRenderHint(QPainter::Antialiasing, false);
     }
     {
-      QPainter p(&scratch);
-      p.setRenderHint(QPainter::Antialiasing, false);
+      // The scratch layer keeps its painter (opening one per primitive
+      // costs more than the primitive): clear the area, paint into it.
+      QPainter& p = *scratchPainter;
+      p.save();
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(area, Qt::transparent);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       p.setClipRect(area);
       paint(p);
+      p.restore();
     }
     // Each covered pixel once: dest xor colour (or inverted), so a second
     // identical paint restores the picture exactly.
@@ -100,6 +110,7 @@ class ImageDevice : public detail::CanvasDevice {
   QImage image;
   QImage scratch;
   std::unique_ptr<QPainter> painter;
+  std::unique_ptr<QPainter> scratchPainter;  // declared after scratch: ends first
   CanvasSurface* owner = nullptr;
 };
 
