@@ -22,6 +22,8 @@ namespace {
 // Where documents go, shared by every document of the run.
 struct PrintOutput {
   std::string pdfPath;   // set by SetPdfOutput; empty: the system printer
+  std::string printerName;  // empty: the default printer
+  int copies = 1;
   int documents = 0;     // documents written to PDF since the path was set
   std::vector<std::string> written;
 };
@@ -33,7 +35,16 @@ PrintOutput& Output() {
 
 constexpr int kPdfResolution = 600;
 
-bool HasSystemPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
+// The printer that documents go to: the chosen one when it exists, else the
+// default one; null when there is none (PDF output).
+QPrinterInfo ChosenPrinter() {
+  const std::string& name = Output().printerName;
+  if (!name.empty()) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (!info.isNull()) return info;
+  }
+  return QPrinterInfo::defaultPrinter();
+}
 
 // The file of the n-th document (0 = the first): the path itself, then
 // "-2", "-3" ... before the extension.
@@ -62,7 +73,8 @@ class PrinterDevice : public detail::CanvasDevice {
   QPrinter& Setup() {
     if (!printer) {
       PrintOutput& out = Output();
-      const bool pdf = !out.pdfPath.empty() || !HasSystemPrinter();
+      const QPrinterInfo chosen = ChosenPrinter();
+      const bool pdf = !out.pdfPath.empty() || chosen.isNull();
       if (pdf) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -72,12 +84,12 @@ class PrinterDevice : public detail::CanvasDevice {
         file = PdfPathFor(base, out.documents);
         printer->setOutputFileName(QString::fromStdString(file));
       } else {
-        printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(),
-                                             QPrinter::HighResolution);
+        printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+        printer->setCopyCount(std::max(1, out.copies));
         file.clear();
       }
       printer->setDocName("Strovane");
-      printer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape
+      printer->setPageOrientation(orientation == OrientationLandscape ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait);
     }
     return *printer;
@@ -137,7 +149,7 @@ class PrinterDevice : public detail::CanvasDevice {
   std::unique_ptr<QPrinter> printer;
   std::unique_ptr<QPainter> painter;
   std::string file;  // the PDF file of the running document, if any
-  int orientation = kPortrait;
+  int orientation = OrientationPortrait;
   int pages = 0;
   bool failed = false;
 };
@@ -172,16 +184,43 @@ void Printer::SetPdfOutput(const std::string& path) {
   out.written.clear();
 }
 
-bool Printer::PrintsToPdf() { return !Output().pdfPath.empty() || !HasSystemPrinter(); }
+bool Printer::PrintsToPdf() { return !Output().pdfPath.empty() || ChosenPrinter().isNull(); }
+
+PrinterChoice Printer::Choice() const {
+  PrinterChoice c;
+  c.printerName = Output().printerName;
+  c.orientation = Orientation();
+  c.outputFile = Output().pdfPath;
+  c.copies = Output().copies;
+  return c;
+}
+
+void Printer::Apply(const PrinterChoice& choice) {
+  PrintOutput& out = Output();
+  out.printerName = choice.printerName;
+  out.copies = std::max(1, choice.copies);
+  if (choice.outputFile != out.pdfPath) SetPdfOutput(choice.outputFile);
+  // A document not yet started takes the new printer.
+  PrinterDevice& d = Pages(*this);
+  if (!d.painter) d.printer.reset();
+  SetOrientation(choice.orientation);
+}
+
+bool Printer::ShowSetup() {
+  PrinterChoice c = Choice();
+  if (!ShowPrinterSetup(c)) return false;
+  Apply(c);
+  return true;
+}
 
 int Printer::Orientation() const { return Pages(*this).orientation; }
 
 int Printer::SetOrientation(int orientation) {
-  if (orientation != kPortrait && orientation != kLandscape) return Orientation();
+  if (orientation != OrientationPortrait && orientation != OrientationLandscape) return Orientation();
   PrinterDevice& d = Pages(*this);
   d.orientation = orientation;
   const QPageLayout::Orientation o =
-      orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+      orientation == OrientationLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
   // Before the document starts the change applies to its first page;
   // during one, from the next page on.
   d.Setup().setPageOrientation(o);

@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "platform/CanvasDrawing.h"
+#include "platform/Dialogs.h"
 
 namespace platform {
-
-enum : int { kPortrait = 1, kLandscape = 2 };
 
 class Printer : public CanvasDrawing {
  public:
@@ -37,7 +36,17 @@ class Printer : public CanvasDrawing {
   // True when no system printer is set up (documents become PDF files).
   static bool PrintsToPdf();
 
-  // 1 portrait, 2 landscape.
+  // The set-up: printer name (empty: the default printer), orientation,
+  // PDF file (empty: print on the printer) and copies. Apply takes effect
+  // from the next document; a printer name that does not exist falls back
+  // to the default printer, and to PDF output where there is none.
+  PrinterChoice Choice() const;
+  void Apply(const PrinterChoice& choice);
+  // The printer set-up dialog (through the dialogs seam) on the current
+  // set-up; applies the answer and returns true unless it was cancelled.
+  bool ShowSetup();
+
+  // OrientationPortrait (1) or OrientationLandscape (2) of Dialogs.h.
   int Orientation() const;
   // Asks for an orientation for the next document (or the next page while
   // a document runs) and returns the orientation now in effect.

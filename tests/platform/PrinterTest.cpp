@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
+#include "platform/ScriptedDialogs.h"
 
 using platform::Printer;
 
@@ -21,7 +22,7 @@ class PrinterTest : public ::testing::Test {
     Printer::SetPdfOutput(dir.file("Print.pdf"));
     Printer& p = Printer::Instance();
     p.KillDoc();
-    p.SetOrientation(platform::kPortrait);
+    p.SetOrientation(platform::OrientationPortrait);
   }
   void TearDown() override {
     Printer::Instance().KillDoc();
@@ -77,8 +78,8 @@ TEST_F(PrinterTest, DrawingBecomesANonEmptyPdf) {
 
 TEST_F(PrinterTest, OrientationShapesThePageAndItsScale) {
   Printer& p = Printer::Instance();
-  EXPECT_EQ(p.SetOrientation(platform::kLandscape), platform::kLandscape);
-  EXPECT_EQ(p.Orientation(), platform::kLandscape);
+  EXPECT_EQ(p.SetOrientation(platform::OrientationLandscape), platform::OrientationLandscape);
+  EXPECT_EQ(p.Orientation(), platform::OrientationLandscape);
   EXPECT_GT(p.ScaleWidth(), p.ScaleHeight());  // twips of a landscape page
   p.Line(0, 0, 1440, 1440, 0);
   ASSERT_TRUE(p.EndDoc());
@@ -86,9 +87,9 @@ TEST_F(PrinterTest, OrientationShapesThePageAndItsScale) {
   ASSERT_TRUE(MediaBox(testsupport::ReadWholeFile(dir.file("Print.pdf")), w, h));
   EXPECT_GT(w, h);
 
-  EXPECT_EQ(p.SetOrientation(platform::kPortrait), platform::kPortrait);
+  EXPECT_EQ(p.SetOrientation(platform::OrientationPortrait), platform::OrientationPortrait);
   EXPECT_LT(p.ScaleWidth(), p.ScaleHeight());
-  EXPECT_EQ(p.SetOrientation(7), platform::kPortrait);  // not an orientation
+  EXPECT_EQ(p.SetOrientation(7), platform::OrientationPortrait);  // not an orientation
   p.Line(0, 0, 1440, 1440, 0);
   ASSERT_TRUE(p.EndDoc());
   // The second document of the run has a name of its own.
@@ -158,6 +159,24 @@ TEST_F(PrinterTest, TheLogRecordsPrintedPrimitives) {
   EXPECT_DOUBLE_EQ(p.Log()[1].radius, 5);
   p.ClearLog();
   p.KillDoc();
+}
+
+TEST_F(PrinterTest, SetupDialogChoosesOrientationAndFile) {
+  Printer& p = Printer::Instance();
+  platform::ScriptedDialogs dialogs;
+  platform::PrinterChoice answer;
+  answer.orientation = platform::OrientationLandscape;
+  answer.outputFile = dir.file("Chosen.pdf");
+  dialogs.printers.push_back(answer);
+  ASSERT_TRUE(p.ShowSetup());
+  EXPECT_EQ(p.Orientation(), platform::OrientationLandscape);
+  EXPECT_EQ(p.Choice().outputFile, dir.file("Chosen.pdf"));
+  p.Line(0, 0, 1440, 1440, 0);
+  ASSERT_TRUE(p.EndDoc());
+  EXPECT_TRUE(platform::FileExists(dir.file("Chosen.pdf")));
+  // A cancelled set-up changes nothing.
+  EXPECT_FALSE(p.ShowSetup());
+  EXPECT_EQ(p.Orientation(), platform::OrientationLandscape);
 }
 
 }  // namespace
