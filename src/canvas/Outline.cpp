@@ -4,15 +4,10 @@
 
 #include "canvas/OutlineWriter.h"
 #include "core/Helpers.h"
-#include "core/Settings.h"
-#include "workfiles/SessionState.h"
-
-bool OutlineArcsMirrored() {
-  return Machine.Quadrant == 0 && View.DxfExportActive == 0;
-}
+#include "render/Primitives.h"
 
 OutlineWriter::OutlineWriter(ToolOutline& outline, double angle)
-    : outline_(outline), angle_(angle), mirror_(OutlineArcsMirrored()) {}
+    : outline_(outline), angle_(angle), mirror_(ArcsMirrored()) {}
 
 void OutlineWriter::Turn(double& x, double& y) const {
   core::RotatePoint(0.0, 0.0, x, y, angle_);

@@ -13,6 +13,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "render/Primitives.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool BuildSpecialOutline(const EntityRecord& record, double angle, ToolOutline& 
   // Never read past the records the file holds, whatever its header says.
   const long last = std::min<long>(header.RecordCount, drawing.Count());
 
-  const bool mirror = OutlineArcsMirrored();
+  const bool mirror = ArcsMirrored();
   OutlineWriter w(outline, angle);
   for (long i = 2; i <= last && !w.Full(); ++i) {
     if (!drawing.Get(i, bytes)) return false;

@@ -35,7 +35,3 @@ class OutlineWriter {
   bool mirror_;
   int count_ = 0;
 };
-
-// True when arc angles are stored in mirrored form: `Quadrant` is 0 and no
-// DXF export runs.
-bool OutlineArcsMirrored();

@@ -13,6 +13,7 @@
 #include "workfiles/SessionState.h"
 
 PrintOutputState PrintOutput;
+DrawSurfaceState DrawSurfaces;
 
 namespace {
 
@@ -84,25 +85,54 @@ void CircleArcOn(platform::CanvasDrawing& surface, bool printer, double cx, doub
 
 }  // namespace
 
+platform::CanvasDrawing* DrawSurfaceOf(CanvasWindow window) {
+  switch (window) {
+    case CanvasWindow::Main: return DrawSurfaces.Main;
+    case CanvasWindow::Tooling: return DrawSurfaces.Tooling;
+    case CanvasWindow::PreviewBuffer: return DrawSurfaces.PreviewBuffer;
+  }
+  return nullptr;
+}
+
 bool ArcsMirrored() { return Machine.Quadrant == 0 && View.DxfExportActive == 0; }
+
+namespace {
+
+// The printer while a print runs (nothing when it has no page), else the
+// window's picture.
+platform::CanvasDrawing* OutputSurface(platform::CanvasDrawing* window, bool& printer) {
+  printer = View.PrintRenderActive != 0;
+  return printer ? PrintOutput.Printer : window;
+}
+
+}  // namespace
 
 void DrawLine(platform::CanvasDrawing& window, double x1, double y1, double x2, double y2,
               int style, long colour) {
-  if (View.PrintRenderActive != 0) {
-    if (PrintOutput.Printer != nullptr) LineOn(*PrintOutput.Printer, true, x1, y1, x2, y2, style, colour);
-    return;
-  }
-  LineOn(window, false, x1, y1, x2, y2, style, colour);
+  bool printer = false;
+  if (platform::CanvasDrawing* surface = OutputSurface(&window, printer))
+    LineOn(*surface, printer, x1, y1, x2, y2, style, colour);
 }
 
 void DrawCircleArc(platform::CanvasDrawing& window, double cx, double cy, double radius,
                    double start, double end, long colour, long fill) {
-  if (View.PrintRenderActive != 0) {
-    if (PrintOutput.Printer != nullptr)
-      CircleArcOn(*PrintOutput.Printer, true, cx, cy, radius, start, end, colour, fill);
-    return;
-  }
-  CircleArcOn(window, false, cx, cy, radius, start, end, colour, fill);
+  bool printer = false;
+  if (platform::CanvasDrawing* surface = OutputSurface(&window, printer))
+    CircleArcOn(*surface, printer, cx, cy, radius, start, end, colour, fill);
+}
+
+void DrawLine(CanvasWindow window, double x1, double y1, double x2, double y2, int style,
+              long colour) {
+  bool printer = false;
+  if (platform::CanvasDrawing* surface = OutputSurface(DrawSurfaceOf(window), printer))
+    LineOn(*surface, printer, x1, y1, x2, y2, style, colour);
+}
+
+void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, double start,
+                   double end, long colour, long fill) {
+  bool printer = false;
+  if (platform::CanvasDrawing* surface = OutputSurface(DrawSurfaceOf(window), printer))
+    CircleArcOn(*surface, printer, cx, cy, radius, start, end, colour, fill);
 }
 
 void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
@@ -138,6 +168,12 @@ RenderTarget PassTarget(platform::CanvasDrawing& window) {
   if (View.DxfExportActive != 0) return {RenderDevice::Dxf, nullptr};
   if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintOutput.Printer};
   return {RenderDevice::Canvas, &window};
+}
+
+RenderTarget PassTarget(CanvasWindow window) {
+  if (View.DxfExportActive != 0) return {RenderDevice::Dxf, nullptr};
+  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintOutput.Printer};
+  return {RenderDevice::Canvas, DrawSurfaceOf(window)};
 }
 
 void RenderLine(const RenderTarget& target, HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2,

@@ -14,6 +14,7 @@
 // `DrawCircleArc` in mirrored form (start = 360 - true end, end = 360 - true
 // start) and it reflects them back; the DXF writers take true angles.
 
+#include "canvas/CanvasRecords.h"
 #include "render/DxfWriter.h"
 
 namespace platform {
@@ -39,6 +40,23 @@ struct PrintOutputState {
 
 extern PrintOutputState PrintOutput;
 
+// The "Draw" picture of each canvas window (the main window, the associative
+// tooling window and the hidden window of the transform preview); a window
+// sets its own when it is created and clears it when it closes. A window
+// without one draws nothing.
+struct DrawSurfaceState {
+  platform::CanvasDrawing* Main = nullptr;
+  platform::CanvasDrawing* Tooling = nullptr;
+  platform::CanvasDrawing* PreviewBuffer = nullptr;
+
+  void Reset() { *this = DrawSurfaceState{}; }
+};
+
+extern DrawSurfaceState DrawSurfaces;
+
+// The "Draw" picture of a window, null when it has none.
+platform::CanvasDrawing* DrawSurfaceOf(CanvasWindow window);
+
 // One straight line from (x1, y1) to (x2, y2) in the style and colour; on the
 // printer always black.
 void DrawLine(platform::CanvasDrawing& window, double x1, double y1, double x2, double y2,
@@ -51,6 +69,13 @@ void DrawCircleArc(platform::CanvasDrawing& window, double cx, double cy, double
 // coordinates, start and sweep in degrees (sweep in (0, 360], anticlockwise).
 void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
                     double start, double sweep, long colour);
+
+// The same on the "Draw" picture of a window; nothing when it has none
+// (the printer is drawn on all the same while a print runs).
+void DrawLine(CanvasWindow window, double x1, double y1, double x2, double y2, int style,
+              long colour);
+void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, double start,
+                   double end, long colour, long fill);
 
 // True when arc angles go to `DrawCircleArc` in mirrored form: `Quadrant` is
 // 0 and no DXF export runs.
@@ -71,6 +96,7 @@ struct RenderTarget {
 // `DxfExportActive` is set, the printer while `PrintRenderActive` is set,
 // else the window.
 RenderTarget PassTarget(platform::CanvasDrawing& window);
+RenderTarget PassTarget(CanvasWindow window);
 
 // A line: `DrawLine`, or `WriteDxfLine` (style and colour are not exported).
 void RenderLine(const RenderTarget& target, HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2,

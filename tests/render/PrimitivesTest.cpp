@@ -32,6 +32,7 @@ class PrimitivesTest : public ::testing::Test {
     ClearSessionState();
     SheetScan.Reset();
     PrintOutput.Reset();
+    DrawSurfaces.Reset();
     Machine.Quadrant = 1;
     // 1000 mm across, Y upward: W / 20 = 50, W / 600 = 1.67, W / 3 = 333.
     for (platform::CanvasSurface* s : {&canvas_, &page_}) {
@@ -40,6 +41,7 @@ class PrimitivesTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    DrawSurfaces.Reset();
     PrintOutput.Reset();
     SheetScan.Reset();
     ResetSettings();
@@ -233,6 +235,24 @@ TEST_F(PrimitivesTest, ThePassTargetFollowsTheOutputFlags) {
   EXPECT_EQ(PassTarget(canvas_).Window, &page_);
   View.DxfExportActive = -1;
   EXPECT_EQ(PassTarget(canvas_).Device, RenderDevice::Dxf);
+}
+
+TEST_F(PrimitivesTest, WindowsDrawOnTheirOwnPicture) {
+  platform::CanvasSurface tooling{100, 100};
+  tooling.SetRecording(true);
+  DrawSurfaces.Main = &canvas_;
+  DrawSurfaces.Tooling = &tooling;
+  DrawLine(CanvasWindow::Tooling, 0, 0, 1, 1, kLineSolid, kRed);
+  DrawCircleArc(CanvasWindow::Main, 5, 5, 1, 0, 360, kRed, kNoFill);
+  DrawLine(CanvasWindow::PreviewBuffer, 0, 0, 1, 1, kLineSolid, kRed);  // none set: nothing
+  EXPECT_EQ(tooling.Log().size(), 1u);
+  EXPECT_EQ(Lines(canvas_).size(), 0u);
+  EXPECT_EQ(canvas_.Log().back().kind, PrimitiveKind::Circle);
+  EXPECT_EQ(PassTarget(CanvasWindow::Tooling).Window, &tooling);
+  UsePrinter();
+  DrawLine(CanvasWindow::Tooling, 0, 0, 1, 1, kLineSolid, kRed);
+  EXPECT_EQ(tooling.Log().size(), 1u);
+  EXPECT_EQ(page_.Log().size(), 1u);
 }
 
 TEST_F(PrimitivesTest, OneDrawingGoesToEveryTarget) {
