@@ -64,7 +64,11 @@ std::int16_t ArcHitCount(double span, double pitch) {
   if (!(pitch > 0) || !std::isfinite(pitch)) return 1;
   const double ratio = span / pitch;
   if (!std::isfinite(ratio)) return ratio > 0 ? 32767 : 1;
-  return ClampToInt16(std::floor(ratio) + 1, 1, 32767);
+  // A pitch read back from the record is the float nearest to span / (n - 1)
+  // of an earlier update, which may lie a few parts in 1E8 above it; the
+  // allowance keeps such a ratio at its whole number, so that updating a
+  // nibbled arc again does not drop a hit.
+  return ClampToInt16(std::floor(ratio * (1 + 1e-6)) + 1, 1, 32767);
 }
 
 int SignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

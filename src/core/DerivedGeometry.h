@@ -57,8 +57,9 @@ void AddHitWalk(Box& box, double cx, double cy, double r, double a0, double s, d
 std::int16_t LineHitCount(double covered, double pitch);
 
 // Arc hit count: hits spread evenly over a span with the first and last at
-// its ends, Int(span / pitch) + 1 (truncation). A pitch that is zero,
-// negative or not finite gives 1; the count is kept within 1 to 32767.
+// its ends, Int(span / pitch) + 1 (truncation, allowing float noise of a
+// pitch read back from a record). A pitch that is zero, negative or not
+// finite gives 1; the count is kept within 1 to 32767.
 std::int16_t ArcHitCount(double span, double pitch);
 
 // -1, 0 or +1.

@@ -211,7 +211,10 @@ void PunchedLineProfile(EntityRecord& r) {
   } else {
     p = RoundTo(L / (k - 1), 3);
   }
-  if (q > 0 && p > q && k < 32767) {
+  // Compared as the record holds them: the actual pitch stored here becomes
+  // the requested pitch of a circular tool on the next update, which must
+  // then find the same count.
+  if (q > 0 && static_cast<float>(p) > static_cast<float>(q) && k < 32767) {
     k = static_cast<std::int16_t>(k + 1);
     p = RoundTo(L / (k - 1), 3);
   }

@@ -39,6 +39,9 @@ TEST(HitCountTest, ArcHitCountTruncatesAndAddsOne) {
   const CountCase cases[] = {
       {23.5619, 2.5, 10}, {23.5619, 4, 6}, {90, 10, 10}, {90, 18, 6}, {90, 90, 2}, {0, 1, 1},
       {90, 0, 1},         {90, -1, 1},     {90, 1e-9, 32767},
+      // A pitch read back from a float field: 90 / 23 is held a little above
+      // itself, and the count stays 24.
+      {90, static_cast<float>(90.0 / 23), 24},
   };
   for (const CountCase& c : cases)
     EXPECT_EQ(core::ArcHitCount(c.span, c.pitch), c.count) << c.span << " / " << c.pitch;
