@@ -8,6 +8,7 @@
 #include "canvas/SheetTransform.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
+#include "core/Reverse.h"
 #include "core/EntityUpdate.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
@@ -150,9 +151,9 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     const PointXY formerStart = r.Points[1];
     if (reverse) {
       if (r.Type == TypeLineProfile) {
-        pending::ReverseLineEntity(r);
+        core::ReverseLineEntity(r);
       } else {
-        pending::ReverseArcEntity(r);
+        core::ReverseArcEntity(r);
       }
     }
     r.CompSide = r.Type == TypeLineProfile ? chainSide : core::ConvertArcSide(chainSide, r.Params[11]);

@@ -11,6 +11,7 @@
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
+#include "core/EndPoints.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 
@@ -289,12 +290,12 @@ void EndInput() {
   ClearSheetTransform();
   EntityRecord last;
   ClearEntity(last);
-  float x = 0.0f, y = 0.0f;
-  if (ReadMainRecord(Drawing.RecordCount, last)) pending::GetEntityEndPoint(last, x, y, 3);
-  Command.CurrentX = x;
-  Command.CurrentY = y;
-  Command.LastPathX = x;
-  Command.LastPathY = y;
+  double x = 0.0, y = 0.0;
+  if (ReadMainRecord(Drawing.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
+  Command.CurrentX = static_cast<float>(x);
+  Command.CurrentY = static_cast<float>(y);
+  Command.LastPathX = static_cast<float>(x);
+  Command.LastPathY = static_cast<float>(y);
   ShowStatus("M", Command.CurrentX, Command.CurrentY, kRelative);
   std::int16_t refresh = -1;
   UpdateCommandMenus(refresh);

@@ -5,6 +5,7 @@
 #include "canvas/CanvasHost.h"
 #include "canvas/PendingSeams.h"
 #include "core/Settings.h"
+#include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 
 namespace {
@@ -218,7 +219,7 @@ void DisableCommandMenus() {
   for (const MenuControl& c : kMenuControls) {
     if (c.DisableOff) HostSetEnabled(c.Name, false);
   }
-  pending::HideQuickPanels();
+  HideQuickPanels();
 }
 
 void UpdateCommandMenus(std::int16_t& refresh) {
@@ -232,5 +233,5 @@ void UpdateCommandMenus(std::int16_t& refresh) {
   }
   ApplyTurretRule();
   if (Host.SetKeyPreview) Host.SetKeyPreview(true);
-  if (refresh != 0) pending::UpdateQuickPanels();
+  if (refresh != 0) UpdateQuickPanels();
 }

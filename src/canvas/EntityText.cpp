@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
@@ -11,6 +12,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "workfiles/SettingsHandOver.h"
 
 using namespace core;
 
@@ -198,14 +200,25 @@ bool SameTool(const ToolingBlock& a, const ToolingBlock& b, std::int16_t command
   return true;
 }
 
+static SettingsNameSource& NameSource() {
+  static SettingsNameSource source;
+  return source;
+}
+
 void ClearToolNameCache() { NameCache().clear(); }
+
+void SetSettingsNameSource(SettingsNameSource source) {
+  NameSource() = std::move(source);
+  ClearToolNameCache();
+}
 
 std::string CachedSettingsName(std::int16_t kind, std::int32_t number) {
   const NameKey key{kind, number, Material.MaterialName};
   auto& cache = NameCache();
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  const std::string name = Trim(pending::GetSettingsName(kind, number, ""));
+  const SettingsNameSource& source = NameSource();
+  const std::string name = Trim(source ? source(kind, number, "") : GetSettingsName(kind, number, ""));
   cache.emplace(key, name);
   return name;
 }

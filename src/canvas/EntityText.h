@@ -4,6 +4,7 @@
 // name the same tool.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace core {
@@ -28,3 +29,7 @@ bool SameTool(const ToolingBlock& a, const ToolingBlock& b, std::int16_t command
 void ClearToolNameCache();
 // The name of a setting, from the cache or the tool-settings program.
 std::string CachedSettingsName(std::int16_t kind, std::int32_t number);
+// Where the names come from: the tool-settings program (GetSettingsName)
+// unless another source is set; an empty function sets the program back.
+using SettingsNameSource = std::function<std::string(std::int16_t kind, std::int32_t number, const std::string& material)>;
+void SetSettingsNameSource(SettingsNameSource source);

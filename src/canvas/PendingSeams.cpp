@@ -3,10 +3,8 @@
 // then provides the entry point and the seam here is removed.
 #include "canvas/PendingSeams.h"
 
-#include <utility>
 
 #include "core/EntityRecord.h"
-#include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -43,11 +41,6 @@ int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEnt
   return Hooks.ListToolSettings ? Hooks.ListToolSettings(drawingPath, list) : 0;
 }
 
-// Tool settings program hand-over: no name (as when the program is missing).
-std::string GetSettingsName(std::int16_t kind, std::int32_t number, const std::string& material) {
-  return Hooks.GetSettingsName ? Hooks.GetSettingsName(kind, number, material) : std::string();
-}
-
 // Bend lines: the association file of bend b is the main work file's stem
 // with ".b" and the two-digit bend number; -999 deletes all of them.
 void DeleteBendAssociationFile(std::int16_t bendNumber) {
@@ -60,66 +53,7 @@ void DeleteBendAssociationFile(std::int16_t bendNumber) {
   platform::DeleteFile(platform::ResolvePath(Work.DrawMainStem + ".b" + ZeroPad(bendNumber, 2)));
 }
 
-// First (1) or last (3) point of an entity in machining order.
-void GetEntityEndPoint(const EntityRecord& r, float& x, float& y, std::int16_t which) {
-  switch (r.Type) {
-    case TypeHeader: x = 0.0f; y = 0.0f; return;
-    case TypeMove: case TypeLineProfile: case TypeArcProfile: case TypePunch: case TypeLinePattern:
-    case TypeArcPattern:
-      if (which >= 1 && which <= 6) {
-        x = r.Points[which].X;
-        y = r.Points[which].Y;
-      }
-      return;
-    case TypeGridPattern:
-      if (which == 1) { x = r.Points[1].X; y = r.Points[1].Y; }
-      else if (which == 2 || which == 4) { x = r.Points[4].X; y = r.Points[4].Y; }
-      else if (which == 3) { x = r.Points[6].X; y = r.Points[6].Y; }
-      return;
-    case TypeMultiPart: case TypeMultiPartCopy: case TypeAutoCutLine1: case TypeAutoCutLine2:
-      x = r.Points[1].X; y = r.Points[1].Y; return;
-    default:
-      if (r.Type == TypeBendLine || (r.Type >= 151 && r.Type <= 179) || r.Type == TypeDwell ||
-          r.Type == TypePartChute || r.Type == TypeProgramStop || r.Type == TypeReposition ||
-          r.Type == TypeFlipRotate) {
-        x = r.Points[4].X;
-        y = r.Points[4].Y;
-        return;
-      }
-      x = -9999.0f;
-      y = -9999.0f;
-      return;
-  }
-}
-
-// Reversing (being built alongside): the geometry of the direction only.
-void ReverseLineEntity(EntityRecord& r) {
-  std::swap(r.Points[1], r.Points[3]);
-  std::swap(r.Points[5], r.Points[6]);
-  std::swap(r.Params[3], r.Params[4]);
-  r.Params[10] = AddAngles(r.Params[10], 180.0);
-  r.CompSide = static_cast<std::int16_t>(-r.CompSide);
-  SwapLeads(r);
-  core::UpdateEntity(r);
-}
-
-void ReverseArcEntity(EntityRecord& r) {
-  std::swap(r.Points[1], r.Points[3]);
-  std::swap(r.Points[5], r.Points[6]);
-  r.Params[10] = AddAngles(r.Params[10], r.Params[11]);
-  r.Params[11] = -r.Params[11];
-  std::swap(r.Params[8], r.Params[9]);
-  SwapLeads(r);
-  core::UpdateEntity(r);
-}
-
-// Main window (a later issue).
-void UpdateQuickPanels() {
-  if (Hooks.UpdateQuickPanels) Hooks.UpdateQuickPanels();
-}
-void HideQuickPanels() {
-  if (Hooks.HideQuickPanels) Hooks.HideQuickPanels();
-}
+// Associative tooling window (a later issue): the switch only.
 void SetToolingSnap(std::int16_t on) { ITool.ToolingSnapSwitch = on; }
 
 }  // namespace pending

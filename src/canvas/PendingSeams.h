@@ -41,20 +41,10 @@ struct ToolSettingsEntry {
 };
 int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEntry>& list);
 
-// Tool settings program: the name of a setting (material "" = the current).
-std::string GetSettingsName(std::int16_t kind, std::int32_t number, const std::string& material);
-
 // Bend association files: deletes the file of one bend (-999 all).
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
-// End points and reversing (entity records).
-void GetEntityEndPoint(const EntityRecord& record, float& x, float& y, std::int16_t which);
-void ReverseLineEntity(EntityRecord& record);
-void ReverseArcEntity(EntityRecord& record);
-
-// Main window panels and the associative tooling window's snap switch.
-void UpdateQuickPanels();
-void HideQuickPanels();
+// The associative tooling window's snap switch and its check marks.
 void SetToolingSnap(std::int16_t on);
 
 // Hooks through which a test (or a subsystem landing in steps) sees the
@@ -62,12 +52,9 @@ void SetToolingSnap(std::int16_t on);
 struct SeamHooks {
   std::function<void(CanvasWindow, std::int32_t, const EntityRecord&, std::int16_t)> DrawEntity;
   std::function<void(std::int16_t)> RedrawDrawing;
-  std::function<std::string(std::int16_t, std::int32_t, const std::string&)> GetSettingsName;
   std::function<std::string(const EntityRecord&, std::int16_t, const std::string&, const std::string&)>
       ShapeLibraryPath;
   std::function<int(const std::string&, std::vector<ToolSettingsEntry>&)> ListToolSettings;
-  std::function<void()> UpdateQuickPanels;
-  std::function<void()> HideQuickPanels;
 };
 extern SeamHooks Hooks;
 

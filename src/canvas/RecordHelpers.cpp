@@ -15,6 +15,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/EndPoints.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 
@@ -121,20 +122,19 @@ void ReconnectMove(std::int32_t n, EntityRecord& record) {
   if (record.Type != TypeMove) return;
   EntityRecord before;
   ClearEntity(before);
-  float px = 0.0f, py = 0.0f;
-  if (ReadMainRecord(n - 1, before)) pending::GetEntityEndPoint(before, px, py, 3);
-  float sx = 0.0f, sy = 0.0f, ex = 0.0f, ey = 0.0f;
-  pending::GetEntityEndPoint(record, sx, sy, 1);
-  pending::GetEntityEndPoint(record, ex, ey, 3);
+  double px = 0.0, py = 0.0;
+  if (ReadMainRecord(n - 1, before)) core::GetEntityEndPoint(before, px, py, 3);
+  double sx = 0.0, sy = 0.0, ex = 0.0, ey = 0.0;
+  core::GetEntityEndPoint(record, sx, sy, 1);
+  core::GetEntityEndPoint(record, ex, ey, 3);
   if (sx == px && sy == py) return;
   record.Type = TypeMove;
   record.Name = "Move";
-  record.Points[1] = {px, py};
-  record.Points[2] = {static_cast<float>(RoundTo((static_cast<double>(ex) + px) / 2.0, 3)),
-                      static_cast<float>(RoundTo((static_cast<double>(ey) + py) / 2.0, 4))};
-  record.Points[3] = {ex, ey};
+  record.Points[1] = {static_cast<float>(px), static_cast<float>(py)};
+  record.Points[2] = {static_cast<float>(RoundTo((ex + px) / 2.0, 3)), static_cast<float>(RoundTo((ey + py) / 2.0, 4))};
+  record.Points[3] = {static_cast<float>(ex), static_cast<float>(ey)};
   double length = 0.0, angle = 0.0;
-  XYToPolar(static_cast<double>(ex) - px, static_cast<double>(ey) - py, length, angle);
+  XYToPolar(ex - px, ey - py, length, angle);
   record.Params[1] = static_cast<float>(RoundTo(length, 4));
   record.Params[10] = static_cast<float>(RoundTo(angle, 3));
   core::UpdateEntity(record);

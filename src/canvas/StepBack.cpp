@@ -6,6 +6,7 @@
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
+#include "core/EndPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/Undo.h"
@@ -21,12 +22,12 @@ constexpr std::int16_t kAllClamps = -999;
 void TakeEndOfLastRecord() {
   EntityRecord last;
   ClearEntity(last);
-  float x = 0.0f, y = 0.0f;
-  if (ReadMainRecord(Drawing.RecordCount, last)) pending::GetEntityEndPoint(last, x, y, 3);
-  Command.CurrentX = x;
-  Command.CurrentY = y;
-  Command.LastPathX = x;
-  Command.LastPathY = y;
+  double x = 0.0, y = 0.0;
+  if (ReadMainRecord(Drawing.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
+  Command.CurrentX = static_cast<float>(x);
+  Command.CurrentY = static_cast<float>(y);
+  Command.LastPathX = static_cast<float>(x);
+  Command.LastPathY = static_cast<float>(y);
 }
 
 void RedrawLimitsAndClamps() {
@@ -93,12 +94,12 @@ void RestoreNextEntity() {
     if (record.Type == TypeMove) ReconnectMove(n, record);
     pending::DrawEntity(CanvasWindow::Main, n, record, 1);
     if (record.Type == TypeReposition) RedrawLimitsAndClamps();
-    float x = 0.0f, y = 0.0f;
-    pending::GetEntityEndPoint(record, x, y, 3);
-    Command.CurrentX = x;
-    Command.CurrentY = y;
-    Command.LastPathX = x;
-    Command.LastPathY = y;
+    double x = 0.0, y = 0.0;
+    core::GetEntityEndPoint(record, x, y, 3);
+    Command.CurrentX = static_cast<float>(x);
+    Command.CurrentY = static_cast<float>(y);
+    Command.LastPathX = static_cast<float>(x);
+    Command.LastPathY = static_cast<float>(y);
   }
   FinishStep();
 }

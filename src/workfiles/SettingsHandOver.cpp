@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "canvas/EntityText.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
@@ -129,7 +130,11 @@ std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumb
   std::vector<std::string> answer;
   const std::vector<std::string> request{NumberItem(requestCode), Material.MaterialTitle,
                                          NumberItem(settingsNumber), "******"};
-  if (!HandOver(program, request, answer, disable, control)) {
+  const bool ran = HandOver(program, request, answer, disable, control);
+  // The user may have renamed or edited settings sets: the one-line texts
+  // ask for the names again.
+  ClearToolNameCache();
+  if (!ran) {
     WarnUnavailable();
     return settingsNumber;
   }

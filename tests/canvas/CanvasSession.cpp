@@ -20,7 +20,7 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   SheetScan.Reset();
   UndoControls.Reset();
   UndoHooks = UndoHookSet{};
-  ClearToolNameCache();
+  SetSettingsNameSource(nullptr);
   const std::string dir = Dir();
   Config.InstallDir = dir;
   Config.ProgramDir = dir;
@@ -78,6 +78,7 @@ CanvasSession::~CanvasSession() {
   Host = CanvasHost{};
   pending::Hooks = pending::SeamHooks{};
   UndoHooks = UndoHookSet{};
+  SetSettingsNameSource(nullptr);
 }
 
 std::string CanvasSession::Dir() const { return folder.path().string() + "/"; }

@@ -6,7 +6,6 @@
 #include "CanvasSession.h"
 #include "canvas/CanvasHost.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 
@@ -146,19 +145,6 @@ TEST_F(Menus, TurretItemsFollowTheSavedLayouts) {
   Update();
   EXPECT_TRUE(Enabled("TurretItem(1)"));
   EXPECT_TRUE(m.Checked.at("TurretItem(1)"));
-}
-
-TEST_F(Menus, QuickPanelsRefreshOnlyWithTheFlagAndHideBeforeACommand) {
-  int refreshes = 0, hides = 0;
-  pending::Hooks.UpdateQuickPanels = [&] { refreshes++; };
-  pending::Hooks.HideQuickPanels = [&] { hides++; };
-  Update();
-  EXPECT_EQ(refreshes, 0);
-  std::int16_t refresh = -1;
-  UpdateCommandMenus(refresh);
-  EXPECT_EQ(refreshes, 1);
-  DisableCommandMenus();
-  EXPECT_EQ(hides, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CanvasSession.h"
@@ -7,6 +8,8 @@
 #include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/SettingsHandOver.h"
 
 using canvastest::CanvasSession;
 using core::EntityRecord;
@@ -147,10 +150,10 @@ TEST(EntityText, UntooledEntities) {
 TEST(EntityText, SettingsPartNamesTheSettingOnce) {
   CanvasSession s;
   int asked = 0;
-  pending::Hooks.GetSettingsName = [&](std::int16_t kind, std::int32_t number, const std::string&) {
+  SetSettingsNameSource([&](std::int16_t kind, std::int32_t number, const std::string&) {
     asked++;
     return kind == 11 && number == 1 ? std::string(" Default ") : std::string("Set ") + std::to_string(number);
-  };
+  });
   EntityRecord punch = Entity(core::TypePunch, "Punch");
   punch.Tool = Tool("A", 10, 0, 0, 0, 0);
   EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Default)");
@@ -178,8 +181,7 @@ TEST(EntityText, SettingsPartNamesTheSettingOnce) {
   EXPECT_EQ(EntityText(line), "Line Profile 50mm at 0" + kDeg + "   (Set 4)");
 
   // Without the settings program there is no settings part.
-  pending::Hooks.GetSettingsName = nullptr;
-  ClearToolNameCache();
+  SetSettingsNameSource(nullptr);
   EXPECT_EQ(EntityText(punch), "Punch : Diameter 10");
 }
 
@@ -187,9 +189,7 @@ TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
   CanvasSession s;
   pending::Hooks.ShapeLibraryPath = [](const EntityRecord&, std::int16_t mode, const std::string&,
                                        const std::string&) { return mode == 4 ? "lib/tooling.drw" : ""; };
-  pending::Hooks.GetSettingsName = [](std::int16_t, std::int32_t n, const std::string&) {
-    return "Fine " + std::to_string(n);
-  };
+  SetSettingsNameSource([](std::int16_t, std::int32_t n, const std::string&) { return "Fine " + std::to_string(n); });
   int pairs = 1;
   pending::Hooks.ListToolSettings = [&](const std::string& path, std::vector<pending::ToolSettingsEntry>& list) {
     EXPECT_EQ(path, "lib/tooling.drw");
@@ -225,6 +225,38 @@ TEST(SameTool, ComparesAllButTheStationTypeAndUnder67TheIndexAngle) {
   b = a;
   b.Description = "other";
   EXPECT_FALSE(SameTool(a, b, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The settings program itself: a fake one in the program folder counts its
+// runs and answers with "answer.txt".
+TEST(EntityText, RunToolSettingsMakesTheTextsAskForTheNamesAgain) {
+  CanvasSession s;
+  namespace fs = std::filesystem;
+  Machine.SettingsProgram = "ToolSet";
+  Material.MaterialTitle = "Mild Steel";
+  const fs::path program = s.folder.path() / "ToolSet";
+  testsupport::WriteTextFile(program, "#!/bin/sh\necho run >> runs.txt\ncp answer.txt Settings.cfg\n");
+  fs::permissions(program, fs::perms::owner_all);
+  auto answer = [&](const std::string& text) { testsupport::WriteTextFile(s.folder.path() / "answer.txt", text); };
+  auto runs = [&] { return platform::ReadLines(s.Dir() + "runs.txt").size(); };
+
+  EntityRecord punch = Entity(core::TypePunch, "Punch");
+  punch.Tool = Tool("A", 10, 0, 0, 0, 0, 10, 0, 2);
+  answer("25\r\nMild Steel\r\n 11 \r\n 2 \r\nFast\r\n******\r\n");
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Fast)");
+  answer("25\r\nMild Steel\r\n 11 \r\n 2 \r\nSlow\r\n******\r\n");
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Fast)");
+  EXPECT_EQ(runs(), 1u);
+
+  answer("6\r\nMild Steel\r\n 2 \r\n******\r\n");
+  RunToolSettings(kPunchSettingsRequest, 2, 0, nullptr);
+  answer("25\r\nMild Steel\r\n 11 \r\n 2 \r\nSlow\r\n******\r\n");
+  EXPECT_EQ(EntityText(punch), "Punch : Diameter 10   (Slow)");
+  EXPECT_EQ(runs(), 3u);
 }
 
 }  // namespace
