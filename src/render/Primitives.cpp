@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
+#include "platform/Printer.h"
 #include "render/DxfWriter.h"
 #include "workfiles/SessionState.h"
 
@@ -98,14 +99,18 @@ bool ArcsMirrored() { return Machine.Quadrant == 0 && View.DxfExportActive == 0;
 
 namespace {
 
-// The printer while a print runs (nothing when it has no page), else the
-// window's picture.
+// The printer while a print runs, else the window's picture.
 platform::CanvasDrawing* OutputSurface(platform::CanvasDrawing* window, bool& printer) {
   printer = View.PrintRenderActive != 0;
-  return printer ? PrintOutput.Printer : window;
+  return printer ? PrintPage() : window;
 }
 
 }  // namespace
+
+platform::CanvasDrawing* PrintPage() {
+  if (PrintOutput.Printer != nullptr) return PrintOutput.Printer;
+  return &platform::Printer::Instance();
+}
 
 void DrawLine(platform::CanvasDrawing& window, double x1, double y1, double x2, double y2,
               int style, long colour) {
@@ -166,13 +171,13 @@ void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, doubl
 
 RenderTarget PassTarget(platform::CanvasDrawing& window) {
   if (View.DxfExportActive != 0) return {RenderDevice::Dxf, nullptr};
-  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintOutput.Printer};
+  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintPage()};
   return {RenderDevice::Canvas, &window};
 }
 
 RenderTarget PassTarget(CanvasWindow window) {
   if (View.DxfExportActive != 0) return {RenderDevice::Dxf, nullptr};
-  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintOutput.Printer};
+  if (View.PrintRenderActive != 0) return {RenderDevice::Printer, PrintPage()};
   return {RenderDevice::Canvas, DrawSurfaceOf(window)};
 }
 

@@ -29,16 +29,18 @@ constexpr int kLineDashDot = 3;  // sheet outline, bend lines
 // A fill colour below 0 draws an unfilled circle or an arc.
 constexpr long kNoFill = -999;
 
-// The printer page of a print run; the print command sets it for the length
-// of the run, together with `PrintRenderActive`. While it is null a print
-// pass draws nothing.
+// Where a print pass (`PrintRenderActive` set) draws: the program's printer,
+// unless another page is set here (a preview, or a recording page in a test).
 struct PrintOutputState {
-  platform::CanvasDrawing* Printer = nullptr;
+  platform::CanvasDrawing* Printer = nullptr;  // null: the printer
 
   void Reset() { *this = PrintOutputState{}; }
 };
 
 extern PrintOutputState PrintOutput;
+
+// The page a print pass draws on.
+platform::CanvasDrawing* PrintPage();
 
 // The "Draw" picture of each canvas window (the main window, the associative
 // tooling window and the hidden window of the transform preview); a window

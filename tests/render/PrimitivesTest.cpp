@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "render/DxfWriter.h"
 #include "render/Primitives.h"
 #include "workfiles/SessionState.h"
@@ -228,6 +229,7 @@ TEST_F(PrimitivesTest, ChordsEndEvenFromAnAngleTooLargeToStep) {
 }
 
 TEST_F(PrimitivesTest, ThePassTargetFollowsTheOutputFlags) {
+  EXPECT_EQ(PrintPage(), &platform::Printer::Instance());  // no other page set
   EXPECT_EQ(PassTarget(canvas_).Device, RenderDevice::Canvas);
   EXPECT_EQ(PassTarget(canvas_).Window, &canvas_);
   UsePrinter();
