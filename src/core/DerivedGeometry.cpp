@@ -18,13 +18,15 @@ void PointOnCircle(double cx, double cy, double r, double angle, double& x, doub
 
 void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S) {
   const double first = RoundHalfEven(A);
-  double last = RoundHalfEven(A + S);
+  const double last = RoundHalfEven(A + S);
   if (!std::isfinite(first) || !std::isfinite(last)) return;
   const double step = S >= 0 ? 1.0 : -1.0;
-  if (std::fabs(last - first) > 360) last = first + 360 * step;
-  for (double i = first; step > 0 ? i <= last : i >= last; i += step) {
+  // Counted, so that an angle too large for a step of 1 to change it still ends.
+  const double span = step > 0 ? last - first : first - last;
+  const int count = span < 0 ? -1 : static_cast<int>(std::min(span, 360.0));
+  for (int k = 0; k <= count; ++k) {
     double x, y;
-    PointOnCircle(cx, cy, r, i, x, y);
+    PointOnCircle(cx, cy, r, first + k * step, x, y);
     box.Take(x, y);
   }
 }
@@ -45,7 +47,11 @@ void AddHitWalk(Box& box, double cx, double cy, double r, double a0, double s, d
     return;
   }
   const double slack = std::min(1e-4, std::fabs(p) * 1e-3);
-  for (double a = a0; p > 0 ? a <= end + slack : a >= end - slack; a += p) {
+  // The count bound also ends a walk whose angles are too large for the
+  // pitch to change them.
+  int positions = 0;
+  for (double a = a0; (p > 0 ? a <= end + slack : a >= end - slack) && positions <= 32767;
+       a += p, ++positions) {
     PointOnCircle(cx, cy, r, a, x, y);
     box.Take(x, y);
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "DerivedDataSupport.h"
 #include "core/EntityUpdate.h"
@@ -140,6 +142,53 @@ TEST_F(UpdateTwiceTest, SecondUpdateChangesNothing) {
     core::UpdateEntity(r);
     EXPECT_TRUE(r == once) << c.what;
     EXPECT_EQ(r.IntParams[1], once.IntParams[1]) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace derived_test
+
+namespace derived_test {
+namespace {
+
+// Records of any content, as a damaged file may hold them, end their update
+// and keep their hit counts within 16 bits.
+TEST_F(UpdateTwiceTest, CorruptRecordsEndWithBoundedCounts) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0, -1, 1e-7f, 1e30f, -1e30f, inf, -inf, nan};
+  const std::int16_t types[] = {core::TypeBendLine,   core::TypeMove,        core::TypeLineProfile,
+                                core::TypeLinePattern, core::TypeAutoCutLine1, core::TypeArcProfile,
+                                core::TypeCircle,     core::TypeArcPattern,  core::TypeRectangle,
+                                core::TypeCustomShape, core::TypeDwell,      core::TypeMultiPart};
+  const char* letters[] = {"A", "B", "C", "F", "M", "S", "P"};
+  for (std::int16_t type : types) {
+    for (float v : values) {
+      for (const char* letter : letters) {
+        for (std::int16_t side : {-1, 0, 1}) {
+          SCOPED_TRACE(std::to_string(type) + " " + std::to_string(v) + " " + letter + " " +
+                       std::to_string(side));
+          EntityRecord r = Cleared(type);
+          for (int k = 1; k <= 20; ++k) r.Params[k] = v;
+          for (int k = 1; k <= 6; ++k) r.Points[k] = {v, -v};
+          r.Params[11] = type == core::TypeCircle ? 360 : v;
+          r.IntParams[1] = 1;
+          r.IntParams[2] = 1;
+          r.CompSide = side;
+          r.EndComp = side;
+          r.LeadIn = {2, v, v, 0};
+          r.LeadOut = {1, v, v, 0};
+          SetTool(r.Tool, letter, v, v, v, v, std::string(letter) == "P" ? 1 : 20, v, v);
+          SetTool(r.Pierce, "B", v, v);
+          core::UpdateEntity(r);
+          core::UpdateEntity(r);
+          if (type == core::TypeLineProfile || type == core::TypeArcProfile) {
+            EXPECT_GE(r.IntParams[1], 1);
+            EXPECT_LE(r.IntParams[1], 32767);
+          }
+        }
+      }
+    }
   }
 }
 
