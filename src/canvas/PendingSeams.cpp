@@ -3,7 +3,7 @@
 // then provides the entry point and the seam here is removed.
 #include "canvas/PendingSeams.h"
 
-
+#include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
@@ -35,10 +35,15 @@ std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, cons
   return Hooks.ShapeLibraryPath ? Hooks.ShapeLibraryPath(record, mode, level1, level2) : std::string();
 }
 
-// Settings used in a drawing: none listed until the list lands.
+// Settings used in a drawing: the pairs of core's list, from index 0.
 int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEntry>& list) {
   list.clear();
-  return Hooks.ListToolSettings ? Hooks.ListToolSettings(drawingPath, list) : 0;
+  if (Hooks.ListToolSettings) return Hooks.ListToolSettings(drawingPath, list);
+  std::vector<SettingsPair> pairs;
+  const int count = ::ListToolSettings(drawingPath, pairs);
+  for (int i = 1; i <= count; ++i)
+    list.push_back(ToolSettingsEntry{pairs[static_cast<std::size_t>(i)].Kind, pairs[static_cast<std::size_t>(i)].Number, {}});
+  return count;
 }
 
 // Bend lines: the association file of bend b is the main work file's stem

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "canvas/PendingSeams.h"
 #include "core/Helpers.h"
 #include "core/MachineFiles.h"
 #include "core/Settings.h"
@@ -92,10 +93,10 @@ void ResetSession() {
   Command.CommandStep = 0;
 
   // The snap markers of the main window: the step points and their shown
-  // flag are cleared here; hiding the marker controls belongs to the
-  // renderer.
+  // flag are cleared here, the marker controls are hidden by the renderer.
   Command.StepPoints = {};
   Command.StepPointsShown = 0;
+  pending::HideSnapMarkers(CanvasWindow::Main);
 
   core::ClearToolingBlock(Material.DefaultPunchTool);
   core::ClearEntity(Command.CurrentEntity);
