@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/CanvasHost.h"
+#include "canvas/ChainForm.h"
 #include "canvas/PendingSeams.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StepBack.h"
@@ -172,7 +173,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
 
   HostRefreshCanvas(window);
   HostSetPointers(window, Pointer::Crosshair, Pointer::Crosshair);
-  HostShowModal("ChainForm");
+  ShowChainForm();
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
 
   if (main) BuildSheetTransform();

@@ -3,16 +3,30 @@
 #include <filesystem>
 
 #include "canvas/CanvasHost.h"
+#include "canvas/ChainForm.h"
 #include "canvas/EntityText.h"
 #include "canvas/PendingSeams.h"
 #include "canvas/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 namespace canvastest {
+
+namespace {
+
+// The chain dialog's own Load handler, kept before a session wraps it.
+const std::function<void()>& DesignLoad() {
+  static const std::function<void()> load = ChainForm().LoadEvent;
+  return load;
+}
+
+}  // namespace
 
 CanvasSession::CanvasSession(float sheetX, float sheetY) {
   ClearSessionState();
@@ -53,6 +67,13 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   Host.ShowModal = [this](const std::string& f) { modal.push_back(f); };
   Host.FocusControl = [this](const std::string& f, const std::string& c) { focused.push_back(f + "." + c); };
   Host.Beep = [this] { beeps++; };
+  // The chain dialog records itself and is closed with its Ok at once.
+  DesignLoad();  // kept before it is wrapped
+  ChainForm().LoadEvent = [this] {
+    DesignLoad()();
+    modal.push_back("ChainForm");
+    platform::CallLater(0, [] { ChainForm().Get<platform::CommandButton>("InptOk")->Press(); });
+  };
   Host.SetText = [this](const std::string& f, const std::string& c, const std::string& t) {
     texts.push_back(f + "." + c + "=" + t);
   };
@@ -73,6 +94,7 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
 }
 
 CanvasSession::~CanvasSession() {
+  ChainForm().LoadEvent = DesignLoad();
   WorkFiles.Main.Close();
   WorkFiles.ITool.Close();
   Host = CanvasHost{};

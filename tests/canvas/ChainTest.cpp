@@ -4,6 +4,8 @@
 
 #include "CanvasSession.h"
 #include "canvas/Chain.h"
+#include "canvas/ChainForm.h"
+#include "platform/Form.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -219,6 +221,23 @@ TEST(Chain, ToolingWindowChainsItsOwnFile) {
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 4).Type, core::TypePunch);
   EXPECT_FALSE(platform::FileExists(s.Dir() + "Undo/Restore.drw"));
   for (const auto& d : s.draws) EXPECT_EQ(d.Window, CanvasWindow::Tooling);
+}
+
+TEST(ChainForm, TakesAndKeepsThePlaceOfTheInputDialogs) {
+  CanvasSession s;
+  Command.InputFormLeft = -999;
+  Command.InputFormTop = -999;
+  ShowChainForm();
+  EXPECT_EQ(s.modal, std::vector<std::string>{"ChainForm"});
+  EXPECT_EQ(ChainForm().Caption(), "Chain");
+  EXPECT_NE(Command.InputFormLeft, -999);
+  EXPECT_FALSE(ChainForm().Loaded());
+
+  Command.InputFormLeft = 1500;
+  Command.InputFormTop = 900;
+  ShowChainForm();
+  EXPECT_EQ(Command.InputFormLeft, 1500);
+  EXPECT_EQ(Command.InputFormTop, 900);
 }
 
 }  // namespace
