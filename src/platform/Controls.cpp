@@ -560,6 +560,18 @@ Timer::Timer(Container& parent, const std::string& name, int index)
   Data().helper = q;
 }
 Timer::~Timer() = default;
+
+void detail::RunTimers(Form& form, bool run) {
+  for (Control* c : form.Controls()) {
+    auto* t = dynamic_cast<Timer*>(c);
+    if (!t) continue;
+    if (run) {
+      UpdateTimer(*t);
+    } else {
+      TimerOf(*t)->stop();
+    }
+  }
+}
 void Timer::SetEnabled(bool enabled) {
   Control::SetEnabled(enabled);
   UpdateTimer(*this);

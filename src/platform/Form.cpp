@@ -466,6 +466,7 @@ bool UnloadForm(Form& form, int mode) {
   d.focused = nullptr;
   d.unloading = false;
   RestoreDesign(form);
+  RunTimers(form, false);
   if (d.designCaption) d.window->setWindowTitle(*d.designCaption);
   d.defaultButton = d.designDefault;
   d.cancelButton = d.designCancel;
@@ -639,6 +640,15 @@ Form::~Form() {
   data_->controls.clear();
   data_->menus.clear();
   data_->closingByCode = true;
+  // Windows of forms shown over this one outlive it.
+  if (data_->window) {
+    for (QObject* child : data_->window->children()) {
+      auto* owned = dynamic_cast<detail::FormWindowWidget*>(child);
+      if (!owned) continue;
+      owned->hide();
+      owned->setParent(nullptr, Qt::Window);
+    }
+  }
   delete data_->window.data();
 }
 
@@ -655,6 +665,7 @@ void Form::Load() {
     data_->designDefault = data_->defaultButton;
     data_->designCancel = data_->cancelButton;
   }
+  detail::RunTimers(*this, true);
   if (LoadEvent) LoadEvent();
 }
 

@@ -284,3 +284,37 @@ TEST(Form, ButtonStyleCheckBoxKeepsItsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(Form, AnOwnedFormOutlivesItsOwner) {
+  auto owner = std::make_unique<Form>("CAM");
+  Form dialog("CMoveForm");
+  owner->Show();
+  dialog.Show(owner.get());
+  owner.reset();
+  EXPECT_FALSE(dialog.Visible());
+  dialog.SetCaption("Input Move (Cartesian)");
+  dialog.Show();
+  EXPECT_TRUE(dialog.Visible());
+  EXPECT_EQ(dialog.Caption(), "Input Move (Cartesian)");
+  dialog.Unload();
+}
+
+TEST(Form, TimersStopWhenTheFormUnloads) {
+  Form form("Timers");
+  auto& timer = form.Add<Timer>("BlinkTimer");
+  int ticks = 0;
+  timer.Tick = [&] { ++ticks; };
+  timer.SetInterval(1);
+  form.Load();
+  while (ticks == 0) YieldToEvents();
+  form.Unload();
+  const int atUnload = ticks;
+  for (int i = 0; i < 20; ++i) YieldToEvents();
+  EXPECT_EQ(ticks, atUnload);
+}
+
+}  // namespace

@@ -78,6 +78,8 @@ struct ControlData {
 // it back (after it unloads), raising no events.
 void SaveDesign(Form& form);
 void RestoreDesign(Form& form);
+// Stops the form's timers (on unload) or starts the enabled ones (on load).
+void RunTimers(Form& form, bool run);
 
 // Returns the widget that child controls of `container` are placed in.
 QWidget* ContainerWidget(Container& container);
