@@ -2,17 +2,11 @@
 
 #include <cctype>
 
-#include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
-#include "core/MaterialSettings.h"
 #include "core/Settings.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
-#include "workfiles/Startup.h"
 #include "workfiles/WorkFiles.h"
 
 UndoControlState UndoControls;
@@ -29,12 +23,7 @@ bool lastSaveSucceeded = true;
 
 void ShowDiskError() {
   lastSaveSucceeded = false;
-  if (UndoHooks.ShowWarning) {
-    UndoHooks.ShowWarning("Disk Error !");
-  } else {
-    platform::Beep();
-    platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-  }
+  if (UndoHooks.ShowWarning) UndoHooks.ShowWarning("Disk Error !");
 }
 
 std::string Upper(std::string s) {
@@ -42,28 +31,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The menu item and the buttons of the three panels of one group (1 undo,
-// 2 redo) are enabled and disabled together.
-void SetMainGroup(int group, bool enabled) {
-  HostEnabled("RundoItem(" + std::to_string(group) + ")", enabled);
-  for (int panel = 1; panel <= 3; ++panel)
-    HostEnabled("RundoButton(" + std::to_string(panel * 10 + group) + ")", enabled);
-}
-
 void SetUndo(bool enabled) {
   UndoControls.UndoEnabled = enabled ? -1 : 0;
-  if (UndoHooks.SetUndoControls)
-    UndoHooks.SetUndoControls(enabled);
-  else
-    SetMainGroup(1, enabled);
+  if (UndoHooks.SetUndoControls) UndoHooks.SetUndoControls(enabled);
 }
 
 void SetRedo(bool enabled) {
   UndoControls.RedoEnabled = enabled ? -1 : 0;
-  if (UndoHooks.SetRedoControls)
-    UndoHooks.SetRedoControls(enabled);
-  else
-    SetMainGroup(2, enabled);
+  if (UndoHooks.SetRedoControls) UndoHooks.SetRedoControls(enabled);
 }
 
 void SetToolingUndo(bool enabled) {
@@ -132,14 +107,8 @@ void TakeMainHeader() {
   if (otherMaterial) {
     // The restored drawing was made in another material: its settings and
     // tool library come with it, and the caption names it.
-    if (UndoHooks.SelectMaterial)
-      UndoHooks.SelectMaterial(material);
-    else
-      SelectMaterial(material);
-    if (UndoHooks.SetMainCaption)
-      UndoHooks.SetMainCaption();
-    else
-      HostCaption(MainCaption());
+    if (UndoHooks.SelectMaterial) UndoHooks.SelectMaterial(material);
+    if (UndoHooks.SetMainCaption) UndoHooks.SetMainCaption();
   }
   if (header.Params[16] > 0) Material.DefaultNibbleIncrement = header.Params[16];
   Drawing.SheetX = header.Params[1];
@@ -183,16 +152,8 @@ void RestoreMain(bool undo) {
   Drawing.DrawingSaved = 0;
 
   SaveRestoreCopy();
-  if (UndoHooks.UpdateCommandMenus) {
-    UndoHooks.UpdateCommandMenus();
-  } else {
-    std::int16_t refresh = -1;
-    UpdateCommandMenus(refresh);
-  }
-  if (UndoHooks.RedrawDrawing)
-    UndoHooks.RedrawDrawing();
-  else
-    pending::RedrawDrawing(-1);
+  if (UndoHooks.UpdateCommandMenus) UndoHooks.UpdateCommandMenus();
+  if (UndoHooks.RedrawDrawing) UndoHooks.RedrawDrawing();
 }
 
 void RestoreTooling(bool undo) {

@@ -1,0 +1,130 @@
+// Direction arrows: a small arrowhead at the middle of a line or arc
+// profile showing its direction, a closed triangle without compensation and
+// a half arrowhead on the compensation side with it.
+
+#include <cmath>
+
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "render/EntityDrawers.h"
+#include "render/Primitives.h"
+#include "workfiles/SessionState.h"
+
+using namespace core;
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530717958;
+constexpr double kHalfBarb = 25.0;  // degrees, half arrowhead
+constexpr double kFullBarb = 20.0;  // degrees, triangle
+
+// No arrows in a preview bitmap, a DXF file, or on the untooled pieces of a
+// library outline or library drawing.
+bool ArrowsSuppressed() {
+  if (View.BitmapRenderActive != 0 || View.DxfExportActive != 0) return true;
+  if (View.DrawingShapeOutline != 0 && View.ShapePreviewRecordTooled == 0) return true;
+  if (View.DrawingLibraryTooling != 0 && View.LibraryRecordTooled == 0) return true;
+  return false;
+}
+
+struct Barb {
+  double X = 0, Y = 0;
+};
+
+Barb BarbAt(double x, double y, double length, double angle) {
+  double dx = 0, dy = 0;
+  PolarToXY(length, angle, dx, dy);
+  return {x + dx, y + dy};
+}
+
+void Stroke(CanvasWindow window, double x1, double y1, double x2, double y2, long colour) {
+  DrawLine(window, x1, y1, x2, y2, kLineSolid, colour);
+}
+
+}  // namespace
+
+double LineArrowSize(double length) {
+  double s = 7.5 * (length / 100.0);
+  if (s < 6) s = 6;
+  if (s > 9) s = 9;
+  if (s > length / 3.0) s = length / 3.0;
+  return s;
+}
+
+double ArcArrowSize(double radius, double sweep) {
+  const double a = std::fabs(sweep) * (radius * kTwoPi / 360.0);
+  double s = 7.5 * (a / 100.0);
+  if (s < 6) s = 5;
+  if (s > 9) s = 8;
+  if (s > a / 3.0) s = a / 3.0;
+  if (s > radius / 1.5) s = radius / 1.5;
+  return s;
+}
+
+void DrawLineArrow(CanvasWindow window, double x, double y, double length, double angle,
+                   std::int16_t side, long& colour) {
+  if (ArrowsSuppressed()) return;
+  const double s = LineArrowSize(length);
+  const double back = angle - 180.0;
+  const bool up = Machine.Quadrant == 1;
+  double a1 = 0, a2 = 0;
+  switch (side) {
+    case -1:
+      a1 = up ? back - kHalfBarb : back + kHalfBarb;
+      a2 = up ? back + kHalfBarb : back - kHalfBarb;
+      break;
+    case 1:
+      a1 = up ? back + kHalfBarb : back - kHalfBarb;
+      a2 = up ? back - kHalfBarb : back + kHalfBarb;
+      break;
+    case 0:
+      a1 = up ? back - kFullBarb : back + kFullBarb;
+      a2 = up ? back + kFullBarb : back - kFullBarb;
+      break;
+    default:
+      return;
+  }
+  const Barb b1 = BarbAt(x, y, s, a1);
+  const Barb b2 = BarbAt(x, y, s, a2);
+  Stroke(window, x, y, b1.X, b1.Y, colour);
+  if (side == 0) {
+    Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
+    Stroke(window, b2.X, b2.Y, x, y, colour);
+  } else {
+    // Closed back to the axis at the middle of the two barbs.
+    Stroke(window, b1.X, b1.Y, (b1.X + b2.X) / 2.0, (b1.Y + b2.Y) / 2.0, colour);
+  }
+}
+
+void DrawArcArrow(CanvasWindow window, double x, double y, double cx, double cy, double radius,
+                  double start, double sweep, std::int16_t side, long& colour) {
+  if (ArrowsSuppressed()) return;
+  const std::int16_t k = ConvertArcSide(side, sweep);
+  const double a = std::fabs(sweep) * (radius * kTwoPi / 360.0);
+  // An arc of no length (a quarter arc drawn as one punch) has no direction
+  // to show.
+  if (!(a > 0.0) || !(radius > 0.0)) return;
+  const double s = ArcArrowSize(radius, sweep);
+  const double m = start + sweep / 2.0;
+  const double d = std::fabs(sweep) / a * s;
+  const double backAngle = sweep < 0 ? m + d : m - d;
+  const Barb b = BarbAt(cx, cy, radius, backAngle);
+  double c = 0, e = 0;
+  XYToPolar(b.X - x, b.Y - y, c, e);
+  const bool up = Machine.Quadrant == 1;
+  if (k == -1 || k == 1) {
+    const double len = c / std::cos(DegreesToRadians(kHalfBarb));
+    const double a1 = (k == -1) == up ? e - kHalfBarb : e + kHalfBarb;
+    const Barb b1 = BarbAt(x, y, len, a1);
+    Stroke(window, x, y, b1.X, b1.Y, colour);
+    Stroke(window, b1.X, b1.Y, b.X, b.Y, colour);
+    return;
+  }
+  const double len = c / std::cos(DegreesToRadians(kFullBarb));
+  const Barb b1 = BarbAt(x, y, len, up ? e - kFullBarb : e + kFullBarb);
+  const Barb b2 = BarbAt(x, y, len, up ? e + kFullBarb : e - kFullBarb);
+  Stroke(window, x, y, b1.X, b1.Y, colour);
+  Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);
+  Stroke(window, b2.X, b2.Y, x, y, colour);
+}

@@ -1,0 +1,251 @@
+// DrawEntity: the one entry through which an entity record is drawn or
+// erased. It copies the record, chooses its colours by the draw mode and
+// the entity's state, skips what the main canvas cannot show, hands the copy
+// to the drawer of its type and adds the direction arrows.
+
+#include "render/DrawEntity.h"
+
+#include <cmath>
+
+#include "canvas/SheetTransform.h"
+#include "core/EntityRecord.h"
+#include "render/EntityDrawers.h"
+#include "render/PendingSeams.h"
+#include "render/Primitives.h"
+#include "render/ShapeDrawers.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+
+using namespace core;
+
+namespace {
+
+bool IsProfileType(std::int16_t type) { return type == TypeLineProfile || type == TypeArcProfile; }
+
+// The colour of a record drawn normally, before the marked rule.
+long NormalColour(const EntityRecord& r) {
+  // The compensation side of the outline being drawn as a whole, if any.
+  std::int16_t c = 0;
+  if (View.DrawingShapeOutline != 0) {
+    c = View.ShapePreviewCompensation;
+  } else if (View.DrawingLibraryTooling != 0) {
+    c = View.LibraryShapeCompensation;
+  }
+  auto bySide = [](std::int16_t side) {
+    if (side > 0) return Colours.ShapesOutsideColour;
+    if (side < 0) return Colours.ShapesInsideColour;
+    return Colours.GeometryColour;
+  };
+
+  long colour = Colours.GeometryColour;
+  if (r.Tool.Tooled != 0) {
+    colour = IsProfilerStationType(r.Tool.StationType) != 0 ? Colours.ProfilingColour : Colours.PunchToolingColour;
+  } else if (IsProfileType(r.Type)) {
+    colour = bySide(c);
+  } else if (r.Type >= TypeCircle && r.Type <= TypeRectangle) {
+    colour = bySide(r.CompSide);
+  }
+  switch (r.Type) {
+    case TypeBendLine: return Colours.BendLinesColour;
+    case TypeMove: return Colours.ToolPathColour;
+    case TypeDwell:
+    case TypePartChute:
+    case TypeProgramStop:
+    case TypeReposition:
+    case TypeFlipRotate:
+      return Colours.MachineFunctionsColour;
+    default:
+      return colour;
+  }
+}
+
+bool MarkedForDrawing(std::int16_t markFlag) {
+  if (View.PartDrawActive != 0 && View.PartDrawMarked != 0) markFlag = -1;
+  // Both are 16-bit masks: a preview bitmap never shows the marked colour.
+  return (static_cast<std::int16_t>(~View.BitmapRenderActive) & markFlag) != 0;
+}
+
+void ReconnectPathToReposition(CanvasWindow window, const EntityRecord& r, long colour) {
+  const bool shown = View.ShowOptions[4] != 0 && View.BitmapRenderActive == 0 && View.BufferRenderActive == 0 &&
+                     View.DxfExportActive == 0 && Command.CanvasBusy == 0 && Command.InputMode != 2 &&
+                     Command.InputMode != 4 && (Command.CommandCode < 58 || Command.CommandCode > 67) &&
+                     colour != Colours.BackgroundColour && colour != Colours.EntityFocusColour;
+  if (shown) {
+    DrawLine(window, Command.LastPathX, Command.LastPathY, r.Points[4].X, r.Points[4].Y, kLineDotted,
+             Colours.ToolPathColour);
+  }
+  Command.LastPathX = r.Points[4].X;
+  Command.LastPathY = r.Points[4].Y;
+}
+
+}  // namespace
+
+bool IsDrawnTooled(const EntityRecord& r) {
+  return (View.ShowOptions[2] != 0 || ITool.ToolingWindowOpen != 0) && r.Tool.Tooled != 0 &&
+         r.Tool.StationType >= 10;
+}
+
+EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawMode) {
+  switch (drawMode) {
+    case kDrawErase: return {Colours.BackgroundColour, Colours.BackgroundColour};
+    case kDrawNormal: {
+      long colour = NormalColour(record);
+      if (MarkedForDrawing(record.MarkFlag)) colour = Colours.MarkedEntityColour;
+      return {colour, Colours.DirectionArrowsColour};
+    }
+    case kDrawFocus: return {Colours.EntityFocusColour, Colours.DirectionArrowsColour};
+    case kDrawMarked: return {Colours.MarkedEntityColour, Colours.DirectionArrowsColour};
+    case kDrawInsertTarget: return {Colours.InsertTargetColour, Colours.DirectionArrowsColour};
+    case kDrawBendAttached: return {Colours.BendAttachmentsColour, Colours.DirectionArrowsColour};
+    default: return {0, 0};
+  }
+}
+
+bool IsEntityInView(const EntityRecord& r) {
+  double x1 = View.ViewExtents[0], y1 = View.ViewExtents[1];
+  double x2 = View.ViewExtents[2], y2 = View.ViewExtents[3];
+  if (y2 < y1) std::swap(y1, y2);
+  const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
+  const double bx2 = r.ToolExtents[2].X, by2 = r.ToolExtents[2].Y;
+  const double stepX = (bx2 - bx1) / 9.0;
+  const double stepY = (by2 - by1) / 9.0;
+  double y = by1 - stepY;
+  for (int row = 0; row < 12; ++row, y += stepY) {
+    double x = bx1 - stepX;
+    for (int col = 0; col < 12; ++col, x += stepX) {
+      double cx = 0, cy = 0;
+      PartToCanvas(x, y, cx, cy);
+      if (PointInWindow(x1, y1, x2, y2, cx, cy)) return true;
+    }
+  }
+  // The box may cover the whole view.
+  double ax = 0, ay = 0, cx = 0, cy = 0;
+  PartToCanvas(bx1, by1, ax, ay);
+  PartToCanvas(bx2, by2, cx, cy);
+  return PointInWindow(ax, ay, cx, cy, x1, y1) || PointInWindow(ax, ay, cx, cy, x2, y2);
+}
+
+void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+                std::int16_t drawMode) {
+  EntityRecord copy;
+  CopyEntity(record, copy);
+
+  if (drawMode == kDrawNormal && View.PartDrawActive != 0 && View.PartDrawMarked != 0) copy.MarkFlag = -1;
+  EntityColours colours = ChooseEntityColours(copy, drawMode);
+  const long colour = colours.Main;
+
+  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0 &&
+      !IsEntityInView(copy))
+    return;
+
+  const bool tooled = IsDrawnTooled(copy);
+  if (copy.Tool.Letter == "U" && tooled && copy.Type < TypeMultiPart) {
+    DrawLibraryShape(window, recordNumber, copy, drawMode);
+    return;
+  }
+
+  switch (copy.Type) {
+    case TypeBendLine:
+      DrawBendLine(window, copy, colour);
+      break;
+    case TypeMove:
+      DrawLineProfile(window, copy, colour);
+      break;
+    case TypeLineProfile:
+      if (tooled) {
+        copy.Type = TypeLinePattern;
+        DrawLinePattern(window, copy, colour);
+      } else {
+        DrawLineProfile(window, copy, colour);
+      }
+      break;
+    case TypeArcProfile:
+      if (tooled) {
+        if (std::fabs(static_cast<float>(copy.Params[11])) == 90.0f && copy.Tool.Letter == "M" && copy.CompSide == 1) {
+          pending::ArcToPunch(copy);
+          DrawHit(window, copy, colour);
+        } else {
+          copy.Type = TypeArcPattern;
+          DrawArcPattern(window, copy, colour);
+        }
+      } else {
+        DrawArcProfile(window, copy, colour);
+      }
+      break;
+    case TypeCircle:
+      if (tooled) {
+        DrawCircleNibble(window, copy, colour);
+      } else {
+        DrawArcProfile(window, copy, colour);
+      }
+      break;
+    case TypeSingleD:
+      if (tooled) {
+        DrawSingleDTooled(window, copy, colour);
+      } else {
+        DrawSingleDOutline(window, copy, colour);
+      }
+      break;
+    case TypeDoubleD:
+      if (tooled) {
+        DrawDoubleDNibble(window, copy, colour);
+      } else {
+        DrawDoubleDProfile(window, copy, colour);
+      }
+      break;
+    case TypeObround:
+      if (tooled) {
+        DrawObroundNibble(window, copy, colour);
+      } else {
+        DrawObroundProfile(window, copy, colour);
+      }
+      break;
+    case TypeRadRect:
+      DrawRadRect(window, copy, colour);
+      break;
+    case TypeRectangle:
+      DrawRectangle(window, copy, colour);
+      break;
+    case TypeUndefinedShape:
+    case TypeCustomShape:
+      DrawLibraryShape(window, recordNumber, copy, drawMode);
+      break;
+    case TypePunch:
+      DrawHit(window, copy, colour);
+      break;
+    case TypeLinePattern:
+      DrawLinePattern(window, copy, colour);
+      break;
+    case TypeGridPattern:
+      DrawGridPattern(window, copy, colour);
+      break;
+    case TypeArcPattern:
+      DrawArcPattern(window, copy, colour);
+      break;
+    case TypeDwell:
+    case TypePartChute:
+    case TypeProgramStop:
+    case TypeFlipRotate:
+      DrawMachineFunction(window, copy, colour);
+      break;
+    case TypeReposition:
+      DrawMachineFunction(window, copy, colour);
+      ReconnectPathToReposition(window, record, colour);
+      break;
+    case TypeMultiPart:
+      pending::DrawMultiPart(window, recordNumber, copy, drawMode);
+      break;
+    default:
+      break;  // the header, multi-part copies, auto-cut lines: nothing
+  }
+
+  if (View.ShowOptions[1] != 0) {
+    if (record.Type == TypeLineProfile) {
+      DrawLineArrow(window, copy.Points[2].X, copy.Points[2].Y, copy.Params[1], copy.Params[10], copy.CompSide,
+                    colours.Second);
+    } else if (record.Type == TypeArcProfile) {
+      DrawArcArrow(window, copy.Points[2].X, copy.Points[2].Y, copy.Points[4].X, copy.Points[4].Y, copy.Params[1],
+                   copy.Params[10], copy.Params[11], copy.CompSide, colours.Second);
+    }
+  }
+}

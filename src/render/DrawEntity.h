@@ -1,0 +1,64 @@
+#pragma once
+// Drawing one entity record, and the whole main drawing. Every input dialog,
+// canvas command, the full redraw, printing, the preview bitmap, the
+// off-screen transform preview and the DXF export draw through `DrawEntity`;
+// what the output is (the window's canvas, the printer, DXF) is chosen by the
+// output flags of the pass, not here.
+
+#include <cstdint>
+
+#include "canvas/CanvasRecords.h"
+
+namespace core {
+struct EntityRecord;
+}
+using core::EntityRecord;
+
+// Draw modes: what the caller draws. Callers never pass colours.
+constexpr std::int16_t kDrawErase = 0;
+constexpr std::int16_t kDrawNormal = 1;
+constexpr std::int16_t kDrawFocus = 2;
+constexpr std::int16_t kDrawMarked = 3;
+constexpr std::int16_t kDrawInsertTarget = 4;
+constexpr std::int16_t kDrawBendAttached = 5;
+
+// The two colours of one call: the main colour goes to the drawer, the
+// second only to the direction arrows.
+struct EntityColours {
+  long Main = 0;
+  long Second = 0;
+};
+
+// The colours of a record in a draw mode (the marked flag of a multi-part's
+// part and of the record itself included). The record is not changed.
+EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawMode);
+
+// Draws or erases one record on the window. The record number is used only
+// by the drawers that expand a library drawing or a multi-part. The record
+// is never changed: the drawers work on a private copy.
+void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+                std::int16_t drawMode);
+
+// True when some part of the record's box with tooling can be seen in the
+// main canvas's view window (`ViewExtents`). A sampling: a box narrower than
+// a ninth of its own step grid can slip between the samples.
+bool IsEntityInView(const EntityRecord& record);
+
+// True when the record is drawn with its punch tooling: tooling is shown
+// ("Show &Tooling" or the associative tooling window open) and the record
+// has a tool on a punch station or associative tooling (type 10 or more).
+bool IsDrawnTooled(const EntityRecord& record);
+
+// Repaints the main canvas from the main work file: clears it, fits the
+// view to the sheet unless zoomed, draws the sheet furniture and every
+// record in order, keeping the sheet scan in step; in a step redraw stops
+// after each entity (by entity) or each hit (by punch). With the flag
+// non-zero every forced move is first joined to the record before it.
+void RedrawDrawing(std::int16_t reconnectMoves);
+
+// The view window that fits a sheet of the canvas-frame size on a canvas of
+// the width-to-height ratio, as the full redraw sets it: x1, y1, x2, y2.
+struct ViewWindow {
+  float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+ViewWindow FitViewToSheet(double sheetX, double sheetY, double canvasRatio);

@@ -1,0 +1,152 @@
+// The full redraw of the main canvas and the step redraw, entity by entity
+// or punch by punch.
+
+#include <cmath>
+
+#include "canvas/CanvasHost.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/SheetTransform.h"
+#include "canvas/StatusBar.h"
+#include "core/EndPoints.h"
+#include "core/EntityRecord.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "platform/CanvasDrawing.h"
+#include "render/DrawEntity.h"
+#include "render/PendingSeams.h"
+#include "render/Primitives.h"
+#include "render/RenderHost.h"
+#include "render/SheetFurniture.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+
+using namespace core;
+
+ViewWindow FitViewToSheet(double sheetX, double sheetY, double canvasRatio) {
+  double f = std::fabs(static_cast<double>(Machine.LimitMinX));
+  if (f < 10) f = 10;
+  double m = sheetX < 1000 ? sheetX / 12.0 : sheetX <= 2000 ? sheetX / 13.0 : sheetX / 14.0;
+  m = RoundHalfEven(m);
+  if (m < f) m = f;
+  const float left = static_cast<float>(-f);
+  float right = static_cast<float>(sheetX + m);
+  const float bottom = static_cast<float>(-f);
+  float top = static_cast<float>(sheetY + f);
+  const double rw = (static_cast<double>(right) - left) / (static_cast<double>(top) - bottom);
+  // A canvas of no height (or none at all) keeps the window as computed.
+  const double rc = std::isfinite(canvasRatio) && canvasRatio > 0 ? canvasRatio : rw;
+  if (rw >= rc) {
+    top = static_cast<float>(bottom + (static_cast<double>(right) - left) / rc);
+  } else {
+    right = static_cast<float>(left + (static_cast<double>(top) - bottom) * rc);
+  }
+  if (Machine.Quadrant == 1) return {left, top, right, bottom};
+  return {left, bottom, right, top};
+}
+
+namespace {
+
+// Draws one record of the pass as the normal and the step pass both do;
+// station is the clamp-zone station of the step pass (-999 all).
+void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect, std::int16_t station) {
+  switch (record.Type) {
+    case TypeMove:
+      if (reconnect != 0) ReconnectMove(n, record);
+      DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+      return;
+    case TypeReposition:
+      DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+      StepSheetScan(n, record);
+      WriteMainRecord(n, record);
+      DrawLimits(SheetScan.RepositionOffset, 1);
+      DrawClamps(station, SheetScan.RepositionOffset, -1);
+      return;
+    case TypeFlipRotate:
+      DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+      DrawDatumMark(CanvasWindow::Main, Drawing.DatumOffsetX, Drawing.DatumOffsetY, 0);
+      StepSheetScan(n, record);
+      WriteMainRecord(n, record);
+      DrawSheet(CanvasWindow::Main);
+      return;
+    default:
+      DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+      return;
+  }
+}
+
+bool PartWindowCommand() { return Command.CommandCode == 501 || Command.CommandCode == 502; }
+
+}  // namespace
+
+void RedrawDrawing(std::int16_t reconnectMoves) {
+  platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
+
+  HideSnapMarkers(CanvasWindow::Main);
+  if (surface != nullptr) surface->Cls();
+  DrawLimits(SheetScan.RepositionOffset, 0);
+  DrawClamps(-999, SheetScan.RepositionOffset, 0);
+  if (PartWindowCommand()) pending::ShowMultiPartRect(false);
+  View.DrawingShapeOutline = 0;
+  Command.LastPathX = Machine.StartPositionX;
+  Command.LastPathY = Machine.StartPositionY;
+
+  EntityRecord header;
+  ClearEntity(header);
+  ReadMainRecord(1, header);
+  Drawing.DatumOffsetX = header.Params[4];
+  Drawing.DatumOffsetY = header.Params[5];
+
+  ResetSheetScan();
+
+  if (View.Zoomed == 0) {
+    double ratio = 0;
+    if (surface != nullptr && surface->PixelHeight() > 0)
+      ratio = static_cast<double>(surface->PixelWidth()) / surface->PixelHeight();
+    const ViewWindow w = FitViewToSheet(Drawing.SheetX, Drawing.SheetY, ratio);
+    View.ViewExtents = {w.X1, w.Y1, w.X2, w.Y2};
+  }
+  if (surface != nullptr)
+    surface->ScaleCorners(View.ViewExtents[0], View.ViewExtents[1], View.ViewExtents[2], View.ViewExtents[3]);
+
+  DrawSheet(CanvasWindow::Main);
+
+  const std::int32_t count = MainRecordCount();
+  EntityRecord record;
+  if (View.StepRedrawMode < 2) {
+    HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+    std::int32_t counter = 0;
+    for (std::int32_t n = 2; n <= count; ++n) {
+      ClearEntity(record);
+      ReadMainRecord(n, record);
+      DrawPassRecord(n, record, reconnectMoves, -999);
+      if (++counter == Drawing.RedrawRefreshInterval) {
+        HostRefreshCanvas(CanvasWindow::Main);
+        counter = 0;
+      }
+    }
+  } else {
+    std::int16_t station = -999;
+    for (std::int32_t n = 2; n <= count; ++n) {
+      ClearEntity(record);
+      ReadMainRecord(n, record);
+      if (record.Tool.Tooled != 0) station = record.Tool.StationNumber;
+      DrawClamps(station, SheetScan.RepositionOffset, -1);
+      DrawPassRecord(n, record, reconnectMoves, station);
+      if (View.StepRedrawMode == 2 && record.Type >= TypeMove && record.Type <= TypeMultiPart) {
+        double x = 0, y = 0;
+        GetEntityEndPoint(record, x, y, 3);
+        ShowStatus("Step Redraw - " + record.Name.Str(), x, y, -1);
+        View.StepRedrawGo = 0;
+        WaitForStepGo();
+      }
+      View.StepRedrawGo = 0;
+      HostRefreshCanvas(CanvasWindow::Main);
+    }
+    if (count >= 2) DrawClamps(-999, SheetScan.RepositionOffset, -1);
+  }
+
+  if (PartWindowCommand()) pending::ShowMultiPartRect(true);
+  View.DrawingShapeOutline = 0;
+  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+}

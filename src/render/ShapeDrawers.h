@@ -1,0 +1,34 @@
+#pragma once
+// The shape drawers `DrawEntity` hands shapes to. Each takes the window,
+// `DrawEntity`'s private copy of the record (it may change it) and the main
+// colour, except `DrawLibraryShape`, which takes the record number and the
+// draw mode too and draws the records of the shape's library drawing through
+// `DrawEntity` again. They cut a shape into temporary Punch, Line Profile,
+// Arc Profile and pattern records and draw them with the hit, pattern and
+// profile drawers of EntityDrawers.h.
+
+#include <cstdint>
+
+#include "canvas/CanvasRecords.h"
+#include "core/EntityRecord.h"
+
+using core::EntityRecord;
+
+// Circle (151) drawn as hits, tooled for drawing.
+void DrawCircleNibble(CanvasWindow window, EntityRecord& record, long colour);
+// Double-D (153): untooled outline, tooled hits.
+void DrawDoubleDProfile(CanvasWindow window, EntityRecord& record, long colour);
+void DrawDoubleDNibble(CanvasWindow window, EntityRecord& record, long colour);
+// Obround (154): untooled outline, tooled hits.
+void DrawObroundProfile(CanvasWindow window, EntityRecord& record, long colour);
+void DrawObroundNibble(CanvasWindow window, EntityRecord& record, long colour);
+// Rad-Rect (155) and Rectangle (156): each makes its own tooled test.
+void DrawRadRect(CanvasWindow window, EntityRecord& record, long colour);
+void DrawRectangle(CanvasWindow window, EntityRecord& record, long colour);  // also known as DrawRectangleShape
+// Single-D (152): untooled outline, tooled hits.
+void DrawSingleDOutline(CanvasWindow window, EntityRecord& record, long colour);  // DrawSingleDShape
+void DrawSingleDTooled(CanvasWindow window, EntityRecord& record, long colour);   // DrawTooledSingleDShape
+// Undefined (171) and custom (175) shapes, and any entity below type 500
+// tooled with the associative letter "U", from the shape-library drawing.
+void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record,
+                      std::int16_t drawMode);

@@ -1,0 +1,218 @@
+// DrawEntity: the colours of every draw mode and entity state, the view
+// test, the dispatch by type and tooling, the arrows and the tool-path line
+// to a reposition.
+
+#include <gtest/gtest.h>
+
+#include "RenderSession.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "render/DrawEntity.h"
+#include "render/EntityDrawers.h"
+#include "render/Primitives.h"
+#include "workfiles/SessionState.h"
+
+using namespace rendertest;
+using core::EntityRecord;
+using platform::PrimitiveKind;
+
+namespace {
+
+class DrawEntityTest : public ::testing::Test {
+ protected:
+  RenderSession s;
+};
+
+EntityRecord Tooled(EntityRecord r, std::int16_t stationType) {
+  r.Tool = RoundTool(5);
+  r.Tool.StationType = stationType;
+  return r;
+}
+
+TEST_F(DrawEntityTest, ColoursByModeAndState) {
+  EntityRecord bend = LineProfile(0, 0, 10, 0);
+  bend.Type = core::TypeBendLine;
+  EntityRecord move = LineProfile(0, 0, 10, 0);
+  move.Type = core::TypeMove;
+  EntityRecord marked = Tooled(Punch(5, 5), 10);
+  marked.MarkFlag = -1;
+  EntityRecord circleInside = ArcProfile(0, 0, 5, 0, 360, -1);
+  circleInside.Type = core::TypeCircle;
+  struct Case {
+    const char* what;
+    EntityRecord record;
+    std::int16_t mode;
+    long main, second;
+  } cases[] = {
+      {"untooled line", LineProfile(0, 0, 10, 0), 1, kGeometry, kArrows},
+      {"line on profile head", Tooled(LineProfile(0, 0, 10, 0), 3), 1, kProfiling, kArrows},
+      {"line with a punch", Tooled(LineProfile(0, 0, 10, 0), 10), 1, kTooling, kArrows},
+      {"inside circle", circleInside, 1, kInside, kArrows},
+      {"tooled bend line", Tooled(bend, 10), 1, kBendLines, kArrows},
+      {"tooled move", Tooled(move, 10), 1, kToolPath, kArrows},
+      {"reposition", Reposition(0, 0, 10), 1, kFunctions, kArrows},
+      {"marked", marked, 1, kMarked, kArrows},
+      {"marked erased", marked, 0, kBackground, kBackground},
+      {"focus", marked, 2, kFocus, kArrows},
+      {"marked mode", LineProfile(0, 0, 10, 0), 3, kMarked, kArrows},
+      {"insert target", LineProfile(0, 0, 10, 0), 4, kInsert, kArrows},
+      {"bend attachment", LineProfile(0, 0, 10, 0), 5, kBendAttached, kArrows},
+      {"no such mode", LineProfile(0, 0, 10, 0), 9, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const EntityColours colours = ChooseEntityColours(c.record, c.mode);
+    EXPECT_EQ(colours.Main, c.main) << c.what;
+    EXPECT_EQ(colours.Second, c.second) << c.what;
+  }
+  // A preview bitmap shows a marked entity in its normal colour.
+  View.BitmapRenderActive = -1;
+  EXPECT_EQ(ChooseEntityColours(marked, 1).Main, kTooling);
+  View.BitmapRenderActive = 0;
+  // The part of a marked multi-part is drawn marked.
+  View.PartDrawActive = View.PartDrawMarked = -1;
+  EXPECT_EQ(ChooseEntityColours(LineProfile(0, 0, 10, 0), 1).Main, kMarked);
+  View.PartDrawActive = View.PartDrawMarked = 0;
+  // Untooled pieces of a library drawing take the entity's compensation.
+  View.DrawingLibraryTooling = -1;
+  View.LibraryShapeCompensation = 1;
+  EXPECT_EQ(ChooseEntityColours(LineProfile(0, 0, 10, 0), 1).Main, kOutside);
+}
+
+TEST_F(DrawEntityTest, PunchToolingShowsOnlyWithTheOptionOrTheToolingWindow) {
+  const EntityRecord line = Tooled(LineProfile(0, 0, 100, 0), 10);
+  DrawEntity(CanvasWindow::Main, 2, line, 1);
+  EXPECT_TRUE(OfKind(s.canvas, PrimitiveKind::Circle).empty());
+  ASSERT_EQ(OfKind(s.canvas, PrimitiveKind::Line).size(), 1u);
+  EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line)[0].colour, kTooling);
+
+  s.canvas.ClearLog();
+  ITool.ToolingWindowOpen = -1;
+  DrawEntity(CanvasWindow::Main, 2, line, 1);
+  EXPECT_FALSE(OfKind(s.canvas, PrimitiveKind::Circle).empty());
+  EXPECT_TRUE(OfKind(s.canvas, PrimitiveKind::Line).empty());
+
+  // On the profile head a tooled line stays a line.
+  s.canvas.ClearLog();
+  DrawEntity(CanvasWindow::Main, 2, Tooled(LineProfile(0, 0, 100, 0), 2), 1);
+  EXPECT_TRUE(OfKind(s.canvas, PrimitiveKind::Circle).empty());
+  EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line)[0].colour, kProfiling);
+}
+
+TEST_F(DrawEntityTest, QuarterArcWithACruciformToolOutsideIsOneHit) {
+  View.ShowOptions[2] = -1;
+  struct Case {
+    float sweep;
+    const char* letter;
+    std::int16_t side;
+    bool oneHit;
+  } cases[] = {
+      {-90, "M", 1, true}, {90, "M", 1, true}, {89.9f, "M", 1, false}, {-90, "B", 1, false}, {-90, "M", -1, false},
+  };
+  for (const Case& c : cases) {
+    EntityRecord a = ArcProfile(100, 100, 50, 90, c.sweep, c.side);
+    a.Tool = RoundTool(5);
+    a.Tool.Letter = c.letter;
+    a.Tool.Sizes[1] = 20;
+    a.Tool.Sizes[2] = 4;
+    a.Params[12] = 10;
+    core::UpdateEntity(a);
+    Command.LastPathX = Command.LastPathY = 0;
+    DrawEntity(CanvasWindow::Main, 2, a, 1);
+    // The tool-path point is the last hit drawn.
+    if (c.oneHit) {
+      EXPECT_FLOAT_EQ(Command.LastPathX, a.Points[5].X) << c.sweep << c.letter << c.side;
+      EXPECT_FLOAT_EQ(Command.LastPathY, a.Points[5].Y);
+    } else {
+      EXPECT_TRUE(Command.LastPathX != a.Points[5].X || Command.LastPathY != a.Points[5].Y)
+          << c.sweep << c.letter << c.side;
+    }
+  }
+}
+
+TEST_F(DrawEntityTest, OutsideTheViewNothingIsDrawnAndTheToolPathStays) {
+  View.ViewExtents = {0.0f, 100.0f, 100.0f, 0.0f};
+  const EntityRecord far = Reposition(500, 500, 10);
+  Command.LastPathX = 1;
+  DrawEntity(CanvasWindow::Main, 2, far, 1);
+  EXPECT_TRUE(s.canvas.Log().empty());
+  EXPECT_FLOAT_EQ(Command.LastPathX, 1);
+  // In view it is drawn and moves the tool path.
+  DrawEntity(CanvasWindow::Main, 2, Reposition(50, 50, 10), 1);
+  EXPECT_FALSE(s.canvas.Log().empty());
+  EXPECT_FLOAT_EQ(Command.LastPathX, 50);
+  // The off-screen buffer and other windows take no view test.
+  s.canvas.ClearLog();
+  DrawSurfaces.Tooling = &s.canvas;
+  DrawEntity(CanvasWindow::Tooling, 2, LineProfile(400, 400, 500, 400), 1);
+  EXPECT_FALSE(s.canvas.Log().empty());
+}
+
+TEST_F(DrawEntityTest, ABoxCoveringTheViewIsInView) {
+  View.ViewExtents = {40.0f, 60.0f, 60.0f, 40.0f};
+  EntityRecord big = LineProfile(0, 0, 1000, 1000);
+  EXPECT_TRUE(IsEntityInView(big));
+  EntityRecord far = LineProfile(200, 200, 300, 300);
+  EXPECT_FALSE(IsEntityInView(far));
+}
+
+TEST_F(DrawEntityTest, RepositionToolPathLine) {
+  View.ShowOptions[4] = -1;
+  Command.LastPathX = 0;
+  Command.LastPathY = 0;
+  DrawEntity(CanvasWindow::Main, 2, Reposition(100, 50, 10), 1);
+  auto lines = OfKind(s.canvas, PrimitiveKind::Line);
+  ASSERT_EQ(lines.size(), 3u);  // the symbol's cross, then the path
+  EXPECT_EQ(lines[2].colour, kToolPath);
+  EXPECT_EQ(lines[2].drawStyle, 2);
+  EXPECT_DOUBLE_EQ(lines[2].x1, 0);
+  EXPECT_DOUBLE_EQ(lines[2].x2, 100);
+  // In focus or erased: no path line, but the point moves on.
+  for (std::int16_t mode : {2, 0}) {
+    s.canvas.ClearLog();
+    DrawEntity(CanvasWindow::Main, 2, Reposition(200, 50, 10), mode);
+    EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line).size(), 2u);
+    EXPECT_FLOAT_EQ(Command.LastPathX, 200);
+  }
+}
+
+TEST_F(DrawEntityTest, TypesWithoutADrawerDrawNothing) {
+  for (std::int16_t type : {core::TypeHeader, core::TypeMultiPartCopy, core::TypeAutoCutLine1, core::TypeAutoCutLine2,
+                            std::int16_t{999}}) {
+    EntityRecord r = LineProfile(0, 0, 10, 10);
+    r.Type = type;
+    DrawEntity(CanvasWindow::Main, 2, r, 1);
+  }
+  EXPECT_TRUE(s.canvas.Log().empty());
+}
+
+TEST_F(DrawEntityTest, ArrowsFollowProfilesAndErasing) {
+  View.ShowOptions[1] = -1;
+  const EntityRecord line = LineProfile(0, 0, 100, 0, 1);
+  DrawEntity(CanvasWindow::Main, 2, line, 1);
+  auto lines = OfKind(s.canvas, PrimitiveKind::Line);
+  ASSERT_EQ(lines.size(), 3u);  // the line and a half arrowhead
+  EXPECT_EQ(lines[1].colour, kArrows);
+  EXPECT_DOUBLE_EQ(lines[1].x1, 50);
+  s.canvas.ClearLog();
+  DrawEntity(CanvasWindow::Main, 2, line, 0);
+  lines = OfKind(s.canvas, PrimitiveKind::Line);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const auto& l : lines) EXPECT_EQ(l.colour, kBackground);
+  // The arrow of a punch is none.
+  s.canvas.ClearLog();
+  DrawEntity(CanvasWindow::Main, 2, Punch(10, 10), 1);
+  EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line).size(), 2u);
+}
+
+TEST_F(DrawEntityTest, TheCallersRecordIsNeverChanged) {
+  View.ShowOptions[2] = -1;
+  EntityRecord a = ArcProfile(100, 100, 50, 90, -90, 1);
+  a.Tool = RoundTool(5);
+  a.Tool.Letter = "M";
+  core::UpdateEntity(a);
+  const EntityRecord before = a;
+  DrawEntity(CanvasWindow::Main, 2, a, 1);
+  EXPECT_TRUE(a == before);
+}
+
+}  // namespace

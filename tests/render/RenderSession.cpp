@@ -1,0 +1,222 @@
+#include "RenderSession.h"
+
+#include <filesystem>
+
+#include "canvas/CanvasHost.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/SheetTransform.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "render/DxfWriter.h"
+#include "render/EntityDrawers.h"
+#include "render/Primitives.h"
+#include "render/RenderHost.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace rendertest {
+
+RenderSession::RenderSession(float sheetX, float sheetY) {
+  ClearSessionState();
+  ResetSettings();
+  SheetScan.Reset();
+  OutlineCache.Reset();
+  PrintOutput.Reset();
+  DxfExport.Reset();
+  DrawSurfaces.Reset();
+  RenderLinks.Reset();
+  Colours.Reset();
+  const std::string dir = Dir();
+  Config.InstallDir = dir;
+  Config.ProgramDir = dir;
+  Config.MachineNumber = 1;
+  Work.DrawMainStem = dir + "DrawMain";
+  Work.DrawIToolStem = dir + "DrawITool";
+  Machine.Quadrant = 1;
+  Machine.LimitMinX = -5.0f;
+  Machine.LimitMaxX = 2500.0f;
+  Machine.LimitMinY = -20.0f;
+  Machine.LimitMaxY = 1250.0f;
+  Machine.MachineFilePrefix = dir + "Mach.";
+  Drawing.RecordCount = 1;
+  Drawing.StoredRecordCount = 1;
+  Drawing.SheetX = sheetX;
+  Drawing.SheetY = sheetY;
+  workfiles::OpenMainWorkFile();
+  workfiles::WriteRecord(WorkFiles.Main, 1, Header(sheetX, sheetY));
+  WorkFiles.Main.Flush();
+
+  Colours.BackgroundColour = kBackground;
+  Colours.GeometryColour = kGeometry;
+  Colours.ShapesInsideColour = kInside;
+  Colours.ShapesOutsideColour = kOutside;
+  Colours.DirectionArrowsColour = kArrows;
+  Colours.ProfilingColour = kProfiling;
+  Colours.PunchToolingColour = kTooling;
+  Colours.PunchCentersColour = kCentres;
+  Colours.MachineFunctionsColour = kFunctions;
+  Colours.EntityFocusColour = kFocus;
+  Colours.MarkedEntityColour = kMarked;
+  Colours.InsertTargetColour = kInsert;
+  Colours.FirstPunchColour = kFirst;
+  Colours.LastPunchColour = kLast;
+  Colours.ToolPathColour = kToolPath;
+  Colours.BendLinesColour = kBendLines;
+  Colours.BendAttachmentsColour = kBendAttached;
+  Colours.SheetOutlineColour = kSheetOutline;
+  Colours.ContrastColour = kContrast;
+
+  // The whole canvas shows 0 to 1000 both ways, Y up: W / 600 = 1.67 and
+  // W / 3 = 333, so the circles of tools are drawn as circles.
+  canvas.SetBackColor(kBackground);
+  canvas.SetScale(0, 1000, 1000, -1000);
+  canvas.SetRecording(true);
+  DrawSurfaces.Main = &canvas;
+  View.ViewExtents = {0.0f, 1000.0f, 1000.0f, 0.0f};
+
+  RenderLinks.PlaceRectangle = [this](CanvasWindow, const std::string& c, double l, double t, double w, double h) {
+    Overlay& o = overlays[c];
+    o.Left = l;
+    o.Top = t;
+    o.Width = w;
+    o.Height = h;
+  };
+  RenderLinks.PlaceLine = [this](CanvasWindow, const std::string& c, double x1, double y1, double x2, double y2) {
+    Overlay& o = overlays[c];
+    o.X1 = x1;
+    o.Y1 = y1;
+    o.X2 = x2;
+    o.Y2 = y2;
+  };
+  RenderLinks.Show = [this](CanvasWindow, const std::string& c, bool on) { overlays[c].Visible = on; };
+  // A step redraw goes on at once, as after a click.
+  RenderLinks.YieldToEvents = [this] {
+    stops.push_back(status.empty() ? std::string() : status.back());
+    View.StepRedrawGo = -1;
+  };
+  Host = CanvasHost{};
+  Host.Status.Print = [this](double x, double, const std::string& t) {
+    if (x == 0.0) status.push_back(t);
+  };
+  Host.Status.ScaleWidth = [] { return 1000.0; };
+  Host.Status.TextWidth = [](const std::string& t) { return static_cast<double>(t.size()); };
+}
+
+RenderSession::~RenderSession() {
+  WorkFiles.Main.Close();
+  Host = CanvasHost{};
+  DrawSurfaces.Reset();
+  RenderLinks.Reset();
+  PrintOutput.Reset();
+  DxfExport.Reset();
+  ClearSessionState();
+  ResetSettings();
+  SheetScan.Reset();
+}
+
+std::string RenderSession::Dir() const { return folder.path().string() + "/"; }
+
+std::int32_t RenderSession::Add(const core::EntityRecord& record) {
+  Drawing.RecordCount++;
+  Put(Drawing.RecordCount, record);
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+  core::EntityRecord header = Record(1);
+  header.RecordCount = Drawing.RecordCount;
+  Put(1, header);
+  return Drawing.RecordCount;
+}
+
+core::EntityRecord RenderSession::Record(std::int32_t n) const {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  ReadMainRecord(n, r);
+  return r;
+}
+
+void RenderSession::Put(std::int32_t n, const core::EntityRecord& record) { WriteMainRecord(n, record); }
+
+core::EntityRecord Header(float sheetX, float sheetY) {
+  core::EntityRecord h;
+  core::ClearEntity(h);
+  h.Type = core::TypeHeader;
+  h.Name = "Sheet";
+  h.RecordCount = 1;
+  h.Params[1] = sheetX;
+  h.Params[2] = sheetY;
+  h.EndComp = 1;
+  return h;
+}
+
+core::EntityRecord LineProfile(float x1, float y1, float x2, float y2, std::int16_t side) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = {x1, y1};
+  r.Points[3] = {x2, y2};
+  double length = 0.0, angle = 0.0;
+  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  r.CompSide = side;
+  core::UpdateEntity(r);
+  return r;
+}
+
+core::EntityRecord ArcProfile(float cx, float cy, float radius, float start, float sweep, std::int16_t side) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeArcProfile;
+  r.Name = "Arc Profile";
+  r.Points[4] = {cx, cy};
+  r.Params[1] = radius;
+  r.Params[10] = start;
+  r.Params[11] = sweep;
+  r.CompSide = side;
+  core::UpdateEntity(r);
+  return r;
+}
+
+core::EntityRecord Punch(float x, float y) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypePunch;
+  r.Name = "Punch";
+  r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
+  core::UpdateEntity(r);
+  return r;
+}
+
+core::EntityRecord Reposition(float x, float y, float distance) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeReposition;
+  r.Name = "Reposition";
+  r.Points[4] = {x, y};
+  r.Params[1] = distance;
+  core::UpdateEntity(r);
+  return r;
+}
+
+core::ToolingBlock RoundTool(float diameter, std::int16_t station) {
+  core::ToolingBlock t;
+  core::ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = "A";
+  t.Description = "Round";
+  t.Sizes[1] = diameter;
+  t.StationNumber = station;
+  t.StationType = 10;
+  return t;
+}
+
+std::vector<platform::PrimitiveRecord> OfKind(const platform::CanvasDrawing& surface, platform::PrimitiveKind kind) {
+  std::vector<platform::PrimitiveRecord> out;
+  for (const platform::PrimitiveRecord& r : surface.Log())
+    if (r.kind == kind) out.push_back(r);
+  return out;
+}
+
+}  // namespace rendertest
