@@ -261,6 +261,12 @@ const CanvasOverlay& Canvas::Overlay(int id) const {
   return impl_->overlays[static_cast<size_t>(id)];
 }
 
+int Canvas::FindOverlay(const std::string& name) const {
+  for (size_t i = 0; i < impl_->overlays.size(); ++i)
+    if (impl_->overlays[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
 void Canvas::SetOverlay(int id, const CanvasOverlay& overlay) {
   if (id < 0 || id >= OverlayCount()) return;
   impl_->overlays[static_cast<size_t>(id)] = overlay;

@@ -47,6 +47,9 @@ struct CanvasOverlay {
   int borderStyle = kStyleSolid;  // the line styles of CanvasDrawing.h
   int borderWidth = 1;            // pixels
   bool visible = false;
+  // The control's name as the windows call it, an indexed one with its
+  // index in parentheses ("ClampZoneRectA(3)"); may be empty.
+  std::string name;
 };
 
 // Mouse pointers besides PointerDefault, PointerArrow, PointerCross and
@@ -96,6 +99,8 @@ class Canvas : public Control {
   int AddOverlay(const CanvasOverlay& overlay);
   int OverlayCount() const;
   const CanvasOverlay& Overlay(int id) const;
+  // The number of the overlay with this name, -1 when there is none.
+  int FindOverlay(const std::string& name) const;
   void SetOverlay(int id, const CanvasOverlay& overlay);
   void ShowOverlay(int id, bool visible);
   void MoveLineOverlay(int id, double x1, double y1, double x2, double y2);

@@ -80,8 +80,10 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
   return true;
 }
 
-// Pixel centre of the pixel that holds a continuous coordinate.
-double Snap(double p) { return std::floor(p) + 0.5; }
+// The pixel that holds a continuous coordinate. Qt's aliased drawing puts
+// an integer point on the pixel to its right and below, so lines start on
+// their first pixel.
+double Snap(double p) { return std::floor(p); }
 
 QRect BoundsOf(double x1, double y1, double x2, double y2, double pad) {
   const double l = std::floor(std::min(x1, x2) - pad), t = std::floor(std::min(y1, y2) - pad);
@@ -188,6 +190,50 @@ PaintSetup MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int dr
   return s;
 }
 
+// A one-pixel line straight into the image, from (x0, y0) up to but not
+// including (x1, y1), so that lines chained end to end touch each pixel
+// once (which keeps exclusive-or chains free of holes). Dashes follow the
+// pattern in pixels along the line.
+void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
+              const QVector<qreal>* pattern) {
+  const int w = image.width(), h = image.height();
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  int dash = 0, dashLeft = pattern ? static_cast<int>((*pattern)[0]) : 0;
+  const QRgb xorBits = drawMode == kDrawInvert ? 0x00FFFFFFu : (colour & 0x00FFFFFFu);
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  int x = x0, y = y0;
+  while (x != x1 || y != y1) {
+    const bool on = !pattern || (dash % 2) == 0;
+    if (on && x >= 0 && y >= 0 && x < w && y < h) {
+      QRgb* px = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+      *px = xorMode ? (*px ^ xorBits) : colour;
+    }
+    if (pattern && --dashLeft <= 0) {
+      dash = (dash + 1) % pattern->size();
+      dashLeft = static_cast<int>((*pattern)[dash]);
+    }
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+const QVector<qreal>* PatternFor(int drawStyle) {
+  for (const DashPattern& d : kDashPatterns)
+    if (d.style == drawStyle) return &d.pattern;
+  return nullptr;
+}
+
 }  // namespace
 
 // Runs `paint` in the current draw mode over the pixel bounds it may touch.
@@ -226,6 +272,15 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, device_->Width() + pad,
                    device_->Height() + pad))
     return;
+  if (drawWidth_ * device_->Unit() <= 1.0) {
+    if (QImage* image = device_->DirectPixels()) {
+      ThinLine(*image, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
+               static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)),
+               detail::ToQColor(colour).rgb(), drawMode_, PatternFor(drawStyle_));
+      device_->Changed();
+      return;
+    }
+  }
   const QPointF a(Snap(px1), Snap(py1)), b(Snap(px2), Snap(py2));
   const QRect bounds = BoundsOf(a.x(), a.y(), b.x(), b.y(), drawWidth_ * device_->Unit() + 2);
   PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
@@ -256,7 +311,7 @@ void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour)
   const double rr = std::clamp(std::floor(std::max(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
   const double b = std::clamp(std::floor(std::max(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
   if (!std::isfinite(l + t + rr + b)) return;
-  const QRectF rect(l + 0.5, t + 0.5, rr - l, b - t);
+  const QRectF rect(l, t, rr - l, b - t);
   const QBrush brush(detail::ToQColor(fillColor_), BrushStyleFor(fillStyle_));
   const QRect bounds = BoundsOf(l, t, rr, b, drawWidth_ * device_->Unit() + 2);
   PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {

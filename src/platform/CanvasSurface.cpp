@@ -92,6 +92,11 @@ class ImageDevice : public detail::CanvasDevice {
     }
   }
 
+  QImage* DirectPixels() override {
+    EndPainting();
+    return &image;
+  }
+
   void Clear(const QColor& colour) override {
     EndPainting();
     image.fill(colour);

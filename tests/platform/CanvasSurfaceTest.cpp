@@ -137,6 +137,40 @@ TEST(CanvasSurface, LineToAndStepStartAtTheCurrentPoint) {
   EXPECT_EQ(s.Point(25.5, 29.5), kBlue);
 }
 
+// A line covers its first pixel but not its last, so lines chained end to
+// end meet without a gap and without covering a joint twice.
+TEST(CanvasSurface, LinesLeaveOutTheirLastPixel) {
+  CanvasSurface s(20, 20);
+  s.Line(2, 5, 10, 5, kBlack);
+  EXPECT_EQ(s.PixelColour(2, 5), kBlack);
+  EXPECT_EQ(s.PixelColour(9, 5), kBlack);
+  EXPECT_EQ(s.PixelColour(10, 5), kWhite);
+  s.Line(4, 4, 4, 4, kBlack);  // no length, nothing drawn
+  EXPECT_EQ(s.PixelColour(4, 4), kWhite);
+}
+
+TEST(CanvasSurface, XorChainHasNoHolesAtItsJoints) {
+  for (int width : {1, 3}) {
+    CanvasSurface s(20, 20);
+    s.SetDrawWidth(width);
+    s.SetDrawMode(platform::kDrawXor);
+    s.Line(2, 2, 12, 2, kWhite);  // white on white xor: black
+    s.LineTo(12, 12, kWhite);
+    s.LineTo(2, 12, kWhite);
+    s.LineTo(2, 2, kWhite);
+    if (width == 1) {
+      for (int x : {2, 12})
+        for (int y : {2, 12}) EXPECT_EQ(s.PixelColour(x, y), kBlack) << x << "," << y;
+      EXPECT_EQ(s.PixelColour(7, 2), kBlack);
+      EXPECT_EQ(s.PixelColour(12, 7), kBlack);
+      EXPECT_EQ(s.PixelColour(7, 7), kWhite);
+    } else {
+      EXPECT_EQ(s.PixelColour(7, 2), kBlack);
+      EXPECT_EQ(s.PixelColour(7, 7), kWhite);
+    }
+  }
+}
+
 TEST(CanvasSurface, DottedLineHasGapsAndSolidNone) {
   auto covered = [](int style) {
     CanvasSurface s(200, 10);

@@ -59,6 +59,7 @@ TEST(Canvas, OverlaysNeverChangeThePicture) {
 
   CanvasOverlay band;
   band.borderColour = kYellow;
+  band.name = "ElastiLine";
   const int line = canvas->AddOverlay(band);
   CanvasOverlay window;
   window.kind = platform::kOverlayRectangle;
@@ -68,7 +69,11 @@ TEST(Canvas, OverlaysNeverChangeThePicture) {
   CanvasOverlay marker;
   marker.kind = platform::kOverlayCircle;
   marker.borderColour = kYellow;
+  marker.name = "SnapShape(1)";
   const int circle = canvas->AddOverlay(marker);
+  EXPECT_EQ(canvas->FindOverlay("ElastiLine"), line);
+  EXPECT_EQ(canvas->FindOverlay("SnapShape(1)"), circle);
+  EXPECT_EQ(canvas->FindOverlay("WindowRect"), -1);
 
   for (int step = 0; step < 5; ++step) {
     canvas->MoveLineOverlay(line, 0, 0, 10.0 * step, 50);

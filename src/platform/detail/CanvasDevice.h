@@ -36,6 +36,9 @@ class CanvasDevice {
                         bool invert) {
     (void)bounds; (void)paint; (void)invert;
   }
+  // The device's pixels for direct work (thin lines), with any painting
+  // ended first; nullptr for devices without pixels (the printer).
+  virtual QImage* DirectPixels() { return nullptr; }
   // Clears the drawing area.
   virtual void Clear(const QColor& colour) { (void)colour; }
   // The picture changed (the canvas widget repaints).
