@@ -1,4 +1,4 @@
-// Pieces of the arc, circle and arc-pattern recomputation (RecomputeArcEntity,
+// Steps of the arc, circle and arc-pattern recomputation (RecomputeArcEntity,
 // declared with the entity update) shared by its profile and punched
 // branches.
 #pragma once
