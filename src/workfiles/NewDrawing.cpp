@@ -6,6 +6,7 @@
 #include "core/MaterialSettings.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionHost.h"
@@ -126,7 +127,12 @@ bool NewDrawing(const std::string& materialName) {
   if (!TrimBlanks(asked).empty() && MaterialFileExists(asked)) chosen = TrimBlanks(asked);
   else if (!defaults.Material.empty() && MaterialFileExists(defaults.Material)) chosen = defaults.Material;
   if (!Config.FullSystem) Material.MaterialName = chosen;
-  SelectMaterial(chosen);
+  if (!SelectMaterial(chosen)) {
+    // The material stays as it was (or "Default"); the user is told why the
+    // one asked for was not taken.
+    platform::Beep();
+    platform::MsgBox("Material File Cannot Be Read !", platform::MsgWarning);
+  }
   HostCaption(MainCaption());
 
   ChooseActiveTurret(defaults.StandardTurret);

@@ -7,6 +7,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/NewDrawing.h"
@@ -236,4 +237,23 @@ TEST(NewDrawing, CompanionFilesOfTheOldWorkFileAreGone) {
   EXPECT_FALSE(s.f.Exists("prog/DrawMain.snp"));
   EXPECT_EQ(s.f.Read("prog/DrawMain.drw").size(), 518u);
   EXPECT_EQ(NewHeaderRecord().RecordCount, 1);
+}
+
+TEST(NewDrawing, AnUnreadableMaterialIsNotSelectedAndTheUserIsTold) {
+  SampleInstall s;
+  s.f.Write("data/Material/Demo/Mild Steel 1.5.mtl", {"title", "Code : 1", "Thickness : 9"});
+  platform::ScriptedDialogs dialogs;
+  ASSERT_TRUE(s.Start());
+  // No material before the first drawing: "Default" is taken.
+  EXPECT_EQ(Material.MaterialName, "Default");
+  EXPECT_FLOAT_EQ(Material.SheetThickness, 1.0f);
+  ASSERT_EQ(dialogs.Texts(), (std::vector<std::string>{"Material File Cannot Be Read !"}));
+  ASSERT_TRUE(NewDrawing("Stainless 1.0"));
+  s.f.Write("data/Material/Demo/Copper.mtl", {"title", "Code : 1", "Thickness : 4"});
+  ASSERT_TRUE(NewDrawing("Copper"));
+  EXPECT_EQ(Material.MaterialName, "Stainless 1.0");
+  EXPECT_EQ(Material.MaterialTitle, "Stainless 1.0");
+  EXPECT_EQ(dialogs.Texts().size(), 2u);
+  // The header names the material whose values are in force.
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 1).Text.Trimmed(), "Stainless 1.0");
 }
