@@ -1,19 +1,12 @@
 #include "core/ExternalPrograms.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
-
-extern char** environ;
+#include "platform/Process.h"
 
 namespace {
 
@@ -58,24 +51,6 @@ ProgramCall DefaultEditor() {
   return ProgramCall{"xdg-open", {}};
 }
 
-std::string SearchPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return {};
-  std::string all = path;
-  std::size_t start = 0;
-  while (start <= all.size()) {
-    std::size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    std::string dir = all.substr(start, end - start);
-    if (!dir.empty()) {
-      const std::string candidate = dir + "/" + program;
-      if (platform::FileExists(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
 }  // namespace
 
 ProgramCall EditorCall(const std::string& path) {
@@ -93,37 +68,20 @@ ProgramCall EditorCall(const std::string& path) {
   return call;
 }
 
-long StartProgram(const ProgramCall& call) {
-  std::vector<std::string> argv = {call.Program};
-  argv.insert(argv.end(), call.Arguments.begin(), call.Arguments.end());
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, call.Program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return 0;
-  return static_cast<long>(pid);
-}
-
-void WaitForProgram(long processId) {
-  if (processId <= 0) return;
-  int status = 0;
-  while (waitpid(static_cast<pid_t>(processId), &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 void OpenInEditor(const std::string& path, std::int16_t wait, std::int16_t hideForm,
                   const std::function<void(bool)>& setFormVisible) {
   const std::string p = TrimBlanks(path);
   if (!platform::FileExists(p)) platform::WriteLines(p, {});
-  const long id = StartProgram(EditorCall(p));
+  const ProgramCall call = EditorCall(p);
   if (wait == 0) {
-    // Reap the editor when it ends so that it leaves no zombie behind.
-    if (id > 0) std::thread([id] { WaitForProgram(id); }).detach();
+    platform::StartDetached(call.Program, call.Arguments);
     return;
   }
+  platform::Process editor;
+  const bool started = editor.Start(call.Program, call.Arguments);
   if (hideForm && setFormVisible) setFormVisible(false);
   platform::YieldToEvents();
-  WaitForProgram(id);
+  if (started) editor.WaitForExit();
   if (hideForm && setFormVisible) setFormVisible(true);
   platform::YieldToEvents();
 }
@@ -132,7 +90,7 @@ std::string FindPdfReader() {
   // Common PDF viewers of this platform, then the desktop's opener.
   for (const char* viewer : {"evince", "okular", "atril", "zathura", "qpdfview", "mupdf",
                              "xreader", "xdg-open"}) {
-    const std::string found = SearchPath(viewer);
+    const std::string found = platform::FindOnPath(viewer);
     if (!found.empty()) return found;
   }
   return {};

@@ -31,9 +31,3 @@ void ReadManualsConfig();
 
 // The first PDF viewer found on the PATH, or empty.
 std::string FindPdfReader();
-
-// Starts a program with an argument list; the process id, or 0 when it
-// could not be started.
-long StartProgram(const ProgramCall& call);
-// Waits until the process ends.
-void WaitForProgram(long processId);

@@ -452,6 +452,8 @@ ScrollBar::ScrollBar(Container& parent, const std::string& name, int index, bool
   auto* w = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
   w->setRange(0, 32767);
   w->setFocusPolicy(Qt::StrongFocus);
+  // Change comes when the thumb is let go; Scroll while it is dragged.
+  w->setTracking(false);
   QObject::connect(w, &QScrollBar::valueChanged, w, [this](int) {
     if (Change) Change();
   });
@@ -468,7 +470,8 @@ void ScrollBar::SetRange(int min, int max) {
   w->setInvertedAppearance(max < min);
   w->setRange(std::min(min, max), std::max(min, max));
 }
-int ScrollBar::Value() const { return As<QScrollBar>(*this)->value(); }
+// While the thumb is dragged the value is where the thumb stands.
+int ScrollBar::Value() const { return As<QScrollBar>(*this)->sliderPosition(); }
 void ScrollBar::SetValue(int value) { As<QScrollBar>(*this)->setValue(value); }
 void ScrollBar::SetSmallChange(int change) { As<QScrollBar>(*this)->setSingleStep(change); }
 void ScrollBar::SetLargeChange(int change) { As<QScrollBar>(*this)->setPageStep(change); }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -181,6 +182,8 @@ class ClientFilter : public QObject {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
+        // A control's mouse events that it left unused are not the form's.
+        if (data_.client->childAt(m->position().toPoint())) break;
         const int shift = ShiftState(m->modifiers());
         const double x = m->position().x() * TwipsPerPixel, y = m->position().y() * TwipsPerPixel;
         if (e->type() == QEvent::MouseButtonPress && f.MouseDown)
@@ -200,6 +203,16 @@ class ClientFilter : public QObject {
  private:
   FormData& data_;
 };
+
+// True when `point` of `widget` lies on a control placed inside it (a
+// control in a frame or panel), not on the widget's own parts.
+bool IsOverChildControl(QWidget* widget, QPoint point) {
+  for (QWidget* child = widget->childAt(point); child && child != widget;
+       child = child->parentWidget()) {
+    if (child->property("strovaneControl").toBool()) return true;
+  }
+  return false;
+}
 
 // Keys, focus and mouse of one control's widget.
 class ControlFilter : public QObject {
@@ -235,6 +248,8 @@ class ControlFilter : public QObject {
       case QEvent::MouseButtonDblClick: {
         if (target != d.widget.data()) return false;
         auto* m = static_cast<QMouseEvent*>(e);
+        // Events that a child control left unused are not this control's.
+        if (IsOverChildControl(d.widget, m->position().toPoint())) return false;
         const int shift = ShiftState(m->modifiers());
         const double x = m->position().x() * TwipsPerPixel, y = m->position().y() * TwipsPerPixel;
         if (e->type() == QEvent::MouseButtonDblClick) {
@@ -279,6 +294,7 @@ void AttachWidget(Control& control, QWidget* widget, AttachOptions options) {
   d.widget = widget;
   d.options = options;
   widget->setParent(ContainerWidget(*d.parent));
+  widget->setProperty("strovaneControl", true);
   widget->installEventFilter(new ControlFilter(control, widget));
   if (options.mouseEvents) widget->setMouseTracking(true);
   widget->move(0, 0);
@@ -297,6 +313,32 @@ QMenuBar* MenuBarOf(Form& form) {
     d.window->LayOut();
   }
   return d.menuBar;
+}
+
+namespace {
+bool ChooseShortcutIn(const std::vector<Menu*>& items, const QKeySequence& key) {
+  for (Menu* m : items) {
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+      return true;
+    if (ChooseShortcutIn(m->Items(), key)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool ChooseShortcut(Form& form, int keyCode, int shift) {
+  int combined = QtKeyFromKeyCode(keyCode);
+  if (!combined) return false;
+  if (shift & ShiftMask) combined |= Qt::SHIFT;
+  if (shift & CtrlMask) combined |= Qt::CTRL;
+  if (shift & AltMask) combined |= Qt::ALT;
+  const QKeySequence key(combined);
+  for (const auto& m : form.Data().menus) {
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+      return true;
+    if (ChooseShortcutIn(m->Items(), key)) return true;
+  }
+  return false;
 }
 
 void LayOutForm(Form& form) {
@@ -583,7 +625,9 @@ Form::Form(const std::string& name) : data_(std::make_unique<FormData>()) {
   window->setWindowTitle(ToQt(name));
   data_->client = new QWidget(window);
   data_->client->installEventFilter(new detail::ClientFilter(*data_));
+  data_->client->setMouseTracking(true);
   window->resize(320, 240);
+  window->LayOut();
 }
 
 Form::~Form() {

@@ -107,10 +107,13 @@ void CloseByUser(Form& form) {
 }
 
 void PressKey(Control& control, int keyCode, int shift) {
+  // A menu's shortcut key goes to the menu item before any control.
+  if (detail::ChooseShortcut(control.OwnerForm(), keyCode, shift)) return;
   SendKey(KeyTarget(control), keyCode, shift);
 }
 
 void PressKey(Form& form, int keyCode, int shift) {
+  if (detail::ChooseShortcut(form, keyCode, shift)) return;
   SendKey(detail::FormWindow(form), keyCode, shift);
 }
 

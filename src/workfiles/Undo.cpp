@@ -2,11 +2,17 @@
 
 #include <cctype>
 
+#include "canvas/CommandMenus.h"
+#include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
+#include "core/MaterialSettings.h"
 #include "core/Settings.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Startup.h"
 #include "workfiles/WorkFiles.h"
 
 UndoControlState UndoControls;
@@ -23,7 +29,12 @@ bool lastSaveSucceeded = true;
 
 void ShowDiskError() {
   lastSaveSucceeded = false;
-  if (UndoHooks.ShowWarning) UndoHooks.ShowWarning("Disk Error !");
+  if (UndoHooks.ShowWarning) {
+    UndoHooks.ShowWarning("Disk Error !");
+  } else {
+    platform::Beep();
+    platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+  }
 }
 
 std::string Upper(std::string s) {
@@ -31,14 +42,28 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The menu item and the buttons of the three panels of one group (1 undo,
+// 2 redo) are enabled and disabled together.
+void SetMainGroup(int group, bool enabled) {
+  HostEnabled("RundoItem(" + std::to_string(group) + ")", enabled);
+  for (int panel = 1; panel <= 3; ++panel)
+    HostEnabled("RundoButton(" + std::to_string(panel * 10 + group) + ")", enabled);
+}
+
 void SetUndo(bool enabled) {
   UndoControls.UndoEnabled = enabled ? -1 : 0;
-  if (UndoHooks.SetUndoControls) UndoHooks.SetUndoControls(enabled);
+  if (UndoHooks.SetUndoControls)
+    UndoHooks.SetUndoControls(enabled);
+  else
+    SetMainGroup(1, enabled);
 }
 
 void SetRedo(bool enabled) {
   UndoControls.RedoEnabled = enabled ? -1 : 0;
-  if (UndoHooks.SetRedoControls) UndoHooks.SetRedoControls(enabled);
+  if (UndoHooks.SetRedoControls)
+    UndoHooks.SetRedoControls(enabled);
+  else
+    SetMainGroup(2, enabled);
 }
 
 void SetToolingUndo(bool enabled) {
@@ -107,8 +132,14 @@ void TakeMainHeader() {
   if (otherMaterial) {
     // The restored drawing was made in another material: its settings and
     // tool library come with it, and the caption names it.
-    if (UndoHooks.SelectMaterial) UndoHooks.SelectMaterial(material);
-    if (UndoHooks.SetMainCaption) UndoHooks.SetMainCaption();
+    if (UndoHooks.SelectMaterial)
+      UndoHooks.SelectMaterial(material);
+    else
+      SelectMaterial(material);
+    if (UndoHooks.SetMainCaption)
+      UndoHooks.SetMainCaption();
+    else
+      HostCaption(MainCaption());
   }
   if (header.Params[16] > 0) Material.DefaultNibbleIncrement = header.Params[16];
   Drawing.SheetX = header.Params[1];
@@ -152,8 +183,16 @@ void RestoreMain(bool undo) {
   Drawing.DrawingSaved = 0;
 
   SaveRestoreCopy();
-  if (UndoHooks.UpdateCommandMenus) UndoHooks.UpdateCommandMenus();
-  if (UndoHooks.RedrawDrawing) UndoHooks.RedrawDrawing();
+  if (UndoHooks.UpdateCommandMenus) {
+    UndoHooks.UpdateCommandMenus();
+  } else {
+    std::int16_t refresh = -1;
+    UpdateCommandMenus(refresh);
+  }
+  if (UndoHooks.RedrawDrawing)
+    UndoHooks.RedrawDrawing();
+  else
+    pending::RedrawDrawing(-1);
 }
 
 void RestoreTooling(bool undo) {

@@ -31,8 +31,13 @@ struct UndoControlState {
 
 extern UndoControlState UndoControls;
 
-// What undo and redo ask of the windows and of later subsystems. Each member
-// may be empty; then that step does nothing (the state above still follows).
+// Replacements for what undo and redo ask of the windows and of other
+// subsystems. An empty member takes the default: the undo and redo groups
+// through the main window's host links ("RundoItem(1)", "RundoButton(11)"
+// ...), SelectMaterial of the material settings and the caption of
+// MainCaption, UpdateCommandMenus and RedrawDrawing of the canvas, a beep
+// and a warning box; the tooling window's items and redraw and the snap
+// files do nothing until their subsystems fill them.
 struct UndoHookSet {
   // The main window's undo group (menu item and three buttons) and redo group.
   std::function<void(bool enabled)> SetUndoControls;

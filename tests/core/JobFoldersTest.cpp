@@ -129,3 +129,18 @@ TEST(Manuals, SettingsFilesAreCreatedOnceAndReadLater) {
   EXPECT_EQ(Config.PdfReaderPath, "");
   EXPECT_EQ(Config.ManualsAvailable, 0);
 }
+
+TEST(Editor, OpensTheFileCreatedEmptyAndWaitsWithTheWindowHidden) {
+  ProgramFolder f;
+  settingstest::PointConfigAt(f);
+  f.Write("prog/Editor.cfg", {"fakeedit.sh"});
+  f.WriteRaw("prog/fakeedit.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n");
+  std::filesystem::permissions(f.temp.path() / "prog/fakeedit.sh", std::filesystem::perms::owner_all);
+  std::vector<bool> visibility;
+  const std::string notes = f.Root() + "job notes.inf";
+  OpenInEditor(notes, -1, -1, [&](bool visible) { visibility.push_back(visible); });
+  EXPECT_TRUE(f.Exists("job notes.inf"));
+  EXPECT_EQ(f.Read("job notes.inf"), "");
+  EXPECT_EQ(f.Read("prog/opened.txt"), notes);
+  EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
+}

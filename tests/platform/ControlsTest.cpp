@@ -334,3 +334,31 @@ TEST(Controls, FolderListBrowsesSubfolders) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(Controls, MouseOnAControlIsNotTheContainers) {
+  Form form("Mouse");
+  auto& panel = form.Add<Panel>("ToolingPanel");
+  panel.Move(0, 0, 3000, 1500);
+  auto& label = panel.Add<Label>("ToolingLabel");
+  label.Move(150, 150, 1500, 300);
+  int formDowns = 0, panelDowns = 0, panelClicks = 0, labelClicks = 0;
+  form.MouseDown = [&](int, int, double, double) { ++formDowns; };
+  panel.MouseDown = [&](int, int, double, double) { ++panelDowns; };
+  panel.Click = [&] { ++panelClicks; };
+  label.Click = [&] { ++labelClicks; };
+  ClickMouse(label);
+  EXPECT_EQ(labelClicks, 1);
+  EXPECT_EQ(panelDowns, 0);
+  EXPECT_EQ(panelClicks, 0);
+  EXPECT_EQ(formDowns, 0);
+  ClickMouse(panel, LeftButton, 0, 2500, 1200);
+  EXPECT_EQ(panelDowns, 1);
+  EXPECT_EQ(panelClicks, 1);
+  EXPECT_EQ(formDowns, 0);
+}
+
+}  // namespace

@@ -154,3 +154,36 @@ TEST(Dialogs, ScriptedDialogsRestoreThePreviousOnes) {
 }
 
 }  // namespace
+
+#include "platform/Testing.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(Menus, ShortcutKeysChooseTheirItemBeforeAnyControl) {
+  Form form("CAM");
+  form.SetKeyPreview(true);
+  auto& file = form.AddMenu("FileMenu", "&File");
+  auto& save = file.Add("SaveItem", "&Save");
+  save.SetShortcut("Ctrl+S");
+  auto& redraw = form.AddMenu("ViewMenu", "&View").Add("RedrawItem", "&Redraw");
+  redraw.SetShortcut("F5");
+  auto& box = form.Add<TextBox>("InptBox", 1);
+  int saves = 0, redraws = 0, keyDowns = 0;
+  save.Click = [&] { ++saves; };
+  redraw.Click = [&] { ++redraws; };
+  form.KeyDown = [&](int&, int) { ++keyDowns; };
+  PressKey(box, 'S', CtrlMask);
+  PressKey(box, KeyF1 + 4);
+  PressKey(box, 'S');  // no shortcut: an ordinary key
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(keyDowns, 1);
+  EXPECT_EQ(box.Text(), "s");
+  save.SetEnabled(false);
+  PressKey(box, 'S', CtrlMask);
+  EXPECT_EQ(saves, 1);
+}
+
+}  // namespace

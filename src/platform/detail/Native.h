@@ -115,6 +115,9 @@ bool RouteKeyRelease(Form& form, Control* control, QKeyEvent* event);
 // control area after a change of the menu bar.
 QMenuBar* MenuBarOf(Form& form);
 void LayOutForm(Form& form);
+// Chooses the enabled item of the form's menus whose shortcut is the key;
+// true when there was one. (Simulated keys bypass Qt's shortcut map.)
+bool ChooseShortcut(Form& form, int keyCode, int shift);
 // Called by the form when a control gets or loses its focus.
 void NoteFocusIn(Control& control);
 void NoteFocusOut(Control& control);
