@@ -115,7 +115,10 @@ class FormWindowWidget : public QWidget {
         }
         break;
       case QEvent::WindowDeactivate:
-        if (data_.active) {
+        // Only another form takes the activation away; a message box, a
+        // standard dialog or another program does not, as the handlers
+        // expect (no Activate again after every message box).
+        if (data_.active && dynamic_cast<FormWindowWidget*>(QApplication::activeWindow())) {
           data_.active = false;
           if (data_.loaded && data_.self->Deactivate) data_.self->Deactivate();
         }

@@ -318,3 +318,32 @@ TEST(Form, TimersStopWhenTheFormUnloads) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+using namespace platform;
+
+// A window that is not a form (a message box) taking the activation raises
+// neither Deactivate nor, afterwards, Activate again.
+TEST(Form, AMessageBoxDoesNotDeactivateTheForm) {
+  Form form("CMoveForm");
+  std::vector<std::string> events;
+  form.Activate = [&] { events.push_back("Activate"); };
+  form.Deactivate = [&] { events.push_back("Deactivate"); };
+  form.Show();
+  YieldToEvents();
+  QMessageBox box;
+  box.setText("Invalid Move !");
+  QTimer::singleShot(20, &box, [&box] { box.accept(); });
+  box.exec();
+  YieldToEvents();
+  const std::vector<std::string> expected = {"Activate"};
+  EXPECT_EQ(events, expected);
+  form.Unload();
+}
+
+}  // namespace
