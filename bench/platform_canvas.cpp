@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Form.h"
 
 namespace {
 
@@ -36,6 +38,28 @@ void PaintLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(PaintLines)->Arg(platform::kDrawCopy)->Arg(platform::kDrawXor)->Unit(benchmark::kMillisecond);
+
+// The same lines on the canvas of a shown window, which repaints the
+// screen when the program next lets window events run.
+void PaintLinesOnShownCanvas(benchmark::State& state) {
+  App();
+  platform::Form form("CAM");
+  auto& draw = form.Add<platform::Canvas>("Draw");
+  draw.SetPixelSize(1200, 800);
+  form.Show();
+  platform::CanvasSurface& canvas = draw.Surface();
+  canvas.SetScale(-20, 1020, 1540, -1040);
+  for (auto _ : state) {
+    for (int i = 0; i < 100000; ++i) {
+      const double x = (i * 37) % 1500, y = (i * 53) % 1000;
+      const double dx = ((i * 17) % 200) - 100, dy = ((i * 29) % 200) - 100;
+      canvas.Line(x, y, x + dx, y + dy, (i * 2654435761u) & 0xFFFFFF);
+    }
+    QApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(PaintLinesOnShownCanvas)->Unit(benchmark::kMillisecond);
 
 // Filled circles as the hits of a punched drawing.
 void PaintCircles(benchmark::State& state) {

@@ -234,8 +234,10 @@ TEST(CanvasSurface, CircleIsRoundAndFilledByFillStyle) {
   EXPECT_EQ(s.Point(100, 100), kWhite);
   s.SetFillStyle(platform::kFillSolid);
   s.SetFillColor(kBlue);
-  s.Circle(100, 100, 20, kBlack);
+  s.Circle(100, 100, 20, kRed);
   EXPECT_EQ(s.Point(100, 100), kBlue);
+  EXPECT_TRUE(NearColour(s, 120, 100, kRed));  // outlined in its colour
+  EXPECT_TRUE(NearColour(s, 100, 80, kRed));
 }
 
 // An arc runs anticlockwise in the user frame: from 0 to 90 degrees it
