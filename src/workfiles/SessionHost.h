@@ -3,7 +3,8 @@
 // on the main window: its caption, menu ticks and states, and the colours of
 // its canvas controls. The main window fills these links when it is built;
 // with a link empty the call does nothing, so the work-file code runs and is
-// tested without any window.
+// tested without any window. Menu ticks and states fall back to the canvas
+// core's links (canvas/CanvasHost.h) when these two are empty.
 //
 // Controls are named as the main window names them, an indexed control with
 // its index in parentheses: "CoordSysItem(1)", "ShowItem(4)".
