@@ -395,6 +395,9 @@ bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* eve
   }
   const int typed = KeyAscii(*event);
   if (!typed) return false;
+  // Alt with a key types nothing: the key is a command (Alt+X), not a
+  // character for the box.
+  if ((shift & AltMask) && !(shift & CtrlMask)) return typed >= 32;
   int ascii = typed;
   if (preview && form.KeyPress) {
     form.KeyPress(ascii);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -362,8 +363,12 @@ FolderList::FolderList(Container& parent, const std::string& name, int index)
     if (!Data().settingByCode && Click) Click();
   });
   QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this](QListWidgetItem* item) {
+    // The list is rebuilt after the double click has been handled, since
+    // the clicked item goes with it.
     const std::string target = FromQt(item->data(Qt::UserRole).toString());
-    if (!target.empty()) SetPath(target);
+    if (!target.empty()) {
+      QTimer::singleShot(0, Data().widget, [this, target] { SetPath(target); });
+    }
     if (DblClick) DblClick();
   });
   AttachWidget(*this, w);

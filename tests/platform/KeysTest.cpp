@@ -214,3 +214,39 @@ TEST(Keys, FormKeysWithoutControls) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/detail/Native.h"
+
+namespace {
+
+using namespace platform;
+
+// Alt+X as a keyboard sends it (with the letter as its text) reaches KeyDown
+// and KeyUp but types nothing and raises no KeyPress.
+TEST(Keys, AltWithALetterTypesNothing) {
+  Form form("AltForm");
+  auto& box = form.Add<TextBox>("InptBox", 1);
+  box.SetText("12.5");
+  int presses = 0, ups = 0, upShift = 0;
+  box.KeyPress = [&](int&) { ++presses; };
+  box.KeyUp = [&](int& k, int s) {
+    if (k == 'X') {
+      ++ups;
+      upShift = s;
+    }
+  };
+  QWidget* w = detail::ControlWidget(box);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier, "x");
+  QApplication::sendEvent(w, &release);
+  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(upShift, AltMask);
+  EXPECT_EQ(box.Text(), "12.5");
+}
+
+}  // namespace
