@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "canvas/PendingSeams.h"
+#include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
@@ -64,10 +65,10 @@ bool HasTool(const ToolingBlock& tool) { return tool.Tooled != 0 && !(tool.Lette
 std::string SettingsText(const EntityRecord& r) {
   if (r.Tool.Letter == "U") {
     const std::string path = pending::ShapeLibraryPath(r, 4, Material.ToolLibraryName, Material.MaterialTitle);
-    std::vector<pending::ToolSettingsEntry> list;
-    const int count = pending::ListToolSettings(path, list);
+    std::vector<SettingsPair> list;
+    const std::int32_t count = ListToolSettings(path, list);
     if (count >= 2) return "Multiple";
-    if (count == 1 && !list.empty()) return CachedSettingsName(list[0].Kind, list[0].Number);
+    if (count == 1 && list.size() >= 2) return CachedSettingsName(list[1].Kind, list[1].Number);
     return "";
   }
   if (!HasTool(r.Tool)) return "";

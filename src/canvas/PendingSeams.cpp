@@ -35,17 +35,6 @@ std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, cons
   return Hooks.ShapeLibraryPath ? Hooks.ShapeLibraryPath(record, mode, level1, level2) : std::string();
 }
 
-// Settings used in a drawing: the pairs of core's list, from index 0.
-int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEntry>& list) {
-  list.clear();
-  if (Hooks.ListToolSettings) return Hooks.ListToolSettings(drawingPath, list);
-  std::vector<SettingsPair> pairs;
-  const int count = ::ListToolSettings(drawingPath, pairs);
-  for (int i = 1; i <= count; ++i)
-    list.push_back(ToolSettingsEntry{pairs[static_cast<std::size_t>(i)].Kind, pairs[static_cast<std::size_t>(i)].Number, {}});
-  return count;
-}
-
 // Bend lines: the association file of bend b is the main work file's stem
 // with ".b" and the two-digit bend number; -999 deletes all of them.
 void DeleteBendAssociationFile(std::int16_t bendNumber) {

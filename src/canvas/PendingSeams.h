@@ -32,15 +32,6 @@ void HideSnapMarkers(CanvasWindow window);
 std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, const std::string& level1,
                              const std::string& level2);
 
-// Settings used in a drawing: the distinct (kind, settings number) pairs of
-// the tooled records of a drawing file.
-struct ToolSettingsEntry {
-  std::int16_t Kind = 0;
-  std::int32_t Number = 0;
-  std::string Text;
-};
-int ListToolSettings(const std::string& drawingPath, std::vector<ToolSettingsEntry>& list);
-
 // Bend association files: deletes the file of one bend (-999 all).
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
@@ -54,7 +45,6 @@ struct SeamHooks {
   std::function<void(std::int16_t)> RedrawDrawing;
   std::function<std::string(const EntityRecord&, std::int16_t, const std::string&, const std::string&)>
       ShapeLibraryPath;
-  std::function<int(const std::string&, std::vector<ToolSettingsEntry>&)> ListToolSettings;
 };
 extern SeamHooks Hooks;
 

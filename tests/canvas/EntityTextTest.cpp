@@ -185,25 +185,39 @@ TEST(EntityText, SettingsPartNamesTheSettingOnce) {
   EXPECT_EQ(EntityText(punch), "Punch : Diameter 10");
 }
 
+// A tooling drawing of tooled punches with the given settings numbers.
+void WriteToolingDrawing(const std::string& path, const std::vector<std::int32_t>& settings) {
+  platform::RecordFile f;
+  ASSERT_TRUE(f.Open(path, core::kEntityRecordSize));
+  f.Truncate(0);
+  EntityRecord header = canvastest::Header(100, 100);
+  header.RecordCount = static_cast<std::int32_t>(settings.size()) + 1;
+  f.Put(1, core::EntityToBytes(header));
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    EntityRecord punch = Entity(core::TypePunch, "Punch");
+    punch.Tool = Tool("A", 5, 0, 0, 0, 0, 10, 0, settings[i]);
+    f.Put(static_cast<long>(i) + 2, core::EntityToBytes(punch));
+  }
+  f.Close();
+}
+
 TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
   CanvasSession s;
-  pending::Hooks.ShapeLibraryPath = [](const EntityRecord&, std::int16_t mode, const std::string&,
-                                       const std::string&) { return mode == 4 ? "lib/tooling.drw" : ""; };
-  SetSettingsNameSource([](std::int16_t, std::int32_t n, const std::string&) { return "Fine " + std::to_string(n); });
-  int pairs = 1;
-  pending::Hooks.ListToolSettings = [&](const std::string& path, std::vector<pending::ToolSettingsEntry>& list) {
-    EXPECT_EQ(path, "lib/tooling.drw");
-    for (int i = 0; i < pairs; ++i) list.push_back({11, 7 + i, ""});
-    return pairs;
-  };
+  const std::string tooling = s.Dir() + "tooling.drw";
+  pending::Hooks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
+                                        const std::string&) { return mode == 4 ? tooling : std::string(); };
+  SetSettingsNameSource([](std::int16_t kind, std::int32_t n, const std::string&) {
+    return "Fine " + std::to_string(kind) + "/" + std::to_string(n);
+  });
   EntityRecord circle = Entity(core::TypeCircle, "Circle");
   circle.Params[1] = 10;
   circle.Tool = Tool("U", 0, 0, 0, 0, 0, 100);
   circle.Tool.Description = "Ring";
-  EXPECT_EQ(EntityText(circle), "Circle 20mm   (Fine 7)");
-  pairs = 2;
+  WriteToolingDrawing(tooling, {7, 7});
+  EXPECT_EQ(EntityText(circle), "Circle 20mm   (Fine 11/7)");
+  WriteToolingDrawing(tooling, {7, 8});
   EXPECT_EQ(EntityText(circle), "Circle 20mm   (Multiple)");
-  pairs = 0;
+  platform::DeleteFile(tooling);  // a missing tooling drawing lists nothing
   EXPECT_EQ(EntityText(circle), "Circle 20mm");
 }
 
