@@ -65,6 +65,26 @@ TEST_F(HandOver, TheCallingWindowIsDisabledOnlyDuringTheWait) {
   EXPECT_TRUE(button->Enabled());
 }
 
+TEST_F(HandOver, ARequestMadeDuringTheWaitIsRefused) {
+  // The program takes a while; meanwhile window events run, and a timer
+  // asks for settings again.
+  WriteProgram("#!/bin/sh\necho run >> runs.txt\nsleep 0.5\ncp answer.txt Settings.cfg\n");
+  Answer("6\r\nx\r\n 4 \r\n******\r\n");
+  platform::Form form("PtnTol");
+  auto& timer = form.Add<platform::Timer>("Wait");
+  std::vector<std::int32_t> inner;
+  timer.Tick = [&] {
+    timer.SetEnabled(false);
+    inner.push_back(RunToolSettings(kPunchSettingsRequest, 9, 0, nullptr));
+  };
+  timer.SetInterval(100);
+  timer.SetEnabled(true);
+  EXPECT_EQ(RunToolSettings(kPunchSettingsRequest, 2, 0, nullptr), 4);
+  EXPECT_EQ(inner, (std::vector<std::int32_t>{9}));
+  EXPECT_EQ(ReadWholeFile(s.folder.path() / "runs.txt"), "run\n");
+  EXPECT_EQ(dialogs.beeps, 1);
+}
+
 TEST_F(HandOver, AMissingProgramWarnsAndKeepsTheNumber) {
   Machine.SettingsProgram = "NoSuchProgram";
   EXPECT_EQ(RunToolSettings(kPunchSettingsRequest, 6, 0, nullptr), 6);
