@@ -107,11 +107,16 @@ CanvasDrawing::~CanvasDrawing() = default;
 // --- Scale ----------------------------------------------------------------
 
 void CanvasDrawing::SetScale(double left, double top, double width, double height) {
-  if (width == 0 || height == 0 || !std::isfinite(width) || !std::isfinite(height)) return;
+  if (width == 0 || height == 0 || !std::isfinite(width) || !std::isfinite(height) ||
+      !std::isfinite(left) || !std::isfinite(top))
+    return;
+  const double px = ToPixelX(currentX_), py = ToPixelY(currentY_);
   scaleLeft_ = left;
   scaleTop_ = top;
   scaleWidth_ = width;
   scaleHeight_ = height;
+  currentX_ = ToUserX(px);
+  currentY_ = ToUserY(py);
 }
 
 void CanvasDrawing::ScaleCorners(double x1, double y1, double x2, double y2) {
@@ -119,10 +124,7 @@ void CanvasDrawing::ScaleCorners(double x1, double y1, double x2, double y2) {
 }
 
 void CanvasDrawing::ResetScale() {
-  scaleLeft_ = 0;
-  scaleTop_ = 0;
-  scaleWidth_ = std::max(1, device_->Width());
-  scaleHeight_ = std::max(1, device_->Height());
+  SetScale(0, 0, std::max(1, device_->Width()), std::max(1, device_->Height()));
 }
 
 int CanvasDrawing::PixelWidth() const { return device_->Width(); }

@@ -92,7 +92,9 @@ class CanvasDrawing {
 
   // --- User scale -------------------------------------------------------
   // Sets the scale by its top-left corner and its signed extents. A zero
-  // width or height is refused (the scale stays as it was).
+  // width or height is refused (the scale stays as it was). The current
+  // point keeps its place on the device (it is re-expressed in the new
+  // units), so text printed next starts where it would have before.
   void SetScale(double left, double top, double width, double height);
   // Sets the scale from the user coordinates of the top-left corner (x1, y1)
   // and of the bottom-right corner (x2, y2).
@@ -103,10 +105,10 @@ class CanvasDrawing {
   double ScaleTop() const { return scaleTop_; }
   double ScaleWidth() const { return scaleWidth_; }
   double ScaleHeight() const { return scaleHeight_; }
-  void SetScaleLeft(double v) { scaleLeft_ = v; }
-  void SetScaleTop(double v) { scaleTop_ = v; }
-  void SetScaleWidth(double v) { if (v != 0) scaleWidth_ = v; }
-  void SetScaleHeight(double v) { if (v != 0) scaleHeight_ = v; }
+  void SetScaleLeft(double v) { SetScale(v, scaleTop_, scaleWidth_, scaleHeight_); }
+  void SetScaleTop(double v) { SetScale(scaleLeft_, v, scaleWidth_, scaleHeight_); }
+  void SetScaleWidth(double v) { SetScale(scaleLeft_, scaleTop_, v, scaleHeight_); }
+  void SetScaleHeight(double v) { SetScale(scaleLeft_, scaleTop_, scaleWidth_, v); }
 
   // Size of the drawing area in device pixels.
   int PixelWidth() const;
@@ -161,7 +163,9 @@ class CanvasDrawing {
   // Clears the whole area to BackColor; the current point goes to
   // (ScaleLeft, ScaleTop).
   void Cls();
-  // A line from (x1, y1) to (x2, y2), end point included.
+  // A line from (x1, y1) to (x2, y2). A line of DrawWidth 1 leaves out its
+  // last pixel, so lines chained end to end cover each joint once (an
+  // exclusive-or chain has no holes); a zero-length line draws nothing.
   void Line(double x1, double y1, double x2, double y2, long colour = -1);
   // A line from the current point to (x, y).
   void LineTo(double x, double y, long colour = -1);

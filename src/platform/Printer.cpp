@@ -248,17 +248,17 @@ void Printer::LineEnded() {
 
 bool Printer::EndDoc() {
   const bool ok = Pages(*this).Finish();
+  ResetPageScale(*this);
   SetCurrentX(0);
   SetCurrentY(0);
-  ResetPageScale(*this);
   return ok;
 }
 
 void Printer::KillDoc() {
   Pages(*this).Abandon();
+  ResetPageScale(*this);
   SetCurrentX(0);
   SetCurrentY(0);
-  ResetPageScale(*this);
 }
 
 bool Printer::Failed() const { return Pages(*this).failed; }

@@ -85,6 +85,17 @@ TEST(CanvasSurface, ScaleCornersGivesSignedExtents) {
   EXPECT_DOUBLE_EQ(s.ScaleWidth(), 1040);
 }
 
+TEST(CanvasSurface, NewScaleKeepsTheCurrentPointInPlace) {
+  CanvasSurface s(100, 50);
+  s.SetCurrentX(25);  // pixels
+  s.SetCurrentY(10);
+  s.SetScale(0, 50, 200, -100);  // two units a pixel, Y up
+  EXPECT_DOUBLE_EQ(s.CurrentX(), 50);
+  EXPECT_DOUBLE_EQ(s.CurrentY(), 30);
+  s.SetScaleLeft(-50);
+  EXPECT_DOUBLE_EQ(s.CurrentX(), 0);
+}
+
 TEST(CanvasSurface, PointLandsOnItsPixelInBothYDirections) {
   CanvasSurface s(100, 50);
   s.SetScale(0, 50, 100, -50);  // Y up

@@ -112,6 +112,18 @@ TEST_F(PrinterTest, EndDocResetsThePageScaleAndTheCurrentPoint) {
   EXPECT_DOUBLE_EQ(p.CurrentY(), 0);
 }
 
+// A new document starts at the top-left of the page; a user scale set then
+// keeps that place, so a heading printed next starts at the top.
+TEST_F(PrinterTest, ANewScaleKeepsThePrintPositionAtTheTopLeft) {
+  Printer& p = Printer::Instance();
+  p.SetScale(-20, 230, 340, -250);  // Y up
+  EXPECT_NEAR(p.CurrentX(), -20, 1e-9);
+  EXPECT_NEAR(p.CurrentY(), 230, 1e-9);
+  p.PrintText("SETUP SHEET");
+  p.NewLine();
+  EXPECT_NEAR(p.CurrentY(), 230 - p.TextHeight("X"), 1e-9);
+}
+
 TEST_F(PrinterTest, NothingDrawnWritesNothingAndKillDocRemovesTheFile) {
   Printer& p = Printer::Instance();
   EXPECT_FALSE(p.EndDoc());
