@@ -221,3 +221,15 @@ TEST(Stations, AMissingTurretFileStopsStartUpOnAPunchingMachine) {
   settingstest::PointConfigAt(f);
   EXPECT_FALSE(LoadMachine(1, ""));
 }
+
+TEST(Stations, ABrokenTurretFileEndsQuietly) {
+  ProgramFolder f;
+  MachineSpec spec;
+  spec.Places = {"1, 0, 2, T1, ", ",,,", "2, 0, 2, T2, "};
+  ASSERT_TRUE(Load(f, spec));
+  EXPECT_EQ(Stations.SortStationList.size(), 2u);
+  spec.Places = {"x, y"};
+  ASSERT_TRUE(Load(f, spec));
+  ASSERT_EQ(Stations.SortStationList.size(), 2u);
+  EXPECT_EQ(Stations.SortStationList[1].StationNumber, 0);
+}

@@ -215,3 +215,18 @@ TEST(FillMaterialList, DefaultFirstAndTheCurrentMaterialByTheFlags) {
   FillMaterialList(empty, "Nothing", "Steel", -1, -1, 1);
   EXPECT_TRUE(empty.Items.empty());
 }
+
+TEST(Material, AShortDefaultsFileReadsItsMissingRecordsAsEmpty) {
+  MaterialMachine m;
+  m.WriteMaterial("Steel", CombinationMaterial("1", "Full Library", ""));
+  m.f.Write("data/Tools/Test/Full Library.lkp", {"******"});
+  LibraryDefaultRecord def;
+  def.ToolNumber = 7;
+  std::vector<std::uint8_t> bytes = LibraryDefaultToBytes(def);
+  bytes.resize(47 + 10, 1);
+  m.f.WriteRaw("data/Tools/Test/Full Library.dft", std::string(bytes.begin(), bytes.end()));
+  SelectMaterial("Steel");
+  EXPECT_EQ(Material.LibraryDefaults[1].ToolNumber, 7);
+  EXPECT_EQ(Material.LibraryDefaults[3].ToolNumber, 0);
+  EXPECT_EQ(Material.LibraryDefaults[4].ToolNumber, 0);
+}

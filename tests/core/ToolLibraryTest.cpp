@@ -103,3 +103,17 @@ TEST(ListFiles, FirstFreeNumberSkipsExistingFiles) {
   EXPECT_EQ(FirstFreeNumber(f.Prog() + "Lib."), 3);
   EXPECT_EQ(FirstFreeNumber(f.Prog() + "Other."), 1);
 }
+
+TEST(ToolLibraryFile, AShortFileGivesItsWholeRecordsOnly) {
+  ProgramFolder f;
+  ToolRecord r;
+  r.Letter = "A";
+  r.Sizes[1] = 10;
+  std::vector<std::uint8_t> bytes = ToolRecordToBytes(r);
+  bytes.resize(89 + 40, 0x7F);  // one record and a broken tail
+  f.WriteRaw("prog/Lib.A", std::string(bytes.begin(), bytes.end()));
+  const std::vector<ToolRecord> records = ReadToolLibraryFile(f.Prog() + "Lib.A");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], r);
+  EXPECT_TRUE(ReadToolLibraryFile(f.Prog() + "Lib.B").empty());
+}
