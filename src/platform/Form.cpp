@@ -28,6 +28,7 @@ namespace detail {
 
 class FormWindowWidget;
 bool UnloadForm(Form& form, int mode);
+void ApplyTabOrder(FormData& d);
 
 struct FormData {
   Form* self = nullptr;
@@ -450,6 +451,16 @@ bool RouteKeyRelease(Form& form, Control* control, QKeyEvent* event) {
   return false;
 }
 
+void ApplyTabOrder(FormData& d) {
+  std::vector<Control*> order;
+  for (Control* c : d.controls)
+    if (c->Data().widget && c->Data().tabStop) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1]->Data().widget, order[i]->Data().widget);
+}
+
 bool UnloadForm(Form& form, int mode) {
   FormData& d = form.Data();
   if (!d.loaded) return true;
@@ -555,7 +566,19 @@ std::string Control::ToolTip() const {
 }
 
 int Control::TabIndex() const { return data_->tabIndex; }
-void Control::SetTabIndex(int index) { data_->tabIndex = index; }
+void Control::SetTabIndex(int index) {
+  // The others move up or down so that the indexes stay 0, 1, 2 ...
+  FormData& f = data_->form->Data();
+  std::vector<Control*> order = f.controls;
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->Data().tabIndex < b->Data().tabIndex; });
+  order.erase(std::remove(order.begin(), order.end(), this), order.end());
+  index = std::clamp(index, 0, static_cast<int>(order.size()));
+  order.insert(order.begin() + index, this);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->Data().tabIndex = static_cast<int>(i);
+  f.nextTabIndex = static_cast<int>(order.size());
+  if (f.window && f.window->isVisible()) detail::ApplyTabOrder(f);
+}
 void Control::SetTabStop(bool stop) {
   data_->tabStop = stop;
   if (!data_->widget) return;
@@ -702,18 +725,9 @@ void ApplyFixedSize(FormData& d) {
   }
 }
 
-void ApplyTabOrder(FormData& d) {
-  std::vector<Control*> order;
-  for (Control* c : d.controls)
-    if (c->Data().widget && c->Data().tabStop) order.push_back(c);
-  std::stable_sort(order.begin(), order.end(),
-                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
-  for (std::size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(order[i - 1]->Data().widget, order[i]->Data().widget);
-}
 
 void ShowWindow(FormData& d) {
-  ApplyTabOrder(d);
+  detail::ApplyTabOrder(d);
   ApplyFixedSize(d);
   d.window->show();
   if (QGuiApplication::platformName() != "offscreen") d.window->raise();

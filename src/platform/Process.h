@@ -11,7 +11,9 @@ namespace platform {
 class Process {
  public:
   Process();
-  ~Process();  // a program still running is left running
+  // A program still running is left running (until this program ends; use
+  // StartDetached for one that should outlive it).
+  ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 

@@ -362,3 +362,51 @@ TEST(Controls, MouseOnAControlIsNotTheContainers) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(Controls, TabIndexesStayInARow) {
+  Form form("Tabs");
+  auto& a = form.Add<TextBox>("InptBox", 1);
+  auto& b = form.Add<TextBox>("InptBox", 2);
+  auto& c = form.Add<CommandButton>("InptOk");
+  EXPECT_EQ(a.TabIndex(), 0);
+  EXPECT_EQ(b.TabIndex(), 1);
+  EXPECT_EQ(c.TabIndex(), 2);
+  c.SetTabIndex(0);
+  EXPECT_EQ(c.TabIndex(), 0);
+  EXPECT_EQ(a.TabIndex(), 1);
+  EXPECT_EQ(b.TabIndex(), 2);
+  a.SetTabIndex(99);
+  EXPECT_EQ(a.TabIndex(), 2);
+  EXPECT_EQ(b.TabIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+TEST(Controls, TabMovesTheFocusInTabIndexOrder) {
+  Form form("TabOrder");
+  auto& a = form.Add<TextBox>("InptBox", 1);
+  auto& b = form.Add<TextBox>("InptBox", 2);
+  auto& c = form.Add<TextBox>("InptBox", 3);
+  a.Move(0, 0, 900, 300);
+  b.Move(0, 400, 900, 300);
+  c.Move(0, 800, 900, 300);
+  b.SetTabIndex(2);  // order: a, c, b
+  form.Show();
+  a.SetFocus();
+  YieldToEvents();
+  PressKey(a, KeyTab);
+  EXPECT_TRUE(c.HasFocus());
+  PressKey(c, KeyTab);
+  EXPECT_TRUE(b.HasFocus());
+  form.Unload();
+}
+
+}  // namespace
