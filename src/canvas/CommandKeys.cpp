@@ -1,5 +1,6 @@
 #include "canvas/CommandKeys.h"
 
+#include <array>
 #include <utility>
 
 #include "canvas/CanvasHost.h"
@@ -36,9 +37,9 @@ void Park() {
 }
 
 // The view keeps its centre and becomes 1.5 times as wide and as high.
-void ZoomOut() {
-  float x1 = View.ViewExtents[0], y1 = View.ViewExtents[1];
-  float x2 = View.ViewExtents[2], y2 = View.ViewExtents[3];
+void ZoomOut(std::array<float, 4>& extents, std::array<PointSingle, 2>& zoomWindow) {
+  float x1 = extents[0], y1 = extents[1];
+  float x2 = extents[2], y2 = extents[3];
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const double hx = (static_cast<double>(x2) - x1) / 2.0;
@@ -46,12 +47,58 @@ void ZoomOut() {
   const double cx = x1 + hx, cy = y1 + hy;
   const float nx1 = static_cast<float>(cx - 1.5 * hx), nx2 = static_cast<float>(cx + 1.5 * hx);
   const float ny1 = static_cast<float>(cy - 1.5 * hy), ny2 = static_cast<float>(cy + 1.5 * hy);
-  View.ZoomWindow[0] = {nx1, ny1};
-  View.ZoomWindow[1] = {nx2, ny2};
+  zoomWindow[0] = {nx1, ny1};
+  zoomWindow[1] = {nx2, ny2};
   if (Machine.Quadrant == 1) {
-    View.ViewExtents = {nx1, ny2, nx2, ny1};
+    extents = {nx1, ny2, nx2, ny1};
   } else {
-    View.ViewExtents = {nx1, ny1, nx2, ny2};
+    extents = {nx1, ny1, nx2, ny2};
+  }
+}
+
+// The view keys in a dialog of the associative tooling window act on that
+// window's own canvas and command state: it has zoom window, pan and
+// measure commands of its own.
+void HandleToolingViewKeys(std::int16_t keyCode) {
+  auto park = [] {
+    if (IsTransient(ITool.ToolingCommandCode)) return;
+    ITool.ToolingSavedCommandStep = ITool.ToolingCommandStep;
+    ITool.ToolingSavedCommandCode = ITool.ToolingCommandCode;
+  };
+  auto start = [](std::int16_t code, const char* prompt) {
+    ITool.ToolingCommandCode = code;
+    pending::DisableToolingMenus();
+    pending::ShowToolingStatus(prompt, ITool.ToolingCurrentX, ITool.ToolingCurrentY);
+  };
+  switch (keyCode) {
+    case kKeyF1:
+      park();
+      ITool.ToolingZoomed = 0;
+      pending::RedrawToolingCanvas();
+      ResumeToolingCommand();
+      break;
+    case kKeyF5:
+      park();
+      start(kCommandZoomWindow, "Zoom");
+      break;
+    case kKeyF6:
+      park();
+      ZoomOut(ITool.ToolingViewExtents, ITool.ToolingZoomWindow);
+      ITool.ToolingZoomed = -1;
+      pending::RedrawToolingCanvas();
+      ResumeToolingCommand();
+      break;
+    case kKeyF7:
+      park();
+      start(kCommandPan, "Pan");
+      break;
+    case kKeyF8:
+      park();
+      ITool.ToolingCommandStep = 5;
+      start(kCommandMeasureFirst, "Measure");
+      break;
+    default:
+      break;
   }
 }
 
@@ -151,8 +198,12 @@ const ResumeRow* FindResumeRow(std::int16_t code) {
   return nullptr;
 }
 
-void HandleViewKeys(const std::string& /*window*/, std::int16_t keyCode, std::int16_t shift) {
+void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0) return;
+  if (WindowOfName(window.c_str()) == CanvasWindow::Tooling) {
+    HandleToolingViewKeys(keyCode);
+    return;
+  }
   std::int16_t reconnect = -1;
   switch (keyCode) {
     case kKeyF1:
@@ -168,7 +219,7 @@ void HandleViewKeys(const std::string& /*window*/, std::int16_t keyCode, std::in
       break;
     case kKeyF6:
       Park();
-      ZoomOut();
+      ZoomOut(View.ViewExtents, View.ZoomWindow);
       View.Zoomed = -1;
       pending::RedrawDrawing(reconnect);
       ResumeCommand();
@@ -272,6 +323,13 @@ void ResumeCommand() {
   }
   ShowStatus(row->Prompt, cx, cy, kRelative);
   HostShowModeless(row->Form);
+}
+
+void ResumeToolingCommand() {
+  ITool.ToolingCommandStep = ITool.ToolingSavedCommandStep;
+  ITool.ToolingCommandCode = ITool.ToolingSavedCommandCode;
+  ITool.ToolingSavedCommandCode = 0;
+  pending::ResumeToolingDialog(ITool.ToolingCommandCode);
 }
 
 void EndInput() {

@@ -24,8 +24,10 @@ constexpr std::int16_t kCommandPan = 7;
 constexpr std::int16_t kCommandMeasureFirst = 8;
 constexpr std::int16_t kCommandMeasureSecond = 9;
 
-// F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure; always on the
-// main window's command state, menus and canvas. The window is not used.
+// F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure. They act on
+// the main window's command state, menus and canvas, except in a dialog of
+// the associative tooling window ("ITooling"), where they act on that
+// window's own canvas and command state.
 void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
 // F2 and F3 during a step redraw, F4 snap of the window, F9 turret view.
 void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
@@ -33,6 +35,8 @@ void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::in
 void SetSnap(std::int16_t on);
 // Brings the parked command back with its highlight, prompt and dialog.
 void ResumeCommand();
+// The tooling window's twin: brings its parked command back.
+void ResumeToolingCommand();
 // The end of an input dialog of the main window.
 void EndInput();
 

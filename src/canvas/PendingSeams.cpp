@@ -49,5 +49,9 @@ void DeleteBendAssociationFile(std::int16_t bendNumber) {
 
 // Associative tooling window (a later issue): the switch only.
 void SetToolingSnap(std::int16_t on) { ITool.ToolingSnapSwitch = on; }
+void RedrawToolingCanvas() {}
+void DisableToolingMenus() {}
+void ShowToolingStatus(const std::string&, double, double) {}
+void ResumeToolingDialog(std::int16_t) {}
 
 }  // namespace pending

@@ -35,8 +35,14 @@ std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, cons
 // Bend association files: deletes the file of one bend (-999 all).
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
-// The associative tooling window's snap switch and its check marks.
+// The associative tooling window (a later issue): its snap switch and check
+// marks, its canvas redraw, its menus, its status line, and bringing back
+// the prompt and dialog of its resumed command.
 void SetToolingSnap(std::int16_t on);
+void RedrawToolingCanvas();
+void DisableToolingMenus();
+void ShowToolingStatus(const std::string& text, double x, double y);
+void ResumeToolingDialog(std::int16_t commandCode);
 
 // Hooks through which a test (or a subsystem landing in steps) sees the
 // calls of the seams above; empty hooks leave each seam doing its least.

@@ -131,6 +131,36 @@ TEST(ViewKeys, ZoomFromIdleResumesToTheDrawingName) {
   EXPECT_TRUE(s.enabled.front().second);  // the menus came back
 }
 
+TEST(ViewKeys, InADialogOfTheToolingWindowTheyActOnThatWindow) {
+  CanvasSession s;
+  Command.CommandCode = 121;
+  ITool.ToolingCommandCode = 122;
+  ITool.ToolingCommandStep = 2;
+  HandleViewKeys("ITooling", kKeyF5, 0);
+  EXPECT_EQ(ITool.ToolingCommandCode, 5);
+  HandleViewKeys("ITooling", kKeyF8, 0);  // replaces the zoom window
+  EXPECT_EQ(ITool.ToolingCommandCode, 8);
+  EXPECT_EQ(ITool.ToolingCommandStep, 5);
+  EXPECT_EQ(ITool.ToolingSavedCommandCode, 122);
+  ResumeToolingCommand();
+  EXPECT_EQ(ITool.ToolingCommandCode, 122);
+  EXPECT_EQ(ITool.ToolingCommandStep, 2);
+
+  Machine.Quadrant = 1;
+  ITool.ToolingViewExtents = {0, 50, 100, 0};
+  View.ViewExtents = {1, 2, 3, 4};
+  HandleViewKeys("ITooling", kKeyF6, 0);
+  EXPECT_EQ(ITool.ToolingViewExtents, (std::array<float, 4>{-25, 62.5, 125, -12.5}));
+  EXPECT_EQ(ITool.ToolingZoomed, -1);
+  EXPECT_EQ(ITool.ToolingCommandCode, 122);
+  // The main window is untouched.
+  EXPECT_EQ(Command.CommandCode, 121);
+  EXPECT_EQ(Command.SavedCommandCode, 0);
+  EXPECT_EQ(View.ViewExtents, (std::array<float, 4>{1, 2, 3, 4}));
+  EXPECT_TRUE(s.redraws.empty());
+  EXPECT_TRUE(s.status.empty());
+}
+
 TEST(StepSnapKeys, StepRedrawSwitchesAndLocksTheOtherKeys) {
   CanvasSession s;
   View.StepRedrawMode = 2;
