@@ -182,6 +182,14 @@ void Printer::SetPdfOutput(const std::string& path) {
   out.pdfPath = path;
   out.documents = 0;
   out.written.clear();
+  // A document not yet started goes to the new output.
+  Printer& p = Instance();
+  PrinterDevice& d = Pages(p);
+  if (!d.painter) {
+    d.printer.reset();
+    d.failed = false;
+    ResetPageScale(p);
+  }
 }
 
 bool Printer::PrintsToPdf() { return !Output().pdfPath.empty() || ChosenPrinter().isNull(); }

@@ -134,6 +134,17 @@ TEST_F(PrinterTest, NothingDrawnWritesNothingAndKillDocRemovesTheFile) {
   EXPECT_TRUE(p.WrittenFiles().empty());
 }
 
+TEST_F(PrinterTest, APrinterThatCannotStartIsReportedNotWritten) {
+  Printer& p = Printer::Instance();
+  Printer::SetPdfOutput(dir.file("no such folder/Print.pdf"));
+  p.Line(0, 0, 1000, 1000, 0);
+  EXPECT_TRUE(p.Failed());
+  p.PrintText("nothing");  // further drawing does nothing
+  EXPECT_FALSE(p.EndDoc());
+  EXPECT_FALSE(p.Failed());
+  EXPECT_TRUE(p.WrittenFiles().empty());
+}
+
 TEST_F(PrinterTest, LongListingContinuesOnNewPages) {
   Printer& p = Printer::Instance();
   for (int i = 0; i < 200; ++i) p.Print("N" + std::to_string(i * 10) + " G01 X100. Y50.");
