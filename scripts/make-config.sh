@@ -24,6 +24,11 @@ for marker in Strovdrw.exe Strovprg.exe; do
   [ -e "$run/$marker" ] || : > "$run/$marker"
 done
 cfg="$run/Strovane.cfg"
+# A configuration of an earlier checkout that used the sample folder itself
+# as data folder is written anew, so that the program never writes into it.
+if [ -f "$cfg" ] && grep -qF "$root/sample/Data/" "$cfg"; then
+  rm -f "$cfg"
+fi
 if [ ! -f "$cfg" ]; then
   printf '%s\r\n' "$run/" "$run/Data/" "$run/Jobs/" "1" "Strovane" > "$cfg"
 fi
