@@ -45,33 +45,6 @@ void Corner(CanvasWindow window, const ShapeFrame& f, double x, double y, double
   DrawTrueArc(window, cx, cy, radius, NormaliseAngle(start + f.Angle), NormaliseAngle(end + f.Angle), colour);
 }
 
-double Root(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
-
-void DoubleDOutline(CanvasWindow window, const EntityRecord& r, long colour) {
-  const ShapeFrame f = FrameOf(r);
-  const double radius = std::fabs(r.Params[1]);
-  const double half = std::fabs(r.Params[2]) / 2.0;
-  const double h = Root(radius * radius - half * half);
-  double len = 0, a = 0;
-  XYToPolar(h, half, len, a);
-  Side(window, f, -h, -half, h, -half, colour);
-  Side(window, f, h, half, -h, half, colour);
-  Corner(window, f, 0, 0, radius, 360.0 - a, a, colour);
-  Corner(window, f, 0, 0, radius, 180.0 - a, 180.0 + a, colour);
-}
-
-void ObroundOutline(CanvasWindow window, const EntityRecord& r, long colour) {
-  const ShapeFrame f = FrameOf(r);
-  const double length = std::fabs(r.Params[1]);
-  const double height = std::fabs(r.Params[2]);
-  const double half = (length - height) / 2.0 > 0 ? (length - height) / 2.0 : 0.0;
-  const double radius = height / 2.0;
-  Side(window, f, -half, -radius, half, -radius, colour);
-  Side(window, f, half, radius, -half, radius, colour);
-  Corner(window, f, half, 0, radius, 270, 90, colour);
-  Corner(window, f, -half, 0, radius, 90, 270, colour);
-}
-
 // A box of the sizes with rounded corners of the radius (0: sharp).
 void RoundedBoxOutline(CanvasWindow window, const EntityRecord& r, double radius, long colour) {
   const ShapeFrame f = FrameOf(r);
@@ -90,39 +63,11 @@ void RoundedBoxOutline(CanvasWindow window, const EntityRecord& r, double radius
   Corner(window, f, -hx + c, -hy + c, c, 180, 270, colour);
 }
 
-void SingleDOutline(CanvasWindow window, const EntityRecord& r, long colour) {
-  const ShapeFrame f = FrameOf(r);
-  const double radius = std::fabs(r.Params[1]);
-  const double flat = std::fabs(r.Params[2]) - radius;  // the flat's offset from the centre
-  const double h = Root(radius * radius - flat * flat);
-  double len = 0, a1 = 0, a2 = 0;
-  XYToPolar(-h, flat, len, a1);
-  XYToPolar(h, flat, len, a2);
-  Side(window, f, h, flat, -h, flat, colour);
-  Corner(window, f, 0, 0, radius, a1, a2, colour);
-}
-
-void CircleOutline(CanvasWindow window, const EntityRecord& r, long colour) {
-  const double radius = std::fabs(r.Params[1]);
-  if (!(radius > 0)) return;
-  RenderArc(PassTarget(window), r.Points[4].X, r.Points[4].Y, radius, 0, 360, colour, kNoFill);
-}
-
 }  // namespace
 
-void DrawCircleNibble(CanvasWindow window, EntityRecord& record, long colour) { CircleOutline(window, record, colour); }
-void DrawDoubleDProfile(CanvasWindow window, EntityRecord& record, long colour) { DoubleDOutline(window, record, colour); }
-void DrawDoubleDNibble(CanvasWindow window, EntityRecord& record, long colour) { DoubleDOutline(window, record, colour); }
-void DrawObroundProfile(CanvasWindow window, EntityRecord& record, long colour) { ObroundOutline(window, record, colour); }
-void DrawObroundNibble(CanvasWindow window, EntityRecord& record, long colour) { ObroundOutline(window, record, colour); }
-void DrawRadRect(CanvasWindow window, EntityRecord& record, long colour) {
-  RoundedBoxOutline(window, record, record.Params[3], colour);
-}
 void DrawRectangle(CanvasWindow window, EntityRecord& record, long colour) {
   RoundedBoxOutline(window, record, 0, colour);
 }
-void DrawSingleDOutline(CanvasWindow window, EntityRecord& record, long colour) { SingleDOutline(window, record, colour); }
-void DrawSingleDTooled(CanvasWindow window, EntityRecord& record, long colour) { SingleDOutline(window, record, colour); }
 
 // The shape library is not built yet: a missing library drawing draws nothing.
 void DrawLibraryShape(CanvasWindow, std::int32_t, EntityRecord&, std::int16_t) {}
