@@ -7,6 +7,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Menu.h"
 
 namespace {
 
@@ -58,6 +59,55 @@ TEST(Render, SampleDialogToPng) {
   static_cast<OptionButton*>(form.Find("FuncOption", 0))->SetValue(true);
 
   const std::filesystem::path out = std::filesystem::current_path() / "sample-dialog.png";
+  ASSERT_TRUE(form.SaveImage(out.string()));
+  EXPECT_GT(std::filesystem::file_size(out), 1000u);
+}
+
+TEST(Render, ListsBarsAndMenusToPng) {
+  Form form("ToolForm");
+  form.SetCaption("Tools");
+  auto& file = form.AddMenu("FileMenu", "&File");
+  file.Add("LoadItem", "&Load");
+  form.AddMenu("ViewMenu", "&View");
+  form.SetClientSize(6000, 3600);
+  auto& label = form.Add<Label>("SizeLabel");
+  label.Move(240, 180, 1800, 285);
+  label.SetCaption("Tool Size :");
+  auto& list = form.Add<ListBox>("SizeList");
+  list.Move(240, 480, 1800, 1800);
+  for (const char* s : {"10.000", "12.500", "20.000", "25.400"}) list.AddItem(s);
+  list.SetListIndex(1);
+  auto& combo = form.Add<ComboBox>("StationCombo");
+  combo.Move(2280, 480, 1800, 330);
+  combo.AddItem("Station 1");
+  combo.AddItem("Station 2");
+  combo.SetListIndex(0);
+  auto& angle = form.Add<ComboBox>("AngleCombo");
+  angle.SetEditable(true);
+  angle.Move(2280, 960, 1200, 330);
+  angle.SetText("45");
+  auto& spin = form.Add<SpinButton>("UpDown", 1);
+  spin.Move(3500, 960, 240, 330);
+  auto& bar = form.Add<HScrollBar>("LayBar");
+  bar.Move(240, 2400, 3840, 255);
+  bar.SetRange(0, 10);
+  bar.SetValue(3);
+  auto& bars = form.Add<VScrollBar>("SideBar");
+  bars.Move(4320, 480, 255, 2175);
+  auto& snap = form.Add<CheckBox>("SnapCheck");
+  snap.SetButtonStyle(true);
+  snap.SetCaption("Snap");
+  snap.Move(4800, 480, 900, 390);
+  snap.SetValue(1);
+  auto& note = form.Add<TextBox>("NoteBox");
+  note.SetMultiLine(true);
+  note.Move(2280, 1440, 1800, 840);
+  note.SetText("Two\nlines");
+  auto& info = form.Add<Panel>("StatusPanel");
+  info.SetBevel(2);
+  info.Move(240, 2880, 5520, 420);
+  info.SetCaption("Ready");
+  const std::filesystem::path out = std::filesystem::current_path() / "sample-lists.png";
   ASSERT_TRUE(form.SaveImage(out.string()));
   EXPECT_GT(std::filesystem::file_size(out), 1000u);
 }
