@@ -139,6 +139,7 @@ void ReconnectMove(std::int32_t n, EntityRecord& record) {
   record.Params[10] = static_cast<float>(RoundTo(angle, 3));
   core::UpdateEntity(record);
   WriteMainRecord(n, record);
+  Drawing.DrawingSaved = 0;  // a record of the drawing changed
 }
 
 void SplitAtBackslash(const std::string& text, std::string& head, std::string& tail) {

@@ -49,8 +49,10 @@ TEST(ReconnectMove, LeadsFromTheEndOfTheRecordBefore) {
   s.Add(Line(0, 0, 20, 0));
   EntityRecord move = Move(0, 0, 10, 5);
   const std::int32_t n = s.Add(move);
+  Drawing.DrawingSaved = -1;
   ReconnectMove(n, move);  // the line now ends at (20, 0)
   EXPECT_EQ(move.Points[1].X, 20);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
   EXPECT_EQ(s.Record(n).Points[1].X, 20);
 
   s.Put(2, Line(5, 5, 0, 0));
@@ -69,8 +71,10 @@ TEST(ReconnectMove, ConnectedMoveAndOtherTypesAreLeftAlone) {
   EntityRecord move = Move(0, 0, 10, 5);
   move.Params[1] = 99;  // would be rewritten by a reconnection
   const std::int32_t n = s.Add(move);
+  Drawing.DrawingSaved = -1;
   ReconnectMove(n, move);  // record 2 after the header: (0, 0)
   EXPECT_EQ(move.Params[1], 99);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
   EntityRecord punch = Punch(4, 4);
   ReconnectMove(n, punch);
   EXPECT_EQ(punch.Type, core::TypePunch);
