@@ -2,6 +2,7 @@
 // or punch by punch.
 
 #include <cmath>
+#include <vector>
 
 #include "canvas/CanvasHost.h"
 #include "canvas/CanvasRecords.h"
@@ -20,6 +21,7 @@
 #include "render/SheetFurniture.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
 
 using namespace core;
 
@@ -46,6 +48,39 @@ ViewWindow FitViewToSheet(double sheetX, double sheetY, double canvasRatio) {
 }
 
 namespace {
+
+// Reads the records of the main work file in order, a block at a time: a
+// redraw of a large drawing would otherwise spend much of its time in one
+// file read per record. Records the pass writes back are the one in hand,
+// never one ahead, so a block read ahead stays valid.
+class MainRecordStream {
+ public:
+  bool Read(std::int32_t n, EntityRecord& record) {
+    if (n < first_ || n >= first_ + count_) Fill(n);
+    if (n >= first_ && n < first_ + count_) {
+      ReadEntity(bytes_.data() + static_cast<std::size_t>(n - first_) * kEntityRecordSize, record);
+      return true;
+    }
+    return ReadMainRecord(n, record);
+  }
+
+ private:
+  static constexpr std::int32_t kBlock = 512;
+
+  void Fill(std::int32_t n) {
+    first_ = n;
+    count_ = 0;
+    if (!WorkFiles.Main.IsOpen() && (Work.DrawMainStem.empty() || !workfiles::OpenMainWorkFile())) return;
+    std::int32_t want = MainRecordCount() - n + 1;
+    if (want > kBlock) want = kBlock;
+    if (want < 1) return;
+    if (WorkFiles.Main.GetRange(n, want, bytes_)) count_ = want;
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  std::int32_t first_ = 0;
+  std::int32_t count_ = 0;
+};
 
 // Draws one record of the pass as the normal and the step pass both do;
 // station is the clamp-zone station of the step pass (-999 all).
@@ -112,13 +147,14 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
+  MainRecordStream records;
   EntityRecord record;
   if (View.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     std::int32_t counter = 0;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);
-      ReadMainRecord(n, record);
+      records.Read(n, record);
       DrawPassRecord(n, record, reconnectMoves, -999);
       if (++counter == Drawing.RedrawRefreshInterval) {
         HostRefreshCanvas(CanvasWindow::Main);
@@ -129,7 +165,7 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
     std::int16_t station = -999;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);
-      ReadMainRecord(n, record);
+      records.Read(n, record);
       if (record.Tool.Tooled != 0) station = record.Tool.StationNumber;
       DrawClamps(station, SheetScan.RepositionOffset, -1);
       DrawPassRecord(n, record, reconnectMoves, station);

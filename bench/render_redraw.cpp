@@ -1,0 +1,168 @@
+// Full redraw of a large tooled drawing into the main canvas picture:
+// 20,000 entities (nibbled line profiles, line and arc patterns, single
+// punches) with about 200,000 hits, each drawn as its tool's outline.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "canvas/SheetTransform.h"
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/CanvasSurface.h"
+#include "render/DrawEntity.h"
+#include "render/EntityDrawers.h"
+#include "render/Primitives.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using namespace core;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "bench_render_redraw";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+ToolingBlock Tool(const char* letter, float size1, float size2, std::int16_t station) {
+  ToolingBlock t;
+  ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = letter;
+  t.Sizes[1] = size1;
+  t.Sizes[2] = size2;
+  t.StationNumber = station;
+  t.StationType = 10;
+  return t;
+}
+
+EntityRecord Header(float x, float y) {
+  EntityRecord h;
+  ClearEntity(h);
+  h.Type = TypeHeader;
+  h.Params[1] = x;
+  h.Params[2] = y;
+  return h;
+}
+
+// Record i of the drawing: a grid of small parts over a 2500 x 1250 sheet.
+EntityRecord Entity(int i) {
+  const float x = static_cast<float>(20 + (i % 100) * 24);
+  const float y = static_cast<float>(20 + (i / 100) * 6);
+  EntityRecord r;
+  ClearEntity(r);
+  switch (i % 10) {
+    case 0: case 1: case 2: case 3: {  // nibbled line, 12 hits
+      r.Type = TypeLineProfile;
+      r.Name = "Line Profile";
+      r.Points[1] = {x, y};
+      r.Points[3] = {x + 22, y};
+      r.Params[1] = 22;
+      r.Params[2] = 2;
+      r.Tool = Tool("A", 3, 0, 1);
+      break;
+    }
+    case 4: case 5: case 6: {  // line pattern, 12 hits
+      r.Type = TypeLinePattern;
+      r.Name = "Line Pattern";
+      r.Points[1] = r.Points[5] = {x, y + 3};
+      r.Points[3] = {x + 22, y + 3};
+      r.Tool = Tool("B", 1.5f, 0, 2);
+      break;
+    }
+    case 7: case 8: {  // arc pattern, 12 hits
+      r.Type = TypeArcPattern;
+      r.Name = "Arc Pattern";
+      r.Points[4] = {x + 10, y + 3};
+      r.Params[1] = 2.5f;
+      r.Params[11] = 330;
+      r.Tool = Tool("D", 1, 0.5f, 3);
+      break;
+    }
+    default: {  // a single hit
+      r.Type = TypePunch;
+      r.Name = "Punch";
+      r.Points[1] = r.Points[3] = r.Points[4] = {x + 5, y + 2};
+      r.Tool = Tool("F", 4, 2, 4);
+      break;
+    }
+  }
+  UpdateEntity(r);
+  if (r.Type == TypeLinePattern) {
+    r.IntParams[1] = 12;
+    r.Params[2] = 2;
+    r.Params[10] = 0;
+  } else if (r.Type == TypeArcPattern) {
+    r.IntParams[1] = 12;
+    r.Params[5] = 2.5f;
+    r.Params[12] = 30;
+    r.Params[13] = 0;
+  }
+  return r;
+}
+
+struct Drawing20k {
+  std::filesystem::path dir;
+  long hits = 0;
+
+  Drawing20k() {
+    dir = std::filesystem::temp_directory_path() / "strovane_bench_render";
+    std::filesystem::create_directories(dir);
+    ClearSessionState();
+    ResetSettings();
+    SheetScan.Reset();
+    const std::string d = dir.string() + "/";
+    Config.ProgramDir = Config.InstallDir = d;
+    Config.MachineNumber = 1;
+    Work.DrawMainStem = d + "DrawMain";
+    Machine.Quadrant = 1;
+    Machine.LimitMinX = -10;
+    std::int16_t dark = 1;
+    SetDefaultColours(dark);
+    workfiles::OpenMainWorkFile();
+    WorkFiles.Main.Truncate(0);
+    constexpr int kEntities = 20000;
+    EntityRecord header = Header(2500, 1250);
+    header.RecordCount = kEntities + 1;
+    workfiles::WriteRecord(WorkFiles.Main, 1, header);
+    for (int i = 0; i < kEntities; ++i) {
+      const EntityRecord r = Entity(i);
+      hits += r.Type == TypePunch ? 1 : r.IntParams[1];
+      workfiles::WriteRecord(WorkFiles.Main, i + 2, r);
+    }
+    WorkFiles.Main.Flush();
+    Drawing.RecordCount = Drawing.StoredRecordCount = kEntities + 1;
+    View.ShowOptions[2] = -1;  // show tooling
+  }
+  ~Drawing20k() {
+    WorkFiles.Main.Close();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void FullRedraw(benchmark::State& state) {
+  App();
+  Drawing20k drawing;
+  platform::CanvasSurface canvas(1600, 900);
+  DrawSurfaces.Main = &canvas;
+  for (auto _ : state) RedrawDrawing(0);
+  DrawSurfaces.Reset();
+  state.counters["entities"] = 20000;
+  state.counters["hits"] = static_cast<double>(drawing.hits);
+  state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds) / state.iterations();
+}
+BENCHMARK(FullRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
