@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/Outline.h"
+#include "canvas/PendingSeams.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -29,7 +29,4 @@ void ArcToPunch(EntityRecord& record) {
   record = punch;
 }
 
-// Associative tooling window (a later issue): it has no status line yet.
-void ShowToolingStatus(const std::string&, double, double) {}
-
 }  // namespace pending

@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of subsystems built later that the renderer calls: the
 // multi-part expansion and layout, the splitting of a quarter arc into a
-// punch, and the associative tooling window's status line. Each does the
+// punch. (The associative tooling window's status line,
+// `pending::ShowToolingStatus`, is a seam of the canvas core.) Each does the
 // least until its subsystem lands, as PendingSeams.cpp says; the subsystem
 // then takes the definition over and the line here goes.
 
@@ -26,7 +27,5 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, EntityRecord&
 void ShowMultiPartRect(bool visible);
 // Splitting: turns a tooled arc in place into a Punch at its first hit.
 void ArcToPunch(EntityRecord& record);
-// Associative tooling window: its status line with a point (no datum).
-void ShowToolingStatus(const std::string& text, double x, double y);
 
 }  // namespace pending
