@@ -241,8 +241,6 @@ class CanvasDrawing {
   bool recording_ = false;
   std::vector<PrimitiveRecord> log_;
 
-  friend class CanvasSurface;
-  friend class Printer;
 };
 
 }  // namespace platform

@@ -405,6 +405,23 @@ TEST(CanvasSurface, PaintPictureCopyPlacesTheSourceAtTheOffset) {
   EXPECT_EQ(canvas.PixelColour(39, 50), kWhite);
 }
 
+TEST(CanvasSurface, PaintPictureStretchesToTheTargetRectangle) {
+  CanvasSurface source(10, 10);
+  source.SetScale(0, 10, 10, -10);  // Y up
+  source.SetBackColor(kBlue);
+  source.Cls();
+  source.FilledBox(0, 0, 4, 4, kRed);  // the lower-left quarter
+  CanvasSurface canvas(100, 100);
+  canvas.SetScale(0, 100, 100, -100);
+  // The whole source (corner at its bottom-left, positive extents) onto a
+  // 40 x 40 square whose bottom-left corner is (10, 10).
+  canvas.PaintPicture(source, 10, 10, 40, 40, 0, 0, 10, 10);
+  EXPECT_EQ(canvas.Point(15, 15), kRed);
+  EXPECT_EQ(canvas.Point(45, 45), kBlue);
+  EXPECT_EQ(canvas.Point(55, 55), kWhite);
+  EXPECT_EQ(canvas.Point(5, 5), kWhite);
+}
+
 // ---------------------------------------------------------------------------
 // Text.
 
