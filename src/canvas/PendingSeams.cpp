@@ -8,6 +8,8 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;
@@ -16,18 +18,30 @@ namespace pending {
 
 SeamHooks Hooks;
 
-// Entity rendering (a later issue): nothing is drawn yet.
+// Entity rendering: the renderer draws; a test hook sees the call instead.
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record, std::int16_t drawMode) {
-  if (Hooks.DrawEntity) Hooks.DrawEntity(window, recordNumber, record, drawMode);
+  if (Hooks.DrawEntity) {
+    Hooks.DrawEntity(window, recordNumber, record, drawMode);
+    return;
+  }
+  ::DrawEntity(window, recordNumber, record, drawMode);
 }
 void RedrawDrawing(std::int16_t reconnectMoves) {
-  if (Hooks.RedrawDrawing) Hooks.RedrawDrawing(reconnectMoves);
+  if (Hooks.RedrawDrawing) {
+    Hooks.RedrawDrawing(reconnectMoves);
+    return;
+  }
+  ::RedrawDrawing(reconnectMoves);
 }
-void DrawLimits(double, bool) {}
-void DrawClamps(std::int16_t, double, bool) {}
-void DrawSheet() {}
-void ShowSnapMarker(int, double, double, bool) {}
-void HideSnapMarkers(CanvasWindow) {}
+void DrawLimits(double repositionOffset, bool shown) { ::DrawLimits(repositionOffset, shown ? -1 : 0); }
+void DrawClamps(std::int16_t clamp, double repositionOffset, bool shown) {
+  ::DrawClamps(clamp, repositionOffset, shown ? -1 : 0);
+}
+void DrawSheet() { ::DrawSheet(CanvasWindow::Main); }
+void ShowSnapMarker(int index, double x, double y, bool shown) {
+  ::ShowSnapMarker(CanvasWindow::Main, index, x, y, shown ? -1 : 0);
+}
+void HideSnapMarkers(CanvasWindow window) { ::HideSnapMarkers(window); }
 
 // Shape library (a later issue): no path, so a "U" tooling lists no settings.
 std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, const std::string& level1,
