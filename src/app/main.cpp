@@ -1,9 +1,8 @@
 #include <cstdio>
 
-#include "platform/Application.h"
-#include "platform/ShellWindow.h"
 #include "core/Settings.h"
-#include "workfiles/Startup.h"
+#include "platform/Application.h"
+#include "ui/main/Cam.h"
 
 int main(int argc, char** argv) {
   if (!platform::HasDisplay()) {
@@ -13,12 +12,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::InitApplication(argc, argv);
-  // Start-up reads "Strovane.cfg" from the current folder; without it, or
-  // without the machine's files, the program cannot go on.
-  if (!InitSession()) {
+  // The main window's Load starts the session from "Strovane.cfg" in the
+  // current folder; without it, or without the machine's files, the program
+  // cannot go on.
+  if (!StartMainWindow()) {
     std::fprintf(stderr, "strovane: start-up failed: %s\n", Config.StartupError.c_str());
     return 1;
   }
-  platform::ShowShellWindow();
+  ShowMainWindow();
   return platform::RunEventLoop();
 }

@@ -1,0 +1,49 @@
+// Small steps that the main window's commands share.
+
+#include "canvas/CanvasHost.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/PendingSeams.h"
+#include "canvas/StatusBar.h"
+#include "core/EndPoints.h"
+#include "core/EntityRecord.h"
+#include "platform/Dialogs.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+
+void EnableMenus() {
+  std::int16_t refresh = -1;
+  UpdateCommandMenus(refresh);
+}
+
+void SetBusy(bool busy) {
+  HostSetPointers(CanvasWindow::Main, busy ? Pointer::Hourglass : Pointer::Default,
+                  busy ? Pointer::Hourglass : Pointer::Crosshair);
+}
+
+void ShowCurrentStatus() { ShowStatus("M", Command.CurrentX, Command.CurrentY, -1); }
+
+void Warn(const std::string& text) {
+  platform::Beep();
+  platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+}
+
+void WarnNothingMarked() { Warn("No Entities Are Currently Marked\nFor Transformation !"); }
+
+bool AskYesNo(const std::string& text) {
+  return platform::MsgBox(text, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
+                          "Strovane") == platform::AnswerYes;
+}
+
+void Redraw(std::int16_t reconnectMoves) { pending::RedrawDrawing(reconnectMoves); }
+
+void CurrentPointToLastRecord() {
+  core::EntityRecord last;
+  ReadMainRecord(Drawing.RecordCount, last);
+  double x = 0, y = 0;
+  core::GetEntityEndPoint(last, x, y, 3);
+  Command.CurrentX = static_cast<float>(x);
+  Command.CurrentY = static_cast<float>(y);
+  Command.LastPathX = Command.CurrentX;
+  Command.LastPathY = Command.CurrentY;
+}

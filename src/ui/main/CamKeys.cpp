@@ -1,0 +1,189 @@
+// The keys of the main window: its KeyDown and KeyPress see every key first
+// (key preview). Each modifier set has its table of keys.
+
+#include "canvas/CanvasHost.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/CommandKeys.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/PendingSeams.h"
+#include "canvas/StatusBar.h"
+#include "canvas/StepBack.h"
+#include "core/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "ui/main/PendingEntryPoints.h"
+#include "workfiles/QuickPanels.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+constexpr int kKeyPause = 19;
+
+void EscapeKey() {
+  switch (Command.CommandCode) {
+    case 0: ReleaseQuickButtons(); break;
+    case 5:
+      HostSetVisible("WindowRect", false);
+      ResumeCommand();
+      break;
+    case 7: ResumeCommand(); break;
+    case 8:
+      Command.CommandStep = 0;
+      pending::HideSnapMarkers(CanvasWindow::Main);
+      HostSetVisible("ElastiLine", false);
+      ResumeCommand();
+      break;
+    case 9: UnloadMeasureForm(); break;
+    case 21:
+    case 22:
+      Command.CommandCode = 0;
+      Command.SavedCommandCode = 0;
+      ShowCurrentStatus();
+      EnableMenus();
+      break;
+    default: break;
+  }
+}
+
+void PlainKey(int& keyCode) {
+  switch (keyCode) {
+    case platform::KeyTab:
+      if (Command.CommandCode == 0) ToggleQuickButtons();
+      return;
+    case kKeyPause:
+      if (Command.ApplyFlag != 0) {
+        Command.CancelRequested = -1;
+        keyCode = 0;
+      }
+      return;
+    case platform::KeyEscape: EscapeKey(); return;
+    case platform::KeyInsert: RestoreNextEntity(); return;
+    case platform::KeyDelete: StepBackLastEntity(); return;
+    default: break;
+  }
+  const auto code = static_cast<std::int16_t>(keyCode);
+  HandleStepSnapKeys("CAM", code, 0);
+  if (Command.CommandCode == 632) HandleViewKeys("CAM", code, 0);
+}
+
+bool MenuEnabled(const char* name, int index) {
+  platform::Menu* item = CamMenu(name, index);
+  return item && item->Enabled();
+}
+
+void StartWindowMarking(std::int16_t code, const char* prompt) {
+  Command.CommandCode = code;
+  Command.SavedCommandCode = 0;
+  DisableCommandMenus();
+  ShowStatus(prompt, Command.CurrentX, Command.CurrentY, -1);
+}
+
+void MarkDialog(void (*show)(const std::string&), const char* caption) {
+  DisableCommandMenus();
+  show(caption);
+  EnableMenus();
+}
+
+void CtrlKey(int keyCode) {
+  const bool canMark = Drawing.RecordCount > 1 && Command.MarkedCount < Drawing.RecordCount - 1;
+  switch (keyCode) {
+    case 'U':
+      if (MenuEnabled("RundoItem", 1)) UndoOrRedo(1); else platform::Beep();
+      return;
+    case 'R':
+      if (MenuEnabled("RundoItem", 2)) UndoOrRedo(2); else platform::Beep();
+      return;
+    case 'A': case 'E': case 'T': case 'S': case 'W': break;
+    default: return;
+  }
+  if (!canMark) {
+    platform::Beep();
+    return;
+  }
+  switch (keyCode) {
+    case 'A': MarkAll(true); break;
+    case 'E': MarkDialog(ShowEntityMark, "Mark by Entity"); break;
+    case 'T': MarkDialog(ShowToolMark, "Mark by Tooling"); break;
+    case 'S': MarkDialog(ShowSettingMark, "Mark by Settings"); break;
+    case 'W': StartWindowMarking(21, "Mark by Window"); break;
+    default: break;
+  }
+}
+
+void ShiftCtrlKey(int keyCode) {
+  switch (keyCode) {
+    case 'A': case 'E': case 'T': case 'S': case 'W': break;
+    default: return;
+  }
+  if (!(Drawing.RecordCount > 1 && Command.MarkedCount > 0)) {
+    platform::Beep();
+    return;
+  }
+  switch (keyCode) {
+    case 'A': UnmarkAll(); break;
+    case 'E': MarkDialog(ShowEntityMark, "Unmark by Entity"); break;
+    case 'T': MarkDialog(ShowToolMark, "Unmark by Tooling"); break;
+    case 'S': MarkDialog(ShowSettingMark, "Unmark by Settings"); break;
+    case 'W': StartWindowMarking(22, "Unmark by Window"); break;
+    default: break;
+  }
+}
+
+// Escape while the two candidate arcs of the arc selection are shown.
+void CancelArcSelection() {
+  const std::string path = platform::JoinPath(Config.ProgramDir, "ArcTemp.drw");
+  {
+    platform::RecordFile arcs;
+    if (arcs.Open(path, core::kEntityRecordSize)) {
+      for (long n = 1; n <= 2; ++n) {
+        core::EntityRecord arc = workfiles::ReadRecord(arcs, n);
+        pending::DrawEntity(CanvasWindow::Main, Drawing.RecordCount, arc, 0);
+      }
+      arcs.Close();
+    }
+  }
+  Command.CommandCode = 0;
+  Command.SavedCommandCode = 0;
+  Command.InputMode = 1;
+  CurrentPointToLastRecord();
+  ShowCurrentStatus();
+  EnableMenus();
+  platform::DeleteFile(path);
+}
+
+}  // namespace
+
+void CamKeyDown(int& keyCode, int shift) {
+  switch (shift) {
+    case 0: PlainKey(keyCode); break;
+    case platform::CtrlMask: CtrlKey(keyCode); break;
+    case platform::CtrlMask | platform::ShiftMask: ShiftCtrlKey(keyCode); break;
+    default: break;
+  }
+}
+
+void CamKeyPress(int& keyAscii) {
+  const bool escape = keyAscii == 27;
+  Command.CancelFlag = static_cast<std::int16_t>(escape ? -1 : 0);
+  keyAscii = 0;
+  const std::int16_t code = Command.CommandCode;
+  if (code == 60 || code == 65 || code == 66 || code == 67) return;
+  if (code == 632) {
+    if (escape) CancelArcSelection();
+    return;
+  }
+  if (View.StepRedrawMode == 2 || View.StepRedrawMode == 3) {
+    View.StepRedrawGo = -1;
+    if (escape) {
+      Command.CommandCode = 0;
+      View.StepRedrawMode = 0;
+      ShowStatus("Step Redraw ", 0, 0, -1);
+      SetBusy(true);
+    }
+  }
+}

@@ -1,0 +1,509 @@
+// The main window CAM: its controls, the links through which the rest of the
+// program sets its menus, status line and canvas, and its life: start-up,
+// first layout, resize, and closing.
+
+#include <map>
+#include <memory>
+
+#include "canvas/CanvasHost.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/StatusBar.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/Menu.h"
+#include "render/Primitives.h"
+#include "ui/main/Cam.h"
+#include "ui/main/CamWindowState.h"
+#include "ui/main/PendingEntryPoints.h"
+#include "workfiles/Colours.h"
+#include "workfiles/DrillCaptions.h"
+#include "workfiles/QuickPanels.h"
+#include "workfiles/SessionHost.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Startup.h"
+#include "workfiles/UserSettings.h"
+#include "workfiles/WorkFiles.h"
+
+std::function<void()> EndProgram = [] { platform::QuitApplication(0); };
+
+namespace {
+
+std::unique_ptr<CamWindowState> window;
+
+// Sizes of the design, in twips.
+constexpr int kDesignWidth = 11520;
+constexpr int kDesignHeight = 8160;
+constexpr int kStatusHeight = 315;
+constexpr int kButtonBarWidth = 390;
+constexpr int kPanelWidth = 945;
+
+// "Name(3)" -> ("Name", 3); "Name" -> ("Name", -1).
+void SplitControlName(const std::string& full, std::string& name, int& index) {
+  const auto open = full.find('(');
+  if (open == std::string::npos || full.back() != ')') {
+    name = full;
+    index = -1;
+    return;
+  }
+  name = full.substr(0, open);
+  index = std::atoi(full.substr(open + 1, full.size() - open - 2).c_str());
+}
+
+// A control named as the program names it: a menu item or a control.
+struct Named {
+  platform::Menu* menu = nullptr;
+  platform::Control* control = nullptr;
+  int overlay = -1;
+};
+
+Named FindNamed(const std::string& full) {
+  Named found;
+  if (!window) return found;
+  std::string name;
+  int index = -1;
+  SplitControlName(full, name, index);
+  found.menu = CamMenu(name, index);
+  if (!found.menu) found.control = window->form.Find(name, index);
+  if (!found.menu && !found.control) {
+    auto it = window->overlays.find(full);
+    if (it != window->overlays.end()) found.overlay = it->second;
+  }
+  return found;
+}
+
+void LinkSetEnabled(const std::string& full, bool on) {
+  Named n = FindNamed(full);
+  if (n.menu) n.menu->SetEnabled(on);
+  if (n.control) n.control->SetEnabled(on);
+}
+
+void LinkSetVisible(const std::string& full, bool on) {
+  Named n = FindNamed(full);
+  if (n.menu) n.menu->SetVisible(on);
+  if (n.control) n.control->SetVisible(on);
+  if (n.overlay >= 0) window->draw->ShowOverlay(n.overlay, on);
+}
+
+void LinkSetChecked(const std::string& full, bool on) {
+  Named n = FindNamed(full);
+  if (n.menu) n.menu->SetChecked(on);
+  if (auto* box = dynamic_cast<platform::CheckBox*>(n.control)) box->SetValue(on ? 1 : 0);
+}
+
+void LinkSetColour(const std::string& full, long colour) {
+  if (!window) return;
+  if (full == "Draw") {
+    window->draw->Surface().SetBackColor(colour);
+    window->draw->SetBackColor(colour);
+    return;
+  }
+  // An overlay, or every overlay of an array ("SnapLineA" names 1 to 6).
+  for (auto& [name, id] : window->overlays) {
+    if (name == full || name.rfind(full + "(", 0) == 0) {
+      platform::CanvasOverlay o = window->draw->Overlay(id);
+      o.borderColour = colour;
+      window->draw->SetOverlay(id, o);
+    }
+  }
+}
+
+platform::Form* LoadedFormNamed(const std::string& name) {
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->Name() == name) return f;
+  return nullptr;
+}
+
+int PointerValue(Pointer p) {
+  switch (p) {
+    case Pointer::Hourglass: return platform::PointerHourglass;
+    case Pointer::Crosshair: return platform::PointerCross;
+    case Pointer::Default: break;
+  }
+  return platform::PointerDefault;
+}
+
+// The links of the canvas core, the session and the panels to this window.
+void InstallLinks() {
+  CamWindowState& w = *window;
+  platform::CanvasSurface& status = w.status->Surface();
+  Host.Status.Clear = [&status] { status.Cls(); };
+  Host.Status.TextWidth = [&status](const std::string& t) { return status.TextWidth(t); };
+  Host.Status.TextHeight = [&status](const std::string& t) { return status.TextHeight(t); };
+  Host.Status.ScaleWidth = [&status] { return status.ScaleWidth(); };
+  Host.Status.ScaleHeight = [&status] { return status.ScaleHeight(); };
+  Host.Status.Print = [&status](double x, double y, const std::string& t) {
+    status.SetCurrentX(x);
+    status.SetCurrentY(y);
+    status.PrintText(t);
+  };
+  Host.SetEnabled = LinkSetEnabled;
+  Host.SetVisible = LinkSetVisible;
+  Host.SetChecked = LinkSetChecked;
+  Host.SetKeyPreview = [](bool on) {
+    if (window) window->form.SetKeyPreview(on);
+  };
+  Host.SetSnapCheck = [](int value) {
+    if (window) window->snapCheck->SetValue(value);
+  };
+  Host.ShowModeless = [](const std::string& name) {
+    if (platform::Form* f = LoadedFormNamed(name)) f->Show(&window->form);
+  };
+  Host.ShowModal = [](const std::string& name) {
+    if (platform::Form* f = LoadedFormNamed(name)) f->ShowModal(&window->form);
+  };
+  Host.FocusControl = [](const std::string& name, const std::string& control) {
+    if (platform::Form* f = LoadedFormNamed(name)) {
+      std::string n;
+      int i = -1;
+      SplitControlName(control, n, i);
+      if (platform::Control* c = f->Find(n, i)) c->SetFocus();
+    }
+  };
+  Host.SetText = [](const std::string& name, const std::string& control, const std::string& text) {
+    if (platform::Form* f = LoadedFormNamed(name)) {
+      std::string n;
+      int i = -1;
+      SplitControlName(control, n, i);
+      if (platform::Control* c = f->Find(n, i)) c->SetText(text);
+    }
+  };
+  Host.GetText = [](const std::string& name, const std::string& control) -> std::string {
+    if (platform::Form* f = LoadedFormNamed(name)) {
+      std::string n;
+      int i = -1;
+      SplitControlName(control, n, i);
+      if (platform::Control* c = f->Find(n, i)) return c->Text();
+    }
+    return std::string();
+  };
+  Host.SetRubberLine = [](double x1, double y1, double x2, double y2, bool visible) {
+    if (!window) return;
+    const int id = window->overlays["ElastiLine"];
+    window->draw->MoveLineOverlay(id, x1, y1, x2, y2);
+    window->draw->ShowOverlay(id, visible);
+  };
+  Host.SetPointers = [](CanvasWindow which, Pointer form, Pointer canvas) {
+    if (!window || which != CanvasWindow::Main) return;
+    window->form.SetMousePointer(PointerValue(form));
+    window->draw->SetMousePointer(PointerValue(canvas));
+  };
+  Host.RefreshCanvas = [](CanvasWindow which) {
+    if (window && which == CanvasWindow::Main) window->draw->Refresh();
+  };
+  Host.Beep = [] { platform::Beep(); };
+
+  MainHost.SetCaption = [](const std::string& caption) {
+    if (window) window->form.SetCaption(caption);
+  };
+  MainHost.SetChecked = LinkSetChecked;
+  MainHost.SetEnabled = LinkSetEnabled;
+  MainHost.SetColour = LinkSetColour;
+
+  DrawSurfaces.Main = &w.draw->Surface();
+  SetQuickPanelWindow(&w.form);
+}
+
+void ClearLinks() {
+  Host = CanvasHost{};
+  MainHost = SessionHost{};
+  DrawSurfaces.Main = nullptr;
+  SetQuickPanelWindow(nullptr);
+}
+
+int AddOverlay(const std::string& name, int kind) {
+  platform::CanvasOverlay o;
+  o.kind = kind;
+  o.visible = false;
+  const int id = window->draw->AddOverlay(o);
+  window->overlays[name] = id;
+  return id;
+}
+
+// The overlays of the canvas: the rubber-band line, the zoom, mark and
+// multi-part windows, the machine limits, the clamp zones and the snap
+// markers, each above the picture.
+void AddOverlays() {
+  AddOverlay("ElastiLine", platform::kOverlayLine);
+  AddOverlay("WindowRect", platform::kOverlayRectangle);
+  AddOverlay("MultRect", platform::kOverlayRectangle);
+  AddOverlay("SheetLimitsRect", platform::kOverlayRectangle);
+  for (const char* zone : {"ClampZoneRectA", "ClampZoneRectB", "ClampZoneRectC", "ClampZoneRectD"})
+    for (int i = 1; i <= 12; ++i) AddOverlay(std::string(zone) + "(" + std::to_string(i) + ")", platform::kOverlayRectangle);
+  for (int i = 1; i <= 6; ++i) {
+    AddOverlay("SnapShape(" + std::to_string(i) + ")", platform::kOverlayCircle);
+    AddOverlay("SnapLineA(" + std::to_string(i) + ")", platform::kOverlayLine);
+    AddOverlay("SnapLineB(" + std::to_string(i) + ")", platform::kOverlayLine);
+  }
+}
+
+void BuildControls() {
+  CamWindowState& w = *window;
+  platform::Form& f = w.form;
+  f.SetResizable(true);
+  f.SetClientSize(kDesignWidth, kDesignHeight);
+  f.SetKeyPreview(true);
+
+  w.draw = &f.Add<platform::Canvas>("Draw");
+  w.draw->Move(0, 0, 8000, kDesignHeight - kStatusHeight);
+  w.draw->SetVisible(false);
+  w.draw->SetEnabled(false);
+  w.draw->SetMousePointer(platform::PointerCross);
+
+  w.status = &f.Add<platform::Canvas>("StatusBar");
+  w.status->Move(0, kDesignHeight - kStatusHeight, kDesignWidth, kStatusHeight);
+  w.status->SetVisible(false);
+  w.status->SetTabStop(false);
+
+  w.buttonBar = &f.Add<platform::Panel>("ButtonBar");
+  w.buttonBar->Move(kDesignWidth - kButtonBarWidth, 0, kButtonBarWidth, kDesignHeight - kStatusHeight);
+  w.buttonBar->SetBevel(1);
+  w.buttonBar->SetCaption("");
+  w.buttonBar->SetVisible(false);
+  w.buttonBar->Click = [] {
+    if (Command.CommandCode == 0) UpdateQuickPanels();
+  };
+
+  static const char* kRibbonTips[] = {"General", "Transform", "Modify"};
+  for (int i = 1; i <= 3; ++i) {
+    auto& b = w.buttonBar->Add<platform::CommandButton>("QuickButton", i);
+    b.Move(30, (i - 1) * 1215, 330, 1200);
+    b.SetToggle(true);
+    b.SetCaption(std::string(1, kRibbonTips[i - 1][0]));
+    b.SetToolTip(kRibbonTips[i - 1]);
+    b.Click = [&b] {
+      // The ribbon buttons are exclusive: pressing one releases the others.
+      if (b.Value()) {
+        for (int j = 1; j <= 3; ++j) {
+          auto* other = window->form.Get<platform::CommandButton>("QuickButton", j);
+          if (other && other != &b && other->Value()) other->SetValue(false);
+        }
+      }
+      const std::int16_t before = Command.ActiveQuickPanel;
+      for (int j = 1; j <= 3; ++j) {
+        auto* r = window->form.Get<platform::CommandButton>("QuickButton", j);
+        if (!r) continue;
+        r->SetForeColor(r->Value() ? 255 : 0);
+        if (r->Value()) Command.ActiveQuickPanel = static_cast<std::int16_t>(j);
+      }
+      if (Command.ActiveQuickPanel != before) Command.QuickButtonCode = 0;
+      UpdateQuickPanels();
+    };
+  }
+  w.snapCheck = &w.buttonBar->Add<platform::CheckBox>("SnapCheck");
+  w.snapCheck->Move(30, 6390, 330, 810);
+  w.snapCheck->SetCaption("SNAP");
+  w.snapCheck->SetButtonStyle(true);
+  w.snapCheck->SetToolTip("Mouse Snap");
+  w.snapCheck->Click = SnapCheckClick;
+
+  AddOverlays();
+}
+
+void CamLoad() {
+  window->started = InitSession(window->folder);
+  // Set after the start-up, which clears the whole session state.
+  View.LayoutPending = -1;
+  if (!window->started) return;
+  SetDrillMenuCaptions([](const std::string& control, const std::string& caption) {
+    Named n = FindNamed(control);
+    if (n.menu) n.menu->SetCaption(caption);
+  });
+  std::int16_t refresh = 0;
+  UpdateCommandMenus(refresh);
+}
+
+void FirstLayout() {
+  if (View.LayoutPending == 0) return;
+  LayoutCam();
+  window->draw->SetEnabled(true);
+  ShowCurrentStatus();
+  std::int16_t refresh = -1;
+  UpdateCommandMenus(refresh);
+  View.LayoutPending = 0;
+  window->status->SetVisible(true);
+  window->buttonBar->SetVisible(true);
+  window->draw->SetVisible(true);
+  BuildSnapFiles(1, 3);
+  Redraw(-1);
+  window->draw->SetFocus();
+  UpdateQuickPanels();
+}
+
+// The other loaded windows: every form but this one and the list window.
+std::vector<platform::Form*> OtherWindows() {
+  std::vector<platform::Form*> others;
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->Name() != "CAM" && f->Name() != "ListForm") others.push_back(f);
+  return others;
+}
+
+void CamResize() {
+  if (!window || View.LayoutPending != 0) return;
+  if (window->form.WindowState() == platform::WindowMinimized) {
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() != "CAM") f->Hide();
+    return;
+  }
+  LayoutCam();
+  if (View.Zoomed != 0) {
+    const double cw = window->draw->PixelWidth();
+    const double ch = window->draw->PixelHeight();
+    const double x1 = View.ZoomWindow[0].X, y1 = View.ZoomWindow[0].Y;
+    const double x2 = View.ZoomWindow[1].X, y2 = View.ZoomWindow[1].Y;
+    const double w = x2 - x1, h = y2 - y1;
+    // A canvas or zoom window without height keeps the view as it is.
+    if (ch > 0 && cw > 0 && h != 0) {
+      const double a = cw / ch;
+      const double r = w / h;
+      std::array<double, 4> v{};
+      if (Machine.Quadrant == 1)
+        v = r >= a ? std::array<double, 4>{x1, y2, x2, y2 - w / a} : std::array<double, 4>{x1, y2, x1 + a * h, y1};
+      else
+        v = r >= a ? std::array<double, 4>{x1, y1, x2, y1 + w / a} : std::array<double, 4>{x1, y1, x1 + a * h, y2};
+      for (int i = 0; i < 4; ++i) View.ViewExtents[static_cast<std::size_t>(i)] = static_cast<float>(v[static_cast<std::size_t>(i)]);
+    }
+  }
+  Redraw(-1);
+  ShowCurrentStatus();
+  const auto others = OtherWindows();
+  for (platform::Form* f : others) f->Show(&window->form);
+  if (others.empty()) UpdateQuickPanels();
+  View.ReturnFocusPending = -1;
+}
+
+void DrawGotFocus() {
+  if (View.ReturnFocusPending != 0) {
+    const auto loaded = platform::LoadedForms();
+    if (!loaded.empty()) {
+      platform::Form* last = loaded.back();
+      if (last->Name() != "CAM" && last->Name() != "ListForm" && last->Visible()) last->BringToFront();
+    }
+  }
+  View.ReturnFocusPending = 0;
+}
+
+void DeleteMatching(const std::string& folder, const std::string& pattern) {
+  for (const std::string& name : platform::ListFiles(folder, pattern))
+    platform::DeleteFile(platform::JoinPath(folder, name));
+}
+
+std::string FolderOf(const std::string& stem) {
+  const auto slash = stem.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : stem.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& stem) {
+  const auto slash = stem.find_last_of("/\\");
+  return slash == std::string::npos ? stem : stem.substr(slash + 1);
+}
+
+}  // namespace
+
+void CamUnload(int& cancel) {
+  if (ITool.ToolingWindowOpen != 0 || Command.CommandCode != 0) {
+    cancel = 1;
+    if (window && window->draw->MouseUp) window->draw->MouseUp(0, 0, -99, -99);
+    return;
+  }
+  DisableCommandMenus();
+  WriteSnapSettings();
+  WriteShowSettings();
+  WriteToolingOptions();
+  while (true) {
+    if (Drawing.RecordCount <= 1 || Drawing.DrawingSaved != 0) break;
+    platform::Beep();
+    const int answer = platform::MsgBox("Drawing Has Not Been Saved !\n\nSave Drawing Before Exiting ?",
+                                        platform::MsgYesNoCancel | platform::MsgWarning |
+                                            platform::MsgDefaultButton1);
+    if (answer == platform::AnswerYes) {
+      ShowSaveForm("Save Drawing");
+      if (Drawing.DrawingSaved == 0 && Drawing.RecordCount >= 2) continue;
+      break;
+    }
+    if (answer == platform::AnswerNo) break;
+    cancel = 1;
+    EnableMenus();
+    return;
+  }
+  WorkFiles.Main.Close();
+  DeleteMatching(FolderOf(Work.DrawMainStem), NameOf(Work.DrawMainStem) + ".*");
+  DeleteMatching(FolderOf(Work.DrawPartStem), NameOf(Work.DrawPartStem) + ".*");
+  DeleteMatching(Config.ProgramDir, "Temp.*");
+  window->closing = true;
+  if (EndProgram) EndProgram();
+}
+
+void ExitItemClick(int) {
+  if (window) window->form.Unload();
+}
+
+void LayoutCam() {
+  if (!window) return;
+  platform::Form& f = window->form;
+  const int sw = f.ScaleWidth();
+  const int sh = f.ScaleHeight();
+  const int canvasWidth = std::max(0, sw - kButtonBarWidth);
+  const int bodyHeight = std::max(0, sh - kStatusHeight);
+  window->draw->Move(0, 0, canvasWidth, bodyHeight);
+  window->buttonBar->Move(std::max(0, sw - kButtonBarWidth), 0, kButtonBarWidth, bodyHeight);
+  window->status->Move(0, bodyHeight, std::max(0, sw), kStatusHeight);
+  platform::CanvasSurface& status = window->status->Surface();
+  status.SetScale(0, 0, std::max(1, window->status->PixelWidth()), std::max(1, window->status->PixelHeight()));
+  status.Cls();
+  for (int i = 1; i <= 3; ++i)
+    if (platform::Control* p = f.Find("QuickPanel", i)) p->Move(std::max(0, sw - kButtonBarWidth - kPanelWidth), 0, kPanelWidth, bodyHeight);
+}
+
+bool StartMainWindow(const std::string& folder) {
+  if (!window) {
+    window = std::make_unique<CamWindowState>();
+    BuildControls();
+    BuildCamMenus(window->form);
+    BuildCamPanels(window->form);
+    InstallLinks();
+    window->form.LoadEvent = CamLoad;
+    window->form.Resize = CamResize;
+    window->form.GotFocus = FirstLayout;
+    window->form.UnloadEvent = [](int& cancel) {
+      if (!window->closing) CamUnload(cancel);
+    };
+    window->form.KeyDown = CamKeyDown;
+    window->form.KeyPress = CamKeyPress;
+    window->draw->GotFocus = DrawGotFocus;
+  }
+  window->folder = folder;
+  window->form.Load();
+  return window->started;
+}
+
+void ShowMainWindow() {
+  if (!window) return;
+  window->form.Show();
+  FirstLayout();
+}
+
+void DestroyMainWindow() {
+  if (!window) return;
+  window->closing = true;
+  window->form.Unload();
+  ClearLinks();
+  window.reset();
+}
+
+platform::Form& Cam() { return window->form; }
+platform::Canvas& CamCanvas() { return *window->draw; }
+
+platform::Menu* CamMenu(const std::string& name, int index) {
+  if (!window) return nullptr;
+  auto it = window->menus.find(name + "#" + std::to_string(index));
+  return it == window->menus.end() ? nullptr : it->second;
+}
+
+void RegisterCamMenu(const std::string& name, int index, platform::Menu& menu) {
+  window->menus[name + "#" + std::to_string(index)] = &menu;
+}

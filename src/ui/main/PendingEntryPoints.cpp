@@ -1,0 +1,161 @@
+#include "ui/main/PendingEntryPoints.h"
+
+#include <cmath>
+
+#include "canvas/CommandKeys.h"
+#include "canvas/CommandMenus.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "platform/Dialogs.h"
+#include "workfiles/SessionState.h"
+
+std::function<void(const std::string& name)> PendingEntryObserver;
+
+namespace {
+
+// A dialog or operation that is not there yet: a beep.
+void Pending(const std::string& name) {
+  if (PendingEntryObserver) PendingEntryObserver(name);
+  platform::Beep();
+}
+
+// A modeless dialog that cannot open closes at once, as its Cancel would:
+// its command ends, a pick handed to it is released and the menus come back.
+void PendingModeless(const std::string& name) {
+  Pending(name);
+  Command.CommandCode = 0;
+  Command.SavedCommandCode = 0;
+  if (Command.EditingExisting != 0) Command.PickedEntity = 0;
+  Command.EditingExisting = 0;
+  Command.InputMode = 1;
+  std::int16_t refresh = -1;
+  UpdateCommandMenus(refresh);
+}
+
+}  // namespace
+
+void ShowLoadForm() { Pending("LoadForm"); }
+void ShowSaveForm(const std::string&) { Pending("SaveForm"); }
+void ShowImportForm() { Pending("ImportForm"); }
+void ShowExportForm() { Pending("ExportForm"); }
+
+void ShowSheetForm() { Pending("SheetForm"); }
+void ShowOffsetForm() { PendingModeless("OffsetForm"); }
+void ShowClampsForm() { PendingModeless("ClampsForm"); }
+void ShowRepositionForm() { PendingModeless("RepositionForm"); }
+void ShowFlipForm() { PendingModeless("FlipForm"); }
+void ShowMicroTagForm() { Pending("MicroTagForm"); }
+void ShowMachFuncForm() { Pending("MachFuncForm"); }
+
+void ShowInputForm(const std::string& form) { PendingModeless(form); }
+
+void ShowEntityMark(const std::string&) { Pending("EntityMark"); }
+void ShowToolMark(const std::string&) { Pending("ToolMark"); }
+void ShowSettingMark(const std::string&) { Pending("SettingMark"); }
+
+void ShowShapeManualForm() { Pending("ShapeManualForm"); }
+void ShowFindShapes() { Pending("FindShapes"); }
+// Left unchanged: the punch stays a punch until the shape library converts it.
+void PunchToShape(core::EntityRecord&, std::int16_t) { Pending("PunchToShape"); }
+// No drawing is known to hold associative tooling until the shape library can tell.
+bool HasAssociativeTooling(const std::string&) { return false; }
+void SetLibraryToolingSettings(core::EntityRecord&, std::int16_t, std::int32_t) {
+  Pending("SetLibraryToolingSettings");
+}
+
+void RunTransformCommand(std::int16_t) { Pending("RunTransformCommand"); }
+void ReverseMarkedEntities(std::int16_t) { Pending("ReverseMarkedEntities"); }
+void RunToolingCommand(std::int16_t) { Pending("RunToolingCommand"); }
+void RemoveDoubleHits() { Pending("RemoveDoubleHits"); }
+void TidyGeometry() { Pending("TidyGeometry"); }
+void ShowTrimForm() { PendingModeless("TrimForm"); }
+void ShowCornerForm() { PendingModeless("CornerForm"); }
+void ShowInsertForm() { PendingModeless("InsertForm"); }
+// Cancelled: no pieces.
+void ShowSegmentForm(const std::string&) {
+  Pending("SegmentForm");
+  Command.SegmentCount = 0;
+}
+
+void SplitAllAssociativeTooling() { Pending("SplitAllAssociativeTooling"); }
+void SplitAllCustomShapes() { Pending("SplitAllCustomShapes"); }
+void SplitAllShapes() { Pending("SplitAllShapes"); }
+// Until the splitter lands the entity goes on as it is, whole.
+void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t,
+                    const std::function<void(const core::EntityRecord&)>& append) {
+  Pending("SegmentProfile");
+  ++counter;
+  append(record);
+}
+void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
+                 const std::function<void(const core::EntityRecord&)>& append) {
+  Pending("SplitEntity");
+  ++counter;
+  append(record);
+}
+
+void ExplodeAllMultiParts() { Pending("ExplodeAllMultiParts"); }
+void SplitAllMultiPartGrids() { Pending("SplitAllMultiPartGrids"); }
+void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { Pending("ExplodeMultiPart"); }
+void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { Pending("SplitMultiPartGrid"); }
+void ShowPartForm() {
+  Pending("PartForm");
+  Command.CancelFlag = -1;
+}
+void ShowMultiPart() { PendingModeless("MultiPart"); }
+void ShowAddPart() { PendingModeless("AddPart"); }
+
+std::int16_t CountActiveBends(const std::string&) { return 0; }
+void DeactivateAllBends() { Pending("DeactivateAllBends"); }
+void AdjustForBendAllowances(std::int16_t) { Pending("AdjustForBendAllowances"); }
+
+void ShowSortForm() { Pending("SortForm"); }
+// No turret is chosen.
+void ShowTurretSelect() { Pending("TurretSelect"); }
+void ShowTurretView() { Pending("TurretView"); }
+void PopupToolEntity() {
+  Pending("PopupToolEntity");
+  Command.PickedEntity = 0;
+  Command.EditingExisting = 0;
+  Command.InputMode = 1;
+  EndInput();
+}
+void BuildToolsInUse() {}
+
+// The parts of the tooling turn that need no tool library: profile-head
+// leads follow the turn, round, square, rad-square and cruciform tools keep
+// their angles, and an auto-index station turns its index angle. A tool at
+// a fixed station keeps its angle until the library can check it.
+void RotateEntityTooling(core::EntityRecord& record, double angle) {
+  angle = core::NormaliseAngle(angle);
+  if (angle == 0 || record.Tool.Tooled == 0) return;
+  const auto& letter = record.Tool.Letter;
+  if (letter == "P") {
+    for (core::LeadBlock* lead : {&record.LeadIn, &record.LeadOut})
+      if (std::abs(lead->Kind) == 1) lead->Angle = core::AddAngles(lead->Angle, angle);
+    return;
+  }
+  if (letter == "A" || letter == "B" || letter == "C" || letter == "M") return;
+  if (core::IsAutoIndexType(record.Tool.StationType) != 0) {
+    record.Tool.IndexAngle = core::AddAngles(record.Tool.IndexAngle, angle);
+    return;
+  }
+  Pending("RotateEntityTooling");
+}
+
+double MirrorToolAngle(double angle, std::int16_t axis) {
+  const double a = core::RoundTo(angle, 3);
+  const double m = axis == 1 ? 360.0 - a : 180.0 - a;
+  return core::NormaliseAngle(core::RoundTo(m, 3));
+}
+
+void ShowReorderForm() { PendingModeless("ReorderForm"); }
+void ShowPathForm() { PendingModeless("PathForm"); }
+void ShowCreateCycleForm() { PendingModeless("CreateCycleForm"); }
+void UnloadMeasureForm() {
+  Pending("MeasureForm");
+  ResumeCommand();
+}
+
+void BuildSnapFiles(std::int16_t, std::int16_t) {}
+void DrawRepositionMarker(double, double, std::int16_t) {}

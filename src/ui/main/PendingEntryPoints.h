@@ -1,0 +1,91 @@
+#pragma once
+// Entry points of the subsystems that the main window opens but that are
+// built later: their dialogs and whole-drawing operations. Until a
+// subsystem lands, each entry point here only beeps (and tells the
+// observer); a modeless dialog that cannot open also does what its closing
+// would do (the command ends and the menus are enabled again), so the
+// window never stays locked. The subsystem then takes its definition over
+// and its line here goes.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/EntityRecord.h"
+
+// Called with the entry point's name each time a pending one is reached.
+extern std::function<void(const std::string& name)> PendingEntryObserver;
+
+// Drawing files and DXF.
+void ShowLoadForm();
+void ShowSaveForm(const std::string& caption);  // "Save Drawing" or "Save Tool"
+void ShowImportForm();
+void ShowExportForm();
+// Sheet set-up and machine functions.
+void ShowSheetForm();
+void ShowOffsetForm();
+void ShowClampsForm();
+void ShowRepositionForm();
+void ShowFlipForm();
+void ShowMicroTagForm();
+void ShowMachFuncForm();
+// Input dialogs (modeless), by their form names.
+void ShowInputForm(const std::string& form);
+// Marking dialogs with their caption.
+void ShowEntityMark(const std::string& caption);
+void ShowToolMark(const std::string& caption);
+void ShowSettingMark(const std::string& caption);
+// Shape library.
+void ShowShapeManualForm();
+void ShowFindShapes();
+void PunchToShape(core::EntityRecord& record, std::int16_t associative);
+bool HasAssociativeTooling(const std::string& path);
+void SetLibraryToolingSettings(core::EntityRecord& record, std::int16_t kind, std::int32_t number);
+// Geometry editing.
+void RunTransformCommand(std::int16_t code);
+void ReverseMarkedEntities(std::int16_t item);
+void RunToolingCommand(std::int16_t item);
+void RemoveDoubleHits();
+void TidyGeometry();
+void ShowTrimForm();
+void ShowCornerForm();
+void ShowInsertForm();
+void ShowSegmentForm(const std::string& label);  // sets Command.SegmentCount
+// Splitting.
+void SplitAllAssociativeTooling();
+void SplitAllCustomShapes();
+void SplitAllShapes();
+void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
+                    const std::function<void(const core::EntityRecord&)>& append);
+void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
+                 const std::function<void(const core::EntityRecord&)>& append);
+// Multi-parts.
+void ExplodeAllMultiParts();
+void SplitAllMultiPartGrids();
+void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
+void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
+void ShowPartForm();  // sets Command.CancelFlag when cancelled
+void ShowMultiPart();
+void ShowAddPart();
+// Bend lines.
+std::int16_t CountActiveBends(const std::string& stem);
+void DeactivateAllBends();
+void AdjustForBendAllowances(std::int16_t dropBendLines);
+// Tool library, sorting, turret, tooling.
+void ShowSortForm();
+void ShowTurretSelect();
+void ShowTurretView();
+void PopupToolEntity();
+void BuildToolsInUse();
+void RotateEntityTooling(core::EntityRecord& record, double angle);
+double MirrorToolAngle(double angle, std::int16_t axis);
+// Reorder and path.
+void ShowReorderForm();
+void ShowPathForm();
+void ShowCreateCycleForm();
+// Measuring: unloads the measure dialog (which resumes the parked command).
+void UnloadMeasureForm();
+// Snapping.
+void BuildSnapFiles(std::int16_t window, std::int16_t set);
+// The reposition marker of a reposition record (mode 0 erases).
+void DrawRepositionMarker(double x, double y, std::int16_t mode);

@@ -1,0 +1,427 @@
+// The commands of the entity pop-up menu on the picked record: mark, edit,
+// tooling, settings, reverse, compensation, shape, insert, chain, explode,
+// and the structural ones (segment, split, delete) that rewrite the work
+// file with the bend association files kept in step.
+
+#include "canvas/CanvasRecords.h"
+#include "canvas/Chain.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/PendingSeams.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/SheetTransform.h"
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Reverse.h"
+#include "core/Settings.h"
+#include "platform/Canvas.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "ui/main/Cam.h"
+#include "ui/main/PendingEntryPoints.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SettingsHandOver.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+constexpr unsigned Step(int n) { return 1u << n; }
+constexpr unsigned kAllSteps = Step(1) | Step(2) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(8) | Step(9);
+
+// The closing steps of a pop-up command, those of `steps` in their order.
+void Close(unsigned steps) {
+  if (steps & Step(1)) Command.PickedEntity = 0;
+  if (steps & Step(2)) Drawing.DrawingSaved = 0;
+  if (steps & Step(3)) BuildToolsInUse();
+  if (steps & Step(4)) ScanSheetTo(Drawing.RecordCount);
+  if (steps & Step(5)) {
+    pending::DrawLimits(SheetScan.RepositionOffset, true);
+    pending::DrawClamps(-999, SheetScan.RepositionOffset, true);
+  }
+  if (steps & Step(6)) CurrentPointToLastRecord();
+  if (steps & Step(7)) ShowCurrentStatus();
+  if (steps & Step(8)) SaveRestoreCopy();
+  if (steps & Step(9)) EnableMenus();
+}
+
+bool ReadPicked(core::EntityRecord& r) {
+  return Command.PickedEntity != 0 && ReadMainRecord(Command.PickedEntity, r);
+}
+
+void DrawPicked(const core::EntityRecord& r, std::int16_t mode) {
+  pending::DrawEntity(CanvasWindow::Main, Command.PickedEntity, r, mode);
+}
+
+// A move after the picked record starts again where the record before it ends.
+void ReconnectNextMove(std::int32_t n) {
+  if (n > Drawing.RecordCount) return;
+  core::EntityRecord next;
+  if (!ReadMainRecord(n, next) || next.Type != core::TypeMove) return;
+  pending::DrawEntity(CanvasWindow::Main, n, next, 0);
+  ReconnectMove(n, next);
+  pending::DrawEntity(CanvasWindow::Main, n, next, next.MarkFlag != 0 ? 3 : 1);
+}
+
+std::string TrimRight(const std::string& s) {
+  const auto b = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(0, b + 1);
+}
+
+// Rewrites the work file with the picked record replaced by its pieces
+// (through the scratch file "Split.tmp").
+void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
+  SetBusy(true);
+  SaveUndoState(-1);
+  const std::string scratchPath = platform::JoinPath(Config.ProgramDir, "Split.tmp");
+  platform::DeleteFile(scratchPath);
+  platform::RecordFile scratch;
+  scratch.Open(scratchPath, core::kEntityRecordSize);
+  std::int32_t counter = 0;
+  const auto append = [&](const core::EntityRecord& r) { workfiles::WriteRecord(scratch, counter, r); };
+  for (std::int32_t n = 1; n < Command.PickedEntity; ++n) {
+    core::EntityRecord r;
+    ReadMainRecord(n, r);
+    ++counter;
+    append(r);
+  }
+  if (segment)
+    SegmentProfile(counter, picked, Command.SegmentCount, append);
+  else
+    SplitEntity(counter, picked, append);
+  for (std::int32_t n = Command.PickedEntity + 1; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    ReadMainRecord(n, r);
+    ++counter;
+    append(r);
+  }
+  ResetSheetScan();
+  Drawing.RecordCount = 1;
+  for (std::int32_t n = 2; n <= counter; ++n) {
+    core::EntityRecord r = workfiles::ReadRecord(scratch, n);
+    ++Drawing.RecordCount;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(Drawing.RecordCount, r);
+    WriteMainRecord(Drawing.RecordCount, r);
+  }
+  scratch.Close();
+  platform::DeleteFile(scratchPath);
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  header.RecordCount = Drawing.RecordCount;
+  WriteMainRecord(1, header);
+  SetBusy(false);
+  Command.PickedEntity = 0;
+}
+
+}  // namespace
+
+void PUMarkClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  if (r.MarkFlag != 0) {
+    r.MarkFlag = 0;
+    --Command.MarkedCount;
+  } else {
+    r.MarkFlag = -1;
+    ++Command.MarkedCount;
+  }
+  WriteMainRecord(Command.PickedEntity, r);
+  if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
+  DrawPicked(r, 1);
+  Close(Step(1) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(9));
+}
+
+void PUEditItemClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  core::CopyEntity(r, Command.PickedCopy);
+  Command.EditingExisting = -1;
+  Command.InputMode = 2;
+  switch (r.Type) {
+    case core::TypeBendLine: ShowInputForm("BendForm"); break;
+    case core::TypeCircle: ShowInputForm("CircleForm"); break;
+    case core::TypeSingleD: ShowInputForm("SingleDForm"); break;
+    case core::TypeDoubleD: ShowInputForm("DoubleDForm"); break;
+    case core::TypeObround: ShowInputForm("ObroundForm"); break;
+    case core::TypeRadRect: ShowInputForm("RadRectForm"); break;
+    case core::TypeRectangle: ShowInputForm("RectangleForm"); break;
+    case core::TypeCustomShape: ShowInputForm("CustShpForm"); break;
+    case core::TypeGridPattern: ShowInputForm("GridPtnForm"); break;
+    case core::TypeArcPattern: ShowInputForm("PArcPtnForm"); break;
+    case core::TypeDwell: case core::TypePartChute: ShowInputForm("DwellForm"); break;
+    case core::TypeProgramStop: ShowInputForm("StopForm"); break;
+    case core::TypeReposition: ShowRepositionForm(); break;
+    case core::TypeFlipRotate: ShowFlipForm(); break;
+    case core::TypeMultiPart:
+      core::CopyEntity(Command.PickedCopy, Command.CurrentEntity);
+      Drawing.PartName = core::FileNameOfPath(r.Text.Str());
+      Drawing.PartRelativePath = r.Text.Trimmed();
+      ShowAddPart();
+      break;
+    default: break;
+  }
+}
+
+void PUEditCPItemClick(int index) {
+  struct Row {
+    std::int16_t Type;
+    const char* Forms[5];
+  };
+  static const Row kRows[] = {
+      {core::TypeMove, {"", "CMoveForm", "PMoveForm", "", ""}},
+      {core::TypeLineProfile, {"", "CLineForm", "PLineForm", "", ""}},
+      {core::TypeArcProfile, {"", "", "PArcForm", "EPArcForm", "TPArcForm"}},
+      {core::TypePunch, {"", "CPunchForm", "PPunchForm", "", ""}},
+      {core::TypeLinePattern, {"", "CLnPtnForm", "PLnPtnForm", "", ""}},
+  };
+  core::EntityRecord r;
+  if (!ReadPicked(r) || index < 1 || index > 4) return;
+  for (const Row& row : kRows) {
+    if (row.Type != r.Type) continue;
+    const std::string form = row.Forms[index];
+    if (form.empty()) return;
+    core::CopyEntity(r, Command.PickedCopy);
+    DisableCommandMenus();
+    Command.EditingExisting = -1;
+    Command.InputMode = 2;
+    ShowInputForm(form);
+    return;
+  }
+}
+
+void PUToolItemClick(int) {
+  if (Command.PickedEntity == 0) return;
+  DisableCommandMenus();
+  PopupToolEntity();
+}
+
+void PUSettingsItemClick(int index) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  if (r.Tool.Letter == " " || r.Type >= core::TypeMultiPart || r.Tool.Tooled != -1) return;
+  DisableCommandMenus();
+  std::int32_t start = r.Tool.SettingsNumber;
+  if (r.Tool.Letter == "U") {
+    std::vector<pending::ToolSettingsEntry> list;
+    const std::string path = pending::ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    start = pending::ListToolSettings(path, list) == 1 ? list[0].Number : 0;
+  }
+  if (start < 1) start = 1;
+  const bool available = !workfiles::SettingsProgramPath().empty();
+  const std::int32_t number =
+      RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, start, -1, Cam().Find("Draw"));
+  // Without the settings program no number was chosen: nothing is written.
+  if (available) {
+    SetBusy(true);
+    SaveUndoState(-1);
+    const bool u = r.Tool.Letter == "U", p = r.Tool.Letter == "P";
+    if (u) {
+      SetLibraryToolingSettings(r, static_cast<std::int16_t>(index), number);
+      WriteMainRecord(Command.PickedEntity, r);
+    } else if (index == 2 && p) {
+      r.Tool.SettingsNumber = number;
+      WriteMainRecord(Command.PickedEntity, r);
+    } else if (index == 1 && !p) {
+      r.Tool.SettingsNumber = number;
+      if (r.Pierce.Tooled != 0) r.Pierce.SettingsNumber = number;
+      WriteMainRecord(Command.PickedEntity, r);
+    }
+    SaveRestoreCopy();
+    SetBusy(false);
+  }
+  EnableMenus();
+  CamCanvas().SetFocus();
+}
+
+void PUReverseItemClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  DrawPicked(r, 0);
+  if (r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern) {
+    SaveUndoState(-1);
+    core::ReverseLineEntity(r);
+  } else if (r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern) {
+    SaveUndoState(-1);
+    core::ReverseArcEntity(r);
+  }
+  WriteMainRecord(Command.PickedEntity, r);
+  DrawPicked(r, 1);
+  if (Command.PickedEntity < Drawing.RecordCount) ReconnectNextMove(Command.PickedEntity + 1);
+  Close(kAllSteps);
+}
+
+void PUReverseXYItemClick(int index) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  DrawPicked(r, 0);
+  if (r.Type == core::TypeRectangle) {
+    SaveUndoState(-1);
+    core::ReverseRectangle(r, static_cast<std::int16_t>(index));
+  } else if (r.Type == core::TypeGridPattern) {
+    SaveUndoState(-1);
+    core::ReverseGridPattern(r, static_cast<std::int16_t>(index));
+  }
+  WriteMainRecord(Command.PickedEntity, r);
+  DrawPicked(r, 1);
+  if (Command.PickedEntity < Drawing.RecordCount) ReconnectNextMove(Command.PickedEntity + 1);
+  Close(kAllSteps);
+}
+
+void PUCompItemClick(int index) {
+  if (Command.PickedEntity == 0) return;
+  SaveUndoState(-1);
+  const std::int16_t side = (index == 1 || index == 4) ? -1 : (index == 3 || index == 6) ? 1 : 0;
+  core::EntityRecord r;
+  ReadPicked(r);
+  if (r.Type == core::TypeLineProfile) {
+    DrawPicked(r, 0);
+    r.CompSide = side;
+  } else if (r.Type == core::TypeArcProfile) {
+    DrawPicked(r, 0);
+    r.CompSide = core::ConvertArcSide(side, r.Params[11]);
+  } else if (r.Type >= core::TypeCircle && r.Type <= core::TypeRectangle) {
+    DrawPicked(r, 0);
+    // Without a profile head a shape is never left uncompensated.
+    if (SetShapeCompensation(r, side) && r.CompSide == 0 && Machine.ProfilerPresent == 0) r.CompSide = -1;
+  }
+  core::UpdateEntity(r);
+  WriteMainRecord(Command.PickedEntity, r);
+  DrawPicked(r, 1);
+  Close(Step(1));
+  Close(Step(2));
+  Close(Step(8));
+  Close(Step(7));
+  Close(Step(9));
+}
+
+void PUShapeItemClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  if (r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType < 10) return;
+  DrawPicked(r, 0);
+  const std::string letter = r.Tool.Letter.Str();
+  if ((letter[0] >= 'A' && letter[0] <= 'H') || View.UseAssociativeTooling != 0) {
+    SaveUndoState(-1);
+    PunchToShape(r, View.UseAssociativeTooling);
+  }
+  WriteMainRecord(Command.PickedEntity, r);
+  DrawPicked(r, 1);
+  Close(kAllSteps);
+}
+
+void PUInsertItemClick(int) {
+  if (Command.PickedEntity == 0) return;
+  Command.EditingExisting = -1;
+  ShowInsertForm();
+}
+
+void PUChainItemClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  std::int32_t n = Command.PickedEntity;
+  ChainEntities(CanvasWindow::Main, n, r);
+  Close(kAllSteps & ~Step(5));
+}
+
+void PUExplodeItemClick(int) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  if (AskYesNo("Explode Multi-Part ?")) {
+    SetBusy(true);
+    SaveUndoState(-1);
+    ExplodeMultiPart(Command.PickedEntity, r);
+    SetBusy(false);
+  } else {
+    DrawPicked(r, 1);
+  }
+  Close(kAllSteps & ~Step(5));
+}
+
+void PUSplitItemClick(int index) {
+  core::EntityRecord r;
+  if (!ReadPicked(r)) return;
+  const unsigned closing = kAllSteps & ~Step(1);
+  switch (index) {
+    case 1: break;
+    case 2:
+      ShowSegmentForm(r.Type == core::TypeLineProfile ? "Segment Line Profile"
+                      : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
+      if (Command.SegmentCount > 1) {
+        RewriteThroughScratch(r, true);
+      } else {
+        DrawPicked(r, 1);
+        Command.PickedEntity = 0;
+      }
+      break;
+    case 3:
+      if (AskYesNo("Split " + TrimRight(r.Name.Str()) + " ?")) {
+        RewriteThroughScratch(r, false);
+      } else {
+        DrawPicked(r, 1);
+        Command.PickedEntity = 0;
+      }
+      break;
+    case 4:
+      if (AskYesNo("Split Multi-Part Grid ?")) {
+        SetBusy(true);
+        SaveUndoState(-1);
+        SplitMultiPartGrid(Command.PickedEntity, r);
+        SetBusy(false);
+      } else {
+        DrawPicked(r, 1);
+      }
+      break;
+    default: return;
+  }
+  Close(closing);
+}
+
+void PUDeleteItemClick(int) {
+  core::EntityRecord picked;
+  if (!ReadPicked(picked)) return;
+  if (!AskYesNo("Delete " + TrimRight(picked.Name.Str()) + " ?")) {
+    if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
+    DrawPicked(picked, 1);
+    Close(kAllSteps & ~Step(5));
+    return;
+  }
+  SetBusy(true);
+  SaveUndoState(-1);
+  if (picked.MarkFlag != 0) --Command.MarkedCount;
+  const bool multi = picked.Type == core::TypeMultiPart;
+  if (picked.Type == core::TypeBendLine) pending::DeleteBendAssociationFile(picked.TypeOption);
+  if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
+  DrawPicked(picked, 0);
+  ResetSheetScan();
+  const std::int32_t old = Drawing.RecordCount;
+  Drawing.RecordCount = 1;
+  for (std::int32_t i = 2; i <= old; ++i) {
+    core::EntityRecord r;
+    ReadMainRecord(i, r);
+    const bool member = multi && (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
+                                  r.Type == core::TypeAutoCutLine2) &&
+                        r.TypeOption == picked.TypeOption;
+    if (i == Command.PickedEntity || member) {
+      RemoveBendAssociation(i);
+      continue;
+    }
+    ++Drawing.RecordCount;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(Drawing.RecordCount, r);
+    WriteMainRecord(Drawing.RecordCount, r);
+    if (Drawing.RecordCount != i) RenumberBendEntry(i, Drawing.RecordCount);
+  }
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  header.RecordCount = Drawing.RecordCount;
+  WriteMainRecord(1, header);
+  if (Drawing.RecordCount >= Command.PickedEntity) ReconnectNextMove(Command.PickedEntity);
+  ClearBendRenumberMarks();
+  CheckForMultiParts();
+  BuildToolsInUse();
+  pending::DrawSheet();
+  SetBusy(false);
+  Close(kAllSteps & ~Step(5));
+}

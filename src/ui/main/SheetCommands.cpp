@@ -1,0 +1,319 @@
+// Refit, rotation and flip of the whole sheet with everything on it, record
+// by record in the main work file, within one undo checkpoint.
+
+#include <cmath>
+
+#include "canvas/CanvasRecords.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/SheetTransform.h"
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "ui/main/Cam.h"
+#include "ui/main/PendingEntryPoints.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+namespace {
+
+// True when the job has clamp 1 or 2 set (the message is shown).
+bool ClampsRefuse(const char* what) {
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  if (header.Params[7] > 0 || header.Params[8] > 0) {
+    Warn(std::string("Job Must Be Without Clamps\n") + what);
+    return true;
+  }
+  return false;
+}
+
+void CommonStart() {
+  DisableCommandMenus();
+  SetBusy(true);
+  SaveUndoState(-1);
+}
+
+void CommonEnd(bool rebuildTools) {
+  if (rebuildTools) BuildToolsInUse();
+  View.Zoomed = 0;
+  Drawing.DrawingSaved = 0;
+  SaveRestoreCopy();
+  SetBusy(false);
+  Redraw(-1);
+}
+
+bool TurnsAngle(const core::EntityRecord& r) {
+  switch (r.Type) {
+    case core::TypeMove: case core::TypeLineProfile: case core::TypeArcProfile:
+    case core::TypeCircle: case core::TypeSingleD: case core::TypeDoubleD: case core::TypeObround:
+    case core::TypeRadRect: case core::TypeRectangle: case core::TypeCustomShape:
+    case core::TypePunch: case core::TypeLinePattern: case core::TypeGridPattern: case core::TypeArcPattern:
+      return true;
+    case core::TypeMultiPart: case core::TypeMultiPartCopy:
+      return r.IntParams[1] * r.IntParams[2] == 1;
+    default: return false;
+  }
+}
+
+double MirrorAngle(double a, int axis) { return core::NormaliseAngle(axis == 1 ? 180.0 - a : 360.0 - a); }
+
+// Whether a fixed-station tool of this letter may stay at the tool angle a0
+// after the flip turned the entity to a1.
+bool FixedToolFits(const std::string& letter, double a0, double a1) {
+  int steps = 1;
+  if (letter == "B" || letter == "C" || letter == "M")
+    steps = 4;
+  else if (letter == "D" || letter == "E" || letter == "F" || letter == "H")
+    steps = 2;
+  const float held = static_cast<float>(a0);
+  for (int k = 0; k < steps; ++k) {
+    const double allowed = core::NormaliseAngle(a1 + k * (steps == 4 ? 90.0 : 180.0));
+    if (static_cast<float>(allowed) == held) return true;
+  }
+  return false;
+}
+
+enum class ToolClass { None, Auto, Fixed };
+
+ToolClass ClassOf(const core::EntityRecord& r) {
+  bool canBeFixed = false;
+  switch (r.Type) {
+    case core::TypeLineProfile: case core::TypeSingleD: case core::TypeDoubleD: case core::TypeObround:
+    case core::TypeRadRect: case core::TypeRectangle:
+      canBeFixed = true;
+      break;
+    case core::TypeArcProfile: case core::TypeCircle: case core::TypePunch: case core::TypeLinePattern:
+    case core::TypeGridPattern: case core::TypeArcPattern:
+      break;
+    default: return ToolClass::None;
+  }
+  if (core::IsAutoIndexType(r.Tool.StationType) != 0) return ToolClass::Auto;
+  return canBeFixed ? ToolClass::Fixed : ToolClass::None;
+}
+
+void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1) {
+  const std::string letter = tool.Letter.Str();
+  if (cls == ToolClass::Auto) {
+    if (letter != "A" && letter != "P") tool.IndexAngle = static_cast<float>(axis == 1 ? 180.0 - tool.IndexAngle : 360.0 - tool.IndexAngle);
+    tool.IndexAngle = static_cast<float>(core::NormaliseAngle(tool.IndexAngle));
+  } else if (cls == ToolClass::Fixed) {
+    if (letter != "A" && letter != "P" && !FixedToolFits(letter, a0, a1)) core::ClearToolingBlock(tool);
+  }
+}
+
+void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY) {
+  const double a0 = r.Params[10];
+  for (auto& p : r.Points) {
+    if (axis == 1)
+      p.X = static_cast<float>((halfX - p.X) + halfX);
+    else
+      p.Y = static_cast<float>((halfY - p.Y) + halfY);
+  }
+  const auto mirror = [&] { r.Params[10] = static_cast<float>(MirrorAngle(r.Params[10], axis)); };
+  switch (r.Type) {
+    case core::TypeMove: case core::TypeCircle: case core::TypeDoubleD: case core::TypeObround:
+    case core::TypeLinePattern:
+      mirror();
+      break;
+    case core::TypeLineProfile:
+      mirror();
+      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+      break;
+    case core::TypeArcProfile: case core::TypeArcPattern:
+      mirror();
+      r.Params[11] = -r.Params[11];
+      r.Params[12] = -r.Params[12];
+      r.Params[14] = -r.Params[14];
+      break;
+    case core::TypeSingleD:
+      r.Params[10] = static_cast<float>(MirrorToolAngle(r.Params[10], static_cast<std::int16_t>(axis == 1 ? 1 : 2)));
+      break;
+    case core::TypeRadRect: case core::TypeRectangle:
+      mirror();
+      r.Params[2] = -r.Params[2];
+      break;
+    case core::TypeGridPattern:
+      mirror();
+      r.Params[4] = -r.Params[4];
+      break;
+    default: break;
+  }
+  const double a1 = core::NormaliseAngle(r.Params[10]);
+  ToolClass cls = ClassOf(r);
+  if ((r.Type == core::TypeRadRect || r.Type == core::TypeRectangle) && r.Pierce.Tooled != 0) {
+    if (core::IsAutoIndexType(r.Pierce.StationType) != 0) {
+      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1);
+    } else {
+      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1);
+      cls = ToolClass::Fixed;
+    }
+  }
+  FlipTool(r.Tool, cls, axis, a0, a1);
+  if (r.Tool.Letter == "P") {
+    if (r.Type == core::TypeSingleD || r.Type == core::TypeDoubleD) {
+      const bool single = r.Type == core::TypeSingleD;
+      if (r.CompSide > 0) {
+        r.LeadIn.Angle = r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.Params[10] + (single ? 45 : 315)));
+      } else {
+        for (core::LeadBlock* lead : {&r.LeadIn, &r.LeadOut})
+          if (lead->Length > r.Params[1]) lead->Length = r.Params[1];
+        r.LeadIn.Angle = r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.Params[10] + (single ? 225 : 135)));
+      }
+    } else {
+      for (core::LeadBlock* lead : {&r.LeadIn, &r.LeadOut}) {
+        if (std::abs(lead->Kind) == 1)
+          lead->Angle = static_cast<float>(axis == 1 ? 180.0 - lead->Angle : 360.0 - lead->Angle);
+        else if (std::abs(lead->Kind) > 1)
+          lead->Kind = static_cast<std::int16_t>(-lead->Kind);
+      }
+    }
+    r.LeadIn.Angle = static_cast<float>(core::NormaliseAngle(r.LeadIn.Angle));
+    r.LeadOut.Angle = static_cast<float>(core::NormaliseAngle(r.LeadOut.Angle));
+  }
+  if (r.Type == core::TypeCustomShape) {
+    r.Params[10] = 0;
+    r.Tool.ToolAngle = r.Tool.IndexAngle = 0;
+    r.Pierce.ToolAngle = r.Pierce.IndexAngle = 0;
+  }
+}
+
+}  // namespace
+
+void RefitSheetItemClick(int) {
+  if (ClampsRefuse("For The Sheet To Be Refitted !")) return;
+  DisableCommandMenus();
+  if (!AskYesNo("Refit Sheet ?")) {
+    EnableMenus();
+    return;
+  }
+  SetBusy(true);
+  SaveUndoState(-1);
+  // The box of the drawing starts from the first record's own box, so that
+  // entities that all lie beyond 99999 or below -9999 are still found.
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r)) continue;
+    if (n == 2) {
+      minX = r.Extents[1].X;
+      minY = r.Extents[1].Y;
+      maxX = r.Extents[2].X;
+      maxY = r.Extents[2].Y;
+      continue;
+    }
+    minX = std::min<double>(minX, r.Extents[1].X);
+    minY = std::min<double>(minY, r.Extents[1].Y);
+    maxX = std::max<double>(maxX, r.Extents[2].X);
+    maxY = std::max<double>(maxY, r.Extents[2].Y);
+  }
+  double width = maxX - minX, height = maxY - minY;
+  if (width <= 0) width = 100;
+  if (height <= 0) height = 100;
+  bool limitedX = false, limitedY = false;
+  if (width > Machine.MaxSheetX) {
+    width = Machine.MaxSheetX;
+    limitedX = true;
+  }
+  if (height > Machine.MaxSheetY) {
+    height = Machine.MaxSheetY;
+    limitedY = true;
+  }
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  header.Params[1] = static_cast<float>(width);
+  header.Params[2] = static_cast<float>(height);
+  WriteMainRecord(1, header);
+  Drawing.SheetX = header.Params[1];
+  Drawing.SheetY = header.Params[2];
+  const double dx = 0 - minX, dy = 0 - minY;
+  if (dx != 0 || dy != 0) {
+    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+      core::EntityRecord r;
+      if (!ReadMainRecord(n, r)) continue;
+      const auto shift = [&](core::PointXY& p) {
+        p.X = static_cast<float>(p.X + dx);
+        p.Y = static_cast<float>(p.Y + dy);
+      };
+      for (auto& p : r.Points) shift(p);
+      for (auto& p : r.Extents) shift(p);
+      for (auto& p : r.ToolExtents) shift(p);
+      WriteMainRecord(n, r);
+    }
+  }
+  CommonEnd(false);
+  if (limitedX && limitedY)
+    Warn("Entities Exceed Maximim Sheet Size In X & Y");
+  else if (limitedX)
+    Warn("Entities Exceed Maximim Sheet Size In X");
+  else if (limitedY)
+    Warn("Entities Exceed Maximim Sheet Size In Y");
+  EnableMenus();
+}
+
+void RotateSheetItemClick(int index) {
+  if (index < 1 || index > 3) return;
+  if (ClampsRefuse("For The Sheet To Be Rotated !")) return;
+  CommonStart();
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  const double x0 = header.Params[1], y0 = header.Params[2];
+  const std::int16_t grain = header.IntParams[1];
+  const double angle = 90.0 * index;
+  double offsetX = 0, offsetY = 0;
+  if (index == 2) {
+    offsetX = x0;
+    offsetY = y0;
+    header.IntParams[1] = static_cast<std::int16_t>(grain == 1 || grain == 2 ? grain : 0);
+  } else {
+    header.Params[1] = static_cast<float>(y0);
+    header.Params[2] = static_cast<float>(x0);
+    header.IntParams[1] = static_cast<std::int16_t>(grain == 1 || grain == 2 ? 3 - grain : 0);
+    if (index == 1)
+      offsetX = y0;
+    else
+      offsetY = x0;
+  }
+  WriteMainRecord(1, header);
+  Drawing.SheetX = header.Params[1];
+  Drawing.SheetY = header.Params[2];
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r)) continue;
+    for (auto& p : r.Points) {
+      core::RotatePoint(0.0, 0.0, p.X, p.Y, angle);
+      p.X = static_cast<float>(p.X + offsetX);
+      p.Y = static_cast<float>(p.Y + offsetY);
+    }
+    if (TurnsAngle(r)) r.Params[10] = core::AddAngles(r.Params[10], angle);
+    RotateEntityTooling(r, angle);
+    core::UpdateEntity(r);
+    WriteMainRecord(n, r);
+  }
+  CommonEnd(true);
+  EnableMenus();
+}
+
+void FlipSheetItemClick(int index) {
+  if (index == 3) {
+    RotateSheetItemClick(2);
+    return;
+  }
+  if (index != 1 && index != 2) return;
+  if (ClampsRefuse("For The Sheet To Be Flipped !")) return;
+  core::EntityRecord header;
+  ReadMainRecord(1, header);
+  const double halfX = header.Params[1] / 2.0, halfY = header.Params[2] / 2.0;
+  CommonStart();
+  BuildSheetTransform();
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r)) continue;
+    FlipRecord(r, index, halfX, halfY);
+    core::UpdateEntity(r);
+    WriteMainRecord(n, r);
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
+  }
+  CommonEnd(true);
+  EnableMenus();
+}

@@ -1,0 +1,176 @@
+// The Transform and Tooling menu commands on the marked entities. Most hand
+// an item code to the editing commands; compensation, punches to shapes and
+// the settings numbers are carried out here.
+
+#include "canvas/CanvasRecords.h"
+#include "canvas/CommandMenus.h"
+#include "canvas/PendingSeams.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/SheetTransform.h"
+#include "core/EntityRecord.h"
+#include "platform/Form.h"
+#include "ui/main/Cam.h"
+#include "ui/main/PendingEntryPoints.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SettingsHandOver.h"
+#include "workfiles/Undo.h"
+
+namespace {
+
+bool AnyMarked() {
+  if (Command.MarkedCount > 0) return true;
+  WarnNothingMarked();
+  return false;
+}
+
+bool SheetRecord(const core::EntityRecord& r) {
+  return r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate;
+}
+
+bool ShapeType(std::int16_t type) { return type >= core::TypeCircle && type <= core::TypeRectangle; }
+
+bool ConvertibleLetter(const core::EntityRecord& r) {
+  const std::string letter = r.Tool.Letter.Str();
+  return letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'H';
+}
+
+// Compensation of the marked profiles (shapes false) or shapes (true).
+void SetMarkedCompensation(int index, bool shapes) {
+  DisableCommandMenus();
+  if (AskYesNo(shapes ? "Set Compensation For Marked Shapes ?" : "Set Compensation For Marked Profiles ?")) {
+    SetBusy(true);
+    SaveUndoState(-1);
+    BuildSheetTransform();
+    const auto side = static_cast<std::int16_t>(index - 2);
+    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+      core::EntityRecord r;
+      if (!ReadMainRecord(n, r)) continue;
+      const bool wanted = r.MarkFlag != 0 &&
+                          (shapes ? ShapeType(r.Type)
+                                  : r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile);
+      if (wanted) {
+        pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+        const bool changed = shapes ? SetShapeCompensation(r, side) : SetProfileCompensation(r, side);
+        if (changed) {
+          r.MarkFlag = 0;
+          --Command.MarkedCount;
+          WriteMainRecord(n, r);
+        }
+        pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+      }
+      if (SheetRecord(r)) PopFlipRotate(n, r);
+    }
+    SaveRestoreCopy();
+    SetBusy(false);
+  }
+  EnableMenus();
+}
+
+}  // namespace
+
+void TransformItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(index)); }
+void TReverseItemClick(int) { ReverseMarkedEntities(0); }
+void TReverseXYItemClick(int index) { ReverseMarkedEntities(static_cast<std::int16_t>(index)); }
+void TProfileCompItemClick(int index) {
+  if (AnyMarked()) SetMarkedCompensation(index, false);
+}
+void TShapeCompItemClick(int index) {
+  if (AnyMarked()) SetMarkedCompensation(index, true);
+}
+void TransInsertItemClick(int) { RunTransformCommand(11); }
+void TransSplitItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(12 + index)); }
+void TransDeleteItemClick(int) { RunTransformCommand(18); }
+void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }
+void ConvBendItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(30 + index)); }
+void AttachBendItemClick(int) { RunTransformCommand(33); }
+
+void DefineShapeItemClick(int) {
+  if (AnyMarked()) ShowShapeManualForm();
+}
+
+void MicroTagsItemClick(int) {
+  if (!AnyMarked()) return;
+  DisableCommandMenus();
+  ShowMicroTagForm();
+  EnableMenus();
+}
+
+void MachFunctionItemClick(int) {
+  if (!AnyMarked()) return;
+  DisableCommandMenus();
+  ShowMachFuncForm();
+  EnableMenus();
+}
+
+void DoubleHitsItemClick(int) {
+  if (!AnyMarked()) return;
+  DisableCommandMenus();
+  RemoveDoubleHits();
+  EnableMenus();
+}
+
+void TransPunchShapeItemClick(int) {
+  if (!AnyMarked()) return;
+  DisableCommandMenus();
+  if (AskYesNo("Convert Marked Punches to Shapes ?")) {
+    SetBusy(true);
+    SaveUndoState(-1);
+    BuildSheetTransform();
+    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+      core::EntityRecord r;
+      if (!ReadMainRecord(n, r)) continue;
+      if (r.MarkFlag != 0 && r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
+          (ConvertibleLetter(r) || View.UseAssociativeTooling != 0)) {
+        pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+        PunchToShape(r, View.UseAssociativeTooling);
+        r.MarkFlag = 0;
+        --Command.MarkedCount;
+        WriteMainRecord(n, r);
+        pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+      }
+      if (SheetRecord(r)) PopFlipRotate(n, r);
+    }
+    SaveRestoreCopy();
+    SetBusy(false);
+  }
+  EnableMenus();
+}
+
+void SettingsItemClick(int index) {
+  if (!AnyMarked()) return;
+  DisableCommandMenus();
+  const bool available = !workfiles::SettingsProgramPath().empty();
+  const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, 1, -1,
+                                              Cam().Find("Draw"));
+  // Without the settings program nobody chose a number: nothing is written
+  // and no undo generation is taken.
+  if (!available) {
+    EnableMenus();
+    return;
+  }
+  SetBusy(true);
+  SaveUndoState(-1);
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r)) continue;
+    if (r.Tool.Letter == " " || r.Type >= core::TypeMultiPart || r.Tool.Tooled == 0 || r.MarkFlag == 0) continue;
+    const bool u = r.Tool.Letter == "U";
+    const bool p = r.Tool.Letter == "P";
+    const bool change = u || (index == 2 ? p : !p);
+    if (!change) continue;
+    pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+    r.MarkFlag = 0;
+    --Command.MarkedCount;
+    if (u) {
+      SetLibraryToolingSettings(r, static_cast<std::int16_t>(index), number);
+    } else {
+      r.Tool.SettingsNumber = number;
+      if (index == 1 && r.Pierce.Tooled != 0) r.Pierce.SettingsNumber = number;
+    }
+    WriteMainRecord(n, r);
+    pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+  }
+  SaveRestoreCopy();
+  SetBusy(false);
+  EnableMenus();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A main-window session for the tests: a temporary installation with the
+// sample data, the window started and laid out, message boxes answered from
+// a script, the pending entry points and the program's end recorded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProgramFolder.h"
+#include "core/EntityRecord.h"
+#include "platform/ScriptedDialogs.h"
+
+namespace camtest {
+
+class CamFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Appends a record to the main work file (counts and header follow).
+  std::int32_t Add(const core::EntityRecord& record);
+  core::EntityRecord Record(std::int32_t n) const;
+  void Put(std::int32_t n, const core::EntityRecord& record);
+  // Chooses a menu item as the user does; false when it could not be chosen.
+  bool Choose(const std::string& name, int index = -1);
+
+  testsupport::ProgramFolder install;
+  platform::ScriptedDialogs dialogs;
+  std::vector<std::string> pending;  // pending entry points reached
+  int ended = 0;                     // times the program ended
+};
+
+core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t side = 0);
+core::EntityRecord Punch(float x, float y);
+core::EntityRecord Arc(float cx, float cy, float radius, float start, float sweep);
+
+}  // namespace camtest
