@@ -4,6 +4,8 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityRecord.h"
@@ -35,7 +37,7 @@ bool AskYesNo(const std::string& text) {
                           "Strovane") == platform::AnswerYes;
 }
 
-void Redraw(std::int16_t reconnectMoves) { pending::RedrawDrawing(reconnectMoves); }
+void Redraw(std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); }
 
 void CurrentPointToLastRecord() {
   core::EntityRecord last;

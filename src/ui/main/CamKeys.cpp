@@ -6,6 +6,8 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/Settings.h"
@@ -34,7 +36,7 @@ void EscapeKey() {
     case 7: ResumeCommand(); break;
     case 8:
       Command.CommandStep = 0;
-      pending::HideSnapMarkers(CanvasWindow::Main);
+      HideSnapMarkers(CanvasWindow::Main);
       HostSetVisible("ElastiLine", false);
       ResumeCommand();
       break;
@@ -142,7 +144,7 @@ void CancelArcSelection() {
     if (arcs.Open(path, core::kEntityRecordSize)) {
       for (long n = 1; n <= 2; ++n) {
         core::EntityRecord arc = workfiles::ReadRecord(arcs, n);
-        pending::DrawEntity(CanvasWindow::Main, Drawing.RecordCount, arc, 0);
+        DrawEntity(CanvasWindow::Main, Drawing.RecordCount, arc, 0);
       }
       arcs.Close();
     }

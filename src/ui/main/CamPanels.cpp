@@ -7,6 +7,7 @@
 #include "canvas/CommandMenus.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
+#include "platform/CanvasDrawing.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
@@ -314,6 +315,7 @@ void BuildCamPanels(platform::Form& form) {
     p.SetBevel(1);
     p.SetAlignment(0);
     p.SetCaption(kPanelCaptions[i]);
+    p.SetBackColor(platform::RgbColour(212, 208, 200));
     p.SetVisible(false);
     p.SetEnabled(false);
     panels[i] = &p;

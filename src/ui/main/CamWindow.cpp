@@ -17,6 +17,7 @@
 #include "platform/Form.h"
 #include "platform/Menu.h"
 #include "render/Primitives.h"
+#include "render/RenderHost.h"
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
 #include "ui/main/PendingEntryPoints.h"
@@ -204,6 +205,25 @@ void InstallLinks() {
   MainHost.SetEnabled = LinkSetEnabled;
   MainHost.SetColour = LinkSetColour;
 
+  RenderLinks.PlaceRectangle = [](CanvasWindow which, const std::string& control, double left, double top,
+                                  double width, double height) {
+    if (!window || which != CanvasWindow::Main) return;
+    auto it = window->overlays.find(control);
+    if (it != window->overlays.end()) window->draw->MoveShapeOverlay(it->second, left, top, width, height);
+  };
+  RenderLinks.PlaceLine = [](CanvasWindow which, const std::string& control, double x1, double y1, double x2,
+                             double y2) {
+    if (!window || which != CanvasWindow::Main) return;
+    auto it = window->overlays.find(control);
+    if (it != window->overlays.end()) window->draw->MoveLineOverlay(it->second, x1, y1, x2, y2);
+  };
+  RenderLinks.Show = [](CanvasWindow which, const std::string& control, bool visible) {
+    if (!window || which != CanvasWindow::Main) return;
+    auto it = window->overlays.find(control);
+    if (it != window->overlays.end()) window->draw->ShowOverlay(it->second, visible);
+  };
+  RenderLinks.YieldToEvents = [] { platform::YieldToEvents(); };
+
   DrawSurfaces.Main = &w.draw->Surface();
   SetQuickPanelWindow(&w.form);
 }
@@ -211,6 +231,7 @@ void InstallLinks() {
 void ClearLinks() {
   Host = CanvasHost{};
   MainHost = SessionHost{};
+  RenderLinks.Reset();
   DrawSurfaces.Main = nullptr;
   SetQuickPanelWindow(nullptr);
 }

@@ -5,6 +5,8 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/ExternalPrograms.h"
@@ -75,7 +77,7 @@ void ClearItemClick(int) {
     EnableMenus();
     return;
   }
-  pending::DrawClamps(-999, SheetScan.RepositionOffset, false);
+  DrawClamps(-999, SheetScan.RepositionOffset, 0);
   ClearUndoSet();
   ClearRedoSet();
   NewDrawing("");
@@ -201,10 +203,10 @@ void AllPunchShapesItemClick(int) {
       const bool convertible = letter[0] >= 'A' && letter[0] <= 'H';
       if (r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
           (convertible || View.UseAssociativeTooling != 0)) {
-        pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+        DrawEntity(CanvasWindow::Main, n, r, 0);
         PunchToShape(r, View.UseAssociativeTooling);
         WriteMainRecord(n, r);
-        pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+        DrawEntity(CanvasWindow::Main, n, r, 1);
       }
       if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
     }

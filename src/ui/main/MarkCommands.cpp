@@ -5,6 +5,8 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
@@ -40,7 +42,7 @@ void MarkPass(Pass pass) {
         if (take && r.MarkFlag != -1 && (pass == Pass::MarkAll || r.MarkFlag == 0)) {
           r.MarkFlag = -1;
           WriteMainRecord(n, r);
-          pending::DrawEntity(CanvasWindow::Main, n, r, 3);
+          DrawEntity(CanvasWindow::Main, n, r, 3);
         }
         break;
       }
@@ -48,19 +50,19 @@ void MarkPass(Pass pass) {
         if (r.MarkFlag != 0) {
           r.MarkFlag = 0;
           WriteMainRecord(n, r);
-          pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+          DrawEntity(CanvasWindow::Main, n, r, 1);
         }
         break;
       case Pass::Invert:
         if (r.MarkFlag != 0) {
           r.MarkFlag = 0;
           WriteMainRecord(n, r);
-          pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+          DrawEntity(CanvasWindow::Main, n, r, 1);
           --Command.MarkedCount;
         } else if (Markable(r)) {
           r.MarkFlag = -1;
           WriteMainRecord(n, r);
-          pending::DrawEntity(CanvasWindow::Main, n, r, 3);
+          DrawEntity(CanvasWindow::Main, n, r, 3);
           ++Command.MarkedCount;
         }
         break;

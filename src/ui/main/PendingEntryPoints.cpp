@@ -158,4 +158,3 @@ void UnloadMeasureForm() {
 }
 
 void BuildSnapFiles(std::int16_t, std::int16_t) {}
-void DrawRepositionMarker(double, double, std::int16_t) {}

@@ -87,5 +87,3 @@ void ShowCreateCycleForm();
 void UnloadMeasureForm();
 // Snapping.
 void BuildSnapFiles(std::int16_t window, std::int16_t set);
-// The reposition marker of a reposition record (mode 0 erases).
-void DrawRepositionMarker(double x, double y, std::int16_t mode);

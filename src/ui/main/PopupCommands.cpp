@@ -7,8 +7,11 @@
 #include "canvas/Chain.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/SheetTransform.h"
+#include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -37,8 +40,8 @@ void Close(unsigned steps) {
   if (steps & Step(3)) BuildToolsInUse();
   if (steps & Step(4)) ScanSheetTo(Drawing.RecordCount);
   if (steps & Step(5)) {
-    pending::DrawLimits(SheetScan.RepositionOffset, true);
-    pending::DrawClamps(-999, SheetScan.RepositionOffset, true);
+    DrawLimits(SheetScan.RepositionOffset, 1);
+    DrawClamps(-999, SheetScan.RepositionOffset, 1);
   }
   if (steps & Step(6)) CurrentPointToLastRecord();
   if (steps & Step(7)) ShowCurrentStatus();
@@ -51,7 +54,7 @@ bool ReadPicked(core::EntityRecord& r) {
 }
 
 void DrawPicked(const core::EntityRecord& r, std::int16_t mode) {
-  pending::DrawEntity(CanvasWindow::Main, Command.PickedEntity, r, mode);
+  DrawEntity(CanvasWindow::Main, Command.PickedEntity, r, mode);
 }
 
 // A move after the picked record starts again where the record before it ends.
@@ -59,9 +62,9 @@ void ReconnectNextMove(std::int32_t n) {
   if (n > Drawing.RecordCount) return;
   core::EntityRecord next;
   if (!ReadMainRecord(n, next) || next.Type != core::TypeMove) return;
-  pending::DrawEntity(CanvasWindow::Main, n, next, 0);
+  DrawEntity(CanvasWindow::Main, n, next, 0);
   ReconnectMove(n, next);
-  pending::DrawEntity(CanvasWindow::Main, n, next, next.MarkFlag != 0 ? 3 : 1);
+  DrawEntity(CanvasWindow::Main, n, next, next.MarkFlag != 0 ? 3 : 1);
 }
 
 std::string TrimRight(const std::string& s) {
@@ -204,9 +207,9 @@ void PUSettingsItemClick(int index) {
   DisableCommandMenus();
   std::int32_t start = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
-    std::vector<pending::ToolSettingsEntry> list;
+    std::vector<SettingsPair> list;
     const std::string path = pending::ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
-    start = pending::ListToolSettings(path, list) == 1 ? list[0].Number : 0;
+    start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;
   const bool available = !workfiles::SettingsProgramPath().empty();
@@ -421,7 +424,7 @@ void PUDeleteItemClick(int) {
   ClearBendRenumberMarks();
   CheckForMultiParts();
   BuildToolsInUse();
-  pending::DrawSheet();
+  DrawSheet(CanvasWindow::Main);
   SetBusy(false);
   Close(kAllSteps & ~Step(5));
 }

@@ -7,6 +7,8 @@
 
 #include "canvas/CanvasRecords.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -86,7 +88,7 @@ void PrintSheet(platform::Printer& printer) {
   for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
-    pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+    DrawEntity(CanvasWindow::Main, n, r, 1);
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
   }
   printer.EndDoc();

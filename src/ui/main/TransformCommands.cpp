@@ -5,6 +5,8 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/SheetTransform.h"
 #include "core/EntityRecord.h"
@@ -49,14 +51,14 @@ void SetMarkedCompensation(int index, bool shapes) {
                           (shapes ? ShapeType(r.Type)
                                   : r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile);
       if (wanted) {
-        pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+        DrawEntity(CanvasWindow::Main, n, r, 0);
         const bool changed = shapes ? SetShapeCompensation(r, side) : SetProfileCompensation(r, side);
         if (changed) {
           r.MarkFlag = 0;
           --Command.MarkedCount;
           WriteMainRecord(n, r);
         }
-        pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+        DrawEntity(CanvasWindow::Main, n, r, 1);
       }
       if (SheetRecord(r)) PopFlipRotate(n, r);
     }
@@ -121,12 +123,12 @@ void TransPunchShapeItemClick(int) {
       if (!ReadMainRecord(n, r)) continue;
       if (r.MarkFlag != 0 && r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
           (ConvertibleLetter(r) || View.UseAssociativeTooling != 0)) {
-        pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+        DrawEntity(CanvasWindow::Main, n, r, 0);
         PunchToShape(r, View.UseAssociativeTooling);
         r.MarkFlag = 0;
         --Command.MarkedCount;
         WriteMainRecord(n, r);
-        pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+        DrawEntity(CanvasWindow::Main, n, r, 1);
       }
       if (SheetRecord(r)) PopFlipRotate(n, r);
     }
@@ -158,7 +160,7 @@ void SettingsItemClick(int index) {
     const bool p = r.Tool.Letter == "P";
     const bool change = u || (index == 2 ? p : !p);
     if (!change) continue;
-    pending::DrawEntity(CanvasWindow::Main, n, r, 0);
+    DrawEntity(CanvasWindow::Main, n, r, 0);
     r.MarkFlag = 0;
     --Command.MarkedCount;
     if (u) {
@@ -168,7 +170,7 @@ void SettingsItemClick(int index) {
       if (index == 1 && r.Pierce.Tooled != 0) r.Pierce.SettingsNumber = number;
     }
     WriteMainRecord(n, r);
-    pending::DrawEntity(CanvasWindow::Main, n, r, 1);
+    DrawEntity(CanvasWindow::Main, n, r, 1);
   }
   SaveRestoreCopy();
   SetBusy(false);

@@ -8,6 +8,8 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
@@ -108,7 +110,7 @@ void SnapCheckClick() {
   box->SetForeColor(box->Value() == 1 ? 255 : 0);
   View.SnapSwitch = static_cast<std::int16_t>(box->Value() != 0 ? -1 : 0);
   if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(View.SnapSwitch != 0);
-  if (View.SnapSwitch == 0) pending::HideSnapMarkers(CanvasWindow::Main);
+  if (View.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
   ShowCurrentStatus();
   UpdateQuickPanels();
   platform::Canvas& draw = CamCanvas();
@@ -120,7 +122,7 @@ void SnapItemClick(int) {
   if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(View.SnapSwitch != 0);
   // Setting the box raises its own handling when the value changes.
   if (auto* box = Cam().Get<platform::CheckBox>("SnapCheck")) box->SetValue(View.SnapSwitch != 0 ? 1 : 0);
-  if (View.SnapSwitch == 0) pending::HideSnapMarkers(CanvasWindow::Main);
+  if (View.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
   ShowCurrentStatus();
 }
 
@@ -141,7 +143,7 @@ void CoordSysItemClick(int index) {
 void LimitsItemClick(int) {
   View.ShowLimits = static_cast<std::int16_t>(View.ShowLimits != 0 ? 0 : -1);
   if (platform::Menu* item = CamMenu("LimitsItem")) item->SetChecked(View.ShowLimits != 0);
-  pending::DrawLimits(SheetScan.RepositionOffset, true);
+  DrawLimits(SheetScan.RepositionOffset, 1);
 }
 
 void ShowItemClick(int index) {
