@@ -85,6 +85,7 @@ class FormWindowWidget : public QWidget {
     }
     data_.client->setGeometry(0, top, width(), std::max(0, height() - top));
   }
+  Form* TheForm() const { return data_.self; }
   int MenuHeight() const {
     return data_.menuBar && data_.menuBar->isVisible() ? data_.menuBar->sizeHint().height() : 0;
   }
@@ -754,6 +755,12 @@ void Form::ShowModal(Form* owner) {
   FormData& d = *data_;
   if (!d.loaded || d.modalLoop) return;
   if (d.window->isVisible()) d.window->hide();
+  // Without an owner a modal form stands over the form that is active.
+  if (!owner) {
+    if (auto* active = dynamic_cast<detail::FormWindowWidget*>(QApplication::activeWindow());
+        active && active != d.window)
+      owner = active->TheForm();
+  }
   ApplyOwner(d, owner);
   d.window->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;

@@ -186,7 +186,8 @@ class Form : public Container {
   // Modeless show; with an owner the form floats over the owner's window.
   void Show(Form* owner = nullptr);
   // Modal show: returns only when the form is hidden or unloaded; other
-  // windows take no input meanwhile.
+  // windows take no input meanwhile. Without an owner it stands over the
+  // active form. A form must not be destroyed while it shows modally.
   void ShowModal(Form* owner = nullptr);
   void Hide();
   bool Visible() const;

@@ -103,7 +103,13 @@ QPointF PointIn(QWidget* w, double x, double y) {
 
 void CloseByUser(Form& form) {
   QWidget* w = detail::FormWindow(form);
-  if (w) w->close();
+  if (!w) return;
+  // A test closing its last window must not end the test program's event
+  // loops.
+  const bool quits = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  w->close();
+  QApplication::setQuitOnLastWindowClosed(quits);
 }
 
 void PressKey(Control& control, int keyCode, int shift) {
