@@ -12,7 +12,7 @@ namespace {
 
 std::string FirstLine(const std::string& path) {
   const std::vector<std::string> lines = platform::ReadLines(path);
-  return lines.empty() ? std::string() : TrimBlanks(lines[0]);
+  return lines.empty() ? std::string() : core::Trim(lines[0]);
 }
 
 // Splits a command from the environment into words at blanks; no shell
@@ -70,7 +70,7 @@ ProgramCall EditorCall(const std::string& path) {
 
 void OpenInEditor(const std::string& path, std::int16_t wait, std::int16_t hideForm,
                   const std::function<void(bool)>& setFormVisible) {
-  const std::string p = TrimBlanks(path);
+  const std::string p = core::Trim(path);
   if (!platform::FileExists(p)) platform::WriteLines(p, {});
   const ProgramCall call = EditorCall(p);
   if (wait == 0) {
@@ -125,7 +125,7 @@ void ReadManualsConfig() {
     return;
   }
   if (!Config.ManualsDir.empty()) {
-    const std::string folder = TrimBlanks(Config.ManualsDir.substr(0, Config.ManualsDir.size() - 1));
+    const std::string folder = core::Trim(Config.ManualsDir.substr(0, Config.ManualsDir.size() - 1));
     if (!platform::FolderExists(folder)) platform::MakeFolder(folder);
     if (platform::ListFiles(folder, "*.pdf").empty()) Config.ManualsDir.clear();
   }

@@ -26,7 +26,7 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
     while (start <= patterns.size()) {
       std::size_t end = patterns.find(';', start);
       if (end == std::string::npos) end = patterns.size();
-      const std::string one = TrimBlanks(patterns.substr(start, end - start));
+      const std::string one = core::Trim(patterns.substr(start, end - start));
       if (!one.empty() && platform::MatchesPattern(name, one)) {
         names.push_back(name);
         break;
@@ -45,8 +45,8 @@ std::string StripExtensionOf(const std::string& name) {
 }  // namespace
 
 std::string JobFolderPath(std::string machineFolder, std::string folder) {
-  machineFolder = TrimBlanks(machineFolder);
-  folder = TrimBlanks(folder);
+  machineFolder = core::Trim(machineFolder);
+  folder = core::Trim(folder);
   if (folder.find(':') != std::string::npos) return folder.substr(0, 2) + "\\";
   return Config.JobsRoot + machineFolder + "\\" + folder + "\\";
 }
@@ -85,7 +85,7 @@ void FillDrawingList(NameList& list, const std::string& machineFolder, const std
     case 1: patterns = "*.drw"; break;
     case 2: patterns = "*.prg"; break;
     case 3: patterns = "*.drw;*.prg"; break;
-    default: patterns = TrimBlanks(pattern); break;
+    default: patterns = core::Trim(pattern); break;
   }
   const bool skipDuplicates = kind == 3 || patterns.find(';') != std::string::npos;
   if (patterns.empty()) return;
@@ -107,7 +107,7 @@ std::int16_t IsDriveReady(const std::string& drive) {
 }
 
 void SelectJobFolder(const std::string& folder) {
-  std::string name = TrimBlanks(folder);
+  std::string name = core::Trim(folder);
   const std::string machineJobs = Config.JobsRoot + Machine.MachineFolder;
   if (name.find(':') != std::string::npos) {
     if (!IsDriveReady(name)) name.clear();

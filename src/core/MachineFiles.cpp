@@ -61,7 +61,7 @@ bool ReadMachineParameters() {
   }
   const std::vector<std::string> units = platform::ReadLines(msr);
   Machine.MachineImperial =
-      (!units.empty() && UpperText(ValueAfterColon(units[0])) == "IMPERIAL") ? -1 : 0;
+      (!units.empty() && UpperText(core::TextAfterColon(units[0])) == "IMPERIAL") ? -1 : 0;
   Machine.InchUnits = Machine.MachineImperial;
 
   if (!platform::FileExists(mch)) {
@@ -75,7 +75,7 @@ bool ReadMachineParameters() {
   }
   const bool inch = Machine.MachineImperial != 0;
   // Line n (from 1) as its value text, upper-cased.
-  auto value = [&](int n) { return UpperText(ValueAfterColon(lines[static_cast<std::size_t>(n - 1)])); };
+  auto value = [&](int n) { return UpperText(core::TextAfterColon(lines[static_cast<std::size_t>(n - 1)])); };
   auto number = [&](int n) { return LeadingNumber(value(n)); };
   auto length = [&](int n) { return MachineLength(number(n), inch); };
 
@@ -170,7 +170,7 @@ bool LoadMachine(std::int16_t machineNumber, const std::string& jobFolder) {
   Machine.SettingsProgram = entry.SettingsProgram;
   if (!listed) Config.StartupError = "Machine " + std::to_string(machineNumber) + " is not in Machine.lst";
 
-  Machine.MachineFolder = TrimBlanks(Machine.MachineFileStem);
+  Machine.MachineFolder = core::Trim(Machine.MachineFileStem);
   const std::string& d = Config.DataDir;
   const std::string& m = Machine.MachineFolder;
   Machine.MachineFilePrefix = d + "Data\\" + m + ".";

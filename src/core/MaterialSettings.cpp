@@ -67,9 +67,9 @@ bool ReadMaterialFile(const std::string& path, MaterialValues& values) {
     if (layout.Items[k] != 0) needed = static_cast<std::size_t>(7 + k);
   if (lines.size() < needed) return false;
   MaterialValues v;
-  for (int line = 2; line <= 6; ++line) SetItem(v, line - 1, ValueAfterColon(lines[static_cast<std::size_t>(line - 1)]));
+  for (int line = 2; line <= 6; ++line) SetItem(v, line - 1, core::TextAfterColon(lines[static_cast<std::size_t>(line - 1)]));
   for (int k = 0; k < 7; ++k)
-    if (layout.Items[k] != 0) SetItem(v, layout.Items[k], ValueAfterColon(lines[static_cast<std::size_t>(6 + k)]));
+    if (layout.Items[k] != 0) SetItem(v, layout.Items[k], core::TextAfterColon(lines[static_cast<std::size_t>(6 + k)]));
   values = v;
   return true;
 }
@@ -120,12 +120,12 @@ void ReadLibraryDefaults() {
 }  // namespace
 
 std::int16_t MaterialFileExists(const std::string& name) {
-  return platform::FileExists(MaterialPath(Machine.MachineFolder, TrimBlanks(name))) ? -1 : 0;
+  return platform::FileExists(MaterialPath(Machine.MachineFolder, core::Trim(name))) ? -1 : 0;
 }
 
 MaterialItem ReadMaterialItem(const std::string& name, int item) {
   MaterialItem result;
-  std::string used = TrimBlanks(name);
+  std::string used = core::Trim(name);
   if (used.empty() || !MaterialFileExists(used)) used = "Default";
   if (item == 0) {
     result.Text = used;
@@ -153,14 +153,14 @@ MaterialItem ReadMaterialItem(const std::string& name, int item) {
 
 void ParseToolLine(const std::string& text, core::ToolingBlock& block) {
   core::ClearToolingBlock(block);
-  std::string rest = TrimBlanks(text);
+  std::string rest = core::Trim(text);
   // The next item: the text before the next comma; false when no comma is
   // left.
   auto next = [&rest](std::string& item) {
     const auto comma = rest.find(',');
     if (comma == std::string::npos) return false;
-    item = TrimBlanks(rest.substr(0, comma));
-    rest = TrimBlanks(rest.substr(comma + 1));
+    item = core::Trim(rest.substr(0, comma));
+    rest = core::Trim(rest.substr(comma + 1));
     return true;
   };
   std::string item;
@@ -193,7 +193,7 @@ void ParseToolLine(const std::string& text, core::ToolingBlock& block) {
 bool SelectMaterial(const std::string& requested) {
   if (!Config.FullSystem) return true;
   Material.MaterialError.clear();
-  std::string name = TrimBlanks(requested);
+  std::string name = core::Trim(requested);
   if (name.empty() || !platform::FileExists(Machine.MaterialDir + name + ".mtl")) name = "Default";
 
   // Without even a "Default" file every material value is 0 or empty.
@@ -228,8 +228,8 @@ bool SelectMaterial(const std::string& requested) {
 
   Material.SheetThickness = Material.MaterialThickness;
   Material.DefaultNibbleIncrement = Material.MaterialNibbleIncrement;
-  Material.MaterialTitle = TrimBlanks(Material.MaterialName);
-  Material.ToolLibraryName = TrimBlanks(Material.MaterialLibraryName);
+  Material.MaterialTitle = core::Trim(Material.MaterialName);
+  Material.ToolLibraryName = core::Trim(Material.MaterialLibraryName);
   core::CopyToolingBlock(Material.MaterialPierceTool, Material.DefaultPierceTool);
 
   if (!Machine.PunchMachine) {

@@ -8,23 +8,10 @@
 #include <cstdlib>
 #include <limits>
 
-std::string TrimBlanks(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return std::string(text.substr(a, b - a));
-}
-
 std::string UpperText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string ValueAfterColon(std::string_view line) {
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return TrimBlanks(line);
-  return TrimBlanks(line.substr(colon + 1));
 }
 
 double LeadingNumber(std::string_view text) {
@@ -75,9 +62,7 @@ std::int32_t CutToInt32(double value) { return Clamp<std::int32_t>(std::trunc(va
 
 std::int16_t RoundToInt16(double value) {
   if (!std::isfinite(value)) return 0;
-  // Halves go to the even neighbour.
-  const double r = value - std::floor(value) == 0.5 ? 2.0 * std::round(value / 2.0) : std::round(value);
-  return Clamp<std::int16_t>(r);
+  return Clamp<std::int16_t>(core::RoundHalfEven(value));  // halves to the even neighbour
 }
 
 double RoundDecimalsHalfEven(double value, int decimals) {

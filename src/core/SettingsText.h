@@ -1,18 +1,16 @@
 #pragma once
-// Small text helpers of the settings readers: trimming, the value of a
-// "label : value" line, the leading number of a text, and the inch
-// conversion of machine files.
+// Small text helpers of the settings readers: upper-casing, the leading
+// number of a text, and the inch conversion of machine files. Trimming and
+// the value of a "label : value" line are core::Trim and
+// core::TextAfterColon (core/Helpers.h), included here for the readers.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Removes leading and trailing blanks (only blanks).
-std::string TrimBlanks(std::string_view text);
+#include "core/Helpers.h"
+
 std::string UpperText(std::string_view text);
-// The text after the first ":" of a line, trimmed; the whole line trimmed
-// when it holds no colon.
-std::string ValueAfterColon(std::string_view line);
 // The value of the leading numeric text (sign, digits, point, exponent),
 // 0 when the text does not begin with a number. Leading blanks are skipped.
 double LeadingNumber(std::string_view text);

@@ -13,7 +13,7 @@ namespace {
 // On this platform a folder written with "/" at its end ends just as well
 // as one ending in "\".
 std::string FolderWithEnd(std::string text) {
-  text = TrimBlanks(text);
+  text = core::Trim(text);
   if (!text.empty() && text.back() == '/') return text;
   return WithBackslash(text);
 }
@@ -35,10 +35,10 @@ bool ReadStartupConfig(const std::string& folder) {
   Config.InstallDir = FolderWithEnd(lines[0]);
   Config.DataDir = FolderWithEnd(lines[1]);
   Config.JobsRoot = FolderWithEnd(lines[2]);
-  const double number = LeadingNumber(TrimBlanks(lines[3]));
+  const double number = LeadingNumber(core::Trim(lines[3]));
   Config.MachineNumber = RoundToInt16(number);
   if (Config.MachineNumber <= 0) Config.MachineNumber = 1;
-  Config.JobSubDir = TrimBlanks(lines[4]);
+  Config.JobSubDir = core::Trim(lines[4]);
   if (HasColon(Config.JobSubDir)) Config.JobSubDir.clear();
   Config.ProgramDir = Config.InstallDir;
 
@@ -71,8 +71,8 @@ bool ReadStartupConfig(const std::string& folder) {
 void ClearLastFile() { platform::WriteLines(ProgramFile("Lastfile.lst"), {"******"}); }
 
 void SaveLastFile(std::string jobFolder, std::string drawingName) {
-  jobFolder = TrimBlanks(jobFolder);
-  drawingName = TrimBlanks(drawingName);
+  jobFolder = core::Trim(jobFolder);
+  drawingName = core::Trim(drawingName);
   if (jobFolder.empty() || HasColon(jobFolder) || drawingName.empty()) return;
   platform::WriteLines(ProgramFile("Lastfile.lst"), {jobFolder, drawingName, "******"});
 }
@@ -81,7 +81,7 @@ std::int16_t ReadLastFile(std::string& jobFolder, std::string& drawingName, std:
   const std::string extension = kind == 1 ? "drw" : kind == 2 ? "prg" : "*";
   const std::string path = ProgramFile("Lastfile.lst");
   const std::vector<std::string> lines = platform::ReadLines(path);
-  const std::string first = lines.empty() ? std::string() : TrimBlanks(lines[0]);
+  const std::string first = lines.empty() ? std::string() : core::Trim(lines[0]);
   bool found = false;
   if (!first.empty() && first != "******") {
     platform::TextReader reader;
@@ -90,8 +90,8 @@ std::int16_t ReadLastFile(std::string& jobFolder, std::string& drawingName, std:
       reader.ReadItem(folder);
       reader.ReadItem(name);
     }
-    folder = TrimBlanks(folder);
-    name = TrimBlanks(name);
+    folder = core::Trim(folder);
+    name = core::Trim(name);
     jobFolder = folder;
     drawingName = name;
     if (!folder.empty() && !name.empty()) {
@@ -113,7 +113,7 @@ void ReadNestingConfig() {
     Config.NestingLevel = 1;
     if (platform::FileExists(ProgramFile("Strovnst.exe")) && Config.FullSystem) {
       const std::vector<std::string> lines = platform::ReadLines(nestingCfg);
-      const std::string line = lines.empty() ? std::string() : TrimBlanks(lines[0]);
+      const std::string line = lines.empty() ? std::string() : core::Trim(lines[0]);
       if (line != "******" && !line.empty() && platform::FileExists(line)) Config.NestingLevel = 2;
     }
   }
@@ -121,7 +121,7 @@ void ReadNestingConfig() {
     const std::string switchFile = Machine.MachineFilePrefix + "nst";
     if (platform::FileSize(switchFile) > 0) {
       const std::vector<std::string> lines = platform::ReadLines(switchFile);
-      if (!lines.empty() && UpperText(ValueAfterColon(lines[0])) == "NO") Config.NestingLevel = 1;
+      if (!lines.empty() && UpperText(core::TextAfterColon(lines[0])) == "NO") Config.NestingLevel = 1;
     } else {
       platform::WriteLines(switchFile,
                            {"Nesting ? (Yes / No)" + std::string(25, ' ') + ": No", "******"});
@@ -142,15 +142,15 @@ bool FindMachineListEntry(std::int16_t number, MachineListEntry& entry) {
     items.OpenText(line);
     std::string item[5];
     for (auto& it : item) items.ReadItem(it);
-    const std::string first = TrimBlanks(item[0]);
+    const std::string first = core::Trim(item[0]);
     if (first.empty() || first == "******") break;
     const double value = LeadingNumber(first);
     if (value < 1) break;
     if (CutToInt16(value) == number) {
       entry.Number = number;
-      entry.Name = TrimBlanks(item[1]);
-      entry.FileStem = TrimBlanks(item[2]);
-      entry.SettingsProgram = TrimBlanks(item[3]);
+      entry.Name = core::Trim(item[1]);
+      entry.FileStem = core::Trim(item[2]);
+      entry.SettingsProgram = core::Trim(item[3]);
       return true;
     }
   }

@@ -16,7 +16,7 @@ std::vector<std::string> LineItems(const std::string& line, std::size_t count) {
   std::vector<std::string> items(count);
   for (std::string& item : items) {
     if (!reader.ReadItem(item)) break;
-    item = TrimBlanks(item);
+    item = core::Trim(item);
   }
   return items;
 }
@@ -43,7 +43,7 @@ bool LoadStationsAndTurrets() {
     if (n < 1 || n > 64) break;
     StationRecord& station = Stations.StationTable[n];
     station.StationNumber = static_cast<std::int16_t>(n);
-    station.StationName = (TrimBlanks(items[1]) + std::string(18, ' ')).substr(0, 18);
+    station.StationName = (core::Trim(items[1]) + std::string(18, ' ')).substr(0, 18);
     station.StationType = CutToInt16(LeadingNumber(items[2]));
     station.ZoneX = MachineLength(LeadingNumber(items[3]), imperial);
     station.ZoneY = MachineLength(LeadingNumber(items[4]), imperial);
@@ -51,7 +51,7 @@ bool LoadStationsAndTurrets() {
     station.Free = station.Capacity;
     if (station.Capacity > 0 && station.StationType >= 1 && station.StationType <= 9) {
       Stations.ProfilerStation = station.StationNumber;
-      Stations.ProfilerStationName = TrimBlanks(station.StationName);
+      Stations.ProfilerStationName = core::Trim(station.StationName);
     }
   }
 

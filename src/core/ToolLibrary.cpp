@@ -95,7 +95,7 @@ std::int16_t CountToolLibraryEntries(const std::string& prefix) {
   int read = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ++read;
-    const std::string line = TrimBlanks(lines[i]);
+    const std::string line = core::Trim(lines[i]);
     if (line.empty() || line == "******") break;
   }
   // The terminator line (or the last line of a list without one) is not an

@@ -52,7 +52,7 @@ bool ReadColoursFile(ColourState& read) {
     const std::string& line = lines[i];
     const auto comma = line.find(',');
     if (comma == std::string::npos) return false;
-    const std::string number = TrimBlanks(line.substr(comma + 1));
+    const std::string number = core::Trim(line.substr(comma + 1));
     if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '-')) return false;
     read.*(kColourItems[i].Field) = static_cast<long>(LeadingNumber(number));
   }

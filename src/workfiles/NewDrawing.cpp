@@ -54,13 +54,13 @@ void ChooseActiveTurret(const std::string& standard) {
   // The last line of the file is never looked at: a list ends with its
   // terminator.
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    const std::string line = TrimBlanks(lines[i]);
+    const std::string line = core::Trim(lines[i]);
     if (line == "******" || line.empty()) break;
     const auto comma = line.find(',');
     if (comma == std::string::npos) break;
-    const std::string description = TrimBlanks(line.substr(0, comma));
+    const std::string description = core::Trim(line.substr(0, comma));
     if (SameName(description, standard)) {
-      Drawing.ActiveTurret.Number = CutToInt16(LeadingNumber(TrimBlanks(line.substr(comma + 1))));
+      Drawing.ActiveTurret.Number = CutToInt16(LeadingNumber(core::Trim(line.substr(comma + 1))));
       Drawing.ActiveTurret.Description = description;
     }
   }
@@ -78,7 +78,7 @@ void SetDefaultTools() {
     core::ClearToolingBlock(profile);
     profile.Tooled = -1;
     profile.Letter = "P";
-    profile.Description = TrimBlanks(Stations.ProfilerStationName);
+    profile.Description = core::Trim(Stations.ProfilerStationName);
     const int station = Stations.ProfilerStation;
     if (station >= 0 && station <= 64) {
       profile.StationNumber = Stations.StationTable[station].StationNumber;
@@ -122,9 +122,9 @@ core::EntityRecord NewHeaderRecord() {
 bool NewDrawing(const std::string& materialName) {
   const DrawingDefaults defaults = ReadDrawingDefaults();
 
-  const std::string asked = TrimBlanks(materialName).empty() ? defaults.Material : materialName;
+  const std::string asked = core::Trim(materialName).empty() ? defaults.Material : materialName;
   std::string chosen = "Default";
-  if (!TrimBlanks(asked).empty() && MaterialFileExists(asked)) chosen = TrimBlanks(asked);
+  if (!core::Trim(asked).empty() && MaterialFileExists(asked)) chosen = core::Trim(asked);
   else if (!defaults.Material.empty() && MaterialFileExists(defaults.Material)) chosen = defaults.Material;
   if (!Config.FullSystem) Material.MaterialName = chosen;
   if (!SelectMaterial(chosen)) {

@@ -25,7 +25,7 @@ bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>&
   values.clear();
   std::string item;
   while (values.size() < count && reader.ReadItem(item)) {
-    item = TrimBlanks(item);
+    item = core::Trim(item);
     if (item.empty() || !(std::isdigit(static_cast<unsigned char>(item[0])) || item[0] == '-' || item[0] == '+'))
       return false;
     values.push_back(static_cast<long>(LeadingNumber(item)));
@@ -55,7 +55,7 @@ void WriteIntegerFile(const std::string& path, const std::vector<std::vector<std
 // when the file has no such line.
 bool DefaultsValue(const std::vector<std::string>& lines, std::size_t n, std::string& value) {
   if (lines.size() < n) return false;
-  value = UpperText(ValueAfterColon(lines[n - 1]));
+  value = UpperText(core::TextAfterColon(lines[n - 1]));
   return true;
 }
 
@@ -93,7 +93,7 @@ void ReadSnapSettings() {
       std::string s1, s2, line;
       if (reader.ReadItem(s1) && reader.ReadItem(s2)) {
         reader.ReadLine(line);
-        line = TrimBlanks(line);
+        line = core::Trim(line);
         const long s0 = (line != "******" && !line.empty()) ? static_cast<long>(CutToInt32(LeadingNumber(line))) : -1;
         View.SnapOptions[1] = Flag(static_cast<long>(LeadingNumber(s1)));
         View.SnapOptions[2] = Flag(static_cast<long>(LeadingNumber(s2)));
@@ -174,7 +174,7 @@ void ReadTransferPaths() {
     const std::string path = ProgramFile(file.Name);
     if (platform::FileExists(path)) {
       const std::vector<std::string> lines = platform::ReadLines(path);
-      const std::string line = lines.empty() ? std::string() : TrimBlanks(lines[0]);
+      const std::string line = lines.empty() ? std::string() : core::Trim(lines[0]);
       if (line != "******" && line.size() > 1 && (line.back() == '\\' || line.back() == '/') &&
           platform::FolderExists(line.substr(0, line.size() - 1)))
         *file.Target = line;
@@ -236,14 +236,14 @@ void ConvertDrawingDefaults() {
   const std::vector<std::string> lines = platform::ReadLines(path);
   // A file too short to read line 8 counts as the present layout.
   if (lines.size() < 8) return;
-  if (UpperText(TrimBlanks(lines[7])).find("MATERIAL") != std::string::npos) return;
+  if (UpperText(core::Trim(lines[7])).find("MATERIAL") != std::string::npos) return;
   // The older layout has 16 value lines; a shorter file is left as it is.
   if (lines.size() < 16) return;
   std::vector<std::string> converted;
-  for (std::size_t i = 0; i < 7; ++i) converted.push_back(TrimBlanks(lines[i]));
-  converted.push_back(TrimBlanks(lines[14]));
+  for (std::size_t i = 0; i < 7; ++i) converted.push_back(core::Trim(lines[i]));
+  converted.push_back(core::Trim(lines[14]));
   converted.push_back("Standard Turret         : None");
-  converted.push_back(TrimBlanks(lines[15]));
+  converted.push_back(core::Trim(lines[15]));
   converted.push_back("******");
   // Written under a temporary name and put in place only when complete, so
   // a failed write never leaves a half-converted defaults file.
