@@ -29,14 +29,6 @@ void ArcPoint(const EntityRecord& r, double radius, double angle, PointXY& p) {
 
 Box BoxOfEnds(const EntityRecord& r) { return BoxOfTwo(r.Points[1], r.Points[3]); }
 
-// The angle a micro-tag of the given length spans at radius r, with the
-// direction of the sweep.
-double TagAngle(double tag, double r, double sweep) {
-  double t = SignOf(tag) * std::fabs(360 * tag / (2 * kPi * r));
-  if (sweep < 0) t = -t;
-  return t;
-}
-
 void ProfileArc(EntityRecord& r) {
   StoreArcDefiningPoints(r);
   const double cx = r.Points[4].X, cy = r.Points[4].Y;
@@ -131,7 +123,10 @@ void DerivePatternPitch(EntityRecord& r) {
   r.Params[3] = static_cast<float>(static_cast<double>(r.Params[12]) / r.Params[14] * r.Params[6]);
 }
 
-void ProfileArcPattern(EntityRecord& r) {
+// The steps that both branches of an arc pattern share: the defining
+// points, the ends kept as the pattern's first and last points, lengths and
+// angles, the pitch along the arc, and the geometry box over the hits.
+void StorePatternArc(EntityRecord& r) {
   StoreArcDefiningPoints(r);
   const double cx = r.Points[4].X, cy = r.Points[4].Y;
   const double R = r.Params[1], A = r.Params[10], S = r.Params[11];
@@ -147,6 +142,12 @@ void ProfileArcPattern(EntityRecord& r) {
   Box e = BoxOfEnds(r);
   AddHitWalk(e, cx, cy, R, A, S, r.Params[12]);
   e.StoreIn(r.Extents);
+}
+
+void ProfileArcPattern(EntityRecord& r) {
+  StorePatternArc(r);
+  const double cx = r.Points[4].X, cy = r.Points[4].Y;
+  const double R = r.Params[1], A = r.Params[10], S = r.Params[11];
   Box t = BoxOfEnds(r);
   AddDegreeWalk(t, cx, cy, R + 5, A, S);
   t.WidenTo(5);
@@ -215,24 +216,12 @@ void RecomputePunchedCircle(EntityRecord& r) {
 }
 
 void RecomputePunchedArcPattern(EntityRecord& r) {
-  StoreArcDefiningPoints(r);
+  StorePatternArc(r);
   const double cx = r.Points[4].X, cy = r.Points[4].Y;
   const double R = r.Params[1], A = r.Params[10], S = r.Params[11];
-  r.Points[5] = r.Points[1];
-  r.Points[6] = r.Points[3];
-  const double u = ArcLength(R, S);
-  r.Params[2] = static_cast<float>(u);
-  r.Params[5] = static_cast<float>(R);
-  r.Params[6] = static_cast<float>(u);
-  r.Params[13] = static_cast<float>(A);
-  r.Params[14] = static_cast<float>(S);
   r.Params[15] = r.Tool.IndexAngle;
-  DerivePatternPitch(r);
   double along, across;
   ArcToolSpans(r.Tool, A, along, across);
-  Box e = BoxOfEnds(r);
-  AddHitWalk(e, cx, cy, R, A, S, r.Params[12]);
-  e.StoreIn(r.Extents);
   Box t = BoxOfEnds(r);
   AddDegreeWalk(t, cx, cy, R, A, S);
   t.Grow(std::max(along, across));

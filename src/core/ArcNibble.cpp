@@ -118,8 +118,7 @@ void RecomputeNibbledArc(EntityRecord& r) {
       }
       const double t1 = r.Params[8];
       if (t1 != 0) {
-        double th = SignOf(t1) * std::fabs(360 * t1 / (2 * kPi * radius));
-        if (s < 0) th = -th;
+        const double th = TagAngle(t1, radius, s);
         if (std::fabs(t1) > std::fabs(L) && SignOf(th) == SignOf(s)) {
           r.Params[8] = 0;
         } else {
@@ -131,8 +130,7 @@ void RecomputeNibbledArc(EntityRecord& r) {
       }
       const double t2 = r.Params[9];
       if (t2 != 0) {
-        double th = SignOf(t2) * std::fabs(360 * t2 / (2 * kPi * radius));
-        if (s < 0) th = -th;
+        const double th = TagAngle(t2, radius, s);
         if (std::fabs(t2) > std::fabs(L) && SignOf(th) == SignOf(s)) {
           r.Params[9] = 0;
         } else {

@@ -53,6 +53,25 @@ inline void CollapseTo(OneBased<PointXY, 2>& corners, double x, double y) {
   corners[2] = corners[1];
 }
 
+// Stores the geometry box of an obround or rad-rect and its box with
+// tooling. Tooled with the tool outside (CompSide > 0), the geometry box
+// grows by half the tool's second size and the tooling box by as much again;
+// a single hit collapses the geometry box onto its point (x, y). The tooling
+// box is at least 5 wide and high.
+inline void StoreShapeBoxes(EntityRecord& r, Box box, bool tooled, int hits, double x, double y) {
+  if (tooled) {
+    const double half = r.Tool.Sizes[2] / 2.0;
+    if (r.CompSide > 0) box.Grow(half);
+    box.StoreIn(r.Extents);
+    if (hits == 1) CollapseTo(r.Extents, x, y);
+    if (r.CompSide > 0) box.Grow(half);
+  } else {
+    box.StoreIn(r.Extents);
+  }
+  box.WidenTo(5);
+  box.StoreIn(r.ToolExtents);
+}
+
 // A derived point: each coordinate rounded (4 decimals by rule) and stored
 // as a float.
 inline PointXY RoundedPoint(double x, double y, int decimals = 4) {

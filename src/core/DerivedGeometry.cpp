@@ -79,4 +79,10 @@ std::int16_t ArcHitCount(double span, double pitch) {
 
 int SignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+double TagAngle(double tag, double r, double sweep) {
+  double t = SignOf(tag) * std::fabs(360 * tag / (2 * kPi * r));
+  if (sweep < 0) t = -t;
+  return t;
+}
+
 }  // namespace core

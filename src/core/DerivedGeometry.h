@@ -65,4 +65,8 @@ std::int16_t ArcHitCount(double span, double pitch);
 // -1, 0 or +1.
 int SignOf(double v);
 
+// The angle in degrees that a micro-tag of the given length spans at radius
+// r, turned to the direction of the sweep.
+double TagAngle(double tag, double r, double sweep);
+
 }  // namespace core

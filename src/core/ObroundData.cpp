@@ -4,18 +4,13 @@
 #include <cmath>
 
 #include "core/Box.h"
+#include "core/DerivedGeometry.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "workfiles/SessionState.h"
 
 namespace core {
-
-namespace {
-
-int Sign(double v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
-}  // namespace
 
 void RecomputeObround(EntityRecord& r) {
   const bool tooled = IsPunchedRecord(r);
@@ -37,7 +32,7 @@ void RecomputeObround(EntityRecord& r) {
   const double L = r.Params[1], H = r.Params[2], A = r.Params[10];
   int n = r.IntParams[1];
   if (tooled && r.CompSide == 0) r.CompSide = -1;
-  const double D = RoundTo(Sign(L) == Sign(H) ? L - H : L + H, 4);
+  const double D = RoundTo(SignOf(L) == SignOf(H) ? L - H : L + H, 4);
 
   if (tooled && r.Tool.Letter == "F" && r.CompSide <= 0) {
     double advance = 0;
@@ -89,16 +84,7 @@ void RecomputeObround(EntityRecord& r) {
   PolarToXY(H / 2 + D / 2, A + 180, ox, oy);
   box.Take(X + ox, Y + oy);
 
-  if (tooled) {
-    if (r.CompSide > 0) box.Grow(s2 / 2);
-    box.StoreIn(r.Extents);
-    if (n == 1) CollapseTo(r.Extents, X, Y);
-    if (r.CompSide > 0) box.Grow(s2 / 2);
-  } else {
-    box.StoreIn(r.Extents);
-  }
-  box.WidenTo(5);
-  box.StoreIn(r.ToolExtents);
+  StoreShapeBoxes(r, box, tooled, n, X, Y);
 }
 
 }  // namespace core

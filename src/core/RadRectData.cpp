@@ -47,17 +47,7 @@ void RecomputeRadRect(EntityRecord& r) {
   cy += oy;
   box.Take(cx, cy);
 
-  if (tooled) {
-    const double s2 = r.Tool.Sizes[2];
-    if (r.CompSide > 0) box.Grow(s2 / 2);
-    box.StoreIn(r.Extents);
-    if (n == 1) CollapseTo(r.Extents, X, Y);
-    if (r.CompSide > 0) box.Grow(s2 / 2);
-  } else {
-    box.StoreIn(r.Extents);
-  }
-  box.WidenTo(5);
-  box.StoreIn(r.ToolExtents);
+  StoreShapeBoxes(r, box, tooled, n, X, Y);
 }
 
 }  // namespace core
