@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CoreTestSupport.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -35,12 +36,7 @@ class DerivedDataTest : public ::testing::Test {
   }
 };
 
-inline EntityRecord Cleared(std::int16_t type) {
-  EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = type;
-  return r;
-}
+inline EntityRecord Cleared(std::int16_t type) { return coretest::Record(type); }
 
 // A line entity from (x1, y1) to (x2, y2) with its length and direction as
 // the line dialog writes them.
@@ -64,32 +60,8 @@ inline EntityRecord Arc(std::int16_t type, float cx, float cy, float radius, flo
   return r;
 }
 
-// A punch tool in station type stationType (10 to 19 fixed, 20 to 39 auto-index).
-inline void SetTool(core::ToolingBlock& t, const char* letter, float s1, float s2 = 0, float s3 = 0,
-                    float s4 = 0, std::int16_t stationType = 10, float toolAngle = 0,
-                    float indexAngle = 0) {
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Sizes[1] = s1;
-  t.Sizes[2] = s2;
-  t.Sizes[3] = s3;
-  t.Sizes[4] = s4;
-  t.StationNumber = 1;
-  t.StationType = stationType;
-  t.ToolAngle = toolAngle;
-  t.IndexAngle = indexAngle;
-  t.SettingsNumber = 1;
-}
-
-inline void ExpectPoint(const PointXY& p, double x, double y, double tol, const std::string& what) {
-  EXPECT_NEAR(p.X, x, tol) << what << " X";
-  EXPECT_NEAR(p.Y, y, tol) << what << " Y";
-}
-
-inline void ExpectBox(const core::OneBased<PointXY, 2>& box, double x1, double y1, double x2, double y2,
-                      double tol, const std::string& what) {
-  ExpectPoint(box[1], x1, y1, tol, what + " min");
-  ExpectPoint(box[2], x2, y2, tol, what + " max");
-}
+using coretest::ExpectBox;
+using coretest::ExpectPoint;
+using coretest::SetTool;
 
 }  // namespace derived_test

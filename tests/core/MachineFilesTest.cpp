@@ -6,13 +6,13 @@
 #include "core/Settings.h"
 #include "core/StationTable.h"
 
-using settingstest::MachineSpec;
+using settingstest::MachineSetup;
 using testsupport::ProgramFolder;
 
 namespace {
 
-bool Load(const ProgramFolder& f, const MachineSpec& spec) {
-  settingstest::WriteMachine(f, spec);
+bool Load(const ProgramFolder& f, const MachineSetup& setup) {
+  settingstest::WriteMachine(f, setup);
   settingstest::PointConfigAt(f);
   return LoadMachine(1, "Strovane");
 }
@@ -21,9 +21,9 @@ bool Load(const ProgramFolder& f, const MachineSpec& spec) {
 
 TEST(MachineFiles, ImperialLengthsBecomeMillimetresRoundedToThreeDecimals) {
   ProgramFolder f;
-  MachineSpec spec;
-  spec.Imperial = true;
-  ASSERT_TRUE(Load(f, spec)) << Config.StartupError;
+  MachineSetup setup;
+  setup.Imperial = true;
+  ASSERT_TRUE(Load(f, setup)) << Config.StartupError;
   EXPECT_EQ(Machine.MachineImperial, -1);
   EXPECT_EQ(Machine.InchUnits, -1);
   EXPECT_FLOAT_EQ(Machine.MaxSheetX, 1219.2f);
@@ -39,7 +39,7 @@ TEST(MachineFiles, ImperialLengthsBecomeMillimetresRoundedToThreeDecimals) {
 
 TEST(MachineFiles, MetricMachineReadsEveryParameterLine) {
   ProgramFolder f;
-  ASSERT_TRUE(Load(f, MachineSpec{})) << Config.StartupError;
+  ASSERT_TRUE(Load(f, MachineSetup{})) << Config.StartupError;
   EXPECT_EQ(Machine.MachineName, "Test Press");
   EXPECT_EQ(Machine.MachineFolder, "Test");
   EXPECT_EQ(Machine.SettingsProgram, "Setter");
@@ -69,9 +69,9 @@ TEST(MachineFiles, TypeCodeGivesTheMachineClass) {
   } cases[] = {{"20", -1, 0, 0, 0}, {"25", -1, 0, -1, -1}, {"5", 0, 0, -1, 0}, {"45", 0, -1, 0, 0}};
   for (const Case& c : cases) {
     ProgramFolder f;
-    MachineSpec spec;
-    spec.Type = c.type;
-    ASSERT_TRUE(Load(f, spec)) << c.type << " " << Config.StartupError;
+    MachineSetup setup;
+    setup.Type = c.type;
+    ASSERT_TRUE(Load(f, setup)) << c.type << " " << Config.StartupError;
     EXPECT_EQ(Machine.PunchMachine, c.punch) << c.type;
     EXPECT_EQ(Machine.DrillMachine, c.drill) << c.type;
     EXPECT_EQ(Machine.ProfilerPresent, c.profiler) << c.type;
@@ -86,9 +86,9 @@ TEST(MachineFiles, NameKeywordsInAnyCase) {
   } cases[] = {{"quartz Rhodes mk1", 1, 0}, {"QUARTZ RHODES", 2, 0}, {"Rhodes", 0, 0}, {"ibh Behrens", 0, -1}};
   for (const Case& c : cases) {
     ProgramFolder f;
-    MachineSpec spec;
-    spec.Name = c.name;
-    ASSERT_TRUE(Load(f, spec));
+    MachineSetup setup;
+    setup.Name = c.name;
+    ASSERT_TRUE(Load(f, setup));
     EXPECT_EQ(Machine.RhodesMark, c.rhodes) << c.name;
     EXPECT_EQ(Machine.BehrensMachine, c.behrens) << c.name;
   }
@@ -96,9 +96,9 @@ TEST(MachineFiles, NameKeywordsInAnyCase) {
 
 TEST(MachineFiles, ALineWithoutColonIsTakenWhole) {
   ProgramFolder f;
-  MachineSpec spec;
-  settingstest::WriteMachine(f, spec);
-  std::vector<std::string> lines = settingstest::MachineLines(spec);
+  MachineSetup setup;
+  settingstest::WriteMachine(f, setup);
+  std::vector<std::string> lines = settingstest::MachineLines(setup);
   lines[2] = "21";            // tool places: the number alone
   lines[3] = "Quadrant 3";    // a label and a number without colon
   lines[20] = "Clamps : 0";   // no clamp lines are read
@@ -113,9 +113,9 @@ TEST(MachineFiles, ALineWithoutColonIsTakenWhole) {
 
 TEST(MachineFiles, AShortMachineFileOrAnUnknownMachineStopsStartUp) {
   ProgramFolder f;
-  MachineSpec spec;
-  settingstest::WriteMachine(f, spec);
-  std::vector<std::string> lines = settingstest::MachineLines(spec);
+  MachineSetup setup;
+  settingstest::WriteMachine(f, setup);
+  std::vector<std::string> lines = settingstest::MachineLines(setup);
   lines.resize(24);  // clamp 1 asks for two lines, one is there
   f.Write("data/Data/Test.mch", lines);
   settingstest::PointConfigAt(f);
@@ -130,7 +130,7 @@ TEST(MachineFiles, AShortMachineFileOrAnUnknownMachineStopsStartUp) {
 
 TEST(MachineFiles, WithoutFullSystemNoParameterIsRead) {
   ProgramFolder f;
-  settingstest::WriteMachine(f, MachineSpec{});
+  settingstest::WriteMachine(f, MachineSetup{});
   settingstest::PointConfigAt(f, /*fullSystem=*/false);
   ASSERT_TRUE(LoadMachine(1, ""));
   EXPECT_EQ(Machine.MachineName, "Test Press");
@@ -142,7 +142,7 @@ TEST(MachineFiles, WithoutFullSystemNoParameterIsRead) {
 TEST(MachineFiles, AnExistingExportFileIsKept) {
   ProgramFolder f;
   f.Write("data/Data/Test.xpt", {"mine"});
-  ASSERT_TRUE(Load(f, MachineSpec{}));
+  ASSERT_TRUE(Load(f, MachineSetup{}));
   EXPECT_EQ(f.Read("data/Data/Test.xpt"), "mine\r\n");
 }
 
@@ -162,15 +162,15 @@ TEST(NumberAfterKeyword, ReadsTheNumberAfterTheKeyword) {
 
 TEST(Stations, TableAndPlacesFromTheirFiles) {
   ProgramFolder f;
-  MachineSpec spec;
-  spec.Imperial = true;
-  spec.Stations = {"1, Head Without Capacity, 1, 0, 0, 0",
+  MachineSetup setup;
+  setup.Imperial = true;
+  setup.Stations = {"1, Head Without Capacity, 1, 0, 0, 0",
                    "2, A Very Long Station Name Indeed, 10, 2, 1.5, 3",
                    "3, Plasma, 5, 0, 0, 1",
                    "62, High, 10, 1, 1, 1",
                    "******"};
-  spec.Places = {"1, 7, 2, T1, note", "2, 0, 70, Far, ", "3, 0, 62, T3, ", "******"};
-  ASSERT_TRUE(Load(f, spec)) << Config.StartupError;
+  setup.Places = {"1, 7, 2, T1, note", "2, 0, 70, Far, ", "3, 0, 62, T3, ", "******"};
+  ASSERT_TRUE(Load(f, setup)) << Config.StartupError;
   const StationRecord& s2 = Stations.StationTable[2];
   EXPECT_EQ(s2.StationName, "A Very Long Statio");
   EXPECT_FLOAT_EQ(s2.ZoneX, 50.8f);
@@ -193,11 +193,11 @@ TEST(Stations, TableAndPlacesFromTheirFiles) {
 
 TEST(Stations, ProfilingMachineReadsNoTurretAndBrokenLinesEndTheList) {
   ProgramFolder f;
-  MachineSpec spec;
-  spec.Type = "5";
-  spec.Stations = {"1, Plasma, 1, 0, 0, 1", "2, Short", "0, Ends, 10, 0, 0, 1", "3, After, 10, 0, 0, 1"};
-  spec.Places = {"garbage"};
-  ASSERT_TRUE(Load(f, spec));
+  MachineSetup setup;
+  setup.Type = "5";
+  setup.Stations = {"1, Plasma, 1, 0, 0, 1", "2, Short", "0, Ends, 10, 0, 0, 1", "3, After, 10, 0, 0, 1"};
+  setup.Places = {"garbage"};
+  ASSERT_TRUE(Load(f, setup));
   EXPECT_EQ(Stations.StationTable[2].StationName, "Short             ");
   EXPECT_EQ(Stations.StationTable[2].Capacity, 0);
   EXPECT_EQ(Stations.StationTable[3].StationNumber, 0);
@@ -206,7 +206,7 @@ TEST(Stations, ProfilingMachineReadsNoTurretAndBrokenLinesEndTheList) {
 
 TEST(Stations, ReloadMakesEveryPlaceFreeAgain) {
   ProgramFolder f;
-  ASSERT_TRUE(Load(f, MachineSpec{}));
+  ASSERT_TRUE(Load(f, MachineSetup{}));
   Stations.StationTable[2].Free = 0;
   Stations.SortStationList[1].Available = 0;
   ASSERT_TRUE(LoadStationsAndTurrets());
@@ -216,7 +216,7 @@ TEST(Stations, ReloadMakesEveryPlaceFreeAgain) {
 
 TEST(Stations, AMissingTurretFileStopsStartUpOnAPunchingMachine) {
   ProgramFolder f;
-  settingstest::WriteMachine(f, MachineSpec{});
+  settingstest::WriteMachine(f, MachineSetup{});
   std::filesystem::remove(f.temp.path() / "data/Data/Test.trt");
   settingstest::PointConfigAt(f);
   EXPECT_FALSE(LoadMachine(1, ""));
@@ -224,12 +224,12 @@ TEST(Stations, AMissingTurretFileStopsStartUpOnAPunchingMachine) {
 
 TEST(Stations, ABrokenTurretFileEndsQuietly) {
   ProgramFolder f;
-  MachineSpec spec;
-  spec.Places = {"1, 0, 2, T1, ", ",,,", "2, 0, 2, T2, "};
-  ASSERT_TRUE(Load(f, spec));
+  MachineSetup setup;
+  setup.Places = {"1, 0, 2, T1, ", ",,,", "2, 0, 2, T2, "};
+  ASSERT_TRUE(Load(f, setup));
   EXPECT_EQ(Stations.SortStationList.size(), 2u);
-  spec.Places = {"x, y"};
-  ASSERT_TRUE(Load(f, spec));
+  setup.Places = {"x, y"};
+  ASSERT_TRUE(Load(f, setup));
   ASSERT_EQ(Stations.SortStationList.size(), 2u);
   EXPECT_EQ(Stations.SortStationList[1].StationNumber, 0);
 }

@@ -8,7 +8,7 @@
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
 
-using settingstest::MachineSpec;
+using settingstest::MachineSetup;
 using testsupport::ProgramFolder;
 
 namespace {
@@ -24,9 +24,9 @@ std::vector<std::string> CombinationMaterial(const std::string& thickness, const
 struct MaterialMachine {
   ProgramFolder f;
   explicit MaterialMachine(const std::string& type = "21") {
-    MachineSpec spec;
-    spec.Type = type;
-    settingstest::WriteMachine(f, spec);
+    MachineSetup setup;
+    setup.Type = type;
+    settingstest::WriteMachine(f, setup);
     settingstest::PointConfigAt(f);
     EXPECT_TRUE(LoadMachine(1, ""));
   }

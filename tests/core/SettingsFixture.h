@@ -11,7 +11,7 @@
 
 namespace settingstest {
 
-struct MachineSpec {
+struct MachineSetup {
   std::string Type = "21";
   bool Imperial = false;
   std::string Name = "Test Press";
@@ -19,9 +19,9 @@ struct MachineSpec {
   std::vector<std::string> Places = {"1, 0, 2, T1, ", "2, 0, 2, T2, ", "******"};
 };
 
-inline std::vector<std::string> MachineLines(const MachineSpec& spec) {
+inline std::vector<std::string> MachineLines(const MachineSetup& setup) {
   return {"Test machine",
-          "Machine Type   : " + spec.Type,
+          "Machine Type   : " + setup.Type,
           "Tool Places    : 2",
           "Quadrant       : 1",
           "Start X        : 1.0001",
@@ -50,12 +50,12 @@ inline std::vector<std::string> MachineLines(const MachineSpec& spec) {
 
 // Writes the machine "Test" as machine number 1 and sets the configuration
 // as start-up would before the machine is loaded.
-inline void WriteMachine(const testsupport::ProgramFolder& f, const MachineSpec& spec) {
-  f.Write("prog/Machine.lst", {"1, \"" + spec.Name + "\", Test, Setter, 0", "******"});
-  f.Write("data/Data/Test.msr", {"Measuring System : " + std::string(spec.Imperial ? "Imperial" : "Metric"), "******"});
-  f.Write("data/Data/Test.mch", MachineLines(spec));
-  f.Write("data/Data/Test.stn", spec.Stations);
-  f.Write("data/Data/Test.trt", spec.Places);
+inline void WriteMachine(const testsupport::ProgramFolder& f, const MachineSetup& setup) {
+  f.Write("prog/Machine.lst", {"1, \"" + setup.Name + "\", Test, Setter, 0", "******"});
+  f.Write("data/Data/Test.msr", {"Measuring System : " + std::string(setup.Imperial ? "Imperial" : "Metric"), "******"});
+  f.Write("data/Data/Test.mch", MachineLines(setup));
+  f.Write("data/Data/Test.stn", setup.Stations);
+  f.Write("data/Data/Test.trt", setup.Places);
 }
 
 inline void PointConfigAt(const testsupport::ProgramFolder& f, bool fullSystem = true) {
