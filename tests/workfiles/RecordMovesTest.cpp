@@ -145,10 +145,12 @@ std::vector<core::EntityRecord> GroupDrawing() {
 TEST(MoveRecord, AMultiPartRecordTakesItsMembersWithIt) {
   WorkSession s;
   WriteDrawing(GroupDrawing());
-  WriteBendFile(s.File("DrawMain.b01"), {{2, 1}, {12, 1}});
+  WriteBendFile(s.File("DrawMain.b01"), {{2, 1}, {4, 1}, {9, 1}, {12, 1}});
   MoveRecord(3, 12);  // group 1 before the last punch
   EXPECT_EQ(Values(s), (std::vector<float>{2, 9, 10, 11, 3, 4, 5, 6, 7, 8, 12}));
-  EXPECT_EQ(ReadBendFile(s.File("DrawMain.b01")), (Entries{{2, 1}, {12, 1}}));
+  // The part copy at 4 moves with its group to 7 and the bend line at 9
+  // moves up to 3; the records outside the moved span keep their numbers.
+  EXPECT_EQ(ReadBendFile(s.File("DrawMain.b01")), (Entries{{2, 1}, {7, 1}, {3, 1}, {12, 1}}));
 }
 
 TEST(MoveRecord, AGroupMovedBeforeOneOfItsMembersGoesToTheEnd) {
