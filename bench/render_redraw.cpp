@@ -155,11 +155,12 @@ void FullRedraw(benchmark::State& state) {
   Drawing20k drawing;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
+  const long builds = OutlineCache.Builds;
   for (auto _ : state) RedrawDrawing(0);
   DrawSurfaces.Reset();
   state.counters["entities"] = 20000;
   state.counters["hits"] = static_cast<double>(drawing.hits);
-  state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds) / state.iterations();
+  state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / state.iterations();
 }
 BENCHMARK(FullRedraw)->Unit(benchmark::kMillisecond);
 
