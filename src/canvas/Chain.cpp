@@ -6,6 +6,7 @@
 #include "canvas/CanvasHost.h"
 #include "canvas/ChainForm.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
@@ -91,7 +92,7 @@ std::int32_t RewriteInChainOrder(CanvasWindow window, std::int32_t picked, std::
       markedCount--;
     }
     WriteWindowRecord(window, next, r);
-    pending::DrawEntity(window, next, r, 2);
+    canvasdraw::DrawEntity(window, next, r, 2);
     renumbering.Keep(member, next);
     next++;
   }
@@ -148,7 +149,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
       if (found != 0) break;
     }
     if (found == 0 || Contains(gLastChain, found)) break;
-    pending::DrawEntity(window, found, r, 0);
+    canvasdraw::DrawEntity(window, found, r, 0);
     const PointXY formerStart = r.Points[1];
     if (reverse) {
       if (r.Type == TypeLineProfile) {
@@ -164,7 +165,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     endX = reverse ? formerStart.X : r.Points[3].X;
     endY = reverse ? formerStart.Y : r.Points[3].Y;
     gLastChain.push_back(found);
-    pending::DrawEntity(window, found, r, 2);
+    canvasdraw::DrawEntity(window, found, r, 2);
     HostRefreshCanvas(window);
     current = found;
   }
@@ -182,7 +183,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     if (r.StatusCode >= kChainMark) {
       r.StatusCode = static_cast<std::int16_t>(r.StatusCode - kChainMark);
       WriteWindowRecord(window, i, r);
-      pending::DrawEntity(window, i, r, 1);
+      canvasdraw::DrawEntity(window, i, r, 1);
     }
     if (main && (r.Type == TypeReposition || r.Type == TypeFlipRotate)) PopFlipRotate(i, r);
   }

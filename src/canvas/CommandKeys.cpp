@@ -8,8 +8,10 @@
 #include "canvas/CommandMenus.h"
 #include "canvas/EntityText.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
+#include "render/PendingSeams.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "core/EndPoints.h"
@@ -112,7 +114,7 @@ void StartTransient(std::int16_t code, const char* prompt) {
 void HighlightRecord(std::int32_t n, std::int16_t drawMode) {
   EntityRecord record;
   ClearEntity(record);
-  if (ReadMainRecord(n, record)) pending::DrawEntity(CanvasWindow::Main, n, record, drawMode);
+  if (ReadMainRecord(n, record)) canvasdraw::DrawEntity(CanvasWindow::Main, n, record, drawMode);
 }
 
 // The two candidate arcs of the end-point arc dialog.
@@ -123,7 +125,7 @@ void DrawCandidateArcs() {
   const std::int32_t number = Command.InputMode == 2 ? Command.PickedEntity : Drawing.RecordCount;
   std::vector<std::uint8_t> bytes;
   for (long n = 1; n <= 2; ++n) {
-    if (file.Get(n, bytes)) pending::DrawEntity(CanvasWindow::Main, number, EntityFromBytes(bytes), 2);
+    if (file.Get(n, bytes)) canvasdraw::DrawEntity(CanvasWindow::Main, number, EntityFromBytes(bytes), 2);
   }
   file.Close();
 }
@@ -134,9 +136,9 @@ void ResumeMeasure() {
                                                {View.RubberEndX, View.RubberEndY}};
     for (int k = 0; k < 2; ++k) {
       StepPoint& step = Command.StepPoints[static_cast<std::size_t>(5 + k)];
-      if (step.Set != 0) pending::ShowSnapMarker(5 + k, step.X, step.Y, false);
+      if (step.Set != 0) canvasdraw::ShowSnapMarker(CanvasWindow::Main, 5 + k, step.X, step.Y, false);
       step = {points[k].first, points[k].second, -1};
-      pending::ShowSnapMarker(5 + k, step.X, step.Y, true);
+      canvasdraw::ShowSnapMarker(CanvasWindow::Main, 5 + k, step.X, step.Y, true);
     }
   }
   if (Host.SetRubberLine) {
@@ -210,7 +212,7 @@ void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_
       Park();
       View.StepRedrawMode = 0;
       View.Zoomed = 0;
-      pending::RedrawDrawing(reconnect);
+      canvasdraw::RedrawDrawing(reconnect);
       ResumeCommand();
       break;
     case kKeyF5:
@@ -221,7 +223,7 @@ void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_
       Park();
       ZoomOut(View.ViewExtents, View.ZoomWindow);
       View.Zoomed = -1;
-      pending::RedrawDrawing(reconnect);
+      canvasdraw::RedrawDrawing(reconnect);
       ResumeCommand();
       break;
     case kKeyF7:
@@ -252,7 +254,7 @@ void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::in
       pending::SetToolingSnap(ITool.ToolingSnapSwitch);
     } else {
       View.SnapSwitch = View.SnapSwitch != 0 ? 0 : -1;
-      if (View.SnapSwitch == 0) pending::HideSnapMarkers(CanvasWindow::Main);
+      if (View.SnapSwitch == 0) canvasdraw::HideSnapMarkers(CanvasWindow::Main);
       SetSnap(View.SnapSwitch);
     }
   } else if (keyCode == kKeyF9) {
@@ -270,7 +272,7 @@ void ResumeCommand() {
   Command.CommandStep = Command.SavedCommandStep;
   Command.CommandCode = Command.SavedCommandCode;
   Command.SavedCommandCode = 0;
-  if (Command.PickedEntity >= 2) pending::DrawEntity(CanvasWindow::Main, Command.PickedEntity, Command.PickedCopy, 2);
+  if (Command.PickedEntity >= 2) canvasdraw::DrawEntity(CanvasWindow::Main, Command.PickedEntity, Command.PickedCopy, 2);
 
   const std::int16_t code = Command.CommandCode;
   const double cx = Command.CurrentX, cy = Command.CurrentY;
@@ -338,7 +340,7 @@ void EndInput() {
     EntityRecord record;
     ClearEntity(record);
     if (ReadMainRecord(Command.PathEntity, record)) {
-      pending::DrawEntity(CanvasWindow::Main, Command.PathEntity, record, 2);
+      canvasdraw::DrawEntity(CanvasWindow::Main, Command.PathEntity, record, 2);
       HostSetText("PathForm", "Cycription", EntityText(record));
     }
     HostShowModeless("PathForm");

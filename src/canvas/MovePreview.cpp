@@ -6,6 +6,7 @@
 
 #include "canvas/CanvasHost.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
@@ -51,12 +52,12 @@ void DrawMarkedToBuffer(CanvasWindow window, std::int32_t recordCount) {
   for (std::int32_t i = 2; i <= recordCount; ++i) {
     if (!ReadWindowRecord(window, i, record)) continue;
     if (record.Type == TypeReposition || record.Type == TypeFlipRotate) {
-      if (record.MarkFlag != 0) pending::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
+      if (record.MarkFlag != 0) canvasdraw::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
       if (window == CanvasWindow::Main) StepSheetScan(i, record);
     } else if (record.Type == TypeMove) {
       continue;  // moves never appear in the preview
     } else if (record.MarkFlag != 0) {
-      pending::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
+      canvasdraw::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
     }
   }
   if (recordCount > 1 && b.Refresh) b.Refresh();

@@ -3,13 +3,12 @@
 // then provides the entry point and the seam here is removed.
 #include "canvas/PendingSeams.h"
 
+#include "canvas/RenderCalls.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "render/DrawEntity.h"
-#include "render/SheetFurniture.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;
@@ -18,30 +17,28 @@ namespace pending {
 
 SeamHooks Hooks;
 
-// Entity rendering: the renderer draws; a test hook sees the call instead.
+// Entity rendering: through to the renderer.
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record, std::int16_t drawMode) {
   if (Hooks.DrawEntity) {
     Hooks.DrawEntity(window, recordNumber, record, drawMode);
     return;
   }
-  ::DrawEntity(window, recordNumber, record, drawMode);
+  canvasdraw::DrawEntity(window, recordNumber, record, drawMode);
 }
 void RedrawDrawing(std::int16_t reconnectMoves) {
   if (Hooks.RedrawDrawing) {
     Hooks.RedrawDrawing(reconnectMoves);
     return;
   }
-  ::RedrawDrawing(reconnectMoves);
+  canvasdraw::RedrawDrawing(reconnectMoves);
 }
-void DrawLimits(double repositionOffset, bool shown) { ::DrawLimits(repositionOffset, shown ? -1 : 0); }
-void DrawClamps(std::int16_t clamp, double repositionOffset, bool shown) {
-  ::DrawClamps(clamp, repositionOffset, shown ? -1 : 0);
-}
-void DrawSheet() { ::DrawSheet(CanvasWindow::Main); }
+void DrawLimits(double offset, bool shown) { canvasdraw::DrawLimits(offset, shown); }
+void DrawClamps(std::int16_t clamp, double offset, bool shown) { canvasdraw::DrawClamps(clamp, offset, shown); }
+void DrawSheet() { canvasdraw::DrawSheet(CanvasWindow::Main); }
 void ShowSnapMarker(int index, double x, double y, bool shown) {
-  ::ShowSnapMarker(CanvasWindow::Main, index, x, y, shown ? -1 : 0);
+  canvasdraw::ShowSnapMarker(CanvasWindow::Main, index, x, y, shown);
 }
-void HideSnapMarkers(CanvasWindow window) { ::HideSnapMarkers(window); }
+void HideSnapMarkers(CanvasWindow window) { canvasdraw::HideSnapMarkers(window); }
 
 // Shape library (a later issue): no path, so a "U" tooling lists no settings.
 std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, const std::string& level1,
@@ -65,7 +62,6 @@ void DeleteBendAssociationFile(std::int16_t bendNumber) {
 void SetToolingSnap(std::int16_t on) { ITool.ToolingSnapSwitch = on; }
 void RedrawToolingCanvas() {}
 void DisableToolingMenus() {}
-void ShowToolingStatus(const std::string&, double, double) {}
 void ResumeToolingDialog(std::int16_t) {}
 
 }  // namespace pending

@@ -19,7 +19,9 @@ using core::EntityRecord;
 
 namespace pending {
 
-// Entity rendering.
+// Entity rendering: the renderer has landed, and these now reach it
+// (canvas/RenderCalls.h); they stay for the callers written against them,
+// and their hooks below still let a test see the calls instead.
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record, std::int16_t drawMode);
 void RedrawDrawing(std::int16_t reconnectMoves);
 void DrawLimits(double repositionOffset, bool shown);
@@ -36,12 +38,11 @@ std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, cons
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
 // The associative tooling window (a later issue): its snap switch and check
-// marks, its canvas redraw, its menus, its status line, and bringing back
+// marks, its canvas redraw, its menus, and bringing back
 // the prompt and dialog of its resumed command.
 void SetToolingSnap(std::int16_t on);
 void RedrawToolingCanvas();
 void DisableToolingMenus();
-void ShowToolingStatus(const std::string& text, double x, double y);
 void ResumeToolingDialog(std::int16_t commandCode);
 
 // Hooks through which a test (or a subsystem landing in steps) sees the

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasHost.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
@@ -32,8 +33,8 @@ void TakeEndOfLastRecord() {
 
 void RedrawLimitsAndClamps() {
   ScanSheetTo(Drawing.RecordCount);
-  pending::DrawLimits(SheetScan.RepositionOffset, true);
-  pending::DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
+  canvasdraw::DrawLimits(SheetScan.RepositionOffset, true);
+  canvasdraw::DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
 }
 
 void FinishStep() {
@@ -64,14 +65,14 @@ void StepBackLastEntity() {
   // A bend line keeps its association file while it can be brought back;
   // any other record leaves the bend lines it was attached to.
   if (record.Type != TypeBendLine) RemoveBendAssociation(n);
-  pending::DrawEntity(CanvasWindow::Main, n, record, 0);
+  canvasdraw::DrawEntity(CanvasWindow::Main, n, record, 0);
   Drawing.RecordCount--;
   if (record.Type == TypeFlipRotate) {
-    pending::RedrawDrawing(-1);
+    canvasdraw::RedrawDrawing(-1);
   } else {
     if (record.Type == TypeReposition) RedrawLimitsAndClamps();
     TakeEndOfLastRecord();
-    pending::DrawSheet();
+    canvasdraw::DrawSheet(CanvasWindow::Main);
   }
   FinishStep();
 }
@@ -89,10 +90,10 @@ void RestoreNextEntity() {
   ClearEntity(record);
   ReadMainRecord(n, record);
   if (record.Type == TypeFlipRotate) {
-    pending::RedrawDrawing(-1);
+    canvasdraw::RedrawDrawing(-1);
   } else {
     if (record.Type == TypeMove) ReconnectMove(n, record);
-    pending::DrawEntity(CanvasWindow::Main, n, record, 1);
+    canvasdraw::DrawEntity(CanvasWindow::Main, n, record, 1);
     if (record.Type == TypeReposition) RedrawLimitsAndClamps();
     double x = 0.0, y = 0.0;
     core::GetEntityEndPoint(record, x, y, 3);
@@ -125,7 +126,7 @@ void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
     if (record.MarkFlag != 0) {
       record.MarkFlag = 0;
       WriteWindowRecord(window, i, record);
-      if (redraw != 0) pending::DrawEntity(window, i, record, 1);
+      if (redraw != 0) canvasdraw::DrawEntity(window, i, record, 1);
     }
     if (main && (record.Type == TypeReposition || record.Type == TypeFlipRotate)) PopFlipRotate(i, record);
   }

@@ -6,6 +6,7 @@
 #include "canvas/ChainForm.h"
 #include "canvas/EntityText.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
@@ -58,10 +59,10 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   WorkFiles.Main.Flush();
 
   pending::Hooks = pending::SeamHooks{};
-  pending::Hooks.DrawEntity = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
+  canvasdraw::Tap.DrawEntity = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     draws.push_back({w, n, m, r});
   };
-  pending::Hooks.RedrawDrawing = [this](std::int16_t flag) { redraws.push_back(flag); };
+  canvasdraw::Tap.RedrawDrawing = [this](std::int16_t flag) { redraws.push_back(flag); };
   Host = CanvasHost{};
   Host.ShowModeless = [this](const std::string& f) { shown.push_back(f); };
   Host.ShowModal = [this](const std::string& f) { modal.push_back(f); };
@@ -99,6 +100,7 @@ CanvasSession::~CanvasSession() {
   WorkFiles.ITool.Close();
   Host = CanvasHost{};
   pending::Hooks = pending::SeamHooks{};
+  canvasdraw::Tap = canvasdraw::RenderTap{};
   UndoHooks = UndoHookSet{};
   SetSettingsNameSource(nullptr);
 }

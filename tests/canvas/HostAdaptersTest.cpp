@@ -7,6 +7,7 @@
 #include "canvas/HostAdapters.h"
 #include "canvas/MovePreview.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
@@ -116,7 +117,7 @@ TEST(HostAdapters, MovePreviewPaintsTheBufferExclusiveOr) {
   core::EntityRecord p = canvastest::Punch(20, 20);
   p.MarkFlag = -1;
   s.Add(p);
-  pending::Hooks.DrawEntity = [](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t) {
+  canvasdraw::Tap.DrawEntity = [](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t) {
     ASSERT_EQ(w, CanvasWindow::PreviewBuffer);
     PreviewBuffer().FilledBox(r.Points[4].X - 5, r.Points[4].Y - 5, r.Points[4].X + 5, r.Points[4].Y + 5,
                               platform::RgbColour(255, 255, 255));

@@ -6,6 +6,7 @@
 #include "canvas/CanvasHost.h"
 #include "canvas/MovePreview.h"
 #include "canvas/PendingSeams.h"
+#include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -128,7 +129,7 @@ TEST_F(Preview, BufferHoldsTheMarkedEntitiesInTheirFrames) {
   move.MarkFlag = -1;
   s.Add(move);                    // 5: marked move
   s.Add(Punch(1, 1));             // 6: unmarked
-  pending::Hooks.DrawEntity = [&](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t mode) {
+  canvasdraw::Tap.DrawEntity = [&](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t mode) {
     EXPECT_EQ(w, CanvasWindow::PreviewBuffer);
     EXPECT_EQ(mode, 3);
     EXPECT_EQ(View.BufferRenderActive, -1);
