@@ -11,7 +11,6 @@
 #include "canvas/RenderCalls.h"
 #include "canvas/SheetTransform.h"
 #include "canvas/StatusBar.h"
-#include "render/PendingSeams.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "core/EndPoints.h"

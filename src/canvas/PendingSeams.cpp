@@ -62,6 +62,7 @@ void DeleteBendAssociationFile(std::int16_t bendNumber) {
 void SetToolingSnap(std::int16_t on) { ITool.ToolingSnapSwitch = on; }
 void RedrawToolingCanvas() {}
 void DisableToolingMenus() {}
+void ShowToolingStatus(const std::string&, double, double) {}
 void ResumeToolingDialog(std::int16_t) {}
 
 }  // namespace pending

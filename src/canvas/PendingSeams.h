@@ -38,11 +38,13 @@ std::string ShapeLibraryPath(const EntityRecord& record, std::int16_t mode, cons
 void DeleteBendAssociationFile(std::int16_t bendNumber);
 
 // The associative tooling window (a later issue): its snap switch and check
-// marks, its canvas redraw, its menus, and bringing back
+// marks, its canvas redraw, its menus, its status line, and bringing back
 // the prompt and dialog of its resumed command.
 void SetToolingSnap(std::int16_t on);
 void RedrawToolingCanvas();
 void DisableToolingMenus();
+// Its status line with a point (no datum).
+void ShowToolingStatus(const std::string& text, double x, double y);
 void ResumeToolingDialog(std::int16_t commandCode);
 
 // Hooks through which a test (or a subsystem landing in steps) sees the
