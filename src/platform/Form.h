@@ -184,6 +184,8 @@ class Form : public Container {
   bool Unload();
 
   // Modeless show; with an owner the form floats over the owner's window.
+  // Show (and ShowModal) let pending events run, so that Load, Resize and
+  // Activate have run when the form is up.
   void Show(Form* owner = nullptr);
   // Modal show: returns only when the form is hidden or unloaded; other
   // windows take no input meanwhile. Without an owner it stands over the
