@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Bytes.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -10,26 +11,9 @@ namespace workfiles {
 
 namespace {
 
-std::int32_t GetInt32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::int16_t GetInt16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(p[0] | p[1] << 8);
-}
-
 void PutEntry(std::uint8_t* p, const BendLinkEntry& e) {
-  const auto n = static_cast<std::uint32_t>(e.RecordNumber);
-  p[0] = n & 0xFF;
-  p[1] = (n >> 8) & 0xFF;
-  p[2] = (n >> 16) & 0xFF;
-  p[3] = (n >> 24) & 0xFF;
-  const auto f = static_cast<std::uint16_t>(e.Flag);
-  p[4] = f & 0xFF;
-  p[5] = (f >> 8) & 0xFF;
+  core::PutInt32LE(p, e.RecordNumber);
+  core::PutInt16LE(p + 4, e.Flag);
 }
 
 // The pass gathered from the per-record protocol calls.
@@ -51,7 +35,7 @@ std::vector<BendLinkEntry> ReadBendLinks(const std::string& path) {
     entries.reserve(count);
     for (long i = 0; i < count; ++i) {
       const std::uint8_t* p = bytes.data() + i * kBendLinkEntryBytes;
-      entries.push_back({GetInt32(p), GetInt16(p + 4)});
+      entries.push_back({core::GetInt32LE(p), core::GetInt16LE(p + 4)});
     }
   }
   return entries;
