@@ -7,6 +7,18 @@
 
 using namespace core;
 
+namespace {
+
+// The bytes of one record; a short record (the end of a cut file) is padded
+// with zeros to the full length, so its missing fields read as zero.
+std::vector<std::uint8_t> PaddedRecord(const std::vector<std::uint8_t>& bytes, std::size_t length) {
+  std::vector<std::uint8_t> full(length, 0);
+  for (std::size_t i = 0; i < bytes.size() && i < length; ++i) full[i] = bytes[i];
+  return full;
+}
+
+}  // namespace
+
 void ReadToolRecord(const std::uint8_t* b, ToolRecord& r) {
   r.Letter = GetFixedTextLE(b + 0, 1);
   r.ToolName = GetFixedTextLE(b + 1, 18);
@@ -34,10 +46,8 @@ void WriteToolRecord(const ToolRecord& r, std::uint8_t* b) {
 }
 
 ToolRecord ToolRecordFromBytes(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> full(kToolRecordBytes, 0);
-  for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
   ToolRecord r;
-  ReadToolRecord(full.data(), r);
+  ReadToolRecord(PaddedRecord(bytes, kToolRecordBytes).data(), r);
   return r;
 }
 
@@ -70,10 +80,8 @@ void WriteLibraryDefault(const LibraryDefaultRecord& r, std::uint8_t* b) {
 }
 
 LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> full(kLibraryDefaultRecordBytes, 0);
-  for (std::size_t i = 0; i < bytes.size() && i < full.size(); ++i) full[i] = bytes[i];
   LibraryDefaultRecord r;
-  ReadLibraryDefault(full.data(), r);
+  ReadLibraryDefault(PaddedRecord(bytes, kLibraryDefaultRecordBytes).data(), r);
   return r;
 }
 
