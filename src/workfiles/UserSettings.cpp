@@ -51,6 +51,21 @@ void WriteIntegerFile(const std::string& path, const std::vector<std::vector<std
   platform::WriteLines(path, lines);
 }
 
+// A settings file of two flags: read into a and b when it exists (a file
+// that cannot be read as two integers leaves the defaults in a and b), or
+// written from those defaults when it is missing.
+void ReadTwoFlags(const std::string& path, std::int16_t& a, std::int16_t& b) {
+  if (platform::FileExists(path)) {
+    std::vector<long> v;
+    if (ReadIntegers(path, 2, v)) {
+      a = Flag(v[0]);
+      b = Flag(v[1]);
+    }
+  } else {
+    WriteIntegerFile(path, {{a, b}});
+  }
+}
+
 // The value of line n (from 1) of the drawing defaults, upper-cased; false
 // when the file has no such line.
 bool DefaultsValue(const std::vector<std::string>& lines, std::size_t n, std::string& value) {
@@ -69,17 +84,7 @@ void TickShowItems() {
 void ReadBitmapSettings() {
   View.BitmapOption1 = 0;
   View.BitmapPreviewOn = 0;
-  const std::string path = ProgramFile("Drwbmp.cfg");
-  if (platform::FileExists(path)) {
-    // A malformed file counts as missing: the defaults stay.
-    std::vector<long> v;
-    if (ReadIntegers(path, 2, v)) {
-      View.BitmapOption1 = Flag(v[0]);
-      View.BitmapPreviewOn = Flag(v[1]);
-    }
-  } else {
-    WriteIntegerFile(path, {{View.BitmapOption1, View.BitmapPreviewOn}});
-  }
+  ReadTwoFlags(ProgramFile("Drwbmp.cfg"), View.BitmapOption1, View.BitmapPreviewOn);
 }
 
 void ReadSnapSettings() {
@@ -134,32 +139,14 @@ void ReadShowSettings() {
 void ReadBendOptions() {
   View.BendOptions[1] = -1;
   View.BendOptions[2] = 0;
-  const std::string path = MachineFile("bnd");
-  if (platform::FileExists(path)) {
-    std::vector<long> v;
-    if (ReadIntegers(path, 2, v)) {
-      View.BendOptions[1] = Flag(v[0]);
-      View.BendOptions[2] = Flag(v[1]);
-    }
-  } else {
-    WriteIntegerFile(path, {{View.BendOptions[1], View.BendOptions[2]}});
-  }
+  ReadTwoFlags(MachineFile("bnd"), View.BendOptions[1], View.BendOptions[2]);
   HostChecked("BenshItem(1)", View.BendOptions[1] != 0);
 }
 
 void ReadToolingOptions() {
   View.UseAssociativeTooling = 0;
   View.ApplyLatestToolingAutomatically = 0;
-  const std::string path = MachineFile("ast");
-  if (platform::FileExists(path)) {
-    std::vector<long> v;
-    if (ReadIntegers(path, 2, v)) {
-      View.UseAssociativeTooling = Flag(v[0]);
-      View.ApplyLatestToolingAutomatically = Flag(v[1]);
-    }
-  } else {
-    WriteIntegerFile(path, {{0, 0}});
-  }
+  ReadTwoFlags(MachineFile("ast"), View.UseAssociativeTooling, View.ApplyLatestToolingAutomatically);
   HostChecked("IToolingItem(0)", View.UseAssociativeTooling != 0);
   HostChecked("IToolingItem(1)", View.ApplyLatestToolingAutomatically != 0);
 }
