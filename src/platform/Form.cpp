@@ -42,6 +42,7 @@ struct FormData {
   bool loaded = false;
   bool active = false;
   bool keyPreview = false;
+  bool tabKeys = false;
   bool resizable = false;
   bool unloading = false;
   bool closingByCode = false;
@@ -384,7 +385,12 @@ bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* eve
   const bool preview = control == nullptr || d.keyPreview;
   const int shift = ShiftState(event->modifiers());
   int code = KeyCode(*event);
-  if (code == KeyTab) return false;  // Tab moves the focus
+  // Tab moves the focus, unless the form's key preview takes it first.
+  if (code == KeyTab) {
+    if (!(preview && d.tabKeys && form.KeyDown)) return false;
+    form.KeyDown(code, shift);
+    return code == 0;
+  }
   if (code) {
     if (preview && form.KeyDown) {
       form.KeyDown(code, shift);
@@ -844,6 +850,8 @@ void Form::SetEnabled(bool enabled) { data_->window->setEnabled(enabled); }
 
 bool Form::KeyPreview() const { return data_->keyPreview; }
 void Form::SetKeyPreview(bool preview) { data_->keyPreview = preview; }
+bool Form::TabKeys() const { return data_->tabKeys; }
+void Form::SetTabKeys(bool tabKeys) { data_->tabKeys = tabKeys; }
 
 CommandButton* Form::DefaultButton() const { return data_->defaultButton; }
 void Form::SetDefaultButton(CommandButton* button) { data_->defaultButton = button; }

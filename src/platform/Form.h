@@ -226,6 +226,10 @@ class Form : public Container {
   // keeps it from the control.
   bool KeyPreview() const;
   void SetKeyPreview(bool preview);
+  // With TabKeys and KeyPreview set, Tab reaches the form's KeyDown first;
+  // it moves the focus only when KeyDown leaves the key as it was.
+  bool TabKeys() const;
+  void SetTabKeys(bool tabKeys);
 
   // The buttons that Enter and Esc press (see CommandButton::SetDefault and
   // SetCancel); nullptr for none.

@@ -55,7 +55,9 @@ void EscapeKey() {
 void PlainKey(int& keyCode) {
   switch (keyCode) {
     case platform::KeyTab:
+      // The key chooses the panel; it never moves the focus in this window.
       if (Command.CommandCode == 0) ToggleQuickButtons();
+      keyCode = 0;
       return;
     case kKeyPause:
       if (Command.ApplyFlag != 0) {

@@ -268,6 +268,7 @@ void BuildControls() {
   f.SetResizable(true);
   f.SetClientSize(kDesignWidth, kDesignHeight);
   f.SetKeyPreview(true);
+  f.SetTabKeys(true);
 
   w.draw = &f.Add<platform::Canvas>("Draw");
   w.draw->Move(0, 0, 8000, kDesignHeight - kStatusHeight);
