@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CamFixture.h"
+#include "core/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+struct ItemRow {
+  const char* Item;
+  int Index;
+  int Entities;        // lines in the drawing
+  bool Marked;         // the lines marked
+  bool Clamps;         // clamp 1 set in the header
+  const char* Opens;   // the entry point reached, "" none
+  const char* Message; // the warning shown, "" none
+  int Beeps;           // beeps without a message
+};
+
+const ItemRow kItems[] = {
+    {"FileItem", 1, 0, false, false, "LoadForm", "", 0},
+    {"FileItem", 2, 0, false, false, "SaveForm", "", 0},
+    {"DXFItem", 1, 0, false, false, "ImportForm", "", 0},
+    {"DXFItem", 2, 0, false, false, "ExportForm", "", 0},
+    {"SpecialToolItem", 1, 0, false, false, "SaveForm", "", 0},
+    {"SheetItem", 1, 0, false, false, "SheetForm", "", 0},
+    {"SheetItem", 2, 0, false, false, "OffsetForm", "", 0},
+    {"BendItem", -1, 0, false, false, "BendForm", "", 0},
+    {"MoveItem", 2, 0, false, false, "PMoveForm", "", 0},
+    {"PunchItem", 1, 0, false, false, "CPunchForm", "", 0},
+    {"LinePatternItem", 2, 0, false, false, "PLnPtnForm", "", 0},
+    {"GridPatternItem", -1, 0, false, false, "GridPtnForm", "", 0},
+    {"ArcPatternItem", -1, 0, false, false, "PArcPtnForm", "", 0},
+    {"LineProfileItem", 1, 0, false, false, "CLineForm", "", 0},
+    {"ArcProfileItem", 3, 0, false, false, "TPArcForm", "", 0},
+    {"ShapeItem", 5, 0, false, false, "RadRectForm", "", 0},
+    {"ShapeItem", 7, 0, false, false, "CustShpForm", "", 0},
+    {"ClampsItem", -1, 0, false, false, "ClampsForm", "", 0},
+    {"MachineItem", 1, 0, false, false, "StopForm", "", 0},
+    {"MachineItem", 3, 0, false, false, "DwellForm", "", 0},
+    {"TransformItem", 2, 1, true, false, "RunTransformCommand", "", 0},
+    {"TReverseXYItem", 2, 1, true, false, "ReverseMarkedEntities", "", 0},
+    {"TransSplitItem", 4, 1, true, false, "RunTransformCommand", "", 0},
+    {"ToolingItem", 0, 1, true, false, "RunToolingCommand", "", 0},
+    {"DefineShapeItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
+    {"DefineShapeItem", -1, 1, true, false, "ShapeManualForm", "", 0},
+    {"MicroTagsItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
+    {"MachFunctionItem", -1, 1, true, false, "MachFuncForm", "", 0},
+    {"DoubleHitsItem", -1, 1, true, false, "RemoveDoubleHits", "", 0},
+    {"MarkItem", 2, 0, false, false, "", "There Are No Entities To Be Marked\nFor Transformation !", 0},
+    {"MarkItem", 3, 1, true, false, "", "All Entities Are Already Marked\nFor Transformation !", 0},
+    {"MarkItem", 2, 1, false, false, "EntityMark", "", 0},
+    {"UnmarkItem", 3, 1, false, false, "", "All Entities Are Already Unmarked !", 0},
+    {"UnmarkItem", 4, 0, false, false, "", "There Are No Entities To Be Unmarked !", 0},
+    {"PathItem", -1, 0, false, false, "", "", 1},
+    {"PathItem", -1, 1, false, false, "PathForm", "", 0},
+    {"FindShapesItem", -1, 0, false, false, "FindShapes", "", 0},
+    {"CreatePatternItem", 2, 0, false, false, "CreateCycleForm", "", 0},
+    {"TrimItem", -1, 0, false, false, "", "", 1},
+    {"TrimItem", -1, 1, false, false, "TrimForm", "", 0},
+    {"CornerItem", 1, 1, false, false, "", "", 1},
+    {"CornerItem", 2, 2, false, false, "CornerForm", "", 0},
+    {"SortToolsItem", -1, 0, false, false, "", "", 1},
+    {"SortToolsItem", -1, 1, false, false, "SortForm", "", 0},
+    {"ReorderItem", -1, 1, false, false, "ReorderForm", "", 0},
+    {"ModBendItem", 1, 1, false, false, "", "There are No Active Bends in the Current Job !", 0},
+    {"MultipartItem", -1, 1, false, false, "", "Part Must be Saved !", 0},
+    {"MultipartItem", -1, 1, false, true, "", "Part Must Be Without Clamps\nTo Be Multi-Parted !", 0},
+    {"MultipartItem", -1, 0, false, false, "PartForm", "", 0},
+    {"AddPartItem", -1, 0, false, false, "PartForm", "", 0},
+    {"TurretItem", 2, 0, false, false, "TurretView", "", 0},
+    {"RefitSheetItem", -1, 1, false, true, "", "Job Must Be Without Clamps\nFor The Sheet To Be Refitted !", 0},
+    {"RotateSheetItem", 1, 1, false, true, "", "Job Must Be Without Clamps\nFor The Sheet To Be Rotated !", 0},
+    {"FlipSheetItem", 2, 1, false, true, "", "Job Must Be Without Clamps\nFor The Sheet To Be Flipped !", 0},
+    {"FlipSheetItem", 3, 1, false, true, "", "Job Must Be Without Clamps\nFor The Sheet To Be Rotated !", 0},
+};
+
+}  // namespace
+
+TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
+  for (const ItemRow& row : kItems) {
+    SCOPED_TRACE(std::string(row.Item) + "(" + std::to_string(row.Index) + ")");
+    Drawing.RecordCount = 1;
+    Drawing.DrawingSaved = -1;
+    Drawing.JobPath.clear();
+    Command.MarkedCount = 0;
+    Command.CommandCode = 0;
+    core::EntityRecord header = Record(1);
+    header.Params[7] = row.Clamps ? 150.0f : 0.0f;
+    Put(1, header);
+    for (int i = 0; i < row.Entities; ++i) {
+      core::EntityRecord line = camtest::Line(0, 10.0f * i, 100, 10.0f * i);
+      line.MarkFlag = static_cast<std::int16_t>(row.Marked ? -1 : 0);
+      Add(line);
+      if (row.Marked) ++Command.MarkedCount;
+    }
+    if (row.Entities > 0) Drawing.DrawingSaved = 0;
+    EnableMenus();
+    pending.clear();
+    dialogs.messages.clear();
+    const int beeps = dialogs.beeps;
+
+    ASSERT_TRUE(Choose(row.Item, row.Index));
+
+    if (row.Opens[0] != '\0') {
+      EXPECT_EQ(pending, std::vector<std::string>{row.Opens});
+    } else {
+      EXPECT_TRUE(pending.empty());
+    }
+    if (row.Message[0] != '\0') {
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, row.Message);
+      EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty());
+      if (row.Opens[0] == '\0') EXPECT_EQ(dialogs.beeps - beeps, row.Beeps);
+    }
+    // Whatever happened, the window is usable again.
+    EXPECT_EQ(Command.CommandCode, 0);
+    EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
+}
+
+TEST_F(CamFixture, NewDrawingAsksBeforeClearingAnUnsavedDrawing) {
+  Add(camtest::Line(0, 0, 100, 0));
+  Drawing.DrawingSaved = 0;
+  dialogs.answers = {platform::AnswerCancel};
+  ASSERT_TRUE(Choose("ClearItem"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?"});
+  EXPECT_EQ(Drawing.RecordCount, 2);
+  dialogs.answers = {platform::AnswerNo};
+  ASSERT_TRUE(Choose("ClearItem"));
+  EXPECT_EQ(Drawing.RecordCount, 1);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
+  // Empty now: no question at all.
+  dialogs.messages.clear();
+  ASSERT_TRUE(Choose("ClearItem"));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CamFixture, OptionsItemsToggleTheirSettingsAndCheckMarks) {
+  const std::int16_t snap = View.SnapSwitch;
+  ASSERT_TRUE(Choose("SnapItem"));
+  EXPECT_EQ(View.SnapSwitch, snap != 0 ? 0 : -1);
+  EXPECT_EQ(CamMenu("SnapItem")->Checked(), View.SnapSwitch != 0);
+  ASSERT_TRUE(Choose("ShowItem", 1));
+  EXPECT_EQ(CamMenu("ShowItem", 1)->Checked(), View.ShowOptions[1] != 0);
+  ASSERT_TRUE(Choose("CoordSysItem", 2));
+  EXPECT_EQ(Machine.InchUnits, -1);
+  EXPECT_TRUE(CamMenu("CoordSysItem", 2)->Checked());
+  EXPECT_FALSE(CamMenu("CoordSysItem", 1)->Checked());
+  ASSERT_TRUE(Choose("IToolingItem", 0));
+  EXPECT_EQ(View.UseAssociativeTooling, -1);
+  EXPECT_TRUE(CamMenu("IToolingItem", 0)->Checked());
+}
+
+TEST_F(CamFixture, ZoomOutWidensTheOrderedViewAboutItsCentre) {
+  View.ViewExtents = {400.0f, 300.0f, 100.0f, 100.0f};
+  ZoomOutView();
+  EXPECT_EQ(View.Zoomed, -1);
+  EXPECT_FLOAT_EQ(View.ZoomWindow[0].X, 25.0f);
+  EXPECT_FLOAT_EQ(View.ZoomWindow[0].Y, 50.0f);
+  EXPECT_FLOAT_EQ(View.ZoomWindow[1].X, 475.0f);
+  EXPECT_FLOAT_EQ(View.ZoomWindow[1].Y, 350.0f);
+}
