@@ -58,6 +58,10 @@ core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t sid
   r.Name = "Line Profile";
   r.Points[1] = {x1, y1};
   r.Points[3] = {x2, y2};
+  double length = 0.0, angle = 0.0;
+  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
   r.CompSide = side;
   core::UpdateEntity(r);
   return r;

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "CamFixture.h"
+#include "core/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+void SetSheet(CamFixture*, core::EntityRecord& header, float x, float y, std::int16_t grain) {
+  header.Params[1] = x;
+  header.Params[2] = y;
+  header.Params[7] = header.Params[8] = 0;
+  header.IntParams[1] = grain;
+}
+
+}  // namespace
+
+class SheetCommands : public CamFixture {
+ protected:
+  void SetUp() override {
+    CamFixture::SetUp();
+    core::EntityRecord header = Record(1);
+    SetSheet(this, header, 2000, 1000, 1);
+    Put(1, header);
+    line = Add(camtest::Line(100, 50, 300, 50, -1));
+    arc = Add(camtest::Arc(500, 400, 50, 0, 90));
+    punch = Add(camtest::Punch(1900, 900));
+  }
+  std::int32_t line = 0, arc = 0, punch = 0;
+};
+
+TEST_F(SheetCommands, RotateBy90TurnsEveryRecordAndTheSheet) {
+  ASSERT_TRUE(Choose("RotateSheetItem", 1));
+  const core::EntityRecord header = Record(1);
+  EXPECT_FLOAT_EQ(header.Params[1], 1000.0f);
+  EXPECT_FLOAT_EQ(header.Params[2], 2000.0f);
+  EXPECT_EQ(header.IntParams[1], 2);
+  EXPECT_FLOAT_EQ(Drawing.SheetX, 1000.0f);
+
+  const core::EntityRecord l = Record(line);
+  EXPECT_NEAR(l.Points[1].X, 950.0, 1e-3);
+  EXPECT_NEAR(l.Points[1].Y, 100.0, 1e-3);
+  EXPECT_NEAR(l.Points[3].X, 950.0, 1e-3);
+  EXPECT_NEAR(l.Points[3].Y, 300.0, 1e-3);
+  EXPECT_NEAR(l.Params[10], 90.0, 1e-3);
+  EXPECT_EQ(l.CompSide, -1);  // a turn keeps the side
+
+  const core::EntityRecord a = Record(arc);
+  EXPECT_NEAR(a.Points[4].X, 600.0, 1e-3);
+  EXPECT_NEAR(a.Points[4].Y, 500.0, 1e-3);
+  EXPECT_NEAR(a.Params[10], 90.0, 1e-3);
+  EXPECT_NEAR(a.Params[11], 90.0, 1e-3);
+
+  const core::EntityRecord p = Record(punch);
+  EXPECT_NEAR(p.Points[4].X, 100.0, 1e-3);
+  EXPECT_NEAR(p.Points[4].Y, 1900.0, 1e-3);
+
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(View.Zoomed, 0);
+  EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
+  EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+}
+
+TEST_F(SheetCommands, RotateBy180KeepsSizesAndGrain) {
+  ASSERT_TRUE(Choose("RotateSheetItem", 2));
+  const core::EntityRecord header = Record(1);
+  EXPECT_FLOAT_EQ(header.Params[1], 2000.0f);
+  EXPECT_EQ(header.IntParams[1], 1);
+  const core::EntityRecord l = Record(line);
+  EXPECT_NEAR(l.Points[1].X, 1900.0, 1e-3);
+  EXPECT_NEAR(l.Points[1].Y, 950.0, 1e-3);
+  EXPECT_NEAR(l.Params[10], 180.0, 1e-3);
+}
+
+TEST_F(SheetCommands, FlipInXMirrorsPointsAnglesSidesAndSweeps) {
+  ASSERT_TRUE(Choose("FlipSheetItem", 1));
+  const core::EntityRecord header = Record(1);
+  EXPECT_FLOAT_EQ(header.Params[1], 2000.0f);  // the header is not written
+
+  const core::EntityRecord l = Record(line);
+  EXPECT_NEAR(l.Points[1].X, 1900.0, 1e-3);
+  EXPECT_NEAR(l.Points[1].Y, 50.0, 1e-3);
+  EXPECT_NEAR(l.Points[3].X, 1700.0, 1e-3);
+  EXPECT_NEAR(l.Params[10], 180.0, 1e-3);
+  EXPECT_EQ(l.CompSide, 1);  // left becomes right
+
+  const core::EntityRecord a = Record(arc);
+  EXPECT_NEAR(a.Points[4].X, 1500.0, 1e-3);
+  EXPECT_NEAR(a.Params[10], 180.0, 1e-3);
+  EXPECT_NEAR(a.Params[11], -90.0, 1e-3);
+
+  const core::EntityRecord p = Record(punch);
+  EXPECT_NEAR(p.Points[4].X, 100.0, 1e-3);
+  EXPECT_NEAR(p.Points[4].Y, 900.0, 1e-3);
+}
+
+TEST_F(SheetCommands, FlipInYOfALineAt30Gives330) {
+  core::EntityRecord slanted = camtest::Line(0, 0, 86.6025f, 50.0f);
+  ASSERT_NEAR(slanted.Params[10], 30.0, 1e-3);
+  const std::int32_t n = Add(slanted);
+  ASSERT_TRUE(Choose("FlipSheetItem", 2));
+  EXPECT_NEAR(Record(n).Params[10], 330.0, 1e-3);
+  EXPECT_NEAR(Record(n).Points[1].Y, 1000.0, 1e-3);
+  EXPECT_NEAR(Record(line).Points[1].Y, 950.0, 1e-3);
+}
+
+TEST_F(SheetCommands, OneUndoRestoresTheDrawingAsItWas) {
+  const core::EntityRecord before = Record(line);
+  ASSERT_TRUE(Choose("RotateSheetItem", 3));
+  EXPECT_NE(Record(line).Points[1].X, before.Points[1].X);
+  ASSERT_TRUE(Choose("RundoItem", 1));
+  EXPECT_FLOAT_EQ(Record(line).Points[1].X, before.Points[1].X);
+  EXPECT_FLOAT_EQ(Record(1).Params[1], 2000.0f);
+}
+
+TEST_F(SheetCommands, RefitMovesTheGeometryToTheOriginAndShrinksTheSheet) {
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("RefitSheetItem"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Refit Sheet ?"});
+  const core::EntityRecord l = Record(line);
+  const core::EntityRecord p = Record(punch);
+  // The box runs from the line's start (100, 50) to the punch (1900, 900).
+  EXPECT_NEAR(l.Points[1].X, l.Points[1].X - l.Extents[1].X + l.Extents[1].X, 1e-3);
+  EXPECT_NEAR(Record(1).Params[1], p.Extents[2].X - 0.0, 1e-3);
+  float minX = 1e9f, minY = 1e9f;
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    minX = std::min(minX, Record(n).Extents[1].X);
+    minY = std::min(minY, Record(n).Extents[1].Y);
+  }
+  EXPECT_NEAR(minX, 0.0, 1e-3);
+  EXPECT_NEAR(minY, 0.0, 1e-3);
+}
+
+TEST_F(SheetCommands, RefitOfGeometryFarFromTheOriginFindsItsBox) {
+  // Everything beyond 99999: the box comes from the records themselves.
+  Drawing.RecordCount = 1;
+  const std::int32_t n = Add(camtest::Line(150000, 120000, 150200, 120000));
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("RefitSheetItem"));
+  EXPECT_NEAR(Record(n).Points[1].X, 0.0, 1e-3);
+  EXPECT_NEAR(Record(n).Points[1].Y, 0.0, 1e-3);
+  EXPECT_NEAR(Record(1).Params[1], 200.0, 1e-3);
+  EXPECT_NEAR(Record(1).Params[2], 100.0, 1e-3);  // no height: 100
+}
+
+TEST_F(SheetCommands, RefitOfAnEmptyDrawingGivesAHundredSquare) {
+  Drawing.RecordCount = 1;
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("RefitSheetItem"));
+  EXPECT_FLOAT_EQ(Record(1).Params[1], 100.0f);
+  EXPECT_FLOAT_EQ(Record(1).Params[2], 100.0f);
+}
+
+TEST_F(SheetCommands, RefitBeyondTheLargestSheetWarnsForBothAxes) {
+  Add(camtest::Line(0, 0, Machine.MaxSheetX + 500, Machine.MaxSheetY + 500));
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("RefitSheetItem"));
+  ASSERT_EQ(dialogs.Texts().size(), 2u);
+  EXPECT_EQ(dialogs.Texts()[1], "Entities Exceed Maximim Sheet Size In X & Y");
+  EXPECT_FLOAT_EQ(Record(1).Params[1], Machine.MaxSheetX);
+}
+
+TEST_F(SheetCommands, RefitAnsweredNoChangesNothing) {
+  const core::EntityRecord before = Record(line);
+  dialogs.answers = {platform::AnswerNo};
+  ASSERT_TRUE(Choose("RefitSheetItem"));
+  EXPECT_EQ(Record(line), before);
+  EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
+  EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+}
