@@ -41,27 +41,8 @@ void ProfileArc(EntityRecord& r) {
   // A tag has no angle on an arc of radius 0: the tags are then not applied
   // (and kept as they are).
   if (R != 0) {
-    const double t1 = r.Params[8];
-    if (t1 != 0) {
-      const double th = TagAngle(t1, R, s);
-      if (std::fabs(t1) > std::fabs(L) && SignOf(th) == SignOf(s)) {
-        r.Params[8] = 0;
-      } else {
-        a += th;
-        s -= th;
-        L -= t1;
-      }
-    }
-    const double t2 = r.Params[9];
-    if (t2 != 0) {
-      const double th = TagAngle(t2, R, s);
-      if (std::fabs(t2) > std::fabs(L) && SignOf(th) == SignOf(s)) {
-        r.Params[9] = 0;
-      } else {
-        s -= th;
-        L -= t2;
-      }
-    }
+    double startShift;
+    ApplyArcTags(r, R, a, s, L, startShift);
     if (L < 0) {
       r.Params[8] = 0;
       r.Params[9] = 0;

@@ -116,28 +116,9 @@ void RecomputeNibbledArc(EntityRecord& r) {
           if (turnsWithArc) i += te / 2;
         }
       }
-      const double t1 = r.Params[8];
-      if (t1 != 0) {
-        const double th = TagAngle(t1, radius, s);
-        if (std::fabs(t1) > std::fabs(L) && SignOf(th) == SignOf(s)) {
-          r.Params[8] = 0;
-        } else {
-          a += th;
-          s -= th;
-          L -= t1;
-          if (turnsWithArc) i += th;
-        }
-      }
-      const double t2 = r.Params[9];
-      if (t2 != 0) {
-        const double th = TagAngle(t2, radius, s);
-        if (std::fabs(t2) > std::fabs(L) && SignOf(th) == SignOf(s)) {
-          r.Params[9] = 0;
-        } else {
-          s -= th;
-          L -= t2;
-        }
-      }
+      double startShift;
+      ApplyArcTags(r, radius, a, s, L, startShift);
+      if (turnsWithArc && startShift != 0) i += startShift;
       if (L < 0) {
         r.EndComp = 0;
         r.Params[8] = 0;

@@ -85,4 +85,30 @@ double TagAngle(double tag, double r, double sweep) {
   return t;
 }
 
+void ApplyArcTags(EntityRecord& r, double radius, double& a, double& s, double& L, double& startShift) {
+  startShift = 0;
+  const double t1 = r.Params[8];
+  if (t1 != 0) {
+    const double th = TagAngle(t1, radius, s);
+    if (std::fabs(t1) > std::fabs(L) && SignOf(th) == SignOf(s)) {
+      r.Params[8] = 0;
+    } else {
+      a += th;
+      s -= th;
+      L -= t1;
+      startShift = th;
+    }
+  }
+  const double t2 = r.Params[9];
+  if (t2 != 0) {
+    const double th = TagAngle(t2, radius, s);
+    if (std::fabs(t2) > std::fabs(L) && SignOf(th) == SignOf(s)) {
+      r.Params[9] = 0;
+    } else {
+      s -= th;
+      L -= t2;
+    }
+  }
+}
+
 }  // namespace core

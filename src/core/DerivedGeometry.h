@@ -69,4 +69,11 @@ int SignOf(double v);
 // r, turned to the direction of the sweep.
 double TagAngle(double tag, double r, double sweep);
 
+// Applies the micro-tags of an arc path of radius r (not 0): the start tag
+// Params(8) moves the start a on by its angle and the end tag Params(9)
+// shortens the sweep s; each shortens the length L by its own length. A tag
+// longer than what is left of the path, turning the way of the sweep, is
+// dropped (set to 0). startShift is the angle by which the start moved.
+void ApplyArcTags(EntityRecord& r, double radius, double& a, double& s, double& L, double& startShift);
+
 }  // namespace core
