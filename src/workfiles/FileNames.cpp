@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/Helpers.h"
 #include "platform/Files.h"
 
 namespace workfiles {
@@ -17,14 +18,6 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const auto cut = path.find_last_of("\\/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string FileExtension(const std::string& name) {
-  const auto dot = name.find_last_of('.');
-  if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot + 1);
-  if (ext.size() > 3 || ext.find_first_of("\\/") != std::string::npos) return "";
-  return ext;
 }
 
 int BendNumberOfExtension(const std::string& extension) {
@@ -53,7 +46,7 @@ std::vector<std::string> BendExtensionsOfStem(const std::string& stem) {
     // not "DrawMain.b03.tmp" nor "DrawMainX.b03".
     if (name.size() <= base.size() + 1) continue;
     const std::string ext = name.substr(base.size() + 1);
-    if (FileExtension(name) != ext) continue;
+    if (core::FileExtension(name) != ext) continue;  // at most three characters
     if (BendNumberOfExtension(ext) > 0) extensions.push_back(ext);
   }
   return extensions;

@@ -14,10 +14,6 @@ namespace workfiles {
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
-// The text after the last dot of a file name when it has at most three
-// characters, else empty ("DrawMain.b03" gives "b03", "a.b100" gives "").
-std::string FileExtension(const std::string& name);
-
 // The bend number of a bend association file extension ("b03" gives 3, "B7"
 // gives 7), or 0 when the extension is not one: it must be "b" or "B"
 // followed by digits giving a number above 0; "bmp" and "b00" are not.

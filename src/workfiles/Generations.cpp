@@ -6,6 +6,8 @@
 
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
+#include "core/Helpers.h"
+#include "core/SettingsText.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 
@@ -17,14 +19,6 @@ constexpr int kScratchGeneration = 0;
 constexpr int kMarkFlagOffset = 100;
 // Records scanned at once when the marks of a copy are cleared.
 constexpr long kScanChunk = 2048;
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // The files of one generation as listed: every name, and which of them are
 // its drawing files (".drw" and, for sets that carry them, bend files).
@@ -39,7 +33,7 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
   std::map<int, GenerationFiles> gens;
   const std::string base = NameOf(set.Prefix);
   for (const auto& name : platform::ListFiles(FolderOf(set.Prefix), base + "*")) {
-    if (name.size() < base.size() + 3 || !SameNoCase(name.substr(0, base.size()), base)) continue;
+    if (name.size() < base.size() + 3 || !SameName(name.substr(0, base.size()), base)) continue;
     const char d1 = name[base.size()], d2 = name[base.size() + 1];
     if (!std::isdigit(static_cast<unsigned char>(d1)) || !std::isdigit(static_cast<unsigned char>(d2)))
       continue;
@@ -49,8 +43,8 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
     g.All.push_back(name);
     if (name.size() <= base.size() + 3) continue;
     const std::string ext = name.substr(base.size() + 3);
-    if (FileExtension(name) != ext) continue;
-    if (SameNoCase(ext, "drw")) {
+    if (core::FileExtension(name) != ext) continue;
+    if (SameName(ext, "drw")) {
       g.HasDrawing = true;
       g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
     } else if (set.BendFiles && BendNumberOfExtension(ext) > 0) {
@@ -171,7 +165,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
     for (const auto& ext : BendExtensionsOfStem(workStem))
       if (!platform::DeleteFile(workStem + "." + ext)) ok = false;
     for (const auto& ext : first->second.DrawingExtensions)
-      if (!SameNoCase(ext, "drw") && !platform::RenameFile(newest + "." + ext, workStem + "." + ext))
+      if (!SameName(ext, "drw") && !platform::RenameFile(newest + "." + ext, workStem + "." + ext))
         ok = false;
   }
   for (const auto& name : first->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
