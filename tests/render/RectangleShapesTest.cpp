@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "ShapeTestSupport.h"
+#include "TestSupport.h"
 #include "core/Settings.h"
+#include "platform/CanvasSurface.h"
+#include "platform/Files.h"
+#include "render/DxfWriter.h"
+#include "render/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;
@@ -255,6 +260,62 @@ TEST_F(RectangleShapesTest, OneNegativeSizeRunsTheSidesClockwiseAndFlipsTheCompe
   Machine.Quadrant = 0;
   DrawShape(Rect(-1, Tool("D", 10, 5)));
   for (const EntityRecord& p : pieces) EXPECT_EQ(p.CompSide, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Entities of a kind in DXF text ("0" then the kind).
+int DxfEntities(const std::string& text, const std::string& kind) {
+  int n = 0;
+  for (std::size_t at = text.find("0\r\n" + kind + "\r\n"); at != std::string::npos;
+       at = text.find("0\r\n" + kind + "\r\n", at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(RectangleShapesTest, ScreenPrinterAndDxfGetTheSameLines) {
+  EntityRecord outline = Rectangle(300, 300, 100, 50, 0, -1);
+  outline.LeadIn = {1, 5.0f, 180.0f, 0};
+  EntityRecord nibbled = Rect(-1, Tool("D", 10, 5));
+  nibbled.Points[4] = {500, 300};
+  core::UpdateEntity(nibbled);
+  auto drawBoth = [&] {
+    DrawStored(outline);
+    const std::size_t outlinePieces = pieces.size();
+    EntityRecord copy = nibbled;
+    pieces.clear();
+    DrawEntity(CanvasWindow::Main, 3, copy, kDrawNormal);
+    return outlinePieces;
+  };
+
+  drawBoth();
+  const std::size_t screen = OfKind(canvas, platform::PrimitiveKind::Line).size();
+  ASSERT_GT(screen, 8u);
+
+  platform::CanvasSurface page(400, 400);
+  page.SetScale(0, 1000, 1000, -1000);
+  page.SetRecording(true);
+  PrintOutput.Printer = &page;
+  View.PrintRenderActive = -1;
+  drawBoth();
+  View.PrintRenderActive = 0;
+  PrintOutput.Reset();
+  const auto printed = OfKind(page, platform::PrimitiveKind::Line);
+  EXPECT_EQ(printed.size(), screen);
+  for (const auto& r : printed) EXPECT_EQ(r.colour, 0);  // black on paper
+
+  testsupport::TempFolder folder;
+  platform::TextWriter writer;
+  ASSERT_TRUE(writer.Open(folder.file("shapes.dxf")));
+  DxfExport.File = &writer;
+  View.DxfExportActive = -1;
+  drawBoth();
+  View.DxfExportActive = 0;
+  DxfExport.Reset();
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(DxfEntities(testsupport::ReadWholeFile(folder.file("shapes.dxf")), "LINE"), static_cast<int>(screen));
 }
 
 }  // namespace
