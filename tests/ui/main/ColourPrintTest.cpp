@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CamFixture.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/Menu.h"
+#include "platform/Printer.h"
+#include "ui/main/Cam.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+platform::Form* OpenForm(const std::string& name) {
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->Name() == name) return f;
+  return nullptr;
+}
+
+// Presses the buttons of the modal dialog `form` in order, once it is open.
+void PressLater(const std::string& form, std::vector<std::pair<std::string, int>> buttons) {
+  platform::CallLater(0, [form, buttons] {
+    platform::Form* f = OpenForm(form);
+    ASSERT_NE(f, nullptr);
+    for (const auto& [name, index] : buttons) f->Get<platform::CommandButton>(name, index)->Press();
+  });
+}
+
+}  // namespace
+
+TEST_F(CamFixture, WhiteSchemeIsWrittenLoadedAndReadAgain) {
+  PressLater("ColourSettings", {{"DefColBttn", 0}, {"ColourOk", -1}});
+  ASSERT_TRUE(Choose("ColourItem"));
+  const std::vector<std::string> lines = platform::ReadLines(install.Prog() + "Strovane.col");
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[0], "Background,16777215");
+  EXPECT_EQ(lines[3], "Geometry,16711680");
+  EXPECT_EQ(lines[7], "Profiling,0");
+  EXPECT_EQ(lines[23], "Bend Attachments,255");
+  EXPECT_EQ(lines[24], "******");
+  EXPECT_EQ(Colours.BackgroundColour, 16777215);
+  EXPECT_EQ(Colours.GeometryColour, 16711680);
+  EXPECT_TRUE(CamMenu("OptionMenu")->Enabled());
+
+  // Ok without a change writes the same file again.
+  PressLater("ColourSettings", {{"ColourOk", -1}});
+  ASSERT_TRUE(Choose("ColourItem"));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Strovane.col"), lines);
+
+  // Black then Cancel changes nothing.
+  PressLater("ColourSettings", {{"DefColBttn", 1}, {"ColourCncl", -1}});
+  ASSERT_TRUE(Choose("ColourItem"));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Strovane.col"), lines);
+  EXPECT_EQ(Colours.BackgroundColour, 16777215);
+}
+
+TEST_F(CamFixture, ColourNamesEditedByHandAreWrittenBackTrimmed) {
+  std::vector<std::string> lines = platform::ReadLines(install.Prog() + "Strovane.col");
+  ASSERT_GE(lines.size(), 24u);
+  lines[1] = "  Sheet Outline  ,  8421504";
+  platform::WriteLines(install.Prog() + "Strovane.col", lines);
+  PressLater("ColourSettings", {{"ColourOk", -1}});
+  ASSERT_TRUE(Choose("ColourItem"));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Strovane.col")[1], "Sheet Outline,8421504");
+}
+
+TEST(PrintMargin, TenthOfTheShorterSideWithinTenAndFifty) {
+  struct Row {
+    double X, Y, Margin;
+  };
+  for (const Row& r : {Row{100, 50, 10}, Row{300, 200, 20}, Row{3000, 1500, 50}}) EXPECT_DOUBLE_EQ(PrintMargin(r.X, r.Y), r.Margin);
+}
+
+TEST_F(CamFixture, PrintOptionsAreReadAndWritten) {
+  platform::WriteLines(install.Prog() + "Print.opt", {"5,0,0"});
+  PrintFlags flags;
+  ASSERT_TRUE(ReadPrintOptions(flags));
+  EXPECT_TRUE(flags.Drawing);
+  EXPECT_FALSE(flags.Program);
+  platform::CallLater(0, [] {
+    platform::Form* f = OpenForm("PrntOpt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Get<platform::CheckBox>("PrntFlag", 1)->Value(), 1);
+    f->Get<platform::CheckBox>("PrntFlag", 1)->SetValue(0);
+    f->Get<platform::CheckBox>("PrntFlag", 2)->SetValue(1);
+    f->Get<platform::CommandButton>("InptOk")->Press();
+  });
+  ASSERT_TRUE(Choose("PrintItem", 2));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Print.opt"), std::vector<std::string>{"0,-1,0"});
+  // Cancel leaves the file alone.
+  PressLater("PrntOpt", {{"InptCncl", -1}});
+  ASSERT_TRUE(Choose("PrintItem", 2));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Print.opt"), std::vector<std::string>{"0,-1,0"});
+}
+
+TEST_F(CamFixture, PrintDrawingWritesAPdfThatIsNotEmpty) {
+  Add(camtest::Line(100, 100, 900, 100));
+  Add(camtest::Arc(500, 300, 100, 0, 360));
+  PrintFlags flags;
+  flags.Drawing = true;
+  ASSERT_TRUE(WritePrintOptions(flags));
+  const std::string pdf = install.Root() + "print.pdf";
+  platform::Printer::SetPdfOutput(pdf);
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  platform::Printer::SetPdfOutput("");
+  EXPECT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  EXPECT_EQ(View.PrintRenderActive, 0);
+}
+
+TEST_F(CamFixture, PrintWithoutOptionsFileIsAPrinterError) {
+  platform::DeleteFile(install.Prog() + "Print.opt");
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Printer Error !"});
+  EXPECT_EQ(View.PrintRenderActive, 0);
+}
