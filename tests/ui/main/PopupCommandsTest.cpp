@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "CamFixture.h"
+#include "core/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+core::EntityRecord Move(float x1, float y1, float x2, float y2) {
+  core::EntityRecord r = camtest::Line(x1, y1, x2, y2);
+  r.Type = core::TypeMove;
+  r.Name = "Move";
+  return r;
+}
+
+core::EntityRecord Circle(float x, float y, float radius) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeCircle;
+  r.Name = "Circle";
+  r.Points[4] = {x, y};
+  r.Params[1] = radius;
+  return r;
+}
+
+core::EntityRecord TooledPunch(float x, float y) {
+  core::EntityRecord r = camtest::Punch(x, y);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "A";
+  r.Tool.StationType = 10;
+  r.Tool.SettingsNumber = 3;
+  return r;
+}
+
+// The pop-up menu shows only the items its configuration makes visible for
+// the picked type; the item chosen runs its Click inside the pick.
+bool Pick(const std::string& name, int index = -1) {
+  platform::Menu* item = CamMenu(name, index);
+  if (!item || !item->Click) return false;
+  item->Click();
+  return true;
+}
+
+}  // namespace
+
+TEST_F(CamFixture, PopupMarkTogglesTheFlagWithoutAnUndoGeneration) {
+  const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
+  Command.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUMark"));
+  EXPECT_EQ(Record(n).MarkFlag, -1);
+  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(Command.PickedEntity, 0);
+  Command.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUMark"));
+  EXPECT_EQ(Record(n).MarkFlag, 0);
+  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
+}
+
+TEST_F(CamFixture, PopupItemsDoNothingWithoutAPick) {
+  const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
+  const core::EntityRecord before = Record(n);
+  Command.PickedEntity = 0;
+  for (const char* item : {"PUMark", "PUReverseItem", "PUDeleteItem", "PUShapeItem"}) ASSERT_TRUE(Pick(item));
+  EXPECT_EQ(Record(n), before);
+  EXPECT_EQ(Drawing.RecordCount, 2);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CamFixture, PopupNoneCompensationOfACircleByProfileHead) {
+  struct Row {
+    std::int16_t Profiler;
+    std::int16_t Side;
+  };
+  for (const Row& row : {Row{0, -1}, Row{-1, 0}}) {
+    Machine.ProfilerPresent = row.Profiler;
+    Drawing.RecordCount = 1;
+    const std::int32_t n = Add(Circle(200, 200, 20));
+    Command.PickedEntity = n;
+    ASSERT_TRUE(Pick("PUCompItem", 5));
+    EXPECT_EQ(Record(n).CompSide, row.Side) << "profiler " << row.Profiler;
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
+  }
+}
+
+TEST_F(CamFixture, PopupLeftCompensationOfAnArcFollowsItsSweep) {
+  const std::int32_t n = Add(camtest::Arc(100, 100, 50, 0, -90));
+  Command.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUCompItem", 1));
+  // Left on a clockwise arc with the machine's quadrant 1 is stored as 1.
+  EXPECT_EQ(Record(n).CompSide, 1);
+}
+
+TEST_F(CamFixture, PopupDeleteRenumbersAndReconnectsTheFollowingMove) {
+  Add(camtest::Line(0, 0, 100, 0));
+  const std::int32_t doomed = Add(camtest::Line(100, 0, 100, 100));
+  Add(Move(100, 100, 300, 300));
+  dialogs.answers = {platform::AnswerYes};
+  Command.PickedEntity = doomed;
+  ASSERT_TRUE(Pick("PUDeleteItem"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Delete Line Profile ?"});
+  EXPECT_EQ(Drawing.RecordCount, 3);
+  EXPECT_EQ(Record(1).RecordCount, 3);
+  const core::EntityRecord move = Record(3);
+  EXPECT_EQ(move.Type, core::TypeMove);
+  EXPECT_FLOAT_EQ(move.Points[1].X, 100.0f);
+  EXPECT_FLOAT_EQ(move.Points[1].Y, 0.0f);
+  EXPECT_EQ(Command.PickedEntity, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+}
+
+TEST_F(CamFixture, PopupDeleteAnsweredNoKeepsTheRecordsButCountsAsChanged) {
+  Add(camtest::Line(0, 0, 100, 0));
+  const std::int32_t n = Add(camtest::Line(100, 0, 100, 100));
+  dialogs.answers = {platform::AnswerNo};
+  Command.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUDeleteItem"));
+  EXPECT_EQ(Drawing.RecordCount, 3);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+}
+
+TEST_F(CamFixture, PopupReverseOfALineReconnectsTheMoveAfterIt) {
+  const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
+  Add(Move(100, 0, 300, 300));
+  Command.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUReverseItem"));
+  EXPECT_FLOAT_EQ(Record(n).Points[1].X, 100.0f);
+  EXPECT_FLOAT_EQ(Record(n + 1).Points[1].X, 0.0f);
+  EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
+}
+
+TEST_F(CamFixture, SettingsWithoutTheSettingsProgramChangeNoRecordAndTakeNoUndo) {
+  core::EntityRecord p = TooledPunch(50, 50);
+  p.MarkFlag = -1;
+  const std::int32_t n = Add(p);
+  Command.MarkedCount = 1;
+  ASSERT_TRUE(Choose("SettingsItem", 1));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool Settings are Unavailable !"});
+  EXPECT_EQ(Record(n), p);
+  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
+  EXPECT_TRUE(CamMenu("TransformMenu")->Enabled());
+
+  Command.PickedEntity = n;
+  dialogs.messages.clear();
+  ASSERT_TRUE(Pick("PUSettingsItem", 1));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool Settings are Unavailable !"});
+  EXPECT_EQ(Record(n), p);
+  EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
+}
+
+TEST_F(CamFixture, ProfileCompensationOfMarkedProfilesUnmarksWhatItChanged) {
+  core::EntityRecord line = camtest::Line(0, 0, 100, 0);
+  line.MarkFlag = -1;
+  core::EntityRecord circle = Circle(50, 50, 10);
+  circle.MarkFlag = -1;
+  const std::int32_t l = Add(line);
+  const std::int32_t c = Add(circle);
+  Command.MarkedCount = 2;
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("TProfileCompItem", 3));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Set Compensation For Marked Profiles ?"});
+  EXPECT_EQ(Record(l).CompSide, 1);
+  EXPECT_EQ(Record(l).MarkFlag, 0);
+  EXPECT_EQ(Record(c).MarkFlag, -1);
+  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
+}
+
+TEST_F(CamFixture, MarkAllAndInvertFromTheMenu) {
+  for (int i = 0; i < 3; ++i) Add(camtest::Line(0, 10.0f * i, 100, 10.0f * i));
+  Redraw(-1);
+  ASSERT_TRUE(Choose("MarkItem", 1));
+  EXPECT_EQ(Command.MarkedCount, 3);
+  // A second Mark all does nothing and says nothing.
+  ASSERT_TRUE(Choose("MarkItem", 1));
+  EXPECT_TRUE(dialogs.messages.empty());
+  core::EntityRecord r = Record(3);
+  r.MarkFlag = 0;
+  Put(3, r);
+  Command.MarkedCount = 2;
+  ASSERT_TRUE(Choose("InvertMarkItem"));
+  EXPECT_EQ(Record(2).MarkFlag, 0);
+  EXPECT_EQ(Record(3).MarkFlag, -1);
+  EXPECT_EQ(Command.MarkedCount, 1);
+  ASSERT_TRUE(Choose("InvertMarkItem"));
+  EXPECT_EQ(Command.MarkedCount, 2);
+  EXPECT_EQ(Record(3).MarkFlag, 0);
+}
