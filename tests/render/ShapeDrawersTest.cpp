@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "RenderSession.h"
+#include "TestSupport.h"
+#include "platform/Files.h"
+#include "render/DxfWriter.h"
 #include "ShapeTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -539,6 +542,37 @@ TEST_F(ShapeDrawersTest, NoPitchAndToolsWiderThanTheShapeStillDrawAndEnd) {
     DrawShape(shape);
     EXPECT_FALSE(canvas.Log().empty()) << shape.Type;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeDrawersTest, UntooledDoubleDInDxfIsTwoLinesTwoArcsAndItsLead) {
+  testsupport::TempFolder folder;
+  platform::TextWriter writer;
+  ASSERT_TRUE(writer.Open(folder.file("d.dxf")));
+  DxfExport.File = &writer;
+  View.DxfExportActive = -1;
+  View.ShowOptions[4] = -1;  // no tool-path line is exported all the same
+  EntityRecord d = DoubleD(0, 0, 25, 30, 0);
+  d.LeadIn = {1, 5.0f, 270.0f, 0};
+  DrawShape(d);
+  View.DxfExportActive = 0;
+  DxfExport.Reset();
+  ASSERT_TRUE(writer.Close());
+  const std::string text = testsupport::ReadWholeFile(folder.file("d.dxf"));
+  auto count = [&](const std::string& kind) {
+    int n = 0;
+    for (std::size_t at = text.find("0\r\n" + kind + "\r\n"); at != std::string::npos;
+         at = text.find("0\r\n" + kind + "\r\n", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("LINE"), 3);
+  EXPECT_EQ(count("ARC"), 2);
+  EXPECT_NE(text.find("50\r\n323.13\r\n51\r\n36.87\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(canvas.Log().empty());
 }
 
 }  // namespace
