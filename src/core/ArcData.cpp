@@ -18,8 +18,6 @@ namespace core {
 
 namespace {
 
-double Round3Angle(double a) { return NormaliseAngle(RoundTo(a, 3)); }
-
 void ArcPoint(const EntityRecord& r, double radius, double angle, PointXY& p) {
   double x, y;
   PointOnCircle(r.Points[4].X, r.Points[4].Y, radius, angle, x, y);

@@ -79,6 +79,8 @@ std::int16_t ArcHitCount(double span, double pitch) {
 
 int SignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+double Round3Angle(double a) { return NormaliseAngle(RoundTo(a, 3)); }
+
 double TagAngle(double tag, double r, double sweep) {
   double t = SignOf(tag) * std::fabs(360 * tag / (2 * kPi * r));
   if (sweep < 0) t = -t;

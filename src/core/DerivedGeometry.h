@@ -65,6 +65,10 @@ std::int16_t ArcHitCount(double span, double pitch);
 // -1, 0 or +1.
 int SignOf(double v);
 
+// An angle rounded to 3 decimals and brought into 0 to below 360: the form
+// in which tool and entity angles are compared.
+double Round3Angle(double a);
+
 // The angle in degrees that a micro-tag of the given length spans at radius
 // r, turned to the direction of the sweep.
 double TagAngle(double tag, double r, double sweep);

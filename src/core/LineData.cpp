@@ -30,8 +30,6 @@ void MinimumLineToolBox(Box& b, double length) {
   b.WidenTo(5);
 }
 
-double Round3Angle(double a) { return NormaliseAngle(RoundTo(a, 3)); }
-
 struct LineToolSpans {
   double along;
   double across;

@@ -1,12 +1,12 @@
 #include "workfiles/Undo.h"
 
-#include <cctype>
 
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
 #include "core/MaterialSettings.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
@@ -35,11 +35,6 @@ void ShowDiskError() {
     platform::Beep();
     platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
   }
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The menu item and the buttons of the three panels of one group (1 undo,
@@ -127,7 +122,7 @@ void TakeMainHeader() {
   const core::EntityRecord header = ReadRecord(MainFile(), 1);
   Drawing.MultiPartSheet = header.StatusCode >= 500 && header.StatusCode <= 600 ? -1 : 0;
   const std::string material = header.Text.Trimmed();
-  const bool otherMaterial = Upper(material) != Upper(Material.MaterialName);
+  const bool otherMaterial = !SameName(material, Material.MaterialName);
   Material.MaterialName = material;
   if (otherMaterial) {
     // The restored drawing was made in another material: its settings and
