@@ -1,6 +1,5 @@
 #include "workfiles/Undo.h"
 
-
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
 #include "core/EntityRecord.h"
