@@ -166,14 +166,12 @@ void CanvasDrawing::Record(const PrimitiveRecord& r) {
 namespace {
 
 struct PaintSetup {
-  QPen pen;
-  QBrush brush;
+  QPen pen;  // Qt::NoPen when the style draws nothing
   bool visible = true;
 };
 
-PaintSetup MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int drawStyle) {
+PaintSetup BuildPen(double unit, long colour, int drawWidth, int drawStyle) {
   PaintSetup s;
-  const double unit = dev.Unit();
   const double width = drawWidth * unit;
   QPen pen(detail::ToQColor(colour));
   pen.setWidthF(width <= 1.0 ? 0.0 : width);
@@ -188,8 +186,44 @@ PaintSetup MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int dr
     for (qreal& v : p) v = v * unit / penPixels;
     pen.setDashPattern(p);
   }
-  s.pen = pen;
+  s.pen = s.visible ? pen : QPen(Qt::NoPen);
   return s;
+}
+
+// The pen of the last settings asked for: a redraw paints thousands of
+// primitives with the same colour, width and style, and building a pen
+// (with its dash pattern) costs more than a small primitive. Handing out
+// the same pen also lets the painter see it is unchanged.
+const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int drawStyle) {
+  struct Key {
+    double unit = -1;
+    long colour = -1;
+    int drawWidth = -1;
+    int drawStyle = -1;
+  };
+  thread_local Key key;
+  thread_local PaintSetup setup;
+  const double unit = dev.Unit();
+  if (key.unit != unit || key.colour != colour || key.drawWidth != drawWidth ||
+      key.drawStyle != drawStyle) {
+    setup = BuildPen(unit, colour, drawWidth, drawStyle);
+    key = {unit, colour, drawWidth, drawStyle};
+  }
+  return setup;
+}
+
+// The fill brush of the last fill colour and style asked for, kept for the
+// same reason as the pen.
+const QBrush& MakeBrush(long fillColour, int fillStyle) {
+  thread_local long keyColour = -1;
+  thread_local int keyStyle = -1;
+  thread_local QBrush brush;
+  if (keyColour != fillColour || keyStyle != fillStyle) {
+    brush = QBrush(detail::ToQColor(fillColour), BrushStyleFor(fillStyle));
+    keyColour = fillColour;
+    keyStyle = fillStyle;
+  }
+  return brush;
 }
 
 // A one-pixel line straight into the image, from (x0, y0) up to but not
@@ -239,8 +273,10 @@ const QVector<qreal>* PatternFor(int drawStyle) {
 }  // namespace
 
 // Runs `paint` in the current draw mode over the pixel bounds it may touch.
+// A template, so the copy mode calls it straight on the open painter.
+template <typename Paint>
 static void PaintPrimitive(detail::CanvasDevice& dev, int drawMode, const QRect& bounds,
-                           const std::function<void(QPainter&)>& paint) {
+                           const Paint& paint) {
   const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
   if (xorMode && dev.SupportsXor()) {
     dev.PaintXor(bounds, paint, drawMode == kDrawInvert);
@@ -266,8 +302,7 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   Record(r);
   currentX_ = x2;
   currentY_ = y2;
-  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
-  if (!s.visible) return;
+  if (drawStyle_ == kStyleTransparent) return;
   double px1 = ToPixelX(x1), py1 = ToPixelY(y1), px2 = ToPixelX(x2), py2 = ToPixelY(y2);
   if (!std::isfinite(px1 + py1 + px2 + py2)) return;
   const double pad = kClipMargin + drawWidth_ * device_->Unit();
@@ -283,6 +318,7 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
       return;
     }
   }
+  const PaintSetup& s = MakePen(*device_, colour, drawWidth_, drawStyle_);
   const QPointF a(Snap(px1), Snap(py1)), b(Snap(px2), Snap(py2));
   const QRect bounds = BoundsOf(a.x(), a.y(), b.x(), b.y(), drawWidth_ * device_->Unit() + 2);
   PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
@@ -306,7 +342,7 @@ void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour)
   Record(r);
   currentX_ = x2;
   currentY_ = y2;
-  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
+  const PaintSetup& s = MakePen(*device_, colour, drawWidth_, drawStyle_);
   const double lim = 1e6;
   const double l = std::clamp(std::floor(std::min(ToPixelX(x1), ToPixelX(x2))), -lim, lim);
   const double t = std::clamp(std::floor(std::min(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
@@ -314,10 +350,10 @@ void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour)
   const double b = std::clamp(std::floor(std::max(ToPixelY(y1), ToPixelY(y2))), -lim, lim);
   if (!std::isfinite(l + t + rr + b)) return;
   const QRectF rect(l, t, rr - l, b - t);
-  const QBrush brush(detail::ToQColor(fillColor_), BrushStyleFor(fillStyle_));
+  const QBrush& brush = MakeBrush(fillColor_, fillStyle_);
   const QRect bounds = BoundsOf(l, t, rr, b, drawWidth_ * device_->Unit() + 2);
   PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
-    p.setPen(s.visible ? s.pen : QPen(Qt::NoPen));
+    p.setPen(s.pen);
     p.setBrush(brush);
     p.drawRect(rect);
   });
@@ -362,7 +398,7 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
   currentX_ = cx;
   currentY_ = cy;
   if (!(aspect > 0)) aspect = 1.0;
-  PaintSetup s = MakePen(*device_, colour, drawWidth_, drawStyle_);
+  const PaintSetup& s = MakePen(*device_, colour, drawWidth_, drawStyle_);
   const double pcx = ToPixelX(cx), pcy = ToPixelY(cy);
   const double rx = std::fabs(radius * device_->Width() / scaleWidth_);
   const double ry = rx * aspect;
@@ -433,10 +469,10 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
     if (closedPie) path.closeSubpath();
   }
   const bool fillable = full || closedPie || sweep >= kTwoPi;
-  const QBrush brush = fillable ? QBrush(detail::ToQColor(fillColor_), BrushStyleFor(fillStyle_))
-                                : QBrush(Qt::NoBrush);
+  static const QBrush noBrush(Qt::NoBrush);
+  const QBrush& brush = fillable ? MakeBrush(fillColor_, fillStyle_) : noBrush;
   PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
-    p.setPen(s.visible ? s.pen : QPen(Qt::NoPen));
+    p.setPen(s.pen);
     p.setBrush(brush);
     p.drawPath(path);
   });

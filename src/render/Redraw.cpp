@@ -56,7 +56,13 @@ namespace {
 class MainRecordStream {
  public:
   bool Read(std::int32_t n, EntityRecord& record) {
-    if (n < first_ || n >= first_ + count_) Fill(n);
+    if (n >= first_ + count_) {
+      Fill(n);
+    } else if (n < first_) {
+      // Reading backwards (the sheet transform scans from the end): the
+      // block that ends at n.
+      Fill(n - kBlock + 1 < 1 ? 1 : n - kBlock + 1, n);
+    }
     if (n >= first_ && n < first_ + count_) {
       ReadEntity(bytes_.data() + static_cast<std::size_t>(n - first_) * kEntityRecordSize, record);
       return true;
@@ -67,12 +73,13 @@ class MainRecordStream {
  private:
   static constexpr std::int32_t kBlock = 512;
 
-  void Fill(std::int32_t n) {
+  void Fill(std::int32_t n, std::int32_t last = 0x7FFFFFFF) {
     first_ = n;
     count_ = 0;
     if (!WorkFiles.Main.IsOpen() && (Work.DrawMainStem.empty() || !workfiles::OpenMainWorkFile())) return;
     std::int32_t want = MainRecordCount() - n + 1;
     if (want > kBlock) want = kBlock;
+    if (static_cast<std::int64_t>(last) - n + 1 < want) want = last - n + 1;
     if (want < 1) return;
     if (WorkFiles.Main.GetRange(n, want, bytes_)) count_ = want;
   }
@@ -132,7 +139,12 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   Drawing.DatumOffsetX = header.Params[4];
   Drawing.DatumOffsetY = header.Params[5];
 
-  ResetSheetScan();
+  {
+    // The sheet transform reads every record: a block at a time.
+    MainRecordStream scan;
+    ResetSheetScanFrom([&scan](std::int32_t n, EntityRecord& r) { return scan.Read(n, r); },
+                       MainRecordCount());
+  }
 
   if (View.Zoomed == 0) {
     double ratio = 0;
