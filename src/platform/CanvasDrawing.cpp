@@ -272,6 +272,100 @@ const QVector<qreal>* PatternFor(int drawStyle) {
 
 }  // namespace
 
+namespace {
+
+// The pixels one full circle paints, relative to its centre pixel: the
+// painter draws each distinct circle (size, pen and fill) once into a
+// scratch image and later circles of the same kind, whose centres are
+// whole pixels, copy those pixels. A redraw paints thousands of equal
+// hit outlines, and stroking each path costs far more than the copy.
+struct CircleStamp {
+  struct Pixel {
+    int dx, dy;
+    QRgb colour;
+  };
+  double rx = 0, ry = 0, penWidth = 0;
+  long colour = 0;
+  int penStyle = 0;
+  long fillColour = 0;
+  int fillStyle = 0;
+  std::vector<Pixel> pixels;
+};
+
+constexpr double kStampMaxRadius = 48.0;
+constexpr std::size_t kStampLimit = 256;
+
+const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fillColour,
+                            int fillStyle, double margin) {
+  thread_local std::vector<CircleStamp> stamps;
+  const QColor penColour = s.pen.color();
+  const long colour = detail::FromQRgb(penColour.rgb());
+  const double penWidth = s.pen.widthF();
+  const int penStyle = static_cast<int>(s.pen.style()) * 1000 + (s.visible ? 1 : 0);
+  for (const CircleStamp& st : stamps)
+    if (st.rx == rx && st.ry == ry && st.colour == colour && st.penWidth == penWidth &&
+        st.penStyle == penStyle && st.fillColour == fillColour && st.fillStyle == fillStyle)
+      return st;
+  if (stamps.size() >= kStampLimit) stamps.clear();
+  CircleStamp st;
+  st.rx = rx; st.ry = ry; st.colour = colour; st.penWidth = penWidth;
+  st.penStyle = penStyle; st.fillColour = fillColour; st.fillStyle = fillStyle;
+  const int c = static_cast<int>(std::ceil(std::max(rx, ry) + margin)) + 2;
+  QImage scratch(2 * c + 1, 2 * c + 1, QImage::Format_ARGB32);
+  scratch.setDotsPerMeterX(3780);
+  scratch.setDotsPerMeterY(3780);
+  scratch.fill(Qt::transparent);
+  {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath path;
+    path.addEllipse(QPointF(c, c), rx, ry);
+    p.setPen(s.pen);
+    p.setBrush(MakeBrush(fillColour, fillStyle));
+    p.drawPath(path);
+  }
+  for (int y = 0; y < scratch.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    for (int x = 0; x < scratch.width(); ++x)
+      if (qAlpha(row[x]) >= 128) st.pixels.push_back({x - c, y - c, row[x] | 0xFF000000u});
+  }
+  stamps.push_back(std::move(st));
+  return stamps.back();
+}
+
+// Paints a full circle centred on the whole pixel (cx, cy) from its stamp
+// when the device has pixels, the circle lies well inside them and its
+// fill is none or solid (patterns are aligned to the device, not to the
+// circle); false when the circle has to be painted by the painter.
+bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, double rx,
+                 double ry, const PaintSetup& s, long fillColour, int fillStyle, double margin) {
+  if (rx > kStampMaxRadius || ry > kStampMaxRadius) return false;
+  if (fillStyle != kFillSolid && BrushStyleFor(fillStyle) != Qt::NoBrush) return false;
+  if (s.pen.style() != Qt::SolidLine && s.pen.style() != Qt::NoPen) return false;
+  const double reach = std::max(rx, ry) + margin + 4;
+  if (cx - reach < 0 || cy - reach < 0 || cx + reach >= dev.Width() ||
+      cy + reach >= dev.Height())
+    return false;
+  const CircleStamp& st =
+      StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
+  QImage* image = dev.DirectPixels();
+  if (image == nullptr) return false;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  const bool invert = drawMode == kDrawInvert;
+  for (const CircleStamp::Pixel& px : st.pixels) {
+    QRgb* dst = reinterpret_cast<QRgb*>(bits + (y0 + px.dy) * stride) + (x0 + px.dx);
+    if (!xorMode) *dst = px.colour;
+    else *dst ^= invert ? 0x00FFFFFFu : (px.colour & 0x00FFFFFFu);
+  }
+  dev.Changed();
+  return true;
+}
+
+}  // namespace
+
 // Runs `paint` in the current draw mode over the pixel bounds it may touch.
 // A template, so the copy mode calls it straight on the open painter.
 template <typename Paint>
@@ -451,6 +545,9 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
       prev = next;
     }
   } else if (sweep >= kTwoPi) {
+    if (StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s,
+                    fillColor_, fillStyle_, margin))
+      return;
     path.addEllipse(QPointF(Snap(pcx), Snap(pcy)), rx, ry);
   } else {
     const QRectF rect(Snap(pcx) - rx, Snap(pcy) - ry, 2 * rx, 2 * ry);
