@@ -590,6 +590,19 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
   const int half = (size - 1) / 2;
   const QRect rect(static_cast<int>(px) - half, static_cast<int>(py) - half, size, size);
   const QColor c = detail::ToQColor(colour);
+  if (QImage* image = device_->DirectPixels()) {
+    // A point is a few pixels: set them straight, as the painter would.
+    const QRect area = rect.intersected(image->rect());
+    const bool xorMode = drawMode_ == kDrawXor || drawMode_ == kDrawInvert;
+    const QRgb xorBits = drawMode_ == kDrawInvert ? 0x00FFFFFFu : (c.rgb() & 0x00FFFFFFu);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+      for (int x = area.left(); x <= area.right(); ++x)
+        row[x] = xorMode ? (row[x] ^ xorBits) : c.rgb();
+    }
+    device_->Changed();
+    return;
+  }
   PaintPrimitive(*device_, drawMode_, rect.adjusted(-1, -1, 1, 1),
                  [&](QPainter& p) { p.fillRect(rect, c); });
 }
