@@ -391,9 +391,11 @@ void CanvasDrawing::Cls() {
 
 void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour) {
   if (colour < 0) colour = foreColor_;
-  PrimitiveRecord r = Settings(PrimitiveKind::Line, colour);
-  r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
-  Record(r);
+  if (recording_) {  // a redraw draws without the log: no record to build
+    PrimitiveRecord r = Settings(PrimitiveKind::Line, colour);
+    r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
+    Record(r);
+  }
   currentX_ = x2;
   currentY_ = y2;
   if (drawStyle_ == kStyleTransparent) return;
@@ -485,10 +487,12 @@ void CanvasDrawing::Arc(double cx, double cy, double radius, double startAngle, 
 void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full, double start,
                                  double end, long colour, double aspect) {
   if (colour < 0) colour = foreColor_;
-  PrimitiveRecord r = Settings(PrimitiveKind::Circle, colour);
-  r.x1 = cx; r.y1 = cy; r.radius = radius; r.aspect = aspect; r.fullCircle = full;
-  r.startAngle = start; r.endAngle = end;
-  Record(r);
+  if (recording_) {
+    PrimitiveRecord r = Settings(PrimitiveKind::Circle, colour);
+    r.x1 = cx; r.y1 = cy; r.radius = radius; r.aspect = aspect; r.fullCircle = full;
+    r.startAngle = start; r.endAngle = end;
+    Record(r);
+  }
   currentX_ = cx;
   currentY_ = cy;
   if (!(aspect > 0)) aspect = 1.0;
@@ -577,9 +581,11 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
 
 void CanvasDrawing::PSet(double x, double y, long colour) {
   if (colour < 0) colour = foreColor_;
-  PrimitiveRecord r = Settings(PrimitiveKind::Point, colour);
-  r.x1 = x; r.y1 = y;
-  Record(r);
+  if (recording_) {
+    PrimitiveRecord r = Settings(PrimitiveKind::Point, colour);
+    r.x1 = x; r.y1 = y;
+    Record(r);
+  }
   currentX_ = x;
   currentY_ = y;
   const double px = std::floor(ToPixelX(x)), py = std::floor(ToPixelY(y));
