@@ -7,13 +7,18 @@
 #include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Menu.h"
+#include "render/RenderHost.h"
 #include "workfiles/Colours.h"
+#include "workfiles/SessionHost.h"
 
 namespace {
 
 std::function<platform::Canvas*(CanvasWindow)> gCanvasOf;
 std::function<platform::Form*(CanvasWindow)> gFormOf;
+platform::Form* gOwner = nullptr;
 
 platform::Form* LoadedForm(const std::string& name) {
   for (platform::Form* f : platform::LoadedForms()) {
@@ -57,29 +62,90 @@ void SplitControlName(const std::string& text, std::string& name, int& index) {
   index = std::atoi(text.substr(open + 1).c_str());
 }
 
+void AddCanvasOverlays(platform::Canvas& draw) {
+  auto add = [&draw](const std::string& name, int kind) {
+    platform::CanvasOverlay o;
+    o.kind = kind;
+    o.visible = false;
+    o.name = name;
+    draw.AddOverlay(o);
+  };
+  add("ElastiLine", platform::kOverlayLine);
+  add("WindowRect", platform::kOverlayRectangle);
+  add("MultRect", platform::kOverlayRectangle);
+  add("SheetLimitsRect", platform::kOverlayRectangle);
+  for (const char* zone : {"ClampZoneRectA", "ClampZoneRectB", "ClampZoneRectC", "ClampZoneRectD"}) {
+    for (int i = 1; i <= 12; ++i) add(std::string(zone) + "(" + std::to_string(i) + ")", platform::kOverlayRectangle);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    add("SnapShape(" + std::to_string(i) + ")", platform::kOverlayCircle);
+    add("SnapLineA(" + std::to_string(i) + ")", platform::kOverlayLine);
+    add("SnapLineB(" + std::to_string(i) + ")", platform::kOverlayLine);
+  }
+}
+
 void AttachMainWindow(platform::Form& cam) {
+  platform::Canvas* draw = cam.Get<platform::Canvas>("Draw");
+  // A name is a menu item, else a control, else an overlay of the canvas.
   Host.SetEnabled = [&cam](const std::string& c, bool on) {
-    if (platform::Control* control = ControlOf(cam, c)) {
-      control->SetEnabled(on);
-    } else if (platform::Menu* menu = MenuOf(cam, c)) {
+    if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetEnabled(on);
+    } else if (platform::Control* control = ControlOf(cam, c)) {
+      control->SetEnabled(on);
     }
   };
-  Host.SetVisible = [&cam](const std::string& c, bool on) {
-    if (platform::Control* control = ControlOf(cam, c)) {
-      control->SetVisible(on);
-    } else if (platform::Menu* menu = MenuOf(cam, c)) {
+  Host.SetVisible = [&cam, draw](const std::string& c, bool on) {
+    if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetVisible(on);
+    } else if (platform::Control* control = ControlOf(cam, c)) {
+      control->SetVisible(on);
+    } else if (draw != nullptr) {
+      const int id = draw->FindOverlay(c);
+      if (id >= 0) draw->ShowOverlay(id, on);
     }
   };
   Host.SetChecked = [&cam](const std::string& c, bool on) {
-    if (platform::Menu* menu = MenuOf(cam, c)) menu->SetChecked(on);
+    if (platform::Menu* menu = MenuOf(cam, c)) {
+      menu->SetChecked(on);
+    } else if (auto* box = dynamic_cast<platform::CheckBox*>(ControlOf(cam, c))) {
+      box->SetValue(on ? 1 : 0);
+    }
   };
   Host.SetKeyPreview = [&cam](bool on) { cam.SetKeyPreview(on); };
   Host.SetSnapCheck = [&cam](int value) {
     if (auto* box = cam.Get<platform::CheckBox>("SnapCheck")) box->SetValue(value);
   };
+  Host.SetRubberLine = [draw](double x1, double y1, double x2, double y2, bool visible) {
+    const int id = draw != nullptr ? draw->FindOverlay("ElastiLine") : -1;
+    if (id < 0) return;
+    draw->MoveLineOverlay(id, x1, y1, x2, y2);
+    draw->ShowOverlay(id, visible);
+  };
+  Host.Beep = [] { platform::Beep(); };
   if (auto* status = cam.Get<platform::Canvas>("StatusBar")) AttachStatusBar(*status);
+
+  MainHost.SetCaption = [&cam](const std::string& caption) { cam.SetCaption(caption); };
+  MainHost.SetChecked = Host.SetChecked;
+  MainHost.SetEnabled = Host.SetEnabled;
+  // "Draw" is the canvas's background; any other name is an overlay, or
+  // every overlay of an array ("SnapLineA" names 1 to 6), whose border takes
+  // the colour.
+  MainHost.SetColour = [draw](const std::string& c, long colour) {
+    if (draw == nullptr) return;
+    if (c == "Draw") {
+      draw->Surface().SetBackColor(colour);
+      draw->SetBackColor(colour);
+      return;
+    }
+    for (int id = 0; id < draw->OverlayCount(); ++id) {
+      const std::string& name = draw->Overlay(id).name;
+      if (name == c || name.rfind(c + "(", 0) == 0) {
+        platform::CanvasOverlay o = draw->Overlay(id);
+        o.borderColour = colour;
+        draw->SetOverlay(id, o);
+      }
+    }
+  };
 }
 
 void AttachStatusBar(platform::Canvas& statusBar) {
@@ -98,17 +164,18 @@ void AttachStatusBar(platform::Canvas& statusBar) {
   };
 }
 
-void AttachLoadedForms() {
+void AttachLoadedForms(platform::Form* owner) {
+  gOwner = owner;
   Host.ShowModeless = [](const std::string& f) {
-    if (platform::Form* form = LoadedForm(f)) form->Show();
+    if (platform::Form* form = LoadedForm(f)) form->Show(gOwner);
   };
   Host.ShowModal = [](const std::string& f) {
-    if (platform::Form* form = LoadedForm(f)) form->ShowModal();
+    if (platform::Form* form = LoadedForm(f)) form->ShowModal(gOwner);
   };
   Host.FocusControl = [](const std::string& f, const std::string& c) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;
-    form->Show();
+    form->Show(gOwner);
     if (platform::Control* control = ControlOf(*form, c)) control->SetFocus();
   };
   Host.SetText = [](const std::string& f, const std::string& c, const std::string& text) {
@@ -140,6 +207,30 @@ void AttachCanvases(std::function<platform::Canvas*(CanvasWindow)> canvasOf,
     if (platform::Form* f = gFormOf ? gFormOf(w) : nullptr) f->SetMousePointer(PointerCode(window));
     if (platform::Canvas* c = gCanvasOf ? gCanvasOf(w) : nullptr) c->SetMousePointer(PointerCode(canvas));
   };
+  // The overlays the renderer places, each on the canvas of its window.
+  auto overlayOf = [](CanvasWindow w, const std::string& control, platform::Canvas*& canvas) {
+    canvas = gCanvasOf ? gCanvasOf(w) : nullptr;
+    return canvas != nullptr ? canvas->FindOverlay(control) : -1;
+  };
+  RenderLinks.PlaceRectangle = [overlayOf](CanvasWindow w, const std::string& control, double left, double top,
+                                           double width, double height) {
+    platform::Canvas* c = nullptr;
+    const int id = overlayOf(w, control, c);
+    if (id >= 0) c->MoveShapeOverlay(id, left, top, width, height);
+  };
+  RenderLinks.PlaceLine = [overlayOf](CanvasWindow w, const std::string& control, double x1, double y1, double x2,
+                                      double y2) {
+    platform::Canvas* c = nullptr;
+    const int id = overlayOf(w, control, c);
+    if (id >= 0) c->MoveLineOverlay(id, x1, y1, x2, y2);
+  };
+  RenderLinks.Show = [overlayOf](CanvasWindow w, const std::string& control, bool visible) {
+    platform::Canvas* c = nullptr;
+    const int id = overlayOf(w, control, c);
+    if (id >= 0) c->ShowOverlay(id, visible);
+  };
+  RenderLinks.YieldToEvents = [] { platform::YieldToEvents(); };
+
   PreviewSurface& p = Host.Preview;
   p.Prepare = [](CanvasWindow w) {
     platform::Canvas* c = gCanvasOf ? gCanvasOf(w) : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
-// Fills the links of the canvas core (CanvasHost.h) from the platform
-// windows: the main window's menus, buttons, status line and key preview,
-// the dialogs found by name among the loaded forms, the canvases of both
-// editing windows and the off-screen buffer of the move preview.
+// Fills the links of the canvas core (CanvasHost.h), of the session
+// (SessionHost.h) and of the renderer's overlays (RenderHost.h) from the
+// platform windows: the main window's menus, buttons, status line, key
+// preview and canvas overlays, the dialogs found by name among the loaded
+// forms, the canvases of both editing windows and the off-screen buffer of
+// the move preview.
 
 #include <functional>
 #include <string>
@@ -19,15 +21,23 @@ class Form;
 // the index -1.
 void SplitControlName(const std::string& text, std::string& name, int& index);
 
-// The main window CAM: its menus and controls by name, its status line
-// (the picture box "StatusBar") and its check box "SnapCheck".
+// The overlays of a canvas, hidden, each under the name the program gives
+// it: the rubber-band line "ElastiLine", the zoom, mark and multi-part
+// windows, the machine limits, the clamp zones and the snap markers.
+void AddCanvasOverlays(platform::Canvas& draw);
+
+// The main window CAM: its menus and controls by name (and the overlays of
+// its canvas "Draw"), its caption, its status line (the picture box
+// "StatusBar"), its check box "SnapCheck", the rubber-band line and the beep.
 void AttachMainWindow(platform::Form& cam);
 // The status line alone.
 void AttachStatusBar(platform::Canvas& statusBar);
-// Dialogs by name: brought to the front, shown modal, focused, written and
-// read through the forms that are loaded.
-void AttachLoadedForms();
-// The canvas ("Draw") of each editing window, as the windows give it.
+// Dialogs by name: brought to the front, shown modal (over the owner when
+// one is given), focused, written and read through the forms that are loaded.
+void AttachLoadedForms(platform::Form* owner = nullptr);
+// The canvas ("Draw") of each editing window, as the windows give it: its
+// refresh, mouse pointers, the overlays the renderer places and the move
+// preview.
 void AttachCanvases(std::function<platform::Canvas*(CanvasWindow)> canvasOf,
                     std::function<platform::Form*(CanvasWindow)> formOf);
 

@@ -13,6 +13,8 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "render/RenderHost.h"
+#include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -99,6 +101,8 @@ CanvasSession::~CanvasSession() {
   WorkFiles.Main.Close();
   WorkFiles.ITool.Close();
   Host = CanvasHost{};
+  MainHost = SessionHost{};
+  RenderLinks.Reset();
   pending::Hooks = pending::SeamHooks{};
   canvasdraw::Tap = canvasdraw::RenderTap{};
   UndoHooks = UndoHookSet{};

@@ -15,6 +15,8 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
+#include "render/RenderHost.h"
+#include "workfiles/SessionHost.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 
@@ -87,6 +89,41 @@ TEST(HostAdapters, StatusLinePrintsBothTextsOnThePictureBox) {
   EXPECT_EQ(texts[0].x1, 0);
   EXPECT_EQ(texts[1].text, "   X : 1   Y : 2  ");
   EXPECT_NEAR(texts[1].x1 + bar.Surface().TextWidth(texts[1].text), 600, 1e-6);
+}
+
+TEST(HostAdapters, OverlaysOfTheCanvasAreShownPlacedAndColouredByName) {
+  CanvasSession s;
+  platform::Form cam("CAM");
+  auto& draw = cam.Add<platform::Canvas>("Draw");
+  AddCanvasOverlays(draw);
+  AttachMainWindow(cam);
+  AttachCanvases([&](CanvasWindow w) { return w == CanvasWindow::Main ? &draw : nullptr; },
+                 [&](CanvasWindow) { return &cam; });
+
+  const int rubber = draw.FindOverlay("ElastiLine");
+  ASSERT_GE(rubber, 0);
+  Host.SetRubberLine(1, 2, 30, 40, true);
+  EXPECT_TRUE(draw.Overlay(rubber).visible);
+  EXPECT_EQ(draw.Overlay(rubber).x2, 30);
+  EXPECT_EQ(draw.Overlay(rubber).y2, 40);
+  Host.SetRubberLine(1, 2, 30, 40, false);
+  EXPECT_FALSE(draw.Overlay(rubber).visible);
+
+  const int limits = draw.FindOverlay("SheetLimitsRect");
+  ASSERT_GE(limits, 0);
+  HostSetVisible("SheetLimitsRect", true);
+  EXPECT_TRUE(draw.Overlay(limits).visible);
+  RenderLinks.Show(CanvasWindow::Main, "SheetLimitsRect", false);
+  EXPECT_FALSE(draw.Overlay(limits).visible);
+  RenderLinks.Show(CanvasWindow::Tooling, "SheetLimitsRect", true);  // no canvas there
+  EXPECT_FALSE(draw.Overlay(limits).visible);
+
+  // A name without index colours every overlay of the array.
+  MainHost.SetColour("SnapLineA", 255);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(draw.Overlay(draw.FindOverlay("SnapLineA(" + std::to_string(i) + ")")).borderColour, 255) << i;
+  }
+  EXPECT_NE(draw.Overlay(draw.FindOverlay("SnapLineB(1)")).borderColour, 255);
 }
 
 TEST(HostAdapters, DialogsAreFoundByNameAmongTheLoadedForms) {

@@ -7,6 +7,7 @@
 
 #include "canvas/CanvasHost.h"
 #include "canvas/CommandMenus.h"
+#include "canvas/HostAdapters.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
@@ -43,187 +44,19 @@ constexpr int kStatusHeight = 315;
 constexpr int kButtonBarWidth = 390;
 constexpr int kPanelWidth = 945;
 
-// "Name(3)" -> ("Name", 3); "Name" -> ("Name", -1).
-void SplitControlName(const std::string& full, std::string& name, int& index) {
-  const auto open = full.find('(');
-  if (open == std::string::npos || full.back() != ')') {
-    name = full;
-    index = -1;
-    return;
-  }
-  name = full.substr(0, open);
-  index = std::atoi(full.substr(open + 1, full.size() - open - 2).c_str());
-}
-
-// A control named as the program names it: a menu item or a control.
-struct Named {
-  platform::Menu* menu = nullptr;
-  platform::Control* control = nullptr;
-  int overlay = -1;
-};
-
-Named FindNamed(const std::string& full) {
-  Named found;
-  if (!window) return found;
-  std::string name;
-  int index = -1;
-  SplitControlName(full, name, index);
-  found.menu = CamMenu(name, index);
-  if (!found.menu) found.control = window->form.Find(name, index);
-  if (!found.menu && !found.control) {
-    auto it = window->overlays.find(full);
-    if (it != window->overlays.end()) found.overlay = it->second;
-  }
-  return found;
-}
-
-void LinkSetEnabled(const std::string& full, bool on) {
-  Named n = FindNamed(full);
-  if (n.menu) n.menu->SetEnabled(on);
-  if (n.control) n.control->SetEnabled(on);
-}
-
-void LinkSetVisible(const std::string& full, bool on) {
-  Named n = FindNamed(full);
-  if (n.menu) n.menu->SetVisible(on);
-  if (n.control) n.control->SetVisible(on);
-  if (n.overlay >= 0) window->draw->ShowOverlay(n.overlay, on);
-}
-
-void LinkSetChecked(const std::string& full, bool on) {
-  Named n = FindNamed(full);
-  if (n.menu) n.menu->SetChecked(on);
-  if (auto* box = dynamic_cast<platform::CheckBox*>(n.control)) box->SetValue(on ? 1 : 0);
-}
-
-void LinkSetColour(const std::string& full, long colour) {
-  if (!window) return;
-  if (full == "Draw") {
-    window->draw->Surface().SetBackColor(colour);
-    window->draw->SetBackColor(colour);
-    return;
-  }
-  // An overlay, or every overlay of an array ("SnapLineA" names 1 to 6).
-  for (auto& [name, id] : window->overlays) {
-    if (name == full || name.rfind(full + "(", 0) == 0) {
-      platform::CanvasOverlay o = window->draw->Overlay(id);
-      o.borderColour = colour;
-      window->draw->SetOverlay(id, o);
-    }
-  }
-}
-
-platform::Form* LoadedFormNamed(const std::string& name) {
-  for (platform::Form* f : platform::LoadedForms())
-    if (f->Name() == name) return f;
-  return nullptr;
-}
-
-int PointerValue(Pointer p) {
-  switch (p) {
-    case Pointer::Hourglass: return platform::PointerHourglass;
-    case Pointer::Crosshair: return platform::PointerCross;
-    case Pointer::Default: break;
-  }
-  return platform::PointerDefault;
-}
-
-// The links of the canvas core, the session and the panels to this window.
+// The links of the canvas core, the session, the renderer and the panels
+// to this window.
 void InstallLinks() {
   CamWindowState& w = *window;
-  platform::CanvasSurface& status = w.status->Surface();
-  Host.Status.Clear = [&status] { status.Cls(); };
-  Host.Status.TextWidth = [&status](const std::string& t) { return status.TextWidth(t); };
-  Host.Status.TextHeight = [&status](const std::string& t) { return status.TextHeight(t); };
-  Host.Status.ScaleWidth = [&status] { return status.ScaleWidth(); };
-  Host.Status.ScaleHeight = [&status] { return status.ScaleHeight(); };
-  Host.Status.Print = [&status](double x, double y, const std::string& t) {
-    status.SetCurrentX(x);
-    status.SetCurrentY(y);
-    status.PrintText(t);
-  };
-  Host.SetEnabled = LinkSetEnabled;
-  Host.SetVisible = LinkSetVisible;
-  Host.SetChecked = LinkSetChecked;
-  Host.SetKeyPreview = [](bool on) {
-    if (window) window->form.SetKeyPreview(on);
-  };
-  Host.SetSnapCheck = [](int value) {
-    if (window) window->snapCheck->SetValue(value);
-  };
-  Host.ShowModeless = [](const std::string& name) {
-    if (platform::Form* f = LoadedFormNamed(name)) f->Show(&window->form);
-  };
-  Host.ShowModal = [](const std::string& name) {
-    if (platform::Form* f = LoadedFormNamed(name)) f->ShowModal(&window->form);
-  };
-  Host.FocusControl = [](const std::string& name, const std::string& control) {
-    if (platform::Form* f = LoadedFormNamed(name)) {
-      std::string n;
-      int i = -1;
-      SplitControlName(control, n, i);
-      if (platform::Control* c = f->Find(n, i)) c->SetFocus();
-    }
-  };
-  Host.SetText = [](const std::string& name, const std::string& control, const std::string& text) {
-    if (platform::Form* f = LoadedFormNamed(name)) {
-      std::string n;
-      int i = -1;
-      SplitControlName(control, n, i);
-      if (platform::Control* c = f->Find(n, i)) c->SetText(text);
-    }
-  };
-  Host.GetText = [](const std::string& name, const std::string& control) -> std::string {
-    if (platform::Form* f = LoadedFormNamed(name)) {
-      std::string n;
-      int i = -1;
-      SplitControlName(control, n, i);
-      if (platform::Control* c = f->Find(n, i)) return c->Text();
-    }
-    return std::string();
-  };
-  Host.SetRubberLine = [](double x1, double y1, double x2, double y2, bool visible) {
-    if (!window) return;
-    const int id = window->overlays["ElastiLine"];
-    window->draw->MoveLineOverlay(id, x1, y1, x2, y2);
-    window->draw->ShowOverlay(id, visible);
-  };
-  Host.SetPointers = [](CanvasWindow which, Pointer form, Pointer canvas) {
-    if (!window || which != CanvasWindow::Main) return;
-    window->form.SetMousePointer(PointerValue(form));
-    window->draw->SetMousePointer(PointerValue(canvas));
-  };
-  Host.RefreshCanvas = [](CanvasWindow which) {
-    if (window && which == CanvasWindow::Main) window->draw->Refresh();
-  };
-  Host.Beep = [] { platform::Beep(); };
-
-  MainHost.SetCaption = [](const std::string& caption) {
-    if (window) window->form.SetCaption(caption);
-  };
-  MainHost.SetChecked = LinkSetChecked;
-  MainHost.SetEnabled = LinkSetEnabled;
-  MainHost.SetColour = LinkSetColour;
-
-  RenderLinks.PlaceRectangle = [](CanvasWindow which, const std::string& control, double left, double top,
-                                  double width, double height) {
-    if (!window || which != CanvasWindow::Main) return;
-    auto it = window->overlays.find(control);
-    if (it != window->overlays.end()) window->draw->MoveShapeOverlay(it->second, left, top, width, height);
-  };
-  RenderLinks.PlaceLine = [](CanvasWindow which, const std::string& control, double x1, double y1, double x2,
-                             double y2) {
-    if (!window || which != CanvasWindow::Main) return;
-    auto it = window->overlays.find(control);
-    if (it != window->overlays.end()) window->draw->MoveLineOverlay(it->second, x1, y1, x2, y2);
-  };
-  RenderLinks.Show = [](CanvasWindow which, const std::string& control, bool visible) {
-    if (!window || which != CanvasWindow::Main) return;
-    auto it = window->overlays.find(control);
-    if (it != window->overlays.end()) window->draw->ShowOverlay(it->second, visible);
-  };
-  RenderLinks.YieldToEvents = [] { platform::YieldToEvents(); };
-
+  AttachMainWindow(w.form);
+  AttachLoadedForms(&w.form);
+  AttachCanvases(
+      [](CanvasWindow which) -> platform::Canvas* {
+        return window && which == CanvasWindow::Main ? window->draw : nullptr;
+      },
+      [](CanvasWindow which) -> platform::Form* {
+        return window && which == CanvasWindow::Main ? &window->form : nullptr;
+      });
   DrawSurfaces.Main = &w.draw->Surface();
   SetQuickPanelWindow(&w.form);
 }
@@ -234,32 +67,6 @@ void ClearLinks() {
   RenderLinks.Reset();
   DrawSurfaces.Main = nullptr;
   SetQuickPanelWindow(nullptr);
-}
-
-int AddOverlay(const std::string& name, int kind) {
-  platform::CanvasOverlay o;
-  o.kind = kind;
-  o.visible = false;
-  const int id = window->draw->AddOverlay(o);
-  window->overlays[name] = id;
-  return id;
-}
-
-// The overlays of the canvas: the rubber-band line, the zoom, mark and
-// multi-part windows, the machine limits, the clamp zones and the snap
-// markers, each above the picture.
-void AddOverlays() {
-  AddOverlay("ElastiLine", platform::kOverlayLine);
-  AddOverlay("WindowRect", platform::kOverlayRectangle);
-  AddOverlay("MultRect", platform::kOverlayRectangle);
-  AddOverlay("SheetLimitsRect", platform::kOverlayRectangle);
-  for (const char* zone : {"ClampZoneRectA", "ClampZoneRectB", "ClampZoneRectC", "ClampZoneRectD"})
-    for (int i = 1; i <= 12; ++i) AddOverlay(std::string(zone) + "(" + std::to_string(i) + ")", platform::kOverlayRectangle);
-  for (int i = 1; i <= 6; ++i) {
-    AddOverlay("SnapShape(" + std::to_string(i) + ")", platform::kOverlayCircle);
-    AddOverlay("SnapLineA(" + std::to_string(i) + ")", platform::kOverlayLine);
-    AddOverlay("SnapLineB(" + std::to_string(i) + ")", platform::kOverlayLine);
-  }
 }
 
 void BuildControls() {
@@ -323,7 +130,7 @@ void BuildControls() {
   w.snapCheck->SetToolTip("Mouse Snap");
   w.snapCheck->Click = SnapCheckClick;
 
-  AddOverlays();
+  AddCanvasOverlays(*w.draw);
 }
 
 void CamLoad() {
@@ -332,8 +139,10 @@ void CamLoad() {
   View.LayoutPending = -1;
   if (!window->started) return;
   SetDrillMenuCaptions([](const std::string& control, const std::string& caption) {
-    Named n = FindNamed(control);
-    if (n.menu) n.menu->SetCaption(caption);
+    std::string name;
+    int index = -1;
+    SplitControlName(control, name, index);
+    if (platform::Menu* menu = CamMenu(name, index)) menu->SetCaption(caption);
   });
   std::int16_t refresh = 0;
   UpdateCommandMenus(refresh);

@@ -17,8 +17,6 @@ struct CamWindowState {
   platform::CheckBox* snapCheck = nullptr;
   // Menu items by "Name#index" (index -1 for a plain item).
   std::map<std::string, platform::Menu*> menus;
-  // Canvas overlays by name ("WindowRect", "SnapLineA(3)").
-  std::map<std::string, int> overlays;
   std::string folder;
   bool started = false;
   bool closing = false;
