@@ -1,7 +1,6 @@
 #include "CanvasSession.h"
 
-#include <filesystem>
-
+#include "Session.h"
 #include "canvas/CanvasHost.h"
 #include "canvas/ChainForm.h"
 #include "canvas/EntityText.h"
@@ -38,27 +37,12 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   UndoControls.Reset();
   UndoHooks = UndoHookSet{};
   SetSettingsNameSource(nullptr);
-  const std::string dir = Dir();
-  Config.InstallDir = dir;
-  Config.ProgramDir = dir;
-  Config.RestorePrefix = dir + "Undo\\Restore.";
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.DrawPartStem = dir + "DrawPart";
-  Work.DrawIToolStem = dir + "DrawITool";
-  Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
-  Work.UntoolPrefix = dir + "Undo\\Untool";
-  Work.RetoolPrefix = dir + "Undo\\Retool";
-  std::filesystem::create_directories(folder.path() / "Undo");
+  testsupport::UseProgramFolder(Dir());
   Machine.Quadrant = 1;
   Machine.LimitMinX = -100.0f;
   Machine.LimitMaxX = 3000.0f;
   Drawing.ChainTolerance = 0.1;
-  Drawing.RecordCount = 1;
-  Drawing.StoredRecordCount = 1;
-  workfiles::OpenMainWorkFile();
-  workfiles::WriteRecord(WorkFiles.Main, 1, Header(sheetX, sheetY));
-  WorkFiles.Main.Flush();
+  testsupport::StartMainWorkFile(Header(sheetX, sheetY));
 
   pending::Hooks = pending::SeamHooks{};
   canvasdraw::Tap.DrawEntity = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
@@ -111,35 +95,13 @@ CanvasSession::~CanvasSession() {
 
 std::string CanvasSession::Dir() const { return folder.path().string() + "/"; }
 
-std::int32_t CanvasSession::Add(const core::EntityRecord& record) {
-  Drawing.RecordCount++;
-  Put(Drawing.RecordCount, record);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
-  core::EntityRecord header = Record(1);
-  header.RecordCount = Drawing.RecordCount;
-  Put(1, header);
-  return Drawing.RecordCount;
-}
+std::int32_t CanvasSession::Add(const core::EntityRecord& record) { return testsupport::AddMainRecord(record); }
 
-core::EntityRecord CanvasSession::Record(std::int32_t n) const {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  ReadMainRecord(n, r);
-  return r;
-}
+core::EntityRecord CanvasSession::Record(std::int32_t n) const { return testsupport::MainRecord(n); }
 
-void CanvasSession::Put(std::int32_t n, const core::EntityRecord& record) { WriteMainRecord(n, record); }
+void CanvasSession::Put(std::int32_t n, const core::EntityRecord& record) { testsupport::PutMainRecord(n, record); }
 
-core::EntityRecord Header(float sheetX, float sheetY) {
-  core::EntityRecord h;
-  core::ClearEntity(h);
-  h.Type = core::TypeHeader;
-  h.Name = "Sheet";
-  h.RecordCount = 1;
-  h.Params[1] = sheetX;
-  h.Params[2] = sheetY;
-  return h;
-}
+core::EntityRecord Header(float sheetX, float sheetY) { return testsupport::SheetHeader(sheetX, sheetY); }
 
 core::EntityRecord FlipRotate(float turn, int flipX, int flipY) {
   core::EntityRecord r;
@@ -162,27 +124,9 @@ core::EntityRecord Reposition(float distance) {
 }
 
 core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t side) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  double length = 0.0, angle = 0.0;
-  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
-  r.Params[1] = static_cast<float>(length);
-  r.Params[10] = static_cast<float>(angle);
-  r.CompSide = side;
-  return r;
+  return testsupport::LineRecord(x1, y1, x2, y2, side);
 }
 
-core::EntityRecord Punch(float x, float y) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypePunch;
-  r.Name = "Punch";
-  r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
-  return r;
-}
+core::EntityRecord Punch(float x, float y) { return testsupport::PunchRecord(x, y); }
 
 }  // namespace canvastest

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../core/CoreTestSupport.h"
 #include "CanvasSession.h"
 #include "canvas/EntityText.h"
 #include "canvas/PendingSeams.h"
@@ -23,16 +24,8 @@ ToolingBlock Tool(const char* letter, float s1, float s2, float s3, float s4, fl
                   std::int16_t stationType = 10, float indexAngle = 0, std::int32_t settings = 1) {
   ToolingBlock t;
   core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Sizes[1] = s1;
-  t.Sizes[2] = s2;
-  t.Sizes[3] = s3;
-  t.Sizes[4] = s4;
-  t.ToolAngle = toolAngle;
-  t.IndexAngle = indexAngle;
+  coretest::SetTool(t, letter, s1, s2, s3, s4, stationType, toolAngle, indexAngle);
   t.StationNumber = 3;
-  t.StationType = stationType;
   t.SettingsNumber = settings;
   return t;
 }

@@ -1,7 +1,6 @@
 #include "RenderSession.h"
 
-#include <filesystem>
-
+#include "Session.h"
 #include "canvas/CanvasHost.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/SheetTransform.h"
@@ -29,24 +28,17 @@ RenderSession::RenderSession(float sheetX, float sheetY) {
   RenderLinks.Reset();
   Colours.Reset();
   const std::string dir = Dir();
-  Config.InstallDir = dir;
-  Config.ProgramDir = dir;
+  testsupport::UseProgramFolder(dir);
   Config.MachineNumber = 1;
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.DrawIToolStem = dir + "DrawITool";
   Machine.Quadrant = 1;
   Machine.LimitMinX = -5.0f;
   Machine.LimitMaxX = 2500.0f;
   Machine.LimitMinY = -20.0f;
   Machine.LimitMaxY = 1250.0f;
   Machine.MachineFilePrefix = dir + "Mach.";
-  Drawing.RecordCount = 1;
-  Drawing.StoredRecordCount = 1;
   Drawing.SheetX = sheetX;
   Drawing.SheetY = sheetY;
-  workfiles::OpenMainWorkFile();
-  workfiles::WriteRecord(WorkFiles.Main, 1, Header(sheetX, sheetY));
-  WorkFiles.Main.Flush();
+  testsupport::StartMainWorkFile(Header(sheetX, sheetY));
 
   Colours.BackgroundColour = kBackground;
   Colours.GeometryColour = kGeometry;
@@ -118,73 +110,32 @@ RenderSession::~RenderSession() {
 
 std::string RenderSession::Dir() const { return folder.path().string() + "/"; }
 
-std::int32_t RenderSession::Add(const core::EntityRecord& record) {
-  Drawing.RecordCount++;
-  Put(Drawing.RecordCount, record);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
-  core::EntityRecord header = Record(1);
-  header.RecordCount = Drawing.RecordCount;
-  Put(1, header);
-  return Drawing.RecordCount;
-}
+std::int32_t RenderSession::Add(const core::EntityRecord& record) { return testsupport::AddMainRecord(record); }
 
-core::EntityRecord RenderSession::Record(std::int32_t n) const {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  ReadMainRecord(n, r);
-  return r;
-}
+core::EntityRecord RenderSession::Record(std::int32_t n) const { return testsupport::MainRecord(n); }
 
-void RenderSession::Put(std::int32_t n, const core::EntityRecord& record) { WriteMainRecord(n, record); }
+void RenderSession::Put(std::int32_t n, const core::EntityRecord& record) { testsupport::PutMainRecord(n, record); }
 
 core::EntityRecord Header(float sheetX, float sheetY) {
-  core::EntityRecord h;
-  core::ClearEntity(h);
-  h.Type = core::TypeHeader;
-  h.Name = "Sheet";
-  h.RecordCount = 1;
-  h.Params[1] = sheetX;
-  h.Params[2] = sheetY;
+  core::EntityRecord h = testsupport::SheetHeader(sheetX, sheetY);
   h.EndComp = 1;
   return h;
 }
 
 core::EntityRecord LineProfile(float x1, float y1, float x2, float y2, std::int16_t side) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  double length = 0.0, angle = 0.0;
-  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
-  r.Params[1] = static_cast<float>(length);
-  r.Params[10] = static_cast<float>(angle);
-  r.CompSide = side;
+  core::EntityRecord r = testsupport::LineRecord(x1, y1, x2, y2, side);
   core::UpdateEntity(r);
   return r;
 }
 
 core::EntityRecord ArcProfile(float cx, float cy, float radius, float start, float sweep, std::int16_t side) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeArcProfile;
-  r.Name = "Arc Profile";
-  r.Points[4] = {cx, cy};
-  r.Params[1] = radius;
-  r.Params[10] = start;
-  r.Params[11] = sweep;
-  r.CompSide = side;
+  core::EntityRecord r = testsupport::ArcRecord(cx, cy, radius, start, sweep, side);
   core::UpdateEntity(r);
   return r;
 }
 
 core::EntityRecord Punch(float x, float y) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypePunch;
-  r.Name = "Punch";
-  r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
+  core::EntityRecord r = testsupport::PunchRecord(x, y);
   core::UpdateEntity(r);
   return r;
 }

@@ -1,7 +1,6 @@
 #include "WorkSession.h"
 
-#include <filesystem>
-
+#include "Session.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "workfiles/BendLinks.h"
@@ -18,36 +17,16 @@ WorkSession::WorkSession() {
   UndoHooks = UndoHookSet{};
   UndoHooks.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
   const std::string dir = Dir();
-  Config.InstallDir = dir;
-  Config.ProgramDir = dir;
-  Config.RestorePrefix = dir + "Undo\\Restore.";
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.DrawPartStem = dir + "DrawPart";
+  testsupport::UseProgramFolder(dir);
   Work.DrawShapeFile = dir + "DrawShape.drw";
-  Work.DrawIToolStem = dir + "DrawITool";
-  Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
-  Work.UntoolPrefix = dir + "Undo\\Untool";
-  Work.RetoolPrefix = dir + "Undo\\Retool";
-  std::filesystem::create_directories(folder.path() / "Undo");
   Material.MaterialName = "Steel";
   Machine.Quadrant = 1;
-  Drawing.RecordCount = 1;
-  Drawing.StoredRecordCount = 1;
   Drawing.DrawingSaved = -1;
 
-  workfiles::OpenMainWorkFile();
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
+  core::EntityRecord header = testsupport::SheetHeader(2500, 1250);
   header.Text = "Steel";
-  header.RecordCount = 1;
-  header.Params[1] = 2500;
-  header.Params[2] = 1250;
   header.Params[3] = 1.5f;
-  workfiles::WriteRecord(WorkFiles.Main, 1, header);
-  WorkFiles.Main.Flush();
+  testsupport::StartMainWorkFile(header);
 }
 
 WorkSession::~WorkSession() {

@@ -1,5 +1,6 @@
 #include "CamFixture.h"
 
+#include "Session.h"
 #include "canvas/CanvasRecords.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -27,24 +28,11 @@ void CamFixture::TearDown() {
   PendingEntryObserver = nullptr;
 }
 
-std::int32_t CamFixture::Add(const core::EntityRecord& record) {
-  Drawing.RecordCount++;
-  Put(Drawing.RecordCount, record);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
-  core::EntityRecord header = Record(1);
-  header.RecordCount = Drawing.RecordCount;
-  Put(1, header);
-  return Drawing.RecordCount;
-}
+std::int32_t CamFixture::Add(const core::EntityRecord& record) { return testsupport::AddMainRecord(record); }
 
-core::EntityRecord CamFixture::Record(std::int32_t n) const {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  ReadMainRecord(n, r);
-  return r;
-}
+core::EntityRecord CamFixture::Record(std::int32_t n) const { return testsupport::MainRecord(n); }
 
-void CamFixture::Put(std::int32_t n, const core::EntityRecord& record) { WriteMainRecord(n, record); }
+void CamFixture::Put(std::int32_t n, const core::EntityRecord& record) { testsupport::PutMainRecord(n, record); }
 
 bool CamFixture::Choose(const std::string& name, int index) {
   platform::Menu* item = CamMenu(name, index);
@@ -52,40 +40,19 @@ bool CamFixture::Choose(const std::string& name, int index) {
 }
 
 core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t side) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  double length = 0.0, angle = 0.0;
-  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
-  r.Params[1] = static_cast<float>(length);
-  r.Params[10] = static_cast<float>(angle);
-  r.CompSide = side;
+  core::EntityRecord r = testsupport::LineRecord(x1, y1, x2, y2, side);
   core::UpdateEntity(r);
   return r;
 }
 
 core::EntityRecord Punch(float x, float y) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypePunch;
-  r.Name = "Punch";
-  r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
+  core::EntityRecord r = testsupport::PunchRecord(x, y);
   core::UpdateEntity(r);
   return r;
 }
 
 core::EntityRecord Arc(float cx, float cy, float radius, float start, float sweep) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeArcProfile;
-  r.Name = "Arc Profile";
-  r.Points[4] = {cx, cy};
-  r.Params[1] = radius;
-  r.Params[10] = start;
-  r.Params[11] = sweep;
+  core::EntityRecord r = testsupport::ArcRecord(cx, cy, radius, start, sweep);
   core::UpdateEntity(r);
   return r;
 }

@@ -1,0 +1,102 @@
+#include "Session.h"
+
+#include <filesystem>
+
+#include "canvas/CanvasRecords.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace testsupport {
+
+void UseProgramFolder(const std::string& dir) {
+  Config.InstallDir = dir;
+  Config.ProgramDir = dir;
+  Config.RestorePrefix = dir + "Undo\\Restore.";
+  Work.DrawMainStem = dir + "DrawMain";
+  Work.DrawPartStem = dir + "DrawPart";
+  Work.DrawIToolStem = dir + "DrawITool";
+  Work.UndrawPrefix = dir + "Undo\\Undraw";
+  Work.RedrawPrefix = dir + "Undo\\Redraw";
+  Work.UntoolPrefix = dir + "Undo\\Untool";
+  Work.RetoolPrefix = dir + "Undo\\Retool";
+  std::filesystem::create_directories(std::filesystem::path(dir) / "Undo");
+}
+
+void StartMainWorkFile(const core::EntityRecord& header) {
+  Drawing.RecordCount = 1;
+  Drawing.StoredRecordCount = 1;
+  workfiles::OpenMainWorkFile();
+  workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  WorkFiles.Main.Flush();
+}
+
+std::int32_t AddMainRecord(const core::EntityRecord& record) {
+  Drawing.RecordCount++;
+  PutMainRecord(Drawing.RecordCount, record);
+  Drawing.StoredRecordCount = Drawing.RecordCount;
+  core::EntityRecord header = MainRecord(1);
+  header.RecordCount = Drawing.RecordCount;
+  PutMainRecord(1, header);
+  return Drawing.RecordCount;
+}
+
+core::EntityRecord MainRecord(std::int32_t n) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  ReadMainRecord(n, r);
+  return r;
+}
+
+void PutMainRecord(std::int32_t n, const core::EntityRecord& record) { WriteMainRecord(n, record); }
+
+core::EntityRecord SheetHeader(float sheetX, float sheetY) {
+  core::EntityRecord h;
+  core::ClearEntity(h);
+  h.Type = core::TypeHeader;
+  h.Name = "Sheet";
+  h.RecordCount = 1;
+  h.Params[1] = sheetX;
+  h.Params[2] = sheetY;
+  return h;
+}
+
+core::EntityRecord LineRecord(float x1, float y1, float x2, float y2, std::int16_t side) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = {x1, y1};
+  r.Points[3] = {x2, y2};
+  double length = 0.0, angle = 0.0;
+  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  r.CompSide = side;
+  return r;
+}
+
+core::EntityRecord ArcRecord(float cx, float cy, float radius, float start, float sweep, std::int16_t side) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeArcProfile;
+  r.Name = "Arc Profile";
+  r.Points[4] = {cx, cy};
+  r.Params[1] = radius;
+  r.Params[10] = start;
+  r.Params[11] = sweep;
+  r.CompSide = side;
+  return r;
+}
+
+core::EntityRecord PunchRecord(float x, float y) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypePunch;
+  r.Name = "Punch";
+  r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
+  return r;
+}
+
+}  // namespace testsupport

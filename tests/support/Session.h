@@ -1,0 +1,34 @@
+#pragma once
+// The session set-up the subsystem tests share: the work-file names of
+// start-up inside a temporary program folder, the main work file opened
+// with its header, records appended, read and written, and the records
+// most tests draw with.
+
+#include <cstdint>
+#include <string>
+
+#include "core/EntityRecord.h"
+
+namespace testsupport {
+
+// Points the installation, the program folder, the work files and the undo
+// files into dir (ending in "/") and creates its folder "Undo".
+void UseProgramFolder(const std::string& dir);
+
+// Opens the main work file with the header as its record 1.
+void StartMainWorkFile(const core::EntityRecord& header);
+
+// Appends a record to the main work file: RecordCount, StoredRecordCount
+// and the header's count follow. Gives the record's number.
+std::int32_t AddMainRecord(const core::EntityRecord& record);
+core::EntityRecord MainRecord(std::int32_t n);
+void PutMainRecord(std::int32_t n, const core::EntityRecord& record);
+
+// Records as the commands make them, before their derived data is worked
+// out: the sheet header, a line profile, an arc profile and a punch.
+core::EntityRecord SheetHeader(float sheetX, float sheetY);
+core::EntityRecord LineRecord(float x1, float y1, float x2, float y2, std::int16_t side = 0);
+core::EntityRecord ArcRecord(float cx, float cy, float radius, float start, float sweep, std::int16_t side = 0);
+core::EntityRecord PunchRecord(float x, float y);
+
+}  // namespace testsupport
