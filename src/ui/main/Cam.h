@@ -19,6 +19,10 @@ class Canvas;
 class Menu;
 }  // namespace platform
 
+namespace core {
+struct EntityRecord;
+}  // namespace core
+
 // Builds `CAM` (once) and raises its Load: the session starts from
 // "Strovane.cfg" in `folder` (the current folder when empty). False when
 // the start-up failed (Config.StartupError says why).
@@ -71,6 +75,16 @@ bool AskYesNo(const std::string& text);
 void Redraw(std::int16_t reconnectMoves = -1);
 // The end of the last record becomes the current and the tool-path point.
 void CurrentPointToLastRecord();
+// One undoable pass over records 2 to RecordCount with the hourglass shown:
+// each record is read in its own sheet frame and handed to `visit`, which
+// erases, changes, writes and redraws it as it needs and returns true when it
+// rewrote it. Any rewrite clears `DrawingSaved`; the restore copy is
+// refreshed after the last record.
+void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit);
+// Turns the tooled punches on punch stations whose tool letter is A to H
+// (any tooled punch while associative tooling is in use) into shapes: the
+// marked ones alone, unmarking them, or all of them, leaving marks as they are.
+void ConvertPunchesToShapes(bool markedOnly);
 
 // Menu and panel handlers, by the item they serve (index as the item has it).
 // View and Options menus.

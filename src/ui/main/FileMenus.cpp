@@ -192,27 +192,7 @@ void FindShapesItemClick(int) { Modal(ShowFindShapes); }
 
 void AllPunchShapesItemClick(int) {
   DisableCommandMenus();
-  if (AskYesNo("Convert All Punches to Shapes ?")) {
-    SetBusy(true);
-    SaveUndoState(-1);
-    BuildSheetTransform();
-    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
-      core::EntityRecord r;
-      if (!ReadMainRecord(n, r)) continue;
-      const std::string letter = r.Tool.Letter.Str();
-      const bool convertible = letter[0] >= 'A' && letter[0] <= 'H';
-      if (r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
-          (convertible || View.UseAssociativeTooling != 0)) {
-        DrawEntity(CanvasWindow::Main, n, r, 0);
-        PunchToShape(r, View.UseAssociativeTooling);
-        WriteMainRecord(n, r);
-        DrawEntity(CanvasWindow::Main, n, r, 1);
-      }
-      if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
-    }
-    SaveRestoreCopy();
-    SetBusy(false);
-  }
+  if (AskYesNo("Convert All Punches to Shapes ?")) ConvertPunchesToShapes(/*markedOnly=*/false);
   EnableMenus();
 }
 

@@ -2,6 +2,9 @@
 // an item code to the editing commands; compensation, punches to shapes and
 // the settings numbers are carried out here.
 
+#include <cstdint>
+#include <functional>
+
 #include "canvas/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/PendingSeams.h"
@@ -40,35 +43,61 @@ bool ConvertibleLetter(const core::EntityRecord& r) {
 void SetMarkedCompensation(int index, bool shapes) {
   DisableCommandMenus();
   if (AskYesNo(shapes ? "Set Compensation For Marked Shapes ?" : "Set Compensation For Marked Profiles ?")) {
-    SetBusy(true);
-    SaveUndoState(-1);
-    BuildSheetTransform();
     const auto side = static_cast<std::int16_t>(index - 2);
-    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
-      core::EntityRecord r;
-      if (!ReadMainRecord(n, r)) continue;
+    RewriteDrawing([&](std::int32_t n, core::EntityRecord& r) {
       const bool wanted = r.MarkFlag != 0 &&
                           (shapes ? ShapeType(r.Type)
                                   : r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile);
-      if (wanted) {
-        DrawEntity(CanvasWindow::Main, n, r, 0);
-        const bool changed = shapes ? SetShapeCompensation(r, side) : SetProfileCompensation(r, side);
-        if (changed) {
-          r.MarkFlag = 0;
-          --Command.MarkedCount;
-          WriteMainRecord(n, r);
-        }
-        DrawEntity(CanvasWindow::Main, n, r, 1);
+      if (!wanted) return false;
+      DrawEntity(CanvasWindow::Main, n, r, 0);
+      const bool changed = shapes ? SetShapeCompensation(r, side) : SetProfileCompensation(r, side);
+      if (changed) {
+        r.MarkFlag = 0;
+        --Command.MarkedCount;
+        WriteMainRecord(n, r);
       }
-      if (SheetRecord(r)) PopFlipRotate(n, r);
-    }
-    SaveRestoreCopy();
-    SetBusy(false);
+      DrawEntity(CanvasWindow::Main, n, r, 1);
+      return changed;
+    });
   }
   EnableMenus();
 }
 
 }  // namespace
+
+void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit) {
+  SetBusy(true);
+  SaveUndoState(-1);
+  BuildSheetTransform();
+  bool changed = false;
+  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r)) continue;
+    if (visit(n, r)) changed = true;
+    if (SheetRecord(r)) PopFlipRotate(n, r);
+  }
+  // A rewritten record makes the drawing differ from its saved file.
+  if (changed) Drawing.DrawingSaved = 0;
+  SaveRestoreCopy();
+  SetBusy(false);
+}
+
+void ConvertPunchesToShapes(bool markedOnly) {
+  RewriteDrawing([markedOnly](std::int32_t n, core::EntityRecord& r) {
+    if (markedOnly && r.MarkFlag == 0) return false;
+    if (r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType <= 9) return false;
+    if (!ConvertibleLetter(r) && View.UseAssociativeTooling == 0) return false;
+    DrawEntity(CanvasWindow::Main, n, r, 0);
+    PunchToShape(r, View.UseAssociativeTooling);
+    if (markedOnly) {
+      r.MarkFlag = 0;
+      --Command.MarkedCount;
+    }
+    WriteMainRecord(n, r);
+    DrawEntity(CanvasWindow::Main, n, r, 1);
+    return true;
+  });
+}
 
 void TransformItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(index)); }
 void TReverseItemClick(int) { ReverseMarkedEntities(0); }
@@ -114,27 +143,7 @@ void DoubleHitsItemClick(int) {
 void TransPunchShapeItemClick(int) {
   if (!AnyMarked()) return;
   DisableCommandMenus();
-  if (AskYesNo("Convert Marked Punches to Shapes ?")) {
-    SetBusy(true);
-    SaveUndoState(-1);
-    BuildSheetTransform();
-    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
-      core::EntityRecord r;
-      if (!ReadMainRecord(n, r)) continue;
-      if (r.MarkFlag != 0 && r.Type == core::TypePunch && r.Tool.Tooled != 0 && r.Tool.StationType > 9 &&
-          (ConvertibleLetter(r) || View.UseAssociativeTooling != 0)) {
-        DrawEntity(CanvasWindow::Main, n, r, 0);
-        PunchToShape(r, View.UseAssociativeTooling);
-        r.MarkFlag = 0;
-        --Command.MarkedCount;
-        WriteMainRecord(n, r);
-        DrawEntity(CanvasWindow::Main, n, r, 1);
-      }
-      if (SheetRecord(r)) PopFlipRotate(n, r);
-    }
-    SaveRestoreCopy();
-    SetBusy(false);
-  }
+  if (AskYesNo("Convert Marked Punches to Shapes ?")) ConvertPunchesToShapes(/*markedOnly=*/true);
   EnableMenus();
 }
 
