@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -141,7 +141,7 @@ struct Drawing20k {
       workfiles::WriteRecord(WorkFiles.Main, i + 2, r);
     }
     WorkFiles.Main.Flush();
-    Drawing.RecordCount = Drawing.StoredRecordCount = kEntities + 1;
+    MainSession.RecordCount = MainSession.StoredRecordCount = kEntities + 1;
     View.ShowOptions[2] = -1;  // show tooling
   }
   ~Drawing20k() {

@@ -44,8 +44,8 @@ void SetUpSession(const std::string& dir) {
   }
   WorkFiles.Main.PutRange(1, bytes);
   WorkFiles.Main.Flush();
-  Drawing.RecordCount = kRecords;
-  Drawing.StoredRecordCount = kRecords;
+  MainSession.RecordCount = kRecords;
+  MainSession.StoredRecordCount = kRecords;
 }
 
 void BM_CheckpointAndRestoreCopy(benchmark::State& state) {

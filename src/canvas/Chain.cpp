@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/ChainForm.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StepBack.h"
+#include "core/Settings.h"
 #include "core/EntityRecord.h"
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"
@@ -27,7 +26,7 @@ std::vector<std::int32_t> gLastChain;
 bool IsProfile(std::int16_t type) { return type == TypeLineProfile || type == TypeArcProfile; }
 
 bool Connects(const PointXY& p, double x, double y) {
-  return std::fabs(p.X - x) <= Drawing.ChainTolerance && std::fabs(p.Y - y) <= Drawing.ChainTolerance;
+  return std::fabs(p.X - x) <= Tolerances.ChainTolerance && std::fabs(p.Y - y) <= Tolerances.ChainTolerance;
 }
 
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t n) {
@@ -92,7 +91,7 @@ std::int32_t RewriteInChainOrder(CanvasWindow window, std::int32_t picked, std::
       markedCount--;
     }
     WriteWindowRecord(window, next, r);
-    canvasdraw::DrawEntity(window, next, r, 2);
+    DrawWindowEntity(window, next, r, 2);
     renumbering.Keep(member, next);
     next++;
   }
@@ -114,10 +113,10 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
   if (main) {
     SaveUndoState(clearRedo);
   } else {
-    SaveToolingUndoState(clearRedo);
+    SaveUndoState(ToolingSession, clearRedo);
   }
   const std::int32_t count = WindowRecordCount(window);
-  std::int32_t markedCount = main ? Command.MarkedCount : ITool.ToolingMarkedCount;
+  std::int32_t markedCount = main ? MainSession.MarkedCount : ToolingSession.MarkedCount;
 
   EntityRecord picked = entity;
   const bool pickedMarked = picked.MarkFlag != 0;
@@ -149,7 +148,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
       if (found != 0) break;
     }
     if (found == 0 || Contains(gLastChain, found)) break;
-    canvasdraw::DrawEntity(window, found, r, 0);
+    DrawWindowEntity(window, found, r, 0);
     const PointXY formerStart = r.Points[1];
     if (reverse) {
       if (r.Type == TypeLineProfile) {
@@ -165,7 +164,7 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     endX = reverse ? formerStart.X : r.Points[3].X;
     endY = reverse ? formerStart.Y : r.Points[3].Y;
     gLastChain.push_back(found);
-    canvasdraw::DrawEntity(window, found, r, 2);
+    DrawWindowEntity(window, found, r, 2);
     HostRefreshCanvas(window);
     current = found;
   }
@@ -183,17 +182,17 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     if (r.StatusCode >= kChainMark) {
       r.StatusCode = static_cast<std::int16_t>(r.StatusCode - kChainMark);
       WriteWindowRecord(window, i, r);
-      canvasdraw::DrawEntity(window, i, r, 1);
+      DrawWindowEntity(window, i, r, 1);
     }
     if (main && (r.Type == TypeReposition || r.Type == TypeFlipRotate)) PopFlipRotate(i, r);
   }
 
   Drawing.DrawingSaved = 0;
   if (main) {
-    Command.MarkedCount = markedCount;
+    MainSession.MarkedCount = markedCount;
     SaveRestoreCopy();
   } else {
-    ITool.ToolingMarkedCount = markedCount;
+    ToolingSession.MarkedCount = markedCount;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 namespace core {
 struct EntityRecord;

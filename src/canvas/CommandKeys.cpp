@@ -3,13 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/EntityText.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
-#include "canvas/SheetTransform.h"
+#include "render/SheetFurniture.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -31,10 +30,10 @@ bool IsTransient(std::int16_t code) {
 // Parks the running command and step for a transient view command. A view
 // key pressed while a transient command runs replaces that command: the
 // input command parked first stays parked, so it is the one that resumes.
-void Park() {
-  if (IsTransient(Command.CommandCode)) return;
-  Command.SavedCommandStep = Command.CommandStep;
-  Command.SavedCommandCode = Command.CommandCode;
+void Park(EditSession& s) {
+  if (IsTransient(s.CommandCode)) return;
+  s.SavedCommandStep = s.CommandStep;
+  s.SavedCommandCode = s.CommandCode;
 }
 
 // The view keeps its centre and becomes 1.5 times as wide and as high.
@@ -57,94 +56,56 @@ void ZoomOut(std::array<float, 4>& extents, std::array<PointSingle, 2>& zoomWind
   }
 }
 
-// The view keys in a dialog of the associative tooling window act on that
-// window's own canvas and command state: it has zoom window, pan and
-// measure commands of its own.
-void HandleToolingViewKeys(std::int16_t keyCode) {
-  auto park = [] {
-    if (IsTransient(ITool.ToolingCommandCode)) return;
-    ITool.ToolingSavedCommandStep = ITool.ToolingCommandStep;
-    ITool.ToolingSavedCommandCode = ITool.ToolingCommandCode;
-  };
-  auto start = [](std::int16_t code, const char* prompt) {
-    ITool.ToolingCommandCode = code;
-    pending::DisableToolingMenus();
-    pending::ShowToolingStatus(prompt, ITool.ToolingCurrentX, ITool.ToolingCurrentY);
-  };
-  switch (keyCode) {
-    case kKeyF1:
-      park();
-      ITool.ToolingZoomed = 0;
-      pending::RedrawToolingCanvas();
-      ResumeToolingCommand();
-      break;
-    case kKeyF5:
-      park();
-      start(kCommandZoomWindow, "Zoom");
-      break;
-    case kKeyF6:
-      park();
-      ZoomOut(ITool.ToolingViewExtents, ITool.ToolingZoomWindow);
-      ITool.ToolingZoomed = -1;
-      pending::RedrawToolingCanvas();
-      ResumeToolingCommand();
-      break;
-    case kKeyF7:
-      park();
-      start(kCommandPan, "Pan");
-      break;
-    case kKeyF8:
-      park();
-      ITool.ToolingCommandStep = 5;
-      start(kCommandMeasureFirst, "Measure");
-      break;
-    default:
-      break;
-  }
+void StartTransient(EditSession& s, std::int16_t code, const char* prompt) {
+  s.CommandCode = code;
+  SessionDisableMenus(s);
+  ShowStatus(s, prompt, s.CurrentX, s.CurrentY, kRelative);
 }
 
-void StartTransient(std::int16_t code, const char* prompt) {
-  Command.CommandCode = code;
-  DisableCommandMenus();
-  ShowStatus(prompt, Command.CurrentX, Command.CurrentY, kRelative);
-}
-
-// Highlights a record of the main work file by its number.
-void HighlightRecord(std::int32_t n, std::int16_t drawMode) {
+// Highlights a record of the session's work file by its number.
+void HighlightRecord(EditSession& s, std::int32_t n, std::int16_t drawMode) {
   EntityRecord record;
   ClearEntity(record);
-  if (ReadMainRecord(n, record)) canvasdraw::DrawEntity(CanvasWindow::Main, n, record, drawMode);
+  if (ReadWindowRecord(s.Window, n, record)) SessionDrawEntity(s, n, record, drawMode);
 }
 
 // The two candidate arcs of the end-point arc dialog.
-void DrawCandidateArcs() {
+void DrawCandidateArcs(EditSession& s) {
   platform::RecordFile file;
   const std::string path = platform::ResolvePath(Config.ProgramDir + "ArcTemp.drw");
   if (!platform::FileExists(path) || !file.Open(path, kEntityRecordSize)) return;
-  const std::int32_t number = Command.InputMode == 2 ? Command.PickedEntity : Drawing.RecordCount;
+  const std::int32_t number = s.InputMode == 2 ? s.PickedEntity : s.RecordCount;
   std::vector<std::uint8_t> bytes;
   for (long n = 1; n <= 2; ++n) {
-    if (file.Get(n, bytes)) canvasdraw::DrawEntity(CanvasWindow::Main, number, EntityFromBytes(bytes), 2);
+    if (file.Get(n, bytes)) SessionDrawEntity(s, number, EntityFromBytes(bytes), 2);
   }
   file.Close();
 }
 
-void ResumeMeasure() {
-  if (View.SnapSwitch != 0) {
+void ResumeMeasure(EditSession& s) {
+  if (s.SnapSwitch != 0) {
     const std::pair<float, float> points[2] = {{View.RubberStartX, View.RubberStartY},
                                                {View.RubberEndX, View.RubberEndY}};
     for (int k = 0; k < 2; ++k) {
-      StepPoint& step = Command.StepPoints[static_cast<std::size_t>(5 + k)];
-      if (step.Set != 0) canvasdraw::ShowSnapMarker(CanvasWindow::Main, 5 + k, step.X, step.Y, false);
+      StepPoint& step = s.StepPoints[static_cast<std::size_t>(5 + k)];
+      if (step.Set != 0) ShowSnapMarker(s.Window, 5 + k, step.X, step.Y, 0);
       step = {points[k].first, points[k].second, -1};
-      canvasdraw::ShowSnapMarker(CanvasWindow::Main, 5 + k, step.X, step.Y, true);
+      ShowSnapMarker(s.Window, 5 + k, step.X, step.Y, -1);
     }
   }
-  if (Host.SetRubberLine) {
-    Host.SetRubberLine(View.RubberStartX, View.RubberStartY, View.RubberEndX, View.RubberEndY, true);
+  if (s.Links.SetRubberLine) {
+    s.Links.SetRubberLine(View.RubberStartX, View.RubberStartY, View.RubberEndX, View.RubberEndY, true);
   }
-  ShowStatus("Measure", View.RubberEndX, View.RubberEndY, kRelative);
-  HostShowModeless("MeasureForm");
+  ShowStatus(s, "Measure", View.RubberEndX, View.RubberEndY, kRelative);
+  if (s.Links.ShowModeless) s.Links.ShowModeless("MeasureForm");
+}
+
+void ShowForm(EditSession& s, const char* form) {
+  if (s.Links.ShowModeless && form[0] != 0) s.Links.ShowModeless(form);
+}
+
+void FocusControl(EditSession& s, const char* form, const char* control) {
+  if (s.Links.FocusControl) s.Links.FocusControl(form, control);
 }
 
 // Rows of the commands that come back with a prompt and their dialog. The
@@ -199,113 +160,109 @@ const ResumeRow* FindResumeRow(std::int16_t code) {
   return nullptr;
 }
 
-void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift) {
+void HandleViewKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0) return;
-  if (WindowOfName(window.c_str()) == CanvasWindow::Tooling) {
-    HandleToolingViewKeys(keyCode);
-    return;
-  }
-  std::int16_t reconnect = -1;
   switch (keyCode) {
     case kKeyF1:
-      Park();
-      View.StepRedrawMode = 0;
-      View.Zoomed = 0;
-      canvasdraw::RedrawDrawing(reconnect);
-      ResumeCommand();
+      Park(s);
+      s.StepRedrawMode = 0;
+      s.Zoomed = 0;
+      SessionRedraw(s, -1);
+      ResumeCommand(s);
       break;
     case kKeyF5:
-      Park();
-      StartTransient(kCommandZoomWindow, "Zoom");
+      Park(s);
+      StartTransient(s, kCommandZoomWindow, "Zoom");
       break;
     case kKeyF6:
-      Park();
-      ZoomOut(View.ViewExtents, View.ZoomWindow);
-      View.Zoomed = -1;
-      canvasdraw::RedrawDrawing(reconnect);
-      ResumeCommand();
+      Park(s);
+      ZoomOut(s.ViewExtents, s.ZoomWindow);
+      s.Zoomed = -1;
+      SessionRedraw(s, -1);
+      ResumeCommand(s);
       break;
     case kKeyF7:
-      Park();
-      StartTransient(kCommandPan, "Pan");
+      Park(s);
+      StartTransient(s, kCommandPan, "Pan");
       break;
     case kKeyF8:
-      Park();
-      Command.CommandStep = 5;
-      StartTransient(kCommandMeasureFirst, "Measure");
+      Park(s);
+      s.CommandStep = 5;
+      StartTransient(s, kCommandMeasureFirst, "Measure");
       break;
     default:
       break;
   }
 }
 
-void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift) {
+void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift) {
+  HandleViewKeys(SessionOfName(window), keyCode, shift);
+}
+
+void HandleStepSnapKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0) return;
-  if (View.StepRedrawMode == 2 || View.StepRedrawMode == 3) {
-    if (keyCode == kKeyF2) View.StepRedrawMode = 2;
-    if (keyCode == kKeyF3) View.StepRedrawMode = 3;
+  if (s.StepRedrawMode == 2 || s.StepRedrawMode == 3) {
+    if (keyCode == kKeyF2) s.StepRedrawMode = 2;
+    if (keyCode == kKeyF3) s.StepRedrawMode = 3;
     return;
   }
-  const bool tooling = WindowOfName(window.c_str()) == CanvasWindow::Tooling;
   if (keyCode == kKeyF4) {
-    if (tooling) {
-      ITool.ToolingSnapSwitch = ITool.ToolingSnapSwitch != 0 ? 0 : -1;
-      pending::SetToolingSnap(ITool.ToolingSnapSwitch);
-    } else {
-      View.SnapSwitch = View.SnapSwitch != 0 ? 0 : -1;
-      if (View.SnapSwitch == 0) canvasdraw::HideSnapMarkers(CanvasWindow::Main);
-      SetSnap(View.SnapSwitch);
-    }
+    const std::int16_t on = s.SnapSwitch != 0 ? 0 : -1;
+    if (on == 0) HideSnapMarkers(s.Window);
+    SetSnap(s, on);
   } else if (keyCode == kKeyF9) {
     if (Machine.PunchMachine != 0 && Drawing.ActiveTurret.Number >= 0) HostShowModal("TurretView");
   }
 }
 
-void SetSnap(std::int16_t on) {
-  View.SnapSwitch = on;
-  HostSetChecked("SnapItem", on != 0);
-  if (Host.SetSnapCheck) Host.SetSnapCheck(on != 0 ? 1 : 0);
+void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift) {
+  HandleStepSnapKeys(SessionOfName(window), keyCode, shift);
 }
 
-void ResumeCommand() {
-  Command.CommandStep = Command.SavedCommandStep;
-  Command.CommandCode = Command.SavedCommandCode;
-  Command.SavedCommandCode = 0;
-  if (Command.PickedEntity >= 2) canvasdraw::DrawEntity(CanvasWindow::Main, Command.PickedEntity, Command.PickedCopy, 2);
+void ResumeCommand(EditSession& s) {
+  s.CommandStep = s.SavedCommandStep;
+  s.CommandCode = s.SavedCommandCode;
+  s.SavedCommandCode = 0;
+  // A window whose dialogs come back their own way says so through its link.
+  if (s.Links.ResumeDialog) {
+    s.Links.ResumeDialog(s.CommandCode);
+    return;
+  }
+  if (s.PickedEntity >= 2) SessionDrawEntity(s, s.PickedEntity, s.PickedCopy, 2);
 
-  const std::int16_t code = Command.CommandCode;
-  const double cx = Command.CurrentX, cy = Command.CurrentY;
+  const std::int16_t code = s.CommandCode;
+  const double cx = s.CurrentX, cy = s.CurrentY;
   if (code == 0) {
-    ShowStatus("M", cx, cy, kRelative);
+    ShowStatus(s, "M", cx, cy, kRelative);
     std::int16_t refresh = -1;
-    UpdateCommandMenus(refresh);
+    SessionUpdateMenus(s, refresh);
     return;
   }
   if (code == kCommandMeasureFirst) {
-    ShowStatus("Measure", View.RubberEndX, View.RubberEndY, kRelative);
+    ShowStatus(s, "Measure", View.RubberEndX, View.RubberEndY, kRelative);
     return;
   }
   if (code == kCommandMeasureSecond) {
-    ResumeMeasure();
+    ResumeMeasure(s);
     return;
   }
   const ResumeRow* row = FindResumeRow(code);
   if (row == nullptr) return;  // the status line keeps its text
   switch (code) {
     case 58:
-      ShowStatus(row->Prompt, cx, cy, kRelative);
-      if (Command.PickedEntity >= 2) HighlightRecord(Command.PickedEntity, 2);
-      if (Command.TargetEntity >= 2) HighlightRecord(Command.TargetEntity, 4);
-      HostShowModeless(row->Form);
+      ShowStatus(s, row->Prompt, cx, cy, kRelative);
+      if (s.PickedEntity >= 2) HighlightRecord(s, s.PickedEntity, 2);
+      if (Command.TargetEntity >= 2) HighlightRecord(s, Command.TargetEntity, 4);
+      ShowForm(s, row->Form);
       return;
     case 60:
-      ShowStatus(row->Prompt, cx, cy, kRelative);
-      if (Command.ReorderCurrent >= 2) HighlightRecord(Command.ReorderCurrent, 2);
-      HostShowModeless(row->Form);
+      ShowStatus(s, row->Prompt, cx, cy, kRelative);
+      if (Command.ReorderCurrent >= 2) HighlightRecord(s, Command.ReorderCurrent, 2);
+      ShowForm(s, row->Form);
       return;
     case 632:
-      DrawCandidateArcs();
-      ShowStatus(row->Prompt, cx, cy, kRelative);
+      DrawCandidateArcs(s);
+      ShowStatus(s, row->Prompt, cx, cy, kRelative);
       return;
     default:
       break;
@@ -313,49 +270,46 @@ void ResumeCommand() {
   if (code >= 81 && code <= 83) {
     const int option = Command.CornerOption;
     const std::string prompt = option >= 0 && option <= 3 ? Command.CornerCommandNames[static_cast<std::size_t>(option)] : "";
-    ShowStatus(prompt, 0.0, 0.0, kRelative);
-    HostFocusControl("CornerForm", "CornerBox");
+    ShowStatus(s, prompt, 0.0, 0.0, kRelative);
+    FocusControl(s, "CornerForm", "CornerBox");
     return;
   }
   if (code >= 90 && code <= 99) {
-    ShowStatus(row->Prompt, 0.0, 0.0, kRelative);
-    HostFocusControl("TrimForm", "TrimList");
+    ShowStatus(s, row->Prompt, 0.0, 0.0, kRelative);
+    FocusControl(s, "TrimForm", "TrimList");
     return;
   }
-  ShowStatus(row->Prompt, cx, cy, kRelative);
-  HostShowModeless(row->Form);
+  ShowStatus(s, row->Prompt, cx, cy, kRelative);
+  ShowForm(s, row->Form);
 }
 
-void ResumeToolingCommand() {
-  ITool.ToolingCommandStep = ITool.ToolingSavedCommandStep;
-  ITool.ToolingCommandCode = ITool.ToolingSavedCommandCode;
-  ITool.ToolingSavedCommandCode = 0;
-  pending::ResumeToolingDialog(ITool.ToolingCommandCode);
-}
+void ResumeCommand() { ResumeCommand(MainSession); }
 
-void EndInput() {
-  if (Command.PathEntity >= 2) {
-    Command.CommandCode = 25;
+void EndInput(EditSession& s) {
+  if (s.PathEntity >= 2) {
+    s.CommandCode = 25;
     EntityRecord record;
     ClearEntity(record);
-    if (ReadMainRecord(Command.PathEntity, record)) {
-      canvasdraw::DrawEntity(CanvasWindow::Main, Command.PathEntity, record, 2);
-      HostSetText("PathForm", "Cycription", EntityText(record));
+    if (ReadWindowRecord(s.Window, s.PathEntity, record)) {
+      SessionDrawEntity(s, s.PathEntity, record, 2);
+      if (s.Links.SetText) s.Links.SetText("PathForm", "Cycription", EntityText(record));
     }
-    HostShowModeless("PathForm");
+    ShowForm(s, "PathForm");
     return;
   }
-  Command.InputMode = 1;
+  s.InputMode = 1;
   ClearSheetTransform();
   EntityRecord last;
   ClearEntity(last);
   double x = 0.0, y = 0.0;
-  if (ReadMainRecord(Drawing.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
-  Command.CurrentX = static_cast<float>(x);
-  Command.CurrentY = static_cast<float>(y);
-  Command.LastPathX = static_cast<float>(x);
-  Command.LastPathY = static_cast<float>(y);
-  ShowStatus("M", Command.CurrentX, Command.CurrentY, kRelative);
+  if (ReadWindowRecord(s.Window, s.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
+  s.CurrentX = static_cast<float>(x);
+  s.CurrentY = static_cast<float>(y);
+  s.LastPathX = static_cast<float>(x);
+  s.LastPathY = static_cast<float>(y);
+  ShowStatus(s, "M", s.CurrentX, s.CurrentY, kRelative);
   std::int16_t refresh = -1;
-  UpdateCommandMenus(refresh);
+  SessionUpdateMenus(s, refresh);
 }
+
+void EndInput() { EndInput(MainSession); }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "workfiles/EditSession.h"
+
 // Virtual-key codes of the function keys.
 constexpr std::int16_t kKeyF1 = 112;
 constexpr std::int16_t kKeyF2 = 113;
@@ -24,21 +26,22 @@ constexpr std::int16_t kCommandPan = 7;
 constexpr std::int16_t kCommandMeasureFirst = 8;
 constexpr std::int16_t kCommandMeasureSecond = 9;
 
-// F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure. They act on
-// the main window's command state, menus and canvas, except in a dialog of
-// the associative tooling window ("ITooling"), where they act on that
-// window's own canvas and command state.
+// F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure, on the
+// session's own canvas, command state and menus. A dialog passes its window
+// name: "ITooling" is the associative tooling window, any other the main
+// window.
+void HandleViewKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift);
 void HandleViewKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
 // F2 and F3 during a step redraw, F4 snap of the window, F9 turret view.
+void HandleStepSnapKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift);
 void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::int16_t shift);
-// Sets the main canvas's snapping and ticks "Mouse &Snap" and "SNAP".
-void SetSnap(std::int16_t on);
-// Brings the parked command back with its highlight, prompt and dialog.
-void ResumeCommand();
-// The tooling window's twin: brings its parked command back.
-void ResumeToolingCommand();
-// The end of an input dialog of the main window.
-void EndInput();
+// Brings the parked command back with its highlight, prompt and dialog
+// (ResumeToolingCommand is this on the tooling session).
+void ResumeCommand(EditSession& s);
+void ResumeCommand();  // the main window
+// The end of an input dialog of a window.
+void EndInput(EditSession& s);
+void EndInput();  // the main window
 
 // The prompt and dialog that ResumeCommand gives a command code; an empty
 // prompt means the status line keeps its text.

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "canvas/CanvasHost.h"
-#include "canvas/PendingSeams.h"
+#include "workfiles/EditSession.h"
 #include "core/Settings.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
@@ -232,6 +231,6 @@ void UpdateCommandMenus(std::int16_t& refresh) {
     }
   }
   ApplyTurretRule();
-  if (Host.SetKeyPreview) Host.SetKeyPreview(true);
+  if (MainSession.Links.SetKeyPreview) MainSession.Links.SetKeyPreview(true);
   if (refresh != 0) UpdateQuickPanels();
 }

@@ -1,11 +1,11 @@
 #include "canvas/EntityText.h"
+#include "workfiles/SubsystemLinks.h"
 
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <utility>
 
-#include "canvas/PendingSeams.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -50,12 +50,6 @@ std::string ShapeSideText(std::int16_t side) {
 
 std::string ToolSize(float size) { return InchMode() ? Num(size / 25.4, 4) : Num(size, 3); }
 
-// The cache of settings names: kind, number, material name.
-using NameKey = std::tuple<std::int16_t, std::int32_t, std::string>;
-std::map<NameKey, std::string>& NameCache() {
-  static std::map<NameKey, std::string> cache;
-  return cache;
-}
 
 std::int16_t SettingsKindOf(const ToolingBlock& tool) { return IsPunchType(tool.StationType) ? 11 : 1; }
 std::int32_t SettingsNumberOf(const ToolingBlock& tool) { return tool.SettingsNumber < 1 ? 1 : tool.SettingsNumber; }
@@ -64,7 +58,7 @@ bool HasTool(const ToolingBlock& tool) { return tool.Tooled != 0 && !(tool.Lette
 // The text of the tool settings used by a tooled entity, or "" for none.
 std::string SettingsText(const EntityRecord& r) {
   if (r.Tool.Letter == "U") {
-    const std::string path = pending::ShapeLibraryPath(r, 4, Material.ToolLibraryName, Material.MaterialTitle);
+    const std::string path = LinkShapeLibraryPath(r, 4, Material.ToolLibraryName, Material.MaterialTitle);
     std::vector<SettingsPair> list;
     const std::int32_t count = ListToolSettings(path, list);
     if (count >= 2) return "Multiple";
@@ -201,25 +195,3 @@ bool SameTool(const ToolingBlock& a, const ToolingBlock& b, std::int16_t command
   return true;
 }
 
-static SettingsNameSource& NameSource() {
-  static SettingsNameSource source;
-  return source;
-}
-
-void ClearToolNameCache() { NameCache().clear(); }
-
-void SetSettingsNameSource(SettingsNameSource source) {
-  NameSource() = std::move(source);
-  ClearToolNameCache();
-}
-
-std::string CachedSettingsName(std::int16_t kind, std::int32_t number) {
-  const NameKey key{kind, number, Material.MaterialName};
-  auto& cache = NameCache();
-  const auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
-  const SettingsNameSource& source = NameSource();
-  const std::string name = Trim(source ? source(kind, number, "") : GetSettingsName(kind, number, ""));
-  cache.emplace(key, name);
-  return name;
-}

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "workfiles/SettingsHandOver.h"
+
 namespace core {
 struct EntityRecord;
 struct ToolingBlock;
@@ -22,14 +24,5 @@ std::string EntityText(const EntityRecord& record);
 // compared, the index angle not under command 67.
 bool SameTool(const ToolingBlock& a, const ToolingBlock& b, std::int16_t commandCode);
 
-// The settings part of EntityText asks the tool-settings program for the
-// name of a setting. Names are kept by kind, number and material, so a list
-// of tooled entities runs the program once per setting; the cache is
-// emptied whenever the settings may have changed (after RunToolSettings).
-void ClearToolNameCache();
-// The name of a setting, from the cache or the tool-settings program.
-std::string CachedSettingsName(std::int16_t kind, std::int32_t number);
-// Where the names come from: the tool-settings program (GetSettingsName)
-// unless another source is set; an empty function sets the program back.
-using SettingsNameSource = std::function<std::string(std::int16_t kind, std::int32_t number, const std::string& material)>;
-void SetSettingsNameSource(SettingsNameSource source);
+// The settings names of EntityText come from CachedSettingsName
+// (workfiles/SettingsHandOver.h).

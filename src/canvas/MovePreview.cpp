@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "canvas/CanvasHost.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
@@ -24,7 +22,7 @@ constexpr float kNoDrag = -999.0f;
 double Get(const std::function<double()>& f) { return f ? f() : 0.0; }
 
 void PaintAt(CanvasWindow window, double offX, double offY) {
-  const PreviewSurface& b = Host.Preview;
+  const PreviewSurface& b = MainSession.Links.Preview;
   if (!b.PaintXor) return;
   b.PaintXor(window, View.BufferOriginX, View.BufferOriginY, std::fabs(Get(b.ScaleWidth)),
              std::fabs(Get(b.ScaleHeight)), View.BufferOriginX + offX, View.BufferOriginY + offY);
@@ -37,7 +35,7 @@ double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(),
 
 void DrawMarkedToBuffer(CanvasWindow window, std::int32_t recordCount) {
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
-  const PreviewSurface& b = Host.Preview;
+  const PreviewSurface& b = MainSession.Links.Preview;
   if (b.Prepare) b.Prepare(window);
   View.BufferRenderActive = -1;
   // The main drawing is drawn through its sheet frames; the tooling
@@ -52,12 +50,12 @@ void DrawMarkedToBuffer(CanvasWindow window, std::int32_t recordCount) {
   for (std::int32_t i = 2; i <= recordCount; ++i) {
     if (!ReadWindowRecord(window, i, record)) continue;
     if (record.Type == TypeReposition || record.Type == TypeFlipRotate) {
-      if (record.MarkFlag != 0) canvasdraw::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
+      if (record.MarkFlag != 0) DrawWindowEntity(CanvasWindow::PreviewBuffer, i, record, 3);
       if (window == CanvasWindow::Main) StepSheetScan(i, record);
     } else if (record.Type == TypeMove) {
       continue;  // moves never appear in the preview
     } else if (record.MarkFlag != 0) {
-      canvasdraw::DrawEntity(CanvasWindow::PreviewBuffer, i, record, 3);
+      DrawWindowEntity(CanvasWindow::PreviewBuffer, i, record, 3);
     }
   }
   if (recordCount > 1 && b.Refresh) b.Refresh();
@@ -99,15 +97,15 @@ void PaintMovePreview(CanvasWindow window, double x, double y, std::int16_t noTe
     View.PreviewIncrementY = static_cast<float>(iy);
   }
   if (noText == 0) {
-    const std::int16_t suppressed = Command.EventsSuppressed;
-    Command.EventsSuppressed = -1;
+    const std::int16_t suppressed = HelperFlags.EventsSuppressed;
+    HelperFlags.EventsSuppressed = -1;
     double distance = 0.0, angle = 0.0;
     XYToPolar(ix, iy, distance, angle);
     HostSetText("TransCopyForm", "InptBox(1)", FormatValue(ix, -1));
     HostSetText("TransCopyForm", "InptBox(2)", FormatValue(iy, -1));
     HostSetText("TransCopyForm", "InptBox(3)", FormatValue(RoundTo(distance, 4), -1));
     HostSetText("TransCopyForm", "AngleCombo", FormatValue(RoundTo(angle, 4), -1));
-    Command.EventsSuppressed = suppressed;
+    HelperFlags.EventsSuppressed = suppressed;
   }
   View.DragX = static_cast<float>(x);
   View.DragY = static_cast<float>(y);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 // Draws the marked records of the window's work file into the buffer.
 void DrawMarkedToBuffer(CanvasWindow window, std::int32_t recordCount);

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
-#include "canvas/PendingSeams.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/StepBack.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
@@ -41,14 +40,14 @@ bool ProfileCut(const ToolingBlock& tool) { return IsProfilerStationType(tool.St
 
 void AppendEntityRecord(const EntityRecord& record) {
   ForgetSteppedBackRecords();
-  Drawing.RecordCount++;
-  WriteMainRecord(Drawing.RecordCount, record);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.RecordCount++;
+  WriteMainRecord(MainSession.RecordCount, record);
+  MainSession.StoredRecordCount = MainSession.RecordCount;
   Drawing.DrawingSaved = 0;
   EntityRecord header;
   ClearEntity(header);
   if (ReadMainRecord(1, header)) {
-    header.RecordCount = Drawing.StoredRecordCount;
+    header.RecordCount = MainSession.StoredRecordCount;
     WriteMainRecord(1, header);
   }
 }
@@ -71,7 +70,7 @@ void CheckForMultiParts() {
   Drawing.MultiPartSheet = 0;
   EntityRecord record;
   ClearEntity(record);
-  for (std::int32_t i = 2; i <= Drawing.RecordCount; ++i) {
+  for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
     if (ReadMainRecord(i, record) && record.Type == TypeMultiPart) {
       Drawing.MultiPartSheet = -1;
       return;
@@ -92,7 +91,7 @@ void PrunePartTooling(std::int32_t m, const EntityRecord& /*multiPart*/, const s
     EntityRecord record = EntityFromBytes(bytes);
     bool kept = false;
     if (record.Tool.Tooled != 0) {
-      for (std::int32_t j = m + 1; j <= Drawing.RecordCount && !kept; ++j) {
+      for (std::int32_t j = m + 1; j <= MainSession.RecordCount && !kept; ++j) {
         if (!ReadMainRecord(j, copy)) break;
         if (copy.Type == TypeMultiPart) break;
         if (copy.Text.Str().find(name) == std::string::npos || copy.TypeOption != group) break;
@@ -167,7 +166,7 @@ std::int16_t NextFreeMultiPartNumber(std::int16_t after) {
   std::vector<bool> used(32768, false);
   EntityRecord record;
   ClearEntity(record);
-  for (std::int32_t i = 2; i <= Drawing.RecordCount; ++i) {
+  for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
     if (ReadMainRecord(i, record) && record.Type == TypeMultiPart && record.TypeOption > 0) {
       used[static_cast<std::size_t>(record.TypeOption)] = true;
     }
@@ -220,7 +219,7 @@ std::string ReorderPositionText(double x, double y) {
     v -= datum;
     return FormatValue(Machine.InchUnits != 0 ? RoundTo(v / 25.4, 3) : RoundTo(v, 2), -1);
   };
-  return Trim(field(x, Drawing.DatumOffsetX) + " , " + field(y, Drawing.DatumOffsetY));
+  return Trim(field(x, MainSession.DatumOffsetX) + " , " + field(y, MainSession.DatumOffsetY));
 }
 
 void ShowReorderPosition(double x, double y) { HostSetText("ReorderForm", "Cycription(1)", ReorderPositionText(x, y)); }

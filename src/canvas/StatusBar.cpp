@@ -1,6 +1,6 @@
 #include "canvas/StatusBar.h"
 
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -27,9 +27,14 @@ std::string Field(const char* label, double value) {
 }  // namespace
 
 StatusTexts ComposeStatus(const std::string& prompt, double x, double y, std::int16_t relative) {
+  return ComposeStatus(MainSession, prompt, x, y, relative);
+}
+
+StatusTexts ComposeStatus(const EditSession& session, const std::string& prompt, double x, double y,
+                          std::int16_t relative) {
   if (relative != 0) {
-    if (x != kNoPoint) x -= Drawing.DatumOffsetX;
-    if (y != kNoPoint) y -= Drawing.DatumOffsetY;
+    if (x != kNoPoint) x -= session.DatumOffsetX;
+    if (y != kNoPoint) y -= session.DatumOffsetY;
   }
   std::string p = Trimmed(prompt);
   if (p == "M") {
@@ -43,8 +48,12 @@ StatusTexts ComposeStatus(const std::string& prompt, double x, double y, std::in
 }
 
 void ShowStatus(const std::string& prompt, double x, double y, std::int16_t relative) {
-  const StatusTexts t = ComposeStatus(prompt, x, y, relative);
-  const StatusSurface& s = Host.Status;
+  ShowStatus(MainSession, prompt, x, y, relative);
+}
+
+void ShowStatus(EditSession& session, const std::string& prompt, double x, double y, std::int16_t relative) {
+  const StatusTexts t = ComposeStatus(session, prompt, x, y, relative);
+  const StatusSurface& s = session.Links.Status;
   if (!s.Print) return;
   if (s.Clear) s.Clear();
   const double width = s.ScaleWidth ? s.ScaleWidth() : 0.0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "workfiles/EditSession.h"
+
 constexpr double kNoPoint = -9999.0;
 
 struct StatusTexts {
@@ -13,8 +15,14 @@ struct StatusTexts {
   std::string Right;
 };
 
-// The two texts of the line, without drawing them.
+// The two texts of the line, without drawing them; relative to the
+// session's datum when asked.
+StatusTexts ComposeStatus(const EditSession& s, const std::string& prompt, double x, double y,
+                          std::int16_t relative);
 StatusTexts ComposeStatus(const std::string& prompt, double x, double y, std::int16_t relative);
 // Clears the status line and draws both texts: the left one at x = 0, the
 // right one ending at the right edge, each centred vertically.
-void ShowStatus(const std::string& prompt, double x, double y, std::int16_t relative);
+// The session's own status line (ShowToolingStatus is this on the tooling
+// session, whose datum is zero).
+void ShowStatus(EditSession& s, const std::string& prompt, double x, double y, std::int16_t relative);
+void ShowStatus(const std::string& prompt, double x, double y, std::int16_t relative);  // main window

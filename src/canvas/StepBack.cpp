@@ -1,12 +1,11 @@
 #include "canvas/StepBack.h"
 
-#include "canvas/CanvasHost.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
+#include "workfiles/EditSession.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
+#include "render/SheetFurniture.h"
 #include "core/EndPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/BendLinks.h"
@@ -24,22 +23,22 @@ void TakeEndOfLastRecord() {
   EntityRecord last;
   ClearEntity(last);
   double x = 0.0, y = 0.0;
-  if (ReadMainRecord(Drawing.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
-  Command.CurrentX = static_cast<float>(x);
-  Command.CurrentY = static_cast<float>(y);
-  Command.LastPathX = static_cast<float>(x);
-  Command.LastPathY = static_cast<float>(y);
+  if (ReadMainRecord(MainSession.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
+  MainSession.CurrentX = static_cast<float>(x);
+  MainSession.CurrentY = static_cast<float>(y);
+  MainSession.LastPathX = static_cast<float>(x);
+  MainSession.LastPathY = static_cast<float>(y);
 }
 
 void RedrawLimitsAndClamps() {
-  ScanSheetTo(Drawing.RecordCount);
-  canvasdraw::DrawLimits(SheetScan.RepositionOffset, true);
-  canvasdraw::DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
+  ScanSheetTo(MainSession.RecordCount);
+  DrawLimits(SheetScan.RepositionOffset, true);
+  DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
 }
 
 void FinishStep() {
   Drawing.DrawingSaved = 0;
-  ShowStatus("M", Command.CurrentX, Command.CurrentY, -1);
+  ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1);
   SaveRestoreCopy();
   HostRefreshCanvas(CanvasWindow::Main);
 }
@@ -47,60 +46,60 @@ void FinishStep() {
 }  // namespace
 
 void StepBackLastEntity() {
-  if (Drawing.RecordCount <= 1) {
+  if (MainSession.RecordCount <= 1) {
     HostBeep();
     return;
   }
   std::int16_t clearRedo = -1;
   SaveUndoState(clearRedo);
-  const std::int32_t n = Drawing.RecordCount;
+  const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;
   ClearEntity(record);
   ReadMainRecord(n, record);
   if (record.MarkFlag != 0) {
     record.MarkFlag = 0;
     WriteMainRecord(n, record);
-    Command.MarkedCount--;
+    MainSession.MarkedCount--;
   }
   // A bend line keeps its association file while it can be brought back;
   // any other record leaves the bend lines it was attached to.
   if (record.Type != TypeBendLine) RemoveBendAssociation(n);
-  canvasdraw::DrawEntity(CanvasWindow::Main, n, record, 0);
-  Drawing.RecordCount--;
+  DrawWindowEntity(CanvasWindow::Main, n, record, 0);
+  MainSession.RecordCount--;
   if (record.Type == TypeFlipRotate) {
-    canvasdraw::RedrawDrawing(-1);
+    SessionRedraw(MainSession, -1);
   } else {
     if (record.Type == TypeReposition) RedrawLimitsAndClamps();
     TakeEndOfLastRecord();
-    canvasdraw::DrawSheet(CanvasWindow::Main);
+    DrawSheet(CanvasWindow::Main);
   }
   FinishStep();
 }
 
 void RestoreNextEntity() {
-  if (Drawing.RecordCount >= Drawing.StoredRecordCount) {
+  if (MainSession.RecordCount >= MainSession.StoredRecordCount) {
     HostBeep();
     return;
   }
   std::int16_t clearRedo = -1;
   SaveUndoState(clearRedo);
-  Drawing.RecordCount++;
-  const std::int32_t n = Drawing.RecordCount;
+  MainSession.RecordCount++;
+  const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;
   ClearEntity(record);
   ReadMainRecord(n, record);
   if (record.Type == TypeFlipRotate) {
-    canvasdraw::RedrawDrawing(-1);
+    SessionRedraw(MainSession, -1);
   } else {
     if (record.Type == TypeMove) ReconnectMove(n, record);
-    canvasdraw::DrawEntity(CanvasWindow::Main, n, record, 1);
+    DrawWindowEntity(CanvasWindow::Main, n, record, 1);
     if (record.Type == TypeReposition) RedrawLimitsAndClamps();
     double x = 0.0, y = 0.0;
     core::GetEntityEndPoint(record, x, y, 3);
-    Command.CurrentX = static_cast<float>(x);
-    Command.CurrentY = static_cast<float>(y);
-    Command.LastPathX = static_cast<float>(x);
-    Command.LastPathY = static_cast<float>(y);
+    MainSession.CurrentX = static_cast<float>(x);
+    MainSession.CurrentY = static_cast<float>(y);
+    MainSession.LastPathX = static_cast<float>(x);
+    MainSession.LastPathY = static_cast<float>(y);
   }
   FinishStep();
 }
@@ -108,10 +107,10 @@ void RestoreNextEntity() {
 void ForgetSteppedBackRecords() {
   EntityRecord record;
   ClearEntity(record);
-  for (std::int32_t k = Drawing.RecordCount + 1; k <= Drawing.StoredRecordCount; ++k) {
-    if (ReadMainRecord(k, record) && record.Type == TypeBendLine) pending::DeleteBendAssociationFile(record.TypeOption);
+  for (std::int32_t k = MainSession.RecordCount + 1; k <= MainSession.StoredRecordCount; ++k) {
+    if (ReadMainRecord(k, record) && record.Type == TypeBendLine) DeleteBendAssociationFile(record.TypeOption);
   }
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
 }
 
 void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
@@ -126,14 +125,14 @@ void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
     if (record.MarkFlag != 0) {
       record.MarkFlag = 0;
       WriteWindowRecord(window, i, record);
-      if (redraw != 0) canvasdraw::DrawEntity(window, i, record, 1);
+      if (redraw != 0) DrawWindowEntity(window, i, record, 1);
     }
     if (main && (record.Type == TypeReposition || record.Type == TypeFlipRotate)) PopFlipRotate(i, record);
   }
   if (main) {
-    Command.MarkedCount = 0;
+    MainSession.MarkedCount = 0;
   } else {
-    ITool.ToolingMarkedCount = 0;
+    ToolingSession.MarkedCount = 0;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
 }

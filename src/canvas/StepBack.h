@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 // Delete key: takes the last entity of the drawing back.
 void StepBackLastEntity();

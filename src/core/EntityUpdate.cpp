@@ -81,4 +81,16 @@ std::int16_t ConvertArcSide(std::int16_t side, double sweep) {
   return static_cast<std::int16_t>(side * s * q);
 }
 
+void ArcToPunch(EntityRecord& record) {
+  EntityRecord punch;
+  ClearEntity(punch);
+  punch.Type = TypePunch;
+  punch.Name = "Punch";
+  punch.MarkFlag = record.MarkFlag;
+  punch.Points[4] = record.Points[5];
+  CopyToolingBlock(record.Tool, punch.Tool);
+  UpdateEntity(punch);
+  record = punch;
+}
+
 }  // namespace core

@@ -16,6 +16,10 @@ namespace core {
 // then dispatches on Type. Other types (the header included) get only the
 // tooling-block rules.
 void UpdateEntity(EntityRecord& record);
+// Turns a tooled arc in place into a Punch at its first hit, keeping its
+// mark and tool (an arc nibbled by a single hit is drawn and split as that
+// punch).
+void ArcToPunch(EntityRecord& record);
 
 // Translates the compensation side of an arc or circle between its stored
 // form and the side relative to the direction of travel: side x s x q, with

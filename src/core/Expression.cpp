@@ -7,7 +7,7 @@
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
-#include "workfiles/SessionState.h"
+#include "core/Settings.h"
 
 namespace core {
 
@@ -18,7 +18,7 @@ constexpr std::size_t kMaxTextLength = 32767;
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void SetCancel() { Command.CancelFlag = -1; }
+void SetCancel() { HelperFlags.CancelFlag = -1; }
 
 // The longest leading part of the buffer that reads as a decimal number:
 // "1.2.3" is 1.2, "-.5" is -0.5, "-" and "." are 0.

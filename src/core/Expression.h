@@ -12,7 +12,7 @@ namespace core {
 // The value of text, or empty when it holds no number or the evaluation
 // fails; callers use an empty result as 0 (value_or(0)). Unbalanced
 // parentheses, a division by zero and an operation with no finite result set
-// Command.CancelFlag to -1; the evaluator never clears it, so a caller that
+// HelperFlags.CancelFlag to -1; the evaluator never clears it, so a caller that
 // needs to know whether this evaluation failed clears it before the call.
 std::optional<double> EvaluateExpression(std::string_view text);
 

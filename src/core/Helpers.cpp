@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/Rounding.h"
-#include "workfiles/SessionState.h"
+#include "core/Settings.h"
 
 namespace core {
 

@@ -14,7 +14,10 @@
 
 #include "core/EntityRecord.h"
 
-struct ActiveTurretState;
+struct ActiveTurretState {
+  std::int16_t Number = 0;  // 0 = no active turret layout
+  std::string Description;
+};
 
 namespace core {
 

@@ -7,7 +7,6 @@
 #include "core/DerivedGeometry.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "workfiles/SessionState.h"
 
 namespace core {
 
@@ -249,7 +248,7 @@ void AddLeadsToExtents(EntityRecord& profile) {
       Widen(profile.ToolExtents, b);
     } else if (kind == 2 || kind == 3) {
       double cx, cy, radius, startAngle, sweep, x1, y1, x2, y2;
-      LeadArcGeometry(View.DxfExportActive, which, profile, cx, cy, radius, startAngle, sweep, x1,
+      LeadArcGeometry(/*mode=*/0, which, profile, cx, cy, radius, startAngle, sweep, x1,
                       y1, x2, y2);
       if (which == 1) {
         end.X = static_cast<float>(x1);

@@ -8,13 +8,13 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
-#include "workfiles/SessionState.h"
+#include "core/Settings.h"
 
 namespace core {
 
 void RecomputeObround(EntityRecord& r) {
   const bool tooled = IsPunchedRecord(r);
-  const double tol = Drawing.MatchTolerance;
+  const double tol = Tolerances.MatchTolerance;
   const double s1 = r.Tool.Sizes[1], s2 = r.Tool.Sizes[2];
   r.Params[2] = std::fabs(r.Params[2]);
   if (tooled) r.Params[1] = std::fabs(r.Params[1]);

@@ -11,7 +11,7 @@
 #include "core/DerivedGeometry.h"
 #include "core/Helpers.h"
 #include "core/RectData.h"
-#include "workfiles/SessionState.h"
+#include "core/Settings.h"
 
 namespace core {
 
@@ -21,7 +21,7 @@ enum class Side { X = 1, Y = 2 };
 
 float& SizeOf(EntityRecord& r, Side side) { return side == Side::X ? r.Params[1] : r.Params[2]; }
 
-float Tolerance() { return static_cast<float>(Drawing.MatchTolerance); }
+float Tolerance() { return static_cast<float>(Tolerances.MatchTolerance); }
 
 // Inside compensation: within tolerance, or shorter. A rectangle anchored at
 // its start corner has its centre moved so that the corner keeps its place.

@@ -5,6 +5,7 @@ MachineState Machine;
 StationState Stations;
 MaterialState Material;
 HelperFlagState HelperFlags;
+ToleranceState Tolerances;
 
 void ResetSettings() {
   Config.Reset();
@@ -12,4 +13,5 @@ void ResetSettings() {
   Stations.Reset();
   Material.Reset();
   HelperFlags.Reset();
+  Tolerances.Reset();
 }

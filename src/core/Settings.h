@@ -181,8 +181,24 @@ struct HelperFlagState {
   // Field kind that a numeric or name box hands to FilterKey, set just
   // before each call.
   std::int16_t KeyFilterMode = 0;
+  // The last action was cancelled or failed (the evaluator sets it on a
+  // bad expression); control events are ignored while code fills controls.
+  std::int16_t CancelFlag = 0;
+  std::int16_t EventsSuppressed = 0;
 
   void Reset() { *this = HelperFlagState{}; }
+};
+
+// Tolerances of the drawing defaults (mm), read with the per-user settings
+// and used by the derived geometry (a tool matches a shape within
+// MatchTolerance).
+struct ToleranceState {
+  double ShapeTolerance = 0.0;
+  double AngleTolerance = 0.0;
+  double ChainTolerance = 0.0;
+  double MatchTolerance = 0.0;
+
+  void Reset() { *this = ToleranceState{}; }
 };
 
 extern ConfigState Config;
@@ -190,6 +206,7 @@ extern MachineState Machine;
 extern StationState Stations;
 extern MaterialState Material;
 extern HelperFlagState HelperFlags;
+extern ToleranceState Tolerances;
 
 // Clears all of them, as before a fresh start (tests start from here).
 void ResetSettings();

@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "canvas/PendingSeams.h"
 #include "core/Helpers.h"
+#include "workfiles/SubsystemLinks.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
-#include "render/LibrarySeams.h"
 #include "render/ShapeDrawers.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -52,9 +51,9 @@ struct LibraryFlags {
 void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record, std::int16_t drawMode) {
   if (LibraryDepth >= kMostLibraryDepth) return;
   const std::string drawing =
-      pending::ShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
-  const std::string list = pending::ShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
-  const double stored = std::atof(pending::GetToolingEntryField(list, record.Tool.StationNumber, 3).c_str());
+      LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const double stored = std::atof(LinkToolingEntryField(list, record.Tool.StationNumber, 3).c_str());
 
   const std::string scratch = LibraryScratchDrawing(LibraryDepth + 1);
   platform::DeleteFile(scratch);
@@ -64,7 +63,7 @@ void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityReco
   if (!platform::CopyFileTo(source, scratch)) return;
 
   const double turn = TurnedWithEntity(record.Type) ? NormaliseAngle(record.Params[10] - stored) : 0.0;
-  if (turn != 0) pending::RotateToolingFile(scratch, turn);
+  if (turn != 0) LinkRotateToolingFile(scratch, turn);
 
   platform::RecordFile file;
   if (!file.Open(scratch, kEntityRecordSize)) {

@@ -4,13 +4,14 @@
 // to the drawer of its type and adds the direction arrows.
 
 #include "render/DrawEntity.h"
+#include "workfiles/SubsystemLinks.h"
+#include "core/EntityUpdate.h"
 
 #include <cmath>
 
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "render/EntityDrawers.h"
-#include "render/PendingSeams.h"
 #include "render/Primitives.h"
 #include "render/ShapeDrawers.h"
 #include "workfiles/Colours.h"
@@ -67,21 +68,21 @@ bool MarkedForDrawing(std::int16_t markFlag) {
 
 void ReconnectPathToReposition(CanvasWindow window, const EntityRecord& r, long colour) {
   const bool shown = View.ShowOptions[4] != 0 && View.BitmapRenderActive == 0 && View.BufferRenderActive == 0 &&
-                     View.DxfExportActive == 0 && Command.CanvasBusy == 0 && Command.InputMode != 2 &&
-                     Command.InputMode != 4 && (Command.CommandCode < 58 || Command.CommandCode > 67) &&
+                     View.DxfExportActive == 0 && MainSession.CanvasBusy == 0 && MainSession.InputMode != 2 &&
+                     MainSession.InputMode != 4 && (MainSession.CommandCode < 58 || MainSession.CommandCode > 67) &&
                      colour != Colours.BackgroundColour && colour != Colours.EntityFocusColour;
   if (shown) {
-    DrawLine(window, Command.LastPathX, Command.LastPathY, r.Points[4].X, r.Points[4].Y, kLineDotted,
+    DrawLine(window, MainSession.LastPathX, MainSession.LastPathY, r.Points[4].X, r.Points[4].Y, kLineDotted,
              Colours.ToolPathColour);
   }
-  Command.LastPathX = r.Points[4].X;
-  Command.LastPathY = r.Points[4].Y;
+  MainSession.LastPathX = r.Points[4].X;
+  MainSession.LastPathY = r.Points[4].Y;
 }
 
 }  // namespace
 
 bool IsDrawnTooled(const EntityRecord& r) {
-  return (View.ShowOptions[2] != 0 || ITool.ToolingWindowOpen != 0) && r.Tool.Tooled != 0 &&
+  return (View.ShowOptions[2] != 0 || ToolingSession.WindowOpen != 0) && r.Tool.Tooled != 0 &&
          r.Tool.StationType >= 10;
 }
 
@@ -102,8 +103,8 @@ EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawM
 }
 
 bool IsEntityInView(const EntityRecord& r) {
-  double x1 = View.ViewExtents[0], y1 = View.ViewExtents[1];
-  double x2 = View.ViewExtents[2], y2 = View.ViewExtents[3];
+  double x1 = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
+  double x2 = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
   if (y2 < y1) std::swap(y1, y2);
   const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
   const double bx2 = r.ToolExtents[2].X, by2 = r.ToolExtents[2].Y;
@@ -162,7 +163,7 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityReco
     case TypeArcProfile:
       if (tooled) {
         if (std::fabs(static_cast<float>(copy.Params[11])) == 90.0f && copy.Tool.Letter == "M" && copy.CompSide == 1) {
-          pending::ArcToPunch(copy);
+          core::ArcToPunch(copy);
           DrawHit(window, copy, colour);
         } else {
           copy.Type = TypeArcPattern;
@@ -233,7 +234,7 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityReco
       ReconnectPathToReposition(window, record, colour);
       break;
     case TypeMultiPart:
-      pending::DrawMultiPart(window, recordNumber, copy, drawMode);
+      LinkDrawMultiPart(window, recordNumber, copy, drawMode);
       break;
     default:
       break;  // the header, multi-part copies, auto-cut lines: nothing

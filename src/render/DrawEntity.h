@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 namespace core {
 struct EntityRecord;
@@ -55,6 +55,8 @@ bool IsDrawnTooled(const EntityRecord& record);
 // after each entity (by entity) or each hit (by punch). With the flag
 // non-zero every forced move is first joined to the record before it.
 void RedrawDrawing(std::int16_t reconnectMoves);
+// Waits, letting window events run, until a click or key sets `StepRedrawGo`.
+void WaitForStepGo();
 
 // The view window that fits a sheet of the canvas-frame size on a canvas of
 // the width-to-height ratio, as the full redraw sets it: x1, y1, x2, y2.

@@ -2,7 +2,7 @@
 
 #include "render/DxfWriter.h"
 
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Format.h"
 #include "core/Settings.h"
 #include "platform/Files.h"

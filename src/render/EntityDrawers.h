@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/Outline.h"
 #include "core/EntityRecord.h"
 

@@ -6,15 +6,14 @@
 #include <cmath>
 
 #include "canvas/Outline.h"
-#include "canvas/PendingSeams.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
-#include "render/PendingSeams.h"
 #include "render/Primitives.h"
-#include "render/RenderHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 
@@ -27,7 +26,7 @@ namespace {
 constexpr float kNoToolingPath = -999.0f;
 constexpr double kCrossHalf = 2.5;
 
-bool ToolingShown() { return View.ShowOptions[2] != 0 || ITool.ToolingWindowOpen != 0; }
+bool ToolingShown() { return View.ShowOptions[2] != 0 || ToolingSession.WindowOpen != 0; }
 
 // The canvas command state of the window the hit is drawn on.
 struct WindowCommand {
@@ -38,8 +37,8 @@ struct WindowCommand {
 
 WindowCommand CommandOf(CanvasWindow window) {
   if (window == CanvasWindow::Tooling)
-    return {ITool.ToolingCanvasBusy, ITool.ToolingInputMode, ITool.ToolingCommandCode};
-  return {Command.CanvasBusy, Command.InputMode, Command.CommandCode};
+    return {ToolingSession.CanvasBusy, ToolingSession.InputMode, ToolingSession.CommandCode};
+  return {MainSession.CanvasBusy, MainSession.InputMode, MainSession.CommandCode};
 }
 
 // True when the cache holds the outline for this tool as the pass draws it.
@@ -74,12 +73,12 @@ void DrawPatternHit(CanvasWindow window, EntityRecord& hit, long colour) {
 bool ToolPathPoint(CanvasWindow window, float& x, float& y) {
   switch (window) {
     case CanvasWindow::Main:
-      x = Command.LastPathX;
-      y = Command.LastPathY;
+      x = MainSession.LastPathX;
+      y = MainSession.LastPathY;
       return true;
     case CanvasWindow::Tooling:
-      x = ITool.ToolingLastPathX;
-      y = ITool.ToolingLastPathY;
+      x = ToolingSession.LastPathX;
+      y = ToolingSession.LastPathY;
       return true;
     case CanvasWindow::PreviewBuffer:
       return false;
@@ -90,12 +89,12 @@ bool ToolPathPoint(CanvasWindow window, float& x, float& y) {
 void MoveToolPathPoint(CanvasWindow window, float x, float y) {
   switch (window) {
     case CanvasWindow::Main:
-      Command.LastPathX = x;
-      Command.LastPathY = y;
+      MainSession.LastPathX = x;
+      MainSession.LastPathY = y;
       return;
     case CanvasWindow::Tooling:
-      ITool.ToolingLastPathX = x;
-      ITool.ToolingLastPathY = y;
+      ToolingSession.LastPathX = x;
+      ToolingSession.LastPathY = y;
       return;
     case CanvasWindow::PreviewBuffer:
       return;
@@ -114,7 +113,7 @@ bool ToolPathLineShown(CanvasWindow window, long colour) {
     case CanvasWindow::Main:
       return true;
     case CanvasWindow::Tooling:
-      return !(ITool.ToolingLastPathX == kNoToolingPath && ITool.ToolingLastPathY == kNoToolingPath);
+      return !(ToolingSession.LastPathX == kNoToolingPath && ToolingSession.LastPathY == kNoToolingPath);
     case CanvasWindow::PreviewBuffer:
       return false;
   }
@@ -193,16 +192,16 @@ void DrawHit(CanvasWindow window, EntityRecord& record, long colour) {
     DrawCross(window, hx, hy, colour);
   }
 
-  if (View.StepRedrawMode == 3) {
-    if (ITool.ToolingWindowOpen != 0) {
-      pending::ShowToolingStatus("Step Redraw - Punch ", hx, hy);
+  if (MainSession.StepRedrawMode == 3) {
+    if (ToolingSession.WindowOpen != 0) {
+      ShowStatus(ToolingSession, "Step Redraw - Punch ", hx, hy, 0);
     } else {
       ShowStatus("Step Redraw - Punch ", hx, hy, -1);
     }
-    View.StepRedrawGo = 0;
+    MainSession.StepRedrawGo = 0;
     WaitForStepGo();
   }
-  View.StepRedrawGo = 0;
+  MainSession.StepRedrawGo = 0;
   MoveToolPathPoint(window, hx, hy);
 }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"

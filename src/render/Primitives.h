@@ -14,7 +14,7 @@
 // `DrawCircleArc` in mirrored form (start = 360 - true end, end = 360 - true
 // start) and it reflects them back; the DXF writers take true angles.
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "render/DxfWriter.h"
 
 namespace platform {

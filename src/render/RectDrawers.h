@@ -3,7 +3,7 @@
 // outline, its inside punched out to scrap, and the eight ways of nibbling
 // its sides with one or two tools, inside or outside.
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
 using core::EntityRecord;

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <vector>
 
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityRecord.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
+#include "platform/Application.h"
 #include "render/DrawEntity.h"
-#include "render/PendingSeams.h"
 #include "render/Primitives.h"
-#include "render/RenderHost.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -106,7 +106,7 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
       return;
     case TypeFlipRotate:
       DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
-      DrawDatumMark(CanvasWindow::Main, Drawing.DatumOffsetX, Drawing.DatumOffsetY, 0);
+      DrawDatumMark(CanvasWindow::Main, MainSession.DatumOffsetX, MainSession.DatumOffsetY, 0);
       StepSheetScan(n, record);
       WriteMainRecord(n, record);
       DrawSheet(CanvasWindow::Main);
@@ -117,7 +117,7 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
   }
 }
 
-bool PartWindowCommand() { return Command.CommandCode == 501 || Command.CommandCode == 502; }
+bool PartWindowCommand() { return MainSession.CommandCode == 501 || MainSession.CommandCode == 502; }
 
 }  // namespace
 
@@ -128,16 +128,16 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   if (surface != nullptr) surface->Cls();
   DrawLimits(SheetScan.RepositionOffset, 0);
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
-  if (PartWindowCommand()) pending::ShowMultiPartRect(false);
+  if (PartWindowCommand()) LinkShowMultiPartRect(false);
   View.DrawingShapeOutline = 0;
-  Command.LastPathX = Machine.StartPositionX;
-  Command.LastPathY = Machine.StartPositionY;
+  MainSession.LastPathX = Machine.StartPositionX;
+  MainSession.LastPathY = Machine.StartPositionY;
 
   EntityRecord header;
   ClearEntity(header);
   ReadMainRecord(1, header);
-  Drawing.DatumOffsetX = header.Params[4];
-  Drawing.DatumOffsetY = header.Params[5];
+  MainSession.DatumOffsetX = header.Params[4];
+  MainSession.DatumOffsetY = header.Params[5];
 
   {
     // The sheet transform reads every record: a block at a time.
@@ -146,22 +146,22 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
                        MainRecordCount());
   }
 
-  if (View.Zoomed == 0) {
+  if (MainSession.Zoomed == 0) {
     double ratio = 0;
     if (surface != nullptr && surface->PixelHeight() > 0)
       ratio = static_cast<double>(surface->PixelWidth()) / surface->PixelHeight();
     const ViewWindow w = FitViewToSheet(Drawing.SheetX, Drawing.SheetY, ratio);
-    View.ViewExtents = {w.X1, w.Y1, w.X2, w.Y2};
+    MainSession.ViewExtents = {w.X1, w.Y1, w.X2, w.Y2};
   }
   if (surface != nullptr)
-    surface->ScaleCorners(View.ViewExtents[0], View.ViewExtents[1], View.ViewExtents[2], View.ViewExtents[3]);
+    surface->ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2], MainSession.ViewExtents[3]);
 
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
   MainRecordStream records;
   EntityRecord record;
-  if (View.StepRedrawMode < 2) {
+  if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     std::int32_t counter = 0;
     for (std::int32_t n = 2; n <= count; ++n) {
@@ -181,20 +181,30 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
       if (record.Tool.Tooled != 0) station = record.Tool.StationNumber;
       DrawClamps(station, SheetScan.RepositionOffset, -1);
       DrawPassRecord(n, record, reconnectMoves, station);
-      if (View.StepRedrawMode == 2 && record.Type >= TypeMove && record.Type <= TypeMultiPart) {
+      if (MainSession.StepRedrawMode == 2 && record.Type >= TypeMove && record.Type <= TypeMultiPart) {
         double x = 0, y = 0;
         GetEntityEndPoint(record, x, y, 3);
         ShowStatus("Step Redraw - " + record.Name.Str(), x, y, -1);
-        View.StepRedrawGo = 0;
+        MainSession.StepRedrawGo = 0;
         WaitForStepGo();
       }
-      View.StepRedrawGo = 0;
+      MainSession.StepRedrawGo = 0;
       HostRefreshCanvas(CanvasWindow::Main);
     }
     if (count >= 2) DrawClamps(-999, SheetScan.RepositionOffset, -1);
   }
 
-  if (PartWindowCommand()) pending::ShowMultiPartRect(true);
+  if (PartWindowCommand()) LinkShowMultiPartRect(true);
   View.DrawingShapeOutline = 0;
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+}
+
+void WaitForStepGo() {
+  while (MainSession.StepRedrawGo == 0) {
+    if (MainSession.Links.YieldToEvents) {
+      MainSession.Links.YieldToEvents();
+    } else {
+      platform::YieldToEvents();
+    }
+  }
 }

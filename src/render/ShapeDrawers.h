@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
 using core::EntityRecord;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "canvas/CanvasRecords.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -17,7 +17,7 @@
 #include "platform/CanvasDrawing.h"
 #include "platform/Files.h"
 #include "render/Primitives.h"
-#include "render/RenderHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 
@@ -65,7 +65,7 @@ void DrawSheet(CanvasWindow window) {
     surface->Box(0, 0, Drawing.SheetX, Drawing.SheetY, Colours.SheetOutlineColour);
     surface->SetDrawStyle(kLineSolid);
   }
-  DrawDatumMark(window, Drawing.DatumOffsetX, Drawing.DatumOffsetY, 1);
+  DrawDatumMark(window, MainSession.DatumOffsetX, MainSession.DatumOffsetY, 1);
   if (window == CanvasWindow::Main) {
     DrawLimits(SheetScan.RepositionOffset, 1);
     DrawClamps(-999, SheetScan.RepositionOffset, -1);
@@ -157,31 +157,3 @@ void DrawRepositionMarker(double x, double y, std::int16_t mode) {
   DrawCircleArc(CanvasWindow::Main, x + dx, y + dy, 5, 0, 360, colour, colour);
 }
 
-void ShowSnapMarker(CanvasWindow window, int index, double x, double y, std::int16_t show) {
-  const std::string a = Indexed("SnapLineA", index);
-  const std::string b = Indexed("SnapLineB", index);
-  if (show != 0) {
-    PlaceOverlayLine(window, a, x - 2, y - 2, x + 2, y + 2);
-    PlaceOverlayLine(window, b, x + 2, y - 2, x - 2, y + 2);
-    ShowOverlay(window, a, true);
-    ShowOverlay(window, b, true);
-  } else {
-    ShowOverlay(window, a, false);
-    ShowOverlay(window, b, false);
-  }
-}
-
-void HideSnapMarkers(CanvasWindow window) {
-  const bool main = window != CanvasWindow::Tooling;
-  auto& points = main ? Command.StepPoints : ITool.ToolingStepPoints;
-  for (int k = 1; k <= 6; ++k) {
-    ShowOverlay(window, Indexed("SnapLineA", k), false);
-    ShowOverlay(window, Indexed("SnapLineB", k), false);
-    points[static_cast<std::size_t>(k)] = StepPoint{-99.0f, -99.0f, 0};
-  }
-  if (main) {
-    Command.StepPointsShown = 0;
-  } else {
-    ITool.ToolingStepMarkShown = 0;
-  }
-}

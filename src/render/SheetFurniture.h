@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 // Sheet outline and datum mark; on the main window also the limits and all
 // clamp zones at the current reposition offset.
@@ -20,7 +20,3 @@ void DrawClamps(std::int16_t station, double offset, std::int16_t show);
 void DrawLimits(double offset, std::int16_t show);
 // Two filled circles beside (x, y) on the main canvas, in the colour of mode.
 void DrawRepositionMarker(double x, double y, std::int16_t mode);
-// The step cross of index 1 to 6 at (x, y) canvas coordinates, or hidden.
-void ShowSnapMarker(CanvasWindow window, int index, double x, double y, std::int16_t show);
-// Hides the six step crosses of the window and clears its step points.
-void HideSnapMarkers(CanvasWindow window);

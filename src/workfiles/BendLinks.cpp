@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/Bytes.h"
+#include "core/Helpers.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -128,4 +129,14 @@ void ClearBendRenumberMarks() {
   auto& pass = PendingPass();
   RenumberBendLinks(Work.DrawMainStem, pass);
   pass.Clear();
+}
+
+void DeleteBendAssociationFile(std::int16_t bendNumber) {
+  if (Work.DrawMainStem.empty()) return;
+  if (bendNumber == -999) {
+    for (int b = 1; b <= 99; ++b) DeleteBendAssociationFile(static_cast<std::int16_t>(b));
+    return;
+  }
+  if (bendNumber < 1 || bendNumber > 99) return;
+  platform::DeleteFile(platform::ResolvePath(Work.DrawMainStem + ".b" + core::ZeroPad(bendNumber, 2)));
 }

@@ -78,3 +78,7 @@ bool RenumberBendLinks(const std::string& stem, const RecordRenumbering& renumbe
 void RenumberBendEntry(std::int32_t oldNumber, std::int32_t newNumber);
 void RemoveBendAssociation(std::int32_t recordNumber);
 void ClearBendRenumberMarks();
+
+// Deletes the association file of one bend of the main drawing (the work
+// file's stem with ".b" and the two-digit bend number); -999 deletes all.
+void DeleteBendAssociationFile(std::int16_t bendNumber);

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "platform/Files.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 
 ColourState Colours;
 
@@ -60,18 +60,18 @@ bool ReadColoursFile(ColourState& read) {
 }
 
 void ColourCanvasControls() {
-  HostColour("Draw", Colours.BackgroundColour);
-  HostColour("ElastiLine", Colours.ZoomMarkWindowColour);
-  HostColour("WindowRect", Colours.ZoomMarkWindowColour);
-  HostColour("MultRect", Colours.PartWindowColour);
+  HostSetColour("Draw", Colours.BackgroundColour);
+  HostSetColour("ElastiLine", Colours.ZoomMarkWindowColour);
+  HostSetColour("WindowRect", Colours.ZoomMarkWindowColour);
+  HostSetColour("MultRect", Colours.PartWindowColour);
   for (int k = 1; k <= 6; ++k) {
     for (const char* name : {"SnapLineA", "SnapLineB", "SnapShape"})
-      HostColour(std::string(name) + "(" + std::to_string(k) + ")", Colours.SnapMarkersColour);
+      HostSetColour(std::string(name) + "(" + std::to_string(k) + ")", Colours.SnapMarkersColour);
   }
-  HostColour("SheetLimitsRect", Colours.MachineLimitsColour);
+  HostSetColour("SheetLimitsRect", Colours.MachineLimitsColour);
   for (const char* name : {"ClampZoneRectA", "ClampZoneRectB", "ClampZoneRectC", "ClampZoneRectD"})
     for (int k = 1; k <= 12; ++k)
-      HostColour(std::string(name) + "(" + std::to_string(k) + ")", Colours.MachineLimitsColour);
+      HostSetColour(std::string(name) + "(" + std::to_string(k) + ")", Colours.MachineLimitsColour);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -32,22 +32,22 @@ DrawingDefaults ReadDrawingDefaults() {
   const bool inch = Machine.MachineImperial != 0;
   Drawing.SheetX = MachineLength(LeadingNumber(value(1)), inch);
   Drawing.SheetY = MachineLength(LeadingNumber(value(2)), inch);
-  Drawing.DatumOffsetX = MachineLength(LeadingNumber(value(3)), inch);
-  Drawing.DatumOffsetY = MachineLength(LeadingNumber(value(4)), inch);
+  MainSession.DatumOffsetX = MachineLength(LeadingNumber(value(3)), inch);
+  MainSession.DatumOffsetY = MachineLength(LeadingNumber(value(4)), inch);
   return DrawingDefaults{value(8), value(9)};
 }
 
 void ChooseActiveTurret(const std::string& standard) {
   if (Material.TurretLayoutCount <= 0) {
-    HostChecked("TurretItem(1)", false);
-    HostEnabled("TurretItem(1)", false);
+    HostSetChecked("TurretItem(1)", false);
+    HostSetEnabled("TurretItem(1)", false);
     return;
   }
   // With saved layouts the item is offered again, after a library without
   // any had disabled it.
-  HostEnabled("TurretItem(1)", true);
+  HostSetEnabled("TurretItem(1)", true);
   if (standard == "NO" || standard == "OFF" || standard == "NONE") {
-    HostChecked("TurretItem(1)", false);
+    HostSetChecked("TurretItem(1)", false);
     return;
   }
   const std::vector<std::string> lines = platform::ReadLines(Material.TurretPrefix + "lkp");
@@ -65,10 +65,10 @@ void ChooseActiveTurret(const std::string& standard) {
     }
   }
   if (Drawing.ActiveTurret.Number < 1) {
-    HostChecked("TurretItem(1)", false);
+    HostSetChecked("TurretItem(1)", false);
     core::ClearTurretSelection(Drawing.ActiveTurret);
   } else {
-    HostChecked("TurretItem(1)", true);
+    HostSetChecked("TurretItem(1)", true);
   }
 }
 
@@ -113,8 +113,8 @@ core::EntityRecord NewHeaderRecord() {
   header.Params[1] = Drawing.SheetX;
   header.Params[2] = Drawing.SheetY;
   header.Params[3] = Material.SheetThickness;
-  header.Params[4] = Drawing.DatumOffsetX;
-  header.Params[5] = Drawing.DatumOffsetY;
+  header.Params[4] = MainSession.DatumOffsetX;
+  header.Params[5] = MainSession.DatumOffsetY;
   header.EndComp = Machine.Quadrant;
   return header;
 }
@@ -133,21 +133,21 @@ bool NewDrawing(const std::string& materialName) {
     platform::Beep();
     platform::MsgBox("Material File Cannot Be Read !", platform::MsgWarning);
   }
-  HostCaption(MainCaption());
+  HostSetCaption(MainCaption());
 
   ChooseActiveTurret(defaults.StandardTurret);
 
   Drawing.JobName.clear();
   Drawing.SuggestedJobName.clear();
   Drawing.JobPath.clear();
-  Command.MarkedCount = 0;
-  Command.CommandCode = 0;
-  Command.SavedCommandCode = 0;
-  View.Zoomed = 0;
-  Command.LastCompensation = 0;
+  MainSession.MarkedCount = 0;
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  MainSession.Zoomed = 0;
+  MainSession.LastCompensation = 0;
   Drawing.ClampsSet = 0;
   Drawing.MultiPartSheet = 0;
-  View.ZoomWindow = {};
+  MainSession.ZoomWindow = {};
 
   // The old work file goes with every companion file (snap files, bend
   // association files, lists).
@@ -160,14 +160,14 @@ bool NewDrawing(const std::string& materialName) {
   FreeAllStations();
   SetDefaultTools();
 
-  Drawing.RecordCount = 1;
-  Drawing.StoredRecordCount = 1;
+  MainSession.RecordCount = 1;
+  MainSession.StoredRecordCount = 1;
   if (!workfiles::WriteRecord(WorkFiles.Main, 1, NewHeaderRecord())) return false;
   WorkFiles.Main.Flush();
 
   ClearSheetTransform();
   ResetSheetScan();
-  Command.CurrentX = Command.CurrentY = 0;
+  MainSession.CurrentX = MainSession.CurrentY = 0;
   Drawing.DrawingSaved = -1;
   Drawing.BendAllowancesInForce = 0;
   return true;

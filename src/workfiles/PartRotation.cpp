@@ -1,11 +1,11 @@
 #include "workfiles/PartRotation.h"
+#include "workfiles/SubsystemLinks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
-#include "workfiles/StartupSeams.h"
 #include "workfiles/WorkFiles.h"
 
 float PartRotationStep(const std::string& path) {
@@ -32,7 +32,7 @@ float PartRotationStep(const std::string& path) {
         step = std::max(step, 180.0f);
         break;
       case 'U':
-        step = std::max(step, EntityToolingSymmetry(record));
+        step = std::max(step, LinkEntityToolingSymmetry(record));
         break;
       default:
         step = 360.0f;

@@ -84,7 +84,7 @@ void SetQuickPanelWindow(platform::Form* window) { mainWindow = window; }
 void UpdateQuickPanels() {
   if (!mainWindow) return;
   const std::int16_t old = Command.ActiveQuickPanel;
-  if (Command.CommandCode != 0 || Command.PickedEntity != 0 || Command.ApplyFlag != 0) {
+  if (MainSession.CommandCode != 0 || MainSession.PickedEntity != 0 || MainSession.ApplyFlag != 0) {
     HideQuickPanels();
   } else {
     for (int i = 1; i <= 3; ++i) {

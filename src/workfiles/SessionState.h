@@ -1,7 +1,7 @@
 #pragma once
-// Run-time state shared by every subsystem: the work files, the current
-// drawing, the canvas command of the main window, the view and display
-// options, and the associative tooling window's own set. Start-up
+// Run-time state of the main window besides its editing session
+// (workfiles/EditSession.h): the work-file names, the drawing, the dialogs'
+// command state, the view and display options. Start-up
 // (InitSession) sets it; each group has a Reset that gives the zero state,
 // so a test can begin from a clean session.
 //
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "core/Helpers.h"
+#include "workfiles/EditSession.h"
 
 // Names of the work files, set once at start-up.
 struct WorkFileState {
@@ -30,26 +32,8 @@ struct WorkFileState {
   void Reset() { *this = WorkFileState{}; }
 };
 
-struct StepPoint {
-  float X = 0.0f;
-  float Y = 0.0f;
-  std::int16_t Set = 0;
-};
-
-struct PointSingle {
-  float X = 0.0f;
-  float Y = 0.0f;
-};
-
-struct ActiveTurretState {
-  std::int16_t Number = 0;  // 0 = no active turret layout
-  std::string Description;
-};
-
 // The drawing in the main work file and what belongs to it.
 struct DrawingState {
-  std::int32_t RecordCount = 0;        // records including header record 1
-  std::int32_t StoredRecordCount = 0;  // records the work file holds
   std::string JobName;
   std::string JobPath;                 // without extension
   std::string SuggestedJobName;
@@ -62,14 +46,7 @@ struct DrawingState {
 
   float SheetX = 0.0f;                 // sheet size of new drawings
   float SheetY = 0.0f;
-  float DatumOffsetX = 0.0f;           // datum of absolute input and display
-  float DatumOffsetY = 0.0f;
 
-  // Tolerances from the drawing defaults (mm).
-  double ShapeTolerance = 0.0;
-  double AngleTolerance = 0.0;
-  double ChainTolerance = 0.0;
-  double MatchTolerance = 0.0;
   std::int32_t RedrawRefreshInterval = 0;  // entities between refreshes; 0 never
 
   ActiveTurretState ActiveTurret;
@@ -86,43 +63,16 @@ struct DrawingState {
 
 // The canvas command of the main window and the dialogs around it.
 struct CommandState {
-  std::int16_t CommandCode = 0;       // running canvas command, 0 idle
-  std::int16_t CommandStep = 0;       // point group the next click fills
-  std::int16_t SavedCommandCode = 0;  // saved while a zoom, pan or measure runs
-  std::int16_t SavedCommandStep = 0;
   std::string CommandPrompt;
-  std::int16_t InputMode = 0;         // 1 new entity, 2 edit of the picked one, 0 multi-part
   std::int16_t IncrementalDefault = 0;
-  std::int16_t EditingExisting = 0;
-  std::int32_t PickedEntity = 0;      // 0 = none
   std::int32_t TargetEntity = 0;
-  std::int32_t PathEntity = 0;
-  core::EntityRecord PickedCopy;      // copy of the picked record while edited or tooled
   // The entity being entered, handed from an input dialog to the tooling
   // dialogs.
   core::EntityRecord CurrentEntity;
-  // The record entered last in each dialog, by dialog number from 1.
-  std::array<core::EntityRecord, 41> DialogDefaults{};
-  std::int16_t CanvasBusy = 0;
-  std::int32_t MarkedCount = 0;
-  std::array<StepPoint, 7> StepPoints{};  // [1] to [6]
-  std::int16_t StepPointsShown = 0;
   std::int16_t LastGeometryDialog = 0;
-  std::int16_t LastCompensation = 0;  // -1 left, 0 none, 1 right
   double LastFunctionValue = 0.0;
-  std::int16_t ApplyFlag = 0;
-  std::int16_t CancelRequested = 0;
   std::int16_t SegmentCount = 0;
 
-  // The last action was cancelled or failed; control events are ignored
-  // while code fills controls.
-  std::int16_t CancelFlag = 0;
-  std::int16_t EventsSuppressed = 0;
-
-  float CurrentX = 0.0f;              // end of the entity entered last
-  float CurrentY = 0.0f;
-  float LastPathX = 0.0f;             // where the tool path stands
-  float LastPathY = 0.0f;
 
   // Dialog places in screen units; -999 means not placed yet.
   float InputFormLeft = 0.0f;
@@ -163,13 +113,8 @@ struct CommandState {
 
 // View, renderer and display options of the main window.
 struct ViewState {
-  std::array<float, 4> ViewExtents{};
-  std::array<PointSingle, 2> ZoomWindow{};
-  std::int16_t Zoomed = 0;
   std::int16_t ReturnFocusPending = 0;
   std::int16_t LayoutPending = 0;
-  std::int16_t StepRedrawMode = 0;  // 0 normal, 2 by entity, 3 by punch
-  std::int16_t StepRedrawGo = 0;
 
   // What the renderer is drawing into.
   std::int16_t BitmapRenderActive = 0;
@@ -189,7 +134,6 @@ struct ViewState {
   std::int16_t ShowLimits = 0;
   std::array<std::int16_t, 7> ShowOptions{};  // [1] to [6]
   std::array<std::int16_t, 3> BendOptions{};  // [1], [2]
-  std::int16_t SnapSwitch = 0;
   std::array<std::int16_t, 3> SnapOptions{};  // [1], [2]
   std::int16_t BitmapOption1 = 0;
   std::int16_t BitmapPreviewOn = 0;
@@ -212,47 +156,10 @@ struct ViewState {
   void Reset() { *this = ViewState{}; }
 };
 
-// The associative tooling window's own work file, counts, command and view.
-// Its datum is always zero.
-struct ToolingWindowState {
-  std::int16_t ToolingWindowOpen = 0;
-  std::int32_t ToolingRecordCount = 0;
-  std::int32_t ToolingStoredRecordCount = 0;
-  std::int32_t ToolingMarkedCount = 0;
-  std::int32_t ToolingPickedEntity = 0;
-  std::int32_t ToolingPathEntity = 0;
-  core::EntityRecord ToolingPickedCopy;
-  std::array<core::EntityRecord, 41> ToolingDialogDefaults{};
-  std::int16_t ToolingCommandCode = 0;
-  std::int16_t ToolingCommandStep = 0;
-  std::int16_t ToolingSavedCommandCode = 0;
-  std::int16_t ToolingSavedCommandStep = 0;
-  std::int16_t ToolingInputMode = 0;
-  std::int16_t ToolingEditingExisting = 0;
-  std::int16_t ToolingCanvasBusy = 0;
-  std::int16_t ToolingApplyFlag = 0;
-  std::int16_t ToolingCancelRequested = 0;
-  std::int16_t ToolingEventsSuppressed = 0;
-  std::int16_t ToolingLastCompensation = 0;
-  float ToolingCurrentX = 0.0f;
-  float ToolingCurrentY = 0.0f;
-  float ToolingLastPathX = 0.0f;
-  float ToolingLastPathY = 0.0f;
-  std::array<StepPoint, 7> ToolingStepPoints{};  // [1] to [6]
-  std::int16_t ToolingStepMarkShown = 0;
-  std::int16_t ToolingZoomed = 0;
-  std::array<PointSingle, 2> ToolingZoomWindow{};
-  std::array<float, 4> ToolingViewExtents{};
-  std::int16_t ToolingSnapSwitch = 0;
-
-  void Reset() { *this = ToolingWindowState{}; }
-};
-
 extern WorkFileState Work;
 extern DrawingState Drawing;
 extern CommandState Command;
 extern ViewState View;
-extern ToolingWindowState ITool;
 
 // Clears every group of run-time state to zero (not the start-up values:
 // ResetSession sets those).

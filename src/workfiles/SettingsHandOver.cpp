@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "canvas/EntityText.h"
+#include <map>
+#include <tuple>
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
@@ -168,4 +169,38 @@ std::string GetSettingsName(std::int16_t kind, std::int32_t settingsNumber, cons
   const std::string given = answer.size() >= 5 ? core::Trim(answer[4]) : "";
   if ((given.empty() || given == "******") && number == 1) return "Default";
   return given;
+}
+
+namespace {
+
+// The cache of settings names: kind, number, material name.
+using NameKey = std::tuple<std::int16_t, std::int32_t, std::string>;
+std::map<NameKey, std::string>& NameCache() {
+  static std::map<NameKey, std::string> cache;
+  return cache;
+}
+
+}  // namespace
+
+static SettingsNameSource& NameSource() {
+  static SettingsNameSource source;
+  return source;
+}
+
+void ClearToolNameCache() { NameCache().clear(); }
+
+void SetSettingsNameSource(SettingsNameSource source) {
+  NameSource() = std::move(source);
+  ClearToolNameCache();
+}
+
+std::string CachedSettingsName(std::int16_t kind, std::int32_t number) {
+  const NameKey key{kind, number, Material.MaterialName};
+  auto& cache = NameCache();
+  const auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  const SettingsNameSource& source = NameSource();
+  const std::string name = core::Trim(source ? source(kind, number, "") : GetSettingsName(kind, number, ""));
+  cache.emplace(key, name);
+  return name;
 }

@@ -8,6 +8,7 @@
 // during the wait.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -43,3 +44,15 @@ std::string SettingsProgramPath();
 std::string HandOverPath();
 
 }  // namespace workfiles
+
+// The settings part of EntityText asks the tool-settings program for the
+// name of a setting. Names are kept by kind, number and material, so a list
+// of tooled entities runs the program once per setting; the cache is
+// emptied whenever the settings may have changed (RunToolSettings empties it).
+void ClearToolNameCache();
+// The name of a setting, from the cache or the tool-settings program.
+std::string CachedSettingsName(std::int16_t kind, std::int32_t number);
+// Where the names come from: the tool-settings program (GetSettingsName)
+// unless another source is set; an empty function sets the program back.
+using SettingsNameSource = std::function<std::string(std::int16_t kind, std::int32_t number, const std::string& material)>;
+void SetSettingsNameSource(SettingsNameSource source);

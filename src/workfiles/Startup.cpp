@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
-#include "canvas/PendingSeams.h"
 #include "core/Helpers.h"
 #include "core/MachineFiles.h"
 #include "core/Settings.h"
 #include "core/StartupConfig.h"
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/UserSettings.h"
@@ -36,7 +35,7 @@ bool InitSession(const std::string& folder) {
   Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
   Work.DrawIToolStem = Config.ProgramDir + "DrawITool";
 
-  ITool.ToolingWindowOpen = 0;
+  ToolingSession.WindowOpen = 0;
   View.DrawingLibraryTooling = 0;
   View.LibraryRecordTooled = 0;
   View.LibraryShapeCompensation = 0;
@@ -49,7 +48,7 @@ bool InitSession(const std::string& folder) {
 
   if (!LoadMachine(Config.MachineNumber, Config.JobSubDir)) return false;
   if (Machine.DrillMachine) Machine.PunchMachine = -1;
-  HostCaption(MainCaption());
+  HostSetCaption(MainCaption());
   ResetSession();
   LoadColours();
   ClearUndoSet();
@@ -59,7 +58,7 @@ bool InitSession(const std::string& folder) {
 
 void ResetSession() {
   Command.CornerCommandNames = {"", "Chamfer", "Fillet", "Loop"};
-  Command.InputMode = 1;
+  MainSession.InputMode = 1;
   View.DrawingShapeOutline = 0;
   View.PrintRenderActive = 0;
   core::ClearTurretSelection(Drawing.TurretSelection);
@@ -70,8 +69,8 @@ void ResetSession() {
 
   ConvertDrawingDefaults();
   Machine.InchUnits = Machine.MachineImperial;
-  HostChecked("CoordSysItem(1)", Machine.InchUnits == 0);
-  HostChecked("CoordSysItem(2)", Machine.InchUnits != 0);
+  HostSetChecked("CoordSysItem(1)", Machine.InchUnits == 0);
+  HostSetChecked("CoordSysItem(2)", Machine.InchUnits != 0);
 
   ReadDrawingTolerances();
   ReadRefreshInterval();
@@ -88,38 +87,38 @@ void ResetSession() {
   View.DxfExportActive = 0;
   View.BitmapRenderActive = 0;
   View.BufferRenderActive = 0;
-  View.StepRedrawMode = 0;
-  View.StepRedrawGo = 0;
-  Command.CommandStep = 0;
+  MainSession.StepRedrawMode = 0;
+  MainSession.StepRedrawGo = 0;
+  MainSession.CommandStep = 0;
 
   // The snap markers of the main window: the step points and their shown
   // flag are cleared here, the marker controls are hidden by the renderer.
-  Command.StepPoints = {};
-  Command.StepPointsShown = 0;
-  pending::HideSnapMarkers(CanvasWindow::Main);
+  MainSession.StepPoints = {};
+  MainSession.StepPointsShown = 0;
+  HideSnapMarkers(CanvasWindow::Main);
 
   core::ClearToolingBlock(Material.DefaultPunchTool);
   core::ClearEntity(Command.CurrentEntity);
   Drawing.JobPath.clear();
   Drawing.SuggestedJobName.clear();
-  Command.LastPathX = Machine.StartPositionX;
-  Command.LastPathY = Machine.StartPositionY;
-  Command.CurrentX = Command.CurrentY = 0;
+  MainSession.LastPathX = Machine.StartPositionX;
+  MainSession.LastPathY = Machine.StartPositionY;
+  MainSession.CurrentX = MainSession.CurrentY = 0;
   Drawing.DrawingSaved = -1;
-  Command.PickedEntity = 0;
-  Command.MarkedCount = 0;
-  Command.CommandCode = 0;
-  Command.SavedCommandCode = 0;
-  Command.CanvasBusy = 0;
-  Command.EditingExisting = 0;
+  MainSession.PickedEntity = 0;
+  MainSession.MarkedCount = 0;
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  MainSession.CanvasBusy = 0;
+  MainSession.EditingExisting = 0;
   Drawing.ClampsSet = 0;
-  Command.ApplyFlag = 0;
-  Command.CancelRequested = 0;
+  MainSession.ApplyFlag = 0;
+  MainSession.CancelRequested = 0;
   Command.LastFunctionValue = 0;
   Command.LastGeometryDialog = 1;
-  Command.LastCompensation = 0;
-  View.Zoomed = 0;
-  View.ZoomWindow = {};
+  MainSession.LastCompensation = 0;
+  MainSession.Zoomed = 0;
+  MainSession.ZoomWindow = {};
 
   Work.UntoolPrefix = Config.InstallDir + "Undo\\Untool";
   Work.RetoolPrefix = Config.InstallDir + "Undo\\Retool";

@@ -8,7 +8,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "platform/Files.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "canvas/CommandKeys.h"
 
@@ -75,8 +75,8 @@ bool DefaultsValue(const std::vector<std::string>& lines, std::size_t n, std::st
 }
 
 void TickShowItems() {
-  HostChecked("LimitsItem", View.ShowLimits != 0);
-  for (int k = 1; k <= 6; ++k) HostChecked("ShowItem(" + std::to_string(k) + ")", View.ShowOptions[k] != 0);
+  HostSetChecked("LimitsItem", View.ShowLimits != 0);
+  for (int k = 1; k <= 6; ++k) HostSetChecked("ShowItem(" + std::to_string(k) + ")", View.ShowOptions[k] != 0);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void ReadBitmapSettings() {
 void ReadSnapSettings() {
   View.SnapOptions[1] = -1;
   View.SnapOptions[2] = 0;
-  View.SnapSwitch = -1;
+  MainSession.SnapSwitch = -1;
   const std::string path = ProgramFile("Strovdrw.snp");
   if (platform::FileExists(path)) {
     platform::TextReader reader;
@@ -102,16 +102,16 @@ void ReadSnapSettings() {
         const long s0 = (line != "******" && !line.empty()) ? static_cast<long>(CutToInt32(LeadingNumber(line))) : -1;
         View.SnapOptions[1] = Flag(static_cast<long>(LeadingNumber(s1)));
         View.SnapOptions[2] = Flag(static_cast<long>(LeadingNumber(s2)));
-        View.SnapSwitch = Flag(s0);
+        MainSession.SnapSwitch = Flag(s0);
       }
     }
   } else {
-    WriteIntegerFile(path, {{View.SnapOptions[1], View.SnapOptions[2]}, {View.SnapSwitch}});
+    WriteIntegerFile(path, {{View.SnapOptions[1], View.SnapOptions[2]}, {MainSession.SnapSwitch}});
   }
-  HostChecked("SnopItem(1)", View.SnapOptions[1] != 0);
-  HostChecked("SnopItem(2)", View.SnapOptions[2] != 0);
-  SetSnap(View.SnapSwitch);
-  ITool.ToolingSnapSwitch = View.SnapSwitch;
+  HostSetChecked("SnopItem(1)", View.SnapOptions[1] != 0);
+  HostSetChecked("SnopItem(2)", View.SnapOptions[2] != 0);
+  SetSnap(MainSession.SnapSwitch);
+  ToolingSession.SnapSwitch = MainSession.SnapSwitch;
 }
 
 void ReadShowSettings() {
@@ -140,15 +140,15 @@ void ReadBendOptions() {
   View.BendOptions[1] = -1;
   View.BendOptions[2] = 0;
   ReadTwoFlags(MachineFile("bnd"), View.BendOptions[1], View.BendOptions[2]);
-  HostChecked("BenshItem(1)", View.BendOptions[1] != 0);
+  HostSetChecked("BenshItem(1)", View.BendOptions[1] != 0);
 }
 
 void ReadToolingOptions() {
   View.UseAssociativeTooling = 0;
   View.ApplyLatestToolingAutomatically = 0;
   ReadTwoFlags(MachineFile("ast"), View.UseAssociativeTooling, View.ApplyLatestToolingAutomatically);
-  HostChecked("IToolingItem(0)", View.UseAssociativeTooling != 0);
-  HostChecked("IToolingItem(1)", View.ApplyLatestToolingAutomatically != 0);
+  HostSetChecked("IToolingItem(0)", View.UseAssociativeTooling != 0);
+  HostSetChecked("IToolingItem(1)", View.ApplyLatestToolingAutomatically != 0);
 }
 
 void ReadTransferPaths() {
@@ -175,16 +175,16 @@ void ReadDigitiserSetting() {
   const std::vector<std::string> lines = platform::ReadLines(MachineFile("dgt"));
   const std::string value = lines.empty() ? std::string() : UpperText(core::TextAfterColon(lines[0]));
   View.DigitiserAvailable = value == "NO" ? 0 : -1;
-  HostEnabled("DigitiserItem", View.DigitiserAvailable != 0);
+  HostSetEnabled("DigitiserItem", View.DigitiserAvailable != 0);
   View.DigitiserActive = 0;
 }
 
 void ReadDrawingTolerances() {
-  Drawing.ShapeTolerance = Drawing.ChainTolerance = Drawing.MatchTolerance = 0.1;
-  Drawing.AngleTolerance = 0.2;
+  Tolerances.ShapeTolerance = Tolerances.ChainTolerance = Tolerances.MatchTolerance = 0.1;
+  Tolerances.AngleTolerance = 0.2;
   const std::vector<std::string> lines = platform::ReadLines(MachineFile("drp"));
   // A line the file does not have keeps its default.
-  double* targets[] = {&Drawing.ShapeTolerance, &Drawing.ChainTolerance, &Drawing.MatchTolerance};
+  double* targets[] = {&Tolerances.ShapeTolerance, &Tolerances.ChainTolerance, &Tolerances.MatchTolerance};
   const bool inch = Machine.MachineImperial != 0;
   for (std::size_t k = 0; k < 3; ++k) {
     std::string value;
@@ -193,7 +193,7 @@ void ReadDrawingTolerances() {
     if (inch) v = RoundDecimalsHalfEven(v * 25.4, 3);
     *targets[k] = v;
   }
-  Drawing.AngleTolerance = 0.2;
+  Tolerances.AngleTolerance = 0.2;
 }
 
 void ReadRefreshInterval() {
@@ -206,7 +206,7 @@ void ReadRefreshInterval() {
 }
 
 void WriteSnapSettings() {
-  WriteIntegerFile(ProgramFile("Strovdrw.snp"), {{View.SnapOptions[1], View.SnapOptions[2]}, {View.SnapSwitch}});
+  WriteIntegerFile(ProgramFile("Strovdrw.snp"), {{View.SnapOptions[1], View.SnapOptions[2]}, {MainSession.SnapSwitch}});
 }
 
 void WriteShowSettings() {

@@ -54,8 +54,8 @@ TEST(Chain, ClosedSquarePickedAtItsSecondSide) {
     EXPECT_EQ(s.Record(i).CompSide, -1) << i;  // the picked entity's side
     EXPECT_EQ(s.Record(i).StatusCode, 0) << i;  // chain mark removed
   }
-  EXPECT_EQ(Drawing.RecordCount, 5);
-  EXPECT_EQ(Drawing.StoredRecordCount, 5);
+  EXPECT_EQ(MainSession.RecordCount, 5);
+  EXPECT_EQ(MainSession.StoredRecordCount, 5);
   EXPECT_EQ(s.modal, std::vector<std::string>{"ChainForm"});
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
@@ -149,17 +149,17 @@ TEST(Chain, PickedMarkDecidesTheMembersMarks) {
   s.Add(a);
   s.Add(b);
   s.Add(c);
-  Command.MarkedCount = 2;
+  MainSession.MarkedCount = 2;
   Chain(s, 2);
-  EXPECT_EQ(Command.MarkedCount, 3);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
   for (int i = 2; i <= 4; ++i) EXPECT_EQ(s.Record(i).MarkFlag, -1);
 
   EntityRecord b2 = s.Record(3);
   b2.MarkFlag = 0;
   s.Put(3, b2);
-  Command.MarkedCount = 2;
+  MainSession.MarkedCount = 2;
   Chain(s, 3);  // unmarked picked entity unmarks every member
-  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(s.Record(4).MarkFlag, 0);
 }
 
@@ -208,14 +208,14 @@ TEST(Chain, ToolingWindowChainsItsOwnFile) {
   workfiles::WriteRecord(WorkFiles.ITool, 3, Punch(1, 1));
   workfiles::WriteRecord(WorkFiles.ITool, 4, Line(10, 0, 10, 10));
   WorkFiles.ITool.Flush();
-  ITool.ToolingRecordCount = 4;
-  ITool.ToolingMarkedCount = 1;
-  Command.MarkedCount = 5;
+  ToolingSession.RecordCount = 4;
+  ToolingSession.MarkedCount = 1;
+  MainSession.MarkedCount = 5;
   std::int32_t n = 2;
   ChainEntities(CanvasWindow::Tooling, n, a);
   EXPECT_EQ(n, 2);
-  EXPECT_EQ(ITool.ToolingMarkedCount, 2);
-  EXPECT_EQ(Command.MarkedCount, 5);
+  EXPECT_EQ(ToolingSession.MarkedCount, 2);
+  EXPECT_EQ(MainSession.MarkedCount, 5);
   EntityRecord r = workfiles::ReadRecord(WorkFiles.ITool, 3);
   EXPECT_TRUE(SegOf(r) == (Seg{10, 0, 10, 10}));
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 4).Type, core::TypePunch);

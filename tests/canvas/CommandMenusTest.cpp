@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CanvasSession.h"
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/CommandMenus.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -23,10 +23,10 @@ struct MenuStates {
 class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
-    Host.SetEnabled = [this](const std::string& c, bool on) { m.Enabled[c] = on; };
-    Host.SetVisible = [this](const std::string& c, bool on) { m.Visible[c] = on; };
-    Host.SetChecked = [this](const std::string& c, bool on) { m.Checked[c] = on; };
-    Host.SetKeyPreview = [this](bool on) { m.KeyPreview = on; };
+    MainSession.Links.SetEnabled = [this](const std::string& c, bool on) { m.Enabled[c] = on; };
+    MainSession.Links.SetVisible = [this](const std::string& c, bool on) { m.Visible[c] = on; };
+    MainSession.Links.SetChecked = [this](const std::string& c, bool on) { m.Checked[c] = on; };
+    MainSession.Links.SetKeyPreview = [this](bool on) { m.KeyPreview = on; };
   }
   void Update() {
     std::int16_t refresh = 0;

@@ -6,7 +6,7 @@
 #include "../core/CoreTestSupport.h"
 #include "CanvasSession.h"
 #include "canvas/EntityText.h"
-#include "canvas/PendingSeams.h"
+#include "workfiles/SubsystemLinks.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -197,7 +197,7 @@ void WriteToolingDrawing(const std::string& path, const std::vector<std::int32_t
 TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
   CanvasSession s;
   const std::string tooling = s.Dir() + "tooling.drw";
-  pending::Hooks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
+  SubsystemLinks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
                                         const std::string&) { return mode == 4 ? tooling : std::string(); };
   SetSettingsNameSource([](std::int16_t kind, std::int32_t n, const std::string&) {
     return "Fine " + std::to_string(kind) + "/" + std::to_string(n);

@@ -3,11 +3,9 @@
 #include <map>
 
 #include "CanvasSession.h"
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/MovePreview.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -27,15 +25,15 @@ struct Paint {
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
-    Host.GetText = [this](const std::string& f, const std::string& c) { return boxes[f + "." + c]; };
-    Host.SetText = [this](const std::string& f, const std::string& c, const std::string& t) {
+    MainSession.Links.GetText = [this](const std::string& f, const std::string& c) { return boxes[f + "." + c]; };
+    MainSession.Links.SetText = [this](const std::string& f, const std::string& c, const std::string& t) {
       boxes[f + "." + c] = t;
     };
-    Host.Preview.ScaleLeft = [] { return -10.0; };
-    Host.Preview.ScaleTop = [] { return 600.0; };
-    Host.Preview.ScaleWidth = [] { return 1200.0; };
-    Host.Preview.ScaleHeight = [] { return -700.0; };
-    Host.Preview.PaintXor = [this](CanvasWindow, double sx, double sy, double w, double h, double dx, double dy) {
+    MainSession.Links.Preview.ScaleLeft = [] { return -10.0; };
+    MainSession.Links.Preview.ScaleTop = [] { return 600.0; };
+    MainSession.Links.Preview.ScaleWidth = [] { return 1200.0; };
+    MainSession.Links.Preview.ScaleHeight = [] { return -700.0; };
+    MainSession.Links.Preview.PaintXor = [this](CanvasWindow, double sx, double sy, double w, double h, double dx, double dy) {
       EXPECT_EQ(sx, View.BufferOriginX);
       EXPECT_EQ(sy, View.BufferOriginY);
       EXPECT_EQ(w, 1200);
@@ -66,7 +64,7 @@ TEST_F(Preview, MouseStepWritesTheIncrementDistanceAndAngle) {
   EXPECT_EQ(boxes["TransCopyForm.AngleCombo"], "333.4349");
   EXPECT_EQ(View.PreviewIncrementX, 10);
   EXPECT_EQ(View.DragX, 110);
-  EXPECT_EQ(Command.EventsSuppressed, 0);
+  EXPECT_EQ(HelperFlags.EventsSuppressed, 0);
 }
 
 TEST_F(Preview, InchModeAddsTheStepInInches) {
@@ -129,7 +127,7 @@ TEST_F(Preview, BufferHoldsTheMarkedEntitiesInTheirFrames) {
   move.MarkFlag = -1;
   s.Add(move);                    // 5: marked move
   s.Add(Punch(1, 1));             // 6: unmarked
-  canvasdraw::Tap.DrawEntity = [&](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t mode) {
+  MainSession.Links.DrawEntity = [&](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t mode) {
     EXPECT_EQ(w, CanvasWindow::PreviewBuffer);
     EXPECT_EQ(mode, 3);
     EXPECT_EQ(View.BufferRenderActive, -1);
@@ -138,7 +136,7 @@ TEST_F(Preview, BufferHoldsTheMarkedEntitiesInTheirFrames) {
     drawn.emplace_back(n, x);
   };
   Machine.Quadrant = 1;
-  DrawMarkedToBuffer(CanvasWindow::Main, Drawing.RecordCount);
+  DrawMarkedToBuffer(CanvasWindow::Main, MainSession.RecordCount);
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0], std::make_pair(2, 900.0));
   EXPECT_EQ(drawn[1], std::make_pair(4, 100.0));

@@ -30,18 +30,18 @@ TEST(AppendEntityRecord, AfterTwoStepsBackTakesThePlaceOfTheFirst) {
   s.Add(Punch(3, 3));
   StepBackLastEntity();
   StepBackLastEntity();
-  EXPECT_EQ(Drawing.RecordCount, 2);
-  EXPECT_EQ(Drawing.StoredRecordCount, 4);
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(MainSession.StoredRecordCount, 4);
   AppendEntityRecord(Punch(9, 9));
-  EXPECT_EQ(Drawing.RecordCount, 3);
-  EXPECT_EQ(Drawing.StoredRecordCount, 3);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(MainSession.StoredRecordCount, 3);
   EXPECT_EQ(s.Record(1).RecordCount, 3);
   EXPECT_EQ(s.Record(3).Points[4].X, 9);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   const int beeps = s.beeps;
   RestoreNextEntity();  // the second stepped-back record is forgotten
   EXPECT_EQ(s.beeps, beeps + 1);
-  EXPECT_EQ(Drawing.RecordCount, 3);
+  EXPECT_EQ(MainSession.RecordCount, 3);
 }
 
 TEST(ReconnectMove, LeadsFromTheEndOfTheRecordBefore) {
@@ -216,8 +216,8 @@ TEST(PatternPicks, ClearAndCopy) {
 TEST(Reorder, PositionLineAndPickList) {
   CanvasSession s;
   EXPECT_EQ(ReorderPositionText(-9999, 12.5), ", 12.5");
-  Drawing.DatumOffsetX = 10;
-  Drawing.DatumOffsetY = 10;
+  MainSession.DatumOffsetX = 10;
+  MainSession.DatumOffsetY = 10;
   EXPECT_EQ(ReorderPositionText(15, 20), "5 , 10");
   ShowReorderPosition(15, 20);
   EXPECT_EQ(s.texts.back(), "ReorderForm.Cycription(1)=5 , 10");

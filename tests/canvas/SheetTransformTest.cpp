@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -83,7 +83,7 @@ TEST_P(ChainTable, PartPointsGoToTheCanvasAndBack) {
   }
 
   // After the last Flip / Rotate record the chain is empty: identity.
-  BuildSheetTransformAt(Drawing.RecordCount);
+  BuildSheetTransformAt(MainSession.RecordCount);
   EXPECT_EQ(SheetScan.SheetTransformCount, 0);
   PartToCanvas(100, 200, x, y);
   EXPECT_EQ(x, 100);
@@ -206,7 +206,7 @@ TEST(SheetScan, RepositionsShiftTheLimitsAndCutTheRanges) {
   s.Add(Punch(0, 0));
 
   ResetSheetScan();
-  for (int n = 2; n <= Drawing.RecordCount; ++n) {
+  for (int n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r = s.Record(n);
     StepSheetScan(n, r);
     if (n == r2) {
@@ -238,7 +238,7 @@ TEST(SheetScan, RepositionsShiftTheLimitsAndCutTheRanges) {
 TEST(SheetScan, MoreRepositionsThanTheRangeListHoldsStayInsideIt) {
   CanvasSession s;
   for (int i = 0; i < 80; ++i) s.Add(Reposition(1));
-  ScanSheetTo(Drawing.RecordCount);
+  ScanSheetTo(MainSession.RecordCount);
   EXPECT_EQ(SheetScan.RepositionRangeIndex, 60);
   EXPECT_EQ(SheetScan.RepositionRanges[60].LastRecord, 30000);
   EXPECT_DOUBLE_EQ(SheetScan.RepositionOffset, -80);

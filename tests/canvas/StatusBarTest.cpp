@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -36,8 +36,8 @@ TEST(ShowStatus, TableOfLines) {
   for (const StatusRow& r : rows) {
     CanvasSession s;
     Drawing.JobName = r.Job;
-    Drawing.DatumOffsetX = r.DatumX;
-    Drawing.DatumOffsetY = r.DatumY;
+    MainSession.DatumOffsetX = r.DatumX;
+    MainSession.DatumOffsetY = r.DatumY;
     Machine.InchUnits = r.Inch ? -1 : 0;
     const StatusTexts t = ComposeStatus(r.Prompt, r.X, r.Y, r.Relative);
     EXPECT_EQ(t.Left, r.Left) << r.Prompt;
@@ -53,12 +53,12 @@ TEST(ShowStatus, DrawsTheLeftTextAtZeroAndTheRightOneEndingAtTheEdge) {
   };
   std::vector<Print> prints;
   int clears = 0;
-  Host.Status.Clear = [&] { clears++; };
-  Host.Status.ScaleWidth = [] { return 400.0; };
-  Host.Status.ScaleHeight = [] { return 20.0; };
-  Host.Status.TextWidth = [](const std::string& t) { return 2.0 * static_cast<double>(t.size()); };
-  Host.Status.TextHeight = [](const std::string&) { return 12.0; };
-  Host.Status.Print = [&](double x, double y, const std::string& t) { prints.push_back({x, y, t}); };
+  MainSession.Links.Status.Clear = [&] { clears++; };
+  MainSession.Links.Status.ScaleWidth = [] { return 400.0; };
+  MainSession.Links.Status.ScaleHeight = [] { return 20.0; };
+  MainSession.Links.Status.TextWidth = [](const std::string& t) { return 2.0 * static_cast<double>(t.size()); };
+  MainSession.Links.Status.TextHeight = [](const std::string&) { return 12.0; };
+  MainSession.Links.Status.Print = [&](double x, double y, const std::string& t) { prints.push_back({x, y, t}); };
   ShowStatus("Circle", 1, 2, 0);
   EXPECT_EQ(clears, 1);
   ASSERT_EQ(prints.size(), 2u);

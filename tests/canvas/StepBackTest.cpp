@@ -43,14 +43,14 @@ TEST(StepBack, ThreeDeletesAndThreeInsertsRestoreTheDrawing) {
   s.Add(Line(10, 0, 10, 10));
   s.Add(Punch(4, 4));
   for (int i = 0; i < 3; ++i) StepBackLastEntity();
-  EXPECT_EQ(Drawing.RecordCount, 1);
-  EXPECT_EQ(Drawing.StoredRecordCount, 4);
-  EXPECT_EQ(Command.CurrentX, 0);
-  EXPECT_EQ(Command.CurrentY, 0);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(MainSession.StoredRecordCount, 4);
+  EXPECT_EQ(MainSession.CurrentX, 0);
+  EXPECT_EQ(MainSession.CurrentY, 0);
   for (int i = 0; i < 3; ++i) RestoreNextEntity();
-  EXPECT_EQ(Drawing.RecordCount, 4);
-  EXPECT_EQ(Command.CurrentX, 4);
-  EXPECT_EQ(Command.LastPathY, 4);
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  EXPECT_EQ(MainSession.CurrentX, 4);
+  EXPECT_EQ(MainSession.LastPathY, 4);
   EXPECT_EQ(s.Record(3).Points[3].Y, 10);
   EXPECT_EQ(UndoGenerations(s), 6);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
@@ -71,13 +71,13 @@ TEST(StepBack, AMarkedEntityComesBackUnmarked) {
   EntityRecord r = Punch(1, 1);
   r.MarkFlag = -1;
   s.Add(r);
-  Command.MarkedCount = 1;
+  MainSession.MarkedCount = 1;
   StepBackLastEntity();
-  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
   ASSERT_FALSE(s.draws.empty());
   EXPECT_EQ(s.draws.back().Mode, 0);  // erased
   RestoreNextEntity();
-  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
   EXPECT_EQ(s.Record(2).MarkFlag, 0);
   EXPECT_EQ(s.draws.back().Mode, 1);
 }
@@ -86,13 +86,13 @@ TEST(StepBack, FlipRotateRedrawsAllAndKeepsTheCurrentPoint) {
   CanvasSession s;
   s.Add(Punch(1, 1));
   s.Add(FlipRotate(90, 0, 0));
-  Command.CurrentX = 33;
+  MainSession.CurrentX = 33;
   StepBackLastEntity();
   EXPECT_EQ(s.redraws.size(), 1u);
-  EXPECT_EQ(Command.CurrentX, 33);
+  EXPECT_EQ(MainSession.CurrentX, 33);
   RestoreNextEntity();
   EXPECT_EQ(s.redraws.size(), 2u);
-  EXPECT_EQ(Command.CurrentX, 33);
+  EXPECT_EQ(MainSession.CurrentX, 33);
 }
 
 TEST(StepBack, ARestoredMoveIsReconnected) {
@@ -106,7 +106,7 @@ TEST(StepBack, ARestoredMoveIsReconnected) {
   s.Put(2, Line(0, 0, 20, 0));  // the record before changed
   RestoreNextEntity();
   EXPECT_EQ(s.Record(3).Points[1].X, 20);
-  EXPECT_EQ(Command.CurrentX, 30);
+  EXPECT_EQ(MainSession.CurrentX, 30);
 }
 
 TEST(StepBack, BendLineKeepsItsAssociationsUntilOverwritten) {
@@ -145,11 +145,11 @@ TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
   s.Add(a);
   s.Add(Punch(2, 2));
   s.Add(a);
-  Command.MarkedCount = 2;
-  ITool.ToolingMarkedCount = 4;
+  MainSession.MarkedCount = 2;
+  ToolingSession.MarkedCount = 4;
   UnmarkAll("CAM", -1);
-  EXPECT_EQ(Command.MarkedCount, 0);
-  EXPECT_EQ(ITool.ToolingMarkedCount, 4);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+  EXPECT_EQ(ToolingSession.MarkedCount, 4);
   EXPECT_EQ(s.Record(2).MarkFlag, 0);
   EXPECT_EQ(s.Record(4).MarkFlag, 0);
   ASSERT_EQ(s.draws.size(), 2u);
@@ -161,11 +161,11 @@ TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
   workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(10, 10));
   workfiles::WriteRecord(WorkFiles.ITool, 2, a);
   WorkFiles.ITool.Flush();
-  ITool.ToolingRecordCount = 2;
-  Command.MarkedCount = 3;
+  ToolingSession.RecordCount = 2;
+  MainSession.MarkedCount = 3;
   UnmarkAll("ITooling", 0);
-  EXPECT_EQ(ITool.ToolingMarkedCount, 0);
-  EXPECT_EQ(Command.MarkedCount, 3);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
   EXPECT_EQ(s.draws.size(), 2u);
 }

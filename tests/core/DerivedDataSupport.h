@@ -26,7 +26,7 @@ class DerivedDataTest : public ::testing::Test {
     Drawing.Reset();
     View.Reset();
     Machine.Quadrant = 1;
-    Drawing.MatchTolerance = 0.1;
+    Tolerances.MatchTolerance = 0.1;
   }
   void TearDown() override {
     Machine.Reset();

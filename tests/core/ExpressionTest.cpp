@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/Settings.h"
 #include "core/Expression.h"
 #include "workfiles/SessionState.h"
 
@@ -91,7 +92,7 @@ TEST(EvaluateExpression, TableOfExpressions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Command.CancelFlag = 0;
+    HelperFlags.CancelFlag = 0;
     const auto got = EvaluateExpression(c.text);
     EXPECT_EQ(got.has_value(), c.expected.has_value());
     if (got && c.expected) {
@@ -100,40 +101,40 @@ TEST(EvaluateExpression, TableOfExpressions) {
       else
         EXPECT_DOUBLE_EQ(*got, *c.expected);
     }
-    EXPECT_EQ(Command.CancelFlag, c.cancels ? -1 : 0);
+    EXPECT_EQ(HelperFlags.CancelFlag, c.cancels ? -1 : 0);
   }
 }
 
 TEST(EvaluateExpression, TangentOfNinetyIsLargeNotAnError) {
-  Command.CancelFlag = 0;
+  HelperFlags.CancelFlag = 0;
   const auto got = EvaluateExpression("TAN90");
   ASSERT_TRUE(got.has_value());
   EXPECT_NEAR(*got / 1e14, 6.19, 0.01);
-  EXPECT_EQ(Command.CancelFlag, 0);
+  EXPECT_EQ(HelperFlags.CancelFlag, 0);
 }
 
 TEST(EvaluateExpression, NeverClearsTheCancelFlag) {
-  Command.CancelFlag = -1;
+  HelperFlags.CancelFlag = -1;
   EXPECT_EQ(EvaluateExpression("2+2").value_or(0), 4);
-  EXPECT_EQ(Command.CancelFlag, -1);
-  Command.CancelFlag = 0;
+  EXPECT_EQ(HelperFlags.CancelFlag, -1);
+  HelperFlags.CancelFlag = 0;
 }
 
 TEST(EvaluateExpression, FailureInAFunctionArgumentGoesOn) {
-  Command.CancelFlag = 0;
+  HelperFlags.CancelFlag = 0;
   const auto got = EvaluateExpression("2+SIN(5/0)");
   ASSERT_TRUE(got.has_value());
   EXPECT_DOUBLE_EQ(*got, 2);
-  EXPECT_EQ(Command.CancelFlag, -1);
-  Command.CancelFlag = 0;
+  EXPECT_EQ(HelperFlags.CancelFlag, -1);
+  HelperFlags.CancelFlag = 0;
 }
 
 TEST(EvaluateExpression, NoFiniteResultFailsLikeDivisionByZero) {
   for (const char* t : {"(0-8)^0.5", "0^-1", "10^400"}) {
     SCOPED_TRACE(t);
-    Command.CancelFlag = 0;
+    HelperFlags.CancelFlag = 0;
     EXPECT_FALSE(EvaluateExpression(t).has_value());
-    EXPECT_EQ(Command.CancelFlag, -1);
+    EXPECT_EQ(HelperFlags.CancelFlag, -1);
   }
-  Command.CancelFlag = 0;
+  HelperFlags.CancelFlag = 0;
 }

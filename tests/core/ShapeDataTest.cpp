@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CoreTestSupport.h"
+#include "core/Settings.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "workfiles/SessionState.h"
@@ -47,9 +48,9 @@ EntityRecord RadRect(double length, double height, double radius, double angle) 
 }
 
 struct ToleranceGuard {
-  double saved = Drawing.MatchTolerance;
-  explicit ToleranceGuard(double t) { Drawing.MatchTolerance = t; }
-  ~ToleranceGuard() { Drawing.MatchTolerance = saved; }
+  double saved = Tolerances.MatchTolerance;
+  explicit ToleranceGuard(double t) { Tolerances.MatchTolerance = t; }
+  ~ToleranceGuard() { Tolerances.MatchTolerance = saved; }
 };
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(DrawEntityTest, PunchToolingShowsOnlyWithTheOptionOrTheToolingWindow) {
   EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line)[0].colour, kTooling);
 
   s.canvas.ClearLog();
-  ITool.ToolingWindowOpen = -1;
+  ToolingSession.WindowOpen = -1;
   DrawEntity(CanvasWindow::Main, 2, line, 1);
   EXPECT_FALSE(OfKind(s.canvas, PrimitiveKind::Circle).empty());
   EXPECT_TRUE(OfKind(s.canvas, PrimitiveKind::Line).empty());
@@ -116,30 +116,30 @@ TEST_F(DrawEntityTest, QuarterArcWithACruciformToolOutsideIsOneHit) {
     a.Tool.Sizes[2] = 4;
     a.Params[12] = 10;
     core::UpdateEntity(a);
-    Command.LastPathX = Command.LastPathY = 0;
+    MainSession.LastPathX = MainSession.LastPathY = 0;
     DrawEntity(CanvasWindow::Main, 2, a, 1);
     // The tool-path point is the last hit drawn.
     if (c.oneHit) {
-      EXPECT_FLOAT_EQ(Command.LastPathX, a.Points[5].X) << c.sweep << c.letter << c.side;
-      EXPECT_FLOAT_EQ(Command.LastPathY, a.Points[5].Y);
+      EXPECT_FLOAT_EQ(MainSession.LastPathX, a.Points[5].X) << c.sweep << c.letter << c.side;
+      EXPECT_FLOAT_EQ(MainSession.LastPathY, a.Points[5].Y);
     } else {
-      EXPECT_TRUE(Command.LastPathX != a.Points[5].X || Command.LastPathY != a.Points[5].Y)
+      EXPECT_TRUE(MainSession.LastPathX != a.Points[5].X || MainSession.LastPathY != a.Points[5].Y)
           << c.sweep << c.letter << c.side;
     }
   }
 }
 
 TEST_F(DrawEntityTest, OutsideTheViewNothingIsDrawnAndTheToolPathStays) {
-  View.ViewExtents = {0.0f, 100.0f, 100.0f, 0.0f};
+  MainSession.ViewExtents = {0.0f, 100.0f, 100.0f, 0.0f};
   const EntityRecord far = Reposition(500, 500, 10);
-  Command.LastPathX = 1;
+  MainSession.LastPathX = 1;
   DrawEntity(CanvasWindow::Main, 2, far, 1);
   EXPECT_TRUE(s.canvas.Log().empty());
-  EXPECT_FLOAT_EQ(Command.LastPathX, 1);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 1);
   // In view it is drawn and moves the tool path.
   DrawEntity(CanvasWindow::Main, 2, Reposition(50, 50, 10), 1);
   EXPECT_FALSE(s.canvas.Log().empty());
-  EXPECT_FLOAT_EQ(Command.LastPathX, 50);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 50);
   // The off-screen buffer and other windows take no view test.
   s.canvas.ClearLog();
   DrawSurfaces.Tooling = &s.canvas;
@@ -148,7 +148,7 @@ TEST_F(DrawEntityTest, OutsideTheViewNothingIsDrawnAndTheToolPathStays) {
 }
 
 TEST_F(DrawEntityTest, ABoxCoveringTheViewIsInView) {
-  View.ViewExtents = {40.0f, 60.0f, 60.0f, 40.0f};
+  MainSession.ViewExtents = {40.0f, 60.0f, 60.0f, 40.0f};
   EntityRecord big = LineProfile(0, 0, 1000, 1000);
   EXPECT_TRUE(IsEntityInView(big));
   EntityRecord far = LineProfile(200, 200, 300, 300);
@@ -157,8 +157,8 @@ TEST_F(DrawEntityTest, ABoxCoveringTheViewIsInView) {
 
 TEST_F(DrawEntityTest, RepositionToolPathLine) {
   View.ShowOptions[4] = -1;
-  Command.LastPathX = 0;
-  Command.LastPathY = 0;
+  MainSession.LastPathX = 0;
+  MainSession.LastPathY = 0;
   DrawEntity(CanvasWindow::Main, 2, Reposition(100, 50, 10), 1);
   auto lines = OfKind(s.canvas, PrimitiveKind::Line);
   ASSERT_EQ(lines.size(), 3u);  // the symbol's cross, then the path
@@ -171,7 +171,7 @@ TEST_F(DrawEntityTest, RepositionToolPathLine) {
     s.canvas.ClearLog();
     DrawEntity(CanvasWindow::Main, 2, Reposition(200, 50, 10), mode);
     EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line).size(), 2u);
-    EXPECT_FLOAT_EQ(Command.LastPathX, 200);
+    EXPECT_FLOAT_EQ(MainSession.LastPathX, 200);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "render/DxfWriter.h"

@@ -37,8 +37,8 @@ class FurnitureTest : public ::testing::Test {
 };
 
 TEST_F(FurnitureTest, SheetOutlineIsDashDotOnTheCanvasOnly) {
-  Drawing.DatumOffsetX = 10;
-  Drawing.DatumOffsetY = 20;
+  MainSession.DatumOffsetX = 10;
+  MainSession.DatumOffsetY = 20;
   DrawSheet(CanvasWindow::Main);
   const auto boxes = OfKind(s.canvas, PrimitiveKind::Box);
   ASSERT_EQ(boxes.size(), 1u);
@@ -155,17 +155,17 @@ TEST_F(FurnitureTest, StepCrossesAndTheirPoints) {
   EXPECT_DOUBLE_EQ(s.overlays["SnapLineA(2)"].X1, 8);
   EXPECT_DOUBLE_EQ(s.overlays["SnapLineB(2)"].Y2, 22);
   EXPECT_DOUBLE_EQ(s.overlays["SnapLineB(2)"].X2, 8);
-  Command.StepPoints[2] = {10, 20, -1};
-  Command.StepPointsShown = -1;
-  ITool.ToolingStepPoints[2] = {5, 5, -1};
+  MainSession.StepPoints[2] = {10, 20, -1};
+  MainSession.StepPointsShown = -1;
+  ToolingSession.StepPoints[2] = {5, 5, -1};
   HideSnapMarkers(CanvasWindow::Tooling);
-  EXPECT_EQ(Command.StepPoints[2].Set, -1);  // the main window's stay
-  EXPECT_EQ(ITool.ToolingStepPoints[2].Set, 0);
+  EXPECT_EQ(MainSession.StepPoints[2].Set, -1);  // the main window's stay
+  EXPECT_EQ(ToolingSession.StepPoints[2].Set, 0);
   HideSnapMarkers(CanvasWindow::Main);
   EXPECT_FALSE(s.overlays["SnapLineA(2)"].Visible);
-  EXPECT_EQ(Command.StepPoints[2].Set, 0);
-  EXPECT_FLOAT_EQ(Command.StepPoints[2].X, -99);
-  EXPECT_EQ(Command.StepPointsShown, 0);
+  EXPECT_EQ(MainSession.StepPoints[2].Set, 0);
+  EXPECT_FLOAT_EQ(MainSession.StepPoints[2].X, -99);
+  EXPECT_EQ(MainSession.StepPointsShown, 0);
 }
 
 }  // namespace

@@ -315,8 +315,8 @@ TEST_F(HitsTest, HitsInDxfArePointsOrOutlines) {
 
 TEST_F(HitsTest, ToolPathLineRunsFromHitToHit) {
   View.ShowOptions[4] = -1;
-  Command.LastPathX = 0;
-  Command.LastPathY = 0;
+  MainSession.LastPathX = 0;
+  MainSession.LastPathY = 0;
   EntityRecord r = LinePattern(10, 0, 3, 10, 0);
   DrawLinePattern(CanvasWindow::Main, r, kTooling);
   const auto lines = OfKind(s.canvas, PrimitiveKind::Line);
@@ -327,7 +327,7 @@ TEST_F(HitsTest, ToolPathLineRunsFromHitToHit) {
   EXPECT_DOUBLE_EQ(lines[0].x2, 10);
   EXPECT_DOUBLE_EQ(lines[2].x1, 20);
   EXPECT_DOUBLE_EQ(lines[2].x2, 30);
-  EXPECT_FLOAT_EQ(Command.LastPathX, 30);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 30);
 }
 
 TEST_F(HitsTest, ToolPathLineConditions) {
@@ -342,40 +342,40 @@ TEST_F(HitsTest, ToolPathLineConditions) {
       {"option off", [] { View.ShowOptions[4] = 0; }, kTooling, false},
       {"bitmap", [] { View.BitmapRenderActive = -1; }, kTooling, false},
       {"buffer", [] { View.BufferRenderActive = -1; }, kTooling, false},
-      {"busy", [] { Command.CanvasBusy = -1; }, kTooling, false},
-      {"editing", [] { Command.InputMode = 2; }, kTooling, false},
-      {"tooling with the current tool", [] { Command.InputMode = 4; }, kTooling, false},
-      {"re-order", [] { Command.CommandCode = 58; }, kTooling, false},
-      {"pattern from punches", [] { Command.CommandCode = 67; }, kTooling, false},
-      {"command 68", [] { Command.CommandCode = 68; }, kTooling, true},
+      {"busy", [] { MainSession.CanvasBusy = -1; }, kTooling, false},
+      {"editing", [] { MainSession.InputMode = 2; }, kTooling, false},
+      {"tooling with the current tool", [] { MainSession.InputMode = 4; }, kTooling, false},
+      {"re-order", [] { MainSession.CommandCode = 58; }, kTooling, false},
+      {"pattern from punches", [] { MainSession.CommandCode = 67; }, kTooling, false},
+      {"command 68", [] { MainSession.CommandCode = 68; }, kTooling, true},
       {"erase", [] {}, kBackground, false},
       {"focus", [] {}, kFocus, false},
   };
   for (const Case& c : cases) {
     View.ShowOptions[4] = -1;
     View.BitmapRenderActive = View.BufferRenderActive = 0;
-    Command.CanvasBusy = 0;
-    Command.InputMode = 1;
-    Command.CommandCode = 0;
+    MainSession.CanvasBusy = 0;
+    MainSession.InputMode = 1;
+    MainSession.CommandCode = 0;
     c.apply();
     EXPECT_EQ(ToolPathLineShown(CanvasWindow::Main, c.colour), c.drawn) << c.what;
   }
-  Command.InputMode = 1;
-  Command.CommandCode = 0;
-  ITool.ToolingLastPathX = ITool.ToolingLastPathY = -999;
+  MainSession.InputMode = 1;
+  MainSession.CommandCode = 0;
+  ToolingSession.LastPathX = ToolingSession.LastPathY = -999;
   EXPECT_FALSE(ToolPathLineShown(CanvasWindow::Tooling, kTooling));
-  ITool.ToolingLastPathY = 0;
+  ToolingSession.LastPathY = 0;
   EXPECT_TRUE(ToolPathLineShown(CanvasWindow::Tooling, kTooling));
   EXPECT_FALSE(ToolPathLineShown(CanvasWindow::PreviewBuffer, kTooling));
 }
 
 TEST_F(HitsTest, StepRedrawByPunchStopsAtEveryHit) {
-  View.StepRedrawMode = 3;
+  MainSession.StepRedrawMode = 3;
   EntityRecord r = LinePattern(0, 0, 3, 10, 0);
   DrawLinePattern(CanvasWindow::Main, r, kTooling);
   ASSERT_EQ(s.stops.size(), 3u);
   EXPECT_EQ(s.stops[0], "  Step Redraw - Punch");
-  EXPECT_EQ(View.StepRedrawGo, 0);
+  EXPECT_EQ(MainSession.StepRedrawGo, 0);
 }
 
 }  // namespace

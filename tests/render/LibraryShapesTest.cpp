@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "ShapeTestSupport.h"
-#include "canvas/PendingSeams.h"
+#include "workfiles/SubsystemLinks.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "render/LibrarySeams.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -25,22 +24,21 @@ namespace {
 class LibraryShapesTest : public ShapeFixture {
  protected:
   LibraryShapesTest() {
-    pending::Hooks.ShapeLibraryPath = [this](const EntityRecord&, std::int16_t mode, const std::string&,
+    SubsystemLinks.ShapeLibraryPath = [this](const EntityRecord&, std::int16_t mode, const std::string&,
                                               const std::string&) {
       paths.push_back(mode);
       return mode == 4 ? drawingPath : session.Dir() + "Tooling.lkp";
     };
-    pending::LibraryHooks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
+    SubsystemLinks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? storedAngle : std::string();
     };
-    pending::LibraryHooks.RotateToolingFile = [this](const std::string& path, double angle) {
+    SubsystemLinks.RotateToolingFile = [this](const std::string& path, double angle) {
       turns.push_back(angle);
       turnedFile = path;
     };
   }
   ~LibraryShapesTest() override {
-    pending::Hooks = pending::SeamHooks{};
-    pending::LibraryHooks.Reset();
+    SubsystemLinks.Reset();
   }
 
   // A library drawing of the records, header first.

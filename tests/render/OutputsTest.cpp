@@ -107,7 +107,7 @@ class OutputsTest : public ::testing::Test {
     s.Add(nibbled);
   }
   void DrawAll() {
-    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) DrawEntity(CanvasWindow::Main, n, s.Record(n), 1);
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) DrawEntity(CanvasWindow::Main, n, s.Record(n), 1);
   }
   RenderSession s;
 };

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "RenderSession.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "render/DrawEntity.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"

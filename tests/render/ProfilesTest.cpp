@@ -62,8 +62,8 @@ TEST_F(ProfilesTest, LineWithTagsAndAStraightLeadIn) {
 
 TEST_F(ProfilesTest, ToolPathLineToTheLeadInAndThePointAfterTheLeadOut) {
   View.ShowOptions[4] = -1;
-  Command.LastPathX = 0;
-  Command.LastPathY = 0;
+  MainSession.LastPathX = 0;
+  MainSession.LastPathY = 0;
   EntityRecord r = LineProfile(10, 10, 50, 10);
   DrawLineProfile(CanvasWindow::Main, r, kGeometry);
   const auto lines = OfKind(s.canvas, PrimitiveKind::Line);
@@ -71,7 +71,7 @@ TEST_F(ProfilesTest, ToolPathLineToTheLeadInAndThePointAfterTheLeadOut) {
   EXPECT_EQ(lines[0].drawStyle, 2);
   EXPECT_EQ(lines[0].colour, kToolPath);
   EXPECT_DOUBLE_EQ(lines[0].x2, r.Points[5].X);
-  EXPECT_FLOAT_EQ(Command.LastPathX, r.Points[6].X);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, r.Points[6].X);
 
   // Pieces of an outline drawn as a whole draw no tool-path line but still
   // move the tool-path point.
@@ -80,7 +80,7 @@ TEST_F(ProfilesTest, ToolPathLineToTheLeadInAndThePointAfterTheLeadOut) {
   EntityRecord next = LineProfile(60, 10, 80, 10);
   DrawLineProfile(CanvasWindow::Main, next, kGeometry);
   EXPECT_EQ(OfKind(s.canvas, PrimitiveKind::Line).size(), 1u);
-  EXPECT_FLOAT_EQ(Command.LastPathX, 80);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 80);
 }
 
 TEST_F(ProfilesTest, MoveIsDottedOnScreenAbsentFromDxfAndPrintedWithTheToolPathOnly) {
@@ -95,7 +95,7 @@ TEST_F(ProfilesTest, MoveIsDottedOnScreenAbsentFromDxfAndPrintedWithTheToolPathO
 
   const std::string dxf = Dxf([&] { DrawLineProfile(CanvasWindow::Main, m, kToolPath); });
   EXPECT_EQ(dxf.find("LINE"), std::string::npos);
-  EXPECT_FLOAT_EQ(Command.LastPathX, 40);  // the tool still moves
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 40);  // the tool still moves
 
   platform::CanvasSurface page(100, 100);
   page.SetScale(0, 1000, 1000, -1000);
@@ -133,8 +133,8 @@ TEST_F(ProfilesTest, ClockwiseArcIsDrawnAnticlockwiseAndExportedAsSuch) {
 
 TEST_F(ProfilesTest, UntooledCircleStandsInTheToolPathAtItsCentre) {
   View.ShowOptions[4] = -1;
-  Command.LastPathX = 0;
-  Command.LastPathY = 0;
+  MainSession.LastPathX = 0;
+  MainSession.LastPathY = 0;
   EntityRecord c = ArcProfile(200, 100, 20, 0, 360);
   c.Type = core::TypeCircle;
   c.Name = "Circle";
@@ -145,8 +145,8 @@ TEST_F(ProfilesTest, UntooledCircleStandsInTheToolPathAtItsCentre) {
   EXPECT_DOUBLE_EQ(lines[0].x2, 200);
   EXPECT_DOUBLE_EQ(lines[0].y2, 100);
   ASSERT_EQ(OfKind(s.canvas, PrimitiveKind::Circle).size(), 1u);
-  EXPECT_FLOAT_EQ(Command.LastPathX, 200);
-  EXPECT_FLOAT_EQ(Command.LastPathY, 100);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 200);
+  EXPECT_FLOAT_EQ(MainSession.LastPathY, 100);
 
   // Cut by the profile head it runs from lead point to lead point.
   c.Tool.Tooled = -1;
@@ -154,7 +154,7 @@ TEST_F(ProfilesTest, UntooledCircleStandsInTheToolPathAtItsCentre) {
   c.Points[5] = {220, 100};
   c.Points[6] = {221, 100};
   DrawArcProfile(CanvasWindow::Main, c, kProfiling);
-  EXPECT_FLOAT_EQ(Command.LastPathX, 221);
+  EXPECT_FLOAT_EQ(MainSession.LastPathX, 221);
 }
 
 TEST_F(ProfilesTest, QuarterArcLeadIsDrawnAsAnArc) {

@@ -46,7 +46,7 @@ TEST_F(RectangleShapesTest, OutlineIsFourSidesFromTheStartCornerWithItsLeads) {
   DrawShape(r);
   ExpectSides({{50, 25, 150, 25}, {150, 25, 150, 75}, {150, 75, 50, 75}, {50, 75, 50, 25}});
   ASSERT_EQ(DottedLines().size(), 1u);
-  EXPECT_EQ(Command.LastPathX, 100.0f);
+  EXPECT_EQ(MainSession.LastPathX, 100.0f);
 }
 
 struct VariantCase {
@@ -78,7 +78,7 @@ std::string Describe(const std::vector<EntityRecord>& pieces) {
 TEST_P(RectangleVariants, Choice) {
   const VariantCase& c = GetParam();
   View.ShowOptions[2] = c.showTooling ? -1 : 0;
-  ITool.ToolingWindowOpen = c.toolingWindow ? -1 : 0;
+  ToolingSession.WindowOpen = c.toolingWindow ? -1 : 0;
   EntityRecord r = Rectangle(0, 0, 100, 50, 0, c.side);
   r.Tool = Tool(c.letter, 10, 5, c.stationType);
   r.Params[3] = 2;  // micro tag

@@ -7,7 +7,7 @@
 #include "RenderSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "render/DrawEntity.h"
 #include "workfiles/SessionState.h"
 
@@ -78,10 +78,10 @@ TEST_F(RedrawTest, FitsTheViewAndDrawsSheetThenRecords) {
   s.canvas.Resize(400, 200);
   RedrawDrawing(0);
   // 552 x 320 on a canvas of ratio 2: the right edge moves.
-  EXPECT_FLOAT_EQ(View.ViewExtents[0], -10);
-  EXPECT_FLOAT_EQ(View.ViewExtents[1], 310);
-  EXPECT_FLOAT_EQ(View.ViewExtents[2], 630);
-  EXPECT_FLOAT_EQ(View.ViewExtents[3], -10);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[0], -10);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[1], 310);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[2], 630);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[3], -10);
   EXPECT_DOUBLE_EQ(s.canvas.ScaleLeft(), -10);
   EXPECT_DOUBLE_EQ(s.canvas.ScaleTop(), 310);
   const auto& log = s.canvas.Log();
@@ -94,10 +94,10 @@ TEST_F(RedrawTest, FitsTheViewAndDrawsSheetThenRecords) {
   EXPECT_DOUBLE_EQ(lines[2].x2, 100);
 
   // Zoomed: the view stays.
-  View.Zoomed = -1;
-  View.ViewExtents = {100.0f, 200.0f, 300.0f, 0.0f};
+  MainSession.Zoomed = -1;
+  MainSession.ViewExtents = {100.0f, 200.0f, 300.0f, 0.0f};
   RedrawDrawing(0);
-  EXPECT_FLOAT_EQ(View.ViewExtents[2], 300);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[2], 300);
   EXPECT_DOUBLE_EQ(s.canvas.ScaleLeft(), 100);
 }
 
@@ -134,12 +134,12 @@ TEST_F(RedrawTest, StepRedrawByEntityStopsAfterEachEntity) {
   EntityRecord copy = Punch(1, 1);
   copy.Type = core::TypeMultiPartCopy;
   s.Add(copy);
-  View.StepRedrawMode = 2;
+  MainSession.StepRedrawMode = 2;
   RedrawDrawing(-1);
   ASSERT_EQ(s.stops.size(), 2u);
   EXPECT_EQ(s.stops[0], "  Step Redraw - Line Profile");
   EXPECT_EQ(s.stops[1], "  Step Redraw - Punch");
-  EXPECT_EQ(View.StepRedrawGo, 0);
+  EXPECT_EQ(MainSession.StepRedrawGo, 0);
 }
 
 TEST_F(RedrawTest, StepRedrawByPunchStopsAtEachHit) {
@@ -150,7 +150,7 @@ TEST_F(RedrawTest, StepRedrawByPunchStopsAtEachHit) {
   p.Tool = RoundTool(5, 4);
   s.Add(p);
   s.Add(Punch(60, 50));
-  View.StepRedrawMode = 3;
+  MainSession.StepRedrawMode = 3;
   RedrawDrawing(0);
   EXPECT_EQ(s.stops.size(), 2u);
 }

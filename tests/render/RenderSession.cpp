@@ -1,16 +1,15 @@
 #include "RenderSession.h"
 
 #include "Session.h"
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "render/DxfWriter.h"
 #include "render/EntityDrawers.h"
 #include "render/Primitives.h"
-#include "render/RenderHost.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -25,7 +24,7 @@ RenderSession::RenderSession(float sheetX, float sheetY) {
   PrintOutput.Reset();
   DxfExport.Reset();
   DrawSurfaces.Reset();
-  RenderLinks.Reset();
+  MainSession.Links = WindowLinks{};
   Colours.Reset();
   const std::string dir = Dir();
   testsupport::UseProgramFolder(dir);
@@ -66,41 +65,39 @@ RenderSession::RenderSession(float sheetX, float sheetY) {
   canvas.SetScale(0, 1000, 1000, -1000);
   canvas.SetRecording(true);
   DrawSurfaces.Main = &canvas;
-  View.ViewExtents = {0.0f, 1000.0f, 1000.0f, 0.0f};
+  MainSession.ViewExtents = {0.0f, 1000.0f, 1000.0f, 0.0f};
 
-  RenderLinks.PlaceRectangle = [this](CanvasWindow, const std::string& c, double l, double t, double w, double h) {
+  MainSession.Links.PlaceRectangle = [this](CanvasWindow, const std::string& c, double l, double t, double w, double h) {
     Overlay& o = overlays[c];
     o.Left = l;
     o.Top = t;
     o.Width = w;
     o.Height = h;
   };
-  RenderLinks.PlaceLine = [this](CanvasWindow, const std::string& c, double x1, double y1, double x2, double y2) {
+  MainSession.Links.PlaceLine = [this](CanvasWindow, const std::string& c, double x1, double y1, double x2, double y2) {
     Overlay& o = overlays[c];
     o.X1 = x1;
     o.Y1 = y1;
     o.X2 = x2;
     o.Y2 = y2;
   };
-  RenderLinks.Show = [this](CanvasWindow, const std::string& c, bool on) { overlays[c].Visible = on; };
+  MainSession.Links.ShowOverlay = [this](CanvasWindow, const std::string& c, bool on) { overlays[c].Visible = on; };
   // A step redraw goes on at once, as after a click.
-  RenderLinks.YieldToEvents = [this] {
+  MainSession.Links.YieldToEvents = [this] {
     stops.push_back(status.empty() ? std::string() : status.back());
-    View.StepRedrawGo = -1;
+    MainSession.StepRedrawGo = -1;
   };
-  Host = CanvasHost{};
-  Host.Status.Print = [this](double x, double, const std::string& t) {
+  MainSession.Links.Status.Print = [this](double x, double, const std::string& t) {
     if (x == 0.0) status.push_back(t);
   };
-  Host.Status.ScaleWidth = [] { return 1000.0; };
-  Host.Status.TextWidth = [](const std::string& t) { return static_cast<double>(t.size()); };
+  MainSession.Links.Status.ScaleWidth = [] { return 1000.0; };
+  MainSession.Links.Status.TextWidth = [](const std::string& t) { return static_cast<double>(t.size()); };
 }
 
 RenderSession::~RenderSession() {
   WorkFiles.Main.Close();
-  Host = CanvasHost{};
+  MainSession.Links = WindowLinks{};
   DrawSurfaces.Reset();
-  RenderLinks.Reset();
   PrintOutput.Reset();
   DxfExport.Reset();
   ClearSessionState();

@@ -483,27 +483,27 @@ TEST_F(ShapeDrawersTest, RadRectInsideSidesShortenedByTheStraightEdgeAndTurnedOn
 
 TEST_F(ShapeDrawersTest, UntooledOutlinesDrawOneToolPathLineToTheCentreAndLeaveThePathThere) {
   View.ShowOptions[4] = -1;
-  Command.LastPathX = 0;
-  Command.LastPathY = 0;
+  MainSession.LastPathX = 0;
+  MainSession.LastPathY = 0;
   for (const EntityRecord& shape : {DoubleD(100, 50, 25, 30, 0), Obround(100, 50, 60, 20, 0),
                                     SingleD(100, 50, 10, 15, 0, 0), RadRect(100, 50, 100, 50, 10, 0, 0)}) {
     canvas.ClearLog();
-    Command.LastPathX = 0;
-    Command.LastPathY = 0;
+    MainSession.LastPathX = 0;
+    MainSession.LastPathY = 0;
     DrawShape(shape);
     const std::vector<Segment> path = DottedLines();
     ASSERT_EQ(path.size(), 1u) << shape.Type;
     EXPECT_NEAR(path[0].X2, 100, 1e-4);
     EXPECT_NEAR(path[0].Y2, 50, 1e-4);
-    EXPECT_EQ(Command.LastPathX, 100.0f);
-    EXPECT_EQ(Command.LastPathY, 50.0f);
+    EXPECT_EQ(MainSession.LastPathX, 100.0f);
+    EXPECT_EQ(MainSession.LastPathY, 50.0f);
     EXPECT_EQ(View.DrawingShapeOutline, 0);
   }
   canvas.ClearLog();
-  Command.LastPathX = 0;
+  MainSession.LastPathX = 0;
   DrawShapeInMode(Obround(100, 50, 60, 20, 0), kDrawFocus);
   EXPECT_TRUE(DottedLines().empty());
-  EXPECT_EQ(Command.LastPathX, 100.0f);
+  EXPECT_EQ(MainSession.LastPathX, 100.0f);
 }
 
 // ---- Stored records that would not draw ----

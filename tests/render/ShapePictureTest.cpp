@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ShapeTestSupport.h"
-#include "canvas/PendingSeams.h"
 #include "platform/CanvasSurface.h"
+#include "workfiles/SubsystemLinks.h"
 #include "platform/Files.h"
 #include "render/Primitives.h"
 #include "workfiles/Colours.h"
@@ -38,7 +38,7 @@ TEST_F(ShapePictureTest, EveryShapeUntooledAndTooled) {
   picture.Cls();
   picture.SetScale(0, 700, 1400, -700);
   DrawSurfaces.Main = &picture;
-  View.ViewExtents = {0.0f, 700.0f, 1400.0f, 0.0f};
+  MainSession.ViewExtents = {0.0f, 700.0f, 1400.0f, 0.0f};
   Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
   Colours.GeometryColour = platform::RgbColour(0, 0, 0);
   Colours.ShapesInsideColour = platform::RgbColour(0, 0, 200);
@@ -58,7 +58,7 @@ TEST_F(ShapePictureTest, EveryShapeUntooledAndTooled) {
     workfiles::WriteRecord(file, 3, LineProfile(30, -20, 0, 30));
     workfiles::WriteRecord(file, 4, LineProfile(0, 30, -30, -20));
   }
-  pending::Hooks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
+  SubsystemLinks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
                                         const std::string&) { return mode == 4 ? library : std::string(); };
 
   constexpr float top = 560, middle = 350, bottom = 140;
@@ -90,7 +90,7 @@ TEST_F(ShapePictureTest, EveryShapeUntooledAndTooled) {
   for (const EntityRecord& s : shapes) DrawShape(s);
   for (const EntityRecord& s : tooled) DrawShape(s);
   DrawSurfaces.Main = &canvas;
-  pending::Hooks = pending::SeamHooks{};
+  SubsystemLinks.Reset();
 
   const char* out = std::getenv("STROVANE_RENDER_PNG_DIR");
   const std::string path = (out != nullptr ? std::string(out) + "/" : session.Dir()) + "shapes.png";

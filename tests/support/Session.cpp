@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -25,21 +25,21 @@ void UseProgramFolder(const std::string& dir) {
 }
 
 void StartMainWorkFile(const core::EntityRecord& header) {
-  Drawing.RecordCount = 1;
-  Drawing.StoredRecordCount = 1;
+  MainSession.RecordCount = 1;
+  MainSession.StoredRecordCount = 1;
   workfiles::OpenMainWorkFile();
   workfiles::WriteRecord(WorkFiles.Main, 1, header);
   WorkFiles.Main.Flush();
 }
 
 std::int32_t AddMainRecord(const core::EntityRecord& record) {
-  Drawing.RecordCount++;
-  PutMainRecord(Drawing.RecordCount, record);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.RecordCount++;
+  PutMainRecord(MainSession.RecordCount, record);
+  MainSession.StoredRecordCount = MainSession.RecordCount;
   core::EntityRecord header = MainRecord(1);
-  header.RecordCount = Drawing.RecordCount;
+  header.RecordCount = MainSession.RecordCount;
   PutMainRecord(1, header);
-  return Drawing.RecordCount;
+  return MainSession.RecordCount;
 }
 
 core::EntityRecord MainRecord(std::int32_t n) {

@@ -126,14 +126,14 @@ TEST_F(Panels, TabTogglesThePanelShownLast) {
 
 TEST_F(Panels, WhileACommandRunsThePanelsStayHidden) {
   Ribbon(2).SetValue(true);
-  Command.CommandCode = 12;
+  MainSession.CommandCode = 12;
   UpdateQuickPanels();
   for (int i = 1; i <= 3; ++i) EXPECT_FALSE(Shown(i)) << i;
-  Command.CommandCode = 0;
-  Command.PickedEntity = 4;
+  MainSession.CommandCode = 0;
+  MainSession.PickedEntity = 4;
   UpdateQuickPanels();
   EXPECT_FALSE(Shown(2));
-  Command.PickedEntity = 0;
+  MainSession.PickedEntity = 0;
   UpdateQuickPanels();
   EXPECT_TRUE(Shown(2));
 }

@@ -11,7 +11,7 @@
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/NewDrawing.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/WorkFiles.h"
@@ -31,13 +31,13 @@ struct SampleInstall {
     f.CopySample();
     f.MarkFullSystem();
     f.WriteConfig(machineNumber);
-    MainHost.SetCaption = [this](const std::string& c) { caption = c; };
-    MainHost.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
-    MainHost.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
+    MainSession.Links.SetCaption = [this](const std::string& c) { caption = c; };
+    MainSession.Links.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
+    MainSession.Links.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
   }
   ~SampleInstall() {
     WorkFiles.Main.Close();
-    MainHost = SessionHost{};
+    MainSession.Links = WindowLinks{};
   }
   bool Start() { return InitSession(f.Prog()); }
 };
@@ -70,16 +70,16 @@ TEST(Startup, SampleDataStartsIntoAnEmptyDrawing) {
   EXPECT_EQ(s.caption, "Strovdraw  (1.0) :   Demo Turret Press  -  Mild Steel 1.5");
   EXPECT_EQ(Config.JobSubDir, "Strovane");
 
-  EXPECT_EQ(Drawing.RecordCount, 1);
-  EXPECT_EQ(Drawing.StoredRecordCount, 1);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(MainSession.StoredRecordCount, 1);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
-  EXPECT_EQ(Command.InputMode, 1);
+  EXPECT_EQ(MainSession.InputMode, 1);
   EXPECT_EQ(Command.LastGeometryDialog, 1);
   for (float place : {Command.InputFormLeft, Command.InputFormTop, Command.ToolingFormLeft, Command.ToolingFormTop,
                       Command.TurretViewLeft, Command.TurretViewTop})
     EXPECT_FLOAT_EQ(place, -999.0f);
   EXPECT_EQ(Command.CornerCommandNames[2], "Fillet");
-  EXPECT_DOUBLE_EQ(Drawing.MatchTolerance, 0.01);
+  EXPECT_DOUBLE_EQ(Tolerances.MatchTolerance, 0.01);
   EXPECT_EQ(Work.UndrawPrefix, s.f.Prog() + "Undo\\Undraw");
   EXPECT_EQ(Work.DrawMainStem, s.f.Prog() + "DrawMain");
   EXPECT_TRUE(s.checked["CoordSysItem(1)"]);
@@ -120,8 +120,8 @@ TEST(Startup, FirstStartWritesTheSettingsFilesFromTheirDefaults) {
   for (const auto& [file, text] : expected) EXPECT_EQ(s.f.Read(file), text) << file;
   EXPECT_EQ(s.f.Read("prog/Strovane.col").substr(0, 14), "Background, 0 ");
   EXPECT_EQ(Colours.ContrastColour, 16777215);
-  EXPECT_EQ(View.SnapSwitch, -1);
-  EXPECT_EQ(ITool.ToolingSnapSwitch, -1);
+  EXPECT_EQ(MainSession.SnapSwitch, -1);
+  EXPECT_EQ(ToolingSession.SnapSwitch, -1);
   EXPECT_EQ(View.DigitiserAvailable, -1);
   EXPECT_TRUE(s.enabled["DigitiserItem"]);
 }
@@ -145,8 +145,8 @@ TEST(Startup, AnImperialDrillingMachineStartsInInchesAndPunching) {
   EXPECT_FALSE(s.checked["CoordSysItem(1)"]);
   EXPECT_FLOAT_EQ(Drawing.SheetX, 1219.2f);
   EXPECT_FLOAT_EQ(Drawing.SheetY, 2438.4f);
-  EXPECT_FLOAT_EQ(Drawing.DatumOffsetX, 25.4f);
-  EXPECT_DOUBLE_EQ(Drawing.ShapeTolerance, 0.102);
+  EXPECT_FLOAT_EQ(MainSession.DatumOffsetX, 25.4f);
+  EXPECT_DOUBLE_EQ(Tolerances.ShapeTolerance, 0.102);
   EXPECT_EQ(Drawing.RedrawRefreshInterval, 0);
   EXPECT_EQ(Material.MaterialName, "Stainless 1.0");
   EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, 0.2f);

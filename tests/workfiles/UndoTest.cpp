@@ -41,7 +41,7 @@ TEST(Undo, ThirtyOneChangesKeepThirtyGenerationsAndUndoRedoWalksThem) {
     EXPECT_EQ(s.Values(), Range(1, 31 - k)) << "after undo " << k;
   }
   // The state before the first change fell off: undo stops at one entity.
-  EXPECT_EQ(UndoControls.UndoEnabled, 0);
+  EXPECT_EQ(MainSession.UndoEnabled, 0);
   UndoOrRedo(1);
   EXPECT_EQ(s.Values(), Range(1, 1));
   EXPECT_EQ(Drawing.DrawingSaved, 0);
@@ -50,8 +50,8 @@ TEST(Undo, ThirtyOneChangesKeepThirtyGenerationsAndUndoRedoWalksThem) {
     UndoOrRedo(2);
     EXPECT_EQ(s.Values(), Range(1, 1 + k)) << "after redo " << k;
   }
-  EXPECT_EQ(UndoControls.RedoEnabled, 0);
-  EXPECT_EQ(Drawing.StoredRecordCount, 32);
+  EXPECT_EQ(MainSession.RedoEnabled, 0);
+  EXPECT_EQ(MainSession.StoredRecordCount, 32);
   EXPECT_TRUE(s.warnings.empty());
 }
 
@@ -60,9 +60,9 @@ TEST(Undo, ANewChangeAfterUndoEmptiesTheRedoSet) {
   s.AppendChange(1);
   s.AppendChange(2);
   UndoChange();
-  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  EXPECT_EQ(MainSession.RedoEnabled, -1);
   s.AppendChange(7);
-  EXPECT_EQ(UndoControls.RedoEnabled, 0);
+  EXPECT_EQ(MainSession.RedoEnabled, 0);
   RedoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 7}));
 }
@@ -76,14 +76,14 @@ TEST(Undo, UndoThenRedoGivesBackTheDrawingUnmarkedAndTheUndoSet) {
   auto r = workfiles::ReadRecord(WorkFiles.Main, 3);
   r.MarkFlag = -1;
   workfiles::WriteRecord(WorkFiles.Main, 3, r);
-  Command.MarkedCount = 1;
+  MainSession.MarkedCount = 1;
   WorkFiles.Main.Flush();
   const std::string undo01 = ReadWholeFile(s.UndoFile("Undraw01.drw"));
   const std::string undo02 = ReadWholeFile(s.UndoFile("Undraw02.drw"));
 
   UndoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
-  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
   RedoChange();
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 3).MarkFlag, 0);
@@ -186,7 +186,7 @@ TEST(Undo, AFailedCopyShowsDiskErrorAndLeavesTheDrawingIntact) {
   WorkFiles.Main.Flush();
   EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
   // The work file is still open and takes the change.
-  Drawing.RecordCount = 4;
+  MainSession.RecordCount = 4;
   EXPECT_TRUE(workfiles::WriteRecord(WorkFiles.Main, 4, worktest::Punch(3)));
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2, 3}));
 }
@@ -239,11 +239,11 @@ TEST(Undo, ClearingTheSetsDisablesTheirControls) {
   WorkSession s;
   s.AppendChange(1);
   UndoChange();
-  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  EXPECT_EQ(MainSession.RedoEnabled, -1);
   ClearUndoSet();
   ClearRedoSet();
-  EXPECT_EQ(UndoControls.UndoEnabled, 0);
-  EXPECT_EQ(UndoControls.RedoEnabled, 0);
+  EXPECT_EQ(MainSession.UndoEnabled, 0);
+  EXPECT_EQ(MainSession.RedoEnabled, 0);
   EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Undraw*").empty());
   EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Redraw*").empty());
   UndoChange();  // nothing to undo
@@ -261,16 +261,16 @@ class ToolingUndo : public ::testing::Test {
     header.Name = "Sheet";
     header.RecordCount = 1;
     workfiles::WriteRecord(WorkFiles.ITool, 1, header);
-    ITool.ToolingRecordCount = 1;
+    ToolingSession.RecordCount = 1;
   }
   void Change(float value) {
-    SaveToolingUndoState(-1);
-    ITool.ToolingRecordCount += 1;
-    workfiles::WriteRecord(WorkFiles.ITool, ITool.ToolingRecordCount, worktest::Punch(value));
+    SaveUndoState(ToolingSession, -1);
+    ToolingSession.RecordCount += 1;
+    workfiles::WriteRecord(WorkFiles.ITool, ToolingSession.RecordCount, worktest::Punch(value));
   }
   std::vector<float> Values() {
     std::vector<float> v;
-    for (long n = 2; n <= ITool.ToolingRecordCount; ++n)
+    for (long n = 2; n <= ToolingSession.RecordCount; ++n)
       v.push_back(workfiles::ReadRecord(WorkFiles.ITool, n).Params[1]);
     return v;
   }
@@ -284,16 +284,16 @@ TEST_F(ToolingUndo, ElevenCheckpointsKeepTenAndLeaveTheMainSetsAlone) {
   for (int i = 1; i <= 11; ++i) Change(static_cast<float>(i));
   EXPECT_TRUE(platform::FileExists(s.UndoFile("Untool10.drw")));
   EXPECT_FALSE(platform::FileExists(s.UndoFile("Untool11.drw")));
-  EXPECT_EQ(UndoControls.RedoEnabled, -1);
+  EXPECT_EQ(MainSession.RedoEnabled, -1);
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Redraw01.drw")), mainRedo);
   EXPECT_FALSE(platform::FileExists(s.UndoFile("Restore.b01")));
 
-  for (int k = 1; k <= 10; ++k) ToolingUndoOrRedo(1);
+  for (int k = 1; k <= 10; ++k) UndoOrRedo(ToolingSession, 1);
   EXPECT_EQ(Values(), Range(1, 1));
-  EXPECT_EQ(UndoControls.ToolingUndoEnabled, 0);
-  ToolingUndoOrRedo(2);
+  EXPECT_EQ(ToolingSession.UndoEnabled, 0);
+  UndoOrRedo(ToolingSession, 2);
   EXPECT_EQ(Values(), Range(1, 2));
-  EXPECT_EQ(ITool.ToolingStoredRecordCount, 3);
+  EXPECT_EQ(ToolingSession.StoredRecordCount, 3);
 }
 
 TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
@@ -302,14 +302,14 @@ TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
   auto r = workfiles::ReadRecord(WorkFiles.ITool, 2);
   r.MarkFlag = -1;
   workfiles::WriteRecord(WorkFiles.ITool, 2, r);
-  ITool.ToolingMarkedCount = 1;
-  UndoToolingChange();
-  EXPECT_EQ(ITool.ToolingMarkedCount, 0);
+  ToolingSession.MarkedCount = 1;
+  UndoChange(ToolingSession);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
-  EXPECT_EQ(UndoControls.ToolingRedoEnabled, -1);
+  EXPECT_EQ(ToolingSession.RedoEnabled, -1);
   Change(5);
-  EXPECT_EQ(UndoControls.ToolingRedoEnabled, 0);
-  RedoToolingChange();
+  EXPECT_EQ(ToolingSession.RedoEnabled, 0);
+  RedoChange(ToolingSession);
   EXPECT_EQ(Values(), (std::vector<float>{1, 5}));
 }
 

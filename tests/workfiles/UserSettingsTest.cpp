@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "workfiles/Colours.h"
 #include "workfiles/PartRotation.h"
-#include "workfiles/SessionHost.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/UserSettings.h"
 
@@ -27,11 +27,11 @@ struct SettingsFolder {
     Config.InstallDir = Config.ProgramDir = f.Prog();
     Config.DataDir = f.Data();
     Machine.MachineFilePrefix = f.Data() + "Data/M.";
-    MainHost.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
-    MainHost.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
-    MainHost.SetColour = [this](const std::string& c, long colour) { colours[c] = colour; };
+    MainSession.Links.SetChecked = [this](const std::string& c, bool on) { checked[c] = on; };
+    MainSession.Links.SetEnabled = [this](const std::string& c, bool on) { enabled[c] = on; };
+    MainSession.Links.SetColour = [this](const std::string& c, long colour) { colours[c] = colour; };
   }
-  ~SettingsFolder() { MainHost = SessionHost{}; }
+  ~SettingsFolder() { MainSession.Links = WindowLinks{}; }
 };
 
 std::vector<std::string> ColourLines(std::size_t count, long first) {
@@ -91,13 +91,13 @@ TEST(UserSettings, OlderSnapFileWithoutItsSwitchLine) {
   ReadSnapSettings();
   EXPECT_EQ(View.SnapOptions[1], 0);
   EXPECT_EQ(View.SnapOptions[2], -1);
-  EXPECT_EQ(View.SnapSwitch, -1);
+  EXPECT_EQ(MainSession.SnapSwitch, -1);
   EXPECT_TRUE(s.checked["SnopItem(2)"]);
   s.f.Write("prog/Strovdrw.snp", {"1,0", "0", "******"});
   ReadSnapSettings();
   EXPECT_EQ(View.SnapOptions[1], -1);
-  EXPECT_EQ(View.SnapSwitch, 0);
-  EXPECT_EQ(ITool.ToolingSnapSwitch, 0);
+  EXPECT_EQ(MainSession.SnapSwitch, 0);
+  EXPECT_EQ(ToolingSession.SnapSwitch, 0);
 }
 
 TEST(UserSettings, ArrowsAndToolingShownAndToolPathHiddenAtEveryStart) {
@@ -167,17 +167,17 @@ TEST(UserSettings, TolerancesAndRefreshFromTheDrawingDefaults) {
                                 "Turret : None", "Refresh : 250", "******"});
   ReadDrawingTolerances();
   ReadRefreshInterval();
-  EXPECT_DOUBLE_EQ(Drawing.ShapeTolerance, 0.004);
-  EXPECT_DOUBLE_EQ(Drawing.ChainTolerance, 0.25);
-  EXPECT_DOUBLE_EQ(Drawing.MatchTolerance, 0.5);
-  EXPECT_DOUBLE_EQ(Drawing.AngleTolerance, 0.2);
+  EXPECT_DOUBLE_EQ(Tolerances.ShapeTolerance, 0.004);
+  EXPECT_DOUBLE_EQ(Tolerances.ChainTolerance, 0.25);
+  EXPECT_DOUBLE_EQ(Tolerances.MatchTolerance, 0.5);
+  EXPECT_DOUBLE_EQ(Tolerances.AngleTolerance, 0.2);
   EXPECT_EQ(Drawing.RedrawRefreshInterval, 250);
   // A short file keeps the defaults of the lines it does not have.
   s.f.Write("data/Data/M.drp", {"1", "2", "3", "4", "Shape : 0.3"});
   ReadDrawingTolerances();
   ReadRefreshInterval();
-  EXPECT_DOUBLE_EQ(Drawing.ShapeTolerance, 0.3);
-  EXPECT_DOUBLE_EQ(Drawing.MatchTolerance, 0.1);
+  EXPECT_DOUBLE_EQ(Tolerances.ShapeTolerance, 0.3);
+  EXPECT_DOUBLE_EQ(Tolerances.MatchTolerance, 0.1);
   EXPECT_EQ(Drawing.RedrawRefreshInterval, 0);
 }
 

@@ -1,9 +1,8 @@
 // Small steps that the main window's commands share.
 
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
@@ -23,7 +22,7 @@ void SetBusy(bool busy) {
                   busy ? Pointer::Hourglass : Pointer::Crosshair);
 }
 
-void ShowCurrentStatus() { ShowStatus("M", Command.CurrentX, Command.CurrentY, -1); }
+void ShowCurrentStatus() { ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1); }
 
 void Warn(const std::string& text) {
   platform::Beep();
@@ -41,11 +40,11 @@ void Redraw(std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); }
 
 void CurrentPointToLastRecord() {
   core::EntityRecord last;
-  ReadMainRecord(Drawing.RecordCount, last);
+  ReadMainRecord(MainSession.RecordCount, last);
   double x = 0, y = 0;
   core::GetEntityEndPoint(last, x, y, 3);
-  Command.CurrentX = static_cast<float>(x);
-  Command.CurrentY = static_cast<float>(y);
-  Command.LastPathX = Command.CurrentX;
-  Command.LastPathY = Command.CurrentY;
+  MainSession.CurrentX = static_cast<float>(x);
+  MainSession.CurrentY = static_cast<float>(y);
+  MainSession.LastPathX = MainSession.CurrentX;
+  MainSession.LastPathY = MainSession.CurrentY;
 }

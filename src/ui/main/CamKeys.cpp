@@ -1,11 +1,10 @@
 // The keys of the main window: its KeyDown and KeyPress see every key first
 // (key preview). Each modifier set has its table of keys.
 
-#include "canvas/CanvasHost.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
@@ -27,7 +26,7 @@ namespace {
 constexpr int kKeyPause = 19;
 
 void EscapeKey() {
-  switch (Command.CommandCode) {
+  switch (MainSession.CommandCode) {
     case 0: ReleaseQuickButtons(); break;
     case 5:
       HostSetVisible("WindowRect", false);
@@ -35,7 +34,7 @@ void EscapeKey() {
       break;
     case 7: ResumeCommand(); break;
     case 8:
-      Command.CommandStep = 0;
+      MainSession.CommandStep = 0;
       HideSnapMarkers(CanvasWindow::Main);
       HostSetVisible("ElastiLine", false);
       ResumeCommand();
@@ -43,8 +42,8 @@ void EscapeKey() {
     case 9: UnloadMeasureForm(); break;
     case 21:
     case 22:
-      Command.CommandCode = 0;
-      Command.SavedCommandCode = 0;
+      MainSession.CommandCode = 0;
+      MainSession.SavedCommandCode = 0;
       ShowCurrentStatus();
       EnableMenus();
       break;
@@ -56,12 +55,12 @@ void PlainKey(int& keyCode) {
   switch (keyCode) {
     case platform::KeyTab:
       // The key chooses the panel; it never moves the focus in this window.
-      if (Command.CommandCode == 0) ToggleQuickButtons();
+      if (MainSession.CommandCode == 0) ToggleQuickButtons();
       keyCode = 0;
       return;
     case kKeyPause:
-      if (Command.ApplyFlag != 0) {
-        Command.CancelRequested = -1;
+      if (MainSession.ApplyFlag != 0) {
+        MainSession.CancelRequested = -1;
         keyCode = 0;
       }
       return;
@@ -72,7 +71,7 @@ void PlainKey(int& keyCode) {
   }
   const auto code = static_cast<std::int16_t>(keyCode);
   HandleStepSnapKeys("CAM", code, 0);
-  if (Command.CommandCode == 632) HandleViewKeys("CAM", code, 0);
+  if (MainSession.CommandCode == 632) HandleViewKeys("CAM", code, 0);
 }
 
 bool MenuEnabled(const char* name, int index) {
@@ -81,10 +80,10 @@ bool MenuEnabled(const char* name, int index) {
 }
 
 void StartWindowMarking(std::int16_t code, const char* prompt) {
-  Command.CommandCode = code;
-  Command.SavedCommandCode = 0;
+  MainSession.CommandCode = code;
+  MainSession.SavedCommandCode = 0;
   DisableCommandMenus();
-  ShowStatus(prompt, Command.CurrentX, Command.CurrentY, -1);
+  ShowStatus(prompt, MainSession.CurrentX, MainSession.CurrentY, -1);
 }
 
 void MarkDialog(void (*show)(const std::string&), const char* caption) {
@@ -94,7 +93,7 @@ void MarkDialog(void (*show)(const std::string&), const char* caption) {
 }
 
 void CtrlKey(int keyCode) {
-  const bool canMark = Drawing.RecordCount > 1 && Command.MarkedCount < Drawing.RecordCount - 1;
+  const bool canMark = MainSession.RecordCount > 1 && MainSession.MarkedCount < MainSession.RecordCount - 1;
   switch (keyCode) {
     case 'U':
       if (MenuEnabled("RundoItem", 1)) UndoOrRedo(1); else platform::Beep();
@@ -124,7 +123,7 @@ void ShiftCtrlKey(int keyCode) {
     case 'A': case 'E': case 'T': case 'S': case 'W': break;
     default: return;
   }
-  if (!(Drawing.RecordCount > 1 && Command.MarkedCount > 0)) {
+  if (!(MainSession.RecordCount > 1 && MainSession.MarkedCount > 0)) {
     platform::Beep();
     return;
   }
@@ -146,14 +145,14 @@ void CancelArcSelection() {
     if (arcs.Open(path, core::kEntityRecordSize)) {
       for (long n = 1; n <= 2; ++n) {
         core::EntityRecord arc = workfiles::ReadRecord(arcs, n);
-        DrawEntity(CanvasWindow::Main, Drawing.RecordCount, arc, 0);
+        DrawEntity(CanvasWindow::Main, MainSession.RecordCount, arc, 0);
       }
       arcs.Close();
     }
   }
-  Command.CommandCode = 0;
-  Command.SavedCommandCode = 0;
-  Command.InputMode = 1;
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  MainSession.InputMode = 1;
   CurrentPointToLastRecord();
   ShowCurrentStatus();
   EnableMenus();
@@ -173,19 +172,19 @@ void CamKeyDown(int& keyCode, int shift) {
 
 void CamKeyPress(int& keyAscii) {
   const bool escape = keyAscii == 27;
-  Command.CancelFlag = static_cast<std::int16_t>(escape ? -1 : 0);
+  HelperFlags.CancelFlag = static_cast<std::int16_t>(escape ? -1 : 0);
   keyAscii = 0;
-  const std::int16_t code = Command.CommandCode;
+  const std::int16_t code = MainSession.CommandCode;
   if (code == 60 || code == 65 || code == 66 || code == 67) return;
   if (code == 632) {
     if (escape) CancelArcSelection();
     return;
   }
-  if (View.StepRedrawMode == 2 || View.StepRedrawMode == 3) {
-    View.StepRedrawGo = -1;
+  if (MainSession.StepRedrawMode == 2 || MainSession.StepRedrawMode == 3) {
+    MainSession.StepRedrawGo = -1;
     if (escape) {
-      Command.CommandCode = 0;
-      View.StepRedrawMode = 0;
+      MainSession.CommandCode = 0;
+      MainSession.StepRedrawMode = 0;
       ShowStatus("Step Redraw ", 0, 0, -1);
       SetBusy(true);
     }

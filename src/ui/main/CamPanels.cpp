@@ -5,7 +5,7 @@
 #include <string>
 
 #include "canvas/CommandMenus.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Controls.h"
@@ -200,25 +200,25 @@ std::string ButtonFace(const std::string& tip) {
 }
 
 void SaveViewCommand() {
-  Command.SavedCommandStep = Command.CommandStep;
-  Command.SavedCommandCode = Command.CommandCode;
+  MainSession.SavedCommandStep = MainSession.CommandStep;
+  MainSession.SavedCommandCode = MainSession.CommandCode;
 }
 
 void ViewButtonClick(int item) {
   switch (item) {
     case 0:
       SaveViewCommand();
-      View.StepRedrawMode = 0;
-      View.Zoomed = 0;
+      MainSession.StepRedrawMode = 0;
+      MainSession.Zoomed = 0;
       DisableCommandMenus();
       Redraw(-1);
       EnableMenus();
       break;
     case 1:
       SaveViewCommand();
-      Command.CommandCode = 5;
+      MainSession.CommandCode = 5;
       DisableCommandMenus();
-      ShowStatus("Zoom", Command.CurrentX, Command.CurrentY, -1);
+      ShowStatus("Zoom", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
     case 2:
       SaveViewCommand();
@@ -228,19 +228,19 @@ void ViewButtonClick(int item) {
       EnableMenus();
       break;
     case 3:
-      Command.SavedCommandStep = Command.CommandStep;
-      Command.CommandStep = 5;
-      Command.SavedCommandCode = Command.CommandCode;
-      Command.CommandCode = 8;
+      MainSession.SavedCommandStep = MainSession.CommandStep;
+      MainSession.CommandStep = 5;
+      MainSession.SavedCommandCode = MainSession.CommandCode;
+      MainSession.CommandCode = 8;
       DisableCommandMenus();
-      ShowStatus("Measure", Command.CurrentX, Command.CurrentY, -1);
+      ShowStatus("Measure", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
     default: break;
   }
 }
 
 void TransformButtonClick(const ButtonRow& row) {
-  if (Command.MarkedCount == 0) {
+  if (MainSession.MarkedCount == 0) {
     WarnNothingMarked();
     UpdateQuickPanels();
     return;
@@ -250,7 +250,7 @@ void TransformButtonClick(const ButtonRow& row) {
   Drawing.DrawingSaved = 0;
   // Rotate, mirror and insert finish in their own dialogs.
   if (row.Index == 4 || row.Index == 5 || row.Index == 11) return;
-  ScanSheetTo(Drawing.RecordCount);
+  ScanSheetTo(MainSession.RecordCount);
   BuildToolsInUse();
   CurrentPointToLastRecord();
   ShowCurrentStatus();
@@ -269,7 +269,7 @@ void PanelButtonClick(const ButtonRow& row) {
       UpdateQuickPanels();
       break;
     case Kind::Settings:
-      if (Command.MarkedCount == 0) {
+      if (MainSession.MarkedCount == 0) {
         WarnNothingMarked();
         return;
       }
@@ -290,8 +290,8 @@ void PanelButtonClick(const ButtonRow& row) {
       // The code is kept only when the command goes ahead; a refused or
       // silent end shows the panel again.
       const bool unmark = row.Code > 4;
-      const bool goesAhead = Drawing.RecordCount > 1 &&
-                             (unmark ? Command.MarkedCount > 0 : Drawing.RecordCount != Command.MarkedCount + 1);
+      const bool goesAhead = MainSession.RecordCount > 1 &&
+                             (unmark ? MainSession.MarkedCount > 0 : MainSession.RecordCount != MainSession.MarkedCount + 1);
       if (goesAhead) Command.QuickButtonCode = static_cast<std::int16_t>(row.Code);
       row.Click(row.Item);
       if (!goesAhead) UpdateQuickPanels();

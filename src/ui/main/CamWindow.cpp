@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/HostAdapters.h"
+#include "ui/main/HostAdapters.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
@@ -18,14 +18,12 @@
 #include "platform/Form.h"
 #include "platform/Menu.h"
 #include "render/Primitives.h"
-#include "render/RenderHost.h"
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/QuickPanels.h"
-#include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/UserSettings.h"
@@ -62,9 +60,8 @@ void InstallLinks() {
 }
 
 void ClearLinks() {
-  Host = CanvasHost{};
-  MainHost = SessionHost{};
-  RenderLinks.Reset();
+  MainSession.Links = WindowLinks{};
+  ToolingSession.Links = WindowLinks{};
   DrawSurfaces.Main = nullptr;
   SetQuickPanelWindow(nullptr);
 }
@@ -94,7 +91,7 @@ void BuildControls() {
   w.buttonBar->SetCaption("");
   w.buttonBar->SetVisible(false);
   w.buttonBar->Click = [] {
-    if (Command.CommandCode == 0) UpdateQuickPanels();
+    if (MainSession.CommandCode == 0) UpdateQuickPanels();
   };
 
   static const char* kRibbonTips[] = {"General", "Transform", "Modify"};
@@ -134,6 +131,7 @@ void BuildControls() {
 }
 
 void CamLoad() {
+  InstallSubsystemLinks();
   window->started = InitSession(window->folder);
   // Set after the start-up, which clears the whole session state.
   View.LayoutPending = -1;
@@ -181,11 +179,11 @@ void CamResize() {
     return;
   }
   LayoutCam();
-  if (View.Zoomed != 0) {
+  if (MainSession.Zoomed != 0) {
     const double cw = window->draw->PixelWidth();
     const double ch = window->draw->PixelHeight();
-    const double x1 = View.ZoomWindow[0].X, y1 = View.ZoomWindow[0].Y;
-    const double x2 = View.ZoomWindow[1].X, y2 = View.ZoomWindow[1].Y;
+    const double x1 = MainSession.ZoomWindow[0].X, y1 = MainSession.ZoomWindow[0].Y;
+    const double x2 = MainSession.ZoomWindow[1].X, y2 = MainSession.ZoomWindow[1].Y;
     const double w = x2 - x1, h = y2 - y1;
     // A canvas or zoom window without height keeps the view as it is.
     if (ch > 0 && cw > 0 && h != 0) {
@@ -196,7 +194,7 @@ void CamResize() {
         v = r >= a ? std::array<double, 4>{x1, y2, x2, y2 - w / a} : std::array<double, 4>{x1, y2, x1 + a * h, y1};
       else
         v = r >= a ? std::array<double, 4>{x1, y1, x2, y1 + w / a} : std::array<double, 4>{x1, y1, x1 + a * h, y2};
-      for (int i = 0; i < 4; ++i) View.ViewExtents[static_cast<std::size_t>(i)] = static_cast<float>(v[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < 4; ++i) MainSession.ViewExtents[static_cast<std::size_t>(i)] = static_cast<float>(v[static_cast<std::size_t>(i)]);
     }
   }
   Redraw(-1);
@@ -236,7 +234,7 @@ std::string NameOf(const std::string& stem) {
 }  // namespace
 
 void CamUnload(int& cancel) {
-  if (ITool.ToolingWindowOpen != 0 || Command.CommandCode != 0) {
+  if (ToolingSession.WindowOpen != 0 || MainSession.CommandCode != 0) {
     cancel = 1;
     if (window && window->draw->MouseUp) window->draw->MouseUp(0, 0, -99, -99);
     return;
@@ -246,14 +244,14 @@ void CamUnload(int& cancel) {
   WriteShowSettings();
   WriteToolingOptions();
   while (true) {
-    if (Drawing.RecordCount <= 1 || Drawing.DrawingSaved != 0) break;
+    if (MainSession.RecordCount <= 1 || Drawing.DrawingSaved != 0) break;
     platform::Beep();
     const int answer = platform::MsgBox("Drawing Has Not Been Saved !\n\nSave Drawing Before Exiting ?",
                                         platform::MsgYesNoCancel | platform::MsgWarning |
                                             platform::MsgDefaultButton1);
     if (answer == platform::AnswerYes) {
       ShowSaveForm("Save Drawing");
-      if (Drawing.DrawingSaved == 0 && Drawing.RecordCount >= 2) continue;
+      if (Drawing.DrawingSaved == 0 && MainSession.RecordCount >= 2) continue;
       break;
     }
     if (answer == platform::AnswerNo) break;

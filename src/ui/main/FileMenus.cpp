@@ -2,12 +2,11 @@
 // main window. Apart from New Drawing and the checks before a command, each
 // opens a dialog or runs an operation of another part of the program.
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/ExternalPrograms.h"
 #include "core/Settings.h"
@@ -65,7 +64,7 @@ bool SplitAssociativeFirst(const char* question) {
 // File.
 void ClearItemClick(int) {
   DisableCommandMenus();
-  while (Drawing.RecordCount > 1 && Drawing.DrawingSaved == 0) {
+  while (MainSession.RecordCount > 1 && Drawing.DrawingSaved == 0) {
     platform::Beep();
     const int answer = platform::MsgBox("Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?",
                                         platform::MsgYesNoCancel | platform::MsgWarning | platform::MsgDefaultButton1);
@@ -155,7 +154,7 @@ void MachineItemClick(int index) {
   static const std::int16_t kCodes[] = {0, 321, 311, 312};
   if (index < 1 || index > 3) return;
   DisableCommandMenus();
-  Command.CommandCode = kCodes[index];
+  MainSession.CommandCode = kCodes[index];
   ShowInputForm(index == 1 ? "StopForm" : "DwellForm");
 }
 
@@ -164,7 +163,7 @@ void RundoItemClick(int index) { UndoOrRedo(static_cast<std::int16_t>(index)); }
 
 void PathItemClick(int) {
   std::int32_t first = 0;
-  for (std::int32_t n = 2; n <= Drawing.RecordCount && first == 0; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount && first == 0; ++n) {
     core::EntityRecord r;
     if (ReadMainRecord(n, r) && r.Type <= core::TypeMultiPart) first = n;
   }
@@ -172,7 +171,7 @@ void PathItemClick(int) {
     platform::Beep();
     return;
   }
-  Command.PathEntity = first;
+  MainSession.PathEntity = first;
   DisableCommandMenus();
   ShowPathForm();
 }
@@ -199,12 +198,12 @@ void AllPunchShapesItemClick(int) {
 void CreatePatternItemClick(int index) {
   if (index < 1 || index > 3) return;
   DisableCommandMenus();
-  Command.CommandCode = static_cast<std::int16_t>(64 + index);
+  MainSession.CommandCode = static_cast<std::int16_t>(64 + index);
   ShowCreateCycleForm();
 }
 
 void TrimItemClick(int) {
-  if (Drawing.RecordCount < 2) {
+  if (MainSession.RecordCount < 2) {
     platform::Beep();
     return;
   }
@@ -213,7 +212,7 @@ void TrimItemClick(int) {
 }
 
 void CornerItemClick(int index) {
-  if (Drawing.RecordCount < 3) {
+  if (MainSession.RecordCount < 3) {
     platform::Beep();
     return;
   }
@@ -234,7 +233,7 @@ void SplitMultItemClick(int) { AskAndRun("Split All Multi-Part Grids ?", SplitAl
 void ExplodeItemClick(int) { AskAndRun("Explode All Parts / Multi-Parts ?", ExplodeAllMultiParts); }
 
 void SortToolsItemClick(int) {
-  if (Drawing.RecordCount < 2) {
+  if (MainSession.RecordCount < 2) {
     platform::Beep();
     return;
   }
@@ -244,7 +243,7 @@ void SortToolsItemClick(int) {
 }
 
 void ReorderItemClick(int) {
-  if (Drawing.RecordCount < 2) {
+  if (MainSession.RecordCount < 2) {
     platform::Beep();
     return;
   }
@@ -267,7 +266,7 @@ void MultipartItemClick(int) {
     Warn("Part Must Be Without Repositions\nTo Be Multi-Parted !");
     return;
   }
-  if (Drawing.RecordCount >= 2 && (Drawing.JobPath.empty() || Drawing.DrawingSaved == 0)) {
+  if (MainSession.RecordCount >= 2 && (Drawing.JobPath.empty() || Drawing.DrawingSaved == 0)) {
     Warn("Part Must be Saved !");
     return;
   }
@@ -278,9 +277,9 @@ void MultipartItemClick(int) {
   } else {
     ShowPartForm();
   }
-  Command.EditingExisting = 0;
-  Command.PickedEntity = 0;
-  Command.InputMode = 0;
+  MainSession.EditingExisting = 0;
+  MainSession.PickedEntity = 0;
+  MainSession.InputMode = 0;
   ClearSheetTransform();
   core::ClearEntity(Command.CurrentEntity);
   Command.CurrentEntity.Type = core::TypeMultiPart;
@@ -288,8 +287,8 @@ void MultipartItemClick(int) {
   Command.CurrentEntity.Text = Drawing.PartRelativePath;
   Command.CurrentEntity.TypeOption = 1;
   DisableCommandMenus();
-  if (Command.CancelFlag != 0) {
-    Command.CancelFlag = 0;
+  if (HelperFlags.CancelFlag != 0) {
+    HelperFlags.CancelFlag = 0;
     EnableMenus();
     return;
   }
@@ -299,14 +298,14 @@ void MultipartItemClick(int) {
 void AddPartItemClick(int) {
   DisableCommandMenus();
   ShowPartForm();
-  if (Command.CancelFlag != 0) {
-    Command.CancelFlag = 0;
+  if (HelperFlags.CancelFlag != 0) {
+    HelperFlags.CancelFlag = 0;
     EnableMenus();
     return;
   }
   DisableCommandMenus();
-  Command.PickedEntity = 0;
-  Command.InputMode = 0;
+  MainSession.PickedEntity = 0;
+  MainSession.InputMode = 0;
   core::ClearEntity(Command.CurrentEntity);
   Command.CurrentEntity.Type = core::TypeMultiPart;
   Command.CurrentEntity.Name = "Multi-Part";

@@ -2,12 +2,11 @@
 // button panel and the keys. Marking takes no undo checkpoint and leaves the
 // drawing's saved state alone.
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
@@ -28,10 +27,10 @@ enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 
 // One walk over the drawing in its sheet frames, changing the mark flags.
 void MarkPass(Pass pass) {
-  Command.CanvasBusy = -1;
+  MainSession.CanvasBusy = -1;
   SetBusy(true);
   BuildSheetTransform();
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     switch (pass) {
@@ -58,12 +57,12 @@ void MarkPass(Pass pass) {
           r.MarkFlag = 0;
           WriteMainRecord(n, r);
           DrawEntity(CanvasWindow::Main, n, r, 1);
-          --Command.MarkedCount;
+          --MainSession.MarkedCount;
         } else if (Markable(r)) {
           r.MarkFlag = -1;
           WriteMainRecord(n, r);
           DrawEntity(CanvasWindow::Main, n, r, 3);
-          ++Command.MarkedCount;
+          ++MainSession.MarkedCount;
         }
         break;
     }
@@ -71,17 +70,17 @@ void MarkPass(Pass pass) {
   }
   SetBusy(false);
   if (pass == Pass::MarkAll || pass == Pass::MarkAllByKey)
-    Command.MarkedCount = Drawing.RecordCount - 1 - SheetScan.RepositionRangeIndex;
+    MainSession.MarkedCount = MainSession.RecordCount - 1 - SheetScan.RepositionRangeIndex;
   else if (pass == Pass::UnmarkAll)
-    Command.MarkedCount = 0;
-  Command.CanvasBusy = 0;
+    MainSession.MarkedCount = 0;
+  MainSession.CanvasBusy = 0;
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {
-  Command.CommandCode = code;
-  Command.SavedCommandCode = 0;
+  MainSession.CommandCode = code;
+  MainSession.SavedCommandCode = 0;
   DisableCommandMenus();
-  ShowStatus(prompt, Command.CurrentX, Command.CurrentY, -1);
+  ShowStatus(prompt, MainSession.CurrentX, MainSession.CurrentY, -1);
 }
 
 void ByDialog(int index, bool unmark) {
@@ -110,11 +109,11 @@ void MarkAll(bool byKey) {
 void UnmarkAll() { MarkPass(Pass::UnmarkAll); }
 
 void MarkItemClick(int index) {
-  if (Drawing.RecordCount == 1) {
+  if (MainSession.RecordCount == 1) {
     Warn("There Are No Entities To Be Marked\nFor Transformation !");
     return;
   }
-  if (Drawing.RecordCount == Command.MarkedCount + 1) {
+  if (MainSession.RecordCount == MainSession.MarkedCount + 1) {
     if (index != 1) Warn("All Entities Are Already Marked\nFor Transformation !");
     return;
   }
@@ -128,17 +127,17 @@ void MarkItemClick(int index) {
 
 void UnmarkItemClick(int index) {
   if (index == 1) {
-    if (Drawing.RecordCount == 1 || Command.MarkedCount == 0) return;
+    if (MainSession.RecordCount == 1 || MainSession.MarkedCount == 0) return;
     DisableCommandMenus();
     UnmarkAll();
     EnableMenus();
     return;
   }
-  if (Drawing.RecordCount == 1) {
+  if (MainSession.RecordCount == 1) {
     Warn("There Are No Entities To Be Unmarked !");
     return;
   }
-  if (Command.MarkedCount == 0) {
+  if (MainSession.MarkedCount == 0) {
     Warn("All Entities Are Already Unmarked !");
     return;
   }

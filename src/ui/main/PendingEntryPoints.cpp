@@ -4,6 +4,7 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
+#include "core/Settings.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "platform/Dialogs.h"
@@ -23,11 +24,11 @@ void Pending(const std::string& name) {
 // its command ends, a pick handed to it is released and the menus come back.
 void PendingModeless(const std::string& name) {
   Pending(name);
-  Command.CommandCode = 0;
-  Command.SavedCommandCode = 0;
-  if (Command.EditingExisting != 0) Command.PickedEntity = 0;
-  Command.EditingExisting = 0;
-  Command.InputMode = 1;
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  if (MainSession.EditingExisting != 0) MainSession.PickedEntity = 0;
+  MainSession.EditingExisting = 0;
+  MainSession.InputMode = 1;
   std::int16_t refresh = -1;
   UpdateCommandMenus(refresh);
 }
@@ -100,7 +101,7 @@ void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { Pending("Explod
 void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { Pending("SplitMultiPartGrid"); }
 void ShowPartForm() {
   Pending("PartForm");
-  Command.CancelFlag = -1;
+  HelperFlags.CancelFlag = -1;
 }
 void ShowMultiPart() { PendingModeless("MultiPart"); }
 void ShowAddPart() { PendingModeless("AddPart"); }
@@ -115,9 +116,9 @@ void ShowTurretSelect() { Pending("TurretSelect"); }
 void ShowTurretView() { Pending("TurretView"); }
 void PopupToolEntity() {
   Pending("PopupToolEntity");
-  Command.PickedEntity = 0;
-  Command.EditingExisting = 0;
-  Command.InputMode = 1;
+  MainSession.PickedEntity = 0;
+  MainSession.EditingExisting = 0;
+  MainSession.InputMode = 1;
   EndInput();
 }
 void BuildToolsInUse() {}

@@ -64,7 +64,7 @@ void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();
 void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
 void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
-void ShowPartForm();  // sets Command.CancelFlag when cancelled
+void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
 void ShowMultiPart();
 void ShowAddPart();
 // Bend lines.

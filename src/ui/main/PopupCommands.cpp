@@ -3,14 +3,14 @@
 // and the structural ones (segment, split, delete) that rewrite the work
 // file with the bend association files kept in step.
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
+#include "shapes/ShapeLibrary.h"
 #include "canvas/Chain.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -35,10 +35,10 @@ constexpr unsigned kAllSteps = Step(1) | Step(2) | Step(3) | Step(4) | Step(5) |
 
 // The closing steps of a pop-up command, those of `steps` in their order.
 void Close(unsigned steps) {
-  if (steps & Step(1)) Command.PickedEntity = 0;
+  if (steps & Step(1)) MainSession.PickedEntity = 0;
   if (steps & Step(2)) Drawing.DrawingSaved = 0;
   if (steps & Step(3)) BuildToolsInUse();
-  if (steps & Step(4)) ScanSheetTo(Drawing.RecordCount);
+  if (steps & Step(4)) ScanSheetTo(MainSession.RecordCount);
   if (steps & Step(5)) {
     DrawLimits(SheetScan.RepositionOffset, 1);
     DrawClamps(-999, SheetScan.RepositionOffset, 1);
@@ -50,16 +50,16 @@ void Close(unsigned steps) {
 }
 
 bool ReadPicked(core::EntityRecord& r) {
-  return Command.PickedEntity != 0 && ReadMainRecord(Command.PickedEntity, r);
+  return MainSession.PickedEntity != 0 && ReadMainRecord(MainSession.PickedEntity, r);
 }
 
 void DrawPicked(const core::EntityRecord& r, std::int16_t mode) {
-  DrawEntity(CanvasWindow::Main, Command.PickedEntity, r, mode);
+  DrawEntity(CanvasWindow::Main, MainSession.PickedEntity, r, mode);
 }
 
 // A move after the picked record starts again where the record before it ends.
 void ReconnectNextMove(std::int32_t n) {
-  if (n > Drawing.RecordCount) return;
+  if (n > MainSession.RecordCount) return;
   core::EntityRecord next;
   if (!ReadMainRecord(n, next) || next.Type != core::TypeMove) return;
   DrawEntity(CanvasWindow::Main, n, next, 0);
@@ -83,7 +83,7 @@ void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
   scratch.Open(scratchPath, core::kEntityRecordSize);
   std::int32_t counter = 0;
   const auto append = [&](const core::EntityRecord& r) { workfiles::WriteRecord(scratch, counter, r); };
-  for (std::int32_t n = 1; n < Command.PickedEntity; ++n) {
+  for (std::int32_t n = 1; n < MainSession.PickedEntity; ++n) {
     core::EntityRecord r;
     ReadMainRecord(n, r);
     ++counter;
@@ -93,29 +93,29 @@ void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
     SegmentProfile(counter, picked, Command.SegmentCount, append);
   else
     SplitEntity(counter, picked, append);
-  for (std::int32_t n = Command.PickedEntity + 1; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = MainSession.PickedEntity + 1; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     ReadMainRecord(n, r);
     ++counter;
     append(r);
   }
   ResetSheetScan();
-  Drawing.RecordCount = 1;
+  MainSession.RecordCount = 1;
   for (std::int32_t n = 2; n <= counter; ++n) {
     core::EntityRecord r = workfiles::ReadRecord(scratch, n);
-    ++Drawing.RecordCount;
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(Drawing.RecordCount, r);
-    WriteMainRecord(Drawing.RecordCount, r);
+    ++MainSession.RecordCount;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(MainSession.RecordCount, r);
+    WriteMainRecord(MainSession.RecordCount, r);
   }
   scratch.Close();
   platform::DeleteFile(scratchPath);
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
   core::EntityRecord header;
   ReadMainRecord(1, header);
-  header.RecordCount = Drawing.RecordCount;
+  header.RecordCount = MainSession.RecordCount;
   WriteMainRecord(1, header);
   SetBusy(false);
-  Command.PickedEntity = 0;
+  MainSession.PickedEntity = 0;
 }
 
 }  // namespace
@@ -125,12 +125,12 @@ void PUMarkClick(int) {
   if (!ReadPicked(r)) return;
   if (r.MarkFlag != 0) {
     r.MarkFlag = 0;
-    --Command.MarkedCount;
+    --MainSession.MarkedCount;
   } else {
     r.MarkFlag = -1;
-    ++Command.MarkedCount;
+    ++MainSession.MarkedCount;
   }
-  WriteMainRecord(Command.PickedEntity, r);
+  WriteMainRecord(MainSession.PickedEntity, r);
   if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
   DrawPicked(r, 1);
   Close(Step(1) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(9));
@@ -139,9 +139,9 @@ void PUMarkClick(int) {
 void PUEditItemClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
-  core::CopyEntity(r, Command.PickedCopy);
-  Command.EditingExisting = -1;
-  Command.InputMode = 2;
+  core::CopyEntity(r, MainSession.PickedCopy);
+  MainSession.EditingExisting = -1;
+  MainSession.InputMode = 2;
   switch (r.Type) {
     case core::TypeBendLine: ShowInputForm("BendForm"); break;
     case core::TypeCircle: ShowInputForm("CircleForm"); break;
@@ -158,7 +158,7 @@ void PUEditItemClick(int) {
     case core::TypeReposition: ShowRepositionForm(); break;
     case core::TypeFlipRotate: ShowFlipForm(); break;
     case core::TypeMultiPart:
-      core::CopyEntity(Command.PickedCopy, Command.CurrentEntity);
+      core::CopyEntity(MainSession.PickedCopy, Command.CurrentEntity);
       Drawing.PartName = core::FileNameOfPath(r.Text.Str());
       Drawing.PartRelativePath = r.Text.Trimmed();
       ShowAddPart();
@@ -185,17 +185,17 @@ void PUEditCPItemClick(int index) {
     if (row.Type != r.Type) continue;
     const std::string form = row.Forms[index];
     if (form.empty()) return;
-    core::CopyEntity(r, Command.PickedCopy);
+    core::CopyEntity(r, MainSession.PickedCopy);
     DisableCommandMenus();
-    Command.EditingExisting = -1;
-    Command.InputMode = 2;
+    MainSession.EditingExisting = -1;
+    MainSession.InputMode = 2;
     ShowInputForm(form);
     return;
   }
 }
 
 void PUToolItemClick(int) {
-  if (Command.PickedEntity == 0) return;
+  if (MainSession.PickedEntity == 0) return;
   DisableCommandMenus();
   PopupToolEntity();
 }
@@ -208,7 +208,7 @@ void PUSettingsItemClick(int index) {
   std::int32_t start = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
     std::vector<SettingsPair> list;
-    const std::string path = pending::ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    const std::string path = ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
     start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;
@@ -222,14 +222,14 @@ void PUSettingsItemClick(int index) {
     const bool u = r.Tool.Letter == "U", p = r.Tool.Letter == "P";
     if (u) {
       SetLibraryToolingSettings(r, static_cast<std::int16_t>(index), number);
-      WriteMainRecord(Command.PickedEntity, r);
+      WriteMainRecord(MainSession.PickedEntity, r);
     } else if (index == 2 && p) {
       r.Tool.SettingsNumber = number;
-      WriteMainRecord(Command.PickedEntity, r);
+      WriteMainRecord(MainSession.PickedEntity, r);
     } else if (index == 1 && !p) {
       r.Tool.SettingsNumber = number;
       if (r.Pierce.Tooled != 0) r.Pierce.SettingsNumber = number;
-      WriteMainRecord(Command.PickedEntity, r);
+      WriteMainRecord(MainSession.PickedEntity, r);
     }
     SaveRestoreCopy();
     SetBusy(false);
@@ -249,9 +249,9 @@ void PUReverseItemClick(int) {
     SaveUndoState(-1);
     core::ReverseArcEntity(r);
   }
-  WriteMainRecord(Command.PickedEntity, r);
+  WriteMainRecord(MainSession.PickedEntity, r);
   DrawPicked(r, 1);
-  if (Command.PickedEntity < Drawing.RecordCount) ReconnectNextMove(Command.PickedEntity + 1);
+  if (MainSession.PickedEntity < MainSession.RecordCount) ReconnectNextMove(MainSession.PickedEntity + 1);
   Close(kAllSteps);
 }
 
@@ -266,14 +266,14 @@ void PUReverseXYItemClick(int index) {
     SaveUndoState(-1);
     core::ReverseGridPattern(r, static_cast<std::int16_t>(index));
   }
-  WriteMainRecord(Command.PickedEntity, r);
+  WriteMainRecord(MainSession.PickedEntity, r);
   DrawPicked(r, 1);
-  if (Command.PickedEntity < Drawing.RecordCount) ReconnectNextMove(Command.PickedEntity + 1);
+  if (MainSession.PickedEntity < MainSession.RecordCount) ReconnectNextMove(MainSession.PickedEntity + 1);
   Close(kAllSteps);
 }
 
 void PUCompItemClick(int index) {
-  if (Command.PickedEntity == 0) return;
+  if (MainSession.PickedEntity == 0) return;
   SaveUndoState(-1);
   const std::int16_t side = (index == 1 || index == 4) ? -1 : (index == 3 || index == 6) ? 1 : 0;
   core::EntityRecord r;
@@ -290,7 +290,7 @@ void PUCompItemClick(int index) {
     if (SetShapeCompensation(r, side) && r.CompSide == 0 && Machine.ProfilerPresent == 0) r.CompSide = -1;
   }
   core::UpdateEntity(r);
-  WriteMainRecord(Command.PickedEntity, r);
+  WriteMainRecord(MainSession.PickedEntity, r);
   DrawPicked(r, 1);
   Close(Step(1));
   Close(Step(2));
@@ -309,21 +309,21 @@ void PUShapeItemClick(int) {
     SaveUndoState(-1);
     PunchToShape(r, View.UseAssociativeTooling);
   }
-  WriteMainRecord(Command.PickedEntity, r);
+  WriteMainRecord(MainSession.PickedEntity, r);
   DrawPicked(r, 1);
   Close(kAllSteps);
 }
 
 void PUInsertItemClick(int) {
-  if (Command.PickedEntity == 0) return;
-  Command.EditingExisting = -1;
+  if (MainSession.PickedEntity == 0) return;
+  MainSession.EditingExisting = -1;
   ShowInsertForm();
 }
 
 void PUChainItemClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
-  std::int32_t n = Command.PickedEntity;
+  std::int32_t n = MainSession.PickedEntity;
   ChainEntities(CanvasWindow::Main, n, r);
   Close(kAllSteps & ~Step(5));
 }
@@ -334,7 +334,7 @@ void PUExplodeItemClick(int) {
   if (AskYesNo("Explode Multi-Part ?")) {
     SetBusy(true);
     SaveUndoState(-1);
-    ExplodeMultiPart(Command.PickedEntity, r);
+    ExplodeMultiPart(MainSession.PickedEntity, r);
     SetBusy(false);
   } else {
     DrawPicked(r, 1);
@@ -355,7 +355,7 @@ void PUSplitItemClick(int index) {
         RewriteThroughScratch(r, true);
       } else {
         DrawPicked(r, 1);
-        Command.PickedEntity = 0;
+        MainSession.PickedEntity = 0;
       }
       break;
     case 3:
@@ -363,14 +363,14 @@ void PUSplitItemClick(int index) {
         RewriteThroughScratch(r, false);
       } else {
         DrawPicked(r, 1);
-        Command.PickedEntity = 0;
+        MainSession.PickedEntity = 0;
       }
       break;
     case 4:
       if (AskYesNo("Split Multi-Part Grid ?")) {
         SetBusy(true);
         SaveUndoState(-1);
-        SplitMultiPartGrid(Command.PickedEntity, r);
+        SplitMultiPartGrid(MainSession.PickedEntity, r);
         SetBusy(false);
       } else {
         DrawPicked(r, 1);
@@ -392,35 +392,35 @@ void PUDeleteItemClick(int) {
   }
   SetBusy(true);
   SaveUndoState(-1);
-  if (picked.MarkFlag != 0) --Command.MarkedCount;
+  if (picked.MarkFlag != 0) --MainSession.MarkedCount;
   const bool multi = picked.Type == core::TypeMultiPart;
-  if (picked.Type == core::TypeBendLine) pending::DeleteBendAssociationFile(picked.TypeOption);
+  if (picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
   if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
   DrawPicked(picked, 0);
   ResetSheetScan();
-  const std::int32_t old = Drawing.RecordCount;
-  Drawing.RecordCount = 1;
+  const std::int32_t old = MainSession.RecordCount;
+  MainSession.RecordCount = 1;
   for (std::int32_t i = 2; i <= old; ++i) {
     core::EntityRecord r;
     ReadMainRecord(i, r);
     const bool member = multi && (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
                                   r.Type == core::TypeAutoCutLine2) &&
                         r.TypeOption == picked.TypeOption;
-    if (i == Command.PickedEntity || member) {
+    if (i == MainSession.PickedEntity || member) {
       RemoveBendAssociation(i);
       continue;
     }
-    ++Drawing.RecordCount;
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(Drawing.RecordCount, r);
-    WriteMainRecord(Drawing.RecordCount, r);
-    if (Drawing.RecordCount != i) RenumberBendEntry(i, Drawing.RecordCount);
+    ++MainSession.RecordCount;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(MainSession.RecordCount, r);
+    WriteMainRecord(MainSession.RecordCount, r);
+    if (MainSession.RecordCount != i) RenumberBendEntry(i, MainSession.RecordCount);
   }
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
   core::EntityRecord header;
   ReadMainRecord(1, header);
-  header.RecordCount = Drawing.RecordCount;
+  header.RecordCount = MainSession.RecordCount;
   WriteMainRecord(1, header);
-  if (Drawing.RecordCount >= Command.PickedEntity) ReconnectNextMove(Command.PickedEntity);
+  if (MainSession.RecordCount >= MainSession.PickedEntity) ReconnectNextMove(MainSession.PickedEntity);
   ClearBendRenumberMarks();
   CheckForMultiParts();
   BuildToolsInUse();

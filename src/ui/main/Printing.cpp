@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/CanvasRecords.h"
-#include "canvas/PendingSeams.h"
+#include "workfiles/CanvasRecords.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Controls.h"
@@ -78,14 +77,14 @@ void PrintSheet(platform::Printer& printer) {
   printer.SetDrawStyle(platform::kStyleDashDot);
   printer.Box(0, 0, sheetX, sheetY, 0);
   printer.SetDrawStyle(platform::kStyleSolid);
-  const double dx = Drawing.DatumOffsetX, dy = Drawing.DatumOffsetY;
+  const double dx = MainSession.DatumOffsetX, dy = MainSession.DatumOffsetY;
   printer.Circle(dx, dy, 5, 0);
   printer.Line(dx - 5, dy, dx + 5, dy, 0);
   printer.Line(dx, dy - 5, dx, dy + 5, 0);
 
   View.PrintRenderActive = -1;
   BuildSheetTransform();
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     DrawEntity(CanvasWindow::Main, n, r, 1);

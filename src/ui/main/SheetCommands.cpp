@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -36,7 +36,7 @@ void CommonStart() {
 
 void CommonEnd(bool rebuildTools) {
   if (rebuildTools) BuildToolsInUse();
-  View.Zoomed = 0;
+  MainSession.Zoomed = 0;
   Drawing.DrawingSaved = 0;
   SaveRestoreCopy();
   SetBusy(false);
@@ -192,7 +192,7 @@ void RefitSheetItemClick(int) {
   // The box of the drawing starts from the first record's own box, so that
   // entities that all lie beyond 99999 or below -9999 are still found.
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     if (n == 2) {
@@ -228,7 +228,7 @@ void RefitSheetItemClick(int) {
   Drawing.SheetY = header.Params[2];
   const double dx = 0 - minX, dy = 0 - minY;
   if (dx != 0 || dy != 0) {
-    for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
       core::EntityRecord r;
       if (!ReadMainRecord(n, r)) continue;
       const auto shift = [&](core::PointXY& p) {
@@ -277,7 +277,7 @@ void RotateSheetItemClick(int index) {
   WriteMainRecord(1, header);
   Drawing.SheetX = header.Params[1];
   Drawing.SheetY = header.Params[2];
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     for (auto& p : r.Points) {
@@ -306,7 +306,7 @@ void FlipSheetItemClick(int index) {
   const double halfX = header.Params[1] / 2.0, halfY = header.Params[2] / 2.0;
   CommonStart();
   BuildSheetTransform();
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     FlipRecord(r, index, halfX, halfY);

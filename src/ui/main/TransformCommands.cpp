@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
@@ -23,7 +22,7 @@
 namespace {
 
 bool AnyMarked() {
-  if (Command.MarkedCount > 0) return true;
+  if (MainSession.MarkedCount > 0) return true;
   WarnNothingMarked();
   return false;
 }
@@ -53,7 +52,7 @@ void SetMarkedCompensation(int index, bool shapes) {
       const bool changed = shapes ? SetShapeCompensation(r, side) : SetProfileCompensation(r, side);
       if (changed) {
         r.MarkFlag = 0;
-        --Command.MarkedCount;
+        --MainSession.MarkedCount;
         WriteMainRecord(n, r);
       }
       DrawEntity(CanvasWindow::Main, n, r, 1);
@@ -70,7 +69,7 @@ void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>
   SaveUndoState(-1);
   BuildSheetTransform();
   bool changed = false;
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     if (visit(n, r)) changed = true;
@@ -91,7 +90,7 @@ void ConvertPunchesToShapes(bool markedOnly) {
     PunchToShape(r, View.UseAssociativeTooling);
     if (markedOnly) {
       r.MarkFlag = 0;
-      --Command.MarkedCount;
+      --MainSession.MarkedCount;
     }
     WriteMainRecord(n, r);
     DrawEntity(CanvasWindow::Main, n, r, 1);
@@ -161,7 +160,7 @@ void SettingsItemClick(int index) {
   }
   SetBusy(true);
   SaveUndoState(-1);
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
     if (r.Tool.Letter == " " || r.Type >= core::TypeMultiPart || r.Tool.Tooled == 0 || r.MarkFlag == 0) continue;
@@ -171,7 +170,7 @@ void SettingsItemClick(int index) {
     if (!change) continue;
     DrawEntity(CanvasWindow::Main, n, r, 0);
     r.MarkFlag = 0;
-    --Command.MarkedCount;
+    --MainSession.MarkedCount;
     if (u) {
       SetLibraryToolingSettings(r, static_cast<std::int16_t>(index), number);
     } else {

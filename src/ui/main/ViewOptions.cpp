@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/PendingSeams.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
@@ -25,8 +24,8 @@
 namespace {
 
 void SaveCommand() {
-  Command.SavedCommandStep = Command.CommandStep;
-  Command.SavedCommandCode = Command.CommandCode;
+  MainSession.SavedCommandStep = MainSession.CommandStep;
+  MainSession.SavedCommandCode = MainSession.CommandCode;
 }
 
 }  // namespace
@@ -34,8 +33,8 @@ void SaveCommand() {
 void RedrawItemClick(int index) {
   if (index == 1) {
     SaveCommand();
-    View.StepRedrawMode = 0;
-    View.Zoomed = 0;
+    MainSession.StepRedrawMode = 0;
+    MainSession.Zoomed = 0;
     DisableCommandMenus();
     BuildSnapFiles(1, 3);
     Redraw(-1);
@@ -43,63 +42,63 @@ void RedrawItemClick(int index) {
     EnableMenus();
     return;
   }
-  if (Drawing.RecordCount <= 1) return;
+  if (MainSession.RecordCount <= 1) return;
   SaveCommand();
-  Command.CommandCode = View.StepRedrawMode = static_cast<std::int16_t>(index == 2 ? 2 : 3);
+  MainSession.CommandCode = MainSession.StepRedrawMode = static_cast<std::int16_t>(index == 2 ? 2 : 3);
   DisableCommandMenus();
   Redraw(-1);
-  Command.CommandCode = 0;
-  View.StepRedrawMode = 0;
+  MainSession.CommandCode = 0;
+  MainSession.StepRedrawMode = 0;
   ShowCurrentStatus();
   EnableMenus();
 }
 
 void ZoomOutView() {
-  View.Zoomed = -1;
-  double x1 = View.ViewExtents[0], y1 = View.ViewExtents[1];
-  double x2 = View.ViewExtents[2], y2 = View.ViewExtents[3];
+  MainSession.Zoomed = -1;
+  double x1 = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
+  double x2 = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const double hx = (x2 - x1) / 2, hy = (y2 - y1) / 2;
   const double cx = x1 + hx, cy = y1 + hy;
   const float nx1 = static_cast<float>(cx - 1.5 * hx), nx2 = static_cast<float>(cx + 1.5 * hx);
   const float ny1 = static_cast<float>(cy - 1.5 * hy), ny2 = static_cast<float>(cy + 1.5 * hy);
-  View.ZoomWindow[0] = {nx1, ny1};
-  View.ZoomWindow[1] = {nx2, ny2};
+  MainSession.ZoomWindow[0] = {nx1, ny1};
+  MainSession.ZoomWindow[1] = {nx2, ny2};
   if (Machine.Quadrant == 1)
-    View.ViewExtents = {nx1, ny2, nx2, ny1};
+    MainSession.ViewExtents = {nx1, ny2, nx2, ny1};
   else
-    View.ViewExtents = {nx1, ny1, nx2, ny2};
+    MainSession.ViewExtents = {nx1, ny1, nx2, ny2};
 }
 
 void ZoomItemClick(int index) {
   SaveCommand();
   switch (index) {
     case 1:
-      Command.CommandCode = 5;
+      MainSession.CommandCode = 5;
       DisableCommandMenus();
-      ShowStatus("Zoom", Command.CurrentX, Command.CurrentY, -1);
+      ShowStatus("Zoom", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
     case 2:
       ZoomOutView();
       Redraw(-1);
       break;
     case 3:
-      Command.CommandCode = 7;
+      MainSession.CommandCode = 7;
       DisableCommandMenus();
-      ShowStatus("Pan", Command.CurrentX, Command.CurrentY, -1);
+      ShowStatus("Pan", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
     default: break;
   }
 }
 
 void MeasureItemClick(int) {
-  Command.SavedCommandStep = Command.CommandStep;
-  Command.CommandStep = 5;
-  Command.SavedCommandCode = Command.CommandCode;
-  Command.CommandCode = 8;
+  MainSession.SavedCommandStep = MainSession.CommandStep;
+  MainSession.CommandStep = 5;
+  MainSession.SavedCommandCode = MainSession.CommandCode;
+  MainSession.CommandCode = 8;
   DisableCommandMenus();
-  ShowStatus("Measure", Command.CurrentX, Command.CurrentY, -1);
+  ShowStatus("Measure", MainSession.CurrentX, MainSession.CurrentY, -1);
 }
 
 void DigitiserItemClick(int) {}
@@ -108,9 +107,9 @@ void SnapCheckClick() {
   auto* box = Cam().Get<platform::CheckBox>("SnapCheck");
   if (!box) return;
   box->SetForeColor(box->Value() == 1 ? 255 : 0);
-  View.SnapSwitch = static_cast<std::int16_t>(box->Value() != 0 ? -1 : 0);
-  if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(View.SnapSwitch != 0);
-  if (View.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
+  MainSession.SnapSwitch = static_cast<std::int16_t>(box->Value() != 0 ? -1 : 0);
+  if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(MainSession.SnapSwitch != 0);
+  if (MainSession.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
   ShowCurrentStatus();
   UpdateQuickPanels();
   platform::Canvas& draw = CamCanvas();
@@ -118,11 +117,11 @@ void SnapCheckClick() {
 }
 
 void SnapItemClick(int) {
-  View.SnapSwitch = static_cast<std::int16_t>(View.SnapSwitch != 0 ? 0 : -1);
-  if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(View.SnapSwitch != 0);
+  MainSession.SnapSwitch = static_cast<std::int16_t>(MainSession.SnapSwitch != 0 ? 0 : -1);
+  if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(MainSession.SnapSwitch != 0);
   // Setting the box raises its own handling when the value changes.
-  if (auto* box = Cam().Get<platform::CheckBox>("SnapCheck")) box->SetValue(View.SnapSwitch != 0 ? 1 : 0);
-  if (View.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
+  if (auto* box = Cam().Get<platform::CheckBox>("SnapCheck")) box->SetValue(MainSession.SnapSwitch != 0 ? 1 : 0);
+  if (MainSession.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
   ShowCurrentStatus();
 }
 

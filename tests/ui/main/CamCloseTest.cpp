@@ -20,7 +20,7 @@ const char* kSaveQuestion = "Drawing Has Not Been Saved !\n\nSave Drawing Before
 TEST_F(CamFixture, CloseIsRefusedWhileACommandRunsAndWritesNothing) {
   platform::DeleteFile(install.Prog() + "Strovdrw.snp");
   Add(camtest::Line(0, 0, 100, 0));
-  Command.CommandCode = 5;
+  MainSession.CommandCode = 5;
   EXPECT_FALSE(Cam().Unload());
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(dialogs.messages.empty());

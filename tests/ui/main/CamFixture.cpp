@@ -1,7 +1,7 @@
 #include "CamFixture.h"
 
 #include "Session.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "platform/Menu.h"

@@ -87,11 +87,11 @@ const ItemRow kItems[] = {
 TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
   for (const ItemRow& row : kItems) {
     SCOPED_TRACE(std::string(row.Item) + "(" + std::to_string(row.Index) + ")");
-    Drawing.RecordCount = 1;
+    MainSession.RecordCount = 1;
     Drawing.DrawingSaved = -1;
     Drawing.JobPath.clear();
-    Command.MarkedCount = 0;
-    Command.CommandCode = 0;
+    MainSession.MarkedCount = 0;
+    MainSession.CommandCode = 0;
     core::EntityRecord header = Record(1);
     header.Params[7] = row.Clamps ? 150.0f : 0.0f;
     Put(1, header);
@@ -99,7 +99,7 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
       core::EntityRecord line = camtest::Line(0, 10.0f * i, 100, 10.0f * i);
       line.MarkFlag = static_cast<std::int16_t>(row.Marked ? -1 : 0);
       Add(line);
-      if (row.Marked) ++Command.MarkedCount;
+      if (row.Marked) ++MainSession.MarkedCount;
     }
     if (row.Entities > 0) Drawing.DrawingSaved = 0;
     EnableMenus();
@@ -123,7 +123,7 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
       if (row.Opens[0] == '\0') EXPECT_EQ(dialogs.beeps - beeps, row.Beeps);
     }
     // Whatever happened, the window is usable again.
-    EXPECT_EQ(Command.CommandCode, 0);
+    EXPECT_EQ(MainSession.CommandCode, 0);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
   }
 }
@@ -134,10 +134,10 @@ TEST_F(CamFixture, NewDrawingAsksBeforeClearingAnUnsavedDrawing) {
   dialogs.answers = {platform::AnswerCancel};
   ASSERT_TRUE(Choose("ClearItem"));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?"});
-  EXPECT_EQ(Drawing.RecordCount, 2);
+  EXPECT_EQ(MainSession.RecordCount, 2);
   dialogs.answers = {platform::AnswerNo};
   ASSERT_TRUE(Choose("ClearItem"));
-  EXPECT_EQ(Drawing.RecordCount, 1);
+  EXPECT_EQ(MainSession.RecordCount, 1);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
   // Empty now: no question at all.
@@ -147,10 +147,10 @@ TEST_F(CamFixture, NewDrawingAsksBeforeClearingAnUnsavedDrawing) {
 }
 
 TEST_F(CamFixture, OptionsItemsToggleTheirSettingsAndCheckMarks) {
-  const std::int16_t snap = View.SnapSwitch;
+  const std::int16_t snap = MainSession.SnapSwitch;
   ASSERT_TRUE(Choose("SnapItem"));
-  EXPECT_EQ(View.SnapSwitch, snap != 0 ? 0 : -1);
-  EXPECT_EQ(CamMenu("SnapItem")->Checked(), View.SnapSwitch != 0);
+  EXPECT_EQ(MainSession.SnapSwitch, snap != 0 ? 0 : -1);
+  EXPECT_EQ(CamMenu("SnapItem")->Checked(), MainSession.SnapSwitch != 0);
   ASSERT_TRUE(Choose("ShowItem", 1));
   EXPECT_EQ(CamMenu("ShowItem", 1)->Checked(), View.ShowOptions[1] != 0);
   ASSERT_TRUE(Choose("CoordSysItem", 2));
@@ -163,11 +163,11 @@ TEST_F(CamFixture, OptionsItemsToggleTheirSettingsAndCheckMarks) {
 }
 
 TEST_F(CamFixture, ZoomOutWidensTheOrderedViewAboutItsCentre) {
-  View.ViewExtents = {400.0f, 300.0f, 100.0f, 100.0f};
+  MainSession.ViewExtents = {400.0f, 300.0f, 100.0f, 100.0f};
   ZoomOutView();
-  EXPECT_EQ(View.Zoomed, -1);
-  EXPECT_FLOAT_EQ(View.ZoomWindow[0].X, 25.0f);
-  EXPECT_FLOAT_EQ(View.ZoomWindow[0].Y, 50.0f);
-  EXPECT_FLOAT_EQ(View.ZoomWindow[1].X, 475.0f);
-  EXPECT_FLOAT_EQ(View.ZoomWindow[1].Y, 350.0f);
+  EXPECT_EQ(MainSession.Zoomed, -1);
+  EXPECT_FLOAT_EQ(MainSession.ZoomWindow[0].X, 25.0f);
+  EXPECT_FLOAT_EQ(MainSession.ZoomWindow[0].Y, 50.0f);
+  EXPECT_FLOAT_EQ(MainSession.ZoomWindow[1].X, 475.0f);
+  EXPECT_FLOAT_EQ(MainSession.ZoomWindow[1].Y, 350.0f);
 }

@@ -43,7 +43,7 @@ TEST_F(CamFixture, TransformButtonRunsItsCommandAndTheFocusReturnsToIt) {
   core::EntityRecord line = camtest::Line(0, 0, 100, 0);
   line.MarkFlag = -1;
   Add(line);
-  Command.MarkedCount = 1;
+  MainSession.MarkedCount = 1;
   Drawing.DrawingSaved = -1;
   Button("QuickButton", 2).SetValue(true);
   Button("TransButton", 6).Press();  // Reverse
@@ -63,39 +63,39 @@ TEST_F(CamFixture, CornerButtonBeforeAnyCornerCommandRunsChamfer) {
 }
 
 TEST_F(CamFixture, SnapBoxTurnsSnappingOffAndUnticksTheMenuItem) {
-  View.SnapSwitch = -1;
+  MainSession.SnapSwitch = -1;
   auto* box = Cam().Get<platform::CheckBox>("SnapCheck");
   box->SetValue(1);
   box->SetValue(0);
-  EXPECT_EQ(View.SnapSwitch, 0);
+  EXPECT_EQ(MainSession.SnapSwitch, 0);
   EXPECT_FALSE(CamMenu("SnapItem")->Checked());
   ASSERT_TRUE(Choose("SnapItem"));
-  EXPECT_EQ(View.SnapSwitch, -1);
+  EXPECT_EQ(MainSession.SnapSwitch, -1);
   EXPECT_EQ(box->Value(), 1);
 }
 
 TEST_F(CamFixture, ViewButtonsZoomAndMeasure) {
   Button("QuickButton", 1).SetValue(true);
   Button("ViewButton", 11).Press();
-  EXPECT_EQ(Command.CommandCode, 5);
+  EXPECT_EQ(MainSession.CommandCode, 5);
   EXPECT_FALSE(Cam().Find("QuickPanel", 1)->Visible());
-  Command.CommandCode = 0;
+  MainSession.CommandCode = 0;
   EnableMenus();
   Button("ViewButton", 13).Press();
-  EXPECT_EQ(Command.CommandCode, 8);
-  EXPECT_EQ(Command.CommandStep, 5);
+  EXPECT_EQ(MainSession.CommandCode, 8);
+  EXPECT_EQ(MainSession.CommandStep, 5);
 }
 
 TEST_F(CamFixture, ResizeWhileZoomedKeepsTheZoomWindowInTheCanvasProportions) {
   ASSERT_EQ(Machine.Quadrant, 1);
-  View.Zoomed = -1;
-  View.ZoomWindow[0] = {0.0f, 0.0f};
-  View.ZoomWindow[1] = {1000.0f, 100.0f};  // much wider than any canvas
+  MainSession.Zoomed = -1;
+  MainSession.ZoomWindow[0] = {0.0f, 0.0f};
+  MainSession.ZoomWindow[1] = {1000.0f, 100.0f};  // much wider than any canvas
   Cam().SetClientSize(9000, 6000);
   platform::Canvas& draw = CamCanvas();
   const double a = static_cast<double>(draw.PixelWidth()) / draw.PixelHeight();
-  EXPECT_FLOAT_EQ(View.ViewExtents[0], 0.0f);
-  EXPECT_FLOAT_EQ(View.ViewExtents[1], 100.0f);
-  EXPECT_FLOAT_EQ(View.ViewExtents[2], 1000.0f);
-  EXPECT_NEAR(View.ViewExtents[3], 100.0 - 1000.0 / a, 1e-2);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[0], 0.0f);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[1], 100.0f);
+  EXPECT_FLOAT_EQ(MainSession.ViewExtents[2], 1000.0f);
+  EXPECT_NEAR(MainSession.ViewExtents[3], 100.0 - 1000.0 / a, 1e-2);
 }

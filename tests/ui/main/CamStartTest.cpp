@@ -18,9 +18,9 @@ TEST_F(CamFixture, StartsLaidOutWithTheCaptionAndAnEmptyDrawing) {
   EXPECT_TRUE(CamCanvas().Enabled());
   EXPECT_TRUE(Cam().Find("StatusBar")->Visible());
   EXPECT_TRUE(Cam().Find("ButtonBar")->Visible());
-  EXPECT_EQ(Drawing.RecordCount, 1);
+  EXPECT_EQ(MainSession.RecordCount, 1);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
-  EXPECT_EQ(Command.CommandCode, 0);
+  EXPECT_EQ(MainSession.CommandCode, 0);
   // The menu bar in its order, the pop-up menu hidden.
   const char* menus[] = {"FileMenu", "GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu",
                          "ViewMenu", "OptionMenu", "InfoMenu"};

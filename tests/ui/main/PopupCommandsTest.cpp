@@ -50,25 +50,25 @@ bool Pick(const std::string& name, int index = -1) {
 
 TEST_F(CamFixture, PopupMarkTogglesTheFlagWithoutAnUndoGeneration) {
   const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
-  Command.PickedEntity = n;
+  MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUMark"));
   EXPECT_EQ(Record(n).MarkFlag, -1);
-  EXPECT_EQ(Command.MarkedCount, 1);
-  EXPECT_EQ(Command.PickedEntity, 0);
-  Command.PickedEntity = n;
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUMark"));
   EXPECT_EQ(Record(n).MarkFlag, 0);
-  EXPECT_EQ(Command.MarkedCount, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
   EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
 }
 
 TEST_F(CamFixture, PopupItemsDoNothingWithoutAPick) {
   const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
   const core::EntityRecord before = Record(n);
-  Command.PickedEntity = 0;
+  MainSession.PickedEntity = 0;
   for (const char* item : {"PUMark", "PUReverseItem", "PUDeleteItem", "PUShapeItem"}) ASSERT_TRUE(Pick(item));
   EXPECT_EQ(Record(n), before);
-  EXPECT_EQ(Drawing.RecordCount, 2);
+  EXPECT_EQ(MainSession.RecordCount, 2);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -79,9 +79,9 @@ TEST_F(CamFixture, PopupNoneCompensationOfACircleByProfileHead) {
   };
   for (const Row& row : {Row{0, -1}, Row{-1, 0}}) {
     Machine.ProfilerPresent = row.Profiler;
-    Drawing.RecordCount = 1;
+    MainSession.RecordCount = 1;
     const std::int32_t n = Add(Circle(200, 200, 20));
-    Command.PickedEntity = n;
+    MainSession.PickedEntity = n;
     ASSERT_TRUE(Pick("PUCompItem", 5));
     EXPECT_EQ(Record(n).CompSide, row.Side) << "profiler " << row.Profiler;
     EXPECT_EQ(Drawing.DrawingSaved, 0);
@@ -91,7 +91,7 @@ TEST_F(CamFixture, PopupNoneCompensationOfACircleByProfileHead) {
 
 TEST_F(CamFixture, PopupLeftCompensationOfAnArcFollowsItsSweep) {
   const std::int32_t n = Add(camtest::Arc(100, 100, 50, 0, -90));
-  Command.PickedEntity = n;
+  MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUCompItem", 1));
   // Left on a clockwise arc with the machine's quadrant 1 is stored as 1.
   EXPECT_EQ(Record(n).CompSide, 1);
@@ -102,16 +102,16 @@ TEST_F(CamFixture, PopupDeleteRenumbersAndReconnectsTheFollowingMove) {
   const std::int32_t doomed = Add(camtest::Line(100, 0, 100, 100));
   Add(Move(100, 100, 300, 300));
   dialogs.answers = {platform::AnswerYes};
-  Command.PickedEntity = doomed;
+  MainSession.PickedEntity = doomed;
   ASSERT_TRUE(Pick("PUDeleteItem"));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Delete Line Profile ?"});
-  EXPECT_EQ(Drawing.RecordCount, 3);
+  EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(Record(1).RecordCount, 3);
   const core::EntityRecord move = Record(3);
   EXPECT_EQ(move.Type, core::TypeMove);
   EXPECT_FLOAT_EQ(move.Points[1].X, 100.0f);
   EXPECT_FLOAT_EQ(move.Points[1].Y, 0.0f);
-  EXPECT_EQ(Command.PickedEntity, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
@@ -119,16 +119,16 @@ TEST_F(CamFixture, PopupDeleteAnsweredNoKeepsTheRecordsButCountsAsChanged) {
   Add(camtest::Line(0, 0, 100, 0));
   const std::int32_t n = Add(camtest::Line(100, 0, 100, 100));
   dialogs.answers = {platform::AnswerNo};
-  Command.PickedEntity = n;
+  MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUDeleteItem"));
-  EXPECT_EQ(Drawing.RecordCount, 3);
+  EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
 TEST_F(CamFixture, PopupReverseOfALineReconnectsTheMoveAfterIt) {
   const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
   Add(Move(100, 0, 300, 300));
-  Command.PickedEntity = n;
+  MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUReverseItem"));
   EXPECT_FLOAT_EQ(Record(n).Points[1].X, 100.0f);
   EXPECT_FLOAT_EQ(Record(n + 1).Points[1].X, 0.0f);
@@ -139,15 +139,15 @@ TEST_F(CamFixture, SettingsWithoutTheSettingsProgramChangeNoRecordAndTakeNoUndo)
   core::EntityRecord p = TooledPunch(50, 50);
   p.MarkFlag = -1;
   const std::int32_t n = Add(p);
-  Command.MarkedCount = 1;
+  MainSession.MarkedCount = 1;
   ASSERT_TRUE(Choose("SettingsItem", 1));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool Settings are Unavailable !"});
   EXPECT_EQ(Record(n), p);
-  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
   EXPECT_TRUE(CamMenu("TransformMenu")->Enabled());
 
-  Command.PickedEntity = n;
+  MainSession.PickedEntity = n;
   dialogs.messages.clear();
   ASSERT_TRUE(Pick("PUSettingsItem", 1));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool Settings are Unavailable !"});
@@ -162,14 +162,14 @@ TEST_F(CamFixture, ProfileCompensationOfMarkedProfilesUnmarksWhatItChanged) {
   circle.MarkFlag = -1;
   const std::int32_t l = Add(line);
   const std::int32_t c = Add(circle);
-  Command.MarkedCount = 2;
+  MainSession.MarkedCount = 2;
   dialogs.answers = {platform::AnswerYes};
   ASSERT_TRUE(Choose("TProfileCompItem", 3));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Set Compensation For Marked Profiles ?"});
   EXPECT_EQ(Record(l).CompSide, 1);
   EXPECT_EQ(Record(l).MarkFlag, 0);
   EXPECT_EQ(Record(c).MarkFlag, -1);
-  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
 }
 
@@ -177,19 +177,19 @@ TEST_F(CamFixture, MarkAllAndInvertFromTheMenu) {
   for (int i = 0; i < 3; ++i) Add(camtest::Line(0, 10.0f * i, 100, 10.0f * i));
   Redraw(-1);
   ASSERT_TRUE(Choose("MarkItem", 1));
-  EXPECT_EQ(Command.MarkedCount, 3);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
   // A second Mark all does nothing and says nothing.
   ASSERT_TRUE(Choose("MarkItem", 1));
   EXPECT_TRUE(dialogs.messages.empty());
   core::EntityRecord r = Record(3);
   r.MarkFlag = 0;
   Put(3, r);
-  Command.MarkedCount = 2;
+  MainSession.MarkedCount = 2;
   ASSERT_TRUE(Choose("InvertMarkItem"));
   EXPECT_EQ(Record(2).MarkFlag, 0);
   EXPECT_EQ(Record(3).MarkFlag, -1);
-  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
   ASSERT_TRUE(Choose("InvertMarkItem"));
-  EXPECT_EQ(Command.MarkedCount, 2);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
   EXPECT_EQ(Record(3).MarkFlag, 0);
 }

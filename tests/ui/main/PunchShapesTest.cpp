@@ -33,7 +33,7 @@ class PunchShapes : public CamFixture {
       r.MarkFlag = -1;
       Put(n, r);
     }
-    Command.MarkedCount = 3;
+    MainSession.MarkedCount = 3;
     View.UseAssociativeTooling = 0;
   }
   int Conversions() const { return static_cast<int>(std::count(pending.begin(), pending.end(), "PunchToShape")); }
@@ -47,7 +47,7 @@ TEST_F(PunchShapes, MarkedPunchesConvertAndAreUnmarked) {
   EXPECT_EQ(Record(round).MarkFlag, 0);
   EXPECT_EQ(Record(square).MarkFlag, 0);
   EXPECT_EQ(Record(hexagon).MarkFlag, -1);  // not convertible: stays marked
-  EXPECT_EQ(Command.MarkedCount, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
@@ -55,12 +55,12 @@ TEST_F(PunchShapes, AllPunchesConvertAndKeepTheirMarks) {
   core::EntityRecord r = Record(square);
   r.MarkFlag = 0;
   Put(square, r);
-  Command.MarkedCount = 2;
+  MainSession.MarkedCount = 2;
   dialogs.answers = {platform::AnswerYes};
   ASSERT_TRUE(Choose("AllPunchShapesItem"));
   EXPECT_EQ(Conversions(), 2);  // the unmarked square converts too
   EXPECT_EQ(Record(round).MarkFlag, -1);
-  EXPECT_EQ(Command.MarkedCount, 2);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
@@ -69,6 +69,6 @@ TEST_F(PunchShapes, NoLeavesTheDrawingAlone) {
   ASSERT_TRUE(Choose("TransPunchShapeItem"));
   EXPECT_EQ(Conversions(), 0);
   EXPECT_EQ(Record(round).MarkFlag, -1);
-  EXPECT_EQ(Command.MarkedCount, 3);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
 }

@@ -62,7 +62,7 @@ TEST_F(SheetCommands, RotateBy90TurnsEveryRecordAndTheSheet) {
   EXPECT_NEAR(p.Points[4].Y, 1900.0, 1e-3);
 
   EXPECT_EQ(Drawing.DrawingSaved, 0);
-  EXPECT_EQ(View.Zoomed, 0);
+  EXPECT_EQ(MainSession.Zoomed, 0);
   EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
 }
@@ -129,7 +129,7 @@ TEST_F(SheetCommands, RefitMovesTheGeometryToTheOriginAndShrinksTheSheet) {
   EXPECT_NEAR(l.Points[1].X, l.Points[1].X - l.Extents[1].X + l.Extents[1].X, 1e-3);
   EXPECT_NEAR(Record(1).Params[1], p.Extents[2].X - 0.0, 1e-3);
   float minX = 1e9f, minY = 1e9f;
-  for (std::int32_t n = 2; n <= Drawing.RecordCount; ++n) {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     minX = std::min(minX, Record(n).Extents[1].X);
     minY = std::min(minY, Record(n).Extents[1].Y);
   }
@@ -139,7 +139,7 @@ TEST_F(SheetCommands, RefitMovesTheGeometryToTheOriginAndShrinksTheSheet) {
 
 TEST_F(SheetCommands, RefitOfGeometryFarFromTheOriginFindsItsBox) {
   // Everything beyond 99999: the box comes from the records themselves.
-  Drawing.RecordCount = 1;
+  MainSession.RecordCount = 1;
   const std::int32_t n = Add(camtest::Line(150000, 120000, 150200, 120000));
   dialogs.answers = {platform::AnswerYes};
   ASSERT_TRUE(Choose("RefitSheetItem"));
@@ -150,7 +150,7 @@ TEST_F(SheetCommands, RefitOfGeometryFarFromTheOriginFindsItsBox) {
 }
 
 TEST_F(SheetCommands, RefitOfAnEmptyDrawingGivesAHundredSquare) {
-  Drawing.RecordCount = 1;
+  MainSession.RecordCount = 1;
   dialogs.answers = {platform::AnswerYes};
   ASSERT_TRUE(Choose("RefitSheetItem"));
   EXPECT_FLOAT_EQ(Record(1).Params[1], 100.0f);

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "WorkSession.h"
-#include "canvas/PendingSeams.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "workfiles/LeadDefaults.h"
-#include "workfiles/LeadPreview.h"
+#include "canvas/LeadPreview.h"
 #include "workfiles/SessionState.h"
 
 using testsupport::WriteTextFile;
@@ -38,7 +37,7 @@ struct LeadDialog {
   platform::Form form{"LeadForm"};
 };
 
-class Preview : public ::testing::Test {
+class LeadPreview : public ::testing::Test {
  protected:
   void SetUp() override {
     Leads.Reset();
@@ -54,11 +53,11 @@ class Preview : public ::testing::Test {
     Material.DefaultProfileTool.StationType = 1;
     // Lead editing defaults: a 6 mm line lead-in, a 4 mm line lead-out, pierce.
     WriteTextFile(s.folder.path() / "Mach.qld", "6,2,1\r\n4,2,1\r\n-1\r\n******\r\n");
-    pending::Hooks.DrawEntity = [this](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t mode) {
+    ToolingSession.Links.DrawEntity = [this](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t mode) {
       draws.push_back({w, r.Type, mode});
     };
   }
-  void TearDown() override { pending::Hooks = pending::SeamHooks{}; }
+  void TearDown() override { ToolingSession.Links = WindowLinks{}; }
 
   core::EntityRecord Line(std::int16_t side) {
     core::EntityRecord r;
@@ -85,7 +84,7 @@ class Preview : public ::testing::Test {
   std::vector<Draw> draws;
 };
 
-TEST_F(Preview, TheLoadFillsTheDialogFromTheDefaultsAndDrawsNothing) {
+TEST_F(LeadPreview, TheLoadFillsTheDialogFromTheDefaultsAndDrawsNothing) {
   core::EntityRecord none;
   core::ClearEntity(none);
   PreviewLeads(d.form, none, 0, 0);
@@ -101,7 +100,7 @@ TEST_F(Preview, TheLoadFillsTheDialogFromTheDefaultsAndDrawsNothing) {
   EXPECT_TRUE(draws.empty());
 }
 
-TEST_F(Preview, TheLoadOnAMachineWithoutPunching) {
+TEST_F(LeadPreview, TheLoadOnAMachineWithoutPunching) {
   Machine.PunchMachine = 0;
   core::EntityRecord none;
   core::ClearEntity(none);
@@ -112,7 +111,7 @@ TEST_F(Preview, TheLoadOnAMachineWithoutPunching) {
   EXPECT_FALSE(d.form.Find("LeadOk")->Enabled());
 }
 
-TEST_F(Preview, DefaultAnglesOfALine) {
+TEST_F(LeadPreview, DefaultAnglesOfALine) {
   struct Case {
     std::int16_t picked, compensation;
     const char* angle;
@@ -126,7 +125,7 @@ TEST_F(Preview, DefaultAnglesOfALine) {
   }
 }
 
-TEST_F(Preview, DefaultAnglesOfAnArcPointRadially) {
+TEST_F(LeadPreview, DefaultAnglesOfAnArcPointRadially) {
   core::EntityRecord arc;
   core::ClearEntity(arc);
   arc.Type = core::TypeArcProfile;
@@ -147,7 +146,7 @@ TEST_F(Preview, DefaultAnglesOfAnArcPointRadially) {
   EXPECT_EQ(d.Text("LineInBox", 2), "225");
 }
 
-TEST_F(Preview, TheSamePickAgainKeepsTheTypedAngles) {
+TEST_F(LeadPreview, TheSamePickAgainKeepsTheTypedAngles) {
   d.ChooseIn(1);
   d.ChooseOut(1);
   d.Set("LineInBox", 1, "5");
@@ -161,7 +160,7 @@ TEST_F(Preview, TheSamePickAgainKeepsTheTypedAngles) {
   EXPECT_EQ(d.Text("LineInBox", 2), "270");
 }
 
-TEST_F(Preview, LeadsAndPierceAreDrawnOnTheToolingCanvasAndErasedNextTime) {
+TEST_F(LeadPreview, LeadsAndPierceAreDrawnOnTheToolingCanvasAndErasedNextTime) {
   d.ChooseIn(1);
   d.ChooseOut(1);
   d.Set("LineInBox", 1, "5");
@@ -181,7 +180,7 @@ TEST_F(Preview, LeadsAndPierceAreDrawnOnTheToolingCanvasAndErasedNextTime) {
                                {CanvasWindow::Tooling, 120, 0}}));
 }
 
-TEST_F(Preview, TooSmallLeadsAndAnUntooledPierceAreLeftOut) {
+TEST_F(LeadPreview, TooSmallLeadsAndAnUntooledPierceAreLeftOut) {
   d.ChooseIn(2);
   d.Set("ArcInBox", -1, "0.01");
   d.ChooseOut(1);

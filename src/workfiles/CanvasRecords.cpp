@@ -1,4 +1,4 @@
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 #include <cstring>
 #include <vector>
@@ -41,11 +41,11 @@ bool WriteRecordOf(CanvasWindow window, std::int32_t n, const EntityRecord& reco
 
 }  // namespace
 
-std::int32_t MainRecordCount() { return Drawing.RecordCount; }
+std::int32_t MainRecordCount() { return MainSession.RecordCount; }
 bool ReadMainRecord(std::int32_t n, EntityRecord& record) { return ReadRecordOf(CanvasWindow::Main, n, record); }
 bool WriteMainRecord(std::int32_t n, const EntityRecord& record) { return WriteRecordOf(CanvasWindow::Main, n, record); }
 
-std::int32_t ToolingWindowRecordCount() { return ITool.ToolingRecordCount; }
+std::int32_t ToolingWindowRecordCount() { return ToolingSession.RecordCount; }
 bool ReadToolingRecord(std::int32_t n, EntityRecord& record) { return ReadRecordOf(CanvasWindow::Tooling, n, record); }
 bool WriteToolingRecord(std::int32_t n, const EntityRecord& record) {
   return WriteRecordOf(CanvasWindow::Tooling, n, record);

@@ -1,10 +1,9 @@
-#include "workfiles/LeadPreview.h"
+#include "canvas/LeadPreview.h"
 
 #include <cstdlib>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "canvas/EntityText.h"
-#include "canvas/PendingSeams.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"
 #include "core/Helpers.h"
@@ -29,7 +28,7 @@ bool IsLineType(std::int16_t type) {
 
 void DrawPreview(std::int16_t mode) {
   auto draw = [mode](const core::EntityRecord& r) {
-    pending::DrawEntity(CanvasWindow::Tooling, ITool.ToolingRecordCount, r, mode);
+    DrawWindowEntity(CanvasWindow::Tooling, ToolingSession.RecordCount, r, mode);
   };
   if (Leads.LeadPreviewPierce.Type == core::TypePunch) draw(Leads.LeadPreviewPierce);
   if (IsLeadPreviewType(Leads.LeadPreviewIn.Type)) draw(Leads.LeadPreviewIn);

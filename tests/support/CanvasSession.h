@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
 namespace canvastest {

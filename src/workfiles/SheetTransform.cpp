@@ -1,9 +1,9 @@
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 
 #include <cmath>
 #include <utility>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"

@@ -2,10 +2,10 @@
 
 #include "WorkSession.h"
 #include "platform/Files.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Settings.h"
 #include "workfiles/BendLinks.h"
-#include "workfiles/RecordMoves.h"
+#include "canvas/RecordMoves.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -27,8 +27,8 @@ core::EntityRecord Entity(std::int16_t type, std::int16_t option, float value) {
 void WriteDrawing(const std::vector<core::EntityRecord>& entities) {
   for (std::size_t i = 0; i < entities.size(); ++i)
     workfiles::WriteRecord(WorkFiles.Main, static_cast<long>(i) + 2, entities[i]);
-  Drawing.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
 }
 
 // Punches whose Params[1] is their first record number: 2, 3, ... n.
@@ -101,7 +101,7 @@ TEST(MoveRecord, MovingRecordTenBeforeThreeShiftsTheEntriesBetween) {
   EXPECT_EQ(Values(s), (std::vector<float>{2, 10, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
   EXPECT_EQ(ReadBendFile(s.File("DrawMain.b01")), (Entries{{4, 1}, {6, 1}, {10, 1}, {3, 1}, {11, 1}, {0, 0}}));
   EXPECT_EQ(ReadBendFile(s.File("DrawMain.b02")), (Entries{{3, 1}, {5, 1}}));
-  EXPECT_EQ(Drawing.RecordCount, 12);
+  EXPECT_EQ(MainSession.RecordCount, 12);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
@@ -167,8 +167,8 @@ TEST(DeleteMultiPartGroup, DropsTheGroupAndKeepsTheOthersInOrder) {
   WriteBendFile(s.File("DrawMain.b01"), {{2, 1}, {4, 1}, {9, 1}, {12, 1}, {0, 0}});
   const auto group = workfiles::ReadRecord(WorkFiles.Main, 3);
   DeleteMultiPartGroup(3, group);
-  EXPECT_EQ(Drawing.RecordCount, 12 - 6);
-  EXPECT_EQ(Drawing.StoredRecordCount, 6);
+  EXPECT_EQ(MainSession.RecordCount, 12 - 6);
+  EXPECT_EQ(MainSession.StoredRecordCount, 6);
   EXPECT_EQ(Values(s), (std::vector<float>{2, 9, 10, 11, 12}));
   // The entry of the part copy at 4 goes with it; the bend line (record 9)
   // stays and, like the others, follows its record.

@@ -1,19 +1,17 @@
 #include "CanvasSession.h"
 
 #include "Session.h"
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/ChainForm.h"
+#include "canvas/CommandMenus.h"
+#include "workfiles/SubsystemLinks.h"
 #include "canvas/EntityText.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "render/RenderHost.h"
-#include "workfiles/SessionHost.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -34,26 +32,30 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   ClearSessionState();
   ResetSettings();
   SheetScan.Reset();
-  UndoControls.Reset();
   UndoHooks = UndoHookSet{};
   SetSettingsNameSource(nullptr);
   testsupport::UseProgramFolder(Dir());
   Machine.Quadrant = 1;
   Machine.LimitMinX = -100.0f;
   Machine.LimitMaxX = 3000.0f;
-  Drawing.ChainTolerance = 0.1;
+  Tolerances.ChainTolerance = 0.1;
   testsupport::StartMainWorkFile(Header(sheetX, sheetY));
 
-  pending::Hooks = pending::SeamHooks{};
-  canvasdraw::Tap.DrawEntity = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
+  MainSession.Links = WindowLinks{};
+  ToolingSession.Links = WindowLinks{};
+  SubsystemLinks.Reset();
+  auto draw = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     draws.push_back({w, n, m, r});
   };
-  canvasdraw::Tap.RedrawDrawing = [this](std::int16_t flag) { redraws.push_back(flag); };
-  Host = CanvasHost{};
-  Host.ShowModeless = [this](const std::string& f) { shown.push_back(f); };
-  Host.ShowModal = [this](const std::string& f) { modal.push_back(f); };
-  Host.FocusControl = [this](const std::string& f, const std::string& c) { focused.push_back(f + "." + c); };
-  Host.Beep = [this] { beeps++; };
+  MainSession.Links.DrawEntity = draw;
+  ToolingSession.Links.DrawEntity = draw;
+  MainSession.Links.Redraw = [this](std::int16_t flag) { redraws.push_back(flag); };
+  MainSession.Links.DisableMenus = [] { DisableCommandMenus(); };
+  MainSession.Links.UpdateMenus = [](std::int16_t& refresh) { UpdateCommandMenus(refresh); };
+  MainSession.Links.ShowModeless = [this](const std::string& f) { shown.push_back(f); };
+  MainSession.Links.ShowModal = [this](const std::string& f) { modal.push_back(f); };
+  MainSession.Links.FocusControl = [this](const std::string& f, const std::string& c) { focused.push_back(f + "." + c); };
+  MainSession.Links.Beep = [this] { beeps++; };
   // The chain dialog records itself and is closed with its Ok at once.
   DesignLoad();  // kept before it is wrapped
   ChainForm().LoadEvent = [this] {
@@ -61,34 +63,32 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
     modal.push_back("ChainForm");
     platform::CallLater(0, [] { ChainForm().Get<platform::CommandButton>("InptOk")->Press(); });
   };
-  Host.SetText = [this](const std::string& f, const std::string& c, const std::string& t) {
+  MainSession.Links.SetText = [this](const std::string& f, const std::string& c, const std::string& t) {
     texts.push_back(f + "." + c + "=" + t);
   };
-  Host.SetEnabled = [this](const std::string& c, bool on) { enabled.emplace_back(c, on); };
-  Host.SetVisible = [this](const std::string& c, bool on) { visible.emplace_back(c, on); };
-  Host.SetChecked = [this](const std::string& c, bool on) { checked.emplace_back(c, on); };
+  MainSession.Links.SetEnabled = [this](const std::string& c, bool on) { enabled.emplace_back(c, on); };
+  MainSession.Links.SetVisible = [this](const std::string& c, bool on) { visible.emplace_back(c, on); };
+  MainSession.Links.SetChecked = [this](const std::string& c, bool on) { checked.emplace_back(c, on); };
   // The status line records its texts: the left one is printed at x = 0.
-  Host.Status.Clear = [this] { statusLeft.clear(); };
-  Host.Status.Print = [this](double x, double, const std::string& t) {
+  MainSession.Links.Status.Clear = [this] { statusLeft.clear(); };
+  MainSession.Links.Status.Print = [this](double x, double, const std::string& t) {
     if (x == 0.0) {
       statusLeft = t;
     } else {
       status.push_back(statusLeft + "|" + t);
     }
   };
-  Host.Status.ScaleWidth = [] { return 1000.0; };
-  Host.Status.TextWidth = [](const std::string& t) { return static_cast<double>(t.size()); };
+  MainSession.Links.Status.ScaleWidth = [] { return 1000.0; };
+  MainSession.Links.Status.TextWidth = [](const std::string& t) { return static_cast<double>(t.size()); };
 }
 
 CanvasSession::~CanvasSession() {
   ChainForm().LoadEvent = DesignLoad();
   WorkFiles.Main.Close();
   WorkFiles.ITool.Close();
-  Host = CanvasHost{};
-  MainHost = SessionHost{};
-  RenderLinks.Reset();
-  pending::Hooks = pending::SeamHooks{};
-  canvasdraw::Tap = canvasdraw::RenderTap{};
+  MainSession.Links = WindowLinks{};
+  ToolingSession.Links = WindowLinks{};
+  SubsystemLinks.Reset();
   UndoHooks = UndoHookSet{};
   SetSettingsNameSource(nullptr);
 }

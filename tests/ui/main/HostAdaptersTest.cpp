@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/HostAdapters.h"
+#include "ui/main/HostAdapters.h"
 #include "canvas/MovePreview.h"
-#include "canvas/PendingSeams.h"
-#include "canvas/RenderCalls.h"
 #include "canvas/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
@@ -15,8 +13,6 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
-#include "render/RenderHost.h"
-#include "workfiles/SessionHost.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 
@@ -102,24 +98,24 @@ TEST(HostAdapters, OverlaysOfTheCanvasAreShownPlacedAndColouredByName) {
 
   const int rubber = draw.FindOverlay("ElastiLine");
   ASSERT_GE(rubber, 0);
-  Host.SetRubberLine(1, 2, 30, 40, true);
+  MainSession.Links.SetRubberLine(1, 2, 30, 40, true);
   EXPECT_TRUE(draw.Overlay(rubber).visible);
   EXPECT_EQ(draw.Overlay(rubber).x2, 30);
   EXPECT_EQ(draw.Overlay(rubber).y2, 40);
-  Host.SetRubberLine(1, 2, 30, 40, false);
+  MainSession.Links.SetRubberLine(1, 2, 30, 40, false);
   EXPECT_FALSE(draw.Overlay(rubber).visible);
 
   const int limits = draw.FindOverlay("SheetLimitsRect");
   ASSERT_GE(limits, 0);
   HostSetVisible("SheetLimitsRect", true);
   EXPECT_TRUE(draw.Overlay(limits).visible);
-  RenderLinks.Show(CanvasWindow::Main, "SheetLimitsRect", false);
+  MainSession.Links.ShowOverlay(CanvasWindow::Main, "SheetLimitsRect", false);
   EXPECT_FALSE(draw.Overlay(limits).visible);
-  RenderLinks.Show(CanvasWindow::Tooling, "SheetLimitsRect", true);  // no canvas there
+  MainSession.Links.ShowOverlay(CanvasWindow::Tooling, "SheetLimitsRect", true);  // no canvas there
   EXPECT_FALSE(draw.Overlay(limits).visible);
 
   // A name without index colours every overlay of the array.
-  MainHost.SetColour("SnapLineA", 255);
+  MainSession.Links.SetColour("SnapLineA", 255);
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(draw.Overlay(draw.FindOverlay("SnapLineA(" + std::to_string(i) + ")")).borderColour, 255) << i;
   }
@@ -154,12 +150,12 @@ TEST(HostAdapters, MovePreviewPaintsTheBufferExclusiveOr) {
   core::EntityRecord p = canvastest::Punch(20, 20);
   p.MarkFlag = -1;
   s.Add(p);
-  canvasdraw::Tap.DrawEntity = [](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t) {
+  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t, const core::EntityRecord& r, std::int16_t) {
     ASSERT_EQ(w, CanvasWindow::PreviewBuffer);
     PreviewBuffer().FilledBox(r.Points[4].X - 5, r.Points[4].Y - 5, r.Points[4].X + 5, r.Points[4].Y + 5,
                               platform::RgbColour(255, 255, 255));
   };
-  DrawMarkedToBuffer(CanvasWindow::Main, Drawing.RecordCount);
+  DrawMarkedToBuffer(CanvasWindow::Main, MainSession.RecordCount);
   EXPECT_EQ(View.BufferOriginX, 0);
   EXPECT_EQ(View.BufferOriginY, 0);
 

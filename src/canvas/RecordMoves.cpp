@@ -1,10 +1,9 @@
-#include "workfiles/RecordMoves.h"
+#include "canvas/RecordMoves.h"
 
 #include <vector>
 
-#include "canvas/PendingSeams.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/SheetTransform.h"
+#include "workfiles/SheetTransform.h"
 #include "core/Bytes.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
@@ -30,7 +29,7 @@ struct EntityBlock {
 
 EntityBlock ReadEntities() {
   EntityBlock block;
-  block.last = Drawing.RecordCount;
+  block.last = MainSession.RecordCount;
   if (block.last >= 2) WorkFiles.Main.GetRange(2, block.last - 1, block.bytes);
   return block;
 }
@@ -97,14 +96,14 @@ void MoveRecord(std::int32_t from, std::int32_t before) {
     workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
     Drawing.DrawingSaved = 0;
   }
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
 }
 
 void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {
   if (record.Type != core::TypeMultiPart || recordNumber < 2) return;
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const std::int16_t group = record.TypeOption;
-  pending::DrawEntity(CanvasWindow::Main, recordNumber, record, 0);
+  DrawWindowEntity(CanvasWindow::Main, recordNumber, record, 0);
   ResetSheetScan();
 
   const EntityBlock block = ReadEntities();
@@ -135,12 +134,12 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
   // Records beyond the new count stay in the file, outside the drawing.
   WorkFiles.Main.PutRange(2, out);
   WorkFiles.Main.Flush();
-  Drawing.RecordCount = next;
-  Drawing.StoredRecordCount = next;
+  MainSession.RecordCount = next;
+  MainSession.StoredRecordCount = next;
   workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
   Drawing.DrawingSaved = 0;
 
-  pending::DrawSheet();
+  SessionDrawSheet(MainSession);
   CheckForMultiParts();
   if (RecordMoveHooks.BuildToolsInUse) RecordMoveHooks.BuildToolsInUse();
 }

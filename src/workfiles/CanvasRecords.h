@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "workfiles/EditSession.h"
+
 namespace core {
 struct EntityRecord;
 }
@@ -21,10 +23,6 @@ std::int32_t ToolingWindowRecordCount();
 bool ReadToolingRecord(std::int32_t n, EntityRecord& record);
 bool WriteToolingRecord(std::int32_t n, const EntityRecord& record);
 
-// Which editing window a canvas operation works on.
-// PreviewBuffer is the off-screen picture of the move preview, which the
-// renderer draws into like a canvas.
-enum class CanvasWindow { Main, Tooling, PreviewBuffer };
 
 // The window told apart by its name: "ITooling" is the associative tooling
 // window, any other name the main window.

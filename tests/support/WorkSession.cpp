@@ -13,7 +13,6 @@ namespace worktest {
 WorkSession::WorkSession() {
   ClearSessionState();
   ResetSettings();
-  UndoControls.Reset();
   UndoHooks = UndoHookSet{};
   UndoHooks.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
   const std::string dir = Dir();
@@ -51,16 +50,16 @@ core::EntityRecord Punch(float value) {
 
 void WorkSession::AppendChange(float value) {
   SaveUndoState(-1);
-  Drawing.RecordCount += 1;
-  workfiles::WriteRecord(WorkFiles.Main, Drawing.RecordCount, Punch(value));
-  Drawing.StoredRecordCount = Drawing.RecordCount;
+  MainSession.RecordCount += 1;
+  workfiles::WriteRecord(WorkFiles.Main, MainSession.RecordCount, Punch(value));
+  MainSession.StoredRecordCount = MainSession.RecordCount;
   Drawing.DrawingSaved = 0;
   SaveRestoreCopy();
 }
 
 std::vector<float> WorkSession::Values() {
   std::vector<float> values;
-  for (long n = 2; n <= Drawing.RecordCount; ++n)
+  for (long n = 2; n <= MainSession.RecordCount; ++n)
     values.push_back(workfiles::ReadRecord(WorkFiles.Main, n).Params[1]);
   return values;
 }

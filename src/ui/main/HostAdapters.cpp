@@ -1,8 +1,8 @@
-#include "canvas/HostAdapters.h"
+#include "ui/main/HostAdapters.h"
 
 #include <cstdlib>
 
-#include "canvas/CanvasHost.h"
+#include "workfiles/EditSession.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
@@ -10,9 +10,12 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
-#include "render/RenderHost.h"
+#include "canvas/CommandMenus.h"
+#include "multipart/MultiPart.h"
+#include "render/DrawEntity.h"
+#include "render/SheetFurniture.h"
+#include "shapes/ShapeLibrary.h"
 #include "workfiles/Colours.h"
-#include "workfiles/SessionHost.h"
 
 namespace {
 
@@ -84,17 +87,36 @@ void AddCanvasOverlays(platform::Canvas& draw) {
   }
 }
 
+void AttachMainSessionBehaviour() {
+  WindowLinks& links = MainSession.Links;
+  links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t mode) {
+    DrawEntity(w, n, r, mode);
+  };
+  links.Redraw = [](std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); };
+  links.DrawSheet = [] { DrawSheet(CanvasWindow::Main); };
+  links.DisableMenus = [] { DisableCommandMenus(); };
+  links.UpdateMenus = [](std::int16_t& refresh) { UpdateCommandMenus(refresh); };
+  // The tooling window's canvas is drawn by the same renderer.
+  ToolingSession.Links.DrawEntity = links.DrawEntity;
+}
+
+void InstallSubsystemLinks() {
+  InstallShapeLibraryLinks();
+  InstallMultiPartLinks();
+}
+
 void AttachMainWindow(platform::Form& cam) {
+  AttachMainSessionBehaviour();
   platform::Canvas* draw = cam.Get<platform::Canvas>("Draw");
   // A name is a menu item, else a control, else an overlay of the canvas.
-  Host.SetEnabled = [&cam](const std::string& c, bool on) {
+  MainSession.Links.SetEnabled = [&cam](const std::string& c, bool on) {
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetEnabled(on);
     } else if (platform::Control* control = ControlOf(cam, c)) {
       control->SetEnabled(on);
     }
   };
-  Host.SetVisible = [&cam, draw](const std::string& c, bool on) {
+  MainSession.Links.SetVisible = [&cam, draw](const std::string& c, bool on) {
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetVisible(on);
     } else if (platform::Control* control = ControlOf(cam, c)) {
@@ -104,33 +126,31 @@ void AttachMainWindow(platform::Form& cam) {
       if (id >= 0) draw->ShowOverlay(id, on);
     }
   };
-  Host.SetChecked = [&cam](const std::string& c, bool on) {
+  MainSession.Links.SetChecked = [&cam](const std::string& c, bool on) {
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetChecked(on);
     } else if (auto* box = dynamic_cast<platform::CheckBox*>(ControlOf(cam, c))) {
       box->SetValue(on ? 1 : 0);
     }
   };
-  Host.SetKeyPreview = [&cam](bool on) { cam.SetKeyPreview(on); };
-  Host.SetSnapCheck = [&cam](int value) {
+  MainSession.Links.SetKeyPreview = [&cam](bool on) { cam.SetKeyPreview(on); };
+  MainSession.Links.SetSnapCheck = [&cam](int value) {
     if (auto* box = cam.Get<platform::CheckBox>("SnapCheck")) box->SetValue(value);
   };
-  Host.SetRubberLine = [draw](double x1, double y1, double x2, double y2, bool visible) {
+  MainSession.Links.SetRubberLine = [draw](double x1, double y1, double x2, double y2, bool visible) {
     const int id = draw != nullptr ? draw->FindOverlay("ElastiLine") : -1;
     if (id < 0) return;
     draw->MoveLineOverlay(id, x1, y1, x2, y2);
     draw->ShowOverlay(id, visible);
   };
-  Host.Beep = [] { platform::Beep(); };
+  MainSession.Links.Beep = [] { platform::Beep(); };
   if (auto* status = cam.Get<platform::Canvas>("StatusBar")) AttachStatusBar(*status);
 
-  MainHost.SetCaption = [&cam](const std::string& caption) { cam.SetCaption(caption); };
-  MainHost.SetChecked = Host.SetChecked;
-  MainHost.SetEnabled = Host.SetEnabled;
+  MainSession.Links.SetCaption = [&cam](const std::string& caption) { cam.SetCaption(caption); };
   // "Draw" is the canvas's background; any other name is an overlay, or
   // every overlay of an array ("SnapLineA" names 1 to 6), whose border takes
   // the colour.
-  MainHost.SetColour = [draw](const std::string& c, long colour) {
+  MainSession.Links.SetColour = [draw](const std::string& c, long colour) {
     if (draw == nullptr) return;
     if (c == "Draw") {
       draw->Surface().SetBackColor(colour);
@@ -150,12 +170,12 @@ void AttachMainWindow(platform::Form& cam) {
 
 void AttachStatusBar(platform::Canvas& statusBar) {
   platform::Canvas* bar = &statusBar;
-  Host.Status.Clear = [bar] { bar->Surface().Cls(); };
-  Host.Status.TextWidth = [bar](const std::string& t) { return bar->Surface().TextWidth(t); };
-  Host.Status.TextHeight = [bar](const std::string& t) { return bar->Surface().TextHeight(t); };
-  Host.Status.ScaleWidth = [bar] { return bar->Surface().ScaleWidth(); };
-  Host.Status.ScaleHeight = [bar] { return bar->Surface().ScaleHeight(); };
-  Host.Status.Print = [bar](double x, double y, const std::string& t) {
+  MainSession.Links.Status.Clear = [bar] { bar->Surface().Cls(); };
+  MainSession.Links.Status.TextWidth = [bar](const std::string& t) { return bar->Surface().TextWidth(t); };
+  MainSession.Links.Status.TextHeight = [bar](const std::string& t) { return bar->Surface().TextHeight(t); };
+  MainSession.Links.Status.ScaleWidth = [bar] { return bar->Surface().ScaleWidth(); };
+  MainSession.Links.Status.ScaleHeight = [bar] { return bar->Surface().ScaleHeight(); };
+  MainSession.Links.Status.Print = [bar](double x, double y, const std::string& t) {
     platform::CanvasSurface& s = bar->Surface();
     s.SetCurrentX(x);
     s.SetCurrentY(y);
@@ -166,24 +186,24 @@ void AttachStatusBar(platform::Canvas& statusBar) {
 
 void AttachLoadedForms(platform::Form* owner) {
   gOwner = owner;
-  Host.ShowModeless = [](const std::string& f) {
+  MainSession.Links.ShowModeless = [](const std::string& f) {
     if (platform::Form* form = LoadedForm(f)) form->Show(gOwner);
   };
-  Host.ShowModal = [](const std::string& f) {
+  MainSession.Links.ShowModal = [](const std::string& f) {
     if (platform::Form* form = LoadedForm(f)) form->ShowModal(gOwner);
   };
-  Host.FocusControl = [](const std::string& f, const std::string& c) {
+  MainSession.Links.FocusControl = [](const std::string& f, const std::string& c) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;
     form->Show(gOwner);
     if (platform::Control* control = ControlOf(*form, c)) control->SetFocus();
   };
-  Host.SetText = [](const std::string& f, const std::string& c, const std::string& text) {
+  MainSession.Links.SetText = [](const std::string& f, const std::string& c, const std::string& text) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;
     if (platform::Control* control = ControlOf(*form, c)) control->SetText(text);
   };
-  Host.GetText = [](const std::string& f, const std::string& c) -> std::string {
+  MainSession.Links.GetText = [](const std::string& f, const std::string& c) -> std::string {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return "";
     platform::Control* control = ControlOf(*form, c);
@@ -200,10 +220,10 @@ void AttachCanvases(std::function<platform::Canvas*(CanvasWindow)> canvasOf,
                     std::function<platform::Form*(CanvasWindow)> formOf) {
   gCanvasOf = std::move(canvasOf);
   gFormOf = std::move(formOf);
-  Host.RefreshCanvas = [](CanvasWindow w) {
+  MainSession.Links.RefreshCanvas = [](CanvasWindow w) {
     if (platform::Canvas* c = gCanvasOf ? gCanvasOf(w) : nullptr) c->Refresh();
   };
-  Host.SetPointers = [](CanvasWindow w, Pointer window, Pointer canvas) {
+  MainSession.Links.SetPointers = [](CanvasWindow w, Pointer window, Pointer canvas) {
     if (platform::Form* f = gFormOf ? gFormOf(w) : nullptr) f->SetMousePointer(PointerCode(window));
     if (platform::Canvas* c = gCanvasOf ? gCanvasOf(w) : nullptr) c->SetMousePointer(PointerCode(canvas));
   };
@@ -212,26 +232,26 @@ void AttachCanvases(std::function<platform::Canvas*(CanvasWindow)> canvasOf,
     canvas = gCanvasOf ? gCanvasOf(w) : nullptr;
     return canvas != nullptr ? canvas->FindOverlay(control) : -1;
   };
-  RenderLinks.PlaceRectangle = [overlayOf](CanvasWindow w, const std::string& control, double left, double top,
+  MainSession.Links.PlaceRectangle = [overlayOf](CanvasWindow w, const std::string& control, double left, double top,
                                            double width, double height) {
     platform::Canvas* c = nullptr;
     const int id = overlayOf(w, control, c);
     if (id >= 0) c->MoveShapeOverlay(id, left, top, width, height);
   };
-  RenderLinks.PlaceLine = [overlayOf](CanvasWindow w, const std::string& control, double x1, double y1, double x2,
+  MainSession.Links.PlaceLine = [overlayOf](CanvasWindow w, const std::string& control, double x1, double y1, double x2,
                                       double y2) {
     platform::Canvas* c = nullptr;
     const int id = overlayOf(w, control, c);
     if (id >= 0) c->MoveLineOverlay(id, x1, y1, x2, y2);
   };
-  RenderLinks.Show = [overlayOf](CanvasWindow w, const std::string& control, bool visible) {
+  MainSession.Links.ShowOverlay = [overlayOf](CanvasWindow w, const std::string& control, bool visible) {
     platform::Canvas* c = nullptr;
     const int id = overlayOf(w, control, c);
     if (id >= 0) c->ShowOverlay(id, visible);
   };
-  RenderLinks.YieldToEvents = [] { platform::YieldToEvents(); };
+  MainSession.Links.YieldToEvents = [] { platform::YieldToEvents(); };
 
-  PreviewSurface& p = Host.Preview;
+  PreviewSurface& p = MainSession.Links.Preview;
   p.Prepare = [](CanvasWindow w) {
     platform::Canvas* c = gCanvasOf ? gCanvasOf(w) : nullptr;
     if (c == nullptr) return;

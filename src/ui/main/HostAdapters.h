@@ -1,6 +1,5 @@
 #pragma once
-// Fills the links of the canvas core (CanvasHost.h), of the session
-// (SessionHost.h) and of the renderer's overlays (RenderHost.h) from the
+// Fills the main window's session links (workfiles/EditSession.h) from the
 // platform windows: the main window's menus, buttons, status line, key
 // preview and canvas overlays, the dialogs found by name among the loaded
 // forms, the canvases of both editing windows and the off-screen buffer of
@@ -9,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "canvas/CanvasRecords.h"
+#include "workfiles/CanvasRecords.h"
 
 namespace platform {
 class Canvas;
@@ -25,6 +24,14 @@ void SplitControlName(const std::string& text, std::string& name, int& index);
 // it: the rubber-band line "ElastiLine", the zoom, mark and multi-part
 // windows, the machine limits, the clamp zones and the snap markers.
 void AddCanvasOverlays(platform::Canvas& draw);
+
+// What the main session asks of the layers above the canvas core: its
+// records drawn and its canvas redrawn by the renderer, its sheet drawn, its
+// menus disabled and updated around a command.
+void AttachMainSessionBehaviour();
+// Fills the links through which the lower layers reach the shape library
+// and the multi-part subsystem.
+void InstallSubsystemLinks();
 
 // The main window CAM: its menus and controls by name (and the overlays of
 // its canvas "Draw"), its caption, its status line (the picture box

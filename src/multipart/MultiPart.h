@@ -1,0 +1,23 @@
+#pragma once
+// The multi-part routines the renderer calls while it draws: a Multi-Part
+// record drawn from its part drawing, and the multi-part window rectangle.
+// The renderer reaches them through their links
+// (workfiles/SubsystemLinks.h), which InstallMultiPartLinks fills.
+//
+// Until the multi-part expansion and layout are built these do the least
+// (MultiPartSeams.cpp): nothing is drawn or shown.
+
+#include <cstdint>
+
+#include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
+
+// Draws a Multi-Part (500) from its part drawing.
+void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
+                   std::int16_t drawMode);
+// Hides the multi-part window rectangle over the window as last shown
+// (`DrawnPartWindow`), or shows it over the window being edited (`PartWindow`).
+void ShowMultiPartRect(bool visible);
+
+// Fills the multi-part links of the renderer.
+void InstallMultiPartLinks();

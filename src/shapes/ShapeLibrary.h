@@ -1,0 +1,32 @@
+#pragma once
+// The shape library's routines that the rest of the program calls: where
+// an entity's library drawing and tooling list lie, the entries of a
+// Tooling.lkp list, turning a stored tooling, the symmetry of a tooling.
+// The renderer, the canvas core and the part rotation step reach them
+// through their links (workfiles/SubsystemLinks.h), which
+// InstallShapeLibraryLinks fills.
+//
+// Until the shape library is built these do the least (ShapeLibrarySeams.cpp):
+// there is no library, so no path, the values of a missing list entry, no
+// turn and no symmetry.
+
+#include <cstdint>
+#include <string>
+
+#include "core/EntityRecord.h"
+
+// The path of an entity's shape-library drawing (mode 4) or tooling list
+// (mode 3) below the two library levels.
+std::string ShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& level1,
+                             const std::string& level2);
+// A field of the newest entry with the index in a Tooling.lkp list: 1 the
+// description, 2 the index, 3 the angle, 4 the symmetry, 5 the date.
+std::string GetToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field);
+// Turns every record of a drawing file about the origin by the angle.
+void RotateToolingFile(const std::string& drawingPath, double angle);
+// Rotation symmetry in degrees of an associative tooling's library drawing;
+// 0 when the drawing does not exist.
+float EntityToolingSymmetry(const core::EntityRecord& record);
+
+// Fills the shape library's links of the lower layers.
+void InstallShapeLibraryLinks();

@@ -1,0 +1,32 @@
+// Least behaviour of the shape library until it is built: there is no
+// library yet.
+#include "shapes/ShapeLibrary.h"
+
+#include "workfiles/SubsystemLinks.h"
+
+std::string ShapeLibraryPath(const core::EntityRecord&, std::int16_t, const std::string&, const std::string&) {
+  return std::string();
+}
+
+// The values of a missing entry: index and angle 0, symmetry 0.5, the texts empty.
+std::string GetToolingEntryField(const std::string&, std::int16_t, std::int16_t field) {
+  switch (field) {
+    case 2:
+    case 3: return "0";
+    case 4: return "0.5";
+    default: return std::string();
+  }
+}
+
+void RotateToolingFile(const std::string&, double) {}
+
+// Every associative tooling reads as having no library drawing, which
+// leaves the part rotation step unchanged.
+float EntityToolingSymmetry(const core::EntityRecord&) { return 0.0f; }
+
+void InstallShapeLibraryLinks() {
+  SubsystemLinks.ShapeLibraryPath = ShapeLibraryPath;
+  SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
+  SubsystemLinks.RotateToolingFile = RotateToolingFile;
+  SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;
+}

@@ -1,0 +1,36 @@
+#include "workfiles/SubsystemLinks.h"
+
+SubsystemLinkSet SubsystemLinks;
+
+std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& level1,
+                                 const std::string& level2) {
+  return SubsystemLinks.ShapeLibraryPath ? SubsystemLinks.ShapeLibraryPath(record, mode, level1, level2)
+                                         : std::string();
+}
+
+std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field) {
+  if (SubsystemLinks.GetToolingEntryField) return SubsystemLinks.GetToolingEntryField(listPath, index, field);
+  switch (field) {
+    case 2:
+    case 3: return "0";
+    case 4: return "0.5";
+    default: return std::string();
+  }
+}
+
+void LinkRotateToolingFile(const std::string& drawingPath, double angle) {
+  if (SubsystemLinks.RotateToolingFile) SubsystemLinks.RotateToolingFile(drawingPath, angle);
+}
+
+float LinkEntityToolingSymmetry(const core::EntityRecord& record) {
+  return SubsystemLinks.EntityToolingSymmetry ? SubsystemLinks.EntityToolingSymmetry(record) : 0.0f;
+}
+
+void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
+                       std::int16_t drawMode) {
+  if (SubsystemLinks.DrawMultiPart) SubsystemLinks.DrawMultiPart(window, recordNumber, record, drawMode);
+}
+
+void LinkShowMultiPartRect(bool visible) {
+  if (SubsystemLinks.ShowMultiPartRect) SubsystemLinks.ShowMultiPartRect(visible);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Routines of higher subsystems that a lower layer (the renderer, the
+// canvas core, the part rotation step) needs while it works: the shape
+// library's paths and lists and the multi-part expansion. Each subsystem declares its routine in its own
+// folder under its real name and fills its link here when the program
+// starts (`InstallSubsystemLinks` of the main window); with a link empty,
+// the call gives what the routine gives for a missing library entry or does
+// nothing, as said at each call below. A test sets a link to stand in for a
+// subsystem.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
+
+struct SubsystemLinkSet {
+  // Shape library (shapes/ShapeLibrary.h).
+  std::function<std::string(const core::EntityRecord&, std::int16_t mode, const std::string& level1,
+                            const std::string& level2)>
+      ShapeLibraryPath;
+  std::function<std::string(const std::string& listPath, std::int16_t index, std::int16_t field)>
+      GetToolingEntryField;
+  std::function<void(const std::string& drawingPath, double angle)> RotateToolingFile;
+  std::function<float(const core::EntityRecord&)> EntityToolingSymmetry;
+  // Multi-part expansion and layout (multipart/MultiPart.h).
+  std::function<void(CanvasWindow, std::int32_t recordNumber, core::EntityRecord&, std::int16_t drawMode)>
+      DrawMultiPart;
+  std::function<void(bool visible)> ShowMultiPartRect;
+
+  void Reset() { *this = SubsystemLinkSet{}; }
+};
+
+extern SubsystemLinkSet SubsystemLinks;
+
+// The path of an entity's shape-library drawing (mode 4), list (mode 3) ...;
+// empty without the shape library.
+std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& level1,
+                                 const std::string& level2);
+// A field of the newest Tooling.lkp entry with the index: 1 the description,
+// 2 the index, 3 the angle, 4 the symmetry, 5 the date; without the library
+// the values of a missing entry (index and angle "0", symmetry "0.5", the
+// texts empty).
+std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field);
+// Turns every record of a drawing file about the origin; without the
+// library the drawing stays as it is.
+void LinkRotateToolingFile(const std::string& drawingPath, double angle);
+// Rotation symmetry (degrees) of an associative tooling's library drawing;
+// 0 without it.
+float LinkEntityToolingSymmetry(const core::EntityRecord& record);
+// Draws a Multi-Part (500) from its part drawing; nothing without the
+// multi-part expansion.
+void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
+                       std::int16_t drawMode);
+// Hides or shows the multi-part window rectangle; nothing without the layout.
+void LinkShowMultiPartRect(bool visible);
