@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing need,
 # and only those that are missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core)
+packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-svg-dev
+          libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+          fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Strovane on the sample data.
+# Installs what is missing, builds the program, and starts Strovane on the
+# sample data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" -DSTROVANE_TESTS=OFF -DSTROVANE_BENCHMARKS=OFF
+# Only the program and what it links are built. The build folder's options
+# are left as they are, so this command never changes what the test command
+# configures, builds or runs.
+"$root/scripts/build.sh" --target strovane
 build=${STROVANE_BUILD_DIR:-$root/build}
 
 # The program folder is writable: the program keeps its work files and
