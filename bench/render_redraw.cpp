@@ -16,7 +16,7 @@
 #include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"

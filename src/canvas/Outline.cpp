@@ -4,7 +4,7 @@
 
 #include "canvas/OutlineWriter.h"
 #include "core/Helpers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 
 OutlineWriter::OutlineWriter(ToolOutline& outline, double angle)
     : outline_(outline), angle_(angle), mirror_(ArcsMirrored()) {}

@@ -13,7 +13,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "workfiles/EditSession.h"
 #include "workfiles/CanvasRecords.h"
-#include "canvas/StepBack.h"
+#include "workfiles/BendLinks.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -301,4 +301,13 @@ void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last) {
   } else {
     Command.ReorderRemaining = Command.ReorderGroupSize - Command.ReorderedCount;
   }
+}
+
+void ForgetSteppedBackRecords() {
+  EntityRecord record;
+  ClearEntity(record);
+  for (std::int32_t k = MainSession.RecordCount + 1; k <= MainSession.StoredRecordCount; ++k) {
+    if (ReadMainRecord(k, record) && record.Type == TypeBendLine) DeleteBendAssociationFile(record.TypeOption);
+  }
+  MainSession.StoredRecordCount = MainSession.RecordCount;
 }

@@ -47,3 +47,9 @@ bool SetShapeCompensation(EntityRecord& record, std::int16_t side);
 // Drops one record number (and any non-positive entry) from the Re-Order
 // pick list; `last` is the pick that is now last.
 void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last);
+// Forgets the stepped-back records (StoredRecordCount := RecordCount). A
+// stepped-back bend line keeps its association file so that Insert brings
+// it back with it; the file goes here, when the record can no longer come
+// back. Every change that overwrites or forgets stepped-back records calls
+// this first (AppendEntityRecord does).
+void ForgetSteppedBackRecords();

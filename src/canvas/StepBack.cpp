@@ -104,14 +104,6 @@ void RestoreNextEntity() {
   FinishStep();
 }
 
-void ForgetSteppedBackRecords() {
-  EntityRecord record;
-  ClearEntity(record);
-  for (std::int32_t k = MainSession.RecordCount + 1; k <= MainSession.StoredRecordCount; ++k) {
-    if (ReadMainRecord(k, record) && record.Type == TypeBendLine) DeleteBendAssociationFile(record.TypeOption);
-  }
-  MainSession.StoredRecordCount = MainSession.RecordCount;
-}
 
 void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);

@@ -13,12 +13,7 @@
 void StepBackLastEntity();
 // Insert key: brings the next stepped-back entity back.
 void RestoreNextEntity();
-// Forgets the stepped-back records (StoredRecordCount := RecordCount). A
-// stepped-back bend line keeps its association file so that Insert brings
-// it back with it; the file goes here, when the record can no longer come
-// back. Every change that overwrites or forgets stepped-back records calls
-// this first (AppendEntityRecord does).
-void ForgetSteppedBackRecords();
+// ForgetSteppedBackRecords is one of the record helpers (canvas/RecordHelpers.h).
 // Clears the mark of every record of a window's work file; with redraw set
 // every record whose mark is cleared is drawn again normally.
 void UnmarkAll(CanvasWindow window, std::int16_t redraw);

@@ -8,7 +8,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;

@@ -12,7 +12,7 @@
 #include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "render/ShapeDrawers.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

@@ -12,7 +12,7 @@
 #include "core/Settings.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

@@ -11,7 +11,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 

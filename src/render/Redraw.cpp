@@ -17,7 +17,7 @@
 #include "platform/CanvasDrawing.h"
 #include "platform/Application.h"
 #include "render/DrawEntity.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

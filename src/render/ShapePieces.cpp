@@ -10,7 +10,7 @@
 #include "core/LeadGeometry.h"
 #include "core/Rounding.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 

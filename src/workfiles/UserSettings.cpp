@@ -10,7 +10,6 @@
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
-#include "canvas/CommandKeys.h"
 
 namespace {
 

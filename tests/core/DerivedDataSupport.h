@@ -9,7 +9,7 @@
 #include "CoreTestSupport.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
-#include "workfiles/SessionState.h"
+#include "core/Settings.h"
 
 namespace derived_test {
 
@@ -23,16 +23,14 @@ class DerivedDataTest : public ::testing::Test {
   void SetUp() override {
     Machine.Reset();
     Material.Reset();
-    Drawing.Reset();
-    View.Reset();
+    Tolerances.Reset();
     Machine.Quadrant = 1;
     Tolerances.MatchTolerance = 0.1;
   }
   void TearDown() override {
     Machine.Reset();
     Material.Reset();
-    Drawing.Reset();
-    View.Reset();
+    Tolerances.Reset();
   }
 };
 

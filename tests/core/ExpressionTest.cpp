@@ -5,7 +5,6 @@
 
 #include "core/Settings.h"
 #include "core/Expression.h"
-#include "workfiles/SessionState.h"
 
 using namespace core;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Helpers.h"
-#include "workfiles/SessionState.h"
 
 using namespace core;
 

@@ -6,7 +6,6 @@
 #include "core/Settings.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
-#include "workfiles/SessionState.h"
 
 using namespace core;
 using namespace coretest;

@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

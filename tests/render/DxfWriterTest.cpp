@@ -9,7 +9,7 @@
 #include "workfiles/SheetTransform.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "render/DxfWriter.h"
+#include "canvas/DxfWriter.h"
 #include "workfiles/SessionState.h"
 
 namespace {

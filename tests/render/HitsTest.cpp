@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
-#include "render/DxfWriter.h"
+#include "canvas/DxfWriter.h"
 #include "render/EntityDrawers.h"
 #include "workfiles/SessionState.h"
 

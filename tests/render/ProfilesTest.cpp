@@ -10,9 +10,9 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "render/DxfWriter.h"
+#include "canvas/DxfWriter.h"
 #include "render/EntityDrawers.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

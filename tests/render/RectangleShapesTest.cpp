@@ -12,8 +12,8 @@
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
-#include "render/DxfWriter.h"
-#include "render/Primitives.h"
+#include "canvas/DxfWriter.h"
+#include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

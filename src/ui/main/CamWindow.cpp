@@ -17,7 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
-#include "render/Primitives.h"
+#include "canvas/Primitives.h"
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
 #include "ui/main/PendingEntryPoints.h"

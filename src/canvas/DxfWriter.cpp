@@ -1,6 +1,6 @@
 // The DXF entity writers.
 
-#include "render/DxfWriter.h"
+#include "canvas/DxfWriter.h"
 
 #include "workfiles/SheetTransform.h"
 #include "core/Format.h"
