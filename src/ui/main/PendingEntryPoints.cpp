@@ -7,30 +7,17 @@
 #include "core/Settings.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "input/Unbuilt.h"
 #include "platform/Dialogs.h"
 #include "workfiles/SessionState.h"
 
-std::function<void(const std::string& name)> PendingEntryObserver;
-
 namespace {
 
-// A dialog or operation that is not there yet: a beep.
-void Pending(const std::string& name) {
-  if (PendingEntryObserver) PendingEntryObserver(name);
-  platform::Beep();
-}
+void Pending(const std::string& name) { ReachUnbuilt(name); }
 
-// A modeless dialog that cannot open closes at once, as its Cancel would:
-// its command ends, a pick handed to it is released and the menus come back.
 void PendingModeless(const std::string& name) {
-  Pending(name);
-  MainSession.CommandCode = 0;
-  MainSession.SavedCommandCode = 0;
-  if (MainSession.EditingExisting != 0) MainSession.PickedEntity = 0;
-  MainSession.EditingExisting = 0;
-  MainSession.InputMode = 1;
-  std::int16_t refresh = -1;
-  UpdateCommandMenus(refresh);
+  ReachUnbuilt(name);
+  EndUnbuiltDialog();
 }
 
 }  // namespace

@@ -13,9 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Called with the entry point's name each time a pending one is reached.
-extern std::function<void(const std::string& name)> PendingEntryObserver;
-
 // Drawing files and DXF.
 void ShowLoadForm();
 void ShowSaveForm(const std::string& caption);  // "Save Drawing" or "Save Tool"
