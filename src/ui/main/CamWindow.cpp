@@ -20,6 +20,7 @@
 #include "render/Primitives.h"
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
+#include "files/DrawingFiles.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"

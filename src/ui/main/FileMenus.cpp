@@ -15,6 +15,8 @@
 #include "platform/Menu.h"
 #include "platform/Printer.h"
 #include "ui/main/Cam.h"
+#include "files/DrawingFiles.h"
+#include "machine/MachineForms.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"

@@ -22,19 +22,6 @@ void PendingModeless(const std::string& name) {
 
 }  // namespace
 
-void ShowLoadForm() { Pending("LoadForm"); }
-void ShowSaveForm(const std::string&) { Pending("SaveForm"); }
-void ShowImportForm() { Pending("ImportForm"); }
-void ShowExportForm() { Pending("ExportForm"); }
-
-void ShowSheetForm() { Pending("SheetForm"); }
-void ShowOffsetForm() { PendingModeless("OffsetForm"); }
-void ShowClampsForm() { PendingModeless("ClampsForm"); }
-void ShowRepositionForm() { PendingModeless("RepositionForm"); }
-void ShowFlipForm() { PendingModeless("FlipForm"); }
-void ShowMicroTagForm() { Pending("MicroTagForm"); }
-void ShowMachFuncForm() { Pending("MachFuncForm"); }
-
 void ShowInputForm(const std::string& form) { PendingModeless(form); }
 
 void ShowEntityMark(const std::string&) { Pending("EntityMark"); }

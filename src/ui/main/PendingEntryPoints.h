@@ -13,19 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Drawing files and DXF.
-void ShowLoadForm();
-void ShowSaveForm(const std::string& caption);  // "Save Drawing" or "Save Tool"
-void ShowImportForm();
-void ShowExportForm();
-// Sheet set-up and machine functions.
-void ShowSheetForm();
-void ShowOffsetForm();
-void ShowClampsForm();
-void ShowRepositionForm();
-void ShowFlipForm();
-void ShowMicroTagForm();
-void ShowMachFuncForm();
 // Input dialogs (modeless), by their form names.
 void ShowInputForm(const std::string& form);
 // Marking dialogs with their caption.

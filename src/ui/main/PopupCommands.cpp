@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
+#include "machine/MachineForms.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"

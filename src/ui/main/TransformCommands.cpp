@@ -14,6 +14,7 @@
 #include "core/EntityRecord.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
+#include "machine/MachineForms.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
