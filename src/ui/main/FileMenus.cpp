@@ -17,6 +17,7 @@
 #include "ui/main/Cam.h"
 #include "files/DrawingFiles.h"
 #include "machine/MachineForms.h"
+#include "input/InputForms.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"

@@ -22,8 +22,6 @@ void PendingModeless(const std::string& name) {
 
 }  // namespace
 
-void ShowInputForm(const std::string& form) { PendingModeless(form); }
-
 void ShowEntityMark(const std::string&) { Pending("EntityMark"); }
 void ShowToolMark(const std::string&) { Pending("ToolMark"); }
 void ShowSettingMark(const std::string&) { Pending("SettingMark"); }

@@ -13,8 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Input dialogs (modeless), by their form names.
-void ShowInputForm(const std::string& form);
 // Marking dialogs with their caption.
 void ShowEntityMark(const std::string& caption);
 void ShowToolMark(const std::string& caption);

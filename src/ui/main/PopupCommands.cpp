@@ -22,6 +22,7 @@
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
 #include "machine/MachineForms.h"
+#include "input/InputForms.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
