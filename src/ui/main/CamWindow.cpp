@@ -21,6 +21,7 @@
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
 #include "files/DrawingFiles.h"
+#include "edit/EditCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"

@@ -18,6 +18,7 @@
 #include "files/DrawingFiles.h"
 #include "machine/MachineForms.h"
 #include "input/InputForms.h"
+#include "edit/EditCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"

@@ -10,6 +10,7 @@
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
+#include "edit/EditCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 

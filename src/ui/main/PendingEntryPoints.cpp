@@ -22,10 +22,6 @@ void PendingModeless(const std::string& name) {
 
 }  // namespace
 
-void ShowEntityMark(const std::string&) { Pending("EntityMark"); }
-void ShowToolMark(const std::string&) { Pending("ToolMark"); }
-void ShowSettingMark(const std::string&) { Pending("SettingMark"); }
-
 void ShowShapeManualForm() { Pending("ShapeManualForm"); }
 void ShowFindShapes() { Pending("FindShapes"); }
 // Left unchanged: the punch stays a punch until the shape library converts it.
@@ -34,37 +30,6 @@ void PunchToShape(core::EntityRecord&, std::int16_t) { Pending("PunchToShape"); 
 bool HasAssociativeTooling(const std::string&) { return false; }
 void SetLibraryToolingSettings(core::EntityRecord&, std::int16_t, std::int32_t) {
   Pending("SetLibraryToolingSettings");
-}
-
-void RunTransformCommand(std::int16_t) { Pending("RunTransformCommand"); }
-void ReverseMarkedEntities(std::int16_t) { Pending("ReverseMarkedEntities"); }
-void RunToolingCommand(std::int16_t) { Pending("RunToolingCommand"); }
-void RemoveDoubleHits() { Pending("RemoveDoubleHits"); }
-void TidyGeometry() { Pending("TidyGeometry"); }
-void ShowTrimForm() { PendingModeless("TrimForm"); }
-void ShowCornerForm() { PendingModeless("CornerForm"); }
-void ShowInsertForm() { PendingModeless("InsertForm"); }
-// Cancelled: no pieces.
-void ShowSegmentForm(const std::string&) {
-  Pending("SegmentForm");
-  Command.SegmentCount = 0;
-}
-
-void SplitAllAssociativeTooling() { Pending("SplitAllAssociativeTooling"); }
-void SplitAllCustomShapes() { Pending("SplitAllCustomShapes"); }
-void SplitAllShapes() { Pending("SplitAllShapes"); }
-// Until the splitter lands the entity goes on as it is, whole.
-void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t,
-                    const std::function<void(const core::EntityRecord&)>& append) {
-  Pending("SegmentProfile");
-  ++counter;
-  append(record);
-}
-void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
-                 const std::function<void(const core::EntityRecord&)>& append) {
-  Pending("SplitEntity");
-  ++counter;
-  append(record);
 }
 
 void ExplodeAllMultiParts() { Pending("ExplodeAllMultiParts"); }
@@ -122,12 +87,3 @@ double MirrorToolAngle(double angle, std::int16_t axis) {
   return core::NormaliseAngle(core::RoundTo(m, 3));
 }
 
-void ShowReorderForm() { PendingModeless("ReorderForm"); }
-void ShowPathForm() { PendingModeless("PathForm"); }
-void ShowCreateCycleForm() { PendingModeless("CreateCycleForm"); }
-void UnloadMeasureForm() {
-  Pending("MeasureForm");
-  ResumeCommand();
-}
-
-void BuildSnapFiles(std::int16_t, std::int16_t) {}

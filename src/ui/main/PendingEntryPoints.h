@@ -13,34 +13,12 @@
 
 #include "core/EntityRecord.h"
 
-// Marking dialogs with their caption.
-void ShowEntityMark(const std::string& caption);
-void ShowToolMark(const std::string& caption);
-void ShowSettingMark(const std::string& caption);
 // Shape library.
 void ShowShapeManualForm();
 void ShowFindShapes();
 void PunchToShape(core::EntityRecord& record, std::int16_t associative);
 bool HasAssociativeTooling(const std::string& path);
 void SetLibraryToolingSettings(core::EntityRecord& record, std::int16_t kind, std::int32_t number);
-// Geometry editing.
-void RunTransformCommand(std::int16_t code);
-void ReverseMarkedEntities(std::int16_t item);
-void RunToolingCommand(std::int16_t item);
-void RemoveDoubleHits();
-void TidyGeometry();
-void ShowTrimForm();
-void ShowCornerForm();
-void ShowInsertForm();
-void ShowSegmentForm(const std::string& label);  // sets Command.SegmentCount
-// Splitting.
-void SplitAllAssociativeTooling();
-void SplitAllCustomShapes();
-void SplitAllShapes();
-void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
-                    const std::function<void(const core::EntityRecord&)>& append);
-void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
-                 const std::function<void(const core::EntityRecord&)>& append);
 // Multi-parts.
 void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();
@@ -61,11 +39,3 @@ void PopupToolEntity();
 void BuildToolsInUse();
 void RotateEntityTooling(core::EntityRecord& record, double angle);
 double MirrorToolAngle(double angle, std::int16_t axis);
-// Reorder and path.
-void ShowReorderForm();
-void ShowPathForm();
-void ShowCreateCycleForm();
-// Measuring: unloads the measure dialog (which resumes the parked command).
-void UnloadMeasureForm();
-// Snapping.
-void BuildSnapFiles(std::int16_t window, std::int16_t set);

@@ -23,6 +23,7 @@
 #include "ui/main/Cam.h"
 #include "machine/MachineForms.h"
 #include "input/InputForms.h"
+#include "edit/EditCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"

@@ -15,6 +15,7 @@
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
 #include "machine/MachineForms.h"
+#include "edit/EditCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
