@@ -22,16 +22,6 @@ void PendingModeless(const std::string& name) {
 
 }  // namespace
 
-void ShowShapeManualForm() { Pending("ShapeManualForm"); }
-void ShowFindShapes() { Pending("FindShapes"); }
-// Left unchanged: the punch stays a punch until the shape library converts it.
-void PunchToShape(core::EntityRecord&, std::int16_t) { Pending("PunchToShape"); }
-// No drawing is known to hold associative tooling until the shape library can tell.
-bool HasAssociativeTooling(const std::string&) { return false; }
-void SetLibraryToolingSettings(core::EntityRecord&, std::int16_t, std::int32_t) {
-  Pending("SetLibraryToolingSettings");
-}
-
 void ExplodeAllMultiParts() { Pending("ExplodeAllMultiParts"); }
 void SplitAllMultiPartGrids() { Pending("SplitAllMultiPartGrids"); }
 void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { Pending("ExplodeMultiPart"); }

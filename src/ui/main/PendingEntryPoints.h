@@ -13,12 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Shape library.
-void ShowShapeManualForm();
-void ShowFindShapes();
-void PunchToShape(core::EntityRecord& record, std::int16_t associative);
-bool HasAssociativeTooling(const std::string& path);
-void SetLibraryToolingSettings(core::EntityRecord& record, std::int16_t kind, std::int32_t number);
 // Multi-parts.
 void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();

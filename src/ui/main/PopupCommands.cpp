@@ -24,6 +24,7 @@
 #include "machine/MachineForms.h"
 #include "input/InputForms.h"
 #include "edit/EditCommands.h"
+#include "shapes/ShapeCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"

@@ -16,6 +16,7 @@
 #include "ui/main/Cam.h"
 #include "machine/MachineForms.h"
 #include "edit/EditCommands.h"
+#include "shapes/ShapeCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
