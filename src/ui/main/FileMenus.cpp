@@ -20,6 +20,7 @@
 #include "input/InputForms.h"
 #include "edit/EditCommands.h"
 #include "shapes/ShapeCommands.h"
+#include "multipart/MultiPartLayout.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"

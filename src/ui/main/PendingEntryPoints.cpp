@@ -15,23 +15,7 @@ namespace {
 
 void Pending(const std::string& name) { ReachUnbuilt(name); }
 
-void PendingModeless(const std::string& name) {
-  ReachUnbuilt(name);
-  EndUnbuiltDialog();
-}
-
 }  // namespace
-
-void ExplodeAllMultiParts() { Pending("ExplodeAllMultiParts"); }
-void SplitAllMultiPartGrids() { Pending("SplitAllMultiPartGrids"); }
-void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { Pending("ExplodeMultiPart"); }
-void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { Pending("SplitMultiPartGrid"); }
-void ShowPartForm() {
-  Pending("PartForm");
-  HelperFlags.CancelFlag = -1;
-}
-void ShowMultiPart() { PendingModeless("MultiPart"); }
-void ShowAddPart() { PendingModeless("AddPart"); }
 
 std::int16_t CountActiveBends(const std::string&) { return 0; }
 void DeactivateAllBends() { Pending("DeactivateAllBends"); }

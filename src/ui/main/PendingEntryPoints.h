@@ -13,14 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Multi-parts.
-void ExplodeAllMultiParts();
-void SplitAllMultiPartGrids();
-void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
-void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
-void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
-void ShowMultiPart();
-void ShowAddPart();
 // Bend lines.
 std::int16_t CountActiveBends(const std::string& stem);
 void DeactivateAllBends();
