@@ -21,6 +21,7 @@
 #include "edit/EditCommands.h"
 #include "shapes/ShapeCommands.h"
 #include "multipart/MultiPartLayout.h"
+#include "bends/BendCommands.h"
 #include "ui/main/PendingEntryPoints.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"

@@ -17,9 +17,6 @@ void Pending(const std::string& name) { ReachUnbuilt(name); }
 
 }  // namespace
 
-std::int16_t CountActiveBends(const std::string&) { return 0; }
-void DeactivateAllBends() { Pending("DeactivateAllBends"); }
-void AdjustForBendAllowances(std::int16_t) { Pending("AdjustForBendAllowances"); }
 
 void ShowSortForm() { Pending("SortForm"); }
 // No turret is chosen.

@@ -13,10 +13,6 @@
 
 #include "core/EntityRecord.h"
 
-// Bend lines.
-std::int16_t CountActiveBends(const std::string& stem);
-void DeactivateAllBends();
-void AdjustForBendAllowances(std::int16_t dropBendLines);
 // Tool library, sorting, turret, tooling.
 void ShowSortForm();
 void ShowTurretSelect();
