@@ -11,7 +11,6 @@
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
-#include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
-#include "ui/main/PendingEntryPoints.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 

@@ -1,29 +1,23 @@
-#include "ui/main/PendingEntryPoints.h"
+// Least behaviour of the tool library side until it is built: there is no
+// sort, turret or tooling dialog, and tooling turns and mirrors only where
+// no tool library is needed.
+#include "tooling/ToolingCommands.h"
 
 #include <cmath>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/CommandMenus.h"
-#include "core/Settings.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "input/Unbuilt.h"
-#include "platform/Dialogs.h"
-#include "workfiles/SessionState.h"
+#include "workfiles/EditSession.h"
 
-namespace {
-
-void Pending(const std::string& name) { ReachUnbuilt(name); }
-
-}  // namespace
-
-
-void ShowSortForm() { Pending("SortForm"); }
+void ShowSortForm() { ReachUnbuilt("SortForm"); }
 // No turret is chosen.
-void ShowTurretSelect() { Pending("TurretSelect"); }
-void ShowTurretView() { Pending("TurretView"); }
+void ShowTurretSelect() { ReachUnbuilt("TurretSelect"); }
+void ShowTurretView() { ReachUnbuilt("TurretView"); }
+// The picked entity stays as it is and its input ends.
 void PopupToolEntity() {
-  Pending("PopupToolEntity");
+  ReachUnbuilt("PopupToolEntity");
   MainSession.PickedEntity = 0;
   MainSession.EditingExisting = 0;
   MainSession.InputMode = 1;
@@ -49,12 +43,13 @@ void RotateEntityTooling(core::EntityRecord& record, double angle) {
     record.Tool.IndexAngle = core::AddAngles(record.Tool.IndexAngle, angle);
     return;
   }
-  Pending("RotateEntityTooling");
+  ReachUnbuilt("RotateEntityTooling");
 }
 
+// Axis 1 takes the angle from 360 degrees, the other axis from 180, to
+// three places.
 double MirrorToolAngle(double angle, std::int16_t axis) {
   const double a = core::RoundTo(angle, 3);
   const double m = axis == 1 ? 360.0 - a : 180.0 - a;
   return core::NormaliseAngle(core::RoundTo(m, 3));
 }
-
