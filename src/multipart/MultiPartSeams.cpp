@@ -1,12 +1,34 @@
 // Least behaviour of the multi-part expansion and layout until they are
-// built: the multi-part is not drawn and there is no multi-part window.
+// built: the multi-part is not drawn, there is no multi-part window and
+// nothing is exploded, split or laid out.
 #include "multipart/MultiPart.h"
 
+#include "core/Settings.h"
+#include "input/Unbuilt.h"
+#include "multipart/MultiPartLayout.h"
 #include "workfiles/SubsystemLinks.h"
 
 void DrawMultiPart(CanvasWindow, std::int32_t, core::EntityRecord&, std::int16_t) {}
 
 void ShowMultiPartRect(bool) {}
+
+void ExplodeAllMultiParts() { ReachUnbuilt("ExplodeAllMultiParts"); }
+void SplitAllMultiPartGrids() { ReachUnbuilt("SplitAllMultiPartGrids"); }
+void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("ExplodeMultiPart"); }
+void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("SplitMultiPartGrid"); }
+// Cancelled: no part is chosen.
+void ShowPartForm() {
+  ReachUnbuilt("PartForm");
+  HelperFlags.CancelFlag = -1;
+}
+void ShowMultiPart() {
+  ReachUnbuilt("MultiPart");
+  EndUnbuiltDialog();
+}
+void ShowAddPart() {
+  ReachUnbuilt("AddPart");
+  EndUnbuiltDialog();
+}
 
 void InstallMultiPartLinks() {
   SubsystemLinks.DrawMultiPart = DrawMultiPart;

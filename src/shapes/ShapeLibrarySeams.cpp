@@ -1,7 +1,9 @@
 // Least behaviour of the shape library until it is built: there is no
-// library yet.
+// library yet, so its dialogs and conversions only beep.
 #include "shapes/ShapeLibrary.h"
 
+#include "input/Unbuilt.h"
+#include "shapes/ShapeCommands.h"
 #include "workfiles/SubsystemLinks.h"
 
 std::string ShapeLibraryPath(const core::EntityRecord&, std::int16_t, const std::string&, const std::string&) {
@@ -23,6 +25,16 @@ void RotateToolingFile(const std::string&, double) {}
 // Every associative tooling reads as having no library drawing, which
 // leaves the part rotation step unchanged.
 float EntityToolingSymmetry(const core::EntityRecord&) { return 0.0f; }
+
+void ShowShapeManualForm() { ReachUnbuilt("ShapeManualForm"); }
+void ShowFindShapes() { ReachUnbuilt("FindShapes"); }
+// Left unchanged: the punch stays a punch until the shape library converts it.
+void PunchToShape(core::EntityRecord&, std::int16_t) { ReachUnbuilt("PunchToShape"); }
+// No drawing is known to hold associative tooling until the shape library can tell.
+bool HasAssociativeTooling(const std::string&) { return false; }
+void SetLibraryToolingSettings(core::EntityRecord&, std::int16_t, std::int32_t) {
+  ReachUnbuilt("SetLibraryToolingSettings");
+}
 
 void InstallShapeLibraryLinks() {
   SubsystemLinks.ShapeLibraryPath = ShapeLibraryPath;

@@ -15,7 +15,7 @@
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
+#include "edit/EditCommands.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"

@@ -11,7 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
+#include "tooling/ToolingCommands.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"

@@ -10,7 +10,7 @@
 #include "canvas/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
+#include "edit/EditCommands.h"
 #include "workfiles/SessionState.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
+#include "tooling/ToolingCommands.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 

@@ -17,7 +17,7 @@
 #include "platform/Form.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
+#include "edit/EditCommands.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 

@@ -4,9 +4,9 @@
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
+#include "input/Unbuilt.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
-#include "ui/main/PendingEntryPoints.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 

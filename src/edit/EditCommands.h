@@ -1,0 +1,55 @@
+#pragma once
+// The entry points of marking and geometry editing that the main window
+// opens: the marking dialogs, the transform, reverse and tooling commands
+// on the marked entities, double hits and tidying, trim, corner, insert and
+// segment, splitting shapes and profiles, reorder, path and punch pattern
+// creation, the measure dialog and the snap files.
+//
+// Until editing is built their stand-ins do the least (EditSeams.cpp): each
+// beeps and tells the observer (input/Unbuilt.h); a modeless dialog also
+// ends its command so the window is usable again, the segment dialog gives
+// no pieces, a split entity goes on whole and the snap files stay as they
+// are.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/EntityRecord.h"
+
+// Marking dialogs with their caption.
+void ShowEntityMark(const std::string& caption);
+void ShowToolMark(const std::string& caption);
+void ShowSettingMark(const std::string& caption);
+
+// Geometry editing.
+void RunTransformCommand(std::int16_t code);
+void ReverseMarkedEntities(std::int16_t item);
+void RunToolingCommand(std::int16_t item);
+void RemoveDoubleHits();
+void TidyGeometry();
+void ShowTrimForm();
+void ShowCornerForm();
+void ShowInsertForm();
+void ShowSegmentForm(const std::string& label);  // sets Command.SegmentCount
+
+// Splitting. SegmentProfile and SplitEntity hand the pieces of the record
+// to `append`, counting them in `counter`.
+void SplitAllAssociativeTooling();
+void SplitAllCustomShapes();
+void SplitAllShapes();
+void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
+                    const std::function<void(const core::EntityRecord&)>& append);
+void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
+                 const std::function<void(const core::EntityRecord&)>& append);
+
+// Reorder and path.
+void ShowReorderForm();
+void ShowPathForm();
+void ShowCreateCycleForm();
+
+// Measuring: unloads the measure dialog (which resumes the parked command).
+void UnloadMeasureForm();
+
+// Snapping: the snap files of a window for a set of snap points.
+void BuildSnapFiles(std::int16_t window, std::int16_t set);

@@ -1,0 +1,12 @@
+#pragma once
+// The entry points of drawing files and DXF that the main window opens:
+// loading and saving a drawing (or a special tool), and DXF import and
+// export. Until the file dialogs are built their stand-ins do the least
+// (FilesSeams.cpp): each beeps and tells the observer (input/Unbuilt.h).
+
+#include <string>
+
+void ShowLoadForm();
+void ShowSaveForm(const std::string& caption);  // "Save Drawing" or "Save Tool"
+void ShowImportForm();
+void ShowExportForm();

@@ -1,0 +1,21 @@
+#pragma once
+// The multi-part entry points that the main window opens: exploding
+// multi-parts into their part's entities, splitting multi-part grids into
+// single copies, choosing a part and laying multi-parts out on the sheet.
+//
+// Until the multi-part expansion and layout are built their stand-ins do
+// the least (MultiPartSeams.cpp): each beeps and tells the observer
+// (input/Unbuilt.h); the part dialog reads as cancelled and the modeless
+// layout dialogs end their command so the window is usable again.
+
+#include <cstdint>
+
+#include "core/EntityRecord.h"
+
+void ExplodeAllMultiParts();
+void SplitAllMultiPartGrids();
+void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
+void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
+void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
+void ShowMultiPart();
+void ShowAddPart();

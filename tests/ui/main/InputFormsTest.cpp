@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CamFixture.h"
+#include "canvas/CommandKeys.h"
+#include "canvas/CommandMenus.h"
+#include "input/InputForms.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+const char* const kForms[] = {"BendForm",    "CMoveForm",     "PMoveForm",   "CLineForm",  "PLineForm",
+                              "PArcForm",    "EPArcForm",     "TPArcForm",   "CircleForm", "SingleDForm",
+                              "DoubleDForm", "ObroundForm",   "RadRectForm", "RectangleForm",
+                              "CustShpForm", "CPunchForm",    "PPunchForm",  "CLnPtnForm", "PLnPtnForm",
+                              "GridPtnForm", "PArcPtnForm",   "DwellForm",   "StopForm"};
+
+}  // namespace
+
+TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
+  for (const char* form : kForms) {
+    SCOPED_TRACE(form);
+    const InputDialog* dialog = FindInputDialog(form);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->Open, nullptr);
+    const ResumeRow* row = FindResumeRow(dialog->CommandCode);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->Form, form);
+  }
+  EXPECT_EQ(FindInputDialog("NoSuchForm"), nullptr);
+}
+
+TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
+  std::vector<std::string> forms(std::begin(kForms), std::end(kForms));
+  forms.push_back("NoSuchForm");
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    pending.clear();
+    DisableCommandMenus();
+    MainSession.CommandCode = 105;
+    MainSession.EditingExisting = -1;
+    MainSession.PickedEntity = 2;
+    const int beeps = dialogs.beeps;
+
+    ShowInputForm(form);
+
+    EXPECT_EQ(pending, std::vector<std::string>{form});
+    EXPECT_EQ(dialogs.beeps - beeps, 1);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_EQ(MainSession.EditingExisting, 0);
+    EXPECT_EQ(MainSession.PickedEntity, 0);
+    EXPECT_EQ(MainSession.InputMode, 1);
+    EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
+}
