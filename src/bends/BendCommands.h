@@ -5,7 +5,7 @@
 //
 // Until bend handling is built their stand-ins do the least
 // (BendsSeams.cpp): a job has no active bends, and the other two beep and
-// tell the observer (input/Unbuilt.h).
+// tell the observer (canvas/Unbuilt.h).
 
 #include <cstdint>
 #include <string>

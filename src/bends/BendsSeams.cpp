@@ -2,7 +2,7 @@
 // and the drawing is not adjusted.
 #include "bends/BendCommands.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 std::int16_t CountActiveBends(const std::string&) { return 0; }
 void DeactivateAllBends() { ReachUnbuilt("DeactivateAllBends"); }

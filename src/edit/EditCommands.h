@@ -6,7 +6,7 @@
 // creation, the measure dialog and the snap files.
 //
 // Until editing is built their stand-ins do the least (EditSeams.cpp): each
-// beeps and tells the observer (input/Unbuilt.h); a modeless dialog also
+// beeps and tells the observer (canvas/Unbuilt.h); a modeless dialog also
 // ends its command so the window is usable again, the segment dialog gives
 // no pieces, a split entity goes on whole and the snap files stay as they
 // are.

@@ -3,7 +3,7 @@
 #include "edit/EditCommands.h"
 
 #include "canvas/CommandKeys.h"
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
 
 void ShowEntityMark(const std::string&) { ReachUnbuilt("EntityMark"); }

@@ -2,7 +2,7 @@
 // The entry points of drawing files and DXF that the main window opens:
 // loading and saving a drawing (or a special tool), and DXF import and
 // export. Until the file dialogs are built their stand-ins do the least
-// (FilesSeams.cpp): each beeps and tells the observer (input/Unbuilt.h).
+// (FilesSeams.cpp): each beeps and tells the observer (canvas/Unbuilt.h).
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // loaded, saved, imported or exported.
 #include "files/DrawingFiles.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 void ShowLoadForm() { ReachUnbuilt("LoadForm"); }
 void ShowSaveForm(const std::string&) { ReachUnbuilt("SaveForm"); }

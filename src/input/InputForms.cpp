@@ -1,6 +1,6 @@
 #include "input/InputForms.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //
 // Until the input dialogs are built their openers do the least
 // (InputSeams.cpp): each beeps, tells the observer its form name
-// (input/Unbuilt.h) and closes at once as its Cancel would, so the window
+// (canvas/Unbuilt.h) and closes at once as its Cancel would, so the window
 // is usable again.
 
 #include <cstdint>

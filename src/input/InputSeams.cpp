@@ -2,7 +2,7 @@
 // at once as its Cancel would, so nothing is entered.
 #include "input/InputForms.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 void ShowBendForm() {
   ReachUnbuilt("BendForm");

@@ -2,7 +2,7 @@
 // built: the sheet, clamps and machine functions stay as they are.
 #include "machine/MachineForms.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 void ShowSheetForm() { ReachUnbuilt("SheetForm"); }
 void ShowOffsetForm() {

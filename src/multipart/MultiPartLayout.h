@@ -5,7 +5,7 @@
 //
 // Until the multi-part expansion and layout are built their stand-ins do
 // the least (MultiPartSeams.cpp): each beeps and tells the observer
-// (input/Unbuilt.h); the part dialog reads as cancelled and the modeless
+// (canvas/Unbuilt.h); the part dialog reads as cancelled and the modeless
 // layout dialogs end their command so the window is usable again.
 
 #include <cstdint>

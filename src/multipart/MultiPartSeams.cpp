@@ -4,7 +4,7 @@
 #include "multipart/MultiPart.h"
 
 #include "core/Settings.h"
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 #include "multipart/MultiPartLayout.h"
 #include "workfiles/SubsystemLinks.h"
 

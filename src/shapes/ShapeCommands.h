@@ -6,7 +6,7 @@
 //
 // Until the shape library is built their stand-ins do the least
 // (ShapeLibrarySeams.cpp): each beeps and tells the observer
-// (input/Unbuilt.h), a punch stays a punch and no drawing holds
+// (canvas/Unbuilt.h), a punch stays a punch and no drawing holds
 // associative tooling.
 
 #include <cstdint>

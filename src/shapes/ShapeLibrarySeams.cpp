@@ -2,7 +2,7 @@
 // library yet, so its dialogs and conversions only beep.
 #include "shapes/ShapeLibrary.h"
 
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 #include "shapes/ShapeCommands.h"
 #include "workfiles/SubsystemLinks.h"
 

@@ -6,7 +6,7 @@
 //
 // Until the tool library side is built their stand-ins do the least
 // (ToolingSeams.cpp): the dialogs beep and tell the observer
-// (input/Unbuilt.h), no turret is chosen, the tools-in-use list stays as it
+// (canvas/Unbuilt.h), no turret is chosen, the tools-in-use list stays as it
 // is, and an entity's tooling turns only where no tool library is needed.
 
 #include <cstdint>

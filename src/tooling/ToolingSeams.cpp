@@ -8,7 +8,7 @@
 #include "canvas/CommandKeys.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 #include "workfiles/EditSession.h"
 
 void ShowSortForm() { ReachUnbuilt("SortForm"); }

@@ -4,7 +4,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"

@@ -1,4 +1,4 @@
-#include "input/Unbuilt.h"
+#include "canvas/Unbuilt.h"
 
 #include <cstdint>
 
