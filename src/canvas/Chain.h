@@ -12,14 +12,13 @@
 namespace core {
 struct EntityRecord;
 }
-using core::EntityRecord;
 
 // Chains from the picked record `record` (its entity `entity`, read only).
 // When the work file is rewritten, `record` becomes the picked entity's new
 // number. Only records in the sheet frame of the picked record (no Flip /
 // Rotate record between them and it) are searched and moved: a profile
 // across a turn of the sheet lies in other coordinates.
-void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord& entity);
+void ChainEntities(CanvasWindow window, std::int32_t& record, const core::EntityRecord& entity);
 
 // The members found by the last ChainEntities, in chain order, by their
 // numbers before the rewrite.

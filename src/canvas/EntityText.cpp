@@ -87,13 +87,6 @@ bool TakesSettingsPart(std::int16_t type) {
   }
 }
 
-std::string Trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
 }  // namespace
 
 std::string ToolText(const ToolingBlock& t) {

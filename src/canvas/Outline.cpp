@@ -6,6 +6,9 @@
 #include "core/Helpers.h"
 #include "canvas/Primitives.h"
 
+using core::EntityRecord;
+using core::ToolingBlock;
+
 OutlineWriter::OutlineWriter(ToolOutline& outline, double angle)
     : outline_(outline), angle_(angle), mirror_(ArcsMirrored()) {}
 

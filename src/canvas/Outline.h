@@ -16,9 +16,6 @@
 
 #include "core/EntityRecord.h"
 
-using core::EntityRecord;
-using core::ToolingBlock;
-
 // One element of an outline.
 struct OutlineSegment {
   char Kind = '*';  // 'L' line, 'A' arc, '*' end of the outline
@@ -42,28 +39,28 @@ struct ToolOutline {
 int OutlineSegmentCount(const ToolOutline& outline);
 
 // The outline angle of a hit: NormaliseAngle(ToolAngle + IndexAngle).
-double OutlineAngle(const ToolingBlock& tool);
+double OutlineAngle(const core::ToolingBlock& tool);
 
 // The builders of the outline family, one per tool letter. Each reads the
 // tool sizes of the record, `Quadrant` and `DxfExportActive`, and returns
 // false when it cannot compute the outline; it then writes no element.
-bool BuildRoundOutline(const EntityRecord& record, ToolOutline& outline);                         // A
-bool BuildSquareOutline(const EntityRecord& record, double angle, ToolOutline& outline);         // B
-bool BuildRadSquareOutline(const EntityRecord& record, double angle, ToolOutline& outline);      // C
-bool BuildRectangleOutline(const EntityRecord& record, double angle, ToolOutline& outline);      // D
-bool BuildRadRectOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // E
-bool BuildObroundOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // F
-bool BuildSingleDOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // G
-bool BuildDoubleDOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // H
-bool BuildCannonDOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // I
-bool BuildHexagonOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // J
-bool BuildKeywayOutline(const EntityRecord& record, double angle, ToolOutline& outline);         // K
-bool BuildLouvreOutline(const EntityRecord& record, double angle, ToolOutline& outline);         // L
-bool BuildCruciformOutline(const EntityRecord& record, double angle, ToolOutline& outline);      // M
+bool BuildRoundOutline(const core::EntityRecord& record, ToolOutline& outline);                         // A
+bool BuildSquareOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);         // B
+bool BuildRadSquareOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);      // C
+bool BuildRectangleOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);      // D
+bool BuildRadRectOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // E
+bool BuildObroundOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // F
+bool BuildSingleDOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // G
+bool BuildDoubleDOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // H
+bool BuildCannonDOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // I
+bool BuildHexagonOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // J
+bool BuildKeywayOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);         // K
+bool BuildLouvreOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);         // L
+bool BuildCruciformOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);      // M
 // S: reads the special-tool index and drawing of the current tool library.
 // A tool the index does not list, or whose drawing is missing, gets the plus
 // sign (and true); a missing or unreadable index gives false.
-bool BuildSpecialOutline(const EntityRecord& record, double angle, ToolOutline& outline);        // S
+bool BuildSpecialOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);        // S
 
 // Writes the small plus sign that marks a hit whose outline is unknown:
 // two lines of half-length 2.5 through the hit centre, never turned.
@@ -73,4 +70,4 @@ void WritePlusSign(ToolOutline& outline);
 // without a builder, or a builder that fails, leaves the plus sign, so a hit
 // is never drawn with the outline of the tool drawn before it. Returns true
 // when the letter's own builder made the outline.
-bool BuildToolOutline(const EntityRecord& record, double angle, ToolOutline& outline);
+bool BuildToolOutline(const core::EntityRecord& record, double angle, ToolOutline& outline);

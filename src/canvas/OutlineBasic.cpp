@@ -7,6 +7,8 @@
 #include "canvas/OutlineWriter.h"
 #include "core/Helpers.h"
 
+using core::EntityRecord;
+
 namespace {
 
 double Size(const EntityRecord& record, int k) {

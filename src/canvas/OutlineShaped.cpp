@@ -8,6 +8,8 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 
+using core::EntityRecord;
+
 namespace {
 
 double Size(const EntityRecord& record, int k) {

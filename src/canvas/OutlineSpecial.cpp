@@ -15,6 +15,8 @@
 #include "platform/Files.h"
 #include "canvas/Primitives.h"
 
+using core::EntityRecord;
+
 namespace {
 
 // Reads an index item as a 16-bit whole number; false when it is none.

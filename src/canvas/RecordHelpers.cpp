@@ -25,13 +25,6 @@ namespace {
 constexpr int kToolRecordSize = 89;
 constexpr int kToolRecordSizesOffset = 19;
 
-std::string Trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
 bool IsShape(std::int16_t type) { return type >= TypeCircle && type <= TypeRectangle; }
 
 bool ProfileCut(const ToolingBlock& tool) { return IsProfilerStationType(tool.StationType) != 0; }

@@ -8,26 +8,25 @@
 namespace core {
 struct EntityRecord;
 }
-using core::EntityRecord;
 
 // Writes the record as record RecordCount + 1 of the main work file and
 // makes it the last record: a record appended after a step back overwrites
 // the first stepped-back record and forgets the rest.
-void AppendEntityRecord(const EntityRecord& record);
+void AppendEntityRecord(const core::EntityRecord& record);
 // One corner (0 to 3) of a grid pattern's hit field.
-void GridPatternCorner(const EntityRecord& grid, int corner, double& x, double& y);
+void GridPatternCorner(const core::EntityRecord& grid, int corner, double& x, double& y);
 // MultiPartSheet := -1 when the drawing holds a Multi-Part record, else 0.
 void CheckForMultiParts();
 // Clears the tooling of the part drawing's records that the multi-part
 // group (the 510 records after record m) does not use.
-void PrunePartTooling(std::int32_t m, const EntityRecord& multiPart, const std::string& name, std::int16_t group);
+void PrunePartTooling(std::int32_t m, const core::EntityRecord& multiPart, const std::string& name, std::int16_t group);
 // Makes a forced move start where the record before it ends.
-void ReconnectMove(std::int32_t n, EntityRecord& record);
+void ReconnectMove(std::int32_t n, core::EntityRecord& record);
 // Head and tail of a text at its first "\" (both trimmed).
 void SplitAtBackslash(const std::string& text, std::string& head, std::string& tail);
 // Negates the compensation of a profile or of an untooled or profile-cut
 // shape; false for any other record.
-bool InvertCompensation(EntityRecord& record);
+bool InvertCompensation(core::EntityRecord& record);
 // The smallest free multi-part number, above `after` when it is above 0.
 std::int16_t NextFreeMultiPartNumber(std::int16_t after);
 // The smallest n from 0 for which no special tool drawing prefix & n exists.
@@ -41,9 +40,9 @@ void CopyPatternPick(int source, int target);
 void ShowReorderPosition(double x, double y);
 std::string ReorderPositionText(double x, double y);
 // Sets the compensation side of a line or arc profile.
-bool SetProfileCompensation(EntityRecord& record, std::int16_t side);
+bool SetProfileCompensation(core::EntityRecord& record, std::int16_t side);
 // Sets the compensation of a shape and, when it is profile-cut, its leads.
-bool SetShapeCompensation(EntityRecord& record, std::int16_t side);
+bool SetShapeCompensation(core::EntityRecord& record, std::int16_t side);
 // Drops one record number (and any non-positive entry) from the Re-Order
 // pick list; `last` is the pick that is now last.
 void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last);

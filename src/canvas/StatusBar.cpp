@@ -11,13 +11,6 @@ using namespace core;
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
-}
-
 std::string Field(const char* label, double value) {
   if (value == kNoPoint) return "";
   const double shown = Machine.InchUnits != 0 ? RoundTo(value / 25.4, 3) : RoundTo(value, 2);
@@ -36,9 +29,9 @@ StatusTexts ComposeStatus(const EditSession& session, const std::string& prompt,
     if (x != kNoPoint) x -= session.DatumOffsetX;
     if (y != kNoPoint) y -= session.DatumOffsetY;
   }
-  std::string p = Trimmed(prompt);
+  std::string p = Trim(prompt);
   if (p == "M") {
-    p = Trimmed(Drawing.JobName);
+    p = Trim(Drawing.JobName);
     if (p.empty()) p = "untitled";
   }
   StatusTexts t;

@@ -12,7 +12,6 @@
 namespace core {
 struct EntityRecord;
 }
-using core::EntityRecord;
 
 // Draw modes: what the caller draws. Callers never pass colours.
 constexpr std::int16_t kDrawErase = 0;
@@ -31,23 +30,23 @@ struct EntityColours {
 
 // The colours of a record in a draw mode (the marked flag of a multi-part's
 // part and of the record itself included). The record is not changed.
-EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawMode);
+EntityColours ChooseEntityColours(const core::EntityRecord& record, std::int16_t drawMode);
 
 // Draws or erases one record on the window. The record number is used only
 // by the drawers that expand a library drawing or a multi-part. The record
 // is never changed: the drawers work on a private copy.
-void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                 std::int16_t drawMode);
 
 // True when some part of the record's box with tooling can be seen in the
 // main canvas's view window (`ViewExtents`). A sampling: a box narrower than
 // a ninth of its own step grid can slip between the samples.
-bool IsEntityInView(const EntityRecord& record);
+bool IsEntityInView(const core::EntityRecord& record);
 
 // True when the record is drawn with its punch tooling: tooling is shown
 // ("Show &Tooling" or the associative tooling window open) and the record
 // has a tool on a punch station or associative tooling (type 10 or more).
-bool IsDrawnTooled(const EntityRecord& record);
+bool IsDrawnTooled(const core::EntityRecord& record);
 
 // Repaints the main canvas from the main work file: clears it, fits the
 // view to the sheet unless zoomed, draws the sheet furniture and every

@@ -11,14 +11,11 @@
 #include "canvas/Outline.h"
 #include "core/EntityRecord.h"
 
-using core::EntityRecord;
-using core::ToolingBlock;
-
 // The outline of the tool drawn last, kept so that a pattern of hits of one
 // tool builds it once.
 struct OutlineCacheState {
   ToolOutline Outline;
-  ToolingBlock Tool;
+  core::ToolingBlock Tool;
   std::int16_t MachineNumber = 0;  // 0 matches no machine: the first hit builds
   bool ForDxf = false;
   long Builds = 0;                 // outlines built so far
@@ -29,16 +26,16 @@ struct OutlineCacheState {
 extern OutlineCacheState OutlineCache;
 
 // Hits and patterns.
-void DrawHit(CanvasWindow window, EntityRecord& record, long colour);
-void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour);
-void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour);
-void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour);
+void DrawHit(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawLinePattern(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawGridPattern(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawArcPattern(CanvasWindow window, core::EntityRecord& record, long colour);
 
 // Profiles, moves, machine functions, bend lines.
-void DrawLineProfile(CanvasWindow window, EntityRecord& record, long colour);
-void DrawArcProfile(CanvasWindow window, EntityRecord& record, long colour);
-void DrawMachineFunction(CanvasWindow window, EntityRecord& record, long colour);
-void DrawBendLine(CanvasWindow window, EntityRecord& record, long colour);
+void DrawLineProfile(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawArcProfile(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawMachineFunction(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawBendLine(CanvasWindow window, core::EntityRecord& record, long colour);
 
 // Direction arrows at the middle of a line or arc profile.
 void DrawLineArrow(CanvasWindow window, double x, double y, double length, double angle,
@@ -62,7 +59,7 @@ void DrawToolPathLine(CanvasWindow window, double x, double y, long colour);
 
 // A record of the tool path cleared and set up as one hit of a pattern:
 // a Punch named "Punch" with the pattern's tool.
-void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit);
+void MakeHitRecord(const core::EntityRecord& pattern, core::EntityRecord& hit);
 
 // An arc given in true angles (anticlockwise from start to end), drawn in
 // the form the pass takes it: mirrored on a canvas or printer of quadrant

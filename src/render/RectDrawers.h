@@ -6,22 +6,19 @@
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
-using core::EntityRecord;
-using core::ToolingBlock;
-
-void DrawRectangleOutline(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleScrap(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleInside(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleInsideRound(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleInsideIndexed(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleInsideTwoTools(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleInsideTwoToolsRound(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleOutside(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleOutsideIndexed(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangleOutsideTwoTools(CanvasWindow window, EntityRecord& record, long colour);
+void DrawRectangleOutline(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleScrap(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleInside(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleInsideRound(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleInsideIndexed(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleInsideTwoTools(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleInsideTwoToolsRound(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleOutside(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleOutsideIndexed(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangleOutsideTwoTools(CanvasWindow window, core::EntityRecord& record, long colour);
 
 // The tool's extents along the rectangle's X and Y axes (signed with the
 // sizes) for the tool standing at angle t: its sizes when t is one of the
 // four side directions, else 0 and 0.
-void RectangleToolExtents(const EntityRecord& rectangle, const ToolingBlock& tool, double t, double& tx,
+void RectangleToolExtents(const core::EntityRecord& rectangle, const core::ToolingBlock& tool, double t, double& tx,
                           double& ty);

@@ -12,23 +12,21 @@
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
-using core::EntityRecord;
-
 // Circle (151) drawn as hits, tooled for drawing.
-void DrawCircleNibble(CanvasWindow window, EntityRecord& record, long colour);
+void DrawCircleNibble(CanvasWindow window, core::EntityRecord& record, long colour);
 // Double-D (153): untooled outline, tooled hits.
-void DrawDoubleDProfile(CanvasWindow window, EntityRecord& record, long colour);
-void DrawDoubleDNibble(CanvasWindow window, EntityRecord& record, long colour);
+void DrawDoubleDProfile(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawDoubleDNibble(CanvasWindow window, core::EntityRecord& record, long colour);
 // Obround (154): untooled outline, tooled hits.
-void DrawObroundProfile(CanvasWindow window, EntityRecord& record, long colour);
-void DrawObroundNibble(CanvasWindow window, EntityRecord& record, long colour);
+void DrawObroundProfile(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawObroundNibble(CanvasWindow window, core::EntityRecord& record, long colour);
 // Rad-Rect (155) and Rectangle (156): each makes its own tooled test.
-void DrawRadRect(CanvasWindow window, EntityRecord& record, long colour);
-void DrawRectangle(CanvasWindow window, EntityRecord& record, long colour);  // also known as DrawRectangleShape
+void DrawRadRect(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawRectangle(CanvasWindow window, core::EntityRecord& record, long colour);  // also known as DrawRectangleShape
 // Single-D (152): untooled outline, tooled hits.
-void DrawSingleDOutline(CanvasWindow window, EntityRecord& record, long colour);  // DrawSingleDShape
-void DrawSingleDTooled(CanvasWindow window, EntityRecord& record, long colour);   // DrawTooledSingleDShape
+void DrawSingleDOutline(CanvasWindow window, core::EntityRecord& record, long colour);  // DrawSingleDShape
+void DrawSingleDTooled(CanvasWindow window, core::EntityRecord& record, long colour);   // DrawTooledSingleDShape
 // Undefined (171) and custom (175) shapes, and any entity below type 500
 // tooled with the associative letter "U", from the shape-library drawing.
-void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record,
+void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
                       std::int16_t drawMode);

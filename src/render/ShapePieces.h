@@ -12,12 +12,10 @@
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityRecord.h"
 
-using core::EntityRecord;
-
 // Sees every piece just before `UpdateEntity` completes it (tests watch the
 // pieces a shape is cut into); empty, it does nothing.
 struct ShapePieceWatch {
-  std::function<void(const EntityRecord&)> Before;
+  std::function<void(const core::EntityRecord&)> Before;
 
   void Reset() { *this = ShapePieceWatch{}; }
 };
@@ -30,17 +28,17 @@ enum class PieceDrawer { Hit, LinePattern, GridPattern, ArcPattern, LineProfile,
 // Completes the piece with `UpdateEntity` and draws it. A tooled piece whose
 // tool `UpdateEntity` took off (a tool wider than the inside of an arc) is
 // not drawn: it would leave a stray cross.
-void DrawPiece(CanvasWindow window, EntityRecord& piece, PieceDrawer drawer, long colour);
+void DrawPiece(CanvasWindow window, core::EntityRecord& piece, PieceDrawer drawer, long colour);
 
 // A cleared piece of a type and name.
-void StartPiece(EntityRecord& piece, std::int16_t type, const char* name);
+void StartPiece(core::EntityRecord& piece, std::int16_t type, const char* name);
 // An untooled Line Profile from (x1, y1) to (x2, y2), drawn.
 void DrawOutlineSide(CanvasWindow window, double x1, double y1, double x2, double y2, long colour);
 // An untooled Arc Profile about (cx, cy), drawn.
 void DrawOutlineArc(CanvasWindow window, double cx, double cy, double radius, double start, double sweep,
                     long colour);
 // One hit of the shape's tool at (x, y), drawn.
-void DrawShapeHit(CanvasWindow window, const EntityRecord& shape, double x, double y, long colour);
+void DrawShapeHit(CanvasWindow window, const core::EntityRecord& shape, double x, double y, long colour);
 
 // The frame of an untooled shape outline. Begin draws the dotted tool-path
 // line to the centre when the tool path is shown and then lets the pieces
@@ -50,7 +48,7 @@ void BeginShapeOutline(CanvasWindow window, double cx, double cy, long colour);
 void EndShapeOutline(CanvasWindow window, double cx, double cy);
 // The straight lead-in (which 1) or lead-out (2) of a shape, drawn when its
 // kind is a line and its length is above 0.
-void DrawShapeLead(CanvasWindow window, std::int16_t which, const EntityRecord& shape, long colour);
+void DrawShapeLead(CanvasWindow window, std::int16_t which, const core::EntityRecord& shape, long colour);
 
 // Rounded to decimals places, half to even.
 double Round(double value, int decimals);

@@ -11,23 +11,22 @@
 namespace core {
 struct EntityRecord;
 }
-using core::EntityRecord;
 
 // Main work file: live record count (header included), read and write.
 std::int32_t MainRecordCount();
-bool ReadMainRecord(std::int32_t n, EntityRecord& record);
-bool WriteMainRecord(std::int32_t n, const EntityRecord& record);
+bool ReadMainRecord(std::int32_t n, core::EntityRecord& record);
+bool WriteMainRecord(std::int32_t n, const core::EntityRecord& record);
 
 // Tooling work file of the associative tooling window.
 std::int32_t ToolingWindowRecordCount();
-bool ReadToolingRecord(std::int32_t n, EntityRecord& record);
-bool WriteToolingRecord(std::int32_t n, const EntityRecord& record);
+bool ReadToolingRecord(std::int32_t n, core::EntityRecord& record);
+bool WriteToolingRecord(std::int32_t n, const core::EntityRecord& record);
 
 
 // The window told apart by its name: "ITooling" is the associative tooling
 // window, any other name the main window.
 CanvasWindow WindowOfName(const char* name);
 
-bool ReadWindowRecord(CanvasWindow window, std::int32_t n, EntityRecord& record);
-bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const EntityRecord& record);
+bool ReadWindowRecord(CanvasWindow window, std::int32_t n, core::EntityRecord& record);
+bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const core::EntityRecord& record);
 std::int32_t WindowRecordCount(CanvasWindow window);

@@ -16,7 +16,6 @@
 namespace core {
 struct EntityRecord;
 }
-using core::EntityRecord;
 
 // One stretch of the record list between two Reposition or Flip / Rotate
 // records, with the machine's X travel limits relative to the part there.
@@ -47,7 +46,7 @@ struct SheetScanState {
 extern SheetScanState SheetScan;
 
 // Reads record n of a work file into the record; false when it cannot.
-using RecordReader = std::function<bool(std::int32_t n, EntityRecord& record)>;
+using RecordReader = std::function<bool(std::int32_t n, core::EntityRecord& record)>;
 
 // True when (px, py) lies in the box of the two corners, bounds included;
 // the corners may be given in any order.
@@ -67,9 +66,9 @@ void ResetSheetScan();
 void ResetSheetScanFrom(const RecordReader& read, std::int32_t count);
 // Passes one Reposition or Flip / Rotate record of a forward scan; writes
 // the travel limits after the record into its Params(3), Params(4).
-void StepSheetScan(std::int32_t n, EntityRecord& record);
+void StepSheetScan(std::int32_t n, core::EntityRecord& record);
 // Drops a Flip / Rotate record's own entries from the end of the chain.
-void PopFlipRotate(std::int32_t n, const EntityRecord& record);
+void PopFlipRotate(std::int32_t n, const core::EntityRecord& record);
 
 // The scan state after records 2..n of the main work file.
 void ScanSheetTo(std::int32_t n);

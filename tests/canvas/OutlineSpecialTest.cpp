@@ -12,6 +12,8 @@
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 
+using core::EntityRecord;
+
 namespace {
 
 class SpecialOutlineTest : public ::testing::Test {

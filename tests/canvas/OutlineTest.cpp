@@ -12,6 +12,9 @@
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 
+using core::EntityRecord;
+using core::ToolingBlock;
+
 namespace {
 
 struct Seg {
