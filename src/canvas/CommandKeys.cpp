@@ -22,16 +22,11 @@ namespace {
 
 constexpr std::int16_t kRelative = -1;
 
-bool IsTransient(std::int16_t code) {
-  return code == kCommandZoomWindow || code == kCommandPan || code == kCommandMeasureFirst ||
-         code == kCommandMeasureSecond;
-}
-
 // Parks the running command and step for a transient view command. A view
 // key pressed while a transient command runs replaces that command: the
 // input command parked first stays parked, so it is the one that resumes.
 void Park(EditSession& s) {
-  if (IsTransient(s.CommandCode)) return;
+  if (IsTransientCommand(s.CommandCode)) return;
   s.SavedCommandStep = s.CommandStep;
   s.SavedCommandCode = s.CommandCode;
 }
@@ -108,57 +103,7 @@ void FocusControl(EditSession& s, const char* form, const char* control) {
   if (s.Links.FocusControl) s.Links.FocusControl(form, control);
 }
 
-// Rows of the commands that come back with a prompt and their dialog. The
-// bend line, grid and arc pattern and multi-part dialogs pass their keys on
-// too, so they have rows here and come back to the front like the others.
-constexpr ResumeRow kResumeRows[] = {
-    {54, 54, "Transform Mirror", "TransMirrorForm"},
-    {55, 55, "Transform Rotate", "TransRotateForm"},
-    {56, 56, "Transform Scale", "TransScaleForm"},
-    {58, 58, "Insert", "InsertForm"},
-    {60, 60, "Re-Order", "ReorderForm"},
-    {65, 67, "Create Punch Pattern", "CreateCycleForm"},
-    {81, 83, "", "CornerForm"},
-    {90, 99, "Trim", "TrimForm"},
-    {105, 105, "Bend Line", "BendForm"},
-    {111, 111, "Move", "CMoveForm"},
-    {112, 112, "Move", "PMoveForm"},
-    {121, 121, "Line Profile", "CLineForm"},
-    {122, 122, "Line Profile", "PLineForm"},
-    {131, 131, "Arc Profile", "PArcForm"},
-    {132, 132, "Arc Profile", "EPArcForm"},
-    {133, 133, "Arc Profile", "TPArcForm"},
-    {151, 151, "Circle", "CircleForm"},
-    {152, 152, "Single-D", "SingleDForm"},
-    {153, 153, "Double-D", "DoubleDForm"},
-    {154, 154, "Obround", "ObroundForm"},
-    {155, 155, "Rad-Rect", "RadRectForm"},
-    {156, 156, "Rectangle", "RectangleForm"},
-    {175, 175, "Custom Shape", "CustShpForm"},
-    {211, 211, "Punch", "CPunchForm"},
-    {212, 212, "Punch", "PPunchForm"},
-    {221, 221, "Line Pattern", "CLnPtnForm"},
-    {222, 222, "Line Pattern", "PLnPtnForm"},
-    {225, 225, "Grid Pattern", "GridPtnForm"},
-    {231, 231, "Arc Pattern", "PArcPtnForm"},
-    {311, 311, "Dwell", "DwellForm"},
-    {312, 312, "Part Chute", "DwellForm"},
-    {321, 321, "Program Stop", "StopForm"},
-    {350, 350, "Reposition", "RepositionForm"},
-    {355, 355, "Flip / Rotate", "FlipForm"},
-    {501, 501, "Multi-Part", "AddPart"},
-    {502, 502, "Multi-Part", "MultiPart"},
-    {632, 632, "Select Arc", ""},
-};
-
 }  // namespace
-
-const ResumeRow* FindResumeRow(std::int16_t code) {
-  for (const ResumeRow& row : kResumeRows) {
-    if (code >= row.FirstCode && code <= row.LastCode) return &row;
-  }
-  return nullptr;
-}
 
 void HandleViewKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0) return;
@@ -246,40 +191,41 @@ void ResumeCommand(EditSession& s) {
     ResumeMeasure(s);
     return;
   }
-  const ResumeRow* row = FindResumeRow(code);
-  if (row == nullptr) return;  // the status line keeps its text
+  const CommandRow* row = FindCommand(code);
+  // A command that does not come back with a prompt leaves the status line.
+  if (row == nullptr || row->ResumePrompt == nullptr) return;
   switch (code) {
-    case 58:
-      ShowStatus(s, row->Prompt, cx, cy, kRelative);
+    case kCommandInsert:
+      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
       if (s.PickedEntity >= 2) HighlightRecord(s, s.PickedEntity, 2);
       if (Command.TargetEntity >= 2) HighlightRecord(s, Command.TargetEntity, 4);
       ShowForm(s, row->Form);
       return;
-    case 60:
-      ShowStatus(s, row->Prompt, cx, cy, kRelative);
+    case kCommandReorder:
+      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
       if (Command.ReorderCurrent >= 2) HighlightRecord(s, Command.ReorderCurrent, 2);
       ShowForm(s, row->Form);
       return;
-    case 632:
+    case kCommandSelectArc:
       DrawCandidateArcs(s);
-      ShowStatus(s, row->Prompt, cx, cy, kRelative);
+      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
       return;
     default:
       break;
   }
-  if (code >= 81 && code <= 83) {
+  if (code >= kCommandChamfer && code <= kCommandLoop) {
     const int option = Command.CornerOption;
     const std::string prompt = option >= 0 && option <= 3 ? Command.CornerCommandNames[static_cast<std::size_t>(option)] : "";
     ShowStatus(s, prompt, 0.0, 0.0, kRelative);
     FocusControl(s, "CornerForm", "CornerBox");
     return;
   }
-  if (code >= 90 && code <= 99) {
-    ShowStatus(s, row->Prompt, 0.0, 0.0, kRelative);
+  if (code >= kCommandTrimToSheet && code <= kCommandTrimLast) {
+    ShowStatus(s, row->ResumePrompt, 0.0, 0.0, kRelative);
     FocusControl(s, "TrimForm", "TrimList");
     return;
   }
-  ShowStatus(s, row->Prompt, cx, cy, kRelative);
+  ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
   ShowForm(s, row->Form);
 }
 
@@ -287,7 +233,7 @@ void ResumeCommand() { ResumeCommand(MainSession); }
 
 void EndInput(EditSession& s) {
   if (s.PathEntity >= 2) {
-    s.CommandCode = 25;
+    s.CommandCode = kCommandPath;
     EntityRecord record;
     ClearEntity(record);
     if (ReadWindowRecord(s.Window, s.PathEntity, record)) {

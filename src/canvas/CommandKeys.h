@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
 
 // Virtual-key codes of the function keys.
@@ -20,11 +21,6 @@ constexpr std::int16_t kKeyF7 = 118;
 constexpr std::int16_t kKeyF8 = 119;
 constexpr std::int16_t kKeyF9 = 120;
 
-// Command codes of the transient view commands.
-constexpr std::int16_t kCommandZoomWindow = 5;
-constexpr std::int16_t kCommandPan = 7;
-constexpr std::int16_t kCommandMeasureFirst = 8;
-constexpr std::int16_t kCommandMeasureSecond = 9;
 
 // F1 redraw, F5 zoom window, F6 zoom out, F7 pan, F8 measure, on the
 // session's own canvas, command state and menus. A dialog passes its window
@@ -42,13 +38,3 @@ void ResumeCommand();  // the main window
 // The end of an input dialog of a window.
 void EndInput(EditSession& s);
 void EndInput();  // the main window
-
-// The prompt and dialog that ResumeCommand gives a command code; an empty
-// prompt means the status line keeps its text.
-struct ResumeRow {
-  std::int16_t FirstCode;
-  std::int16_t LastCode;
-  const char* Prompt;
-  const char* Form;  // brought to the front modeless; "" none
-};
-const ResumeRow* FindResumeRow(std::int16_t commandCode);

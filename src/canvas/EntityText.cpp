@@ -1,4 +1,6 @@
 #include "canvas/EntityText.h"
+
+#include "workfiles/CommandCodes.h"
 #include "workfiles/SubsystemLinks.h"
 
 #include <cmath>
@@ -184,7 +186,7 @@ bool SameTool(const ToolingBlock& a, const ToolingBlock& b, std::int16_t command
   }
   if (a.StationNumber != b.StationNumber) return false;
   if (a.ToolAngle != b.ToolAngle) return false;
-  if (commandCode != 67 && a.IndexAngle != b.IndexAngle) return false;
+  if (commandCode != kCommandArcPatternFromPunches && a.IndexAngle != b.IndexAngle) return false;
   return true;
 }
 

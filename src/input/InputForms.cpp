@@ -1,36 +1,37 @@
 #include "input/InputForms.h"
 
 #include "canvas/Unbuilt.h"
+#include "workfiles/CommandCodes.h"
 
 namespace {
 
 // The input dialogs by form name. The C and P forms are the cartesian and
 // polar variants of the same input. The Dwell dialog serves the Part Chute
-// command (312) too; its caller sets that code before opening it.
+// command too; its caller sets that code before opening it.
 constexpr InputDialog kInputDialogs[] = {
-    {"BendForm", 105, ShowBendForm},
-    {"CMoveForm", 111, ShowCMoveForm},
-    {"PMoveForm", 112, ShowPMoveForm},
-    {"CLineForm", 121, ShowCLineForm},
-    {"PLineForm", 122, ShowPLineForm},
-    {"PArcForm", 131, ShowPArcForm},
-    {"EPArcForm", 132, ShowEPArcForm},
-    {"TPArcForm", 133, ShowTPArcForm},
-    {"CircleForm", 151, ShowCircleForm},
-    {"SingleDForm", 152, ShowSingleDForm},
-    {"DoubleDForm", 153, ShowDoubleDForm},
-    {"ObroundForm", 154, ShowObroundForm},
-    {"RadRectForm", 155, ShowRadRectForm},
-    {"RectangleForm", 156, ShowRectangleForm},
-    {"CustShpForm", 175, ShowCustShpForm},
-    {"CPunchForm", 211, ShowCPunchForm},
-    {"PPunchForm", 212, ShowPPunchForm},
-    {"CLnPtnForm", 221, ShowCLnPtnForm},
-    {"PLnPtnForm", 222, ShowPLnPtnForm},
-    {"GridPtnForm", 225, ShowGridPtnForm},
-    {"PArcPtnForm", 231, ShowPArcPtnForm},
-    {"DwellForm", 311, ShowDwellForm},
-    {"StopForm", 321, ShowStopForm},
+    {"BendForm", kCommandBendLine, ShowBendForm},
+    {"CMoveForm", kCommandCMove, ShowCMoveForm},
+    {"PMoveForm", kCommandPMove, ShowPMoveForm},
+    {"CLineForm", kCommandCLine, ShowCLineForm},
+    {"PLineForm", kCommandPLine, ShowPLineForm},
+    {"PArcForm", kCommandPArc, ShowPArcForm},
+    {"EPArcForm", kCommandEPArc, ShowEPArcForm},
+    {"TPArcForm", kCommandTPArc, ShowTPArcForm},
+    {"CircleForm", kCommandCircle, ShowCircleForm},
+    {"SingleDForm", kCommandSingleD, ShowSingleDForm},
+    {"DoubleDForm", kCommandDoubleD, ShowDoubleDForm},
+    {"ObroundForm", kCommandObround, ShowObroundForm},
+    {"RadRectForm", kCommandRadRect, ShowRadRectForm},
+    {"RectangleForm", kCommandRectangle, ShowRectangleForm},
+    {"CustShpForm", kCommandCustomShape, ShowCustShpForm},
+    {"CPunchForm", kCommandCPunch, ShowCPunchForm},
+    {"PPunchForm", kCommandPPunch, ShowPPunchForm},
+    {"CLnPtnForm", kCommandCLinePattern, ShowCLnPtnForm},
+    {"PLnPtnForm", kCommandPLinePattern, ShowPLnPtnForm},
+    {"GridPtnForm", kCommandGridPattern, ShowGridPtnForm},
+    {"PArcPtnForm", kCommandArcPattern, ShowPArcPtnForm},
+    {"DwellForm", kCommandDwell, ShowDwellForm},
+    {"StopForm", kCommandProgramStop, ShowStopForm},
 };
 
 }  // namespace

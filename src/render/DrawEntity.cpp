@@ -3,6 +3,7 @@
 // the entity's state, skips what the main canvas cannot show, hands the copy
 // to the drawer of its type and adds the direction arrows.
 
+#include "workfiles/CommandCodes.h"
 #include "render/DrawEntity.h"
 #include "workfiles/SubsystemLinks.h"
 #include "core/EntityUpdate.h"
@@ -69,7 +70,7 @@ bool MarkedForDrawing(std::int16_t markFlag) {
 void ReconnectPathToReposition(CanvasWindow window, const EntityRecord& r, long colour) {
   const bool shown = View.ShowOptions[4] != 0 && View.BitmapRenderActive == 0 && View.BufferRenderActive == 0 &&
                      View.DxfExportActive == 0 && MainSession.CanvasBusy == 0 && MainSession.InputMode != 2 &&
-                     MainSession.InputMode != 4 && (MainSession.CommandCode < 58 || MainSession.CommandCode > 67) &&
+                     MainSession.InputMode != 4 && !HidesToolPath(MainSession.CommandCode) &&
                      colour != Colours.BackgroundColour && colour != Colours.EntityFocusColour;
   if (shown) {
     DrawLine(window, MainSession.LastPathX, MainSession.LastPathY, r.Points[4].X, r.Points[4].Y, kLineDotted,

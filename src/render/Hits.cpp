@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "workfiles/CommandCodes.h"
 #include "canvas/Outline.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
@@ -107,7 +108,7 @@ bool ToolPathLineShown(CanvasWindow window, long colour) {
   const WindowCommand c = CommandOf(window);
   if (c.CanvasBusy != 0) return false;
   if (c.InputMode == 2 || c.InputMode == 4) return false;
-  if (c.CommandCode >= 58 && c.CommandCode <= 67) return false;
+  if (HidesToolPath(c.CommandCode)) return false;
   if (colour == Colours.BackgroundColour || colour == Colours.EntityFocusColour) return false;
   switch (window) {
     case CanvasWindow::Main:

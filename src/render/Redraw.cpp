@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/CanvasRecords.h"
@@ -117,7 +118,7 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
   }
 }
 
-bool PartWindowCommand() { return MainSession.CommandCode == 501 || MainSession.CommandCode == 502; }
+bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
 
 }  // namespace
 

@@ -71,7 +71,7 @@ void PlainKey(int& keyCode) {
   }
   const auto code = static_cast<std::int16_t>(keyCode);
   HandleStepSnapKeys("CAM", code, 0);
-  if (MainSession.CommandCode == 632) HandleViewKeys("CAM", code, 0);
+  if (MainSession.CommandCode == kCommandSelectArc) HandleViewKeys("CAM", code, 0);
 }
 
 bool MenuEnabled(const char* name, int index) {

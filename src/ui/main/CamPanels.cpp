@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "workfiles/CommandCodes.h"
 #include "canvas/CommandMenus.h"
 #include "workfiles/SheetTransform.h"
 #include "canvas/StatusBar.h"
@@ -216,7 +217,7 @@ void ViewButtonClick(int item) {
       break;
     case 1:
       SaveViewCommand();
-      MainSession.CommandCode = 5;
+      MainSession.CommandCode = kCommandZoomWindow;
       DisableCommandMenus();
       ShowStatus("Zoom", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
@@ -231,7 +232,7 @@ void ViewButtonClick(int item) {
       MainSession.SavedCommandStep = MainSession.CommandStep;
       MainSession.CommandStep = 5;
       MainSession.SavedCommandCode = MainSession.CommandCode;
-      MainSession.CommandCode = 8;
+      MainSession.CommandCode = kCommandMeasureFirst;
       DisableCommandMenus();
       ShowStatus("Measure", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;

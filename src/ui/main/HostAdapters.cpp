@@ -54,6 +54,24 @@ int PointerCode(Pointer p) {
 
 }  // namespace
 
+bool MainWindowHas(platform::Form& cam, const std::string& name) {
+  if (MenuOf(cam, name) != nullptr || ControlOf(cam, name) != nullptr) return true;
+  platform::Canvas* draw = cam.Get<platform::Canvas>("Draw");
+  if (draw == nullptr) return false;
+  if (name == "Draw") return true;
+  // A colour goes to every overlay of an array named without an index.
+  for (int id = 0; id < draw->OverlayCount(); ++id) {
+    const std::string& overlay = draw->Overlay(id).name;
+    if (overlay == name || overlay.rfind(name + "(", 0) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string>& UnresolvedControlNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
 void SplitControlName(const std::string& text, std::string& name, int& index) {
   const std::size_t open = text.find('(');
   if (open == std::string::npos || text.back() != ')') {
@@ -108,15 +126,22 @@ void InstallSubsystemLinks() {
 void AttachMainWindow(platform::Form& cam) {
   AttachMainSessionBehaviour();
   platform::Canvas* draw = cam.Get<platform::Canvas>("Draw");
-  // A name is a menu item, else a control, else an overlay of the canvas.
-  MainSession.Links.SetEnabled = [&cam](const std::string& c, bool on) {
+  // A name is a menu item, else a control, else an overlay of the canvas. A
+  // name the window does not have is a fault of its caller: it is recorded,
+  // so that it cannot go unnoticed as a silent no-op.
+  auto check = [&cam](const std::string& c) {
+    if (!MainWindowHas(cam, c)) UnresolvedControlNames().push_back(c);
+  };
+  MainSession.Links.SetEnabled = [&cam, check](const std::string& c, bool on) {
+    check(c);
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetEnabled(on);
     } else if (platform::Control* control = ControlOf(cam, c)) {
       control->SetEnabled(on);
     }
   };
-  MainSession.Links.SetVisible = [&cam, draw](const std::string& c, bool on) {
+  MainSession.Links.SetVisible = [&cam, draw, check](const std::string& c, bool on) {
+    check(c);
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetVisible(on);
     } else if (platform::Control* control = ControlOf(cam, c)) {
@@ -126,7 +151,8 @@ void AttachMainWindow(platform::Form& cam) {
       if (id >= 0) draw->ShowOverlay(id, on);
     }
   };
-  MainSession.Links.SetChecked = [&cam](const std::string& c, bool on) {
+  MainSession.Links.SetChecked = [&cam, check](const std::string& c, bool on) {
+    check(c);
     if (platform::Menu* menu = MenuOf(cam, c)) {
       menu->SetChecked(on);
     } else if (auto* box = dynamic_cast<platform::CheckBox*>(ControlOf(cam, c))) {
@@ -150,7 +176,8 @@ void AttachMainWindow(platform::Form& cam) {
   // "Draw" is the canvas's background; any other name is an overlay, or
   // every overlay of an array ("SnapLineA" names 1 to 6), whose border takes
   // the colour.
-  MainSession.Links.SetColour = [draw](const std::string& c, long colour) {
+  MainSession.Links.SetColour = [draw, check](const std::string& c, long colour) {
+    check(c);
     if (draw == nullptr) return;
     if (c == "Draw") {
       draw->Surface().SetBackColor(colour);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "workfiles/CanvasRecords.h"
 
@@ -19,6 +20,13 @@ class Form;
 // "InptBox(1)" gives the name "InptBox" and the index 1; a plain name gives
 // the index -1.
 void SplitControlName(const std::string& text, std::string& name, int& index);
+
+// Whether the main window has a menu item, control or canvas overlay (or
+// overlay array) of the name, as its links resolve names.
+bool MainWindowHas(platform::Form& cam, const std::string& name);
+// The names the lower layers asked the main window's links for that the
+// window does not have, in the order asked; the tests check it stays empty.
+std::vector<std::string>& UnresolvedControlNames();
 
 // The overlays of a canvas, hidden, each under the name the program gives
 // it: the rubber-band line "ElastiLine", the zoom, mark and multi-part

@@ -75,7 +75,7 @@ void ZoomItemClick(int index) {
   SaveCommand();
   switch (index) {
     case 1:
-      MainSession.CommandCode = 5;
+      MainSession.CommandCode = kCommandZoomWindow;
       DisableCommandMenus();
       ShowStatus("Zoom", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
@@ -84,7 +84,7 @@ void ZoomItemClick(int index) {
       Redraw(-1);
       break;
     case 3:
-      MainSession.CommandCode = 7;
+      MainSession.CommandCode = kCommandPan;
       DisableCommandMenus();
       ShowStatus("Pan", MainSession.CurrentX, MainSession.CurrentY, -1);
       break;
@@ -96,7 +96,7 @@ void MeasureItemClick(int) {
   MainSession.SavedCommandStep = MainSession.CommandStep;
   MainSession.CommandStep = 5;
   MainSession.SavedCommandCode = MainSession.CommandCode;
-  MainSession.CommandCode = 8;
+  MainSession.CommandCode = kCommandMeasureFirst;
   DisableCommandMenus();
   ShowStatus("Measure", MainSession.CurrentX, MainSession.CurrentY, -1);
 }

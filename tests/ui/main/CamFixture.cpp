@@ -7,6 +7,7 @@
 #include "canvas/Unbuilt.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "ui/main/HostAdapters.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -18,11 +19,16 @@ void CamFixture::SetUp() {
   install.WriteConfig();
   PendingEntryObserver = [this](const std::string& name) { pending.push_back(name); };
   EndProgram = [this] { ++ended; };
+  UnresolvedControlNames().clear();
   ASSERT_TRUE(StartMainWindow(install.Prog()));
   ShowMainWindow();
 }
 
 void CamFixture::TearDown() {
+  // Every name the lower layers gave the main window's links is one of its
+  // menus, controls or overlays.
+  EXPECT_TRUE(UnresolvedControlNames().empty())
+      << "first unknown control name: " << (UnresolvedControlNames().empty() ? "" : UnresolvedControlNames()[0]);
   DestroyMainWindow();
   WorkFiles.Main.Close();
   PendingEntryObserver = nullptr;

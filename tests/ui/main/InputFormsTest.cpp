@@ -7,6 +7,7 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
 #include "input/InputForms.h"
+#include "workfiles/CommandCodes.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
@@ -29,9 +30,10 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
     const InputDialog* dialog = FindInputDialog(form);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->Open, nullptr);
-    const ResumeRow* row = FindResumeRow(dialog->CommandCode);
+    const CommandRow* row = FindCommand(dialog->CommandCode);
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->Form, form);
+    EXPECT_NE(row->ResumePrompt, nullptr);
   }
   EXPECT_EQ(FindInputDialog("NoSuchForm"), nullptr);
 }
