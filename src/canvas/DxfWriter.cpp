@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "core/ProgramState.h"
 
 DxfExportState DxfExport;
 
@@ -115,3 +116,7 @@ void WriteDxfPoint(HeldReal x, HeldReal y) {
   PutGroup("20", DxfNumber(y));
   PutGroup("30", "0.0");
 }
+
+namespace {
+const StateRegistration kDxfExport("DxfExport", kStateLayerCanvas, [] { DxfExport.Reset(); });
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Printer.h"
 #include "canvas/DxfWriter.h"
 #include "workfiles/SessionState.h"
+#include "core/ProgramState.h"
 
 PrintOutputState PrintOutput;
 DrawSurfaceState DrawSurfaces;
@@ -226,3 +227,8 @@ void RenderPoint(const RenderTarget& target, HeldReal x, HeldReal y, long colour
     }
   }
 }
+
+namespace {
+const StateRegistration kPrintOutput("PrintOutput", kStateLayerCanvas, [] { PrintOutput.Reset(); });
+const StateRegistration kDrawSurfaces("DrawSurfaces", kStateLayerCanvas, [] { DrawSurfaces.Reset(); });
+}  // namespace

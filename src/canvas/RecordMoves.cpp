@@ -8,6 +8,7 @@
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
+#include "core/ProgramState.h"
 
 RecordMoveHookSet RecordMoveHooks;
 
@@ -143,3 +144,8 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
   CheckForMultiParts();
   if (RecordMoveHooks.BuildToolsInUse) RecordMoveHooks.BuildToolsInUse();
 }
+
+namespace {
+const StateRegistration kRecordMoveHooks("RecordMoveHooks", kStateLayerCanvas,
+                                         [] { RecordMoveHooks = RecordMoveHookSet{}; });
+}  // namespace

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/ProgramState.h"
+
 ConfigState Config;
 MachineState Machine;
 StationState Stations;
@@ -15,3 +17,8 @@ void ResetSettings() {
   HelperFlags.Reset();
   Tolerances.Reset();
 }
+
+namespace {
+const StateRegistration kSettings("settings (Config, Machine, Stations, Material, HelperFlags, Tolerances)",
+                                  kStateLayerCore, ResetSettings);
+}  // namespace

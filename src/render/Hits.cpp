@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/ProgramState.h"
 #include "workfiles/CommandCodes.h"
 #include "canvas/Outline.h"
 #include "canvas/StatusBar.h"
@@ -283,3 +284,7 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
     DrawPatternHit(window, hit, c);
   }
 }
+
+namespace {
+const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] { OutlineCache.Reset(); });
+}  // namespace

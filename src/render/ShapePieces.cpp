@@ -13,6 +13,7 @@
 #include "canvas/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "core/ProgramState.h"
 
 using namespace core;
 
@@ -101,3 +102,7 @@ std::int16_t CountFromQuotient(double q) {
 }
 
 double PitchOf(double span, std::int16_t count) { return count > 1 ? span / (count - 1) : 0.0; }
+
+namespace {
+const StateRegistration kShapePieces("ShapePieces", kStateLayerRender, [] { ShapePieces.Reset(); });
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "CoreTestSupport.h"
 #include "core/EntityRecord.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/Settings.h"
 
@@ -21,17 +22,11 @@ using core::PointXY;
 class DerivedDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Machine.Reset();
-    Material.Reset();
-    Tolerances.Reset();
+    ResetProgramState();
     Machine.Quadrant = 1;
     Tolerances.MatchTolerance = 0.1;
   }
-  void TearDown() override {
-    Machine.Reset();
-    Material.Reset();
-    Tolerances.Reset();
-  }
+  void TearDown() override { ResetProgramState(); }
 };
 
 inline EntityRecord Cleared(std::int16_t type) { return coretest::Record(type); }

@@ -1,6 +1,7 @@
 #include "CanvasSession.h"
 
 #include "Session.h"
+#include "core/ProgramState.h"
 #include "workfiles/EditSession.h"
 #include "canvas/ChainForm.h"
 #include "canvas/CommandMenus.h"
@@ -29,10 +30,7 @@ const std::function<void()>& DesignLoad() {
 }  // namespace
 
 CanvasSession::CanvasSession(float sheetX, float sheetY) {
-  ClearSessionState();
-  ResetSettings();
-  SheetScan.Reset();
-  UndoHooks = UndoHookSet{};
+  ResetProgramState();
   SetSettingsNameSource(nullptr);
   testsupport::UseProgramFolder(Dir());
   Machine.Quadrant = 1;
@@ -41,9 +39,6 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   Tolerances.ChainTolerance = 0.1;
   testsupport::StartMainWorkFile(Header(sheetX, sheetY));
 
-  MainSession.Links = WindowLinks{};
-  ToolingSession.Links = WindowLinks{};
-  SubsystemLinks.Reset();
   auto draw = [this](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     draws.push_back({w, n, m, r});
   };
@@ -84,12 +79,7 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
 
 CanvasSession::~CanvasSession() {
   ChainForm().LoadEvent = DesignLoad();
-  WorkFiles.Main.Close();
-  WorkFiles.ITool.Close();
-  MainSession.Links = WindowLinks{};
-  ToolingSession.Links = WindowLinks{};
-  SubsystemLinks.Reset();
-  UndoHooks = UndoHookSet{};
+  ResetProgramState();
   SetSettingsNameSource(nullptr);
 }
 

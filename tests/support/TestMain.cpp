@@ -4,10 +4,28 @@
 
 #include "platform/Application.h"
 
+#ifdef STROVANE_RESET_PROGRAM_STATE
+#include "core/ProgramState.h"
+
+namespace {
+
+// Every test begins with the program's state as it is before start-up,
+// whatever the tests before it (in any order) left behind.
+class ProgramStateReset : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { ResetProgramState(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { ResetProgramState(); }
+};
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   // Window tests run on Qt's offscreen platform; no display is needed.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   platform::InitApplication(argc, argv);
+#ifdef STROVANE_RESET_PROGRAM_STATE
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
+#endif
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "WorkSession.h"
 
 #include "Session.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "workfiles/BendLinks.h"
@@ -11,9 +12,7 @@
 namespace worktest {
 
 WorkSession::WorkSession() {
-  ClearSessionState();
-  ResetSettings();
-  UndoHooks = UndoHookSet{};
+  ResetProgramState();
   UndoHooks.ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
   const std::string dir = Dir();
   testsupport::UseProgramFolder(dir);
@@ -28,11 +27,7 @@ WorkSession::WorkSession() {
   testsupport::StartMainWorkFile(header);
 }
 
-WorkSession::~WorkSession() {
-  WorkFiles.Main.Close();
-  WorkFiles.ITool.Close();
-  UndoHooks = UndoHookSet{};
-}
+WorkSession::~WorkSession() { ResetProgramState(); }
 
 std::string WorkSession::Dir() const { return folder.path().string() + "/"; }
 std::string WorkSession::File(const std::string& name) const { return Dir() + name; }

@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityUpdate.h"
+#include "core/ProgramState.h"
 #include "core/Helpers.h"
 #include "canvas/Unbuilt.h"
 #include "platform/Menu.h"
@@ -14,6 +15,7 @@
 namespace camtest {
 
 void CamFixture::SetUp() {
+  ResetProgramState();
   install.CopySample();
   install.MarkFullSystem();
   install.WriteConfig();
@@ -30,8 +32,8 @@ void CamFixture::TearDown() {
   EXPECT_TRUE(UnresolvedControlNames().empty())
       << "first unknown control name: " << (UnresolvedControlNames().empty() ? "" : UnresolvedControlNames()[0]);
   DestroyMainWindow();
-  WorkFiles.Main.Close();
   PendingEntryObserver = nullptr;
+  ResetProgramState();
 }
 
 std::int32_t CamFixture::Add(const core::EntityRecord& record) { return testsupport::AddMainRecord(record); }
