@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "workfiles/EditSession.h"
 #include "workfiles/CanvasRecords.h"
@@ -15,6 +16,7 @@
 #include "core/EndPoints.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
+#include "core/ProgramState.h"
 
 using namespace core;
 
@@ -57,13 +59,6 @@ void StartTransient(EditSession& s, std::int16_t code, const char* prompt) {
   ShowStatus(s, prompt, s.CurrentX, s.CurrentY, kRelative);
 }
 
-// Highlights a record of the session's work file by its number.
-void HighlightRecord(EditSession& s, std::int32_t n, std::int16_t drawMode) {
-  EntityRecord record;
-  ClearEntity(record);
-  if (ReadWindowRecord(s.Window, n, record)) SessionDrawEntity(s, n, record, drawMode);
-}
-
 // The two candidate arcs of the end-point arc dialog.
 void DrawCandidateArcs(EditSession& s) {
   platform::RecordFile file;
@@ -99,11 +94,41 @@ void ShowForm(EditSession& s, const char* form) {
   if (s.Links.ShowModeless && form[0] != 0) s.Links.ShowModeless(form);
 }
 
+// The commands that come back their own way, as their subsystems register.
+struct OwnResume {
+  std::int16_t FirstCode;
+  std::int16_t LastCode;
+  CommandResume Resume;
+};
+
+std::vector<OwnResume>& OwnResumes() {
+  static std::vector<OwnResume> resumes;
+  return resumes;
+}
+
+const StateRegistration kOwnResumes("command resumptions", kStateLayerCanvas, [] { OwnResumes().clear(); });
+
 void FocusControl(EditSession& s, const char* form, const char* control) {
   if (s.Links.FocusControl) s.Links.FocusControl(form, control);
 }
 
 }  // namespace
+
+void HighlightRecord(EditSession& s, std::int32_t n, std::int16_t drawMode) {
+  EntityRecord record;
+  ClearEntity(record);
+  if (ReadWindowRecord(s.Window, n, record)) SessionDrawEntity(s, n, record, drawMode);
+}
+
+void SetCommandResume(std::int16_t firstCode, std::int16_t lastCode, CommandResume resume) {
+  for (OwnResume& own : OwnResumes()) {
+    if (own.FirstCode == firstCode && own.LastCode == lastCode) {
+      own.Resume = resume;
+      return;
+    }
+  }
+  OwnResumes().push_back({firstCode, lastCode, resume});
+}
 
 void HandleViewKeys(EditSession& s, std::int16_t keyCode, std::int16_t shift) {
   if (shift != 0) return;
@@ -194,30 +219,15 @@ void ResumeCommand(EditSession& s) {
   const CommandRow* row = FindCommand(code);
   // A command that does not come back with a prompt leaves the status line.
   if (row == nullptr || row->ResumePrompt == nullptr) return;
-  switch (code) {
-    case kCommandInsert:
-      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
-      if (s.PickedEntity >= 2) HighlightRecord(s, s.PickedEntity, 2);
-      if (Command.TargetEntity >= 2) HighlightRecord(s, Command.TargetEntity, 4);
-      ShowForm(s, row->Form);
+  for (const OwnResume& own : OwnResumes()) {
+    if (code >= own.FirstCode && code <= own.LastCode && own.Resume != nullptr) {
+      own.Resume(s, *row);
       return;
-    case kCommandReorder:
-      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
-      if (Command.ReorderCurrent >= 2) HighlightRecord(s, Command.ReorderCurrent, 2);
-      ShowForm(s, row->Form);
-      return;
-    case kCommandSelectArc:
-      DrawCandidateArcs(s);
-      ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
-      return;
-    default:
-      break;
+    }
   }
-  if (code >= kCommandChamfer && code <= kCommandLoop) {
-    const int option = Command.CornerOption;
-    const std::string prompt = option >= 0 && option <= 3 ? Command.CornerCommandNames[static_cast<std::size_t>(option)] : "";
-    ShowStatus(s, prompt, 0.0, 0.0, kRelative);
-    FocusControl(s, "CornerForm", "CornerBox");
+  if (code == kCommandSelectArc) {
+    DrawCandidateArcs(s);
+    ShowStatus(s, row->ResumePrompt, cx, cy, kRelative);
     return;
   }
   if (code >= kCommandTrimToSheet && code <= kCommandTrimLast) {

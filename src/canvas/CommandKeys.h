@@ -35,6 +35,14 @@ void HandleStepSnapKeys(const std::string& window, std::int16_t keyCode, std::in
 // (ResumeToolingCommand is this on the tooling session).
 void ResumeCommand(EditSession& s);
 void ResumeCommand();  // the main window
+// How a command of a subsystem above the canvas comes back (its highlights,
+// prompt and dialog); the subsystem registers it for its codes. A command
+// without one comes back with the prompt and dialog of its row of the
+// command table.
+using CommandResume = void (*)(EditSession& s, const CommandRow& row);
+void SetCommandResume(std::int16_t firstCode, std::int16_t lastCode, CommandResume resume);
+// Highlights (or draws in another mode) record n of the session's work file.
+void HighlightRecord(EditSession& s, std::int32_t n, std::int16_t drawMode);
 // The end of an input dialog of a window.
 void EndInput(EditSession& s);
 void EndInput();  // the main window

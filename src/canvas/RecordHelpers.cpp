@@ -197,26 +197,6 @@ std::int16_t CountLibraryTools(const std::string& letter) {
   return count;
 }
 
-void ClearPatternPicks() {
-  for (auto& slot : Command.PatternPicks) slot.fill(0);
-}
-
-void CopyPatternPick(int source, int target) {
-  if (source < 0 || source > 5 || target < 0 || target > 5) return;
-  Command.PatternPicks[static_cast<std::size_t>(target)] = Command.PatternPicks[static_cast<std::size_t>(source)];
-}
-
-std::string ReorderPositionText(double x, double y) {
-  auto field = [](double v, double datum) -> std::string {
-    if (v == -9999.0) return "";
-    v -= datum;
-    return FormatValue(Machine.InchUnits != 0 ? RoundTo(v / 25.4, 3) : RoundTo(v, 2), -1);
-  };
-  return Trim(field(x, MainSession.DatumOffsetX) + " , " + field(y, MainSession.DatumOffsetY));
-}
-
-void ShowReorderPosition(double x, double y) { HostSetText("ReorderForm", "Cycription(1)", ReorderPositionText(x, y)); }
-
 bool SetProfileCompensation(EntityRecord& record, std::int16_t side) {
   if (record.Type == TypeLineProfile) {
     record.CompSide = side;
@@ -266,34 +246,6 @@ bool SetShapeCompensation(EntityRecord& record, std::int16_t side) {
   }
   core::UpdateEntity(record);
   return true;
-}
-
-void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last) {
-  const std::string list = platform::ResolvePath(Config.ProgramDir + "Reorder.lst");
-  const std::string scratch = platform::ResolvePath(Config.ProgramDir + "Reorder.tmp");
-  last = 0;
-  Command.ReorderedCount = 0;
-  std::vector<std::string> kept;
-  for (const std::string& line : platform::ReadLines(list)) {
-    const std::string t = Trim(line);
-    if (t.empty()) continue;
-    const long n = std::strtol(t.c_str(), nullptr, 10);
-    if (n == recordNumber || n <= 0) continue;
-    kept.push_back(std::to_string(n));
-    Command.ReorderedCount++;
-    last = static_cast<std::int32_t>(n);
-  }
-  platform::WriteLines(scratch, kept);
-  platform::DeleteFile(list);
-  platform::CopyFileTo(scratch, list);
-  platform::DeleteFile(scratch);
-  if (Command.ReorderedCount == 0) {
-    Command.ReorderFirst = Command.ReorderGroupFirst = Command.ReorderGroupLast = 0;
-    Command.ReorderGroupSize = Command.ReorderedCount = Command.ReorderRemaining = 0;
-    platform::DeleteFile(list);
-  } else {
-    Command.ReorderRemaining = Command.ReorderGroupSize - Command.ReorderedCount;
-  }
 }
 
 void ForgetSteppedBackRecords() {

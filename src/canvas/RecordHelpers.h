@@ -34,18 +34,10 @@ std::int16_t NextFreeSpecialToolNumber();
 // Usable tools of a letter's library file (first size strictly between 0.1
 // and 1000); "P" counts the profile head.
 std::int16_t CountLibraryTools(const std::string& letter);
-void ClearPatternPicks();
-void CopyPatternPick(int source, int target);
-// The position line of the Re-Order window, relative to the datum.
-void ShowReorderPosition(double x, double y);
-std::string ReorderPositionText(double x, double y);
 // Sets the compensation side of a line or arc profile.
 bool SetProfileCompensation(core::EntityRecord& record, std::int16_t side);
 // Sets the compensation of a shape and, when it is profile-cut, its leads.
 bool SetShapeCompensation(core::EntityRecord& record, std::int16_t side);
-// Drops one record number (and any non-positive entry) from the Re-Order
-// pick list; `last` is the pick that is now last.
-void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last);
 // Forgets the stepped-back records (StoredRecordCount := RecordCount). A
 // stepped-back bend line keeps its association file so that Insert brings
 // it back with it; the file goes here, when the record can no longer come

@@ -28,4 +28,5 @@ constexpr int kStateLayerCore = 0;
 constexpr int kStateLayerWorkFiles = 1;
 constexpr int kStateLayerCanvas = 2;
 constexpr int kStateLayerRender = 3;
-constexpr int kStateLayerWindows = 4;
+constexpr int kStateLayerSubsystems = 4;
+constexpr int kStateLayerWindows = 5;

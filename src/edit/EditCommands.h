@@ -31,7 +31,7 @@ void TidyGeometry();
 void ShowTrimForm();
 void ShowCornerForm();
 void ShowInsertForm();
-void ShowSegmentForm(const std::string& label);  // sets Command.SegmentCount
+void ShowSegmentForm(const std::string& label);  // sets EditCommand.SegmentCount
 
 // Splitting. SegmentProfile and SplitEntity hand the pieces of the record
 // to `append`, counting them in `counter`.

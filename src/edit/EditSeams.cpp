@@ -2,6 +2,8 @@
 // nothing is marked, transformed or split.
 #include "edit/EditCommands.h"
 
+#include "edit/EditState.h"
+
 #include "canvas/CommandKeys.h"
 #include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
@@ -30,7 +32,7 @@ void ShowInsertForm() {
 // Cancelled: no pieces.
 void ShowSegmentForm(const std::string&) {
   ReachUnbuilt("SegmentForm");
-  Command.SegmentCount = 0;
+  EditCommand.SegmentCount = 0;
 }
 
 void SplitAllAssociativeTooling() { ReachUnbuilt("SplitAllAssociativeTooling"); }

@@ -65,13 +65,11 @@ struct DrawingState {
 struct CommandState {
   std::string CommandPrompt;
   std::int16_t IncrementalDefault = 0;
-  std::int32_t TargetEntity = 0;
   // The entity being entered, handed from an input dialog to the tooling
   // dialogs.
   core::EntityRecord CurrentEntity;
   std::int16_t LastGeometryDialog = 0;
   double LastFunctionValue = 0.0;
-  std::int16_t SegmentCount = 0;
 
 
   // Dialog places in screen units; -999 means not placed yet.
@@ -81,28 +79,6 @@ struct CommandState {
   float ToolingFormTop = 0.0f;
   float TurretViewLeft = 0.0f;
   float TurretViewTop = 0.0f;
-
-  // Editing commands.
-  std::int16_t CornerOption = 0;
-  std::array<std::string, 4> CornerCommandNames{};  // [0] to [3]
-  std::int16_t CornerUndoCount = 0;
-  double CornerValue = 0.0;
-  std::int16_t TrimOption = 0;
-  std::int16_t TrimUndoCount = 0;
-  std::int16_t TrimPickCount = 0;
-  std::int16_t ReorderOpen = 0;
-  // Re-Order: the record picked last and the state of the running pass
-  // (first pick, the reposition range holding it and its size, picks made
-  // and picks left).
-  std::int32_t ReorderCurrent = 0;
-  std::int32_t ReorderFirst = 0;
-  std::int32_t ReorderGroupFirst = 0;
-  std::int32_t ReorderGroupLast = 0;
-  std::int32_t ReorderGroupSize = 0;
-  std::int32_t ReorderedCount = 0;
-  std::int32_t ReorderRemaining = 0;
-  // Create Punch Pattern: six pick slots of five words; word 0 is 0 when empty.
-  std::array<std::array<std::int32_t, 5>, 6> PatternPicks{};
 
   // Button panels.
   std::int16_t ActiveQuickPanel = 0;

@@ -44,7 +44,6 @@ bool InitSession(const std::string& folder) {
   View.ShapePreviewCompensation = 0;
   View.PartDrawActive = 0;
   View.PartDrawMarked = 0;
-  Command.ReorderOpen = 0;
 
   if (!LoadMachine(Config.MachineNumber, Config.JobSubDir)) return false;
   if (Machine.DrillMachine) Machine.PunchMachine = -1;
@@ -57,7 +56,6 @@ bool InitSession(const std::string& folder) {
 }
 
 void ResetSession() {
-  Command.CornerCommandNames = {"", "Chamfer", "Fillet", "Loop"};
   MainSession.InputMode = 1;
   View.DrawingShapeOutline = 0;
   View.PrintRenderActive = 0;

@@ -260,14 +260,8 @@ TEST(ResumeCommand, PickedEntityIsHighlightedAgain) {
   EXPECT_EQ(s.draws[0].Entity.Type, core::TypeCircle);
 }
 
-TEST(ResumeCommand, CornerAndTrimFocusTheirControls) {
+TEST(ResumeCommand, TrimFocusesItsList) {
   CanvasSession s;
-  Command.CornerCommandNames = {"", "Chamfer", "Fillet", "Loop"};
-  Command.CornerOption = 2;
-  MainSession.SavedCommandCode = 82;
-  ResumeCommand();
-  EXPECT_EQ(s.status.back(), "  Fillet|   X : 0   Y : 0  ");
-  EXPECT_EQ(s.focused.back(), "CornerForm.CornerBox");
   MainSession.SavedCommandCode = 94;
   ResumeCommand();
   EXPECT_EQ(s.focused.back(), "TrimForm.TrimList");

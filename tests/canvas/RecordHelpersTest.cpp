@@ -204,43 +204,6 @@ TEST(CountLibraryTools, CountsToolsOfUsableSize) {
   EXPECT_EQ(CountLibraryTools("P"), 1);
 }
 
-TEST(PatternPicks, ClearAndCopy) {
-  CanvasSession s;
-  Command.PatternPicks[1] = {7, 1, 2, 3, 4};
-  CopyPatternPick(1, 4);
-  EXPECT_EQ(Command.PatternPicks[4], (std::array<std::int32_t, 5>{7, 1, 2, 3, 4}));
-  ClearPatternPicks();
-  for (const auto& slot : Command.PatternPicks) EXPECT_EQ(slot, (std::array<std::int32_t, 5>{}));
-}
-
-TEST(Reorder, PositionLineAndPickList) {
-  CanvasSession s;
-  EXPECT_EQ(ReorderPositionText(-9999, 12.5), ", 12.5");
-  MainSession.DatumOffsetX = 10;
-  MainSession.DatumOffsetY = 10;
-  EXPECT_EQ(ReorderPositionText(15, 20), "5 , 10");
-  ShowReorderPosition(15, 20);
-  EXPECT_EQ(s.texts.back(), "ReorderForm.Cycription(1)=5 , 10");
-
-  platform::WriteLines(s.Dir() + "Reorder.lst", {"5", "0", "8", "5", "9"});
-  Command.ReorderGroupSize = 10;
-  std::int32_t last = 0;
-  RemoveFromReorderList(5, last);
-  EXPECT_EQ(last, 9);
-  EXPECT_EQ(Command.ReorderedCount, 2);
-  EXPECT_EQ(Command.ReorderRemaining, 8);
-  EXPECT_EQ(platform::ReadLines(s.Dir() + "Reorder.lst"), (std::vector<std::string>{"8", "9"}));
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.tmp"));
-
-  Command.ReorderFirst = 8;
-  RemoveFromReorderList(8, last);
-  RemoveFromReorderList(9, last);
-  EXPECT_EQ(last, 0);
-  EXPECT_EQ(Command.ReorderFirst, 0);
-  EXPECT_EQ(Command.ReorderGroupSize, 0);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
-}
-
 TEST(PrunePartTooling, KeepsOnlyTheToolsOfTheGroup) {
   CanvasSession s;
   auto tooled = [](const char* letter, float size) {

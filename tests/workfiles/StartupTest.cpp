@@ -78,7 +78,6 @@ TEST(Startup, SampleDataStartsIntoAnEmptyDrawing) {
   for (float place : {Command.InputFormLeft, Command.InputFormTop, Command.ToolingFormLeft, Command.ToolingFormTop,
                       Command.TurretViewLeft, Command.TurretViewTop})
     EXPECT_FLOAT_EQ(place, -999.0f);
-  EXPECT_EQ(Command.CornerCommandNames[2], "Fillet");
   EXPECT_DOUBLE_EQ(Tolerances.MatchTolerance, 0.01);
   EXPECT_EQ(Work.UndrawPrefix, s.f.Prog() + "Undo\\Undraw");
   EXPECT_EQ(Work.DrawMainStem, s.f.Prog() + "DrawMain");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "edit/EditState.h"
 #include "workfiles/CommandCodes.h"
 #include "canvas/CommandMenus.h"
 #include "workfiles/SheetTransform.h"
@@ -300,8 +301,8 @@ void PanelButtonClick(const ButtonRow& row) {
     }
     case Kind::Corner:
       Command.QuickButtonCode = static_cast<std::int16_t>(row.Code);
-      if (Command.CornerOption == 0) Command.CornerOption = 1;
-      row.Click(Command.CornerOption);
+      if (EditCommand.CornerOption == 0) EditCommand.CornerOption = 1;
+      row.Click(EditCommand.CornerOption);
       break;
   }
 }

@@ -2,6 +2,7 @@
 // main window. Apart from New Drawing and the checks before a command, each
 // opens a dialog or runs an operation of another part of the program.
 
+#include "edit/EditState.h"
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "render/DrawEntity.h"
@@ -223,7 +224,7 @@ void CornerItemClick(int index) {
     platform::Beep();
     return;
   }
-  Command.CornerOption = static_cast<std::int16_t>(index);
+  EditCommand.CornerOption = static_cast<std::int16_t>(index);
   DisableCommandMenus();
   ShowCornerForm();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "edit/EditState.h"
 #include "workfiles/EditSession.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
@@ -119,6 +120,7 @@ void AttachMainSessionBehaviour() {
 }
 
 void InstallSubsystemLinks() {
+  InstallEditLinks();
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
 }

@@ -37,8 +37,8 @@ void AddCanvasOverlays(platform::Canvas& draw);
 // records drawn and its canvas redrawn by the renderer, its sheet drawn, its
 // menus disabled and updated around a command.
 void AttachMainSessionBehaviour();
-// Fills the links through which the lower layers reach the shape library
-// and the multi-part subsystem.
+// Fills the links through which the lower layers reach the editing
+// commands' resumption, the shape library and the multi-part subsystem.
 void InstallSubsystemLinks();
 
 // The main window CAM: its menus and controls by name (and the overlays of

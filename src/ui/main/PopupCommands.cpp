@@ -3,6 +3,7 @@
 // and the structural ones (segment, split, delete) that rewrite the work
 // file with the bend association files kept in step.
 
+#include "edit/EditState.h"
 #include "workfiles/CanvasRecords.h"
 #include "shapes/ShapeLibrary.h"
 #include "canvas/Chain.h"
@@ -95,7 +96,7 @@ void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
     append(r);
   }
   if (segment)
-    SegmentProfile(counter, picked, Command.SegmentCount, append);
+    SegmentProfile(counter, picked, EditCommand.SegmentCount, append);
   else
     SplitEntity(counter, picked, append);
   for (std::int32_t n = MainSession.PickedEntity + 1; n <= MainSession.RecordCount; ++n) {
@@ -356,7 +357,7 @@ void PUSplitItemClick(int index) {
     case 2:
       ShowSegmentForm(r.Type == core::TypeLineProfile ? "Segment Line Profile"
                       : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
-      if (Command.SegmentCount > 1) {
+      if (EditCommand.SegmentCount > 1) {
         RewriteThroughScratch(r, true);
       } else {
         DrawPicked(r, 1);

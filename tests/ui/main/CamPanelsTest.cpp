@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
+#include "edit/EditState.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
@@ -55,10 +56,10 @@ TEST_F(CamFixture, TransformButtonRunsItsCommandAndTheFocusReturnsToIt) {
 
 TEST_F(CamFixture, CornerButtonBeforeAnyCornerCommandRunsChamfer) {
   for (int i = 0; i < 2; ++i) Add(camtest::Line(0, 10.0f * i, 100, 10.0f * i));
-  Command.CornerOption = 0;
+  EditCommand.CornerOption = 0;
   Button("QuickButton", 3).SetValue(true);
   Button("MCornerButton", 4).Press();
-  EXPECT_EQ(Command.CornerOption, 1);
+  EXPECT_EQ(EditCommand.CornerOption, 1);
   EXPECT_EQ(pending, std::vector<std::string>{"CornerForm"});
 }
 

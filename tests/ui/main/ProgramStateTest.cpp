@@ -12,6 +12,8 @@
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
+#include "edit/EditState.h"
+#include "input/PatternPicks.h"
 #include "workfiles/Colours.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/LeadDefaults.h"
@@ -33,7 +35,9 @@ TEST(ProgramState, OneResetClearsEveryGroupOfEveryLayer) {
       {"Tolerances", [] { Tolerances.MatchTolerance = 0.5; }, [] { return Tolerances.MatchTolerance == 0.0; }},
       {"HelperFlags", [] { HelperFlags.CancelFlag = -1; }, [] { return HelperFlags.CancelFlag == 0; }},
       {"Drawing", [] { Drawing.JobName = "J"; }, [] { return Drawing.JobName.empty(); }},
-      {"Command", [] { Command.CornerOption = 2; }, [] { return Command.CornerOption == 0; }},
+      {"Command", [] { Command.QuickButtonCode = 2; }, [] { return Command.QuickButtonCode == 0; }},
+      {"EditCommand", [] { EditCommand.ReorderFirst = 7; }, [] { return EditCommand.ReorderFirst == 0; }},
+      {"PatternPicks", [] { PatternPicks.Picks[2][0] = 5; }, [] { return PatternPicks.Picks[2][0] == 0; }},
       {"View", [] { View.DxfExportActive = -1; }, [] { return View.DxfExportActive == 0; }},
       {"MainSession", [] { MainSession.CommandCode = 121; }, [] { return MainSession.CommandCode == 0; }},
       {"ToolingSession links", [] { ToolingSession.Links.Beep = [] {}; },

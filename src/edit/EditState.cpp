@@ -1,0 +1,51 @@
+#include "edit/EditState.h"
+
+#include "canvas/CommandKeys.h"
+#include "canvas/StatusBar.h"
+#include "core/ProgramState.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/EditSession.h"
+
+EditCommandState EditCommand;
+
+namespace {
+
+const StateRegistration kEditCommand("EditCommand", kStateLayerSubsystems, [] { EditCommand.Reset(); });
+
+constexpr std::int16_t kRelative = -1;
+
+void ShowDialog(EditSession& s, const CommandRow& row) {
+  if (s.Links.ShowModeless && row.Form[0] != 0) s.Links.ShowModeless(row.Form);
+}
+
+// Insert: the picked entity and the insert place are highlighted again.
+void ResumeInsert(EditSession& s, const CommandRow& row) {
+  ShowStatus(s, row.ResumePrompt, s.CurrentX, s.CurrentY, kRelative);
+  if (s.PickedEntity >= 2) HighlightRecord(s, s.PickedEntity, 2);
+  if (EditCommand.TargetEntity >= 2) HighlightRecord(s, EditCommand.TargetEntity, 4);
+  ShowDialog(s, row);
+}
+
+// Re-Order: the entity picked last is highlighted again.
+void ResumeReorder(EditSession& s, const CommandRow& row) {
+  ShowStatus(s, row.ResumePrompt, s.CurrentX, s.CurrentY, kRelative);
+  if (EditCommand.ReorderCurrent >= 2) HighlightRecord(s, EditCommand.ReorderCurrent, 2);
+  ShowDialog(s, row);
+}
+
+// Corners: the prompt is the name of the corner option.
+void ResumeCorner(EditSession& s, const CommandRow&) {
+  const int option = EditCommand.CornerOption;
+  const std::string prompt =
+      option >= 0 && option <= 3 ? EditCommand.CornerCommandNames[static_cast<std::size_t>(option)] : "";
+  ShowStatus(s, prompt, 0.0, 0.0, kRelative);
+  if (s.Links.FocusControl) s.Links.FocusControl("CornerForm", "CornerBox");
+}
+
+}  // namespace
+
+void InstallEditLinks() {
+  SetCommandResume(kCommandInsert, kCommandInsert, ResumeInsert);
+  SetCommandResume(kCommandReorder, kCommandReorder, ResumeReorder);
+  SetCommandResume(kCommandChamfer, kCommandLoop, ResumeCorner);
+}
