@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "WorkSession.h"
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
 #include "workfiles/RecordStore.h"
@@ -15,6 +16,7 @@
 
 using testsupport::ReadWholeFile;
 using workfiles::RecordStore;
+using worktest::Punch;
 
 namespace {
 
@@ -27,15 +29,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 std::vector<std::uint8_t> Filled(std::uint8_t value, int records = 1) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(records) * kLength, value);
-}
-
-core::EntityRecord Punch(float value) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypePunch;
-  r.Name = "Punch";
-  r.Params[1] = value;
-  return r;
 }
 
 // Runs the same writes on a plain record file and on a store, each on its own
