@@ -1,9 +1,16 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
 // 20,000 entities (nibbled line profiles, line and arc patterns, single
-// punches) with about 200,000 hits, each drawn as its tool's outline.
+// punches) with about 200,000 hits, each drawn as its tool's outline. Each
+// redraw is set against a plain QPainter loop over the same primitives in
+// the same run; the zoomed redraw and the repaint of a shown canvas from
+// its kept picture are measured too.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,7 +20,10 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Form.h"
+#include "platform/detail/CanvasWidget.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
 #include "canvas/Primitives.h"
@@ -150,19 +160,123 @@ struct Drawing20k {
   }
 };
 
-void FullRedraw(benchmark::State& state) {
+// Paints the recorded primitives of one redraw with a plain QPainter into an
+// image of the canvas's size: the baseline of what the painting alone costs.
+void PaintPlain(const platform::CanvasSurface& canvas, const std::vector<platform::PrimitiveRecord>& log,
+                QImage& image) {
+  image.fill(Qt::black);
+  QPainter p(&image);
+  long colour = -1;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  for (const platform::PrimitiveRecord& r : log) {
+    if (r.colour != colour) {
+      colour = r.colour;
+      p.setPen(QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour)));
+    }
+    const QPointF a(canvas.ToPixelX(r.x1), canvas.ToPixelY(r.y1));
+    switch (r.kind) {
+      case platform::PrimitiveKind::Line:
+        p.drawLine(a, QPointF(canvas.ToPixelX(r.x2), canvas.ToPixelY(r.y2)));
+        break;
+      case platform::PrimitiveKind::Circle: {
+        const double radius = std::fabs(r.radius * canvas.PixelWidth() / canvas.ScaleWidth());
+        const QRectF box(a.x() - radius, a.y() - radius, 2 * radius, 2 * radius);
+        if (r.fullCircle)
+          p.drawEllipse(box);
+        else
+          p.drawArc(box, static_cast<int>(r.startAngle * kDegrees * 16),
+                    static_cast<int>((r.endAngle - r.startAngle) * kDegrees * 16));
+        break;
+      }
+      case platform::PrimitiveKind::Point:
+        p.drawPoint(a);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The program's redraw (the reported time) and, in each iteration, the plain
+// QPainter loop over the primitives the redraw asked for.
+void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
   App();
   Drawing20k drawing;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
+  if (zoomed) {
+    // A sixteenth of the sheet: a quarter of each side, in the middle.
+    MainSession.Zoomed = -1;
+    MainSession.ViewExtents = {937.5f, 781.25f, 1562.5f, 468.75f};
+  }
+  canvas.SetRecording(true);
+  RedrawDrawing(0);
+  canvas.SetRecording(false);
+  const std::vector<platform::PrimitiveRecord> log = canvas.Log();
+  canvas.ClearLog();
+  QImage plain(1600, 900, QImage::Format_RGB32);
+  double programMs = 0, plainMs = 0;
   const long builds = OutlineCache.Builds;
-  for (auto _ : state) RedrawDrawing(0);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    RedrawDrawing(0);
+    const auto t1 = std::chrono::steady_clock::now();
+    PaintPlain(canvas, log, plain);
+    const auto t2 = std::chrono::steady_clock::now();
+    programMs += Milliseconds(t1 - t0);
+    plainMs += Milliseconds(t2 - t1);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
   DrawSurfaces.Reset();
-  state.counters["entities"] = 20000;
+  MainSession.Zoomed = 0;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["primitives"] = static_cast<double>(log.size());
   state.counters["hits"] = static_cast<double>(drawing.hits);
-  state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / state.iterations();
+  state.counters["program_ms"] = programMs / n;
+  state.counters["qpainter_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
+  state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;
 }
-BENCHMARK(FullRedraw)->Unit(benchmark::kMillisecond);
+
+void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
+BENCHMARK(FullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ZoomedRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true); }
+BENCHMARK(ZoomedRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A shown canvas repainted from its kept picture after the drawing was drawn
+// into it, as an expose, an overlay moved or a dialog dragged over it does
+// (here a rubber band line moved, then the widget painted into an image
+// of the screen's size).
+void RepaintFromPicture(benchmark::State& state) {
+  App();
+  Drawing20k drawing;
+  platform::Form form("CAM");
+  auto& draw = form.Add<platform::Canvas>("Draw");
+  draw.SetPixelSize(1600, 900);
+  form.Show();
+  DrawSurfaces.Main = &draw.Surface();
+  RedrawDrawing(0);
+  QApplication::processEvents();
+  platform::CanvasOverlay band;
+  band.visible = true;
+  band.borderColour = 0xFFFFFF;
+  const int id = draw.AddOverlay(band);
+  QWidget* widget = platform::detail::CanvasQWidget(draw);
+  QImage screen(1600, 900, QImage::Format_RGB32);
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    draw.MoveLineOverlay(id, 0, 0, 100 + i % 500, 300 + i % 300);
+    widget->render(&screen);
+  }
+  DrawSurfaces.Reset();
+}
+BENCHMARK(RepaintFromPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

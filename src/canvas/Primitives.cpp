@@ -87,6 +87,48 @@ void CircleArcOn(platform::CanvasDrawing& surface, bool printer, double cx, doub
 
 }  // namespace
 
+CanvasArc ResolveCanvasArc(double radius, double start, double end, double scaleWidth) {
+  // The screen branch of CircleArcOn, step for step.
+  const double d = Sweep(start, end);
+  const double s = Machine.Quadrant == 0 ? core::NormaliseAngle(360.0 - start - d) : start;
+  const double e = core::NormaliseAngle(s + d);
+  double ts = 0, te = 0;
+  TransformArcAngles(s, e, ts, te);
+  const double td = d >= 360.0 ? 360.0 : Sweep(ts, te);
+  const double width = std::fabs(scaleWidth);
+  CanvasArc arc;
+  arc.Start = ts;
+  arc.Sweep = td;
+  arc.MarkCentre = radius < width / 600.0;
+  arc.AsCircle = td >= 360.0 && radius < width / 3.0;
+  return arc;
+}
+
+void MakeArcChords(double radius, double start, double sweep, double scaleWidth, ArcChords& chords) {
+  const double width = std::fabs(scaleWidth);
+  const double size = std::fabs(sweep);
+  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
+  if (radius > width / 20.0) n *= 2;  // large arcs get finer chords
+  const double step = sweep / n;
+  chords.Count = 0;
+  double x = 0, y = 0;
+  core::PolarToXY(radius, start, x, y);
+  chords.X[chords.Count] = x;
+  chords.Y[chords.Count++] = y;
+  double a = start;
+  // At most n steps: rounding may add one short chord before the last one,
+  // and a start too large to step from cannot loop for ever.
+  for (int i = 0; i < n && a < start + sweep - step; ++i) {
+    a += step;
+    core::PolarToXY(radius, a, x, y);
+    chords.X[chords.Count] = x;
+    chords.Y[chords.Count++] = y;
+  }
+  core::PolarToXY(radius, start + sweep, x, y);
+  chords.X[chords.Count] = x;
+  chords.Y[chords.Count++] = y;
+}
+
 platform::CanvasDrawing* DrawSurfaceOf(CanvasWindow window) {
   switch (window) {
     case CanvasWindow::Main: return DrawSurfaces.Main;
@@ -143,31 +185,10 @@ void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, dou
 
 void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
                     double start, double sweep, long colour) {
-  const double width = std::fabs(window.ScaleWidth());
-  const double size = std::fabs(sweep);
-  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
-  if (radius > width / 20.0) n *= 2;  // large arcs get finer chords
-  const double step = sweep / n;
-  double px = 0, py = 0;
-  core::PolarToXY(radius, start, px, py);
-  px += cx;
-  py += cy;
-  double a = start;
-  // At most n steps: rounding may add one short chord before the last one,
-  // and a start too large to step from cannot loop for ever.
-  for (int i = 0; i < n && a < start + sweep - step; ++i) {
-    a += step;
-    double x = 0, y = 0;
-    core::PolarToXY(radius, a, x, y);
-    x += cx;
-    y += cy;
-    window.Line(px, py, x, y, colour);
-    px = x;
-    py = y;
-  }
-  double x = 0, y = 0;
-  core::PolarToXY(radius, start + sweep, x, y);
-  window.Line(px, py, x + cx, y + cy, colour);
+  ArcChords chords;
+  MakeArcChords(radius, start, sweep, window.ScaleWidth(), chords);
+  for (int i = 1; i < chords.Count; ++i)
+    window.Line(chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy, colour);
 }
 
 RenderTarget PassTarget(platform::CanvasDrawing& window) {

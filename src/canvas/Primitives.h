@@ -72,6 +72,29 @@ void DrawCircleArc(platform::CanvasDrawing& window, double cx, double cy, double
 void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
                     double start, double sweep, long colour);
 
+// The corners of the chords `DrawArcAsLines` draws for an arc, relative to
+// its centre: corner 0 the start, the last the end. Depends only on the
+// radius, the angles and the picture's scale width, so a drawer of many
+// equal arcs works it out once.
+struct ArcChords {
+  static constexpr int kMaxCorners = 66;
+  int Count = 0;
+  double X[kMaxCorners] = {};
+  double Y[kMaxCorners] = {};
+};
+void MakeArcChords(double radius, double start, double sweep, double scaleWidth, ArcChords& chords);
+
+// An arc of a drawer (part-frame angles, in the form `ArcsMirrored` says) as
+// the canvas draws it under the current sheet transform: the canvas start
+// angle and sweep, whether its centre is marked (a circle too small to see)
+// and whether it is drawn as a circle rather than as chords.
+struct CanvasArc {
+  double Start = 0, Sweep = 0;
+  bool MarkCentre = false;
+  bool AsCircle = false;
+};
+CanvasArc ResolveCanvasArc(double radius, double start, double end, double scaleWidth);
+
 // The same on the "Draw" picture of a window; nothing when it has none
 // (the printer is drawn on all the same while a print runs).
 void DrawLine(CanvasWindow window, double x1, double y1, double x2, double y2, int style,

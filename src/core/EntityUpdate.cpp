@@ -17,7 +17,7 @@ float NormaliseFloatAngle(float angle) {
 
 }  // namespace
 
-void UpdateEntity(EntityRecord& r) {
+void UpdateToolingBlocks(EntityRecord& r) {
   if (r.Type != TypeRectangle && !(r.Tool.Letter == "U") && !(r.Tool.Letter == "P"))
     ClearToolingBlock(r.Pierce);
   // Both blocks are normalised here; the recomputations rely on it.
@@ -31,6 +31,10 @@ void UpdateEntity(EntityRecord& r) {
     r.Pierce.ToolAngle = 0;
     r.Pierce.IndexAngle = 0;
   }
+}
+
+void UpdateEntity(EntityRecord& r) {
+  UpdateToolingBlocks(r);
   switch (r.Type) {
     case TypeBendLine:
     case TypeMove:

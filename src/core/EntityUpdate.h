@@ -16,6 +16,10 @@ namespace core {
 // then dispatches on Type. Other types (the header included) get only the
 // tooling-block rules.
 void UpdateEntity(EntityRecord& record);
+// The tooling-block rules of UpdateEntity alone (what it does to a record
+// before the recomputation of its type): for a hit drawn from a pattern,
+// whose derived points the drawing does not read.
+void UpdateToolingBlocks(EntityRecord& record);
 // Turns a tooled arc in place into a Punch at its first hit, keeping its
 // mark and tool (an arc nibbled by a single hit is drawn and split as that
 // punch).

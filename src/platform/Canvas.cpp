@@ -109,20 +109,7 @@ class CanvasWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const CanvasSurface& s = owner_.Surface();
-    p.drawImage(0, 0, detail::SurfaceImage(s));
-    // Any area beyond the picture (while a resize is pending) in its
-    // background colour.
-    const QImage& image = detail::SurfaceImage(s);
-    if (width() > image.width())
-      p.fillRect(image.width(), 0, width() - image.width(), height(), detail::ToQColor(s.BackColor()));
-    if (height() > image.height())
-      p.fillRect(0, image.height(), width(), height() - image.height(),
-                 detail::ToQColor(s.BackColor()));
-    PaintOverlays(p, s, Overlays());
-  }
+  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override { Deliver(*e); }
   void mouseMoveEvent(QMouseEvent* e) override { Deliver(*e); }
@@ -153,10 +140,32 @@ struct Canvas::Impl {
   }
   std::vector<CanvasOverlay> overlays;
   int pointer = PointerDefault;
+  // A repaint of the widget is asked for and has not come yet: the many
+  // primitives of one redraw ask for it once.
+  bool updatePending = false;
   CanvasOverlay none;  // returned for an unknown id
 };
 
 namespace detail {
+
+void CanvasWidget::paintEvent(QPaintEvent* e) {
+  // The kept picture is copied where the screen asks for it (an expose, an
+  // overlay moved, a dialog moved away): no entity is drawn again.
+  owner_.Internals().updatePending = false;
+  QPainter p(this);
+  const CanvasSurface& s = owner_.Surface();
+  const QRect area = e->rect();
+  p.drawImage(area.topLeft(), detail::SurfaceImage(s), area);
+  // Any area beyond the picture (while a resize is pending) in its
+  // background colour.
+  const QImage& image = detail::SurfaceImage(s);
+  if (width() > image.width())
+    p.fillRect(image.width(), 0, width() - image.width(), height(), detail::ToQColor(s.BackColor()));
+  if (height() > image.height())
+    p.fillRect(0, image.height(), width(), height() - image.height(),
+               detail::ToQColor(s.BackColor()));
+  PaintOverlays(p, s, Overlays());
+}
 
 const std::vector<CanvasOverlay>& CanvasWidget::Overlays() const {
   return owner_.Internals().overlays;
@@ -204,7 +213,11 @@ Canvas::Canvas(Container& parent, const std::string& name, int index)
   // Mouse points go out in the picture's user scale, from the widget's own
   // handlers; keys and focus take the way of every control.
   detail::AttachWidget(*this, w, {.mouseEvents = false});
-  impl_->surface.Changed = [w] { w->update(); };
+  impl_->surface.Changed = [w, impl = impl_.get()] {
+    if (impl->updatePending || !w->isVisible()) return;
+    impl->updatePending = true;
+    w->update();
+  };
   impl_->surface.Resize(std::max(1, w->width()), std::max(1, w->height()));
 }
 

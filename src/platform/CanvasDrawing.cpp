@@ -399,17 +399,21 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   currentX_ = x2;
   currentY_ = y2;
   if (drawStyle_ == kStyleTransparent) return;
-  double px1 = ToPixelX(x1), py1 = ToPixelY(y1), px2 = ToPixelX(x2), py2 = ToPixelY(y2);
+  // The device size and unit once for the line (as ToPixelX and ToPixelY
+  // compute them): a redraw draws hundreds of thousands of short lines.
+  const int width = device_->Width(), height = device_->Height();
+  const double unit = device_->Unit();
+  double px1 = (x1 - scaleLeft_) * width / scaleWidth_, py1 = (y1 - scaleTop_) * height / scaleHeight_;
+  double px2 = (x2 - scaleLeft_) * width / scaleWidth_, py2 = (y2 - scaleTop_) * height / scaleHeight_;
   if (!std::isfinite(px1 + py1 + px2 + py2)) return;
-  const double pad = kClipMargin + drawWidth_ * device_->Unit();
-  if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, device_->Width() + pad,
-                   device_->Height() + pad))
-    return;
-  if (drawWidth_ * device_->Unit() <= 1.0) {
+  const double pad = kClipMargin + drawWidth_ * unit;
+  if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
+  if (drawWidth_ * unit <= 1.0) {
     if (QImage* image = device_->DirectPixels()) {
+      const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
       ThinLine(*image, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
-               static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)),
-               detail::ToQColor(colour).rgb(), drawMode_, PatternFor(drawStyle_));
+               static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)), rgb, drawMode_,
+               PatternFor(drawStyle_));
       device_->Changed();
       return;
     }

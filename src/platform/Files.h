@@ -42,38 +42,40 @@ std::string FromWindows1252(const std::string& bytes);
 std::string ToWindows1252(const std::string& utf8);
 
 // A random-access file of fixed-length records numbered from 1.
+// Its operations are virtual so that a file held in memory (the record store
+// of the work files) can stand wherever a RecordFile is passed.
 class RecordFile {
  public:
   RecordFile() = default;
-  ~RecordFile();
+  virtual ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
 
   // Opens (creating it when missing) for reading and writing.
-  bool Open(const std::string& path, int recordLength);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-  int RecordLength() const { return length_; }
-  const std::string& Path() const { return path_; }
+  virtual bool Open(const std::string& path, int recordLength);
+  virtual void Close();
+  virtual bool IsOpen() const { return file_ != nullptr; }
+  virtual int RecordLength() const { return length_; }
+  virtual const std::string& Path() const { return path_; }
 
   // Reads record n into `bytes` (resized to the record length). A record past
   // the end, or the part of one past the end, reads as zero bytes.
-  bool Get(long n, std::vector<std::uint8_t>& bytes);
+  virtual bool Get(long n, std::vector<std::uint8_t>& bytes);
   // Writes record n; records between the end and n are filled with zeros.
-  bool Put(long n, const std::vector<std::uint8_t>& bytes);
+  virtual bool Put(long n, const std::vector<std::uint8_t>& bytes);
   // Reads `count` records from record `first` on into `bytes` in one go
   // (resized to count x the record length; past the end reads as zeros).
-  bool GetRange(long first, long count, std::vector<std::uint8_t>& bytes);
+  virtual bool GetRange(long first, long count, std::vector<std::uint8_t>& bytes);
   // Writes whole records from record `first` on in one go; `bytes` holds a
   // whole number of records. Records between the end and `first` are zeros.
-  bool PutRange(long first, const std::vector<std::uint8_t>& bytes);
+  virtual bool PutRange(long first, const std::vector<std::uint8_t>& bytes);
   // Number of whole records in the file.
-  long Count();
+  virtual long Count();
   // Cuts the file to n records.
-  bool Truncate(long n);
-  void Flush();
+  virtual bool Truncate(long n);
+  virtual void Flush();
 
  private:
   std::FILE* file_ = nullptr;

@@ -8,6 +8,7 @@
 #include "workfiles/SubsystemLinks.h"
 #include "core/EntityUpdate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "workfiles/SheetTransform.h"
@@ -107,38 +108,59 @@ bool IsEntityInView(const EntityRecord& r) {
   double x1 = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
   double x2 = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
   if (y2 < y1) std::swap(y1, y2);
+  // The sheet transform is worked out once for the record, not per sample.
+  const SheetMap map = CurrentSheetMap();
   const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
   const double bx2 = r.ToolExtents[2].X, by2 = r.ToolExtents[2].Y;
   const double stepX = (bx2 - bx1) / 9.0;
   const double stepY = (by2 - by1) / 9.0;
+
+  // The samples lie in the box from one step before the first corner to ten
+  // steps after it; when that box, a little enlarged, misses the view, no
+  // sample and no corner of the view can meet (the view cannot lie inside
+  // the record's box either). The samples then need not be tried.
+  {
+    const double sx1 = bx1 - stepX, sx2 = bx1 + 10.0 * stepX;
+    const double sy1 = by1 - stepY, sy2 = by1 + 10.0 * stepY;
+    const double slack = 1e-9 + 1e-7 * (std::fabs(sx1) + std::fabs(sx2) + std::fabs(sy1) + std::fabs(sy2));
+    double ax = 0, ay = 0, cx = 0, cy = 0;
+    map.PartToCanvas(std::min(sx1, sx2) - slack, std::min(sy1, sy2) - slack, ax, ay);
+    map.PartToCanvas(std::max(sx1, sx2) + slack, std::max(sy1, sy2) + slack, cx, cy);
+    const double lx = std::min(ax, cx), hx = std::max(ax, cx), ly = std::min(ay, cy), hy = std::max(ay, cy);
+    const double vx1 = std::min(x1, x2), vx2 = std::max(x1, x2);
+    if (std::isfinite(lx + hx + ly + hy) && (hx < vx1 || lx > vx2 || hy < y1 || ly > y2)) return false;
+  }
+
   double y = by1 - stepY;
   for (int row = 0; row < 12; ++row, y += stepY) {
     double x = bx1 - stepX;
     for (int col = 0; col < 12; ++col, x += stepX) {
       double cx = 0, cy = 0;
-      PartToCanvas(x, y, cx, cy);
+      map.PartToCanvas(x, y, cx, cy);
       if (PointInWindow(x1, y1, x2, y2, cx, cy)) return true;
     }
   }
   // The box may cover the whole view.
   double ax = 0, ay = 0, cx = 0, cy = 0;
-  PartToCanvas(bx1, by1, ax, ay);
-  PartToCanvas(bx2, by2, cx, cy);
+  map.PartToCanvas(bx1, by1, ax, ay);
+  map.PartToCanvas(bx2, by2, cx, cy);
   return PointInWindow(ax, ay, cx, cy, x1, y1) || PointInWindow(ax, ay, cx, cy, x2, y2);
 }
 
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
                 std::int16_t drawMode) {
+  // What the main canvas cannot show is passed over before anything is made
+  // of it (the view test reads only the box with tooling).
+  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0 &&
+      !IsEntityInView(record))
+    return;
+
   EntityRecord copy;
   CopyEntity(record, copy);
 
   if (drawMode == kDrawNormal && View.PartDrawActive != 0 && View.PartDrawMarked != 0) copy.MarkFlag = -1;
   EntityColours colours = ChooseEntityColours(copy, drawMode);
   const long colour = colours.Main;
-
-  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0 &&
-      !IsEntityInView(copy))
-    return;
 
   const bool tooled = IsDrawnTooled(copy);
   if (copy.Tool.Letter == "U" && tooled && copy.Type < TypeMultiPart) {

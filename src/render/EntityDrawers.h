@@ -8,17 +8,41 @@
 #include <cstdint>
 
 #include "workfiles/CanvasRecords.h"
+#include <vector>
+
 #include "canvas/Outline.h"
+#include "canvas/Primitives.h"
 #include "core/EntityRecord.h"
 
-// The outline of the tool drawn last, kept so that a pattern of hits of one
-// tool builds it once.
-struct OutlineCacheState {
-  ToolOutline Outline;
+// One tool's outline as the cache keeps it: the tool and the settings the
+// builder read, the outline, its box around the hit centre (mm, the cross
+// of a punch centre included) and, for the canvas, its arcs worked out for
+// one view (the sheet transform, the scale width and the quadrant code
+// they were prepared under).
+struct CachedOutline {
   core::ToolingBlock Tool;
-  std::int16_t MachineNumber = 0;  // 0 matches no machine: the first hit builds
+  std::int16_t MachineNumber = 0;
   bool ForDxf = false;
+  bool Mirrored = false;
+  ToolOutline Outline;
+  int Count = 0;  // segments a reader takes
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  struct Arc {
+    CanvasArc Resolved;
+    ArcChords Chords;  // when not drawn as a circle
+  };
+  std::vector<Arc> Arcs;  // one a segment (only the arcs' entries are used)
+  long ViewStamp = -1;    // the view the arcs were prepared for
+};
+
+// The outlines of the tools drawn so far (up to a bound), so that patterns
+// of several tools, one after another, build each once; and the outline of
+// the tool drawn last.
+struct OutlineCacheState {
+  core::ToolingBlock Tool;         // the tool drawn last
   long Builds = 0;                 // outlines built so far
+  std::vector<CachedOutline> Tools;
+  int Last = -1;                   // index in Tools of the tool drawn last
 
   void Reset() { *this = OutlineCacheState{}; }
 };

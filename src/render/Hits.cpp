@@ -3,6 +3,7 @@
 // patterns draw one hit record after another. The tool-path rule shared
 // with the profile drawers lives here too.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ProgramState.h"
@@ -18,6 +19,8 @@
 #include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "platform/CanvasDrawing.h"
 
 using namespace core;
 
@@ -43,14 +46,153 @@ WindowCommand CommandOf(CanvasWindow window) {
   return {MainSession.CanvasBusy, MainSession.InputMode, MainSession.CommandCode};
 }
 
-// True when the cache holds the outline for this tool as the pass draws it.
-bool OutlineCurrent(const ToolingBlock& tool) {
-  const ToolingBlock& c = OutlineCache.Tool;
-  return c.Letter == tool.Letter && c.Description == tool.Description && c.Sizes == tool.Sizes &&
-         c.StationNumber == tool.StationNumber && c.StationType == tool.StationType &&
-         c.ToolAngle == tool.ToolAngle && c.IndexAngle == tool.IndexAngle &&
-         OutlineCache.MachineNumber == Config.MachineNumber &&
-         OutlineCache.ForDxf == (View.DxfExportActive != 0);
+// Outlines kept at most; beyond that the cache starts again.
+constexpr std::size_t kMaxCachedOutlines = 256;
+// Pixels around a hit's box within which it may still colour a pixel.
+constexpr double kHitMarginPixels = 4.0;
+
+// True when the cached outline is the one of this tool as the pass draws it.
+bool OutlineMatches(const CachedOutline& c, const ToolingBlock& tool, bool dxf, bool mirrored) {
+  const ToolingBlock& t = c.Tool;
+  return t.Letter == tool.Letter && t.Sizes == tool.Sizes && t.StationNumber == tool.StationNumber &&
+         t.StationType == tool.StationType && t.ToolAngle == tool.ToolAngle && t.IndexAngle == tool.IndexAngle &&
+         t.Description == tool.Description && c.MachineNumber == Config.MachineNumber && c.ForDxf == dxf &&
+         c.Mirrored == mirrored;
+}
+
+// The box of an outline around the hit centre, the cross of a punch centre
+// included.
+void MeasureOutline(CachedOutline& c) {
+  c.MinX = c.MinY = -kCrossHalf;
+  c.MaxX = c.MaxY = kCrossHalf;
+  auto take = [&c](double x, double y) {
+    c.MinX = std::min(c.MinX, x);
+    c.MaxX = std::max(c.MaxX, x);
+    c.MinY = std::min(c.MinY, y);
+    c.MaxY = std::max(c.MaxY, y);
+  };
+  for (int k = 1; k <= c.Count; ++k) {
+    const OutlineSegment& s = c.Outline.Segments[static_cast<std::size_t>(k)];
+    const auto& v = s.Values;
+    if (s.Kind == 'L') {
+      take(v[1], v[2]);
+      take(v[3], v[4]);
+    } else {
+      const double r = std::fabs(static_cast<double>(v[3]));
+      take(v[1] - r, v[2] - r);
+      take(v[1] + r, v[2] + r);
+    }
+  }
+}
+
+// The outline of the record's tool from the cache, built when it is not
+// there yet.
+CachedOutline& OutlineOf(const EntityRecord& record, double angle, bool dxf) {
+  auto& tools = OutlineCache.Tools;
+  const bool mirrored = ArcsMirrored();
+  const int last = OutlineCache.Last;
+  if (last >= 0 && last < static_cast<int>(tools.size()) &&
+      OutlineMatches(tools[static_cast<std::size_t>(last)], record.Tool, dxf, mirrored))
+    return tools[static_cast<std::size_t>(last)];
+  int found = -1;
+  for (std::size_t i = 0; i < tools.size() && found < 0; ++i)
+    if (OutlineMatches(tools[i], record.Tool, dxf, mirrored)) found = static_cast<int>(i);
+  if (found < 0) {
+    if (tools.size() >= kMaxCachedOutlines) tools.clear();
+    tools.emplace_back();
+    CachedOutline& c = tools.back();
+    CopyToolingBlock(record.Tool, c.Tool);
+    c.MachineNumber = Config.MachineNumber;
+    c.ForDxf = dxf;
+    c.Mirrored = mirrored;
+    OutlineCache.Builds++;
+    // A letter without a builder, or sizes it cannot draw, leave the plus
+    // sign rather than the outline of another tool.
+    BuildToolOutline(record, angle, c.Outline);
+    c.Count = OutlineSegmentCount(c.Outline);
+    MeasureOutline(c);
+    found = static_cast<int>(tools.size()) - 1;
+  }
+  OutlineCache.Last = found;
+  CopyToolingBlock(record.Tool, OutlineCache.Tool);
+  return tools[static_cast<std::size_t>(found)];
+}
+
+// The view the arcs of cached outlines are prepared for: the picture, its
+// scale width, the quadrant code and the sheet transform chain. A new view
+// gets a new stamp.
+struct PreparedView {
+  const platform::CanvasDrawing* Surface = nullptr;
+  double ScaleWidth = 0;
+  std::int16_t Quadrant = 0;
+  std::vector<std::int16_t> Chain;
+  long Stamp = 0;
+};
+PreparedView preparedView;
+
+long ViewStampOf(const platform::CanvasDrawing& surface) {
+  const std::size_t used = static_cast<std::size_t>(std::max<std::int16_t>(SheetScan.SheetTransformCount, 0)) + 1;
+  const auto& chain = SheetScan.SheetTransformChain;
+  const bool sameChain = preparedView.Chain.size() == used && chain.size() >= used &&
+                         std::equal(preparedView.Chain.begin(), preparedView.Chain.end(), chain.begin());
+  if (preparedView.Surface != &surface || preparedView.ScaleWidth != surface.ScaleWidth() ||
+      preparedView.Quadrant != Machine.Quadrant || !sameChain) {
+    preparedView.Surface = &surface;
+    preparedView.ScaleWidth = surface.ScaleWidth();
+    preparedView.Quadrant = Machine.Quadrant;
+    preparedView.Chain.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(std::min(used, chain.size())));
+    preparedView.Stamp++;
+  }
+  return preparedView.Stamp;
+}
+
+// Works out the arcs of an outline for the view: their canvas angles and,
+// for those drawn as chords, the chord corners around the centre.
+void PrepareArcs(CachedOutline& c, const platform::CanvasDrawing& surface, long stamp) {
+  if (c.ViewStamp == stamp) return;
+  c.Arcs.assign(static_cast<std::size_t>(c.Count) + 1, CachedOutline::Arc{});
+  for (int k = 1; k <= c.Count; ++k) {
+    const OutlineSegment& s = c.Outline.Segments[static_cast<std::size_t>(k)];
+    if (s.Kind != 'A') continue;
+    CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(k)];
+    const double radius = s.Values[3];
+    a.Resolved = ResolveCanvasArc(radius, s.Values[4], s.Values[5], surface.ScaleWidth());
+    if (!a.Resolved.AsCircle) MakeArcChords(radius, a.Resolved.Start, a.Resolved.Sweep, surface.ScaleWidth(), a.Chords);
+  }
+  c.ViewStamp = stamp;
+}
+
+// What stays the same for every hit of one record: where the pass draws
+// and, on the canvas, the picture, the sheet transform and the view stamp.
+struct HitPass {
+  CanvasWindow Window = CanvasWindow::Main;
+  RenderTarget Target;
+  platform::CanvasDrawing* Surface = nullptr;  // set when the pass draws on the canvas
+  SheetMap Map;
+  long Stamp = 0;
+};
+
+HitPass StartHits(CanvasWindow window) {
+  HitPass pass;
+  pass.Window = window;
+  pass.Target = PassTarget(window);
+  if (pass.Target.Device == RenderDevice::Canvas && pass.Target.Window != nullptr) {
+    pass.Surface = pass.Target.Window;
+    pass.Map = CurrentSheetMap();
+    pass.Stamp = ViewStampOf(*pass.Surface);
+  }
+  return pass;
+}
+
+// A line in part coordinates on the pass's picture, as DrawLine draws it.
+void PassLine(const HitPass& pass, double x1, double y1, double x2, double y2, int style, long colour) {
+  platform::CanvasDrawing& surface = *pass.Surface;
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  pass.Map.PartToCanvas(x1, y1, cx1, cy1);
+  pass.Map.PartToCanvas(x2, y2, cx2, cy2);
+  surface.SetDrawStyle(style);
+  surface.Line(cx1, cy1, cx2, cy2, colour);
+  surface.SetDrawStyle(kLineSolid);
 }
 
 // The cross of a hit: two lines of half-length 2.5 through its centre.
@@ -59,15 +201,84 @@ void DrawCross(CanvasWindow window, float hx, float hy, long colour) {
   DrawLine(window, hx, hy - kCrossHalf, hx, hy + kCrossHalf, kLineSolid, colour);
 }
 
+void DrawCross(const HitPass& pass, float hx, float hy, long colour) {
+  if (pass.Surface == nullptr) {
+    DrawCross(pass.Window, hx, hy, colour);
+    return;
+  }
+  PassLine(pass, hx - kCrossHalf, hy, hx + kCrossHalf, hy, kLineSolid, colour);
+  PassLine(pass, hx, hy - kCrossHalf, hx, hy + kCrossHalf, kLineSolid, colour);
+}
+
+void PassToolPathLine(const HitPass& pass, double x, double y, long colour) {
+  if (pass.Surface == nullptr) {
+    DrawToolPathLine(pass.Window, x, y, colour);
+    return;
+  }
+  if (!ToolPathLineShown(pass.Window, colour)) return;
+  float px = 0, py = 0;
+  if (!ToolPathPoint(pass.Window, px, py)) return;
+  PassLine(pass, px, py, x, y, kLineDotted, Colours.ToolPathColour);
+}
+
+// True when nothing of a hit's outline can reach the pass's picture.
+bool HitOffPicture(const HitPass& pass, const CachedOutline& c, float hx, float hy) {
+  const platform::CanvasDrawing& surface = *pass.Surface;
+  // A little more than the box, for the rounding of the hit position.
+  const double slack = 1e-4 * (1.0 + std::fabs(static_cast<double>(hx)) + std::fabs(static_cast<double>(hy)));
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  pass.Map.PartToCanvas(hx + c.MinX - slack, hy + c.MinY - slack, ax, ay);
+  pass.Map.PartToCanvas(hx + c.MaxX + slack, hy + c.MaxY + slack, bx, by);
+  const double px1 = surface.ToPixelX(ax), px2 = surface.ToPixelX(bx);
+  const double py1 = surface.ToPixelY(ay), py2 = surface.ToPixelY(by);
+  if (!std::isfinite(px1 + px2 + py1 + py2)) return false;
+  const double m = kHitMarginPixels + surface.DrawWidth();
+  return std::max(px1, px2) < -m || std::min(px1, px2) > surface.PixelWidth() + m ||
+         std::max(py1, py2) < -m || std::min(py1, py2) > surface.PixelHeight() + m;
+}
+
+// The outline at the hit centre on the pass's picture: each line and arc as
+// RenderLine and RenderArc draw them, the arcs from their prepared form.
+void DrawOutlineOnPicture(const HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
+  platform::CanvasDrawing& surface = *pass.Surface;
+  PrepareArcs(c, surface, pass.Stamp);
+  for (int k = 1; k <= c.Count; ++k) {
+    const OutlineSegment& s = c.Outline.Segments[static_cast<std::size_t>(k)];
+    const auto& v = s.Values;
+    if (s.Kind == 'L') {
+      PassLine(pass, v[1] + hx, v[2] + hy, v[3] + hx, v[4] + hy, kLineSolid, colour);
+      continue;
+    }
+    double x = 0, y = 0;
+    const float cx = v[1] + hx, cy = v[2] + hy;
+    pass.Map.PartToCanvas(cx, cy, x, y);
+    surface.SetDrawStyle(kLineSolid);
+    surface.SetFillColor(surface.BackColor());
+    surface.SetFillStyle(platform::kFillTransparent);
+    const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(k)];
+    if (a.Resolved.MarkCentre) surface.PSet(x, y, colour);
+    if (a.Resolved.AsCircle) {
+      surface.Circle(x, y, v[3], colour);
+    } else {
+      const ArcChords& ch = a.Chords;
+      for (int i = 1; i < ch.Count; ++i) surface.Line(ch.X[i - 1] + x, ch.Y[i - 1] + y, ch.X[i] + x, ch.Y[i] + y, colour);
+    }
+  }
+}
+
 // First and last hits stand out only in the normal tooling colour of a
 // pattern drawn as its own type.
 bool HighlightEnds(const EntityRecord& record, std::int16_t ownType, long colour) {
   return record.Type == ownType && View.ShowOptions[5] != 0 && colour == Colours.PunchToolingColour;
 }
 
-void DrawPatternHit(CanvasWindow window, EntityRecord& hit, long colour) {
-  UpdateEntity(hit);
-  DrawHit(window, hit, colour);
+void DrawHitIn(HitPass& pass, EntityRecord& record, long colour);
+
+// A hit of a pattern: its tooling block tidied as the entity update tidies
+// it (the hit's derived points are not drawn, so they are not worked out).
+void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
+  UpdateToolingBlocks(hit);
+  DrawHitIn(pass, hit, colour);
 }
 
 }  // namespace
@@ -151,47 +362,56 @@ void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) {
 }
 
 void DrawHit(CanvasWindow window, EntityRecord& record, long colour) {
+  HitPass pass = StartHits(window);
+  DrawHitIn(pass, record, colour);
+}
+
+namespace {
+
+void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
+  const CanvasWindow window = pass.Window;
   const float hx = record.Points[4].X;
   const float hy = record.Points[4].Y;
   const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
   const bool dxf = View.DxfExportActive != 0;
 
-  DrawToolPathLine(window, hx, hy, colour);
+  PassToolPathLine(pass, hx, hy, colour);
 
   if (ToolingShown() && record.Tool.Tooled != 0 && record.Tool.StationType >= 10) {
-    if (!OutlineCurrent(record.Tool)) {
-      CopyToolingBlock(record.Tool, OutlineCache.Tool);
-      OutlineCache.MachineNumber = Config.MachineNumber;
-      OutlineCache.ForDxf = dxf;
-      OutlineCache.Builds++;
-      // A letter without a builder, or sizes it cannot draw, leave the plus
-      // sign rather than the outline of the tool drawn before.
-      BuildToolOutline(record, angle, OutlineCache.Outline);
-    }
-    const RenderTarget target = PassTarget(window);
-    for (int k = 1; k <= ToolOutlineSize; ++k) {
-      const OutlineSegment& s = OutlineCache.Outline.Segments[static_cast<std::size_t>(k)];
-      const auto& v = s.Values;
-      if (s.Kind == 'L') {
-        RenderLine(target, v[1] + hx, v[2] + hy, v[3] + hx, v[4] + hy, kLineSolid, colour);
-      } else if (s.Kind == 'A') {
-        RenderArc(target, v[1] + hx, v[2] + hy, v[3], v[4], v[5], colour, kNoFill);
-      } else {
-        break;
+    CachedOutline& outline = OutlineOf(record, angle, dxf);
+    const bool centre = View.ShowOptions[3] != 0;
+    if (pass.Surface != nullptr) {
+      // On the picture a hit that cannot reach it is passed over whole;
+      // a picture that logs its primitives is given every one.
+      if (pass.Surface->Recording() || !HitOffPicture(pass, outline, hx, hy)) {
+        DrawOutlineOnPicture(pass, outline, hx, hy, colour);
+        if (centre && View.BitmapRenderActive == 0)
+          DrawCross(pass, hx, hy,
+                    colour == Colours.BackgroundColour ? Colours.BackgroundColour : Colours.PunchCentersColour);
       }
-    }
-    if (View.ShowOptions[3] != 0) {
-      if (dxf) {
-        WriteDxfPoint(hx, hy);
-      } else if (View.BitmapRenderActive == 0) {
-        DrawCross(window, hx, hy,
-                  colour == Colours.BackgroundColour ? Colours.BackgroundColour : Colours.PunchCentersColour);
+    } else {
+      for (int k = 1; k <= outline.Count; ++k) {
+        const OutlineSegment& s = outline.Outline.Segments[static_cast<std::size_t>(k)];
+        const auto& v = s.Values;
+        if (s.Kind == 'L') {
+          RenderLine(pass.Target, v[1] + hx, v[2] + hy, v[3] + hx, v[4] + hy, kLineSolid, colour);
+        } else {
+          RenderArc(pass.Target, v[1] + hx, v[2] + hy, v[3], v[4], v[5], colour, kNoFill);
+        }
+      }
+      if (centre) {
+        if (dxf) {
+          WriteDxfPoint(hx, hy);
+        } else if (View.BitmapRenderActive == 0) {
+          DrawCross(window, hx, hy,
+                    colour == Colours.BackgroundColour ? Colours.BackgroundColour : Colours.PunchCentersColour);
+        }
       }
     }
   } else if (dxf) {
     WriteDxfPoint(hx, hy);
   } else {
-    DrawCross(window, hx, hy, colour);
+    DrawCross(pass, hx, hy, colour);
   }
 
   if (MainSession.StepRedrawMode == 3) {
@@ -202,28 +422,33 @@ void DrawHit(CanvasWindow window, EntityRecord& record, long colour) {
     }
     MainSession.StepRedrawGo = 0;
     WaitForStepGo();
+    pass = StartHits(window);  // whatever the wait let happen, the next hit sees it
   }
   MainSession.StepRedrawGo = 0;
   MoveToolPathPoint(window, hx, hy);
 }
 
+}  // namespace
+
 void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
+  HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeLinePattern, colour);
   double sx = 0, sy = 0;
   PolarToXY(record.Params[2], record.Params[10], sx, sy);
   EntityRecord hit;
   MakeHitRecord(record, hit);
   hit.Points[4] = record.Points[5];
-  DrawPatternHit(window, hit, ends ? Colours.FirstPunchColour : colour);
+  DrawPatternHit(pass, hit, ends ? Colours.FirstPunchColour : colour);
   const int n = record.IntParams[1];
   for (int i = 2; i <= n; ++i) {
     hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
     hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
-    DrawPatternHit(window, hit, ends && i == n ? Colours.LastPunchColour : colour);
+    DrawPatternHit(pass, hit, ends && i == n ? Colours.LastPunchColour : colour);
   }
 }
 
 void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
+  HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeGridPattern, colour);
   int n = record.IntParams[1];
   int m = record.IntParams[2];
@@ -242,13 +467,13 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   MakeHitRecord(record, hit);
   hit.Points[4] = record.Points[5];
   for (int i = 1; i <= m; ++i) {
-    DrawPatternHit(window, hit, ends && i == 1 ? Colours.FirstPunchColour : colour);
+    DrawPatternHit(pass, hit, ends && i == 1 ? Colours.FirstPunchColour : colour);
     double sx = 0, sy = 0;
     PolarToXY(p, d, sx, sy);
     for (int j = 2; j <= n; ++j) {
       hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
       hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
-      DrawPatternHit(window, hit, ends && i == m && j == n ? Colours.LastPunchColour : colour);
+      DrawPatternHit(pass, hit, ends && i == m && j == n ? Colours.LastPunchColour : colour);
     }
     if (i < m) {
       double rx = 0, ry = 0;
@@ -261,6 +486,7 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
 }
 
 void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
+  HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeArcPattern, colour);
   const double base = record.EndComp != 0 ? record.Params[15] : record.Tool.IndexAngle;
   const int n = record.IntParams[1];
@@ -281,7 +507,7 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
     } else if (ends && i == n - 1) {
       c = Colours.LastPunchColour;
     }
-    DrawPatternHit(window, hit, c);
+    DrawPatternHit(pass, hit, c);
   }
 }
 

@@ -50,46 +50,6 @@ ViewWindow FitViewToSheet(double sheetX, double sheetY, double canvasRatio) {
 
 namespace {
 
-// Reads the records of the main work file in order, a block at a time: a
-// redraw of a large drawing would otherwise spend much of its time in one
-// file read per record. Records the pass writes back are the one in hand,
-// never one ahead, so a block read ahead stays valid.
-class MainRecordStream {
- public:
-  bool Read(std::int32_t n, EntityRecord& record) {
-    if (n >= first_ + count_) {
-      Fill(n);
-    } else if (n < first_) {
-      // Reading backwards (the sheet transform scans from the end): the
-      // block that ends at n.
-      Fill(n - kBlock + 1 < 1 ? 1 : n - kBlock + 1, n);
-    }
-    if (n >= first_ && n < first_ + count_) {
-      ReadEntity(bytes_.data() + static_cast<std::size_t>(n - first_) * kEntityRecordSize, record);
-      return true;
-    }
-    return ReadMainRecord(n, record);
-  }
-
- private:
-  static constexpr std::int32_t kBlock = 512;
-
-  void Fill(std::int32_t n, std::int32_t last = 0x7FFFFFFF) {
-    first_ = n;
-    count_ = 0;
-    if (!WorkFiles.Main.IsOpen() && (Work.DrawMainStem.empty() || !workfiles::OpenMainWorkFile())) return;
-    std::int32_t want = MainRecordCount() - n + 1;
-    if (want > kBlock) want = kBlock;
-    if (static_cast<std::int64_t>(last) - n + 1 < want) want = last - n + 1;
-    if (want < 1) return;
-    if (WorkFiles.Main.GetRange(n, want, bytes_)) count_ = want;
-  }
-
-  std::vector<std::uint8_t> bytes_;
-  std::int32_t first_ = 0;
-  std::int32_t count_ = 0;
-};
-
 // Draws one record of the pass as the normal and the step pass both do;
 // station is the clamp-zone station of the step pass (-999 all).
 void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect, std::int16_t station) {
@@ -124,6 +84,8 @@ bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); 
 
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
+  // A work file put in place by other means than its store is read again.
+  WorkFiles.Main.ReloadIfReplaced();
 
   HideSnapMarkers(CanvasWindow::Main);
   if (surface != nullptr) surface->Cls();
@@ -140,12 +102,8 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
 
-  {
-    // The sheet transform reads every record: a block at a time.
-    MainRecordStream scan;
-    ResetSheetScanFrom([&scan](std::int32_t n, EntityRecord& r) { return scan.Read(n, r); },
-                       MainRecordCount());
-  }
+  // The sheet transform reads every record, from the work file's store.
+  ResetSheetScanFrom(ReadMainRecord, MainRecordCount());
 
   if (MainSession.Zoomed == 0) {
     double ratio = 0;
@@ -160,14 +118,13 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
-  MainRecordStream records;
   EntityRecord record;
   if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     std::int32_t counter = 0;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);
-      records.Read(n, record);
+      ReadMainRecord(n, record);
       DrawPassRecord(n, record, reconnectMoves, -999);
       if (++counter == Drawing.RedrawRefreshInterval) {
         HostRefreshCanvas(CanvasWindow::Main);
@@ -178,7 +135,7 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
     std::int16_t station = -999;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);
-      records.Read(n, record);
+      ReadMainRecord(n, record);
       if (record.Tool.Tooled != 0) station = record.Tool.StationNumber;
       DrawClamps(station, SheetScan.RepositionOffset, -1);
       DrawPassRecord(n, record, reconnectMoves, station);

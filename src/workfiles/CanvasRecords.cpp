@@ -15,7 +15,7 @@ namespace {
 // The work files stay open as files 1 and 5 of the work-file layer, which
 // reopens them after an undo checkpoint or a load; a closed one is opened
 // here on first use.
-platform::RecordFile* FileOf(CanvasWindow window) {
+workfiles::RecordStore* FileOf(CanvasWindow window) {
   if (window == CanvasWindow::Tooling) {
     if (!WorkFiles.ITool.IsOpen() && (Work.DrawIToolStem.empty() || !workfiles::OpenToolingWorkFile())) return nullptr;
     return &WorkFiles.ITool;
@@ -25,18 +25,16 @@ platform::RecordFile* FileOf(CanvasWindow window) {
 }
 
 bool ReadRecordOf(CanvasWindow window, std::int32_t n, EntityRecord& record) {
-  platform::RecordFile* file = FileOf(window);
+  workfiles::RecordStore* file = FileOf(window);
   if (file == nullptr || n < 1) return false;
-  record = workfiles::ReadRecord(*file, n);
+  record = file->Record(n);
   return true;
 }
 
 bool WriteRecordOf(CanvasWindow window, std::int32_t n, const EntityRecord& record) {
-  platform::RecordFile* file = FileOf(window);
+  workfiles::RecordStore* file = FileOf(window);
   if (file == nullptr || n < 1) return false;
-  const bool ok = workfiles::WriteRecord(*file, n, record);
-  file->Flush();
-  return ok;
+  return file->WriteRecord(n, record);  // in the file when it returns
 }
 
 }  // namespace

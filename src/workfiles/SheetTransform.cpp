@@ -225,12 +225,12 @@ void CanvasToPart(double x, double y, double& outX, double& outY) {
 }
 
 void PartToCanvas(double x, double y, double& outX, double& outY) {
+  CurrentSheetMap().PartToCanvas(x, y, outX, outY);
+}
+
+SheetMap CurrentSheetMap() {
   const ChainMap m = MapOfChain();
-  double cx = m.signX * x + m.offX;
-  double cy = m.signY * y + m.offY;
-  if (m.exchange) std::swap(cx, cy);
-  outX = cx;
-  outY = cy;
+  return {m.offX, m.offY, m.signX, m.signY, m.exchange};
 }
 
 double TransformAngle(double angle) {

@@ -82,6 +82,24 @@ std::int16_t CountFlipRecords();
 // Canvas point to the part frame at the scan position, and back.
 void CanvasToPart(double x, double y, double& outX, double& outY);
 void PartToCanvas(double x, double y, double& outX, double& outY);
+
+// The part-to-canvas conversion of the scan position worked out once, for a
+// drawer that converts many points: the same results as PartToCanvas
+// without walking the chain for each point. Valid until the chain or the
+// sheet size changes.
+struct SheetMap {
+  double OffX = 0.0, OffY = 0.0;
+  double SignX = 1.0, SignY = 1.0;
+  bool Exchange = false;
+
+  void PartToCanvas(double x, double y, double& outX, double& outY) const {
+    const double cx = SignX * x + OffX;
+    const double cy = SignY * y + OffY;
+    outX = Exchange ? cy : cx;
+    outY = Exchange ? cx : cy;
+  }
+};
+SheetMap CurrentSheetMap();
 // The canvas angle of a part-frame direction at the scan position.
 double TransformAngle(double angle);
 // An arc's start and end angles on the canvas, exchanged when the chain

@@ -15,6 +15,7 @@ bool OpenMainWorkFile() { return WorkFiles.Main.Open(MainWorkFilePath(), core::k
 bool OpenToolingWorkFile() { return WorkFiles.ITool.Open(ToolingWorkFilePath(), core::kEntityRecordSize); }
 
 core::EntityRecord ReadRecord(platform::RecordFile& file, long n) {
+  if (auto* store = dynamic_cast<RecordStore*>(&file)) return store->Record(n);
   std::vector<std::uint8_t> bytes;
   file.Get(n, bytes);
   bytes.resize(core::kEntityRecordSize, 0);
@@ -24,6 +25,7 @@ core::EntityRecord ReadRecord(platform::RecordFile& file, long n) {
 }
 
 bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& record) {
+  if (auto* store = dynamic_cast<RecordStore*>(&file)) return store->WriteRecord(n, record);
   std::vector<std::uint8_t> bytes(core::kEntityRecordSize, 0);
   core::WriteEntity(record, bytes.data());
   return file.Put(n, bytes);

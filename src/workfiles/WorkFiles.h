@@ -3,18 +3,25 @@
 // them: 1 the main work file (Work.DrawMainStem & ".drw"), 2 the part
 // drawing of a multi-part job, 4 the shape work file, 5 the associative
 // tooling window's work file (Work.DrawIToolStem & ".drw"). All are
-// random-access files of 518-byte entity records.
+// random-access files of 518-byte entity records, each held in memory by
+// its record store (RecordStore.h): reads come from memory, writes go
+// through to the file at once.
+//
+// A routine that replaces a work file on disk by other means (renaming or
+// copying a file over it) closes it first and opens it again after, so its
+// store reloads.
 
 #include <string>
 
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
+#include "workfiles/RecordStore.h"
 
 struct OpenWorkFiles {
-  platform::RecordFile Main;   // file 1
-  platform::RecordFile Part;   // file 2
-  platform::RecordFile Shape;  // file 4
-  platform::RecordFile ITool;  // file 5
+  workfiles::RecordStore Main;   // file 1
+  workfiles::RecordStore Part;   // file 2
+  workfiles::RecordStore Shape;  // file 4
+  workfiles::RecordStore ITool;  // file 5
 };
 
 extern OpenWorkFiles WorkFiles;
@@ -29,9 +36,10 @@ std::string ToolingWorkFilePath();
 bool OpenMainWorkFile();
 bool OpenToolingWorkFile();
 
-// Reads record n of a file of entity records (a cleared record past the end).
+// Reads record n of a file of entity records (a cleared record past the end);
+// from memory for a work file's store.
 core::EntityRecord ReadRecord(platform::RecordFile& file, long n);
-// Writes record n.
+// Writes record n (through a work file's store to its file).
 bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& record);
 
 }  // namespace workfiles

@@ -221,22 +221,32 @@ TEST_F(HitsTest, OutlineIsBuiltOnceForHitsOfOneTool) {
   DrawHit(CanvasWindow::Main, p, kTooling);
   DrawHit(CanvasWindow::Main, p, kTooling);
   EXPECT_EQ(OutlineCache.Builds, 1);
+  // Each change makes another outline; one drawn before is kept, so going
+  // back to it builds nothing.
   struct Change {
     const char* what;
     void (*apply)(EntityRecord&);
+    bool builds;
   } changes[] = {
-      {"tool angle", [](EntityRecord& r) { r.Tool.ToolAngle = 45; }},
-      {"index angle", [](EntityRecord& r) { r.Tool.IndexAngle = 10; }},
-      {"station", [](EntityRecord& r) { r.Tool.StationNumber = 7; }},
-      {"machine", [](EntityRecord&) { Config.MachineNumber = 2; }},
-      {"export start", [](EntityRecord&) { View.DxfExportActive = -1; }},
-      {"export end", [](EntityRecord&) { View.DxfExportActive = 0; }},
+      {"tool angle", [](EntityRecord& r) { r.Tool.ToolAngle = 45; }, true},
+      {"index angle", [](EntityRecord& r) { r.Tool.IndexAngle = 10; }, true},
+      {"station", [](EntityRecord& r) { r.Tool.StationNumber = 7; }, true},
+      {"machine", [](EntityRecord&) { Config.MachineNumber = 2; }, true},
+      {"export start", [](EntityRecord&) { View.DxfExportActive = -1; }, true},
+      {"export end", [](EntityRecord&) { View.DxfExportActive = 0; }, false},
+      {"first tool again", [](EntityRecord& r) {
+         r.Tool.ToolAngle = 0;
+         r.Tool.IndexAngle = 0;
+         r.Tool.StationNumber = 1;
+         Config.MachineNumber = 1;
+       }, false},
   };
   long builds = 1;
   for (const Change& c : changes) {
     c.apply(p);
     DrawHit(CanvasWindow::Main, p, kTooling);
-    EXPECT_EQ(OutlineCache.Builds, ++builds) << c.what;
+    if (c.builds) ++builds;
+    EXPECT_EQ(OutlineCache.Builds, builds) << c.what;
   }
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// A file read and written with no buffer of the program's own: every write
+// is handed to the operating system before it returns, so what was written
+// is in the file even when the program is killed straight after. For the
+// record store of the work files, which keeps the records in memory and
+// puts each change through to the file at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What tells one file from another on disk: a file put in place of another
+// by a rename or a copy shows a different identity.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  long long Size = -1;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at a path now; Size -1 when there is none.
+FileIdentity IdentityOfPath(const std::string& path);
+
+class DirectFile {
+ public:
+  DirectFile() = default;
+  ~DirectFile();
+  DirectFile(const DirectFile&) = delete;
+  DirectFile& operator=(const DirectFile&) = delete;
+
+  // Opens the file at a host path for reading and writing, creating it
+  // when missing.
+  bool Open(const std::string& hostPath);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The whole file, read in one go.
+  bool ReadAll(std::vector<std::uint8_t>& bytes);
+  // Writes `size` bytes at `offset`, growing the file when needed.
+  bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
+  // Cuts or extends (with zeros) the file to `size` bytes.
+  bool Resize(long long size);
+  // The identity of the open file (which a rename over its path leaves
+  // unchanged).
+  FileIdentity Identity() const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform

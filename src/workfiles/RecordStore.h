@@ -1,0 +1,84 @@
+#pragma once
+// The record store of one work file: the whole file held in memory, each
+// record decoded once when first read, and every write put through to the
+// file before it returns, so a program killed at any moment leaves on disk
+// every record it had written. The number of records is kept, not asked of
+// the file. The bytes on disk are exactly those of the plain record file.
+//
+// A store is a RecordFile: whoever holds a work file as one (`ReadRecord`,
+// `WriteRecord`, block reads and writes) reads the memory and writes
+// through to the file without knowing it.
+//
+// Routines that replace the work file on disk by other means (a rename of
+// an undo generation over it, a copy of a loaded drawing) close the store
+// first and open it again after, which reloads it. `ReloadIfReplaced`
+// notices a file put in place while the store was open and reloads it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "platform/DirectFile.h"
+#include "platform/Files.h"
+
+namespace workfiles {
+
+class RecordStore : public platform::RecordFile {
+ public:
+  RecordStore() = default;
+  ~RecordStore() override;
+
+  // Opens (creating it when missing) and reads the whole file.
+  bool Open(const std::string& path, int recordLength) override;
+  void Close() override;
+  bool IsOpen() const override { return file_.IsOpen(); }
+  int RecordLength() const override { return length_; }
+  const std::string& Path() const override { return path_; }
+
+  bool Get(long n, std::vector<std::uint8_t>& bytes) override;
+  bool Put(long n, const std::vector<std::uint8_t>& bytes) override;
+  bool GetRange(long first, long count, std::vector<std::uint8_t>& bytes) override;
+  bool PutRange(long first, const std::vector<std::uint8_t>& bytes) override;
+  long Count() override { return RecordCount(); }
+  bool Truncate(long n) override;
+  // Every write is in the file already: nothing to do.
+  void Flush() override {}
+
+  long RecordCount() const { return length_ > 0 ? static_cast<long>(bytes_.size() / length_) : 0; }
+
+  // Record n decoded (once, until it is written again); a record past the
+  // end, or the part of one, reads as zero bytes would. Entity records only.
+  const core::EntityRecord& Record(long n);
+  // Writes record n encoded; records between the end and n become zeros.
+  bool WriteRecord(long n, const core::EntityRecord& record);
+  // Copies `count` records from `first` on into `out` (past the end as zero
+  // bytes decode).
+  void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
+  // Writes records from `first` on in one write.
+  bool WriteRecords(long first, const std::vector<core::EntityRecord>& records);
+
+  // Reads the file again (after it was changed by other means).
+  bool Reload();
+  // Reloads when the file at the store's path is no longer the one it holds
+  // (renamed or copied over it, or resized by another writer); true when it
+  // did.
+  bool ReloadIfReplaced();
+
+ private:
+  // Writes `data` at byte offset `at` to the file and then to memory; the
+  // file grows by zeros up to `at` first.
+  bool WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size);
+  void Forget(long first, long count);  // drops decoded copies
+
+  platform::DirectFile file_;
+  std::string path_;
+  int length_ = 0;
+  std::vector<std::uint8_t> bytes_;  // the file as it is on disk
+  std::vector<core::EntityRecord> decoded_;
+  std::vector<std::uint8_t> isDecoded_;
+  core::EntityRecord zero_;  // zero bytes decoded
+  platform::FileIdentity identity_;
+};
+
+}  // namespace workfiles

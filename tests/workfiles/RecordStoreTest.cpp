@@ -1,0 +1,154 @@
+// The record store of the work files: the same bytes on disk as the plain
+// record file for every kind of write, records read from memory and decoded
+// again after a write, and a file replaced on disk taken up again.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "TestSupport.h"
+#include "WorkSession.h"
+#include "core/EntityRecord.h"
+#include "platform/Files.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/WorkFiles.h"
+
+using testsupport::ReadWholeFile;
+using workfiles::RecordStore;
+using worktest::Punch;
+
+namespace {
+
+constexpr int kLength = core::kEntityRecordSize;
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::uint8_t> Filled(std::uint8_t value, int records = 1) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(records) * kLength, value);
+}
+
+// Runs the same writes on a plain record file and on a store, each on its own
+// file that starts with the same bytes, and compares the files and what each
+// reads back.
+TEST(RecordStore, WritesLeaveTheBytesThePlainFileLeaves) {
+  testsupport::TempFolder folder;
+  struct Case {
+    const char* what;
+    std::size_t startBytes;  // the file before: that many bytes of 0x11
+    std::function<void(platform::RecordFile&)> write;
+  } cases[] = {
+      {"put at the end", 2 * kLength, [](platform::RecordFile& f) { f.Put(3, Filled(7)); }},
+      {"put over a record", 2 * kLength, [](platform::RecordFile& f) { f.Put(1, Filled(7)); }},
+      {"put past the end", kLength, [](platform::RecordFile& f) { f.Put(4, Filled(7)); }},
+      {"short put", kLength, [](platform::RecordFile& f) { f.Put(2, std::vector<std::uint8_t>(10, 9)); }},
+      {"put over a part record", kLength + 100, [](platform::RecordFile& f) { f.Put(2, Filled(7)); }},
+      {"put past a part record", kLength + 100, [](platform::RecordFile& f) { f.Put(3, Filled(7)); }},
+      {"range into the middle", 4 * kLength, [](platform::RecordFile& f) { f.PutRange(2, Filled(5, 2)); }},
+      {"range past the end", kLength, [](platform::RecordFile& f) { f.PutRange(3, Filled(5, 3)); }},
+      {"range of a part length", kLength, [](platform::RecordFile& f) { f.PutRange(1, std::vector<std::uint8_t>(9, 1)); }},
+      {"cut", 4 * kLength, [](platform::RecordFile& f) { f.Truncate(2); }},
+      {"cut a part record", kLength + 100, [](platform::RecordFile& f) { f.Truncate(1); }},
+      {"grow by a cut", kLength, [](platform::RecordFile& f) { f.Truncate(3); f.Put(2, Filled(4)); }},
+      {"record past the end", kLength, [](platform::RecordFile& f) { workfiles::WriteRecord(f, 3, Punch(4)); }},
+  };
+  for (const Case& c : cases) {
+    const std::string plainPath = folder.path().string() + "/plain.drw";
+    const std::string storePath = folder.path().string() + "/store.drw";
+    const std::string start(c.startBytes, '\x11');
+    WriteWholeFile(plainPath, start);
+    WriteWholeFile(storePath, start);
+    {
+      platform::RecordFile plain;
+      RecordStore store;
+      ASSERT_TRUE(plain.Open(plainPath, kLength));
+      ASSERT_TRUE(store.Open(storePath, kLength));
+      c.write(plain);
+      c.write(store);
+      plain.Flush();
+      EXPECT_EQ(store.Count(), plain.Count()) << c.what;
+      std::vector<std::uint8_t> a, b;
+      for (long n = 0; n <= 6; ++n) {
+        plain.Get(n, a);
+        store.Get(n, b);
+        EXPECT_EQ(a, b) << c.what << ", record " << n;
+      }
+      plain.GetRange(1, 6, a);
+      store.GetRange(1, 6, b);
+      EXPECT_EQ(a, b) << c.what;
+    }
+    EXPECT_EQ(ReadWholeFile(storePath), ReadWholeFile(plainPath)) << c.what;
+  }
+}
+
+TEST(RecordStore, ARecordReadsAsWrittenByEitherWayOfWriting) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  ASSERT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  ASSERT_TRUE(store.WriteRecord(2, Punch(1)));
+  EXPECT_EQ(store.Record(2).Params[1], 1.0f);
+  EXPECT_EQ(store.Record(1), store.Record(9));  // the gap and the end: zero bytes
+  // Bytes written over a decoded record are read, not the old decoding.
+  ASSERT_TRUE(store.Put(2, core::EntityToBytes(Punch(2))));
+  EXPECT_EQ(workfiles::ReadRecord(store, 2).Params[1], 2.0f);
+  ASSERT_TRUE(store.PutRange(1, Filled(0, 2)));
+  EXPECT_EQ(store.Record(2).Type, 0);
+  ASSERT_TRUE(store.WriteRecords(2, {Punch(5), Punch(6)}));
+  std::vector<core::EntityRecord> back;
+  store.ReadRecords(2, 3, back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1].Params[1], 6.0f);
+  EXPECT_EQ(back[2], store.Record(99));
+  ASSERT_TRUE(store.Truncate(2));
+  EXPECT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.Record(3).Type, 0);
+  EXPECT_EQ(store.Record(2).Params[1], 5.0f);
+  // What is in memory is what a fresh reader finds in the file.
+  platform::RecordFile plain;
+  ASSERT_TRUE(plain.Open(store.Path(), kLength));
+  EXPECT_EQ(workfiles::ReadRecord(plain, 2).Params[1], 5.0f);
+  EXPECT_EQ(plain.Count(), 2);
+}
+
+TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string other = folder.path().string() + "/other.drw";
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecord(1, Punch(1)));
+  EXPECT_FALSE(store.ReloadIfReplaced());  // its own writes change nothing
+
+  struct Case {
+    const char* what;
+    std::function<bool()> replace;
+  } cases[] = {
+      {"rename", [&] { return platform::RenameFile(other, path); }},
+      {"copy", [&] { return platform::CopyFileTo(other, path); }},
+  };
+  float value = 10;
+  for (const Case& c : cases) {
+    {
+      platform::RecordFile f;
+      ASSERT_TRUE(f.Open(other, kLength));
+      workfiles::WriteRecord(f, 1, Punch(value));
+      workfiles::WriteRecord(f, 2, Punch(value + 1));
+    }
+    ASSERT_TRUE(c.replace()) << c.what;
+    EXPECT_TRUE(store.ReloadIfReplaced()) << c.what;
+    EXPECT_EQ(store.Count(), 2) << c.what;
+    EXPECT_EQ(store.Record(2).Params[1], value + 1) << c.what;
+    // Writes go to the file now at the path.
+    ASSERT_TRUE(store.WriteRecord(3, Punch(value + 2)));
+    platform::RecordFile check;
+    ASSERT_TRUE(check.Open(path, kLength));
+    EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], value + 2) << c.what;
+    platform::DeleteFile(other);
+    value += 10;
+  }
+}
+
+}  // namespace
