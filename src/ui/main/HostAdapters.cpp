@@ -15,6 +15,9 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
+#include "tooling/ToolingCommands.h"
+#include "tooling/ToolingLinks.h"
+#include "edit/EditCommands.h"
 #include "workfiles/Colours.h"
 
 namespace {
@@ -103,6 +106,11 @@ void AttachMainSessionBehaviour() {
 void InstallSubsystemLinks() {
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
+  InstallToolingLinks();
+  ToolingLinks.SplitEntity = [](CanvasWindow, std::int32_t& counter, const core::EntityRecord& record,
+                                const std::function<void(const core::EntityRecord&)>& append) {
+    SplitEntity(counter, record, append);
+  };
 }
 
 void AttachMainWindow(platform::Form& cam) {
