@@ -1,5 +1,9 @@
 #include "tooling/ToolOrder.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -80,41 +84,64 @@ std::vector<NumberedRecord> SplitAndNormalise(EditSession& s, const JobToolList&
   return out;
 }
 
+// What R2 compares besides the index angle, as one key.
+using ToolIdentity = std::tuple<char, std::string, std::int16_t, float, float, float, float, float>;
+ToolIdentity IdentityOf(const core::ToolingBlock& b) {
+  return {b.Letter.chars[0], b.Description.Trimmed(), b.StationNumber, b.Sizes[1], b.Sizes[2], b.Sizes[3], b.Sizes[4],
+          b.ToolAngle};
+}
+
+// For each tooled record the entries it matches by rule R2, found through
+// the entries' tool identities rather than by comparing every entry.
+std::vector<std::vector<int>> MatchedEntries(const std::vector<NumberedRecord>& records,
+                                             const std::vector<ToolOrderEntry>& order) {
+  std::map<ToolIdentity, std::vector<int>> byTool;
+  for (std::size_t t = 0; t < order.size(); ++t) byTool[IdentityOf(order[t])].push_back(static_cast<int>(t));
+  std::vector<std::vector<int>> matched(records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const core::EntityRecord& r = records[k].Record;
+    if (r.Tool.Tooled == 0) continue;
+    const auto found = byTool.find(IdentityOf(r.Tool));
+    if (found == byTool.end()) continue;
+    for (int t : found->second)
+      if (MatchesEntry(order[static_cast<std::size_t>(t)], r)) matched[k].push_back(t);
+  }
+  return matched;
+}
+
 // Step 8: each group in the order of the entries. A record goes out once:
 // at the first entry it matches, or (a record that no entry matches) after
 // the passes, in its old order.
 std::vector<std::size_t> OrderByTool(const std::vector<NumberedRecord>& records,
                                      const std::vector<ToolOrderEntry>& order) {
+  const std::vector<std::vector<int>> matched = MatchedEntries(records, order);
   std::vector<std::size_t> out;
   out.reserve(records.size());
   std::vector<bool> written(records.size(), false);
+  auto put = [&](std::size_t k) {
+    if (written[k]) return;
+    out.push_back(k);
+    written[k] = true;
+  };
   std::size_t begin = 0;
   while (begin < records.size()) {
     std::size_t end = begin;
     while (end < records.size() && !IsGroupEnd(records[end].Record.Type)) ++end;
     bool carry = true;
-    for (const ToolOrderEntry& t : order) {
+    for (int t = 0; t < static_cast<int>(order.size()); ++t) {
       for (std::size_t k = begin; k < end; ++k) {
-        const core::EntityRecord& r = records[k].Record;
-        if (r.Tool.Tooled != 0) {
-          carry = MatchesEntry(t, r);
-          if (carry && !written[k]) {
-            out.push_back(k);
-            written[k] = true;
-          }
-        } else if (carry && !written[k]) {
-          out.push_back(k);
-          written[k] = true;
+        if (records[k].Record.Tool.Tooled != 0) {
+          const std::vector<int>& m = matched[k];
+          carry = std::find(m.begin(), m.end(), t) != m.end();
+          if (carry) put(k);
+        } else if (carry) {
+          put(k);
         }
       }
       carry = false;
     }
-    for (std::size_t k = begin; k < end; ++k)
-      if (!written[k]) {
-        out.push_back(k);
-        written[k] = true;
-      }
-    if (end < records.size()) out.push_back(end);
+    for (std::size_t k = begin; k < end; ++k) put(k);
+    if (end < records.size()) put(end);
     begin = end + 1;
   }
   return out;

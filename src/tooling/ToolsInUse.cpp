@@ -91,7 +91,11 @@ std::map<std::string, CachedDrawing>& DrawingCache() {
   return cache;
 }
 
-const std::vector<core::EntityRecord>* TooledRecordsOf(const std::string& path) {
+// The drawings looked up during one build, by the path as given: a
+// drawing shared by many entities is checked on disk once a build.
+std::map<std::string, const std::vector<core::EntityRecord>*>* buildMemo = nullptr;
+
+const std::vector<core::EntityRecord>* CheckedRecordsOf(const std::string& path) {
   if (path.empty() || !platform::FileExists(path)) return nullptr;
   const std::string resolved = platform::ResolvePath(path);
   std::error_code ec;
@@ -105,6 +109,13 @@ const std::vector<core::EntityRecord>* TooledRecordsOf(const std::string& path) 
   for (const core::EntityRecord& r : ReadDrawingFile(resolved))
     if (r.Tool.Tooled != 0 && r.Tool.StationType > 0) entry.Tooled.push_back(r);
   return &(cache[resolved] = std::move(entry)).Tooled;
+}
+
+const std::vector<core::EntityRecord>* TooledRecordsOf(const std::string& path) {
+  if (buildMemo == nullptr) return CheckedRecordsOf(path);
+  const auto found = buildMemo->find(path);
+  if (found != buildMemo->end()) return found->second;
+  return (*buildMemo)[path] = CheckedRecordsOf(path);
 }
 
 void AddDrawingTools(std::int16_t drawing, ToolsInUseList& list, const std::string& path) {
@@ -211,6 +222,8 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
   std::string library = ReadMaterialItem(title, 11).Text;
   if (library.empty()) library = "Full Library";
 
+  std::map<std::string, const std::vector<core::EntityRecord>*> memo;
+  buildMemo = &memo;
   const std::vector<core::EntityRecord> all = ReadRecordRange(*file, records);
   for (std::size_t k = 0; k < all.size(); ++k) {
     const core::EntityRecord& r = all[k];
@@ -234,6 +247,7 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
     }
   }
   if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
+  buildMemo = nullptr;
 }
 
 void BuildToolsInUse() {
