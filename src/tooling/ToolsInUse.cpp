@@ -68,7 +68,8 @@ std::int16_t LibraryRecordOf(const ToolsInUseList& list, const core::ToolingBloc
   return 0;
 }
 
-// The tooling blocks of one record of an expanded drawing.
+// The tooling blocks of one record that is not an associative tooling: a
+// punch tool with its punch pierce tool, or profile tooling.
 void CountExpandedRecord(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& r) {
   if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) return;
   if (r.Tool.StationType >= 10 && r.Tool.StationType <= 99) {
@@ -234,17 +235,12 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
       continue;
     }
     if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) continue;
-    if (r.Tool.Letter == "U") {
-      if (expand)
-        AddAssociativeToolsInUse(drawing, title, library, list, r);
-      else
-        AddToolInUse(drawing, list, r, r.Tool);
-    } else if (r.Tool.StationType >= 10 && r.Tool.StationType <= 99) {
+    if (r.Tool.Letter != "U")
+      CountExpandedRecord(drawing, list, r);
+    else if (expand)
+      AddAssociativeToolsInUse(drawing, title, library, list, r);
+    else
       AddToolInUse(drawing, list, r, r.Tool);
-      if (r.Pierce.Tooled != 0 && r.Pierce.StationType > 9) AddToolInUse(drawing, list, r, r.Pierce);
-    } else {
-      CountProfile(list);
-    }
   }
   if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
   buildMemo = nullptr;

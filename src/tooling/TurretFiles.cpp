@@ -9,17 +9,6 @@
 
 namespace {
 
-std::vector<std::string> Items(const std::string& line, std::size_t count) {
-  platform::TextReader reader;
-  reader.OpenText(line);
-  std::vector<std::string> items(count);
-  for (std::string& item : items) {
-    if (!reader.ReadItem(item)) break;
-    item = core::Trim(item);
-  }
-  return items;
-}
-
 std::string SizeText(float size) { return core::FormatValue(size, -1); }
 
 }  // namespace
@@ -49,7 +38,7 @@ std::vector<TurretLine> ReadTurretFile(const std::string& path, int count) {
   std::vector<TurretLine> lines;
   const std::vector<std::string> text = platform::ReadLines(path);
   for (int i = 0; i < count && i < static_cast<int>(text.size()); ++i) {
-    const std::vector<std::string> items = Items(text[static_cast<std::size_t>(i)], 9);
+    const std::vector<std::string> items = LineItems(text[static_cast<std::size_t>(i)], 9);
     TurretLine line;
     line.Position = CutToInt16(LeadingNumber(items[0]));
     line.Letter = items[1];
