@@ -17,7 +17,7 @@
 #include "core/EntityRecord.h"
 
 // BuildToolsInUse of the main drawing for records 2 to RecordCount, the
-// last step of DeleteMultiPartGroup, until the tools-in-use list is built.
+// last step of DeleteMultiPartGroup; the tool library side fills it.
 struct RecordMoveHookSet {
   std::function<void()> BuildToolsInUse;
 };

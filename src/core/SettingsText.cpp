@@ -1,6 +1,7 @@
 #include "core/SettingsText.h"
 
 #include "core/Rounding.h"
+#include "platform/Files.h"
 
 #include <cctype>
 #include <cmath>
@@ -87,4 +88,15 @@ std::string DigitsOf(long long value) { return std::to_string(value); }
 
 std::string NumberAsWritten(long long value) {
   return (value < 0 ? std::string() : std::string(" ")) + std::to_string(value) + " ";
+}
+
+std::vector<std::string> LineItems(const std::string& line, std::size_t count) {
+  platform::TextReader reader;
+  reader.OpenText(line);
+  std::vector<std::string> items(count);
+  for (std::string& item : items) {
+    if (!reader.ReadItem(item)) break;
+    item = core::Trim(item);
+  }
+  return items;
 }

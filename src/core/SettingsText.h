@@ -8,9 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include <string>
+#include <vector>
+
 #include "core/Helpers.h"
 
 std::string UpperText(std::string_view text);
+// The first `count` comma-separated items of one line, trimmed; missing
+// items are empty.
+std::vector<std::string> LineItems(const std::string& line, std::size_t count);
 // The value of the leading numeric text (sign, digits, point, exponent),
 // 0 when the text does not begin with a number. Leading blanks are skipped.
 double LeadingNumber(std::string_view text);

@@ -7,22 +7,6 @@
 #include "core/SettingsText.h"
 #include "platform/Files.h"
 
-namespace {
-
-// The comma-separated items of one line, trimmed; missing items are empty.
-std::vector<std::string> LineItems(const std::string& line, std::size_t count) {
-  platform::TextReader reader;
-  reader.OpenText(line);
-  std::vector<std::string> items(count);
-  for (std::string& item : items) {
-    if (!reader.ReadItem(item)) break;
-    item = core::Trim(item);
-  }
-  return items;
-}
-
-}  // namespace
-
 bool LoadStationsAndTurrets() {
   if (!Config.FullSystem) return true;
   for (int n = 0; n <= 60; ++n) Stations.StationTable[n] = StationRecord{};

@@ -1,14 +1,14 @@
 #pragma once
 // The shape library's routines that the rest of the program calls: where
 // an entity's library drawing and tooling list lie, the entries of a
-// Tooling.lkp list, turning a stored tooling, the symmetry of a tooling.
+// Tooling.lkp list, turning a stored tooling.
 // The renderer, the canvas core and the part rotation step reach them
 // through their links (workfiles/SubsystemLinks.h), which
 // InstallShapeLibraryLinks fills.
 //
 // Until the shape library is built these do the least (ShapeLibrarySeams.cpp):
-// there is no library, so no path, the values of a missing list entry, no
-// turn and no symmetry.
+// there is no library, so no path, the values of a missing list entry and
+// no turn.
 
 #include <cstdint>
 #include <string>
@@ -24,9 +24,8 @@ std::string ShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode
 std::string GetToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field);
 // Turns every record of a drawing file about the origin by the angle.
 void RotateToolingFile(const std::string& drawingPath, double angle);
-// Rotation symmetry in degrees of an associative tooling's library drawing;
-// 0 when the drawing does not exist.
-float EntityToolingSymmetry(const core::EntityRecord& record);
+// The rotation symmetry of an associative tooling's library drawing is
+// EntityToolingSymmetry (tooling/ToolAngles.h).
 
 // Fills the shape library's links of the lower layers.
 void InstallShapeLibraryLinks();

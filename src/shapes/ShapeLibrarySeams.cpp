@@ -22,10 +22,6 @@ std::string GetToolingEntryField(const std::string&, std::int16_t, std::int16_t 
 
 void RotateToolingFile(const std::string&, double) {}
 
-// Every associative tooling reads as having no library drawing, which
-// leaves the part rotation step unchanged.
-float EntityToolingSymmetry(const core::EntityRecord&) { return 0.0f; }
-
 void ShowShapeManualForm() { ReachUnbuilt("ShapeManualForm"); }
 void ShowFindShapes() { ReachUnbuilt("FindShapes"); }
 // Left unchanged: the punch stays a punch until the shape library converts it.
@@ -40,5 +36,4 @@ void InstallShapeLibraryLinks() {
   SubsystemLinks.ShapeLibraryPath = ShapeLibraryPath;
   SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
   SubsystemLinks.RotateToolingFile = RotateToolingFile;
-  SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;
 }

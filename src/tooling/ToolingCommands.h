@@ -3,23 +3,20 @@
 // choosing and viewing the turret, tooling a picked entity, the list of
 // tools in use, and turning or mirroring an entity's tooling with the
 // drawing.
-//
-// Until the tool library side is built their stand-ins do the least
-// (ToolingSeams.cpp): the dialogs beep and tell the observer
-// (canvas/Unbuilt.h), no turret is chosen, the tools-in-use list stays as it
-// is, and an entity's tooling turns only where no tool library is needed.
 
-#include <cstdint>
+#include "tooling/ToolAngles.h"
+#include "tooling/ToolsInUse.h"
 
-#include "core/EntityRecord.h"
-
+// The Sort Tools dialog of the main drawing (modal); the associative tooling
+// window's twin is ShowSortDialog(ToolingSession) (tooling/SortForm.h).
 void ShowSortForm();
-void ShowTurretSelect();  // sets Drawing.ActiveTurret when one is chosen
+// Load Turret: sets Drawing.ActiveTurret when one is chosen, clears it
+// otherwise (modal).
+void ShowTurretSelect();
+// View Active Turret (modal).
 void ShowTurretView();
 // Tools the picked entity (MainSession.PickedEntity) and ends its input.
 void PopupToolEntity();
-void BuildToolsInUse();
-// Turns the record's tooling with the record by the angle.
-void RotateEntityTooling(core::EntityRecord& record, double angle);
-// A tool angle mirrored for a sheet flip on the axis (1 or 2).
-double MirrorToolAngle(double angle, std::int16_t axis);
+
+// Fills the tool library side's links of the lower layers.
+void InstallToolingLinks();

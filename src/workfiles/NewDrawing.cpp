@@ -13,6 +13,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -158,6 +159,7 @@ bool NewDrawing(const std::string& materialName) {
   if (!workfiles::OpenMainWorkFile()) return false;
 
   FreeAllStations();
+  LinkClearToolsInUse();
   SetDefaultTools();
 
   MainSession.RecordCount = 1;

@@ -34,3 +34,7 @@ void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::Ent
 void LinkShowMultiPartRect(bool visible) {
   if (SubsystemLinks.ShowMultiPartRect) SubsystemLinks.ShowMultiPartRect(visible);
 }
+
+void LinkClearToolsInUse() {
+  if (SubsystemLinks.ClearToolsInUse) SubsystemLinks.ClearToolsInUse();
+}

@@ -16,7 +16,7 @@
 #include "workfiles/EditSession.h"
 
 struct SubsystemLinkSet {
-  // Shape library (shapes/ShapeLibrary.h).
+  // Shape library (shapes/ShapeLibrary.h; the symmetry tooling/ToolAngles.h).
   std::function<std::string(const core::EntityRecord&, std::int16_t mode, const std::string& level1,
                             const std::string& level2)>
       ShapeLibraryPath;
@@ -28,6 +28,8 @@ struct SubsystemLinkSet {
   std::function<void(CanvasWindow, std::int32_t recordNumber, core::EntityRecord&, std::int16_t drawMode)>
       DrawMultiPart;
   std::function<void(bool visible)> ShowMultiPartRect;
+  // Tool library (tooling/ToolsInUse.h).
+  std::function<void()> ClearToolsInUse;
 
   void Reset() { *this = SubsystemLinkSet{}; }
 };
@@ -55,3 +57,6 @@ void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::Ent
                        std::int16_t drawMode);
 // Hides or shows the multi-part window rectangle; nothing without the layout.
 void LinkShowMultiPartRect(bool visible);
+// Empties the main drawing's tools-in-use list; nothing without the tool
+// library side.
+void LinkClearToolsInUse();

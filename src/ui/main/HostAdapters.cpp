@@ -16,6 +16,9 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
+#include "tooling/ToolingCommands.h"
+#include "tooling/ToolingLinks.h"
+#include "edit/EditCommands.h"
 #include "workfiles/Colours.h"
 
 namespace {
@@ -123,6 +126,11 @@ void InstallSubsystemLinks() {
   InstallEditLinks();
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
+  InstallToolingLinks();
+  ToolingLinks.SplitEntity = [](CanvasWindow, std::int32_t& counter, const core::EntityRecord& record,
+                                const std::function<void(const core::EntityRecord&)>& append) {
+    SplitEntity(counter, record, append);
+  };
 }
 
 void AttachMainWindow(platform::Form& cam) {

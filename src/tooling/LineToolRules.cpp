@@ -1,0 +1,170 @@
+#include "tooling/LineToolRules.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Files.h"
+#include "tooling/ToolingFiles.h"
+#include "workfiles/SessionState.h"
+
+namespace {
+
+struct LineToolRecord {
+  std::int16_t Turret = 0;
+  double Length = 0;
+  double Angle = 0;
+  std::int16_t Side = 0;
+  core::ToolingBlock Tool;  // without Tooled and SettingsNumber
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Number(double v) { return core::FormatValue(v, -1); }
+
+std::string LineOf(const LineToolRecord& r) {
+  const core::ToolingBlock& t = r.Tool;
+  std::string line = core::IntegerToText(r.Turret) + "," + Number(r.Length) + "," + Number(r.Angle) + "," +
+                     core::IntegerToText(r.Side) + "," + Quoted(t.Letter.Trimmed()) + "," +
+                     Quoted(t.Description.Trimmed());
+  for (float s : t.Sizes) line += "," + core::FormatValue(s, -1);
+  return line + "," + core::IntegerToText(t.StationNumber) + "," + core::IntegerToText(t.StationType) + "," +
+         core::FormatValue(t.ToolAngle, -1) + "," + core::FormatValue(t.IndexAngle, -1);
+}
+
+// The records of a Lines.tol up to its end line; a line that cannot give 14
+// items ends the records as well.
+std::vector<LineToolRecord> ReadRecords(const std::string& path) {
+  std::vector<LineToolRecord> records;
+  platform::TextReader reader;
+  if (!reader.Open(path)) return records;
+  for (;;) {
+    std::string first;
+    if (!reader.ReadItem(first)) break;
+    first = core::Trim(first);
+    if (first.empty() || first == "******") break;
+    std::vector<std::string> items(13);
+    bool whole = true;
+    for (std::string& item : items)
+      if (!reader.ReadItem(item)) whole = false;
+    if (!whole) break;
+    LineToolRecord r;
+    r.Turret = CutToInt16(LeadingNumber(first));
+    r.Length = LeadingNumber(items[0]);
+    r.Angle = LeadingNumber(items[1]);
+    r.Side = CutToInt16(LeadingNumber(items[2]));
+    r.Tool.Letter = core::Trim(items[3]);
+    r.Tool.Description = core::Trim(items[4]);
+    for (int k = 1; k <= 4; ++k) r.Tool.Sizes[k] = static_cast<float>(LeadingNumber(items[static_cast<std::size_t>(k + 4)]));
+    r.Tool.StationNumber = CutToInt16(LeadingNumber(items[9]));
+    r.Tool.StationType = CutToInt16(LeadingNumber(items[10]));
+    r.Tool.ToolAngle = static_cast<float>(LeadingNumber(items[11]));
+    r.Tool.IndexAngle = static_cast<float>(LeadingNumber(items[12]));
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The length class of a line: its length rounded to a whole number, at
+// single precision, and the window of a twentieth around it.
+struct LengthKey {
+  float L = 0, Min = 0, Max = 0;
+};
+LengthKey KeyOf(const core::EntityRecord& e) {
+  LengthKey k;
+  k.L = static_cast<float>(core::RoundHalfEven(std::abs(e.Params[1])));
+  k.Min = k.L - k.L / 20;
+  k.Max = k.L + k.L / 20;
+  return k;
+}
+
+bool Qualifies(const core::EntityRecord& e) {
+  const bool line = e.Type == core::TypeLineProfile || e.Type == core::TypeAutoCutLine1 || e.Type == core::TypeAutoCutLine2;
+  return e.Tool.Tooled != 0 && line && std::abs(e.Params[1]) >= 5.0f;
+}
+
+}  // namespace
+
+std::string LineToolFolder() {
+  std::string library = Material.ToolLibraryName;
+  if (library.empty()) library = "Full Library";
+  const std::string folder = Machine.ProfileLibraryDir + library + "\\";
+  if (!platform::FolderExists(folder)) platform::MakeFolder(folder);
+  return folder;
+}
+
+void RememberLineTool(const core::EntityRecord& entity) {
+  if (Machine.PunchMachine == 0) return;
+  const std::string folder = LineToolFolder();
+  if (entity.Tool.Tooled == 0 || !Qualifies(entity)) return;
+  WriteLineTool(folder + "Lines.", entity);
+}
+
+void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) {
+  const std::string tol = prefix + "tol";
+  platform::DeleteFile(prefix + "tmp");
+  if (!platform::FileExists(tol) && !platform::WriteLines(tol, {"******"})) return;
+  static const char* kLetters = "ABCDEF";
+  const std::string letter = entity.Tool.Letter.Str();
+  if (!Qualifies(entity) || letter == " " || std::string(kLetters).find(letter) == std::string::npos) return;
+
+  const LengthKey key = KeyOf(entity);
+  const double a = core::RoundTo(core::NormaliseAngle180(entity.Params[10]), 1);
+  const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));
+  LineToolRecord made{Drawing.ActiveTurret.Number, key.L, a, side, entity.Tool};
+  made.Tool.Description = entity.Tool.Description.Trimmed();
+
+  std::vector<std::string> lines;
+  bool replaced = false;
+  for (const LineToolRecord& r : ReadRecords(tol)) {
+    const bool same = r.Turret == Drawing.ActiveTurret.Number &&
+                      std::abs(static_cast<float>(r.Angle) - static_cast<float>(a)) < 1.0f &&
+                      r.Length > key.Min && r.Length < key.Max && r.Side == side;
+    lines.push_back(LineOf(same ? made : r));
+    replaced = replaced || same;
+  }
+  if (!replaced) lines.push_back(LineOf(made));
+  lines.push_back("******");
+  // The new list takes the old one's place only once it is written whole.
+  if (!platform::WriteLines(prefix + "tmp", lines)) {
+    platform::DeleteFile(prefix + "tmp");
+    return;
+  }
+  if (!platform::RenameFile(prefix + "tmp", tol)) platform::DeleteFile(prefix + "tmp");
+}
+
+bool ChooseLineTool(const core::EntityRecord& entity, core::ToolingBlock& tool) {
+  const std::string tol = LineToolFolder() + "Lines.tol";
+  if (!platform::FileExists(tol)) return false;
+  const LengthKey key = KeyOf(entity);
+  // Rounded before it is folded: the reverse of the order in which the
+  // records are written.
+  const double a = core::NormaliseAngle180(core::RoundTo(static_cast<double>(entity.Params[10]), 1));
+  const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));
+  const std::vector<LineToolRecord> records = ReadRecords(tol);
+  auto fits = [&](const LineToolRecord& r) {
+    return std::abs(static_cast<float>(r.Angle) - static_cast<float>(a)) < 1.0f && r.Length >= key.Min &&
+           r.Length <= key.Max && r.Side == side;
+  };
+  const LineToolRecord* taken = nullptr;
+  if (Drawing.ActiveTurret.Number > 0)
+    for (const LineToolRecord& r : records)
+      if (fits(r) && r.Turret == Drawing.ActiveTurret.Number) {
+        taken = &r;
+        break;
+      }
+  if (taken == nullptr)
+    for (const LineToolRecord& r : records)
+      if (fits(r)) {
+        taken = &r;
+        break;
+      }
+  if (taken == nullptr) return false;
+  tool = taken->Tool;
+  tool.Tooled = 0;
+  tool.SettingsNumber = 0;
+  return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Tool angles that follow the tools' symmetry, sheet rotations and mirrors:
+// index angles of auto-index tools brought into the range their symmetry
+// allows, the index angles at which a drawing uses a tool, line profiles
+// brought into one direction, tooling turned with an entity, and a
+// direction angle mirrored in X or Y; and the rotation symmetry of an
+// associative tooling's drawing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
+
+// How far a letter's symmetry reduces an index angle.
+enum class IndexSymmetry {
+  Stored,      // NormaliseIndexAngles: A to 0, B C M below 90, D E F H J below 180
+  Listed,      // the listed and the turned rectangle angles: B C below 90, D E F H below 180
+};
+// The index angle normalised, reduced by the letter's symmetry and rounded
+// to 4 decimals.
+float ReducedIndexAngle(const core::FixedText<1>& letter, double angle, IndexSymmetry table);
+
+// The pass over records 2 to RecordCount of a session's work file: every
+// record whose first tool is not "U" and which has a tooled block on an
+// auto-index station gets that block's index angle reduced (Stored) and is
+// written back. The tooling drawing's pass (ReduceToolingToolAngles) is the
+// same on ToolingSession.
+void NormaliseIndexAngles(EditSession& s);
+void NormaliseIndexAngles();  // the main drawing
+
+// The distinct index angles (entries 1 to n, ascending; -999 for tooling
+// turning along an arc) at which records 2 to RecordCount of the session's
+// drawing use the tool; n, 0 for a tool on a fixed station. Entry 0 is 0.
+std::int16_t ListToolIndexAngles(EditSession& s, const core::ToolingBlock& tool, std::vector<double>& angles);
+
+// A line profile pointing into the lower half-plane is reversed (points
+// exchanged, compensation negated); its angle is stored within 0 to 360.
+void NormaliseLineDirection(core::EntityRecord& record);
+
+// Turns the record's tooling with the record by `rotation` degrees; tooling
+// that cannot follow is removed.
+void RotateEntityTooling(core::EntityRecord& record, double rotation);
+// A direction angle after a mirror in X (axis 1) or in Y (axis 2).
+double MirrorToolAngle(double angle, std::int16_t axis);
+
+// The rotation step in degrees after which the tooling drawing at `path`
+// repeats: 1 when nothing in it fixes an angle, else 90, 180 or 360; 0 for
+// an empty path or a missing drawing.
+float ToolingSymmetry(const std::string& path);
+// ToolingSymmetry of an associatively tooled entity's library drawing.
+float EntityToolingSymmetry(const core::EntityRecord& record);

@@ -1,0 +1,35 @@
+#pragma once
+// The tooling dialogs (all modal): punch and pattern, line, arc, circle,
+// single-D, double-D, obround, rad-rect and rectangle tooling. Each reads
+// Command.CurrentEntity, MainSession.InputMode and MainSession.ApplyFlag,
+// and on Ok leaves the chosen tool (and pierce tool and leads) in
+// Command.CurrentEntity. Its result tells whether it was accepted: the
+// caller writes a record back only then, and a cancelled dialog leaves
+// CurrentEntity as it was when the dialog opened.
+//
+// Until the tooling dialogs are built their stand-ins (ToolingSeams.cpp)
+// beep, tell the observer their form name and report Cancelled.
+
+#include <string>
+
+enum class ToolingResult { Accepted, Cancelled };
+
+// A row of the tooling dialog table: the form name and its opener.
+struct ToolingDialog {
+  const char* Form;
+  ToolingResult (*Open)();
+};
+
+// Opens the tooling dialog with the form name; a name that is not in the
+// table opens nothing and is reported as unbuilt.
+ToolingResult ShowToolingForm(const std::string& form);
+
+ToolingResult ShowPtnTol();
+ToolingResult ShowLineTol();
+ToolingResult ShowArcTol();
+ToolingResult ShowCircTol();
+ToolingResult ShowSngldTol();
+ToolingResult ShowDbldTol();
+ToolingResult ShowObrndTol();
+ToolingResult ShowRdRctTol();
+ToolingResult ShowRectTol1();

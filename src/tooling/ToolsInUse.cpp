@@ -1,0 +1,277 @@
+#include "tooling/ToolsInUse.h"
+
+#include <filesystem>
+#include <map>
+
+#include "core/Helpers.h"
+#include "core/MaterialSettings.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "core/ToolLibrary.h"
+#include "platform/Files.h"
+#include "tooling/ToolingFiles.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/WorkFiles.h"
+
+ToolsInUseList ToolsInUse(121);
+ToolsInUseList ToolingToolsInUse(61);
+
+namespace {
+
+constexpr int kFreePlaceStations = 60;  // the free-place accounting covers stations 1 to 60
+
+bool SameTextNoCase(const std::string& a, const std::string& b) {
+  return UpperText(core::Trim(a)) == UpperText(core::Trim(b));
+}
+
+// Entry 0 counts one more profile-head tooling block.
+void CountProfile(ToolsInUseList& list) {
+  if (list.empty()) return;
+  ToolInUseEntry& e = list[0];
+  const core::ToolingBlock& p = Material.DefaultProfileTool;
+  e.ShapeType = 0;
+  e.ShapeSide = 0;
+  e.ShapeText = std::string(72, ' ');
+  e.LibraryRecord = 0;
+  e.Letter = p.Letter.Str();
+  e.Name = p.Description.Trimmed();
+  e.Sizes = p.Sizes;
+  e.Station = p.StationNumber;
+  e.StationType = p.StationType;
+  e.ToolAngle = p.ToolAngle;
+  e.UseCount++;
+}
+
+bool InUse(const ToolInUseEntry& e) { return e.LibraryRecord != 0 || e.Station != 0; }
+
+// The first record of the letter's library that holds the block's tool and
+// is not held by an entry of the same letter already; 0 when none does.
+std::int16_t LibraryRecordOf(const ToolsInUseList& list, const core::ToolingBlock& block) {
+  const std::string letter = block.Letter.Str();
+  const std::vector<ToolRecord> tools = ReadToolLibraryFile(Material.ToolLibraryPrefix + letter);
+  const std::string name = block.Description.Trimmed();
+  for (std::size_t i = 0; i < tools.size() && i < 32767; ++i) {
+    const ToolRecord& t = tools[i];
+    if (t.ToolName.Trimmed() != name || !(t.Sizes == block.Sizes)) continue;
+    bool slot = false, angle = letter == "A";
+    for (int k = 1; k <= 6; ++k) {
+      if (t.Slots[k].StationNumber == block.StationNumber) slot = true;
+      if (t.Angles[k] == block.ToolAngle) angle = true;
+    }
+    if (!slot || !angle) continue;
+    core::ToolingBlock held;
+    const auto number = static_cast<std::int16_t>(i + 1);
+    if (!FindToolInUse(list, number, letter, held)) return number;
+  }
+  return 0;
+}
+
+// The tooling blocks of one record that is not an associative tooling: a
+// punch tool with its punch pierce tool, or profile tooling.
+void CountExpandedRecord(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& r) {
+  if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) return;
+  if (r.Tool.StationType >= 10 && r.Tool.StationType <= 99) {
+    AddToolInUse(drawing, list, r, r.Tool);
+    if (r.Pierce.Tooled != 0 && r.Pierce.StationType > 9) AddToolInUse(drawing, list, r, r.Pierce);
+  } else {
+    CountProfile(list);
+  }
+}
+
+// The records of an expanded drawing that carry tooling, kept by path and
+// modification time: a drawing used by many entities is read once.
+struct CachedDrawing {
+  std::filesystem::file_time_type Time;
+  long long Size = 0;
+  std::vector<core::EntityRecord> Tooled;
+};
+std::map<std::string, CachedDrawing>& DrawingCache() {
+  static std::map<std::string, CachedDrawing> cache;
+  return cache;
+}
+
+// The drawings looked up during one build, by the path as given: a
+// drawing shared by many entities is checked on disk once a build.
+std::map<std::string, const std::vector<core::EntityRecord>*>* buildMemo = nullptr;
+
+const std::vector<core::EntityRecord>* CheckedRecordsOf(const std::string& path) {
+  if (path.empty() || !platform::FileExists(path)) return nullptr;
+  const std::string resolved = platform::ResolvePath(path);
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(resolved, ec);
+  if (ec) return nullptr;
+  const long long size = platform::FileSize(resolved);
+  auto& cache = DrawingCache();
+  auto found = cache.find(resolved);
+  if (found != cache.end() && found->second.Time == time && found->second.Size == size) return &found->second.Tooled;
+  CachedDrawing entry{time, size, {}};
+  for (const core::EntityRecord& r : ReadDrawingFile(resolved))
+    if (r.Tool.Tooled != 0 && r.Tool.StationType > 0) entry.Tooled.push_back(r);
+  return &(cache[resolved] = std::move(entry)).Tooled;
+}
+
+const std::vector<core::EntityRecord>* TooledRecordsOf(const std::string& path) {
+  if (buildMemo == nullptr) return CheckedRecordsOf(path);
+  const auto found = buildMemo->find(path);
+  if (found != buildMemo->end()) return found->second;
+  return (*buildMemo)[path] = CheckedRecordsOf(path);
+}
+
+void AddDrawingTools(std::int16_t drawing, ToolsInUseList& list, const std::string& path) {
+  if (const std::vector<core::EntityRecord>* records = TooledRecordsOf(path))
+    for (const core::EntityRecord& r : *records) CountExpandedRecord(drawing, list, r);
+}
+
+}  // namespace
+
+std::size_t FreeToolInUseEntry(const ToolsInUseList& list) {
+  for (std::size_t i = 1; i < list.size(); ++i)
+    if (!InUse(list[i])) return i;
+  return list.size();
+}
+
+void ClearToolingDrawingCache() { DrawingCache().clear(); }
+
+void ClearToolsInUse(std::int16_t drawing, ToolsInUseList& list) {
+  for (ToolInUseEntry& e : list) e = ToolInUseEntry{};
+  if (drawing == kMainDrawing)
+    for (int n = 1; n <= kFreePlaceStations; ++n) Stations.StationTable[n].Free = Stations.StationTable[n].Capacity;
+}
+
+void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& entity,
+                  const core::ToolingBlock& block) {
+  if (block.Tooled == 0 || block.StationType < 1) return;
+  if (block.StationType <= 9) {
+    CountProfile(list);
+    return;
+  }
+  const bool associative = block.Letter == "U";
+  const std::size_t free = FreeToolInUseEntry(list);
+  for (std::size_t i = 1; i < free; ++i) {
+    ToolInUseEntry& e = list[i];
+    if (!(e.Letter == block.Letter)) continue;
+    bool same;
+    if (associative) {
+      same = e.ShapeType == entity.Type && e.ShapeSide == entity.CompSide &&
+             core::Trim(e.ShapeText) == entity.Text.Trimmed() &&
+             SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Station == block.StationNumber;
+    } else {
+      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Sizes == block.Sizes &&
+             e.Station == block.StationNumber && e.ToolAngle == block.ToolAngle;
+    }
+    if (same) {
+      e.UseCount++;
+      return;
+    }
+  }
+  // A full list keeps the tools it holds.
+  if (free >= list.size()) return;
+  ToolInUseEntry made;
+  if (associative) {
+    made.ShapeType = entity.Type;
+    made.ShapeSide = entity.CompSide;
+    made.ShapeText = entity.Text.Trimmed();
+    made.LibraryRecord = block.StationNumber;
+  } else {
+    made.LibraryRecord = LibraryRecordOf(list, block);
+  }
+  made.Letter = block.Letter.Str();
+  made.Name = block.Description.Trimmed();
+  made.Sizes = block.Sizes;
+  made.Station = block.StationNumber;
+  made.StationType = block.StationType;
+  made.ToolAngle = block.ToolAngle;
+  made.UseCount = 1;
+  list[free] = made;
+  // A "U" station number is a tooling index, and a station outside the
+  // table has no free places to count.
+  if (drawing == kMainDrawing && !associative && block.StationNumber >= 0 && block.StationNumber <= 64)
+    Stations.StationTable[block.StationNumber].Free--;
+}
+
+void AddAssociativeToolsInUse(std::int16_t drawing, const std::string& materialTitle,
+                              const std::string& libraryName, ToolsInUseList& list,
+                              const core::EntityRecord& entity) {
+  AddDrawingTools(drawing, list, LinkShapeLibraryPath(entity, 4, materialTitle, libraryName));
+}
+
+void AddMultiPartToolsInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& multiPart) {
+  const std::string part = multiPart.Text.Trimmed();
+  // A part name that would lead out of the machine's jobs folder reads as a
+  // missing part drawing.
+  if (!StaysInFolder(part)) return;
+  AddDrawingTools(drawing, list, Config.JobsRoot + Machine.MachineFolder + "\\" + part);
+}
+
+void AddToolingWindowToolsInUse(std::int16_t drawing, ToolsInUseList& list) {
+  if (ToolingSession.WindowOpen == 0 || !platform::FileExists(Work.DrawIToolStem + ".drw")) return;
+  for (const core::EntityRecord& r : ReadSessionRecords(ToolingSession, ToolingSession.RecordCount))
+    CountExpandedRecord(drawing, list, r);
+}
+
+void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList& list, std::int32_t leftOut,
+                     bool expand) {
+  ClearToolsInUse(drawing, list);
+  if (records <= 0) return;
+  platform::RecordFile* file = DrawingFile(drawing);
+  if (file == nullptr) return;
+  const core::EntityRecord header = workfiles::ReadRecord(*file, 1);
+  std::string title = header.Text.Trimmed();
+  if (title.empty()) title = "Default";
+  std::string library = ReadMaterialItem(title, 11).Text;
+  if (library.empty()) library = "Full Library";
+
+  std::map<std::string, const std::vector<core::EntityRecord>*> memo;
+  buildMemo = &memo;
+  const std::vector<core::EntityRecord> all = ReadRecordRange(*file, records);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const core::EntityRecord& r = all[k];
+    const auto n = static_cast<std::int32_t>(k) + 2;
+    if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) continue;
+    if (r.Type == core::TypeMultiPart) {
+      if (expand) AddMultiPartToolsInUse(drawing, list, r);
+      continue;
+    }
+    if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) continue;
+    if (r.Tool.Letter != "U")
+      CountExpandedRecord(drawing, list, r);
+    else if (expand)
+      AddAssociativeToolsInUse(drawing, title, library, list, r);
+    else
+      AddToolInUse(drawing, list, r, r.Tool);
+  }
+  if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
+  buildMemo = nullptr;
+}
+
+void BuildToolsInUse() {
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, /*expand=*/true);
+}
+
+bool FindToolInUse(const ToolsInUseList& list, std::int16_t libraryRecord, const std::string& letter,
+                   core::ToolingBlock& used) {
+  core::ClearToolingBlock(used);
+  if (letter == "U") return false;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const ToolInUseEntry& e = list[i];
+    if (e.Letter == letter && e.LibraryRecord == libraryRecord) {
+      used.Letter = e.Letter.Str();
+      used.Description = e.Name.Trimmed();
+      used.Sizes = e.Sizes;
+      used.StationNumber = e.Station;
+      used.StationType = e.StationType;
+      used.ToolAngle = e.ToolAngle;
+      used.IndexAngle = 0;
+      return true;
+    }
+    if (e.LibraryRecord == 0) return false;
+  }
+  return false;
+}
+
+bool StationHasFreePlace(std::int16_t station) {
+  if (station < 1 || station > kFreePlaceStations) return false;
+  return Stations.StationTable[station].Free > 0;
+}

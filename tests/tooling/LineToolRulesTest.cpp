@@ -1,0 +1,86 @@
+#include "tooling/LineToolRules.h"
+
+#include "ToolingFixture.h"
+
+namespace toolingtest {
+namespace {
+
+class LineToolRules : public ToolingFixture {
+ protected:
+  LineToolRules() {
+    Machine.PunchMachine = -1;
+    Machine.ProfileLibraryDir = session.Dir() + "Profiles\\Demo\\";
+    Material.ToolLibraryName.clear();
+  }
+  std::string TolPath() const { return session.Dir() + "Profiles/Demo/Full Library/Lines.tol"; }
+  std::vector<std::string> Lines() const { return platform::ReadLines(TolPath()); }
+
+  static core::EntityRecord LineOf(float length, float angle, std::int16_t side, const std::string& letter = "B",
+                                   float size = 10) {
+    core::EntityRecord r = canvastest::Line(0, 0, length, 0, side);
+    r.Params[1] = length;
+    r.Params[10] = angle;
+    r.Tool = Tool(letter, "Tool " + std::to_string(static_cast<int>(size)), size, 0, 1);
+    return r;
+  }
+  static float ChosenSize(const core::EntityRecord& line) {
+    core::ToolingBlock chosen;
+    return ChooseLineTool(line, chosen) ? chosen.Sizes[1] : -1.0f;
+  }
+};
+
+TEST_F(LineToolRules, RecordsQualifyingLinesOnly) {
+  RememberLineTool(LineOf(4.99f, 0, 0));
+  EXPECT_FALSE(platform::FileExists(TolPath()));
+  RememberLineTool(LineOf(50, 0, 0, "M"));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"******"}));  // made, but nothing recorded
+  RememberLineTool(LineOf(-120.4f, 30, 0));
+  core::EntityRecord arc = LineOf(50, 0, 0);
+  arc.Type = core::TypeArcProfile;
+  RememberLineTool(arc);
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0], "0,120,30,0,\"B\",\"Tool 10\",10,0,0,0,1,10,0,0");
+}
+
+TEST_F(LineToolRules, SimilarLinesReplaceOthersAreAppended) {
+  RememberLineTool(LineOf(100, 30, 1));
+  RememberLineTool(LineOf(104, 30.6f, -1, "B", 12));  // same class: replaced
+  RememberLineTool(LineOf(95, 30, 1, "B", 14));       // 100 not inside 90.25 to 99.75: appended
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "0,104,30.6,1,\"B\",\"Tool 12\",12,0,0,0,1,10,0,0");
+  EXPECT_EQ(lines[1].substr(0, 8), "0,95,30,");
+}
+
+TEST_F(LineToolRules, ChoosingUsesTheWindowWithItsLimitsAndTheSide) {
+  RememberLineTool(LineOf(21, 0, 0, "B", 21));
+  RememberLineTool(LineOf(20, 0, 0, "B", 20));  // 21 lies outside 19 to 21 exclusive: appended
+  ASSERT_EQ(Lines().size(), 3u);
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(20, 0, 0)), 21);  // the first that fits, limits included
+
+  RememberLineTool(LineOf(100, 30, 1, "C", 100));
+  struct Row {
+    float length, angle;
+    std::int16_t side;
+    float expected;
+  } rows[] = {{105, 30, 1, 100}, {106, 30, 1, -1}, {100, 210, -1, 100}, {100, 30, 0, -1}, {100, 30.4f, 1, 100}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.length) + " at " + std::to_string(r.angle));
+    EXPECT_FLOAT_EQ(ChosenSize(LineOf(r.length, r.angle, r.side)), r.expected);
+  }
+  RememberLineTool(LineOf(30, 179.6f, 0, "B", 30));
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(30, 0.1f, 0)), -1);
+}
+
+TEST_F(LineToolRules, TheActiveTurretsRecordIsPreferred) {
+  Drawing.ActiveTurret.Number = 2;
+  RememberLineTool(LineOf(50, 0, 0, "B", 22));
+  Drawing.ActiveTurret.Number = 3;
+  RememberLineTool(LineOf(50, 0, 0, "B", 33));
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 33);
+  Drawing.ActiveTurret.Number = 0;
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 22);
+}
+
+}  // namespace
+}  // namespace toolingtest

@@ -1,0 +1,141 @@
+#include "tooling/PopupTooling.h"
+
+#include "ToolingFixture.h"
+#include "canvas/Unbuilt.h"
+#include "tooling/ToolingCommands.h"
+
+namespace toolingtest {
+namespace {
+
+core::EntityRecord Shape(std::int16_t type, float size, float angle, std::int16_t side) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = type;
+  r.Points[4] = {50, 50};
+  r.Params[1] = size;
+  r.Params[2] = size;
+  r.Params[10] = angle;
+  r.CompSide = side;
+  r.Tool = Tool("P", "Plasma", 2, 0, 40, 1);
+  r.LeadIn = {1, 15, 0, -1};
+  r.LeadOut = {1, 15, 0, 0};
+  return r;
+}
+
+TEST(ShapeLeads, AngleAndLengthByTypeAndSide) {
+  struct Row {
+    std::int16_t type;
+    float size, angle;
+    std::int16_t side;
+    float leadAngle, leadLength;
+  } rows[] = {
+      {core::TypeSingleD, 30, 30, 1, 75, 15},  {core::TypeSingleD, 30, 30, -1, 255, 15},
+      {core::TypeDoubleD, 30, 30, 1, 345, 15}, {core::TypeDoubleD, 30, 30, -1, 165, 15},
+      {core::TypeCircle, 30, 270, 1, 270, 15}, {core::TypeCircle, 8, 270, -1, 90, 8},
+      {core::TypeObround, 20, 0, -1, 180, 10}, {core::TypeObround, 20, 0, 1, 0, 15},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.type) + " side " + std::to_string(r.side));
+    core::EntityRecord shape = Shape(r.type, r.size, r.angle, r.side);
+    shape.Pierce = Tool("A", "Round 3", 3, 0, 2);
+    core::EntityRecord punch;
+    core::ClearEntity(punch);
+    SettleShapeLeads(shape, punch);
+    EXPECT_FLOAT_EQ(shape.LeadIn.Angle, r.leadAngle);
+    EXPECT_FLOAT_EQ(shape.LeadIn.Length, r.leadLength);
+    EXPECT_FLOAT_EQ(shape.LeadOut.Angle, r.leadAngle);
+    EXPECT_EQ(shape.LeadIn.Flag, 0);
+    EXPECT_EQ(shape.Pierce.Tooled, 0);
+    EXPECT_EQ(punch.Type, core::TypePunch);
+    EXPECT_TRUE(punch.Tool.Letter == "A");
+  }
+  // An arc lead makes no punch, but the pierce goes all the same.
+  core::EntityRecord arcLead = Shape(core::TypeCircle, 20, 0, -1);
+  arcLead.LeadIn.Kind = 2;
+  arcLead.Pierce = Tool("A", "Round 3", 3, 0, 2);
+  core::EntityRecord punch;
+  core::ClearEntity(punch);
+  SettleShapeLeads(arcLead, punch);
+  EXPECT_EQ(punch.Type, 0);
+  EXPECT_EQ(arcLead.Pierce.Tooled, 0);
+}
+
+TEST(ProfileLeads, PiercePunchAtTheProfileStartWithoutALead) {
+  core::EntityRecord line = canvastest::Line(10, 20, 50, 20);
+  line.Tool = Tool("P", "Plasma", 2, 0, 40, 1);
+  line.Pierce = Tool("A", "Round 3", 3, 0, 2);
+  line.LeadIn.Flag = -1;
+  core::EntityRecord punch;
+  core::ClearEntity(punch);
+  SettleProfileLeads(line, punch);
+  EXPECT_EQ(punch.Type, core::TypePunch);
+  EXPECT_EQ(punch.Name.Trimmed(), "Punch");
+  EXPECT_FLOAT_EQ(punch.Points[4].X, 10);
+  EXPECT_FLOAT_EQ(punch.Points[4].Y, 20);
+  EXPECT_EQ(line.LeadIn.Flag, 0);
+  EXPECT_EQ(line.Pierce.Tooled, 0);
+}
+
+class PopupTooling : public ToolingFixture {
+ protected:
+  PopupTooling() {
+    PendingEntryObserver = [this](const std::string& name) { reached.push_back(name); };
+  }
+  ~PopupTooling() override { PendingEntryObserver = nullptr; }
+  std::vector<std::string> reached;
+};
+
+TEST_F(PopupTooling, OpensTheDialogOfTheTypeAndACancelledOneWritesNothing) {
+  struct Row {
+    core::EntityRecord record;
+    std::int16_t useAssociative;
+    const char* reached;
+  } rows[] = {
+      {canvastest::Line(0, 0, 10, 0), 0, "LineTol"},
+      {canvastest::Punch(1, 1), 0, "PtnTol"},
+      {Tooled(Shape(core::TypeCircle, 10, 0, 1), Tool("B", "Sq", 5, 0, 1)), -1, "CircTol"},
+      {Shape(core::TypeRectangle, 10, 0, 1), 0, "RectTol1"},
+      {Tooled(Shape(core::TypeCircle, 10, 0, 1), Tool("U", "Hits", 0, 0, 2, 100)), -1, "ITooling"},
+      {Shape(core::TypeCustomShape, 10, 0, 1), 0, "ITooling"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.reached);
+    reached.clear();
+    View.UseAssociativeTooling = r.useAssociative;
+    const std::int32_t n = session.Add(r.record);
+    const core::EntityRecord before = session.Record(n);
+    MainSession.PickedEntity = n;
+    MainSession.CommandCode = 7;
+    PopupToolEntity();
+    EXPECT_EQ(reached, (std::vector<std::string>{r.reached}));
+    EXPECT_EQ(session.Record(n), before);
+    EXPECT_EQ(MainSession.PickedEntity, 0);
+    EXPECT_EQ(MainSession.InputMode, 1);
+    EXPECT_EQ(MainSession.CommandCode, 7);
+  }
+}
+
+TEST_F(PopupTooling, TheAssociativeWindowsClosingWritesTheToolingBack) {
+  View.UseAssociativeTooling = -1;
+  core::EntityRecord untooled = Shape(core::TypeCircle, 10, 0, 1);
+  core::ClearToolingBlock(untooled.Tool);
+  const std::int32_t n = session.Add(untooled);
+  int shown = 0;
+  ToolingLinks.ShowITooling = [&shown] { shown++; };
+  MainSession.PickedEntity = n;
+  PopupToolEntity();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ToolingWindow.ModeTag, "PUTool-Circle");
+  EXPECT_EQ(MainSession.PickedEntity, n);  // the window's closing finishes the command
+  Drawing.DrawingSaved = -1;
+
+  Command.CurrentEntity.Tool = Tool("U", "Four Hits", 0, 0, 4, 100);
+  ReturnPopupTooling();
+  EXPECT_TRUE(session.Record(n).Tool.Letter == "U");
+  EXPECT_EQ(session.Record(n).Tool.StationNumber, 4);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+}
+
+}  // namespace
+}  // namespace toolingtest

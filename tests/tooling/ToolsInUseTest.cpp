@@ -1,0 +1,213 @@
+#include "tooling/ToolsInUse.h"
+
+#include <functional>
+
+#include "ToolingFixture.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/WorkFiles.h"
+
+namespace toolingtest {
+namespace {
+
+using canvastest::Punch;
+
+core::ToolingBlock Square10(std::int16_t station = 1, float angle = 0) { return Tool("B", "Square 10", 10, 0, station, 10, angle); }
+
+struct Case {
+  const char* name;
+  std::function<void(canvastest::CanvasSession&)> drawing;
+  int entries;           // entries in use from 1
+  int firstUses;         // UseCount of entry 1
+  int firstRecord;       // LibraryRecord of entry 1
+  int profileUses;       // UseCount of entry 0
+  std::int16_t freeOf1;  // Free of station 1 afterwards
+};
+
+class ToolsInUseTable : public ToolingFixture {};
+
+TEST_F(ToolsInUseTable, BuildsEntriesCountsAndFreePlaces) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}})});
+  const core::ToolingBlock profile = Tool("P", "Plasma", 2, 0, 40, 1);
+  const Case cases[] = {
+      {"nothing tooled", [](auto& s) { s.Add(Punch(1, 1)); }, 0, 0, 0, 0, 2},
+      {"one tool used twice takes one place",
+       [](auto& s) {
+         s.Add(Tooled(Punch(1, 1), Square10()));
+         s.Add(Tooled(Punch(2, 2), Square10()));
+       },
+       1, 2, 1, 0, 1},
+      {"index angle and station type are not compared",
+       [](auto& s) {
+         core::ToolingBlock other = Square10();
+         other.IndexAngle = 45;
+         other.StationType = 20;
+         s.Add(Tooled(Punch(1, 1), Square10()));
+         s.Add(Tooled(Punch(2, 2), other));
+       },
+       1, 2, 1, 0, 1},
+      {"description case does not part tools",
+       [](auto& s) {
+         core::ToolingBlock upper = Square10();
+         upper.Description = "SQUARE 10";
+         s.Add(Tooled(Punch(1, 1), Square10()));
+         s.Add(Tooled(Punch(2, 2), upper));
+       },
+       1, 2, 1, 0, 1},
+      // The library's only record is held by the first entry.
+      {"the same tool in a second station",
+       [](auto& s) {
+         s.Add(Tooled(Punch(1, 1), Square10(1)));
+         s.Add(Tooled(Punch(2, 2), Square10(2)));
+       },
+       2, 1, 1, 0, 1},
+      {"a tool at an angle the library does not allow",
+       [](auto& s) { s.Add(Tooled(Punch(1, 1), Square10(1, 45))); }, 1, 1, 0, 0, 1},
+      {"profile tooling only counts entry 0",
+       [profile](auto& s) {
+         s.Add(Tooled(canvastest::Line(0, 0, 10, 0), profile));
+         s.Add(Tooled(canvastest::Line(10, 0, 20, 0), profile));
+       },
+       0, 0, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvastest::CanvasSession s;
+    Material.ToolLibraryPrefix = session.Dir() + "Tools\\Full Library.";
+    Material.DefaultProfileTool = profile;
+    Stations.StationTable[1].Capacity = 2;
+    c.drawing(s);
+    BuildToolsInUse();
+    EXPECT_EQ(static_cast<int>(FreeToolInUseEntry(ToolsInUse)) - 1, c.entries);
+    EXPECT_EQ(ToolsInUse[1].UseCount, c.firstUses);
+    EXPECT_EQ(ToolsInUse[1].LibraryRecord, c.firstRecord);
+    EXPECT_EQ(ToolsInUse[0].UseCount, c.profileUses);
+    EXPECT_EQ(Stations.StationTable[1].Free, c.freeOf1);
+    if (c.profileUses > 0) EXPECT_TRUE(ToolsInUse[0].Letter == "P");
+  }
+}
+
+TEST_F(ToolsInUseTable, LibraryRecordNamesCountCaseAndRoundToolsPassWithoutAngle) {
+  WriteLibrary("B", {LibraryTool("B", "square 10", 10, 0, {{1, 0}}), LibraryTool("B", "Square 10", 10, 0, {{1, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{3, 90}})});
+  session.Add(Tooled(Punch(1, 1), Square10()));
+  session.Add(Tooled(Punch(2, 2), Tool("A", "Round 5", 5, 0, 3, 10, 0)));
+  BuildToolsInUse();
+  EXPECT_EQ(ToolsInUse[1].LibraryRecord, 2);
+  EXPECT_EQ(ToolsInUse[2].LibraryRecord, 1);
+
+  core::ToolingBlock found;
+  ASSERT_TRUE(FindToolInUse(ToolsInUse, 2, "B", found));
+  EXPECT_EQ(found.Description.Trimmed(), "Square 10");
+  EXPECT_EQ(found.StationNumber, 1);
+  EXPECT_EQ(found.Tooled, 0);
+  EXPECT_FALSE(FindToolInUse(ToolsInUse, 1, "B", found));
+  EXPECT_FALSE(FindToolInUse(ToolsInUse, 1, "U", found));
+  EXPECT_TRUE(found.Letter == " ");
+}
+
+TEST_F(ToolsInUseTable, LeftOutRecordAndMarkedRecords) {
+  session.Add(Tooled(Punch(1, 1), Square10(1)));
+  core::EntityRecord marked = Tooled(Punch(2, 2), Square10(2));
+  marked.MarkFlag = -1;
+  session.Add(marked);
+  session.Add(Tooled(Punch(3, 3), Square10(3)));
+
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 3, true);
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 3u);
+  EXPECT_EQ(ToolsInUse[2].Station, 3);
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, -999, true);
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 3u);
+  EXPECT_EQ(ToolsInUse[1].Station, 1);
+  EXPECT_EQ(ToolsInUse[2].Station, 3);
+}
+
+TEST_F(ToolsInUseTable, StationsOutsideTheAccountingHaveNoFreePlace) {
+  Stations.StationTable[61].Capacity = 5;
+  Stations.StationTable[61].Free = 5;
+  Stations.StationTable[2].Free = 0;
+  for (std::int16_t station : {0, 61, 64, 2, -1}) EXPECT_FALSE(StationHasFreePlace(station)) << station;
+  EXPECT_TRUE(StationHasFreePlace(1));
+
+  // A list of another drawing leaves the station table alone.
+  AddToolInUse(kToolingDrawing, ToolingToolsInUse, Punch(0, 0), Square10(1));
+  EXPECT_EQ(Stations.StationTable[1].Free, 2);
+  ClearToolsInUse(kMainDrawing, ToolsInUse);
+  AddToolInUse(kMainDrawing, ToolsInUse, Punch(0, 0), Tool("B", "Odd", 1, 0, 99));
+  EXPECT_EQ(ToolsInUse[1].Station, 99);
+}
+
+// A drawing file of the given records after a header.
+void WriteDrawing(const std::string& path, const std::vector<core::EntityRecord>& records) {
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(path, core::kEntityRecordSize));
+  core::EntityRecord header = canvastest::Header(100, 100);
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  workfiles::WriteRecord(file, 1, header);
+  for (std::size_t i = 0; i < records.size(); ++i) workfiles::WriteRecord(file, static_cast<long>(i) + 2, records[i]);
+}
+
+TEST_F(ToolsInUseTable, AssociativeToolingCountsItsDrawingPerEntityOnlyWhenExpanded) {
+  const std::string drawing = session.Dir() + "Tooling7.drw";
+  WriteDrawing(drawing, {Tooled(Punch(1, 1), Square10(1)), Tooled(Punch(2, 2), Tool("A", "Round 5", 5, 0, 3))});
+  SubsystemLinks.ShapeLibraryPath = [drawing](const core::EntityRecord&, std::int16_t mode, const std::string&,
+                                              const std::string&) { return mode == 4 ? drawing : std::string(); };
+  core::EntityRecord circle;
+  core::ClearEntity(circle);
+  circle.Type = core::TypeCircle;
+  circle.Text = "Circle 20";
+  circle.Tool = Tool("U", "Four Hits", 0, 0, 7, core::StationTypeAssociative);
+  session.Add(circle);
+  session.Add(circle);
+
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, /*expand=*/false);
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 2u);
+  EXPECT_EQ(ToolsInUse[1].LibraryRecord, 7);
+  EXPECT_EQ(ToolsInUse[1].UseCount, 2);
+  EXPECT_EQ(ToolsInUse[1].ShapeType, core::TypeCircle);
+  EXPECT_EQ(Stations.StationTable[7].Free, 0);  // a tooling index is no station
+
+  BuildToolsInUse();
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 3u);
+  EXPECT_TRUE(ToolsInUse[1].Letter == "B");
+  EXPECT_EQ(ToolsInUse[1].UseCount, 2);
+  EXPECT_EQ(Stations.StationTable[1].Free, 1);
+
+  // A changed tooling drawing is read again.
+  WriteDrawing(drawing, {Tooled(Punch(1, 1), Square10(2))});
+  BuildToolsInUse();
+  EXPECT_EQ(ToolsInUse[1].Station, 2);
+}
+
+TEST_F(ToolsInUseTable, MultiPartCountsItsPartOnceAndNeverLeavesTheJobsFolder) {
+  Config.JobsRoot = session.Dir() + "jobs\\";
+  Machine.MachineFolder = "Demo";
+  platform::MakeFolder(session.Dir() + "jobs/Demo/Job");
+  WriteDrawing(session.Dir() + "jobs/Demo/Job/Part.drw", {Tooled(Punch(1, 1), Square10(1))});
+  WriteDrawing(session.Dir() + "Outside.drw", {Tooled(Punch(1, 1), Square10(2))});
+  core::EntityRecord part;
+  core::ClearEntity(part);
+  part.Type = core::TypeMultiPart;
+  part.Text = "Job\\Part.drw";
+  session.Add(part);
+  core::EntityRecord escaping = part;
+  escaping.Text = "..\\..\\Outside.drw";
+  session.Add(escaping);
+
+  BuildToolsInUse();
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 2u);
+  EXPECT_EQ(ToolsInUse[1].Station, 1);
+  EXPECT_EQ(ToolsInUse[1].UseCount, 1);
+
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, /*expand=*/false);
+  EXPECT_EQ(FreeToolInUseEntry(ToolsInUse), 1u);
+}
+
+TEST_F(ToolsInUseTable, AFullListKeepsItsTools) {
+  ToolsInUseList list(3);
+  for (std::int16_t s = 1; s <= 4; ++s) AddToolInUse(kPartDrawing, list, Punch(0, 0), Square10(s));
+  EXPECT_EQ(FreeToolInUseEntry(list), 3u);
+  EXPECT_EQ(list[2].Station, 2);
+}
+
+}  // namespace
+}  // namespace toolingtest
