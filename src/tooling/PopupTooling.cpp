@@ -185,14 +185,14 @@ void PopupToolEntity() {
       (row->Kind == DialogKind::Shape && View.UseAssociativeTooling != 0 &&
        (asRead.Tool.Tooled == 0 || asRead.Tool.Letter == "U"));
   if (associative) {
-    ToolingWindow.ModeTag = row->ModeTag;
+    ToolingMode.ModeTag = row->ModeTag;
     if (ToolingLinks.ShowITooling) {
       // The window's closing finishes the command (ReturnPopupTooling).
       ToolingLinks.ShowITooling();
       return;
     }
     ReachUnbuilt("ITooling");
-    ToolingWindow.ModeTag.clear();
+    ToolingMode.ModeTag.clear();
     SessionDrawEntity(MainSession, picked, asRead, 1);
     EndPopupTooling();
     return;
@@ -217,7 +217,7 @@ void PopupToolEntity() {
 }
 
 void ReturnPopupTooling() {
-  if (ToolingWindow.ModeTag.find("PUTool") != std::string::npos) {
+  if (ToolingMode.ModeTag.find("PUTool") != std::string::npos) {
     if (Command.CurrentEntity.Tool.Tooled != 0) {
       core::EntityRecord none;
       core::ClearEntity(none);

@@ -4,8 +4,14 @@
 
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ProgramState.h"
 
 ReorderToolState ReorderTools;
+
+namespace {
+const StateRegistration kReorderTools("ReorderTools", kStateLayerSubsystems,
+                                      [] { ReorderTools = ReorderToolState{}; });
+}  // namespace
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 struct ToolingLinkSet {
   // Shows the associative tooling window modeless for the mode tag in
-  // ToolingWindow.ModeTag; its closing calls ReturnPopupTooling. Empty: the
+  // ToolingMode.ModeTag; its closing calls ReturnPopupTooling. Empty: the
   // window is reported as unbuilt and nothing is tooled.
   std::function<void()> ShowITooling;
   // Hands the pieces of one tooled entity to `append`, drawing each on the
@@ -33,9 +33,9 @@ extern ToolingLinkSet ToolingLinks;
 
 // Who opened the associative tooling window: a form name, a "PUTool-" tag,
 // or "" while it is closed. The window's open flag is ToolingSession.WindowOpen.
-struct ToolingWindowState {
+struct ToolingModeState {
   std::string ModeTag;
-  void Reset() { *this = ToolingWindowState{}; }
+  void Reset() { *this = ToolingModeState{}; }
 };
 
-extern ToolingWindowState ToolingWindow;
+extern ToolingModeState ToolingMode;

@@ -14,9 +14,18 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
+#include "core/ProgramState.h"
 
 ToolsInUseList ToolsInUse(121);
 ToolsInUseList ToolingToolsInUse(61);
+
+namespace {
+const StateRegistration kToolsInUse("ToolsInUse", kStateLayerSubsystems, [] {
+  ToolsInUse.assign(121, ToolInUseEntry{});
+  ToolingToolsInUse.assign(61, ToolInUseEntry{});
+  ClearToolingDrawingCache();
+});
+}  // namespace
 
 namespace {
 

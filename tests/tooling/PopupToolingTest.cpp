@@ -125,7 +125,7 @@ TEST_F(PopupTooling, TheAssociativeWindowsClosingWritesTheToolingBack) {
   MainSession.PickedEntity = n;
   PopupToolEntity();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(ToolingWindow.ModeTag, "PUTool-Circle");
+  EXPECT_EQ(ToolingMode.ModeTag, "PUTool-Circle");
   EXPECT_EQ(MainSession.PickedEntity, n);  // the window's closing finishes the command
   Drawing.DrawingSaved = -1;
 

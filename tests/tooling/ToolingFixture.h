@@ -72,7 +72,7 @@ class ToolingFixture : public ::testing::Test {
       st.Free = 2;
     }
     ToolingLinks.Reset();
-    ToolingWindow.Reset();
+    ToolingMode.Reset();
     ClearToolingDrawingCache();
   }
   ~ToolingFixture() override {
