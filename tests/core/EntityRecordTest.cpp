@@ -190,14 +190,7 @@ TEST(EntityRecord, TextsOfFullLengthRoundTripIntoTheirOwnBytes) {
   }
   const EntityRecord back = EntityFromBytes(bytes);
   EXPECT_EQ(back.Name.Str(), "abcdefghijklmnopqr");
-  EXPECT_EQ(back, r);
-  // The fields around the texts keep their values.
-  EXPECT_EQ(back.Type, 120);
-  EXPECT_EQ(back.TypeOption, 7);
-  EXPECT_EQ(back.Tool.Letter.Str(), "B");
-  EXPECT_EQ(back.Tool.Sizes[1], 10.25f);
-  EXPECT_EQ(back.Pierce.Letter.Str(), "A");
-  EXPECT_EQ(back.Pierce.Sizes[1], 3.0f);
+  EXPECT_EQ(back, r);  // the fields beside the texts too
 }
 
 TEST(EntityRecord, CopyAndSwap) {

@@ -181,8 +181,8 @@ TEST(Undo, UndoAndRedoRestoreTheMultiPartSheetAndTheNibbleIncrement) {
     EXPECT_EQ(Drawing.MultiPartSheet, st.multiPart);
     EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, st.nibble);
   }
-  const State forward[] = {{-1, 2.5}, {0, 1.25}, {-1, 3.0}};
-  for (const State& st : forward) {
+  // Walking forward again through the states as they were made.
+  for (const State& st : states) {
     RedoChange();
     EXPECT_EQ(Drawing.MultiPartSheet, st.multiPart);
     EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, st.nibble);
