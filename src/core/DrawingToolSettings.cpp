@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/EntityRecord.h"
-#include "core/Rounding.h"
+#include "core/Helpers.h"
 #include "platform/Files.h"
 
 namespace {
@@ -25,8 +25,7 @@ void AddTool(std::vector<SettingsPair>& list, std::int32_t& count, const core::T
 
 template <class Key>
 void ShellSort(std::vector<SettingsPair>& list, std::int32_t count, Key key) {
-  auto half = [](std::int32_t n) { return static_cast<std::int32_t>(core::RoundHalfEven(n / 2.0)); };
-  for (std::int32_t gap = half(count); gap > 0; gap = half(gap)) {
+  for (std::int32_t gap = core::ShellGap(count); gap > 0; gap = core::NextShellGap(gap)) {
     for (std::int32_t i = gap; i <= count - 1; ++i) {
       for (std::int32_t a = i - gap + 1; a >= 1; a -= gap) {
         auto& lo = list[static_cast<std::size_t>(a)];

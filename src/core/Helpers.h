@@ -5,6 +5,7 @@
 // done in doubles. Each helper is a pure function of its arguments.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -70,13 +71,16 @@ void SwapLongs(std::int32_t& a, std::int32_t& b);
 // The gap sequence of the Shell sorts: n / 2 rounded half to even (5 -> 2,
 // 7 -> 4, 3 -> 2, 2 -> 1, 1 -> 0).
 int ShellGap(int n);
+// The gap of a Shell sort's next pass: ShellGap, and always below the gap
+// before it, so a sort ends whatever becomes of the half in 1 / 2.
+inline int NextShellGap(int gap) { return std::min(ShellGap(gap), gap - 1); }
 
 // Shell sort of items[1] to items[count] ascending (items[0] unused), texts
 // by character code. Not stable.
 void SortStrings(std::vector<std::string>& items, int count);
 template <class T>
 void SortVariants(std::vector<T>& items, int count) {
-  for (int gap = ShellGap(count); gap > 0; gap = ShellGap(gap)) {
+  for (int gap = ShellGap(count); gap > 0; gap = NextShellGap(gap)) {
     for (int i = gap; i <= count - 1; ++i) {
       for (int j = i - gap + 1; j >= 1; j -= gap) {
         if (items[static_cast<std::size_t>(j)] > items[static_cast<std::size_t>(j + gap)])

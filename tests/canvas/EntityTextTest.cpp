@@ -57,6 +57,11 @@ TEST(ToolText, TableOfTools) {
       {Tool("L", 40, 8, 0, 0, 0), false, "Louvre 40x8 ang 0"},
       {Tool("M", 20, 0, 3, 1, 45), false, "Cruciform 20w3r1 ang 45"},
       {Tool("B", 10, 0, 0, 0, 0.0004f), false, "Square 10 ang 0"},
+      // Millimetre sizes keep three decimals; an exact half goes to the even digit.
+      {Tool("A", 10.125f, 0, 0, 0, 0), false, "Diameter 10.125"},
+      {Tool("D", 10.125f, 20.0625f, 0, 0, 0), false, "Rectangle 10.125x20.062 ang 0"},
+      {Tool("E", 10.125f, 20, 0, 2.125f, 0), false, "Rad-Rect 10.125x20r2.125 ang 0"},
+      {Tool("A", 10.125f, 0, 0, 0, 0), true, "Diameter 0.3986"},
       {special, false, "Special STAR 30 ang 0"},
       {profile, false, "Plasma"},
       {Tool("X", 10, 0, 0, 0, 0), false, ""},
@@ -64,7 +69,7 @@ TEST(ToolText, TableOfTools) {
   };
   for (const ToolRow& r : rows) {
     Machine.InchUnits = r.Inch ? -1 : 0;
-    EXPECT_EQ(ToolText(r.Block), r.Text);
+    EXPECT_EQ(ToolText(r.Block), r.Text) << (r.Inch ? "inch" : "mm");
   }
   Machine.InchUnits = 0;
 }

@@ -201,6 +201,7 @@ struct CircleMatchCase {
   float radius;
   std::int16_t compSide;
   float radiusAfter;
+  double tolerance = 0.1;  // MatchTolerance
 };
 
 const CircleMatchCase kCircleMatch[] = {
@@ -210,6 +211,10 @@ const CircleMatchCase kCircleMatch[] = {
     {"no compensation 5.04", 5.04f, 0, 5},
     {"outside 5.04 keeps its radius", 5.04f, 1, 5.04f},
     {"outside 4.5 keeps its radius", 4.5f, 1, 4.5f},
+    // Sizes exact in binary, so the difference is exactly the tolerance.
+    {"inside 5.125, tool 10, tolerance 0.25: smaller by exactly the tolerance", 5.125f, -1, 5, 0.25},
+    {"no compensation 5.125, tolerance 0.25: at the tolerance", 5.125f, 0, 5, 0.25},
+    {"inside 5.1875, tool 10, tolerance 0.25: smaller by 0.375", 5.1875f, -1, 5.1875f, 0.25},
 };
 
 TEST_F(ArcDataTest, PunchedCircleTakesTheToolSize) {
@@ -217,6 +222,7 @@ TEST_F(ArcDataTest, PunchedCircleTakesTheToolSize) {
     EntityRecord r = Arc(core::TypeCircle, 0, 0, c.radius, 0, 360);
     r.CompSide = c.compSide;
     SetTool(r.Tool, "A", 10);
+    Tolerances.MatchTolerance = c.tolerance;
     UpdateEntity(r);
     EXPECT_EQ(r.Params[1], c.radiusAfter) << c.what;
     EXPECT_EQ(r.Params[5], c.radiusAfter) << c.what;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ProgramFolder.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"
@@ -73,13 +77,30 @@ TEST(ToolSettings, MissingFileOrNoToolingGivesNothing) {
 }
 
 TEST(ToolSettings, SortByNumberThenByKind) {
-  std::vector<SettingsPair> list = {{}, {11, 5, "a"}, {1, 7, "b"}, {11, 2, "c"}};
-  std::int32_t count = 3;
-  SortSettingsList(list, count);
-  EXPECT_EQ(Pairs(list, 3), (std::vector<std::pair<int, int>>{{1, 7}, {11, 5}, {11, 2}}));
-  EXPECT_EQ(list[1].Text, "b");
-  std::vector<SettingsPair> one = {{}, {11, 9, ""}};
-  count = 1;
-  SortSettingsList(one, count);
-  EXPECT_EQ(one[1].Number, 9);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> in, out;  // (kind, number) of elements 1 to count
+  };
+  const Case cases[] = {
+      {"count 3: gaps 2 and 1", {{11, 5}, {1, 7}, {11, 2}}, {{1, 7}, {11, 5}, {11, 2}}},
+      // 5 / 2 rounds to the even 2, not to 3: gaps 2 and 1, and this order
+      // within each kind is what those gaps give.
+      {"count 5: gaps 2 and 1", {{1, 9}, {1, 6}, {11, 2}, {1, 8}, {11, 9}},
+       {{1, 8}, {1, 6}, {1, 9}, {11, 2}, {11, 9}}},
+      {"count 1: left alone", {{11, 9}}, {{11, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SettingsPair> list(1);
+    for (const auto& [kind, number] : c.in)
+      list.push_back({static_cast<std::int16_t>(kind), number, std::to_string(kind) + "/" + std::to_string(number)});
+    std::int32_t count = static_cast<std::int32_t>(c.in.size());
+    SortSettingsList(list, count);
+    EXPECT_EQ(Pairs(list, count), c.out);
+    // An element moves whole, its text with it.
+    for (int i = 1; i <= count; ++i)
+      EXPECT_EQ(list[static_cast<std::size_t>(i)].Text,
+                std::to_string(list[static_cast<std::size_t>(i)].Kind) + "/" +
+                    std::to_string(list[static_cast<std::size_t>(i)].Number));
+  }
 }

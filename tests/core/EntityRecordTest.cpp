@@ -159,6 +159,40 @@ TEST(EntityRecord, FixedTextsArePaddedAndCut) {
   EXPECT_FALSE(r.Tool.Letter == "U");  // letters are case-sensitive
 }
 
+TEST(EntityRecord, TextsOfFullLengthRoundTripIntoTheirOwnBytes) {
+  // Each text filled to its last character, with no blank to hide a lost one.
+  auto Filled = [](char first, int length) {
+    std::string t;
+    for (int i = 0; i < length; ++i) t += static_cast<char>(first + i % 26);
+    return t;
+  };
+  EntityRecord r = FullRecord();
+  r.Name = Filled('a', 18);
+  r.Text = Filled('A', 72);
+  r.Tool.Description = Filled('b', 64);
+  r.Pierce.Description = Filled('B', 64);
+  const auto bytes = EntityToBytes(r);
+  struct Field {
+    const char* what;
+    int offset, length;
+    std::string text;
+  };
+  const Field fields[] = {
+      {"Name", 2, 18, r.Name.Str()},
+      {"Text", 20, 72, r.Text.Str()},
+      {"Tool.Description", 293, 64, r.Tool.Description.Str()},
+      {"Pierce.Description", 392, 64, r.Pierce.Description.Str()},
+  };
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(f.text.size(), static_cast<std::size_t>(f.length));
+    EXPECT_EQ(GetFixedTextLE(bytes.data() + f.offset, f.length), f.text);
+  }
+  const EntityRecord back = EntityFromBytes(bytes);
+  EXPECT_EQ(back.Name.Str(), "abcdefghijklmnopqr");
+  EXPECT_EQ(back, r);  // the fields beside the texts too
+}
+
 TEST(EntityRecord, CopyAndSwap) {
   const EntityRecord full = FullRecord();
   EntityRecord copy;

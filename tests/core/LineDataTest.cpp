@@ -51,6 +51,8 @@ struct PunchedLineCase {
   std::int16_t hits;
   float pitch;
   float hitStartX, hitEndX;  // along +X from (0, 0)
+  float radius = 0;          // corner radius Sizes(4) of rad-square and rad-rect tools
+  float nibbleDefault = 0;   // the material's default nibble increment
 };
 
 // Cases given for the punched line profile; every line runs along +X from
@@ -71,12 +73,27 @@ const PunchedLineCase kPunchedLines[] = {
      0, 0},
     {"square 20 at 45 degrees to the line counts as 10 by 10", "B", 20, 20, 45, 95, 0, 0, 0, 11, 9.5f, 0, 95},
     {"square 20 aligned on 95: 6 hits at 19", "B", 20, 20, 0, 95, 0, 0, 0, 6, 19, 0, 95},
+    // Rad-square and rad-rect tools step by their straight part, along - 2R.
+    {"rad-square 10 r2 on 95: q 6, D 101, 17 hits at 5.938", "C", 10, 10, 0, 95, 0, 0, 0, 17, 5.938f, 0, 95,
+     2},
+    {"rad-rect 20x10 r3 along on 100: q 14, D 114, 9 hits at 12.5", "E", 20, 10, 0, 100, 0, 0, 0, 9, 12.5f, 0,
+     100, 3},
+    {"rad-rect 20x10 r3 across on 100: q 4, D 104 a whole 26 steps, 26 hits at 4", "E", 20, 10, 90, 100, 0, 0,
+     0, 26, 4, 0, 100, 3},
+    {"rad-rect 20x10 r3 with end compensation: L 80, D 94, 7 hits at 13.333", "E", 20, 10, 0, 100, 0, 0, -1, 7,
+     13.333f, 10, 90, 3},
+    // A round tool with no pitch typed and no material increment steps a
+    // quarter of its size, at most 4.
+    {"round 12, no pitch: q 3, 35 hits at 2.941", "A", 12, 0, 0, 100, 0, 0, 0, 35, 2.941f, 0, 100},
+    {"round 20, no pitch: q 5 capped at 4, 26 hits at 4", "A", 20, 0, 0, 100, 0, 0, 0, 26, 4, 0, 100},
+    {"round 20, material increment 5: 21 hits at 5", "A", 20, 0, 0, 100, 0, 0, 0, 21, 5, 0, 100, 0, 5},
 };
 
 TEST_F(LineDataTest, PunchedLineProfileHitsAndPitch) {
   for (const PunchedLineCase& c : kPunchedLines) {
     EntityRecord r = Line(core::TypeLineProfile, 0, 0, c.length, 0, c.length, 0);
-    SetTool(r.Tool, c.letter, c.s1, c.s2, 0, 0, 10, c.toolAngle);
+    SetTool(r.Tool, c.letter, c.s1, c.s2, 0, c.radius, 10, c.toolAngle);
+    Material.DefaultNibbleIncrement = c.nibbleDefault;
     r.Params[2] = c.requestedPitch;
     r.Params[3] = c.startTag;
     r.EndComp = c.endComp;

@@ -155,6 +155,38 @@ TEST_F(DrawEntityTest, ABoxCoveringTheViewIsInView) {
   EXPECT_FALSE(IsEntityInView(far));
 }
 
+TEST_F(DrawEntityTest, ABoxOverlappingTheViewByOneSideOnlyIsDrawn) {
+  // A zoomed view of 40 to 60 each way. Each box is narrower than the view
+  // across the side it enters by, so it covers no corner of the view and
+  // only the samples of the part inside can find it.
+  MainSession.ViewExtents = {40.0f, 60.0f, 60.0f, 40.0f};
+  struct Case {
+    const char* what;
+    float x1, y1, x2, y2;  // the box with tooling
+    bool inView;
+  };
+  const Case cases[] = {
+      {"only its upper part in the view", 45, -100, 55, 50, true},
+      {"only its lower part in the view", 45, 50, 55, 200, true},
+      {"only its right part in the view", -100, 45, 50, 55, true},
+      {"only its left part in the view", 50, 45, 200, 55, true},
+      // The samples reach a ninth of the box beyond each side.
+      {"below the view, its samples a ninth above reaching it", 45, -100, 55, 30, true},
+      {"below the view, its samples a ninth above short of it", 45, -100, 55, 20, false},
+      {"right of the view, its samples short of it", 80, 45, 200, 55, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntityRecord r = LineProfile(c.x1, c.y1, c.x2, c.y2);
+    r.ToolExtents[1] = {c.x1, c.y1};
+    r.ToolExtents[2] = {c.x2, c.y2};
+    EXPECT_EQ(IsEntityInView(r), c.inView);
+    s.canvas.ClearLog();
+    DrawEntity(CanvasWindow::Main, 2, r, 1);
+    EXPECT_EQ(!s.canvas.Log().empty(), c.inView);
+  }
+}
+
 TEST_F(DrawEntityTest, RepositionToolPathLine) {
   View.ShowOptions[4] = -1;
   MainSession.LastPathX = 0;

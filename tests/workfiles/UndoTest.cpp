@@ -138,6 +138,122 @@ TEST(Undo, HeaderRefreshWritesMultiPartStatusNibbleIncrementAndCount) {
   EXPECT_FLOAT_EQ(header.Params[1], 2500.0f);  // other fields as they were
 }
 
+TEST(Undo, UndoAndRedoOfASavedDrawingMakeItUnsaved) {
+  for (std::int16_t which : {1, 2}) {
+    SCOPED_TRACE(which == 1 ? "undo" : "redo");
+    WorkSession s;
+    s.AppendChange(1);
+    s.AppendChange(2);
+    if (which == 2) UndoChange();
+    Drawing.DrawingSaved = -1;  // saved since
+    UndoOrRedo(which);
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+  }
+  // With nothing to undo or redo the drawing stays saved.
+  WorkSession s;
+  Drawing.DrawingSaved = -1;
+  UndoOrRedo(1);
+  UndoOrRedo(2);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+}
+
+TEST(Undo, UndoAndRedoRestoreTheMultiPartSheetAndTheNibbleIncrement) {
+  struct State {
+    std::int16_t multiPart;
+    double nibble;
+  };
+  WorkSession s;
+  s.AppendChange(1);
+  // Three changes of the sheet, each taken as one change, from a plain
+  // sheet without a nibble increment.
+  const State states[] = {{-1, 2.5}, {0, 1.25}, {-1, 3.0}};
+  for (const State& st : states) {
+    SaveUndoState(-1);
+    Drawing.MultiPartSheet = st.multiPart;
+    Material.DefaultNibbleIncrement = st.nibble;
+    SaveRestoreCopy();
+  }
+  // Walking back; the first state's header holds no increment (0), so the
+  // increment of the moment stays.
+  const State back[] = {{0, 1.25}, {-1, 2.5}, {0, 2.5}};
+  for (const State& st : back) {
+    UndoChange();
+    EXPECT_EQ(Drawing.MultiPartSheet, st.multiPart);
+    EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, st.nibble);
+  }
+  // Walking forward again through the states as they were made.
+  for (const State& st : states) {
+    RedoChange();
+    EXPECT_EQ(Drawing.MultiPartSheet, st.multiPart);
+    EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, st.nibble);
+  }
+  EXPECT_TRUE(s.warnings.empty());
+}
+
+TEST(Undo, AMultiPartSheetIsAHeaderStatusFrom500To600) {
+  const std::pair<std::int16_t, std::int16_t> cases[] = {{500, -1}, {600, -1}, {499, 0}, {601, 0}, {0, 0}};
+  for (const auto& [status, multiPart] : cases) {
+    SCOPED_TRACE(status);
+    WorkSession s;
+    s.AppendChange(1);
+    {
+      platform::RecordFile gen;
+      ASSERT_TRUE(gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
+      auto header = workfiles::ReadRecord(gen, 1);
+      header.StatusCode = status;
+      workfiles::WriteRecord(gen, 1, header);
+    }
+    Drawing.MultiPartSheet = multiPart == 0 ? -1 : 0;
+    UndoChange();
+    EXPECT_EQ(Drawing.MultiPartSheet, multiPart);
+  }
+}
+
+// The generations of a set, newest first: the record count held in each of
+// 01 to 06, 0 where the generation has no drawing.
+std::vector<long> GenerationCounts(const WorkSession& s) {
+  std::vector<long> counts;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string path = s.UndoFile("Undraw0" + std::to_string(n) + ".drw");
+    counts.push_back(platform::FileExists(path) ? RecordCountOf(path) : 0);
+  }
+  return counts;
+}
+
+TEST(Undo, AGapInTheGenerationsMovesUpWithThemAtACheckpoint) {
+  WorkSession s;
+  for (int i = 1; i <= 3; ++i) s.AppendChange(static_cast<float>(i));
+  ASSERT_EQ(GenerationCounts(s), (std::vector<long>{3, 2, 1, 0, 0, 0}));
+  // A write that failed has left generation 02 without its drawing.
+  platform::DeleteFile(s.UndoFile("Undraw02.drw"));
+  s.AppendChange(4);
+  EXPECT_EQ(GenerationCounts(s), (std::vector<long>{4, 3, 0, 1, 0, 0}));
+  s.AppendChange(5);
+  EXPECT_EQ(GenerationCounts(s), (std::vector<long>{5, 4, 3, 0, 1, 0}));
+}
+
+TEST(Undo, UndoMovesTheGenerationsDownOnlyUpToTheFirstGap) {
+  WorkSession s;
+  for (int i = 1; i <= 5; ++i) s.AppendChange(static_cast<float>(i));
+  ASSERT_EQ(GenerationCounts(s), (std::vector<long>{5, 4, 3, 2, 1, 0}));
+  platform::DeleteFile(s.UndoFile("Undraw03.drw"));
+
+  UndoChange();
+  EXPECT_EQ(s.Values(), Range(1, 4));
+  // 02 moved down into 01; the generations beyond the gap stay where they are.
+  EXPECT_EQ(GenerationCounts(s), (std::vector<long>{4, 0, 0, 2, 1, 0}));
+  EXPECT_EQ(MainSession.UndoEnabled, -1);
+
+  UndoChange();
+  EXPECT_EQ(s.Values(), Range(1, 3));
+  EXPECT_EQ(GenerationCounts(s), (std::vector<long>{0, 0, 0, 2, 1, 0}));
+  EXPECT_EQ(MainSession.UndoEnabled, 0);
+  // Undo ends at the gap: the generations beyond it are never restored.
+  UndoChange();
+  EXPECT_EQ(s.Values(), Range(1, 3));
+  EXPECT_TRUE(s.warnings.empty());
+}
+
 TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
   WorkSession s;
   s.AppendChange(1);

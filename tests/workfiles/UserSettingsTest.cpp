@@ -117,6 +117,58 @@ TEST(UserSettings, ArrowsAndToolingShownAndToolPathHiddenAtEveryStart) {
   EXPECT_EQ(s.f.Read("data/Data/M.shw"), "-1,-1,-1,-1,0,-1,-1\r\n******\r\n");
 }
 
+TEST(UserSettings, EachShowFlagIsReadFromItsOwnItem) {
+  struct Case {
+    const char* line;  // ShowLimits, ShowOptions (1) to (6)
+    std::int16_t limits, centres, firstLast, firstProfile;  // ShowLimits, ShowOptions (3), (5), (6)
+  };
+  // One item set at a time, so that reading a neighbour shows.
+  const Case cases[] = {
+      {"-1,0,0,0,0,0,0", -1, 0, 0, 0},
+      {"0,0,0,-1,0,0,0", 0, -1, 0, 0},
+      {"0,0,0,0,-1,0,0", 0, 0, 0, 0},  // the tool path: read, never applied
+      {"0,0,0,0,0,-1,0", 0, 0, -1, 0},
+      {"0,0,0,0,0,0,-1", 0, 0, 0, -1},
+      {"0,-1,-1,0,0,0,0", 0, 0, 0, 0},
+      {"0,0,0,7,0,0,0", 0, -1, 0, 0},  // any non-zero number is on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SettingsFolder s;
+    s.f.Write("data/Data/M.shw", {c.line, "******"});
+    ReadShowSettings();
+    EXPECT_EQ(View.ShowLimits, c.limits);
+    EXPECT_EQ(View.ShowOptions[1], -1);
+    EXPECT_EQ(View.ShowOptions[2], -1);
+    EXPECT_EQ(View.ShowOptions[3], c.centres);
+    EXPECT_EQ(View.ShowOptions[4], 0);
+    EXPECT_EQ(View.ShowOptions[5], c.firstLast);
+    EXPECT_EQ(View.ShowOptions[6], c.firstProfile);
+    EXPECT_EQ(s.checked["LimitsItem"], c.limits != 0);
+    EXPECT_EQ(s.checked["ShowItem(3)"], c.centres != 0);
+    EXPECT_EQ(s.checked["ShowItem(5)"], c.firstLast != 0);
+    EXPECT_EQ(s.checked["ShowItem(6)"], c.firstProfile != 0);
+  }
+}
+
+TEST(UserSettings, WritersPutEachFlagInItsOwnItem) {
+  SettingsFolder s;
+  View.ShowLimits = -1;
+  const std::int16_t show[] = {0, 0, -1, 0, -1, 0, -1};  // ShowOptions (1) to (6) from index 1
+  for (int k = 1; k <= 6; ++k) View.ShowOptions[k] = show[k];
+  View.SnapOptions[1] = 0;
+  View.SnapOptions[2] = -1;
+  MainSession.SnapSwitch = 0;
+  View.UseAssociativeTooling = -1;
+  View.ApplyLatestToolingAutomatically = 0;
+  WriteSnapSettings();
+  WriteShowSettings();
+  WriteToolingOptions();
+  EXPECT_EQ(s.f.Read("data/Data/M.shw"), "-1,0,-1,0,-1,0,-1\r\n******\r\n");
+  EXPECT_EQ(s.f.Read("prog/Strovdrw.snp"), "0,-1\r\n0\r\n******\r\n");
+  EXPECT_EQ(s.f.Read("data/Data/M.ast"), "-1,0\r\n******\r\n");
+}
+
 TEST(UserSettings, BrokenFilesKeepTheDefaults) {
   SettingsFolder s;
   s.f.Write("data/Data/M.shw", {"1,2", "******"});

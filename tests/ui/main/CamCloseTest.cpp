@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CamFixture.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
@@ -8,6 +12,7 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 
 using camtest::CamFixture;
 
@@ -31,6 +36,7 @@ TEST_F(CamFixture, CloseIsRefusedWhileACommandRunsAndWritesNothing) {
 TEST_F(CamFixture, ClosingAnEmptyDrawingAsksNothingAndDeletesTheWorkFiles) {
   platform::DeleteFile(install.Prog() + "Strovdrw.snp");
   install.WriteRaw("prog/Temp.tmp", "x");
+  Drawing.DrawingSaved = 0;  // empty, and never saved: no question all the same
   ASSERT_TRUE(install.Exists("prog/DrawMain.drw"));
   EXPECT_TRUE(Cam().Unload());
   EXPECT_EQ(ended, 1);
@@ -76,5 +82,44 @@ TEST_F(CamFixture, SavedDrawingClosesWithoutAQuestion) {
   Drawing.DrawingSaved = -1;
   EXPECT_TRUE(Cam().Unload());
   EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(CamFixture, ClosingWritesTheOptionsAsTheMenusLeftThem) {
+  View.ShowLimits = 0;
+  const std::int16_t show[] = {0, -1, -1, 0, 0, 0, 0};  // ShowOptions (1) to (6) from index 1
+  for (int k = 1; k <= 6; ++k) View.ShowOptions[k] = show[k];
+  View.SnapOptions[1] = -1;
+  View.SnapOptions[2] = 0;
+  MainSession.SnapSwitch = -1;
+  View.UseAssociativeTooling = 0;
+  View.ApplyLatestToolingAutomatically = 0;
+  const std::pair<const char*, int> toggles[] = {{"LimitsItem", -1}, {"ShowItem", 1},  {"ShowItem", 3},
+                                                 {"ShowItem", 6},    {"SnopItem", 2},  {"SnapItem", -1},
+                                                 {"IToolingItem", 1}};
+  for (const auto& [item, index] : toggles) ASSERT_TRUE(Choose(item, index)) << item << " " << index;
+  // Toggling writes nothing; closing writes every file.
+  platform::DeleteFile(Machine.MachineFilePrefix + "shw");
+  EXPECT_TRUE(Cam().Unload());
+  EXPECT_TRUE(dialogs.messages.empty());
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(platform::ReadLines(Machine.MachineFilePrefix + "shw"), (Lines{"-1,0,-1,-1,0,0,-1", "******"}));
+  EXPECT_EQ(platform::ReadLines(install.Prog() + "Strovdrw.snp"), (Lines{"-1,-1", "0", "******"}));
+  EXPECT_EQ(platform::ReadLines(Machine.MachineFilePrefix + "ast"), (Lines{"0,-1", "******"}));
+}
+
+TEST_F(CamFixture, UndoAfterASaveMakesClosingAskTheSaveQuestion) {
+  Add(camtest::Line(0, 0, 100, 0));
+  // A second line added as one change, then the drawing saved.
+  SaveUndoState(-1);
+  Add(camtest::Line(0, 0, 0, 100));
+  SaveRestoreCopy();
+  Drawing.DrawingSaved = -1;
+  ASSERT_TRUE(Choose("RundoItem", 1));
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  dialogs.answers = {platform::AnswerNo};
+  EXPECT_TRUE(Cam().Unload());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
   EXPECT_EQ(ended, 1);
 }

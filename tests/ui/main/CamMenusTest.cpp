@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "CamFixture.h"
 #include "core/Settings.h"
@@ -169,4 +171,37 @@ TEST_F(CamFixture, ZoomOutWidensTheOrderedViewAboutItsCentre) {
   EXPECT_FLOAT_EQ(MainSession.ZoomWindow[0].Y, 50.0f);
   EXPECT_FLOAT_EQ(MainSession.ZoomWindow[1].X, 475.0f);
   EXPECT_FLOAT_EQ(MainSession.ZoomWindow[1].Y, 350.0f);
+}
+
+TEST_F(CamFixture, EveryMenuItemHasTheShortcutOfTheKeyTableAndNoOther) {
+  struct Key {
+    const char* Item;
+    int Index;
+    const char* Shortcut;
+  };
+  const Key keys[] = {
+      {"RedrawItem", 1, "F1"}, {"RedrawItem", 2, "F2"}, {"RedrawItem", 3, "F3"}, {"SnapItem", -1, "F4"},
+      {"ZoomItem", 1, "F5"},   {"ZoomItem", 2, "F6"},   {"ZoomItem", 3, "F7"},   {"MeasureItem", -1, "F8"},
+      {"TurretItem", 2, "F9"}, {"FileItem", 1, "F11"},  {"FileItem", 2, "F12"},  {"RundoItem", 1, "Ctrl+U"},
+      {"RundoItem", 2, "Ctrl+R"},
+  };
+  auto expected = [&](const platform::Menu& m) -> std::string {
+    for (const Key& k : keys)
+      if (m.Name() == k.Item && m.Index() == k.Index) return k.Shortcut;
+    return "";
+  };
+  int withKeys = 0;
+  std::function<void(const platform::Menu&)> walk = [&](const platform::Menu& m) {
+    EXPECT_EQ(m.Shortcut(), expected(m)) << m.Name() << " " << m.Index() << " \"" << m.Caption() << "\"";
+    if (!m.Shortcut().empty()) ++withKeys;
+    for (const platform::Menu* item : m.Items()) walk(*item);
+  };
+  for (const char* top : {"FileMenu", "GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu", "ViewMenu",
+                          "OptionMenu", "InfoMenu", "PopUpMenu"}) {
+    const platform::Menu* menu = CamMenu(top);
+    ASSERT_NE(menu, nullptr) << top;
+    walk(*menu);
+  }
+  // Every key of the table was found on its item.
+  EXPECT_EQ(withKeys, static_cast<int>(std::size(keys)));
 }
