@@ -155,4 +155,24 @@ void DoubleClickMouse(Control& control, double x, double y) {
   SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0, at);
 }
 
+bool ShownWhole(const Control& control) {
+  QWidget* w = detail::ControlWidget(control);
+  QWidget* window = detail::FormWindow(control.OwnerForm());
+  if (!w || !window || !window->isVisible() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+  // Up the containers to the form's window: inside each parent, and no
+  // later (higher stacked) shown sibling over it.
+  for (QWidget* part = w; part != window; part = part->parentWidget()) {
+    QWidget* parent = part->parentWidget();
+    if (!parent) return false;
+    if (!QRect(QPoint(0, 0), parent->size()).contains(part->geometry())) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(part) + 1; i < siblings.size(); ++i) {
+      auto* above = qobject_cast<QWidget*>(siblings[i]);
+      if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(part->geometry()))
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace platform
