@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <algorithm>
 
 #include "platform/detail/Native.h"
 
@@ -87,7 +88,7 @@ class PictureFit : public QObject {
   explicit PictureFit(QAbstractButton* button) : QObject(button) { Fit(button); }
   static void Fit(QAbstractButton* button) {
     const int side = std::max(1, std::min(button->width(), button->height()) - kMargin);
-    button->setIconSize(QSize(side, side));
+    if (button->iconSize() != QSize(side, side)) button->setIconSize(QSize(side, side));
   }
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::Resize) Fit(static_cast<QAbstractButton*>(watched));
@@ -121,12 +122,12 @@ void SetButtonPicture(QAbstractButton& button, const std::string& picture) {
     return;
   }
   button.setIcon(QIcon(new PictureEngine(ReadPicture(picture))));
-  if (!button.findChild<PictureFit*>(QString(), Qt::FindDirectChildrenOnly)) {
-    auto* fit = new PictureFit(&button);
-    button.installEventFilter(fit);
-  } else {
+  // (A class without meta-object is found by dynamic_cast, not findChild.)
+  const QObjectList& children = button.children();
+  if (std::none_of(children.begin(), children.end(), [](QObject* o) { return dynamic_cast<PictureFit*>(o); }))
+    button.installEventFilter(new PictureFit(&button));
+  else
     PictureFit::Fit(&button);
-  }
 }
 
 }  // namespace detail
