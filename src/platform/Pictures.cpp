@@ -122,7 +122,8 @@ void SetButtonPicture(QAbstractButton& button, const std::string& picture) {
     return;
   }
   button.setIcon(QIcon(new PictureEngine(ReadPicture(picture))));
-  // (A class without meta-object is found by dynamic_cast, not findChild.)
+  // PictureFit has no meta-object of its own, so findChild would take any
+  // child for it; it is looked for by its type.
   const QObjectList& children = button.children();
   if (std::none_of(children.begin(), children.end(), [](QObject* o) { return dynamic_cast<PictureFit*>(o); }))
     button.installEventFilter(new PictureFit(&button));
