@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -250,6 +249,7 @@ void MakeCheckWidget(CheckBox& box, bool buttonStyle) {
   w->setEnabled(box.Enabled());
   w->setToolTip(tip);
   w->setText(ToQt(text));
+  detail::SetButtonPicture(*w, box.Data().picture);
   const bool blocked = w->blockSignals(true);
   w->setChecked(value == 1);
   w->blockSignals(blocked);
@@ -286,12 +286,12 @@ void CheckBox::SetValue(int value) {
 void CheckBox::SetButtonStyle(bool button, const std::string& picture) {
   const bool isButton = qobject_cast<QCheckBox*>(ButtonOf(*this)) == nullptr;
   if (button != isButton) MakeCheckWidget(*this, button);
-  QAbstractButton* w = ButtonOf(*this);
   if (!picture.empty()) {
-    w->setIcon(QIcon(ToQt(picture)));
-    w->setIconSize(w->size() - QSize(6, 6));
+    Data().picture = picture;
+    detail::SetButtonPicture(*ButtonOf(*this), picture);
   }
 }
+std::string CheckBox::Picture() const { return Data().picture; }
 
 // ------------------------------------------------------------- OptionButton
 
@@ -375,15 +375,11 @@ void CommandButton::SetValue(bool down) {
     Press();
   }
 }
-void CommandButton::SetPicture(const std::string& path) {
-  auto* w = As<QPushButton>(*this);
-  if (path.empty()) {
-    w->setIcon(QIcon());
-    return;
-  }
-  w->setIcon(QIcon(ToQt(path)));
-  w->setIconSize(w->size() - QSize(6, 6));
+void CommandButton::SetPicture(const std::string& picture) {
+  Data().picture = picture;
+  detail::SetButtonPicture(*As<QPushButton>(*this), picture);
 }
+std::string CommandButton::Picture() const { return Data().picture; }
 
 // -------------------------------------------------------------------- Frame
 
@@ -401,14 +397,16 @@ void Frame::SetText(const std::string& text) { As<QGroupBox>(*this)->setTitle(To
 
 namespace {
 
-// A 3D panel: a bevelled frame with a caption under its controls.
+// A 3D panel: a bevelled frame with a caption along its top edge, under
+// its controls, so that controls placed below the caption's line leave it
+// whole and the caption never shows between them.
 class PanelWidget : public QFrame {
  public:
   PanelWidget() {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     caption = new QLabel(this);
-    caption->setAlignment(Qt::AlignCenter);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setTextFormat(Qt::PlainText);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption->lower();
@@ -442,7 +440,7 @@ void Panel::SetBevel(int bevel) {
   }
 }
 void Panel::SetAlignment(int alignment) {
-  As<PanelWidget>(*this)->caption->setAlignment(AlignmentOf(alignment));
+  As<PanelWidget>(*this)->caption->setAlignment((AlignmentOf(alignment) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
 }
 
 // ---------------------------------------------------------------- ScrollBar

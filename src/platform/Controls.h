@@ -56,8 +56,9 @@ class CheckBox : public Control {
   int Value() const;
   void SetValue(int value);  // raises Click when the value changes
   // Shown as a button that stays down while checked (values 0 and 1 only),
-  // with a picture file (PNG, BMP, SVG) when given. Keeps value and place.
+  // with a picture (Pictures.h) when given. Keeps value and place.
   void SetButtonStyle(bool button, const std::string& picture = "");
+  std::string Picture() const;
 };
 
 // Option buttons are exclusive within their container (form, frame, panel).
@@ -90,8 +91,9 @@ class CommandButton : public Control {
   void SetToggle(bool toggle);
   bool Value() const;
   void SetValue(bool down);
-  // A picture shown on the button (PNG, BMP, SVG file); empty for none.
-  void SetPicture(const std::string& path);
+  // The picture shown on the button (Pictures.h); empty for none.
+  void SetPicture(const std::string& picture);
+  std::string Picture() const;
 };
 
 // The list of a combo box or list box: items with a long of data each.
@@ -159,7 +161,8 @@ class Frame : public Control, public Container {
   void SetText(const std::string& text) override;
 };
 
-// A raised or sunken 3D panel that holds controls and may show a caption.
+// A raised or sunken 3D panel that holds controls and may show a caption
+// along its top edge.
 class Panel : public Control, public Container {
  public:
   Panel(Container& parent, const std::string& name, int index);

@@ -72,7 +72,10 @@ class FormWindowWidget : public QWidget {
  public:
   explicit FormWindowWidget(FormData& data) : data_(data) {}
 
-  void LayOut() {
+  // Places the menu bar and the control area; true when the control area
+  // changed its size.
+  bool LayOut() {
+    const QSize before = data_.client->size();
     int top = 0;
     if (data_.menuBar) {
       const QList<QAction*> menus = data_.menuBar->actions();
@@ -85,10 +88,13 @@ class FormWindowWidget : public QWidget {
       }
     }
     data_.client->setGeometry(0, top, width(), std::max(0, height() - top));
+    return data_.client->size() != before;
   }
   Form* TheForm() const { return data_.self; }
+  // Also before the window is first shown, so that a size set then counts
+  // the menu bar.
   int MenuHeight() const {
-    return data_.menuBar && data_.menuBar->isVisible() ? data_.menuBar->sizeHint().height() : 0;
+    return data_.menuBar && !data_.menuBar->isHidden() ? data_.menuBar->sizeHint().height() : 0;
   }
 
  protected:
@@ -125,6 +131,10 @@ class FormWindowWidget : public QWidget {
           data_.active = false;
           if (data_.loaded && data_.self->Deactivate) data_.self->Deactivate();
         }
+        break;
+      case QEvent::Show:
+        // The menu bar takes its final height once the window is shown.
+        if (LayOut() && data_.loaded && data_.self->Resize) data_.self->Resize();
         break;
       case QEvent::Hide:
         data_.active = false;
@@ -348,7 +358,9 @@ bool ChooseShortcut(Form& form, int keyCode, int shift) {
 }
 
 void LayOutForm(Form& form) {
-  if (form.Data().window) form.Data().window->LayOut();
+  // A menu bar that appears or goes changes the control area without a
+  // resize of the window; the form hears of it as of a resize.
+  if (form.Data().window && form.Data().window->LayOut() && form.Data().loaded && form.Resize) form.Resize();
 }
 
 void NoteFocusIn(Control& control) {

@@ -155,4 +155,26 @@ void DoubleClickMouse(Control& control, double x, double y) {
   SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0, at);
 }
 
+bool ShownWhole(const Control& control) {
+  QWidget* w = detail::ControlWidget(control);
+  QWidget* window = detail::FormWindow(control.OwnerForm());
+  if (!w || !window || !window->isVisible() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+  // Up the containers to the form's window, with the control's rectangle
+  // in the coordinates of each: inside it, and under no shown control
+  // stacked above the control or above the container that holds it.
+  QRect rect = w->geometry();
+  for (QWidget* part = w; part != window; part = part->parentWidget()) {
+    QWidget* parent = part->parentWidget();
+    if (!parent) return false;
+    if (!QRect(QPoint(0, 0), parent->size()).contains(rect)) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(part) + 1; i < siblings.size(); ++i) {
+      auto* above = qobject_cast<QWidget*>(siblings[i]);
+      if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(rect)) return false;
+    }
+    rect.translate(parent->pos());
+  }
+  return true;
+}
+
 }  // namespace platform

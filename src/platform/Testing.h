@@ -31,4 +31,11 @@ void ClickMouse(Control& control, int button = LeftButton, int shift = 0, double
                 double y = -1);
 void DoubleClickMouse(Control& control, double x = -1, double y = -1);
 
+// Whether a user sees the whole control: its form's window, the control and
+// every container it lies in are shown, it has a size, its rectangle lies
+// inside each container and inside the form's control area, and no shown
+// control stacked above it, or above one of its containers, covers any of
+// it.
+bool ShownWhole(const Control& control);
+
 }  // namespace platform

@@ -55,6 +55,7 @@ void ShowPanel(int n, bool shown) {
   if (auto* panel = Panel(n)) {
     panel->SetEnabled(shown);
     panel->SetVisible(shown);
+    if (shown) panel->BringToFront();
   }
 }
 
@@ -91,7 +92,6 @@ void UpdateQuickPanels() {
       auto* ribbon = Ribbon(i);
       if (!ribbon) continue;
       const bool pressed = ribbon->Value();
-      ribbon->SetForeColor(pressed ? 255 : 0);
       ShowPanel(i, pressed);
       if (pressed) Command.ActiveQuickPanel = static_cast<std::int16_t>(i);
     }

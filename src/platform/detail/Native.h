@@ -27,6 +27,7 @@
 
 #include "platform/Form.h"
 
+class QAbstractButton;
 class QEventLoop;
 class QMenuBar;
 
@@ -72,6 +73,7 @@ struct ControlData {
   bool enabled = true;
   QObject* helper = nullptr;  // owned; deleted with the control
   DesignState design;
+  std::string picture;  // a button's picture, empty for none
 };
 
 // Keeps the design of every control of `form` (on its first load) and gives
@@ -121,6 +123,9 @@ bool ChooseShortcut(Form& form, int keyCode, int shift);
 // Called by the form when a control gets or loses its focus.
 void NoteFocusIn(Control& control);
 void NoteFocusOut(Control& control);
+
+// Gives a button its picture (Pictures.h), or none for an empty name.
+void SetButtonPicture(QAbstractButton& button, const std::string& picture);
 
 // Qt's colour from red + 256 * green + 65536 * blue.
 QColor ColourFromLong(long colour);

@@ -55,6 +55,8 @@ void LayoutCam();
 // Builders used by StartMainWindow.
 void BuildCamMenus(platform::Form& form);
 void BuildCamPanels(platform::Form& form);
+// The built-in picture of a button by its file name in icons/.
+std::string ButtonPicture(const std::string& file);
 
 // The refresh flag value of UpdateCommandMenus as a named call.
 void EnableMenus();

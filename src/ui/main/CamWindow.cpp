@@ -42,6 +42,12 @@ constexpr int kDesignHeight = 8160;
 constexpr int kStatusHeight = 315;
 constexpr int kButtonBarWidth = 390;
 constexpr int kPanelWidth = 945;
+// The snap box keeps the distance from the foot of the button bar that the
+// design gives it, and never rises over the ribbon buttons.
+constexpr int kSnapTop = 6390;
+constexpr int kSnapHeight = 810;
+constexpr int kSnapFromFoot = kDesignHeight - kStatusHeight - kSnapTop;
+constexpr int kRibbonFoot = 2430 + 1200;
 
 // The links of the canvas core, the session, the renderer and the panels
 // to this window.
@@ -71,7 +77,6 @@ void BuildControls() {
   CamWindowState& w = *window;
   platform::Form& f = w.form;
   f.SetResizable(true);
-  f.SetClientSize(kDesignWidth, kDesignHeight);
   f.SetKeyPreview(true);
   f.SetTabKeys(true);
 
@@ -95,13 +100,20 @@ void BuildControls() {
     if (MainSession.CommandCode == 0) UpdateQuickPanels();
   };
 
-  static const char* kRibbonTips[] = {"General", "Transform", "Modify"};
+  // The ribbon buttons, one a panel: picture and tool tip.
+  struct RibbonRow {
+    const char* Picture;
+    const char* Tip;
+  };
+  static constexpr RibbonRow kRibbon[] = {
+      {"general.svg", "General"}, {"transform.svg", "Transform"}, {"modify.svg", "Modify"}};
   for (int i = 1; i <= 3; ++i) {
     auto& b = w.buttonBar->Add<platform::CommandButton>("QuickButton", i);
     b.Move(30, (i - 1) * 1215, 330, 1200);
     b.SetToggle(true);
-    b.SetCaption(std::string(1, kRibbonTips[i - 1][0]));
-    b.SetToolTip(kRibbonTips[i - 1]);
+    b.SetPicture(ButtonPicture(kRibbon[i - 1].Picture));
+    b.SetToolTip(kRibbon[i - 1].Tip);
+    // The pressed button shows which panel is open.
     b.Click = [&b] {
       // The ribbon buttons are exclusive: pressing one releases the others.
       if (b.Value()) {
@@ -113,18 +125,16 @@ void BuildControls() {
       const std::int16_t before = Command.ActiveQuickPanel;
       for (int j = 1; j <= 3; ++j) {
         auto* r = window->form.Get<platform::CommandButton>("QuickButton", j);
-        if (!r) continue;
-        r->SetForeColor(r->Value() ? 255 : 0);
-        if (r->Value()) Command.ActiveQuickPanel = static_cast<std::int16_t>(j);
+        if (r && r->Value()) Command.ActiveQuickPanel = static_cast<std::int16_t>(j);
       }
       if (Command.ActiveQuickPanel != before) Command.QuickButtonCode = 0;
       UpdateQuickPanels();
     };
   }
   w.snapCheck = &w.buttonBar->Add<platform::CheckBox>("SnapCheck");
-  w.snapCheck->Move(30, 6390, 330, 810);
-  w.snapCheck->SetCaption("SNAP");
-  w.snapCheck->SetButtonStyle(true);
+  w.snapCheck->Move(30, kSnapTop, 330, kSnapHeight);
+  // On and off show as the button's pressed state.
+  w.snapCheck->SetButtonStyle(true, ButtonPicture("snap.svg"));
   w.snapCheck->SetToolTip("Mouse Snap");
   w.snapCheck->Click = SnapCheckClick;
 
@@ -281,6 +291,7 @@ void LayoutCam() {
   const int bodyHeight = std::max(0, sh - kStatusHeight);
   window->draw->Move(0, 0, canvasWidth, bodyHeight);
   window->buttonBar->Move(std::max(0, sw - kButtonBarWidth), 0, kButtonBarWidth, bodyHeight);
+  window->snapCheck->Move(30, std::max(kRibbonFoot, bodyHeight - kSnapFromFoot), 330, kSnapHeight);
   window->status->Move(0, bodyHeight, std::max(0, sw), kStatusHeight);
   platform::CanvasSurface& status = window->status->Surface();
   status.SetScale(0, 0, std::max(1, window->status->PixelWidth()), std::max(1, window->status->PixelHeight()));
@@ -295,6 +306,9 @@ bool StartMainWindow(const std::string& folder) {
     BuildControls();
     BuildCamMenus(window->form);
     BuildCamPanels(window->form);
+    // Sized once the menu bar is there, so that the controls get the whole
+    // area of the design below it.
+    window->form.SetClientSize(kDesignWidth, kDesignHeight);
     InstallLinks();
     window->form.LoadEvent = CamLoad;
     window->form.Resize = CamResize;

@@ -106,7 +106,6 @@ void DigitiserItemClick(int) {}
 void SnapCheckClick() {
   auto* box = Cam().Get<platform::CheckBox>("SnapCheck");
   if (!box) return;
-  box->SetForeColor(box->Value() == 1 ? 255 : 0);
   MainSession.SnapSwitch = static_cast<std::int16_t>(box->Value() != 0 ? -1 : 0);
   if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(MainSession.SnapSwitch != 0);
   if (MainSession.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
