@@ -121,6 +121,22 @@ bool PartWindowCommand() { return MainSession.CommandCode == 501 || MainSession.
 
 }  // namespace
 
+void DrawMainRecords(std::int16_t reconnectMoves) {
+  const std::int32_t count = MainRecordCount();
+  MainRecordStream records;
+  EntityRecord record;
+  std::int32_t counter = 0;
+  for (std::int32_t n = 2; n <= count; ++n) {
+    ClearEntity(record);
+    records.Read(n, record);
+    DrawPassRecord(n, record, reconnectMoves, -999);
+    if (++counter == Drawing.RedrawRefreshInterval) {
+      HostRefreshCanvas(CanvasWindow::Main);
+      counter = 0;
+    }
+  }
+}
+
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
 
@@ -159,21 +175,12 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
-  MainRecordStream records;
-  EntityRecord record;
   if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-    std::int32_t counter = 0;
-    for (std::int32_t n = 2; n <= count; ++n) {
-      ClearEntity(record);
-      records.Read(n, record);
-      DrawPassRecord(n, record, reconnectMoves, -999);
-      if (++counter == Drawing.RedrawRefreshInterval) {
-        HostRefreshCanvas(CanvasWindow::Main);
-        counter = 0;
-      }
-    }
+    DrawMainRecords(reconnectMoves);
   } else {
+    MainRecordStream records;
+    EntityRecord record;
     std::int16_t station = -999;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);

@@ -15,6 +15,9 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
+#include "edit/EditCommands.h"
+#include "files/DrawingSave.h"
+#include "tooling/ToolingCommands.h"
 #include "workfiles/Colours.h"
 
 namespace {
@@ -103,6 +106,8 @@ void AttachMainSessionBehaviour() {
 void InstallSubsystemLinks() {
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
+  DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
+  DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }
 
 void AttachMainWindow(platform::Form& cam) {
