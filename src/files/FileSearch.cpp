@@ -231,9 +231,11 @@ struct SearchDialog {
   }
 };
 
+// Made on first use and never destroyed: its windows must not outlive the
+// application object when the program ends.
 SearchDialog& Dialog() {
-  static SearchDialog dialog;
-  return dialog;
+  static SearchDialog* dialog = new SearchDialog();
+  return *dialog;
 }
 
 }  // namespace

@@ -191,9 +191,11 @@ struct LoadDialog {
   }
 };
 
+// Made on first use and never destroyed: its windows must not outlive the
+// application object when the program ends.
 LoadDialog& Dialog() {
-  static LoadDialog dialog;
-  return dialog;
+  static LoadDialog* dialog = new LoadDialog();
+  return *dialog;
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct SaveDialog {
   }
 
   void FilterName(platform::Control& box, int& key) {
+    if (key == 27) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = toolMode ? 18 : -32;
     const int selected = &box == nameBox ? nameBox->SelLength() : 0;
     key = core::FilterKey(static_cast<std::int16_t>(key), HelperFlags.KeyFilterMode, core::Trim(box.Text()), selected);
@@ -142,9 +143,11 @@ struct SaveDialog {
   }
 };
 
+// Made on first use and never destroyed: its windows must not outlive the
+// application object when the program ends.
 SaveDialog& Dialog() {
-  static SaveDialog dialog;
-  return dialog;
+  static SaveDialog* dialog = new SaveDialog();
+  return *dialog;
 }
 
 }  // namespace
