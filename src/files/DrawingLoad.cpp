@@ -197,7 +197,14 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
   if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
-  ScanSheetTo(MainSession.RecordCount);
+  // The sheet scan reads the records in hand rather than the file.
+  ScanSheetToFrom(
+      [&](std::int32_t n, core::EntityRecord& r) {
+        if (n < 1 || n > MainSession.RecordCount) return false;
+        r = n == 1 ? header : converted.Entities[static_cast<std::size_t>(n - 2)];
+        return true;
+      },
+      MainSession.RecordCount, MainSession.RecordCount);
   SessionRedraw(MainSession, -1);
 
   double x = 0, y = 0;

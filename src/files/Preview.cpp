@@ -1,6 +1,7 @@
 #include "files/Preview.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Format.h"
 #include "core/Rounding.h"
@@ -14,6 +15,7 @@
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/WorkFiles.h"
 
 PreviewWindow FitPreview(double sheetX, double sheetY, bool zoomed, double x1, double y1, double x2, double y2,
                          int quadrant) {
@@ -52,7 +54,19 @@ bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
   ReadMainRecord(1, header);
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
-  ResetSheetScan();
+  {
+    // The sheet transform looks at every record: read them in one block.
+    std::vector<std::uint8_t> block;
+    const std::int32_t count = MainRecordCount();
+    if (count >= 1) WorkFiles.Main.GetRange(1, count, block);
+    ResetSheetScanFrom(
+        [&](std::int32_t n, core::EntityRecord& r) {
+          if (n < 1 || static_cast<std::size_t>(n) * core::kEntityRecordSize > block.size()) return false;
+          core::ReadEntity(block.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize, r);
+          return true;
+        },
+        count);
+  }
 
   const PreviewWindow w =
       FitPreview(Drawing.SheetX, Drawing.SheetY, MainSession.Zoomed != 0, MainSession.ZoomWindow[0].X,
