@@ -118,6 +118,22 @@ bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& expor
   return files.Commit();
 }
 
+// The first steps of Ok in drawing and part mode: the bend lines moved
+// first, the name and folder checked, missing associative tooling reset.
+bool AcceptName(const std::string& jobFolder, const std::string& typed, SaveFocus* focus, std::string& name) {
+  if (focus) *focus = SaveFocus::None;
+  MoveBendsFirst();
+  const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
+  if (!refusal.Message.empty()) {
+    Refuse(refusal.Message, refusal.Focus, focus);
+    return false;
+  }
+  name = core::Trim(typed);
+  if (DrawingFileHooks.CheckToolingReferences)
+    DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  return true;
+}
+
 }  // namespace
 
 void WarnFiles(const std::string& text) {
@@ -137,16 +153,8 @@ SaveRefusal CheckDrawingName(const std::string& typed, const std::string& jobFol
 }
 
 SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, SaveFocus* focus) {
-  if (focus) *focus = SaveFocus::None;
-  MoveBendsFirst();
-  const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
-  if (!refusal.Message.empty()) {
-    Refuse(refusal.Message, refusal.Focus, focus);
-    return SaveResult::Refused;
-  }
-  const std::string name = core::Trim(typed);
-  if (DrawingFileHooks.CheckToolingReferences)
-    DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  std::string name;
+  if (!AcceptName(jobFolder, typed, focus, name)) return SaveResult::Refused;
 
   const ExportConditions conditions = ProfileExportConditions();
   Drawing.MultiPartSheet = 0;
@@ -182,16 +190,8 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
 }
 
 SaveResult SavePart(const std::string& jobFolder, const std::string& typed, SaveFocus* focus) {
-  if (focus) *focus = SaveFocus::None;
-  MoveBendsFirst();
-  const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
-  if (!refusal.Message.empty()) {
-    Refuse(refusal.Message, refusal.Focus, focus);
-    return SaveResult::Refused;
-  }
-  const std::string name = core::Trim(typed);
-  if (DrawingFileHooks.CheckToolingReferences)
-    DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  std::string name;
+  if (!AcceptName(jobFolder, typed, focus, name)) return SaveResult::Refused;
   const std::string relative = core::Trim(jobFolder) + "\\" + name;
   const std::string stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
   if (!MayOverwrite(stem + ".drw", name)) {

@@ -52,21 +52,13 @@ P StartOf(const core::EntityRecord& shape) {
   return {x2, y2};
 }
 
-void LeadIn(const core::EntityRecord& shape, platform::TextWriter& f) {
+// The straight lead-in (which 1) or lead-out (2) when it is long enough;
+// both meet the outline at the start point.
+void Lead(std::int16_t which, const core::EntityRecord& shape, platform::TextWriter& f) {
   double x1, y1, x2, y2, length, angle;
-  core::ShapeLeadLine(1, shape, x1, y1, x2, y2, length, angle);
+  core::ShapeLeadLine(which, shape, x1, y1, x2, y2, length, angle);
   if (!(length > profile::kShortestLead)) return;
-  profile::Open(f, "LEADIN");
-  profile::StartPoint(f, x1, y1);
-  profile::Line(f, x2, y2);
-  profile::CloseLead(f);
-}
-
-void LeadOut(const core::EntityRecord& shape, platform::TextWriter& f) {
-  double x1, y1, x2, y2, length, angle;
-  core::ShapeLeadLine(2, shape, x1, y1, x2, y2, length, angle);
-  if (!(length > profile::kShortestLead)) return;
-  profile::Open(f, "LEADOUT");
+  profile::Open(f, which == 1 ? "LEADIN" : "LEADOUT");
   profile::StartPoint(f, x1, y1);
   profile::Line(f, x2, y2);
   profile::CloseLead(f);
@@ -76,11 +68,11 @@ void LeadOut(const core::EntityRecord& shape, platform::TextWriter& f) {
 // lead-out.
 template <class Body>
 void WriteShape(const core::EntityRecord& shape, platform::TextWriter& f, Body body) {
-  LeadIn(shape, f);
+  Lead(1, shape, f);
   profile::Open(f, "BODYCOVER");
   body();
   profile::CloseBody(f, shape.CompSide);
-  LeadOut(shape, f);
+  Lead(2, shape, f);
 }
 
 // An anticlockwise sweep from angle a to angle b, 0 < sweep <= 360.
