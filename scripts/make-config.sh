@@ -8,6 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 run=${1:?usage: make-config.sh RUN_FOLDER}
 mkdir -p "$run/Jobs"
+# The sample drawings, so that a first start has something to load.
+if [ ! -d "$run/Jobs/Demo" ] && [ -d "$root/sample/Jobs/Demo" ]; then
+  cp -R "$root/sample/Jobs/Demo" "$run/Jobs/Demo"
+fi
 if [ ! -d "$run/Data" ]; then
   cp -R "$root/sample/Data" "$run/Data"
 fi

@@ -43,6 +43,26 @@ bool IsMember(const EntityBlock& block, std::int32_t n, std::int16_t group) {
   return IsMemberType(block.Type(n)) && block.Option(n) == group;
 }
 
+// Writes the entities back as records 2 on in the order of their old
+// numbers and renumbers the bend associations with them; nothing is written
+// when no record changes its place.
+void WriteInOrder(const EntityBlock& block, const std::vector<std::int32_t>& order) {
+  std::vector<std::uint8_t> out(block.bytes.size());
+  workfiles::RecordRenumbering renumbering;
+  bool moved = false;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::int32_t oldNumber = order[k], newNumber = static_cast<std::int32_t>(k) + 2;
+    std::copy(block.At(oldNumber), block.At(oldNumber) + kSize, out.begin() + static_cast<long>(k) * kSize);
+    renumbering.Keep(oldNumber, newNumber);
+    if (oldNumber != newNumber) moved = true;
+  }
+  if (!moved) return;
+  WorkFiles.Main.PutRange(2, out);
+  WorkFiles.Main.Flush();
+  workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+  Drawing.DrawingSaved = 0;
+}
+
 }  // namespace
 
 bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group) {
@@ -82,22 +102,20 @@ void MoveRecord(std::int32_t from, std::int32_t before) {
   }
   if (!placed) order.insert(order.end(), unit.begin(), unit.end());
 
-  std::vector<std::uint8_t> out(block.bytes.size());
-  workfiles::RecordRenumbering renumbering;
-  bool moved = false;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const std::int32_t oldNumber = order[k], newNumber = static_cast<std::int32_t>(k) + 2;
-    std::copy(block.At(oldNumber), block.At(oldNumber) + kSize, out.begin() + static_cast<long>(k) * kSize);
-    renumbering.Keep(oldNumber, newNumber);
-    if (oldNumber != newNumber) moved = true;
-  }
-  if (moved) {
-    WorkFiles.Main.PutRange(2, out);
-    WorkFiles.Main.Flush();
-    workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
-    Drawing.DrawingSaved = 0;
-  }
+  WriteInOrder(block, order);
   MainSession.StoredRecordCount = MainSession.RecordCount;
+}
+
+void MoveBendsFirst() {
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const EntityBlock block = ReadEntities();
+  std::vector<std::int32_t> order;
+  order.reserve(static_cast<std::size_t>(block.last));
+  for (std::int32_t c = 2; c <= block.last; ++c)
+    if (block.Type(c) == core::TypeBendLine) order.push_back(c);
+  for (std::int32_t c = 2; c <= block.last; ++c)
+    if (block.Type(c) != core::TypeBendLine) order.push_back(c);
+  WriteInOrder(block, order);
 }
 
 void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {

@@ -35,6 +35,11 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group);
 // the drawing.
 void MoveRecord(std::int32_t from, std::int32_t before);
 
+// Reorders the main work file so that every bend line (105) follows the
+// header in its old order, then every other record in its old order; the
+// record count stays and the bend association files follow the records.
+void MoveBendsFirst();
+
 // Deletes the multi-part record at `recordNumber` (the record found there)
 // with every member of its group, closing up the records behind them.
 void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record);

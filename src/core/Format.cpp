@@ -139,4 +139,15 @@ std::int16_t FilterKey(std::int16_t keyCode, std::int16_t mode, std::string_view
   return 0;
 }
 
+bool IsFileNameText(std::string_view name) {
+  if (name.empty()) return false;
+  bool dotsOnly = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!NameKey(c, name.substr(0, i))) return false;
+    if (c != '.') dotsOnly = false;
+  }
+  return !dotsOnly;
+}
+
 }  // namespace core

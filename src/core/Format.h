@@ -35,4 +35,10 @@ std::string FormatValue(std::optional<double> value, int decimals);
 std::int16_t FilterKey(std::int16_t keyCode, std::int16_t mode, std::string_view text,
                        int selectionLength);
 
+// True when a name that becomes a file or folder name holds only what the
+// name boxes' key filter lets in (letters, digits, & ( ) + - . _ and blanks
+// that do not begin it), however it was entered, and is not made of dots
+// alone, so that it names one entry of the folder it is put in.
+bool IsFileNameText(std::string_view name);
+
 }  // namespace core

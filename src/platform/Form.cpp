@@ -726,6 +726,14 @@ namespace {
 void ApplyOwner(FormData& d, Form* owner) {
   QWidget* w = d.window;
   QWidget* ownerWindow = owner ? owner->Data().window.data() : nullptr;
+  // A form never stands over itself or over a form it owns: the parent
+  // chain would become a loop.
+  for (QWidget* up = ownerWindow; up != nullptr; up = up->parentWidget()) {
+    if (up == w) {
+      ownerWindow = nullptr;
+      break;
+    }
+  }
   if (w->parentWidget() == ownerWindow) return;
   const bool wasVisible = w->isVisible();
   const QPoint at = w->pos();

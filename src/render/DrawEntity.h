@@ -54,6 +54,11 @@ bool IsDrawnTooled(const core::EntityRecord& record);
 // after each entity (by entity) or each hit (by punch). With the flag
 // non-zero every forced move is first joined to the record before it.
 void RedrawDrawing(std::int16_t reconnectMoves);
+// The record pass of the full redraw on its own: records 2 to RecordCount
+// drawn on the main window's picture in order, each Reposition and
+// Flip / Rotate stepping the sheet scan (which the caller has reset) and
+// storing its limits in the record. The preview bitmap draws with it.
+void DrawMainRecords(std::int16_t reconnectMoves);
 // Waits, letting window events run, until a click or key sets `StepRedrawGo`.
 void WaitForStepGo();
 

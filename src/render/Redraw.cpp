@@ -82,6 +82,21 @@ bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); 
 
 }  // namespace
 
+void DrawMainRecords(std::int16_t reconnectMoves) {
+  const std::int32_t count = MainRecordCount();
+  EntityRecord record;
+  std::int32_t counter = 0;
+  for (std::int32_t n = 2; n <= count; ++n) {
+    ClearEntity(record);
+    ReadMainRecord(n, record);
+    DrawPassRecord(n, record, reconnectMoves, -999);
+    if (++counter == Drawing.RedrawRefreshInterval) {
+      HostRefreshCanvas(CanvasWindow::Main);
+      counter = 0;
+    }
+  }
+}
+
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
   // A work file put in place by other means than its store is read again.
@@ -118,20 +133,11 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   DrawSheet(CanvasWindow::Main);
 
   const std::int32_t count = MainRecordCount();
-  EntityRecord record;
   if (MainSession.StepRedrawMode < 2) {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-    std::int32_t counter = 0;
-    for (std::int32_t n = 2; n <= count; ++n) {
-      ClearEntity(record);
-      ReadMainRecord(n, record);
-      DrawPassRecord(n, record, reconnectMoves, -999);
-      if (++counter == Drawing.RedrawRefreshInterval) {
-        HostRefreshCanvas(CanvasWindow::Main);
-        counter = 0;
-      }
-    }
+    DrawMainRecords(reconnectMoves);
   } else {
+    EntityRecord record;
     std::int16_t station = -999;
     for (std::int32_t n = 2; n <= count; ++n) {
       ClearEntity(record);

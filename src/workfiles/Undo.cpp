@@ -68,8 +68,8 @@ bool Checkpoint(EditSession& s, const GenerationSet& set) {
   return true;
 }
 
-// Takes the run-time state of the main drawing from the header of the
-// restored work file.
+}  // namespace
+
 void TakeDrawingHeader(const core::EntityRecord& header) {
   Drawing.MultiPartSheet = header.StatusCode >= 500 && header.StatusCode <= 600 ? -1 : 0;
   const std::string material = header.Text.Trimmed();
@@ -94,6 +94,8 @@ void TakeDrawingHeader(const core::EntityRecord& header) {
   Drawing.ClampsSet =
       header.Params[7] > 0 && header.Params[8] > 0 && header.Params[8] > header.Params[7] ? -1 : 0;
 }
+
+namespace {
 
 // Undo (from the undo set, checkpointing onto the redo set) or redo (the
 // other way round).

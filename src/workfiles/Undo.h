@@ -69,6 +69,12 @@ GenerationSet MainRedoSet();
 GenerationSet ToolingUndoSet();
 GenerationSet ToolingRedoSet();
 
+// Takes the run-time state of the main drawing from the header of a work
+// file it has just received (a restored generation, a loaded drawing): the
+// multi-part status, the material (made current when it is another one),
+// its default nibble increment, the sheet size and thickness, the clamps.
+void TakeDrawingHeader(const core::EntityRecord& header);
+
 // The restore copy's stem (Config.RestorePrefix without its final dot).
 std::string RestoreStem();
 

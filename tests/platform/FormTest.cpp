@@ -347,3 +347,24 @@ TEST(Form, AMessageBoxDoesNotDeactivateTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form shown over a form that it owns itself would close the chain of
+// owners into a loop; it is shown on its own instead.
+TEST(Form, AFormIsNeverShownOverAFormItOwns) {
+  platform::Form a("OwnerA");
+  platform::Form b("OwnerB");
+  platform::Form c("OwnerC");
+  b.Show(&a);  // a owns b
+  c.Show(&b);  // b owns c
+  a.Show(&c);  // c is below a in the chain
+  EXPECT_TRUE(a.Visible());
+  a.Show(&a);
+  EXPECT_TRUE(a.Visible());
+  c.Unload();
+  b.Unload();
+  a.Unload();
+}
+
+}  // namespace

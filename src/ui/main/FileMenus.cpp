@@ -19,6 +19,7 @@
 #include "bends/BendCommands.h"
 #include "edit/EditCommands.h"
 #include "files/DrawingFiles.h"
+#include "files/DrawingLoad.h"
 #include "input/InputForms.h"
 #include "machine/MachineForms.h"
 #include "multipart/MultiPartLayout.h"
@@ -72,15 +73,7 @@ bool SplitAssociativeFirst(const char* question) {
 // File.
 void ClearItemClick(int) {
   DisableCommandMenus();
-  while (MainSession.RecordCount > 1 && Drawing.DrawingSaved == 0) {
-    platform::Beep();
-    const int answer = platform::MsgBox("Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?",
-                                        platform::MsgYesNoCancel | platform::MsgWarning | platform::MsgDefaultButton1);
-    if (answer == platform::AnswerYes) {
-      ShowSaveForm("Save Drawing");
-      continue;
-    }
-    if (answer == platform::AnswerNo) break;
+  if (!ConfirmDrawingSaved()) {
     EnableMenus();
     return;
   }

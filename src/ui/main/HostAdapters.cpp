@@ -16,9 +16,10 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
+#include "edit/EditCommands.h"
+#include "files/DrawingSave.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
-#include "edit/EditCommands.h"
 #include "workfiles/Colours.h"
 
 namespace {
@@ -131,6 +132,8 @@ void InstallSubsystemLinks() {
                                 const std::function<void(const core::EntityRecord&)>& append) {
     SplitEntity(counter, record, append);
   };
+  DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
+  DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }
 
 void AttachMainWindow(platform::Form& cam) {

@@ -6,6 +6,9 @@
 
 #include "CamFixture.h"
 #include "core/Settings.h"
+#include "files/FileForms.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
@@ -50,7 +53,14 @@ TEST_F(CamFixture, SaveQuestionIsAskedAgainAfterAnUnsavedYesAndNoEnds) {
   Add(camtest::Line(0, 0, 100, 0));
   Drawing.DrawingSaved = 0;
   dialogs.answers = {platform::AnswerYes, platform::AnswerNo};
+  // Yes shows the save dialog; cancelled, the drawing is still unsaved.
+  std::string shown;
+  platform::CallLater(0, [&shown] {
+    shown = SaveForm().Caption();
+    SaveForm().Get<platform::CommandButton>("SaveCncl")->Press();
+  });
   EXPECT_TRUE(Cam().Unload());
+  EXPECT_EQ(shown, "Save Drawing");
   ASSERT_EQ(dialogs.messages.size(), 2u);
   for (const auto& m : dialogs.messages) {
     EXPECT_EQ(m.text, kSaveQuestion);
@@ -59,7 +69,7 @@ TEST_F(CamFixture, SaveQuestionIsAskedAgainAfterAnUnsavedYesAndNoEnds) {
     EXPECT_EQ(m.style & platform::MsgIconMask, platform::MsgWarning);
     EXPECT_EQ(m.style & platform::MsgDefaultMask, platform::MsgDefaultButton1);
   }
-  EXPECT_EQ(pending, std::vector<std::string>{"SaveForm"});
+  EXPECT_TRUE(pending.empty());
   EXPECT_EQ(ended, 1);
 }
 

@@ -27,11 +27,8 @@ struct ItemRow {
 };
 
 const ItemRow kItems[] = {
-    {"FileItem", 1, 0, false, false, "LoadForm", "", 0},
-    {"FileItem", 2, 0, false, false, "SaveForm", "", 0},
     {"DXFItem", 1, 0, false, false, "ImportForm", "", 0},
     {"DXFItem", 2, 0, false, false, "ExportForm", "", 0},
-    {"SpecialToolItem", 1, 0, false, false, "SaveForm", "", 0},
     {"SheetItem", 1, 0, false, false, "SheetForm", "", 0},
     {"SheetItem", 2, 0, false, false, "OffsetForm", "", 0},
     {"BendItem", -1, 0, false, false, "BendForm", "", 0},

@@ -1,0 +1,53 @@
+#pragma once
+// Drawing files on disk: a random-access file of 518-byte entity records,
+// record 1 the header holding the number of records. A drawing is read and
+// written whole, in one block, and a file is replaced by writing its
+// successor under a temporary name and renaming it into place.
+
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+// The records of a drawing file: the header and the entities (records 2 on).
+struct DrawingData {
+  core::EntityRecord Header;
+  std::vector<core::EntityRecord> Entities;
+};
+
+// Reads a whole drawing file. False, with nothing read, when the file is
+// missing, cut short (not a whole number of records), not a drawing (record
+// 1 is no header) or its header's record count is not the number of records
+// the file holds.
+bool ReadDrawingFile(const std::string& path, DrawingData& drawing);
+// Writes the header and the entities as a new file; false on any failure.
+bool WriteDrawingFile(const std::string& path, const core::EntityRecord& header,
+                      const std::vector<core::EntityRecord>& entities);
+
+// The entity types a saved drawing keeps.
+bool IsKeptEntityType(std::int16_t type);
+
+// Files to be replaced together: each new file is written to its staged
+// temporary name, and Commit renames them all into place and deletes the
+// files to be removed; Abandon (or the destructor without a Commit) deletes
+// what was staged, so the files on disk stay as they were.
+class FileReplacement {
+ public:
+  ~FileReplacement();
+  // The temporary name to write the successor of `finalPath` to.
+  std::string Stage(const std::string& finalPath);
+  // Stages a copy of `source` for `finalPath`; false when it cannot be copied.
+  bool StageCopy(const std::string& source, const std::string& finalPath);
+  // `finalPath` is deleted by the commit unless a staged file replaces it.
+  void Remove(const std::string& finalPath);
+  bool Commit();
+  void Abandon();
+
+ private:
+  struct Staged {
+    std::string Temp;
+    std::string Final;
+  };
+  std::vector<Staged> staged_;
+  std::vector<std::string> removed_;
+};

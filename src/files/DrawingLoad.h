@@ -1,0 +1,21 @@
+#pragma once
+// Loading a saved drawing into the main work file: the work of the load
+// dialog's Ok, apart from the dialog. The drawing and its companion files
+// are first brought into scratch files of their own, with the conversions
+// of older drawings and of drawings made for another machine; only when all
+// of that has worked do they replace the work file, its companions and its
+// undo and redo generations. A damaged drawing (cut short, not a drawing,
+// a header whose record count is not the file's) or any other failure shows
+// "Load Error !" and the drawing being edited stays as it was.
+
+#include <string>
+
+// Loads the drawing `name` of the job folder `jobFolder`; true when it was
+// loaded and drawn.
+bool LoadDrawing(const std::string& jobFolder, const std::string& name);
+
+// The unsaved-drawing question of load, new drawing and import: while the
+// drawing holds entities and is not saved, "Drawing Has Not Been Saved !"
+// with Yes (the save dialog, then ask again), No (go on) and Cancel. False
+// for Cancel.
+bool ConfirmDrawingSaved();

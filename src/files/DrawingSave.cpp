@@ -1,0 +1,317 @@
+#include "files/DrawingSave.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "canvas/RecordHelpers.h"
+#include "canvas/RecordMoves.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/JobFolders.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "core/StartupConfig.h"
+#include "files/DrawingFile.h"
+#include "files/Preview.h"
+#include "files/ProfileExport.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+DrawingFileHookSet DrawingFileHooks;
+
+namespace {
+
+constexpr int kDrawingNameLimit = 32;
+constexpr int kToolNameLimit = 18;
+
+void Refuse(const std::string& text, SaveFocus where, SaveFocus* focus) {
+  WarnFiles(text);
+  if (focus) *focus = where;
+}
+
+// The folder of a job folder of the machine, ending in "\".
+std::string JobFolderOf(const std::string& jobFolder) {
+  return Config.JobsRoot + Machine.MachineFolder + "\\" + core::Trim(jobFolder) + "\\";
+}
+
+// True when the job folder is one of the machine's job folders (not a path).
+bool IsJobFolder(const std::string& jobFolder) {
+  const std::string name = core::Trim(jobFolder);
+  if (name.empty() || !core::IsFileNameText(name)) return false;
+  return platform::FolderExists(JobFolderOf(name));
+}
+
+// "Drawing "name"", two line feeds and the overwrite question; true for Yes
+// or when there is no such drawing.
+bool MayOverwrite(const std::string& path, const std::string& name) {
+  if (!platform::FileExists(path)) return true;
+  platform::Beep();
+  const int answer = platform::MsgBox("Drawing \"" + name + "\"\n\nAlready Exists!  Overwrite it ?",
+                                      platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
+  return answer == platform::AnswerYes;
+}
+
+std::vector<core::EntityRecord> MainRecords() {
+  std::vector<core::EntityRecord> records;
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const long count = MainSession.RecordCount;
+  std::vector<std::uint8_t> bytes;
+  if (count < 1 || !WorkFiles.Main.GetRange(1, count, bytes)) return records;
+  records.resize(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    core::ReadEntity(bytes.data() + i * core::kEntityRecordSize, records[i]);
+  return records;
+}
+
+// Copies the bend files of the work to the job, after removing the job's
+// old ones.
+bool StageBendFiles(FileReplacement& files, const std::string& jobPath) {
+  for (const std::string& ext : workfiles::BendExtensionsOfStem(jobPath)) files.Remove(jobPath + "." + ext);
+  for (const std::string& ext : workfiles::BendExtensionsOfStem(Work.DrawMainStem))
+    if (!files.StageCopy(Work.DrawMainStem + "." + ext, jobPath + "." + ext)) return false;
+  return true;
+}
+
+// The drawing file: the header with the drawing's state, then the kept
+// records unmarked, each Move joined to the record before it first.
+bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
+  std::vector<core::EntityRecord> records = MainRecords();
+  if (records.empty()) return false;
+  core::EntityRecord header = records[0];
+  header.StatusCode = Drawing.MultiPartSheet != 0 ? 500 : 0;
+  header.Text = Material.MaterialName;
+  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
+  header.EndComp = Machine.Quadrant;
+  std::vector<core::EntityRecord> kept;
+  kept.reserve(records.size());
+  for (std::size_t j = 1; j < records.size(); ++j) {
+    core::EntityRecord& r = records[j];
+    if (r.Type == core::TypeMove) ReconnectMove(static_cast<std::int32_t>(j + 1), r);
+    if (!IsKeptEntityType(r.Type)) continue;
+    r.MarkFlag = 0;
+    kept.push_back(r);
+  }
+  // The header counts the records the file holds, so that the load can tell
+  // a whole file from a damaged one.
+  header.RecordCount = static_cast<std::int32_t>(kept.size() + 1);
+  return WriteDrawingFile(files.Stage(jobPath + ".drw"), header, kept);
+}
+
+bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
+  FileReplacement files;
+  if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
+    return false;
+  if (!StageBendFiles(files, jobPath)) return false;
+  files.Remove(jobPath + ".bmp");
+  if (!SaveDrawingPreview(jobPath, files.Stage(jobPath + ".bmp"))) return false;
+  files.Remove(jobPath + ".mdf");
+  if (exportWanted.Wanted() && !WriteProfileExport(jobPath, files.Stage(jobPath + ".mdf"))) return false;
+  if (!StageDrawing(files, jobPath)) return false;
+  for (const char* ext : {".inf", ".nrp", ".prt", ".rpt"}) {
+    const std::string source = Work.DrawMainStem + ext;
+    if (platform::FileExists(source) && !files.StageCopy(source, jobPath + ext)) return false;
+  }
+  return files.Commit();
+}
+
+// The first steps of Ok in drawing and part mode: the bend lines moved
+// first, the name and folder checked, missing associative tooling reset.
+bool AcceptName(const std::string& jobFolder, const std::string& typed, SaveFocus* focus, std::string& name) {
+  if (focus) *focus = SaveFocus::None;
+  MoveBendsFirst();
+  const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
+  if (!refusal.Message.empty()) {
+    Refuse(refusal.Message, refusal.Focus, focus);
+    return false;
+  }
+  name = core::Trim(typed);
+  if (DrawingFileHooks.CheckToolingReferences)
+    DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  return true;
+}
+
+}  // namespace
+
+void WarnFiles(const std::string& text) {
+  platform::Beep();
+  platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+}
+
+SaveRefusal CheckDrawingName(const std::string& typed, const std::string& jobFolder) {
+  const std::string name = core::Trim(typed);
+  if (name.empty()) return {"Drawing Name Required !", SaveFocus::Name};
+  if (name.size() > static_cast<std::size_t>(kDrawingNameLimit))
+    return {"Invalid Drawing Name !\n\n32 Characters Maximum", SaveFocus::Name};
+  if (UpperText(name) == "AUTO-REPOSITION") return {"Invalid Drawing Name !\n\nReserved For System Use", SaveFocus::Name};
+  if (!core::IsFileNameText(name)) return {"Invalid Drawing Name !", SaveFocus::Name};
+  if (!IsJobFolder(jobFolder)) return {"No Directory Selected !", SaveFocus::Directory};
+  return {};
+}
+
+SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, SaveFocus* focus) {
+  std::string name;
+  if (!AcceptName(jobFolder, typed, focus, name)) return SaveResult::Refused;
+
+  const ExportConditions conditions = ProfileExportConditions();
+  Drawing.MultiPartSheet = 0;
+  for (std::int32_t n = 2; conditions.MultiPart && n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r) || r.Type != core::TypeMultiPart) continue;
+    Drawing.MultiPartSheet = -1;
+    std::string folder, part;
+    SplitAtBackslash(r.Text.Str(), folder, part);
+    if (SameName(part, name)) {
+      Refuse("Job Name Must Be Different To Single Part Name !", SaveFocus::Name, focus);
+      return SaveResult::Refused;
+    }
+  }
+  const std::string folder = JobFolderOf(jobFolder);
+  const std::string jobPath = folder + name;
+  if (!MayOverwrite(jobPath + ".drw", name)) {
+    if (focus) *focus = SaveFocus::Name;
+    return SaveResult::Refused;
+  }
+
+  if (!WriteDrawingFiles(jobPath, conditions)) {
+    WarnFiles("Disk Error !");
+    return SaveResult::Failed;
+  }
+  if (!SameName(Config.JobDir, folder)) SelectJobFolder(core::Trim(jobFolder));
+  Drawing.JobName = name;
+  Drawing.SuggestedJobName = name;
+  Drawing.JobPath = jobPath;
+  Drawing.DrawingSaved = -1;
+  SaveLastFile(Config.JobSubDir, Drawing.JobName);
+  return SaveResult::Saved;
+}
+
+SaveResult SavePart(const std::string& jobFolder, const std::string& typed, SaveFocus* focus) {
+  std::string name;
+  if (!AcceptName(jobFolder, typed, focus, name)) return SaveResult::Refused;
+  const std::string relative = core::Trim(jobFolder) + "\\" + name;
+  const std::string stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
+  if (!MayOverwrite(stem + ".drw", name)) {
+    if (focus) *focus = SaveFocus::Name;
+    return SaveResult::Refused;
+  }
+  FileReplacement files;
+  bool ok = files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
+  static const char* kNotCopied[] = {"dxf", "drg", "drw", "prg", "rpt", "inf", "usr"};
+  for (const std::string& path : workfiles::FilesOfStem(Work.DrawPartStem)) {
+    const std::string ext = core::FileExtension(workfiles::NameOf(path));
+    if (!ok || ext.empty()) continue;
+    bool copied = true;
+    for (const char* no : kNotCopied) copied = copied && ext != no;
+    // The name must be the stem and this extension, not a scratch file of it.
+    if (copied && workfiles::NameOf(path) == workfiles::NameOf(Work.DrawPartStem) + "." + ext)
+      ok = files.StageCopy(path, stem + "." + ext);
+  }
+  if (!ok || !files.Commit()) {
+    WarnFiles("Disk Error !");
+    return SaveResult::Failed;
+  }
+  Drawing.PartName = name;
+  Drawing.PartRelativePath = relative;
+  Drawing.PartPathStem = stem;
+  return SaveResult::Saved;
+}
+
+namespace {
+
+// The number of a special tool in the index, or -1 when it is not there.
+int FindSpecialTool(const std::string& indexPath, const std::string& name) {
+  platform::TextReader index;
+  if (!index.Open(indexPath)) return -1;
+  std::string item, number;
+  while (index.ReadItem(item)) {
+    item = core::Trim(item);
+    if (item.find('*') != std::string::npos) break;
+    if (!index.ReadItem(number)) break;
+    if (item == name) return std::atoi(core::Trim(number).c_str());
+  }
+  return -1;
+}
+
+// The outline file: the header, then the profiles and shapes moved so that
+// the sheet centre is the origin, unmarked, without compensation or tooling.
+bool StageOutline(FileReplacement& files, const std::string& path) {
+  std::vector<core::EntityRecord> records = MainRecords();
+  if (records.empty()) return false;
+  core::EntityRecord header = records[0];
+  const float hx = header.Params[1] / 2.0f, hy = header.Params[2] / 2.0f;
+  std::vector<core::EntityRecord> outline;
+  for (std::size_t j = 1; j < records.size(); ++j) {
+    core::EntityRecord r = records[j];
+    const bool wanted = r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile ||
+                        (r.Type >= core::TypeCircle && r.Type <= core::TypeRectangle) ||
+                        r.Type == core::TypeUndefinedShape || r.Type == core::TypeCustomShape;
+    if (!wanted) continue;
+    r.MarkFlag = 0;
+    auto shift = [hx, hy](core::PointXY& p) {
+      p.X -= hx;
+      p.Y -= hy;
+    };
+    for (core::PointXY& p : r.Points) shift(p);
+    for (core::PointXY& p : r.Extents) shift(p);
+    for (core::PointXY& p : r.ToolExtents) shift(p);
+    r.CompSide = 0;
+    r.EndComp = 0;
+    core::ClearToolingBlock(r.Tool);
+    core::ClearToolingBlock(r.Pierce);
+    outline.push_back(r);
+  }
+  header.RecordCount = static_cast<std::int32_t>(outline.size() + 1);
+  header.EndComp = Machine.Quadrant;
+  return WriteDrawingFile(files.Stage(path), header, outline);
+}
+
+// The index with a new entry before its end line.
+bool StageIndex(FileReplacement& files, const std::string& indexPath, const std::string& name, int number) {
+  std::vector<std::string> lines;
+  for (const std::string& line : platform::ReadLines(indexPath)) {
+    if (line.find('*') != std::string::npos) break;
+    const std::string kept = core::Trim(line);
+    if (!kept.empty()) lines.push_back(kept);
+  }
+  lines.push_back(name + ", " + core::IntegerToText(number) + " ");
+  lines.push_back("******");
+  return platform::WriteLines(files.Stage(indexPath), lines);
+}
+
+}  // namespace
+
+SaveResult SaveSpecialTool(const std::string& typed) {
+  MoveBendsFirst();
+  const std::string name = core::Trim(typed);
+  if (name.empty() || name.size() > static_cast<std::size_t>(kToolNameLimit) || !core::IsFileNameText(name)) {
+    WarnFiles("Invalid Tool Name !");
+    return SaveResult::Refused;
+  }
+  const std::string indexPath = Material.ToolLibraryPrefix + "lkp";
+  int number = FindSpecialTool(indexPath, name);
+  const bool found = number >= 0;
+  if (found) {
+    platform::Beep();
+    const int answer = platform::MsgBox("Special Tool Already Exists !\n\nOverwrite it ?",
+                                        platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
+    HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
+    if (answer != platform::AnswerYes) return SaveResult::Refused;
+  } else {
+    number = NextFreeSpecialToolNumber();
+  }
+  HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+  FileReplacement files;
+  bool ok = StageOutline(files, Material.ToolLibraryPrefix + core::IntegerToText(number));
+  if (ok && !found) ok = StageIndex(files, indexPath, name, number);
+  ok = ok && files.Commit();
+  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  if (!ok) {
+    WarnFiles("Disk Error !");
+    return SaveResult::Failed;
+  }
+  return SaveResult::Saved;
+}

@@ -1,0 +1,344 @@
+// Saving the main drawing and loading it back: the bytes of the records,
+// the companion files, damaged drawings, failed writes and hostile names.
+
+#include <filesystem>
+
+#include "FilesFixture.h"
+#include "core/Settings.h"
+#include "files/DrawingFile.h"
+#include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
+#include "workfiles/Generations.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+namespace filestest {
+namespace {
+
+using core::EntityRecord;
+
+class DrawingSaveLoad : public FilesFixture {
+ protected:
+  void AddAll(const std::vector<EntityRecord>& records) {
+    for (const EntityRecord& r : records) session.Add(r);
+  }
+  // A small drawing of its own that a load must replace, or keep.
+  void StartOther() {
+    session.Put(1, canvastest::Header(300, 200));
+    MainSession.RecordCount = 1;
+    session.Add(canvastest::Line(1, 2, 3, 4));
+    session.Add(canvastest::Punch(7, 8));
+    Drawing.DrawingSaved = 0;
+    Drawing.JobName = "Other";
+  }
+};
+
+TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
+  AddAll(EveryEntityType());
+  EntityRecord odd = canvastest::Punch(1, 1);
+  odd.Type = 999;  // not a drawing entity: left out of the file
+  session.Add(odd);
+  ASSERT_EQ(SaveDrawing("Jobs1", "Bracket"), SaveResult::Saved);
+  EXPECT_EQ(Drawing.JobName, "Bracket");
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  DrawingData saved;
+  ASSERT_TRUE(ReadDrawingFile(Jobs("Jobs1/Bracket.drw"), saved));
+  const std::vector<EntityRecord> expected = EveryEntityType();
+  ASSERT_EQ(saved.Entities.size(), expected.size());
+  EXPECT_EQ(saved.Header.RecordCount, static_cast<std::int32_t>(expected.size() + 1));
+  EXPECT_EQ(saved.Header.EndComp, Machine.Quadrant);
+  EXPECT_EQ(saved.Header.Text.Trimmed(), "Default");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EntityRecord unmarked = expected[i];
+    unmarked.MarkFlag = 0;
+    if (unmarked.Type == core::TypeReposition || unmarked.Type == core::TypeFlipRotate) {
+      // The preview's sheet scan stores the travel limits in the work file.
+      unmarked.Params[3] = session.Record(static_cast<std::int32_t>(i) + 2).Params[3];
+      unmarked.Params[4] = session.Record(static_cast<std::int32_t>(i) + 2).Params[4];
+    }
+    EXPECT_EQ(saved.Entities[i], unmarked) << "record " << i + 2;
+  }
+  // The work drawing keeps its marks.
+  EXPECT_EQ(session.Record(2).MarkFlag, -1);
+
+  const std::string file = Read(Jobs("Jobs1/Bracket.drw"));
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Bracket"));
+  EXPECT_EQ(MainSession.RecordCount, saved.Header.RecordCount);
+  EXPECT_EQ(WorkEntityBytes(), file.substr(core::kEntityRecordSize));
+  EXPECT_EQ(Drawing.JobName, "Bracket");
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+
+  // Saved again, the file is the same to the byte.
+  ASSERT_EQ(SaveDrawing("Jobs2", "Bracket"), SaveResult::Saved);
+  EXPECT_EQ(Read(Jobs("Jobs2/Bracket.drw")), file);
+}
+
+TEST_F(DrawingSaveLoad, CompanionFilesTravelWithTheDrawing) {
+  session.Add(canvastest::Line(0, 0, 100, 0));
+  Write(Prog("DrawMain.seq"), "stations");
+  Write(Prog("DrawMain.b01"), std::string("\x02\x00\x00\x00\x01\x00", 6));
+  Write(Prog("DrawMain.inf"), "notes\r\n");
+  // An earlier save of the job: its bend file and export go, its report
+  // stays because the work has none.
+  Write(Jobs("Jobs1/Part.drw"), "old");
+  Write(Jobs("Jobs1/Part.b02"), "old bend");
+  Write(Jobs("Jobs1/Part.mdf"), "old export");
+  Write(Jobs("Jobs1/Part.nrp"), "old report");
+  Write(Jobs("Jobs1/Part.b0"), "not a bend file");
+  dialogs.answers.push_back(platform::AnswerYes);  // overwrite
+  ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
+  ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing \"Part\"\n\nAlready Exists!  Overwrite it ?"});
+
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.seq")), "stations");
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.b01")), Read(Prog("DrawMain.b01")));
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.inf")), "notes\r\n");
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.nrp")), "old report");
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.b0")), "not a bend file");
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Part.b02")));
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Part.mdf")));
+  EXPECT_TRUE(std::filesystem::exists(Jobs("Jobs1/Part.bmp")));
+  for (const auto& entry : std::filesystem::directory_iterator(Jobs("Jobs1")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+
+  // Loaded back: the job notes, the reports, the stations and the bends
+  // come into the work; the work's own are gone.
+  std::filesystem::remove(Jobs("Jobs1/Part.inf"));
+  Write(Jobs("Jobs1/Part.txt"), "older notes");
+  Write(Prog("DrawMain.prt"), "part list of the drawing before");
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
+  EXPECT_EQ(Read(Prog("DrawMain.inf")), "older notes");
+  EXPECT_EQ(Read(Prog("DrawMain.nrp")), "old report");
+  EXPECT_EQ(Read(Prog("DrawMain.seq")), "stations");
+  EXPECT_EQ(Read(Prog("DrawMain.b01")), Read(Jobs("Jobs1/Part.b01")));
+  EXPECT_FALSE(std::filesystem::exists(Prog("DrawMain.prt")));
+  EXPECT_FALSE(std::filesystem::exists(Prog("DrawMain.bmp")));
+}
+
+TEST_F(DrawingSaveLoad, LoadBringsBendLinesFirstAndRenumbersTheirFiles) {
+  Write(Jobs("Jobs1/Bent.b01"), std::string("\x03\x00\x00\x00\x01\x00", 6));  // record 3 attached
+  EntityRecord header = canvastest::Header(500, 400);
+  EntityRecord bend = EveryEntityType()[0];
+  const EntityRecord line = canvastest::Line(0, 0, 10, 0);
+  header.RecordCount = 4;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Bent.drw"), header, {line, line, bend}));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Bent"));
+  EXPECT_EQ(session.Record(2).Type, core::TypeBendLine);
+  EXPECT_EQ(Read(Prog("DrawMain.b01")), std::string("\x04\x00\x00\x00\x01\x00", 6));
+}
+
+struct Damage {
+  const char* what;
+  std::function<std::string(const std::string&)> spoil;
+};
+
+TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Good"), SaveResult::Saved);
+  const std::string good = Read(Jobs("Jobs1/Good.drw"));
+  const auto withCount = [](std::string bytes, int count) {
+    bytes[94] = static_cast<char>(count);  // the low byte of the header's RecordCount
+    return bytes;
+  };
+  const Damage cases[] = {
+      {"cut short", [](const std::string& b) { return b.substr(0, b.size() - 100); }},
+      {"header only half there", [](const std::string& b) { return b.substr(0, 300); }},
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"not a drawing", [](const std::string& b) { return std::string(b.size(), 'x'); }},
+      {"count beyond the file", [&](const std::string& b) { return withCount(b, 3); }},
+      {"count short of the file", [&](const std::string& b) { return withCount(b, 1); }},
+  };
+  ASSERT_EQ(good[94], 2);
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartOther();
+    SaveUndoState(-1);  // an undo generation that must survive
+    const std::string before = WorkEntityBytes();
+    Write(Jobs("Jobs1/Bad.drw"), c.spoil(good));
+    dialogs.messages.clear();
+    EXPECT_FALSE(LoadDrawing("Jobs1", "Bad"));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    EXPECT_EQ(WorkEntityBytes(), before);
+    EXPECT_EQ(Drawing.JobName, "Other");
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  }
+}
+
+TEST_F(DrawingSaveLoad, AFailedSaveKeepsTheEarlierFilesAndTheDrawingUnsaved) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Kept"), SaveResult::Saved);
+  const std::string drawing = Read(Jobs("Jobs1/Kept.drw"));
+  const std::string picture = Read(Jobs("Jobs1/Kept.bmp"));
+  session.Add(canvastest::Punch(5, 5));
+  Drawing.DrawingSaved = 0;
+  // The drawing's temporary file cannot be made.
+  std::filesystem::create_directories(Jobs("Jobs1/Kept.drw.tmp/x"));
+  dialogs.answers.push_back(platform::AnswerYes);
+  EXPECT_EQ(SaveDrawing("Jobs1", "Kept"), SaveResult::Failed);
+  EXPECT_EQ(dialogs.Texts().back(), "Disk Error !");
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(Read(Jobs("Jobs1/Kept.drw")), drawing);
+  EXPECT_EQ(Read(Jobs("Jobs1/Kept.bmp")), picture);
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Kept.bmp.tmp")));
+}
+
+TEST_F(DrawingSaveLoad, ARefusedOverwriteWritesNothing) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  Write(Jobs("Jobs1/Mine.drw"), "someone else's");
+  dialogs.answers.push_back(platform::AnswerNo);
+  EXPECT_EQ(SaveDrawing("Jobs1", "Mine"), SaveResult::Refused);
+  EXPECT_EQ(Read(Jobs("Jobs1/Mine.drw")), "someone else's");
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Mine.bmp")));
+}
+
+struct NameCase {
+  const char* name;
+  const char* folder;
+  const char* message;
+};
+
+TEST_F(DrawingSaveLoad, NamesBecomeOneEntryOfTheJobFolder) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  const NameCase cases[] = {
+      {"", "Jobs1", "Drawing Name Required !"},
+      {"   ", "Jobs1", "Drawing Name Required !"},
+      {"../Escaped", "Jobs1", "Invalid Drawing Name !"},
+      {"..", "Jobs1", "Invalid Drawing Name !"},
+      {"a/b", "Jobs1", "Invalid Drawing Name !"},
+      {"a\\b", "Jobs1", "Invalid Drawing Name !"},
+      {"tab\there", "Jobs1", "Invalid Drawing Name !"},
+      {"Auto-Reposition", "Jobs1", "Invalid Drawing Name !\n\nReserved For System Use"},
+      {"A23456789012345678901234567890123", "Jobs1", "Invalid Drawing Name !\n\n32 Characters Maximum"},
+      {"Fine", "", "No Directory Selected !"},
+      {"Fine", "..", "No Directory Selected !"},
+      {"Fine", "../M1/Jobs1", "No Directory Selected !"},
+      {"Fine", "Missing", "No Directory Selected !"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + c.folder);
+    dialogs.messages.clear();
+    EXPECT_EQ(SaveDrawing(c.folder, c.name), SaveResult::Refused);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(SavePart(c.folder, c.name), SaveResult::Refused);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Escaped.drw")));
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/..drw")));
+  EXPECT_EQ(SaveDrawing("Jobs1", "A2345678901234567890123456789012"), SaveResult::Saved);  // 32 characters
+  EXPECT_EQ(SaveDrawing("Jobs1", "(a+b)&c_d-e.f g"), SaveResult::Saved);
+
+  // A name read from elsewhere is no path either.
+  Write(session.Dir() + "jobs/M1/Outside.drw", Read(Jobs("Jobs1/(a+b)&c_d-e.f g.drw")));
+  dialogs.messages.clear();
+  EXPECT_FALSE(LoadDrawing("Jobs1", "../Outside"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+}
+
+TEST_F(DrawingSaveLoad, AJobIsNotNamedAfterItsOwnPart) {
+  EntityRecord part = canvastest::Punch(10, 10);
+  part.Type = core::TypeMultiPart;
+  part.Text = "Jobs2\\Panel";
+  session.Add(part);
+  EXPECT_EQ(SaveDrawing("Jobs1", "PANEL"), SaveResult::Refused);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Job Name Must Be Different To Single Part Name !"});
+  EXPECT_EQ(SaveDrawing("Jobs1", "Sheet"), SaveResult::Saved);
+  DrawingData saved;
+  ASSERT_TRUE(ReadDrawingFile(Jobs("Jobs1/Sheet.drw"), saved));
+  EXPECT_EQ(saved.Header.StatusCode, 500);
+}
+
+TEST_F(DrawingSaveLoad, LoadConvertsOlderAndForeignDrawings) {
+  Machine.Quadrant = 1;
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.CompSide = 1;  // the quadrant code where older drawings kept it
+  header.EndComp = 0;
+  EntityRecord line = canvastest::Line(0, 0, 10, 0, -1);
+  EntityRecord arc = canvastest::Line(0, 0, 10, 0);
+  arc.Type = core::TypeArcProfile;
+  arc.Tool.Letter = "A";
+  arc.IntParams[2] = -1;
+  EntityRecord rectangle = Shape(core::TypeRectangle, 50, 50, 20, 10, 0, 0, 0);
+  rectangle.IntParams[2] = 4;
+  header.RecordCount = 4;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Old.drw"), header, {line, arc, rectangle}));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Old"));
+  DrawingData onDisk;
+  ASSERT_TRUE(ReadDrawingFile(Jobs("Jobs1/Old.drw"), onDisk));
+  EXPECT_EQ(onDisk.Header.EndComp, 1);
+  EXPECT_EQ(onDisk.Header.CompSide, 0);
+  EXPECT_EQ(session.Record(2).CompSide, -1);  // same machine: kept
+  EXPECT_EQ(session.Record(3).IntParams[2], 0);
+  EXPECT_EQ(session.Record(4).Params[1], -20.0f);
+  EXPECT_EQ(session.Record(4).Params[2], -10.0f);
+  EXPECT_EQ(session.Record(4).IntParams[2], -1);
+
+  // Made for a machine of another quadrant code: left and right exchanged.
+  Machine.Quadrant = 0;
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Old"));
+  EXPECT_EQ(session.Record(2).CompSide, 1);
+  EXPECT_EQ(session.Record(1).EndComp, 0);
+}
+
+TEST_F(DrawingSaveLoad, ADrawingWithMoreSheetMovesThanRangesIsRefused) {
+  EntityRecord header = canvastest::Header(1000, 500);
+  std::vector<EntityRecord> moves(61, canvastest::Reposition(10));
+  header.RecordCount = 62;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));
+  EXPECT_FALSE(LoadDrawing("Jobs1", "Moves"));
+  moves.pop_back();
+  header.RecordCount = 61;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));
+  EXPECT_TRUE(LoadDrawing("Jobs1", "Moves"));
+}
+
+TEST_F(DrawingSaveLoad, PartModeCopiesThePartWorkFile) {
+  Write(Prog("DrawPart.drw"), "part records");
+  Write(Prog("DrawPart.seq"), "part stations");
+  Write(Prog("DrawPart.inf"), "not copied");
+  Drawing.JobName = "Job";
+  ASSERT_EQ(SavePart("Jobs2", "Bracket"), SaveResult::Saved);
+  EXPECT_EQ(Read(Jobs("Jobs2/Bracket.drw")), "part records");
+  EXPECT_EQ(Read(Jobs("Jobs2/Bracket.seq")), "part stations");
+  EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs2/Bracket.inf")));
+  EXPECT_EQ(Drawing.PartName, "Bracket");
+  EXPECT_EQ(Drawing.PartRelativePath, "Jobs2\\Bracket");
+  EXPECT_EQ(Drawing.JobName, "Job");
+}
+
+TEST_F(DrawingSaveLoad, SpecialToolsGoIntoTheIndexAndTheirOutlineFile) {
+  session.Put(1, canvastest::Header(1000, 500));
+  session.Add(canvastest::Line(500, 250, 600, 250, 1));
+  session.Add(canvastest::Punch(1, 1));  // not part of an outline
+  Write(Prog("Tools/Lib.lkp"), "Round, 0 \r\n\r\n******\r\n");
+  Write(Prog("Tools/Lib.0"), "");
+  Drawing.JobName = "Job";
+  Drawing.DrawingSaved = 0;
+  ASSERT_EQ(SaveSpecialTool("Hook"), SaveResult::Saved);
+  EXPECT_EQ(Read(Prog("Tools/Lib.lkp")), "Round, 0\r\nHook, 1 \r\n******\r\n");
+  DrawingData outline;
+  ASSERT_TRUE(ReadDrawingFile(Prog("Tools/Lib.1"), outline));
+  ASSERT_EQ(outline.Entities.size(), 1u);
+  EXPECT_EQ(outline.Entities[0].Points[1].X, 0.0f);
+  EXPECT_EQ(outline.Entities[0].Points[3].X, 100.0f);
+  EXPECT_EQ(outline.Entities[0].CompSide, 0);
+  EXPECT_EQ(Drawing.JobName, "Job");
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+
+  // Overwritten: the same number, the index as it was.
+  const std::string index = Read(Prog("Tools/Lib.lkp"));
+  dialogs.answers.push_back(platform::AnswerYes);
+  ASSERT_EQ(SaveSpecialTool("Hook"), SaveResult::Saved);
+  EXPECT_EQ(dialogs.Texts().back(), "Special Tool Already Exists !\n\nOverwrite it ?");
+  EXPECT_EQ(Read(Prog("Tools/Lib.lkp")), index);
+  for (const char* bad : {"", "A234567890123456789", "../x", "a/b"}) {
+    dialogs.messages.clear();
+    EXPECT_EQ(SaveSpecialTool(bad), SaveResult::Refused) << bad;
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Tool Name !"});
+  }
+}
+
+}  // namespace
+}  // namespace filestest

@@ -1,0 +1,160 @@
+// The save, load and search dialogs driven as a user drives them: names
+// typed, folders chosen, Ok, Esc and the window's close box.
+
+#include <filesystem>
+
+#include "FilesFixture.h"
+#include "core/Settings.h"
+#include "files/DrawingFiles.h"
+#include "files/FileForms.h"
+#include "files/FileSearch.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/Testing.h"
+#include "workfiles/SessionState.h"
+
+namespace filestest {
+namespace {
+
+template <class T>
+T& Control(platform::Form& form, const char* name, int index = -1) {
+  T* control = form.Get<T>(name, index);
+  if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *control;
+}
+
+// Runs `step` once the modal dialog is up; a dialog that a failed step
+// leaves open is closed after a while, so the test ends.
+void WhenShown(platform::Form& form, std::function<void()> step) {
+  platform::CallLater(0, [step] { step(); });
+  platform::CallLater(3000, [&form] {
+    if (form.Loaded()) {
+      ADD_FAILURE() << form.Name() << " was left open";
+      form.Unload();
+    }
+  });
+}
+
+class FileForms : public FilesFixture {
+ protected:
+  FileForms() { session.Add(canvastest::Line(0, 0, 100, 50)); }
+};
+
+TEST_F(FileForms, SaveDialogTakesAFilteredNameAndTheChosenFolder) {
+  platform::Form& form = SaveForm();
+  WhenShown(form, [&] {
+    auto& name = Control<platform::ComboBox>(form, "NameCombo");
+    auto& folders = Control<platform::ComboBox>(form, "DirectoryList");
+    EXPECT_TRUE(name.Visible());
+    EXPECT_FALSE(Control<platform::TextBox>(form, "NameBox").Visible());
+    ASSERT_EQ(folders.ListCount(), 2);
+    EXPECT_EQ(folders.Text(), "Jobs1");
+    folders.SetListIndex(1);
+    EXPECT_EQ(Config.JobSubDir, "Jobs2");
+    platform::TypeText(name, "Par/t 1");  // the "/" is refused with a beep
+    EXPECT_EQ(name.Text(), "Part 1");
+    Control<platform::CommandButton>(form, "SaveOk").Press();
+  });
+  ShowSaveForm("Save Drawing");
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_TRUE(std::filesystem::exists(Jobs("Jobs2/Part 1.drw")));
+  EXPECT_EQ(Drawing.JobName, "Part 1");
+  EXPECT_GE(dialogs.beeps, 1);
+}
+
+TEST_F(FileForms, EscAndTheCloseBoxSaveNothingAndGoBackToTheFolder) {
+  platform::Form& form = SaveForm();
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Esc");
+    WhenShown(form, [&] {
+      Control<platform::ComboBox>(form, "DirectoryList").SetListIndex(1);
+      Control<platform::ComboBox>(form, "NameCombo").SetText("Nothing");
+      if (closeBox)
+        platform::CloseByUser(form);
+      else
+        platform::PressKey(Control<platform::ComboBox>(form, "NameCombo"), platform::KeyEscape);
+    });
+    ShowSaveForm("Save Part");
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(Config.JobSubDir, "Jobs1");
+    EXPECT_EQ(Drawing.PartName, "");
+    EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs2/Nothing.drw")));
+  }
+}
+
+TEST_F(FileForms, ARefusedNameKeepsTheDialogOpen) {
+  platform::Form& form = SaveForm();
+  WhenShown(form, [&] {
+    Control<platform::ComboBox>(form, "NameCombo").SetText("auto-reposition");
+    Control<platform::CommandButton>(form, "SaveOk").Press();
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_TRUE(Control<platform::ComboBox>(form, "NameCombo").HasFocus());
+    Control<platform::CommandButton>(form, "SaveCncl").Press();
+  });
+  ShowSaveForm("Save Drawing");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Drawing Name !\n\nReserved For System Use"});
+}
+
+TEST_F(FileForms, LoadDialogShowsThePreviewAndLoads) {
+  Drawing.JobName = "Shown";
+  platform::Form& save = SaveForm();
+  WhenShown(save, [&] { Control<platform::CommandButton>(save, "SaveOk").Press(); });
+  ShowSaveForm("Save Drawing");
+  ASSERT_TRUE(std::filesystem::exists(Jobs("Jobs1/Shown.bmp")));
+  session.Add(canvastest::Punch(1, 1));  // unsaved work: the question comes first
+  Drawing.DrawingSaved = 0;
+  dialogs.answers.push_back(platform::AnswerNo);
+
+  platform::Form& form = LoadForm();
+  WhenShown(form, [&] {
+    auto& list = Control<platform::ListBox>(form, "DrawingList");
+    // The last drawing saved is chosen already.
+    ASSERT_EQ(list.ListIndex(), 0);
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 1).Caption(), "Shown");
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 2).Caption(), "  1000 x 500 ");
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+  });
+  ShowLoadForm();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?"});
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+}
+
+TEST_F(FileForms, SearchFromTheLoadDialogPicksARow) {
+  for (const char* file : {"Jobs1/Bracket1.drw", "Jobs2/Bracket2.drw"}) Write(Jobs(file), "not loadable");
+  Drawing.DrawingSaved = -1;
+  platform::Form& load = LoadForm();
+  platform::Form& search = SearchForm();
+  WhenShown(load, [&] {
+    WhenShown(search, [&] {
+      EXPECT_EQ(Control<platform::Label>(search, "CriteriaLabel", 1).Caption(), "Drawings");
+      platform::TypeText(Control<platform::TextBox>(search, "CriteriaBox"), "zzz");
+      Control<platform::CommandButton>(search, "CriteriaOk").Press();
+      EXPECT_EQ(dialogs.Texts().back(), "No Occurrences Of \" zzz \" Found ");
+      Control<platform::TextBox>(search, "CriteriaBox").SetText("BRACK");
+      Control<platform::CommandButton>(search, "CriteriaOk").Press();
+      ASSERT_TRUE(Control<platform::Frame>(search, "SearchFrame").Visible());
+      EXPECT_EQ(Control<platform::Label>(search, "SearchLabel", 2).Caption(), "\" BRACK \"");
+      // A click on the folder list keeps the name list on its row.
+      Control<platform::ListBox>(search, "SearchList", 2).SetListIndex(1);
+      EXPECT_EQ(Control<platform::ListBox>(search, "SearchList", 1).ListIndex(), 1);
+      Control<platform::CommandButton>(search, "SearchOk").Press();
+    });
+    Control<platform::CommandButton>(load, "Search").Press();
+    // The choice was loaded at once: the file is no drawing, so the dialog stays.
+    EXPECT_EQ(dialogs.Texts().back(), "Load Error !");
+    EXPECT_EQ(Config.JobSubDir, "Jobs2");
+    EXPECT_EQ(Control<platform::ListBox>(load, "DrawingList").Text(), "Bracket2");
+    platform::PressKey(Control<platform::ListBox>(load, "DrawingList"), platform::KeyEscape);
+  });
+  ShowLoadForm();
+  EXPECT_FALSE(load.Loaded());
+  EXPECT_EQ(Config.JobSubDir, "Jobs1");
+  EXPECT_EQ(FileSearch.SearchCaller, 0);
+  EXPECT_EQ(FileSearch.Result.Chosen, 0);  // cleared when the load dialog closes
+}
+
+}  // namespace
+}  // namespace filestest

@@ -1,0 +1,42 @@
+#pragma once
+// A session for the drawing-file tests: the canvas session's program folder
+// and main work file, a jobs root with the machine folder "M1" and its job
+// folders "Jobs1" and "Jobs2", a tool library prefix, and message boxes
+// answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "core/EntityRecord.h"
+#include "platform/ScriptedDialogs.h"
+
+namespace filestest {
+
+class FilesFixture : public ::testing::Test {
+ protected:
+  FilesFixture();
+  ~FilesFixture() override;
+
+  // Paths under the program folder, written with "/".
+  std::string Jobs(const std::string& rest) const;  // the machine folder "M1/"
+  std::string Prog(const std::string& rest) const;
+  std::string Read(const std::string& path) const;
+  void Write(const std::string& path, const std::string& bytes) const;
+  // The entities of the main work file, records 2 to RecordCount, as bytes.
+  std::string WorkEntityBytes() const;
+
+  canvastest::CanvasSession session;
+  platform::ScriptedDialogs dialogs;
+};
+
+// Records of every kept type with distinct values in their fields, in the
+// order a saved drawing has them (bend lines first, each Move starting at
+// the end of the record before it).
+std::vector<core::EntityRecord> EveryEntityType();
+core::EntityRecord Shape(std::int16_t type, float cx, float cy, float s1, float s2, float s3, float angle,
+                         std::int16_t side);
+
+}  // namespace filestest
