@@ -1,8 +1,9 @@
 #pragma once
 // The entry points of drawing files and DXF that the main window opens:
 // loading and saving a drawing (or a special tool), and DXF import and
-// export. Until the file dialogs are built their stand-ins do the least
-// (FilesSeams.cpp): each beeps and tells the observer (canvas/Unbuilt.h).
+// export. Until the drawing file dialogs are built their stand-ins do the
+// least (FilesSeams.cpp): each beeps and tells the observer
+// (canvas/Unbuilt.h). The DXF dialogs are DxfImport.h and DxfExport.h.
 
 #include <string>
 

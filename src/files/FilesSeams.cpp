@@ -1,10 +1,9 @@
-// Least behaviour of the file dialogs until they are built: nothing is
-// loaded, saved, imported or exported.
+// Least behaviour of the drawing file dialogs until they are built:
+// nothing is loaded or saved. DXF import and export are DxfImport.cpp and
+// DxfExport.cpp.
 #include "files/DrawingFiles.h"
 
 #include "canvas/Unbuilt.h"
 
 void ShowLoadForm() { ReachUnbuilt("LoadForm"); }
 void ShowSaveForm(const std::string&) { ReachUnbuilt("SaveForm"); }
-void ShowImportForm() { ReachUnbuilt("ImportForm"); }
-void ShowExportForm() { ReachUnbuilt("ExportForm"); }
