@@ -191,14 +191,18 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
         p.X = static_cast<float>(p.X + fit.ShiftX);
         p.Y = static_cast<float>(p.Y + fit.ShiftY);
       };
+      // A shift moves every point and box of the derived data alike, so
+      // the records need no recomputation for it.
       for (auto& p : r.Points) move(p);
       for (auto& p : r.Extents) move(p);
       for (auto& p : r.ToolExtents) move(p);
-      core::UpdateEntity(r);
     }
     if (IsShape(r.Type)) {
-      r.CompSide = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
-      core::UpdateEntity(r);
+      const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
+      if (side != r.CompSide) {
+        r.CompSide = side;
+        core::UpdateEntity(r);
+      }
     }
   }
   return fit;

@@ -687,6 +687,8 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   records.clear();
   const DxfReadResult frame = CheckFrame(text);
   if (frame != DxfReadResult::Complete) return frame;
+  // About one entity for every 150 bytes of a typical file.
+  records.reserve(text.size() / 150);
   Reader reader(text, unitFactor, records);
   if (!reader.Run()) {
     records.clear();
