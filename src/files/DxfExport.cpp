@@ -37,11 +37,7 @@ platform::DriveList& Drives() { return *ExportForm().Get<platform::DriveList>("E
 platform::FolderList& Folders() { return *ExportForm().Get<platform::FolderList>("ExportDir"); }
 platform::CheckBox& SheetBox() { return *ExportForm().Get<platform::CheckBox>("SheetCheck"); }
 
-void Busy(bool busy) {
-  HostSetPointers(CanvasWindow::Main, busy ? Pointer::Hourglass : Pointer::Default,
-                  busy ? Pointer::Hourglass : Pointer::Crosshair);
-  platform::SetBusyCursor(ExportForm(), busy);
-}
+void Busy(bool busy) { SetDxfBusy(ExportForm(), busy); }
 
 void Put(platform::TextWriter& out, std::initializer_list<const char*> lines) {
   for (const char* line : lines) out.WriteLine(line);
@@ -131,17 +127,9 @@ platform::Form& Build() {
   drives.Move(120, 990, 5160, 315);
   auto& folders = form.Add<platform::FolderList>("ExportDir");
   folders.Move(120, 1425, 5160, 1890);
-  auto& panel = form.Add<platform::Panel>("ButtonPanel");
-  panel.Move(120, 3435, 5160, 735);
-  panel.SetBevel(1);
-  auto& ok = panel.Add<platform::CommandButton>("InptOk");
-  ok.Move(1080, 180, 1095, 375);
-  ok.SetCaption("Ok");
-  auto& cancel = panel.Add<platform::CommandButton>("InptCncl");
-  cancel.Move(2985, 180, 1095, 375);
-  cancel.SetCaption("Cancel");
+  auto [ok, cancel] = AddDxfButtons(form);
 
-  for (platform::Control* c : std::initializer_list<platform::Control*>{&name, &drives, &folders, &ok, &cancel})
+  for (platform::Control* c : std::initializer_list<platform::Control*>{&name, &drives, &folders, ok, cancel})
     ForwardDxfKeys(*c);
   name.GotFocus = [] {
     platform::TextBox& box = NameBox();
@@ -155,8 +143,8 @@ platform::Form& Build() {
     key = core::FilterKey(static_cast<std::int16_t>(key), -32, core::Trim(box.Text()), box.SelLength());
   };
   drives.Change = [] { ChangeDxfDrive(Drives(), Folders(), State.LastDrive); };
-  ok.Click = OkClick;
-  cancel.Click = [] { ExportForm().Unload(); };
+  ok->Click = OkClick;
+  cancel->Click = [] { ExportForm().Unload(); };
   form.LoadEvent = LoadForm;
   form.UnloadEvent = [](int&) { EndDxfForm(); };
   return form;

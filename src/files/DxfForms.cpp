@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Form.h"
 #include "workfiles/EditSession.h"
 
 namespace {
@@ -51,6 +52,25 @@ void ForwardDxfKeys(platform::Control& control) {
     HandleStepSnapKeys(MainSession, key, state);
     HandleViewKeys(MainSession, key, state);
   };
+}
+
+std::pair<platform::CommandButton*, platform::CommandButton*> AddDxfButtons(platform::Form& form) {
+  auto& panel = form.Add<platform::Panel>("ButtonPanel");
+  panel.Move(120, 3435, 5160, 735);
+  panel.SetBevel(1);
+  auto& ok = panel.Add<platform::CommandButton>("InptOk");
+  ok.Move(1080, 180, 1095, 375);
+  ok.SetCaption("Ok");
+  auto& cancel = panel.Add<platform::CommandButton>("InptCncl");
+  cancel.Move(2985, 180, 1095, 375);
+  cancel.SetCaption("Cancel");
+  return {&ok, &cancel};
+}
+
+void SetDxfBusy(platform::Form& form, bool busy) {
+  HostSetPointers(CanvasWindow::Main, busy ? Pointer::Hourglass : Pointer::Default,
+                  busy ? Pointer::Hourglass : Pointer::Crosshair);
+  platform::SetBusyCursor(form, busy);
 }
 
 void EndDxfForm() {

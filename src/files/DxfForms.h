@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include <utility>
+
 namespace platform {
+class CommandButton;
 class Control;
+class Form;
 class DriveList;
 class FolderList;
 }  // namespace platform
@@ -24,6 +28,14 @@ void ChangeDxfDrive(platform::DriveList& drives, platform::FolderList& folders, 
 
 // The function keys pressed on the control act on the main window.
 void ForwardDxfKeys(platform::Control& control);
+
+// The framed panel "ButtonPanel" at the foot of the dialog with its "Ok"
+// (`InptOk`) and "Cancel" (`InptCncl`) buttons.
+std::pair<platform::CommandButton*, platform::CommandButton*> AddDxfButtons(platform::Form& form);
+
+// The hourglass on the main window, its canvas and the dialog while the
+// work runs; afterwards the default pointers and the canvas's crosshair.
+void SetDxfBusy(platform::Form& form, bool busy);
 
 // The closing of either dialog: no command, no step markers, the idle
 // status line.

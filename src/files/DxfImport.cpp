@@ -42,11 +42,7 @@ platform::DriveList& Drives() { return *ImportForm().Get<platform::DriveList>("D
 platform::FolderList& Folders() { return *ImportForm().Get<platform::FolderList>("DirList"); }
 platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("FileList"); }
 
-void Busy(bool busy) {
-  HostSetPointers(CanvasWindow::Main, busy ? Pointer::Hourglass : Pointer::Default,
-                  busy ? Pointer::Hourglass : Pointer::Crosshair);
-  platform::SetBusyCursor(ImportForm(), busy);
-}
+void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 
 // The work file holds the header and then `records`, written in one go.
 bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
@@ -123,23 +119,15 @@ platform::Form& Build() {
   folders.Move(120, 555, 2520, 2700);
   auto& files = form.Add<platform::FileList>("FileList");
   files.Move(2760, 120, 2520, 3135);
-  auto& panel = form.Add<platform::Panel>("ButtonPanel");
-  panel.Move(120, 3435, 5160, 735);
-  panel.SetBevel(1);
-  auto& ok = panel.Add<platform::CommandButton>("InptOk");
-  ok.Move(1080, 180, 1095, 375);
-  ok.SetCaption("Ok");
-  auto& cancel = panel.Add<platform::CommandButton>("InptCncl");
-  cancel.Move(2985, 180, 1095, 375);
-  cancel.SetCaption("Cancel");
+  auto [ok, cancel] = AddDxfButtons(form);
 
-  for (platform::Control* c : std::initializer_list<platform::Control*>{&drives, &folders, &files, &ok, &cancel})
+  for (platform::Control* c : std::initializer_list<platform::Control*>{&drives, &folders, &files, ok, cancel})
     ForwardDxfKeys(*c);
   drives.Change = [] { ChangeDxfDrive(Drives(), Folders(), State.LastDrive); };
   folders.Change = [] { Files().SetPath(Folders().Path()); };
   files.DblClick = OkClick;
-  ok.Click = OkClick;
-  cancel.Click = [] { ImportForm().Unload(); };
+  ok->Click = OkClick;
+  cancel->Click = [] { ImportForm().Unload(); };
   form.LoadEvent = LoadForm;
   form.UnloadEvent = [](int&) { EndDxfForm(); };
   return form;
