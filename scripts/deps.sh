@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-svg-dev
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-dejavu-core)
+          fonts-dejavu-core python3-ezdxf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

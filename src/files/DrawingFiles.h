@@ -1,9 +1,8 @@
 #pragma once
 // The entry points of drawing files and DXF that the main window opens:
 // loading and saving a drawing (or a special tool), and DXF import and
-// export. The load and save dialogs are in LoadForm.cpp and SaveForm.cpp;
-// until the DXF dialogs are built their stand-ins do the least
-// (FilesSeams.cpp): each beeps and tells the observer (canvas/Unbuilt.h).
+// export. The load and save dialogs are in LoadForm.cpp and SaveForm.cpp,
+// the DXF dialogs in DxfImport.cpp and DxfExport.cpp.
 
 #include <string>
 

@@ -6,7 +6,10 @@
 
 #include "CamFixture.h"
 #include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
@@ -27,8 +30,6 @@ struct ItemRow {
 };
 
 const ItemRow kItems[] = {
-    {"DXFItem", 1, 0, false, false, "ImportForm", "", 0},
-    {"DXFItem", 2, 0, false, false, "ExportForm", "", 0},
     {"SheetItem", 1, 0, false, false, "SheetForm", "", 0},
     {"SheetItem", 2, 0, false, false, "OffsetForm", "", 0},
     {"BendItem", -1, 0, false, false, "BendForm", "", 0},
@@ -123,6 +124,25 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     // Whatever happened, the window is usable again.
     EXPECT_EQ(MainSession.CommandCode, 0);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
+}
+
+TEST_F(CamFixture, DxfItemsOpenTheirDialogsModally) {
+  for (const auto& [index, form] : {std::pair{1, "ImportForm"}, std::pair{2, "ExportForm"}}) {
+    SCOPED_TRACE(form);
+    bool wasModal = false;
+    const std::string name = form;
+    platform::CallLater(0, [&wasModal, name] {
+      for (platform::Form* f : platform::LoadedForms()) {
+        if (f->Name() != name) continue;
+        wasModal = f->IsModal();
+        f->Get<platform::CommandButton>("InptCncl")->Press();
+      }
+    });
+    ASSERT_TRUE(Choose("DXFItem", index));
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(MainSession.CommandCode, 0);
   }
 }
 

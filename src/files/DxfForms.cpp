@@ -1,0 +1,97 @@
+#include "files/DxfForms.h"
+
+#include "canvas/CommandKeys.h"
+#include "canvas/StatusBar.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "workfiles/EditSession.h"
+
+namespace {
+
+bool EndsInSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
+
+}  // namespace
+
+std::string DxfFolderPath(const std::string& folder) {
+  const std::string f = core::Trim(folder);
+  return EndsInSeparator(f) ? f : f + "/";
+}
+
+std::string DxfStartFolder(const std::string& remembered) {
+  const std::string folder = core::Trim(remembered);
+  if (folder.size() > 1 && platform::FolderExists(folder.substr(0, folder.size() - 1))) return folder;
+  // The program folder's own root: the home folder when it lies there.
+  const std::string program = platform::ResolvePath(Config.ProgramDir);
+  const char* home = std::getenv("HOME");
+  const std::string root = home != nullptr ? DxfFolderPath(home) : std::string("/");
+  return root != "/" && program.rfind(root, 0) == 0 ? root : std::string("/");
+}
+
+void ChangeDxfDrive(platform::DriveList& drives, platform::FolderList& folders, std::string& lastDrive) {
+  const std::string kept = folders.Path();
+  const std::string drive = drives.Drive();
+  folders.SetPath(drive);
+  const std::string shown = folders.Path();
+  if (DxfFolderPath(shown) == DxfFolderPath(drive)) {
+    lastDrive = drive;
+    return;
+  }
+  DxfWarning("Disk Error !");
+  drives.SetDrive(lastDrive);
+  folders.SetPath(kept);
+}
+
+void ForwardDxfKeys(platform::Control& control) {
+  control.KeyDown = [](int& keyCode, int shift) {
+    const auto key = static_cast<std::int16_t>(keyCode);
+    const auto state = static_cast<std::int16_t>(shift);
+    HandleStepSnapKeys(MainSession, key, state);
+    HandleViewKeys(MainSession, key, state);
+  };
+}
+
+std::pair<platform::CommandButton*, platform::CommandButton*> AddDxfButtons(platform::Form& form) {
+  auto& panel = form.Add<platform::Panel>("ButtonPanel");
+  panel.Move(120, 3435, 5160, 735);
+  panel.SetBevel(1);
+  auto& ok = panel.Add<platform::CommandButton>("InptOk");
+  ok.Move(1080, 180, 1095, 375);
+  ok.SetCaption("Ok");
+  auto& cancel = panel.Add<platform::CommandButton>("InptCncl");
+  cancel.Move(2985, 180, 1095, 375);
+  cancel.SetCaption("Cancel");
+  return {&ok, &cancel};
+}
+
+void SetDxfBusy(platform::Form& form, bool busy) {
+  HostSetPointers(CanvasWindow::Main, busy ? Pointer::Hourglass : Pointer::Default,
+                  busy ? Pointer::Hourglass : Pointer::Crosshair);
+  platform::SetBusyCursor(form, busy);
+}
+
+void EndDxfForm() {
+  MainSession.CommandStep = 0;
+  HideSnapMarkers(CanvasWindow::Main);
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1);
+}
+
+bool WriteDxfTransferPath(const char* fileName, const std::string& folder) {
+  const std::string path = Config.ProgramDir + fileName;
+  const std::string temp = path + ".tmp";
+  if (!platform::WriteLines(temp, {folder, "******"})) {
+    platform::DeleteFile(temp);
+    return false;
+  }
+  return platform::RenameFile(temp, path);
+}
+
+void DxfWarning(const std::string& text) {
+  platform::Beep();
+  platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning);
+}

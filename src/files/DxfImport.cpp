@@ -1,0 +1,284 @@
+// The Import DXF dialog and the import command.
+
+#include "files/DxfImport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/EndPoints.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "files/DrawingFiles.h"
+#include "files/DxfForms.h"
+#include "files/DxfReader.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "render/SheetFurniture.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/NewDrawing.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+using core::EntityRecord;
+
+DxfImportHookSet DxfImportHooks;
+
+namespace {
+
+constexpr double kInch = 25.4;
+
+struct ImportState {
+  double UnitFactor = 1.0;  // 25.4 when inches were shown as the dialog opened
+  std::string LastDrive;
+};
+ImportState State;
+
+platform::DriveList& Drives() { return *ImportForm().Get<platform::DriveList>("DriveList"); }
+platform::FolderList& Folders() { return *ImportForm().Get<platform::FolderList>("DirList"); }
+platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("FileList"); }
+
+void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
+
+// The work file holds the header and then `records`, written in one go.
+bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
+  platform::RecordFile& file = WorkFiles.Main;
+  EntityRecord header = workfiles::ReadRecord(file, 1);
+  header.Params[1] = static_cast<float>(width);
+  header.Params[2] = static_cast<float>(height);
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);
+  bool ok = file.Truncate(1);
+  if (!records.empty()) ok = file.PutRange(2, bytes) && ok;
+  ok = workfiles::WriteRecord(file, 1, header) && ok;
+  file.Flush();
+  MainSession.RecordCount = header.RecordCount;
+  MainSession.StoredRecordCount = header.RecordCount;
+  Drawing.SheetX = header.Params[1];
+  Drawing.SheetY = header.Params[2];
+  if (!records.empty()) Drawing.DrawingSaved = 0;
+  return ok;
+}
+
+// Yes saves first (and asks again while the drawing stays unsaved), No goes
+// on, Cancel abandons. True to go on.
+bool SettleUnsavedDrawing() {
+  while (MainSession.RecordCount > 1 && Drawing.DrawingSaved == 0) {
+    platform::Beep();
+    const int answer = platform::MsgBox("Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?",
+                                        platform::MsgYesNoCancel | platform::MsgWarning | platform::MsgDefaultButton1);
+    if (answer == platform::AnswerNo) return true;
+    if (answer != platform::AnswerYes) return false;
+    ShowSaveForm("Save Drawing");
+  }
+  return true;
+}
+
+void OkClick() {
+  if (Files().ListIndex() < 0) {
+    DxfWarning("Invalid File Name !");
+    return;
+  }
+  if (!SettleUnsavedDrawing()) {
+    ImportForm().Unload();
+    return;
+  }
+  const std::string folder = DxfFolderPath(Folders().Path());
+  ImportDxfFile(folder, Files().FileName(), State.UnitFactor);
+  ImportForm().Unload();
+}
+
+void LoadForm() {
+  platform::Form& form = ImportForm();
+  State.UnitFactor = Machine.InchUnits != 0 ? kInch : 1.0;
+  MainSession.CommandStep = 5;
+  const std::string start = DxfStartFolder(Drawing.ImportPath);
+  Drives().SetDrive(start);
+  Folders().SetPath(start);
+  Files().SetPattern("*.dxf");
+  Files().SetPath(Folders().Path());
+  State.LastDrive = Drives().Drive();
+  if (Files().ListCount() > 0) Files().SetListIndex(0);
+  form.SetDefaultButton(form.Get<platform::CommandButton>("InptOk"));
+  form.SetCancelButton(form.Get<platform::CommandButton>("InptCncl"));
+}
+
+platform::Form& Build() {
+  static platform::Form form("ImportForm");
+  form.SetCaption("Import DXF");
+  form.SetClientSize(5400, 4320);
+  auto& drives = form.Add<platform::DriveList>("DriveList");
+  drives.Move(120, 120, 2520, 315);
+  auto& folders = form.Add<platform::FolderList>("DirList");
+  folders.Move(120, 555, 2520, 2700);
+  auto& files = form.Add<platform::FileList>("FileList");
+  files.Move(2760, 120, 2520, 3135);
+  auto [ok, cancel] = AddDxfButtons(form);
+
+  for (platform::Control* c : std::initializer_list<platform::Control*>{&drives, &folders, &files, ok, cancel})
+    ForwardDxfKeys(*c);
+  drives.Change = [] { ChangeDxfDrive(Drives(), Folders(), State.LastDrive); };
+  folders.Change = [] { Files().SetPath(Folders().Path()); };
+  files.DblClick = OkClick;
+  ok->Click = OkClick;
+  cancel->Click = [] { ImportForm().Unload(); };
+  form.LoadEvent = LoadForm;
+  form.UnloadEvent = [](int&) { EndDxfForm(); };
+  return form;
+}
+
+bool IsShape(std::int16_t type) { return type >= core::TypeCircle && type <= core::TypeRectangle; }
+
+// True when the box touches or crosses the border of the sheet.
+bool ReachesSheetEdge(double sheetX, double sheetY, const EntityRecord& r) {
+  return r.Extents[1].X <= 0 || r.Extents[1].Y <= 0 || r.Extents[2].X >= sheetX || r.Extents[2].Y >= sheetY;
+}
+
+float MirroredAngle(float angle) { return static_cast<float>(core::NormaliseAngle(180.0 - angle + 180.0)); }
+
+}  // namespace
+
+platform::Form& ImportForm() {
+  static platform::Form& form = Build();
+  return form;
+}
+
+void ShowImportForm() { ImportForm().ShowModal(); }
+
+ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
+  ImportFit fit;
+  if (!records.empty()) {
+    double minX = records.front().Extents[1].X, minY = records.front().Extents[1].Y;
+    double maxX = records.front().Extents[2].X, maxY = records.front().Extents[2].Y;
+    for (const EntityRecord& r : records) {
+      minX = std::min(minX, static_cast<double>(r.Extents[1].X));
+      minY = std::min(minY, static_cast<double>(r.Extents[1].Y));
+      maxX = std::max(maxX, static_cast<double>(r.Extents[2].X));
+      maxY = std::max(maxY, static_cast<double>(r.Extents[2].Y));
+    }
+    fit.Width = maxX - minX > 0 ? maxX - minX : 100.0;
+    fit.Height = maxY - minY > 0 ? maxY - minY : 100.0;
+    fit.ShiftX = -minX;
+    fit.ShiftY = -minY;
+  }
+  // The sheet never grows beyond the machine's largest; the geometry is
+  // not scaled, so it may then reach beyond the sheet.
+  if (Machine.MaxSheetX > 0 && fit.Width > Machine.MaxSheetX) fit.Width = Machine.MaxSheetX;
+  if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
+  const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
+  const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
+  for (EntityRecord& r : records) {
+    if (shift) {
+      auto move = [&fit](core::PointXY& p) {
+        p.X = static_cast<float>(p.X + fit.ShiftX);
+        p.Y = static_cast<float>(p.Y + fit.ShiftY);
+      };
+      // A shift moves every point and box of the derived data alike, so
+      // the records need no recomputation for it.
+      for (auto& p : r.Points) move(p);
+      for (auto& p : r.Extents) move(p);
+      for (auto& p : r.ToolExtents) move(p);
+    }
+    if (IsShape(r.Type)) {
+      const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
+      if (side != r.CompSide) {
+        r.CompSide = side;
+        core::UpdateEntity(r);
+      }
+    }
+  }
+  return fit;
+}
+
+void MirrorImportInY(std::vector<EntityRecord>& records, double sheetY) {
+  const double half = sheetY / 2.0;
+  for (EntityRecord& r : records) {
+    for (auto& p : r.Points) p.Y = static_cast<float>((half - p.Y) + half);
+    switch (r.Type) {
+      case core::TypeMove:
+      case core::TypeBendLine:  // its angle follows its points like a line's
+      case core::TypeDoubleD:
+      case core::TypeLinePattern:
+        r.Params[10] = MirroredAngle(r.Params[10]);
+        break;
+      case core::TypeLineProfile:
+        r.Params[10] = MirroredAngle(r.Params[10]);
+        r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+        break;
+      case core::TypeArcProfile:
+      case core::TypeArcPattern:
+        r.Params[10] = MirroredAngle(r.Params[10]);
+        r.Params[11] = -r.Params[11];
+        r.Params[12] = -r.Params[12];
+        r.Params[14] = -r.Params[14];
+        break;
+      case core::TypeObround:
+      case core::TypeRadRect:
+      case core::TypeRectangle:
+        r.Params[2] = -r.Params[2];
+        r.Params[10] = MirroredAngle(r.Params[10]);
+        break;
+      case core::TypeGridPattern:
+        r.Params[4] = -r.Params[4];
+        r.Params[10] = MirroredAngle(r.Params[10]);
+        break;
+      default:
+        // Circles and punches need nothing more; a DXF import makes no
+        // other shape.
+        break;
+    }
+    core::UpdateEntity(r);
+  }
+}
+
+bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor) {
+  Drawing.ImportPath = folder;
+  const std::string path = folder + fileName;
+  Busy(true);
+  std::vector<EntityRecord> records;
+  const DxfReadResult read = ReadDxfFile(path, unitFactor, records);
+  if (read != DxfReadResult::Complete) {
+    // Nothing has changed yet: the drawing and its undo stay as they were.
+    Busy(false);
+    DxfWarning("dxf Error !");
+    return false;
+  }
+  DrawClamps(-999, SheetScan.RepositionOffset, 0);
+  ClearUndoSet();
+  ClearRedoSet();
+  bool ok = NewDrawing(Material.MaterialName);
+  Drawing.JobName = core::StripExtension(fileName);
+  Drawing.SuggestedJobName = Drawing.JobName;
+
+  const ImportFit fit = FitImportToSheet(records);
+  std::stable_partition(records.begin(), records.end(),
+                        [](const EntityRecord& r) { return r.Type == core::TypeBendLine; });
+  ok = ok && WriteImport(records, fit.Width, fit.Height);
+  if (ok && Machine.Quadrant == 0) {
+    // The unmirrored import is the one undo step.
+    SaveUndoState(-1);
+    MirrorImportInY(records, fit.Height);
+    ok = WriteImport(records, fit.Width, fit.Height);
+  }
+  if (!ok) DxfWarning("dxf Error !");
+  ImportForm().Hide();
+  SaveRestoreCopy();
+  SessionRedraw(MainSession, -1);
+  if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
+
+  double x = 0.0, y = 0.0;
+  if (!records.empty()) core::GetEntityEndPoint(records.back(), x, y, 3);
+  MainSession.CurrentX = static_cast<float>(x);
+  MainSession.CurrentY = static_cast<float>(y);
+  MainSession.LastPathX = MainSession.CurrentX;
+  MainSession.LastPathY = MainSession.CurrentY;
+  if (!WriteDxfTransferPath("Import.pth", Drawing.ImportPath)) DxfWarning("dxf Error !");
+  Busy(false);
+  return ok;
+}

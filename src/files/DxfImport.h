@@ -1,0 +1,48 @@
+#pragma once
+// The Import DXF dialog (`ImportForm`, "Import DXF") and its import: the
+// file chosen replaces the drawing, fitted to the sheet, its shapes
+// compensated, its bend lines first and, for a machine of quadrant 0,
+// mirrored top to bottom (undo then gives back the unmirrored import).
+//
+// A file that is empty, not DXF or cut short ends the import with
+// "dxf Error !" and leaves the drawing that was there with its undo
+// generations; the file itself is only read, whatever its line ends.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+namespace platform {
+class Form;
+}
+
+// The tools-in-use list of the main drawing is rebuilt after an import by
+// the tooling side, which fills this when the program starts; empty, the
+// list stays as it is.
+struct DxfImportHookSet {
+  std::function<void()> BuildToolsInUse;
+};
+extern DxfImportHookSet DxfImportHooks;
+
+platform::Form& ImportForm();
+
+// The import of `fileName` in `folder` once the dialog has settled the
+// unsaved drawing: `unitFactor` 25.4 takes the file to be in inches. True
+// when the drawing was replaced.
+bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor);
+
+// The sheet size an import gets and the shift that brings its box to the
+// origin; the box starts from the first record's.
+struct ImportFit {
+  double Width = 100.0;
+  double Height = 100.0;
+  double ShiftX = 0.0;
+  double ShiftY = 0.0;
+};
+ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records);
+// Mirrors the records about the horizontal centre line of a sheet of
+// height `sheetY`.
+void MirrorImportInY(std::vector<core::EntityRecord>& records, double sheetY);

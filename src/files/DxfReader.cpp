@@ -1,0 +1,715 @@
+// The DXF reader: a cursor over text held in memory, the line-type and
+// block passes, and the entity pass with its conversions.
+
+#include "files/DxfReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "platform/Files.h"
+
+using core::EntityRecord;
+
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+// A name compared trimmed and without regard to case with a name in capitals.
+bool Is(std::string_view name, std::string_view upper) {
+  name = TrimView(name);
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (Upper(name[i]) != upper[i]) return false;
+  return true;
+}
+
+// A number as a DXF value writes it; NaN when the text is not one.
+double Number(std::string_view s) {
+  s = TrimView(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return kNotANumber;
+  return v;
+}
+
+// A group code; -1 for an item that is no integer (the second half of a
+// value that held a comma, say), which is then skipped like any group.
+int Code(std::string_view s) {
+  s = TrimView(s);
+  int v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return -1;
+  return v;
+}
+
+// Reading of text held in memory one line at a time: every group code and
+// every value is one line, whatever it holds (a value with a comma or a
+// quote is still one value). A line ends in LF, CR LF or CR. Every read
+// that is not at the end moves on by at least one character, so every loop
+// over reads ends.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : t_(text) {}
+  bool Ended() const { return p_ >= t_.size(); }
+  std::size_t Position() const { return p_; }
+  void Rewind(std::size_t p) { p_ = p; }
+
+  // The next line without its blanks at either end.
+  std::string_view Item() { return TrimView(Line()); }
+
+  std::string_view Line() {
+    const std::size_t n = t_.size();
+    const std::size_t s = p_;
+    while (p_ < n && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
+    const std::string_view line = t_.substr(s, p_ - s);
+    if (p_ < n && t_[p_] == '\r') {
+      ++p_;
+      if (p_ < n && t_[p_] == '\n') ++p_;
+    } else if (p_ < n) {
+      ++p_;
+    }
+    return line;
+  }
+
+ private:
+  std::string_view t_;
+  std::size_t p_ = 0;
+};
+
+// A cursor with the group code read last.
+struct GroupReader {
+  Cursor cur;
+  int code = 0;
+
+  explicit GroupReader(std::string_view text) : cur(text) {}
+  bool Ended() const { return cur.Ended(); }
+  // The next group code, unless the text has ended.
+  void NextCode() {
+    if (!cur.Ended()) code = Code(cur.Item());
+  }
+  // Skips groups (value and next code) until the code is `until`.
+  void SkipUntil(int until) {
+    while (!cur.Ended() && code != until) {
+      cur.Item();
+      NextCode();
+    }
+  }
+  // Skips groups until the code is 2, then reads the value as a whole
+  // line, trimmed, in capitals, and the next code.
+  std::string NextName() {
+    SkipUntil(2);
+    if (cur.Ended()) return std::string();
+    std::string name = UpperText(TrimView(cur.Line()));
+    NextCode();
+    return name;
+  }
+};
+
+struct LineType {
+  std::string Name;
+  std::string Description;
+};
+
+// Block definitions of one read: each is the text of the DXF file from the
+// group that follows the block's name up to its "ENDBLK" item.
+struct BlockText {
+  std::string_view Text;
+  int FirstCode = 0;
+};
+
+// Rotation about the origin, then offset: how a block's own coordinates
+// come into the drawing.
+struct Placement {
+  double OffsetX = 0.0;
+  double OffsetY = 0.0;
+  double Angle = 0.0;  // degrees anticlockwise
+
+  void Apply(double& x, double& y) const {
+    if (Angle != 0.0) core::RotatePoint(0.0, 0.0, x, y, Angle);
+    x += OffsetX;
+    y += OffsetY;
+  }
+  // This placement followed by an outer one.
+  Placement Within(const Placement& outer) const {
+    Placement p;
+    p.OffsetX = OffsetX;
+    p.OffsetY = OffsetY;
+    outer.Apply(p.OffsetX, p.OffsetY);
+    p.Angle = core::NormaliseAngle(Angle + outer.Angle);
+    return p;
+  }
+};
+
+struct Level {
+  GroupReader in;
+  Placement place;
+  std::string key;  // the block being read; empty in the DXF file itself
+};
+
+struct Vertex {
+  double X = 0.0;
+  double Y = 0.0;
+  double Bulge = 0.0;
+  int Flags = 0;
+};
+
+bool Finite(double v) { return std::isfinite(v); }
+
+class Reader {
+ public:
+  Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records)
+      : text_(text), unit_(unitFactor), records_(records) {}
+
+  bool Run() {
+    ReadLineTypes();
+    ReadBlocks();
+    return ReadEntities();
+  }
+
+ private:
+  // Line-type pass: the LTYPE entries of the first TABLES section (or of
+  // whatever the search reaches before ENTITIES).
+  void ReadLineTypes() {
+    GroupReader in(text_);
+    in.NextCode();
+    while (!in.Ended()) {
+      const std::string name = in.NextName();
+      if (name == "TABLES" || name == "ENTITIES") break;
+    }
+    while (!in.Ended()) {
+      in.SkipUntil(0);
+      if (in.Ended()) break;
+      const std::string_view name = in.cur.Line();
+      if (Is(name, "LTYPE")) {
+        LineType entry;
+        in.NextCode();
+        while (!in.Ended() && in.code != 0) {
+          const std::string_view value = in.cur.Item();
+          if (in.code == 2) entry.Name = std::string(TrimView(value));
+          if (in.code == 3) entry.Description = std::string(TrimView(value));
+          in.NextCode();
+        }
+        if (!entry.Name.empty() && !entry.Description.empty()) lineTypes_.push_back(entry);
+      } else if (Is(name, "ENDSEC") || Is(name, "SECTION") || Is(name, "BLOCKS") || Is(name, "ENTITIES")) {
+        break;
+      }
+      // Any other line is taken as the next name while the code stays 0.
+    }
+  }
+
+  // Block pass: each BLOCK of the BLOCKS section is remembered by its key.
+  void ReadBlocks() {
+    GroupReader in(text_);
+    in.NextCode();
+    bool found = false;
+    while (!in.Ended() && !found) {
+      const std::string name = in.NextName();
+      if (name == "ENTITIES") return;
+      found = name == "BLOCKS";
+    }
+    while (!in.Ended()) {
+      in.SkipUntil(0);
+      if (in.Ended()) break;
+      const std::string_view name = in.cur.Line();
+      in.NextCode();
+      if (Is(name, "BLOCK")) {
+        in.SkipUntil(2);
+        if (in.Ended()) break;
+        const std::string key = DxfBlockKey(in.cur.Line());
+        in.NextCode();
+        BlockText block;
+        block.FirstCode = in.code;
+        const std::size_t start = in.cur.Position();
+        while (!in.Ended()) {
+          if (Is(in.cur.Item(), "ENDBLK")) break;
+        }
+        block.Text = text_.substr(start, in.cur.Position() - start);
+        blocks_[key] = block;
+        in.NextCode();
+      } else if (Is(name, "ENDSEC") || Is(name, "SECTION")) {
+        break;
+      }
+    }
+  }
+
+  // Entity pass over the ENTITIES section, going into blocks at INSERTs.
+  // False when the records would pass the bound.
+  bool ReadEntities() {
+    levels_.clear();
+    levels_.push_back(Level{GroupReader(text_), Placement{}, std::string()});
+    GroupReader& file = levels_.back().in;
+    file.NextCode();
+    while (!file.Ended()) {
+      if (file.NextName() == "ENTITIES") break;
+    }
+    while (true) {
+      if (records_.size() > kDxfMaxRecords) return false;
+      GroupReader& in = levels_.back().in;
+      const bool inBlock = levels_.size() > 1;
+      if (in.Ended()) {
+        if (!inBlock) break;
+        levels_.pop_back();
+        continue;
+      }
+      in.SkipUntil(0);
+      if (in.Ended()) {
+        if (!inBlock) break;
+        levels_.pop_back();
+        continue;
+      }
+      const std::string_view name = in.cur.Item();
+      if (Is(name, "INSERT")) {
+        Insert();
+      } else if (Is(name, "ENDBLK") || Is(name, "ENDSEC")) {
+        if (!inBlock) break;
+        levels_.pop_back();
+      } else if (Is(name, "POINT")) {
+        PointEntity(in);
+      } else if (Is(name, "LINE")) {
+        LineEntity(in);
+      } else if (Is(name, "ARC")) {
+        ArcEntity(in, false);
+      } else if (Is(name, "CIRCLE")) {
+        ArcEntity(in, true);
+      } else if (Is(name, "TRACE") || Is(name, "SOLID")) {
+        SolidEntity(in);
+      } else if (Is(name, "POLYLINE")) {
+        PolylineEntity(in);
+      } else {
+        in.NextCode();
+      }
+    }
+    return records_.size() <= kDxfMaxRecords;
+  }
+
+  const Placement& Place() const { return levels_.back().place; }
+
+  // An INSERT: its block's entities follow, turned and moved by the
+  // INSERT's rotation and offset within the placement of the block it
+  // stands in. A block that is being read already (one that inserts itself,
+  // directly or through others) is not entered again.
+  void Insert() {
+    GroupReader& in = levels_.back().in;
+    in.NextCode();
+    while (!in.Ended() && in.code != 2 && in.code != 0) {
+      in.cur.Item();
+      in.NextCode();
+    }
+    if (in.Ended() || in.code != 2) return;
+    const std::string key = DxfBlockKey(in.cur.Item());
+    const auto block = blocks_.find(key);
+    bool open = false;
+    for (const Level& l : levels_)
+      if (!l.key.empty() && l.key == key) open = true;
+    if (block == blocks_.end() || open) {
+      in.NextCode();
+      return;
+    }
+    Placement own;
+    while (!in.Ended()) {
+      in.NextCode();
+      if (in.code == 0) break;
+      const std::string_view value = in.cur.Item();
+      if (in.code == 10) own.OffsetX = Number(value) * unit_;
+      if (in.code == 20) own.OffsetY = Number(value) * unit_;
+      if (in.code == 50) {
+        own.Angle = Number(value);
+        // The INSERT's later groups (scales, columns, rows) are skipped when
+        // the reading comes back to it.
+        in.NextCode();
+        break;
+      }
+    }
+    if (!Finite(own.OffsetX) || !Finite(own.OffsetY) || !Finite(own.Angle)) return;
+    const Placement place = own.Within(Place());
+    Level inner{GroupReader(block->second.Text), place, key};
+    inner.in.code = block->second.FirstCode;
+    levels_.push_back(std::move(inner));
+  }
+
+  // Reads an entity's groups from the code read last until the code is 0.
+  template <class Take>
+  void ReadGroups(GroupReader& in, Take take) {
+    while (!in.Ended() && in.code != 0) {
+      take(in.code, in.cur.Item());
+      in.NextCode();
+    }
+  }
+
+  // A point of the entity: mirrored when its extrusion points down, then
+  // placed, and rounded to 4 decimals.
+  void PlacePoint(double& x, double& y, bool mirrored) const {
+    if (mirrored) x = -x;
+    Place().Apply(x, y);
+    x = core::RoundTo(x, 4);
+    y = core::RoundTo(y, 4);
+  }
+
+  void Append(EntityRecord& record) { AppendDxfRecord(record, records_); }
+
+  void PointEntity(GroupReader& in) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      if (code == 10) x = Number(v) * unit_;
+      if (code == 20) y = Number(v) * unit_;
+      if (code == 230) z = Number(v);
+    });
+    PlacePoint(x, y, z < 0.0);
+    EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypePunch;
+    r.Name = "Punch";
+    r.Points[4] = {static_cast<float>(x), static_cast<float>(y)};
+    Append(r);
+  }
+
+  // A line profile (or a bend line) from (x1, y1) to (x2, y2) when it is
+  // longer than 0.01.
+  void AppendLine(double x1, double y1, double x2, double y2, bool bend) {
+    double length = 0.0, angle = 0.0;
+    core::XYToPolar(x2 - x1, y2 - y1, length, angle);
+    length = core::RoundTo(length, 4);
+    angle = core::RoundTo(angle, 3);
+    if (!(length > 0.01)) return;
+    EntityRecord r;
+    core::ClearEntity(r);
+    r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+    r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+    r.Params[1] = static_cast<float>(length);
+    r.Params[10] = static_cast<float>(angle);
+    // Bend numbers are 16-bit: past the last one a line stays a profile.
+    if (bend && bendCount_ < 32767) {
+      r.Type = core::TypeBendLine;
+      r.Name = "Bend Line";
+      r.TypeOption = static_cast<std::int16_t>(++bendCount_);
+      r.Params[6] = 0.0f;
+      r.Params[12] = 90.0f;
+      r.Params[14] = 0.0f;
+      r.IntParams[3] = -1;
+      r.IntParams[5] = -1;
+      const double a = core::RoundHalfEven(core::NormaliseAngle(core::RoundTo(static_cast<double>(r.Params[10]), 3)));
+      if (a == 0.0 || a == 180.0) {
+        r.IntParams[2] = -1;  // the bend runs along X: the sheet size in Y changes
+        r.Params[14] = 270.0f;
+      } else if (a == 90.0 || a == 270.0) {
+        r.IntParams[1] = -1;
+        r.Params[14] = 180.0f;
+      }
+    } else {
+      r.Type = core::TypeLineProfile;
+      r.Name = "Line Profile";
+      r.CompSide = 0;
+    }
+    Append(r);
+  }
+
+  void LineEntity(GroupReader& in) {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, z = 0.0;
+    std::string_view lineType;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      switch (code) {
+        case 6: lineType = TrimView(v); break;
+        case 10: x1 = Number(v) * unit_; break;
+        case 20: y1 = Number(v) * unit_; break;
+        case 11: x2 = Number(v) * unit_; break;
+        case 21: y2 = Number(v) * unit_; break;
+        case 230: z = Number(v); break;
+        default: break;
+      }
+    });
+    bool bend = false;
+    if (!lineType.empty()) {
+      for (const LineType& t : lineTypes_) {
+        if (t.Name == lineType) {
+          const std::string d = UpperText(t.Description);
+          bend = d.find("DASH") != std::string::npos || d.find("DOT") != std::string::npos;
+          break;
+        }
+      }
+    }
+    PlacePoint(x1, y1, z < 0.0);
+    PlacePoint(x2, y2, z < 0.0);
+    if (x1 == x2 && y1 == y2) return;
+    AppendLine(x1, y1, x2, y2, bend);
+  }
+
+  void ArcEntity(GroupReader& in, bool circle) {
+    double cx = 0.0, cy = 0.0, radius = 0.0, start = 0.0, end = 0.0, z = 0.0;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      switch (code) {
+        case 10: cx = Number(v) * unit_; break;
+        case 20: cy = Number(v) * unit_; break;
+        case 40: radius = Number(v) * unit_; break;
+        case 50: start = Number(v); break;
+        case 51: end = Number(v); break;
+        case 230: z = Number(v); break;
+        default: break;
+      }
+    });
+    const bool mirrored = z < 0.0;
+    PlacePoint(cx, cy, mirrored);
+    radius = core::RoundTo(radius, 4);
+    double sweep = 360.0;
+    if (!circle) {
+      start = core::NormaliseAngle(start);
+      end = core::NormaliseAngle(end);
+      if (end <= start) end += 360.0;
+      sweep = std::fabs(end - start);
+      // Seen from below, the arc runs the other way round from the mirrored start.
+      if (mirrored) {
+        start = core::NormaliseAngle(180.0 - start);
+        sweep = -sweep;
+      }
+      if (Place().Angle != 0.0) start = core::AddAngles(start, Place().Angle);
+      start = core::RoundTo(start, 3);
+      sweep = core::RoundTo(sweep, 3);
+      if (std::fabs(sweep) > 359.0) {
+        start = 0.0;
+        sweep = 360.0;
+      }
+    } else {
+      start = 0.0;
+    }
+    if (!(radius > 0.01) || sweep == 0.0 || !Finite(start) || !Finite(sweep)) return;
+    const bool full = sweep == 360.0;
+    EntityRecord r;
+    core::ClearEntity(r);
+    auto at = [&](int k, double angle) {
+      double dx = 0.0, dy = 0.0;
+      core::PolarToXY(radius, angle, dx, dy);
+      r.Points[k] = {static_cast<float>(core::RoundTo(cx + dx, 4)), static_cast<float>(core::RoundTo(cy + dy, 4))};
+    };
+    at(1, start);
+    at(2, start + sweep / 2.0);
+    at(3, start + sweep);
+    r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
+    r.Params[1] = static_cast<float>(radius);
+    r.Params[10] = static_cast<float>(start);
+    r.Params[11] = static_cast<float>(sweep);
+    if (full) {
+      r.Type = core::TypeCircle;
+      r.Name = "Circle";
+      r.CompSide = -1;
+      // The cut of the circle: all round from its start, as the renderer
+      // draws and exports it.
+      r.Params[13] = static_cast<float>(start);
+      r.Params[14] = 360.0f;
+    } else {
+      r.Type = core::TypeArcProfile;
+      r.Name = "Arc Profile";
+      r.CompSide = 0;
+    }
+    Append(r);
+  }
+
+  void SolidEntity(GroupReader& in) {
+    double x[5] = {}, y[5] = {};
+    double z = 0.0;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      if (code >= 10 && code <= 13) x[code - 9] = Number(v) * unit_;
+      if (code >= 20 && code <= 23) y[code - 19] = Number(v) * unit_;
+      if (code == 230) z = Number(v);
+    });
+    for (int k = 1; k <= 4; ++k) PlacePoint(x[k], y[k], z < 0.0);
+    auto differs = [&](int a, int b) { return x[a] != x[b] || y[a] != y[b]; };
+    if (differs(2, 1)) AppendLine(x[1], y[1], x[2], y[2], false);
+    if (differs(3, 2)) AppendLine(x[2], y[2], x[3], y[3], false);
+    if (differs(4, 3)) {
+      AppendLine(x[3], y[3], x[4], y[4], false);
+      if (differs(1, 4)) AppendLine(x[4], y[4], x[1], y[1], false);
+    } else if (differs(1, 3)) {
+      AppendLine(x[3], y[3], x[1], y[1], false);
+    }
+  }
+
+  // A POLYLINE with its VERTEX entities up to SEQEND. A polyline that lacks
+  // its SEQEND ends at the next entity, which is then read as usual.
+  void PolylineEntity(GroupReader& in) {
+    int flags = 0;
+    double z = 0.0;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      if (code == 70) flags = static_cast<int>(Number(v));
+      if (code == 230) z = Number(v);
+    });
+    const bool mirrored = z < 0.0;
+    std::vector<Vertex>& vertices = vertices_;
+    vertices.clear();
+    while (!in.Ended()) {
+      const bool entityStart = in.code == 0;
+      const std::size_t before = in.cur.Position();
+      const std::string_view name = in.cur.Item();
+      if (Is(name, "VERTEX")) {
+        Vertex v;
+        in.NextCode();
+        ReadGroups(in, [&](int code, std::string_view value) {
+          switch (code) {
+            case 10: v.X = Number(value) * unit_; break;
+            case 20: v.Y = Number(value) * unit_; break;
+            case 42: v.Bulge = Number(value); break;
+            case 70: v.Flags = static_cast<int>(Number(value)); break;
+            default: break;
+          }
+        });
+        if (mirrored) {
+          v.X = -v.X;
+          v.Bulge = -v.Bulge;
+        }
+        Place().Apply(v.X, v.Y);
+        vertices.push_back(v);
+      } else if (Is(name, "SEQEND")) {
+        in.NextCode();
+        break;
+      } else if (entityStart) {
+        in.cur.Rewind(before);
+        break;
+      } else {
+        in.NextCode();
+      }
+    }
+    std::size_t kept = 0;
+    for (const Vertex& v : vertices)
+      if (v.Flags < 64 && v.Flags >= 0) vertices[kept++] = v;
+    vertices.resize(kept);
+    if (vertices.empty()) return;
+    if (flags % 2 != 0) vertices.push_back(vertices.front());
+    for (std::size_t k = 1; k < vertices.size(); ++k) {
+      Vertex& a = vertices[k - 1];
+      Vertex& b = vertices[k];
+      if (!Finite(a.Bulge)) continue;
+      if (a.Bulge == 0.0) {
+        double length = 0.0, angle = 0.0;
+        core::XYToPolar(b.X - a.X, b.Y - a.Y, length, angle);
+        length = core::RoundTo(length, 4);
+        if (!(length > 0.01)) continue;
+        EntityRecord r;
+        core::ClearEntity(r);
+        r.Type = core::TypeLineProfile;
+        r.Name = "Line Profile";
+        r.Points[1] = {static_cast<float>(core::RoundTo(a.X, 4)), static_cast<float>(core::RoundTo(a.Y, 4))};
+        r.Points[3] = {static_cast<float>(core::RoundTo(b.X, 4)), static_cast<float>(core::RoundTo(b.Y, 4))};
+        r.Params[1] = static_cast<float>(length);
+        r.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
+        r.CompSide = 0;
+        Append(r);
+      } else {
+        EntityRecord r;
+        ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_);
+      }
+    }
+  }
+
+  std::string_view text_;
+  double unit_ = 1.0;
+  std::vector<EntityRecord>& records_;
+  std::vector<LineType> lineTypes_;
+  std::unordered_map<std::string, BlockText> blocks_;
+  std::vector<Level> levels_;
+  std::vector<Vertex> vertices_;
+  int bendCount_ = 0;
+};
+
+// The first and the last group of the file decide whether it is a whole
+// DXF file: it opens with "0" / "SECTION" (after any 999 comments) and
+// closes with "0" / "EOF".
+DxfReadResult CheckFrame(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && (IsBlank(text[first]) || text[first] == '\r' || text[first] == '\n')) ++first;
+  if (first == text.size()) return DxfReadResult::Empty;
+  Cursor head(text);
+  int code = Code(head.Line());
+  std::string_view value = head.Line();
+  while (code == 999 && !head.Ended()) {
+    code = Code(head.Line());
+    value = head.Line();
+  }
+  if (code != 0 || !Is(value, "SECTION")) return DxfReadResult::NotDxf;
+  // The last two lines that are not empty.
+  std::size_t end = text.size();
+  std::string_view last[2];
+  for (int k = 0; k < 2; ++k) {
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || IsBlank(text[end - 1]))) --end;
+    std::size_t start = end;
+    while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
+    last[k] = text.substr(start, end - start);
+    end = start;
+  }
+  if (!Is(last[0], "EOF") || Code(last[1]) != 0) return DxfReadResult::CutShort;
+  return DxfReadResult::Complete;
+}
+
+}  // namespace
+
+bool AppendDxfRecord(EntityRecord& record, std::vector<EntityRecord>& records) {
+  for (const auto& p : record.Points)
+    if (!Finite(p.X) || !Finite(p.Y)) return false;
+  for (float v : record.Params)
+    if (!Finite(v)) return false;
+  core::UpdateEntity(record);
+  records.push_back(record);
+  return true;
+}
+
+std::string DxfBlockKey(std::string_view name) {
+  std::string_view key = TrimView(name);
+  if (!key.empty() && key.front() == '*') key = TrimView(key.substr(1));
+  return UpperText(key);
+}
+
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records) {
+  records.clear();
+  const DxfReadResult frame = CheckFrame(text);
+  if (frame != DxfReadResult::Complete) return frame;
+  // About one entity for every 150 bytes of a typical file.
+  records.reserve(text.size() / 150);
+  Reader reader(text, unitFactor, records);
+  if (!reader.Run()) {
+    records.clear();
+    return DxfReadResult::TooLarge;
+  }
+  return DxfReadResult::Complete;
+}
+
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records) {
+  records.clear();
+  std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
+  if (f == nullptr) return DxfReadResult::Unreadable;
+  std::string text;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    text.resize(static_cast<std::size_t>(size));
+    ok = std::fread(text.data(), 1, text.size(), f) == text.size();
+  }
+  std::fclose(f);
+  if (!ok) return DxfReadResult::Unreadable;
+  return ReadDxfText(text, unitFactor, records);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Reading a DXF file into entity records. The whole file is read into
+// memory once and three passes run over that buffer: the line types of the
+// TABLES section, the block definitions of the BLOCKS section (held in
+// memory for this one read, never written anywhere) and the ENTITIES
+// section, whose entities become records:
+//
+//   POINT -> punch (210); LINE -> line profile (120) or, with a dashed or
+//   dotted line type, bend line (105); ARC -> arc profile (130) or circle
+//   (151); CIRCLE -> circle; TRACE, SOLID -> line profiles along the edges;
+//   POLYLINE with VERTEX -> one line or arc profile a segment; INSERT -> the
+//   block's entities, turned and moved.
+//
+// Lines may end in LF, CR LF or CR. Every coordinate, radius and insertion
+// offset is multiplied by the unit factor (25.4 when the file is taken to
+// be in inches). The records are built with their derived data and no tool;
+// the caller decides whether and where they go.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+// How a read ended. Only Complete records stand for the whole file.
+enum class DxfReadResult {
+  Complete,   // the file ends with its "0" / "EOF" group
+  Empty,      // nothing but blanks and line ends
+  NotDxf,     // it does not open with a "0" / "SECTION" group
+  CutShort,   // it ends before its "0" / "EOF" group
+  TooLarge,   // the blocks expand beyond the records a drawing can hold
+  Unreadable  // the file cannot be opened or read
+};
+
+// The records one import produces at most (a guard against blocks that
+// insert each other many times over).
+constexpr std::size_t kDxfMaxRecords = 2000000;
+
+// Reads DXF text; `records` receives the converted entities in file order.
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<core::EntityRecord>& records);
+// Reads the file at `path` into memory in one go and then as ReadDxfText.
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<core::EntityRecord>& records);
+
+// A polyline segment with a non-zero bulge from (x1, y1) to (x2, y2), in
+// millimetres: one arc profile, or a line profile when the arc would be
+// shorter than 1 or its radius below 0.2; degenerate results are dropped.
+// The four coordinates are rounded to 4 decimals in place, so the next
+// segment starts from the rounded point. True when a record was appended.
+bool ConvertBulgeSegment(core::EntityRecord& record, double& x1, double& y1, double& x2, double& y2,
+                         double bulge, std::vector<core::EntityRecord>& records);
+
+// Completes a converted record (derived data) and appends it, unless one of
+// its numbers came from a value that was no number. True when appended.
+bool AppendDxfRecord(core::EntityRecord& record, std::vector<core::EntityRecord>& records);
+
+// The key a block is known by: its name trimmed, in capitals, without a
+// leading "*" (the rest trimmed again).
+std::string DxfBlockKey(std::string_view name);

@@ -1,0 +1,196 @@
+// The Import DXF dialog driven through its controls: the file chosen
+// replaces the drawing, fitted, compensated, bends first, mirrored for
+// quadrant 0 as one undo step; broken files leave the drawing as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CanvasSession.h"
+#include "DxfFixtures.h"
+#include "core/Settings.h"
+#include "files/DxfImport.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
+#include "workfiles/Generations.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+using core::EntityRecord;
+using namespace dxftest;
+
+namespace {
+
+class DxfImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Machine.MaxSheetX = 3000.0f;
+    Machine.MaxSheetY = 1500.0f;
+    std::filesystem::create_directories(Folder());
+    Drawing.ImportPath = Folder();
+  }
+  void TearDown() override { ImportForm().Unload(); }
+
+  std::string Folder() const { return session.Dir() + "dxf/"; }
+  void Write(const std::string& name, const std::string& text) const {
+    testsupport::WriteTextFile(Folder() + name, text);
+  }
+  // Opens the dialog, chooses the file and presses Ok.
+  void Import(const std::string& name) {
+    platform::Form& form = ImportForm();
+    form.Load();
+    auto& files = *form.Get<platform::FileList>("FileList");
+    for (int i = 0; i < files.ListCount(); ++i)
+      if (files.List(i) == name) files.SetListIndex(i);
+    form.Get<platform::CommandButton>("InptOk")->Press();
+  }
+  std::vector<EntityRecord> Entities() const {
+    std::vector<EntityRecord> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(session.Record(n));
+    return out;
+  }
+
+  canvastest::CanvasSession session;
+  platform::ScriptedDialogs dialogs;
+};
+
+// Geometry whose box runs from (-50, 20) to (150, 120): a rectangle of
+// lines on its border, a hole inside and a circle on its edge, a bend line.
+std::string Part() {
+  const std::vector<std::string> tables =
+      Section("TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __ __",
+                         "  0", "ENDTAB"});
+  const std::vector<std::string> entities =
+      Line("-50", "20", "150", "20") + Line("150", "20", "150", "120") + Line("150", "120", "-50", "120") +
+      Line("-50", "120", "-50", "20") +
+      std::vector<std::string>{"  0", "CIRCLE", " 10", "50", " 20", "70", " 40", "10", "  0", "CIRCLE", " 10",
+                               "145", " 20", "70", " 40", "5"} +
+      Line("0", "70", "100", "70", "DASHED");
+  return Join(tables + Section("ENTITIES", entities) + Eof(), "\n");
+}
+
+}  // namespace
+
+TEST_F(DxfImport, TheFileBecomesTheDrawingFittedToTheSheet) {
+  Write("part.dxf", Part());
+  const std::string before = testsupport::ReadWholeFile(Folder() + "part.dxf");
+  Import("part.dxf");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  const auto records = Entities();
+  ASSERT_EQ(records.size(), 7u);
+  // Bend lines first, then the rest in file order.
+  EXPECT_EQ(records[0].Type, core::TypeBendLine);
+  EXPECT_EQ(records[0].Points[1].Y, 50.0f);
+  EXPECT_EQ(records[1].Points[1].X, 0.0f);
+  EXPECT_EQ(records[1].Points[1].Y, 0.0f);
+  EXPECT_EQ(records[2].Points[1].X, 200.0f);
+  const EntityRecord header = session.Record(1);
+  EXPECT_EQ(header.Params[1], 200.0f);
+  EXPECT_EQ(header.Params[2], 100.0f);
+  EXPECT_EQ(header.RecordCount, 8);
+  // The hole is compensated inside, the circle on the edge outside.
+  EXPECT_EQ(records[5].Type, core::TypeCircle);
+  EXPECT_EQ(records[5].CompSide, -1);
+  EXPECT_EQ(records[6].CompSide, 1);
+  EXPECT_EQ(Drawing.JobName, "part");
+  EXPECT_EQ(Drawing.SuggestedJobName, "part");
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  // The current point is where the last record ends: a circle at its centre.
+  EXPECT_EQ(MainSession.CurrentX, records[6].Points[4].X);
+  EXPECT_EQ(MainSession.CurrentY, records[6].Points[4].Y);
+  // The user's file is only read, LF line ends and all.
+  EXPECT_EQ(testsupport::ReadWholeFile(Folder() + "part.dxf"), before);
+  EXPECT_EQ(testsupport::ReadWholeFile(session.Dir() + "Import.pth"), Folder() + "\r\n******\r\n");
+  EXPECT_FALSE(ImportForm().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(DxfImport, QuadrantZeroMirrorsTheImportAsOneUndoStep) {
+  Machine.Quadrant = 0;
+  Write("lines.dxf",
+        EntitiesFile(Line("0", "10", "10", "10") + Line("0", "0", "10", "10") + Line("0", "100", "0", "100.5")));
+  Import("lines.dxf");
+  auto records = Entities();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(session.Record(1).Params[2], 100.5f);
+  EXPECT_FLOAT_EQ(records[0].Points[1].Y, 90.5f);
+  EXPECT_FLOAT_EQ(records[0].Params[10], 0.0f);
+  EXPECT_FLOAT_EQ(records[1].Points[1].Y, 100.5f);
+  EXPECT_FLOAT_EQ(records[1].Points[3].Y, 90.5f);
+  EXPECT_FLOAT_EQ(records[1].Params[10], 315.0f);
+  UndoChange();
+  records = Entities();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_FLOAT_EQ(records[0].Points[1].Y, 10.0f);
+  EXPECT_FLOAT_EQ(records[1].Params[10], 45.0f);
+}
+
+TEST_F(DxfImport, InchesScaleTheFileAndBoxesBeyondTheOldLimitsStillFit) {
+  Machine.InchUnits = -1;
+  // 127000 mm and -12700 mm: beyond 99999 and below -9999.
+  Write("inch.dxf", EntitiesFile(Line("5000", "-500", "5001", "-500")));
+  Import("inch.dxf");
+  const auto records = Entities();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FLOAT_EQ(records[0].Params[1], 25.4f);
+  EXPECT_EQ(records[0].Points[1].X, 0.0f);
+  EXPECT_EQ(records[0].Points[1].Y, 0.0f);
+  EXPECT_NEAR(session.Record(1).Params[1], 25.4f, 0.01);
+  EXPECT_EQ(session.Record(1).Params[2], 100.0f);  // a box of no height gets 100
+}
+
+TEST_F(DxfImport, BrokenFilesLeaveTheDrawingAndItsUndo) {
+  session.Add(canvastest::Line(0, 0, 50, 0));
+  SaveUndoState(-1);
+  session.Add(canvastest::Line(0, 0, 0, 50));
+  Drawing.DrawingSaved = -1;
+  Drawing.JobName = "kept";
+  const std::string whole = EntitiesFile(Line("0", "0", "10", "0"));
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"empty.dxf", ""},
+      {"garbage.dxf", "not a drawing at all\r\n\x01\x02\x03"},
+      {"short.dxf", whole.substr(0, whole.size() - 12)},
+  };
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    Write(name, text);
+    dialogs.messages.clear();
+    Import(name);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"dxf Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    EXPECT_EQ(session.Record(3).Points[3].Y, 50.0f);
+    EXPECT_EQ(Drawing.JobName, "kept");
+    EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  }
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 2);
+}
+
+TEST_F(DxfImport, NoFileChosenIsRefusedAndTheDialogStays) {
+  platform::Form& form = ImportForm();
+  form.Load();
+  ASSERT_EQ(form.Get<platform::FileList>("FileList")->ListIndex(), -1);
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid File Name !"});
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_EQ(MainSession.CommandStep, 5);
+}
+
+TEST_F(DxfImport, AnUnsavedDrawingIsAskedAbout) {
+  Write("a.dxf", EntitiesFile(Line("0", "0", "10", "0")));
+  session.Add(canvastest::Line(0, 0, 50, 0));
+  Drawing.DrawingSaved = 0;
+  dialogs.answers = {platform::AnswerCancel};
+  Import("a.dxf");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?"});
+  EXPECT_EQ(dialogs.messages[0].style & platform::MsgButtonsMask, platform::MsgYesNoCancel);
+  EXPECT_EQ(session.Record(2).Points[3].X, 50.0f);
+  EXPECT_FALSE(ImportForm().Loaded());
+  dialogs.answers = {platform::AnswerNo};
+  Import("a.dxf");
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(session.Record(2).Points[3].X, 10.0f);
+}

@@ -1,0 +1,316 @@
+// The DXF reader on small files written here: one fixture per entity kind
+// and per line-end style, blocks and their cycles, and broken files.
+
+#include <gtest/gtest.h>
+
+#include "DxfFixtures.h"
+#include "core/EntityRecord.h"
+#include "files/DxfReader.h"
+
+using core::EntityRecord;
+using namespace dxftest;
+
+namespace {
+
+std::vector<EntityRecord> Read(const std::string& text, double unit = 1.0,
+                               DxfReadResult expected = DxfReadResult::Complete) {
+  std::vector<EntityRecord> records;
+  EXPECT_EQ(ReadDxfText(text, unit, records), expected);
+  return records;
+}
+
+void ExpectPoint(const core::PointXY& p, double x, double y) {
+  EXPECT_NEAR(p.X, x, 1e-4);
+  EXPECT_NEAR(p.Y, y, 1e-4);
+}
+
+struct EntityCase {
+  const char* what;
+  std::vector<std::string> body;
+  std::vector<std::int16_t> types;
+};
+
+}  // namespace
+
+TEST(DxfReader, EachEntityKindGivesItsRecords) {
+  const std::vector<EntityCase> cases = {
+      {"point", {"  0", "POINT", " 10", "5", " 20", "6"}, {core::TypePunch}},
+      {"line", Line("0", "0", "10", "0"), {core::TypeLineProfile}},
+      {"line of 0.01 is too short", Line("0", "0", "0.01", "0"), {}},
+      {"line of 0.02", Line("0", "0", "0.02", "0"), {core::TypeLineProfile}},
+      {"arc", {"  0", "ARC", " 10", "0", " 20", "0", " 40", "5", " 50", "350", " 51", "10"}, {core::TypeArcProfile}},
+      {"arc of equal angles is a circle", {"  0", "ARC", " 10", "0", " 20", "0", " 40", "5", " 50", "0", " 51", "0"},
+       {core::TypeCircle}},
+      {"arc of radius 0.01", {"  0", "ARC", " 10", "0", " 20", "0", " 40", "0.01", " 50", "0", " 51", "90"}, {}},
+      {"circle", {"  0", "CIRCLE", " 10", "10", " 20", "10", " 40", "5"}, {core::TypeCircle}},
+      {"trace with four corners",
+       {"  0", "TRACE", " 10", "0", " 20", "0", " 11", "10", " 21", "0", " 12", "10", " 22", "5", " 13", "0", " 23",
+        "5"},
+       std::vector<std::int16_t>(4, core::TypeLineProfile)},
+      {"solid triangle",
+       {"  0", "SOLID", " 10", "0", " 20", "0", " 11", "10", " 21", "0", " 12", "10", " 22", "5", " 13", "10", " 23",
+        "5"},
+       std::vector<std::int16_t>(3, core::TypeLineProfile)},
+      {"unknown kinds pass", std::vector<std::string>{"  0", "TEXT", "  1", "hello", " 10", "1"} + Line("0", "0", "5", "0"),
+       {core::TypeLineProfile}},
+  };
+  for (const EntityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<EntityRecord> records = Read(EntitiesFile(c.body));
+    std::vector<std::int16_t> types;
+    for (const EntityRecord& r : records) types.push_back(r.Type);
+    EXPECT_EQ(types, c.types);
+  }
+}
+
+TEST(DxfReader, RecordsCarryTheirGeometry) {
+  const auto records = Read(EntitiesFile(
+      Line("0", "0", "10", "10") +
+      std::vector<std::string>{"  0", "ARC", " 10", "0", " 20", "0", " 40", "5", " 50", "350", " 51", "10", "  0",
+                               "CIRCLE", " 10", "10", " 20", "10", " 40", "5", "  0", "POINT", " 10", "5", " 20", "6"}));
+  ASSERT_EQ(records.size(), 4u);
+  const EntityRecord& line = records[0];
+  EXPECT_EQ(line.Name, "Line Profile");
+  ExpectPoint(line.Points[1], 0, 0);
+  ExpectPoint(line.Points[3], 10, 10);
+  EXPECT_FLOAT_EQ(line.Params[1], 14.1421f);
+  EXPECT_FLOAT_EQ(line.Params[10], 45.0f);
+  EXPECT_EQ(line.CompSide, 0);
+  const EntityRecord& arc = records[1];
+  EXPECT_FLOAT_EQ(arc.Params[10], 350.0f);
+  EXPECT_FLOAT_EQ(arc.Params[11], 20.0f);
+  EXPECT_FLOAT_EQ(arc.Params[1], 5.0f);
+  const EntityRecord& circle = records[2];
+  EXPECT_EQ(circle.CompSide, -1);
+  ExpectPoint(circle.Points[1], 15, 10);
+  ExpectPoint(circle.Points[2], 5, 10);
+  ExpectPoint(circle.Points[3], 15, 10);
+  ExpectPoint(circle.Points[4], 10, 10);
+  EXPECT_FLOAT_EQ(circle.Params[11], 360.0f);
+  ExpectPoint(records[3].Points[4], 5, 6);
+  EXPECT_EQ(records[3].Tool.Letter, " ");
+  // Derived data is worked out: the line's box.
+  ExpectPoint(line.Extents[1], 0, 0);
+  ExpectPoint(line.Extents[2], 10, 10);
+}
+
+TEST(DxfReader, EveryLineEndStyleReadsAlike) {
+  const std::vector<std::string> body =
+      Line("1", "2", "30", "2") + std::vector<std::string>{"  0", "CIRCLE", " 10", "10", " 20", "10", " 40", "5"};
+  const auto reference = Read(EntitiesFile(body));
+  ASSERT_EQ(reference.size(), 2u);
+  for (const char* eol : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    EXPECT_EQ(Read(EntitiesFile(body, eol)), reference);
+  }
+  // Mixed ends in one file.
+  std::string mixed = EntitiesFile(body);
+  mixed.replace(mixed.find("\r\n"), 2, "\n");
+  mixed.replace(mixed.rfind("\r\n"), 2, "\r");
+  EXPECT_EQ(Read(mixed), reference);
+}
+
+TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
+  const std::vector<std::string> tables = Section(
+      "TABLES", {"  0", "TABLE", "  2", "LTYPE", " 70", "3",
+                 "  0", "LTYPE", "  2", "DASHED", " 70", "0", "  3", "Dashed __ __ __", " 72", "65",
+                 "  0", "LTYPE", "  2", "DOTTY", " 70", "0", "  3", "Dash dot . _ . _", " 72", "65",
+                 "  0", "LTYPE", "  2", "HIDDEN", " 70", "0", "  3", "Hidden", " 72", "65",
+                 "  0", "ENDTAB"});
+  const std::string text =
+      Join(tables + Section("ENTITIES", Line("0", "0", "100", "0", "DASHED") + Line("0", "0", "0", "50", "DOTTY") +
+                                            Line("0", "0", "40", "40", "DASHED") + Line("0", "0", "9", "0", "dashed") +
+                                            Line("0", "0", "8", "0", "HIDDEN") + Line("0", "0", "7", "0")) +
+           Eof());
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 6u);
+  struct Expect {
+    std::int16_t type, number, adjustX, adjustY;
+    float adjustAngle;
+  };
+  const Expect expected[] = {
+      {core::TypeBendLine, 1, 0, -1, 270.0f},  // along X: the sheet size in Y changes
+      {core::TypeBendLine, 2, -1, 0, 180.0f},  // along Y
+      {core::TypeBendLine, 3, 0, 0, 0.0f},     // at 45 degrees neither
+      {core::TypeLineProfile, 0, 0, 0, 0.0f},  // the name's case counts
+      {core::TypeLineProfile, 0, 0, 0, 0.0f},  // neither word in the description
+      {core::TypeLineProfile, 0, 0, 0, 0.0f},  // no line type
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].Type, expected[i].type);
+    EXPECT_EQ(records[i].TypeOption, expected[i].number);
+    EXPECT_EQ(records[i].IntParams[1], expected[i].adjustX);
+    EXPECT_EQ(records[i].IntParams[2], expected[i].adjustY);
+    EXPECT_EQ(records[i].Params[14], expected[i].adjustAngle);
+    if (records[i].Type == core::TypeBendLine) {
+      EXPECT_EQ(records[i].Name, "Bend Line");
+      EXPECT_EQ(records[i].Params[12], 90.0f);
+      EXPECT_EQ(records[i].IntParams[3], -1);
+      EXPECT_EQ(records[i].IntParams[5], -1);
+    }
+  }
+}
+
+TEST(DxfReader, InsertTurnsAndMovesItsBlock) {
+  const std::string text = Join(Section("BLOCKS", Block("Door", Line("0", "0", "10", "0"))) +
+                                Section("ENTITIES", Insert("DOOR", "100", "50", "30") + Insert("*door", "0", "0") +
+                                                        Line("0", "0", "0", "3")) +
+                                Eof());
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 3u);
+  // Base point (5, 5) and the scale factors 2 are not applied.
+  ExpectPoint(records[0].Points[1], 100, 50);
+  ExpectPoint(records[0].Points[3], 108.6603, 55);
+  EXPECT_FLOAT_EQ(records[0].Params[10], 30.0f);
+  ExpectPoint(records[1].Points[3], 10, 0);
+  // The entity after the INSERT is read after the block's.
+  ExpectPoint(records[2].Points[3], 0, 3);
+}
+
+TEST(DxfReader, UnitFactorScalesLengthsAndOffsetsButNotAngles) {
+  const std::string text = Join(Section("BLOCKS", Block("B", Line("0", "0", "1", "0"))) +
+                                Section("ENTITIES", Insert("B", "1", "2", "90")) + Eof());
+  const auto records = Read(text, 25.4);
+  ASSERT_EQ(records.size(), 1u);
+  ExpectPoint(records[0].Points[1], 25.4, 50.8);
+  ExpectPoint(records[0].Points[3], 25.4, 76.2);
+  EXPECT_FLOAT_EQ(records[0].Params[1], 25.4f);
+  EXPECT_FLOAT_EQ(records[0].Params[10], 90.0f);
+}
+
+TEST(DxfReader, NestedBlocksComeInWholeWithTheirPlacementsCombined) {
+  const std::string text =
+      Join(Section("BLOCKS", Block("Inner", Line("0", "0", "5", "0")) +
+                                 Block("Outer", Insert("INNER", "10", "0", "90") + Line("0", "0", "0", "7"))) +
+           Section("ENTITIES", Insert("OUTER", "100", "100")) + Eof());
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 2u);
+  ExpectPoint(records[0].Points[1], 110, 100);
+  ExpectPoint(records[0].Points[3], 110, 105);
+  // The outer block goes on after its inner INSERT.
+  ExpectPoint(records[1].Points[1], 100, 100);
+  ExpectPoint(records[1].Points[3], 100, 107);
+}
+
+TEST(DxfReader, BlocksThatInsertThemselvesAreExpandedOnce) {
+  const std::string direct = Join(Section("BLOCKS", Block("A", Line("0", "0", "5", "0") + Insert("A", "1", "1"))) +
+                                  Section("ENTITIES", Insert("A", "0", "0")) + Eof());
+  EXPECT_EQ(Read(direct).size(), 1u);
+  const std::string through =
+      Join(Section("BLOCKS", Block("A", Line("0", "0", "5", "0") + Insert("B", "0", "10")) +
+                                 Block("B", Line("0", "0", "6", "0") + Insert("A", "0", "10"))) +
+           Section("ENTITIES", Insert("A", "0", "0") + Line("0", "0", "9", "0")) + Eof());
+  const auto records = Read(through);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_FLOAT_EQ(records[1].Params[1], 6.0f);
+  ExpectPoint(records[1].Points[1], 0, 10);
+  EXPECT_FLOAT_EQ(records[2].Params[1], 9.0f);
+}
+
+TEST(DxfReader, BlockNamesAreOnlyKeys) {
+  EXPECT_EQ(DxfBlockKey(" *Model_Space "), "MODEL_SPACE");
+  EXPECT_EQ(DxfBlockKey("* u12"), "U12");
+  // A name that looks like a path is a key like any other: nothing is
+  // written anywhere, the block comes from memory.
+  const std::string text = Join(Section("BLOCKS", Block("../../x\\y", Line("0", "0", "5", "0"))) +
+                                Section("ENTITIES", Insert("../../X\\Y", "1", "0") + Insert("MISSING", "1", "0")) +
+                                Eof());
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 1u);
+  ExpectPoint(records[0].Points[1], 1, 0);
+}
+
+TEST(DxfReader, PolylinesGiveOneRecordASegment) {
+  auto vertex = [](const char* x, const char* y, const char* bulge = "0", const char* flags = "0") {
+    return std::vector<std::string>{"  0", "VERTEX", "  8", "0", " 10", x, " 20", y, " 42", bulge, " 70", flags};
+  };
+  auto polyline = [&](const char* flags, const std::vector<std::string>& vertices) {
+    return std::vector<std::string>{"  0", "POLYLINE", "  8", "0", " 66", "1", " 70", flags} + vertices +
+           std::vector<std::string>{"  0", "SEQEND"};
+  };
+  const auto square = vertex("0", "0") + vertex("10", "0") + vertex("10", "10") + vertex("0", "10");
+  EXPECT_EQ(Read(EntitiesFile(polyline("1", square))).size(), 4u);
+  EXPECT_EQ(Read(EntitiesFile(polyline("0", square))).size(), 3u);
+  // Mesh and face vertices are dropped; flag 32 stays.
+  EXPECT_EQ(Read(EntitiesFile(polyline("0", vertex("0", "0", "0", "32") + vertex("5", "5", "0", "64") +
+                                                   vertex("9", "0", "0", "128") + vertex("10", "0"))))
+                .size(),
+            1u);
+  // A bulge of 1 makes a half circle.
+  const auto arc = Read(EntitiesFile(polyline("0", vertex("0", "0", "1") + vertex("10", "0"))));
+  ASSERT_EQ(arc.size(), 1u);
+  EXPECT_EQ(arc[0].Type, core::TypeArcProfile);
+  ExpectPoint(arc[0].Points[4], 5, 0);
+  // The vertex table has no fixed size.
+  std::vector<std::string> many;
+  for (int i = 0; i <= 1000; ++i) many = many + vertex(std::to_string(i).c_str(), (i % 2) ? "1" : "0");
+  EXPECT_EQ(Read(EntitiesFile(polyline("0", many))).size(), 1000u);
+  // A polyline without its SEQEND ends at the next entity, which is read.
+  std::vector<std::string> open = {"  0", "POLYLINE", " 70", "0"};
+  const auto cut = Read(EntitiesFile(open + vertex("0", "0") + vertex("10", "0") + Line("0", "0", "0", "4")));
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_FLOAT_EQ(cut[1].Params[1], 4.0f);
+}
+
+TEST(DxfReader, PolylinesInARotatedBlockTurnWithIt) {
+  const std::vector<std::string> pline = {"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "0", " 20", "0",
+                                          "  0", "VERTEX", " 10", "10", " 20", "0", "  0", "SEQEND"};
+  const std::string text = Join(Section("BLOCKS", Block("P", pline + Line("0", "0", "10", "0"))) +
+                                Section("ENTITIES", Insert("P", "2", "0", "90")) + Eof());
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Points, records[1].Points);
+  ExpectPoint(records[0].Points[3], 2, 10);
+}
+
+TEST(DxfReader, AnExtrusionPointingDownMirrorsX) {
+  const auto records = Read(EntitiesFile(
+      std::vector<std::string>{"  0", "ARC", " 10", "-50", " 20", "20", " 40", "5", " 50", "30", " 51", "60", "230",
+                               "-1", "  0", "LINE", " 10", "-10", " 20", "0", " 11", "5", " 21", "5", "230", "-1"} +
+      // The usual upward extrusion changes nothing.
+      std::vector<std::string>{"  0", "LINE", " 10", "-10", " 20", "0", " 11", "-5", " 21", "5", "210", "0", "220",
+                               "0", "230", "1"}));
+  ASSERT_EQ(records.size(), 3u);
+  ExpectPoint(records[0].Points[4], 50, 20);
+  EXPECT_FLOAT_EQ(records[0].Params[10], 150.0f);
+  EXPECT_FLOAT_EQ(records[0].Params[11], -30.0f);
+  ExpectPoint(records[1].Points[1], 10, 0);
+  ExpectPoint(records[1].Points[3], -5, 5);
+  ExpectPoint(records[2].Points[1], -10, 0);
+  ExpectPoint(records[2].Points[3], -5, 5);
+}
+
+TEST(DxfReader, AValueThatIsNoNumberDropsOnlyItsEntity) {
+  const auto records =
+      Read(EntitiesFile(Line("0", "0", "ten", "0") + Line("0", "0", "1,5", "0") + Line("0", "0", "7", "0")));
+  // A value with a comma is one value, and no number: the groups after it
+  // are still read in step.
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FLOAT_EQ(records.back().Params[1], 7.0f);
+}
+
+TEST(DxfReader, BrokenFilesAreToldApart) {
+  const std::string whole = EntitiesFile(Line("0", "0", "10", "0") + Line("0", "0", "0", "10"));
+  Read("", 1.0, DxfReadResult::Empty);
+  Read(" \r\n\r\n", 1.0, DxfReadResult::Empty);
+  Read("PK\x03\x04 this is a zip file\r\n", 1.0, DxfReadResult::NotDxf);
+  Read(Join({"  0", "LINE", " 10", "1"}), 1.0, DxfReadResult::NotDxf);
+  // Cut short anywhere: every shorter file is refused, and the reader ends.
+  for (std::size_t n = 1; n + 2 < whole.size(); n += 7) {
+    std::vector<EntityRecord> records;
+    const DxfReadResult result = ReadDxfText(whole.substr(0, n), 1.0, records);
+    EXPECT_NE(result, DxfReadResult::Complete) << n;
+    EXPECT_TRUE(records.empty());
+  }
+  // Noise after the frame's start never hangs the reader.
+  std::string noise = Join({"0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2"});
+  for (int i = 0; i < 200; ++i) noise += std::string(1, static_cast<char>(" ,\"\r\n0abc-9"[i % 12]));
+  std::vector<EntityRecord> records;
+  EXPECT_EQ(ReadDxfText(noise + "\r\n" + Join(Eof()), 1.0, records), DxfReadResult::Complete);
+}
+
+TEST(DxfReader, AMissingFileIsUnreadable) {
+  std::vector<EntityRecord> records;
+  EXPECT_EQ(ReadDxfFile("/nonexistent/none.dxf", 1.0, records), DxfReadResult::Unreadable);
+}
