@@ -324,7 +324,7 @@ QMenuBar* MenuBarOf(Form& form) {
 namespace {
 bool ChooseShortcutIn(const std::vector<Menu*>& items, const QKeySequence& key) {
   for (Menu* m : items) {
-    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && ServeShortcut(*m))
       return true;
     if (ChooseShortcutIn(m->Items(), key)) return true;
   }
@@ -340,7 +340,7 @@ bool ChooseShortcut(Form& form, int keyCode, int shift) {
   if (shift & AltMask) combined |= Qt::ALT;
   const QKeySequence key(combined);
   for (const auto& m : form.Data().menus) {
-    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && ServeShortcut(*m))
       return true;
     if (ChooseShortcutIn(m->Items(), key)) return true;
   }
