@@ -6,6 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -446,11 +452,34 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  const std::string target = ResolvePath(path);
+  // The temporary file lies in the same folder, so the rename never crosses
+  // a file system and replaces the old file in one step.
+  const std::string temporary = target + ".~new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+#ifdef _WIN32
+  ok = _commit(_fileno(file)) == 0 && ok;
+#else
+  ok = ::fsync(fileno(file)) == 0 && ok;
+#endif
+  ok = std::fclose(file) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temporary, target, ec);
+  if (!ok || ec) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  TextWriter w;
-  if (!w.Open(path)) return false;
-  for (const auto& l : lines) w.WriteLine(l);
-  return w.Close();
+  std::string text;
+  for (const auto& l : lines) text += ToWindows1252(l) + "\r\n";
+  return ReplaceFile(path, text);
 }
 
 }  // namespace platform
