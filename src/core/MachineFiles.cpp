@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
@@ -29,7 +30,8 @@ void SetJobFolders(std::string& jobFolder) {
   }
   if (platform::ListFolders(j).empty() && platform::ListFiles(j, "*").empty())
     platform::MakeFolder(j + "\\Strovane");
-  if (!platform::FolderExists(j + "\\" + jobFolder)) {
+  // A folder name that is not a plain name counts as a missing folder.
+  if (!core::IsSinglePathComponent(jobFolder) || !platform::FolderExists(j + "\\" + jobFolder)) {
     if (platform::FolderExists(j + "\\Strovane")) jobFolder = "Strovane";
     else if (platform::FolderExists(j + "\\Strovane Directory")) jobFolder = "Strovane Directory";
     else {
@@ -181,8 +183,14 @@ bool LoadMachine(std::int16_t machineNumber, const std::string& jobFolder) {
 
   std::string job = jobFolder;
   // Without a machine line the file names would be built from an empty
-  // stem: nothing is created or read for such a machine.
+  // stem: nothing is created or read for such a machine. A stem that is not
+  // a plain file name would lead out of the data folders: its files count
+  // as missing.
   if (!listed) return false;
+  if (!core::IsSinglePathComponent(m)) {
+    Config.StartupError = "File not found: " + Machine.MachineFilePrefix + "mch";
+    return false;
+  }
   SetJobFolders(job);
   CreateExportSettings();
 

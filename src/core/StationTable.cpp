@@ -25,7 +25,9 @@ std::vector<std::string> LineItems(const std::string& line, std::size_t count) {
 
 bool LoadStationsAndTurrets() {
   if (!Config.FullSystem) return true;
-  for (int n = 0; n <= 60; ++n) Stations.StationTable[n] = StationRecord{};
+  // Every entry is cleared: a reload leaves nothing of a station the file
+  // no longer holds, 61 to 64 included.
+  Stations.StationTable.fill(StationRecord{});
   Stations.ProfilerStation = 0;
   Stations.ProfilerStationName.clear();
 
@@ -35,6 +37,7 @@ bool LoadStationsAndTurrets() {
     return false;
   }
   const bool imperial = Machine.MachineImperial != 0;
+  int read = 0;
   for (const std::string& line : platform::ReadLines(stationFile)) {
     const std::vector<std::string> items = LineItems(line, 6);
     if (items[0].empty() || items[0] == "******") break;
@@ -42,6 +45,7 @@ bool LoadStationsAndTurrets() {
     const int n = CutToInt16(number);
     if (n < 1 || n > 64) break;
     StationRecord& station = Stations.StationTable[n];
+    ++read;
     station.StationNumber = static_cast<std::int16_t>(n);
     station.StationName = (core::Trim(items[1]) + std::string(18, ' ')).substr(0, 18);
     station.StationType = CutToInt16(LeadingNumber(items[2]));
@@ -53,6 +57,13 @@ bool LoadStationsAndTurrets() {
       Stations.ProfilerStation = station.StationNumber;
       Stations.ProfilerStationName = core::Trim(station.StationName);
     }
+  }
+
+  // A file without a single station describes no machine: it is refused as
+  // a missing one is.
+  if (read == 0) {
+    Config.StartupError = "No station in file: " + stationFile;
+    return false;
   }
 
   Stations.SortStationList.assign(1, TurretPlace{});

@@ -230,3 +230,22 @@ TEST(Material, AShortDefaultsFileReadsItsMissingRecordsAsEmpty) {
   EXPECT_EQ(Material.LibraryDefaults[3].ToolNumber, 0);
   EXPECT_EQ(Material.LibraryDefaults[4].ToolNumber, 0);
 }
+
+// Names read from files stand for files of their own folder only: a name
+// that leads elsewhere counts as a missing material or library.
+TEST(Material, NamesLeadingOutOfTheirFolderCountAsMissing) {
+  MaterialMachine m;
+  m.WriteMaterial("Default", CombinationMaterial("2", "Full Library", ""));
+  m.f.Write("data/Material/Other/Steel.mtl", CombinationMaterial("7", "Full Library", ""));
+  SelectMaterial("../Other/Steel");
+  EXPECT_EQ(Material.MaterialName, "Default");
+  EXPECT_FLOAT_EQ(Material.MaterialThickness, 2.0f);
+  EXPECT_EQ(MaterialFileExists("..\\Other\\Steel"), 0);
+
+  m.f.Write("data/X.lkp", {"******"});  // what "../../X" reaches from the tool folder
+  m.WriteMaterial("Steel", CombinationMaterial("1", "../../X", ""));
+  SelectMaterial("Steel");
+  EXPECT_EQ(Material.ToolLibraryName, "Full Library");
+  EXPECT_FALSE(m.f.Exists("data/X.0"));
+  EXPECT_FALSE(m.f.Exists("data/X.dft"));
+}
