@@ -58,7 +58,7 @@ bool ReadMachineParameters() {
   const std::string msr = Machine.MachineFilePrefix + "msr";
   const std::string mch = Machine.MachineFilePrefix + "mch";
   if (!platform::FileExists(msr)) {
-    Config.StartupError = "File not found: " + msr;
+    Config.StartupError = "File not found: " + platform::ResolvePath(msr);
     return false;
   }
   const std::vector<std::string> units = platform::ReadLines(msr);
@@ -67,12 +67,12 @@ bool ReadMachineParameters() {
   Machine.InchUnits = Machine.MachineImperial;
 
   if (!platform::FileExists(mch)) {
-    Config.StartupError = "File not found: " + mch;
+    Config.StartupError = "File not found: " + platform::ResolvePath(mch);
     return false;
   }
   const std::vector<std::string> lines = platform::ReadLines(mch);
   if (lines.size() < 23) {
-    Config.StartupError = "Machine file too short: " + mch;
+    Config.StartupError = "Machine file too short: " + platform::ResolvePath(mch);
     return false;
   }
   const bool inch = Machine.MachineImperial != 0;
@@ -101,7 +101,7 @@ bool ReadMachineParameters() {
   Machine.ClampCount = std::clamp<std::int16_t>(CutToInt16(number(21)), 0, 4);
   Machine.RepositionMargin = length(22);
   if (lines.size() < static_cast<std::size_t>(23 + 2 * Machine.ClampCount)) {
-    Config.StartupError = "Machine file too short for its clamps: " + mch;
+    Config.StartupError = "Machine file too short for its clamps: " + platform::ResolvePath(mch);
     return false;
   }
   for (int k = 1; k <= Machine.ClampCount; ++k) {
@@ -188,7 +188,7 @@ bool LoadMachine(std::int16_t machineNumber, const std::string& jobFolder) {
   // as missing.
   if (!listed) return false;
   if (!core::IsSinglePathComponent(m)) {
-    Config.StartupError = "File not found: " + Machine.MachineFilePrefix + "mch";
+    Config.StartupError = "File not found: " + platform::ResolvePath(Machine.MachineFilePrefix + "mch");
     return false;
   }
   SetJobFolders(job);

@@ -101,16 +101,21 @@ void CountTurrets() {
 }
 
 // Reads records 1 to 4 of the library defaults file, creating it empty when
-// missing; an unreadable file is deleted and read again once.
+// missing; an unreadable file is deleted and read again once, which gives
+// four empty records.
 void ReadLibraryDefaults() {
   const std::string path = Material.ToolLibraryPrefix + "dft";
   for (int attempt = 0; attempt < 2; ++attempt) {
+    // A file holding a record no defaults file can hold is damaged: it
+    // counts as unreadable.
     platform::RecordFile file;
     bool ok = file.Open(path, kLibraryDefaultRecordBytes);
     std::vector<std::uint8_t> bytes;
     for (int n = 1; ok && n <= 4; ++n) {
       ok = file.Get(n, bytes);
-      if (ok) Material.LibraryDefaults[n] = LibraryDefaultFromBytes(bytes);
+      const LibraryDefaultRecord record = LibraryDefaultFromBytes(bytes);
+      ok = ok && IsLibraryDefaultReadable(record);
+      if (ok) Material.LibraryDefaults[n] = record;
     }
     file.Close();
     if (ok) return;

@@ -33,7 +33,7 @@ bool LoadStationsAndTurrets() {
 
   const std::string stationFile = Machine.MachineFilePrefix + "stn";
   if (!platform::FileExists(stationFile)) {
-    Config.StartupError = "File not found: " + stationFile;
+    Config.StartupError = "File not found: " + platform::ResolvePath(stationFile);
     return false;
   }
   const bool imperial = Machine.MachineImperial != 0;
@@ -62,7 +62,7 @@ bool LoadStationsAndTurrets() {
   // A file without a single station describes no machine: it is refused as
   // a missing one is.
   if (read == 0) {
-    Config.StartupError = "No station in file: " + stationFile;
+    Config.StartupError = "No station in file: " + platform::ResolvePath(stationFile);
     return false;
   }
 
@@ -70,7 +70,7 @@ bool LoadStationsAndTurrets() {
   if (!Machine.PunchMachine) return true;
   const std::string turretFile = Machine.MachineFilePrefix + "trt";
   if (!platform::FileExists(turretFile)) {
-    Config.StartupError = "File not found: " + turretFile;
+    Config.StartupError = "File not found: " + platform::ResolvePath(turretFile);
     return false;
   }
   for (const std::string& line : platform::ReadLines(turretFile)) {

@@ -6,12 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -460,12 +454,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // Flushed and closed before the rename, so the new name never shows a
+  // file that a stopped program left half written.
   ok = std::fflush(file) == 0 && ok;
-#ifdef _WIN32
-  ok = _commit(_fileno(file)) == 0 && ok;
-#else
-  ok = ::fsync(fileno(file)) == 0 && ok;
-#endif
   ok = std::fclose(file) == 0 && ok;
   std::error_code ec;
   if (ok) fs::rename(temporary, target, ec);

@@ -6,6 +6,7 @@
 #include "core/MachineFiles.h"
 #include "core/Settings.h"
 #include "core/StartupConfig.h"
+#include "platform/Files.h"
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/EditSession.h"
@@ -27,7 +28,8 @@ bool InitSession(const std::string& folder) {
   Colours.Reset();
 
   if (!ReadStartupConfig(folder)) {
-    Config.StartupError = "Strovane.cfg is missing or has fewer than five lines";
+    const std::string path = folder.empty() ? std::string("Strovane.cfg") : platform::JoinPath(folder, "Strovane.cfg");
+    Config.StartupError = "Strovane.cfg is missing or has fewer than five lines: " + platform::ResolvePath(path);
     return false;
   }
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";
@@ -53,6 +55,7 @@ bool InitSession(const std::string& folder) {
   LoadColours();
   ClearUndoSet();
   ClearRedoSet();
+  if (Config.FullSystem && !CheckDrawingDefaults()) return false;
   return NewDrawing("");
 }
 

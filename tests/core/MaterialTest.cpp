@@ -223,7 +223,7 @@ TEST(Material, AShortDefaultsFileReadsItsMissingRecordsAsEmpty) {
   LibraryDefaultRecord def;
   def.ToolNumber = 7;
   std::vector<std::uint8_t> bytes = LibraryDefaultToBytes(def);
-  bytes.resize(47 + 10, 1);
+  bytes.resize(47 + 10, 0);  // a record cut short reads as if padded with zeros
   m.f.WriteRaw("data/Tools/Test/Full Library.dft", std::string(bytes.begin(), bytes.end()));
   SelectMaterial("Steel");
   EXPECT_EQ(Material.LibraryDefaults[1].ToolNumber, 7);
@@ -248,4 +248,21 @@ TEST(Material, NamesLeadingOutOfTheirFolderCountAsMissing) {
   EXPECT_EQ(Material.ToolLibraryName, "Full Library");
   EXPECT_FALSE(m.f.Exists("data/X.0"));
   EXPECT_FALSE(m.f.Exists("data/X.dft"));
+}
+
+// A defaults file of garbage is unreadable: it is made anew and its four
+// defaults are empty, never a tool named by stray bytes.
+TEST(Material, AGarbageLibraryDefaultsFileIsMadeAnew) {
+  MaterialMachine m;
+  m.WriteMaterial("Steel", CombinationMaterial("1", "Full Library", ""));
+  m.f.Write("data/Tools/Test/Full Library.lkp", {"******"});
+  std::string garbage;
+  for (int i = 0; i < 4 * kLibraryDefaultRecordBytes; ++i) garbage += static_cast<char>((i * 37 + 11) % 256);
+  for (const std::string& content : {garbage, garbage.substr(0, 60)}) {
+    m.f.WriteRaw("data/Tools/Test/Full Library.dft", content);
+    SelectMaterial("Steel");
+    const LibraryDefaultRecord empty = LibraryDefaultFromBytes({});
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Material.LibraryDefaults[n], empty) << n;
+    EXPECT_EQ(std::filesystem::file_size(m.f.temp.path() / "data/Tools/Test/Full Library.dft"), 0u);
+  }
 }
