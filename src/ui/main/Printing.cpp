@@ -138,6 +138,7 @@ void PrintDrawing() {
   PrintFlags flags;
   platform::Printer& printer = platform::Printer::Instance();
   const int original = printer.Orientation();
+  const std::size_t filesBefore = printer.WrittenFiles().size();
   bool ok = ReadPrintOptions(flags);
   if (ok && flags.Drawing) {
     PrintSheet(printer);
@@ -154,6 +155,14 @@ void PrintDrawing() {
     return;
   }
   SetOrientation(printer, original);
+  // Without a printer the pages became PDF files of their own: the user is
+  // told where, as nothing else shows that anything was printed.
+  const std::vector<std::string>& files = printer.WrittenFiles();
+  if (printer.Choice().outputFile.empty() && platform::Printer::PrintsToPdf() && files.size() > filesBefore) {
+    std::string list;
+    for (std::size_t i = filesBefore; i < files.size(); ++i) list += "\n" + platform::ResolvePath(files[i]);
+    platform::MsgBox("No printer is set up. The print has been written to :\n" + list, platform::MsgInformation);
+  }
 }
 
 void ShowPrintOptions() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "CamFixture.h"
@@ -122,4 +123,28 @@ TEST_F(CamFixture, PrintWithoutOptionsFileIsAPrinterError) {
   ASSERT_TRUE(Choose("PrintItem", 1));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Printer Error !"});
   EXPECT_EQ(View.PrintRenderActive, 0);
+}
+
+// Without a printer the print becomes a PDF file in the user's documents,
+// and a box says where: Print Drawing never ends without a word.
+TEST_F(CamFixture, PrintDrawingWithoutAPrinterSaysWhereThePdfWent) {
+  if (!platform::Printer::PrintsToPdf()) GTEST_SKIP() << "a printer is set up here";
+  const std::string home = install.Root() + "home";
+  std::filesystem::create_directories(home);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  Add(camtest::Line(100, 100, 900, 100));
+  PrintFlags flags;
+  flags.Drawing = true;
+  ASSERT_TRUE(WritePrintOptions(flags));
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_NE(dialogs.messages[0].text.find("Strovane.pdf"), std::string::npos) << dialogs.messages[0].text;
+  const std::string& text = dialogs.messages[0].text;
+  const std::string file = text.substr(text.rfind('\n') + 1);
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(file.rfind(home, 0), 0u) << file;
 }
