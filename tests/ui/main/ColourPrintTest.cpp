@@ -148,3 +148,32 @@ TEST_F(CamFixture, PrintDrawingWithoutAPrinterSaysWhereThePdfWent) {
   EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_EQ(file.rfind(home, 0), 0u) << file;
 }
+
+// Print Options and Colour Settings open as fixed dialogs centred over the
+// main window, never in a corner of the screen.
+TEST_F(CamFixture, OptionDialogsOpenFixedOverTheMainWindow) {
+  Cam().Move(1500, 1200);
+  const struct {
+    const char* form;
+    const char* item;
+    int index;
+    const char* cancel;
+  } dialogsToOpen[] = {{"PrntOpt", "PrintItem", 2, "InptCncl"}, {"ColourSettings", "ColourItem", -1, "ColourCncl"}};
+  for (const auto& d : dialogsToOpen) {
+    SCOPED_TRACE(d.form);
+    bool seen = false;
+    const std::string form = d.form, cancel = d.cancel;
+    platform::CallLater(0, [&seen, form, cancel] {
+      platform::Form* f = OpenForm(form);
+      ASSERT_NE(f, nullptr);
+      seen = true;
+      EXPECT_TRUE(f->IsFixedDialog());
+      const int ownerX = Cam().Left() + Cam().Width() / 2, ownerY = Cam().Top() + Cam().Height() / 2;
+      EXPECT_NEAR(f->Left() + f->Width() / 2, ownerX, 600);
+      EXPECT_NEAR(f->Top() + f->Height() / 2, ownerY, 600);
+      f->Get<platform::CommandButton>(cancel)->Press();
+    });
+    ASSERT_TRUE(Choose(d.item, d.index));
+    EXPECT_TRUE(seen);
+  }
+}
