@@ -155,13 +155,14 @@ void PrintDrawing() {
     return;
   }
   SetOrientation(printer, original);
-  // Without a printer the pages became PDF files of their own: the user is
-  // told where, as nothing else shows that anything was printed.
+  // Pages that became PDF files (there is no printer, or the set-up asks
+  // for a file) are not seen coming out anywhere: the user is told where
+  // they went.
   const std::vector<std::string>& files = printer.WrittenFiles();
-  if (printer.Choice().outputFile.empty() && platform::Printer::PrintsToPdf() && files.size() > filesBefore) {
+  if (files.size() > filesBefore) {
     std::string list;
     for (std::size_t i = filesBefore; i < files.size(); ++i) list += "\n" + platform::ResolvePath(files[i]);
-    platform::MsgBox("No printer is set up. The print has been written to :\n" + list, platform::MsgInformation);
+    platform::MsgBox("The print has been written to :\n" + list, platform::MsgInformation);
   }
 }
 

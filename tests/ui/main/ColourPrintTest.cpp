@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "CamFixture.h"
@@ -112,7 +111,7 @@ TEST_F(CamFixture, PrintDrawingWritesAPdfThatIsNotEmpty) {
   platform::Printer::SetPdfOutput(pdf);
   ASSERT_TRUE(Choose("PrintItem", 1));
   platform::Printer::SetPdfOutput("");
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // where the file went
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
   EXPECT_EQ(View.PrintRenderActive, 0);
@@ -125,28 +124,23 @@ TEST_F(CamFixture, PrintWithoutOptionsFileIsAPrinterError) {
   EXPECT_EQ(View.PrintRenderActive, 0);
 }
 
-// Without a printer the print becomes a PDF file in the user's documents,
-// and a box says where: Print Drawing never ends without a word.
-TEST_F(CamFixture, PrintDrawingWithoutAPrinterSaysWhereThePdfWent) {
-  if (!platform::Printer::PrintsToPdf()) GTEST_SKIP() << "a printer is set up here";
-  const std::string home = install.Root() + "home";
-  std::filesystem::create_directories(home);
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome ? oldHome : "";
-  setenv("HOME", home.c_str(), 1);
+// A print that became a PDF file (no printer is set up, or the set-up asks
+// for a file) says where the file is: Print Drawing never ends without a
+// word.
+TEST_F(CamFixture, PrintDrawingToAPdfSaysWhereItWent) {
   Add(camtest::Line(100, 100, 900, 100));
   PrintFlags flags;
   flags.Drawing = true;
   ASSERT_TRUE(WritePrintOptions(flags));
+  const std::string pdf = install.Root() + "out.pdf";
+  platform::Printer::SetPdfOutput(pdf);
   ASSERT_TRUE(Choose("PrintItem", 1));
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  platform::Printer::SetPdfOutput("");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].title, "Strovane");
-  EXPECT_NE(dialogs.messages[0].text.find("Strovane.pdf"), std::string::npos) << dialogs.messages[0].text;
-  const std::string& text = dialogs.messages[0].text;
-  const std::string file = text.substr(text.rfind('\n') + 1);
-  EXPECT_TRUE(std::filesystem::exists(file)) << file;
-  EXPECT_EQ(file.rfind(home, 0), 0u) << file;
+  EXPECT_EQ(dialogs.messages[0].style & platform::MsgIconMask, platform::MsgInformation);
+  EXPECT_EQ(dialogs.messages[0].text, "The print has been written to :\n\n" + platform::ResolvePath(pdf));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 // Print Options and Colour Settings open as fixed dialogs centred over the
