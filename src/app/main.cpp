@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "core/Settings.h"
 #include "platform/Application.h"
 #include "ui/main/Cam.h"
 
@@ -16,7 +15,7 @@ int main(int argc, char** argv) {
   // current folder; without it, or without the machine's files, the program
   // cannot go on.
   if (!StartMainWindow()) {
-    std::fprintf(stderr, "strovane: start-up failed: %s\n", Config.StartupError.c_str());
+    ReportStartupFailure();
     return 1;
   }
   ShowMainWindow();

@@ -95,16 +95,17 @@ void WriteDxfArc(HeldReal cx, HeldReal cy, HeldReal radius, HeldReal start, Held
   ToUnits(cy);
   ToUnits(radius);
   double s = 0.0, e = 0.0;
-  TransformArcAngles(start.Value, end.Value, s, e);
-  const bool single = start.Single && end.Single;
+  // Each angle keeps its own precision, or takes that of its last turn.
+  bool startSingle = start.Single, endSingle = end.Single;
+  TransformArcAngles(start.Value, end.Value, s, e, startSingle, endSingle);
   PutEntityStart(circle ? "CIRCLE" : "ARC");
   PutGroup("10", DxfNumber(cx));
   PutGroup("20", DxfNumber(cy));
   PutGroup("30", "0.0");
   PutGroup("40", DxfNumber(radius));
   if (circle) return;
-  PutGroup("50", DxfNumber(Held(s, single)));
-  PutGroup("51", DxfNumber(Held(e, single)));
+  PutGroup("50", DxfNumber(Held(s, startSingle)));
+  PutGroup("51", DxfNumber(Held(e, endSingle)));
 }
 
 void WriteDxfPoint(HeldReal x, HeldReal y) {

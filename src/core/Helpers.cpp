@@ -146,6 +146,11 @@ std::string FileNameOfPath(std::string_view path) {
   return t.substr(p + 1);
 }
 
+bool IsSinglePathComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 std::int16_t IsNonZero(std::int32_t n) { return n != 0 ? std::int16_t{-1} : std::int16_t{0}; }
 
 std::string DateTimeStamp(int year, int month, int day, int hour, int minute, int second) {

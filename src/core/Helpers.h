@@ -101,6 +101,10 @@ std::string TextAfterColon(std::string_view text);
 std::string StripExtension(std::string_view name);
 std::string FileExtension(std::string_view name);
 std::string FileNameOfPath(std::string_view path);
+// True when a name read from a file can stand as one file or folder name in
+// its folder: not empty, not "." or "..", and without "\", "/" or a drive
+// colon, so that joining it to its folder never leads out of that folder.
+bool IsSinglePathComponent(std::string_view name);
 std::int16_t IsNonZero(std::int32_t n);
 // "yyyymmdd.hhmmss".
 std::string DateTimeStamp(const std::tm& moment);

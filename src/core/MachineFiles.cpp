@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
@@ -29,7 +30,8 @@ void SetJobFolders(std::string& jobFolder) {
   }
   if (platform::ListFolders(j).empty() && platform::ListFiles(j, "*").empty())
     platform::MakeFolder(j + "\\Strovane");
-  if (!platform::FolderExists(j + "\\" + jobFolder)) {
+  // A folder name that is not a plain name counts as a missing folder.
+  if (!core::IsSinglePathComponent(jobFolder) || !platform::FolderExists(j + "\\" + jobFolder)) {
     if (platform::FolderExists(j + "\\Strovane")) jobFolder = "Strovane";
     else if (platform::FolderExists(j + "\\Strovane Directory")) jobFolder = "Strovane Directory";
     else {
@@ -56,7 +58,7 @@ bool ReadMachineParameters() {
   const std::string msr = Machine.MachineFilePrefix + "msr";
   const std::string mch = Machine.MachineFilePrefix + "mch";
   if (!platform::FileExists(msr)) {
-    Config.StartupError = "File not found: " + msr;
+    Config.StartupError = "File not found: " + platform::ResolvePath(msr);
     return false;
   }
   const std::vector<std::string> units = platform::ReadLines(msr);
@@ -65,12 +67,12 @@ bool ReadMachineParameters() {
   Machine.InchUnits = Machine.MachineImperial;
 
   if (!platform::FileExists(mch)) {
-    Config.StartupError = "File not found: " + mch;
+    Config.StartupError = "File not found: " + platform::ResolvePath(mch);
     return false;
   }
   const std::vector<std::string> lines = platform::ReadLines(mch);
   if (lines.size() < 23) {
-    Config.StartupError = "Machine file too short: " + mch;
+    Config.StartupError = "Machine file too short: " + platform::ResolvePath(mch);
     return false;
   }
   const bool inch = Machine.MachineImperial != 0;
@@ -99,7 +101,7 @@ bool ReadMachineParameters() {
   Machine.ClampCount = std::clamp<std::int16_t>(CutToInt16(number(21)), 0, 4);
   Machine.RepositionMargin = length(22);
   if (lines.size() < static_cast<std::size_t>(23 + 2 * Machine.ClampCount)) {
-    Config.StartupError = "Machine file too short for its clamps: " + mch;
+    Config.StartupError = "Machine file too short for its clamps: " + platform::ResolvePath(mch);
     return false;
   }
   for (int k = 1; k <= Machine.ClampCount; ++k) {
@@ -181,8 +183,14 @@ bool LoadMachine(std::int16_t machineNumber, const std::string& jobFolder) {
 
   std::string job = jobFolder;
   // Without a machine line the file names would be built from an empty
-  // stem: nothing is created or read for such a machine.
+  // stem: nothing is created or read for such a machine. A stem that is not
+  // a plain file name would lead out of the data folders: its files count
+  // as missing.
   if (!listed) return false;
+  if (!core::IsSinglePathComponent(m)) {
+    Config.StartupError = "File not found: " + platform::ResolvePath(Machine.MachineFilePrefix + "mch");
+    return false;
+  }
   SetJobFolders(job);
   CreateExportSettings();
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Helpers.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolLibrary.h"
@@ -100,16 +101,21 @@ void CountTurrets() {
 }
 
 // Reads records 1 to 4 of the library defaults file, creating it empty when
-// missing; an unreadable file is deleted and read again once.
+// missing; an unreadable file is deleted and read again once, which gives
+// four empty records.
 void ReadLibraryDefaults() {
   const std::string path = Material.ToolLibraryPrefix + "dft";
   for (int attempt = 0; attempt < 2; ++attempt) {
+    // A file holding a record no defaults file can hold is damaged: it
+    // counts as unreadable.
     platform::RecordFile file;
     bool ok = file.Open(path, kLibraryDefaultRecordBytes);
     std::vector<std::uint8_t> bytes;
     for (int n = 1; ok && n <= 4; ++n) {
       ok = file.Get(n, bytes);
-      if (ok) Material.LibraryDefaults[n] = LibraryDefaultFromBytes(bytes);
+      const LibraryDefaultRecord record = LibraryDefaultFromBytes(bytes);
+      ok = ok && IsLibraryDefaultReadable(record);
+      if (ok) Material.LibraryDefaults[n] = record;
     }
     file.Close();
     if (ok) return;
@@ -120,7 +126,9 @@ void ReadLibraryDefaults() {
 }  // namespace
 
 std::int16_t MaterialFileExists(const std::string& name) {
-  return platform::FileExists(MaterialPath(Machine.MachineFolder, core::Trim(name))) ? -1 : 0;
+  const std::string trimmed = core::Trim(name);
+  if (!core::IsSinglePathComponent(trimmed)) return 0;
+  return platform::FileExists(MaterialPath(Machine.MachineFolder, trimmed)) ? -1 : 0;
 }
 
 MaterialItem ReadMaterialItem(const std::string& name, int item) {
@@ -194,7 +202,9 @@ bool SelectMaterial(const std::string& requested) {
   if (!Config.FullSystem) return true;
   Material.MaterialError.clear();
   std::string name = core::Trim(requested);
-  if (name.empty() || !platform::FileExists(Machine.MaterialDir + name + ".mtl")) name = "Default";
+  // A name that is not a plain file name counts as a missing material.
+  if (!core::IsSinglePathComponent(name) || !platform::FileExists(Machine.MaterialDir + name + ".mtl"))
+    name = "Default";
 
   // Without even a "Default" file every material value is 0 or empty.
   MaterialValues v;
@@ -230,6 +240,9 @@ bool SelectMaterial(const std::string& requested) {
   Material.DefaultNibbleIncrement = Material.MaterialNibbleIncrement;
   Material.MaterialTitle = core::Trim(Material.MaterialName);
   Material.ToolLibraryName = core::Trim(Material.MaterialLibraryName);
+  // A library name that is not a plain file name counts as a missing library.
+  const bool plainLibrary = core::IsSinglePathComponent(Material.ToolLibraryName);
+  if (!plainLibrary && !Machine.PunchMachine) Material.ToolLibraryName = "Full Library";
   core::CopyToolingBlock(Material.MaterialPierceTool, Material.DefaultPierceTool);
 
   if (!Machine.PunchMachine) {
@@ -239,7 +252,7 @@ bool SelectMaterial(const std::string& requested) {
   }
 
   const std::string t = Config.DataDir + "Tools\\" + Machine.MachineFolder;
-  if (!platform::FileExists(t + "\\" + Material.ToolLibraryName + ".lkp")) {
+  if (!plainLibrary || !platform::FileExists(t + "\\" + Material.ToolLibraryName + ".lkp")) {
     if (platform::FileExists(t + "\\Full Library.lkp")) {
       Material.ToolLibraryName = "Full Library";
     } else {

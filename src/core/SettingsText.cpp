@@ -61,6 +61,18 @@ T Clamp(double v) {
 std::int16_t CutToInt16(double value) { return Clamp<std::int16_t>(std::trunc(value)); }
 std::int32_t CutToInt32(double value) { return Clamp<std::int32_t>(std::trunc(value)); }
 
+bool CheckedWholeNumber(double number, long long low, long long high, long long& value) {
+  if (!std::isfinite(number)) return false;
+  const double cut = std::trunc(number);
+  // Compared as reals first: a cut value beyond the range of long long has
+  // no integer to be converted to.
+  if (cut < static_cast<double>(low) || cut > static_cast<double>(high)) return false;
+  const auto whole = static_cast<long long>(cut);
+  if (whole < low || whole > high) return false;
+  value = whole;
+  return true;
+}
+
 std::int16_t RoundToInt16(double value) {
   if (!std::isfinite(value)) return 0;
   return Clamp<std::int16_t>(core::RoundHalfEven(value));  // halves to the even neighbour

@@ -25,6 +25,11 @@ double LeadingNumber(std::string_view text);
 std::int16_t CutToInt16(double value);
 std::int16_t RoundToInt16(double value);
 std::int32_t CutToInt32(double value);
+// A whole number read from a settings file: true, with `value` set to the
+// number cut toward zero, when the number is finite and its cut value lies
+// from `low` to `high`; false otherwise (the setting is then unreadable),
+// `value` left as it was.
+bool CheckedWholeNumber(double number, long long low, long long high, long long& value);
 // Rounds to n decimals with an exact half going to the even digit, deciding
 // on the exact binary value as held.
 double RoundDecimalsHalfEven(double value, int decimals);

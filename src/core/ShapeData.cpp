@@ -57,9 +57,15 @@ void RecomputeMultiPart(EntityRecord& record) {
   // points are derived from the unturned ones on every run, so that updating
   // the record again (as every edit does) leaves it as it is. The unturned
   // key points follow from the datum and the part size (Params(11) by
-  // Params(12)), as the layout writes them for one part; a record without a
-  // part size keeps its points as they are.
+  // Params(12)), as the layout writes them for one part. A record without a
+  // part size still holds its points unturned, with its far corner in
+  // Points(3): the size is taken from there and kept, so that the next
+  // update starts from the same unturned part.
   const double x0 = record.Points[1].X, y0 = record.Points[1].Y;
+  if (record.Params[11] == 0 && record.Params[12] == 0) {
+    record.Params[11] = static_cast<float>(record.Points[3].X - x0);
+    record.Params[12] = static_cast<float>(record.Points[3].Y - y0);
+  }
   const double sx = record.Params[11], sy = record.Params[12];
   if (sx != 0 || sy != 0) {
     const double unturned[5][2] = {{x0, y0 + sy},

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ExternalPrograms.h"
+#include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
@@ -94,7 +95,8 @@ std::int16_t ReadLastFile(std::string& jobFolder, std::string& drawingName, std:
     name = core::Trim(name);
     jobFolder = folder;
     drawingName = name;
-    if (!folder.empty() && !name.empty()) {
+    // Names that are not plain names count as a missing drawing.
+    if (core::IsSinglePathComponent(folder) && core::IsSinglePathComponent(name)) {
       const std::string dir = JobFolderPath(Machine.MachineFolder, folder);
       if (extension == "*")
         found = !platform::ListFiles(dir, name + ".*").empty();

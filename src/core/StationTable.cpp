@@ -9,16 +9,19 @@
 
 bool LoadStationsAndTurrets() {
   if (!Config.FullSystem) return true;
-  for (int n = 0; n <= 60; ++n) Stations.StationTable[n] = StationRecord{};
+  // Every entry is cleared: a reload leaves nothing of a station the file
+  // no longer holds, 61 to 64 included.
+  Stations.StationTable.fill(StationRecord{});
   Stations.ProfilerStation = 0;
   Stations.ProfilerStationName.clear();
 
   const std::string stationFile = Machine.MachineFilePrefix + "stn";
   if (!platform::FileExists(stationFile)) {
-    Config.StartupError = "File not found: " + stationFile;
+    Config.StartupError = "File not found: " + platform::ResolvePath(stationFile);
     return false;
   }
   const bool imperial = Machine.MachineImperial != 0;
+  int read = 0;
   for (const std::string& line : platform::ReadLines(stationFile)) {
     const std::vector<std::string> items = LineItems(line, 6);
     if (items[0].empty() || items[0] == "******") break;
@@ -26,6 +29,7 @@ bool LoadStationsAndTurrets() {
     const int n = CutToInt16(number);
     if (n < 1 || n > 64) break;
     StationRecord& station = Stations.StationTable[n];
+    ++read;
     station.StationNumber = static_cast<std::int16_t>(n);
     station.StationName = (core::Trim(items[1]) + std::string(18, ' ')).substr(0, 18);
     station.StationType = CutToInt16(LeadingNumber(items[2]));
@@ -39,11 +43,18 @@ bool LoadStationsAndTurrets() {
     }
   }
 
+  // A file without a single station describes no machine: it is refused as
+  // a missing one is.
+  if (read == 0) {
+    Config.StartupError = "No station in file: " + platform::ResolvePath(stationFile);
+    return false;
+  }
+
   Stations.SortStationList.assign(1, TurretPlace{});
   if (!Machine.PunchMachine) return true;
   const std::string turretFile = Machine.MachineFilePrefix + "trt";
   if (!platform::FileExists(turretFile)) {
-    Config.StartupError = "File not found: " + turretFile;
+    Config.StartupError = "File not found: " + platform::ResolvePath(turretFile);
     return false;
   }
   for (const std::string& line : platform::ReadLines(turretFile)) {

@@ -1,5 +1,8 @@
 #include "core/ToolLibrary.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
@@ -83,6 +86,21 @@ LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& by
   LibraryDefaultRecord r;
   ReadLibraryDefault(PaddedRecord(bytes, kLibraryDefaultRecordBytes).data(), r);
   return r;
+}
+
+bool IsLibraryDefaultReadable(const LibraryDefaultRecord& r) {
+  static const std::string kLetters = "ABCDEFGHIJKLMSPU";
+  const char letter = r.Letter.chars[0];
+  if (r.ToolNumber < 0) return false;
+  if (letter != ' ' && letter != '\0' && kLetters.find(letter) == std::string::npos) return false;
+  for (const char c : r.ToolName.chars) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u != 0 && (u < 0x20 || u == 0x7F)) return false;
+  }
+  for (int k = 1; k <= 4; ++k)
+    if (!std::isfinite(r.Sizes[k]) || r.Sizes[k] < 0 || r.Sizes[k] > 1000) return false;
+  if (!std::isfinite(r.ToolAngle) || std::fabs(r.ToolAngle) > 1000) return false;
+  return r.Station.StationNumber >= 0 && r.Station.StationNumber <= 64;
 }
 
 std::vector<std::uint8_t> LibraryDefaultToBytes(const LibraryDefaultRecord& record) {

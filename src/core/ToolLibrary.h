@@ -47,6 +47,11 @@ std::vector<std::uint8_t> ToolRecordToBytes(const ToolRecord& record);
 void ReadLibraryDefault(const std::uint8_t* bytes, LibraryDefaultRecord& record);
 void WriteLibraryDefault(const LibraryDefaultRecord& record, std::uint8_t* bytes);
 LibraryDefaultRecord LibraryDefaultFromBytes(const std::vector<std::uint8_t>& bytes);
+// True when a record read from a defaults file can be one: a tool number of
+// 0 or more, a tool letter or none, a name of printable characters, finite
+// sizes and angle of 0 to 1000, and a station of 0 to 64. Anything else is
+// the mark of a damaged file.
+bool IsLibraryDefaultReadable(const LibraryDefaultRecord& record);
 std::vector<std::uint8_t> LibraryDefaultToBytes(const LibraryDefaultRecord& record);
 
 void CopyToolRecord(const ToolRecord& source, ToolRecord& target);

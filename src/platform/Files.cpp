@@ -446,11 +446,31 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  const std::string target = ResolvePath(path);
+  // The temporary file lies in the same folder, so the rename never crosses
+  // a file system and replaces the old file in one step.
+  const std::string temporary = target + ".~new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // Flushed and closed before the rename, so the new name never shows a
+  // file that a stopped program left half written.
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temporary, target, ec);
+  if (!ok || ec) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  TextWriter w;
-  if (!w.Open(path)) return false;
-  for (const auto& l : lines) w.WriteLine(l);
-  return w.Close();
+  std::string text;
+  for (const auto& l : lines) text += ToWindows1252(l) + "\r\n";
+  return ReplaceFile(path, text);
 }
 
 }  // namespace platform

@@ -122,7 +122,13 @@ class TextWriter {
 
 // Reads all lines of a text file (line ends removed); empty when missing.
 std::vector<std::string> ReadLines(const std::string& path);
-// Writes lines with CR LF ends; false on any failure.
+// Writes lines with CR LF ends, replacing the file as ReplaceFile does;
+// false on any failure.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+// Replaces a file's content with `bytes`: they are written and flushed to a
+// temporary file in the same folder, which is then renamed over the file, so
+// the file holds its old or its new content at every moment. False on any
+// failure, the old file then left as it was.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace platform

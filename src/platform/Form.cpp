@@ -40,6 +40,7 @@ struct FormData {
   std::vector<Control*> controls;
   std::vector<std::unique_ptr<Menu>> menus;
   bool loaded = false;
+  bool placed = false;  // the code has set the window's place on the screen
   bool active = false;
   bool keyPreview = false;
   bool tabKeys = false;
@@ -334,7 +335,7 @@ QMenuBar* MenuBarOf(Form& form) {
 namespace {
 bool ChooseShortcutIn(const std::vector<Menu*>& items, const QKeySequence& key) {
   for (Menu* m : items) {
-    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && ServeShortcut(*m))
       return true;
     if (ChooseShortcutIn(m->Items(), key)) return true;
   }
@@ -350,7 +351,7 @@ bool ChooseShortcut(Form& form, int keyCode, int shift) {
   if (shift & AltMask) combined |= Qt::ALT;
   const QKeySequence key(combined);
   for (const auto& m : form.Data().menus) {
-    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && m->Choose())
+    if (!m->Shortcut().empty() && QKeySequence(ToQt(m->Shortcut())) == key && ServeShortcut(*m))
       return true;
     if (ChooseShortcutIn(m->Items(), key)) return true;
   }
@@ -723,6 +724,13 @@ bool Form::Unload() { return detail::UnloadForm(*this, UnloadByCode); }
 
 namespace {
 
+// A dialog of fixed size over its owner has a title and a close box only;
+// a sizable one keeps the buttons to minimise and maximise it.
+Qt::WindowFlags DialogFlags(const FormData& d) {
+  if (d.resizable) return Qt::Dialog;
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 void ApplyOwner(FormData& d, Form* owner) {
   QWidget* w = d.window;
   QWidget* ownerWindow = owner ? owner->Data().window.data() : nullptr;
@@ -734,12 +742,21 @@ void ApplyOwner(FormData& d, Form* owner) {
       break;
     }
   }
-  if (w->parentWidget() == ownerWindow) return;
-  const bool wasVisible = w->isVisible();
-  const QPoint at = w->pos();
-  w->setParent(ownerWindow, ownerWindow ? Qt::Dialog : Qt::Window);
-  w->move(at);
-  if (wasVisible) w->show();
+  if (w->parentWidget() != ownerWindow || (ownerWindow && w->windowFlags() != DialogFlags(d))) {
+    const bool wasVisible = w->isVisible();
+    const QPoint at = w->pos();
+    w->setParent(ownerWindow, ownerWindow ? DialogFlags(d) : Qt::Window);
+    w->move(at);
+    if (wasVisible) w->show();
+  }
+  // A dialog that the code has not placed opens centred over its owner.
+  if (ownerWindow && !d.placed) {
+    const QRect frame = ownerWindow->frameGeometry();
+    QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
+    at.setX(std::max(at.x(), frame.left()));
+    at.setY(std::max(at.y(), frame.top()));
+    w->move(at);
+  }
 }
 
 void ApplyFixedSize(FormData& d) {
@@ -828,9 +845,18 @@ void Form::Move(int left, int top, int width, int height) {
   if (!data_->resizable) w->setFixedSize(size);
   w->resize(size);
   w->move(TwipsToPixels(left), TwipsToPixels(top));
+  data_->placed = true;
   data_->window->LayOut();
 }
-void Form::Move(int left, int top) { data_->window->move(TwipsToPixels(left), TwipsToPixels(top)); }
+void Form::Move(int left, int top) {
+  data_->window->move(TwipsToPixels(left), TwipsToPixels(top));
+  data_->placed = true;
+}
+bool Form::IsFixedDialog() const {
+  const Qt::WindowFlags f = data_->window->windowFlags();
+  return !data_->resizable && data_->window->parentWidget() != nullptr && !(f & Qt::WindowMinimizeButtonHint) &&
+         !(f & Qt::WindowMaximizeButtonHint);
+}
 int Form::Left() const { return PixelsToTwips(data_->window->x()); }
 int Form::Top() const { return PixelsToTwips(data_->window->y()); }
 int Form::Width() const { return PixelsToTwips(data_->window->width()); }

@@ -215,6 +215,10 @@ class Form : public Container {
   void SetClientSize(int width, int height);
   // Dialogs keep the size they were given; a main window is sizable.
   void SetResizable(bool resizable);
+  // True while the form shows as a dialog of fixed size over its owner:
+  // a title and a close box, no buttons to minimise or maximise it. Such a
+  // dialog that the code has not placed (Move) opens centred over its owner.
+  bool IsFixedDialog() const;
   int WindowState() const;
   void SetWindowState(int state);
 

@@ -2,6 +2,8 @@
 
 #include "platform/Menu.h"
 
+#include <cctype>
+
 #include <QAction>
 #include <QCursor>
 #include <QKeySequence>
@@ -26,6 +28,7 @@ struct MenuData {
   int index = -1;
   std::string caption;
   std::string shortcut;
+  char mnemonic = 0;  // the key shown underlined in its menu (lower case)
   // Qt disables hidden actions, so the program's own flags are kept here.
   bool enabled = true;
   bool visible = true;
@@ -44,10 +47,67 @@ PopupChooser& Chooser() {
   return chooser;
 }
 
+// Qt serves an action's shortcut while the action itself is enabled and
+// visible, whatever the menus above it; an item of the program's menus is
+// served only while every menu above it is enabled too (and shown, below the
+// menu bar). So each action is enabled only while its item and every menu
+// above it are, and a change passes down to the items below.
+void ApplyEnabled(detail::MenuData& d) {
+  bool on = d.enabled;
+  for (const Menu* p = d.parent; p && on; p = p->Parent())
+    on = p->Enabled() && (!p->Parent() || p->Visible());
+  d.action->setEnabled(on);
+  for (Menu* item : d.items) ApplyEnabled(item->Data());
+}
+
+bool IsSeparator(const detail::MenuData& d) { return d.parent && d.caption == "-"; }
+
+// The mnemonic a caption gives with "&" (lower case), or 0 for none.
+char GivenMnemonic(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
+// The text shown for each item of a menu. A separator shows no text (its
+// caption "-" only asks for the line). An item whose caption gives no
+// mnemonic is shown with the first of its letters and digits that no other
+// item of the menu uses, so every item can be reached by its key.
+void ApplyTexts(detail::MenuData& menu) {
+  std::string used;
+  for (const Menu* item : menu.items)
+    if (char m = GivenMnemonic(item->Caption())) used += m;
+  for (Menu* item : menu.items) {
+    detail::MenuData& d = item->Data();
+    d.mnemonic = GivenMnemonic(d.caption);
+    std::string shown = IsSeparator(d) ? std::string() : d.caption;
+    if (!IsSeparator(d) && d.mnemonic == 0) {
+      for (std::size_t i = 0; i < d.caption.size(); ++i) {
+        const auto c = static_cast<unsigned char>(d.caption[i]);
+        if (c == '&' || c >= 0x80 || !std::isalnum(c)) continue;
+        const char lower = static_cast<char>(std::tolower(c));
+        if (used.find(lower) != std::string::npos) continue;
+        d.mnemonic = lower;
+        used += lower;
+        shown.insert(i, 1, '&');
+        break;
+      }
+    }
+    d.action->setText(ToQt(shown));
+    if (d.submenu) d.submenu->setTitle(ToQt(shown));
+  }
+}
+
 QMenu* EnsureSubmenu(detail::MenuData& d) {
   if (!d.submenu) {
     d.submenu = new QMenu(detail::FormWindow(*d.form));
-    d.submenu->setTitle(ToQt(d.caption));
+    d.submenu->setTitle(d.action ? d.action->text() : ToQt(d.caption));
     Menu* self = d.self;
     QObject::connect(d.submenu, &QMenu::aboutToShow, d.submenu, [self] {
       if (self->Click) self->Click();
@@ -76,10 +136,11 @@ Menu::Menu(Form& form, Menu* parent, const std::string& name, const std::string&
     d.action = bar->addMenu(d.submenu);
   } else {
     QMenu* host = EnsureSubmenu(parent->Data());
-    d.action = new QAction(ToQt(caption), host);
+    d.action = new QAction(host);
     if (caption == "-") d.action->setSeparator(true);
     d.action->setShortcutContext(Qt::WindowShortcut);
     host->addAction(d.action);
+    ApplyEnabled(d);
     // A shortcut works while its window is active, wherever the item lies.
     detail::FormWindow(form)->addAction(d.action);
     QObject::connect(d.action, &QAction::triggered, d.action, [this] {
@@ -101,6 +162,7 @@ Menu* Menu::Parent() const { return data_->parent; }
 Menu& Menu::Add(const std::string& name, const std::string& caption, int index) {
   data_->owned.push_back(std::make_unique<Menu>(*data_->form, this, name, caption, index));
   data_->items.push_back(data_->owned.back().get());
+  ApplyTexts(*data_);
   return *data_->owned.back();
 }
 const std::vector<Menu*>& Menu::Items() const { return data_->items; }
@@ -115,14 +177,18 @@ Menu* Menu::Find(const std::string& name, int index) const {
 std::string Menu::Caption() const { return data_->caption; }
 void Menu::SetCaption(const std::string& caption) {
   data_->caption = caption;
-  data_->action->setText(ToQt(caption));
-  data_->action->setSeparator(caption == "-" && data_->parent);
-  if (data_->submenu) data_->submenu->setTitle(ToQt(caption));
+  data_->action->setSeparator(IsSeparator(*data_));
+  if (data_->parent) {
+    ApplyTexts(data_->parent->Data());
+  } else {
+    data_->action->setText(ToQt(caption));
+    if (data_->submenu) data_->submenu->setTitle(ToQt(caption));
+  }
 }
 bool Menu::Enabled() const { return data_->enabled; }
 void Menu::SetEnabled(bool enabled) {
   data_->enabled = enabled;
-  data_->action->setEnabled(enabled);
+  ApplyEnabled(*data_);
 }
 bool Menu::Checked() const { return data_->action->isChecked(); }
 void Menu::SetChecked(bool checked) {
@@ -133,7 +199,8 @@ bool Menu::Visible() const { return data_->visible; }
 void Menu::SetVisible(bool visible) {
   data_->visible = visible;
   data_->action->setVisible(visible);
-  if (visible) data_->action->setEnabled(data_->enabled);
+  // Qt disables a hidden action; the items below a hidden menu go off too.
+  ApplyEnabled(*data_);
   if (!data_->parent) detail::LayOutForm(*data_->form);
 }
 void Menu::SetShortcut(const std::string& keys) {
@@ -141,6 +208,7 @@ void Menu::SetShortcut(const std::string& keys) {
   data_->action->setShortcut(QKeySequence(ToQt(keys)));
 }
 std::string Menu::Shortcut() const { return data_->shortcut; }
+char Menu::Mnemonic() const { return data_->parent ? data_->mnemonic : GivenMnemonic(data_->caption); }
 
 bool Menu::Choose() {
   for (const Menu* m = this; m; m = m->Parent()) {
@@ -151,6 +219,17 @@ bool Menu::Choose() {
   if (Click) Click();
   return true;
 }
+
+namespace detail {
+
+bool ServeShortcut(Menu& item) {
+  const QAction* action = item.Data().action;
+  if (!action->isEnabled() || !action->isVisible()) return false;
+  if (item.Click) item.Click();
+  return true;
+}
+
+}  // namespace detail
 
 void Form::PopupMenu(Menu& menu, int x, int y) {
   if (Chooser()) {

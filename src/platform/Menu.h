@@ -53,6 +53,11 @@ class Menu {
   // Empty for none.
   void SetShortcut(const std::string& keys);
   std::string Shortcut() const;
+  // The key (lower case) that chooses the item in its open menu: the letter
+  // after "&" in the caption or, for a caption without one, the first letter
+  // or digit no other item of the menu uses; 0 for a separator or when every
+  // letter is taken.
+  char Mnemonic() const;
 
   // Chooses the item as the user does: raises Click when the item and the
   // menus above it are enabled and visible. True when Click was raised.

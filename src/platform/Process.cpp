@@ -1,15 +1,18 @@
 // Other programs, started with an argument list and waited for while the
-// windows keep running.
+// windows keep running, and the lock that keeps other copies of this one
+// off a folder.
 
 #include "platform/Process.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/Application.h"
+#include "platform/Files.h"
 
 namespace platform {
 
@@ -120,5 +123,36 @@ std::string FindOnPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return ExecutableExists(name) ? name : std::string();
   return QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
 }
+
+struct RunLock::Impl {
+  std::unique_ptr<QLockFile> file;
+  std::string path;
+};
+
+RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
+RunLock::~RunLock() { Release(); }
+
+bool RunLock::Acquire(const std::string& path) {
+  const std::string resolved = ResolvePath(path);
+  if (impl_->file && impl_->path == resolved) return true;
+  Release();
+  auto file = std::make_unique<QLockFile>(QString::fromStdString(resolved));
+  // Only a holder that no longer runs makes a lock stale, never its age: a
+  // copy may run for days.
+  file->setStaleLockTime(0);
+  if (!file->tryLock(0)) return false;
+  impl_->file = std::move(file);
+  impl_->path = resolved;
+  return true;
+}
+
+void RunLock::Release() {
+  if (impl_->file) impl_->file->unlock();
+  impl_->file.reset();
+  impl_->path.clear();
+}
+
+bool RunLock::Held() const { return impl_->file != nullptr; }
+const std::string& RunLock::Path() const { return impl_->path; }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Other programs: started with an argument list (never through a shell),
-// waited for while the windows keep running.
+// waited for while the windows keep running; and the run lock that keeps a
+// second copy of this program off a folder.
 
 #include <memory>
 #include <string>
@@ -29,6 +30,33 @@ class Process {
   int WaitForExit();
   bool Running() const;
   int ExitCode() const;  // -1 while running or when it crashed
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A lock file that tells other copies of the program that one runs on a
+// folder. It is held from Acquire until Release or the end of the process;
+// the file names the holder's process, so a lock left by a copy that no
+// longer runs (a crash) is taken over.
+//
+//   RunLock lock;
+//   if (!lock.Acquire(folder + "Strovane.lck")) ...  // another copy runs
+class RunLock {
+ public:
+  RunLock();
+  ~RunLock();  // releases
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+  // True when the lock is now held by this object (also when it held it
+  // already); false when another holder has it. Holding another path
+  // releases that one first.
+  bool Acquire(const std::string& path);
+  void Release();  // the lock file goes
+  bool Held() const;
+  const std::string& Path() const;  // of the lock held, empty when none
 
  private:
   struct Impl;

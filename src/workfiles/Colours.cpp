@@ -44,7 +44,7 @@ std::string ColoursPath() { return Config.ProgramDir + "Strovane.col"; }
 void SetContrast() { Colours.ContrastColour = Colours.BackgroundColour == 0 ? 16777215 : 0; }
 
 // Reads the 24 colours in file order; false when the file is missing, short
-// or holds a line without a number.
+// or holds a line without a number or with a colour out of range.
 bool ReadColoursFile(ColourState& read) {
   const std::vector<std::string> lines = platform::ReadLines(ColoursPath());
   if (lines.size() < kColourItems.size()) return false;
@@ -54,7 +54,11 @@ bool ReadColoursFile(ColourState& read) {
     if (comma == std::string::npos) return false;
     const std::string number = core::Trim(line.substr(comma + 1));
     if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '-')) return false;
-    read.*(kColourItems[i].Field) = static_cast<long>(LeadingNumber(number));
+    // A colour is an RGB value of 24 bits; anything else makes the file
+    // unreadable.
+    long long colour = 0;
+    if (!CheckedWholeNumber(LeadingNumber(number), 0, 0xFFFFFF, colour)) return false;
+    read.*(kColourItems[i].Field) = static_cast<long>(colour);
   }
   return true;
 }

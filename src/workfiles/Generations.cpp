@@ -114,6 +114,21 @@ bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool 
   return ok;
 }
 
+bool ReplaceDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles) {
+  const std::vector<std::string> brought = bendFiles ? BendExtensionsOfStem(fromStem) : std::vector<std::string>{};
+  if (!platform::RenameFile(fromStem + ".drw", toStem + ".drw")) return false;
+  if (!bendFiles) return true;
+  bool ok = true;
+  for (const auto& ext : brought)
+    if (!platform::RenameFile(fromStem + "." + ext, toStem + "." + ext)) ok = false;
+  for (const auto& ext : BendExtensionsOfStem(toStem)) {
+    bool kept = false;
+    for (const auto& b : brought) kept = kept || SameName(b, ext);
+    if (!kept && !platform::DeleteFile(toStem + "." + ext)) ok = false;
+  }
+  return ok;
+}
+
 bool HasGeneration(const GenerationSet& set, int n) {
   return platform::FileExists(GenerationStem(set.Prefix, n) + ".drw");
 }
@@ -157,17 +172,11 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
   if (first == gens.end() || !first->second.HasDrawing) return false;
   const std::string newest = GenerationStem(set.Prefix, 1);
 
-  // The generation's drawing file replaces the work file in one rename, so
-  // the work file is whole at every moment.
-  if (!platform::RenameFile(newest + ".drw", workStem + ".drw")) return false;
-  bool ok = true;
-  if (set.BendFiles) {
-    for (const auto& ext : BendExtensionsOfStem(workStem))
-      if (!platform::DeleteFile(workStem + "." + ext)) ok = false;
-    for (const auto& ext : first->second.DrawingExtensions)
-      if (!SameName(ext, "drw") && !platform::RenameFile(newest + "." + ext, workStem + "." + ext))
-        ok = false;
-  }
+  // The generation's files are renamed over the work files, so the work
+  // drawing is whole at every moment.
+  if (!platform::FileExists(newest + ".drw")) return false;
+  bool ok = ReplaceDrawing(newest, workStem, set.BendFiles);
+  if (platform::FileExists(newest + ".drw")) return false;
   for (const auto& name : first->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
 
   // Move the older generations down by one, up to the first gap.

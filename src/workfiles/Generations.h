@@ -30,6 +30,13 @@ bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool be
 // Renames a drawing's files to another stem whose drawing files are gone.
 bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles);
 
+// Puts a drawing's files in place of another stem's: its ".drw" file and,
+// when asked, its bend files are renamed over the target's, and only then
+// are the target's bend files that the drawing lacks deleted, so the target
+// keeps a whole drawing file at every moment. False when a file could not
+// be moved; when the ".drw" file could not, the target is left as it was.
+bool ReplaceDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles);
+
 // True when generation n of the set has its ".drw" file.
 bool HasGeneration(const GenerationSet& set, int n);
 

@@ -100,12 +100,7 @@ bool WriteLeadDefaults(const LeadDefaults& source, std::int16_t kind) {
   std::vector<std::string> lines{line(source.InValues, source.InKind), line(source.OutValues, source.OutKind)};
   if (Machine.PunchMachine != 0) lines.push_back(core::IntegerToText(source.PierceFlag));
   lines.push_back("******");
-  const std::string temp = path + "~";
-  if (!platform::WriteLines(temp, lines) || !platform::RenameFile(temp, path)) {
-    platform::DeleteFile(temp);
-    return false;
-  }
-  return true;
+  return platform::WriteLines(path, lines);
 }
 
 void ApplyLeadDefaults(core::ToolingBlock& pierce, core::LeadBlock& leadIn, core::LeadBlock& leadOut,

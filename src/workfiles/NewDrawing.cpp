@@ -38,6 +38,27 @@ DrawingDefaults ReadDrawingDefaults() {
   return DrawingDefaults{value(8), value(9)};
 }
 
+}  // namespace
+
+bool CheckDrawingDefaults() {
+  const std::string path = Machine.MachineFilePrefix + "drp";
+  if (!platform::FileExists(path)) {
+    Config.StartupError = "File not found: " + platform::ResolvePath(path);
+    return false;
+  }
+  // Lines 1 to 9 are read by every new drawing; the sheet they give must be
+  // a sheet.
+  ReadDrawingDefaults();
+  if (platform::ReadLines(path).size() < 9 || !(Drawing.SheetX > 0) || !(Drawing.SheetY > 0)) {
+    Config.StartupError = "Drawing defaults file cannot be read (it needs nine lines and a sheet size): " +
+                          platform::ResolvePath(path);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
 void ChooseActiveTurret(const std::string& standard) {
   if (Material.TurretLayoutCount <= 0) {
     HostSetChecked("TurretItem(1)", false);
@@ -156,7 +177,10 @@ bool NewDrawing(const std::string& materialName) {
   const std::string workFile = workfiles::MainWorkFilePath();
   platform::WriteLines(workFile, {});
   workfiles::DeleteFilesOfStem(Work.DrawMainStem);
-  if (!workfiles::OpenMainWorkFile()) return false;
+  if (!workfiles::OpenMainWorkFile()) {
+    Config.StartupError = "The work file cannot be created: " + platform::ResolvePath(workFile);
+    return false;
+  }
 
   FreeAllStations();
   LinkClearToolsInUse();

@@ -7,8 +7,14 @@
 #include "core/EntityRecord.h"
 
 // Starts a new drawing; an empty name asks for the default material of the
-// drawing defaults. False when the work file cannot be made anew.
+// drawing defaults. False when the work file cannot be made anew
+// (Config.StartupError says so).
 bool NewDrawing(const std::string& materialName);
+
+// True when the machine's drawing-defaults file can give a new drawing: it
+// exists, has its nine lines and a sheet size above 0 in X and Y. Otherwise
+// Config.StartupError names the file. Start-up refuses a file that fails.
+bool CheckDrawingDefaults();
 
 // The header record as a new drawing writes it, from the current state.
 core::EntityRecord NewHeaderRecord();

@@ -242,16 +242,27 @@ double TransformAngle(double angle) {
 }
 
 void TransformArcAngles(double start, double end, double& outStart, double& outEnd) {
+  bool startSingle = false, endSingle = false;
+  TransformArcAngles(start, end, outStart, outEnd, startSingle, endSingle);
+}
+
+void TransformArcAngles(double start, double end, double& outStart, double& outEnd, bool& startSingle,
+                        bool& endSingle) {
   double s = start, e = end;
   int flipsX = 0, flipsY = 0;
   for (int i = SheetScan.SheetTransformCount; i >= 1; --i) {
     const std::int16_t code = SheetScan.SheetTransformChain[static_cast<std::size_t>(i)];
     s = TurnDirection(s, code);
     e = TurnDirection(e, code);
+    if (code == 90 || code == 180 || code == 270) startSingle = endSingle = true;
+    if (code == -1 || code == -2 || code == -3) startSingle = endSingle = false;
     if (code == -1 || code == -3) flipsX++;
     if (code == -2 || code == -3) flipsY++;
   }
-  if ((flipsX % 2) != (flipsY % 2)) std::swap(s, e);
+  if ((flipsX % 2) != (flipsY % 2)) {
+    std::swap(s, e);
+    std::swap(startSingle, endSingle);
+  }
   outStart = s;
   outEnd = e;
 }

@@ -105,3 +105,9 @@ double TransformAngle(double angle);
 // An arc's start and end angles on the canvas, exchanged when the chain
 // mirrors the arc (exactly one axis flipped).
 void TransformArcAngles(double start, double end, double& outStart, double& outEnd);
+// The same, also telling whether each result is a 32-bit value: set on entry
+// to the precision of the given angle, it follows the last entry applied (a
+// turn gives a 32-bit sum, a mirror a 64-bit difference) and is exchanged
+// with its angle.
+void TransformArcAngles(double start, double end, double& outStart, double& outEnd, bool& startSingle,
+                        bool& endSingle);

@@ -6,12 +6,28 @@
 #include "core/MachineFiles.h"
 #include "core/Settings.h"
 #include "core/StartupConfig.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/UserSettings.h"
+
+namespace {
+
+// Held from start-up until the program closes: two copies on one program
+// folder would share its work files, and closing one would delete the
+// other's.
+platform::RunLock& ProgramFolderLock() {
+  static platform::RunLock lock;
+  return lock;
+}
+
+}  // namespace
+
+void ReleaseProgramFolder() { ProgramFolderLock().Release(); }
 
 std::string MainCaption() {
   char version[32];
@@ -27,7 +43,13 @@ bool InitSession(const std::string& folder) {
   Colours.Reset();
 
   if (!ReadStartupConfig(folder)) {
-    Config.StartupError = "Strovane.cfg is missing or has fewer than five lines";
+    const std::string path = folder.empty() ? std::string("Strovane.cfg") : platform::JoinPath(folder, "Strovane.cfg");
+    Config.StartupError = "Strovane.cfg is missing or has fewer than five lines: " + platform::ResolvePath(path);
+    return false;
+  }
+  if (!ProgramFolderLock().Acquire(Config.ProgramDir + kRunLockName)) {
+    Config.StartupError = "Strovane is already running in this program folder: " +
+                          platform::ResolvePath(Config.ProgramDir);
     return false;
   }
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";
@@ -52,6 +74,7 @@ bool InitSession(const std::string& folder) {
   LoadColours();
   ClearUndoSet();
   ClearRedoSet();
+  if (Config.FullSystem && !CheckDrawingDefaults()) return false;
   return NewDrawing("");
 }
 

@@ -10,9 +10,16 @@ constexpr double ProgramVersion = 1.0;
 
 // Runs the whole start-up once, before the main window is shown. `folder`
 // is where "Strovane.cfg" lies (the current directory when empty). False
-// when a required file is missing or short: Config.StartupError says which,
+// when a required file is missing or short, or when another copy of the
+// program runs on the same program folder: Config.StartupError says which,
 // and the program cannot go on.
 bool InitSession(const std::string& folder = "");
+
+// The lock file of a running copy in the program folder.
+constexpr const char* kRunLockName = "Strovane.lck";
+// Lets go of the program folder (closing the program, or before a test
+// starts a session on another folder); InitSession takes it again.
+void ReleaseProgramFolder();
 
 // Resets the shared run-time state and reads the per-user settings; each
 // step's failure is ignored and the next one runs.

@@ -1,6 +1,9 @@
 #include "workfiles/Undo.h"
 
+#include <algorithm>
+
 #include "core/EntityRecord.h"
+#include "core/Helpers.h"
 #include "core/MaterialSettings.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
@@ -121,7 +124,12 @@ void Restore(EditSession& s, bool undo) {
     return;
   }
 
-  const core::EntityRecord header = ReadRecord(WorkFileOf(s), 1);
+  core::EntityRecord header = ReadRecord(WorkFileOf(s), 1);
+  // The count of the restored header is taken only as far as the file holds
+  // records: a damaged generation never makes the drawing reach past its end.
+  const long held = WorkFileOf(s).Count();
+  if (header.RecordCount < 1 || header.RecordCount > held)
+    header.RecordCount = static_cast<std::int32_t>(std::max(1L, held));
   if (s.CarriesDrawing) TakeDrawingHeader(header);
   s.RecordCount = header.RecordCount;
   s.StoredRecordCount = header.RecordCount;
@@ -177,9 +185,16 @@ void SaveRestoreCopy() {
   const std::string scratch = restore + "New";
   DeleteFilesOfStem(scratch);
   if (CopyDrawing(Work.DrawMainStem, scratch, /*bendFiles=*/true, MainSession.RecordCount)) {
-    // The old copy goes only once the new one is whole.
-    DeleteFilesOfStem(restore);
-    if (!RenameDrawing(scratch, restore, /*bendFiles=*/true)) ShowDiskError();
+    // The new copy is renamed over the old one, so a whole copy exists at
+    // every moment; what else the old copy held goes afterwards.
+    if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) ShowDiskError();
+    const auto bends = BendExtensionsOfStem(restore);
+    for (const auto& path : FilesOfStem(restore)) {
+      const std::string ext = core::FileExtension(path);
+      bool keep = SameName(ext, "drw");
+      for (const auto& b : bends) keep = keep || SameName(b, ext);
+      if (!keep) platform::DeleteFile(path);
+    }
   } else {
     DeleteFilesOfStem(scratch);
     ShowDiskError();

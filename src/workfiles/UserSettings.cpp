@@ -16,8 +16,11 @@ namespace {
 std::string ProgramFile(const char* name) { return Config.ProgramDir + name; }
 std::string MachineFile(const char* extension) { return Machine.MachineFilePrefix + extension; }
 
+// The range of the 16-bit flags and numbers of the settings files.
+constexpr long long kFlagLow = -32768, kFlagHigh = 32767;
+
 // Reads the first `count` integers of an integer-list file; false when the
-// file cannot be read or holds fewer integers.
+// file cannot be read, holds fewer integers or one out of range.
 bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>& values) {
   platform::TextReader reader;
   if (!reader.Open(path)) return false;
@@ -27,7 +30,9 @@ bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>&
     item = core::Trim(item);
     if (item.empty() || !(std::isdigit(static_cast<unsigned char>(item[0])) || item[0] == '-' || item[0] == '+'))
       return false;
-    values.push_back(static_cast<long>(LeadingNumber(item)));
+    long long value = 0;
+    if (!CheckedWholeNumber(LeadingNumber(item), kFlagLow, kFlagHigh, value)) return false;
+    values.push_back(static_cast<long>(value));
   }
   return values.size() == count;
 }
@@ -95,13 +100,19 @@ void ReadSnapSettings() {
     platform::TextReader reader;
     if (reader.Open(path)) {
       std::string s1, s2, line;
-      if (reader.ReadItem(s1) && reader.ReadItem(s2)) {
+      long long v1 = 0, v2 = 0, v0 = -1;
+      if (reader.ReadItem(s1) && reader.ReadItem(s2) && CheckedWholeNumber(LeadingNumber(s1), kFlagLow, kFlagHigh, v1) &&
+          CheckedWholeNumber(LeadingNumber(s2), kFlagLow, kFlagHigh, v2)) {
         reader.ReadLine(line);
         line = core::Trim(line);
-        const long s0 = (line != "******" && !line.empty()) ? static_cast<long>(CutToInt32(LeadingNumber(line))) : -1;
-        View.SnapOptions[1] = Flag(static_cast<long>(LeadingNumber(s1)));
-        View.SnapOptions[2] = Flag(static_cast<long>(LeadingNumber(s2)));
-        MainSession.SnapSwitch = Flag(s0);
+        // A switch out of range leaves the file unreadable as a whole.
+        const bool switchRead =
+            line == "******" || line.empty() || CheckedWholeNumber(LeadingNumber(line), kFlagLow, kFlagHigh, v0);
+        if (switchRead) {
+          View.SnapOptions[1] = Flag(static_cast<long>(v1));
+          View.SnapOptions[2] = Flag(static_cast<long>(v2));
+          MainSession.SnapSwitch = Flag(static_cast<long>(v0));
+        }
       }
     }
   } else {
@@ -231,10 +242,6 @@ void ConvertDrawingDefaults() {
   converted.push_back("Standard Turret         : None");
   converted.push_back(core::Trim(lines[15]));
   converted.push_back("******");
-  // Written under a temporary name and put in place only when complete, so
-  // a failed write never leaves a half-converted defaults file.
-  const std::string temporary = ProgramFile("DataCnv.tmp");
-  if (platform::WriteLines(temporary, converted) && !platform::RenameFile(temporary, path))
-    platform::CopyFileTo(temporary, path);  // another file system: the copy is complete
-  platform::DeleteFile(temporary);
+  // A failed write never leaves a half-converted defaults file.
+  platform::WriteLines(path, converted);
 }

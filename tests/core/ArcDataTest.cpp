@@ -230,6 +230,16 @@ TEST_F(ArcDataTest, PunchedCircleTakesTheToolSize) {
   }
 }
 
+// The difference is a 32-bit float and the tolerance a 64-bit real: a
+// difference of 0.100000001 is beyond a tolerance of 0.1.
+TEST_F(ArcDataTest, PunchedCircleComparesTheDifferenceWithTheFullTolerance) {
+  EntityRecord r = Arc(core::TypeCircle, 0, 0, 0.1115f, 0, 360);
+  r.CompSide = -1;
+  SetTool(r.Tool, "A", 0.123f);
+  UpdateEntity(r);
+  EXPECT_EQ(r.Params[1], 0.1115f);
+}
+
 TEST_F(ArcDataTest, PunchedCircleToolBox) {
   struct Case {
     const char* what;

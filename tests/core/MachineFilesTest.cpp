@@ -233,3 +233,35 @@ TEST(Stations, ABrokenTurretFileEndsQuietly) {
   ASSERT_EQ(Stations.SortStationList.size(), 2u);
   EXPECT_EQ(Stations.SortStationList[1].StationNumber, 0);
 }
+
+// A machine stem that is not a plain file name would lead out of the data
+// and job folders: its files count as missing and nothing is made for it.
+TEST(MachineFiles, AStemLeadingOutOfTheDataFolderStopsStartUpAndMakesNothing) {
+  ProgramFolder f;
+  settingstest::WriteMachine(f, MachineSetup{});
+  f.Write("prog/Machine.lst", {"1, \"Test Press\", ../Evil, Setter, 0", "******"});
+  settingstest::PointConfigAt(f);
+  EXPECT_FALSE(LoadMachine(1, ""));
+  EXPECT_NE(Config.StartupError.find("mch"), std::string::npos) << Config.StartupError;
+  EXPECT_FALSE(f.Exists("Evil"));
+  EXPECT_FALSE(f.Exists("data/Evil.xpt"));
+  EXPECT_FALSE(f.Exists("data/Evil"));
+}
+
+TEST(Stations, AReloadClearsEveryStationAndAFileWithoutStationsIsRefused) {
+  ProgramFolder f;
+  MachineSetup setup;
+  setup.Stations = {"2, Station A, 10, 60, 40, 2", "63, High, 10, 1, 1, 1", "******"};
+  ASSERT_TRUE(Load(f, setup));
+  ASSERT_EQ(Stations.StationTable[63].StationNumber, 63);
+  f.Write("data/Data/Test.stn", {"2, Station A, 10, 60, 40, 2", "******"});
+  ASSERT_TRUE(LoadStationsAndTurrets());
+  EXPECT_EQ(Stations.StationTable[63].StationNumber, 0);
+  EXPECT_EQ(Stations.StationTable[63].Capacity, 0);
+
+  for (const std::vector<std::string>& lines : {std::vector<std::string>{}, {"******"}, {"garbage"}}) {
+    f.Write("data/Data/Test.stn", lines);
+    EXPECT_FALSE(LoadMachine(1, ""));
+    EXPECT_NE(Config.StartupError.find("Test.stn"), std::string::npos) << Config.StartupError;
+  }
+}

@@ -223,10 +223,46 @@ TEST(Material, AShortDefaultsFileReadsItsMissingRecordsAsEmpty) {
   LibraryDefaultRecord def;
   def.ToolNumber = 7;
   std::vector<std::uint8_t> bytes = LibraryDefaultToBytes(def);
-  bytes.resize(47 + 10, 1);
+  bytes.resize(47 + 10, 0);  // a record cut short reads as if padded with zeros
   m.f.WriteRaw("data/Tools/Test/Full Library.dft", std::string(bytes.begin(), bytes.end()));
   SelectMaterial("Steel");
   EXPECT_EQ(Material.LibraryDefaults[1].ToolNumber, 7);
   EXPECT_EQ(Material.LibraryDefaults[3].ToolNumber, 0);
   EXPECT_EQ(Material.LibraryDefaults[4].ToolNumber, 0);
+}
+
+// Names read from files stand for files of their own folder only: a name
+// that leads elsewhere counts as a missing material or library.
+TEST(Material, NamesLeadingOutOfTheirFolderCountAsMissing) {
+  MaterialMachine m;
+  m.WriteMaterial("Default", CombinationMaterial("2", "Full Library", ""));
+  m.f.Write("data/Material/Other/Steel.mtl", CombinationMaterial("7", "Full Library", ""));
+  SelectMaterial("../Other/Steel");
+  EXPECT_EQ(Material.MaterialName, "Default");
+  EXPECT_FLOAT_EQ(Material.MaterialThickness, 2.0f);
+  EXPECT_EQ(MaterialFileExists("..\\Other\\Steel"), 0);
+
+  m.f.Write("data/X.lkp", {"******"});  // what "../../X" reaches from the tool folder
+  m.WriteMaterial("Steel", CombinationMaterial("1", "../../X", ""));
+  SelectMaterial("Steel");
+  EXPECT_EQ(Material.ToolLibraryName, "Full Library");
+  EXPECT_FALSE(m.f.Exists("data/X.0"));
+  EXPECT_FALSE(m.f.Exists("data/X.dft"));
+}
+
+// A defaults file of garbage is unreadable: it is made anew and its four
+// defaults are empty, never a tool named by stray bytes.
+TEST(Material, AGarbageLibraryDefaultsFileIsMadeAnew) {
+  MaterialMachine m;
+  m.WriteMaterial("Steel", CombinationMaterial("1", "Full Library", ""));
+  m.f.Write("data/Tools/Test/Full Library.lkp", {"******"});
+  std::string garbage;
+  for (int i = 0; i < 4 * kLibraryDefaultRecordBytes; ++i) garbage += static_cast<char>((i * 37 + 11) % 256);
+  for (const std::string& content : {garbage, garbage.substr(0, 60)}) {
+    m.f.WriteRaw("data/Tools/Test/Full Library.dft", content);
+    SelectMaterial("Steel");
+    const LibraryDefaultRecord empty = LibraryDefaultFromBytes({});
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Material.LibraryDefaults[n], empty) << n;
+    EXPECT_EQ(std::filesystem::file_size(m.f.temp.path() / "data/Tools/Test/Full Library.dft"), 0u);
+  }
 }

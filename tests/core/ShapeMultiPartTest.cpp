@@ -113,5 +113,23 @@ TEST_F(ShapeMultiPartTest, SinglePartTurnedByNinetyAndUpdatedAgain) {
   EXPECT_TRUE(r == once);
 }
 
+// A record with its far corner alone and no part size, as in the turn's
+// example: Points(3) at (100, 50) turns to (-50, 100), and only once.
+TEST_F(ShapeMultiPartTest, SinglePartWithoutAPartSizeIsTurnedOnce) {
+  EntityRecord r = Cleared(core::TypeMultiPart);
+  r.IntParams[1] = 1;
+  r.IntParams[2] = 1;
+  r.Points[3] = {100, 50};
+  r.Params[10] = 90;
+  UpdateEntity(r);
+  ExpectPoint(r.Points[1], 0, 0, 0, "datum");
+  ExpectPoint(r.Points[3], -50, 100, 1e-6, "Points(3)");
+  ExpectBox(r.Extents, -50, 0, 0, 100, 1e-6, "Extents");
+  EXPECT_TRUE(r.ToolExtents == r.Extents);
+  const EntityRecord once = r;
+  UpdateEntity(r);
+  EXPECT_TRUE(r == once);
+}
+
 }  // namespace
 }  // namespace derived_test

@@ -160,3 +160,19 @@ TEST(Nesting, WithoutTheNestingProgramTheLevelIsOne) {
   ReadNestingConfig();
   EXPECT_EQ(Config.NestingLevel, 1);
 }
+
+TEST(LastFile, NamesLeadingOutOfTheJobFolderCountAsMissing) {
+  ProgramFolder f;
+  settingstest::PointConfigAt(f);
+  Machine.MachineFolder = "Test";
+  f.WriteRaw("jobs/Part7.drw", "x");  // what "..\Part7" reaches from a job folder
+  f.WriteRaw("jobs/Test/Job1/Part7.drw", "x");
+  const std::vector<std::vector<std::string>> files = {
+      {"..", "Part7", "******"}, {"Job1", "..\\..\\Part7", "******"}, {"Job1/..", "Job1/Part7", "******"}};
+  for (const auto& lines : files) {
+    f.Write("prog/Lastfile.lst", lines);
+    std::string folder, name;
+    EXPECT_EQ(ReadLastFile(folder, name, 1), 0) << lines[0] << ", " << lines[1];
+    EXPECT_EQ(f.Read("prog/Lastfile.lst"), "******\r\n");
+  }
+}

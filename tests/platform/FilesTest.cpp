@@ -88,3 +88,21 @@ TEST(Files, PatternsAndListing) {
   EXPECT_EQ(ListFiles(tmp.path().string(), "*.drw"), (std::vector<std::string>{"A.DRW", "b.drw"}));
   EXPECT_EQ(ListFolders(tmp.path().string()), std::vector<std::string>{"Sub"});
 }
+
+// A file is replaced, never rewritten in place: a second name for the old
+// file (a hard link) still reads the old content after the write, and no
+// temporary file is left beside it.
+TEST(Files, WriteLinesReplacesTheFileByRenaming) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Strovane.cfg");
+  ASSERT_TRUE(WriteLines(path, {"old"}));
+  std::filesystem::create_hard_link(path, tmp.path() / "before.cfg");
+  ASSERT_TRUE(WriteLines(path, {"new", "******"}));
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"new", "******"}));
+  EXPECT_EQ(ReadLines(tmp.file("before.cfg")), std::vector<std::string>{"old"});
+  EXPECT_EQ(ListFiles(tmp.path().string()), (std::vector<std::string>{"before.cfg", "Strovane.cfg"}));
+  // A file that cannot be written leaves the old one as it was.
+  std::filesystem::create_directories(tmp.path() / "Folder.cfg");
+  EXPECT_FALSE(ReplaceFile(tmp.file("Folder.cfg"), "x"));
+  EXPECT_TRUE(FolderExists(tmp.file("Folder.cfg")));
+}

@@ -1,11 +1,15 @@
-// Other programs: started with an argument list and waited for.
+// Other programs: started with an argument list and waited for; the run
+// lock of a program folder.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 
 namespace {
@@ -57,6 +61,32 @@ TEST(Process, ExecutablesAreFound) {
   EXPECT_FALSE(ExecutableExists(folder.path().string(), "../bin/sh"));
   EXPECT_FALSE(FindOnPath("sh").empty());
   EXPECT_TRUE(FindOnPath("no-such-program-anywhere").empty());
+}
+
+TEST(RunLock, HeldOnceAndTakenOverFromAHolderThatNoLongerRuns) {
+  testsupport::TempFolder tmp;
+  const std::string path = tmp.file("Strovane.lck");
+  {
+    RunLock first, second;
+    ASSERT_TRUE(first.Acquire(path));
+    EXPECT_TRUE(first.Acquire(path));  // its own lock again
+    EXPECT_FALSE(second.Acquire(path));
+    first.Release();
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(second.Acquire(path));
+  }
+  // A copy that ends without releasing (as a crash does) leaves its file.
+  const pid_t child = fork();
+  if (child == 0) {
+    RunLock crashed;
+    _exit(crashed.Acquire(path) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(FileExists(path));
+  RunLock next;
+  EXPECT_TRUE(next.Acquire(path));
 }
 
 }  // namespace

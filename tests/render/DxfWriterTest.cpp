@@ -95,6 +95,19 @@ TEST_F(DxfWriterTest, ValuesKeepThePrecisionTheyAreHeldIn) {
                                   "30", "0.0"}));
 }
 
+TEST_F(DxfWriterTest, EachAngleKeepsItsOwnPrecision) {
+  WriteDxfArc(0.0, 0.0, 1.0, 30.1f, 90.0);  // a record's float start, a computed end
+  // A turn of the sheet gives a 32-bit angle: 210.1 + 90 is 300.1 as a float.
+  SheetScan.SheetTransformChain = {0, 90};
+  SheetScan.SheetTransformCount = 1;
+  Drawing.SheetX = 500;
+  Drawing.SheetY = 1000;
+  WriteDxfArc(0.0, 0.0, 1.0, 210.1, 300.0);
+  const std::string text = Written();
+  EXPECT_NE(text.find("50\r\n30.1\r\n51\r\n90\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("50\r\n300.1\r\n51\r\n30\r\n"), std::string::npos) << text;
+}
+
 TEST_F(DxfWriterTest, EntitiesAreWrittenInTheCanvasFrame) {
   // One Flip / Rotate record of 90 degrees after the entity, on a sheet of
   // 1000 x 500: the canvas frame has the sizes exchanged.

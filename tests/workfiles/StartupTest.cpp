@@ -180,6 +180,32 @@ TEST(Startup, MissingConfigurationOrMachineFileStopsWithAReason) {
   EXPECT_NE(Config.StartupError.find("Demo.stn"), std::string::npos);
 }
 
+// A drawing-defaults file that cannot give a sheet is refused at start-up,
+// with the file named in the host's form.
+TEST(Startup, AnUnreadableDrawingDefaultsFileStopsWithItsName) {
+  const std::vector<std::vector<std::string>> contents = {
+      {}, {"garbage", "\x01\x02", "", "", "", "", "", "", "", "", "******"}, {"Sheet Size X : 1000", "******"}};
+  for (const auto& lines : contents) {
+    SampleInstall s;
+    s.f.Write("data/Data/Demo.drp", lines);
+    EXPECT_FALSE(s.Start());
+    EXPECT_NE(Config.StartupError.find("Demo.drp"), std::string::npos) << Config.StartupError;
+    EXPECT_EQ(Config.StartupError.find('\\'), std::string::npos) << Config.StartupError;
+  }
+  SampleInstall s;
+  std::filesystem::remove(s.f.temp.path() / "data/Data/Demo.drp");
+  EXPECT_FALSE(s.Start());
+  EXPECT_NE(Config.StartupError.find("Data/Demo.drp"), std::string::npos) << Config.StartupError;
+}
+
+// A program folder where the work file cannot be made says so.
+TEST(Startup, AWorkFileThatCannotBeMadeGivesTheReason) {
+  SampleInstall s;
+  std::filesystem::create_directories(s.f.temp.path() / "prog/DrawMain.drw/x");
+  EXPECT_FALSE(s.Start());
+  EXPECT_NE(Config.StartupError.find("DrawMain.drw"), std::string::npos) << Config.StartupError;
+}
+
 TEST(NewDrawing, MaterialChoiceFallsBack) {
   SampleInstall s;
   ASSERT_TRUE(s.Start());

@@ -282,6 +282,27 @@ TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
   EXPECT_TRUE(platform::FileExists(s.File("DrawMain.b04")));
 }
 
+// The new files are renamed over the old ones before anything of the old
+// drawing is deleted: a drawing that cannot be moved in leaves the old one
+// whole, and one that can leaves no stale bend file behind.
+TEST(Undo, ReplacingADrawingKeepsTheOldOneUntilTheNewIsInPlace) {
+  testsupport::TempFolder tmp;
+  const std::string from = tmp.file("New"), to = tmp.file("Restore");
+  testsupport::WriteTextFile(to + ".drw", "old drawing");
+  testsupport::WriteTextFile(to + ".b03", "old bend 3");
+  EXPECT_FALSE(workfiles::ReplaceDrawing(from, to, true));
+  EXPECT_EQ(ReadWholeFile(to + ".drw"), "old drawing");
+  EXPECT_EQ(ReadWholeFile(to + ".b03"), "old bend 3");
+
+  testsupport::WriteTextFile(from + ".drw", "new drawing");
+  testsupport::WriteTextFile(from + ".b04", "new bend 4");
+  EXPECT_TRUE(workfiles::ReplaceDrawing(from, to, true));
+  EXPECT_EQ(ReadWholeFile(to + ".drw"), "new drawing");
+  EXPECT_EQ(ReadWholeFile(to + ".b04"), "new bend 4");
+  EXPECT_FALSE(platform::FileExists(to + ".b03"));
+  EXPECT_FALSE(platform::FileExists(from + ".drw"));
+}
+
 TEST(Undo, AFailedCopyShowsDiskErrorAndLeavesTheDrawingIntact) {
   WorkSession s;
   s.AppendChange(1);
@@ -349,6 +370,23 @@ TEST(Undo, UndoToAnotherMaterialSelectsItAndKeepsTheDrawingsThickness) {
   s.AppendChange(3);
   UndoChange();
   EXPECT_EQ(selected.size(), 1u);
+}
+
+TEST(Undo, AGenerationsRecordCountIsTakenOnlyAsFarAsItsFileHoldsRecords) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);  // generation 01 holds the header and one punch
+  {
+    platform::RecordFile gen;
+    ASSERT_TRUE(gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
+    core::EntityRecord header = workfiles::ReadRecord(gen, 1);
+    header.RecordCount = 100000;
+    workfiles::WriteRecord(gen, 1, header);
+  }
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(MainSession.StoredRecordCount, 2);
+  EXPECT_EQ(s.Values(), std::vector<float>{1});
 }
 
 TEST(Undo, ClearingTheSetsDisablesTheirControls) {

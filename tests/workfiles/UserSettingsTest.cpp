@@ -304,3 +304,33 @@ TEST(PartRotation, LargestConstraintOfTheFixedAngleTools) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(PartRotationStep(PartFile(f, c.entities)), c.step);
   EXPECT_FLOAT_EQ(PartRotationStep(f.Prog() + "missing.drw"), 0.0f);
 }
+
+// A number beyond what its setting can hold makes the file unreadable: the
+// defaults stay, as for a file of words.
+TEST(UserSettings, NumbersOutOfRangeAreUnreadable) {
+  SettingsFolder s;
+  s.f.Write("prog/Drwbmp.cfg", {"1e19,-1", "******"});
+  s.f.Write("data/Data/M.ast", {"-1,-1e300", "******"});
+  s.f.Write("prog/Strovdrw.snp", {"0,0", "9e18", "******"});
+  ReadBitmapSettings();
+  ReadToolingOptions();
+  ReadSnapSettings();
+  EXPECT_EQ(View.BitmapOption1, 0);
+  EXPECT_EQ(View.BitmapPreviewOn, 0);
+  EXPECT_EQ(View.ApplyLatestToolingAutomatically, 0);
+  EXPECT_EQ(View.UseAssociativeTooling, 0);
+  EXPECT_EQ(View.SnapOptions[1], -1);
+  EXPECT_EQ(MainSession.SnapSwitch, -1);
+}
+
+TEST(Colours, AColourOutOfRangeMakesTheFileUnreadable) {
+  for (const char* colour : {"-9223372036854775808", "1e19", "16777216", "-1"}) {
+    SettingsFolder s;
+    std::vector<std::string> lines = ColourLines(24, 5);
+    lines[3] = std::string("Geometry, ") + colour;
+    s.f.Write("prog/Strovane.col", lines);
+    LoadColours();
+    EXPECT_EQ(Colours.BackgroundColour, 0) << colour;  // the dark scheme
+    EXPECT_EQ(Colours.GeometryColour, 4259584) << colour;
+  }
+}

@@ -120,6 +120,9 @@ void LayOutForm(Form& form);
 // Chooses the enabled item of the form's menus whose shortcut is the key;
 // true when there was one. (Simulated keys bypass Qt's shortcut map.)
 bool ChooseShortcut(Form& form, int keyCode, int shift);
+// Raises the item's Click when Qt would serve its shortcut (its action
+// enabled and visible); true when it did.
+bool ServeShortcut(Menu& item);
 // Called by the form when a control gets or loses its focus.
 void NoteFocusIn(Control& control);
 void NoteFocusOut(Control& control);

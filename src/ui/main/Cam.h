@@ -27,6 +27,9 @@ struct EntityRecord;
 // "Strovane.cfg" in `folder` (the current folder when empty). False when
 // the start-up failed (Config.StartupError says why).
 bool StartMainWindow(const std::string& folder = "");
+// Tells why the start-up failed (Config.StartupError): on the terminal and
+// in a message box titled "Strovane".
+void ReportStartupFailure();
 // Shows the window; its first layout lays out the controls, builds the snap
 // files and draws the drawing.
 void ShowMainWindow();

@@ -2,6 +2,7 @@
 // program sets its menus, status line and canvas, and its life: start-up,
 // first layout, resize, and closing.
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -274,6 +275,8 @@ void CamUnload(int& cancel) {
   DeleteMatching(FolderOf(Work.DrawMainStem), NameOf(Work.DrawMainStem) + ".*");
   DeleteMatching(FolderOf(Work.DrawPartStem), NameOf(Work.DrawPartStem) + ".*");
   DeleteMatching(Config.ProgramDir, "Temp.*");
+  // The program folder is free for the next copy.
+  ReleaseProgramFolder();
   window->closing = true;
   if (EndProgram) EndProgram();
 }
@@ -337,6 +340,14 @@ void DestroyMainWindow() {
   window->form.Unload();
   ClearLinks();
   window.reset();
+  ReleaseProgramFolder();
+}
+
+void ReportStartupFailure() {
+  const std::string reason = Config.StartupError.empty() ? std::string("no reason was given") : Config.StartupError;
+  std::fprintf(stderr, "strovane: start-up failed: %s\n", reason.c_str());
+  // A program started from the desktop has no terminal: the box says it.
+  platform::MsgBox("Strovane cannot start.\n\n" + reason, platform::MsgOkOnly | platform::MsgCritical, "Strovane");
 }
 
 platform::Form& Cam() { return window->form; }

@@ -138,6 +138,7 @@ void PrintDrawing() {
   PrintFlags flags;
   platform::Printer& printer = platform::Printer::Instance();
   const int original = printer.Orientation();
+  const std::size_t filesBefore = printer.WrittenFiles().size();
   bool ok = ReadPrintOptions(flags);
   if (ok && flags.Drawing) {
     PrintSheet(printer);
@@ -154,6 +155,15 @@ void PrintDrawing() {
     return;
   }
   SetOrientation(printer, original);
+  // Pages that became PDF files (there is no printer, or the set-up asks
+  // for a file) are not seen coming out anywhere: the user is told where
+  // they went.
+  const std::vector<std::string>& files = printer.WrittenFiles();
+  if (files.size() > filesBefore) {
+    std::string list;
+    for (std::size_t i = filesBefore; i < files.size(); ++i) list += "\n" + platform::ResolvePath(files[i]);
+    platform::MsgBox("The print has been written to :\n" + list, platform::MsgInformation);
+  }
 }
 
 void ShowPrintOptions() {

@@ -11,8 +11,11 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Canvas.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "platform/Menu.h"
+#include "platform/Testing.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -132,4 +135,43 @@ TEST_F(CamFixture, UndoAfterASaveMakesClosingAskTheSaveQuestion) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
   EXPECT_EQ(ended, 1);
+}
+
+// Zoom, pan and measure disable the menus: F1 then reaches the window's keys
+// and leaves the running command alone, so Escape ends it and the window
+// closes by File > Exit and by its close box.
+TEST_F(CamFixture, WindowClosesAfterAViewKeyThenF1) {
+  struct Case {
+    const char* name;
+    int key;
+    bool closeBox;
+  };
+  const Case cases[] = {
+      {"zoom, Exit", platform::KeyF1 + 4, false},
+      {"pan, close box", platform::KeyF1 + 6, true},
+      {"measure, Exit", platform::KeyF1 + 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended = 0;
+    platform::PressKey(CamCanvas(), c.key);
+    ASSERT_NE(MainSession.CommandCode, 0);
+    platform::PressKey(CamCanvas(), platform::KeyF1);
+    EXPECT_FALSE(CamMenu("ExitItem")->Choose());  // the menus stay off while it runs
+    platform::PressKey(CamCanvas(), platform::KeyEscape);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_EQ(MainSession.SavedCommandCode, 0);
+    if (c.closeBox) {
+      platform::CloseByUser(Cam());
+    } else {
+      EXPECT_TRUE(CamMenu("ExitItem")->Choose());
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    if (ended == 0) return;
+    // The next case starts on a window that is open again.
+    DestroyMainWindow();
+    ASSERT_TRUE(StartMainWindow(install.Prog()));
+    ShowMainWindow();
+  }
 }

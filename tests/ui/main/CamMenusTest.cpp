@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "CamFixture.h"
 #include "core/Settings.h"
@@ -221,4 +223,36 @@ TEST_F(CamFixture, EveryMenuItemHasTheShortcutOfTheKeyTableAndNoOther) {
   }
   // Every key of the table was found on its item.
   EXPECT_EQ(withKeys, static_cast<int>(std::size(keys)));
+}
+
+// Every shown item of a menu is reached by its own key: no two share a
+// mnemonic, and an item whose caption gives none gets a free one; only an
+// item all of whose letters are taken by others is left without.
+TEST_F(CamFixture, EveryItemOfAMenuHasItsOwnMnemonic) {
+  const char* menus[] = {"FileMenu", "GeometryMenu", "PatternMenu", "ProfileMenu", "ShapeMenu",
+                         "MachineMenu", "TransformMenu", "MarkMenu", "ModifyMenu", "ViewMenu",
+                         "OptionMenu", "InfoMenu"};
+  for (const char* name : menus) {
+    platform::Menu* menu = CamMenu(name);
+    ASSERT_NE(menu, nullptr) << name;
+    std::string keys;
+    std::vector<const platform::Menu*> without;
+    for (const platform::Menu* item : menu->Items()) {
+      if (!item->Visible()) continue;
+      const char key = item->Mnemonic();
+      if (item->Caption() == "-") {
+        EXPECT_EQ(key, 0) << name;
+      } else if (key == 0) {
+        without.push_back(item);
+      } else {
+        EXPECT_EQ(keys.find(key), std::string::npos) << name << ": " << item->Caption();
+        keys += key;
+      }
+    }
+    for (const platform::Menu* item : without)
+      for (char c : item->Caption())
+        if (std::isalnum(static_cast<unsigned char>(c)))
+          EXPECT_NE(keys.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))), std::string::npos)
+              << name << ": " << item->Caption() << " could take " << c;
+  }
 }

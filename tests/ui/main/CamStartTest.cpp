@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CamFixture.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Dialogs.h"
 #include "platform/Menu.h"
+#include "platform/Process.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 
@@ -81,4 +85,38 @@ TEST_F(CamFixture, RenderedWindowLooksLikeACadWindow) {
   EXPECT_TRUE(Cam().Find("QuickPanel", 1)->Visible());
   // Keep a copy to look at.
   if (const char* keep = std::getenv("STROVANE_KEEP_PNG")) Cam().SaveImage(keep);
+}
+
+// A second copy on the same program folder is refused with a box titled
+// "Strovane" and leaves the first one's work file alone; once the first has
+// closed, a copy starts again.
+TEST_F(CamFixture, ASecondCopyOnTheSameProgramFolderIsRefused) {
+  DestroyMainWindow();
+  platform::RunLock first;  // the copy already running
+  ASSERT_TRUE(first.Acquire(install.Prog() + "Strovane.lck"));
+  install.WriteRaw("prog/DrawMain.drw", "the first copy's drawing");
+  EXPECT_FALSE(StartMainWindow(install.Prog()));
+  EXPECT_NE(Config.StartupError.find("already running"), std::string::npos) << Config.StartupError;
+  EXPECT_EQ(install.Read("prog/DrawMain.drw"), "the first copy's drawing");
+  ReportStartupFailure();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_NE(dialogs.messages[0].text.find(Config.StartupError), std::string::npos);
+  DestroyMainWindow();
+  first.Release();
+  ASSERT_TRUE(StartMainWindow(install.Prog())) << Config.StartupError;
+  ShowMainWindow();
+}
+
+// Every start-up failure reaches the user in a box with its reason, the
+// file named with the host's separators.
+TEST_F(CamFixture, AStartUpFailureIsShownInABoxWithItsReason) {
+  DestroyMainWindow();
+  std::filesystem::remove(install.temp.path() / "data/Data/Demo.mch");
+  EXPECT_FALSE(StartMainWindow(install.Prog()));
+  ReportStartupFailure();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_NE(dialogs.messages[0].text.find("Data/Demo.mch"), std::string::npos) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].style & platform::MsgIconMask, platform::MsgCritical);
 }

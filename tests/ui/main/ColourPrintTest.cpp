@@ -111,7 +111,7 @@ TEST_F(CamFixture, PrintDrawingWritesAPdfThatIsNotEmpty) {
   platform::Printer::SetPdfOutput(pdf);
   ASSERT_TRUE(Choose("PrintItem", 1));
   platform::Printer::SetPdfOutput("");
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // where the file went
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
   EXPECT_EQ(View.PrintRenderActive, 0);
@@ -122,4 +122,52 @@ TEST_F(CamFixture, PrintWithoutOptionsFileIsAPrinterError) {
   ASSERT_TRUE(Choose("PrintItem", 1));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Printer Error !"});
   EXPECT_EQ(View.PrintRenderActive, 0);
+}
+
+// A print that became a PDF file (no printer is set up, or the set-up asks
+// for a file) says where the file is: Print Drawing never ends without a
+// word.
+TEST_F(CamFixture, PrintDrawingToAPdfSaysWhereItWent) {
+  Add(camtest::Line(100, 100, 900, 100));
+  PrintFlags flags;
+  flags.Drawing = true;
+  ASSERT_TRUE(WritePrintOptions(flags));
+  const std::string pdf = install.Root() + "out.pdf";
+  platform::Printer::SetPdfOutput(pdf);
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  platform::Printer::SetPdfOutput("");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_EQ(dialogs.messages[0].style & platform::MsgIconMask, platform::MsgInformation);
+  EXPECT_EQ(dialogs.messages[0].text, "The print has been written to :\n\n" + platform::ResolvePath(pdf));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// Print Options and Colour Settings open as fixed dialogs centred over the
+// main window, never in a corner of the screen.
+TEST_F(CamFixture, OptionDialogsOpenFixedOverTheMainWindow) {
+  Cam().Move(1500, 1200);
+  const struct {
+    const char* form;
+    const char* item;
+    int index;
+    const char* cancel;
+  } dialogsToOpen[] = {{"PrntOpt", "PrintItem", 2, "InptCncl"}, {"ColourSettings", "ColourItem", -1, "ColourCncl"}};
+  for (const auto& d : dialogsToOpen) {
+    SCOPED_TRACE(d.form);
+    bool seen = false;
+    const std::string form = d.form, cancel = d.cancel;
+    platform::CallLater(0, [&seen, form, cancel] {
+      platform::Form* f = OpenForm(form);
+      ASSERT_NE(f, nullptr);
+      seen = true;
+      EXPECT_TRUE(f->IsFixedDialog());
+      const int ownerX = Cam().Left() + Cam().Width() / 2, ownerY = Cam().Top() + Cam().Height() / 2;
+      EXPECT_NEAR(f->Left() + f->Width() / 2, ownerX, 600);
+      EXPECT_NEAR(f->Top() + f->Height() / 2, ownerY, 600);
+      f->Get<platform::CommandButton>(cancel)->Press();
+    });
+    ASSERT_TRUE(Choose(d.item, d.index));
+    EXPECT_TRUE(seen);
+  }
 }

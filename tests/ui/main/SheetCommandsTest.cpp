@@ -125,9 +125,17 @@ TEST_F(SheetCommands, RefitMovesTheGeometryToTheOriginAndShrinksTheSheet) {
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Refit Sheet ?"});
   const core::EntityRecord l = Record(line);
   const core::EntityRecord p = Record(punch);
-  // The box runs from the line's start (100, 50) to the punch (1900, 900).
-  EXPECT_NEAR(l.Points[1].X, l.Points[1].X - l.Extents[1].X + l.Extents[1].X, 1e-3);
-  EXPECT_NEAR(Record(1).Params[1], p.Extents[2].X - 0.0, 1e-3);
+  // The box runs from the line's start (100, 50) to the punch (1900, 900):
+  // everything moves by (-100, -50) and the sheet becomes 1800 by 850.
+  EXPECT_NEAR(l.Points[1].X, 0.0, 1e-3);
+  EXPECT_NEAR(l.Points[1].Y, 0.0, 1e-3);
+  EXPECT_NEAR(l.Points[3].X, 200.0, 1e-3);
+  EXPECT_NEAR(p.Points[4].X, 1800.0, 1e-3);
+  EXPECT_NEAR(p.Points[4].Y, 850.0, 1e-3);
+  EXPECT_NEAR(Record(1).Params[1], 1800.0, 1e-3);
+  EXPECT_NEAR(Record(1).Params[2], 850.0, 1e-3);
+  EXPECT_NEAR(Drawing.SheetX, 1800.0, 1e-3);
+  EXPECT_NEAR(Drawing.SheetY, 850.0, 1e-3);
   float minX = 1e9f, minY = 1e9f;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     minX = std::min(minX, Record(n).Extents[1].X);
