@@ -28,12 +28,14 @@ struct EntityBlock {
   std::int16_t Option(std::int32_t n) const { return core::GetInt16LE(At(n) + kTypeOptionOffset); }
 };
 
-EntityBlock ReadEntities() {
+EntityBlock ReadEntities(platform::RecordFile& file, std::int32_t last) {
   EntityBlock block;
-  block.last = MainSession.RecordCount;
-  if (block.last >= 2) WorkFiles.Main.GetRange(2, block.last - 1, block.bytes);
+  block.last = last;
+  if (block.last >= 2) file.GetRange(2, block.last - 1, block.bytes);
   return block;
 }
+
+EntityBlock ReadEntities() { return ReadEntities(WorkFiles.Main, MainSession.RecordCount); }
 
 bool IsMemberType(std::int16_t type) {
   return type == core::TypeMultiPartCopy || type == core::TypeAutoCutLine1 || type == core::TypeAutoCutLine2;
@@ -49,10 +51,12 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group) {
   return IsMemberType(record.Type) && record.TypeOption == group;
 }
 
-void MoveRecord(std::int32_t from, std::int32_t before) {
+void MoveRecord(std::int32_t from, std::int32_t before) { MoveRecord(MainSession, from, before); }
+
+void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before) {
   if (from < 2 || before < 2) return;
-  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  const EntityBlock block = ReadEntities();
+  platform::RecordFile& file = WorkFileOf(s);
+  const EntityBlock block = ReadEntities(file, s.RecordCount);
   if (from > block.last) return;
 
   // The moved unit: the record, and for a multi-part record the members of
@@ -92,12 +96,14 @@ void MoveRecord(std::int32_t from, std::int32_t before) {
     if (oldNumber != newNumber) moved = true;
   }
   if (moved) {
-    WorkFiles.Main.PutRange(2, out);
-    WorkFiles.Main.Flush();
-    workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
-    Drawing.DrawingSaved = 0;
+    file.PutRange(2, out);
+    file.Flush();
+    if (s.CarriesDrawing) {
+      workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+      Drawing.DrawingSaved = 0;
+    }
   }
-  MainSession.StoredRecordCount = MainSession.RecordCount;
+  s.StoredRecordCount = s.RecordCount;
 }
 
 void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {
