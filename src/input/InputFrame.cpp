@@ -65,6 +65,9 @@ InputFrame::InputFrame(EditSession& s, const std::string& formName, const std::s
   background_->SetVisible(false);
   form_.LoadEvent = [this] { CommonLoad(); };
   form_.UnloadEvent = [this](int&) {
+    // The controls go back to their design after this; their handlers must
+    // not take that for the user's doing.
+    closing_ = true;
     if (!quiet_) CommonUnload();
   };
   Frames().push_back(this);
@@ -159,7 +162,7 @@ platform::CheckBox& InputFrame::AddIncBeside(int index, int boxIndex) {
   if (box != nullptr) {
     box->inc = &inc;
     inc.Click = [this, boxIndex] {
-      if (!EventsSuppressed()) IncClicked(boxIndex);
+      if (!EventsSuppressed() && !closing_) IncClicked(boxIndex);
     };
     const int step = box->step;
     inc.GotFocus = [this, step] {
@@ -182,7 +185,7 @@ platform::Frame& InputFrame::AddFunctionFrame(bool forceCheck) {
   if (forceCheck) {
     auto& force = AddCheckBox("ForceCheck", "Force Move :");
     force.Click = [this, &force] {
-      if (force.Value() == 0) SelectFunction(0);
+      if (!closing_ && force.Value() == 0) SelectFunction(0);
     };
   }
   auto& frame = background_->Add<platform::Frame>("FunctionFrame");
@@ -196,7 +199,9 @@ platform::Frame& InputFrame::AddFunctionFrame(bool forceCheck) {
   for (int option = 0; option <= 3; ++option) {
     auto& button = frame.Add<platform::OptionButton>("FuncOption", option);
     button.Move(330 + option * 765, 630, 300, 255);
-    button.Click = [this, option] { FunctionClicked(option); };
+    button.Click = [this, option] {
+      if (!closing_) FunctionClicked(option);
+    };
     WireKeys(button);
   }
   auto& prompt = frame.Add<platform::Label>("FunctionLabel", 2);
@@ -253,14 +258,16 @@ platform::Panel& InputFrame::AddToolingPanel(ProfileKind kind) {
   check.Move(1350, 90, 1000, 255);
   check.SetCaption("Active");
   WireKeys(check);
-  check.KeyUp = [this](int& key, int shift) {
-    if (key == platform::KeySpace && shift != platform::AltMask && shift != (platform::AltMask | platform::ShiftMask)) {
-      ToolingCheckReleased();
-    } else if (key >= 32) {
-      platform::Beep();
-    }
+  // The "Active" rule runs when the user toggles the box (a click, or Space
+  // released without Alt); the platform raises Click once the box has its
+  // new state. Any other key released on it beeps.
+  check.Click = [this] {
+    if (!settingCheck_ && !closing_ && !EventsSuppressed()) ToolingCheckReleased();
   };
-  check.MouseUp = [this](int, int, double, double) { ToolingCheckReleased(); };
+  check.KeyUp = [](int& key, int shift) {
+    const bool alt = (shift & platform::AltMask) != 0 && (shift & platform::CtrlMask) == 0;
+    if (key >= 32 && (key != platform::KeySpace || alt)) platform::Beep();
+  };
   auto& label = panel.Add<platform::Label>("ToolingLabel");
   label.Move(120, 465, kGroupWidth - 240, 255);
   label.SetCaption("Tool");
@@ -332,7 +339,7 @@ void InputFrame::Wire(Box& box) {
   }
   if (box.inc != nullptr) {
     box.inc->Click = [this, index] {
-      if (!EventsSuppressed()) IncClicked(index);
+      if (!EventsSuppressed() && !closing_) IncClicked(index);
     };
     box.inc->GotFocus = setStep;
     WireKeys(*box.inc);
@@ -440,6 +447,7 @@ void InputFrame::Open() {
 }
 
 void InputFrame::CommonLoad() {
+  closing_ = false;
   if (commandCode_ != 0) s_.CommandCode = commandCode_;
   s_.SavedCommandCode = 0;
   HelperFlags.EventsSuppressed = -1;
@@ -644,7 +652,9 @@ bool InputFrame::ToolingActive() const {
 }
 
 void InputFrame::SetToolingActive(bool on) {
+  settingCheck_ = true;
   if (auto* check = form_.Get<platform::CheckBox>("ToolingCheck")) check->SetValue(on ? 1 : 0);
+  settingCheck_ = false;
 }
 
 void InputFrame::SetToolLabel(const std::string& text) {

@@ -215,6 +215,8 @@ class InputFrame {
   // Set while the program state is cleared: the dialog closes without its
   // unload steps.
   bool quiet_ = false;
+  bool closing_ = false;      // from the unload to the next load
+  bool settingCheck_ = false; // "Active" set by the dialog itself
   friend void CloseInputDialogsQuietly();
   platform::Panel* background_ = nullptr;
   std::vector<Box> boxes_;
