@@ -379,15 +379,19 @@ class PLineForm : public LineProfileForm {
 }  // namespace
 
 InputFrame& CLineDialog(EditSession& s) {
-  static CLineForm main(MainSession, "CLineForm");
-  static CLineForm tooling(ToolingSession, "ITCLineForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new CLineForm(MainSession, "CLineForm");
+  static InputFrame& tooling = *new CLineForm(ToolingSession, "ITCLineForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 InputFrame& PLineDialog(EditSession& s) {
-  static PLineForm main(MainSession, "PLineForm");
-  static PLineForm tooling(ToolingSession, "ITPLineForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new PLineForm(MainSession, "PLineForm");
+  static InputFrame& tooling = *new PLineForm(ToolingSession, "ITPLineForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 void ShowCLineForm(EditSession& s) { CLineDialog(s).Open(); }

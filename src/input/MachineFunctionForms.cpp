@@ -196,15 +196,19 @@ class StopForm : public InputFrame {
 }  // namespace
 
 InputFrame& DwellDialog(EditSession& s) {
-  static DwellForm main(MainSession, "DwellForm");
-  static DwellForm tooling(ToolingSession, "ITDwellForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new DwellForm(MainSession, "DwellForm");
+  static InputFrame& tooling = *new DwellForm(ToolingSession, "ITDwellForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 InputFrame& StopDialog(EditSession& s) {
-  static StopForm main(MainSession, "StopForm");
-  static StopForm tooling(ToolingSession, "ITStopForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new StopForm(MainSession, "StopForm");
+  static InputFrame& tooling = *new StopForm(ToolingSession, "ITStopForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 void ShowDwellForm(EditSession& s) { DwellDialog(s).Open(); }

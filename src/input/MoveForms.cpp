@@ -207,15 +207,19 @@ class PMoveForm : public InputFrame {
 }  // namespace
 
 InputFrame& CMoveDialog(EditSession& s) {
-  static CMoveForm main(MainSession, "CMoveForm");
-  static CMoveForm tooling(ToolingSession, "ITCMoveForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new CMoveForm(MainSession, "CMoveForm");
+  static InputFrame& tooling = *new CMoveForm(ToolingSession, "ITCMoveForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 InputFrame& PMoveDialog(EditSession& s) {
-  static PMoveForm main(MainSession, "PMoveForm");
-  static PMoveForm tooling(ToolingSession, "ITPMoveForm");
-  return ToolingWindow(s) ? static_cast<InputFrame&>(tooling) : main;
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new PMoveForm(MainSession, "PMoveForm");
+  static InputFrame& tooling = *new PMoveForm(ToolingSession, "ITPMoveForm");
+  return ToolingWindow(s) ? tooling : main;
 }
 
 void ShowCMoveForm(EditSession& s) { CMoveDialog(s).Open(); }
