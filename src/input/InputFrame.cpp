@@ -205,10 +205,10 @@ platform::Frame& InputFrame::AddFunctionFrame(bool forceCheck) {
     WireKeys(button);
   }
   auto& prompt = frame.Add<platform::Label>("FunctionLabel", 2);
-  prompt.Move(120, 990, 1950, 255);
+  prompt.Move(120, 990, 2100, 255);
   prompt.SetCaption("Dwell / Chute Time (s) :");
   auto& time = frame.Add<platform::TextBox>("FunctionBox");
-  time.Move(2100, 960, 1000, kRowHeight);
+  time.Move(2280, 960, 900, kRowHeight);
   time.SetEnabled(false);
   time.KeyPress = [&time](int& key) {
     if (key == platform::KeyEscape) return;

@@ -78,6 +78,24 @@ class LineProfileForm : public InputFrame {
     SetToolLabel("");
   }
 
+  // The provisional line of the Tooling button in the current entity: the
+  // points (mm, rounded), the length rounded to 4 decimals, which must be
+  // above 0, and the angle to 3.
+  bool HandOver(double x1, double y1, double x2, double y2, double length, double angle, std::string& warning) {
+    length = core::RoundTo(length, 4);
+    if (length <= 0.0) {
+      warning = "Line Geometry Must Be Specified Prior To Tooling !";
+      return false;
+    }
+    core::EntityRecord& e = Command.CurrentEntity;
+    e.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+    e.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+    e.Params[1] = static_cast<float>(length);
+    e.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
+    e.CompSide = CompensationSide();
+    return true;
+  }
+
   void ShowFrameDefaults(std::int16_t side, std::int16_t function, double time) {
     SelectCompensation(side);
     SelectFunction(function);
@@ -268,18 +286,7 @@ class CLineForm : public LineProfileForm {
     double x1, y1, x2, y2, length, angle;
     ReadPoints(x1, y1, x2, y2);
     core::XYToPolar(x2 - x1, y2 - y1, length, angle);
-    length = core::RoundTo(length, 4);
-    if (length <= 0.0) {
-      warning = "Line Geometry Must Be Specified Prior To Tooling !";
-      return false;
-    }
-    core::EntityRecord& e = Command.CurrentEntity;
-    e.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
-    e.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
-    e.Params[1] = static_cast<float>(length);
-    e.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-    e.CompSide = CompensationSide();
-    return true;
+    return HandOver(x1, y1, x2, y2, length, angle, warning);
   }
 
   void Ok() override {
@@ -354,19 +361,8 @@ class PLineForm : public LineProfileForm {
   bool ProvisionalProfile(std::string& warning) override {
     double x1, y1, length, angle, x2, y2;
     ReadLine(x1, y1, length, angle, x2, y2);
-    length = core::RoundTo(length, 4);
-    if (length <= 0.0) {
-      warning = "Line Geometry Must Be Specified Prior To Tooling !";
-      return false;
-    }
-    core::EntityRecord& e = Command.CurrentEntity;
-    e.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
-    e.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
     // The length and angle as typed: the tooling dialog sees 450 as 450.
-    e.Params[1] = static_cast<float>(length);
-    e.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-    e.CompSide = CompensationSide();
-    return true;
+    return HandOver(x1, y1, x2, y2, length, angle, warning);
   }
 
   void Ok() override {

@@ -45,10 +45,33 @@ bool OnCurrentPoint(const EditSession& s, double tx, double ty) {
   return static_cast<float>(tx) == s.CurrentX && static_cast<float>(ty) == s.CurrentY;
 }
 
-class CMoveForm : public InputFrame {
+// The Ok both move dialogs end with: the move to the target (mm, rounded)
+// checked, stored, and its target made the current point.
+class MoveForm : public InputFrame {
+ public:
+  using InputFrame::InputFrame;
+
+ protected:
+  void StoreMove(double tx, double ty) {
+    if (OnCurrentPoint(s_, tx, ty)) {
+      Warn("Invalid Move !");
+      return;
+    }
+    core::EntityRecord record = BuildMove(s_, tx, ty);
+    FillFunction(record);
+    core::UpdateEntity(record);
+    Checkpoint();
+    Store(record);
+    s_.CurrentX = static_cast<float>(tx);
+    s_.CurrentY = static_cast<float>(ty);
+    Finish();
+  }
+};
+
+class CMoveForm : public MoveForm {
  public:
   CMoveForm(EditSession& s, const std::string& form)
-      : InputFrame(s, form, ToolingWindow(s) ? "Move (Cartesian)" : "Forced Move (Cartesian)") {
+      : MoveForm(s, form, ToolingWindow(s) ? "Move (Cartesian)" : "Forced Move (Cartesian)") {
     commandCode_ = kCommandCMove;
     AddCoordinate(1, "X :", Axis::X, 2);
     AddCoordinate(2, "Y :", Axis::Y, 2);
@@ -86,25 +109,14 @@ class CMoveForm : public InputFrame {
   void Ok() override {
     const double tx = core::RoundTo(Coordinate(1, s_.CurrentX), 4);
     const double ty = core::RoundTo(Coordinate(2, s_.CurrentY), 4);
-    if (OnCurrentPoint(s_, tx, ty)) {
-      Warn("Invalid Move !");
-      return;
-    }
-    core::EntityRecord record = BuildMove(s_, tx, ty);
-    FillFunction(record);
-    core::UpdateEntity(record);
-    Checkpoint();
-    Store(record);
-    s_.CurrentX = static_cast<float>(tx);
-    s_.CurrentY = static_cast<float>(ty);
-    Finish();
+    StoreMove(tx, ty);
   }
 };
 
-class PMoveForm : public InputFrame {
+class PMoveForm : public MoveForm {
  public:
   PMoveForm(EditSession& s, const std::string& form)
-      : InputFrame(s, form, ToolingWindow(s) ? "Move (Polar)" : "Forced Move (Polar)") {
+      : MoveForm(s, form, ToolingWindow(s) ? "Move (Polar)" : "Forced Move (Polar)") {
     commandCode_ = kCommandPMove;
     AddSingleBox("Distance :", 1, 2);
     AddAngleCombo(2, "Angle :", 2);
@@ -189,18 +201,7 @@ class PMoveForm : public InputFrame {
     const bool inc = IncChecked(1);
     const double tx = core::RoundTo(dx + (inc ? s_.CurrentX : s_.DatumOffsetX), 4);
     const double ty = core::RoundTo(dy + (inc ? s_.CurrentY : s_.DatumOffsetY), 4);
-    if (OnCurrentPoint(s_, tx, ty)) {
-      Warn("Invalid Move !");
-      return;
-    }
-    core::EntityRecord record = BuildMove(s_, tx, ty);
-    FillFunction(record);
-    core::UpdateEntity(record);
-    Checkpoint();
-    Store(record);
-    s_.CurrentX = static_cast<float>(tx);
-    s_.CurrentY = static_cast<float>(ty);
-    Finish();
+    StoreMove(tx, ty);
   }
 };
 
