@@ -45,6 +45,25 @@ void AppendEntityRecord(const EntityRecord& record) {
   }
 }
 
+void AppendToolingRecord(const EntityRecord& record) {
+  ToolingSession.RecordCount++;
+  WriteToolingRecord(ToolingSession.RecordCount, record);
+  ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+  EntityRecord header;
+  ClearEntity(header);
+  if (ReadToolingRecord(1, header)) {
+    header.RecordCount = ToolingSession.StoredRecordCount;
+    WriteToolingRecord(1, header);
+  }
+}
+
+void AppendSessionRecord(EditSession& s, const EntityRecord& record) {
+  if (s.Window == CanvasWindow::Tooling)
+    AppendToolingRecord(record);
+  else
+    AppendEntityRecord(record);
+}
+
 void GridPatternCorner(const EntityRecord& grid, int corner, double& x, double& y) {
   const double fx = grid.Points[5].X, fy = grid.Points[5].Y;
   const double a = grid.Params[10];

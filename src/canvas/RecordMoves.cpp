@@ -28,12 +28,14 @@ struct EntityBlock {
   std::int16_t Option(std::int32_t n) const { return core::GetInt16LE(At(n) + kTypeOptionOffset); }
 };
 
-EntityBlock ReadEntities() {
+EntityBlock ReadEntities(platform::RecordFile& file, std::int32_t last) {
   EntityBlock block;
-  block.last = MainSession.RecordCount;
-  if (block.last >= 2) WorkFiles.Main.GetRange(2, block.last - 1, block.bytes);
+  block.last = last;
+  if (block.last >= 2) file.GetRange(2, block.last - 1, block.bytes);
   return block;
 }
+
+EntityBlock ReadEntities() { return ReadEntities(WorkFiles.Main, MainSession.RecordCount); }
 
 bool IsMemberType(std::int16_t type) {
   return type == core::TypeMultiPartCopy || type == core::TypeAutoCutLine1 || type == core::TypeAutoCutLine2;
@@ -46,7 +48,7 @@ bool IsMember(const EntityBlock& block, std::int32_t n, std::int16_t group) {
 // Writes the entities back as records 2 on in the order of their old
 // numbers and renumbers the bend associations with them; nothing is written
 // when no record changes its place.
-void WriteInOrder(const EntityBlock& block, const std::vector<std::int32_t>& order) {
+void WriteInOrder(EditSession& s, const EntityBlock& block, const std::vector<std::int32_t>& order) {
   std::vector<std::uint8_t> out(block.bytes.size());
   workfiles::RecordRenumbering renumbering;
   bool moved = false;
@@ -57,10 +59,14 @@ void WriteInOrder(const EntityBlock& block, const std::vector<std::int32_t>& ord
     if (oldNumber != newNumber) moved = true;
   }
   if (!moved) return;
-  WorkFiles.Main.PutRange(2, out);
-  WorkFiles.Main.Flush();
-  workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
-  Drawing.DrawingSaved = 0;
+  platform::RecordFile& file = WorkFileOf(s);
+  file.PutRange(2, out);
+  file.Flush();
+  // Bend associations and the saved flag belong to the main drawing.
+  if (s.CarriesDrawing) {
+    workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+    Drawing.DrawingSaved = 0;
+  }
 }
 
 }  // namespace
@@ -69,10 +75,12 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group) {
   return IsMemberType(record.Type) && record.TypeOption == group;
 }
 
-void MoveRecord(std::int32_t from, std::int32_t before) {
+void MoveRecord(std::int32_t from, std::int32_t before) { MoveRecord(MainSession, from, before); }
+
+void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before) {
   if (from < 2 || before < 2) return;
-  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  const EntityBlock block = ReadEntities();
+  platform::RecordFile& file = WorkFileOf(s);
+  const EntityBlock block = ReadEntities(file, s.RecordCount);
   if (from > block.last) return;
 
   // The moved unit: the record, and for a multi-part record the members of
@@ -102,8 +110,8 @@ void MoveRecord(std::int32_t from, std::int32_t before) {
   }
   if (!placed) order.insert(order.end(), unit.begin(), unit.end());
 
-  WriteInOrder(block, order);
-  MainSession.StoredRecordCount = MainSession.RecordCount;
+  WriteInOrder(s, block, order);
+  s.StoredRecordCount = s.RecordCount;
 }
 
 void MoveBendsFirst() {
@@ -115,7 +123,7 @@ void MoveBendsFirst() {
     if (block.Type(c) == core::TypeBendLine) order.push_back(c);
   for (std::int32_t c = 2; c <= block.last; ++c)
     if (block.Type(c) != core::TypeBendLine) order.push_back(c);
-  WriteInOrder(block, order);
+  WriteInOrder(MainSession, block, order);
 }
 
 void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {

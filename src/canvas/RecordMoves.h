@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 // BuildToolsInUse of the main drawing for records 2 to RecordCount, the
 // last step of DeleteMultiPartGroup; the tool library side fills it.
@@ -34,6 +35,9 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group);
 // the end. Nothing happens when either number is below 2 or from is beyond
 // the drawing.
 void MoveRecord(std::int32_t from, std::int32_t before);
+// The same in a session's work file (MoveToolingRecord is this on the
+// tooling session, which has no bend associations).
+void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before);
 
 // Reorders the main work file so that every bend line (105) follows the
 // header in its old order, then every other record in its old order; the

@@ -4,13 +4,20 @@
 // The main window opens them by form name through ShowInputForm, which
 // looks the name up in the table of input dialogs (InputForms.cpp).
 //
-// Until the input dialogs are built their openers do the least
-// (InputSeams.cpp): each beeps, tells the observer its form name
-// (canvas/Unbuilt.h) and closes at once as its Cancel would, so the window
-// is usable again.
+// The dialogs built on the input frame (InputFrame.h) exist once for each
+// window: the main window's under its form name, the associative tooling
+// window's twin on ToolingSession under "IT" and the same name. Their
+// openers take the window's session; the table's openers open the main
+// window's. The input dialogs not built yet do the least (InputSeams.cpp):
+// each beeps, tells the observer its form name (canvas/Unbuilt.h) and
+// closes at once as its Cancel would, so the window is usable again.
 
 #include <cstdint>
 #include <string>
+
+#include "workfiles/EditSession.h"
+
+class InputFrame;
 
 // A row of the input dialog table: the dialog's form name, the command code
 // its command runs under (0 none) and its opener.
@@ -51,3 +58,18 @@ void ShowGridPtnForm();
 void ShowPArcPtnForm();
 void ShowDwellForm();
 void ShowStopForm();
+
+// The built dialogs of a window and their openers (the Dwell dialog takes
+// the command code, 311 or 312, that its opener has set).
+InputFrame& CMoveDialog(EditSession& s);
+InputFrame& PMoveDialog(EditSession& s);
+InputFrame& CLineDialog(EditSession& s);
+InputFrame& PLineDialog(EditSession& s);
+InputFrame& DwellDialog(EditSession& s);
+InputFrame& StopDialog(EditSession& s);
+void ShowCMoveForm(EditSession& s);
+void ShowPMoveForm(EditSession& s);
+void ShowCLineForm(EditSession& s);
+void ShowPLineForm(EditSession& s);
+void ShowDwellForm(EditSession& s);
+void ShowStopForm(EditSession& s);

@@ -8,22 +8,6 @@ void ShowBendForm() {
   ReachUnbuilt("BendForm");
   EndUnbuiltDialog();
 }
-void ShowCMoveForm() {
-  ReachUnbuilt("CMoveForm");
-  EndUnbuiltDialog();
-}
-void ShowPMoveForm() {
-  ReachUnbuilt("PMoveForm");
-  EndUnbuiltDialog();
-}
-void ShowCLineForm() {
-  ReachUnbuilt("CLineForm");
-  EndUnbuiltDialog();
-}
-void ShowPLineForm() {
-  ReachUnbuilt("PLineForm");
-  EndUnbuiltDialog();
-}
 void ShowPArcForm() {
   ReachUnbuilt("PArcForm");
   EndUnbuiltDialog();
@@ -86,13 +70,5 @@ void ShowGridPtnForm() {
 }
 void ShowPArcPtnForm() {
   ReachUnbuilt("PArcPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowDwellForm() {
-  ReachUnbuilt("DwellForm");
-  EndUnbuiltDialog();
-}
-void ShowStopForm() {
-  ReachUnbuilt("StopForm");
   EndUnbuiltDialog();
 }

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "workfiles/EditSession.h"
+
 enum class ToolingResult { Accepted, Cancelled };
 
 // A row of the tooling dialog table: the form name and its opener.
@@ -33,3 +35,10 @@ ToolingResult ShowDbldTol();
 ToolingResult ShowObrndTol();
 ToolingResult ShowRdRctTol();
 ToolingResult ShowRectTol1();
+
+// The line and arc tooling dialogs of a window's profile dialog (their
+// Tooling button): on the main session LineTol and ArcTol, on the tooling
+// session the associative tooling window's twins ITLineTol and ITArcTol,
+// which read ToolingSession.ApplyFlag.
+ToolingResult ShowLineTol(EditSession& s);
+ToolingResult ShowArcTol(EditSession& s);

@@ -1,6 +1,8 @@
 #include "tooling/ToolingLinks.h"
 
 #include "canvas/RecordMoves.h"
+#include "input/InputLinks.h"
+#include "tooling/ToolingForms.h"
 #include "tooling/ToolingCommands.h"
 #include "workfiles/SubsystemLinks.h"
 #include "core/ProgramState.h"
@@ -17,4 +19,11 @@ void InstallToolingLinks() {
   RecordMoveHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   SubsystemLinks.ClearToolsInUse = [] { ClearToolsInUse(kMainDrawing, ToolsInUse); };
   SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;
+  InputLinks.ShowProfileTooling = [](EditSession& s, ProfileKind kind) {
+    return (kind == ProfileKind::Arc ? ShowArcTol(s) : ShowLineTol(s)) == ToolingResult::Accepted;
+  };
+  InputLinks.RebuildToolsInUse = [] {
+    BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
+    BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, 0, false);
+  };
 }

@@ -21,3 +21,9 @@ ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
 ToolingResult ShowObrndTol() { return Unbuilt("ObrndTol"); }
 ToolingResult ShowRdRctTol() { return Unbuilt("RdRctTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }
+ToolingResult ShowLineTol(EditSession& s) {
+  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITLineTol") : ShowLineTol();
+}
+ToolingResult ShowArcTol(EditSession& s) {
+  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
+}

@@ -110,7 +110,17 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
 
     ASSERT_TRUE(Choose(row.Item, row.Index));
 
-    if (row.Opens[0] != '\0') {
+    // A built input dialog opens under its name with its command running;
+    // its Cancel closes it.
+    platform::Form* opened = nullptr;
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() == row.Opens) opened = form;
+    if (opened != nullptr) {
+      EXPECT_TRUE(pending.empty());
+      EXPECT_NE(MainSession.CommandCode, 0);
+      opened->Get<platform::CommandButton>("InptCncl")->Press();
+      EXPECT_FALSE(opened->Loaded());
+    } else if (row.Opens[0] != '\0') {
       EXPECT_EQ(pending, std::vector<std::string>{row.Opens});
     } else {
       EXPECT_TRUE(pending.empty());

@@ -39,8 +39,12 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
 }
 
 TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
-  std::vector<std::string> forms(std::begin(kForms), std::end(kForms));
-  forms.push_back("NoSuchForm");
+  // The dialogs not built yet, and a name of none.
+  const std::vector<std::string> forms = {"BendForm",    "PArcForm",      "EPArcForm",   "TPArcForm",
+                                          "CircleForm",  "SingleDForm",   "DoubleDForm", "ObroundForm",
+                                          "RadRectForm", "RectangleForm", "CustShpForm", "CPunchForm",
+                                          "PPunchForm",  "CLnPtnForm",    "PLnPtnForm",  "GridPtnForm",
+                                          "PArcPtnForm", "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();

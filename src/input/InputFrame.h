@@ -1,0 +1,226 @@
+#pragma once
+// The frame of every geometry input dialog of both windows. A dialog is a
+// class derived from InputFrame, built once for a window's session and its
+// form name; the associative tooling window's twin (form name "IT...") is
+// the same class built on ToolingSession:
+//
+//   class CMoveForm : public InputFrame {
+//     CMoveForm(EditSession& s, const std::string& form) : InputFrame(s, form, ...) {
+//       AddCoordinate(1, "X :", Axis::X, 2);   // Prompt(1), InptBox(1), IncCheck(1)
+//       AddCoordinate(2, "Y :", Axis::Y, 2);
+//       AddFunctionFrame(true);                // FunctionFrame with ForceCheck
+//       AddButtons();                          // InptOk, InptCncl
+//     }
+//     void Activated() override { ... }       // defaults or the edited record
+//     void Ok() override { ... Commit(record); Close(); }
+//   };
+//
+// The frame owns what all of them share: the controls and their names (the
+// canvas's point takers write into "InptBox(1)" ... through the session's
+// links), the key filter of each box kind, the function keys handed to the
+// window, Alt+X / Alt+Y / Alt+Z pasting the header's sheet size and
+// thickness, the command step set by the focused box group, the in-place
+// absolute and incremental conversion, the machine-function options, the
+// tooling panel and its hand-over to the tooling dialog, the Ok steps
+// (checkpoint, append or rewrite, draw, restore copy), Cancel, and the
+// load and unload with the one shared dialog position.
+//
+// Lengths are millimetres inside, shown in inches (/ 25.4, 4 decimals)
+// while InchUnits is set and in millimetres (3 decimals) otherwise. Absolute
+// coordinates are relative to the session's datum, which is zero in the
+// tooling window.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "input/InputLinks.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "workfiles/EditSession.h"
+
+enum class Axis { None, X, Y };
+
+// Closes every open input dialog without its unload steps (the program
+// state is being cleared).
+void CloseInputDialogsQuietly();
+
+// Field kinds of the key filter.
+constexpr std::int16_t kFieldExpression = -6;
+constexpr std::int16_t kFieldUnsigned = -4;
+
+// Command step "leave it as it is" for a box that does not set one.
+constexpr int kNoStep = -1;
+
+class InputFrame {
+ public:
+  InputFrame(EditSession& s, const std::string& formName, const std::string& caption);
+  virtual ~InputFrame();
+  InputFrame(const InputFrame&) = delete;
+  InputFrame& operator=(const InputFrame&) = delete;
+
+  platform::Form& Form() { return form_; }
+  EditSession& Session() { return s_; }
+
+  // Loads and shows the dialog and fills it once; an open dialog is only
+  // brought to the front.
+  void Open();
+  // Ok and Cancel as their buttons run them.
+  void PressOk();
+  void PressCancel();
+
+ protected:
+  // The dialog's own parts. Loaded runs at the end of the common load (the
+  // command code and caption are set), Activated once after the dialog is
+  // shown with EventsSuppressed set, Ok on the Ok button (and Enter).
+  virtual void Loaded() {}
+  virtual void Activated() = 0;
+  virtual void Ok() = 0;
+  // The Click of an Inc box (not while EventsSuppressed is set); the frame
+  // converts the box in place against IncReference.
+  virtual void IncClicked(int index);
+  // The reference point coordinate (mm) of an incremental box.
+  virtual double IncReference(int index);
+  // The Tooling button's provisional profile: computes it from the boxes,
+  // writes its geometry into Command.CurrentEntity and returns true, or
+  // gives the warning text and returns false.
+  virtual bool ProvisionalProfile(std::string& warning);
+
+  // Building the design, top to bottom.
+  // A numeric box with its prompt and, for a coordinate, its Inc box.
+  // step is the command step its group sets on focus (kNoStep for none).
+  platform::TextBox& AddCoordinate(int index, const std::string& prompt, Axis axis, int step);
+  // A box without Inc: a length, an angle or a time. paste: Alt+X/Y/Z.
+  platform::TextBox& AddValueBox(int index, const std::string& prompt, int step, bool paste = true);
+  // PMoveForm's single "InptBox" (not a control array) and its prompt.
+  platform::TextBox& AddSingleBox(const std::string& prompt, int promptIndex, int step);
+  // The editable "AngleCombo" with Prompt(promptIndex); its box number is
+  // promptIndex.
+  platform::ComboBox& AddAngleCombo(int promptIndex, const std::string& prompt, int step);
+  // An Inc box standing beside another box (the polar move's distance).
+  platform::CheckBox& AddIncBeside(int index, int boxIndex);
+  // A plain check box on a line of its own (no frame handlers).
+  platform::CheckBox& AddCheckBox(const std::string& name, const std::string& caption, int index = -1);
+  platform::Frame& AddFunctionFrame(bool forceCheck);
+  platform::Frame& AddCompFrame();
+  platform::Panel& AddToolingPanel(ProfileKind kind);
+  void AddButtons();
+  // Room of the given height left free in the layout (twips) at the cursor.
+  int LayoutTop() const { return top_; }
+  void Reserve(int height) { top_ += height; }
+  platform::Panel& Background() { return *background_; }
+
+  // The boxes by number (the single box and the angle combo by theirs).
+  std::string Text(int index) const;
+  void SetText(int index, const std::string& text);
+  bool IncChecked(int index) const;
+  void SetInc(int index, bool checked);
+  void FocusBox(int index);
+  // The value of a box, 0 when empty or unreadable; lengths in mm.
+  double Value(int index) const;
+  double Length(int index) const;  // Value times 25.4 in inches
+  // A coordinate in mm: the box value plus the reference when its Inc is
+  // checked, else plus the datum.
+  double Coordinate(int index, double reference) const;
+
+  // Display texts.
+  bool Inch() const;
+  std::string LengthText(double mm) const;
+  static std::string AngleText(double degrees);
+  // A coordinate box's default: "0" incremental, else the point less the
+  // datum.
+  void ShowCoordinate(int index, double mm);
+  double Datum(Axis axis) const;
+  double Current(Axis axis) const;
+  Axis AxisOf(int index) const;
+
+  // The machine-function frame: selected option, time t, and the block it
+  // gives a record (Ok step 7).
+  int FunctionOption() const;
+  void SelectFunction(int option);
+  double FunctionTimeValue() const;  // |value| rounded to 3 decimals
+  void SetFunctionTime(double seconds);
+  void FillFunction(core::EntityRecord& record) const;
+  // The compensation frame: -1 left, 0 none, 1 right.
+  std::int16_t CompensationSide() const;
+  void SelectCompensation(std::int16_t side);
+  // The tooling panel.
+  bool ToolingActive() const;
+  void SetToolingActive(bool on);
+  void SetToolLabel(const std::string& text);
+  // First activation's tool display: "Active" and the tool text when the
+  // current entity holds a tool of the associative tooling or of a station.
+  void ShowEntityTool();
+
+  // A failed rule: beep and the warning box titled "Strovane".
+  static void Warn(const std::string& text);
+
+  // The Ok steps: undo checkpoint; in edit mode the record (with the edited
+  // record's mark) over the picked record, the old drawing erased and the
+  // new one drawn; in input mode appended and drawn. Returns its number.
+  void Checkpoint();
+  std::int32_t Store(core::EntityRecord& record);
+  // Appends and draws a record (input mode, or a record added while editing).
+  std::int32_t AppendAndDraw(const core::EntityRecord& record);
+  // The end of a successful Ok: the restore copy of the main drawing, then
+  // the dialog unloads.
+  void Finish();
+  // UpdateEntity, Checkpoint, Store and Finish in one.
+  void Commit(core::EntityRecord& record);
+  bool Editing() const { return s_.InputMode == 2; }
+  bool Entering() const { return s_.InputMode == 0 || s_.InputMode == 1; }
+  bool MainWindow() const { return s_.Window == CanvasWindow::Main; }
+  // The caption by mode; any other mode keeps the design caption.
+  void SetModeCaption(const std::string& input, const std::string& edit);
+  // The status line with the prompt and the current point.
+  void ShowPrompt(const std::string& prompt);
+  // The main window's unload scans the sheet and redraws limits and clamps;
+  // a dialog that does not clears this.
+  bool scanSheetOnUnload_ = true;
+  // Set by the dialogs with a tooling panel: their unload rebuilds the
+  // tools-in-use lists first.
+  bool rebuildToolsOnUnload_ = false;
+  // The command code the load sets (0: the opener has set it).
+  std::int16_t commandCode_ = 0;
+
+  EditSession& s_;
+
+ private:
+  struct Box {
+    int index = 0;
+    platform::Label* prompt = nullptr;
+    platform::TextBox* text = nullptr;
+    platform::ComboBox* combo = nullptr;
+    platform::CheckBox* inc = nullptr;
+    Axis axis = Axis::None;
+    std::int16_t kind = kFieldExpression;
+    int step = kNoStep;
+    bool paste = true;
+  };
+  Box* Find(int index);
+  const Box* Find(int index) const;
+  void Wire(Box& box);
+  void WireKeys(platform::Control& control);
+  void PasteSheetValue(platform::TextBox& box, int keyCode, int shift);
+  void FunctionClicked(int option);
+  void ToolingButton();
+  void ToolingCheckReleased();
+  void CommonLoad();
+  void CommonUnload();
+  void Activate();
+  platform::Label& AddPrompt(int index, const std::string& prompt);
+
+  platform::Form form_;
+  // Set while the program state is cleared: the dialog closes without its
+  // unload steps.
+  bool quiet_ = false;
+  bool closing_ = false;      // from the unload to the next load
+  bool settingCheck_ = false; // "Active" set by the dialog itself
+  friend void CloseInputDialogsQuietly();
+  platform::Panel* background_ = nullptr;
+  std::vector<Box> boxes_;
+  ProfileKind toolingKind_ = ProfileKind::Line;
+  int top_ = 120;
+  bool activated_ = false;
+};

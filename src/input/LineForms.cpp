@@ -1,0 +1,396 @@
+// The line profile dialogs: CLineForm (start and finish by X and Y) and
+// PLineForm (start, length and angle), each with its tooling-window twin
+// (ITCLineForm, ITPLineForm). The line's tooling comes from the current
+// entity that the Tooling button hands to the line tooling dialog; a line
+// cut by the profile head whose lead-in is pierced by a punch is stored
+// with that punch directly in front of it.
+
+#include "input/LineForms.h"
+
+#include <cmath>
+
+#include "canvas/RecordHelpers.h"
+#include "canvas/RecordMoves.h"
+#include "core/EntityUpdate.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/LeadGeometry.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+
+bool LineToolFits(const core::ToolingBlock& tool, std::int16_t side, std::int16_t endComp, double direction) {
+  if (side == 0 && endComp == 0) return true;
+  const float a = static_cast<float>(core::NormaliseAngle(static_cast<double>(tool.ToolAngle) + tool.IndexAngle));
+  auto along = [a, direction](double turn) { return a == static_cast<float>(core::NormaliseAngle(direction + turn)); };
+  if (tool.Letter == "A") return true;
+  if (tool.Letter == "B" || tool.Letter == "C" || tool.Letter == "D" || tool.Letter == "E")
+    return along(0) || along(90) || along(180) || along(270);
+  if (tool.Letter == "F") return along(0) || along(180);
+  return false;
+}
+
+void LinePiercePoint(const core::EntityRecord& line, double& x, double& y) {
+  core::EntityRecord bare = line;
+  bare.Params[3] = 0.0f;
+  bare.Params[4] = 0.0f;
+  core::UpdateEntity(bare);
+  x = bare.Points[1].X;
+  y = bare.Points[1].Y;
+  double x2 = 0, y2 = 0, length = 0, angle = 0;
+  const int kind = std::abs(bare.LeadIn.Kind);
+  if (kind == 1) {
+    core::ProfileLeadLine(1, bare, x, y, x2, y2, length, angle);
+  } else if (kind == 2 || kind == 3) {
+    double cx = 0, cy = 0, radius = 0, start = 0, sweep = 0;
+    core::LeadArcGeometry(View.DxfExportActive, 1, bare, cx, cy, radius, start, sweep, x, y, x2, y2);
+  }
+}
+
+namespace {
+
+const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
+
+bool ToolingWindow(const EditSession& s) { return s.Window == CanvasWindow::Tooling; }
+bool LeadKind(const core::LeadBlock& lead) { return std::abs(lead.Kind) >= 1 && std::abs(lead.Kind) <= 3; }
+
+// What the two line dialogs share: the current entity from load to Ok, the
+// defaults, and the Ok that checks, builds and stores the line and its
+// pierce punch.
+class LineProfileForm : public InputFrame {
+ public:
+  LineProfileForm(EditSession& s, const std::string& form, const std::string& caption) : InputFrame(s, form, caption) {}
+
+ protected:
+  void LoadEntity(const std::string& input, const std::string& edit) {
+    core::EntityRecord& e = Command.CurrentEntity;
+    core::ClearEntity(e);
+    SetModeCaption(input, edit);
+    if (Editing()) core::CopyEntity(s_.PickedCopy, e);
+    if ((Entering() || Editing()) && Machine.ProfilerPresent != 0 && (e.Tool.Letter == " " || e.Tool.Tooled != -1))
+      core::CopyToolingBlock(Material.DefaultProfileTool, e.Tool);
+    e.Type = core::TypeLineProfile;
+    e.Name = "Line Profile";
+    SetToolLabel("");
+  }
+
+  // The provisional line of the Tooling button in the current entity: the
+  // points (mm, rounded), the length rounded to 4 decimals, which must be
+  // above 0, and the angle to 3.
+  bool HandOver(double x1, double y1, double x2, double y2, double length, double angle, std::string& warning) {
+    length = core::RoundTo(length, 4);
+    if (length <= 0.0) {
+      warning = "Line Geometry Must Be Specified Prior To Tooling !";
+      return false;
+    }
+    core::EntityRecord& e = Command.CurrentEntity;
+    e.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+    e.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+    e.Params[1] = static_cast<float>(length);
+    e.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
+    e.CompSide = CompensationSide();
+    return true;
+  }
+
+  void ShowFrameDefaults(std::int16_t side, std::int16_t function, double time) {
+    SelectCompensation(side);
+    SelectFunction(function);
+    SetFunctionTime(time);
+  }
+
+  // The record of the line between the two points (mm, rounded to 4
+  // decimals) with the current entity's tooling, stored with its pierce
+  // punch, or a warning and nothing written.
+  void StoreLine(double x1, double y1, double x2, double y2) {
+    if (static_cast<float>(x1) == static_cast<float>(x2) && static_cast<float>(y1) == static_cast<float>(y2)) {
+      Warn("Invalid Line !");
+      return;
+    }
+    const core::EntityRecord& e = Command.CurrentEntity;
+    const std::int16_t side = CompensationSide();
+    double length = 0.0, direction = 0.0;
+    core::XYToPolar(x2 - x1, y2 - y1, length, direction);
+    length = core::RoundTo(length, 4);
+    direction = core::RoundTo(direction, 3);
+
+    core::EntityRecord line;
+    core::ClearEntity(line);
+    line.Type = core::TypeLineProfile;
+    line.Name = "Line Profile";
+    line.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+    line.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+    line.Params[1] = static_cast<float>(length);
+    line.Params[10] = static_cast<float>(direction);
+    line.CompSide = side;
+    core::EntityRecord punch;
+    core::ClearEntity(punch);
+    const bool active = ToolingActive();
+    const bool profileHead = active && e.Tool.Letter == "P";
+    if (active) {
+      if (profileHead) {
+        if (LeadKind(e.LeadIn)) core::CopyLeadBlock(e.LeadIn, line.LeadIn);
+        if (e.LeadIn.Flag != 0 && e.Pierce.Tooled != 0) {
+          double px = 0.0, py = 0.0;
+          LinePiercePoint(line, px, py);
+          punch.Type = core::TypePunch;
+          punch.Name = "Punch";
+          punch.Points[4] = {static_cast<float>(px), static_cast<float>(py)};
+          core::CopyToolingBlock(e.Pierce, punch.Tool);
+          core::UpdateEntity(punch);
+        }
+        if (LeadKind(e.LeadOut)) core::CopyLeadBlock(e.LeadOut, line.LeadOut);
+      } else if (!LineToolFits(e.Tool, side, e.EndComp, direction)) {
+        Warn("Invalid Tooling !");
+        return;
+      }
+      for (int k = 2; k <= 4; ++k) line.Params[k] = e.Params[k];
+      line.IntParams[1] = e.IntParams[1];
+      line.IntParams[6] = e.IntParams[6];
+      line.EndComp = e.EndComp;
+      core::CopyToolingBlock(e.Tool, line.Tool);
+    }
+    const bool pierced = punch.Type == core::TypePunch;
+    FillFunction(line);
+    core::UpdateEntity(line);
+    Checkpoint();
+    if (Editing()) {
+      StoreEdited(line, pierced ? &punch : nullptr);
+    } else {
+      s_.LastCompensation = side;
+      if (profileHead) {
+        Material.DefaultProfileTool.SettingsNumber = line.Tool.SettingsNumber;
+        if (pierced) {
+          core::CopyToolingBlock(punch.Tool, Material.DefaultPierceTool);
+          AppendAndDraw(punch);
+        }
+      }
+      AppendAndDraw(line);
+    }
+    Finish();
+  }
+
+  // The pierce punch written for the edited line before: the punch directly
+  // in front of it at the outer end of its pierced lead-in; 0 when none.
+  std::int32_t EarlierPiercePunch() {
+    const core::EntityRecord& old = s_.PickedCopy;
+    const std::int32_t n = s_.PickedEntity - 1;
+    if (n < 2 || !(old.Tool.Letter == "P") || old.LeadIn.Flag == 0) return 0;
+    core::EntityRecord before;
+    core::ClearEntity(before);
+    if (!ReadWindowRecord(s_.Window, n, before) || before.Type != core::TypePunch) return 0;
+    double px = 0.0, py = 0.0;
+    LinePiercePoint(old, px, py);
+    return before.Points[4].X == static_cast<float>(px) && before.Points[4].Y == static_cast<float>(py) ? n : 0;
+  }
+
+  // Edit mode: the line over the picked record. A new pierce punch takes
+  // the place of the one written for the line before, or stands in front of
+  // the line when it had none (the line then moves one record on).
+  void StoreEdited(core::EntityRecord& line, core::EntityRecord* punch) {
+    if (MainWindow()) Drawing.DrawingSaved = 0;
+    line.MarkFlag = s_.PickedCopy.MarkFlag;
+    std::int32_t lineNumber = s_.PickedEntity;
+    if (punch != nullptr) {
+      const std::int32_t earlier = EarlierPiercePunch();
+      WriteWindowRecord(s_.Window, lineNumber, line);
+      core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
+      if (earlier != 0) {
+        core::EntityRecord old;
+        core::ClearEntity(old);
+        ReadWindowRecord(s_.Window, earlier, old);
+        SessionDrawEntity(s_, earlier, old, 0);
+        WriteWindowRecord(s_.Window, earlier, *punch);
+        SessionDrawEntity(s_, earlier, *punch, 1);
+      } else {
+        AppendSessionRecord(s_, *punch);
+        MoveRecord(s_, s_.RecordCount, lineNumber);
+        SessionDrawEntity(s_, lineNumber, *punch, 1);
+        ++lineNumber;
+      }
+    } else {
+      WriteWindowRecord(s_.Window, lineNumber, line);
+    }
+    SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
+    SessionDrawEntity(s_, lineNumber, line, 1);
+  }
+};
+
+class CLineForm : public LineProfileForm {
+ public:
+  CLineForm(EditSession& s, const std::string& form) : LineProfileForm(s, form, "Line Profile (Cartesian)") {
+    commandCode_ = kCommandCLine;
+    AddCoordinate(1, "X Start :", Axis::X, 1);
+    AddCoordinate(2, "Y Start :", Axis::Y, 1);
+    AddCoordinate(3, "X Finish :", Axis::X, 2);
+    AddCoordinate(4, "Y Finish :", Axis::Y, 2);
+    AddCompFrame();
+    AddFunctionFrame(false);
+    AddToolingPanel(ProfileKind::Line);
+    AddButtons();
+  }
+
+ protected:
+  void Loaded() override {
+    LoadEntity("Input Line Profile (Cartesian)", "Edit Line Profile (Cartesian)");
+    SetInc(3, Command.IncrementalDefault != 0);
+    SetInc(4, Command.IncrementalDefault != 0);
+  }
+
+  void Activated() override {
+    core::EntityRecord& e = Command.CurrentEntity;
+    ShowEntityTool();
+    if (Entering()) {
+      e.Type = core::TypeLineProfile;
+      e.Name = "Line Profile";
+      for (int i = 1; i <= 4; ++i) ShowCoordinate(i, Current(AxisOf(i)));
+      ShowFrameDefaults(s_.LastCompensation, 0, Command.LastFunctionValue);
+      FocusBox(3);
+    } else if (Editing()) {
+      s_.CurrentX = e.Points[1].X;
+      s_.CurrentY = e.Points[1].Y;
+      ShowCoordinate(1, s_.CurrentX);
+      ShowCoordinate(2, s_.CurrentY);
+      const double dx = static_cast<double>(e.Points[3].X) - e.Points[1].X;
+      const double dy = static_cast<double>(e.Points[3].Y) - e.Points[1].Y;
+      SetText(3, LengthText(IncChecked(3) ? dx : dx + s_.CurrentX - s_.DatumOffsetX));
+      SetText(4, LengthText(IncChecked(4) ? dy : dy + s_.CurrentY - s_.DatumOffsetY));
+      ShowFrameDefaults(e.CompSide, e.MachFunction, e.FunctionTime);
+      FocusBox(1);
+    }
+    ShowPrompt("Line Profile");
+  }
+
+  // A finish box is incremental from the start point in the start boxes.
+  double IncReference(int index) override {
+    if (index == 3) return core::RoundTo(Coordinate(1, s_.CurrentX), 4);
+    if (index == 4) return core::RoundTo(Coordinate(2, s_.CurrentY), 4);
+    return InputFrame::IncReference(index);
+  }
+
+  // The start and finish in mm, rounded to 4 decimals; the finish is
+  // incremental from the start before its rounding.
+  void ReadPoints(double& x1, double& y1, double& x2, double& y2) const {
+    x1 = Coordinate(1, s_.CurrentX);
+    y1 = Coordinate(2, s_.CurrentY);
+    x2 = core::RoundTo(Coordinate(3, x1), 4);
+    y2 = core::RoundTo(Coordinate(4, y1), 4);
+    x1 = core::RoundTo(x1, 4);
+    y1 = core::RoundTo(y1, 4);
+  }
+
+  bool ProvisionalProfile(std::string& warning) override {
+    double x1, y1, x2, y2, length, angle;
+    ReadPoints(x1, y1, x2, y2);
+    core::XYToPolar(x2 - x1, y2 - y1, length, angle);
+    return HandOver(x1, y1, x2, y2, length, angle, warning);
+  }
+
+  void Ok() override {
+    double x1, y1, x2, y2;
+    ReadPoints(x1, y1, x2, y2);
+    StoreLine(x1, y1, x2, y2);
+  }
+};
+
+class PLineForm : public LineProfileForm {
+ public:
+  PLineForm(EditSession& s, const std::string& form) : LineProfileForm(s, form, "Line Profile (Polar)") {
+    commandCode_ = kCommandPLine;
+    AddCoordinate(1, "X Start :", Axis::X, 1);
+    AddCoordinate(2, "Y Start :", Axis::Y, 1);
+    AddValueBox(3, "Length :", 2);
+    AddAngleCombo(4, "Angle :", 2);
+    AddCompFrame();
+    AddFunctionFrame(false);
+    AddToolingPanel(ProfileKind::Line);
+    AddButtons();
+  }
+
+ protected:
+  void Loaded() override {
+    LoadEntity("Input Line Profile (Polar)", "Edit Line Profile (Polar)");
+    Form().Get<platform::Label>("Prompt", 4)->SetCaption(std::string("Angle") + kDegreeSign + " :");
+    auto* angles = Form().Get<platform::ComboBox>("AngleCombo");
+    angles->Clear();
+    for (const char* angle : {"0", "45", "90", "135", "180", "225", "270", "315"}) angles->AddItem(angle);
+  }
+
+  void Activated() override {
+    core::EntityRecord& e = Command.CurrentEntity;
+    ShowEntityTool();
+    if (Entering()) {
+      e.Type = core::TypeLineProfile;
+      e.Name = "Line Profile";
+      ShowCoordinate(1, s_.CurrentX);
+      ShowCoordinate(2, s_.CurrentY);
+      SetText(3, "0");
+      SetText(4, "0");
+      ShowFrameDefaults(s_.LastCompensation, 0, Command.LastFunctionValue);
+    } else if (Editing()) {
+      s_.CurrentX = e.Points[1].X;
+      s_.CurrentY = e.Points[1].Y;
+      ShowCoordinate(1, s_.CurrentX);
+      ShowCoordinate(2, s_.CurrentY);
+      SetText(3, LengthText(e.Params[1]));
+      SetText(4, AngleText(e.Params[10]));
+      ShowFrameDefaults(e.CompSide, e.MachFunction, e.FunctionTime);
+    }
+    FocusBox(1);
+    ShowPrompt("Line Profile");
+  }
+
+  // The start (mm, not rounded), the typed length (mm) and angle, and the
+  // end the length reaches along the angle.
+  void ReadLine(double& x1, double& y1, double& length, double& angle, double& x2, double& y2) const {
+    x1 = Coordinate(1, s_.CurrentX);
+    y1 = Coordinate(2, s_.CurrentY);
+    length = Length(3);
+    angle = Value(4);
+    double dx = 0.0, dy = 0.0;
+    core::PolarToXY(length, angle, dx, dy);
+    x2 = core::RoundTo(x1 + dx, 4);
+    y2 = core::RoundTo(y1 + dy, 4);
+    x1 = core::RoundTo(x1, 4);
+    y1 = core::RoundTo(y1, 4);
+  }
+
+  bool ProvisionalProfile(std::string& warning) override {
+    double x1, y1, length, angle, x2, y2;
+    ReadLine(x1, y1, length, angle, x2, y2);
+    // The length and angle as typed: the tooling dialog sees 450 as 450.
+    return HandOver(x1, y1, x2, y2, length, angle, warning);
+  }
+
+  void Ok() override {
+    double x1, y1, length, angle, x2, y2;
+    ReadLine(x1, y1, length, angle, x2, y2);
+    StoreLine(x1, y1, x2, y2);
+  }
+};
+
+}  // namespace
+
+InputFrame& CLineDialog(EditSession& s) {
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new CLineForm(MainSession, "CLineForm");
+  static InputFrame& tooling = *new CLineForm(ToolingSession, "ITCLineForm");
+  return ToolingWindow(s) ? tooling : main;
+}
+
+InputFrame& PLineDialog(EditSession& s) {
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new PLineForm(MainSession, "PLineForm");
+  static InputFrame& tooling = *new PLineForm(ToolingSession, "ITPLineForm");
+  return ToolingWindow(s) ? tooling : main;
+}
+
+void ShowCLineForm(EditSession& s) { CLineDialog(s).Open(); }
+void ShowPLineForm(EditSession& s) { PLineDialog(s).Open(); }
+void ShowCLineForm() { ShowCLineForm(MainSession); }
+void ShowPLineForm() { ShowPLineForm(MainSession); }

@@ -1,0 +1,84 @@
+#pragma once
+// The input dialogs driven headless: a canvas session (main work file with
+// its header, the window links recorded), the tooling work file with a
+// header of its own, message boxes and beeps scripted, and helpers that
+// type into the dialogs' boxes as a user would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CanvasSession.h"
+#include "Session.h"
+#include "core/EntityRecord.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace inputtest {
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    Command.InputFormLeft = -999.0f;
+    Command.InputFormTop = -999.0f;
+    MainSession.InputMode = 1;
+    ToolingSession.InputMode = 1;
+    // The tooling drawing: its own header (sheet 600 x 300, 2 mm thick).
+    core::EntityRecord header = canvastest::Header(600.0f, 300.0f);
+    header.Params[3] = 2.0f;
+    ToolingSession.RecordCount = 1;
+    ToolingSession.StoredRecordCount = 1;
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+  }
+
+  // Opens a dialog of a window; its form.
+  platform::Form& Open(InputFrame& dialog) {
+    dialog.Open();
+    return dialog.Form();
+  }
+  static platform::TextBox& Box(platform::Form& form, int index) {
+    return *form.Get<platform::TextBox>("InptBox", index);
+  }
+  static platform::CheckBox& Inc(platform::Form& form, int index) {
+    return *form.Get<platform::CheckBox>("IncCheck", index);
+  }
+  // Replaces a box's text by typing: the focus selects the whole text.
+  static void Type(platform::TextBox& box, const std::string& text) {
+    box.SetFocus();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    platform::TypeText(box, text);
+  }
+  static void Type(platform::Form& form, int index, const std::string& text) { Type(Box(form, index), text); }
+  static void PressOk(platform::Form& form) { form.Get<platform::CommandButton>("InptOk")->Press(); }
+  static void Option(platform::Form& form, const std::string& name, int index) {
+    form.Get<platform::OptionButton>(name, index)->SetValue(true);
+  }
+
+  static core::EntityRecord MainRecord(std::int32_t n) { return testsupport::MainRecord(n); }
+  static core::EntityRecord ToolingRecord(std::int32_t n) {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    ReadToolingRecord(n, r);
+    return r;
+  }
+  static bool MainCheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
+  static bool ToolingCheckpointTaken() { return workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1); }
+  static bool RestoreCopyWritten() {
+    return std::filesystem::exists(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+  }
+
+  canvastest::CanvasSession session;
+  platform::ScriptedDialogs dialogs;
+};
+
+}  // namespace inputtest
