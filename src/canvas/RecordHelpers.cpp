@@ -8,6 +8,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/BendLinks.h"
 #include "core/Bytes.h"
+#include "core/ProgramState.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
@@ -267,11 +268,21 @@ bool SetShapeCompensation(EntityRecord& record, std::int16_t side) {
   return true;
 }
 
+std::map<std::int32_t, std::vector<workfiles::DetachedBendLink>>& SteppedBackLinks() {
+  static std::map<std::int32_t, std::vector<workfiles::DetachedBendLink>> links;
+  return links;
+}
+
+namespace {
+const StateRegistration kSteppedBackLinks("SteppedBackLinks", kStateLayerCanvas, [] { SteppedBackLinks().clear(); });
+}  // namespace
+
 void ForgetSteppedBackRecords() {
   EntityRecord record;
   ClearEntity(record);
   for (std::int32_t k = MainSession.RecordCount + 1; k <= MainSession.StoredRecordCount; ++k) {
     if (ReadMainRecord(k, record) && record.Type == TypeBendLine) DeleteBendAssociationFile(record.TypeOption);
   }
+  SteppedBackLinks().erase(SteppedBackLinks().upper_bound(MainSession.RecordCount), SteppedBackLinks().end());
   MainSession.StoredRecordCount = MainSession.RecordCount;
 }

@@ -3,7 +3,11 @@
 // dialogs, the canvas commands, the renderer, re-ordering and multi-parts.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "workfiles/BendLinks.h"
 
 namespace core {
 struct EntityRecord;
@@ -45,6 +49,9 @@ std::int16_t CountLibraryTools(const std::string& letter);
 bool SetProfileCompensation(core::EntityRecord& record, std::int16_t side);
 // Sets the compensation of a shape and, when it is profile-cut, its leads.
 bool SetShapeCompensation(core::EntityRecord& record, std::int16_t side);
+// The bend attachments that the stepped-back records took along, by record
+// number; Insert puts them back, forgetting the records drops them.
+std::map<std::int32_t, std::vector<workfiles::DetachedBendLink>>& SteppedBackLinks();
 // Forgets the stepped-back records (StoredRecordCount := RecordCount). A
 // stepped-back bend line keeps its association file so that Insert brings
 // it back with it; the file goes here, when the record can no longer come

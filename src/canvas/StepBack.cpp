@@ -62,8 +62,9 @@ void StepBackLastEntity() {
     MainSession.MarkedCount--;
   }
   // A bend line keeps its association file while it can be brought back;
-  // any other record leaves the bend lines it was attached to.
-  if (record.Type != TypeBendLine) RemoveBendAssociation(n);
+  // any other record leaves the bend lines it was attached to and takes the
+  // attachments along, so that Insert gives them back.
+  if (record.Type != TypeBendLine) SteppedBackLinks()[n] = workfiles::DetachBendLinks(Work.DrawMainStem, n);
   DrawWindowEntity(CanvasWindow::Main, n, record, 0);
   MainSession.RecordCount--;
   if (record.Type == TypeFlipRotate) {
@@ -88,6 +89,11 @@ void RestoreNextEntity() {
   EntityRecord record;
   ClearEntity(record);
   ReadMainRecord(n, record);
+  const auto links = SteppedBackLinks().find(n);
+  if (links != SteppedBackLinks().end()) {
+    workfiles::ReattachBendLinks(links->second);
+    SteppedBackLinks().erase(links);
+  }
   if (record.Type == TypeFlipRotate) {
     SessionRedraw(MainSession, -1);
   } else {

@@ -114,6 +114,40 @@ using namespace workfiles;
 
 void RenumberBendEntry(std::int32_t oldNumber, std::int32_t newNumber) { PendingPass().Keep(oldNumber, newNumber); }
 
+namespace workfiles {
+
+std::vector<DetachedBendLink> DetachBendLinks(const std::string& stem, std::int32_t recordNumber) {
+  std::vector<DetachedBendLink> detached;
+  for (const std::string& path : BendLinkFiles(stem)) {
+    std::size_t place = 0;
+    for (const BendLinkEntry& e : ReadBendLinks(path)) {
+      // The attachments that stay once the record is dropped count places.
+      if (e.RecordNumber <= 1 || e.Flag <= 0) continue;
+      if (e.RecordNumber == recordNumber) {
+        detached.push_back({path, e, place});
+      } else {
+        ++place;
+      }
+    }
+  }
+  RecordRenumbering drop;
+  drop.Drop(recordNumber);
+  RenumberBendLinks(stem, drop);
+  return detached;
+}
+
+void ReattachBendLinks(const std::vector<DetachedBendLink>& links) {
+  for (const DetachedBendLink& link : links) {
+    if (!platform::FileExists(link.Path)) continue;
+    std::vector<BendLinkEntry> entries = ReadBendLinks(link.Path);
+    const std::size_t at = link.Place < entries.size() ? link.Place : entries.size();
+    entries.insert(entries.begin() + static_cast<long>(at), link.Entry);
+    WriteBendLinks(link.Path, entries);
+  }
+}
+
+}  // namespace workfiles
+
 void RemoveBendAssociation(std::int32_t recordNumber) {
   auto& pass = PendingPass();
   if (pass.Empty()) {

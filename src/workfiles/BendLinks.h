@@ -69,6 +69,21 @@ class RecordRenumbering {
 // then keeps its old content).
 bool RenumberBendLinks(const std::string& stem, const RecordRenumbering& renumbering);
 
+// A record's attachment to one bend line, as taken out of its file: the
+// file, the entry and its place among the file's attachments.
+struct DetachedBendLink {
+  std::string Path;
+  BendLinkEntry Entry;
+  std::size_t Place = 0;
+};
+
+// Takes the record out of every bend association file of the stem, as a
+// dropped record (RenumberBendLinks), and gives back what it was attached
+// to, so that the attachments can be put back.
+std::vector<DetachedBendLink> DetachBendLinks(const std::string& stem, std::int32_t recordNumber);
+// Puts detached attachments back at their places, in files that still exist.
+void ReattachBendLinks(const std::vector<DetachedBendLink>& links);
+
 }  // namespace workfiles
 
 // The per-record protocol of the bend-line routines, for callers written

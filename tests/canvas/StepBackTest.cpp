@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CanvasSession.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/StepBack.h"
@@ -126,16 +128,37 @@ TEST(StepBack, BendLineKeepsItsAssociationsUntilOverwritten) {
   EXPECT_FALSE(platform::FileExists(bend));
 }
 
-TEST(StepBack, OtherRecordsLeaveTheirBendLines) {
+// Any other record leaves the bend lines it is attached to while it is
+// stepped back, and Insert gives the attachments back at their places; once
+// the stepped-back record is overwritten they are gone for good.
+TEST(StepBack, OtherRecordsTakeTheirBendLinksAlongAndBringThemBack) {
   CanvasSession s;
   s.Add(BendLine(2));
   s.Add(Line(0, 0, 10, 0));
+  s.Add(Line(10, 0, 10, 10));
   const std::string bend = s.Dir() + "DrawMain.b02";
-  workfiles::WriteBendLinks(bend, {{3, 1}});
+  workfiles::WriteBendLinks(bend, {{4, 1}, {3, 1}});
+  auto numbers = [&bend] {
+    std::vector<std::int32_t> n;
+    for (const auto& e : workfiles::ReadBendLinks(bend))
+      if (e.Flag != 0) n.push_back(e.RecordNumber);
+    return n;
+  };
+
   StepBackLastEntity();
-  for (const auto& e : workfiles::ReadBendLinks(bend)) {
-    if (e.Flag != 0) EXPECT_NE(e.RecordNumber, 3);
-  }
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{3}));
+  StepBackLastEntity();
+  EXPECT_TRUE(numbers().empty());
+  RestoreNextEntity();
+  RestoreNextEntity();
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{4, 3}));
+
+  StepBackLastEntity();
+  AppendEntityRecord(Punch(5, 5));  // the new record 4 is not attached
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{3}));
+  StepBackLastEntity();
+  RestoreNextEntity();
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{3}));
 }
 
 TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
