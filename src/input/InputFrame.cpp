@@ -442,7 +442,14 @@ void InputFrame::Open() {
   }
   activated_ = false;
   form_.Load();
-  form_.Show();
+  // A dialog opens over the window it was opened from; the first one that
+  // opens gives its place to the ones after it.
+  platform::Form* owner = platform::ActiveForm();
+  form_.Show(owner != &form_ ? owner : nullptr);
+  if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
+    Command.InputFormLeft = static_cast<float>(form_.Left());
+    Command.InputFormTop = static_cast<float>(form_.Top());
+  }
   Activate();
 }
 
@@ -455,12 +462,8 @@ void InputFrame::CommonLoad() {
     if (box.inc != nullptr) box.inc->SetValue(0);
   Loaded();
   HelperFlags.EventsSuppressed = 0;
-  if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-    Command.InputFormLeft = static_cast<float>(form_.Left());
-    Command.InputFormTop = static_cast<float>(form_.Top());
-  } else {
+  if (Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced)
     form_.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-  }
 }
 
 void InputFrame::Activate() {

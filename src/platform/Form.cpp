@@ -946,6 +946,11 @@ bool Form::SaveImage(const std::string& path) {
 
 std::vector<Form*> LoadedForms() { return detail::LoadedList(); }
 
+Form* ActiveForm() {
+  auto* active = dynamic_cast<detail::FormWindowWidget*>(QApplication::activeWindow());
+  return active != nullptr ? active->TheForm() : nullptr;
+}
+
 void SetBusyCursor(Form& form, bool busy) {
   FormData& d = form.Data();
   if (busy == d.busy) return;

@@ -292,6 +292,8 @@ class Form : public Container {
 
 // Every form that is loaded, in the order they were loaded.
 std::vector<Form*> LoadedForms();
+// The form whose window is active, nullptr when none is.
+Form* ActiveForm();
 
 // The hourglass over a form (and its controls) while long work runs.
 void SetBusyCursor(Form& form, bool busy);

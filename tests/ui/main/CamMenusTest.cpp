@@ -266,3 +266,23 @@ TEST_F(CamFixture, EveryItemOfAMenuHasItsOwnMnemonic) {
               << name << ": " << item->Caption() << " could take " << c;
   }
 }
+
+// After an input dialog has drawn its entity and closed, its menu item opens
+// it again for the next one.
+TEST_F(CamFixture, AnInputDialogOpensAgainAfterItsOk) {
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Choose("LineProfileItem", 1));
+    platform::Form* opened = nullptr;
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() == "CLineForm") opened = form;
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->Loaded());
+    opened->Get<platform::TextBox>("InptBox", 3)->SetText(std::to_string(100 * round));
+    opened->Get<platform::TextBox>("InptBox", 4)->SetText("50");
+    opened->Get<platform::CommandButton>("InptOk")->Press();
+    EXPECT_FALSE(opened->Loaded());
+    EXPECT_EQ(MainSession.RecordCount, 1 + round);
+    EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
+}
