@@ -488,3 +488,39 @@ TEST(SplitObround, AMarkedSlotGivesMarkedPiecesAndAPitchThatDoesNotFitKeepsItWho
     EXPECT_EQ(whole.pieces[0], r);
   }
 }
+
+// A lead-in that asks for its pierce hole punched takes the pierce tool
+// with it onto the first piece; no other piece gets it.
+TEST(SplitOutline, ThePierceToolGoesWithALeadInThatAsksForIt) {
+  struct Row {
+    const char* what;
+    EntityRecord source;
+  };
+  const Row rows[] = {
+      {"single-D", SingleD(-1, ProfileHead())},
+      {"double-D", DoubleD(-1, ProfileHead())},
+      {"obround", Slot(50, -1, ProfileHead())},
+  };
+  for (const Row& row : rows) {
+    for (std::int16_t flag : {-1, 0}) {
+      SCOPED_TRACE(std::string(row.what) + " flag " + std::to_string(flag));
+      CanvasSession s;
+      EntityRecord r = row.source;
+      r.Pierce = Tool("A", 3);
+      r.LeadIn.Flag = flag;
+      const SplitRun run = RunSplit(r);
+      ASSERT_GT(run.pieces.size(), 1u);
+      EXPECT_EQ(run.pieces[0].Pierce.Tooled != 0, flag != 0);
+      if (flag != 0) EXPECT_EQ(run.pieces[0].Pierce.Sizes[1], 3.0f);
+      for (std::size_t i = 1; i < run.pieces.size(); ++i) EXPECT_EQ(run.pieces[i].Pierce.Tooled, 0);
+    }
+  }
+  CanvasSession s;
+  EntityRecord line = LineProfile(0, 0, 30, 0);
+  line.Tool = ProfileHead();
+  line.Pierce = Tool("A", 3);
+  line.LeadIn.Flag = -1;
+  const SplitRun run = RunSegment(line, 3);
+  EXPECT_EQ(run.pieces[0].Pierce.Sizes[1], 3.0f);
+  EXPECT_EQ(run.pieces[2].Pierce.Tooled, 0);
+}
