@@ -16,9 +16,7 @@ SplitPlan SegmentLine(const core::EntityRecord& source, int N, bool punched) {
   const double dx = (ex - sx) / N, dy = (ey - sy) / N;
   const float length = static_cast<float>(Round4(source.Params[1] / N));
 
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(static_cast<std::size_t>(N));
   for (int i = 1; i <= N; ++i) {
     // Each end is the rounded running sum of the previous end and the step.
@@ -58,9 +56,7 @@ SplitPlan SegmentArc(const core::EntityRecord& source, int N, bool punched) {
   const bool sameHits = source.CompSide == 0 && source.EndComp == 0 && source.IntParams[2] == 0;
   const bool keepsTool = !punched || source.Tool.Letter == "A" || sameHits;
 
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(static_cast<std::size_t>(N));
   for (int i = 1; i <= N; ++i) {
     core::EntityRecord piece = NewPiece(source, core::TypeArcProfile);

@@ -12,16 +12,9 @@
 
 namespace {
 
-SplitPlan Replacing() {
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
-  return plan;
-}
-
 // The one punch of a tool that makes the whole cut-out, at its centre.
 SplitPlan OnePunch(const core::EntityRecord& source) {
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   core::EntityRecord punch = NewPiece(source, core::TypePunch);
   punch.Points[4] = source.Points[4];
   core::CopyAttachedFunction(source, punch);
@@ -90,7 +83,7 @@ SplitPlan SplitPunchedCircle(const core::EntityRecord& source) {
   const int n = NibbleHits(2 * core::kPi * pathRadius, P);
   if (n == 0) return KeepWhole(source);
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   const core::PointXY centre = source.Points[4];
   // Rings need a tool of some size to make progress outwards.
   if (!outside && source.IntParams[3] != 0) {
@@ -162,7 +155,7 @@ SingleDGeometry SingleDOf(const core::EntityRecord& r) {
 }
 
 SplitPlan SplitSingleDOutline(const core::EntityRecord& source, const SingleDGeometry& g, bool reversed) {
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   core::EntityRecord flat = FlatPiece(source, g.P1, g.P2);
   flat.CompSide = FlatSide(source.CompSide);
   core::EntityRecord arc = ArcPiece(source, g.P2, g.P1, g.C, g.R, g.Start, g.Sweep);
@@ -209,7 +202,7 @@ SplitPlan SplitPunchedSingleD(const core::EntityRecord& source, const SingleDGeo
   flat.CompSide = static_cast<std::int16_t>(side * QuadrantSign());
   flat.EndComp = endComp;
   core::CopyAttachedFunction(source, flat);
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces = {arc, flat};
   return plan;
 }
@@ -292,7 +285,7 @@ SplitPlan SplitPunchedDoubleD(const core::EntityRecord& source, const DoubleDGeo
   nibbleLine(upper);
   nibbleArc(left);
   core::CopyAttachedFunction(source, left);
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces = {lower, right, upper, left};
   return plan;
 }
@@ -307,7 +300,7 @@ SplitPlan SplitDoubleDOutline(const core::EntityRecord& source, const DoubleDGeo
   left.CompSide = source.CompSide;
   upper.CompSide = b;
   lower.CompSide = b;
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   if (!reversed) {
     plan.Pieces = {right, upper, left, lower};
   } else {

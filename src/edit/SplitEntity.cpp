@@ -27,9 +27,7 @@ const char* PieceName(std::int16_t type) {
 // line pattern of its hits. The punch keeps the line's mark, status and
 // attached function, so nothing marked or stopped is lost.
 SplitPlan SplitPunchedLine(const core::EntityRecord& source) {
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
+  SplitPlan plan = Replacement();
   core::EntityRecord piece = source;
   if (source.IntParams[1] == 1) {
     core::ClearEntity(piece);
@@ -68,6 +66,13 @@ SplitPlan SplitPunchedArc(const core::EntityRecord& source) {
 SplitPlan KeepWhole(const core::EntityRecord& record) {
   SplitPlan plan;
   plan.Pieces.push_back(record);
+  return plan;
+}
+
+SplitPlan Replacement() {
+  SplitPlan plan;
+  plan.Erase = true;
+  plan.Update = true;
   return plan;
 }
 
@@ -172,6 +177,12 @@ void SetLineEnds(core::EntityRecord& piece, const core::PointXY& p, const core::
   core::XYToPolar(static_cast<double>(q.X) - p.X, static_cast<double>(q.Y) - p.Y, length, angle);
   piece.Params[1] = static_cast<float>(Round4(length));
   piece.Params[10] = static_cast<float>(Round3(angle));
+}
+
+double DirectionFrom(const core::PointXY& c, const core::PointXY& p) {
+  double length, angle;
+  core::XYToPolar(static_cast<double>(p.X) - c.X, static_cast<double>(p.Y) - c.Y, length, angle);
+  return angle;
 }
 
 core::PointXY PointAt(const core::PointXY& c, double r, double angle) {

@@ -100,9 +100,7 @@ SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
       break;
     }
   }
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(records.size());
   const float dx = source.Points[4].X, dy = source.Points[4].Y;
   for (core::EntityRecord& r : records) {

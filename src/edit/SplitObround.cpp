@@ -12,13 +12,6 @@
 
 namespace {
 
-SplitPlan Replacing() {
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
-  return plan;
-}
-
 // The points of an outline that starts at a corner of the straight: the
 // first straight Q1 to E1, the end arc about C1 to Q2, the second straight
 // to E2 and the end arc about C2 back to Q1.
@@ -31,12 +24,6 @@ core::PointXY Middle(const core::PointXY& a, const core::PointXY& b) {
   return RoundedXY((static_cast<double>(a.X) + b.X) / 2, (static_cast<double>(a.Y) + b.Y) / 2);
 }
 
-double AngleFrom(const core::PointXY& c, const core::PointXY& p) {
-  double length, angle;
-  core::XYToPolar(static_cast<double>(p.X) - c.X, static_cast<double>(p.Y) - c.Y, length, angle);
-  return angle;
-}
-
 SlotOutline CornerStartOutline(const core::PointXY& c, double S, double W, double A) {
   double r0, a0;
   core::XYToPolar(S / 2, W / 2, r0, a0);
@@ -47,8 +34,8 @@ SlotOutline CornerStartOutline(const core::PointXY& c, double S, double W, doubl
   o.E2 = StepRounded(o.Q2, S, A + 180);
   o.C1 = Middle(o.E1, o.Q2);
   o.C2 = Middle(o.Q1, o.E2);
-  o.Start1 = Round3(AngleFrom(o.C1, o.E1));
-  o.Start2 = Round3(AngleFrom(o.C2, o.E2));
+  o.Start1 = Round3(DirectionFrom(o.C1, o.E1));
+  o.Start2 = Round3(DirectionFrom(o.C2, o.E2));
   o.Sweep = S < 0 ? -180 : 180;
   return o;
 }
@@ -99,7 +86,7 @@ SplitPlan SplitObroundOutline(const core::EntityRecord& source, int direction) {
   const SlotOutline o = CornerStartOutline(source.Points[4], S, W, A);
   const std::int16_t b = StraightSide(source.CompSide, o.Sweep);
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces = {Straight(source, o.Q1, o.E1, b), EndArc(source, o.E1, o.Q2, o.C1, R, o.Start1, o.Sweep),
                  Straight(source, o.Q2, o.E2, b), EndArc(source, o.E2, o.Q1, o.C2, R, o.Start2, o.Sweep)};
   CarryLeadIn(source, plan.Pieces.front());
@@ -136,11 +123,11 @@ SplitPlan SplitProfileCutObround(const core::EntityRecord& source, int direction
   const core::PointXY C1 = Middle(E2, Q1), C2 = Middle(Q2, E1);
   const double turn = S > 0 ? 1 : -1;
   const double start1 = S > 0 ? A : core::NormaliseAngle(A + 180);
-  const double start2 = Round3(AngleFrom(C2, E1));
-  const double start3 = Round3(AngleFrom(C1, E2));
+  const double start2 = Round3(DirectionFrom(C2, E1));
+  const double start3 = Round3(DirectionFrom(C1, E2));
   const std::int16_t b = StraightSide(source.CompSide, turn);
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces = {CutArc(source, C1, R, start1, 90 * turn), Straight(source, Q1, E1, b),
                  CutArc(source, C2, R, start2, 180 * turn), Straight(source, Q2, E2, b),
                  CutArc(source, C1, R, start3, 90 * turn)};
@@ -182,7 +169,7 @@ SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
 
   const bool obroundPunch = inside && source.Tool.Letter == "F";
   if (obroundPunch && source.Params[1] == source.Tool.Sizes[1]) {
-    SplitPlan plan = Replacing();
+    SplitPlan plan = Replacement();
     core::EntityRecord punch = NewPiece(source, core::TypePunch);
     punch.Points[4] = source.Points[4];
     core::CopyAttachedFunction(source, punch);
@@ -191,7 +178,7 @@ SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
   }
   if (obroundPunch || (inside && source.Params[2] == source.Tool.Sizes[2])) {
     // One row of hits along the axis, kept inside the slot's ends.
-    SplitPlan plan = Replacing();
+    SplitPlan plan = Replacement();
     core::EntityRecord line = AxisLine(source, L / 2, A + 180, A);
     line.Params[1] = static_cast<float>(L);
     line.Params[10] = static_cast<float>(A);
@@ -211,7 +198,7 @@ SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
   const double linePitch = S / (K - 1);
   const double arcPitch = Round3(sweep / (n - 1));
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   if (inside && t > W / 3 && t < W / 2) {
     core::EntityRecord clearing = AxisLine(source, S / 2, A, A + 180);
     clearing.Params[1] = static_cast<float>(S);

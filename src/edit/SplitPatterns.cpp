@@ -18,13 +18,6 @@ void AddReused(SplitPlan& plan, core::EntityRecord& piece) {
   core::UpdateEntity(piece);
 }
 
-SplitPlan Replacing() {
-  SplitPlan plan;
-  plan.Erase = true;
-  plan.Update = true;
-  return plan;
-}
-
 }  // namespace
 
 SplitPlan SplitArcPattern(const core::EntityRecord& source) {
@@ -36,7 +29,7 @@ SplitPlan SplitArcPattern(const core::EntityRecord& source) {
   const bool turnsWithArc = source.IntParams[2] != 0;
   const double base = source.EndComp != 0 ? source.Params[15] : source.Tool.IndexAngle;
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(static_cast<std::size_t>(n));
   core::EntityRecord piece = NewPiece(source, core::TypePunch);
   for (int i = 0; i < n; ++i) {
@@ -56,7 +49,7 @@ SplitPlan SplitLinePattern(const core::EntityRecord& source) {
   double dx, dy;
   core::PolarToXY(source.Params[2], source.Params[10], dx, dy);
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(static_cast<std::size_t>(n));
   core::EntityRecord piece = NewPiece(source, core::TypePunch);
   double x = source.Points[5].X, y = source.Points[5].Y;
@@ -94,7 +87,7 @@ SplitPlan SplitGridPattern(const core::EntityRecord& source) {
     along = core::NormaliseAngle(along + 180);
   }
 
-  SplitPlan plan = Replacing();
+  SplitPlan plan = Replacement();
   plan.Pieces.reserve(static_cast<std::size_t>(m));
   core::EntityRecord piece = NewPiece(source, core::TypeLinePattern);
   double ex, ey;

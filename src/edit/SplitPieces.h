@@ -37,6 +37,8 @@ struct SplitPlan {
 
 // The record written as it stands (no erase, no recomputation).
 SplitPlan KeepWhole(const core::EntityRecord& record);
+// An empty plan that replaces its source by recomputed pieces.
+SplitPlan Replacement();
 
 // Writes the pieces of a plan after `counter`, raising it by one for each
 // piece; `append` writes the piece under the raised count. Drawing and the
@@ -89,6 +91,8 @@ core::PointXY StepRounded(const core::PointXY& p, double length, double angle);
 // A straight piece from p to q: its ends, length (4 decimals) and direction
 // (3 decimals).
 void SetLineEnds(core::EntityRecord& piece, const core::PointXY& p, const core::PointXY& q);
+// The direction (0 to below 360) of the offset from c to p.
+double DirectionFrom(const core::PointXY& c, const core::PointXY& p);
 // The point of a circle about c of radius r at the angle, rounded.
 core::PointXY PointAt(const core::PointXY& c, double r, double angle);
 // Hits along a path at a pitch, first and last at its ends: the whole part of
