@@ -22,21 +22,6 @@ SplitPlan OnePunch(const core::EntityRecord& source) {
   return plan;
 }
 
-// An arc piece about c of radius r from the start angle over the sweep,
-// with its ends and middle as given.
-core::EntityRecord ArcPiece(const core::EntityRecord& source, const core::PointXY& from, const core::PointXY& to,
-                            const core::PointXY& c, double r, double start, double sweep) {
-  core::EntityRecord arc = NewPiece(source, core::TypeArcProfile);
-  arc.Points[1] = from;
-  arc.Points[2] = PointAt(c, r, start + sweep / 2);
-  arc.Points[3] = to;
-  arc.Points[4] = c;
-  arc.Params[1] = static_cast<float>(r);
-  arc.Params[10] = static_cast<float>(start);
-  arc.Params[11] = static_cast<float>(sweep);
-  return arc;
-}
-
 // A flat from p to q with its middle (not rounded).
 core::EntityRecord FlatPiece(const core::EntityRecord& source, const core::PointXY& p, const core::PointXY& q) {
   core::EntityRecord line = NewPiece(source, core::TypeLineProfile);

@@ -179,6 +179,19 @@ void SetLineEnds(core::EntityRecord& piece, const core::PointXY& p, const core::
   piece.Params[10] = static_cast<float>(Round3(angle));
 }
 
+core::EntityRecord ArcPiece(const core::EntityRecord& source, const core::PointXY& from, const core::PointXY& to,
+                            const core::PointXY& c, double r, double start, double sweep) {
+  core::EntityRecord arc = NewPiece(source, core::TypeArcProfile);
+  arc.Points[1] = from;
+  arc.Points[2] = PointAt(c, r, start + sweep / 2);
+  arc.Points[3] = to;
+  arc.Points[4] = c;
+  arc.Params[1] = static_cast<float>(r);
+  arc.Params[10] = static_cast<float>(start);
+  arc.Params[11] = static_cast<float>(sweep);
+  return arc;
+}
+
 double DirectionFrom(const core::PointXY& c, const core::PointXY& p) {
   double length, angle;
   core::XYToPolar(static_cast<double>(p.X) - c.X, static_cast<double>(p.Y) - c.Y, length, angle);

@@ -50,14 +50,7 @@ core::EntityRecord Straight(const core::EntityRecord& source, const core::PointX
 
 core::EntityRecord EndArc(const core::EntityRecord& source, const core::PointXY& from, const core::PointXY& to,
                           const core::PointXY& c, double R, double start, double sweep) {
-  core::EntityRecord arc = NewPiece(source, core::TypeArcProfile);
-  arc.Points[1] = from;
-  arc.Points[2] = PointAt(c, R, start + sweep / 2);
-  arc.Points[3] = to;
-  arc.Points[4] = c;
-  arc.Params[1] = static_cast<float>(R);
-  arc.Params[10] = static_cast<float>(start);
-  arc.Params[11] = static_cast<float>(sweep);
+  core::EntityRecord arc = ArcPiece(source, from, to, c, R, start, sweep);
   arc.CompSide = source.CompSide;
   return arc;
 }

@@ -91,6 +91,10 @@ core::PointXY StepRounded(const core::PointXY& p, double length, double angle);
 // A straight piece from p to q: its ends, length (4 decimals) and direction
 // (3 decimals).
 void SetLineEnds(core::EntityRecord& piece, const core::PointXY& p, const core::PointXY& q);
+// An arc piece about c of radius r from `from` to `to`, starting at the
+// angle over the sweep, its middle point on the arc rounded.
+core::EntityRecord ArcPiece(const core::EntityRecord& source, const core::PointXY& from, const core::PointXY& to,
+                            const core::PointXY& c, double r, double start, double sweep);
 // The direction (0 to below 360) of the offset from c to p.
 double DirectionFrom(const core::PointXY& c, const core::PointXY& p);
 // The point of a circle about c of radius r at the angle, rounded.

@@ -153,17 +153,6 @@ TEST(SplitCircle, APunchedCircleIsAPunchOrItsNibbledOutlineWithScrapRings) {
   EXPECT_EQ(outside.IntParams[1], 53);  // floor(2 pi 25 / 3) + 1
 }
 
-TEST(SplitCircle, AnOutsideCircleWhosePitchGivesNoHitCountStaysWhole) {
-  for (float pitch : {0.0f, -2.0f, 500.0f}) {
-    SCOPED_TRACE(pitch);
-    CanvasSession s;
-    const EntityRecord circle = Circle(20, pitch, 1, Tool("A", 10));
-    const SplitRun run = RunSplit(circle);
-    ASSERT_EQ(run.pieces.size(), 1u);
-    EXPECT_EQ(run.pieces[0], circle);
-  }
-}
-
 TEST(SplitSingleD, AnUntooledSingleDIsItsFlatAndRoundSideInTheCuttingDirection) {
   struct Row {
     const char* what;
@@ -215,20 +204,6 @@ TEST(SplitSingleD, APunchedSingleDIsItsNibbledSidesOrOnePunch) {
   EXPECT_EQ(one.Pieces[0].Type, P210);
   EXPECT_EQ(one.Pieces[0].Points[4], (core::PointXY{0, 0}));
   EXPECT_EQ(one.Pieces[0].MachFunction, 1);
-}
-
-// No flat that meets the circle, or no pitch to nibble it with: the record
-// stays as it is.
-TEST(SplitSingleD, ASingleDWithoutAValidSplitStaysWhole) {
-  const std::vector<EntityRecord> cases = {SingleD(0, {}, 25), SingleD(-1, Tool("B", 4, 4), 25, 2),
-                                           SingleD(-1, Tool("B", 4, 4), 16, 0),
-                                           SingleD(-1, Tool("B", 4, 4), 16, 40)};
-  for (const EntityRecord& r : cases) {
-    CanvasSession s;
-    const SplitRun run = RunSplit(r);
-    ASSERT_EQ(run.pieces.size(), 1u);
-    EXPECT_EQ(run.pieces[0], r);
-  }
 }
 
 TEST(SplitDoubleD, AnUntooledOrProfileCutDoubleDIsFourOutlinePieces) {
@@ -328,19 +303,6 @@ TEST(SplitDoubleD, APunchedDoubleDIsNibbledOrOnePunch) {
   marked.MarkFlag = -1;
   RunSplit(marked);
   EXPECT_EQ(MainSession.MarkedCount, 4);
-}
-
-TEST(SplitDoubleD, ADoubleDWithoutAValidSplitStaysWhole) {
-  EntityRecord noFlats = DoubleD(0);
-  noFlats.Params[2] = 25;
-  const std::vector<EntityRecord> cases = {noFlats, DoubleD(-1, Tool("A", 5, 5), 0, 0),
-                                           DoubleD(-1, Tool("A", 5, 5), 0, 30)};
-  for (const EntityRecord& r : cases) {
-    CanvasSession s;
-    const SplitRun run = RunSplit(r);
-    ASSERT_EQ(run.pieces.size(), 1u);
-    EXPECT_EQ(run.pieces[0], r);
-  }
 }
 
 TEST(SplitObround, AnUntooledOrProfileCutSlotIsItsOutlineInTheChosenDirection) {
@@ -472,7 +434,7 @@ TEST(SplitObround, APunchedSlotIsAPunchAnAxisLineOrANibbledOutline) {
   EXPECT_EQ(otherQuadrant.Pieces[1].CompSide, 1);
 }
 
-TEST(SplitObround, AMarkedSlotGivesMarkedPiecesAndAPitchThatDoesNotFitKeepsItWhole) {
+TEST(SplitObround, AMarkedSlotGivesMarkedPieces) {
   CanvasSession s;
   MainSession.MarkedCount = 2;
   EntityRecord slot = Slot(50, -1, Tool("B", 8, 8), 4);
@@ -480,12 +442,37 @@ TEST(SplitObround, AMarkedSlotGivesMarkedPiecesAndAPitchThatDoesNotFitKeepsItWho
   const SplitRun run = RunSplit(slot);
   EXPECT_EQ(run.pieces.size(), 5u);
   EXPECT_EQ(MainSession.MarkedCount, 6);
+}
 
-  for (float pitch : {0.0f, 40.0f}) {
-    const EntityRecord r = Slot(50, -1, Tool("B", 8, 8), pitch);
-    const SplitRun whole = RunSplit(r);
-    ASSERT_EQ(whole.pieces.size(), 1u);
-    EXPECT_EQ(whole.pieces[0], r);
+// No pitch to nibble with, a path shorter than the pitch, flats that do not
+// meet the circle: the record stays as it is, never lost or divided by zero.
+TEST(SplitShapes, AShapeWithoutAValidSplitStaysWhole) {
+  EntityRecord noFlats = DoubleD(0);
+  noFlats.Params[2] = 25;
+  const struct Row {
+    const char* what;
+    EntityRecord shape;
+  } rows[] = {
+      {"outside circle, pitch 0", Circle(20, 0, 1, Tool("A", 10))},
+      {"outside circle, negative pitch", Circle(20, -2, 1, Tool("A", 10))},
+      {"outside circle, pitch past the circumference", Circle(20, 500, 1, Tool("A", 10))},
+      {"single-D without a flat", SingleD(0, {}, 25)},
+      {"punched single-D without a flat", SingleD(-1, Tool("B", 4, 4), 25, 2)},
+      {"punched single-D, pitch 0", SingleD(-1, Tool("B", 4, 4), 16, 0)},
+      {"punched single-D, flat shorter than the pitch", SingleD(-1, Tool("B", 4, 4), 16, 40)},
+      {"double-D without flats", noFlats},
+      {"punched double-D, pitch 0", DoubleD(-1, Tool("A", 5, 5), 0, 0)},
+      {"punched double-D, flat shorter than the pitch", DoubleD(-1, Tool("A", 5, 5), 0, 30)},
+      {"nibbled slot, pitch 0", Slot(50, -1, Tool("B", 8, 8), 0)},
+      {"nibbled slot, straight shorter than the pitch", Slot(50, -1, Tool("B", 8, 8), 40)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CanvasSession s;
+    const SplitRun run = RunSplit(row.shape);
+    ASSERT_EQ(run.pieces.size(), 1u);
+    EXPECT_EQ(run.pieces[0], row.shape);
+    EXPECT_EQ(s.draws.size(), 1u);
   }
 }
 
