@@ -90,9 +90,11 @@ void ArcToPunch(EntityRecord& record) {
   ClearEntity(punch);
   punch.Type = TypePunch;
   punch.Name = "Punch";
+  punch.StatusCode = record.StatusCode;
   punch.MarkFlag = record.MarkFlag;
   punch.Points[4] = record.Points[5];
   CopyToolingBlock(record.Tool, punch.Tool);
+  CopyAttachedFunction(record, punch);
   UpdateEntity(punch);
   record = punch;
 }

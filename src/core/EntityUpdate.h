@@ -21,8 +21,8 @@ void UpdateEntity(EntityRecord& record);
 // whose derived points the drawing does not read.
 void UpdateToolingBlocks(EntityRecord& record);
 // Turns a tooled arc in place into a Punch at its first hit, keeping its
-// mark and tool (an arc nibbled by a single hit is drawn and split as that
-// punch).
+// status, mark, tool and attached machine function (an arc nibbled by a
+// single hit is drawn and split as that punch).
 void ArcToPunch(EntityRecord& record);
 
 // Translates the compensation side of an arc or circle between its stored

@@ -8,14 +8,14 @@
 // Until editing is built their stand-ins do the least (EditSeams.cpp): each
 // beeps and tells the observer (canvas/Unbuilt.h); a modeless dialog also
 // ends its command so the window is usable again, the segment dialog gives
-// no pieces, a split entity goes on whole and the snap files stay as they
-// are.
+// no pieces and the snap files stay as they are.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 // Marking dialogs with their caption.
 void ShowEntityMark(const std::string& caption);
@@ -33,14 +33,19 @@ void ShowCornerForm();
 void ShowInsertForm();
 void ShowSegmentForm(const std::string& label);  // sets EditCommand.SegmentCount
 
-// Splitting. SegmentProfile and SplitEntity hand the pieces of the record
-// to `append`, counting them in `counter`.
+// Splitting. SplitEntity replaces one record by its pieces (line and arc
+// profiles, punches, line and arc patterns), SegmentProfile cuts a line or
+// arc profile into `pieces` equal parts. Both raise `counter` by one for
+// each piece and hand the piece to `append`, which writes it under that
+// number; they draw on the session's canvas and keep its marked count
+// (edit/SplitPieces.h). Any other record goes on whole; a type below 100
+// writes nothing.
 void SplitAllAssociativeTooling();
 void SplitAllCustomShapes();
 void SplitAllShapes();
-void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
+void SegmentProfile(EditSession& s, std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
                     const std::function<void(const core::EntityRecord&)>& append);
-void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
+void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,
                  const std::function<void(const core::EntityRecord&)>& append);
 
 // Reorder and path.

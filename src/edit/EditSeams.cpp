@@ -1,8 +1,9 @@
 // Least behaviour of marking and geometry editing until they are built:
-// nothing is marked, transformed or split.
+// nothing is marked or transformed, and rectangles are not split.
 #include "edit/EditCommands.h"
 
 #include "edit/EditState.h"
+#include "edit/SplitPieces.h"
 
 #include "canvas/CommandKeys.h"
 #include "canvas/Unbuilt.h"
@@ -38,18 +39,15 @@ void ShowSegmentForm(const std::string&) {
 void SplitAllAssociativeTooling() { ReachUnbuilt("SplitAllAssociativeTooling"); }
 void SplitAllCustomShapes() { ReachUnbuilt("SplitAllCustomShapes"); }
 void SplitAllShapes() { ReachUnbuilt("SplitAllShapes"); }
-// Until the splitter is built the entity goes on as it is, whole.
-void SegmentProfile(std::int32_t& counter, const core::EntityRecord& record, std::int16_t,
-                    const std::function<void(const core::EntityRecord&)>& append) {
-  ReachUnbuilt("SegmentProfile");
-  ++counter;
-  append(record);
+// The rectangle and rad-rect splits are not built yet: the shape goes on
+// whole.
+SplitPlan SplitRadRect(const core::EntityRecord& record) {
+  ReachUnbuilt("SplitRadRect");
+  return KeepWhole(record);
 }
-void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
-                 const std::function<void(const core::EntityRecord&)>& append) {
-  ReachUnbuilt("SplitEntity");
-  ++counter;
-  append(record);
+SplitPlan SplitRectangle(const core::EntityRecord& record) {
+  ReachUnbuilt("SplitRectangle");
+  return KeepWhole(record);
 }
 
 void ShowReorderForm() {

@@ -128,9 +128,9 @@ void InstallSubsystemLinks() {
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
   InstallToolingLinks();
-  ToolingLinks.SplitEntity = [](CanvasWindow, std::int32_t& counter, const core::EntityRecord& record,
+  ToolingLinks.SplitEntity = [](CanvasWindow window, std::int32_t& counter, const core::EntityRecord& record,
                                 const std::function<void(const core::EntityRecord&)>& append) {
-    SplitEntity(counter, record, append);
+    SplitEntity(SessionOf(window), counter, record, append);
   };
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };

@@ -96,9 +96,9 @@ void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
     append(r);
   }
   if (segment)
-    SegmentProfile(counter, picked, EditCommand.SegmentCount, append);
+    SegmentProfile(MainSession, counter, picked, EditCommand.SegmentCount, append);
   else
-    SplitEntity(counter, picked, append);
+    SplitEntity(MainSession, counter, picked, append);
   for (std::int32_t n = MainSession.PickedEntity + 1; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     ReadMainRecord(n, r);

@@ -1,0 +1,116 @@
+// Library shapes and associative tooling into the records of their
+// shape-library drawing, turned to the entity's angle and moved to its
+// centre, so that the drawing no longer depends on the library.
+//
+// The library drawing is copied into a scratch file of this routine's own
+// (never the associative tooling window's open work drawing) and turned
+// there; the copy is read in one block and deleted. An entity whose drawing
+// is missing or holds nothing to write stays as it is, tooling and all,
+// with a warning: a split never drops an entity.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "edit/SplitPieces.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "workfiles/SubsystemLinks.h"
+
+namespace {
+
+constexpr const char* kScratchName = "SplitShape.tmp";
+
+bool TurnsWithEntity(std::int16_t type) {
+  return (type >= core::TypeCircle && type <= core::TypeRectangle) || type == core::TypeUndefinedShape ||
+         type == core::TypeCustomShape;
+}
+
+// A record that can carry the entity's attached machine function: a move,
+// or a tooled profile, shape, punch or pattern.
+bool TakesFunction(const core::EntityRecord& r) {
+  if (r.Type == core::TypeMove) return true;
+  const bool hits = r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile ||
+                    (r.Type >= core::TypeCircle && r.Type <= core::TypeRectangle) || r.Type == core::TypePunch ||
+                    r.Type == core::TypeLinePattern || r.Type == core::TypeGridPattern ||
+                    r.Type == core::TypeArcPattern;
+  return hits && r.Tool.Tooled != 0;
+}
+
+void Shift(core::PointXY& p, float dx, float dy) {
+  p.X += dx;
+  p.Y += dy;
+}
+
+SplitPlan KeptWithWarning(const core::EntityRecord& source) {
+  platform::Beep();
+  platform::MsgBox("Shape Library Drawing Not Found !", platform::MsgWarning);
+  return KeepWhole(source);
+}
+
+// Records 2 to the header's count of a drawing file, turned by `turn` about
+// the origin, read through a scratch copy; empty when it cannot be read.
+std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double angle,
+                                                     std::int16_t type) {
+  std::vector<core::EntityRecord> records;
+  const std::string scratch = platform::JoinPath(Config.ProgramDir, kScratchName);
+  platform::DeleteFile(scratch);
+  if (!platform::CopyFileTo(drawing, scratch)) return records;
+  platform::RecordFile copy;
+  long last = 0;
+  if (copy.Open(scratch, core::kEntityRecordSize)) {
+    std::vector<std::uint8_t> bytes;
+    if (copy.Get(1, bytes)) last = std::min<long>(core::EntityFromBytes(bytes).RecordCount, copy.Count());
+    copy.Close();
+  }
+  if (last >= 2) {
+    const double turn = TurnsWithEntity(type) ? angle : 0.0;
+    if (turn != 0) LinkRotateToolingFile(scratch, turn);
+    std::vector<std::uint8_t> bytes;
+    if (copy.Open(scratch, core::kEntityRecordSize) && copy.GetRange(2, last - 1, bytes)) {
+      records.resize(static_cast<std::size_t>(last - 1));
+      for (std::size_t i = 0; i < records.size(); ++i)
+        core::ReadEntity(bytes.data() + i * core::kEntityRecordSize, records[i]);
+    }
+    copy.Close();
+  }
+  platform::DeleteFile(scratch);
+  return records;
+}
+
+}  // namespace
+
+SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
+  const std::string drawing = LinkShapeLibraryPath(source, 4, Material.MaterialTitle, Material.ToolLibraryName);
+  if (drawing.empty() || !platform::FileExists(drawing)) return KeptWithWarning(source);
+  const std::string list = LinkShapeLibraryPath(source, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const double stored = std::atof(LinkToolingEntryField(list, source.Tool.StationNumber, 3).c_str());
+  const double turn = core::NormaliseAngle(static_cast<double>(source.Params[10]) - stored);
+  HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
+  std::vector<core::EntityRecord> records = TurnedLibraryRecords(drawing, turn, source.Type);
+
+  if (source.MachFunction != 0) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+      if (!TakesFunction(*it)) continue;
+      core::CopyAttachedFunction(source, *it);
+      core::UpdateEntity(*it);
+      break;
+    }
+  }
+  SplitPlan plan = Replacement();
+  plan.Pieces.reserve(records.size());
+  const float dx = source.Points[4].X, dy = source.Points[4].Y;
+  for (core::EntityRecord& r : records) {
+    r.MarkFlag = source.MarkFlag;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) continue;
+    for (core::PointXY& p : r.Points) Shift(p, dx, dy);
+    for (core::PointXY& p : r.Extents) Shift(p, dx, dy);
+    for (core::PointXY& p : r.ToolExtents) Shift(p, dx, dy);
+    plan.Pieces.push_back(r);
+  }
+  if (plan.Pieces.empty()) return KeptWithWarning(source);
+  return plan;
+}

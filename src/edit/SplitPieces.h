@@ -1,0 +1,106 @@
+#pragma once
+// Splitting one entity record into its pieces: line and arc profiles,
+// punches, line and arc patterns. Each split routine works out the pieces of
+// one source record as a `SplitPlan`; `WriteSplitPlan` then writes them the
+// one way every split writes:
+//
+//   SplitPlan plan = SplitCircle(record);
+//   WriteSplitPlan(session, counter, record, plan, append);
+//
+// A plan that replaces the record (`Erase`) first erases the source from the
+// window's canvas and takes it out of the window's marked count; each piece
+// is then recomputed (`UpdateEntity`) unless the plan says it is final,
+// counted, handed to `append` under its number and drawn, and a marked piece
+// counts again. A plan that keeps the record writes it as it stands.
+//
+// Every routine reads its source only. Where a stored record has no valid
+// split (a pitch of 0 or less, a hit count below 2 where the pitch is
+// divided by the count less one, a flat that does not meet the circle, a
+// count past 16 bits) the plan keeps the record whole, so a split never
+// fails and never loses an entity.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
+
+struct SplitPlan {
+  // The source is replaced: erased first, its mark counted off and the mark
+  // of each piece counted on.
+  bool Erase = false;
+  // Each piece is recomputed before it is written.
+  bool Update = false;
+  std::vector<core::EntityRecord> Pieces;
+};
+
+// The record written as it stands (no erase, no recomputation).
+SplitPlan KeepWhole(const core::EntityRecord& record);
+// An empty plan that replaces its source by recomputed pieces.
+SplitPlan Replacement();
+
+// Writes the pieces of a plan after `counter`, raising it by one for each
+// piece; `append` writes the piece under the raised count. Drawing and the
+// marked count are those of the session's window.
+void WriteSplitPlan(EditSession& s, std::int32_t& counter, const core::EntityRecord& source,
+                    SplitPlan& plan, const std::function<void(const core::EntityRecord&)>& append);
+
+// The piece routines. `SplitLibraryShape` also shows the hourglass on the
+// session's window and warns when the library drawing cannot be used.
+SplitPlan SplitArcPattern(const core::EntityRecord& source);
+SplitPlan SplitLinePattern(const core::EntityRecord& source);
+SplitPlan SplitGridPattern(const core::EntityRecord& source);
+SplitPlan SplitCircle(const core::EntityRecord& source);
+SplitPlan SplitSingleD(const core::EntityRecord& source);
+SplitPlan SplitDoubleD(const core::EntityRecord& source);
+SplitPlan SplitObround(const core::EntityRecord& source);
+SplitPlan SplitRadRect(const core::EntityRecord& source);
+SplitPlan SplitRectangle(const core::EntityRecord& source);
+SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source);
+// The pieces `SplitEntity` writes for a record: by type and tooling, one of
+// the routines above, a line or arc profile's own pieces, the record whole,
+// or nothing for a type below 100.
+SplitPlan SplitPlanOf(EditSession& s, const core::EntityRecord& source);
+// Segmenting into `pieces` equal parts (a count below 2 keeps the record).
+SplitPlan SegmentPlanOf(const core::EntityRecord& source, std::int16_t pieces);
+
+// Shared by the routines.
+
+// A cleared piece of a type with its name, the source's status code, mark
+// flag and tool block.
+core::EntityRecord NewPiece(const core::EntityRecord& source, std::int16_t type);
+// The source's lead-in onto a piece, with the pierce block when the lead-in
+// asks for its hole to be punched with the pierce tool.
+void CarryLeadIn(const core::EntityRecord& source, core::EntityRecord& piece);
+// +1 under quadrant code 1, else -1.
+int QuadrantSign();
+// The cut direction of the material as -1, 0 or +1 (any other value by its
+// sign).
+int CutDirectionSign();
+// An untooled or profile-cut outline runs clockwise when its compensation
+// side x cut direction x quadrant sign is -1.
+bool OutlineRunsReversed(std::int16_t compSide);
+// Rounded to 4 decimals (coordinates, lengths) and 3 (angles), half to even.
+double Round4(double v);
+double Round3(double v);
+// A point from doubles, each coordinate rounded to 4 decimals.
+core::PointXY RoundedXY(double x, double y);
+// p + PolarToXY(length, angle), each coordinate rounded to 4 decimals.
+core::PointXY StepRounded(const core::PointXY& p, double length, double angle);
+// A straight piece from p to q: its ends, length (4 decimals) and direction
+// (3 decimals).
+void SetLineEnds(core::EntityRecord& piece, const core::PointXY& p, const core::PointXY& q);
+// An arc piece about c of radius r from `from` to `to`, starting at the
+// angle over the sweep, its middle point on the arc rounded.
+core::EntityRecord ArcPiece(const core::EntityRecord& source, const core::PointXY& from, const core::PointXY& to,
+                            const core::PointXY& c, double r, double start, double sweep);
+// The direction (0 to below 360) of the offset from c to p.
+double DirectionFrom(const core::PointXY& c, const core::PointXY& p);
+// The point of a circle about c of radius r at the angle, rounded.
+core::PointXY PointAt(const core::PointXY& c, double r, double angle);
+// Hits along a path at a pitch, first and last at its ends: the whole part of
+// length / pitch (towards zero) plus one. 0 when there is no such count of at
+// least 2 within 16 bits (a pitch of 0 or less, a path shorter than the
+// pitch, a value that is not finite).
+int NibbleHits(double length, double pitch);
