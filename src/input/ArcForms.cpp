@@ -139,7 +139,6 @@ class ArcProfileForm : public ProfileForm {
     StoreProfile(record, punch, side);
   }
 
-  void ShowArcTool() { ShowEntityTool(); }
 };
 
 // ---------------------------------------------------------------- polar
@@ -179,7 +178,7 @@ class PArcForm : public ArcProfileForm {
 
   void Activated() override {
     core::EntityRecord& e = Command.CurrentEntity;
-    ShowArcTool();
+    ShowEntityTool();
     if (Entering()) {
       e.Type = core::TypeArcProfile;
       e.Name = "Arc Profile";
@@ -339,7 +338,7 @@ class TPArcForm : public ArcProfileForm {
 
   void Activated() override {
     core::EntityRecord& e = Command.CurrentEntity;
-    ShowArcTool();
+    ShowEntityTool();
     if (Entering()) {
       e.Type = core::TypeArcProfile;
       e.Name = "Arc Profile";
