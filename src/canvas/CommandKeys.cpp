@@ -1,5 +1,7 @@
 #include "canvas/CommandKeys.h"
 
+#include "canvas/CandidateArcs.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -61,15 +63,10 @@ void StartTransient(EditSession& s, std::int16_t code, const char* prompt) {
 
 // The two candidate arcs of the end-point arc dialog.
 void DrawCandidateArcs(EditSession& s) {
-  platform::RecordFile file;
-  const std::string path = platform::ResolvePath(Config.ProgramDir + "ArcTemp.drw");
-  if (!platform::FileExists(path) || !file.Open(path, kEntityRecordSize)) return;
+  EntityRecord arcs[2];
+  if (!ReadCandidateArcs(s, arcs)) return;
   const std::int32_t number = s.InputMode == 2 ? s.PickedEntity : s.RecordCount;
-  std::vector<std::uint8_t> bytes;
-  for (long n = 1; n <= 2; ++n) {
-    if (file.Get(n, bytes)) SessionDrawEntity(s, number, EntityFromBytes(bytes), 2);
-  }
-  file.Close();
+  for (const EntityRecord& arc : arcs) SessionDrawEntity(s, number, arc, 2);
 }
 
 void ResumeMeasure(EditSession& s) {

@@ -86,6 +86,9 @@ class InputFrame {
   // writes its geometry into Command.CurrentEntity and returns true, or
   // gives the warning text and returns false.
   virtual bool ProvisionalProfile(std::string& warning);
+  // The Tooling button: by default the profile hand-over (the provisional
+  // profile to the line or arc tooling dialog, the outcome shown).
+  virtual void ToolingButton();
 
   // Building the design, top to bottom.
   // A numeric box with its prompt and, for a coordinate, its Inc box.
@@ -96,8 +99,8 @@ class InputFrame {
   // PMoveForm's single "InptBox" (not a control array) and its prompt.
   platform::TextBox& AddSingleBox(const std::string& prompt, int promptIndex, int step);
   // The editable "AngleCombo" with Prompt(promptIndex); its box number is
-  // promptIndex.
-  platform::ComboBox& AddAngleCombo(int promptIndex, const std::string& prompt, int step);
+  // promptIndex. A dialog with two has them as "AngleCombo(comboIndex)".
+  platform::ComboBox& AddAngleCombo(int promptIndex, const std::string& prompt, int step, int comboIndex = -1);
   // An Inc box standing beside another box (the polar move's distance).
   platform::CheckBox& AddIncBeside(int index, int boxIndex);
   // A plain check box on a line of its own (no frame handlers).
@@ -181,6 +184,10 @@ class InputFrame {
   // Set by the dialogs with a tooling panel: their unload rebuilds the
   // tools-in-use lists first.
   bool rebuildToolsOnUnload_ = false;
+  // Set just before an unload that hands the input on to a canvas command
+  // (the end-point arc's choice): the unload keeps the command running and
+  // does not end the input.
+  bool keepCommandOnUnload_ = false;
   // The command code the load sets (0: the opener has set it).
   std::int16_t commandCode_ = 0;
 
@@ -204,7 +211,6 @@ class InputFrame {
   void WireKeys(platform::Control& control);
   void PasteSheetValue(platform::TextBox& box, int keyCode, int shift);
   void FunctionClicked(int option);
-  void ToolingButton();
   void ToolingCheckReleased();
   void CommonLoad();
   void CommonUnload();

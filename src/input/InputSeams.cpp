@@ -8,18 +8,6 @@ void ShowBendForm() {
   ReachUnbuilt("BendForm");
   EndUnbuiltDialog();
 }
-void ShowPArcForm() {
-  ReachUnbuilt("PArcForm");
-  EndUnbuiltDialog();
-}
-void ShowEPArcForm() {
-  ReachUnbuilt("EPArcForm");
-  EndUnbuiltDialog();
-}
-void ShowTPArcForm() {
-  ReachUnbuilt("TPArcForm");
-  EndUnbuiltDialog();
-}
 void ShowCircleForm() {
   ReachUnbuilt("CircleForm");
   EndUnbuiltDialog();
@@ -46,14 +34,6 @@ void ShowRectangleForm() {
 }
 void ShowCustShpForm() {
   ReachUnbuilt("CustShpForm");
-  EndUnbuiltDialog();
-}
-void ShowCPunchForm() {
-  ReachUnbuilt("CPunchForm");
-  EndUnbuiltDialog();
-}
-void ShowPPunchForm() {
-  ReachUnbuilt("PPunchForm");
   EndUnbuiltDialog();
 }
 void ShowCLnPtnForm() {

@@ -10,15 +10,14 @@
 #include <cmath>
 
 #include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
-#include "core/LeadGeometry.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
+#include "input/ProfileForm.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
@@ -34,48 +33,21 @@ bool LineToolFits(const core::ToolingBlock& tool, std::int16_t side, std::int16_
   return false;
 }
 
-void LinePiercePoint(const core::EntityRecord& line, double& x, double& y) {
-  core::EntityRecord bare = line;
-  bare.Params[3] = 0.0f;
-  bare.Params[4] = 0.0f;
-  core::UpdateEntity(bare);
-  x = bare.Points[1].X;
-  y = bare.Points[1].Y;
-  double x2 = 0, y2 = 0, length = 0, angle = 0;
-  const int kind = std::abs(bare.LeadIn.Kind);
-  if (kind == 1) {
-    core::ProfileLeadLine(1, bare, x, y, x2, y2, length, angle);
-  } else if (kind == 2 || kind == 3) {
-    double cx = 0, cy = 0, radius = 0, start = 0, sweep = 0;
-    core::LeadArcGeometry(View.DxfExportActive, 1, bare, cx, cy, radius, start, sweep, x, y, x2, y2);
-  }
-}
-
 namespace {
 
 const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
 
 bool ToolingWindow(const EditSession& s) { return s.Window == CanvasWindow::Tooling; }
-bool LeadKind(const core::LeadBlock& lead) { return std::abs(lead.Kind) >= 1 && std::abs(lead.Kind) <= 3; }
-
-// What the two line dialogs share: the current entity from load to Ok, the
-// defaults, and the Ok that checks, builds and stores the line and its
-// pierce punch.
-class LineProfileForm : public InputFrame {
+// What the two line dialogs share besides the profile frame: the hand-over
+// to the line tooling dialog and the Ok that checks, builds and stores the
+// line.
+class LineProfileForm : public ProfileForm {
  public:
-  LineProfileForm(EditSession& s, const std::string& form, const std::string& caption) : InputFrame(s, form, caption) {}
+  using ProfileForm::ProfileForm;
 
  protected:
   void LoadEntity(const std::string& input, const std::string& edit) {
-    core::EntityRecord& e = Command.CurrentEntity;
-    core::ClearEntity(e);
-    SetModeCaption(input, edit);
-    if (Editing()) core::CopyEntity(s_.PickedCopy, e);
-    if ((Entering() || Editing()) && Machine.ProfilerPresent != 0 && (e.Tool.Letter == " " || e.Tool.Tooled != -1))
-      core::CopyToolingBlock(Material.DefaultProfileTool, e.Tool);
-    e.Type = core::TypeLineProfile;
-    e.Name = "Line Profile";
-    SetToolLabel("");
+    ProfileForm::LoadEntity(core::TypeLineProfile, "Line Profile", input, edit);
   }
 
   // The provisional line of the Tooling button in the current entity: the
@@ -94,12 +66,6 @@ class LineProfileForm : public InputFrame {
     e.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
     e.CompSide = CompensationSide();
     return true;
-  }
-
-  void ShowFrameDefaults(std::int16_t side, std::int16_t function, double time) {
-    SelectCompensation(side);
-    SelectFunction(function);
-    SetFunctionTime(time);
   }
 
   // The record of the line between the two points (mm, rounded to 4
@@ -128,21 +94,9 @@ class LineProfileForm : public InputFrame {
     line.CompSide = side;
     core::EntityRecord punch;
     core::ClearEntity(punch);
-    const bool active = ToolingActive();
-    const bool profileHead = active && e.Tool.Letter == "P";
-    if (active) {
-      if (profileHead) {
-        if (LeadKind(e.LeadIn)) core::CopyLeadBlock(e.LeadIn, line.LeadIn);
-        if (e.LeadIn.Flag != 0 && e.Pierce.Tooled != 0) {
-          double px = 0.0, py = 0.0;
-          LinePiercePoint(line, px, py);
-          punch.Type = core::TypePunch;
-          punch.Name = "Punch";
-          punch.Points[4] = {static_cast<float>(px), static_cast<float>(py)};
-          core::CopyToolingBlock(e.Pierce, punch.Tool);
-          core::UpdateEntity(punch);
-        }
-        if (LeadKind(e.LeadOut)) core::CopyLeadBlock(e.LeadOut, line.LeadOut);
+    if (ToolingActive()) {
+      if (e.Tool.Letter == "P") {
+        TakeProfileHead(line, punch);
       } else if (!LineToolFits(e.Tool, side, e.EndComp, direction)) {
         Warn("Invalid Tooling !");
         return;
@@ -153,69 +107,9 @@ class LineProfileForm : public InputFrame {
       line.EndComp = e.EndComp;
       core::CopyToolingBlock(e.Tool, line.Tool);
     }
-    const bool pierced = punch.Type == core::TypePunch;
     FillFunction(line);
     core::UpdateEntity(line);
-    Checkpoint();
-    if (Editing()) {
-      StoreEdited(line, pierced ? &punch : nullptr);
-    } else {
-      s_.LastCompensation = side;
-      if (profileHead) {
-        Material.DefaultProfileTool.SettingsNumber = line.Tool.SettingsNumber;
-        if (pierced) {
-          core::CopyToolingBlock(punch.Tool, Material.DefaultPierceTool);
-          AppendAndDraw(punch);
-        }
-      }
-      AppendAndDraw(line);
-    }
-    Finish();
-  }
-
-  // The pierce punch written for the edited line before: the punch directly
-  // in front of it at the outer end of its pierced lead-in; 0 when none.
-  std::int32_t EarlierPiercePunch() {
-    const core::EntityRecord& old = s_.PickedCopy;
-    const std::int32_t n = s_.PickedEntity - 1;
-    if (n < 2 || !(old.Tool.Letter == "P") || old.LeadIn.Flag == 0) return 0;
-    core::EntityRecord before;
-    core::ClearEntity(before);
-    if (!ReadWindowRecord(s_.Window, n, before) || before.Type != core::TypePunch) return 0;
-    double px = 0.0, py = 0.0;
-    LinePiercePoint(old, px, py);
-    return before.Points[4].X == static_cast<float>(px) && before.Points[4].Y == static_cast<float>(py) ? n : 0;
-  }
-
-  // Edit mode: the line over the picked record. A new pierce punch takes
-  // the place of the one written for the line before, or stands in front of
-  // the line when it had none (the line then moves one record on).
-  void StoreEdited(core::EntityRecord& line, core::EntityRecord* punch) {
-    if (MainWindow()) Drawing.DrawingSaved = 0;
-    line.MarkFlag = s_.PickedCopy.MarkFlag;
-    std::int32_t lineNumber = s_.PickedEntity;
-    if (punch != nullptr) {
-      const std::int32_t earlier = EarlierPiercePunch();
-      WriteWindowRecord(s_.Window, lineNumber, line);
-      core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
-      if (earlier != 0) {
-        core::EntityRecord old;
-        core::ClearEntity(old);
-        ReadWindowRecord(s_.Window, earlier, old);
-        SessionDrawEntity(s_, earlier, old, 0);
-        WriteWindowRecord(s_.Window, earlier, *punch);
-        SessionDrawEntity(s_, earlier, *punch, 1);
-      } else {
-        AppendSessionRecord(s_, *punch);
-        MoveRecord(s_, s_.RecordCount, lineNumber);
-        SessionDrawEntity(s_, lineNumber, *punch, 1);
-        ++lineNumber;
-      }
-    } else {
-      WriteWindowRecord(s_.Window, lineNumber, line);
-    }
-    SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
-    SessionDrawEntity(s_, lineNumber, line, 1);
+    StoreProfile(line, punch, side);
   }
 };
 

@@ -14,8 +14,3 @@
 // when it lies along it, and no other letter. The angles are compared as
 // the records hold them (single precision), without a tolerance.
 bool LineToolFits(const core::ToolingBlock& tool, std::int16_t side, std::int16_t endComp, double direction);
-
-// Where the pierce punch of a profile-head line stands: the outer end of its
-// lead-in (straight or arc), or the line's start without one. Worked out on
-// the line's geometry without its tags.
-void LinePiercePoint(const core::EntityRecord& line, double& x, double& y);

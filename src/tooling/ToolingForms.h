@@ -41,4 +41,7 @@ ToolingResult ShowRectTol1();
 // session the associative tooling window's twins ITLineTol and ITArcTol,
 // which read ToolingSession.ApplyFlag.
 ToolingResult ShowLineTol(EditSession& s);
+// The punch and pattern tooling dialog of a window's punch and pattern
+// dialogs: PtnTol, or the associative tooling window's ITPtnTol.
+ToolingResult ShowPtnTol(EditSession& s);
 ToolingResult ShowArcTol(EditSession& s);

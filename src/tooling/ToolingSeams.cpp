@@ -27,3 +27,6 @@ ToolingResult ShowLineTol(EditSession& s) {
 ToolingResult ShowArcTol(EditSession& s) {
   return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
 }
+ToolingResult ShowPtnTol(EditSession& s) {
+  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITPtnTol") : ShowPtnTol();
+}

@@ -3,6 +3,7 @@
 
 #include "workfiles/EditSession.h"
 #include "workfiles/CanvasRecords.h"
+#include "canvas/CandidateArcs.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
 #include "render/DrawEntity.h"
@@ -139,24 +140,16 @@ void ShiftCtrlKey(int keyCode) {
 
 // Escape while the two candidate arcs of the arc selection are shown.
 void CancelArcSelection() {
-  const std::string path = platform::JoinPath(Config.ProgramDir, "ArcTemp.drw");
-  {
-    platform::RecordFile arcs;
-    if (arcs.Open(path, core::kEntityRecordSize)) {
-      for (long n = 1; n <= 2; ++n) {
-        core::EntityRecord arc = workfiles::ReadRecord(arcs, n);
-        DrawEntity(CanvasWindow::Main, MainSession.RecordCount, arc, 0);
-      }
-      arcs.Close();
-    }
-  }
+  core::EntityRecord arcs[2];
+  if (ReadCandidateArcs(MainSession, arcs))
+    for (const core::EntityRecord& arc : arcs) DrawEntity(CanvasWindow::Main, MainSession.RecordCount, arc, 0);
   MainSession.CommandCode = 0;
   MainSession.SavedCommandCode = 0;
   MainSession.InputMode = 1;
   CurrentPointToLastRecord();
   ShowCurrentStatus();
   EnableMenus();
-  platform::DeleteFile(path);
+  DropCandidateArcs(MainSession);
 }
 
 }  // namespace

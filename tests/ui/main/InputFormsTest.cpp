@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "CamFixture.h"
+#include "canvas/CandidateArcs.h"
 #include "canvas/CommandKeys.h"
+#include "platform/Files.h"
+#include "platform/Testing.h"
 #include "canvas/CommandMenus.h"
+#include "input/ArcForms.h"
 #include "input/InputForms.h"
+#include "input/InputFrame.h"
 #include "workfiles/CommandCodes.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
@@ -40,11 +45,10 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
 
 TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
   // The dialogs not built yet, and a name of none.
-  const std::vector<std::string> forms = {"BendForm",    "PArcForm",      "EPArcForm",   "TPArcForm",
-                                          "CircleForm",  "SingleDForm",   "DoubleDForm", "ObroundForm",
-                                          "RadRectForm", "RectangleForm", "CustShpForm", "CPunchForm",
-                                          "PPunchForm",  "CLnPtnForm",    "PLnPtnForm",  "GridPtnForm",
-                                          "PArcPtnForm", "NoSuchForm"};
+  const std::vector<std::string> forms = {"BendForm",    "CircleForm",  "SingleDForm",   "DoubleDForm",
+                                          "ObroundForm", "RadRectForm", "RectangleForm", "CustShpForm",
+                                          "CLnPtnForm",  "PLnPtnForm",  "GridPtnForm",   "PArcPtnForm",
+                                          "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();
@@ -64,4 +68,23 @@ TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
     EXPECT_EQ(MainSession.InputMode, 1);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
   }
+}
+
+TEST_F(CamFixture, EscapeAbandonsTheEndPointArcChoiceAndItsScratchFile) {
+  ShowInputForm("EPArcForm");
+  platform::Form* form = &EPArcDialog(MainSession).Form();
+  ASSERT_TRUE(form->Loaded());
+  form->Get<platform::TextBox>("InptBox", 3)->SetText("10");
+  form->Get<platform::TextBox>("InptBox", 5)->SetText("10");
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  ASSERT_EQ(MainSession.CommandCode, kCommandSelectArc);
+  const std::string candidates = CandidateArcsPath(MainSession);
+  ASSERT_TRUE(platform::FileExists(candidates));
+  int escape = 27;
+  CamKeyPress(escape);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_FALSE(platform::FileExists(candidates));
+  EXPECT_EQ(CandidateArcsPath(MainSession), "");
+  EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
 }
