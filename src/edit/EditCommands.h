@@ -46,7 +46,6 @@ void SplitEntity(std::int32_t& counter, const core::EntityRecord& record,
 // Reorder and path.
 void ShowReorderForm();
 void ShowPathForm();
-void ShowCreateCycleForm();
 
 // Measuring: unloads the measure dialog (which resumes the parked command).
 void UnloadMeasureForm();

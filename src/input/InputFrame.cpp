@@ -138,13 +138,13 @@ platform::TextBox& InputFrame::AddSingleBox(const std::string& prompt, int promp
   return *boxes_.back().text;
 }
 
-platform::ComboBox& InputFrame::AddAngleCombo(int promptIndex, const std::string& prompt, int step) {
+platform::ComboBox& InputFrame::AddAngleCombo(int promptIndex, const std::string& prompt, int step, int comboIndex) {
   Box box;
   box.index = promptIndex;
   box.step = step;
   box.paste = false;
   box.prompt = &AddPrompt(promptIndex, prompt);
-  box.combo = &background_->Add<platform::ComboBox>("AngleCombo");
+  box.combo = &background_->Add<platform::ComboBox>("AngleCombo", comboIndex);
   box.combo->SetEditable(true);
   box.combo->Move(kBoxLeft, top_, kBoxWidth, kRowHeight);
   top_ += kRowStep;

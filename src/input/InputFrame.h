@@ -96,8 +96,8 @@ class InputFrame {
   // PMoveForm's single "InptBox" (not a control array) and its prompt.
   platform::TextBox& AddSingleBox(const std::string& prompt, int promptIndex, int step);
   // The editable "AngleCombo" with Prompt(promptIndex); its box number is
-  // promptIndex.
-  platform::ComboBox& AddAngleCombo(int promptIndex, const std::string& prompt, int step);
+  // promptIndex. A dialog with two of them gives each its control index.
+  platform::ComboBox& AddAngleCombo(int promptIndex, const std::string& prompt, int step, int comboIndex = -1);
   // An Inc box standing beside another box (the polar move's distance).
   platform::CheckBox& AddIncBeside(int index, int boxIndex);
   // A plain check box on a line of its own (no frame handlers).

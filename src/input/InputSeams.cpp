@@ -56,19 +56,3 @@ void ShowPPunchForm() {
   ReachUnbuilt("PPunchForm");
   EndUnbuiltDialog();
 }
-void ShowCLnPtnForm() {
-  ReachUnbuilt("CLnPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowPLnPtnForm() {
-  ReachUnbuilt("PLnPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowGridPtnForm() {
-  ReachUnbuilt("GridPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowPArcPtnForm() {
-  ReachUnbuilt("PArcPtnForm");
-  EndUnbuiltDialog();
-}

@@ -41,4 +41,7 @@ ToolingResult ShowRectTol1();
 // session the associative tooling window's twins ITLineTol and ITArcTol,
 // which read ToolingSession.ApplyFlag.
 ToolingResult ShowLineTol(EditSession& s);
+// The punch and pattern tooling dialog of a window's punch or pattern
+// dialog: PtnTol on the main session, ITPtnTol on the tooling session.
+ToolingResult ShowPtnTol(EditSession& s);
 ToolingResult ShowArcTol(EditSession& s);
