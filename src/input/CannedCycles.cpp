@@ -11,6 +11,7 @@
 #include "canvas/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/ArcThroughPoints.h"
+#include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/ProgramState.h"
@@ -554,7 +555,16 @@ class CreateCycleDialog {
     if (InputLinks.RebuildToolsInUse) InputLinks.RebuildToolsInUse();
     Prompt().SetCaption("Select");
     form_.SetCaption("Create Canned Cycle");
-    EndInput(s_);
+    // The command ends here, whatever the path window is doing.
+    core::EntityRecord last;
+    core::ClearEntity(last);
+    double x = 0.0, y = 0.0;
+    if (ReadWindowRecord(s_.Window, s_.RecordCount, last)) core::GetEntityEndPoint(last, x, y, 3);
+    s_.CurrentX = s_.LastPathX = static_cast<float>(x);
+    s_.CurrentY = s_.LastPathY = static_cast<float>(y);
+    ShowStatus(s_, "M", s_.CurrentX, s_.CurrentY, kRelativeToDatum);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s_, refresh);
   }
 
   EditSession& s_;

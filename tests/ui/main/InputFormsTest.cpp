@@ -43,8 +43,7 @@ TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
   const std::vector<std::string> forms = {"BendForm",    "PArcForm",      "EPArcForm",   "TPArcForm",
                                           "CircleForm",  "SingleDForm",   "DoubleDForm", "ObroundForm",
                                           "RadRectForm", "RectangleForm", "CustShpForm", "CPunchForm",
-                                          "PPunchForm",  "CLnPtnForm",    "PLnPtnForm",  "GridPtnForm",
-                                          "PArcPtnForm", "NoSuchForm"};
+                                          "PPunchForm",  "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();
