@@ -31,6 +31,8 @@
 #include "input/CannedCycles.h"
 #include "input/PatternPicks.h"
 #include "platform/CanvasSurface.h"
+#include "platform/ScriptedDialogs.h"
+#include "workfiles/Colours.h"
 #include "render/DrawEntity.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
@@ -149,6 +151,7 @@ struct GridDrawing {
 void BM_GridFromPunchesAgainstOnePass(benchmark::State& state) {
   App();
   GridDrawing drawing;
+  platform::ScriptedDialogs dialogs;
   double cycleMs = 0, passMs = 0;
   bool made = true;
   for (auto _ : state) {
@@ -158,6 +161,7 @@ void BM_GridFromPunchesAgainstOnePass(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     made = MakePatternFromPunches(MainSession) && made;
     const auto t1 = std::chrono::steady_clock::now();
+    made = made && MainSession.RecordCount == kOthers + 2;
     state.PauseTiming();
     drawing.Reset();
     const auto t2 = std::chrono::steady_clock::now();
@@ -169,7 +173,8 @@ void BM_GridFromPunchesAgainstOnePass(benchmark::State& state) {
     cycleMs += Milliseconds(t1 - t0);
     passMs += Milliseconds(t3 - t2);
   }
-  if (!made || MainSession.RecordCount != kOthers + 2) state.SkipWithError("no grid pattern was made");
+  if (!made)
+    state.SkipWithError(dialogs.messages.empty() ? "no grid pattern was made" : dialogs.messages[0].text.c_str());
   state.counters["cycle_ms"] = cycleMs / static_cast<double>(state.iterations());
   state.counters["plain_pass_ms"] = passMs / static_cast<double>(state.iterations());
   state.counters["ratio"] = passMs > 0 ? cycleMs / passMs : 0.0;
@@ -183,7 +188,11 @@ void DrawAgainstPlainSquares(benchmark::State& state, const core::EntityRecord& 
   App();
   ResetProgramState();
   Machine.Quadrant = 1;
+  std::int16_t dark = 1;
+  SetDefaultColours(dark);
   platform::CanvasSurface canvas(1600, 900);
+  MainSession.Zoomed = -1;
+  MainSession.ViewExtents = {0.0f, 1250.0f, 2500.0f, 0.0f};
   canvas.SetScale(0, 1250, 2500, -1250);
   DrawSurfaces.Main = &canvas;
   View.ShowOptions[2] = -1;  // show tooling
