@@ -36,6 +36,7 @@ namespace {
 const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
 constexpr std::int16_t kFieldInteger = -2;
 constexpr double kMmPerInch = 25.4;
+constexpr int kPromptRoom = 390;  // twips more for "No.of Hits in X :" and the like
 
 bool Suppressed() { return HelperFlags.EventsSuppressed != 0; }
 
@@ -148,6 +149,31 @@ class PatternFrame : public InputFrame {
   }
   // Ok's first step.
   void RecomputeCurrent() { LeaveBox(currentBox_); }
+
+  // Widens the prompt column for the longer prompts of the pattern
+  // dialogs: the boxes and everything beside them move right, the groups
+  // and the dialog grow. Called once the design is complete.
+  void MakeRoomForPrompts(int twips) {
+    platform::Form& f = Form();
+    auto shift = [twips](platform::Control* c) {
+      if (c != nullptr) c->Move(c->Left() + twips, c->Top(), c->Width(), c->Height());
+    };
+    auto widen = [twips](platform::Control* c) {
+      if (c != nullptr) c->Move(c->Left(), c->Top(), c->Width() + twips, c->Height());
+    };
+    for (int k = -1; k <= 9; ++k) {
+      widen(f.Get<platform::Label>("Prompt", k));
+      shift(f.Get<platform::TextBox>("InptBox", k));
+      shift(f.Get<platform::CheckBox>("IncCheck", k));
+      shift(f.Get<platform::ComboBox>("AngleCombo", k));
+      shift(f.Get<platform::SpinButton>("UpDown", k));
+    }
+    for (const char* group : {"FunctionFrame", "ToolingPanel", "ButtonPanel"}) widen(f.Get<platform::Control>(group));
+    widen(f.Get<platform::Control>("LeadinYCheck"));
+    shift(f.Get<platform::Control>("InptCncl"));
+    widen(&Background());
+    f.SetClientSize(Background().Width(), Background().Height());
+  }
 
   // A hit count box: |value| truncated toward zero.
   long long Hits(int box) const {
@@ -285,6 +311,7 @@ class CLnPtnForm : public PatternFrame {
     AddToolingPanel(ProfileKind::Line);
     WireTooling();
     AddButtons();
+    MakeRoomForPrompts(kPromptRoom);
   }
 
  protected:
@@ -396,6 +423,7 @@ class PLnPtnForm : public PatternFrame {
     AddToolingPanel(ProfileKind::Line);
     WireTooling();
     AddButtons();
+    MakeRoomForPrompts(kPromptRoom);
   }
 
  protected:
@@ -515,6 +543,7 @@ class GridPtnForm : public PatternFrame {
     AddToolingPanel(ProfileKind::Line);
     WireTooling();
     AddButtons();
+    MakeRoomForPrompts(kPromptRoom);
   }
 
  protected:
@@ -646,6 +675,7 @@ class PArcPtnForm : public PatternFrame {
     AddToolingPanel(ProfileKind::Arc);
     WireTooling();
     AddButtons();
+    MakeRoomForPrompts(kPromptRoom);
   }
 
  protected:
