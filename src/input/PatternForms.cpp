@@ -798,33 +798,21 @@ class PArcPtnForm : public PatternFrame {
   }
 };
 
-bool ToolingWindow(const EditSession& s) { return s.Window == CanvasWindow::Tooling; }
+// A dialog of each window, made when first asked for: the tooling
+// window's under "IT" and the same name.
+template <class Dialog>
+InputFrame& Twin(EditSession& s, const char* form) {
+  static InputFrame& main = *new Dialog(MainSession, form);
+  static InputFrame& tooling = *new Dialog(ToolingSession, std::string("IT") + form);
+  return s.Window == CanvasWindow::Tooling ? tooling : main;
+}
 
 }  // namespace
 
-InputFrame& CLnPtnDialog(EditSession& s) {
-  static InputFrame& main = *new CLnPtnForm(MainSession, "CLnPtnForm");
-  static InputFrame& tooling = *new CLnPtnForm(ToolingSession, "ITCLnPtnForm");
-  return ToolingWindow(s) ? tooling : main;
-}
-
-InputFrame& PLnPtnDialog(EditSession& s) {
-  static InputFrame& main = *new PLnPtnForm(MainSession, "PLnPtnForm");
-  static InputFrame& tooling = *new PLnPtnForm(ToolingSession, "ITPLnPtnForm");
-  return ToolingWindow(s) ? tooling : main;
-}
-
-InputFrame& GridPtnDialog(EditSession& s) {
-  static InputFrame& main = *new GridPtnForm(MainSession, "GridPtnForm");
-  static InputFrame& tooling = *new GridPtnForm(ToolingSession, "ITGridPtnForm");
-  return ToolingWindow(s) ? tooling : main;
-}
-
-InputFrame& PArcPtnDialog(EditSession& s) {
-  static InputFrame& main = *new PArcPtnForm(MainSession, "PArcPtnForm");
-  static InputFrame& tooling = *new PArcPtnForm(ToolingSession, "ITPArcPtnForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& CLnPtnDialog(EditSession& s) { return Twin<CLnPtnForm>(s, "CLnPtnForm"); }
+InputFrame& PLnPtnDialog(EditSession& s) { return Twin<PLnPtnForm>(s, "PLnPtnForm"); }
+InputFrame& GridPtnDialog(EditSession& s) { return Twin<GridPtnForm>(s, "GridPtnForm"); }
+InputFrame& PArcPtnDialog(EditSession& s) { return Twin<PArcPtnForm>(s, "PArcPtnForm"); }
 
 void ShowCLnPtnForm(EditSession& s) { CLnPtnDialog(s).Open(); }
 void ShowPLnPtnForm(EditSession& s) { PLnPtnDialog(s).Open(); }

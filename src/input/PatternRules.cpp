@@ -1,6 +1,7 @@
 #include "input/PatternRules.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -10,6 +11,71 @@ long long Fix(double v) { return static_cast<long long>(std::trunc(v)); }
 // value "only if it differs").
 void HitsIfDiffers(PatternValues& v, long long n) {
   if (v.Hits != n) v.SetHits(n);
+}
+
+double Gaps(long long hits, bool fullCircle) { return static_cast<double>(fullCircle ? hits : hits - 1); }
+
+// The rows shared by the length (or sweep), pitch and hits of a pattern.
+// `gaps` is the number of pitches in the length for a count (one less than
+// the count, or the count itself around a full circle); `hitsFromLength`
+// works the count out of length and pitch.
+
+void LengthLeft(PatternValues& v, bool pitchNewerThanHits, bool fullCircle,
+                const std::function<void()>& hitsFromLength) {
+  const double l = v.Length, p = v.Pitch;
+  const long long n = v.Hits;
+  if (l == 0.0) {
+    HitsIfDiffers(v, 1);
+    if (p != 0.0) v.SetPitch(0.0);
+  } else if (n >= 2) {
+    if (p != 0.0 && pitchNewerThanHits)
+      hitsFromLength();
+    else
+      v.SetPitch(l / Gaps(n, fullCircle));
+  } else if (p != 0.0) {
+    hitsFromLength();
+  }
+}
+
+void PitchLeft(PatternValues& v, bool lengthNewerThanHits, const std::function<void()>& hitsFromLength) {
+  const double l = v.Length, p = v.Pitch;
+  const long long n = v.Hits;
+  if (p == 0.0) {
+    HitsIfDiffers(v, 1);
+    if (l != 0.0) v.SetLength(0.0);
+  } else if (n >= 2) {
+    if (l != 0.0 && lengthNewerThanHits)
+      hitsFromLength();
+    else
+      v.SetLength(p * static_cast<double>(n - 1));
+  } else if (l != 0.0) {
+    hitsFromLength();
+  }
+}
+
+// With one hit the length and the pitch are made equal; with more, the
+// one changed less recently follows from the other.
+void HitsLeft(PatternValues& v, bool lengthNewerThanPitch, bool fullCircle) {
+  const double l = v.Length, p = v.Pitch;
+  if (v.Hits == 0) v.SetHits(1);
+  const long long n = v.Hits;
+  if (n <= 1) {
+    if (l != 0.0 && p != 0.0) {
+      if (lengthNewerThanPitch)
+        v.SetPitch(l);
+      else
+        v.SetLength(p);
+    }
+  } else if (l != 0.0 && p != 0.0) {
+    if (lengthNewerThanPitch)
+      v.SetPitch(l / Gaps(n, fullCircle));
+    else
+      v.SetLength(p * static_cast<double>(n - 1));
+  } else if (p != 0.0) {
+    v.SetLength(p * static_cast<double>(n - 1));
+  } else if (l != 0.0) {
+    v.SetPitch(l / Gaps(n, fullCircle));
+  }
 }
 
 }  // namespace
@@ -96,176 +162,30 @@ void RecomputeCartesianLine(PatternBox left, PatternValues& v, const EditOrderLi
 }
 
 void RecomputePolarLine(PatternBox left, PatternValues& v, const EditOrderList& order, bool refit) {
-  const double l = v.Length, p = v.Pitch;
-  const long long n = v.Hits;
   auto hitsFromLengthAndPitch = [&] {
     v.SetHits(refit ? HitsRefitted(v.Length / v.Pitch) : HitsRoundedHalfUp(v.Length / v.Pitch));
     if (v.Hits > 1) v.SetPitch(v.Length / static_cast<double>(v.Hits - 1));
   };
-  switch (left) {
-    case PatternBox::Length:
-      if (l == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (p != 0.0) v.SetPitch(0.0);
-      } else if (n >= 2) {
-        if (p != 0.0 && order.Newer(4, 5))
-          hitsFromLengthAndPitch();
-        else
-          v.SetPitch(l / static_cast<double>(n - 1));
-      } else if (p != 0.0) {
-        hitsFromLengthAndPitch();
-      }
-      break;
-    case PatternBox::Pitch:
-      if (p == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (l != 0.0) v.SetLength(0.0);
-      } else if (n >= 2) {
-        if (l != 0.0 && order.Newer(3, 5))
-          hitsFromLengthAndPitch();
-        else
-          v.SetLength(p * static_cast<double>(n - 1));
-      } else if (l != 0.0) {
-        hitsFromLengthAndPitch();
-      }
-      break;
-    case PatternBox::Hits:
-      if (n == 0) v.SetHits(1);
-      if (v.Hits <= 1) {
-        if (l != 0.0 && p != 0.0) {
-          if (order.Newer(3, 4))
-            v.SetPitch(l);
-          else
-            v.SetLength(p);
-        }
-      } else if (l != 0.0 && p != 0.0) {
-        if (order.Newer(3, 4))
-          v.SetPitch(l / static_cast<double>(n - 1));
-        else
-          v.SetLength(p * static_cast<double>(n - 1));
-      } else if (p != 0.0) {
-        v.SetLength(p * static_cast<double>(n - 1));
-      } else if (l != 0.0) {
-        v.SetPitch(l / static_cast<double>(n - 1));
-      }
-      break;
-    case PatternBox::Other:
-      break;
-  }
+  if (left == PatternBox::Length) LengthLeft(v, order.Newer(4, 5), false, hitsFromLengthAndPitch);
+  if (left == PatternBox::Pitch) PitchLeft(v, order.Newer(3, 5), hitsFromLengthAndPitch);
+  if (left == PatternBox::Hits) HitsLeft(v, order.Newer(3, 4), false);
 }
 
 void RecomputeGridAxis(PatternBox left, PatternValues& v, const EditOrderList& order, int lengthBox,
                        int pitchBox, int hitsBox) {
-  const double l = v.Length, p = v.Pitch;
-  const long long n = v.Hits;
-  auto derive = [&] { v.SetHits(HitsTruncated(l / p)); };
-  switch (left) {
-    case PatternBox::Length:
-      if (l == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (p != 0.0) v.SetPitch(0.0);
-      } else if (n <= 1) {
-        if (p != 0.0) derive();
-      } else if (p != 0.0 && order.Newer(pitchBox, hitsBox)) {
-        derive();
-      } else {
-        v.SetPitch(l / static_cast<double>(n - 1));
-      }
-      break;
-    case PatternBox::Pitch:
-      if (p == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (l != 0.0) v.SetLength(0.0);
-      } else if (n <= 1) {
-        if (l != 0.0) derive();
-      } else if (l != 0.0 && order.Newer(lengthBox, hitsBox)) {
-        derive();
-      } else {
-        v.SetLength(p * static_cast<double>(n - 1));
-      }
-      break;
-    case PatternBox::Hits:
-      if (n == 0) v.SetHits(1);
-      if (v.Hits <= 1) {
-        if (l != 0.0 && p != 0.0) {
-          if (order.Newer(lengthBox, pitchBox))
-            v.SetPitch(l);
-          else
-            v.SetLength(p);
-        }
-      } else if (l != 0.0 && p != 0.0) {
-        if (order.Newer(lengthBox, pitchBox))
-          v.SetPitch(l / static_cast<double>(n - 1));
-        else
-          v.SetLength(p * static_cast<double>(n - 1));
-      } else if (p != 0.0) {
-        v.SetLength(p * static_cast<double>(n - 1));
-      } else if (l != 0.0) {
-        v.SetPitch(l / static_cast<double>(n - 1));
-      }
-      break;
-    case PatternBox::Other:
-      break;
-  }
+  auto derive = [&] { v.SetHits(HitsTruncated(v.Length / v.Pitch)); };
+  if (left == PatternBox::Length) LengthLeft(v, order.Newer(pitchBox, hitsBox), false, derive);
+  if (left == PatternBox::Pitch) PitchLeft(v, order.Newer(lengthBox, hitsBox), derive);
+  if (left == PatternBox::Hits) HitsLeft(v, order.Newer(lengthBox, pitchBox), false);
 }
 
 void RecomputeArc(PatternBox left, PatternValues& v, const EditOrderList& order) {
   if (left == PatternBox::Length && std::fabs(v.Length) > 360.0) v.SetLength(std::copysign(360.0, v.Length));
-  const double s = v.Length, a = v.Pitch;
-  const long long n = v.Hits;
-  const bool full = std::fabs(s) == 360.0;
-  auto hitsFromSweep = [&] { v.SetHits(full ? HitsFullCircle(s / a) : HitsTruncated(s / a)); };
-  auto pitchFromSweep = [&](long long hits) {
-    v.SetPitch(s / static_cast<double>(full ? hits : hits - 1));
+  const bool full = std::fabs(v.Length) == 360.0;
+  auto hitsFromSweep = [&] {
+    v.SetHits(full ? HitsFullCircle(v.Length / v.Pitch) : HitsTruncated(v.Length / v.Pitch));
   };
-  switch (left) {
-    case PatternBox::Length:
-      if (s == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (a != 0.0) v.SetPitch(0.0);
-      } else if (n >= 2) {
-        if (a != 0.0 && order.Newer(6, 7))
-          hitsFromSweep();
-        else
-          pitchFromSweep(n);
-      } else if (a != 0.0) {
-        hitsFromSweep();
-      }
-      break;
-    case PatternBox::Pitch:
-      if (a == 0.0) {
-        HitsIfDiffers(v, 1);
-        if (s != 0.0) v.SetLength(0.0);
-      } else if (n >= 2) {
-        if (s != 0.0 && order.Newer(5, 7))
-          hitsFromSweep();
-        else
-          v.SetLength(a * static_cast<double>(n - 1));
-      } else if (s != 0.0) {
-        hitsFromSweep();
-      }
-      break;
-    case PatternBox::Hits:
-      if (n == 0) v.SetHits(1);
-      if (v.Hits <= 1) {
-        if (s != 0.0 && a != 0.0) {
-          if (order.Newer(5, 6))
-            v.SetPitch(s);
-          else
-            v.SetLength(a);
-        }
-      } else if (s != 0.0 && a != 0.0) {
-        if (order.Newer(5, 6))
-          pitchFromSweep(n);
-        else
-          v.SetLength(a * static_cast<double>(n - 1));
-      } else if (a != 0.0) {
-        v.SetLength(a * static_cast<double>(n - 1));
-      } else if (s != 0.0) {
-        pitchFromSweep(n);
-      }
-      break;
-    case PatternBox::Other:
-      break;
-  }
+  if (left == PatternBox::Length) LengthLeft(v, order.Newer(6, 7), full, hitsFromSweep);
+  if (left == PatternBox::Pitch) PitchLeft(v, order.Newer(5, 7), hitsFromSweep);
+  if (left == PatternBox::Hits) HitsLeft(v, order.Newer(5, 6), full);
 }
