@@ -51,7 +51,6 @@ void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord
 // Reorder and path.
 void ShowReorderForm();
 void ShowPathForm();
-void ShowCreateCycleForm();
 
 // Measuring: unloads the measure dialog (which resumes the parked command).
 void UnloadMeasureForm();

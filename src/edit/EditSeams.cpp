@@ -58,10 +58,6 @@ void ShowPathForm() {
   ReachUnbuilt("PathForm");
   EndUnbuiltDialog();
 }
-void ShowCreateCycleForm() {
-  ReachUnbuilt("CreateCycleForm");
-  EndUnbuiltDialog();
-}
 
 void UnloadMeasureForm() {
   ReachUnbuilt("MeasureForm");

@@ -8,6 +8,8 @@
 
 #include "input/ArcForms.h"
 
+#include "core/ArcThroughPoints.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -420,40 +422,9 @@ class TPArcForm : public ArcProfileForm {
 // ------------------------------------------------------------ the rules
 
 bool ArcFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3, ArcGeometry& arc) {
-  // The circumcentre relative to the start: with b = mid - start and
-  // c = finish - start, centre = start + (cy |b|^2 - by |c|^2, bx |c|^2 - cx |b|^2) / d,
-  // d = 2 (bx cy - by cx), which is 0 only for points on one line.
-  const double bx = x2 - x1, by = y2 - y1;
-  const double cx = x3 - x1, cy = y3 - y1;
-  const double bb = bx * bx + by * by, cc = cx * cx + cy * cy;
-  double ux = 0.0, uy = 0.0;
-  if (cc == 0.0) {
-    // Start and finish on one point: the full circle through it and the mid point.
-    if (bb == 0.0) return false;
-    ux = bx / 2.0;
-    uy = by / 2.0;
-  } else {
-    const double d = 2.0 * (bx * cy - by * cx);
-    if (d == 0.0) return false;
-    ux = (cy * bb - by * cc) / d;
-    uy = (bx * cc - cx * bb) / d;
-  }
-  const double centreX = x1 + ux, centreY = y1 + uy;
-  if (!(std::abs(centreX) <= kFarthestCentre && std::abs(centreY) <= kFarthestCentre)) return false;
-  double r = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-  core::XYToPolar(x1 - centreX, y1 - centreY, r, a1);
-  core::XYToPolar(x2 - centreX, y2 - centreY, r, a2);
-  core::XYToPolar(x3 - centreX, y3 - centreY, r, a3);
-  if (a3 < a1) {
-    a3 += 360.0;
-    if (a2 < a1) a2 += 360.0;
-  }
-  const bool clockwise = a2 < a1 || a3 < a2;
-  double sweep = std::abs(a3 - a1);
-  if (clockwise) sweep = -std::abs(360.0 - sweep);
-  sweep = std::clamp(sweep, -360.0, 360.0);
-  if (r <= 0.0 || sweep == 0.0) return false;
-  arc = {centreX, centreY, r, core::NormaliseAngle(a1), sweep};
+  core::ThreePointArc through;
+  if (!core::ArcFromThreePoints(x1, y1, x2, y2, x3, y3, through)) return false;
+  arc = {through.CentreX, through.CentreY, through.Radius, through.StartAngle, through.Sweep};
   return true;
 }
 

@@ -22,13 +22,8 @@ struct ArcGeometry {
   double Sweep = 0.0;
 };
 
-// The arc from the start through the mid point to the finish (mm). The
-// centre is the circumcentre in closed form, worked out relative to the
-// start so that sheet-size coordinates keep their digits; false when the
-// three points lie on one line (the centre would lie beyond 999999 mm), two
-// of them coincide, or the radius or sweep is 0. Start and finish on the
-// same point with the mid point elsewhere give the full circle through
-// both. The sweep runs through the mid point's angle.
+// The arc from the start through the mid point to the finish (mm), as
+// core::ArcFromThreePoints gives it, in the dialogs' arc geometry.
 bool ArcFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3, ArcGeometry& arc);
 
 // The two arcs of one direction from the start to the finish with the

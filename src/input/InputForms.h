@@ -58,6 +58,9 @@ void ShowGridPtnForm();
 void ShowPArcPtnForm();
 void ShowDwellForm();
 void ShowStopForm();
+// Create Punch Pattern of the main window (CommandCode 65 to 67 set by the
+// opener); CannedCycles.h has the dialog of either window.
+void ShowCreateCycleForm();
 
 // The built dialogs of a window and their openers (the Dwell dialog takes
 // the command code, 311 or 312, that its opener has set).
@@ -67,9 +70,17 @@ InputFrame& CLineDialog(EditSession& s);
 InputFrame& PLineDialog(EditSession& s);
 InputFrame& DwellDialog(EditSession& s);
 InputFrame& StopDialog(EditSession& s);
+InputFrame& CLnPtnDialog(EditSession& s);
+InputFrame& PLnPtnDialog(EditSession& s);
+InputFrame& GridPtnDialog(EditSession& s);
+InputFrame& PArcPtnDialog(EditSession& s);
 void ShowCMoveForm(EditSession& s);
 void ShowPMoveForm(EditSession& s);
 void ShowCLineForm(EditSession& s);
 void ShowPLineForm(EditSession& s);
 void ShowDwellForm(EditSession& s);
 void ShowStopForm(EditSession& s);
+void ShowCLnPtnForm(EditSession& s);
+void ShowPLnPtnForm(EditSession& s);
+void ShowGridPtnForm(EditSession& s);
+void ShowPArcPtnForm(EditSession& s);

@@ -36,19 +36,3 @@ void ShowCustShpForm() {
   ReachUnbuilt("CustShpForm");
   EndUnbuiltDialog();
 }
-void ShowCLnPtnForm() {
-  ReachUnbuilt("CLnPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowPLnPtnForm() {
-  ReachUnbuilt("PLnPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowGridPtnForm() {
-  ReachUnbuilt("GridPtnForm");
-  EndUnbuiltDialog();
-}
-void ShowPArcPtnForm() {
-  ReachUnbuilt("PArcPtnForm");
-  EndUnbuiltDialog();
-}

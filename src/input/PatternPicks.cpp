@@ -8,9 +8,7 @@ namespace {
 const StateRegistration kPatternPicks("PatternPicks", kStateLayerSubsystems, [] { PatternPicks.Reset(); });
 }  // namespace
 
-void ClearPatternPicks() {
-  for (auto& slot : PatternPicks.Picks) slot.fill(0);
-}
+void ClearPatternPicks() { PatternPicks.Picks.fill(PatternPick{}); }
 
 void CopyPatternPick(int source, int target) {
   if (source < 0 || source > 5 || target < 0 || target > 5) return;

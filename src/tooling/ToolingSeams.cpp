@@ -24,9 +24,9 @@ ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }
 ToolingResult ShowLineTol(EditSession& s) {
   return s.Window == CanvasWindow::Tooling ? Unbuilt("ITLineTol") : ShowLineTol();
 }
-ToolingResult ShowArcTol(EditSession& s) {
-  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
-}
 ToolingResult ShowPtnTol(EditSession& s) {
   return s.Window == CanvasWindow::Tooling ? Unbuilt("ITPtnTol") : ShowPtnTol();
+}
+ToolingResult ShowArcTol(EditSession& s) {
+  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
 }

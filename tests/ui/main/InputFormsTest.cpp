@@ -47,7 +47,6 @@ TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
   // The dialogs not built yet, and a name of none.
   const std::vector<std::string> forms = {"BendForm",    "CircleForm",  "SingleDForm",   "DoubleDForm",
                                           "ObroundForm", "RadRectForm", "RectangleForm", "CustShpForm",
-                                          "CLnPtnForm",  "PLnPtnForm",  "GridPtnForm",   "PArcPtnForm",
                                           "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
