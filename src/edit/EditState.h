@@ -8,7 +8,6 @@
 #include <string>
 
 struct EditCommandState {
-  std::int32_t TargetEntity = 0;  // the insert place
   std::int16_t SegmentCount = 0;  // pieces the segment dialog asked for
   // Corner modifications: the option (1 chamfer, 2 fillet, 3 loop) is the
   // command code less 80.

@@ -5,6 +5,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
+#include "canvas/MeasureForm.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
