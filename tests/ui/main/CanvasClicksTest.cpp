@@ -39,6 +39,8 @@ TEST_F(CamFixture, ALeftClickPicksTheEntityAndItsMenuRunsOnIt) {
   std::int32_t pickedInMenu = 0;
   platform::SetPopupChooser([&](platform::Menu&) -> platform::Menu* {
     pickedInMenu = MainSession.PickedEntity;
+    // What the canvas shows while the menu is open: the entity highlighted.
+    EXPECT_TRUE(CamCanvas().SaveView("canvas_pick.png"));
     for (const char* item : {"PUMark", "PUEditCPMenu", "PUCompMenu", "PUEditItem", "PUExplodeItem"})
       if (CamMenu(item)->Visible()) shownItems.push_back(item);
     return CamMenu("PUMark");
@@ -68,11 +70,14 @@ TEST_F(CamFixture, AMenuDismissedReleasesThePickAndAClickBesideIsNoPick) {
 }
 
 TEST_F(CamFixture, F5AndADraggedWindowZoomAndResumeTheRunningCommand) {
+  Add(camtest::Line(100, 100, 300, 100));
+  Redraw(-1);
   platform::PressKey(CamCanvas(), kKeyF5, 0);
   ASSERT_EQ(MainSession.CommandCode, kCommandZoomWindow);
   CamCanvas().Simulate(MouseAction::Down, 1, 0, 100, 100);
   CamCanvas().Simulate(MouseAction::Move, 1, 0, 400, 300);
   EXPECT_TRUE(OverlayShown("WindowRect"));
+  EXPECT_TRUE(CamCanvas().SaveView("canvas_zoom_window.png"));
   CamCanvas().Simulate(MouseAction::Up, 1, 0, 400, 300);
   EXPECT_FALSE(OverlayShown("WindowRect"));
   EXPECT_EQ(MainSession.Zoomed, -1);
