@@ -10,6 +10,7 @@
 #include "canvas/Picking.h"
 #include "canvas/PointTakers.h"
 #include "canvas/Primitives.h"
+#include "canvas/SelectArc.h"
 #include "canvas/StatusBar.h"
 #include "canvas/ViewCommands.h"
 #include "core/ProgramState.h"
@@ -155,6 +156,7 @@ void DownMoveDrag(EditSession& s, const CanvasMouseEvent& e) {
 void DownPath(EditSession& s, const CanvasMouseEvent& e) { PickPathEntity(s, e.Button, e.X, e.Y); }
 void DownInsert(EditSession& s, const CanvasMouseEvent& e) { PickInsertPlace(s, e.Button, e.X, e.Y); }
 void DownBend(EditSession& s, const CanvasMouseEvent& e) { PickBendLine(s, e.Button, e.X, e.Y); }
+void DownSelectArc(EditSession& s, const CanvasMouseEvent& e) { SelectArc(s, e.Button, e.X, e.Y); }
 
 // ---- move ----
 
@@ -298,7 +300,7 @@ constexpr MouseRow kMouseRows[] = {
     {kCommandReposition, kCommandReposition, StatusDown, StatusMove, UpStop, true},
     {kCommandFlipRotate, kCommandFlipRotate, StatusDown, StatusMove, UpStop, true},
     {kCommandAddPart, kCommandMultiPart, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
-    {kCommandSelectArc, kCommandSelectArc, kRegisteredHandler, StatusMove, Nothing, false},
+    {kCommandSelectArc, kCommandSelectArc, DownSelectArc, StatusMove, Nothing, true},
     {kCommandTrimIndividualNext, kCommandTrimIndividualLast, kRegisteredHandler, kRegisteredHandler,
      kRegisteredHandler, false},
     {kCommandTrimDoubleNext, kCommandTrimDoubleLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler,

@@ -1,0 +1,8 @@
+#pragma once
+// The choice between the end-point arc dialog's two candidate arcs on the
+// canvas (command 632): left takes the arc under the click, right discards
+// both.
+
+#include "workfiles/EditSession.h"
+
+void SelectArc(EditSession& s, int button, double x, double y);
