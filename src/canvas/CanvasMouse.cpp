@@ -236,6 +236,13 @@ void UpInsert(EditSession& s, const CanvasMouseEvent& e) {
   FocusDialog(s, "InsertForm", "InptOk");
 }
 
+// The focus goes to Ok once the last punch has enabled it, else to Cancel.
+void UpPattern(EditSession& s, const CanvasMouseEvent& e) {
+  StatusUp(s, e);
+  const bool ready = s.Links.ControlEnabled && s.Links.ControlEnabled("CreateCycleForm", "InptOk");
+  FocusDialog(s, "CreateCycleForm", ready ? "InptOk" : "InptCncl");
+}
+
 void UpBend(EditSession& s, const CanvasMouseEvent& e) {
   StatusUp(s, e);
   FocusDialog(s, "BendassForm", "InptOk");
@@ -275,8 +282,9 @@ constexpr MouseRow kMouseRows[] = {
     {kCommandTransMirror, kCommandTransScale, StatusDown, StatusMove, UpTransform, true},
     {kCommandInsert, kCommandInsert, DownInsert, StatusWhenFree, UpInsert, true},
     {kCommandReorder, kCommandReorder, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
-    {kCommandLinePatternFromPunches, kCommandArcPatternFromPunches, kRegisteredHandler, kRegisteredHandler,
-     kRegisteredHandler, false},
+    // The picks themselves are the input subsystem's.
+    {kCommandLinePatternFromPunches, kCommandArcPatternFromPunches, kRegisteredHandler, StatusWhenFree, UpPattern,
+     false},
     {kCommandBendAssociation, kCommandBendAssociation, DownBend, StatusWhenFree, UpBend, true},
     {kCommandChamfer, kCommandLoop, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
     {kCommandTrimToSheet, kCommandTrimLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},

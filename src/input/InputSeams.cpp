@@ -3,6 +3,7 @@
 #include "input/InputForms.h"
 
 #include "canvas/Unbuilt.h"
+#include "input/PatternPicks.h"
 
 void ShowBendForm() {
   ReachUnbuilt("BendForm");
@@ -96,3 +97,5 @@ void ShowStopForm() {
   ReachUnbuilt("StopForm");
   EndUnbuiltDialog();
 }
+
+void PickPatternPunches(EditSession&, int, double, double) { ReachUnbuilt("PickPatternPunches"); }

@@ -119,6 +119,8 @@ struct WindowLinks {
   // The buttons of a dialog that Enter and Esc press.
   std::function<void(const std::string& form, const std::string& defaultButton, const std::string& cancelButton)>
       SetDialogButtons;
+  // Whether a control of a dialog is enabled.
+  std::function<bool(const std::string& form, const std::string& control)> ControlEnabled;
   // Whether a dialog is loaded and visible.
   std::function<bool(const std::string& form)> FormVisible;
   // Opens a pop-up menu of the window at the mouse; returns when an item

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "canvas/CommandMenus.h"
+#include "input/PatternPicks.h"
 #include "multipart/MultiPart.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
@@ -126,6 +127,7 @@ void InstallSubsystemLinks() {
   InstallEditLinks();
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
+  InstallInputLinks();
   InstallToolingLinks();
   ToolingLinks.SplitEntity = [](CanvasWindow, std::int32_t& counter, const core::EntityRecord& record,
                                 const std::function<void(const core::EntityRecord&)>& append) {
@@ -256,6 +258,11 @@ void AttachLoadedForms(platform::Form* owner) {
     if (form == nullptr) return;
     form->SetDefaultButton(dynamic_cast<platform::CommandButton*>(ControlOf(*form, ok)));
     form->SetCancelButton(dynamic_cast<platform::CommandButton*>(ControlOf(*form, cancel)));
+  };
+  MainSession.Links.ControlEnabled = [](const std::string& f, const std::string& c) {
+    platform::Form* form = LoadedForm(f);
+    platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr;
+    return control != nullptr && control->Enabled();
   };
   MainSession.Links.FormVisible = [](const std::string& f) {
     platform::Form* form = LoadedForm(f);

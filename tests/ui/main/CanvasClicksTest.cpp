@@ -102,3 +102,25 @@ TEST_F(CamFixture, AMarkWindowMarksTheEntitiesInsideIt) {
   EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
+
+// Commands whose state lives in a subsystem above the canvas get their
+// presses through the handlers that subsystem registered at start-up.
+TEST_F(CamFixture, PressesOfSubsystemCommandsReachTheirPicks) {
+  struct Row {
+    std::int16_t Code;
+    const char* Pick;
+  };
+  const Row rows[] = {
+      {kCommandLinePatternFromPunches, "PickPatternPunches"}, {kCommandFillet, "PickCornerEntities"},
+      {kCommandTrimToSheet, "PickTrimToSheet"},               {kCommandTrimDoubleNext, "PickTrimDoubleNext"},
+      {kCommandReorder, "PickReorderEntity"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Pick);
+    pending.clear();
+    MainSession.CommandCode = row.Code;
+    CamCanvas().Simulate(MouseAction::Down, 1, 0, 200, 200);
+    EXPECT_EQ(pending, (std::vector<std::string>{row.Pick}));
+  }
+  MainSession.CommandCode = 0;
+}
