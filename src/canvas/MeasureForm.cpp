@@ -1,3 +1,4 @@
+#include "canvas/DialogUnits.h"
 #include "canvas/MeasureForm.h"
 
 #include <string>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr std::int16_t kRelative = -1;
 
 struct MeasureState {
@@ -32,9 +32,6 @@ const StateRegistration kMeasure("measure dialog", kStateLayerCanvas, [] { Measu
 
 const char* const kPrompts[] = {"Absolute X 1 :", "Absolute Y 1 :", "Absolute X 2 :", "Absolute Y 2 :",
                                 "Incremental X :", "Incremental Y :", "Distance :", "Angle :"};
-
-bool Inches() { return Machine.InchUnits != 0; }
-double Shown(double mm) { return Inches() ? core::RoundTo(mm / kMmPerInch, 4) : core::RoundTo(mm, 3); }
 
 platform::TextBox& BoxOf(int i) { return *MeasureForm().Get<platform::TextBox>("InptBox", i); }
 
@@ -56,7 +53,7 @@ void Recompute(int left) {
   for (int i = 1; i <= 8; ++i) v[i] = core::EvaluateExpression(BoxOf(i).Text()).value_or(0.0);
   double x1 = v[1], y1 = v[2], x2 = v[3], y2 = v[4], ix = v[5], iy = v[6], d = v[7];
   const double a = v[8];
-  if (Inches()) {
+  if (InchDisplay()) {
     x1 *= kMmPerInch, y1 *= kMmPerInch, x2 *= kMmPerInch, y2 *= kMmPerInch;
     ix *= kMmPerInch, iy *= kMmPerInch, d *= kMmPerInch;
   }
@@ -80,12 +77,12 @@ void Recompute(int left) {
     MoveMarker(s, 6, x2, y2);
   }
   if (s.Links.SetRubberLine) s.Links.SetRubberLine(x1, y1, x2, y2, true);
-  const double shown[7] = {0, Shown(x1 - DatumX(s)), Shown(y1 - DatumY(s)), Shown(x2 - DatumX(s)),
-                           Shown(y2 - DatumY(s)), Shown(x2 - x1), Shown(y2 - y1)};
+  const double shown[7] = {0, DialogLength(x1 - DatumX(s)), DialogLength(y1 - DatumY(s)), DialogLength(x2 - DatumX(s)),
+                           DialogLength(y2 - DatumY(s)), DialogLength(x2 - x1), DialogLength(y2 - y1)};
   for (int i = 1; i <= 6; ++i) BoxOf(i).SetText(core::FormatValue(shown[i], -1));
   double length = 0.0, angle = 0.0;
   core::XYToPolar(shown[5], shown[6], length, angle);
-  BoxOf(7).SetText(core::FormatValue(core::RoundTo(length, Inches() ? 4 : 3), -1));
+  BoxOf(7).SetText(core::FormatValue(RoundDialogLength(length), -1));
   BoxOf(8).SetText(core::FormatValue(core::RoundTo(angle, 3), -1));
   ShowStatus(s, "Measure", x2, y2, &s == &MainSession ? kRelative : 0);
   Measure.BoxChanged = 0;

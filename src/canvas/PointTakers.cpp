@@ -1,3 +1,4 @@
+#include "canvas/DialogUnits.h"
 #include "canvas/PointTakers.h"
 
 #include <string>
@@ -24,7 +25,6 @@ namespace {
 const StateRegistration kRepositionReach("reposition reach", kStateLayerCanvas, [] { RepositionReach.Reset(); });
 
 constexpr std::int16_t kRelative = -1;
-constexpr double kMmPerInch = 25.4;
 constexpr float kNoDrag = -999.0f;
 
 // Which takers' families a code belongs to.
@@ -167,12 +167,6 @@ struct Dialog {
   }
 };
 
-bool Inches() { return Machine.InchUnits != 0; }
-
-// A length in display units from millimetres, rounded: 3 decimals in mm,
-// 4 in inches.
-double Shown(double mm) { return Inches() ? core::RoundTo(mm / kMmPerInch, 4) : core::RoundTo(mm, 3); }
-
 // The value a box evaluates to; text that gives no value counts as 0.
 double Evaluate(const Dialog& d, const std::string& control) {
   return core::EvaluateExpression(d.Text(control)).value_or(0.0);
@@ -187,7 +181,7 @@ struct Point2 {
 // box is clear), rounded to 4 decimals. `on` is in mm when `onIsMm`, else
 // already in display units.
 Point2 Rebuild(const Dialog& d, int first, Point2 on, bool onIsMm) {
-  const double unit = Inches() ? kMmPerInch : 1.0;
+  const double unit = DisplayUnit();
   const double datum[2] = {d.s.DatumOffsetX / unit, d.s.DatumOffsetY / unit};
   const double ref[2] = {onIsMm ? on.X / unit : on.X, onIsMm ? on.Y / unit : on.Y};
   double v[2];
@@ -202,16 +196,16 @@ Point2 Rebuild(const Dialog& d, int first, Point2 on, bool onIsMm) {
 // (mm, the current point) or `refShown` (display units, a rebuilt point)
 // where the box's Inc box is set, else from the datum.
 double BoxValue(double c, bool checked, double datum, const Point2* rebuilt, int axis, double currentMm) {
-  if (!checked) return Shown(c - datum);
-  if (rebuilt == nullptr) return Shown(c - currentMm);
+  if (!checked) return DialogLength(c - datum);
+  if (rebuilt == nullptr) return DialogLength(c - currentMm);
   const double r = axis == 0 ? rebuilt->X : rebuilt->Y;
-  return Inches() ? core::RoundTo(c / kMmPerInch - r, 4) : core::RoundTo(c - r, 3);
+  return RoundDialogLength(c / DisplayUnit() - r);
 }
 
 void WritePolar(const Dialog& d, const char* lengthBox, double dx, double dy, bool lengthInMm) {
   double length = 0.0, angle = 0.0;
   core::XYToPolar(dx, dy, length, angle);
-  d.Put(lengthBox, lengthInMm ? Shown(length) : core::RoundTo(length, Inches() ? 4 : 3));
+  d.Put(lengthBox, lengthInMm ? DialogLength(length) : RoundDialogLength(length));
   d.Put("AngleCombo", core::RoundTo(angle, 3));
 }
 
@@ -266,8 +260,8 @@ void RepositionReachAt(const Dialog& d, double x) {
   if (from > (c1 + offset) - clampMin) from = (c1 + offset) - clampMin;
   RepositionReach.RepositionTo = static_cast<float>(to);
   RepositionReach.RepositionFrom = static_cast<float>(from);
-  const double f = Inches() ? core::RoundTo(from / kMmPerInch, 4) : core::RoundTo(from, 3);
-  const double t = Inches() ? core::RoundTo(to / kMmPerInch, 4) : core::RoundTo(to, 3);
+  const double f = DialogLength(from);
+  const double t = DialogLength(to);
   d.PutText("HelpLabel", core::FormatValue(f, -1) + " to " + core::FormatValue(t, -1));
 }
 
@@ -316,7 +310,7 @@ void Take(EditSession& s, Family family, int button, double x, double y) {
     }
     case Write::Polar: {
       const Point2 start = Rebuild(d, 1, current, true);
-      const double unit = Inches() ? kMmPerInch : 1.0;
+      const double unit = DisplayUnit();
       WritePolar(d, row->LengthBox, x / unit - start.X, y / unit - start.Y, false);
       break;
     }
@@ -334,8 +328,8 @@ void Take(EditSession& s, Family family, int button, double x, double y) {
       const Point2 corner = Rebuild(d, 1, current, true);
       const double k[2] = {corner.X, corner.Y};
       for (int a = 0; a < 2; ++a) {
-        const double c = Inches() ? core::RoundTo(click[a] / kMmPerInch, 4) : core::RoundTo(click[a], 3);
-        d.Put(Box(3 + a), core::RoundTo(c - k[a], Inches() ? 4 : 3));
+        const double c = DialogLength(click[a]);
+        d.Put(Box(3 + a), RoundDialogLength(c - k[a]));
       }
       d.PutText("AngleCombo", "0");
       break;
@@ -380,7 +374,7 @@ void TakeTransformPoint(EditSession& s, int button, double x, double y) {
   }
   ShowStatus(s, command->Prompt, x, y, kRelative);
   // Always absolute to the datum, in the canvas frame.
-  const double a = Shown(x - s.DatumOffsetX), b = Shown(y - s.DatumOffsetY);
+  const double a = DialogLength(x - s.DatumOffsetX), b = DialogLength(y - s.DatumOffsetY);
   if (code == kCommandTransMirror) {
     const bool inX = d.Checked("MirrorCheck(1)"), inY = d.Checked("MirrorCheck(2)");
     if (!inX && !inY) {
@@ -403,7 +397,7 @@ void TakeClampPosition(EditSession& s, int button, double x, double) {
     d.Show();
     return;
   }
-  const double v = Inches() ? core::RoundTo(x / kMmPerInch, 3) : core::RoundTo(x, 2);
+  const double v = InchDisplay() ? core::RoundTo(x / kMmPerInch, 3) : core::RoundTo(x, 2);
   if (s.Links.SetDialogButtons) s.Links.SetDialogButtons(d.form, "InptOk", "InptCncl");
   const std::int16_t step = s.CommandStep;
   if (step < 1 || step > 4) return;
@@ -417,7 +411,7 @@ void TakeDatumOffset(EditSession& s, int button, double x, double y) {
     d.Show();
     return;
   }
-  d.Put("InptBox(1)", Inches() ? core::RoundTo(x / kMmPerInch, 4) : core::RoundTo(x, 3));
-  d.Put("InptBox(2)", Inches() ? core::RoundTo(y / kMmPerInch, 4) : core::RoundTo(y, 3));
+  d.Put("InptBox(1)", DialogLength(x));
+  d.Put("InptBox(2)", DialogLength(y));
   d.OkAndFocus("InptBox(1)");
 }

@@ -1,3 +1,4 @@
+#include "canvas/DialogUnits.h"
 #include "canvas/ViewCommands.h"
 
 #include <algorithm>
@@ -22,14 +23,8 @@
 namespace {
 
 constexpr std::int16_t kRelative = -1;
-constexpr double kMmPerInch = 25.4;
 // A zoom window must be more than this wide or high to zoom.
 constexpr double kSmallestZoomWindow = 1.0;
-
-bool Inches() { return Machine.InchUnits != 0; }
-
-// A length in display units, rounded: 3 decimals in mm, 4 in inches.
-double Shown(double mm) { return Inches() ? core::RoundTo(mm / kMmPerInch, 4) : core::RoundTo(mm, 3); }
 
 void PutMeasureBox(EditSession& s, int box, double value) {
   if (s.Links.SetText) s.Links.SetText("MeasureForm", "InptBox(" + std::to_string(box) + ")", core::FormatValue(value, -1));
@@ -148,7 +143,7 @@ void TakeFirstMeasurePoint(EditSession& s, double x, double y) {
   LoadMeasureForm(s);
   View.RubberStartX = View.RubberEndX = static_cast<float>(x);
   View.RubberStartY = View.RubberEndY = static_cast<float>(y);
-  const double a = Shown(x - s.DatumOffsetX), b = Shown(y - s.DatumOffsetY);
+  const double a = DialogLength(x - s.DatumOffsetX), b = DialogLength(y - s.DatumOffsetY);
   PutMeasureBox(s, 1, a);
   PutMeasureBox(s, 2, b);
   PutMeasureBox(s, 3, a);
@@ -163,14 +158,14 @@ void FillMeasureSecondPoint(EditSession& s, double x, double y) {
   View.RubberEndX = static_cast<float>(x);
   View.RubberEndY = static_cast<float>(y);
   if (s.Links.SetRubberLine) s.Links.SetRubberLine(View.RubberStartX, View.RubberStartY, x, y, true);
-  PutMeasureBox(s, 3, Shown(x - s.DatumOffsetX));
-  PutMeasureBox(s, 4, Shown(y - s.DatumOffsetY));
-  const double dx = Shown(x - View.RubberStartX), dy = Shown(y - View.RubberStartY);
+  PutMeasureBox(s, 3, DialogLength(x - s.DatumOffsetX));
+  PutMeasureBox(s, 4, DialogLength(y - s.DatumOffsetY));
+  const double dx = DialogLength(x - View.RubberStartX), dy = DialogLength(y - View.RubberStartY);
   PutMeasureBox(s, 5, dx);
   PutMeasureBox(s, 6, dy);
   double length = 0.0, angle = 0.0;
   core::XYToPolar(dx, dy, length, angle);
-  PutMeasureBox(s, 7, core::RoundTo(length, Inches() ? 4 : 3));
+  PutMeasureBox(s, 7, RoundDialogLength(length));
   PutMeasureBox(s, 8, core::RoundTo(angle, 3));
 }
 
