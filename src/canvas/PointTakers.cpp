@@ -192,9 +192,9 @@ Point2 Rebuild(const Dialog& d, int first, Point2 on, bool onIsMm) {
   return {v[0], v[1]};
 }
 
-// A coordinate of the click as a box value: from the reference `ref`
-// (mm, the current point) or `refShown` (display units, a rebuilt point)
-// where the box's Inc box is set, else from the datum.
+// A coordinate of the click as a box value: where the box's Inc box is set,
+// from the current point (mm) or, for a later group, from the rebuilt point
+// of the group before it (display units); else from the datum.
 double BoxValue(double c, bool checked, double datum, const Point2* rebuilt, int axis, double currentMm) {
   if (!checked) return DialogLength(c - datum);
   if (rebuilt == nullptr) return DialogLength(c - currentMm);
