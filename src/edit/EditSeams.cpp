@@ -91,4 +91,3 @@ void PickTrimIndividualNext(EditSession&, int, double, double) { ReachUnbuilt("P
 void PickTrimDoubleFirst(EditSession&, int, double, double) { ReachUnbuilt("PickTrimDoubleFirst"); }
 void PickTrimDoubleNext(EditSession&, int, double, double) { ReachUnbuilt("PickTrimDoubleNext"); }
 void PickTrimShortestEnds(EditSession&, int, double, double) { ReachUnbuilt("PickTrimShortestEnds"); }
-void PickReorderEntity(EditSession&, int, double, double) { ReachUnbuilt("PickReorderEntity"); }

@@ -29,6 +29,7 @@ struct EditCommandState {
   std::int32_t ReorderGroupSize = 0;
   std::int32_t ReorderedCount = 0;
   std::int32_t ReorderRemaining = 0;
+  std::int16_t ReorderBusy = 0;  // -1 while a re-order pick runs
 
   void Reset() { *this = EditCommandState{}; }
 };

@@ -116,6 +116,10 @@ struct WindowLinks {
   // The value of a check box (0, 1 or 2) or option button (1 selected, 0
   // not) of a dialog; 0 for any other control.
   std::function<int(const std::string& form, const std::string& control)> GetValue;
+  // Sets the value of a check box or option button of a dialog, and shows
+  // or hides one of its controls.
+  std::function<void(const std::string& form, const std::string& control, int value)> SetValue;
+  std::function<void(const std::string& form, const std::string& control, bool visible)> SetControlVisible;
   // The buttons of a dialog that Enter and Esc press.
   std::function<void(const std::string& form, const std::string& defaultButton, const std::string& cancelButton)>
       SetDialogButtons;

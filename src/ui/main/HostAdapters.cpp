@@ -253,6 +253,16 @@ void AttachLoadedForms(platform::Form* owner) {
     if (auto* option = dynamic_cast<platform::OptionButton*>(control)) return option->Value() ? 1 : 0;
     return 0;
   };
+  MainSession.Links.SetValue = [](const std::string& f, const std::string& c, int value) {
+    platform::Form* form = LoadedForm(f);
+    platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr;
+    if (auto* box = dynamic_cast<platform::CheckBox*>(control)) box->SetValue(value);
+    if (auto* option = dynamic_cast<platform::OptionButton*>(control)) option->SetValue(value != 0);
+  };
+  MainSession.Links.SetControlVisible = [](const std::string& f, const std::string& c, bool visible) {
+    platform::Form* form = LoadedForm(f);
+    if (platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr) control->SetVisible(visible);
+  };
   MainSession.Links.SetDialogButtons = [](const std::string& f, const std::string& ok, const std::string& cancel) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;

@@ -113,7 +113,6 @@ TEST_F(CamFixture, PressesOfSubsystemCommandsReachTheirPicks) {
   const Row rows[] = {
       {kCommandLinePatternFromPunches, "PickPatternPunches"}, {kCommandFillet, "PickCornerEntities"},
       {kCommandTrimToSheet, "PickTrimToSheet"},               {kCommandTrimDoubleNext, "PickTrimDoubleNext"},
-      {kCommandReorder, "PickReorderEntity"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Pick);
