@@ -3,7 +3,6 @@
 #include "input/InputForms.h"
 
 #include "canvas/Unbuilt.h"
-#include "input/PatternPicks.h"
 
 void ShowBendForm() {
   ReachUnbuilt("BendForm");
@@ -97,5 +96,3 @@ void ShowStopForm() {
   ReachUnbuilt("StopForm");
   EndUnbuiltDialog();
 }
-
-void PickPatternPunches(EditSession&, int, double, double) { ReachUnbuilt("PickPatternPunches"); }

@@ -120,6 +120,7 @@ struct WindowLinks {
   // or hides one of its controls.
   std::function<void(const std::string& form, const std::string& control, int value)> SetValue;
   std::function<void(const std::string& form, const std::string& control, bool visible)> SetControlVisible;
+  std::function<void(const std::string& form, const std::string& control, bool enabled)> SetControlEnabled;
   // The buttons of a dialog that Enter and Esc press.
   std::function<void(const std::string& form, const std::string& defaultButton, const std::string& cancelButton)>
       SetDialogButtons;

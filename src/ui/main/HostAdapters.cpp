@@ -263,6 +263,10 @@ void AttachLoadedForms(platform::Form* owner) {
     platform::Form* form = LoadedForm(f);
     if (platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr) control->SetVisible(visible);
   };
+  MainSession.Links.SetControlEnabled = [](const std::string& f, const std::string& c, bool enabled) {
+    platform::Form* form = LoadedForm(f);
+    if (platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr) control->SetEnabled(enabled);
+  };
   MainSession.Links.SetDialogButtons = [](const std::string& f, const std::string& ok, const std::string& cancel) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;

@@ -111,7 +111,7 @@ TEST_F(CamFixture, PressesOfSubsystemCommandsReachTheirPicks) {
     const char* Pick;
   };
   const Row rows[] = {
-      {kCommandLinePatternFromPunches, "PickPatternPunches"}, {kCommandFillet, "PickCornerEntities"},
+      {kCommandFillet, "PickCornerEntities"},
       {kCommandTrimToSheet, "PickTrimToSheet"},               {kCommandTrimDoubleNext, "PickTrimDoubleNext"},
   };
   for (const Row& row : rows) {

@@ -37,7 +37,7 @@ TEST(ProgramState, OneResetClearsEveryGroupOfEveryLayer) {
       {"Drawing", [] { Drawing.JobName = "J"; }, [] { return Drawing.JobName.empty(); }},
       {"Command", [] { Command.QuickButtonCode = 2; }, [] { return Command.QuickButtonCode == 0; }},
       {"EditCommand", [] { EditCommand.ReorderFirst = 7; }, [] { return EditCommand.ReorderFirst == 0; }},
-      {"PatternPicks", [] { PatternPicks.Picks[2][0] = 5; }, [] { return PatternPicks.Picks[2][0] == 0; }},
+      {"PatternPicks", [] { PatternPicks.Picks[2].Record = 5; }, [] { return PatternPicks.Picks[2].Record == 0; }},
       {"View", [] { View.DxfExportActive = -1; }, [] { return View.DxfExportActive == 0; }},
       {"MainSession", [] { MainSession.CommandCode = 121; }, [] { return MainSession.CommandCode == 0; }},
       {"ToolingSession links", [] { ToolingSession.Links.Beep = [] {}; },
