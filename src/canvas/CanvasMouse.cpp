@@ -252,7 +252,7 @@ void UpReshowTooling(EditSession&, const CanvasMouseEvent&) {
   if (CanvasLinks.ReshowToolingWindow) CanvasLinks.ReshowToolingWindow();
 }
 
-// Where a row's event goes: its own handler, or the handler that the
+// A row's event without a handler of its own goes to the handler that the
 // command's subsystem registered.
 constexpr CanvasMouseHandler kRegisteredHandler = nullptr;
 
@@ -262,57 +262,54 @@ struct MouseRow {
   CanvasMouseHandler Down;
   CanvasMouseHandler Move;
   CanvasMouseHandler Up;
-  bool OwnHandlers;  // false: the registered handlers of the code's subsystem
 };
 
 // One row a command or family; codes that no row names do nothing.
 constexpr MouseRow kMouseRows[] = {
     {kCommandReorderToolFilter, kCommandReorderToolFilter, kRegisteredHandler, kRegisteredHandler,
-     kRegisteredHandler, false},
-    {kCommandNone, kCommandNone, DownIdle, Nothing, UpIdle, true},
-    {kCommandStepByEntity, kCommandStepByPunch, DownStepRedraw, Nothing, Nothing, true},
-    {kCommandZoomWindow, kCommandZoomWindow, DownWindowDrag, MoveWindowDrag, UpZoom, true},
-    {kCommandPan, kCommandPan, DownPan, StatusUp, UpZoom, true},
-    {kCommandMeasureFirst, kCommandMeasureFirst, DownMeasureFirst, MoveMeasureFirst, UpMeasure, true},
-    {kCommandMeasureSecond, kCommandMeasureSecond, DownMeasureSecond, MoveMeasureSecond, UpMeasure, true},
-    {kCommandMarkWindow, kCommandUnmarkWindow, DownWindowDrag, MoveWindowDrag, UpMark, true},
-    {kCommandPath, kCommandPath, DownPath, Nothing, UpPath, true},
-    {kCommandTransMove, kCommandTransCopy, DownMoveDrag, MoveDrag, UpTransform, true},
-    {kCommandTransGrid, kCommandTransGrid, StatusDown, StatusMove, StatusUp, true},
-    {kCommandTransMirror, kCommandTransScale, StatusDown, StatusMove, UpTransform, true},
-    {kCommandInsert, kCommandInsert, DownInsert, StatusWhenFree, UpInsert, true},
-    {kCommandReorder, kCommandReorder, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
+     kRegisteredHandler},
+    {kCommandNone, kCommandNone, DownIdle, Nothing, UpIdle},
+    {kCommandStepByEntity, kCommandStepByPunch, DownStepRedraw, Nothing, Nothing},
+    {kCommandZoomWindow, kCommandZoomWindow, DownWindowDrag, MoveWindowDrag, UpZoom},
+    {kCommandPan, kCommandPan, DownPan, StatusUp, UpZoom},
+    {kCommandMeasureFirst, kCommandMeasureFirst, DownMeasureFirst, MoveMeasureFirst, UpMeasure},
+    {kCommandMeasureSecond, kCommandMeasureSecond, DownMeasureSecond, MoveMeasureSecond, UpMeasure},
+    {kCommandMarkWindow, kCommandUnmarkWindow, DownWindowDrag, MoveWindowDrag, UpMark},
+    {kCommandPath, kCommandPath, DownPath, Nothing, UpPath},
+    {kCommandTransMove, kCommandTransCopy, DownMoveDrag, MoveDrag, UpTransform},
+    {kCommandTransGrid, kCommandTransGrid, StatusDown, StatusMove, StatusUp},
+    {kCommandTransMirror, kCommandTransScale, StatusDown, StatusMove, UpTransform},
+    {kCommandInsert, kCommandInsert, DownInsert, StatusWhenFree, UpInsert},
+    {kCommandReorder, kCommandReorder, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
     // The picks themselves are the input subsystem's.
-    {kCommandLinePatternFromPunches, kCommandArcPatternFromPunches, kRegisteredHandler, StatusWhenFree, UpPattern,
-     false},
-    {kCommandBendAssociation, kCommandBendAssociation, DownBend, StatusWhenFree, UpBend, true},
-    {kCommandChamfer, kCommandLoop, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
-    {kCommandTrimToSheet, kCommandTrimLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
-    {kCommandClamps, kCommandClamps, StatusDown, StatusMove, UpClamps, true},
-    {kCommandDatumOffset, kCommandDatumOffset, StatusDown, StatusMove, UpDatum, true},
-    {kCommandBendLine, kCommandBendLine, StatusDown, StatusMove, UpLine, true},
+    {kCommandLinePatternFromPunches, kCommandArcPatternFromPunches, kRegisteredHandler, StatusWhenFree, UpPattern},
+    {kCommandBendAssociation, kCommandBendAssociation, DownBend, StatusWhenFree, UpBend},
+    {kCommandChamfer, kCommandLoop, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
+    {kCommandTrimToSheet, kCommandTrimLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
+    {kCommandClamps, kCommandClamps, StatusDown, StatusMove, UpClamps},
+    {kCommandDatumOffset, kCommandDatumOffset, StatusDown, StatusMove, UpDatum},
+    {kCommandBendLine, kCommandBendLine, StatusDown, StatusMove, UpLine},
     // The moves show their prompt on a move only.
-    {kCommandCMove, kCommandPMove, Nothing, StatusMove, UpLine, true},
-    {kCommandCLine, kCommandPLine, StatusDown, StatusMove, UpLine, true},
-    {kCommandPArc, kCommandTPArc, StatusDown, StatusMove, UpArc, true},
-    {kCommandCircle, kCommandRectangle, StatusDown, StatusMove, UpShape, true},
-    {kCommandCustomShape, kCommandCustomShape, StatusDown, StatusMove, UpShape, true},
-    {kCommandCPunch, kCommandPPunch, StatusDown, StatusMove, UpPunch, true},
-    {kCommandCLinePattern, kCommandPLinePattern, StatusDown, StatusMove, UpPunch, true},
-    {kCommandGridPattern, kCommandGridPattern, StatusDown, StatusMove, UpPunch, true},
-    {kCommandArcPattern, kCommandArcPattern, StatusDown, StatusMove, UpPunch, true},
+    {kCommandCMove, kCommandPMove, Nothing, StatusMove, UpLine},
+    {kCommandCLine, kCommandPLine, StatusDown, StatusMove, UpLine},
+    {kCommandPArc, kCommandTPArc, StatusDown, StatusMove, UpArc},
+    {kCommandCircle, kCommandRectangle, StatusDown, StatusMove, UpShape},
+    {kCommandCustomShape, kCommandCustomShape, StatusDown, StatusMove, UpShape},
+    {kCommandCPunch, kCommandPPunch, StatusDown, StatusMove, UpPunch},
+    {kCommandCLinePattern, kCommandPLinePattern, StatusDown, StatusMove, UpPunch},
+    {kCommandGridPattern, kCommandGridPattern, StatusDown, StatusMove, UpPunch},
+    {kCommandArcPattern, kCommandArcPattern, StatusDown, StatusMove, UpPunch},
     // Arc pattern variants that no dialog sets: prompts only.
-    {kCommandArcPattern + 1, kCommandArcPatternLast, StatusDown, StatusMove, Nothing, true},
-    {kCommandDwell, kCommandPartChute, StatusDown, StatusMove, UpStop, true},
-    {kCommandProgramStop, kCommandProgramStop, StatusDown, StatusMove, UpStop, true},
-    {kCommandReposition, kCommandReposition, StatusDown, StatusMove, UpStop, true},
-    {kCommandFlipRotate, kCommandFlipRotate, StatusDown, StatusMove, UpStop, true},
-    {kCommandAddPart, kCommandMultiPart, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler, false},
-    {kCommandSelectArc, kCommandSelectArc, DownSelectArc, StatusMove, Nothing, true},
+    {kCommandArcPattern + 1, kCommandArcPatternLast, StatusDown, StatusMove, Nothing},
+    {kCommandDwell, kCommandPartChute, StatusDown, StatusMove, UpStop},
+    {kCommandProgramStop, kCommandProgramStop, StatusDown, StatusMove, UpStop},
+    {kCommandReposition, kCommandReposition, StatusDown, StatusMove, UpStop},
+    {kCommandFlipRotate, kCommandFlipRotate, StatusDown, StatusMove, UpStop},
+    {kCommandAddPart, kCommandMultiPart, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
+    {kCommandSelectArc, kCommandSelectArc, DownSelectArc, StatusMove, Nothing},
     {kCommandTrimIndividualNext, kCommandTrimIndividualLast, kRegisteredHandler, kRegisteredHandler,
-     kRegisteredHandler, false},
-    {kCommandTrimDoubleNext, kCommandTrimDoubleLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler,
-     false},
+     kRegisteredHandler},
+    {kCommandTrimDoubleNext, kCommandTrimDoubleLast, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
 };
 
 const MouseRow* RowOf(std::int16_t code) {
@@ -331,18 +328,13 @@ void Dispatch(EditSession& s, MouseEvent event, const CanvasMouseEvent& e) {
   }
   const MouseRow* row = RowOf(code);
   if (row == nullptr) return;
-  CanvasMouseHandler own = event == MouseEvent::Down ? row->Down : event == MouseEvent::Move ? row->Move : row->Up;
-  if (own == nullptr || !row->OwnHandlers) {
+  CanvasMouseHandler h = event == MouseEvent::Down ? row->Down : event == MouseEvent::Move ? row->Move : row->Up;
+  if (h == nullptr) {
     const CanvasCommandHandlers* registered = HandlersOf(code);
-    CanvasMouseHandler h = nullptr;
     if (registered != nullptr)
       h = event == MouseEvent::Down ? registered->Down : event == MouseEvent::Move ? registered->Move : registered->Up;
-    // A row keeps its own handler for an event its subsystem leaves empty.
-    if (h == nullptr) h = own;
-    if (h != nullptr) h(s, e);
-    return;
   }
-  own(s, e);
+  if (h != nullptr) h(s, e);
 }
 
 // While the associative tooling window is open the main canvas does
