@@ -52,8 +52,20 @@ void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord
 void ShowReorderForm();
 void ShowPathForm();
 
-// Measuring: unloads the measure dialog (which resumes the parked command).
-void UnloadMeasureForm();
-
 // Snapping: the snap files of a window for a set of snap points.
 void BuildSnapFiles(std::int16_t window, std::int16_t set);
+// The key points of the drawing near a release (canvas point x, y): a
+// point nearer than `best` lowers it and becomes (bestX, bestY). Until the
+// snap files are built it offers the datum and the current point.
+void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bestX, double& bestY);
+
+// The canvas picks of the corner and trim commands (canvas point, the
+// button decides) and of the re-order dialog.
+void PickCornerEntities(EditSession& s, int button, double x, double y);
+void PickTrimToSheet(EditSession& s, int button, double x, double y);
+void PickTrimIndividualFirst(EditSession& s, int button, double x, double y);
+void PickTrimIndividualNext(EditSession& s, int button, double x, double y);
+void PickTrimDoubleFirst(EditSession& s, int button, double x, double y);
+void PickTrimDoubleNext(EditSession& s, int button, double x, double y);
+void PickTrimShortestEnds(EditSession& s, int button, double x, double y);
+void PickReorderEntity(EditSession& s, int button, double x, double y);

@@ -1,5 +1,7 @@
 #include "edit/EditState.h"
 
+#include "edit/CanvasPicks.h"
+
 #include "canvas/CommandKeys.h"
 #include "canvas/StatusBar.h"
 #include "core/ProgramState.h"
@@ -22,7 +24,7 @@ void ShowDialog(EditSession& s, const CommandRow& row) {
 void ResumeInsert(EditSession& s, const CommandRow& row) {
   ShowStatus(s, row.ResumePrompt, s.CurrentX, s.CurrentY, kRelative);
   if (s.PickedEntity >= 2) HighlightRecord(s, s.PickedEntity, 2);
-  if (EditCommand.TargetEntity >= 2) HighlightRecord(s, EditCommand.TargetEntity, 4);
+  if (s.TargetEntity >= 2) HighlightRecord(s, s.TargetEntity, 4);
   ShowDialog(s, row);
 }
 
@@ -48,4 +50,5 @@ void InstallEditLinks() {
   SetCommandResume(kCommandInsert, kCommandInsert, ResumeInsert);
   SetCommandResume(kCommandReorder, kCommandReorder, ResumeReorder);
   SetCommandResume(kCommandChamfer, kCommandLoop, ResumeCorner);
+  InstallEditCanvasHandlers();
 }

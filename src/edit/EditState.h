@@ -8,7 +8,6 @@
 #include <string>
 
 struct EditCommandState {
-  std::int32_t TargetEntity = 0;  // the insert place
   std::int16_t SegmentCount = 0;  // pieces the segment dialog asked for
   // Corner modifications: the option (1 chamfer, 2 fillet, 3 loop) is the
   // command code less 80.
@@ -30,6 +29,7 @@ struct EditCommandState {
   std::int32_t ReorderGroupSize = 0;
   std::int32_t ReorderedCount = 0;
   std::int32_t ReorderRemaining = 0;
+  std::int16_t ReorderBusy = 0;  // -1 while a re-order pick runs
 
   void Reset() { *this = EditCommandState{}; }
 };

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 struct PatternPick {
   std::int32_t RecordNumber = 0;
@@ -45,3 +46,9 @@ extern PatternPickState PatternPicks;
 void ClearPatternPicks();
 // Copies slot `source` over slot `target` (0 to 5; others do nothing).
 void CopyPatternPick(int source, int target);
+
+// The punches of Create Punch Pattern picked on the canvas (65 to 67, the
+// canvas point; the left button picks).
+void PickPatternPunches(EditSession& s, int button, double x, double y);
+// Registers the pick with the canvas.
+void InstallInputLinks();

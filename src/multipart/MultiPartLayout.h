@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "core/EntityRecord.h"
+#include "canvas/CanvasMouse.h"
+#include "workfiles/EditSession.h"
 
 void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();
@@ -19,3 +21,11 @@ void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& rec
 void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
 void ShowMultiPart();
 void ShowAddPart();
+
+// The multi-part window moved (left button) and sized (right button) on the
+// canvas while AddPart (501) or MultiPart (502) is open: a press, a move,
+// a release of the canvas. InstallMultiPartLinks registers them with the
+// canvas.
+void PartWindowMouseDown(EditSession& s, const CanvasMouseEvent& e);
+void PartWindowMouseMove(EditSession& s, const CanvasMouseEvent& e);
+void PartWindowMouseUp(EditSession& s, const CanvasMouseEvent& e);

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "canvas/Unbuilt.h"
 #include "multipart/MultiPartLayout.h"
+#include "workfiles/CommandCodes.h"
 #include "workfiles/SubsystemLinks.h"
 
 void DrawMultiPart(CanvasWindow, std::int32_t, core::EntityRecord&, std::int16_t) {}
@@ -30,7 +31,14 @@ void ShowAddPart() {
   EndUnbuiltDialog();
 }
 
+// Until the layout holds a window the canvas only shows the command's
+// prompt and point.
+void PartWindowMouseDown(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
+void PartWindowMouseMove(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
+void PartWindowMouseUp(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
+
 void InstallMultiPartLinks() {
   SubsystemLinks.DrawMultiPart = DrawMultiPart;
   SubsystemLinks.ShowMultiPartRect = ShowMultiPartRect;
+  SetCanvasHandlers(kCommandAddPart, kCommandMultiPart, {PartWindowMouseDown, PartWindowMouseMove, PartWindowMouseUp});
 }

@@ -50,6 +50,10 @@ constexpr std::int16_t kCommandTrimIndividualNext = 911;
 constexpr std::int16_t kCommandTrimIndividualLast = 912;
 constexpr std::int16_t kCommandTrimDoubleNext = 921;
 constexpr std::int16_t kCommandTrimDoubleLast = 922;
+// The sheet, entity-input and machine-function commands lie in this range
+// (their releases are snapped).
+constexpr std::int16_t kCommandSheetAndEntityFirst = 100;
+constexpr std::int16_t kCommandSheetAndEntityLast = 499;
 constexpr std::int16_t kCommandClamps = 101;
 constexpr std::int16_t kCommandDatumOffset = 102;
 constexpr std::int16_t kCommandBendLine = 105;

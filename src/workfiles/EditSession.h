@@ -113,6 +113,29 @@ struct WindowLinks {
   std::function<void(const std::string& form, const std::string& control)> FocusControl;
   std::function<void(const std::string& form, const std::string& control, const std::string& text)> SetText;
   std::function<std::string(const std::string& form, const std::string& control)> GetText;
+  // The value of a check box (0, 1 or 2) or option button (1 selected, 0
+  // not) of a dialog; 0 for any other control.
+  std::function<int(const std::string& form, const std::string& control)> GetValue;
+  // Sets the value of a check box or option button of a dialog, and shows
+  // or hides one of its controls.
+  std::function<void(const std::string& form, const std::string& control, int value)> SetValue;
+  std::function<void(const std::string& form, const std::string& control, bool visible)> SetControlVisible;
+  std::function<void(const std::string& form, const std::string& control, bool enabled)> SetControlEnabled;
+  // The buttons of a dialog that Enter and Esc press.
+  std::function<void(const std::string& form, const std::string& defaultButton, const std::string& cancelButton)>
+      SetDialogButtons;
+  // Whether a control of a dialog is enabled.
+  std::function<bool(const std::string& form, const std::string& control)> ControlEnabled;
+  // Whether a dialog is loaded and visible.
+  std::function<bool(const std::string& form)> FormVisible;
+  // Opens a pop-up menu of the window at the mouse; returns when an item
+  // has been chosen (its command has run) or the menu was dismissed.
+  std::function<void(const std::string& menu)> OpenPopupMenu;
+  // The same for a pop-up menu of another form, at a place of that form
+  // (twips), and the visibility and check mark of its items (-1 leaves
+  // either as it is).
+  std::function<void(const std::string& form, const std::string& menu, int x, int y)> OpenFormPopupMenu;
+  std::function<void(const std::string& form, const std::string& item, int visible, int checked)> SetFormMenuItem;
 
   // The rubber-band line of the canvas.
   std::function<void(double x1, double y1, double x2, double y2, bool visible)> SetRubberLine;
@@ -162,6 +185,7 @@ struct EditSession {
   std::int32_t MarkedCount = 0;
   std::int32_t PickedEntity = 0;       // 0 = none
   std::int32_t PathEntity = 0;
+  std::int32_t TargetEntity = 0;       // insertion place or bend line chosen on the canvas
   core::EntityRecord PickedCopy;       // copy of the picked record while edited or tooled
   // The record entered last in each dialog, by dialog number from 1.
   std::array<core::EntityRecord, 41> DialogDefaults{};

@@ -22,7 +22,7 @@ TEST(EditResume, InsertReorderAndCornerComeBackWithTheirHighlightsAndPrompts) {
   s.Add(Line(10, 10, 0, 10));
 
   MainSession.PickedEntity = 2;
-  EditCommand.TargetEntity = 4;
+  MainSession.TargetEntity = 4;
   MainSession.SavedCommandCode = kCommandInsert;
   ResumeCommand();
   // The picked copy first (every resumption does that), then the picked

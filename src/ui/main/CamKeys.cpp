@@ -5,7 +5,9 @@
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CandidateArcs.h"
 #include "canvas/CommandKeys.h"
+#include "canvas/SelectArc.h"
 #include "canvas/CommandMenus.h"
+#include "canvas/MeasureForm.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "canvas/StatusBar.h"
@@ -114,7 +116,7 @@ void CtrlKey(int keyCode) {
     case 'E': MarkDialog(ShowEntityMark, "Mark by Entity"); break;
     case 'T': MarkDialog(ShowToolMark, "Mark by Tooling"); break;
     case 'S': MarkDialog(ShowSettingMark, "Mark by Settings"); break;
-    case 'W': StartWindowMarking(21, "Mark by Window"); break;
+    case 'W': StartWindowMarking(kCommandMarkWindow, "Mark by Window"); break;
     default: break;
   }
 }
@@ -133,24 +135,13 @@ void ShiftCtrlKey(int keyCode) {
     case 'E': MarkDialog(ShowEntityMark, "Unmark by Entity"); break;
     case 'T': MarkDialog(ShowToolMark, "Unmark by Tooling"); break;
     case 'S': MarkDialog(ShowSettingMark, "Unmark by Settings"); break;
-    case 'W': StartWindowMarking(22, "Unmark by Window"); break;
+    case 'W': StartWindowMarking(kCommandUnmarkWindow, "Unmark by Window"); break;
     default: break;
   }
 }
 
 // Escape while the two candidate arcs of the arc selection are shown.
-void CancelArcSelection() {
-  core::EntityRecord arcs[2];
-  if (ReadCandidateArcs(MainSession, arcs))
-    for (const core::EntityRecord& arc : arcs) DrawEntity(CanvasWindow::Main, MainSession.RecordCount, arc, 0);
-  MainSession.CommandCode = 0;
-  MainSession.SavedCommandCode = 0;
-  MainSession.InputMode = 1;
-  CurrentPointToLastRecord();
-  ShowCurrentStatus();
-  EnableMenus();
-  DropCandidateArcs(MainSession);
-}
+void CancelArcSelection() { DiscardCandidateArcs(MainSession); }
 
 }  // namespace
 

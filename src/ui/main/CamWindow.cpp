@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "workfiles/EditSession.h"
+#include "canvas/CanvasMouse.h"
 #include "canvas/CommandMenus.h"
 #include "ui/main/HostAdapters.h"
 #include "canvas/StatusBar.h"
@@ -86,6 +87,16 @@ void BuildControls() {
   w.draw->SetVisible(false);
   w.draw->SetEnabled(false);
   w.draw->SetMousePointer(platform::PointerCross);
+  // The canvas's events are the command state machine of the canvas.
+  w.draw->MouseDown = [](int button, int shift, double x, double y) {
+    CanvasMouseDown(MainSession, button, shift, x, y);
+  };
+  w.draw->MouseMove = [](int button, int shift, double x, double y) {
+    CanvasMouseMove(MainSession, button, shift, x, y);
+  };
+  w.draw->MouseUp = [](int button, int shift, double x, double y) {
+    CanvasMouseUp(MainSession, button, shift, x, y);
+  };
 
   w.status = &f.Add<platform::Canvas>("StatusBar");
   w.status->Move(0, kDesignHeight - kStatusHeight, kDesignWidth, kStatusHeight);

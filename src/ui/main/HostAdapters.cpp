@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "canvas/CommandMenus.h"
+#include "input/PatternPicks.h"
 #include "multipart/MultiPart.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
@@ -127,6 +128,7 @@ void InstallSubsystemLinks() {
   InstallEditLinks();
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
+  InstallInputLinks();
   InstallToolingLinks();
   ToolingLinks.SplitEntity = [](CanvasWindow window, std::int32_t& counter, const core::EntityRecord& record,
                                 const std::function<void(const core::EntityRecord&)>& append) {
@@ -183,6 +185,10 @@ void AttachMainWindow(platform::Form& cam) {
     draw->ShowOverlay(id, visible);
   };
   MainSession.Links.Beep = [] { platform::Beep(); };
+  MainSession.Links.OpenPopupMenu = [&cam, check](const std::string& menu) {
+    check(menu);
+    if (platform::Menu* popup = MenuOf(cam, menu)) cam.PopupMenu(*popup);
+  };
   if (auto* status = cam.Get<platform::Canvas>("StatusBar")) AttachStatusBar(*status);
 
   MainSession.Links.SetCaption = [&cam](const std::string& caption) { cam.SetCaption(caption); };
@@ -242,6 +248,54 @@ void AttachLoadedForms(platform::Form* owner) {
     platform::Form* form = LoadedForm(f);
     if (form == nullptr) return;
     if (platform::Control* control = ControlOf(*form, c)) control->SetText(text);
+  };
+  MainSession.Links.GetValue = [](const std::string& f, const std::string& c) -> int {
+    platform::Form* form = LoadedForm(f);
+    platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr;
+    if (auto* box = dynamic_cast<platform::CheckBox*>(control)) return box->Value();
+    if (auto* option = dynamic_cast<platform::OptionButton*>(control)) return option->Value() ? 1 : 0;
+    return 0;
+  };
+  MainSession.Links.SetValue = [](const std::string& f, const std::string& c, int value) {
+    platform::Form* form = LoadedForm(f);
+    platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr;
+    if (auto* box = dynamic_cast<platform::CheckBox*>(control)) box->SetValue(value);
+    if (auto* option = dynamic_cast<platform::OptionButton*>(control)) option->SetValue(value != 0);
+  };
+  MainSession.Links.SetControlVisible = [](const std::string& f, const std::string& c, bool visible) {
+    platform::Form* form = LoadedForm(f);
+    if (platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr) control->SetVisible(visible);
+  };
+  MainSession.Links.SetControlEnabled = [](const std::string& f, const std::string& c, bool enabled) {
+    platform::Form* form = LoadedForm(f);
+    if (platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr) control->SetEnabled(enabled);
+  };
+  MainSession.Links.SetDialogButtons = [](const std::string& f, const std::string& ok, const std::string& cancel) {
+    platform::Form* form = LoadedForm(f);
+    if (form == nullptr) return;
+    form->SetDefaultButton(dynamic_cast<platform::CommandButton*>(ControlOf(*form, ok)));
+    form->SetCancelButton(dynamic_cast<platform::CommandButton*>(ControlOf(*form, cancel)));
+  };
+  MainSession.Links.ControlEnabled = [](const std::string& f, const std::string& c) {
+    platform::Form* form = LoadedForm(f);
+    platform::Control* control = form != nullptr ? ControlOf(*form, c) : nullptr;
+    return control != nullptr && control->Enabled();
+  };
+  MainSession.Links.FormVisible = [](const std::string& f) {
+    platform::Form* form = LoadedForm(f);
+    return form != nullptr && form->Visible();
+  };
+  MainSession.Links.OpenFormPopupMenu = [](const std::string& f, const std::string& menu, int x, int y) {
+    platform::Form* form = LoadedForm(f);
+    platform::Menu* popup = form != nullptr ? MenuOf(*form, menu) : nullptr;
+    if (popup != nullptr) form->PopupMenu(*popup, x, y);
+  };
+  MainSession.Links.SetFormMenuItem = [](const std::string& f, const std::string& item, int visible, int checked) {
+    platform::Form* form = LoadedForm(f);
+    platform::Menu* menu = form != nullptr ? MenuOf(*form, item) : nullptr;
+    if (menu == nullptr) return;
+    if (visible >= 0) menu->SetVisible(visible != 0);
+    if (checked >= 0) menu->SetChecked(checked != 0);
   };
   MainSession.Links.GetText = [](const std::string& f, const std::string& c) -> std::string {
     platform::Form* form = LoadedForm(f);

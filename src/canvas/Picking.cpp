@@ -1,0 +1,322 @@
+#include "canvas/Picking.h"
+
+#include <vector>
+
+#include "canvas/EntityText.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/StatusBar.h"
+#include "core/EndPoints.h"
+#include "core/Helpers.h"
+#include "render/SheetFurniture.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/QuickPanels.h"
+#include "workfiles/SheetTransform.h"
+
+using core::EntityRecord;
+
+namespace {
+
+constexpr std::int16_t kRelative = -1;
+constexpr double kFar = 99999.0;
+constexpr std::int16_t kAllStations = -999;
+
+constexpr std::int16_t kModeErase = 0;
+constexpr std::int16_t kModeNormal = 1;
+constexpr std::int16_t kModeHighlight = 2;
+constexpr std::int16_t kModeTarget = 4;
+
+// A record whose box holds the click, with the click in its own frame and
+// its six points.
+struct Candidate {
+  std::int32_t Record = 0;
+  std::int16_t Type = 0;
+  double PartX = 0.0, PartY = 0.0;
+  std::array<core::PointXY, 6> Points{};
+};
+
+bool Main(const EditSession& s) { return s.Window == CanvasWindow::Main; }
+
+// Every record 2 to RecordCount whose box with tooling holds the click, in
+// its frame, the scan passing each reposition and flip / rotate after the
+// record's own test.
+std::vector<Candidate> Collect(EditSession& s, double x, double y,
+                               const std::function<bool(const EntityRecord&)>& filter) {
+  std::vector<Candidate> found;
+  ResetSheetScan();
+  EntityRecord r;
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    if (!ReadWindowRecord(s.Window, n, r)) continue;
+    double px = 0.0, py = 0.0;
+    CanvasToPart(x, y, px, py);
+    if (filter(r) && PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y,
+                                   px, py)) {
+      Candidate c;
+      c.Record = n;
+      c.Type = r.Type;
+      c.PartX = px;
+      c.PartY = py;
+      for (int k = 1; k <= 6; ++k) c.Points[static_cast<std::size_t>(k - 1)] = r.Points[k];
+      found.push_back(c);
+    }
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(n, r);
+  }
+  return found;
+}
+
+double Distance(const Candidate& c, const core::PointXY& p) {
+  double d = 0.0, angle = 0.0;
+  core::XYToPolar(c.PartX - p.X, c.PartY - p.Y, d, angle);
+  return d;
+}
+
+// The nearest candidate by its six points; an earlier record keeps an
+// equal distance. The click was converted into each candidate's frame as
+// the scan stood just before it.
+std::int32_t Nearest(const std::vector<Candidate>& candidates) {
+  if (candidates.empty()) return 0;
+  if (candidates.size() == 1) return candidates.front().Record;
+  double best = kFar;
+  std::int32_t result = 0;
+  for (const Candidate& c : candidates) {
+    for (const core::PointXY& p : c.Points) {
+      const double d = Distance(c, p);
+      if (d < best) {
+        best = d;
+        result = c.Record;
+      }
+    }
+  }
+  return result;
+}
+
+// The pick's own tie rule: at an equal distance a punch wins over any other
+// type, else the later record.
+std::int32_t NearestPreferringPunches(const std::vector<Candidate>& candidates) {
+  if (candidates.empty()) return 0;
+  if (candidates.size() == 1) return candidates.front().Record;
+  double best = kFar;
+  std::int16_t bestType = -999;
+  std::int32_t result = 0;
+  for (const Candidate& c : candidates) {
+    for (const core::PointXY& p : c.Points) {
+      const double d = Distance(c, p);
+      if (d < best || (d == best && (c.Type == core::TypePunch || bestType != core::TypePunch))) {
+        result = c.Record;
+        bestType = c.Type;
+        best = d;
+      }
+    }
+  }
+  return result;
+}
+
+// A multi-part grid of several copies is never drawn highlighted, so there
+// is nothing to undo when it is released.
+bool IsMultiPartGrid(const EntityRecord& r) {
+  return r.Type == core::TypeMultiPart && (r.IntParams[1] >= 2 || r.IntParams[2] >= 2);
+}
+
+void Release(EditSession& s, std::int32_t n) {
+  EntityRecord r;
+  if (!ReadWindowRecord(s.Window, n, r) || IsMultiPartGrid(r)) return;
+  if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeErase);
+  SessionDrawEntity(s, n, r, kModeNormal);
+}
+
+void ShowFurniture(EditSession& s, std::int16_t station) {
+  if (!Main(s)) return;
+  DrawLimits(SheetScan.RepositionOffset, 1);
+  DrawClamps(station, SheetScan.RepositionOffset, -1);
+}
+
+void ShowIdle(EditSession& s) {
+  ShowStatus(s, "M", s.CurrentX, s.CurrentY, kRelative);
+  std::int16_t refresh = 0;
+  SessionUpdateMenus(s, refresh);
+}
+
+// Restores what a pick changed once its entity is released.
+void Restore(EditSession& s) {
+  ScanSheetTo(s.RecordCount);
+  ShowFurniture(s, kAllStations);
+  s.PickedEntity = 0;
+  ClearSheetTransform();
+  ShowIdle(s);
+}
+
+// A move about to be highlighted is first joined to the end of the record
+// before it (which may rewrite it).
+void JoinMove(EditSession& s, std::int32_t n, EntityRecord& r) {
+  if (r.Type != core::TypeMove) return;
+  SessionDrawEntity(s, n, r, kModeErase);
+  ReconnectMove(n, r);
+}
+
+void ShowEntity(EditSession& s, const EntityRecord& r, const std::string& text) {
+  double px = 0.0, py = 0.0;
+  core::GetEntityEndPoint(r, px, py, 1);
+  ShowStatus(s, text, px, py, kRelative);
+}
+
+void PickLeft(EditSession& s, double x, double y) {
+  if (s.PickedEntity > 0) {
+    Release(s, s.PickedEntity);
+    s.EditingExisting = 0;
+    s.PickedEntity = 0;
+  }
+  const std::vector<Candidate> candidates =
+      Collect(s, x, y, [](const EntityRecord& r) { return r.Type <= core::TypeMultiPart; });
+  const std::int32_t pick = NearestPreferringPunches(candidates);
+  if (pick == 0) {
+    ScanSheetTo(s.RecordCount);
+    s.EditingExisting = 0;
+    s.PickedEntity = 0;
+    return;
+  }
+  s.PickedEntity = pick;
+  EntityRecord r;
+  ReadWindowRecord(s.Window, pick, r);
+  const std::int16_t station = r.Tool.Tooled != 0 ? r.Tool.StationNumber : kAllStations;
+  ScanSheetTo(pick - 1);
+  JoinMove(s, pick, r);
+  ShowFurniture(s, station);
+  SessionDrawEntity(s, pick, r, kModeHighlight);
+  if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeNormal);
+  SessionDisableMenus(s);
+  ConfigureEntityPopup(s, "CAM", r);
+  ShowEntity(s, r, EntityText(r));
+  // The menu is modal: the chosen command has run when it returns.
+  if (s.Links.OpenPopupMenu) s.Links.OpenPopupMenu("PopUpMenu");
+  if (s.PickedEntity < 1 || s.EditingExisting != 0) return;
+  Release(s, s.PickedEntity);
+  Restore(s);
+}
+
+void PickRight(EditSession& s) {
+  if (s.PickedEntity <= 0) {
+    if (Main(s)) ToggleQuickButtons();
+    return;
+  }
+  Release(s, s.PickedEntity);
+  ScanSheetTo(s.RecordCount);
+  ShowFurniture(s, kAllStations);
+  s.EditingExisting = 0;
+  s.PickedEntity = 0;
+  ClearSheetTransform();
+  ShowIdle(s);
+}
+
+// Draws the record in its own frame.
+void DrawInFrame(EditSession& s, std::int32_t n, EntityRecord& r, std::int16_t mode) {
+  BuildSheetTransformAt(n - 1);
+  SessionDrawEntity(s, n, r, mode);
+}
+
+void Beep(EditSession& s) {
+  if (s.Links.Beep) s.Links.Beep();
+}
+
+// Makes t the target (insert place or bend line): the previous one drawn
+// normally, the new one in the target mode, its name and first point shown.
+void TakeTarget(EditSession& s, std::int32_t t, bool reconnect) {
+  EntityRecord r;
+  if (s.TargetEntity > 0 && ReadWindowRecord(s.Window, s.TargetEntity, r))
+    DrawInFrame(s, s.TargetEntity, r, kModeNormal);
+  s.TargetEntity = t;
+  ReadWindowRecord(s.Window, t, r);
+  BuildSheetTransformAt(t - 1);
+  if (reconnect && r.Type == core::TypeMove) {
+    SessionDrawEntity(s, t, r, kModeErase);
+    ReconnectMove(t, r);
+  }
+  SessionDrawEntity(s, t, r, kModeTarget);
+  ShowEntity(s, r, r.Name.Str());
+}
+
+}  // namespace
+
+std::int32_t FindEntityAtPoint(EditSession& s, double x, double y,
+                               const std::function<bool(const EntityRecord&)>& filter) {
+  return Nearest(Collect(s, x, y, filter));
+}
+
+void PickEntity(EditSession& s, int button, double x, double y) {
+  if (Main(s)) HideQuickPanels();
+  s.CanvasBusy = -1;
+  if (button == 1) {
+    PickLeft(s, x, y);
+  } else if (button == 2) {
+    PickRight(s);
+  }
+  s.CanvasBusy = 0;
+}
+
+void PickBendLine(EditSession& s, int button, double x, double y) {
+  if (button != 1) return;
+  const std::int32_t a =
+      FindEntityAtPoint(s, x, y, [](const EntityRecord& r) { return r.Type == core::TypeBendLine; });
+  if (a >= 2 && a <= s.RecordCount) {
+    EntityRecord r;
+    ReadWindowRecord(s.Window, a, r);
+    // A bend line that is itself to be attached is refused.
+    const bool refused = s.PickedEntity <= 0 ? r.MarkFlag != 0 : a == s.PickedEntity;
+    if (refused) {
+      Beep(s);
+    } else {
+      TakeTarget(s, a, false);
+    }
+  }
+  ScanSheetTo(s.RecordCount);
+}
+
+void PickInsertPlace(EditSession& s, int button, double x, double y) {
+  if (button != 1) return;
+  const std::int32_t t =
+      FindEntityAtPoint(s, x, y, [](const EntityRecord& r) { return r.Type <= core::TypeMultiPart; });
+  if (t >= 2) {
+    EntityRecord r;
+    ReadWindowRecord(s.Window, t, r);
+    const bool refused = s.PickedEntity > 0 ? t == s.PickedEntity : r.MarkFlag != 0;
+    if (refused) {
+      Beep(s);
+    } else {
+      TakeTarget(s, t, true);
+    }
+  }
+  ScanSheetTo(s.RecordCount);
+}
+
+void PickPathEntity(EditSession& s, int button, double x, double y) {
+  if (button != 1) return;
+  const std::int32_t n =
+      FindEntityAtPoint(s, x, y, [](const EntityRecord& r) { return r.Type <= core::TypeMultiPart; });
+  if (n >= 2 && n <= s.RecordCount) {
+    SelectPathEntity(s, n);
+  } else {
+    ScanSheetTo(s.RecordCount);
+  }
+}
+
+void SelectPathEntity(EditSession& s, std::int32_t n) {
+  EntityRecord r;
+  if (s.PathEntity > 0 && ReadWindowRecord(s.Window, s.PathEntity, r)) {
+    if (!IsMultiPartGrid(r)) {
+      if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeErase);
+      SessionDrawEntity(s, s.PathEntity, r, kModeNormal);
+    }
+    s.EditingExisting = 0;
+  }
+  s.PathEntity = n;
+  if (!ReadWindowRecord(s.Window, n, r)) return;
+  ScanSheetTo(n - 1);
+  JoinMove(s, n, r);
+  ShowFurniture(s, kAllStations);
+  SessionDrawEntity(s, n, r, kModeHighlight);
+  if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeNormal);
+  ConfigureEntityPopup(s, "PathForm", r);
+  const std::string text = EntityText(r);
+  ShowEntity(s, r, text);
+  if (s.Links.SetText) s.Links.SetText("PathForm", "Cycription", text);
+  if (s.Links.ShowModeless) s.Links.ShowModeless("PathForm");
+  if (s.Links.OpenFormPopupMenu) s.Links.OpenFormPopupMenu("PathForm", "PopUpMenu", 2100, 1800);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Entities taken by a click: the pick with no command running and its
+// pop-up menu, the path window's current entity, the insert place and the
+// bend line of an association. Each search walks the records with the
+// sheet scan so that an entity is found where it is drawn.
+
+#include <cstdint>
+#include <functional>
+
+#include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
+
+// The pick with no command running: the left button picks and opens the
+// entity's pop-up menu, the right releases a standing pick or toggles the
+// quick buttons.
+void PickEntity(EditSession& s, int button, double x, double y);
+// Shows, hides and checks the pop-up items for the record; `window` is the
+// form owning the menu ("CAM" or "PathForm").
+void ConfigureEntityPopup(EditSession& s, const char* window, const core::EntityRecord& record);
+// The entity under the canvas point among those the filter accepts: the one
+// box holding it, or the nearest of the candidates' six points (an earlier
+// record keeps an equal distance); 0 for none. The sheet scan is left as
+// the search leaves it.
+std::int32_t FindEntityAtPoint(EditSession& s, double x, double y,
+                               const std::function<bool(const core::EntityRecord&)>& filter);
+// The bend line for an association (71); PickBendForAssociation.
+void PickBendLine(EditSession& s, int button, double x, double y);
+// The path window's pick (25) and the record it makes current.
+void PickPathEntity(EditSession& s, int button, double x, double y);
+void SelectPathEntity(EditSession& s, std::int32_t n);
+// The insertion place of Insert (58).
+void PickInsertPlace(EditSession& s, int button, double x, double y);
