@@ -67,6 +67,14 @@ InputFrame& CLineDialog(EditSession& s);
 InputFrame& PLineDialog(EditSession& s);
 InputFrame& DwellDialog(EditSession& s);
 InputFrame& StopDialog(EditSession& s);
+// The cut-out dialogs of the main window.
+InputFrame& CircleDialog();
+InputFrame& SingleDDialog();
+InputFrame& DoubleDDialog();
+InputFrame& ObroundDialog();
+InputFrame& RadRectDialog();
+InputFrame& RectangleDialog();
+InputFrame& CustomShapeDialog();
 void ShowCMoveForm(EditSession& s);
 void ShowPMoveForm(EditSession& s);
 void ShowCLineForm(EditSession& s);

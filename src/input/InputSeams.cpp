@@ -20,34 +20,6 @@ void ShowTPArcForm() {
   ReachUnbuilt("TPArcForm");
   EndUnbuiltDialog();
 }
-void ShowCircleForm() {
-  ReachUnbuilt("CircleForm");
-  EndUnbuiltDialog();
-}
-void ShowSingleDForm() {
-  ReachUnbuilt("SingleDForm");
-  EndUnbuiltDialog();
-}
-void ShowDoubleDForm() {
-  ReachUnbuilt("DoubleDForm");
-  EndUnbuiltDialog();
-}
-void ShowObroundForm() {
-  ReachUnbuilt("ObroundForm");
-  EndUnbuiltDialog();
-}
-void ShowRadRectForm() {
-  ReachUnbuilt("RadRectForm");
-  EndUnbuiltDialog();
-}
-void ShowRectangleForm() {
-  ReachUnbuilt("RectangleForm");
-  EndUnbuiltDialog();
-}
-void ShowCustShpForm() {
-  ReachUnbuilt("CustShpForm");
-  EndUnbuiltDialog();
-}
 void ShowCPunchForm() {
   ReachUnbuilt("CPunchForm");
   EndUnbuiltDialog();

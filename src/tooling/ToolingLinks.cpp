@@ -1,6 +1,7 @@
 #include "tooling/ToolingLinks.h"
 
 #include "canvas/RecordMoves.h"
+#include "canvas/Unbuilt.h"
 #include "input/InputLinks.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolingCommands.h"
@@ -21,6 +22,21 @@ void InstallToolingLinks() {
   SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;
   InputLinks.ShowProfileTooling = [](EditSession& s, ProfileKind kind) {
     return (kind == ProfileKind::Arc ? ShowArcTol(s) : ShowLineTol(s)) == ToolingResult::Accepted;
+  };
+  InputLinks.ShowShapeTooling = [](EditSession&, const std::string& form) {
+    return ShowToolingForm(form) == ToolingResult::Accepted;
+  };
+  InputLinks.ToolInAssociativeWindow = [](EditSession& s, const std::string& tag) {
+    ToolingMode.ModeTag = tag;
+    if (!ToolingLinks.ShowITooling) {
+      ReachUnbuilt("ITooling");
+      ToolingMode.ModeTag.clear();
+      return;
+    }
+    ToolingLinks.ShowITooling();
+    // The window's closing clears the tag and its open flag.
+    while ((!ToolingMode.ModeTag.empty() || ToolingSession.WindowOpen != 0) && s.Links.YieldToEvents)
+      s.Links.YieldToEvents();
   };
   InputLinks.RebuildToolsInUse = [] {
     BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
