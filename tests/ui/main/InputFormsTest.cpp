@@ -40,11 +40,9 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
 
 TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
   // The dialogs not built yet, and a name of none.
-  const std::vector<std::string> forms = {"BendForm",    "PArcForm",      "EPArcForm",   "TPArcForm",
-                                          "CircleForm",  "SingleDForm",   "DoubleDForm", "ObroundForm",
-                                          "RadRectForm", "RectangleForm", "CustShpForm", "CPunchForm",
-                                          "PPunchForm",  "CLnPtnForm",    "PLnPtnForm",  "GridPtnForm",
-                                          "PArcPtnForm", "NoSuchForm"};
+  const std::vector<std::string> forms = {"BendForm",   "PArcForm",   "EPArcForm",  "TPArcForm",
+                                          "CPunchForm", "PPunchForm", "CLnPtnForm", "PLnPtnForm",
+                                          "GridPtnForm", "PArcPtnForm", "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();
