@@ -3,6 +3,11 @@
 // holds 30 generations (checkpoint shifting them all, the record appended,
 // the restore copy, the draw of the new entity). Baseline: one plain copy
 // of the work file, in the same run.
+//
+// Ok-to-close of the circle dialog on drawings of 1,000, 10,000 and 50,000
+// records with 30 undo generations: the whole Ok (checkpoint, append, draw,
+// restore copy, unload with the tools in use rebuilt), and its two file
+// steps alone to show their shares, against the same plain copy.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,7 @@
 #include "core/Settings.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
+#include "tooling/ToolingCommands.h"
 #include "platform/Controls.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
@@ -40,7 +46,7 @@ QApplication* App() {
   return app;
 }
 
-fs::path SetUpDrawing() {
+fs::path SetUpDrawing(long records = kRecords) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_input_ok";
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
@@ -61,22 +67,23 @@ fs::path SetUpDrawing() {
 
   workfiles::OpenMainWorkFile();
   core::EntityRecord record;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecords) * core::kEntityRecordSize);
-  for (long n = 1; n <= kRecords; ++n) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
+  for (long n = 1; n <= records; ++n) {
     core::ClearEntity(record);
     record.Type = n == 1 ? core::TypeHeader : core::TypePunch;
-    record.RecordCount = n == 1 ? kRecords : 0;
+    record.RecordCount = n == 1 ? records : 0;
     if (n == 1) record.Params[1] = 2500.0f, record.Params[2] = 1250.0f;
     record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
     core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
   }
   WorkFiles.Main.PutRange(1, bytes);
   WorkFiles.Main.Flush();
-  MainSession.RecordCount = kRecords;
-  MainSession.StoredRecordCount = kRecords;
+  MainSession.RecordCount = records;
+  MainSession.StoredRecordCount = records;
   MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     DrawEntity(w, n, r, m);
   };
+  InstallToolingLinks();
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   return dir;
 }
@@ -103,15 +110,57 @@ void BM_MoveDialogOk(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveDialogOk)->Unit(benchmark::kMillisecond);
 
+void BM_CircleDialogOk(benchmark::State& state) {
+  App();
+  const fs::path dir = SetUpDrawing(state.range(0));
+  platform::ScriptedDialogs dialogs;
+  InputFrame& dialog = CircleDialog();
+  float x = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MainSession.InputMode = 1;
+    dialog.Open();
+    x += 1.0f;
+    dialog.Form().Get<platform::TextBox>("InptBox", 1)->SetText(std::to_string(x));
+    dialog.Form().Get<platform::TextBox>("InptBox", 3)->SetText("10");
+    state.ResumeTiming();
+    dialog.PressOk();
+  }
+  if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the circle was not entered");
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CircleDialogOk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The undo checkpoint alone (generations shifted, the work file copied).
+void BM_CheckpointStep(benchmark::State& state) {
+  App();
+  const fs::path dir = SetUpDrawing(state.range(0));
+  for (auto _ : state) SaveUndoState(-1);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CheckpointStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The restore copy alone.
+void BM_RestoreCopyStep(benchmark::State& state) {
+  App();
+  const fs::path dir = SetUpDrawing(state.range(0));
+  for (auto _ : state) SaveRestoreCopy();
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_RestoreCopyStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 void BM_CopyWorkFileBaseline(benchmark::State& state) {
-  const fs::path dir = SetUpDrawing();
+  const fs::path dir = SetUpDrawing(state.range(0));
   const fs::path work = dir / "DrawMain.drw";
   const fs::path copy = dir / "Copy.drw";
   for (auto _ : state) fs::copy_file(work, copy, fs::copy_options::overwrite_existing);
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CopyWorkFileBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWorkFileBaseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -74,6 +74,14 @@ InputFrame& CLnPtnDialog(EditSession& s);
 InputFrame& PLnPtnDialog(EditSession& s);
 InputFrame& GridPtnDialog(EditSession& s);
 InputFrame& PArcPtnDialog(EditSession& s);
+// The cut-out dialogs of the main window.
+InputFrame& CircleDialog();
+InputFrame& SingleDDialog();
+InputFrame& DoubleDDialog();
+InputFrame& ObroundDialog();
+InputFrame& RadRectDialog();
+InputFrame& RectangleDialog();
+InputFrame& CustomShapeDialog();
 void ShowCMoveForm(EditSession& s);
 void ShowPMoveForm(EditSession& s);
 void ShowCLineForm(EditSession& s);

@@ -226,24 +226,29 @@ platform::Frame& InputFrame::AddFunctionFrame(bool forceCheck) {
   return frame;
 }
 
-platform::Frame& InputFrame::AddCompFrame() {
+platform::Frame& InputFrame::AddCompFrame(bool cutOut) {
   auto& frame = background_->Add<platform::Frame>("CompFrame");
   frame.Move(kMargin, top_, kGroupWidth, 690);
   auto& title = frame.Add<platform::Label>("CompLabel");
   title.Move(90, 0, 2000, 255);
   title.SetCaption(" Compensation");
   static const char* kCaptions[] = {"None", "Left", "Right"};
+  static const char* kCutOutCaptions[] = {"None", "Inside", "Outside"};
   for (int option = 0; option <= 2; ++option) {
     auto& button = frame.Add<platform::OptionButton>("CompOption", option);
-    button.Move(120 + option * 1080, 330, 1000, 255);
-    button.SetCaption(kCaptions[option]);
+    // A cut-out is inside or outside: its hidden "None" leaves the room
+    // to the other two.
+    const int slot = cutOut ? (option == 0 ? 0 : option - 1) : option;
+    button.Move(120 + slot * (cutOut ? 1500 : 1080), 330, 1000, 255);
+    button.SetCaption((cutOut ? kCutOutCaptions : kCaptions)[option]);
+    if (cutOut && option == 0) button.SetVisible(false);
     WireKeys(button);
   }
   top_ += 690 + 90;
   return frame;
 }
 
-platform::Panel& InputFrame::AddToolingPanel(ProfileKind kind) {
+platform::Panel& InputFrame::AddToolingPanel(ProfileKind kind, int labels) {
   toolingKind_ = kind;
   rebuildToolsOnUnload_ = true;
   auto& panel = background_->Add<platform::Panel>("ToolingPanel");
@@ -268,10 +273,20 @@ platform::Panel& InputFrame::AddToolingPanel(ProfileKind kind) {
     const bool alt = (shift & platform::AltMask) != 0 && (shift & platform::CtrlMask) == 0;
     if (key >= 32 && (key != platform::KeySpace || alt)) platform::Beep();
   };
-  auto& label = panel.Add<platform::Label>("ToolingLabel");
-  label.Move(120, 465, kGroupWidth - 240, 255);
-  label.SetCaption("Tool");
-  top_ += 780 + 90;
+  if (labels < 2) {
+    auto& label = panel.Add<platform::Label>("ToolingLabel");
+    label.Move(120, 465, kGroupWidth - 240, 255);
+    label.SetCaption("Tool");
+    top_ += 780 + 90;
+    return panel;
+  }
+  panel.Move(kMargin, top_, kGroupWidth, 1080);
+  for (int index = 1; index <= 2; ++index) {
+    auto& label = panel.Add<platform::Label>("ToolingLabel", index);
+    label.Move(120, 465 + (index - 1) * 300, kGroupWidth - 240, 255);
+    label.SetCaption(index == 1 ? "Tool 1" : "Tool 2");
+  }
+  top_ += 1080 + 90;
   return panel;
 }
 
@@ -481,6 +496,7 @@ void InputFrame::CommonUnload() {
   if (rebuildToolsOnUnload_ && InputLinks.RebuildToolsInUse) InputLinks.RebuildToolsInUse();
   Command.InputFormLeft = static_cast<float>(form_.Left());
   Command.InputFormTop = static_cast<float>(form_.Top());
+  Unloading();
   s_.CommandStep = 0;
   HideSnapMarkers(s_.Window);
   activated_ = false;
@@ -667,6 +683,11 @@ void InputFrame::SetToolingActive(bool on) {
 
 void InputFrame::SetToolLabel(const std::string& text) {
   if (auto* label = form_.Get<platform::Label>("ToolingLabel")) label->SetCaption(text);
+  else SetToolLabel(1, text);
+}
+
+void InputFrame::SetToolLabel(int index, const std::string& text) {
+  if (auto* label = form_.Get<platform::Label>("ToolingLabel", index)) label->SetCaption(text);
 }
 
 void InputFrame::ShowEntityTool() {

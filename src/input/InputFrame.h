@@ -86,9 +86,16 @@ class InputFrame {
   // writes its geometry into Command.CurrentEntity and returns true, or
   // gives the warning text and returns false.
   virtual bool ProvisionalProfile(std::string& warning);
-  // The Tooling button: by default the profile hand-over (the provisional
-  // profile to the line or arc tooling dialog, the outcome shown).
+  // The Tooling button and the release of the "Active" box; a dialog with
+  // tooling rules of its own replaces them.
   virtual void ToolingButton();
+  virtual void ToolingCheckReleased();
+  // The dialog's own last steps of its unload, after the dialog position is
+  // stored and before the command ends.
+  virtual void Unloading() {}
+  // True from the start of the unload to the next load: control events then
+  // come from the controls going back to their design.
+  bool Closing() const { return closing_; }
 
   // Building the design, top to bottom.
   // A numeric box with its prompt and, for a coordinate, its Inc box.
@@ -106,8 +113,12 @@ class InputFrame {
   // A plain check box on a line of its own (no frame handlers).
   platform::CheckBox& AddCheckBox(const std::string& name, const std::string& caption, int index = -1);
   platform::Frame& AddFunctionFrame(bool forceCheck);
-  platform::Frame& AddCompFrame();
-  platform::Panel& AddToolingPanel(ProfileKind kind);
+  // The compensation options "None", "Left", "Right"; for a cut-out
+  // "None", "Inside", "Outside" with "None" hidden.
+  platform::Frame& AddCompFrame(bool cutOut = false);
+  // The tooling panel with its "ToolingLabel", or with two labels
+  // "ToolingLabel(1)" and "ToolingLabel(2)" (a first and second tool).
+  platform::Panel& AddToolingPanel(ProfileKind kind, int labels = 1);
   void AddButtons();
   // Room of the given height left free in the layout (twips) at the cursor.
   int LayoutTop() const { return top_; }
@@ -151,7 +162,8 @@ class InputFrame {
   // The tooling panel.
   bool ToolingActive() const;
   void SetToolingActive(bool on);
-  void SetToolLabel(const std::string& text);
+  void SetToolLabel(const std::string& text);  // the first label
+  void SetToolLabel(int index, const std::string& text);
   // First activation's tool display: "Active" and the tool text when the
   // current entity holds a tool of the associative tooling or of a station.
   void ShowEntityTool();
@@ -211,7 +223,6 @@ class InputFrame {
   void WireKeys(platform::Control& control);
   void PasteSheetValue(platform::TextBox& box, int keyCode, int shift);
   void FunctionClicked(int option);
-  void ToolingCheckReleased();
   void CommonLoad();
   void CommonUnload();
   void Activate();

@@ -7,10 +7,13 @@
 // test sets a link to stand in for a tooling dialog.
 
 #include <functional>
+#include <string>
 
 #include "workfiles/EditSession.h"
 
-enum class ProfileKind { Line, Arc };
+// Line and Arc: the profile tooling dialog of the frame's Tooling button;
+// Shape: a cut-out dialog's own Tooling button.
+enum class ProfileKind { Line, Arc, Shape };
 
 struct InputLinkSet {
   // Shows the line or arc tooling dialog of the session's window modally on
@@ -21,6 +24,16 @@ struct InputLinkSet {
   // modally on Command.CurrentEntity; true when it was accepted. Empty: the
   // dialog is reported as unbuilt and counts as cancelled.
   std::function<bool(EditSession&)> ShowPunchTooling;
+  // Shows the named tooling dialog of a cut-out ("CircTol", "SngldTol",
+  // "DbldTol", "ObrndTol", "RdRctTol", "RectTol1") modally on
+  // Command.CurrentEntity; true when it was accepted. Empty: the dialog is
+  // reported as unbuilt and counts as cancelled.
+  std::function<bool(EditSession&, const std::string& form)> ShowShapeTooling;
+  // Opens the associative tooling window on Command.CurrentEntity for the
+  // caller named by the tag and returns when it has closed (the shape back
+  // in CurrentEntity, with its associative tooling after Ok). Empty: the
+  // window is reported as unbuilt and nothing is tooled.
+  std::function<void(EditSession&, const std::string& tag)> ToolInAssociativeWindow;
   // Rebuilds the tools-in-use lists of the main and the tooling drawing.
   // Empty: nothing is rebuilt.
   std::function<void()> RebuildToolsInUse;

@@ -8,31 +8,3 @@ void ShowBendForm() {
   ReachUnbuilt("BendForm");
   EndUnbuiltDialog();
 }
-void ShowCircleForm() {
-  ReachUnbuilt("CircleForm");
-  EndUnbuiltDialog();
-}
-void ShowSingleDForm() {
-  ReachUnbuilt("SingleDForm");
-  EndUnbuiltDialog();
-}
-void ShowDoubleDForm() {
-  ReachUnbuilt("DoubleDForm");
-  EndUnbuiltDialog();
-}
-void ShowObroundForm() {
-  ReachUnbuilt("ObroundForm");
-  EndUnbuiltDialog();
-}
-void ShowRadRectForm() {
-  ReachUnbuilt("RadRectForm");
-  EndUnbuiltDialog();
-}
-void ShowRectangleForm() {
-  ReachUnbuilt("RectangleForm");
-  EndUnbuiltDialog();
-}
-void ShowCustShpForm() {
-  ReachUnbuilt("CustShpForm");
-  EndUnbuiltDialog();
-}

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/EntityRecord.h"
+#include "workfiles/SubsystemLinks.h"
 
 // The path of an entity's shape-library drawing (mode 4) or tooling list
 // (mode 3) below the two library levels.
@@ -26,6 +27,19 @@ std::string GetToolingEntryField(const std::string& listPath, std::int16_t index
 void RotateToolingFile(const std::string& drawingPath, double angle);
 // The rotation symmetry of an associative tooling's library drawing is
 // EntityToolingSymmetry (tooling/ToolAngles.h).
+
+// Fills the list with the library's custom shapes (the sub-folders of its
+// Custom folder that hold an untooled drawing "0.drw"), sorted, and selects
+// the one equal to the trimmed name, ignoring case.
+void FillCustomShapeList(platform::ComboBox& list, const std::string& name);
+// The drawing of a custom shape for the entry's tooling number, copied to
+// the shape scratch drawing, with its header values; the entry is refreshed
+// from the shape's tooling list. A missing shape gives no path, zero values
+// and a cleared entry.
+CustomShapeFile GetCustomShapeFile(const std::string& name, ToolingEntry& entry);
+// Draws the drawing at the path turned by the angle and scaled to fit the
+// picture box, from a private scratch copy; the box is cleared first.
+void DrawShapePreview(platform::Canvas& box, const std::string& path, double angle);
 
 // Fills the shape library's links of the lower layers.
 void InstallShapeLibraryLinks();

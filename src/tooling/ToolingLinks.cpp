@@ -1,6 +1,7 @@
 #include "tooling/ToolingLinks.h"
 
 #include "canvas/RecordMoves.h"
+#include "canvas/Unbuilt.h"
 #include "input/InputLinks.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolingCommands.h"
@@ -23,6 +24,21 @@ void InstallToolingLinks() {
     return (kind == ProfileKind::Arc ? ShowArcTol(s) : ShowLineTol(s)) == ToolingResult::Accepted;
   };
   InputLinks.ShowPunchTooling = [](EditSession& s) { return ShowPtnTol(s) == ToolingResult::Accepted; };
+  InputLinks.ShowShapeTooling = [](EditSession&, const std::string& form) {
+    return ShowToolingForm(form) == ToolingResult::Accepted;
+  };
+  InputLinks.ToolInAssociativeWindow = [](EditSession& s, const std::string& tag) {
+    ToolingMode.ModeTag = tag;
+    if (!ToolingLinks.ShowITooling) {
+      ReachUnbuilt("ITooling");
+      ToolingMode.ModeTag.clear();
+      return;
+    }
+    ToolingLinks.ShowITooling();
+    // The window's closing clears the tag and its open flag.
+    while ((!ToolingMode.ModeTag.empty() || ToolingSession.WindowOpen != 0) && s.Links.YieldToEvents)
+      s.Links.YieldToEvents();
+  };
   InputLinks.RebuildToolsInUse = [] {
     BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
     BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, 0, false);

@@ -1,5 +1,8 @@
 #include "workfiles/SubsystemLinks.h"
 
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+
 SubsystemLinkSet SubsystemLinks;
 
 std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& level1,
@@ -37,4 +40,26 @@ void LinkShowMultiPartRect(bool visible) {
 
 void LinkClearToolsInUse() {
   if (SubsystemLinks.ClearToolsInUse) SubsystemLinks.ClearToolsInUse();
+}
+
+void LinkFillCustomShapeList(platform::ComboBox& list, const std::string& name) {
+  if (SubsystemLinks.FillCustomShapeList) {
+    SubsystemLinks.FillCustomShapeList(list, name);
+    return;
+  }
+  list.Clear();
+}
+
+CustomShapeFile LinkGetCustomShapeFile(const std::string& name, ToolingEntry& entry) {
+  if (SubsystemLinks.GetCustomShapeFile) return SubsystemLinks.GetCustomShapeFile(name, entry);
+  entry = ToolingEntry{};
+  return CustomShapeFile{};
+}
+
+void LinkDrawShapePreview(platform::Canvas& box, const std::string& path, double angle) {
+  if (SubsystemLinks.DrawShapePreview) {
+    SubsystemLinks.DrawShapePreview(box, path, angle);
+    return;
+  }
+  box.Surface().Cls();
 }

@@ -15,6 +15,34 @@
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
 
+namespace platform {
+class Canvas;
+class ComboBox;
+}
+
+// One entry of a custom shape's "Tooling.lkp": the tooling number (its
+// drawing is named after it), the angle its drawing is stored at, its
+// symmetry step and date.
+struct ToolingEntry {
+  std::string Description;
+  std::int16_t Index = 0;
+  double Angle = 0;
+  double Symmetry = 0;
+  std::string Date;
+};
+
+// A custom shape's library drawing and the values of its header: size,
+// sheet size, record count, line and arc profiles of the outline, side.
+struct CustomShapeFile {
+  std::string Path;  // empty when the shape or its drawing is missing
+  double Width = 0, Height = 0;
+  double SheetX = 0, SheetY = 0;
+  std::int32_t RecordCount = 0;
+  std::int16_t LineCount = 0, ArcCount = 0;
+  std::int16_t Side = 0;
+  std::string ToolingList;  // the shape's "Tooling.lkp"
+};
+
 struct SubsystemLinkSet {
   // Shape library (shapes/ShapeLibrary.h; the symmetry tooling/ToolAngles.h).
   std::function<std::string(const core::EntityRecord&, std::int16_t mode, const std::string& level1,
@@ -24,6 +52,11 @@ struct SubsystemLinkSet {
       GetToolingEntryField;
   std::function<void(const std::string& drawingPath, double angle)> RotateToolingFile;
   std::function<float(const core::EntityRecord&)> EntityToolingSymmetry;
+  // The custom shapes of the library in a list, the one named selected; a
+  // custom shape's drawing; the preview of a drawing turned by an angle.
+  std::function<void(platform::ComboBox& list, const std::string& name)> FillCustomShapeList;
+  std::function<CustomShapeFile(const std::string& name, ToolingEntry& entry)> GetCustomShapeFile;
+  std::function<void(platform::Canvas& box, const std::string& path, double angle)> DrawShapePreview;
   // Multi-part expansion and layout (multipart/MultiPart.h).
   std::function<void(CanvasWindow, std::int32_t recordNumber, core::EntityRecord&, std::int16_t drawMode)>
       DrawMultiPart;
@@ -51,6 +84,15 @@ void LinkRotateToolingFile(const std::string& drawingPath, double angle);
 // Rotation symmetry (degrees) of an associative tooling's library drawing;
 // 0 without it.
 float LinkEntityToolingSymmetry(const core::EntityRecord& record);
+// The library's custom shapes in the list (emptied first) with the named
+// one selected; without the library the list stays empty.
+void LinkFillCustomShapeList(platform::ComboBox& list, const std::string& name);
+// A custom shape's drawing with the entry refreshed; without the library
+// no path, zero values and a cleared entry.
+CustomShapeFile LinkGetCustomShapeFile(const std::string& name, ToolingEntry& entry);
+// The preview of a drawing in a picture box; without the library the box
+// is only cleared.
+void LinkDrawShapePreview(platform::Canvas& box, const std::string& path, double angle);
 // Draws a Multi-Part (500) from its part drawing; nothing without the
 // multi-part expansion.
 void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,

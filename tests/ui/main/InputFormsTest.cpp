@@ -45,9 +45,7 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
 
 TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
   // The dialogs not built yet, and a name of none.
-  const std::vector<std::string> forms = {"BendForm",    "CircleForm",  "SingleDForm",   "DoubleDForm",
-                                          "ObroundForm", "RadRectForm", "RectangleForm", "CustShpForm",
-                                          "NoSuchForm"};
+  const std::vector<std::string> forms = {"BendForm", "NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();
