@@ -1,5 +1,7 @@
 #include "input/InputFrame.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -321,6 +323,7 @@ void InputFrame::WireKeys(platform::Control& control) {
 void InputFrame::Wire(Box& box) {
   const int index = box.index;
   const int step = box.step;
+
   auto setStep = [this, step] {
     if (step != kNoStep) s_.CommandStep = static_cast<std::int16_t>(step);
   };
@@ -456,6 +459,7 @@ void InputFrame::Open() {
     return;
   }
   activated_ = false;
+  OrderTabs();
   form_.Load();
   // A dialog opens over the window it was opened from; the first one that
   // opens gives its place to the ones after it.
@@ -466,6 +470,15 @@ void InputFrame::Open() {
     Command.InputFormTop = static_cast<float>(form_.Top());
   }
   Activate();
+}
+
+void InputFrame::OrderTabs() {
+  // Tab runs from box to box; the Inc boxes come after the dialog's other
+  // controls, so a value typed after Tab lands in the next box.
+  int last = 0;
+  for (const platform::Control* c : form_.Controls()) last = std::max(last, c->TabIndex());
+  for (const Box& box : boxes_)
+    if (box.inc != nullptr) box.inc->SetTabIndex(last + 1 + box.index);
 }
 
 void InputFrame::CommonLoad() {

@@ -220,6 +220,7 @@ class InputFrame {
   Box* Find(int index);
   const Box* Find(int index) const;
   void Wire(Box& box);
+  void OrderTabs();
   void WireKeys(platform::Control& control);
   void PasteSheetValue(platform::TextBox& box, int keyCode, int shift);
   void FunctionClicked(int option);

@@ -230,3 +230,16 @@ TEST_F(InputTest, AProfileHeadLineIsStoredBehindItsPiercePunchWhichAnEditReplace
   EXPECT_EQ(MainRecord(5).Type, core::TypePunch);
   EXPECT_EQ(MainRecord(6).Type, core::TypeLineProfile);
 }
+
+// Tab runs from box to box, so values typed with Tab between them land in
+// the boxes in order; the Inc boxes come later in the round.
+TEST_F(InputTest, TabRunsFromBoxToBox) {
+  platform::Form& form = Open(CLineDialog(MainSession));
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    Box(form, i).SetFocus();
+    platform::PressKey(Box(form, i), platform::KeyTab);
+    EXPECT_TRUE(Box(form, i + 1).HasFocus()) << (form.ActiveControl() ? form.ActiveControl()->Name() + std::to_string(form.ActiveControl()->Index()) : std::string("none"));
+  }
+  EXPECT_GT(Inc(form, 1).TabIndex(), form.Get<platform::CommandButton>("InptCncl")->TabIndex());
+}
