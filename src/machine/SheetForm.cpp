@@ -77,54 +77,54 @@ class SheetDialog {
       prompt.SetCaption(i == 1 ? "Sheet / Part Size in X :" : "Sheet / Part Size in Y :");
       auto& combo = form.Add<platform::ComboBox>("SizeCombo", i);
       combo.SetEditable(true);
-      combo.Move(2280, 120 + (i - 1) * 420, 1260, 315);
+      combo.Move(2280, 120 + (i - 1) * 420, 1860, 315);
       WireNumeric(combo);
       combo.KeyUp = [this, &combo](int& key, int shift) { PasteSheetSize(combo, key, shift); };
     }
     auto& grain = form.Add<platform::Frame>("GrainFrame");
-    grain.Move(120, 960, 3420, 600);
+    grain.Move(120, 960, 4020, 600);
     grain.SetCaption(" Grain ");
     static const char* kGrain[] = {"N / A", "X", "Y"};
     for (int i = 0; i <= 2; ++i) {
       auto& option = grain.Add<platform::OptionButton>("GrainOption", i);
-      option.Move(240 + i * 1080, 270, 1000, 255);
+      option.Move(240 + i * 1290, 270, 1000, 255);
       option.SetCaption(kGrain[i]);
     }
     auto& material = form.Add<platform::Frame>("MaterialFrame");
-    material.Move(120, 1650, 3420, 1140);
+    material.Move(120, 1650, 4020, 1140);
     auto& label = material.Add<platform::Label>("MaterialLabel");
     label.Move(120, 0, 1000, 255);
     label.SetCaption("Material");
     auto& list = material.Add<platform::ComboBox>("MaterialList");
-    list.Move(120, 270, 3180, 315);
+    list.Move(120, 270, 3780, 315);
     list.Click = [this] { MaterialChosen(); };
     auto& settings = material.Add<platform::CommandButton>("MaterialButton");
-    settings.Move(120, 690, 1560, 375);
+    settings.Move(120, 690, 1860, 375);
     settings.SetCaption("Material Settings");
     settings.Click = [this, &settings] { RunSibling(false, settings); };
     auto& bends = material.Add<platform::CommandButton>("BendButton");
-    bends.Move(1740, 690, 1560, 375);
+    bends.Move(2040, 690, 1860, 375);
     bends.SetCaption("     Bend Allowances");
     bends.Click = [this, &bends] { RunSibling(true, bends); };
     auto& nibble = form.Add<platform::Frame>("NibbleFrame");
-    nibble.Move(120, 2880, 3420, 435);
+    nibble.Move(120, 2880, 4020, 435);
     auto& nibbleLabel = nibble.Add<platform::Label>("NibbleLabel");
     nibbleLabel.Move(0, 60, 2100, 255);
     nibbleLabel.SetCaption("Default Nibble Inc. :");
     auto& box = nibble.Add<platform::TextBox>("NibbleBox");
-    box.Move(2160, 30, 1260, 315);
+    box.Move(2160, 30, 1860, 315);
     WireNumeric(box);
     auto& panel = form.Add<platform::Panel>("ButtonPanel");
-    panel.Move(120, 3420, 3420, 495);
+    panel.Move(120, 3420, 4020, 495);
     auto& ok = panel.Add<platform::CommandButton>("SheetOk");
     ok.Move(240, 60, 1095, 375);
     ok.SetCaption("Ok");
     ok.Click = [this] { Ok(); };
     auto& cancel = panel.Add<platform::CommandButton>("SheetCncl");
-    cancel.Move(3420 - 240 - 1095, 60, 1095, 375);
+    cancel.Move(4020 - 240 - 1095, 60, 1095, 375);
     cancel.SetCaption("Cancel");
     cancel.Click = [this] { form.Unload(); };
-    form.SetClientSize(3660, 4035);
+    form.SetClientSize(4260, 4035);
     form.LoadEvent = [this] { Load(); };
   }
 
