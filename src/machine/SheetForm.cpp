@@ -147,11 +147,12 @@ class SheetDialog {
       key = core::FilterKey(static_cast<std::int16_t>(key), kFieldExpression, core::Trim(box.Text()), selected);
     };
     box.GotFocus = [&box] {
+      if (box.Text().empty()) return;
       if constexpr (std::is_same_v<T, platform::TextBox>) {
-        if (!box.Text().empty()) {
-          box.SetSelStart(0);
-          box.SetSelLength(static_cast<int>(box.Text().size()));
-        }
+        box.SetSelStart(0);
+        box.SetSelLength(static_cast<int>(box.Text().size()));
+      } else {
+        box.SelectAllText();
       }
     };
   }
