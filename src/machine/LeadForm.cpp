@@ -20,6 +20,7 @@
 #include "edit/EditCommands.h"
 #include "machine/LeadChain.h"
 #include "machine/MachineForms.h"
+#include "machine/NumericBox.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -101,20 +102,6 @@ class LeadDialog {
     return *form.Get<T>(name, index);
   }
 
-  static void WireBox(platform::TextBox& box) {
-    box.KeyPress = [&box](int& key) {
-      if (key == platform::KeyEscape) return;
-      HelperFlags.KeyFilterMode = kFieldExpression;
-      key = core::FilterKey(static_cast<std::int16_t>(key), kFieldExpression, core::Trim(box.Text()), box.SelLength());
-    };
-    box.GotFocus = [&box] {
-      if (!box.Text().empty()) {
-        box.SetSelStart(0);
-        box.SetSelLength(static_cast<int>(box.Text().size()));
-      }
-    };
-  }
-
   // One lead's frame: its four kinds, the line frame (length, angle) and the
   // arc frame (radius). which is "In" or "Out".
   void AddLead(platform::Frame& parent, const std::string& which, int top) {
@@ -138,7 +125,7 @@ class LeadDialog {
       label.SetCaption(i == 1 ? "Length :" : "Angle :");
       auto& box = line.Add<platform::TextBox>("Line" + which + "Box", i);
       box.Move(1620, (i - 1) * 345, 1215, 315);
-      WireBox(box);
+      WireNumericBox(box, kFieldExpression);
     }
     auto& arc = frame.Add<platform::Frame>("Arc" + which + "Frame");
     arc.Move(120, 870, 3300, 690);
@@ -148,7 +135,7 @@ class LeadDialog {
     label.SetCaption(which == "In" ? "Arc In Radius :" : "Arc Out Radius :");
     auto& box = arc.Add<platform::TextBox>("Arc" + which + "Box");
     box.Move(1620, 0, 1215, 315);
-    WireBox(box);
+    WireNumericBox(box, kFieldExpression);
   }
 
   void KindClicked(const std::string& which, int kind) {

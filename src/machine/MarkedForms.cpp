@@ -17,6 +17,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "machine/MachineForms.h"
+#include "machine/NumericBox.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -33,23 +34,6 @@ constexpr std::int16_t kFieldExpression = -6;
 constexpr std::int16_t kFieldUnsigned = -4;
 
 bool Inch() { return Machine.InchUnits != 0; }
-
-void SelectAllOnFocus(platform::TextBox& box) {
-  box.GotFocus = [&box] {
-    if (!box.Text().empty()) {
-      box.SetSelStart(0);
-      box.SetSelLength(static_cast<int>(box.Text().size()));
-    }
-  };
-}
-
-void FilterKeys(platform::TextBox& box, std::int16_t kind) {
-  box.KeyPress = [&box, kind](int& key) {
-    if (key == platform::KeyEscape) return;
-    HelperFlags.KeyFilterMode = kind;
-    key = core::FilterKey(static_cast<std::int16_t>(key), kind, core::Trim(box.Text()), box.SelLength());
-  };
-}
 
 // What both dialogs share: the window chosen at load with its own copy of
 // the counts (written back at unload), the shared dialog place, the Ok and
@@ -186,8 +170,7 @@ class MicroTagDialog : public MarkedDialog {
       prompt.SetCaption(i == 1 ? "Start Tag :" : "End Tag :");
       auto& box = form.Add<platform::TextBox>("TagBox", i);
       box.Move(1500, 120 + (i - 1) * 405, 1215, 315);
-      SelectAllOnFocus(box);
-      FilterKeys(box, kFieldExpression);
+      WireNumericBox(box, kFieldExpression);
       box.KeyUp = [this, &box](int& key, int shift) { PasteSheetValue(box, key, shift); };
     }
     AddButtons(960, 2595);
@@ -266,8 +249,7 @@ class MachFuncDialog : public MarkedDialog {
     prompt.SetCaption("Dwell / Chute Time (s) :");
     auto& time = frame.Add<platform::TextBox>("FunctionBox");
     time.Move(2280, 960, 900, 315);
-    SelectAllOnFocus(time);
-    FilterKeys(time, kFieldUnsigned);
+    WireNumericBox(time, kFieldUnsigned);
     AddButtons(1575, 3405);
   }
 

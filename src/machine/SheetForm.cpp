@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "files/DrawingSave.h"
 #include "machine/MachineForms.h"
+#include "machine/NumericBox.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -113,7 +114,7 @@ class SheetDialog {
     nibbleLabel.SetCaption("Default Nibble Inc. :");
     auto& box = nibble.Add<platform::TextBox>("NibbleBox");
     box.Move(2160, 30, 1860, 315);
-    WireNumeric(box);
+    WireNumericBox(box, kFieldExpression);
     auto& panel = form.Add<platform::Panel>("ButtonPanel");
     panel.Move(120, 3420, 4020, 495);
     auto& ok = panel.Add<platform::CommandButton>("SheetOk");
