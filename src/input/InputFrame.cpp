@@ -316,7 +316,7 @@ void InputFrame::AddButtons() {
 void InputFrame::WireKeys(platform::Control& control) {
   control.KeyDown = [this](int& key, int shift) {
     HandleStepSnapKeys(s_, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
-    HandleViewKeys(s_, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
+    if (viewKeys_) HandleViewKeys(s_, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
   };
 }
 
@@ -506,6 +506,10 @@ void InputFrame::Activate() {
 }
 
 void InputFrame::CommonUnload() {
+  if (OwnUnload()) {
+    activated_ = false;
+    return;
+  }
   if (rebuildToolsOnUnload_ && InputLinks.RebuildToolsInUse) InputLinks.RebuildToolsInUse();
   Command.InputFormLeft = static_cast<float>(form_.Left());
   Command.InputFormTop = static_cast<float>(form_.Top());

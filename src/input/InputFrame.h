@@ -202,6 +202,12 @@ class InputFrame {
   bool keepCommandOnUnload_ = false;
   // The command code the load sets (0: the opener has set it).
   std::int16_t commandCode_ = 0;
+  // Cleared by the dialogs whose keys reach the window's step and snap
+  // keys only, not its view keys (F1, F5 to F8).
+  bool viewKeys_ = true;
+  // A dialog that creates no entity ends its command its own way: true
+  // when it has, and the common unload then does nothing more.
+  virtual bool OwnUnload() { return false; }
 
   EditSession& s_;
 

@@ -118,6 +118,8 @@ class ComboBox : public Control {
   int ListIndex() const;
   void SetListIndex(int at);  // raises Click
   int NewIndex() const;       // the index of the item added last
+  // Editable only: selects the whole edit text (the caret at its end).
+  void SelectAllText();
  private:
   int newIndex_ = -1;
 };

@@ -74,6 +74,11 @@ void ComboBox::SetEditable(bool editable) {
 bool ComboBox::Editable() const { return As<QComboBox>(*this)->isEditable(); }
 
 std::string ComboBox::Text() const { return FromQt(As<QComboBox>(*this)->currentText()); }
+void ComboBox::SelectAllText() {
+  auto* w = As<QComboBox>(*this);
+  if (QLineEdit* edit = w->lineEdit()) edit->selectAll();
+}
+
 void ComboBox::SetText(const std::string& text) {
   auto* w = As<QComboBox>(*this);
   if (w->isEditable()) {

@@ -33,6 +33,7 @@ constexpr CommandRow kCommands[] = {
      "Associate with Bend", nullptr},
     // The corner prompt is the name of the corner option.
     {kCommandChamfer, kCommandLoop, "corner chamfer, fillet, loop", "CornerForm", "", ""},
+    {kCommandLeadPick, kCommandLeadPick, "lead in / out pick", "LeadForm", "Lead In/Out", "Lead In/Out"},
     {kCommandTrimToSheet, kCommandTrimLast, "trim", "TrimForm", "Trim", "Trim"},
     {kCommandClamps, kCommandClamps, "clamp positions", "ClampsForm", "Clamps", nullptr},
     {kCommandDatumOffset, kCommandDatumOffset, "datum offset", "OffsetForm", "Datum Offset", nullptr},

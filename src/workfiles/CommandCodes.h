@@ -40,6 +40,8 @@ constexpr std::int16_t kCommandCornerBase = 80;
 constexpr std::int16_t kCommandChamfer = 81;
 constexpr std::int16_t kCommandFillet = 82;
 constexpr std::int16_t kCommandLoop = 83;
+// The lead dialog's pick of a profile end (associative tooling window).
+constexpr std::int16_t kCommandLeadPick = 85;
 // The trim commands are 90 + the list index of the trim dialog's list.
 constexpr std::int16_t kCommandTrimToSheet = 90;
 constexpr std::int16_t kCommandTrimIndividual = 91;

@@ -108,6 +108,19 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     dialogs.messages.clear();
     const int beeps = dialogs.beeps;
 
+    // A modal dialog is closed with its Cancel once it is up.
+    bool modalSeen = false;
+    const std::string opens = row.Opens;
+    const bool modal = opens == "SheetForm" || opens == "MachFuncForm";
+    if (modal)
+      platform::CallLater(0, [&modalSeen, opens] {
+        for (platform::Form* form : platform::LoadedForms())
+          if (form->Name() == opens && form->IsModal()) {
+            modalSeen = true;
+            form->Get<platform::CommandButton>(opens == "SheetForm" ? "SheetCncl" : "InptCncl")->Press();
+          }
+      });
+
     ASSERT_TRUE(Choose(row.Item, row.Index));
 
     // A built input dialog opens under its name with its command running;
@@ -115,7 +128,10 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     platform::Form* opened = nullptr;
     for (platform::Form* form : platform::LoadedForms())
       if (form->Name() == row.Opens) opened = form;
-    if (opened != nullptr) {
+    if (modal) {
+      EXPECT_TRUE(modalSeen);
+      EXPECT_TRUE(pending.empty());
+    } else if (opened != nullptr) {
       EXPECT_TRUE(pending.empty());
       EXPECT_NE(MainSession.CommandCode, 0);
       opened->Get<platform::CommandButton>("InptCncl")->Press();
