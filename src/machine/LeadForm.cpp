@@ -237,7 +237,7 @@ class LeadDialog {
     workfiles::RecordStore& store = WorkFiles.ITool;
     std::vector<core::EntityRecord> halves;
     std::int32_t counter = 0;
-    SegmentProfile(counter, store.Record(picked), 2, [&](const core::EntityRecord& r) { halves.push_back(r); });
+    SegmentProfile(s, counter, store.Record(picked), 2, [&](const core::EntityRecord& r) { halves.push_back(r); });
     if (halves.size() != 2) return false;
     std::vector<core::EntityRecord> after;
     store.ReadRecords(picked + 1, s.RecordCount - picked, after);
