@@ -17,6 +17,10 @@ struct InputLinkSet {
   // Command.CurrentEntity; true when it was accepted. Empty: the dialog is
   // reported as unbuilt and counts as cancelled.
   std::function<bool(EditSession&, ProfileKind)> ShowProfileTooling;
+  // Shows the punch tooling dialog of the session's window modally on
+  // Command.CurrentEntity (the punch and pattern dialogs' Tooling button);
+  // true when it was accepted. Empty: counts as cancelled.
+  std::function<bool(EditSession&)> ShowPunchTooling;
   // Rebuilds the tools-in-use lists of the main and the tooling drawing.
   // Empty: nothing is rebuilt.
   std::function<void()> RebuildToolsInUse;

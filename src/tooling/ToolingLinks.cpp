@@ -22,6 +22,7 @@ void InstallToolingLinks() {
   InputLinks.ShowProfileTooling = [](EditSession& s, ProfileKind kind) {
     return (kind == ProfileKind::Arc ? ShowArcTol(s) : ShowLineTol(s)) == ToolingResult::Accepted;
   };
+  InputLinks.ShowPunchTooling = [](EditSession& s) { return ShowPtnTol(s) == ToolingResult::Accepted; };
   InputLinks.RebuildToolsInUse = [] {
     BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
     BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, 0, false);
