@@ -321,16 +321,6 @@ class LineTol : public ToolingFrame {
 
   // ---------------------------------------------------------- first focus
 
-  void RefreshToolsInUse() {
-    if (s_.PickedEntity < 1) return;
-    if (Twin()) {
-      BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
-      BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, s_.PickedEntity, false);
-    } else {
-      BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, s_.PickedEntity, true);
-    }
-  }
-
   // Puts an engine's choice into the lists, as the selections of its
   // passes would.
   void ShowChoice(const ToolChoice& c) {
@@ -611,17 +601,7 @@ class LineTol : public ToolingFrame {
     e.IntParams[1] = 0;
     e.IntParams[6] = 0;
     e.EndComp = 0;
-    core::ToolingBlock& tool = e.Tool;
-    core::ClearToolingBlock(tool);
-    tool.Tooled = -1;
-    tool.Letter = "P";
-    tool.Description = Stations.ProfilerStationName;
-    const std::int16_t station = Stations.ProfilerStation;
-    if (station >= 0 && station < static_cast<std::int16_t>(Stations.StationTable.size())) {
-      tool.StationNumber = Stations.StationTable[static_cast<std::size_t>(station)].StationNumber;
-      tool.StationType = Stations.StationTable[static_cast<std::size_t>(station)].StationType;
-    }
-    tool.SettingsNumber = ProfileSettingsNumber;
+    FillProfileHead(e.Tool);
     double inLength = 0, inRadius = 0, outLength = 0, outRadius = 0;
     e.LeadIn = ReadLead("In", inLength, inRadius);
     e.LeadOut = ReadLead("Out", outLength, outRadius);
@@ -684,17 +664,7 @@ class LineTol : public ToolingFrame {
     e.IntParams[1] = HitCount;
     e.IntParams[6] = CompensatedFlag;
     e.EndComp = static_cast<std::int16_t>(-EndCmpCheck().Value());
-    core::ToolingBlock& tool = e.Tool;
-    core::ClearToolingBlock(tool);
-    tool.Tooled = -1;
-    tool.Letter = record.Letter.Str();
-    tool.Description = record.ToolName.Str();
-    tool.Sizes = record.Sizes;
-    tool.StationNumber = slot.StationNumber;
-    tool.StationType = slot.StationType;
-    tool.ToolAngle = toolAngle;
-    tool.IndexAngle = indexAngle;
-    tool.SettingsNumber = PunchSettingsNumber;
+    FillPunchTool(e.Tool, record, record.ToolName.Str(), slot, toolAngle, indexAngle);
     RememberLineTool(e);
     Accept();
   }

@@ -99,16 +99,6 @@ class PtnTol : public ToolingFrame {
     TakeSettingsNumbers(WorkingTool);
   }
 
-  void RefreshToolsInUse() {
-    if (s_.PickedEntity <= 0) return;
-    if (Twin()) {
-      BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
-      BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, s_.PickedEntity, false);
-    } else {
-      BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, s_.PickedEntity, true);
-    }
-  }
-
   // Shows an engine's preselection; false when it could not show the tool.
   bool ShowChoice(const ToolChoice& c) {
     FoundInUse = c.FoundInUse;
@@ -257,17 +247,7 @@ class PtnTol : public ToolingFrame {
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
     if (letter == "P") {
-      core::ToolingBlock& tool = e.Tool;
-      core::ClearToolingBlock(tool);
-      tool.Tooled = -1;
-      tool.Letter = "P";
-      tool.Description = Stations.ProfilerStationName;
-      const std::int16_t station = Stations.ProfilerStation;
-      if (station >= 0 && station < static_cast<std::int16_t>(Stations.StationTable.size())) {
-        tool.StationNumber = Stations.StationTable[static_cast<std::size_t>(station)].StationNumber;
-        tool.StationType = Stations.StationTable[static_cast<std::size_t>(station)].StationType;
-      }
-      tool.SettingsNumber = ProfileSettingsNumber;
+      FillProfileHead(e.Tool);
       return Accept();
     }
     if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
@@ -285,17 +265,9 @@ class PtnTol : public ToolingFrame {
     if (!ReadLibraryTool(letter, r, record)) return Warn("Tool Size Must Be Selected !");
     const bool pierce = ToolingDialogs.ChoosingPierceTool != 0;
     core::ToolingBlock& target = pierce ? e.Pierce : e.Tool;
-    core::ClearToolingBlock(target);
-    target.Tooled = -1;
-    target.Letter = record.Letter.Str();
     // The associative tooling window keeps the library's name as stored.
-    target.Description = Twin() ? record.ToolName.Str() : record.ToolName.Trimmed();
-    target.Sizes = record.Sizes;
-    target.StationNumber = slot.StationNumber;
-    target.StationType = slot.StationType;
-    target.ToolAngle = toolAngle;
-    target.IndexAngle = indexAngle;
-    target.SettingsNumber = PunchSettingsNumber;
+    FillPunchTool(target, record, Twin() ? record.ToolName.Str() : record.ToolName.Trimmed(), slot, toolAngle,
+                  indexAngle);
     if (pierce) {
       if (!Twin()) core::CopyToolingBlock(target, Material.DefaultPierceTool);
     } else if (e.Type == core::TypeArcPattern) {

@@ -291,3 +291,40 @@ void ToolingFrame::TakeSettingsNumbers(const core::ToolingBlock& working) {
     PunchSettingsNumber = ProfileSettingsNumber = 1;
   }
 }
+
+void ToolingFrame::RefreshToolsInUse() {
+  if (s_.PickedEntity < 1) return;
+  if (Twin()) {
+    BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
+    BuildToolsInUse(kToolingDrawing, ToolingSession.RecordCount, ToolingToolsInUse, s_.PickedEntity, false);
+  } else {
+    BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, s_.PickedEntity, true);
+  }
+}
+
+void ToolingFrame::FillProfileHead(core::ToolingBlock& tool) const {
+  core::ClearToolingBlock(tool);
+  tool.Tooled = -1;
+  tool.Letter = "P";
+  tool.Description = Stations.ProfilerStationName;
+  const std::int16_t station = Stations.ProfilerStation;
+  if (station >= 0 && station < static_cast<std::int16_t>(Stations.StationTable.size())) {
+    tool.StationNumber = Stations.StationTable[static_cast<std::size_t>(station)].StationNumber;
+    tool.StationType = Stations.StationTable[static_cast<std::size_t>(station)].StationType;
+  }
+  tool.SettingsNumber = ProfileSettingsNumber;
+}
+
+void ToolingFrame::FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
+                                 const core::StationSlot& slot, float toolAngle, float indexAngle) const {
+  core::ClearToolingBlock(tool);
+  tool.Tooled = -1;
+  tool.Letter = record.Letter.Str();
+  tool.Description = description;
+  tool.Sizes = record.Sizes;
+  tool.StationNumber = slot.StationNumber;
+  tool.StationType = slot.StationType;
+  tool.ToolAngle = toolAngle;
+  tool.IndexAngle = indexAngle;
+  tool.SettingsNumber = PunchSettingsNumber;
+}

@@ -150,6 +150,13 @@ class ToolingFrame {
   void RunSettings();
   // The settings numbers of a working tool as the load takes them.
   void TakeSettingsNumbers(const core::ToolingBlock& working);
+  // The tools in use rebuilt without the picked record when one is tooled
+  // (the twin: the main drawing whole, its own drawing without it).
+  void RefreshToolsInUse();
+  // The block of the profile head, and of a punch from its library record.
+  void FillProfileHead(core::ToolingBlock& tool) const;
+  void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
+                     const core::StationSlot& slot, float toolAngle, float indexAngle) const;
 
   EditSession& s_;
   platform::Form form_;
