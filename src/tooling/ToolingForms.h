@@ -7,8 +7,9 @@
 // caller writes a record back only then, and a cancelled dialog leaves
 // CurrentEntity as it was when the dialog opened.
 //
-// Until the tooling dialogs are built their stand-ins (ToolingSeams.cpp)
-// beep, tell the observer their form name and report Cancelled.
+// The punch and line tooling dialogs are built on the tooling frame
+// (ToolingFrame.h); the others' stand-ins (ToolingSeams.cpp) beep, tell the
+// observer their form name and report Cancelled.
 
 #include <string>
 
@@ -41,7 +42,7 @@ ToolingResult ShowRectTol1();
 // session the associative tooling window's twins ITLineTol and ITArcTol,
 // which read ToolingSession.ApplyFlag.
 ToolingResult ShowLineTol(EditSession& s);
-// The punch and pattern tooling dialog of a window's punch and pattern
-// dialogs: PtnTol, or the associative tooling window's ITPtnTol.
-ToolingResult ShowPtnTol(EditSession& s);
 ToolingResult ShowArcTol(EditSession& s);
+// The punch tooling dialog of a window: PtnTol, or ITPtnTol on the tooling
+// session (pierce tools, punches and patterns).
+ToolingResult ShowPtnTol(EditSession& s);

@@ -12,8 +12,6 @@ ToolingResult Unbuilt(const char* form) {
 
 }  // namespace
 
-ToolingResult ShowPtnTol() { return Unbuilt("PtnTol"); }
-ToolingResult ShowLineTol() { return Unbuilt("LineTol"); }
 ToolingResult ShowArcTol() { return Unbuilt("ArcTol"); }
 ToolingResult ShowCircTol() { return Unbuilt("CircTol"); }
 ToolingResult ShowSngldTol() { return Unbuilt("SngldTol"); }
@@ -21,12 +19,6 @@ ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
 ToolingResult ShowObrndTol() { return Unbuilt("ObrndTol"); }
 ToolingResult ShowRdRctTol() { return Unbuilt("RdRctTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }
-ToolingResult ShowLineTol(EditSession& s) {
-  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITLineTol") : ShowLineTol();
-}
-ToolingResult ShowPtnTol(EditSession& s) {
-  return s.Window == CanvasWindow::Tooling ? Unbuilt("ITPtnTol") : ShowPtnTol();
-}
 ToolingResult ShowArcTol(EditSession& s) {
   return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
 }

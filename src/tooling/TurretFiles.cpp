@@ -1,5 +1,7 @@
 #include "tooling/TurretFiles.h"
 
+#include <cctype>
+
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
@@ -70,15 +72,37 @@ std::vector<TurretIndexEntry> ReadTurretIndex(const std::string& prefix, bool of
 
 std::int16_t FindToolStations(const ToolRecord& tool, std::vector<core::StationSlot>& stations,
                               std::vector<float>& angles) {
+  return FindToolStationsIn(ActiveTurretLines(), tool, stations, angles);
+}
+
+namespace {
+
+// `text` upper-cased equals `upper` (without making a copy: a turret is
+// searched once for every library record).
+bool SameUpper(const std::string& text, const std::string& upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<TurretLine> ActiveTurretLines() {
+  const std::string path = TurretFilePath(Material.TurretPrefix, Drawing.ActiveTurret.Number);
+  return ReadTurretFile(path, Machine.TurretStationCount);
+}
+
+std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const ToolRecord& tool,
+                                std::vector<core::StationSlot>& stations, std::vector<float>& angles) {
   const std::string letter = UpperText(tool.Letter.Trimmed());
   const std::string name = UpperText(tool.ToolName.Trimmed());
   std::vector<core::StationSlot> foundStations(1);
   std::vector<float> foundAngles(1);
-  const std::string path = TurretFilePath(Material.TurretPrefix, Drawing.ActiveTurret.Number);
-  for (const TurretLine& line : ReadTurretFile(path, Machine.TurretStationCount)) {
-    if (UpperText(line.Letter) != letter) continue;
+  for (const TurretLine& line : turret) {
+    if (!SameUpper(line.Letter, letter)) continue;
     if (letter == "S") {
-      if (UpperText(line.Name) != name) continue;
+      if (!SameUpper(line.Name, name)) continue;
     } else if (!(line.Sizes == tool.Sizes)) {
       continue;
     }

@@ -60,3 +60,8 @@ std::vector<TurretIndexEntry> ReadTurretIndex(const std::string& prefix, bool of
 // when nothing matches.
 std::int16_t FindToolStations(const ToolRecord& tool, std::vector<core::StationSlot>& stations,
                               std::vector<float>& angles);
+// The position lines of the active turret, read once for many look-ups.
+std::vector<TurretLine> ActiveTurretLines();
+// FindToolStations over position lines read before.
+std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const ToolRecord& tool,
+                                std::vector<core::StationSlot>& stations, std::vector<float>& angles);

@@ -91,8 +91,6 @@ TEST_F(PopupTooling, OpensTheDialogOfTheTypeAndACancelledOneWritesNothing) {
     std::int16_t useAssociative;
     const char* reached;
   } rows[] = {
-      {canvastest::Line(0, 0, 10, 0), 0, "LineTol"},
-      {canvastest::Punch(1, 1), 0, "PtnTol"},
       {Tooled(Shape(core::TypeCircle, 10, 0, 1), Tool("B", "Sq", 5, 0, 1)), -1, "CircTol"},
       {Shape(core::TypeRectangle, 10, 0, 1), 0, "RectTol1"},
       {Tooled(Shape(core::TypeCircle, 10, 0, 1), Tool("U", "Hits", 0, 0, 2, 100)), -1, "ITooling"},

@@ -80,7 +80,9 @@ class ToolingFixture : public ::testing::Test {
     ClearToolingDrawingCache();
   }
 
+  // The library file of a letter holding exactly these tools.
   void WriteLibrary(const std::string& letter, const std::vector<ToolRecord>& tools) {
+    platform::DeleteFile(Material.ToolLibraryPrefix + letter);
     platform::RecordFile file;
     ASSERT_TRUE(file.Open(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
     for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));

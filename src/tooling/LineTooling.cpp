@@ -1,0 +1,684 @@
+// The line tooling dialog (LineTol, and ITLineTol in the associative
+// tooling window): a punch that nibbles along the line, with its nibble
+// pitch, micro-tags and End Compensation, or the profile head with its
+// leads and pierce punch. An untooled line gets a proposal of its own
+// (the learned rules, the slitting tools, rectangles, squares); a tooled
+// one shows its tool again.
+
+#include <cmath>
+
+#include "canvas/EntityText.h"
+#include "canvas/RecordHelpers.h"
+#include "core/Expression.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "platform/Keys.h"
+#include "tooling/LineToolRules.h"
+#include "tooling/ToolingFrame.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/LeadControls.h"
+#include "workfiles/LeadDefaults.h"
+#include "workfiles/SessionState.h"
+
+namespace {
+
+bool Auto(std::int16_t stationType) { return core::IsAutoIndexType(stationType) != 0; }
+bool Inch() { return Machine.InchUnits != 0; }
+double Value(const std::string& text) { return core::EvaluateExpression(text).value_or(0.0); }
+std::string Plain(double v) { return core::FormatValue(v, -1); }
+
+const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
+
+struct LineType {
+  const char* Letter;
+  const char* Text;
+};
+constexpr LineType kLineTypes[] = {{"A", "Diameter"},  {"B", "Square"},   {"C", "Rad-Square"},
+                                   {"D", "Rectangle"}, {"E", "Rad-Rect"}, {"F", "Obround"}};
+
+class LineTol : public ToolingFrame {
+ public:
+  LineTol(EditSession& s, const std::string& form) : ToolingFrame(s, form, "Tooling - Line") {
+    auto& info = form_.Add<platform::Label>("ToolingInfo");
+    info.Move(1650, 30, 1900, 285);
+    info.SetCaption("Info");
+    info.SetVisible(false);
+    AddToolRows();
+    BuildNibbleAndEndComp();
+    BuildTags();
+    BuildLeads();
+    AddButtonPanel(3850);
+    Layout(4920, 2960, 3850);
+    AngleCombo().LostFocus = [this] { AngleTaken(AngleCombo().Text()); };
+  }
+
+ protected:
+  // The line and the working values of one opening.
+  double LineLength = 0;
+  LineDirections Dirs;
+  double NibbleIncrement = 0;
+  std::int16_t HitCount = 0;
+  double StartTag = 0, EndTag = 0;
+  std::int16_t CompensatedFlag = 0;
+  double EffectiveAngle = 0;
+  core::OneBased<float, 4> ToolSizes;
+  std::int16_t AlongSizeIndex = 0;
+
+  template <class T>
+  T& C(const char* name, int index = -1) {
+    return *form_.Get<T>(name, index);
+  }
+  platform::CheckBox& EndCmpCheck() { return C<platform::CheckBox>("EndCmpCheck"); }
+  platform::TextBox& TagBox(int k) { return C<platform::TextBox>("TagBox", k); }
+  void Show(const char* name, bool on) { form_.Find(name)->SetVisible(on); }
+
+  // ---------------------------------------------------------------- design
+
+  void Layout(int height, int tagTop, int buttonTop) {
+    form_.SetClientSize(3615, height - 405);
+    C<platform::Frame>("TagFrame").Move(90, tagTop, 3435, 615);
+    ButtonPanel().Move(60, buttonTop, 3500, 635);
+  }
+
+  void WireNumber(platform::TextBox& box, bool paste) {
+    box.GotFocus = [&box] {
+      if (!box.Text().empty()) {
+        box.SetSelStart(0);
+        box.SetSelLength(static_cast<int>(box.Text().size()));
+      }
+    };
+    box.KeyPress = [&box](int& key) {
+      HelperFlags.KeyFilterMode = -6;
+      key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
+    };
+    if (paste) box.KeyUp = [&box](int& key, int shift) { PasteSheetValue(box, key, shift); };
+  }
+
+  // Alt+X, Alt+Y, Alt+Z: the main drawing's sheet size X, Y or thickness.
+  static void PasteSheetValue(platform::TextBox& box, int key, int shift) {
+    core::EntityRecord header;
+    core::ClearEntity(header);
+    ReadMainRecord(1, header);
+    if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
+    const double mm = header.Params[key - 'X' + 1];
+    const std::string value = Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3));
+    const std::string text = box.Text();
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
+    const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
+    std::string pasted = text.substr(0, start) + value;
+    if (end < text.size()) pasted += text.substr(end);
+    box.SetText(pasted);
+    box.SetSelStart(static_cast<int>(pasted.size()));
+  }
+
+  void BuildNibbleAndEndComp() {
+    auto& nibble = form_.Add<platform::Frame>("NibbleFrame");
+    nibble.Move(390, 1680, 2835, 600);
+    nibble.SetVisible(false);
+    auto& label = nibble.Add<platform::Label>("NibbleLabel");
+    label.Move(120, 240, 1200, 285);
+    label.SetCaption("Nibble  Pitch :");
+    auto& box = nibble.Add<platform::TextBox>("NibbleBox");
+    box.Move(1335, 195, 1335, 315);
+    WireNumber(box, true);
+    auto& end = form_.Add<platform::Frame>("EndCmpFrame");
+    end.Move(390, 2265, 2835, 600);
+    end.SetVisible(false);
+    auto& check = end.Add<platform::CheckBox>("EndCmpCheck");
+    check.Move(240, 225, 2400, 285);
+    check.SetCaption("End Compensation :");
+    check.Click = [this] { EndCompRule(); };
+  }
+
+  void BuildTags() {
+    auto& tags = form_.Add<platform::Frame>("TagFrame");
+    tags.SetCaption("Micro Tags");
+    tags.SetVisible(false);
+    for (int k = 1; k <= 2; ++k) {
+      auto& label = tags.Add<platform::Label>("MicroTagLabel", k + 2);
+      label.Move(120 + (k - 1) * 1700, 255, 500, 285);
+      label.SetCaption(k == 1 ? "Start" : "End");
+      auto& box = tags.Add<platform::TextBox>("TagBox", k);
+      box.Move(630 + (k - 1) * 1700, 210, 1000, 315);
+      WireNumber(box, true);
+      box.LostFocus = [this] { TagsLeft(); };
+    }
+  }
+
+  void BuildLead(platform::Frame& parent, const std::string& side) {
+    auto& kinds = parent.Add<platform::Label>(side == "In" ? "LeadInKinds" : "LeadOutKinds");
+    kinds.Move(240, 240, 3200, 285);
+    kinds.SetCaption("None      Line      Arc 90    Arc 180");
+    static const int kLefts[] = {360, 1155, 1965, 2760};
+    for (int k = 0; k <= 3; ++k) {
+      auto& option = parent.Add<platform::OptionButton>("Lead" + side + "Option", k);
+      option.Move(kLefts[k], 510, 300, 285);
+      option.Click = [this, side, k] {
+        Show(("Line" + side + "Frame").c_str(), k == 1);
+        Show(("Arc" + side + "Frame").c_str(), k == 2 || k == 3);
+      };
+    }
+    auto& line = parent.Add<platform::Frame>("Line" + side + "Frame");
+    line.Move(120, 840, 3300, 900);
+    line.SetVisible(false);
+    for (int k = 1; k <= 2; ++k) {
+      auto& label = line.Add<platform::Label>("Line" + side + "Label", k);
+      label.Move(120, 120 + (k - 1) * 390, 1100, 285);
+      label.SetCaption(k == 1 ? "Length :" : "Angle :");
+      auto& box = line.Add<platform::TextBox>("Line" + side + "Box", k);
+      box.Move(1300, 90 + (k - 1) * 390, 1500, 315);
+      WireNumber(box, false);
+    }
+    auto& arc = parent.Add<platform::Frame>("Arc" + side + "Frame");
+    arc.Move(120, 840, 3300, 900);
+    arc.SetVisible(false);
+    for (int k = 1; k <= 2; ++k) {
+      auto& option = arc.Add<platform::OptionButton>("Arc" + side + "Option", k);
+      option.Move(300 + (k - 1) * 1400, 120, 1100, 285);
+      option.SetCaption(k == 1 ? "Left" : " Right");
+    }
+    auto& label = arc.Add<platform::Label>("Arc" + side + "Label");
+    label.Move(120, 510, 1100, 285);
+    label.SetCaption("Radius :");
+    auto& box = arc.Add<platform::TextBox>("Arc" + side + "Box");
+    box.Move(1300, 480, 1500, 315);
+    WireNumber(box, false);
+  }
+
+  void BuildLeads() {
+    auto& leads = form_.Add<platform::Frame>("LeadFrame");
+    leads.Move(30, 750, 3550, 4320);
+    leads.SetVisible(false);
+    auto& in = leads.Add<platform::Frame>("LeadInFrame");
+    in.Move(0, 0, 3550, 2600);
+    in.SetCaption("Lead In");
+    BuildLead(in, "In");
+    auto& pierce = in.Add<platform::Frame>("PierceFrame");
+    pierce.Move(60, 1800, 3430, 740);
+    auto& check = pierce.Add<platform::CheckBox>("PierceCheck");
+    check.Move(120, 210, 1800, 285);
+    check.SetCaption("Punch Pierce");
+    auto& button = pierce.Add<platform::CommandButton>("PierceBttn");
+    button.Move(2200, 150, 1100, 375);
+    button.SetCaption("Pierce Tool");
+    button.Click = [this] { ChoosePierceTool(); };
+    auto& label = pierce.Add<platform::Label>("PierceLabel");
+    label.Move(120, 480, 3200, 240);
+    auto& out = leads.Add<platform::Frame>("LeadOutFrame");
+    out.Move(0, 2640, 3550, 1680);
+    out.SetCaption("Lead Out");
+    BuildLead(out, "Out");
+  }
+
+  // ---------------------------------------------------------------- layouts
+
+  void ShowPunchLayout() {
+    const bool kept = Suppressed();
+    Suppress(true);
+    Layout(4760, 2960, 3710);
+    Show("LeadFrame", false);
+    Suppress(kept);
+  }
+
+  void ShowProfileLayout() {
+    const bool kept = Suppressed();
+    Suppress(true);
+    ShapeList().SetListIndex(0);
+    ShowRow(1, true);
+    ShowRow(2, false, false);
+    ShowRow(3, false, false);
+    ToolingLabel(4).SetVisible(false);
+    AngleList().SetVisible(false);
+    AngleCombo().SetVisible(false);
+    // The main window's dialog ticks End Compensation for the profile head;
+    // the associative tooling window's twin leaves it as it is.
+    if (!Twin()) EndCmpCheck().SetValue(1);
+    Layout(6870, 5070, 5820);
+    ShowProfileLeads(form_, Command.CurrentEntity);
+    TagBox(1).SetText(Plain(Inch() ? core::RoundTo(StartTag / 25.4, 3) : StartTag));
+    TagBox(2).SetText(Plain(Inch() ? core::RoundTo(EndTag / 25.4, 3) : EndTag));
+    Show("LeadFrame", true);
+    Suppress(kept);
+  }
+
+  void HideEndCompensation() { Show("EndCmpFrame", false); }
+
+  void SetAlong(std::int16_t along) {
+    AlongSizeIndex = along;
+    if (along != 0) Show("EndCmpFrame", true);
+    else HideEndCompensation();
+  }
+
+  // ------------------------------------------------------------------- load
+
+  void Loaded() override {
+    core::EntityRecord& e = Command.CurrentEntity;
+    ReadLeadDefaults(Leads.ProfileLeadDefaults, kProfileLeads);
+    const bool apply = s_.ApplyFlag != 0;
+    form_.SetCaption(apply ? "Apply Tooling - Line" : "Tooling - Line");
+    Layout(4920, 2960, 3850);
+    if (Machine.PunchMachine != 0) {
+      Show("PierceFrame", true);
+      core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
+      C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
+    } else {
+      Show("PierceFrame", false);
+      C<platform::Label>("PierceLabel").SetCaption("");
+    }
+    C<platform::CheckBox>("PierceCheck").SetValue(0);
+    C<platform::OptionButton>("LeadInOption", 0).SetValue(true);
+    C<platform::OptionButton>("LeadOutOption", 0).SetValue(true);
+    ToolSizes = {};
+    AlongSizeIndex = 0;
+    LineLength = e.Params[1];
+    NibbleIncrement = e.Params[2];
+    StartTag = e.Params[3];
+    EndTag = e.Params[4];
+    Dirs = LineDirections(e.Params[10]);
+    HitCount = e.IntParams[1];
+    CompensatedFlag = e.IntParams[6];
+    const double t = e.Tool.ToolAngle;
+    double index = e.Tool.IndexAngle;
+    EffectiveAngle = core::NormaliseAngle(t + index);
+    const std::string deg = kDegreeSign;
+    if (Inch()) {
+      C<platform::Label>("ToolingInfo").SetCaption(Plain(core::RoundTo(LineLength / 25.4, 4)) + "\" at " +
+                                                   Plain(core::RoundTo(Dirs.Angle, 3)) + deg);
+      TagBox(1).SetText(Plain(core::RoundTo(StartTag / 25.4, 4)));
+      TagBox(2).SetText(Plain(core::RoundTo(EndTag / 25.4, 4)));
+    } else {
+      C<platform::Label>("ToolingInfo").SetCaption(Plain(core::RoundTo(LineLength, 3)) + "mm at " +
+                                                   Plain(core::RoundTo(Dirs.Angle, 3)) + deg);
+      TagBox(1).SetText(Plain(StartTag));
+      TagBox(2).SetText(Plain(EndTag));
+    }
+    const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
+    if (NibbleIncrement == 0 || !tooled) NibbleIncrement = std::abs(Material.DefaultNibbleIncrement);
+    Suppress(true);
+    EndCmpCheck().SetValue(std::abs(e.EndComp) != 0 ? 1 : 0);
+    if (Auto(e.Tool.StationType)) {
+      if (!Dirs.Any(EffectiveAngle)) {
+        index = core::NormaliseAngle(Dirs.Angle - t);
+        EffectiveAngle = core::NormaliseAngle(t + index);
+      }
+      AngleCombo().SetText(Plain(index));
+    } else {
+      AngleCombo().SetText(Plain(Dirs.Angle));
+    }
+    C<platform::TextBox>("NibbleBox").SetText(e.Tool.Letter == "A" ? Plain(NibbleIncrement)
+                                                                    : Plain(Material.DefaultNibbleIncrement));
+    if (apply) {
+      EndCmpCheck().SetValue(1);
+      EffectiveAngle = Dirs.Angle;
+    }
+    Suppress(false);
+    if (std::abs(e.CompSide) == 1 || EndCmpCheck().Value() != 0) CompensatedFlag = 1;
+    TakeSettingsNumbers(e.Tool);
+  }
+
+  // ---------------------------------------------------------- first focus
+
+  // Puts an engine's choice into the lists, as the selections of its
+  // passes would.
+  void ShowChoice(const ToolChoice& c) {
+    for (const std::string& letter : c.Types) {
+      ShowRow(1, true);
+      ShapeList().SetListIndex(ShapeLetterIndex(letter));
+    }
+    FoundInUse = c.FoundInUse;
+    FoundBlock = c.Found;
+    if (c.SizesShown) {
+      FillSizes(c.Sizes);
+      SizeList().SetListIndex(c.SizeIndex);
+      ShowRow(2, true);
+    }
+    if (!c.Chosen) return;
+    FillStations(c.Stations);
+    StationList().SetListIndex(c.StationIndex);
+    ShowRow(3, true);
+    if (c.Angle == AngleShown::Combo) {
+      ToolingLabel(4).SetVisible(true);
+      AngleCombo().SetVisible(true);
+      AngleList().SetVisible(false);
+    } else if (c.Angle == AngleShown::List) {
+      FillAngles(c.Angles);
+      AngleList().SetListIndex(c.AngleIndex);
+      ToolingLabel(4).SetVisible(true);
+      AngleList().SetVisible(true);
+      AngleCombo().SetVisible(false);
+    }
+    if (c.ClearEndComp) EndCmpCheck().SetValue(0);
+    EffectiveAngle = c.EffectiveAngle;
+    if (c.SizesKnown) ToolSizes = c.ToolSizes;
+    if (c.AlongKnown) SetAlong(c.AlongSizeIndex);
+  }
+
+  LineToolingInput Input() const {
+    LineToolingInput in;
+    in.Line = Command.CurrentEntity;
+    in.Length = LineLength;
+    in.Dirs = Dirs;
+    in.EffectiveAngle = EffectiveAngle;
+    return in;
+  }
+
+  bool Activated() override {
+    const core::EntityRecord& e = Command.CurrentEntity;
+    Show("ToolingInfo", true);
+    const bool headOffered = Machine.ProfilerPresent != 0 && Drawing.AutoCutActive == 0;
+    if (headOffered) AddType(Stations.ProfilerStationName, "P");
+    if (Machine.PunchMachine != 0)
+      for (const LineType& t : kLineTypes)
+        if (CountLibraryTools(t.Letter) > 0) AddType(t.Text, t.Letter);
+    bool chosen = false;
+    if (s_.ApplyFlag != 0) {
+      if (!headOffered) {
+        const ToolChoice c = ProposeLineTool(ctx_, Input());
+        ShowChoice(c);
+        chosen = c.Chosen;
+      }
+    } else if (!(e.Tool.Letter == " ") && e.Tool.Tooled != 0) {
+      if (e.Tool.Letter == "P") {
+        chosen = true;
+      } else {
+        RefreshToolsInUse();
+        const ToolChoice c = CurrentLineTool(ctx_, Input());
+        ShowChoice(c);
+        chosen = c.Chosen;
+      }
+    }
+    if (chosen) {
+      if (e.Tool.Letter == "P" && s_.ApplyFlag == 0) ShowProfileLayout();
+      else ShowPunchLayout();
+    } else if (!headOffered) {
+      ShowPunchLayout();
+      ShapeList().SetListIndex(ShapeList().ListCount() > 0 ? 0 : -1);
+      const std::string first = ShapeLetters[0];
+      FillSizes(first.empty() ? std::vector<ListEntry>{} : FirstSizeEntries(ctx_, first, SizeStyle::FirstPlain));
+      ShowRow(1, true);
+      HitCount = 0;
+      SizeList().SetListIndex(-1);
+      ShowRow(2, true);
+      StationList().Clear();
+      ShowRow(3, true, false);
+    } else {
+      ShowProfileLayout();
+    }
+    Show("NibbleFrame", SelectedLetter() == "A" && StationList().ListIndex() >= 0);
+    Show("TagFrame", true);
+    return true;
+  }
+
+  // --------------------------------------------------------- list handlers
+
+  void TypeClicked() override {
+    const std::string previous =
+        LastShapeIndex >= 0 && LastShapeIndex < 17 ? ShapeLetters[static_cast<std::size_t>(LastShapeIndex)] : "";
+    const auto p = static_cast<std::int16_t>(ShapeList().ListIndex());
+    if (p != LastShapeIndex && !Suppressed()) {
+      SizeList().Clear();
+      LastSizeIndex = -1;
+      ToolSizes = {};
+      AlongSizeIndex = 0;
+      HitCount = 0;
+      StationList().Clear();
+      StationIndex = -1;
+      AngleList().Clear();
+      Show("NibbleFrame", false);
+      HideEndCompensation();
+      const std::string letter = SelectedLetter();
+      if (letter == "P") {
+        ShowProfileLayout();
+      } else {
+        ShowPunchLayout();
+        Suppress(true);
+        FillSizes(letter.empty() ? std::vector<ListEntry>{} : LineSizeEntries(ctx_, letter, Dirs));
+        Suppress(false);
+        ShowRow(2, true);
+        ShowRow(3, true, false);
+        ToolingLabel(4).SetVisible(false);
+        AngleList().SetVisible(false);
+        AngleCombo().SetVisible(false);
+        LastShapeIndex = p;
+        if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
+        LastSizeIndex = static_cast<std::int16_t>(SizeList().ListIndex());
+        StationIndex = 0;
+      }
+    }
+    const std::string letter = SelectedLetter();
+    const bool blank = previous.empty() || previous == " ";
+    if (!letter.empty() && letter != "P" && letter != " ") {
+      const bool wasBox = previous == "B" || previous == "C" || previous == "D" || previous == "E";
+      if (letter == "A" && previous != "A" && !blank) EndCmpCheck().SetValue(0);
+      if ((letter == "B" || letter == "C" || letter == "D" || letter == "E") && !wasBox && !blank)
+        EndCmpCheck().SetValue(1);
+    }
+    LastShapeIndex = static_cast<std::int16_t>(ShapeList().ListIndex());
+  }
+
+  void SizeClicked() override {
+    const auto sIndex = static_cast<std::int16_t>(SizeList().ListIndex());
+    if (sIndex == LastSizeIndex || Suppressed()) return;
+    ToolSizes = {};
+    AlongSizeIndex = 0;
+    HitCount = 0;
+    StationList().Clear();
+    StationIndex = -1;
+    AngleList().Clear();
+    HideEndCompensation();
+    Suppress(true);
+    ToolRecord record;
+    const bool read = SelectedRecord(record);
+    FoundInUse = ctx_.InUseTool(SelectedRecordNumber(), SelectedLetter(), FoundBlock);
+    FillStations(read || FoundInUse ? StationChoices(ctx_, record, FoundInUse, FoundBlock)
+                                    : std::vector<core::StationSlot>{});
+    ShowRow(3, true);
+    ToolingLabel(4).SetVisible(false);
+    AngleList().SetVisible(false);
+    AngleCombo().SetVisible(false);
+    Suppress(false);
+    ToolSizes = record.Sizes;
+    PunchSettingsNumber = DefaultSettingsNumber(record);
+    LastSizeIndex = sIndex;
+    if (StationList().ListCount() == 1) StationList().SetListIndex(0);
+    StationIndex = static_cast<std::int16_t>(StationList().ListIndex());
+  }
+
+  void StationClicked() override {
+    if (Suppressed()) return;
+    AngleList().Clear();
+    Suppress(true);
+    const std::string letter = SelectedLetter();
+    const int pos = StationList().ListIndex();
+    const bool apply = s_.ApplyFlag != 0;
+    if (letter == "A") {
+      AlongSizeIndex = 1;
+      if (apply) EndCmpCheck().SetValue(0);
+      Show("EndCmpFrame", true);
+      Show("NibbleFrame", true);
+    } else if (letter.size() == 1 && letter[0] >= 'B' && letter[0] <= 'F' && pos >= 0) {
+      if (Auto(StationSlots[static_cast<std::size_t>(pos)].StationType)) {
+        EffectiveAngle = Dirs.Angle;
+        AngleCombo().SetText(Plain(Dirs.Angle));
+        AlongSizeIndex = 1;
+        if (apply) EndCmpCheck().SetValue(1);
+        Show("EndCmpFrame", true);
+        ToolingLabel(4).SetVisible(true);
+        AngleCombo().SetVisible(true);
+        AngleList().SetVisible(false);
+      } else {
+        ToolRecord record;
+        SelectedRecord(record);
+        FillAngles(AngleChoices(ctx_, record, FoundInUse, FoundBlock,
+                                [&](float a) { return LineAngleAccepted(letter, Dirs, a); }));
+        ToolingLabel(4).SetVisible(true);
+        AngleList().SetVisible(true);
+        AngleCombo().SetVisible(false);
+      }
+    }
+    Suppress(false);
+    StationIndex = static_cast<std::int16_t>(pos);
+    if (AngleList().ListCount() == 1) AngleList().SetListIndex(0);
+  }
+
+  // The angle handlers: the effective angle and the size along the line.
+  void AngleTaken(const std::string& text) {
+    EffectiveAngle = Value(text);
+    const std::string letter = SelectedLetter();
+    SetAlong(letter.empty() ? 0 : AlongSizeFor(letter, Dirs, EffectiveAngle));
+  }
+  void AngleClicked() override { AngleTaken(AngleList().Text()); }
+
+  // The end tag is dropped when End Compensation keeps a punch longer than
+  // the line inside its ends.
+  void EndCompRule() {
+    const std::string letter = SelectedLetter();
+    if (letter.empty() || letter == "P" || EndCmpCheck().Value() == 0) return;
+    if ((AlongSizeIndex == 1 && ToolSizes[1] > LineLength) || (AlongSizeIndex == 2 && ToolSizes[2] > LineLength)) {
+      TagBox(2).SetText("0");
+      EndTag = 0;
+    }
+  }
+
+  void ReadTags() {
+    StartTag = Value(TagBox(1).Text());
+    EndTag = Value(TagBox(2).Text());
+    if (Inch()) {
+      StartTag = core::RoundTo(StartTag * 25.4, 3);
+      EndTag = core::RoundTo(EndTag * 25.4, 3);
+    }
+  }
+  void TagsLeft() {
+    ReadTags();
+    EndCompRule();
+  }
+
+  void ChoosePierceTool() {
+    core::EntityRecord& e = Command.CurrentEntity;
+    core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
+    ToolingDialogs.ChoosingPierceTool = -1;
+    const ToolingResult result = ShowPtnTol(s_);
+    ToolingDialogs.ChoosingPierceTool = 0;
+    // The punch dialog's Ok ticks the box of the dialog that asked.
+    if (result == ToolingResult::Accepted) C<platform::CheckBox>("PierceCheck").SetValue(1);
+    C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
+    C<platform::CommandButton>("PierceBttn").SetFocus();
+  }
+
+  // --------------------------------------------------------------------- Ok
+
+  // A lead from its option, line boxes and arc side.
+  core::LeadBlock ReadLead(const std::string& side, double& length, double& radius) {
+    const double scale = Inch() ? 25.4 : 1.0;
+    length = core::RoundTo(Value(C<platform::TextBox>(("Line" + side + "Box").c_str(), 1).Text()) * scale, 4);
+    const double angle = core::RoundTo(Value(C<platform::TextBox>(("Line" + side + "Box").c_str(), 2).Text()), 3);
+    radius = core::RoundTo(Value(C<platform::TextBox>(("Arc" + side + "Box").c_str()).Text()) * scale, 4);
+    int option = 0;
+    for (int k = 0; k <= 3; ++k)
+      if (C<platform::OptionButton>(("Lead" + side + "Option").c_str(), k).Value()) option = k;
+    core::LeadBlock lead;
+    core::ClearLeadBlock(lead);
+    if (option == 1) {
+      lead.Kind = 1;
+      lead.Length = static_cast<float>(length);
+      lead.Angle = static_cast<float>(angle);
+    } else if (option >= 2) {
+      const bool right = C<platform::OptionButton>(("Arc" + side + "Option").c_str(), 2).Value();
+      lead.Kind = static_cast<std::int16_t>(right ? option : -option);
+      lead.Length = static_cast<float>(radius);
+    }
+    return lead;
+  }
+
+  void ProfileHeadOk() {
+    core::EntityRecord& e = Command.CurrentEntity;
+    e.Params[2] = 0;
+    e.Params[3] = static_cast<float>(StartTag);
+    e.Params[4] = static_cast<float>(EndTag);
+    e.IntParams[1] = 0;
+    e.IntParams[6] = 0;
+    e.EndComp = 0;
+    FillProfileHead(e.Tool);
+    double inLength = 0, inRadius = 0, outLength = 0, outRadius = 0;
+    e.LeadIn = ReadLead("In", inLength, inRadius);
+    e.LeadOut = ReadLead("Out", outLength, outRadius);
+    e.LeadOut.Flag = 0;
+    // The main window's profile cut is pierced by a round punch only.
+    const bool letterFits = Twin() ? !(e.Pierce.Letter == " ") : e.Pierce.Letter == "A";
+    if (letterFits && C<platform::CheckBox>("PierceCheck").Value() == 1 && e.Pierce.Tooled != 0) {
+      e.LeadIn.Flag = -1;
+      core::CopyToolingBlock(e.Pierce, Material.DefaultPierceTool);
+    } else {
+      e.LeadIn.Flag = 0;
+      core::ClearToolingBlock(e.Pierce);
+    }
+    LeadDefaults& d = Leads.ProfileLeadDefaults;
+    if (e.LeadIn.Kind != 0) {
+      d.InKind = e.LeadIn.Kind;
+      if (s_.InputMode != 2 && s_.InputMode != 4) d.PierceFlag = e.LeadIn.Flag;
+    }
+    if (e.LeadOut.Kind != 0) d.OutKind = e.LeadOut.Kind;
+    d.InValues[1] = static_cast<float>(inLength);
+    d.InValues[2] = d.InValues[3] = static_cast<float>(inRadius);
+    d.OutValues[1] = static_cast<float>(outLength);
+    d.OutValues[2] = d.OutValues[3] = static_cast<float>(outRadius);
+    WriteLeadDefaults(d, kProfileLeads);
+  }
+
+  void Ok() override {
+    core::EntityRecord& e = Command.CurrentEntity;
+    if (AngleCombo().Visible()) AngleTaken(AngleCombo().Text());
+    TagsLeft();
+    if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
+    const std::string letter = SelectedLetter();
+    ReadTags();
+    if (letter == "P") {
+      ProfileHeadOk();
+      return Accept();
+    }
+    if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
+    const std::int16_t r = SelectedRecordNumber();
+    if (!SelectLone(StationList())) return Warn("Station Type Must Be Selected !");
+    const core::StationSlot slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    float toolAngle = 0, indexAngle = 0;
+    if (letter == "A") {
+      NibbleIncrement = std::abs(LeadingNumber(C<platform::TextBox>("NibbleBox").Text()));
+      if (NibbleIncrement <= 0) return Warn("Invalid Nibble Increment !");
+    } else {
+      if (slot.StationType >= 10 && slot.StationType <= 19) {
+        if (!SelectLone(AngleList())) return Warn("Tool Angle Must Be Selected !");
+        toolAngle = static_cast<float>(LeadingNumber(AngleList().Text()));
+      } else if (slot.StationType >= 20 && slot.StationType <= 29) {
+        indexAngle = static_cast<float>(core::RoundTo(Value(AngleCombo().Text()), 3));
+      }
+      NibbleIncrement = 0;
+    }
+    ToolRecord record;
+    if (!ReadLibraryTool(letter, r, record)) return Warn("Tool Size Must Be Selected !");
+    e.Params[2] = static_cast<float>(NibbleIncrement);
+    e.Params[3] = static_cast<float>(StartTag);
+    e.Params[4] = static_cast<float>(EndTag);
+    e.IntParams[1] = HitCount;
+    e.IntParams[6] = CompensatedFlag;
+    e.EndComp = static_cast<std::int16_t>(-EndCmpCheck().Value());
+    FillPunchTool(e.Tool, record, record.ToolName.Str(), slot, toolAngle, indexAngle);
+    RememberLineTool(e);
+    Accept();
+  }
+};
+
+}  // namespace
+
+ToolingFrame& LineTolDialog(EditSession& s) {
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static ToolingFrame& main = *new LineTol(MainSession, "LineTol");
+  static ToolingFrame& tooling = *new LineTol(ToolingSession, "ITLineTol");
+  return s.Window == CanvasWindow::Tooling ? tooling : main;
+}
+
+ToolingResult ShowLineTol(EditSession& s) { return LineTolDialog(s).Run(); }
+ToolingResult ShowLineTol() { return ShowLineTol(MainSession); }

@@ -1,0 +1,188 @@
+#pragma once
+// The frame of every tooling dialog of both windows. A tooling dialog is a
+// class derived from ToolingFrame, built once for a window's session under
+// its form name; the associative tooling window's twin ("IT...") is the
+// same class built on ToolingSession, and reads that session's command
+// code, input mode, apply flag, cancel request and picked record:
+//
+//   class ArcTol : public ToolingFrame {
+//     ArcTol(EditSession& s, const std::string& form) : ToolingFrame(s, form, "Tooling - Arc") {
+//       AddToolRows();          // ToolingLabel(1..4), ShapeList ... AngleCombo
+//       ...                      // its own controls
+//       AddButtonPanel(top);     // ToolingOk, ToolSettings, ToolingCncl
+//     }
+//     void Loaded() override { ... }          // the load handler's own steps
+//     bool Activated() override { ... }       // the first-focus fill
+//     void Ok() override { ... Accept(); }    // checks, writes, closes
+//   };
+//   ToolingResult r = dialog.Run();           // modal; Accepted or Cancelled
+//
+// The frame owns: the two-stage opening (Begin loads the dialog with every
+// control hidden, then runs the first-focus fill once; Run then shows it
+// modally), the one remembered position of all tooling dialogs, the Pause
+// key (Cancel, and the cancel request in the Apply mode), the Settings
+// button, Ok as the default and Cancel as the cancel button, the type /
+// size / station / angle lists with the list-state fields and the
+// cascade in which a lone entry selects itself, the letter lookup, the
+// warnings and the explicit accepted / cancelled result. Nothing in the
+// frame writes Command.CurrentEntity; only a dialog's Ok does, and it then
+// calls Accept.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "tooling/ToolingEngine.h"
+#include "tooling/ToolingForms.h"
+#include "workfiles/EditSession.h"
+
+// State the tooling dialogs share with their callers.
+struct ToolingDialogState {
+  // -1 while a "Pierce Tool" button shows the punch tooling dialog.
+  std::int16_t ChoosingPierceTool = 0;
+  void Reset() { *this = ToolingDialogState{}; }
+};
+extern ToolingDialogState ToolingDialogs;
+
+// Closes every open tooling dialog as cancelled (the program state is being
+// cleared).
+void CloseToolingDialogs();
+
+class ToolingFrame {
+ public:
+  ToolingFrame(EditSession& s, const std::string& formName, const std::string& caption);
+  virtual ~ToolingFrame();
+  ToolingFrame(const ToolingFrame&) = delete;
+  ToolingFrame& operator=(const ToolingFrame&) = delete;
+
+  platform::Form& Form() { return form_; }
+  EditSession& Session() { return s_; }
+  // The associative tooling window's twin.
+  bool Twin() const { return s_.Window == CanvasWindow::Tooling; }
+
+  // Loads the dialog and runs its first-focus fill; false when the fill
+  // closed it (no tool type to offer).
+  bool Begin();
+  // Begin, then shown modally until Ok or Cancel closes it.
+  ToolingResult Run();
+  ToolingResult Result() const { return result_; }
+  void PressOk();
+  void PressCancel();
+
+  // The list-state fields, by list position.
+  std::array<std::string, 17> ShapeLetters{};
+  std::array<core::StationSlot, 7> StationSlots{};
+  std::int16_t LastShapeIndex = -1;
+  std::int16_t LastSizeIndex = -1;
+  std::int16_t StationIndex = -1;
+  bool FoundInUse = false;
+  core::ToolingBlock FoundBlock;
+  std::vector<core::StationSlot> TurretStations;
+  std::vector<float> TurretAngles;
+  std::int32_t PunchSettingsNumber = 0;
+  std::int32_t ProfileSettingsNumber = 0;
+
+  // The position of the first ShapeLetters entry of a letter among the
+  // current type list, -1 when the list does not offer it.
+  std::int16_t ShapeLetterIndex(const std::string& letter) const;
+  // The letter of the selected type, "" when none is selected.
+  std::string SelectedLetter() const;
+
+ protected:
+  // The dialog's own load steps (after the working fields are reset, before
+  // the position is taken), its first-focus fill (false: close, as after
+  // "Invalid Tooling !"), its Ok, and its own Cancel steps.
+  virtual void Loaded() {}
+  virtual bool Activated() = 0;
+  virtual void Ok() = 0;
+  virtual void CancelSteps() {}
+  // The list handlers (Click of ShapeList, SizeList, StationList, AngleList).
+  virtual void TypeClicked() {}
+  virtual void SizeClicked() {}
+  virtual void StationClicked() {}
+  virtual void AngleClicked() {}
+
+  // Building, top to bottom: the four rows of lists with their labels.
+  void AddToolRows(int top = 330);
+  void AddButtonPanel(int top);
+
+  platform::ComboBox& ShapeList() { return *shapes_; }
+  platform::ComboBox& SizeList() { return *sizes_; }
+  platform::ComboBox& StationList() { return *stations_; }
+  platform::ComboBox& AngleList() { return *angles_; }
+  platform::ComboBox& AngleCombo() { return *angleCombo_; }
+  platform::Label& ToolingLabel(int row) { return *labels_[static_cast<std::size_t>(row)]; }
+  platform::Panel& ButtonPanel() { return *buttons_; }
+  void ShowRow(int row, bool visible, bool enabled = true);
+
+  // The type list.
+  void AddType(const std::string& text, const std::string& letter);
+  void ClearLists();
+  // The size, station and angle lists from entries; each list is emptied
+  // first, with no selection, and its StationSlots kept in step.
+  void FillSizes(const std::vector<ListEntry>& entries);
+  void FillStations(const std::vector<core::StationSlot>& slots);
+  void FillAngles(const std::vector<float>& angles);
+  // Selects the lone entry of a list (its handler runs); true when the list
+  // then has a selection.
+  static bool SelectLone(platform::ComboBox& list);
+  // The selected size's record in the selected type's library (false when
+  // none can be read), and the record number from the size entry.
+  bool SelectedRecord(ToolRecord& record) const;
+  std::int16_t SelectedRecordNumber() const;
+  // The angle box's choices and the angle label's text.
+  void ResetAngleControls();
+
+  // Control events are ignored while code fills controls.
+  static bool Suppressed();
+  static void Suppress(bool on);
+
+  // A failed rule: beep and the warning box titled "Strovane".
+  static void Warn(const std::string& text);
+  // The end of a successful Ok and the end of any other way out.
+  void Accept();
+  void Close();
+  // The Settings button: code 8 with the profile head chosen, else 5.
+  void RunSettings();
+  // The settings numbers of a working tool as the load takes them.
+  void TakeSettingsNumbers(const core::ToolingBlock& working);
+  // The tools in use rebuilt without the picked record when one is tooled
+  // (the twin: the main drawing whole, its own drawing without it).
+  void RefreshToolsInUse();
+  // The block of the profile head, and of a punch from its library record.
+  void FillProfileHead(core::ToolingBlock& tool) const;
+  void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
+                     const core::StationSlot& slot, float toolAngle, float indexAngle) const;
+
+  EditSession& s_;
+  platform::Form form_;
+  // What makes a library tool usable during this opening; the active
+  // turret is read once when the dialog loads.
+  OfferContext ctx_;
+
+ private:
+  void CommonLoad();
+  void CommonUnload();
+
+  std::array<platform::Label*, 5> labels_{};
+  platform::ComboBox* shapes_ = nullptr;
+  platform::ComboBox* sizes_ = nullptr;
+  platform::ComboBox* stations_ = nullptr;
+  platform::ComboBox* angles_ = nullptr;
+  platform::ComboBox* angleCombo_ = nullptr;
+  platform::Panel* buttons_ = nullptr;
+  ToolingResult result_ = ToolingResult::Cancelled;
+  // Command.CurrentEntity as the caller prepared it: every way out but an
+  // accepted Ok puts it back.
+  core::EntityRecord opened_;
+  friend void CloseToolingDialogs();
+};
+
+// The punch and line tooling dialogs of a window (ITPtnTol and ITLineTol on
+// the tooling session).
+ToolingFrame& PtnTolDialog(EditSession& s);
+ToolingFrame& LineTolDialog(EditSession& s);

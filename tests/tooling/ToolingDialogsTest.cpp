@@ -1,0 +1,380 @@
+// The punch and line tooling dialogs, headless: controls driven as a user
+// would, the current entity and the work file checked.
+#include <stdexcept>
+
+#include "ToolingFixture.h"
+#include "canvas/EntityText.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "platform/Application.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "tooling/LineToolRules.h"
+#include "tooling/ToolingCommands.h"
+#include "tooling/ToolingFrame.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/LeadDefaults.h"
+
+namespace toolingtest {
+namespace {
+
+template <class T>
+T& Get(platform::Form& form, const char* name, int index = -1) {
+  T* control = form.Get<T>(name, index);
+  if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *control;
+}
+
+ToolRecord Rec(const std::string& letter, const std::string& name, float s1, float s2,
+               std::vector<std::pair<std::int16_t, float>> slots, std::int16_t type = 10) {
+  ToolRecord t = LibraryTool(letter, name, s1, s2, std::move(slots), type);
+  for (int k = 1; k <= 6; ++k)
+    if (t.Slots[k].StationNumber == 0) t.Angles[k] = -1;
+  return t;
+}
+
+class ToolingDialogs : public ToolingFixture {
+ protected:
+  ToolingDialogs() {
+    Machine.PunchMachine = -1;
+    Machine.ProfileLibraryDir = session.Dir() + "Profiles\\Demo\\";
+    Material.ToolLibraryName.clear();
+    Material.DefaultNibbleIncrement = 2.5;
+    Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;
+    ClearToolsInUse(kMainDrawing, ToolsInUse);
+    WriteLibrary("A", {Rec("A", "Round 5", 5, 0, {{1, 0}}), Rec("A", "Round 8", 8, 0, {{2, 0}})});
+    WriteLibrary("B", {Rec("B", " Square 10", 10, 0, {{3, 0}, {4, 90}})});
+    WriteLibrary("D", {Rec("D", "Rect 20x5", 20, 5, {{5, 0}}, 20)});
+  }
+  static platform::ComboBox& List(ToolingFrame& d, const char* name) { return Get<platform::ComboBox>(d.Form(), name); }
+  static std::vector<std::string> Items(platform::ComboBox& list) {
+    std::vector<std::string> items;
+    for (int k = 0; k < list.ListCount(); ++k) items.push_back(list.List(k));
+    return items;
+  }
+  platform::ScriptedDialogs dialogs;
+};
+
+// --------------------------------------------------------------- PtnTol
+
+class PunchTooling : public ToolingDialogs {
+ protected:
+  PunchTooling() {
+    MainSession.CommandCode = kCommandCPunch;
+    MainSession.InputMode = 1;
+    core::ClearEntity(Command.CurrentEntity);
+    Command.CurrentEntity.Type = core::TypePunch;
+  }
+};
+
+TEST_F(PunchTooling, UntooledPunchOffersDiameterThenTheCascadeLeadsToOk) {
+  ToolingFrame& d = PtnTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Caption(), "Tooling - Punch");
+  EXPECT_EQ(Items(List(d, "ShapeList")), (std::vector<std::string>{"Diameter", "Square", "Rectangle"}));
+  EXPECT_EQ(List(d, "ShapeList").ListIndex(), 0);
+  EXPECT_EQ(Items(List(d, "SizeList")), (std::vector<std::string>{"5", "8"}));
+  EXPECT_FALSE(List(d, "StationList").Enabled());
+
+  // The square's one size selects itself; of its two stations one is chosen.
+  List(d, "ShapeList").SetListIndex(1);
+  EXPECT_EQ(List(d, "SizeList").ListIndex(), 0);
+  EXPECT_EQ(Items(List(d, "StationList")), (std::vector<std::string>{"Station 3", "Station 4"}));
+  d.PressOk();
+  List(d, "StationList").SetListIndex(1);
+  EXPECT_EQ(Items(List(d, "AngleList")), (std::vector<std::string>{"0", "90"}));
+  d.PressOk();
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Station Type Must Be Selected !", "Tool Angle Must Be Selected !"}));
+  EXPECT_EQ(Command.CurrentEntity.Tool.Tooled, 0);
+  List(d, "AngleList").SetListIndex(1);
+  d.PressOk();
+  EXPECT_EQ(d.Result(), ToolingResult::Accepted);
+  const core::ToolingBlock& t = Command.CurrentEntity.Tool;
+  EXPECT_EQ(t.Tooled, -1);
+  EXPECT_TRUE(t.Letter == "B");
+  EXPECT_EQ(t.Description.Trimmed(), "Square 10");
+  EXPECT_TRUE(t.Description == "Square 10");  // the main window trims the name
+  EXPECT_EQ(t.StationNumber, 4);
+  EXPECT_EQ(t.ToolAngle, 90.0f);
+  EXPECT_EQ(t.SettingsNumber, 1);
+  EXPECT_FALSE(d.Form().Loaded());
+}
+
+TEST_F(PunchTooling, OkChecksInOrderAndCancelChangesNothing) {
+  Command.CurrentEntity.Pierce.Letter = "Q";  // anything the caller prepared
+  const core::EntityRecord before = Command.CurrentEntity;
+  ToolingFrame& d = PtnTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  d.PressOk();
+  List(d, "ShapeList").SetListIndex(-1);
+  d.PressOk();
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Tool Size Must Be Selected !", "Tool Type Must Be Selected !"}));
+  List(d, "ShapeList").SetListIndex(0);
+  List(d, "SizeList").SetListIndex(1);
+  d.PressCancel();
+  EXPECT_EQ(Command.CurrentEntity, before);
+  EXPECT_EQ(d.Result(), ToolingResult::Cancelled);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+}
+
+TEST_F(PunchTooling, PresentToolIsShownAndAnAutoIndexAngleIsTyped) {
+  MainSession.CommandCode = kCommandArcPattern;
+  Command.CurrentEntity.Type = core::TypeArcPattern;
+  Command.CurrentEntity.IntParams[2] = 0;
+  Command.CurrentEntity.Tool = Tool("D", "Rect 20x5", 20, 5, 5, 20, 0, 22.5f);
+  ToolingFrame& d = PtnTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Caption(), "Tooling - Arc Pattern");
+  EXPECT_EQ(List(d, "ShapeList").Text(), "Rectangle");
+  EXPECT_EQ(List(d, "SizeList").Text(), "20x5");
+  EXPECT_EQ(List(d, "StationList").Text(), "Station 5");
+  EXPECT_TRUE(List(d, "AngleCombo").Visible());
+  EXPECT_EQ(List(d, "AngleCombo").Text(), "22.5");
+  auto& withArc = Get<platform::CheckBox>(d.Form(), "IndexWithArcCheck");
+  EXPECT_TRUE(withArc.Visible());
+  EXPECT_EQ(withArc.Value(), 0);
+  withArc.SetValue(1);
+  List(d, "AngleCombo").SetText("12.34567");
+  d.PressOk();
+  EXPECT_EQ(Command.CurrentEntity.Tool.IndexAngle, 12.346f);
+  EXPECT_EQ(Command.CurrentEntity.IntParams[2], -1);
+}
+
+TEST_F(PunchTooling, NoToolTypeAtAllClosesWithInvalidTooling) {
+  for (const char* letter : {"A", "B", "D"}) platform::DeleteFile(Material.ToolLibraryPrefix + letter);
+  ToolingFrame& d = PtnTolDialog(MainSession);
+  EXPECT_FALSE(d.Begin());
+  EXPECT_EQ(d.Result(), ToolingResult::Cancelled);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Tooling !"}));
+  EXPECT_FALSE(d.Form().Loaded());
+  EXPECT_EQ(HelperFlags.EventsSuppressed, 0);
+}
+
+TEST_F(PunchTooling, PierceToolOfTheTwinKeepsTheNameAsStoredAndLeavesTheDefault) {
+  ToolingSession.CommandCode = 0;
+  ToolingSession.InputMode = 1;
+  ::ToolingDialogs.ChoosingPierceTool = -1;
+  Material.DefaultPierceTool = Tool("A", "Round 8", 8, 0, 2);
+  Command.CurrentEntity.Pierce = Material.DefaultPierceTool;
+  Machine.ProfilerPresent = -1;
+  Stations.ProfilerStationName = "Plasma";
+  ToolingFrame& d = PtnTolDialog(ToolingSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Name(), "ITPtnTol");
+  EXPECT_EQ(d.Form().Caption(), "Pierce Tool");
+  EXPECT_EQ(List(d, "ShapeList").List(0), "Diameter");  // no profile head for a pierce tool
+  EXPECT_EQ(List(d, "SizeList").Text(), "8");
+  List(d, "ShapeList").SetListIndex(1);
+  List(d, "StationList").SetListIndex(0);
+  List(d, "AngleList").SetListIndex(0);
+  d.PressOk();
+  ::ToolingDialogs.ChoosingPierceTool = 0;
+  EXPECT_EQ(Command.CurrentEntity.Pierce.Description.Trimmed(), "Square 10");
+  EXPECT_FALSE(Command.CurrentEntity.Pierce.Description == "Square 10");  // the leading blank stays
+  EXPECT_EQ(Command.CurrentEntity.Tool.Tooled, 0);
+  EXPECT_TRUE(Material.DefaultPierceTool.Letter == "A");
+}
+
+TEST_F(PunchTooling, PauseCancelsAndAsksTheApplyWalkToStop) {
+  MainSession.CommandCode = 0;
+  MainSession.InputMode = 1;
+  MainSession.ApplyFlag = -1;
+  ToolingFrame& d = PtnTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Caption(), "Apply Tooling");
+  platform::PressKey(d.Form(), 19, platform::ShiftMask);
+  EXPECT_TRUE(d.Form().Loaded());
+  platform::PressKey(d.Form(), 19);
+  EXPECT_FALSE(d.Form().Loaded());
+  EXPECT_EQ(MainSession.CancelRequested, -1);
+}
+
+// The pop-up Tooling of a punch: the record is rewritten only by an Ok.
+TEST_F(PunchTooling, PopupToolingRewritesThePunchOnlyWhenAccepted) {
+  const std::int32_t n = session.Add(canvastest::Punch(5, 5));
+  platform::Form& form = PtnTolDialog(MainSession).Form();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "Ok" : "Cancel");
+    Drawing.DrawingSaved = -1;
+    MainSession.PickedEntity = n;
+    MainSession.CommandCode = 0;
+    platform::CallLater(0, [&form, ok] {
+      EXPECT_EQ(form.Caption(), "Tooling - Punch");
+      Get<platform::ComboBox>(form, "SizeList").SetListIndex(1);
+      Get<platform::CommandButton>(form, ok ? "ToolingOk" : "ToolingCncl").Press();
+    });
+    platform::CallLater(3000, [&form] {
+      if (form.Loaded()) form.Unload();
+    });
+    PopupToolEntity();
+    EXPECT_EQ(session.Record(n).Tool.Tooled, ok ? -1 : 0);
+    EXPECT_EQ(Drawing.DrawingSaved, ok ? 0 : -1);
+  }
+  EXPECT_EQ(session.Record(n).Tool.Sizes[1], 8.0f);
+  EXPECT_EQ(session.Record(n).Tool.StationNumber, 2);
+}
+
+// -------------------------------------------------------------- LineTol
+
+class LineTooling : public ToolingDialogs {
+ protected:
+  LineTooling() {
+    core::EntityRecord& e = Command.CurrentEntity;
+    e = canvastest::Line(0, 0, 100, 0);
+    e.Params[1] = 100;
+    e.Params[10] = 0;
+    MainSession.CommandCode = kCommandCLine;
+    MainSession.InputMode = 1;
+    WriteLibrary("D", {Rec("D", "Rect 30x5", 30, 5, {{1, 0}, {1, 90}}), Rec("D", "Rect 10x3", 10, 3, {{2, 0}})});
+  }
+};
+
+TEST_F(LineTooling, ApplyModeProposesARectangleAndOkWritesAndLearnsIt) {
+  MainSession.ApplyFlag = -1;
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Caption(), "Apply Tooling - Line");
+  EXPECT_EQ(Get<platform::Label>(d.Form(), "ToolingInfo").Caption(), "100mm at 0\xC2\xB0");
+  EXPECT_EQ(List(d, "ShapeList").Text(), "Rectangle");
+  EXPECT_EQ(List(d, "SizeList").Text(), "10x3");  // the later nibbling fit
+  EXPECT_EQ(List(d, "StationList").Text(), "Station 2");
+  EXPECT_EQ(List(d, "AngleList").Text(), "0");
+  EXPECT_TRUE(Get<platform::Frame>(d.Form(), "EndCmpFrame").Visible());
+  EXPECT_EQ(Get<platform::CheckBox>(d.Form(), "EndCmpCheck").Value(), 1);
+  Get<platform::TextBox>(d.Form(), "TagBox", 1).SetText("1+1");
+  d.PressOk();
+  ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+  const core::EntityRecord& e = Command.CurrentEntity;
+  EXPECT_TRUE(e.Tool.Letter == "D");
+  EXPECT_EQ(e.Tool.Sizes[1], 10.0f);
+  EXPECT_EQ(e.Tool.StationNumber, 2);
+  EXPECT_EQ(e.Params[3], 2.0f);
+  EXPECT_EQ(e.Params[2], 0.0f);
+  EXPECT_EQ(e.EndComp, -1);
+  EXPECT_EQ(e.IntParams[6], 1);
+  core::ToolingBlock learned;
+  EXPECT_TRUE(ChooseLineTool(e, learned));
+  EXPECT_EQ(learned.Sizes[1], 10.0f);
+}
+
+TEST_F(LineTooling, RoundToolNeedsANibbleIncrementAndEndCompensationDropsTheEndTag) {
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Caption(), "Tooling - Line");
+  EXPECT_EQ(List(d, "ShapeList").Text(), "Diameter");  // the default display
+  EXPECT_EQ(Items(List(d, "SizeList")), (std::vector<std::string>{"5", "8"}));
+  List(d, "SizeList").SetListIndex(1);
+  EXPECT_EQ(List(d, "StationList").ListIndex(), 0);
+  EXPECT_TRUE(Get<platform::Frame>(d.Form(), "NibbleFrame").Visible());
+  Get<platform::TextBox>(d.Form(), "NibbleBox").SetText("0");
+  d.PressOk();
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Nibble Increment !"}));
+  Get<platform::TextBox>(d.Form(), "NibbleBox").SetText("-2.5");
+  d.PressOk();
+  EXPECT_EQ(Command.CurrentEntity.Params[2], 2.5f);
+  EXPECT_EQ(Command.CurrentEntity.EndComp, 0);
+
+  // A round tool wider than a 6 mm line with End Compensation ticked.
+  Command.CurrentEntity = canvastest::Line(0, 0, 6, 0);
+  Command.CurrentEntity.Params[1] = 6;
+  ASSERT_TRUE(d.Begin());
+  List(d, "SizeList").SetListIndex(1);
+  Get<platform::TextBox>(d.Form(), "TagBox", 2).SetText("1.5");
+  Get<platform::CheckBox>(d.Form(), "EndCmpCheck").SetValue(1);
+  EXPECT_EQ(Get<platform::TextBox>(d.Form(), "TagBox", 2).Text(), "0");
+  d.PressCancel();
+  EXPECT_EQ(Command.CurrentEntity.Tool.Tooled, 0);
+}
+
+TEST_F(LineTooling, TooledLineShowsItsToolAndCancelLeavesIt) {
+  Command.CurrentEntity.Tool = Tool("D", "Rect 30x5", 30, 5, 1, 10, 90);
+  Command.CurrentEntity.Tool.SettingsNumber = 4;
+  const core::EntityRecord before = Command.CurrentEntity;
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(List(d, "SizeList").Text(), "30x5");
+  EXPECT_EQ(List(d, "StationList").Text(), "Station 1");
+  EXPECT_EQ(List(d, "AngleList").Text(), "90");
+  EXPECT_EQ(d.PunchSettingsNumber, 4);
+  d.PressCancel();
+  EXPECT_EQ(Command.CurrentEntity, before);
+}
+
+TEST_F(LineTooling, ProfileHeadWritesLeadsAndTheLeadDefaults) {
+  Machine.ProfilerPresent = -1;
+  Stations.ProfilerStation = 6;
+  Stations.ProfilerStationName = "Plasma";
+  Stations.StationTable[6].StationType = 1;
+  MainSession.ApplyFlag = -1;
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(List(d, "ShapeList").Text(), "Plasma");
+  EXPECT_TRUE(Get<platform::Frame>(d.Form(), "LeadFrame").Visible());
+  EXPECT_FALSE(List(d, "SizeList").Visible());
+  Get<platform::OptionButton>(d.Form(), "LeadInOption", 2).SetValue(true);
+  EXPECT_TRUE(Get<platform::Frame>(d.Form(), "ArcInFrame").Visible());
+  Get<platform::OptionButton>(d.Form(), "ArcInOption", 1).SetValue(true);
+  Get<platform::TextBox>(d.Form(), "ArcInBox").SetText("4");
+  Get<platform::OptionButton>(d.Form(), "LeadOutOption", 1).SetValue(true);
+  Get<platform::TextBox>(d.Form(), "LineOutBox", 1).SetText("3");
+  d.PressOk();
+  const core::EntityRecord& e = Command.CurrentEntity;
+  EXPECT_TRUE(e.Tool.Letter == "P");
+  EXPECT_EQ(e.Tool.StationNumber, 6);
+  EXPECT_EQ(e.Tool.StationType, 1);
+  EXPECT_EQ(e.LeadIn.Kind, -2);
+  EXPECT_EQ(e.LeadIn.Length, 4.0f);
+  EXPECT_EQ(e.LeadOut.Kind, 1);
+  EXPECT_EQ(e.LeadOut.Length, 3.0f);
+  LeadDefaults read;
+  ReadLeadDefaults(read, kProfileLeads);
+  EXPECT_EQ(read.InKind, 2);  // the file keeps the kind without its sign
+  EXPECT_EQ(read.OutValues[1], 3.0f);
+}
+
+// The line dialog's Tooling button shows the line tooling dialog modally;
+// its Ok ticks "Active" and the line is stored with the tool.
+TEST_F(LineTooling, ToolingButtonOfTheLineDialogHandsTheToolToTheLine) {
+  InstallToolingLinks();
+  Command.CurrentEntity = core::EntityRecord{};
+  MainSession.InputMode = 1;
+  InputFrame& line = CLineDialog(MainSession);
+  line.Open();
+  platform::Form& form = line.Form();
+  Get<platform::TextBox>(form, "InptBox", 3).SetText("100");
+  Get<platform::TextBox>(form, "InptBox", 4).SetText("0");
+  platform::Form& tooling = LineTolDialog(MainSession).Form();
+  platform::CallLater(0, [&] {
+    EXPECT_EQ(tooling.Caption(), "Apply Tooling - Line");
+    Get<platform::CommandButton>(tooling, "ToolingOk").Press();
+  });
+  platform::CallLater(3000, [&] {
+    if (tooling.Loaded()) tooling.Unload();
+  });
+  Get<platform::CommandButton>(form, "ToolingBttn").Press();
+  EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
+  EXPECT_EQ(Get<platform::Label>(form, "ToolingLabel").Caption(), ToolText(Command.CurrentEntity.Tool));
+  line.PressOk();
+  const core::EntityRecord stored = session.Record(MainSession.RecordCount);
+  EXPECT_EQ(stored.Type, core::TypeLineProfile);
+  EXPECT_TRUE(stored.Tool.Letter == "D");
+  EXPECT_EQ(stored.Tool.Sizes[1], 10.0f);
+}
+
+TEST_F(LineTooling, TwinWorksOnTheToolingSessionAndItsApplyFlag) {
+  ToolingSession.ApplyFlag = -1;
+  ToolingSession.CommandCode = kCommandCLine;
+  ToolingFrame& d = LineTolDialog(ToolingSession);
+  ASSERT_TRUE(d.Begin());
+  EXPECT_EQ(d.Form().Name(), "ITLineTol");
+  EXPECT_EQ(d.Form().Caption(), "Apply Tooling - Line");
+  EXPECT_EQ(List(d, "SizeList").Text(), "10x3");
+  platform::PressKey(d.Form(), 19);
+  EXPECT_EQ(ToolingSession.CancelRequested, -1);
+  EXPECT_EQ(MainSession.CancelRequested, 0);
+}
+
+}  // namespace
+}  // namespace toolingtest
