@@ -26,18 +26,25 @@ struct Box {
   bool Overlaps(const Box& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
 };
 
-// The box test of a crossing allows this much (mm): a crossing worked out on
+// The box test of a crossing allows this much (mm), and the rounding of the
+// crossing to a record's single precision besides: a crossing worked out on
 // a chord against a line along an axis, whose box has no width, must not
 // miss it by the rounding of the arithmetic.
 constexpr double kBoxTolerance = 1e-6;
+constexpr double kSingleRounding = 1.2e-7;  // relative
 
 Box BoxOf(const Point& a, const Point& b, double margin) {
   return {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
           std::max(a.y, b.y) + margin};
 }
 
-bool InBox(const Point& a, const Point& b, const core::PointXY& p) {
-  const Box box = BoxOf(a, b, kBoxTolerance);
+// The box of a and b as the box test of a crossing takes it.
+Box TestBox(const Point& a, const Point& b) {
+  const double size = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  return BoxOf(a, b, kBoxTolerance + kSingleRounding * size);
+}
+
+bool InBox(const Box& box, const core::PointXY& p) {
   return p.X >= box.x1 && p.X <= box.x2 && p.Y >= box.y1 && p.Y <= box.y2;
 }
 
@@ -114,12 +121,12 @@ std::int16_t Walk(const std::vector<Segment>& first, const std::vector<Segment>&
   std::int16_t last = kCrossingParallel;
   for (std::size_t i = 0; i < first.size(); ++i) {
     const auto [a, b] = boxOf(i);
-    const Box target = BoxOf(a, b, kBoxTolerance);
+    const Box target = TestBox(a, b);
     if (!every && !target.Overlaps(whole)) continue;
     for (std::size_t j = 0; j < second.size(); ++j) {
       if (!every && !target.Overlaps(reach[j])) continue;
       const std::int16_t result = Cross(first[i], second[j], p);
-      if (result == kCrossingOnBoth && InBox(a, b, p)) return kCrossingOnBoth;
+      if (result == kCrossingOnBoth && InBox(target, p)) return kCrossingOnBoth;
       last = result == kCrossingParallel ? kCrossingParallel : kCrossingOutside;
     }
   }
