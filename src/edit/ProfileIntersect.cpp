@@ -77,23 +77,36 @@ Segment LineOf(const EntityRecord& r) { return {{r.Points[1].X, r.Points[1].Y}, 
 // The chords of an arc in the order of its walk: from its start when
 // `fromStart`, else from its end. `perDegree` chords for each whole degree
 // of the sweep, at least one, so that an arc under one degree is crossed
-// too; a sweep past a full turn counts as one turn.
-std::vector<Segment> Chords(const EntityRecord& arc, int perDegree, bool fromStart) {
+// too; a sweep past a full turn counts as one turn. `lastOnly` gives the
+// walk's last chord alone.
+std::vector<Segment> Chords(const EntityRecord& arc, int perDegree, bool fromStart, bool lastOnly = false) {
   const double c0 = arc.Points[4].X, c1 = arc.Points[4].Y;
   const double r = arc.Params[1], a0 = arc.Params[10], w = arc.Params[11];
   if (!std::isfinite(w) || !std::isfinite(a0) || !std::isfinite(r)) return {};
   const int n = std::max(1, perDegree * static_cast<int>(std::min(std::trunc(std::fabs(w)), 360.0)));
   const double d = w / n;
-  std::vector<Point> points(static_cast<std::size_t>(n) + 1);
-  for (int k = 0; k <= n; ++k) {
-    const double angle = k == n ? a0 + w : a0 + k * d;
+  const auto at = [&](int k) {
     double x, y;
-    core::PolarToXY(r, angle, x, y);
-    points[static_cast<std::size_t>(fromStart ? k : n - k)] = {c0 + x, c1 + y};
-  }
+    core::PolarToXY(r, k == n ? a0 + w : a0 + k * d, x, y);
+    return Point{c0 + x, c1 + y};
+  };
+  if (lastOnly) return {fromStart ? Segment{at(n - 1), at(n)} : Segment{at(1), at(0)}};
+  std::vector<Point> points(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k) points[static_cast<std::size_t>(fromStart ? k : n - k)] = at(k);
   std::vector<Segment> chords(static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < chords.size(); ++k) chords[k] = {points[k], points[k + 1]};
   return chords;
+}
+
+// A box that holds every chord of an arc and the stretch one chord length
+// behind each: the circle's box widened by the longest chord.
+Box ArcReach(const EntityRecord& arc, int perDegree) {
+  const double c0 = arc.Points[4].X, c1 = arc.Points[4].Y;
+  const double r = std::fabs(static_cast<double>(arc.Params[1])), w = arc.Params[11];
+  const int n = std::max(1, perDegree * static_cast<int>(std::min(std::trunc(std::fabs(w)), 360.0)));
+  const double chord = r * std::min(std::fabs(w) / n, 360.0) * 3.14159265358979 / 180;
+  const double margin = chord + kBoxTolerance + 1e-6 * (std::fabs(c0) + std::fabs(c1) + r);
+  return {c0 - r - margin, c1 - r - margin, c0 + r + margin, c1 + r + margin};
 }
 
 // One walk: each segment of `first` (in order) against each segment of
@@ -136,21 +149,48 @@ std::int16_t Walk(const std::vector<Segment>& first, const std::vector<Segment>&
   return result == kCrossingParallel ? kCrossingParallel : kCrossingOutside;
 }
 
+// The answer of a walk whose profiles lie too far apart to cross in range:
+// that of its last pair.
+std::int16_t LastPair(const Segment& first, const Segment& second, const Box& test, core::PointXY& p) {
+  const std::int16_t result = Cross(first, second, p);
+  if (result == kCrossingOnBoth && InBox(test, p)) return kCrossingOnBoth;
+  return result == kCrossingParallel ? kCrossingParallel : kCrossingOutside;
+}
+
+bool Finite(const EntityRecord& arc) {
+  return std::isfinite(arc.Params[11]) && std::isfinite(arc.Params[10]) && std::isfinite(arc.Params[1]);
+}
+
 std::int16_t Intersect(const EntityRecord& a, const EntityRecord& b, core::PointXY& p, bool every) {
   const bool lineA = a.Type == core::TypeLineProfile, arcA = a.Type == core::TypeArcProfile;
   const bool lineB = b.Type == core::TypeLineProfile, arcB = b.Type == core::TypeArcProfile;
   if (lineA && lineB) return Cross(LineOf(a), LineOf(b), p);
+  if ((arcA && !Finite(a)) || (arcB && !Finite(b))) {
+    if ((arcA || lineA) && (arcB || lineB)) {
+      p = {-999.0f, -999.0f};
+    }
+    return kCrossingParallel;
+  }
   if (lineA && arcB) {
     const std::vector<Segment> line{LineOf(a)};
+    const Box test = TestBox(line[0].from, line[0].to);
+    if (!every && !test.Overlaps(ArcReach(b, 10)))
+      return LastPair(line[0], Chords(b, 10, false, true)[0], test, p);
     return Walk(line, Chords(b, 10, false), [&](std::size_t) { return std::pair{line[0].from, line[0].to}; }, every,
                 p);
   }
   if (arcA && lineB) {
-    const std::vector<Segment> chords = Chords(a, 10, true);
     const Segment line = LineOf(b);
+    const Box test = TestBox(line.from, line.to);
+    if (!every && !test.Overlaps(ArcReach(a, 10))) return LastPair(Chords(a, 10, true, true)[0], line, test, p);
+    const std::vector<Segment> chords = Chords(a, 10, true);
     return Walk(chords, {line}, [&](std::size_t) { return std::pair{line.from, line.to}; }, every, p);
   }
   if (arcA && arcB) {
+    if (!every && !ArcReach(a, 1).Overlaps(ArcReach(b, 1))) {
+      const Segment last = Chords(a, 1, true, true)[0];
+      return LastPair(last, Chords(b, 1, false, true)[0], TestBox(last.from, last.to), p);
+    }
     const std::vector<Segment> chords = Chords(a, 1, true);
     return Walk(chords, Chords(b, 1, false), [&](std::size_t i) { return std::pair{chords[i].from, chords[i].to}; },
                 every, p);
