@@ -100,6 +100,9 @@ struct NibbledSides {
   bool RoundEndsFree = false;  // no end compensation on a round tool's side
 };
 SplitPlan SplitNibbledSides(const core::EntityRecord& rectangle, const NibbledSides& rule);
+// A shape punched to scrap by one line through its centre c, `length` long
+// along `angle`, with end compensation.
+void PlaceCentreLine(core::EntityRecord& line, const core::PointXY& c, double length, double angle);
 
 // Shared by the routines.
 

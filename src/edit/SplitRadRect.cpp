@@ -229,18 +229,9 @@ EntityRecord ScrapPiece(const EntityRecord& source, std::int16_t type) {
   return piece;
 }
 
-// A nibbled line through the centre, from c - half to c + half along `angle`.
 EntityRecord CentreLine(const EntityRecord& source, double length, double angle) {
-  const PointXY c = source.Points[4];
   EntityRecord line = ScrapPiece(source, core::TypeLineProfile);
-  double x1, y1, x2, y2;
-  core::PolarToXY(length / 2, angle + 180, x1, y1);
-  core::PolarToXY(length / 2, angle, x2, y2);
-  line.Points[1] = {static_cast<float>(c.X + x1), static_cast<float>(c.Y + y1)};
-  line.Points[3] = {static_cast<float>(c.X + x2), static_cast<float>(c.Y + y2)};
-  line.Params[1] = static_cast<float>(length);
-  line.Params[10] = static_cast<float>(core::NormaliseAngle(angle));
-  line.EndComp = -1;
+  PlaceCentreLine(line, source.Points[4], length, angle);
   return line;
 }
 

@@ -144,18 +144,9 @@ SplitPlan SplitRectangleProfileHead(const EntityRecord& source, int flag) {
 
 // ---- Punch to scrap ----
 
-// A line through the centre across the rectangle, punched with end
-// compensation: from c - half to c + half along `angle`.
 EntityRecord ScrapLine(const EntityRecord& source, const PointXY& c, double length, double angle) {
   EntityRecord line = NewPiece(source, core::TypeLineProfile);
-  double x1, y1, x2, y2;
-  core::PolarToXY(length / 2, angle + 180, x1, y1);
-  core::PolarToXY(length / 2, angle, x2, y2);
-  line.Points[1] = {static_cast<float>(c.X + x1), static_cast<float>(c.Y + y1)};
-  line.Points[3] = {static_cast<float>(c.X + x2), static_cast<float>(c.Y + y2)};
-  line.Params[1] = static_cast<float>(length);
-  line.Params[10] = static_cast<float>(core::NormaliseAngle(angle));
-  line.EndComp = -1;
+  PlaceCentreLine(line, c, length, angle);
   return line;
 }
 
@@ -356,6 +347,17 @@ NibbledSides OutsideTwoTools() {
 }
 
 }  // namespace
+
+void PlaceCentreLine(EntityRecord& line, const PointXY& c, double length, double angle) {
+  double x1, y1, x2, y2;
+  core::PolarToXY(length / 2, angle + 180, x1, y1);
+  core::PolarToXY(length / 2, angle, x2, y2);
+  line.Points[1] = {static_cast<float>(c.X + x1), static_cast<float>(c.Y + y1)};
+  line.Points[3] = {static_cast<float>(c.X + x2), static_cast<float>(c.Y + y2)};
+  line.Params[1] = static_cast<float>(length);
+  line.Params[10] = static_cast<float>(core::NormaliseAngle(angle));
+  line.EndComp = -1;
+}
 
 int OutlineDirectionFlag(std::int16_t compSide) {
   if (compSide != 1 && compSide != -1) return 0;
