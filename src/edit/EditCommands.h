@@ -7,8 +7,8 @@
 //
 // Until editing is built their stand-ins do the least (EditSeams.cpp): each
 // beeps and tells the observer (canvas/Unbuilt.h); a modeless dialog also
-// ends its command so the window is usable again, the segment dialog gives
-// no pieces and the snap files stay as they are.
+// ends its command so the window is usable again and the snap files stay
+// as they are.
 
 #include <cstdint>
 #include <functional>
@@ -31,18 +31,60 @@ void TidyGeometry();
 void ShowTrimForm();
 void ShowCornerForm();
 void ShowInsertForm();
-void ShowSegmentForm(const std::string& label);  // sets EditCommand.SegmentCount
+// The modal "Segment" dialog with its label: EditCommand.SegmentCount is
+// the number of pieces chosen (2 or more), or 0 when it was cancelled.
+void ShowSegmentForm(const std::string& label);
 
-// Splitting. SplitEntity replaces one record by its pieces (line and arc
-// profiles, punches, line and arc patterns), SegmentProfile cuts a line or
-// arc profile into `pieces` equal parts. Both raise `counter` by one for
-// each piece and hand the piece to `append`, which writes it under that
-// number; they draw on the session's canvas and keep its marked count
-// (edit/SplitPieces.h). Any other record goes on whole; a type below 100
-// writes nothing.
+// The split and segment commands (edit/SplitCommands.cpp). Each replaces
+// records of a window's work file by their pieces in machining order,
+// after the window's undo checkpoint (a checkpoint that cannot be written
+// stops it before any change), renumbering the bend associations and, in
+// the main drawing, the travel limits of the sheet records; the record
+// count and the stored count become the new count. On the main drawing
+// each then clears DrawingSaved and refreshes the restore copy.
+//
+// The marked entities of types 101 to 299 (SplitMarkedEntities), or the
+// marked line and arc profiles cut into `pieces` equal parts (pieces of 2
+// or more), come out unmarked, the window's marked count lowered for each;
+// on the main drawing splitting also rebuilds the tools in use. The tooling
+// window's twins are the same calls on ToolingSession.
+void SplitMarkedEntities(EditSession& s);
+void SegmentMarkedProfiles(EditSession& s, std::int16_t pieces);
+// Every shape (151 to 156, 171, 175) of the window's drawing; rectangles
+// have their mirror state resolved first. The main window's menu splits the
+// main drawing.
+void SplitAllShapes(EditSession& s);
+void SplitAllShapes();
+// Of the main drawing: every entity below type 500 with associative
+// tooling (every rectangle's mirror state resolved), every custom and
+// undefined shape, every undefined shape. The first two rebuild the tools
+// in use.
 void SplitAllAssociativeTooling();
 void SplitAllCustomShapes();
-void SplitAllShapes();
+void SplitUndefinedShapes();
+// A rectangle's mirror state (IntParams(2) 1 to 4) made the signs of its
+// sizes, the state then -1 and the record recomputed; other states are
+// left as they are.
+void ResolveMirrorState(core::EntityRecord& rectangle);
+
+// The rectangle passes over a closed drawing file (the caller closes it
+// first and reads the record count back from its header afterwards).
+// NormaliseRectangles resolves every rectangle's mirror state and replaces
+// each rectangle with two punch tools by its four tooled sides;
+// SplitAutoIndexRectangles replaces each rectangle punched from an
+// auto-index station, not to scrap, by its four sides with the tool turned
+// along each. Both keep the record order, recompute the travel limits of
+// the sheet records and renumber the drawing's bend associations.
+void NormaliseRectangles(const std::string& drawingPath);
+void SplitAutoIndexRectangles(const std::string& drawingPath);
+
+// Splitting one record. SplitEntity replaces one record by its pieces (line
+// and arc profiles, punches, patterns), SegmentProfile cuts a line or arc
+// profile into `pieces` equal parts. Both raise `counter` by one for each
+// piece and hand the piece to `append`, which writes it under that number;
+// they draw on the session's canvas and keep its marked count
+// (edit/SplitPieces.h). Any other record goes on whole; a type below 100
+// writes nothing.
 void SegmentProfile(EditSession& s, std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
                     const std::function<void(const core::EntityRecord&)>& append);
 void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,

@@ -1,9 +1,8 @@
 // Least behaviour of marking and geometry editing until they are built:
-// nothing is marked or transformed, and rectangles are not split.
+// nothing is marked or transformed.
 #include "edit/EditCommands.h"
 
 #include "edit/EditState.h"
-#include "edit/SplitPieces.h"
 
 #include "core/Helpers.h"
 
@@ -31,25 +30,6 @@ void ShowCornerForm() {
 void ShowInsertForm() {
   ReachUnbuilt("InsertForm");
   EndUnbuiltDialog();
-}
-// Cancelled: no pieces.
-void ShowSegmentForm(const std::string&) {
-  ReachUnbuilt("SegmentForm");
-  EditCommand.SegmentCount = 0;
-}
-
-void SplitAllAssociativeTooling() { ReachUnbuilt("SplitAllAssociativeTooling"); }
-void SplitAllCustomShapes() { ReachUnbuilt("SplitAllCustomShapes"); }
-void SplitAllShapes() { ReachUnbuilt("SplitAllShapes"); }
-// The rectangle and rad-rect splits are not built yet: the shape goes on
-// whole.
-SplitPlan SplitRadRect(const core::EntityRecord& record) {
-  ReachUnbuilt("SplitRadRect");
-  return KeepWhole(record);
-}
-SplitPlan SplitRectangle(const core::EntityRecord& record) {
-  ReachUnbuilt("SplitRectangle");
-  return KeepWhole(record);
 }
 
 void ShowReorderForm() {

@@ -18,6 +18,7 @@ const char* PieceName(std::int16_t type) {
     case core::TypeArcProfile: return "Arc Profile";
     case core::TypePunch: return "Punch";
     case core::TypeLinePattern: return "Line Pattern";
+    case core::TypeGridPattern: return "Grid Pattern";
     case core::TypeArcPattern: return "Arc Pattern";
     default: return "";
   }

@@ -65,6 +65,45 @@ SplitPlan SplitPlanOf(EditSession& s, const core::EntityRecord& source);
 // Segmenting into `pieces` equal parts (a count below 2 keeps the record).
 SplitPlan SegmentPlanOf(const core::EntityRecord& source, std::int16_t pieces);
 
+// A rectangle nibbled along its four sides: four tooled line profiles from
+// the start corner `Points(1)`, sides 1 and 3 along size X with the first
+// tool, sides 2 and 4 along size Y with the second tool (`Pierce`) or the
+// first again. The rule says how each variant differs.
+enum class SideRuns {
+  CornerToCorner,
+  // Each side stops short of the next corner by the reach, along it, of
+  // the next side's tool, and is never shorter than its own tool's reach.
+  Shortened,
+  // The tool turns with each side: its first size along it, its second
+  // across.
+  ShortenedAutoIndex,
+};
+// The angle a tool's reach is judged by, against the side directions:
+// tool angle plus index angle at 3 decimals, the first tool's own tool
+// angle alone, or tool angle plus index angle held exactly.
+enum class SideReach { Effective, ToolAngle, EffectiveExact };
+// The nibble increment: none, the first pitch `Params(4)` on every side,
+// or on a side whose tool is round, that tool's pitch (`Params(4)` for the
+// first, `Params(5)` for the second).
+enum class SideIncrement { None, FirstPitch, RoundToolPitch };
+struct NibbledSides {
+  bool RoundedDirections = true;  // side directions at 3 decimals
+  SideRuns Runs = SideRuns::CornerToCorner;
+  SideReach Reach = SideReach::Effective;
+  bool TwoTools = false;     // sides 2 and 4 carry the second tool
+  bool PierceReach = false;  // the second tool's reach shortens the sides along X
+  bool AutoIndex = false;    // each side's tool is indexed along it
+  bool Outside = false;      // side code +s x q, else -s x q
+  SideIncrement Increment = SideIncrement::None;
+  bool StartTag = false;     // the micro tag at the start of each side
+  bool EndTag = false;       // and at its end
+  bool RoundEndsFree = false;  // no end compensation on a round tool's side
+};
+SplitPlan SplitNibbledSides(const core::EntityRecord& rectangle, const NibbledSides& rule);
+// A shape punched to scrap by one line through its centre c, `length` long
+// along `angle`, with end compensation.
+void PlaceCentreLine(core::EntityRecord& line, const core::PointXY& c, double length, double angle);
+
 // Shared by the routines.
 
 // A cleared piece of a type with its name, the source's status code, mark
@@ -81,6 +120,10 @@ int CutDirectionSign();
 // An untooled or profile-cut outline runs clockwise when its compensation
 // side x cut direction x quadrant sign is -1.
 bool OutlineRunsReversed(std::int16_t compSide);
+// The direction flag of a rectangle's or rad-rect's outline: +1 runs it
+// with positive turns, -1 with negative ones, 0 as the signs of its sizes
+// give; compensation side x cut direction x quadrant sign.
+int OutlineDirectionFlag(std::int16_t compSide);
 // Rounded to 4 decimals (coordinates, lengths) and 3 (angles), half to even.
 double Round4(double v);
 double Round3(double v);

@@ -134,6 +134,7 @@ void InstallSubsystemLinks() {
                                 const std::function<void(const core::EntityRecord&)>& append) {
     SplitEntity(SessionOf(window), counter, record, append);
   };
+  ToolingLinks.NormaliseRectangles = [](const std::string& path) { NormaliseRectangles(path); };
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }

@@ -15,8 +15,10 @@
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
+#include "edit/EditState.h"
 #include "machine/MachineForms.h"
 #include "shapes/ShapeCommands.h"
+#include "tooling/ToolsInUse.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 #include "workfiles/Undo.h"
@@ -110,7 +112,38 @@ void TShapeCompItemClick(int index) {
   if (AnyMarked()) SetMarkedCompensation(index, true);
 }
 void TransInsertItemClick(int) { RunTransformCommand(11); }
-void TransSplitItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(12 + index)); }
+// Segment (1) and split (2) of the marked entities; the multi-part items go
+// to the transform command.
+void TransSplitItemClick(int index) {
+  if (index != 1 && index != 2) {
+    RunTransformCommand(static_cast<std::int16_t>(12 + index));
+    return;
+  }
+  if (!AnyMarked()) return;
+  bool ran = false;
+  if (index == 1) {
+    DisableCommandMenus();
+    ShowSegmentForm("Segment Marked Profiles");
+    if (EditCommand.SegmentCount > 1) {
+      SetBusy(true);
+      SegmentMarkedProfiles(MainSession, EditCommand.SegmentCount);
+      SetBusy(false);
+      ran = true;
+    }
+  } else if (AskYesNo("Split Marked Entities ?")) {
+    DisableCommandMenus();
+    SetBusy(true);
+    SplitMarkedEntities(MainSession);
+    SetBusy(false);
+    ran = true;
+  }
+  EnableMenus();
+  if (ran) Drawing.DrawingSaved = 0;
+  ScanSheetTo(MainSession.RecordCount);
+  BuildToolsInUse();
+  CurrentPointToLastRecord();
+  ShowCurrentStatus();
+}
 void TransDeleteItemClick(int) { RunTransformCommand(18); }
 void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }
 void ConvBendItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(30 + index)); }
