@@ -1,5 +1,8 @@
 #include "tooling/LineToolRules.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <cmath>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/Files.h"
 #include "tooling/ToolingFiles.h"
 #include "workfiles/SessionState.h"
+#include "core/ProgramState.h"
 
 namespace {
 
@@ -66,6 +70,37 @@ std::vector<LineToolRecord> ReadRecords(const std::string& path) {
     records.push_back(r);
   }
   return records;
+}
+
+// The records of the file as last read, kept while the file keeps its
+// modification time and size: a batch of lines asks for them once a line.
+struct RecordCache {
+  std::string Path;
+  std::filesystem::file_time_type Time{};
+  long long Size = -1;
+  std::vector<LineToolRecord> Records;
+};
+
+RecordCache& Cache() {
+  static RecordCache cache;
+  return cache;
+}
+
+const StateRegistration kCache("learned line tooling cache", kStateLayerSubsystems, [] { Cache() = RecordCache{}; });
+
+const std::vector<LineToolRecord>& CachedRecords(const std::string& path) {
+  RecordCache& cache = Cache();
+  std::error_code ec;
+  const std::string resolved = platform::ResolvePath(path);
+  const auto time = std::filesystem::last_write_time(resolved, ec);
+  const long long size = platform::FileSize(path);
+  if (ec || cache.Path != resolved || cache.Time != time || cache.Size != size) {
+    cache.Records = ReadRecords(path);
+    cache.Path = ec ? std::string() : resolved;  // unknown time: read again next time
+    cache.Time = time;
+    cache.Size = size;
+  }
+  return cache.Records;
 }
 
 // The length class of a line: its length rounded to a whole number, at
@@ -134,6 +169,7 @@ void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) 
     return;
   }
   if (!platform::RenameFile(prefix + "tmp", tol)) platform::DeleteFile(prefix + "tmp");
+  Cache() = RecordCache{};
 }
 
 bool ChooseLineTool(const core::EntityRecord& entity, core::ToolingBlock& tool) {
@@ -144,7 +180,7 @@ bool ChooseLineTool(const core::EntityRecord& entity, core::ToolingBlock& tool) 
   // records are written.
   const double a = core::NormaliseAngle180(core::RoundTo(static_cast<double>(entity.Params[10]), 1));
   const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));
-  const std::vector<LineToolRecord> records = ReadRecords(tol);
+  const std::vector<LineToolRecord>& records = CachedRecords(tol);
   auto fits = [&](const LineToolRecord& r) {
     return std::abs(static_cast<float>(r.Angle) - static_cast<float>(a)) < 1.0f && r.Length >= key.Min &&
            r.Length <= key.Max && r.Side == side;

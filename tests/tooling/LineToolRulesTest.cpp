@@ -82,5 +82,17 @@ TEST_F(LineToolRules, TheActiveTurretsRecordIsPreferred) {
   EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 22);
 }
 
+// Another copy of the program (or the user) may rewrite the file between
+// two lines: the next choice reads what the file holds now.
+TEST_F(LineToolRules, AChoiceReadsTheFileAgainOnceItChanged) {
+  RememberLineTool(LineOf(50, 0, 0, "B", 22));
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 22);
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 22);
+  platform::WriteLines(TolPath(), {"0,50,0,0,\"B\",\"Tool 44\",44,0,0,0,1,10,0,0", "******"});
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 44);
+  platform::DeleteFile(TolPath());
+  EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), -1);
+}
+
 }  // namespace
 }  // namespace toolingtest
