@@ -54,8 +54,16 @@ Qt::BrushStyle BrushStyleFor(int fillStyle) {
 // when nothing is left.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
                  double xmax, double ymax) {
-  double t0 = 0.0, t1 = 1.0;
   const double dx = x2 - x1, dy = y2 - y1;
+  if (x1 >= xmin && x1 <= xmax && x2 >= xmin && x2 <= xmax && y1 >= ymin && y1 <= ymax && y2 >= ymin &&
+      y2 <= ymax) {
+    // Wholly inside: the parameters stay 0 and 1 (the divisions cannot
+    // come out otherwise), so the end is worked out as below without them.
+    x2 = x1 + dx;
+    y2 = y1 + dy;
+    return true;
+  }
+  double t0 = 0.0, t1 = 1.0;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
   for (int i = 0; i < 4; ++i) {
@@ -230,11 +238,8 @@ const QBrush& MakeBrush(long fillColour, int fillStyle) {
 // including (x1, y1), so that lines chained end to end touch each pixel
 // once (which keeps exclusive-or chains free of holes). Dashes follow the
 // pattern in pixels along the line.
-void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
-              const QVector<qreal>* pattern) {
-  const int w = image.width(), h = image.height();
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
+void ThinLine(uchar* bits, qsizetype stride, int w, int h, int x0, int y0, int x1, int y1, QRgb colour,
+              int drawMode, const QVector<qreal>* pattern) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -262,6 +267,12 @@ void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int dr
       y += sy;
     }
   }
+}
+
+void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
+              const QVector<qreal>* pattern) {
+  ThinLine(image.bits(), image.bytesPerLine(), image.width(), image.height(), x0, y0, x1, y1, colour, drawMode,
+           pattern);
 }
 
 const QVector<qreal>* PatternFor(int drawStyle) {
@@ -425,6 +436,37 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
     p.setPen(s.pen);
     p.drawLine(a, b);
   });
+}
+
+void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
+  if (count == 0) return;
+  if (colour < 0) colour = foreColor_;
+  const int width = device_->Width(), height = device_->Height();
+  const double unit = device_->Unit();
+  QImage* image = recording_ || drawStyle_ != kStyleSolid || drawWidth_ * unit > 1.0 ? nullptr : device_->DirectPixels();
+  if (image == nullptr) {
+    for (std::size_t i = 0; i < count; ++i, xy += 4) Line(xy[0], xy[1], xy[2], xy[3], colour);
+    return;
+  }
+  // As Line draws one, with the device looked up once for all of them.
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  const double pad = kClipMargin + drawWidth_ * unit;
+  const double left = scaleLeft_, top = scaleTop_, sw = scaleWidth_, sh = scaleHeight_;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const int iw = image->width(), ih = image->height();
+  for (std::size_t i = 0; i < count; ++i, xy += 4) {
+    double px1 = (xy[0] - left) * width / sw, py1 = (xy[1] - top) * height / sh;
+    double px2 = (xy[2] - left) * width / sw, py2 = (xy[3] - top) * height / sh;
+    if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
+    if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
+    ThinLine(bits, stride, iw, ih, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
+             static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)), rgb, drawMode_, nullptr);
+  }
+  xy -= 4;
+  currentX_ = xy[2];
+  currentY_ = xy[3];
+  device_->Changed();
 }
 
 void CanvasDrawing::LineTo(double x, double y, long colour) {

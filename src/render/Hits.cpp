@@ -170,6 +170,10 @@ struct HitPass {
   platform::CanvasDrawing* Surface = nullptr;  // set when the pass draws on the canvas
   SheetMap Map;
   long Stamp = 0;
+  // The hit record's tool as last tidied and its outline, while the hits of
+  // one pattern keep the same tool: both are the same for every such hit.
+  bool ToolTidied = false;
+  CachedOutline* Outline = nullptr;
 };
 
 HitPass StartHits(CanvasWindow window) {
@@ -239,30 +243,66 @@ bool HitOffPicture(const HitPass& pass, const CachedOutline& c, float hx, float 
 
 // The outline at the hit centre on the pass's picture: each line and arc as
 // RenderLine and RenderArc draw them, the arcs from their prepared form.
+// All of it is one colour, so the order of its pieces changes no pixel (a
+// copy leaves the colour, an exclusive-or is the same in any order): the
+// arcs go first and the lines and chords together after them (a picture
+// that logs its primitives is given them in order).
 void DrawOutlineOnPicture(const HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
   platform::CanvasDrawing& surface = *pass.Surface;
   PrepareArcs(c, surface, pass.Stamp);
+  thread_local std::vector<double> lines;
+  lines.clear();
+  auto add = [](double x1, double y1, double x2, double y2) {
+    lines.push_back(x1);
+    lines.push_back(y1);
+    lines.push_back(x2);
+    lines.push_back(y2);
+  };
+  double endX = 0, endY = 0;
+  bool haveEnd = false;
+  surface.SetDrawStyle(kLineSolid);
   for (int k = 1; k <= c.Count; ++k) {
     const OutlineSegment& s = c.Outline.Segments[static_cast<std::size_t>(k)];
     const auto& v = s.Values;
     if (s.Kind == 'L') {
-      PassLine(pass, v[1] + hx, v[2] + hy, v[3] + hx, v[4] + hy, kLineSolid, colour);
+      double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+      pass.Map.PartToCanvas(v[1] + hx, v[2] + hy, cx1, cy1);
+      pass.Map.PartToCanvas(v[3] + hx, v[4] + hy, cx2, cy2);
+      add(cx1, cy1, cx2, cy2);
+      endX = cx2, endY = cy2, haveEnd = true;
       continue;
     }
     double x = 0, y = 0;
     const float cx = v[1] + hx, cy = v[2] + hy;
     pass.Map.PartToCanvas(cx, cy, x, y);
-    surface.SetDrawStyle(kLineSolid);
     surface.SetFillColor(surface.BackColor());
     surface.SetFillStyle(platform::kFillTransparent);
     const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(k)];
-    if (a.Resolved.MarkCentre) surface.PSet(x, y, colour);
+    if (surface.Recording()) {
+      // A picture that logs its primitives logs them in order.
+      surface.Lines(lines.data(), lines.size() / 4, colour);
+      lines.clear();
+    }
+    if (a.Resolved.MarkCentre) {
+      surface.PSet(x, y, colour);
+      endX = x, endY = y, haveEnd = true;
+    }
     if (a.Resolved.AsCircle) {
       surface.Circle(x, y, v[3], colour);
+      endX = x, endY = y, haveEnd = true;
     } else {
       const ArcChords& ch = a.Chords;
-      for (int i = 1; i < ch.Count; ++i) surface.Line(ch.X[i - 1] + x, ch.Y[i - 1] + y, ch.X[i] + x, ch.Y[i] + y, colour);
+      for (int i = 1; i < ch.Count; ++i) {
+        add(ch.X[i - 1] + x, ch.Y[i - 1] + y, ch.X[i] + x, ch.Y[i] + y);
+        endX = ch.X[i] + x, endY = ch.Y[i] + y, haveEnd = true;
+      }
     }
+  }
+  surface.Lines(lines.data(), lines.size() / 4, colour);
+  // The current point ends where the last piece drawn in order ends.
+  if (haveEnd) {
+    surface.SetCurrentX(endX);
+    surface.SetCurrentY(endY);
   }
 }
 
@@ -276,8 +316,14 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour);
 
 // A hit of a pattern: its tooling block tidied as the entity update tidies
 // it (the hit's derived points are not drawn, so they are not worked out).
-void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
-  UpdateToolingBlocks(hit);
+// With `sameTool` the hit's tool is the one of the hit before, already
+// tidied (tidying twice changes nothing).
+void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool = true) {
+  if (!sameTool || !pass.ToolTidied) {
+    UpdateToolingBlocks(hit);
+    pass.ToolTidied = true;
+    pass.Outline = nullptr;
+  }
   DrawHitIn(pass, hit, colour);
 }
 
@@ -372,13 +418,16 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
   const CanvasWindow window = pass.Window;
   const float hx = record.Points[4].X;
   const float hy = record.Points[4].Y;
-  const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
   const bool dxf = View.DxfExportActive != 0;
 
   PassToolPathLine(pass, hx, hy, colour);
 
   if (ToolingShown() && record.Tool.Tooled != 0 && record.Tool.StationType >= 10) {
-    CachedOutline& outline = OutlineOf(record, angle, dxf);
+    if (pass.Outline == nullptr || !pass.ToolTidied) {
+      const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
+      pass.Outline = &OutlineOf(record, angle, dxf);
+    }
+    CachedOutline& outline = *pass.Outline;
     const bool centre = View.ShowOptions[3] != 0;
     if (pass.Surface != nullptr) {
       // On the picture a hit that cannot reach it is passed over whole;
@@ -422,7 +471,9 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
     }
     MainSession.StepRedrawGo = 0;
     WaitForStepGo();
+    const bool tidied = pass.ToolTidied;
     pass = StartHits(window);  // whatever the wait let happen, the next hit sees it
+    pass.ToolTidied = tidied;
   }
   MainSession.StepRedrawGo = 0;
   MoveToolPathPoint(window, hx, hy);
@@ -507,7 +558,7 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
     } else if (ends && i == n - 1) {
       c = Colours.LastPunchColour;
     }
-    DrawPatternHit(pass, hit, c);
+    DrawPatternHit(pass, hit, c, /*sameTool=*/false);
   }
 }
 
