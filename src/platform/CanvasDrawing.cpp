@@ -568,9 +568,12 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
     return QPointF(pcx + rx * std::cos(a), pcy - ry * sa);
   };
 
+  const double margin = drawWidth_ * device_->Unit() + 2;
+  if (sweep >= kTwoPi && rx <= kLargeRadius && ry <= kLargeRadius &&
+      StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s, fillColor_, fillStyle_, margin))
+    return;
   QPainterPath path;
   const bool closedPie = radiusAtStart && radiusAtEnd;
-  const double margin = drawWidth_ * device_->Unit() + 2;
   QRect bounds = BoundsOf(pcx - rx, pcy - ry, pcx + rx, pcy + ry, margin)
                      .intersected(QRect(-8, -8, static_cast<int>(w) + 16, static_cast<int>(h) + 16));
   if (rx > kLargeRadius || ry > kLargeRadius) {
@@ -595,9 +598,6 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
       prev = next;
     }
   } else if (sweep >= kTwoPi) {
-    if (StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s,
-                    fillColor_, fillStyle_, margin))
-      return;
     path.addEllipse(QPointF(Snap(pcx), Snap(pcy)), rx, ry);
   } else {
     const QRectF rect(Snap(pcx) - rx, Snap(pcy) - ry, 2 * rx, 2 * ry);

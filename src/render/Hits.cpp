@@ -174,6 +174,10 @@ struct HitPass {
   // one pattern keep the same tool: both are the same for every such hit.
   bool ToolTidied = false;
   CachedOutline* Outline = nullptr;
+  // The picture's scale and size, as its pixel conversions use them.
+  double Left = 0, Top = 0, ScaleWidth = 1, ScaleHeight = 1;
+  int Width = 1, Height = 1;
+  double Margin = 0;  // pixels around a hit's box it may still colour
 };
 
 HitPass StartHits(CanvasWindow window) {
@@ -184,6 +188,14 @@ HitPass StartHits(CanvasWindow window) {
     pass.Surface = pass.Target.Window;
     pass.Map = CurrentSheetMap();
     pass.Stamp = ViewStampOf(*pass.Surface);
+    const platform::CanvasDrawing& surface = *pass.Surface;
+    pass.Left = surface.ScaleLeft();
+    pass.Top = surface.ScaleTop();
+    pass.ScaleWidth = surface.ScaleWidth();
+    pass.ScaleHeight = surface.ScaleHeight();
+    pass.Width = surface.PixelWidth();
+    pass.Height = surface.PixelHeight();
+    pass.Margin = kHitMarginPixels + surface.DrawWidth();
   }
   return pass;
 }
@@ -227,18 +239,19 @@ void PassToolPathLine(const HitPass& pass, double x, double y, long colour) {
 
 // True when nothing of a hit's outline can reach the pass's picture.
 bool HitOffPicture(const HitPass& pass, const CachedOutline& c, float hx, float hy) {
-  const platform::CanvasDrawing& surface = *pass.Surface;
   // A little more than the box, for the rounding of the hit position.
   const double slack = 1e-4 * (1.0 + std::fabs(static_cast<double>(hx)) + std::fabs(static_cast<double>(hy)));
   double ax = 0, ay = 0, bx = 0, by = 0;
   pass.Map.PartToCanvas(hx + c.MinX - slack, hy + c.MinY - slack, ax, ay);
   pass.Map.PartToCanvas(hx + c.MaxX + slack, hy + c.MaxY + slack, bx, by);
-  const double px1 = surface.ToPixelX(ax), px2 = surface.ToPixelX(bx);
-  const double py1 = surface.ToPixelY(ay), py2 = surface.ToPixelY(by);
+  const double px1 = (ax - pass.Left) * pass.Width / pass.ScaleWidth;
+  const double px2 = (bx - pass.Left) * pass.Width / pass.ScaleWidth;
+  const double py1 = (ay - pass.Top) * pass.Height / pass.ScaleHeight;
+  const double py2 = (by - pass.Top) * pass.Height / pass.ScaleHeight;
   if (!std::isfinite(px1 + px2 + py1 + py2)) return false;
-  const double m = kHitMarginPixels + surface.DrawWidth();
-  return std::max(px1, px2) < -m || std::min(px1, px2) > surface.PixelWidth() + m ||
-         std::max(py1, py2) < -m || std::min(py1, py2) > surface.PixelHeight() + m;
+  const double m = pass.Margin;
+  return std::max(px1, px2) < -m || std::min(px1, px2) > pass.Width + m || std::max(py1, py2) < -m ||
+         std::min(py1, py2) > pass.Height + m;
 }
 
 // The outline at the hit centre on the pass's picture: each line and arc as

@@ -78,6 +78,23 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
   }
 }
 
+// True when the pass changes the record before or after drawing it, or its
+// drawing reads other records (multi-parts, library shapes), which might
+// move the store's copy of it.
+bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
+  switch (record.Type) {
+    case TypeMove: return reconnect != 0;
+    case TypeReposition:
+    case TypeFlipRotate:
+    case TypeMultiPart:
+    case TypeUndefinedShape:
+    case TypeCustomShape:
+      return true;
+    default:
+      return record.Tool.Letter == "U";
+  }
+}
+
 bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
 
 }  // namespace
@@ -87,9 +104,19 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
   EntityRecord record;
   std::int32_t counter = 0;
   for (std::int32_t n = 2; n <= count; ++n) {
-    ClearEntity(record);
-    ReadMainRecord(n, record);
-    DrawPassRecord(n, record, reconnectMoves, -999);
+    // A record the pass does not change is drawn from the store as it
+    // stands (the drawing copies it only when it can be seen).
+    const EntityRecord* held = MainRecordInPlace(n);
+    if (held != nullptr && !ChangedByPass(*held, reconnectMoves)) {
+      DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
+    } else {
+      if (held != nullptr) {
+        record = *held;
+      } else {
+        ClearEntity(record);
+      }
+      DrawPassRecord(n, record, reconnectMoves, -999);
+    }
     if (++counter == Drawing.RedrawRefreshInterval) {
       HostRefreshCanvas(CanvasWindow::Main);
       counter = 0;
