@@ -103,12 +103,16 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   EntityRecord record;
   std::int32_t counter = 0;
+  // The sheet transform changes only at the records the pass changes.
+  SheetMap map = CurrentSheetMap();
   for (std::int32_t n = 2; n <= count; ++n) {
     // A record the pass does not change is drawn from the store as it
-    // stands (the drawing copies it only when it can be seen).
+    // stands (the drawing copies it only when it can be seen), and one the
+    // view cannot show is passed over here as DrawEntity would.
     const EntityRecord* held = MainRecordInPlace(n);
     if (held != nullptr && !ChangedByPass(*held, reconnectMoves)) {
-      DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
+      if (!CullsToView(CanvasWindow::Main) || IsEntityInView(*held, map))
+        DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
     } else {
       if (held != nullptr) {
         record = *held;
@@ -116,6 +120,7 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
         ClearEntity(record);
       }
       DrawPassRecord(n, record, reconnectMoves, -999);
+      map = CurrentSheetMap();
     }
     if (++counter == Drawing.RedrawRefreshInterval) {
       HostRefreshCanvas(CanvasWindow::Main);
@@ -144,8 +149,21 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
 
-  // The sheet transform reads every record, from the work file's store.
-  ResetSheetScanFrom(ReadMainRecord, MainRecordCount());
+  // The sheet transform reads every record, from the work file's store; it
+  // looks only at the header and the Flip / Rotate and Reposition records,
+  // so the others are handed over by their type alone.
+  ResetSheetScanFrom(
+      [](std::int32_t n, EntityRecord& record) {
+        const EntityRecord* held = MainRecordInPlace(n);
+        if (held == nullptr) return false;
+        if (held->Type == TypeHeader || held->Type == TypeFlipRotate || held->Type == TypeReposition) {
+          record = *held;
+        } else {
+          record.Type = held->Type;
+        }
+        return true;
+      },
+      MainRecordCount());
 
   if (MainSession.Zoomed == 0) {
     double ratio = 0;
