@@ -149,21 +149,8 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
 
-  // The sheet transform reads every record, from the work file's store; it
-  // looks only at the header and the Flip / Rotate and Reposition records,
-  // so the others are handed over by their type alone.
-  ResetSheetScanFrom(
-      [](std::int32_t n, EntityRecord& record) {
-        const EntityRecord* held = MainRecordInPlace(n);
-        if (held == nullptr) return false;
-        if (held->Type == TypeHeader || held->Type == TypeFlipRotate || held->Type == TypeReposition) {
-          record = *held;
-        } else {
-          record.Type = held->Type;
-        }
-        return true;
-      },
-      MainRecordCount());
+  // The sheet transform reads every record, from the work file's store.
+  ResetSheetScan();
 
   if (MainSession.Zoomed == 0) {
     double ratio = 0;
