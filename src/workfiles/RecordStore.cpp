@@ -27,8 +27,10 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
+  // The room of the bytes is kept: a work file is mostly closed only to be
+  // opened again (an undo, a load), and filling fresh memory costs more
+  // than reading the file into it.
   bytes_.clear();
-  bytes_.shrink_to_fit();
   decoded_.clear();
   decoded_.shrink_to_fit();
   isDecoded_.clear();
