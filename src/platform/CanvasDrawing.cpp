@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QVector>
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 #include "platform/detail/CanvasDevice.h"
@@ -176,6 +177,11 @@ namespace {
 struct PaintSetup {
   QPen pen;  // Qt::NoPen when the style draws nothing
   bool visible = true;
+  // What the pen was made from (the pen follows from these alone).
+  double unit = -1;
+  long colour = -1;
+  int drawWidth = -1;
+  int drawStyle = -1;
 };
 
 PaintSetup BuildPen(double unit, long colour, int drawWidth, int drawStyle) {
@@ -215,6 +221,10 @@ const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth,
   if (key.unit != unit || key.colour != colour || key.drawWidth != drawWidth ||
       key.drawStyle != drawStyle) {
     setup = BuildPen(unit, colour, drawWidth, drawStyle);
+    setup.unit = unit;
+    setup.colour = colour;
+    setup.drawWidth = drawWidth;
+    setup.drawStyle = drawStyle;
     key = {unit, colour, drawWidth, drawStyle};
   }
   return setup;
@@ -308,7 +318,21 @@ constexpr std::size_t kStampLimit = 256;
 
 const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fillColour,
                             int fillStyle, double margin) {
-  thread_local std::vector<CircleStamp> stamps;
+  thread_local std::deque<CircleStamp> stamps;
+  // The stamp handed out last and the settings it was asked with: the hits
+  // of one tool ask for the same stamp over and over.
+  struct LastAsked {
+    const CircleStamp* stamp = nullptr;
+    double rx = 0, ry = 0, unit = 0;
+    long colour = 0, fillColour = 0;
+    int drawWidth = 0, drawStyle = 0, fillStyle = 0;
+  };
+  thread_local LastAsked last;
+  if (last.stamp != nullptr && last.rx == rx && last.ry == ry && last.unit == s.unit && last.colour == s.colour &&
+      last.drawWidth == s.drawWidth && last.drawStyle == s.drawStyle && last.fillColour == fillColour &&
+      last.fillStyle == fillStyle)
+    return *last.stamp;
+  last = {nullptr, rx, ry, s.unit, s.colour, fillColour, s.drawWidth, s.drawStyle, fillStyle};
   const QColor penColour = s.pen.color();
   const long colour = detail::FromQRgb(penColour.rgb());
   const double penWidth = s.pen.widthF();
@@ -316,7 +340,7 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
   for (const CircleStamp& st : stamps)
     if (st.rx == rx && st.ry == ry && st.colour == colour && st.penWidth == penWidth &&
         st.penStyle == penStyle && st.fillColour == fillColour && st.fillStyle == fillStyle)
-      return st;
+      return *(last.stamp = &st);
   if (stamps.size() >= kStampLimit) stamps.clear();
   CircleStamp st;
   st.rx = rx; st.ry = ry; st.colour = colour; st.penWidth = penWidth;
@@ -341,6 +365,7 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
       if (qAlpha(row[x]) >= 128) st.pixels.push_back({x - c, y - c, row[x] | 0xFF000000u});
   }
   stamps.push_back(std::move(st));
+  last.stamp = &stamps.back();
   return stamps.back();
 }
 
@@ -455,9 +480,22 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   uchar* bits = image->bits();
   const qsizetype stride = image->bytesPerLine();
   const int iw = image->width(), ih = image->height();
+  // A line that starts where the one before ended takes that end's pixel
+  // position as worked out for it (the same numbers give the same result).
+  double lastX = 0, lastY = 0, lastPx = 0, lastPy = 0;
+  bool chained = false;
   for (std::size_t i = 0; i < count; ++i, xy += 4) {
-    double px1 = (xy[0] - left) * width / sw, py1 = (xy[1] - top) * height / sh;
+    double px1 = 0, py1 = 0;
+    if (chained && xy[0] == lastX && xy[1] == lastY) {
+      px1 = lastPx;
+      py1 = lastPy;
+    } else {
+      px1 = (xy[0] - left) * width / sw;
+      py1 = (xy[1] - top) * height / sh;
+    }
     double px2 = (xy[2] - left) * width / sw, py2 = (xy[3] - top) * height / sh;
+    lastX = xy[2], lastY = xy[3], lastPx = px2, lastPy = py2;
+    chained = true;
     if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
     if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
     ThinLine(bits, stride, iw, ih, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
