@@ -54,7 +54,9 @@ bool RecordStore::Reload() {
     bytes_.resize(static_cast<std::size_t>(std::max(0LL, got)));
     ok = got >= 0;
   }
-  if (ok && file_.LinkCount() > 1) ok = MakeOwnFile();
+  // Where no new file can be made the store still opens the file it has:
+  // the other name may then see its writes, but the drawing stays usable.
+  if (ok && file_.LinkCount() > 1) MakeOwnFile();
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(bytes_.size());
   return ok;

@@ -12,7 +12,8 @@
 // A file the store opens that has a second name on disk (an undo
 // generation linked to the restore copy and then moved into place) is first
 // made its own: its bytes are written to a new file renamed over it, so the
-// store's writes never reach the other name.
+// store's writes never reach the other name (where no new file can be made
+// there, the file is used as it is).
 //
 // Routines that replace the work file on disk by other means (a rename of
 // an undo generation over it, a copy of a loaded drawing) close the store
