@@ -225,7 +225,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
     const auto t0 = std::chrono::steady_clock::now();
     RedrawDrawing(0);
     const auto t1 = std::chrono::steady_clock::now();
-    if (!getenv("ONLY_PROGRAM")) PaintPlain(canvas, log, plain);
+    PaintPlain(canvas, log, plain);
     const auto t2 = std::chrono::steady_clock::now();
     programMs += Milliseconds(t1 - t0);
     plainMs += Milliseconds(t2 - t1);
