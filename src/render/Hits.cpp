@@ -549,29 +549,65 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   }
 }
 
+namespace {
+
+// The offsets of the hits of an arc pattern from its centre, kept for the
+// radius, start and step they were worked out for: patterns of the same
+// circle of holes, one after another, need them once.
+struct ArcHitOffsets {
+  float Radius = 0, Start = 0, Step = 0;
+  std::vector<double> X, Y;
+};
+ArcHitOffsets arcHitOffsets;
+
+const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
+  ArcHitOffsets& o = arcHitOffsets;
+  if (o.Radius == record.Params[5] && o.Start == record.Params[13] && o.Step == record.Params[12] &&
+      static_cast<int>(o.X.size()) >= n)
+    return o;
+  o.Radius = record.Params[5];
+  o.Start = record.Params[13];
+  o.Step = record.Params[12];
+  o.X.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  o.Y.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const double angle = static_cast<double>(record.Params[13]) + i * static_cast<double>(record.Params[12]);
+    PolarToXY(record.Params[5], angle, o.X[static_cast<std::size_t>(i)], o.Y[static_cast<std::size_t>(i)]);
+  }
+  return o;
+}
+
+const StateRegistration kArcHitOffsets("ArcHitOffsets", kStateLayerRender,
+                                       [] { arcHitOffsets = ArcHitOffsets{}; });
+
+}  // namespace
+
 void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeArcPattern, colour);
   const double base = record.EndComp != 0 ? record.Params[15] : record.Tool.IndexAngle;
   const int n = record.IntParams[1];
+  // Tools that turn with the hits are tidied and found for each hit, others
+  // once for the pattern.
+  const bool turning = record.IntParams[2] != 0;
+  const ArcHitOffsets& offsets = OffsetsOf(record, n);
   EntityRecord hit;
   MakeHitRecord(record, hit);
   for (int i = 0; i < n; ++i) {
-    const double angle = static_cast<double>(record.Params[13]) + i * static_cast<double>(record.Params[12]);
-    double dx = 0, dy = 0;
-    PolarToXY(record.Params[5], angle, dx, dy);
+    const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];
     hit.Points[4].X = static_cast<float>(record.Points[4].X + dx);
     hit.Points[4].Y = static_cast<float>(record.Points[4].Y + dy);
-    hit.Tool.ToolAngle = record.Tool.ToolAngle;
-    hit.Tool.IndexAngle = static_cast<float>(
-        record.IntParams[2] != 0 ? base + i * static_cast<double>(record.Params[12]) : base);
+    if (turning || i == 0) {
+      hit.Tool.ToolAngle = record.Tool.ToolAngle;
+      hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
+    }
     long c = colour;
     if (ends && i == 0) {
       c = Colours.FirstPunchColour;
     } else if (ends && i == n - 1) {
       c = Colours.LastPunchColour;
     }
-    DrawPatternHit(pass, hit, c, /*sameTool=*/false);
+    DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
   }
 }
 

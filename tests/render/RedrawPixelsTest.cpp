@@ -54,7 +54,7 @@ void AddDrawing(RenderSession& s) {
         r.Params[11] = 300;
         core::UpdateEntity(r);
         r.IntParams[1] = 7;
-        r.IntParams[2] = -1;  // tools turn with the hits
+        r.IntParams[2] = (i / 3) % 2 == 0 ? -1 : 0;  // tools turning with the hits or not
         r.Params[5] = 9;
         r.Params[12] = 40;
         r.Params[13] = 10;
