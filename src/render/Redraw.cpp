@@ -105,12 +105,14 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
   std::int32_t counter = 0;
   // The sheet transform changes only at the records the pass changes.
   SheetMap map = CurrentSheetMap();
+  // A step redraw lets other work run between hits: its records are copies.
+  const bool inPlace = MainSession.StepRedrawMode < 2;
   for (std::int32_t n = 2; n <= count; ++n) {
     // A record the pass does not change is drawn from the store as it
     // stands (the drawing copies it only when it can be seen), and one the
     // view cannot show is passed over here as DrawEntity would.
     const EntityRecord* held = MainRecordInPlace(n);
-    if (held != nullptr && !ChangedByPass(*held, reconnectMoves)) {
+    if (held != nullptr && inPlace && !ChangedByPass(*held, reconnectMoves)) {
       if (!CullsToView(CanvasWindow::Main) || IsEntityInView(*held, map))
         DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
     } else {
