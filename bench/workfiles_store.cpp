@@ -2,7 +2,9 @@
 // in the same run: 100,000 records written one at a time and read back, or
 // written and read as one block; and the work an input dialog's Ok does on a
 // 30,000-record drawing (a record appended, the undo checkpoint, the restore
-// copy, the new entity drawn).
+// copy, the new entity drawn). Records written one at a time are also set
+// against one plain write call a record, which is all a store that puts each
+// write through to the file at once can come down to.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
+#include "platform/DirectFile.h"
 #include "render/DrawEntity.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
@@ -57,7 +60,7 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
   const std::string path = (dir / "w.drw").string(), copy = (dir / "copy.drw").string();
   std::vector<core::EntityRecord> records;
   for (long n = 1; n <= kRecords; ++n) records.push_back(Punch(n));
-  double storeSeconds = 0, copySeconds = 0;
+  double storeSeconds = 0, copySeconds = 0, floorSeconds = 0;
   float check = 0;
   for (auto _ : state) {
     fs::remove(path);
@@ -85,6 +88,19 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
     const auto t2 = std::chrono::steady_clock::now();
     storeSeconds += Seconds(t1 - t0);
     copySeconds += Seconds(t2 - t1);
+    if (!blocks) {
+      // The least a store that puts every write through to the file can do
+      // one record at a time: one write call a record, no encoding.
+      fs::remove(copy);
+      const auto t3 = std::chrono::steady_clock::now();
+      platform::DirectFile plain;
+      plain.Open(copy);
+      std::vector<std::uint8_t> bytes(core::kEntityRecordSize, 1);
+      for (long n = 0; n < kRecords; ++n)
+        plain.WriteAt(n * static_cast<long long>(core::kEntityRecordSize), bytes.data(), bytes.size());
+      plain.Close();
+      floorSeconds += Seconds(std::chrono::steady_clock::now() - t3);
+    }
     state.SetIterationTime(Seconds(t1 - t0));
   }
   benchmark::DoNotOptimize(check);
@@ -93,6 +109,10 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
   state.counters["copy_ms"] = copySeconds * 1000 / n;
   state.counters["ratio"] = copySeconds > 0 ? storeSeconds / copySeconds : 0;
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+  if (!blocks) {
+    state.counters["write_calls_ms"] = floorSeconds * 1000 / n;
+    state.counters["ratio_to_write_calls"] = floorSeconds > 0 ? storeSeconds / floorSeconds : 0;
+  }
   fs::remove_all(dir);
 }
 

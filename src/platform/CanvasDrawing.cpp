@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QVector>
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 #include "platform/detail/CanvasDevice.h"
@@ -54,8 +55,16 @@ Qt::BrushStyle BrushStyleFor(int fillStyle) {
 // when nothing is left.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
                  double xmax, double ymax) {
-  double t0 = 0.0, t1 = 1.0;
   const double dx = x2 - x1, dy = y2 - y1;
+  if (x1 >= xmin && x1 <= xmax && x2 >= xmin && x2 <= xmax && y1 >= ymin && y1 <= ymax && y2 >= ymin &&
+      y2 <= ymax) {
+    // Wholly inside: the parameters stay 0 and 1 (the divisions cannot
+    // come out otherwise), so the end is worked out as below without them.
+    x2 = x1 + dx;
+    y2 = y1 + dy;
+    return true;
+  }
+  double t0 = 0.0, t1 = 1.0;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
   for (int i = 0; i < 4; ++i) {
@@ -168,6 +177,11 @@ namespace {
 struct PaintSetup {
   QPen pen;  // Qt::NoPen when the style draws nothing
   bool visible = true;
+  // What the pen was made from (the pen follows from these alone).
+  double unit = -1;
+  long colour = -1;
+  int drawWidth = -1;
+  int drawStyle = -1;
 };
 
 PaintSetup BuildPen(double unit, long colour, int drawWidth, int drawStyle) {
@@ -207,6 +221,10 @@ const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth,
   if (key.unit != unit || key.colour != colour || key.drawWidth != drawWidth ||
       key.drawStyle != drawStyle) {
     setup = BuildPen(unit, colour, drawWidth, drawStyle);
+    setup.unit = unit;
+    setup.colour = colour;
+    setup.drawWidth = drawWidth;
+    setup.drawStyle = drawStyle;
     key = {unit, colour, drawWidth, drawStyle};
   }
   return setup;
@@ -230,11 +248,8 @@ const QBrush& MakeBrush(long fillColour, int fillStyle) {
 // including (x1, y1), so that lines chained end to end touch each pixel
 // once (which keeps exclusive-or chains free of holes). Dashes follow the
 // pattern in pixels along the line.
-void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
-              const QVector<qreal>* pattern) {
-  const int w = image.width(), h = image.height();
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
+void ThinLine(uchar* bits, qsizetype stride, int w, int h, int x0, int y0, int x1, int y1, QRgb colour,
+              int drawMode, const QVector<qreal>* pattern) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -262,6 +277,12 @@ void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int dr
       y += sy;
     }
   }
+}
+
+void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
+              const QVector<qreal>* pattern) {
+  ThinLine(image.bits(), image.bytesPerLine(), image.width(), image.height(), x0, y0, x1, y1, colour, drawMode,
+           pattern);
 }
 
 const QVector<qreal>* PatternFor(int drawStyle) {
@@ -297,7 +318,21 @@ constexpr std::size_t kStampLimit = 256;
 
 const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fillColour,
                             int fillStyle, double margin) {
-  thread_local std::vector<CircleStamp> stamps;
+  thread_local std::deque<CircleStamp> stamps;
+  // The stamp handed out last and the settings it was asked with: the hits
+  // of one tool ask for the same stamp over and over.
+  struct LastAsked {
+    const CircleStamp* stamp = nullptr;
+    double rx = 0, ry = 0, unit = 0;
+    long colour = 0, fillColour = 0;
+    int drawWidth = 0, drawStyle = 0, fillStyle = 0;
+  };
+  thread_local LastAsked last;
+  if (last.stamp != nullptr && last.rx == rx && last.ry == ry && last.unit == s.unit && last.colour == s.colour &&
+      last.drawWidth == s.drawWidth && last.drawStyle == s.drawStyle && last.fillColour == fillColour &&
+      last.fillStyle == fillStyle)
+    return *last.stamp;
+  last = {nullptr, rx, ry, s.unit, s.colour, fillColour, s.drawWidth, s.drawStyle, fillStyle};
   const QColor penColour = s.pen.color();
   const long colour = detail::FromQRgb(penColour.rgb());
   const double penWidth = s.pen.widthF();
@@ -305,7 +340,7 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
   for (const CircleStamp& st : stamps)
     if (st.rx == rx && st.ry == ry && st.colour == colour && st.penWidth == penWidth &&
         st.penStyle == penStyle && st.fillColour == fillColour && st.fillStyle == fillStyle)
-      return st;
+      return *(last.stamp = &st);
   if (stamps.size() >= kStampLimit) stamps.clear();
   CircleStamp st;
   st.rx = rx; st.ry = ry; st.colour = colour; st.penWidth = penWidth;
@@ -330,6 +365,7 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
       if (qAlpha(row[x]) >= 128) st.pixels.push_back({x - c, y - c, row[x] | 0xFF000000u});
   }
   stamps.push_back(std::move(st));
+  last.stamp = &stamps.back();
   return stamps.back();
 }
 
@@ -425,6 +461,50 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
     p.setPen(s.pen);
     p.drawLine(a, b);
   });
+}
+
+void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
+  if (count == 0) return;
+  if (colour < 0) colour = foreColor_;
+  const int width = device_->Width(), height = device_->Height();
+  const double unit = device_->Unit();
+  QImage* image = recording_ || drawStyle_ != kStyleSolid || drawWidth_ * unit > 1.0 ? nullptr : device_->DirectPixels();
+  if (image == nullptr) {
+    for (std::size_t i = 0; i < count; ++i, xy += 4) Line(xy[0], xy[1], xy[2], xy[3], colour);
+    return;
+  }
+  // As Line draws one, with the device looked up once for all of them.
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  const double pad = kClipMargin + drawWidth_ * unit;
+  const double left = scaleLeft_, top = scaleTop_, sw = scaleWidth_, sh = scaleHeight_;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const int iw = image->width(), ih = image->height();
+  // A line that starts where the one before ended takes that end's pixel
+  // position as worked out for it (the same numbers give the same result).
+  double lastX = 0, lastY = 0, lastPx = 0, lastPy = 0;
+  bool chained = false;
+  for (std::size_t i = 0; i < count; ++i, xy += 4) {
+    double px1 = 0, py1 = 0;
+    if (chained && xy[0] == lastX && xy[1] == lastY) {
+      px1 = lastPx;
+      py1 = lastPy;
+    } else {
+      px1 = (xy[0] - left) * width / sw;
+      py1 = (xy[1] - top) * height / sh;
+    }
+    double px2 = (xy[2] - left) * width / sw, py2 = (xy[3] - top) * height / sh;
+    lastX = xy[2], lastY = xy[3], lastPx = px2, lastPy = py2;
+    chained = true;
+    if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
+    if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
+    ThinLine(bits, stride, iw, ih, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
+             static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)), rgb, drawMode_, nullptr);
+  }
+  xy -= 4;
+  currentX_ = xy[2];
+  currentY_ = xy[3];
+  device_->Changed();
 }
 
 void CanvasDrawing::LineTo(double x, double y, long colour) {
@@ -526,9 +606,12 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
     return QPointF(pcx + rx * std::cos(a), pcy - ry * sa);
   };
 
+  const double margin = drawWidth_ * device_->Unit() + 2;
+  if (sweep >= kTwoPi && rx <= kLargeRadius && ry <= kLargeRadius &&
+      StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s, fillColor_, fillStyle_, margin))
+    return;
   QPainterPath path;
   const bool closedPie = radiusAtStart && radiusAtEnd;
-  const double margin = drawWidth_ * device_->Unit() + 2;
   QRect bounds = BoundsOf(pcx - rx, pcy - ry, pcx + rx, pcy + ry, margin)
                      .intersected(QRect(-8, -8, static_cast<int>(w) + 16, static_cast<int>(h) + 16));
   if (rx > kLargeRadius || ry > kLargeRadius) {
@@ -553,9 +636,6 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
       prev = next;
     }
   } else if (sweep >= kTwoPi) {
-    if (StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s,
-                    fillColor_, fillStyle_, margin))
-      return;
     path.addEllipse(QPointF(Snap(pcx), Snap(pcy)), rx, ry);
   } else {
     const QRectF rect(Snap(pcx) - rx, Snap(pcy) - ry, 2 * rx, 2 * ry);

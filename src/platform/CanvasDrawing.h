@@ -13,6 +13,7 @@
 // Angles of arcs are radians, anticlockwise from the +X axis in the user
 // frame (towards +Y of the user scale), whichever way the axes point.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ class CanvasDrawing {
   // last pixel, so lines chained end to end cover each joint once (an
   // exclusive-or chain has no holes); a zero-length line draws nothing.
   void Line(double x1, double y1, double x2, double y2, long colour = -1);
+  // `count` lines of one colour, each four numbers of `xy` (x1, y1, x2, y2),
+  // with the pixels and the end state of as many calls of Line in turn.
+  void Lines(const double* xy, std::size_t count, long colour = -1);
   // A line from the current point to (x, y).
   void LineTo(double x, double y, long colour = -1);
   // The same with (dx, dy) relative to the current point ("step").

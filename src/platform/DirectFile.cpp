@@ -53,6 +53,31 @@ bool DirectFile::ReadAll(std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+long long DirectFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+long long DirectFile::ReadAt(long long offset, std::uint8_t* data, std::size_t size) {
+  if (fd_ < 0 || offset < 0) return -1;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+
+int DirectFile::LinkCount() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<int>(st.st_nlink);
+}
+
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
   std::size_t done = 0;

@@ -38,6 +38,14 @@ class DirectFile {
 
   // The whole file, read in one go.
   bool ReadAll(std::vector<std::uint8_t>& bytes);
+  // The file's size in bytes now; -1 when it is not open.
+  long long Size() const;
+  // Reads up to `size` bytes at `offset`; the number read (fewer at the
+  // end of the file), -1 on failure.
+  long long ReadAt(long long offset, std::uint8_t* data, std::size_t size);
+  // How many names the open file has on disk (more than one after a hard
+  // link); 0 when it is not open.
+  int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
   // Cuts or extends (with zeros) the file to `size` bytes.

@@ -123,6 +123,12 @@ bool CopyFileTo(const std::string& from, const std::string& to) {
                        fs::copy_options::overwrite_existing, ec);
 }
 
+bool LinkFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::create_hard_link(ResolvePath(from), ResolvePath(to), ec);
+  return !ec;
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(ResolvePath(from), ResolvePath(to), ec);

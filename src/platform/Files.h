@@ -25,6 +25,10 @@ bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+// Gives the file `from` the second name `to` (a hard link: one file, two
+// names, neither to be written in place after); false when `to` exists or
+// the file system cannot.
+bool LinkFile(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);    // true when the file is gone after
 long long FileSize(const std::string& path); // -1 when missing
 

@@ -104,12 +104,12 @@ EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawM
   }
 }
 
-bool IsEntityInView(const EntityRecord& r) {
+bool IsEntityInView(const EntityRecord& r) { return IsEntityInView(r, CurrentSheetMap()); }
+
+bool IsEntityInView(const EntityRecord& r, const SheetMap& map) {
   double x1 = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
   double x2 = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
   if (y2 < y1) std::swap(y1, y2);
-  // The sheet transform is worked out once for the record, not per sample.
-  const SheetMap map = CurrentSheetMap();
   const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
   const double bx2 = r.ToolExtents[2].X, by2 = r.ToolExtents[2].Y;
   const double stepX = (bx2 - bx1) / 9.0;
@@ -131,14 +131,32 @@ bool IsEntityInView(const EntityRecord& r) {
     if (std::isfinite(lx + hx + ly + hy) && (hx < vx1 || lx > vx2 || hy < y1 || ly > y2)) return false;
   }
 
-  double y = by1 - stepY;
-  for (int row = 0; row < 12; ++row, y += stepY) {
+  // The 12 x 12 samples. The sheet transform only turns and flips, so a
+  // sample's canvas X follows from its column alone and its canvas Y from
+  // its row alone (or the other way round when the axes are exchanged): a
+  // sample lies in the view exactly when its column and its row each do.
+  {
+    double lx = x1, hx = x2;
+    if (lx > hx) std::swap(lx, hx);
+    double sx[12], sy[12];
+    double y = by1 - stepY;
+    for (int row = 0; row < 12; ++row, y += stepY) sy[row] = y;
     double x = bx1 - stepX;
-    for (int col = 0; col < 12; ++col, x += stepX) {
+    for (int col = 0; col < 12; ++col, x += stepX) sx[col] = x;
+    bool colIn = false, rowIn = false;
+    for (int k = 0; k < 12 && !colIn; ++k) {
       double cx = 0, cy = 0;
-      map.PartToCanvas(x, y, cx, cy);
-      if (PointInWindow(x1, y1, x2, y2, cx, cy)) return true;
+      map.PartToCanvas(sx[k], sy[0], cx, cy);
+      const double c = map.Exchange ? cy : cx;
+      colIn = map.Exchange ? (y1 <= c && c <= y2) : (lx <= c && c <= hx);
     }
+    for (int k = 0; k < 12 && colIn && !rowIn; ++k) {
+      double cx = 0, cy = 0;
+      map.PartToCanvas(sx[0], sy[k], cx, cy);
+      const double c = map.Exchange ? cx : cy;
+      rowIn = map.Exchange ? (lx <= c && c <= hx) : (y1 <= c && c <= y2);
+    }
+    if (colIn && rowIn) return true;
   }
   // The box may cover the whole view.
   double ax = 0, ay = 0, cx = 0, cy = 0;
@@ -147,13 +165,15 @@ bool IsEntityInView(const EntityRecord& r) {
   return PointInWindow(ax, ay, cx, cy, x1, y1) || PointInWindow(ax, ay, cx, cy, x2, y2);
 }
 
+bool CullsToView(CanvasWindow window) {
+  return window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0;
+}
+
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
                 std::int16_t drawMode) {
   // What the main canvas cannot show is passed over before anything is made
   // of it (the view test reads only the box with tooling).
-  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0 &&
-      !IsEntityInView(record))
-    return;
+  if (CullsToView(window) && !IsEntityInView(record)) return;
 
   EntityRecord copy;
   CopyEntity(record, copy);

@@ -42,6 +42,14 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const core::Enti
 // main canvas's view window (`ViewExtents`). A sampling: a box narrower than
 // a ninth of its own step grid can slip between the samples.
 bool IsEntityInView(const core::EntityRecord& record);
+// The same under a sheet transform worked out before (`CurrentSheetMap`),
+// for a pass that tests many records under one.
+struct SheetMap;
+bool IsEntityInView(const core::EntityRecord& record, const SheetMap& map);
+// True when DrawEntity on the window passes over what the main canvas's
+// view cannot show (the main window, unless the pass renders to the move
+// preview's buffer or to DXF).
+bool CullsToView(CanvasWindow window);
 
 // True when the record is drawn with its punch tooling: tooling is shown
 // ("Show &Tooling" or the associative tooling window open) and the record

@@ -170,6 +170,14 @@ struct HitPass {
   platform::CanvasDrawing* Surface = nullptr;  // set when the pass draws on the canvas
   SheetMap Map;
   long Stamp = 0;
+  // The hit record's tool as last tidied and its outline, while the hits of
+  // one pattern keep the same tool: both are the same for every such hit.
+  bool ToolTidied = false;
+  CachedOutline* Outline = nullptr;
+  // The picture's scale and size, as its pixel conversions use them.
+  double Left = 0, Top = 0, ScaleWidth = 1, ScaleHeight = 1;
+  int Width = 1, Height = 1;
+  double Margin = 0;  // pixels around a hit's box it may still colour
 };
 
 HitPass StartHits(CanvasWindow window) {
@@ -180,6 +188,14 @@ HitPass StartHits(CanvasWindow window) {
     pass.Surface = pass.Target.Window;
     pass.Map = CurrentSheetMap();
     pass.Stamp = ViewStampOf(*pass.Surface);
+    const platform::CanvasDrawing& surface = *pass.Surface;
+    pass.Left = surface.ScaleLeft();
+    pass.Top = surface.ScaleTop();
+    pass.ScaleWidth = surface.ScaleWidth();
+    pass.ScaleHeight = surface.ScaleHeight();
+    pass.Width = surface.PixelWidth();
+    pass.Height = surface.PixelHeight();
+    pass.Margin = kHitMarginPixels + surface.DrawWidth();
   }
   return pass;
 }
@@ -223,46 +239,83 @@ void PassToolPathLine(const HitPass& pass, double x, double y, long colour) {
 
 // True when nothing of a hit's outline can reach the pass's picture.
 bool HitOffPicture(const HitPass& pass, const CachedOutline& c, float hx, float hy) {
-  const platform::CanvasDrawing& surface = *pass.Surface;
   // A little more than the box, for the rounding of the hit position.
   const double slack = 1e-4 * (1.0 + std::fabs(static_cast<double>(hx)) + std::fabs(static_cast<double>(hy)));
   double ax = 0, ay = 0, bx = 0, by = 0;
   pass.Map.PartToCanvas(hx + c.MinX - slack, hy + c.MinY - slack, ax, ay);
   pass.Map.PartToCanvas(hx + c.MaxX + slack, hy + c.MaxY + slack, bx, by);
-  const double px1 = surface.ToPixelX(ax), px2 = surface.ToPixelX(bx);
-  const double py1 = surface.ToPixelY(ay), py2 = surface.ToPixelY(by);
+  const double px1 = (ax - pass.Left) * pass.Width / pass.ScaleWidth;
+  const double px2 = (bx - pass.Left) * pass.Width / pass.ScaleWidth;
+  const double py1 = (ay - pass.Top) * pass.Height / pass.ScaleHeight;
+  const double py2 = (by - pass.Top) * pass.Height / pass.ScaleHeight;
   if (!std::isfinite(px1 + px2 + py1 + py2)) return false;
-  const double m = kHitMarginPixels + surface.DrawWidth();
-  return std::max(px1, px2) < -m || std::min(px1, px2) > surface.PixelWidth() + m ||
-         std::max(py1, py2) < -m || std::min(py1, py2) > surface.PixelHeight() + m;
+  const double m = pass.Margin;
+  return std::max(px1, px2) < -m || std::min(px1, px2) > pass.Width + m || std::max(py1, py2) < -m ||
+         std::min(py1, py2) > pass.Height + m;
 }
 
 // The outline at the hit centre on the pass's picture: each line and arc as
 // RenderLine and RenderArc draw them, the arcs from their prepared form.
+// All of it is one colour, so the order of its pieces changes no pixel (a
+// copy leaves the colour, an exclusive-or is the same in any order): the
+// arcs go first and the lines and chords together after them (a picture
+// that logs its primitives is given them in order).
 void DrawOutlineOnPicture(const HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
   platform::CanvasDrawing& surface = *pass.Surface;
   PrepareArcs(c, surface, pass.Stamp);
+  thread_local std::vector<double> lines;
+  lines.clear();
+  auto add = [](double x1, double y1, double x2, double y2) {
+    lines.push_back(x1);
+    lines.push_back(y1);
+    lines.push_back(x2);
+    lines.push_back(y2);
+  };
+  double endX = 0, endY = 0;
+  bool haveEnd = false;
+  surface.SetDrawStyle(kLineSolid);
   for (int k = 1; k <= c.Count; ++k) {
     const OutlineSegment& s = c.Outline.Segments[static_cast<std::size_t>(k)];
     const auto& v = s.Values;
     if (s.Kind == 'L') {
-      PassLine(pass, v[1] + hx, v[2] + hy, v[3] + hx, v[4] + hy, kLineSolid, colour);
+      double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+      pass.Map.PartToCanvas(v[1] + hx, v[2] + hy, cx1, cy1);
+      pass.Map.PartToCanvas(v[3] + hx, v[4] + hy, cx2, cy2);
+      add(cx1, cy1, cx2, cy2);
+      endX = cx2, endY = cy2, haveEnd = true;
       continue;
     }
     double x = 0, y = 0;
     const float cx = v[1] + hx, cy = v[2] + hy;
     pass.Map.PartToCanvas(cx, cy, x, y);
-    surface.SetDrawStyle(kLineSolid);
     surface.SetFillColor(surface.BackColor());
     surface.SetFillStyle(platform::kFillTransparent);
     const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(k)];
-    if (a.Resolved.MarkCentre) surface.PSet(x, y, colour);
+    if (surface.Recording()) {
+      // A picture that logs its primitives logs them in order.
+      surface.Lines(lines.data(), lines.size() / 4, colour);
+      lines.clear();
+    }
+    if (a.Resolved.MarkCentre) {
+      surface.PSet(x, y, colour);
+      endX = x, endY = y, haveEnd = true;
+    }
     if (a.Resolved.AsCircle) {
       surface.Circle(x, y, v[3], colour);
+      endX = x, endY = y, haveEnd = true;
     } else {
       const ArcChords& ch = a.Chords;
-      for (int i = 1; i < ch.Count; ++i) surface.Line(ch.X[i - 1] + x, ch.Y[i - 1] + y, ch.X[i] + x, ch.Y[i] + y, colour);
+      for (int i = 1; i < ch.Count; ++i) {
+        add(ch.X[i - 1] + x, ch.Y[i - 1] + y, ch.X[i] + x, ch.Y[i] + y);
+        endX = ch.X[i] + x, endY = ch.Y[i] + y, haveEnd = true;
+      }
     }
+  }
+  surface.Lines(lines.data(), lines.size() / 4, colour);
+  // The current point ends where the last piece drawn in order ends.
+  if (haveEnd) {
+    surface.SetCurrentX(endX);
+    surface.SetCurrentY(endY);
   }
 }
 
@@ -276,8 +329,14 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour);
 
 // A hit of a pattern: its tooling block tidied as the entity update tidies
 // it (the hit's derived points are not drawn, so they are not worked out).
-void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
-  UpdateToolingBlocks(hit);
+// With `sameTool` the hit's tool is the one of the hit before, already
+// tidied (tidying twice changes nothing).
+void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool = true) {
+  if (!sameTool || !pass.ToolTidied) {
+    UpdateToolingBlocks(hit);
+    pass.ToolTidied = true;
+    pass.Outline = nullptr;
+  }
   DrawHitIn(pass, hit, colour);
 }
 
@@ -372,13 +431,16 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
   const CanvasWindow window = pass.Window;
   const float hx = record.Points[4].X;
   const float hy = record.Points[4].Y;
-  const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
   const bool dxf = View.DxfExportActive != 0;
 
   PassToolPathLine(pass, hx, hy, colour);
 
   if (ToolingShown() && record.Tool.Tooled != 0 && record.Tool.StationType >= 10) {
-    CachedOutline& outline = OutlineOf(record, angle, dxf);
+    if (pass.Outline == nullptr || !pass.ToolTidied) {
+      const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
+      pass.Outline = &OutlineOf(record, angle, dxf);
+    }
+    CachedOutline& outline = *pass.Outline;
     const bool centre = View.ShowOptions[3] != 0;
     if (pass.Surface != nullptr) {
       // On the picture a hit that cannot reach it is passed over whole;
@@ -422,7 +484,9 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
     }
     MainSession.StepRedrawGo = 0;
     WaitForStepGo();
+    const bool tidied = pass.ToolTidied;
     pass = StartHits(window);  // whatever the wait let happen, the next hit sees it
+    pass.ToolTidied = tidied;
   }
   MainSession.StepRedrawGo = 0;
   MoveToolPathPoint(window, hx, hy);
@@ -485,29 +549,65 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   }
 }
 
+namespace {
+
+// The offsets of the hits of an arc pattern from its centre, kept for the
+// radius, start and step they were worked out for: patterns of the same
+// circle of holes, one after another, need them once.
+struct ArcHitOffsets {
+  float Radius = 0, Start = 0, Step = 0;
+  std::vector<double> X, Y;
+};
+ArcHitOffsets arcHitOffsets;
+
+const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
+  ArcHitOffsets& o = arcHitOffsets;
+  if (o.Radius == record.Params[5] && o.Start == record.Params[13] && o.Step == record.Params[12] &&
+      static_cast<int>(o.X.size()) >= n)
+    return o;
+  o.Radius = record.Params[5];
+  o.Start = record.Params[13];
+  o.Step = record.Params[12];
+  o.X.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  o.Y.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const double angle = static_cast<double>(record.Params[13]) + i * static_cast<double>(record.Params[12]);
+    PolarToXY(record.Params[5], angle, o.X[static_cast<std::size_t>(i)], o.Y[static_cast<std::size_t>(i)]);
+  }
+  return o;
+}
+
+const StateRegistration kArcHitOffsets("ArcHitOffsets", kStateLayerRender,
+                                       [] { arcHitOffsets = ArcHitOffsets{}; });
+
+}  // namespace
+
 void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeArcPattern, colour);
   const double base = record.EndComp != 0 ? record.Params[15] : record.Tool.IndexAngle;
   const int n = record.IntParams[1];
+  // Tools that turn with the hits are tidied and found for each hit, others
+  // once for the pattern.
+  const bool turning = record.IntParams[2] != 0;
+  const ArcHitOffsets& offsets = OffsetsOf(record, n);
   EntityRecord hit;
   MakeHitRecord(record, hit);
   for (int i = 0; i < n; ++i) {
-    const double angle = static_cast<double>(record.Params[13]) + i * static_cast<double>(record.Params[12]);
-    double dx = 0, dy = 0;
-    PolarToXY(record.Params[5], angle, dx, dy);
+    const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];
     hit.Points[4].X = static_cast<float>(record.Points[4].X + dx);
     hit.Points[4].Y = static_cast<float>(record.Points[4].Y + dy);
-    hit.Tool.ToolAngle = record.Tool.ToolAngle;
-    hit.Tool.IndexAngle = static_cast<float>(
-        record.IntParams[2] != 0 ? base + i * static_cast<double>(record.Params[12]) : base);
+    if (turning || i == 0) {
+      hit.Tool.ToolAngle = record.Tool.ToolAngle;
+      hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
+    }
     long c = colour;
     if (ends && i == 0) {
       c = Colours.FirstPunchColour;
     } else if (ends && i == n - 1) {
       c = Colours.LastPunchColour;
     }
-    DrawPatternHit(pass, hit, c);
+    DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
   }
 }
 

@@ -78,6 +78,23 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
   }
 }
 
+// True when the pass changes the record before or after drawing it, or its
+// drawing reads other records (multi-parts, library shapes), which might
+// move the store's copy of it.
+bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
+  switch (record.Type) {
+    case TypeMove: return reconnect != 0;
+    case TypeReposition:
+    case TypeFlipRotate:
+    case TypeMultiPart:
+    case TypeUndefinedShape:
+    case TypeCustomShape:
+      return true;
+    default:
+      return record.Tool.Letter == "U";
+  }
+}
+
 bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
 
 }  // namespace
@@ -86,10 +103,27 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   EntityRecord record;
   std::int32_t counter = 0;
+  // The sheet transform changes only at the records the pass changes.
+  SheetMap map = CurrentSheetMap();
+  // A step redraw lets other work run between hits: its records are copies.
+  const bool inPlace = MainSession.StepRedrawMode < 2;
   for (std::int32_t n = 2; n <= count; ++n) {
-    ClearEntity(record);
-    ReadMainRecord(n, record);
-    DrawPassRecord(n, record, reconnectMoves, -999);
+    // A record the pass does not change is drawn from the store as it
+    // stands (the drawing copies it only when it can be seen), and one the
+    // view cannot show is passed over here as DrawEntity would.
+    const EntityRecord* held = MainRecordInPlace(n);
+    if (held != nullptr && inPlace && !ChangedByPass(*held, reconnectMoves)) {
+      if (!CullsToView(CanvasWindow::Main) || IsEntityInView(*held, map))
+        DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
+    } else {
+      if (held != nullptr) {
+        record = *held;
+      } else {
+        ClearEntity(record);
+      }
+      DrawPassRecord(n, record, reconnectMoves, -999);
+      map = CurrentSheetMap();
+    }
     if (++counter == Drawing.RedrawRefreshInterval) {
       HostRefreshCanvas(CanvasWindow::Main);
       counter = 0;
@@ -118,7 +152,7 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   MainSession.DatumOffsetY = header.Params[5];
 
   // The sheet transform reads every record, from the work file's store.
-  ResetSheetScanFrom(ReadMainRecord, MainRecordCount());
+  ResetSheetScan();
 
   if (MainSession.Zoomed == 0) {
     double ratio = 0;

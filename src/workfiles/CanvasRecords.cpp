@@ -41,6 +41,11 @@ bool WriteRecordOf(CanvasWindow window, std::int32_t n, const EntityRecord& reco
 
 std::int32_t MainRecordCount() { return MainSession.RecordCount; }
 bool ReadMainRecord(std::int32_t n, EntityRecord& record) { return ReadRecordOf(CanvasWindow::Main, n, record); }
+const EntityRecord* MainRecordInPlace(std::int32_t n) {
+  workfiles::RecordStore* file = FileOf(CanvasWindow::Main);
+  if (file == nullptr || n < 1) return nullptr;
+  return &file->Record(n);
+}
 bool WriteMainRecord(std::int32_t n, const EntityRecord& record) { return WriteRecordOf(CanvasWindow::Main, n, record); }
 
 std::int32_t ToolingWindowRecordCount() { return ToolingSession.RecordCount; }

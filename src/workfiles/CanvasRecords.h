@@ -15,6 +15,10 @@ struct EntityRecord;
 // Main work file: live record count (header included), read and write.
 std::int32_t MainRecordCount();
 bool ReadMainRecord(std::int32_t n, core::EntityRecord& record);
+// Record n of the main work file as its store holds it, without a copy;
+// valid until the next write, load or close of the work file. Null when
+// the file cannot be opened or n is below 1.
+const core::EntityRecord* MainRecordInPlace(std::int32_t n);
 bool WriteMainRecord(std::int32_t n, const core::EntityRecord& record);
 
 // Tooling work file of the associative tooling window.

@@ -10,6 +10,7 @@
 #include "core/SettingsText.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/WorkFiles.h"
 
 namespace workfiles {
 
@@ -61,10 +62,45 @@ bool DeleteNames(const std::string& folder, const std::vector<std::string>& name
   return ok;
 }
 
+// The open work file store whose file is at the path, if any, holding what
+// the file holds now.
+RecordStore* StoreOfPath(const std::string& path) {
+  const std::string host = platform::ResolvePath(path);
+  for (RecordStore* store : {&WorkFiles.Main, &WorkFiles.ITool}) {
+    if (!store->IsOpen() || store->Path() != host || store->RecordLength() != core::kEntityRecordSize) continue;
+    store->ReloadIfReplaced();
+    return store;
+  }
+  return nullptr;
+}
+
 // Clears the mark flags of records 2 to `recordCount` of a drawing file,
-// rewriting only the records that had one set.
-bool ClearMarks(const std::string& path, long recordCount) {
+// rewriting only the records that had one set. With the store that holds
+// the bytes the file was copied from, the marks are found in memory and the
+// copy is not read.
+bool ClearMarks(const std::string& path, long recordCount, const RecordStore* source) {
   if (recordCount < 2) return true;
+  if (source != nullptr) {
+    std::vector<long> marked;
+    for (long n = 2; n <= recordCount; ++n) {
+      const std::uint8_t* p = source->RawRecord(n);
+      if (p == nullptr) break;
+      if (core::GetInt16LE(p + kMarkFlagOffset) != 0) marked.push_back(n);
+    }
+    if (marked.empty()) return true;
+    platform::RecordFile file;
+    if (!file.Open(path, core::kEntityRecordSize)) return false;
+    bool ok = true;
+    std::vector<std::uint8_t> record(core::kEntityRecordSize);
+    for (long n : marked) {
+      const std::uint8_t* p = source->RawRecord(n);
+      record.assign(p, p + core::kEntityRecordSize);
+      core::PutInt16LE(record.data() + kMarkFlagOffset, 0);
+      if (!file.Put(n, record)) ok = false;
+    }
+    file.Flush();
+    return ok;
+  }
   platform::RecordFile file;
   if (!file.Open(path, core::kEntityRecordSize)) return false;
   std::vector<std::uint8_t> chunk, record(core::kEntityRecordSize);
@@ -100,7 +136,7 @@ bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool be
       copied.push_back(toStem + "." + ext);
     }
   }
-  if (ok) ok = ClearMarks(toStem + ".drw", recordCount);
+  if (ok) ok = ClearMarks(toStem + ".drw", recordCount, StoreOfPath(fromStem + ".drw"));
   if (!ok)
     for (const auto& path : copied) platform::DeleteFile(path);
   return ok;
@@ -133,15 +169,21 @@ bool HasGeneration(const GenerationSet& set, int n) {
   return platform::FileExists(GenerationStem(set.Prefix, n) + ".drw");
 }
 
-bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount) {
+bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
+                    const std::string& sameAsStem) {
   const std::string folder = FolderOf(set.Prefix);
   auto gens = ListGenerations(set);
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
 
-  // The copy comes first: when it fails nothing else has changed.
+  // The copy comes first: when it fails nothing else has changed. A drawing
+  // that holds the copy already, with no bend files on either side, is
+  // given the scratch name as a second name instead.
   const bool haveWork = platform::FileExists(workStem + ".drw");
-  if (haveWork && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
+  const bool linked = haveWork && !sameAsStem.empty() && BendExtensionsOfStem(workStem).empty() &&
+                      BendExtensionsOfStem(sameAsStem).empty() &&
+                      platform::LinkFile(sameAsStem + ".drw", scratch + ".drw");
+  if (haveWork && !linked && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
 
   bool ok = true;
   // Drop what lies at or beyond the limit, then move each generation up by

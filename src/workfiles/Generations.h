@@ -43,8 +43,14 @@ bool HasGeneration(const GenerationSet& set, int n);
 // Takes a checkpoint of the work drawing as the set's new generation 01: the
 // older generations move up by one and the one beyond the limit is dropped.
 // False, with the generations and the work file as they were, when the copy
-// cannot be made. A missing work file only shifts the set.
-bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount);
+// cannot be made. A missing work file only shifts the set. `sameAsStem`
+// may name a drawing known to hold exactly what the copy would (the restore
+// copy made since the work file last changed): the generation is then that
+// file under a second name, unless bend files are involved. Generations are
+// never written in place, and a work file with a second name is made its
+// own when its store opens it, so the two stay apart.
+bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
+                    const std::string& sameAsStem = "");
 
 // Puts generation 01 in place of the work drawing (its ".drw" file and, for
 // a set with bend files, its bend files, those of the work drawing that the

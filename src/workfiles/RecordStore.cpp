@@ -1,7 +1,9 @@
 #include "workfiles/RecordStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 
 namespace workfiles {
 
@@ -25,8 +27,10 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
+  // The room of the bytes is kept: a work file is mostly closed only to be
+  // opened again (an undo, a load), and filling fresh memory costs more
+  // than reading the file into it.
   bytes_.clear();
-  bytes_.shrink_to_fit();
   decoded_.clear();
   decoded_.shrink_to_fit();
   isDecoded_.clear();
@@ -36,14 +40,45 @@ void RecordStore::Close() {
 bool RecordStore::Reload() {
   decoded_.clear();
   isDecoded_.clear();
+  ++changes_;
   if (!file_.IsOpen()) {
     bytes_.clear();
     return false;
   }
-  const bool ok = file_.ReadAll(bytes_);
+  const long long size = file_.Size();
+  bool ok = size >= 0;
+  bytes_.resize(static_cast<std::size_t>(std::max(0LL, size)));
+  if (ok) {
+    const long long got = file_.ReadAt(0, bytes_.data(), bytes_.size());
+    // A file that got shorter meanwhile: keep what is there.
+    bytes_.resize(static_cast<std::size_t>(std::max(0LL, got)));
+    ok = got >= 0;
+  }
+  // Where no new file can be made the store still opens the file it has:
+  // the other name may then see its writes, but the drawing stays usable.
+  if (ok && file_.LinkCount() > 1) MakeOwnFile();
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(bytes_.size());
   return ok;
+}
+
+bool RecordStore::MakeOwnFile() {
+  // The held bytes go to a new file under a scratch name, which is renamed
+  // over the work file: a whole file stands under its name at every moment.
+  const std::string scratch = path_ + ".own";
+  {
+    platform::DirectFile copy;
+    platform::DeleteFile(scratch);
+    if (!copy.Open(scratch) || !copy.Resize(0) || !copy.WriteAt(0, bytes_.data(), bytes_.size())) {
+      platform::DeleteFile(scratch);
+      return false;
+    }
+  }
+  if (!platform::RenameFile(scratch, path_)) {
+    platform::DeleteFile(scratch);
+    return false;
+  }
+  return file_.Open(path_);
 }
 
 bool RecordStore::ReloadIfReplaced() {
@@ -66,6 +101,7 @@ void RecordStore::Forget(long first, long count) {
 
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen()) return false;
+  ++changes_;
   if (at > bytes_.size()) {
     // The gap is filled with zeros in the same write as the data.
     std::vector<std::uint8_t> block(at - bytes_.size() + size, 0);
@@ -88,6 +124,18 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   return true;
 }
 
+bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
+  const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
+  // Bytes the file holds already: nothing to write.
+  if (at + size <= bytes_.size() && std::memcmp(bytes_.data() + at, data, size) == 0) return true;
+  // Records between the end and `first` are whole zero records; a part
+  // record at the end is written over from its start.
+  const std::size_t whole = static_cast<std::size_t>(RecordCount()) * length_;
+  if (at > whole && whole < bytes_.size()) bytes_.resize(whole);
+  Forget(first, static_cast<long>(size / length_));
+  return WriteThrough(at, data, size);
+}
+
 bool RecordStore::Get(long n, std::vector<std::uint8_t>& bytes) {
   bytes.assign(static_cast<std::size_t>(std::max(length_, 0)), 0);
   if (!IsOpen() || n < 1) return false;
@@ -108,31 +156,23 @@ bool RecordStore::GetRange(long first, long count, std::vector<std::uint8_t>& by
 
 bool RecordStore::Put(long n, const std::vector<std::uint8_t>& bytes) {
   if (!IsOpen() || n < 1) return false;
+  if (bytes.size() == static_cast<std::size_t>(length_)) return PutBytes(n, bytes.data(), bytes.size());
   std::vector<std::uint8_t> record(bytes);
   record.resize(static_cast<std::size_t>(length_), 0);
-  // Records between the end and n are whole zero records; a part record at
-  // the end is written over from its start.
-  const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-  const std::size_t whole = static_cast<std::size_t>(RecordCount()) * length_;
-  if (at > whole && whole < bytes_.size()) bytes_.resize(whole);
-  Forget(n, 1);
-  return WriteThrough(at, record.data(), record.size());
+  return PutBytes(n, record.data(), record.size());
 }
 
 bool RecordStore::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
   if (!IsOpen() || first < 1 || length_ <= 0 || bytes.size() % length_ != 0) return false;
   if (bytes.empty()) return true;
-  const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-  const std::size_t whole = static_cast<std::size_t>(RecordCount()) * length_;
-  if (at > whole && whole < bytes_.size()) bytes_.resize(whole);
-  Forget(first, static_cast<long>(bytes.size() / length_));
-  return WriteThrough(at, bytes.data(), bytes.size());
+  return PutBytes(first, bytes.data(), bytes.size());
 }
 
 bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
+  if (size != bytes_.size()) ++changes_;
   bytes_.resize(size, 0);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
@@ -140,6 +180,13 @@ bool RecordStore::Truncate(long n) {
   }
   identity_.Size = static_cast<long long>(bytes_.size());
   return true;
+}
+
+const std::uint8_t* RecordStore::RawRecord(long n) const {
+  if (n < 1 || length_ <= 0) return nullptr;
+  const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
+  if (at + length_ > bytes_.size()) return nullptr;
+  return bytes_.data() + at;
 }
 
 const core::EntityRecord& RecordStore::Record(long n) {
@@ -166,24 +213,55 @@ const core::EntityRecord& RecordStore::Record(long n) {
 }
 
 bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
-  if (length_ != core::kEntityRecordSize) return false;
-  std::vector<std::uint8_t> bytes = ZeroRecord();
+  if (length_ != core::kEntityRecordSize || !IsOpen() || n < 1) return false;
+  std::array<std::uint8_t, core::kEntityRecordSize> bytes{};
   core::WriteEntity(record, bytes.data());
-  return Put(n, bytes);
+  return PutBytes(n, bytes.data(), bytes.size());
 }
 
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
   out.clear();
   out.reserve(static_cast<std::size_t>(std::max(0L, count)));
-  for (long i = 0; i < count; ++i) out.push_back(Record(first + i));
+  // Decoded straight into the caller's records: a block read once is not
+  // kept a second time in decoded form.
+  for (long n = first; n < first + count; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    const std::uint8_t* raw = RawRecord(n);
+    if (raw == nullptr || (i < isDecoded_.size() && isDecoded_[i])) {
+      out.push_back(Record(n));
+    } else {
+      out.emplace_back();
+      core::ReadEntity(raw, out.back());
+    }
+  }
 }
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records) {
   if (length_ != core::kEntityRecordSize) return false;
-  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize, 0);
+  if (!IsOpen() || first < 1) return false;
+  if (records.empty()) return true;
+  const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
+  const std::size_t size = records.size() * core::kEntityRecordSize;
+  if (at == bytes_.size() && at % length_ == 0) {
+    // Records added at the end are encoded in place in the held bytes and
+    // written from there.
+    bytes_.resize(at + size);
+    std::memset(bytes_.data() + at, 0, size);  // bytes no field covers are zeros
+    Forget(first, static_cast<long>(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i)
+      core::WriteEntity(records[i], bytes_.data() + at + i * core::kEntityRecordSize);
+    ++changes_;
+    if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
+      Reload();
+      return false;
+    }
+    identity_.Size = static_cast<long long>(bytes_.size());
+    return true;
+  }
+  std::vector<std::uint8_t> bytes(size, 0);
   for (std::size_t i = 0; i < records.size(); ++i)
     core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);
-  return PutRange(first, bytes);
+  return PutBytes(first, bytes.data(), bytes.size());
 }
 
 }  // namespace workfiles

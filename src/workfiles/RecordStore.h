@@ -9,13 +9,21 @@
 // `WriteRecord`, block reads and writes) reads the memory and writes
 // through to the file without knowing it.
 //
+// A file the store opens that has a second name on disk (an undo
+// generation linked to the restore copy and then moved into place) is first
+// made its own: its bytes are written to a new file renamed over it, so the
+// store's writes never reach the other name (where no new file can be made
+// there, the file is used as it is).
+//
 // Routines that replace the work file on disk by other means (a rename of
 // an undo generation over it, a copy of a loaded drawing) close the store
 // first and open it again after, which reloads it. `ReloadIfReplaced`
 // notices a file put in place while the store was open and reloads it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -58,6 +66,12 @@ class RecordStore : public platform::RecordFile {
   // Writes records from `first` on in one write.
   bool WriteRecords(long first, const std::vector<core::EntityRecord>& records);
 
+  // The bytes of whole record n as held, null past the end.
+  const std::uint8_t* RawRecord(long n) const;
+  // Counts the writes that changed the file (a write of the bytes it holds
+  // already changes nothing and is not counted) and the reloads.
+  unsigned long Changes() const { return changes_; }
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
@@ -69,12 +83,36 @@ class RecordStore : public platform::RecordFile {
   // Writes `data` at byte offset `at` to the file and then to memory; the
   // file grows by zeros up to `at` first.
   bool WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size);
+  // Puts bytes of whole records from record `first` on; `size` a multiple
+  // of the record length.
+  bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
   void Forget(long first, long count);  // drops decoded copies
+  // Gives the open file a name of its own when it has more than one.
+  bool MakeOwnFile();
+
+  // Bytes whose growth leaves new room unfilled: every byte added is
+  // written over at once, so filling it with zeros first is wasted.
+  template <typename T>
+  struct Unfilled : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Unfilled<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
 
   platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
-  std::vector<std::uint8_t> bytes_;  // the file as it is on disk
+  std::vector<std::uint8_t, Unfilled<std::uint8_t>> bytes_;  // the file as it is on disk
+  unsigned long changes_ = 0;
   std::vector<core::EntityRecord> decoded_;
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded

@@ -98,8 +98,20 @@ double TurnDirection(double a, std::int16_t code) {
   }
 }
 
+// The main work file as the scans here read it: they look only at the
+// header and at the Reposition and Flip / Rotate records, so every other
+// record is handed over by its type alone, without a copy.
 RecordReader MainReader() {
-  return [](std::int32_t n, EntityRecord& record) { return ReadMainRecord(n, record); };
+  return [](std::int32_t n, EntityRecord& record) {
+    const EntityRecord* held = MainRecordInPlace(n);
+    if (held == nullptr) return false;
+    if (held->Type == kTypeHeader || held->Type == kTypeFlipRotate || held->Type == kTypeReposition) {
+      record = *held;
+    } else {
+      record.Type = held->Type;
+    }
+    return true;
+  };
 }
 
 }  // namespace
@@ -211,7 +223,8 @@ std::int16_t CountFlipRecords() {
   ClearEntity(record);
   std::int16_t flips = 0;
   for (std::int32_t i = 2; i <= count; ++i) {
-    if (ReadMainRecord(i, record) && record.Type == kTypeFlipRotate) flips++;
+    const EntityRecord* held = MainRecordInPlace(i);
+    if (held != nullptr && held->Type == kTypeFlipRotate) flips++;
   }
   return flips;
 }

@@ -5,8 +5,10 @@
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/MaterialSettings.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "platform/DirectFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
@@ -23,6 +25,34 @@ namespace {
 
 
 bool lastSaveSucceeded = true;
+
+// The restore copy as it was last made: which file it is, how many changes
+// the main work file's store had seen then and the record count, so that a
+// checkpoint of an unchanged work file can take the copy under a second
+// name instead of copying the file again.
+struct RestoreCopyMade {
+  bool Known = false;
+  platform::FileIdentity File;
+  unsigned long Changes = 0;
+  std::int32_t RecordCount = 0;
+};
+RestoreCopyMade restoreCopyMade;
+
+const StateRegistration kRestoreCopyMade("RestoreCopyMade", kStateLayerWorkFiles,
+                                          [] { restoreCopyMade = RestoreCopyMade{}; });
+
+std::string RestoreCopyPath() { return platform::ResolvePath(RestoreStem() + ".drw"); }
+
+// The restore copy's stem when it holds exactly what a checkpoint of the
+// session's work file would copy now; empty otherwise.
+std::string SameAsWorkFile(EditSession& s) {
+  if (&s != &MainSession || !restoreCopyMade.Known) return "";
+  const RecordStore& store = WorkFiles.Main;
+  if (!store.IsOpen() || store.Path() != platform::ResolvePath(WorkStemOf(s) + ".drw")) return "";
+  if (store.Changes() != restoreCopyMade.Changes || s.RecordCount != restoreCopyMade.RecordCount) return "";
+  if (!(platform::IdentityOfPath(RestoreCopyPath()) == restoreCopyMade.File)) return "";
+  return RestoreStem();
+}
 
 void ShowDiskError() {
   lastSaveSucceeded = false;
@@ -64,7 +94,7 @@ void RefreshHeader(EditSession& s) {
 
 bool Checkpoint(EditSession& s, const GenerationSet& set) {
   RefreshHeader(s);
-  if (!PushGeneration(set, WorkStemOf(s), s.RecordCount)) {
+  if (!PushGeneration(set, WorkStemOf(s), s.RecordCount, SameAsWorkFile(s))) {
     ShowDiskError();
     return false;
   }
@@ -184,10 +214,17 @@ void SaveRestoreCopy() {
   const std::string restore = RestoreStem();
   const std::string scratch = restore + "New";
   DeleteFilesOfStem(scratch);
+  restoreCopyMade.Known = false;
+  const unsigned long changes = WorkFiles.Main.Changes();
   if (CopyDrawing(Work.DrawMainStem, scratch, /*bendFiles=*/true, MainSession.RecordCount)) {
     // The new copy is renamed over the old one, so a whole copy exists at
     // every moment; what else the old copy held goes afterwards.
-    if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) ShowDiskError();
+    if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) {
+      ShowDiskError();
+    } else if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(Work.DrawMainStem + ".drw") &&
+               WorkFiles.Main.Changes() == changes) {
+      restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, MainSession.RecordCount};
+    }
     const auto bends = BendExtensionsOfStem(restore);
     for (const auto& path : FilesOfStem(restore)) {
       const std::string ext = core::FileExtension(path);

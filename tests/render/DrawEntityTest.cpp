@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "render/DrawEntity.h"
+#include "workfiles/SheetTransform.h"
 #include "render/EntityDrawers.h"
 #include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
@@ -185,6 +188,61 @@ TEST_F(DrawEntityTest, ABoxOverlappingTheViewByOneSideOnlyIsDrawn) {
     DrawEntity(CanvasWindow::Main, 2, r, 1);
     EXPECT_EQ(!s.canvas.Log().empty(), c.inView);
   }
+}
+
+TEST_F(DrawEntityTest, TheViewTestFindsTheSampleGridUnderTurnsAndFlips) {
+  // Boxes of every size and place around a small view, under the turns and
+  // flips of the sheet: in view exactly when one of the 12 x 12 samples, a
+  // ninth of the box apart from a ninth before its first corner, falls in
+  // the view, or the box covers a corner of it.
+  const std::vector<std::int16_t> chains[] = {{}, {90}, {180}, {270}, {-1}, {-2}, {-3}, {90, -1}};
+  std::uint32_t seed = 7;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  int inView = 0, total = 0;
+  for (const auto& chain : chains) {
+    SheetScan.SheetTransformChain.assign(1, 0);
+    for (std::int16_t code : chain) SheetScan.SheetTransformChain.push_back(code);
+    SheetScan.SheetTransformCount = static_cast<std::int16_t>(chain.size());
+    const SheetMap map = CurrentSheetMap();
+    // The view: 20 by 20 around where the part's origin lands.
+    double ox = 0, oy = 0;
+    map.PartToCanvas(0, 0, ox, oy);
+    const float vx1 = static_cast<float>(ox - 10), vy1 = static_cast<float>(oy + 10);
+    const float vx2 = static_cast<float>(ox + 10), vy2 = static_cast<float>(oy - 10);
+    MainSession.ViewExtents = {vx1, vy1, vx2, vy2};
+    for (int i = 0; i < 400; ++i) {
+      EntityRecord r = LineProfile(0, 0, 1, 1);
+      const float x = next(-100, 100), y = next(-100, 100);
+      r.ToolExtents[1] = {x, y};
+      r.ToolExtents[2] = {x + next(-120, 120), y + next(-120, 120)};
+      bool expected = false;
+      const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
+      const double stepX = (r.ToolExtents[2].X - bx1) / 9.0, stepY = (r.ToolExtents[2].Y - by1) / 9.0;
+      double sy = by1 - stepY;
+      for (int row = 0; row < 12; ++row, sy += stepY) {
+        double sx = bx1 - stepX;
+        for (int col = 0; col < 12; ++col, sx += stepX) {
+          double cx = 0, cy = 0;
+          map.PartToCanvas(sx, sy, cx, cy);
+          expected = expected || PointInWindow(vx1, vy1, vx2, vy2, cx, cy);
+        }
+      }
+      double ax = 0, ay = 0, cx = 0, cy = 0;
+      map.PartToCanvas(bx1, by1, ax, ay);
+      map.PartToCanvas(r.ToolExtents[2].X, r.ToolExtents[2].Y, cx, cy);
+      expected = expected || PointInWindow(ax, ay, cx, cy, vx1, vy1) || PointInWindow(ax, ay, cx, cy, vx2, vy2);
+      ASSERT_EQ(IsEntityInView(r), expected) << "chain of " << chain.size() << ", box " << i;
+      inView += expected;
+      ++total;
+    }
+  }
+  // Both answers are well represented.
+  EXPECT_GT(inView, total / 10);
+  EXPECT_LT(inView, total - total / 10);
+  SheetScan.Reset();
 }
 
 TEST_F(DrawEntityTest, RepositionToolPathLine) {

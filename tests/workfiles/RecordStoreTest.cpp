@@ -151,4 +151,53 @@ TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
   }
 }
 
+TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = folder.path().string() + "/second.drw";
+  {
+    platform::RecordFile f;
+    ASSERT_TRUE(f.Open(path, kLength));
+    workfiles::WriteRecord(f, 1, Punch(1));
+    workfiles::WriteRecord(f, 2, Punch(2));
+  }
+  ASSERT_TRUE(platform::LinkFile(path, second));
+  const std::string before = ReadWholeFile(second);
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  EXPECT_EQ(store.Record(2).Params[1], 2);
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
+  // The other name keeps the bytes it had; the store's name has the writes.
+  EXPECT_EQ(ReadWholeFile(second), before);
+  platform::RecordFile check;
+  ASSERT_TRUE(check.Open(path, kLength));
+  EXPECT_EQ(check.Count(), 3);
+  EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 20);
+  EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 1);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+}
+
+TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
+  const unsigned long changes = store.Changes();
+  EXPECT_TRUE(store.WriteRecord(2, Punch(2)));
+  EXPECT_TRUE(store.PutRange(1, Filled(0, 0)));
+  std::vector<std::uint8_t> held;
+  ASSERT_TRUE(store.GetRange(1, 3, held));
+  EXPECT_TRUE(store.PutRange(1, held));
+  EXPECT_EQ(store.Changes(), changes);
+  // Any other write counts and reaches the file.
+  EXPECT_TRUE(store.WriteRecord(2, Punch(5)));
+  EXPECT_GT(store.Changes(), changes);
+  platform::RecordFile check;
+  ASSERT_TRUE(check.Open(path, kLength));
+  EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 5);
+  EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], 3);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "WorkSession.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -121,6 +122,35 @@ TEST(Undo, MarksAreClearedInGenerationsAndRestoreCopyButKeptInTheWorkFile) {
   EXPECT_EQ(workfiles::ReadRecord(gen, 2).MarkFlag, 0);
   EXPECT_EQ(workfiles::ReadRecord(restore, 2).MarkFlag, 0);
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 2).MarkFlag, -1);
+}
+
+TEST(Undo, ACheckpointOfAnUnchangedDrawingIsTheRestoreCopyAndStaysApartFromTheWorkFile) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  // Nothing changed since the restore copy: the checkpoint is that file.
+  SaveUndoState(-1);
+  EXPECT_TRUE(fs::equivalent(s.UndoFile("Undraw01.drw"), s.UndoFile("Restore.drw")));
+  const std::string both = ReadWholeFile(s.UndoFile("Restore.drw"));
+  // A change of the work file, then its undo puts that file in place of the
+  // work file; the work file's writes never reach the restore copy's name
+  // or an older generation.
+  WriteMainRecord(4, worktest::Punch(3));
+  MainSession.RecordCount = 4;
+  const std::string older = ReadWholeFile(s.UndoFile("Undraw02.drw"));
+  UndoChange();
+  EXPECT_EQ(s.Values(), Range(1, 2));
+  WriteMainRecord(4, worktest::Punch(9));
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), older);
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Redraw01.drw")).size(), both.size() + core::kEntityRecordSize);
+  // A work file changed since the restore copy is copied again.
+  s.AppendChange(7);
+  auto r = workfiles::ReadRecord(WorkFiles.Main, 2);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.Main, 2, r);
+  SaveUndoState(-1);
+  EXPECT_FALSE(fs::equivalent(s.UndoFile("Undraw01.drw"), s.UndoFile("Restore.drw")));
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), ReadWholeFile(s.UndoFile("Restore.drw")));
 }
 
 TEST(Undo, HeaderRefreshWritesMultiPartStatusNibbleIncrementAndCount) {
