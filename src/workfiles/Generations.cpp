@@ -62,23 +62,24 @@ bool DeleteNames(const std::string& folder, const std::vector<std::string>& name
 }
 
 // Clears the mark flags of records 2 to `recordCount` of a drawing file,
-// rewriting only the records that had one set.
+// rewriting only the chunks that held a set one, each in one write.
 bool ClearMarks(const std::string& path, long recordCount) {
   if (recordCount < 2) return true;
   platform::RecordFile file;
   if (!file.Open(path, core::kEntityRecordSize)) return false;
-  std::vector<std::uint8_t> chunk, record(core::kEntityRecordSize);
+  std::vector<std::uint8_t> chunk;
   bool ok = true;
   for (long first = 2; first <= recordCount; first += kScanChunk) {
     const long count = std::min(kScanChunk, recordCount - first + 1);
     if (!file.GetRange(first, count, chunk)) return false;
+    bool cleared = false;
     for (long i = 0; i < count; ++i) {
       std::uint8_t* p = chunk.data() + i * core::kEntityRecordSize;
       if (core::GetInt16LE(p + kMarkFlagOffset) == 0) continue;
       core::PutInt16LE(p + kMarkFlagOffset, 0);
-      record.assign(p, p + core::kEntityRecordSize);
-      if (!file.Put(first + i, record)) ok = false;
+      cleared = true;
     }
+    if (cleared && !file.PutRange(first, chunk)) ok = false;
   }
   file.Flush();
   return ok;
