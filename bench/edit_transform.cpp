@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "canvas/CanvasMouse.h"
+#include "canvas/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
@@ -115,6 +116,12 @@ struct Canvas1080 {
     draw.Surface().SetBackColor(0);
     draw.Surface().Cls();
     AttachCanvases([this](CanvasWindow) { return &draw; }, [this](CanvasWindow) { return &cam; });
+    DrawSurfaces.Main = &draw.Surface();
+    DrawSurfaces.PreviewBuffer = &PreviewBuffer();
+  }
+  ~Canvas1080() {
+    DrawSurfaces.Main = nullptr;
+    DrawSurfaces.PreviewBuffer = nullptr;
   }
 };
 
