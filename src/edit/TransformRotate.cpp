@@ -34,6 +34,19 @@ class OriginFrame : public TransformFrame {
     ShowStatusText();
   }
 
+  // The rows of both dialogs: the origin first, the copies with their
+  // spin buttons last.
+  void AddOriginBoxes() {
+    AddValueBox(1, "X Origin :", 5);
+    AddValueBox(2, "Y Origin :", 5);
+  }
+  void AddCopiesBox() {
+    AddValueBox(4, "No.of Copies :", 5, false);
+    IntegerKeys(4);
+    AddCopySpin(4);
+    AddButtons();
+  }
+
   // The origin in mm in the drawing's frame: the main window's boxes are
   // relative to its datum.
   double Origin(int index) const {
@@ -76,13 +89,9 @@ class TransRotateForm : public OriginFrame {
  public:
   TransRotateForm(EditSession& s, const std::string& form)
       : OriginFrame(s, form, "Rotate", kCommandTransRotate, "Transform Rotate") {
-    AddValueBox(1, "X Origin :", 5);
-    AddValueBox(2, "Y Origin :", 5);
+    AddOriginBoxes();
     AddAngleCombo(3, "Angle :", 5);
-    AddValueBox(4, "No.of Copies :", 5, false);
-    IntegerKeys(4);
-    AddCopySpin(4);
-    AddButtons();
+    AddCopiesBox();
   }
 
  protected:
@@ -134,13 +143,9 @@ class TransScaleForm : public OriginFrame {
  public:
   TransScaleForm(EditSession& s, const std::string& form)
       : OriginFrame(s, form, "Scale", kCommandTransScale, "Transform Scale") {
-    AddValueBox(1, "X Origin :", 5);
-    AddValueBox(2, "Y Origin :", 5);
+    AddOriginBoxes();
     AddValueBox(3, "Scale % :", 5);
-    AddValueBox(4, "No.of Copies :", 5, false);
-    IntegerKeys(4);
-    AddCopySpin(4);
-    AddButtons();
+    AddCopiesBox();
   }
 
  protected:
