@@ -22,7 +22,8 @@ void ShowEntityMark(const std::string& caption);
 void ShowToolMark(const std::string& caption);
 void ShowSettingMark(const std::string& caption);
 
-// Geometry editing.
+// Geometry editing. RunTransformCommand's items 1 to 6 are the
+// transformations of edit/Transform.h.
 void RunTransformCommand(std::int16_t code);
 void ReverseMarkedEntities(std::int16_t item);
 void RunToolingCommand(std::int16_t item);

@@ -14,7 +14,6 @@ void ShowEntityMark(const std::string&) { ReachUnbuilt("EntityMark"); }
 void ShowToolMark(const std::string&) { ReachUnbuilt("ToolMark"); }
 void ShowSettingMark(const std::string&) { ReachUnbuilt("SettingMark"); }
 
-void RunTransformCommand(std::int16_t) { ReachUnbuilt("RunTransformCommand"); }
 void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
 void RunToolingCommand(std::int16_t) { ReachUnbuilt("RunToolingCommand"); }
 void RemoveDoubleHits() { ReachUnbuilt("RemoveDoubleHits"); }

@@ -1,5 +1,6 @@
 #include "workfiles/Generations.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -75,46 +76,53 @@ RecordStore* StoreOfPath(const std::string& path) {
 }
 
 // Clears the mark flags of records 2 to `recordCount` of a drawing file,
-// rewriting only the records that had one set. With the store that holds
-// the bytes the file was copied from, the marks are found in memory and the
-// copy is not read.
+// rewriting only the chunks that held a set one, each in one write. With
+// the store that holds the bytes the file was copied from, the marks are
+// found in memory and the copy is not read.
 bool ClearMarks(const std::string& path, long recordCount, const RecordStore* source) {
   if (recordCount < 2) return true;
   if (source != nullptr) {
-    std::vector<long> marked;
-    for (long n = 2; n <= recordCount; ++n) {
-      const std::uint8_t* p = source->RawRecord(n);
-      if (p == nullptr) break;
-      if (core::GetInt16LE(p + kMarkFlagOffset) != 0) marked.push_back(n);
-    }
-    if (marked.empty()) return true;
+    // Only the records the store holds.
+    while (recordCount >= 2 && source->RawRecord(recordCount) == nullptr) --recordCount;
     platform::RecordFile file;
-    if (!file.Open(path, core::kEntityRecordSize)) return false;
+    bool opened = false;
     bool ok = true;
-    std::vector<std::uint8_t> record(core::kEntityRecordSize);
-    for (long n : marked) {
-      const std::uint8_t* p = source->RawRecord(n);
-      record.assign(p, p + core::kEntityRecordSize);
-      core::PutInt16LE(record.data() + kMarkFlagOffset, 0);
-      if (!file.Put(n, record)) ok = false;
+    std::vector<std::uint8_t> chunk;
+    for (long first = 2; first <= recordCount; first += kScanChunk) {
+      const long count = std::min(kScanChunk, recordCount - first + 1);
+      bool marked = false;
+      for (long i = 0; i < count && !marked; ++i) {
+        marked = core::GetInt16LE(source->RawRecord(first + i) + kMarkFlagOffset) != 0;
+      }
+      if (!marked) continue;
+      if (!opened && !(opened = file.Open(path, core::kEntityRecordSize))) return false;
+      chunk.resize(static_cast<std::size_t>(count) * core::kEntityRecordSize);
+      for (long i = 0; i < count; ++i) {
+        const std::uint8_t* p = source->RawRecord(first + i);
+        std::uint8_t* q = chunk.data() + i * core::kEntityRecordSize;
+        std::copy(p, p + core::kEntityRecordSize, q);
+        core::PutInt16LE(q + kMarkFlagOffset, 0);
+      }
+      if (!file.PutRange(first, chunk)) ok = false;
     }
-    file.Flush();
+    if (opened) file.Flush();
     return ok;
   }
   platform::RecordFile file;
   if (!file.Open(path, core::kEntityRecordSize)) return false;
-  std::vector<std::uint8_t> chunk, record(core::kEntityRecordSize);
+  std::vector<std::uint8_t> chunk;
   bool ok = true;
   for (long first = 2; first <= recordCount; first += kScanChunk) {
     const long count = std::min(kScanChunk, recordCount - first + 1);
     if (!file.GetRange(first, count, chunk)) return false;
+    bool cleared = false;
     for (long i = 0; i < count; ++i) {
       std::uint8_t* p = chunk.data() + i * core::kEntityRecordSize;
       if (core::GetInt16LE(p + kMarkFlagOffset) == 0) continue;
       core::PutInt16LE(p + kMarkFlagOffset, 0);
-      record.assign(p, p + core::kEntityRecordSize);
-      if (!file.Put(first + i, record)) ok = false;
+      cleared = true;
     }
+    if (cleared && !file.PutRange(first, chunk)) ok = false;
   }
   file.Flush();
   return ok;

@@ -65,6 +65,8 @@ void InstallLinks() {
         return window && which == CanvasWindow::Main ? &window->form : nullptr;
       });
   DrawSurfaces.Main = &w.draw->Surface();
+  // The move preview draws the marked entities into its buffer.
+  DrawSurfaces.PreviewBuffer = &PreviewBuffer();
   SetQuickPanelWindow(&w.form);
 }
 
@@ -72,6 +74,7 @@ void ClearLinks() {
   MainSession.Links = WindowLinks{};
   ToolingSession.Links = WindowLinks{};
   DrawSurfaces.Main = nullptr;
+  DrawSurfaces.PreviewBuffer = nullptr;
   SetQuickPanelWindow(nullptr);
 }
 

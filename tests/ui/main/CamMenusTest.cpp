@@ -47,7 +47,7 @@ const ItemRow kItems[] = {
     {"ClampsItem", -1, 0, false, false, "ClampsForm", "", 0},
     {"MachineItem", 1, 0, false, false, "StopForm", "", 0},
     {"MachineItem", 3, 0, false, false, "DwellForm", "", 0},
-    {"TransformItem", 2, 1, true, false, "RunTransformCommand", "", 0},
+    {"TransformItem", 2, 1, true, false, "TransCopyForm", "", 0},
     {"TReverseXYItem", 2, 1, true, false, "ReverseMarkedEntities", "", 0},
     {"TransSplitItem", 4, 1, true, false, "RunTransformCommand", "", 0},
     {"ToolingItem", 0, 1, true, false, "RunToolingCommand", "", 0},

@@ -1,0 +1,135 @@
+// TransMirrorForm: reflects the marked entities in X about the vertical
+// line through an origin X, in Y about the horizontal line through an
+// origin Y, or both; in place, or as marked copies that take the marks of
+// their unmarked sources.
+
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "edit/TransformFrame.h"
+#include "platform/Controls.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+
+namespace {
+
+bool Reflected(const core::EntityRecord& r) { return r.MarkFlag != 0 && r.Type < core::TypeMultiPart; }
+
+class TransMirrorForm : public TransformFrame {
+ public:
+  TransMirrorForm(EditSession& s, const std::string& form)
+      : TransformFrame(s, form, "Mirror", kCommandTransMirror, "Transform Mirror") {
+    for (int axis = 1; axis <= 2; ++axis) {
+      const int top = LayoutTop();
+      auto& check = AddCheckBox("MirrorCheck", axis == 1 ? "Mirror in X :" : "Mirror in Y :", axis);
+      check.Move(check.Left(), check.Top(), 1335, check.Height());
+      Reserve(-(LayoutTop() - top));
+      AddValueBox(axis, "", 5);
+      // The check box is the row's prompt.
+      Form().Get<platform::Label>("Prompt", axis)->SetVisible(false);
+      check.Click = [this, axis] { AxisClicked(axis); };
+    }
+    AddCheckBox("CopyCheck", "Copy Entities :");
+    AddButtons();
+  }
+
+ protected:
+  void Prepare() override {
+    for (int axis = 1; axis <= 2; ++axis) {
+      Check(axis).SetValue(0);
+      SetText(axis, "");
+      Box(axis).SetEnabled(true);
+    }
+    Form().Get<platform::CheckBox>("CopyCheck")->SetValue(1);
+  }
+
+  void Activated() override {
+    Check(1).SetFocus();
+    ShowStatusText();
+  }
+
+  void Ok() override {
+    const bool axisX = Check(1).Value() != 0, axisY = Check(2).Value() != 0;
+    const double ox = axisX ? Origin(1) : -9999.0;
+    const double oy = axisY ? Origin(2) : -9999.0;
+    if (!axisX && !axisY) {
+      Invalid();
+      return;
+    }
+    Begin();
+    if (Form().Get<platform::CheckBox>("CopyCheck")->Value() != 0) {
+      CopyPass(axisX, ox, axisY, oy);
+    } else {
+      InPlace(axisX, ox, axisY, oy);
+    }
+    End();
+    Finish();
+  }
+
+ private:
+  platform::CheckBox& Check(int axis) { return *Form().Get<platform::CheckBox>("MirrorCheck", axis); }
+  platform::TextBox& Box(int axis) { return *Form().Get<platform::TextBox>("InptBox", axis); }
+
+  double Origin(int axis) const {
+    const double datum = axis == 1 ? s_.DatumOffsetX : s_.DatumOffsetY;
+    return core::RoundTo(Length(axis) + (MainWindow() ? datum : 0.0), 4);
+  }
+
+  // A set axis offers its origin box with "0"; a cleared one empties and
+  // locks it.
+  void AxisClicked(int axis) {
+    if (HelperFlags.EventsSuppressed != 0 || Closing()) return;
+    if (Check(axis).Value() != 0) {
+      SetText(axis, "0");
+      Box(axis).SetEnabled(true);
+      Box(axis).SetFocus();
+    } else {
+      SetText(axis, "");
+      Box(axis).SetEnabled(false);
+    }
+  }
+
+  void CopyPass(bool axisX, double ox, bool axisY, double oy) {
+    CopyNumbers numbers;
+    const std::int32_t last = s_.RecordCount;
+    core::EntityRecord r;
+    for (std::int32_t n = 2; n <= last; ++n) {
+      if (!ReadWindowRecord(s_.Window, n, r) || !Reflected(r)) continue;
+      r.MarkFlag = 0;
+      WriteWindowRecord(s_.Window, n, r);
+      if (MainWindow()) BuildSheetTransformAt(n);
+      Draw(n, r, 1);
+      if (r.Type == core::TypeBendLine) r.TypeOption = numbers.NextBend();
+      MirrorRecord(r, axisX, ox, axisY, oy);
+      r.MarkFlag = -1;
+      const std::int32_t at = AppendCopy(r);
+      if (MainWindow()) BuildSheetTransformAt(at);
+      Draw(at, r, 3);
+    }
+  }
+
+  void InPlace(bool axisX, double ox, bool axisY, double oy) {
+    const std::int32_t last = s_.RecordCount;
+    ForEachRecord(last, [&](std::int32_t n, core::EntityRecord& r) {
+      if (Reflected(r)) Draw(n, r, 0);
+    });
+    DrawSheetOfWindow();
+    ForEachRecord(last, [&](std::int32_t n, core::EntityRecord& r) {
+      if (!Reflected(r)) return;
+      MirrorRecord(r, axisX, ox, axisY, oy);
+      WriteWindowRecord(s_.Window, n, r);
+      Draw(n, r, 3);
+    });
+  }
+};
+
+}  // namespace
+
+InputFrame& TransMirrorDialog(EditSession& s) {
+  // Made once for the run and never destroyed: their windows must not
+  // outlive the application object at exit.
+  static InputFrame& main = *new TransMirrorForm(MainSession, "TransMirrorForm");
+  static InputFrame& tooling = *new TransMirrorForm(ToolingSession, "ITTransMirrorForm");
+  return s.Window == CanvasWindow::Tooling ? tooling : main;
+}

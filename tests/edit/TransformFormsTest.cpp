@@ -1,0 +1,481 @@
+// The transformation dialogs driven headless as a user would: opened from
+// the Transform command on marked entities, their boxes typed, canvas
+// clicks and drags, Ok and the question, then Undo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../input/InputFixture.h"
+#include "canvas/CanvasMouse.h"
+#include "canvas/RecordHelpers.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/Transform.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "workfiles/CommandCodes.h"
+
+namespace {
+
+using inputtest::InputTest;
+
+// A control of a loaded form by its name as the links give it ("InptBox(1)").
+platform::Control* ControlOf(const std::string& form, const std::string& control) {
+  for (platform::Form* f : platform::LoadedForms()) {
+    if (f->Name() != form) continue;
+    const auto open = control.find('(');
+    if (open == std::string::npos) return f->Find(control);
+    return f->Find(control.substr(0, open), std::stoi(control.substr(open + 1)));
+  }
+  return nullptr;
+}
+
+class TransformTest : public InputTest {
+ protected:
+  TransformTest() {
+    // The canvas's point takers reach the open dialog's controls.
+    MainSession.Links.SetText = [](const std::string& f, const std::string& c, const std::string& t) {
+      if (platform::Control* control = ControlOf(f, c)) control->SetText(t);
+    };
+    MainSession.Links.GetText = [](const std::string& f, const std::string& c) {
+      platform::Control* control = ControlOf(f, c);
+      return control != nullptr ? control->Text() : std::string();
+    };
+    MainSession.Links.GetValue = [](const std::string& f, const std::string& c) {
+      auto* box = dynamic_cast<platform::CheckBox*>(ControlOf(f, c));
+      return box != nullptr ? box->Value() : 0;
+    };
+    MainSession.Links.Preview.PaintXor = [this](CanvasWindow, double, double, double, double, double dx, double dy) {
+      paints.push_back(std::to_string(static_cast<int>(dx)) + "," + std::to_string(static_cast<int>(dy)));
+    };
+    menus.clear();
+    MainSession.Links.DisableMenus = [this] { menus.push_back("off"); };
+    MainSession.Links.UpdateMenus = [this](std::int16_t&) { menus.push_back("on"); };
+  }
+
+  std::int32_t AddMarked(core::EntityRecord r) {
+    core::UpdateEntity(r);
+    r.MarkFlag = -1;
+    ++MainSession.MarkedCount;
+    return session.Add(r);
+  }
+  static platform::Form* Loaded(const std::string& name) {
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() == name) return f;
+    return nullptr;
+  }
+  static void Check(platform::Form& form, const std::string& name, int index, int value) {
+    form.Get<platform::CheckBox>(name, index)->SetValue(value);
+  }
+  static std::string Text(platform::Form& form, int index) { return Box(form, index).Text(); }
+  static std::string AngleText(platform::Form& form) { return form.Get<platform::ComboBox>("AngleCombo")->Text(); }
+  static void TypeAngle(platform::Form& form, const std::string& text) {
+    auto* combo = form.Get<platform::ComboBox>("AngleCombo");
+    combo->SetFocus();
+    combo->SetText("");
+    platform::TypeText(*combo, text);
+  }
+  // Leaves the focused box for the next control.
+  static void Leave(platform::Form& form) { form.Get<platform::CommandButton>("InptCncl")->SetFocus(); }
+
+  std::vector<std::string> paints;
+  std::vector<std::string> menus;
+};
+
+TEST_F(TransformTest, NothingMarkedWarnsAndOpensNothing) {
+  session.Add(canvastest::Line(0, 0, 10, 0));
+  RunTransformCommand(kTransformMove);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"No Entities Are Currently Marked\nFor Transformation !"});
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_EQ(Loaded("TransCopyForm"), nullptr);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(TransformTest, MoveShiftsTheMarkedRecordsKeepsTheMenusLockedAndUndoes) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  session.Add(canvastest::Line(0, 50, 10, 50));
+  RunTransformCommand(MainSession, kTransformMove);
+  platform::Form* form = Loaded("TransCopyForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Transform Move");
+  EXPECT_EQ(MainSession.CommandCode, kCommandTransMove);
+  EXPECT_EQ(MainSession.CommandStep, 5);
+  EXPECT_EQ(menus, std::vector<std::string>{"off"});  // locked while it is open
+
+  Type(*form, 1, "10");
+  Type(*form, 2, "5");
+  PressOk(*form);
+  EXPECT_EQ(Loaded("TransCopyForm"), nullptr);
+  const core::EntityRecord moved = MainRecord(2);
+  EXPECT_FLOAT_EQ(moved.Points[1].X, 10);
+  EXPECT_FLOAT_EQ(moved.Points[1].Y, 5);
+  EXPECT_FLOAT_EQ(moved.Extents[2].X, 20);
+  EXPECT_EQ(moved.MarkFlag, -1);
+  EXPECT_FLOAT_EQ(MainRecord(3).Points[1].Y, 50);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(menus.back(), "on");
+  EXPECT_TRUE(MainCheckpointTaken());
+  EXPECT_TRUE(RestoreCopyWritten());
+
+  UndoChange(MainSession);
+  EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 0);
+}
+
+TEST_F(TransformTest, AZeroIncrementIsRefusedAndChangesNothing) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  RunTransformCommand(MainSession, kTransformMove);
+  platform::Form* form = Loaded("TransCopyForm");
+  PressOk(*form);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Transformation !"});
+  EXPECT_NE(Loaded("TransCopyForm"), nullptr);
+  EXPECT_FALSE(MainCheckpointTaken());
+  form->Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(TransformTest, TheIncrementAndTheDistanceAndAngleStayInStep) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  RunTransformCommand(MainSession, kTransformCopy);
+  platform::Form* form = Loaded("TransCopyForm");
+  Type(*form, 1, "10");
+  Type(*form, 2, "10");
+  EXPECT_EQ(Text(*form, 3), "14.142");
+  EXPECT_EQ(AngleText(*form), "45");
+  Type(*form, 3, "10");
+  TypeAngle(*form, "90");
+  EXPECT_EQ(Text(*form, 1), "0");
+  EXPECT_EQ(Text(*form, 2), "10");
+  TypeAngle(*form, "30");
+  EXPECT_EQ(Text(*form, 1), "8.66");
+  EXPECT_EQ(Text(*form, 2), "5");
+  form->Get<platform::CommandButton>("InptCncl")->Press();
+}
+
+TEST_F(TransformTest, CopyHandsTheMarksToTheCopiesWithNewBendAndGroupNumbers) {
+  core::EntityRecord bend = canvastest::Line(0, 0, 100, 0);
+  bend.Type = core::TypeBendLine;
+  bend.TypeOption = 1;
+  session.Add(bend);  // 2: bend 1, unmarked
+  bend.TypeOption = 2;
+  AddMarked(bend);  // 3: bend 2
+  core::EntityRecord part;
+  core::ClearEntity(part);
+  part.Type = core::TypeMultiPart;
+  part.TypeOption = 1;
+  part.Points[1] = {5, 5};
+  part.MarkFlag = -1;
+  ++MainSession.MarkedCount;
+  session.Add(part);  // 4: group 1
+  core::EntityRecord member = part;
+  member.Type = core::TypeMultiPartCopy;
+  member.MarkFlag = 0;
+  session.Add(member);  // 5, 6: its members
+  session.Add(member);
+  session.Add(canvastest::Line(0, 9, 1, 9));  // 7
+
+  RunTransformCommand(MainSession, kTransformCopy);
+  platform::Form* form = Loaded("TransCopyForm");
+  EXPECT_EQ(form->Caption(), "Transform Copy");
+  Type(*form, 2, "20");
+  PressOk(*form);
+
+  ASSERT_EQ(MainSession.RecordCount, 11);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+  EXPECT_EQ(MainRecord(3).MarkFlag, 0);
+  EXPECT_EQ(MainRecord(3).TypeOption, 2);
+  const core::EntityRecord bendCopy = MainRecord(8);
+  EXPECT_EQ(bendCopy.TypeOption, 3);
+  EXPECT_EQ(bendCopy.MarkFlag, -1);
+  EXPECT_FLOAT_EQ(bendCopy.Points[1].Y, 20);
+  EXPECT_EQ(MainRecord(9).Type, core::TypeMultiPart);
+  EXPECT_EQ(MainRecord(9).TypeOption, 2);
+  for (std::int32_t n : {10, 11}) {
+    EXPECT_EQ(MainRecord(n).Type, core::TypeMultiPartCopy);
+    EXPECT_EQ(MainRecord(n).TypeOption, 2);
+    EXPECT_FLOAT_EQ(MainRecord(n).Points[1].Y, 25);
+  }
+  EXPECT_EQ(MainRecord(1).RecordCount, 11);
+}
+
+TEST_F(TransformTest, TheDragMovesTheImageAndTheIncrementAndCancelLeavesAllAsItWas) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  View.BitmapPreviewOn = -1;
+  RunTransformCommand(MainSession, kTransformMove);
+  platform::Form* form = Loaded("TransCopyForm");
+  EXPECT_EQ(form->Get<platform::CheckBox>("BitmapCheck")->Value(), 1);
+  double x = 100, y = 100;
+  CanvasMouseDown(MainSession, 1, 0, x, y);
+  x = 112;
+  y = 95;
+  CanvasMouseMove(MainSession, 1, 0, x, y);
+  x = 115;
+  y = 90;
+  CanvasMouseUp(MainSession, 1, 0, x, y);
+  EXPECT_EQ(Text(*form, 1), "15");
+  EXPECT_EQ(Text(*form, 2), "-10");
+  // Move wipes the entities from their place, then follows the pointer.
+  EXPECT_EQ(paints, (std::vector<std::string>{"0,0", "12,-5", "12,-5", "15,-10"}));
+
+  // Switching the image off and on paints it away and back, and is kept.
+  form->Get<platform::CheckBox>("BitmapCheck")->SetValue(0);
+  EXPECT_EQ(View.BitmapPreviewOn, 0);
+  EXPECT_EQ(platform::ReadLines(session.Dir() + "Drwbmp.cfg").at(0), "0,0");
+  form->Get<platform::CheckBox>("BitmapCheck")->SetValue(1);
+  EXPECT_EQ(platform::ReadLines(session.Dir() + "Drwbmp.cfg").at(0), "0,-1");
+
+  paints.clear();
+  form->Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_EQ(paints, (std::vector<std::string>{"15,-10", "0,0"}));
+  EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 0);
+  EXPECT_FALSE(MainCheckpointTaken());
+  EXPECT_EQ(View.PreviewKind, 0);
+}
+
+TEST_F(TransformTest, ATypedIncrementMovesTheImageByWhatItAdds) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  View.BitmapPreviewOn = -1;
+  RunTransformCommand(MainSession, kTransformCopy);
+  platform::Form* form = Loaded("TransCopyForm");
+  Type(*form, 1, "7");
+  Leave(*form);
+  // Copy paints nothing at the entities' own place.
+  EXPECT_EQ(paints, std::vector<std::string>{"7,0"});
+  form->Get<platform::CommandButton>("InptCncl")->Press();
+}
+
+TEST_F(TransformTest, GridBoxesKeepCountPitchAndLengthConsistent) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  InputFrame& grid = TransGridDialog(MainSession);
+  platform::Form& form = Open(grid);
+  Type(form, 1, "3");
+  Leave(form);
+  Type(form, 3, "10");
+  Leave(form);
+  EXPECT_EQ(Text(form, 5), "20");
+  Type(form, 5, "35");
+  Leave(form);
+  EXPECT_EQ(Text(form, 1), "4");  // the pitch was typed after the count
+  EXPECT_EQ(Text(form, 3), "10");
+
+  Type(form, 5, "20");
+  Leave(form);
+  Type(form, 1, "5");
+  Leave(form);
+  EXPECT_EQ(Text(form, 3), "5");  // the length is newer than the pitch
+  Type(form, 3, "0");
+  Leave(form);
+  EXPECT_EQ(Text(form, 1), "1");
+  EXPECT_EQ(Text(form, 5), "0");
+  form.Get<platform::SpinButton>("UpDown", 1)->ClickDown();
+  EXPECT_EQ(Text(form, 1), "1");
+  Type(form, 1, "5");
+  form.Get<platform::SpinButton>("UpDown", 1)->ClickDown();
+  EXPECT_EQ(Text(form, 1), "4");
+  form.Get<platform::CommandButton>("InptCncl")->Press();
+}
+
+struct GridRow {
+  const char* Why;
+  bool LeadInY;
+  std::vector<std::pair<float, float>> Offsets;
+};
+
+TEST_F(TransformTest, GridCopiesAreAppendedInSerpentineOrder) {
+  const GridRow rows[] = {
+      {"row by row", false, {{10, 0}, {20, 0}, {20, 5}, {10, 5}, {0, 5}}},
+      {"column by column", true, {{0, 5}, {10, 5}, {10, 0}, {20, 0}, {20, 5}}},
+  };
+  for (const GridRow& row : rows) {
+    SCOPED_TRACE(row.Why);
+    MainSession.RecordCount = 1;
+    MainSession.MarkedCount = 0;
+    AddMarked(canvastest::Punch(0, 0));
+    platform::Form& form = Open(TransGridDialog(MainSession));
+    Type(form, 1, "3");
+    Type(form, 2, "2");
+    Type(form, 3, "10");
+    Type(form, 4, "5");
+    Check(form, "LeadinYCheck", -1, row.LeadInY ? 1 : 0);
+    PressOk(form);
+    ASSERT_EQ(MainSession.RecordCount, 7);
+    EXPECT_EQ(MainSession.MarkedCount, 6);
+    for (std::size_t k = 0; k < row.Offsets.size(); ++k) {
+      const core::EntityRecord copy = MainRecord(static_cast<std::int32_t>(3 + k));
+      EXPECT_NEAR(copy.Points[4].X, row.Offsets[k].first, 1e-4) << k;
+      EXPECT_NEAR(copy.Points[4].Y, row.Offsets[k].second, 1e-4) << k;
+      EXPECT_EQ(copy.MarkFlag, -1);
+    }
+    EXPECT_EQ(dialogs.messages.back().text, "Accept Transformation ?");
+    EXPECT_EQ(Loaded("TransGridForm"), nullptr);
+  }
+}
+
+TEST_F(TransformTest, GridRefusesAGridOfOneAndNoWithdrawsTheCopies) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  AddMarked(canvastest::Line(0, 5, 10, 5));
+  platform::Form& form = Open(TransGridDialog(MainSession));
+  PressOk(form);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Transformation !"});
+  EXPECT_FALSE(MainCheckpointTaken());
+
+  Type(form, 1, "4");
+  Type(form, 2, "3");
+  Type(form, 3, "20");
+  Type(form, 4, "20");
+  dialogs.answers.push_back(platform::AnswerNo);
+  PressOk(form);
+  EXPECT_EQ(dialogs.messages.back().style & platform::MsgDefaultMask, platform::MsgDefaultButton1);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(MainSession.StoredRecordCount, 3);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+  EXPECT_EQ(MainRecord(1).RecordCount, 3);
+  ASSERT_NE(Loaded("TransGridForm"), nullptr);  // open for another try
+
+  PressOk(form);  // Yes
+  EXPECT_EQ(MainSession.RecordCount, 3 + 2 * 11);
+  EXPECT_EQ(MainSession.MarkedCount, 2 + 2 * 11);
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+}
+
+TEST_F(TransformTest, GridFromTheMenuIsModalAndUnlocksTheMenusWhenItCloses) {
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  platform::CallLater(0, [] { Loaded("TransGridForm")->Get<platform::CommandButton>("InptCncl")->Press(); });
+  RunTransformCommand(MainSession, kTransformGrid);
+  EXPECT_EQ(Loaded("TransGridForm"), nullptr);
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(TransformTest, RotateIntoCopiesTurnsCopyKByKTimesTheAngle) {
+  core::EntityRecord line = canvastest::Line(20, 0, 30, 0);
+  line.Tool = core::ToolingBlock{};
+  line.Tool.Tooled = -1;
+  line.Tool.Letter = "B";
+  line.Tool.StationType = 10;
+  line.Tool.Sizes[1] = 5;
+  AddMarked(line);
+  RunTransformCommand(MainSession, kTransformRotate);
+  platform::Form* form = Loaded("TransRotateForm");
+  ASSERT_NE(form, nullptr);
+  // A click on the canvas gives the origin.
+  double x = 10, y = 0;
+  CanvasMouseUp(MainSession, 1, 0, x, y);
+  EXPECT_EQ(Text(*form, 1), "10");
+  EXPECT_EQ(Text(*form, 2), "0");
+  TypeAngle(*form, "90");
+  Type(*form, 4, "5");
+  PressOk(*form);
+  ASSERT_EQ(MainSession.RecordCount, 7);
+  const float expectedX[] = {10, 0, 10, 20, 10};
+  const float expectedY[] = {10, 0, -10, 0, 10};
+  for (int k = 0; k < 5; ++k) {
+    const core::EntityRecord copy = MainRecord(3 + k);
+    EXPECT_NEAR(copy.Points[1].X, expectedX[k], 1e-4) << k;
+    EXPECT_NEAR(copy.Points[1].Y, expectedY[k], 1e-4) << k;
+    EXPECT_EQ(copy.Tool.Tooled != 0, k < 4) << k;  // 450 is no whole turn
+  }
+  EXPECT_EQ(MainSession.MarkedCount, 6);
+  EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 20);  // the source stays
+}
+
+TEST_F(TransformTest, RotateRefusesWholeTurnsAndNoTakesTheCopiesBack) {
+  AddMarked(canvastest::Line(20, 0, 30, 0));
+  RunTransformCommand(MainSession, kTransformRotate);
+  platform::Form* form = Loaded("TransRotateForm");
+  for (const char* angle : {"0", "360", "-720"}) {
+    TypeAngle(*form, angle);
+    PressOk(*form);
+  }
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>(3, "Invalid Transformation !"));
+  TypeAngle(*form, "405");  // taken as 45
+  Type(*form, 4, "2");
+  dialogs.answers.push_back(platform::AnswerNo);
+  PressOk(*form);
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  ASSERT_NE(Loaded("TransRotateForm"), nullptr);
+  Type(*form, 4, "0");
+  PressOk(*form);  // in place
+  EXPECT_EQ(Loaded("TransRotateForm"), nullptr);
+  EXPECT_NEAR(MainRecord(2).Params[10], 45, 1e-4);
+  EXPECT_EQ(MainSession.RecordCount, 2);
+}
+
+TEST_F(TransformTest, ScaleCompoundsItsBatchesAndRefusesAHundredPercent) {
+  AddMarked(canvastest::Line(20, 0, 30, 0));
+  core::EntityRecord punched = canvastest::Punch(40, 0);
+  punched.Tool.Tooled = -1;
+  punched.Tool.Letter = "A";
+  punched.Tool.StationType = 10;
+  punched.Tool.Sizes[1] = 5;
+  AddMarked(punched);
+  RunTransformCommand(MainSession, kTransformScale);
+  platform::Form* form = Loaded("TransScaleForm");
+  ASSERT_NE(form, nullptr);
+  for (const char* scale : {"100", "-50", "0"}) {
+    Type(*form, 3, scale);
+    PressOk(*form);
+  }
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>(3, "Invalid Transformation !"));
+  Type(*form, 3, "50");
+  Type(*form, 4, "2");
+  PressOk(*form);
+  ASSERT_EQ(MainSession.RecordCount, 5);  // the punched one takes no part
+  EXPECT_FLOAT_EQ(MainRecord(4).Points[1].X, 10);
+  EXPECT_FLOAT_EQ(MainRecord(5).Points[1].X, 5);
+  EXPECT_FLOAT_EQ(MainRecord(5).Params[1], 2.5);
+  EXPECT_EQ(MainSession.MarkedCount, 4);
+}
+
+TEST_F(TransformTest, MirrorCopiesTakeTheMarksAndTheOriginFollowsTheClick) {
+  AddMarked(canvastest::Line(30, 0, 40, 0));
+  RunTransformCommand(MainSession, kTransformMirror);
+  platform::Form* form = Loaded("TransMirrorForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Get<platform::CheckBox>("CopyCheck")->Value(), 1);
+  PressOk(*form);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Transformation !"});
+  double x = 10, y = 3;
+  CanvasMouseUp(MainSession, 1, 0, x, y);  // no axis set: a beep only
+  EXPECT_EQ(Text(*form, 1), "");
+  form->Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1);
+  EXPECT_EQ(Text(*form, 1), "0");
+  CanvasMouseUp(MainSession, 1, 0, x, y);
+  EXPECT_EQ(Text(*form, 1), "10");
+  PressOk(*form);
+  ASSERT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(MainRecord(2).MarkFlag, 0);
+  EXPECT_EQ(MainRecord(3).MarkFlag, -1);
+  EXPECT_FLOAT_EQ(MainRecord(3).Points[1].X, -10);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  EXPECT_EQ(menus.back(), "on");
+}
+
+TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyWithoutUndo) {
+  core::EntityRecord r = canvastest::Line(0, 0, 10, 0);
+  core::UpdateEntity(r);
+  r.MarkFlag = -1;
+  AppendToolingRecord(r);
+  ToolingSession.MarkedCount = 1;
+  AddMarked(canvastest::Line(0, 0, 10, 0));
+  RunToolingTransformCommand(kTransformMove);
+  platform::Form* form = Loaded("ITTransCopyForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandTransMove);
+  Type(*form, 1, "3");
+  PressOk(*form);
+  EXPECT_FLOAT_EQ(ToolingRecord(2).Points[1].X, 3);
+  EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 0);
+  EXPECT_FALSE(ToolingCheckpointTaken());
+  EXPECT_FALSE(MainCheckpointTaken());
+  EXPECT_EQ(ToolingSession.CommandCode, 0);
+  // The tooling window has no Scale.
+  RunToolingTransformCommand(kTransformScale);
+  EXPECT_EQ(Loaded("TransScaleForm"), nullptr);
+}
+
+}  // namespace
