@@ -127,11 +127,28 @@ bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& expor
   return files.Commit();
 }
 
+// Moves the bend lines before the other records unless they lead already
+// (as after every earlier save), which a look at the record types tells
+// without reading the drawing whole.
+void BringBendsFirst() {
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  RecordBlocks records(WorkFiles.Main, MainSession.RecordCount);
+  bool other = false;
+  for (long n = 2; n <= records.Count(); ++n) {
+    const std::int16_t type = records.Type(n);
+    if (type == core::TypeBendLine && other) {
+      MoveBendsFirst();
+      return;
+    }
+    other = other || type != core::TypeBendLine;
+  }
+}
+
 // The first steps of Ok in drawing and part mode: the bend lines moved
 // first, the name and folder checked, missing associative tooling reset.
 bool AcceptName(const std::string& jobFolder, const std::string& typed, SaveFocus* focus, std::string& name) {
   if (focus) *focus = SaveFocus::None;
-  MoveBendsFirst();
+  BringBendsFirst();
   const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
   if (!refusal.Message.empty()) {
     Refuse(refusal.Message, refusal.Focus, focus);

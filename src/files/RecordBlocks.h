@@ -16,10 +16,15 @@ class RecordBlocks {
   // Record n decoded; false for n outside 1 to count or when the file
   // cannot be read. Past the end of the file a record reads as zero bytes.
   bool Read(long n, core::EntityRecord& record);
+  // The type of record n without decoding the rest; 0 where Read fails.
+  std::int16_t Type(long n);
   long Count() const { return count_; }
 
  private:
   static constexpr long kBlock = 1024;
+  // The bytes of record n, its block read when needed; null where Read fails.
+  const std::uint8_t* Bytes(long n);
+
   platform::RecordFile& file_;
   long count_ = 0;
   long first_ = 0;  // the first record held; 0 before the first read
