@@ -16,6 +16,84 @@ void PointOnCircle(double cx, double cy, double r, double angle, double& x, doub
   y = cy + dy;
 }
 
+namespace {
+
+// The sine and cosine of every whole degree, computed once exactly as
+// PolarToXY computes them, so that a position taken from the table is the
+// one PolarToXY gives.
+struct DegreeTable {
+  double Cos[360];
+  double Sin[360];
+  // True when the cosines fall strictly from 0 to 180 degrees and rise from
+  // 180 to 360, and the sines rise from 270 through 0 to 90 degrees and fall
+  // from 90 to 270: then the extremes over a run of degrees are known
+  // without visiting every degree of the run.
+  bool Unimodal = true;
+
+  DegreeTable() {
+    for (int d = 0; d < 360; ++d) {
+      const double a = d;
+      const double r = kPi * (a / 180);
+      Cos[d] = std::cos(r);
+      Sin[d] = std::sin(r);
+    }
+    for (int d = 1; d < 360; ++d) {
+      const bool cosOk = d <= 180 ? Cos[d] < Cos[d - 1] : Cos[d] > Cos[d - 1];
+      const bool sinOk = d <= 90 || d > 270 ? Sin[d] > Sin[d - 1] : Sin[d] < Sin[d - 1];
+      Unimodal = Unimodal && cosOk && sinOk;
+    }
+    Unimodal = Unimodal && Cos[0] > Cos[359] && Sin[0] > Sin[359];
+  }
+};
+
+const DegreeTable& Degrees() {
+  static const DegreeTable table;
+  return table;
+}
+
+// The whole-degree position c + PolarToXY(r, degree) from the table.
+void DegreePoint(const DegreeTable& t, double cx, double cy, double r, int degree, double& x, double& y) {
+  x = cx + RoundTo(r * t.Cos[degree], 6);
+  y = cy + RoundTo(r * t.Sin[degree], 6);
+}
+
+// The degree in 0 to 359 of a whole-numbered angle, or -1.
+int DegreeOf(double angle) {
+  const double a = NormaliseAngle(angle);
+  if (!(a >= 0 && a < 360) || a != std::floor(a)) return -1;
+  return static_cast<int>(a);
+}
+
+// The walk over the m whole degrees from `lo` upwards (m up to 361) added
+// through its extremes alone: every position's coordinate is a
+// non-decreasing (r > 0) or non-increasing (r < 0) function of the table's
+// cosine or sine, so the smallest and largest X and Y lie at the extreme
+// table values. Equal non-zero doubles are the same bits, so the box comes
+// out as the walk point by point leaves it; a zero or non-finite extreme
+// (where the order of +0 and -0 would matter) returns false and the caller
+// walks every degree.
+bool AddDegreeExtremes(Box& box, const DegreeTable& t, double cx, double cy, double r, int lo, int m) {
+  if (!t.Unimodal || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+  const int hi = (lo + m - 1) % 360;
+  auto holds = [lo, m](int degree) { return (degree - lo + 360) % 360 < m; };
+  const double cosMax = holds(0) ? t.Cos[0] : std::max(t.Cos[lo], t.Cos[hi]);
+  const double cosMin = holds(180) ? t.Cos[180] : std::min(t.Cos[lo], t.Cos[hi]);
+  const double sinMax = holds(90) ? t.Sin[90] : std::max(t.Sin[lo], t.Sin[hi]);
+  const double sinMin = holds(270) ? t.Sin[270] : std::min(t.Sin[lo], t.Sin[hi]);
+  const bool falling = r < 0;
+  const double x1 = cx + RoundTo(r * (falling ? cosMax : cosMin), 6);
+  const double x2 = cx + RoundTo(r * (falling ? cosMin : cosMax), 6);
+  const double y1 = cy + RoundTo(r * (falling ? sinMax : sinMin), 6);
+  const double y2 = cy + RoundTo(r * (falling ? sinMin : sinMax), 6);
+  for (double v : {x1, x2, y1, y2})
+    if (v == 0 || !std::isfinite(v)) return false;
+  box.Take(x1, y1);
+  box.Take(x2, y2);
+  return true;
+}
+
+}  // namespace
+
 void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S) {
   const double first = RoundHalfEven(A);
   const double last = RoundHalfEven(A + S);
@@ -24,9 +102,21 @@ void AddDegreeWalk(Box& box, double cx, double cy, double r, double A, double S)
   // Counted, so that an angle too large for a step of 1 to change it still ends.
   const double span = step > 0 ? last - first : first - last;
   const int count = span < 0 ? -1 : static_cast<int>(std::min(span, 360.0));
+  if (count < 0) return;
+  const DegreeTable& t = Degrees();
+  // Below 2^40 every step of 1 lands on the next whole degree, so the walk
+  // is a run of consecutive degrees.
+  constexpr double kExact = 1099511627776.0;
+  if (std::fabs(first) < kExact) {
+    const int lo = DegreeOf(step > 0 ? first : first - count);
+    if (lo >= 0 && AddDegreeExtremes(box, t, cx, cy, r, lo, count + 1)) return;
+  }
   for (int k = 0; k <= count; ++k) {
+    const double angle = first + k * step;
+    const int degree = DegreeOf(angle);
     double x, y;
-    PointOnCircle(cx, cy, r, first + k * step, x, y);
+    if (degree >= 0) DegreePoint(t, cx, cy, r, degree, x, y);
+    else PointOnCircle(cx, cy, r, angle, x, y);
     box.Take(x, y);
   }
 }

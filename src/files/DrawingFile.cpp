@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "files/RecordBlocks.h"
 #include "platform/Files.h"
+
+namespace {
+
+constexpr std::size_t kBlockRecords = 1024;
+
+}  // namespace
 
 bool ReadDrawingFile(const std::string& path, DrawingData& drawing) {
   constexpr long long kSize = core::kEntityRecordSize;
@@ -11,32 +18,65 @@ bool ReadDrawingFile(const std::string& path, DrawingData& drawing) {
   platform::RecordFile file;
   if (!platform::FileExists(path) || !file.Open(path, core::kEntityRecordSize)) return false;
   const long count = static_cast<long>(bytes / kSize);
-  std::vector<std::uint8_t> block;
-  if (!file.GetRange(1, count, block) || block.size() != static_cast<std::size_t>(bytes)) return false;
+  RecordBlocks records(file, count);
   core::EntityRecord header;
-  core::ReadEntity(block.data(), header);
+  if (!records.Read(1, header)) return false;
   if (header.Type != core::TypeHeader || header.RecordCount != count) return false;
+  std::vector<core::EntityRecord> entities;
+  entities.reserve(static_cast<std::size_t>(count - 1));
+  core::EntityRecord record;
+  for (long n = 2; n <= count; ++n) {
+    if (!records.Read(n, record)) return false;
+    entities.push_back(record);
+  }
   drawing.Header = header;
-  drawing.Entities.assign(static_cast<std::size_t>(count - 1), core::EntityRecord{});
-  for (long i = 1; i < count; ++i)
-    core::ReadEntity(block.data() + static_cast<std::size_t>(i) * kSize, drawing.Entities[static_cast<std::size_t>(i - 1)]);
+  drawing.Entities = std::move(entities);
   return true;
 }
 
 bool WriteDrawingFile(const std::string& path, const core::EntityRecord& header,
                       const std::vector<core::EntityRecord>& entities) {
-  constexpr std::size_t kSize = core::kEntityRecordSize;
-  std::vector<std::uint8_t> block((entities.size() + 1) * kSize, 0);
-  core::WriteEntity(header, block.data());
-  for (std::size_t i = 0; i < entities.size(); ++i) core::WriteEntity(entities[i], block.data() + (i + 1) * kSize);
+  DrawingFileWriter writer;
+  if (!writer.Open(path)) return false;
+  for (const core::EntityRecord& e : entities) writer.Add(e);
+  return writer.Finish(header);
+}
+
+bool DrawingFileWriter::Open(const std::string& path) {
+  path_ = path;
+  next_ = 2;
+  added_ = 0;
+  block_.clear();
   platform::DeleteFile(path);
-  if (platform::FileExists(path)) return false;
-  platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return false;
-  const bool written = file.PutRange(1, block);
-  file.Flush();
-  file.Close();
-  return written && platform::FileSize(path) == static_cast<long long>(block.size());
+  ok_ = !platform::FileExists(path) && file_.Open(path, core::kEntityRecordSize);
+  block_.reserve(kBlockRecords * core::kEntityRecordSize);
+  return ok_;
+}
+
+void DrawingFileWriter::Add(const core::EntityRecord& entity) {
+  const std::size_t at = block_.size();
+  block_.resize(at + core::kEntityRecordSize, 0);
+  core::WriteEntity(entity, block_.data() + at);
+  ++added_;
+  if (block_.size() >= kBlockRecords * core::kEntityRecordSize) HandOver();
+}
+
+void DrawingFileWriter::HandOver() {
+  if (block_.empty()) return;
+  ok_ = ok_ && file_.PutRange(next_, block_);
+  next_ += static_cast<long>(block_.size() / core::kEntityRecordSize);
+  block_.clear();
+}
+
+bool DrawingFileWriter::Finish(const core::EntityRecord& header) {
+  HandOver();
+  std::vector<std::uint8_t> first(core::kEntityRecordSize, 0);
+  core::WriteEntity(header, first.data());
+  ok_ = ok_ && file_.PutRange(1, first);
+  file_.Flush();
+  file_.Close();
+  const long long size = static_cast<long long>(added_ + 1) * core::kEntityRecordSize;
+  return ok_ && platform::FileSize(path_) == size;
 }
 
 bool IsKeptEntityType(std::int16_t type) {

@@ -4,10 +4,12 @@
 // written whole, in one block, and a file is replaced by writing its
 // successor under a temporary name and renaming it into place.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "platform/Files.h"
 
 // The records of a drawing file: the header and the entities (records 2 on).
 struct DrawingData {
@@ -23,6 +25,27 @@ bool ReadDrawingFile(const std::string& path, DrawingData& drawing);
 // Writes the header and the entities as a new file; false on any failure.
 bool WriteDrawingFile(const std::string& path, const core::EntityRecord& header,
                       const std::vector<core::EntityRecord>& entities);
+
+// A new drawing file written as its entities come: Add them in order, then
+// Finish with the header, whose record count must be the entities added
+// plus one. The entities go to the file in blocks encoded in one small
+// buffer. Finish is false when anything failed (the file is then not whole).
+class DrawingFileWriter {
+ public:
+  bool Open(const std::string& path);
+  void Add(const core::EntityRecord& entity);
+  bool Finish(const core::EntityRecord& header);
+
+ private:
+  void HandOver();  // writes the block gathered so far
+
+  platform::RecordFile file_;
+  std::string path_;
+  std::vector<std::uint8_t> block_;
+  long next_ = 2;  // the record number of the block's first entity
+  long added_ = 0;
+  bool ok_ = false;
+};
 
 // The entity types a saved drawing keeps.
 bool IsKeptEntityType(std::int16_t type);

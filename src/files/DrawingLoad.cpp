@@ -38,13 +38,16 @@ struct Converted {
   workfiles::RecordRenumbering Renumbering;
 };
 
-// The conversions of older drawings and of drawings of another machine.
-bool Convert(const DrawingData& drawing, bool quadrantChanged, Converted& out) {
-  std::vector<std::pair<long, core::EntityRecord>> kept;
+// The conversions of older drawings and of drawings of another machine,
+// made on the drawing's records in place; they move on to `out` as they
+// stand when none is dropped and the bend lines lead already.
+bool Convert(DrawingData& drawing, bool quadrantChanged, Converted& out) {
+  std::vector<std::size_t> bends, others;
+  bool dropped = false;
   int sheetMoves = 0;
   for (std::size_t i = 0; i < drawing.Entities.size(); ++i) {
     const long number = static_cast<long>(i) + 2;
-    core::EntityRecord r = drawing.Entities[i];
+    core::EntityRecord& r = drawing.Entities[i];
     r.MarkFlag = 0;
     switch (r.Type) {
       case core::TypeLineProfile: case core::TypeAutoCutLine1: case core::TypeAutoCutLine2:
@@ -69,15 +72,22 @@ bool Convert(const DrawingData& drawing, bool quadrantChanged, Converted& out) {
     }
     if (r.Type == core::TypeHeader || !IsKeptEntityType(r.Type)) {
       out.Renumbering.Drop(number);
+      dropped = true;
       continue;
     }
-    kept.emplace_back(number, r);
+    (r.Type == core::TypeBendLine ? bends : others).push_back(i);
   }
-  std::stable_partition(kept.begin(), kept.end(),
-                        [](const auto& k) { return k.second.Type == core::TypeBendLine; });
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    out.Renumbering.Keep(kept[k].first, static_cast<long>(k) + 2);
-    out.Entities.push_back(kept[k].second);
+  // Bend lines first, each part in its order.
+  std::vector<std::size_t>& order = bends;
+  const bool inPlace = !dropped && (bends.empty() || bends.back() == bends.size() - 1);
+  order.insert(order.end(), others.begin(), others.end());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    out.Renumbering.Keep(static_cast<long>(order[k]) + 2, static_cast<long>(k) + 2);
+  if (inPlace) {
+    out.Entities = std::move(drawing.Entities);
+  } else {
+    out.Entities.reserve(order.size());
+    for (const std::size_t i : order) out.Entities.push_back(drawing.Entities[i]);
   }
   return true;
 }

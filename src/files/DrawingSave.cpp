@@ -12,6 +12,7 @@
 #include "core/SettingsText.h"
 #include "core/StartupConfig.h"
 #include "files/DrawingFile.h"
+#include "files/RecordBlocks.h"
 #include "files/Preview.h"
 #include "files/ProfileExport.h"
 #include "platform/Dialogs.h"
@@ -77,28 +78,36 @@ bool StageBendFiles(FileReplacement& files, const std::string& jobPath) {
 }
 
 // The drawing file: the header with the drawing's state, then the kept
-// records unmarked, each Move joined to the record before it first.
+// records unmarked, each Move joined to the record before it first. The
+// records go from the work file to the drawing file a block at a time.
 bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
-  std::vector<core::EntityRecord> records = MainRecords();
-  if (records.empty()) return false;
-  core::EntityRecord header = records[0];
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const long count = MainSession.RecordCount;
+  RecordBlocks records(WorkFiles.Main, count);
+  core::EntityRecord header;
+  if (count < 1 || !records.Read(1, header)) return false;
   header.StatusCode = Drawing.MultiPartSheet != 0 ? 500 : 0;
   header.Text = Material.MaterialName;
   header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
   header.EndComp = Machine.Quadrant;
-  std::vector<core::EntityRecord> kept;
-  kept.reserve(records.size());
-  for (std::size_t j = 1; j < records.size(); ++j) {
-    core::EntityRecord& r = records[j];
-    if (r.Type == core::TypeMove) ReconnectMove(static_cast<std::int32_t>(j + 1), r);
+  DrawingFileWriter writer;
+  const bool opened = writer.Open(files.Stage(jobPath + ".drw"));
+  bool read = true;
+  std::int32_t kept = 0;
+  core::EntityRecord r;
+  for (long n = 2; n <= count; ++n) {
+    read = records.Read(n, r);
+    if (!read) break;
+    if (r.Type == core::TypeMove) ReconnectMove(static_cast<std::int32_t>(n), r);
     if (!IsKeptEntityType(r.Type)) continue;
     r.MarkFlag = 0;
-    kept.push_back(r);
+    writer.Add(r);
+    ++kept;
   }
   // The header counts the records the file holds, so that the load can tell
   // a whole file from a damaged one.
-  header.RecordCount = static_cast<std::int32_t>(kept.size() + 1);
-  return WriteDrawingFile(files.Stage(jobPath + ".drw"), header, kept);
+  header.RecordCount = kept + 1;
+  return writer.Finish(header) && opened && read;
 }
 
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
@@ -118,11 +127,28 @@ bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& expor
   return files.Commit();
 }
 
+// Moves the bend lines before the other records unless they lead already
+// (as after every earlier save), which a look at the record types tells
+// without reading the drawing whole.
+void BringBendsFirst() {
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  RecordBlocks records(WorkFiles.Main, MainSession.RecordCount);
+  bool other = false;
+  for (long n = 2; n <= records.Count(); ++n) {
+    const std::int16_t type = records.Type(n);
+    if (type == core::TypeBendLine && other) {
+      MoveBendsFirst();
+      return;
+    }
+    other = other || type != core::TypeBendLine;
+  }
+}
+
 // The first steps of Ok in drawing and part mode: the bend lines moved
 // first, the name and folder checked, missing associative tooling reset.
 bool AcceptName(const std::string& jobFolder, const std::string& typed, SaveFocus* focus, std::string& name) {
   if (focus) *focus = SaveFocus::None;
-  MoveBendsFirst();
+  BringBendsFirst();
   const SaveRefusal refusal = CheckDrawingName(typed, jobFolder);
   if (!refusal.Message.empty()) {
     Refuse(refusal.Message, refusal.Focus, focus);

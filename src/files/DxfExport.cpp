@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "files/DrawingFiles.h"
 #include "files/DxfForms.h"
+#include "files/RecordBlocks.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
@@ -47,16 +48,16 @@ void Put(platform::TextWriter& out, std::initializer_list<const char*> lines) {
 // when the work file cannot be read.
 bool WriteEntities(platform::TextWriter& out, bool sheetOutline) {
   const std::int32_t count = MainSession.RecordCount;
-  std::vector<std::uint8_t> bytes;
   if (!WorkFiles.Main.IsOpen() && !workfiles::OpenMainWorkFile()) return false;
-  if (!WorkFiles.Main.GetRange(1, count, bytes)) return false;
+  RecordBlocks records(WorkFiles.Main, count);
   EntityRecord header;
-  core::ReadEntity(bytes.data(), header);
+  if (!records.Read(1, header)) return false;
   DxfExport.File = &out;
   View.DxfExportActive = -1;
   // Every entity before the first Flip / Rotate passes through the whole
-  // chain, and so does the sheet it lies on.
-  BuildSheetTransform();
+  // chain, and so does the sheet it lies on. The chain is built from the
+  // records in hand.
+  BuildSheetTransformFrom([&records](std::int32_t n, EntityRecord& r) { return records.Read(n, r); }, count);
   if (sheetOutline) {
     const float x = header.Params[1], y = header.Params[2];
     WriteDxfLine(0.0f, 0.0f, 0.0f, y);
@@ -65,14 +66,16 @@ bool WriteEntities(platform::TextWriter& out, bool sheetOutline) {
     WriteDxfLine(x, 0.0f, 0.0f, 0.0f);
   }
   EntityRecord record;
-  for (std::int32_t i = 2; i <= count; ++i) {
-    core::ReadEntity(bytes.data() + static_cast<std::size_t>(i - 1) * core::kEntityRecordSize, record);
+  bool ok = true;
+  for (std::int32_t i = 2; i <= count && ok; ++i) {
+    ok = records.Read(i, record);
+    if (!ok) break;
     DrawEntity(CanvasWindow::Main, i, record, kDrawNormal);
     if (record.Type == core::TypeReposition || record.Type == core::TypeFlipRotate) PopFlipRotate(i, record);
   }
   View.DxfExportActive = 0;
   DxfExport.File = nullptr;
-  return true;
+  return ok;
 }
 
 void OkClick() {

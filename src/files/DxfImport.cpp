@@ -44,19 +44,26 @@ platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("File
 
 void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 
-// The work file holds the header and then `records`, written in one go.
+// The work file holds the header and then `records`. The file is first
+// given its new length, so that the records then go into it in place, in
+// blocks encoded in one small buffer that stays in the cache.
 bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
   platform::RecordFile& file = WorkFiles.Main;
   EntityRecord header = workfiles::ReadRecord(file, 1);
   header.Params[1] = static_cast<float>(width);
   header.Params[2] = static_cast<float>(height);
   header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
-  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);
-  bool ok = file.Truncate(1);
-  if (!records.empty()) ok = file.PutRange(2, bytes) && ok;
-  ok = workfiles::WriteRecord(file, 1, header) && ok;
+  bool ok = file.Truncate(header.RecordCount);
+  constexpr std::size_t kBlock = 1024;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t first = 0; first <= records.size(); first += kBlock) {
+    // Record n of the file is the header for n = 1, else records[n - 2].
+    const std::size_t end = std::min(first + kBlock, records.size() + 1);
+    bytes.assign((end - first) * core::kEntityRecordSize, 0);
+    for (std::size_t n = first; n < end; ++n)
+      core::WriteEntity(n == 0 ? header : records[n - 1], bytes.data() + (n - first) * core::kEntityRecordSize);
+    ok = file.PutRange(static_cast<long>(first) + 1, bytes) && ok;
+  }
   file.Flush();
   MainSession.RecordCount = header.RecordCount;
   MainSession.StoredRecordCount = header.RecordCount;
@@ -257,8 +264,10 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   Drawing.SuggestedJobName = Drawing.JobName;
 
   const ImportFit fit = FitImportToSheet(records);
-  std::stable_partition(records.begin(), records.end(),
-                        [](const EntityRecord& r) { return r.Type == core::TypeBendLine; });
+  // Bend lines first; most files have none, or have them first already.
+  const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
+  if (!std::is_partitioned(records.begin(), records.end(), isBend))
+    std::stable_partition(records.begin(), records.end(), isBend);
   ok = ok && WriteImport(records, fit.Width, fit.Height);
   if (ok && Machine.Quadrant == 0) {
     // The unmirrored import is the one undo step.

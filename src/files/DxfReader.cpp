@@ -3,6 +3,7 @@
 
 #include "files/DxfReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,9 +24,10 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -36,13 +38,19 @@ std::string UpperText(std::string_view s) {
   return out;
 }
 
+// A trimmed name compared without regard to case with a name in capitals.
+bool Same(std::string_view trimmed, std::string_view upper) {
+  if (trimmed.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < trimmed.size(); ++i)
+    if (Upper(trimmed[i]) != upper[i]) return false;
+  return true;
+}
+
 // A name compared trimmed and without regard to case with a name in capitals.
 bool Is(std::string_view name, std::string_view upper) {
-  name = TrimView(name);
-  if (name.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (Upper(name[i]) != upper[i]) return false;
-  return true;
+  // Trimming only shortens: a shorter line never matches.
+  if (name.size() < upper.size()) return false;
+  return Same(TrimView(name), upper);
 }
 
 // A number as a DXF value writes it; NaN when the text is not one.
@@ -59,6 +67,17 @@ double Number(std::string_view s) {
 // value that held a comma, say), which is then skipped like any group.
 int Code(std::string_view s) {
   s = TrimView(s);
+  // Group codes are a few digits: taken directly, anything else through the
+  // general conversion.
+  if (!s.empty() && s.size() <= 6) {
+    int v = 0;
+    bool digits = true;
+    for (const char c : s) {
+      digits = digits && c >= '0' && c <= '9';
+      v = v * 10 + (c - '0');
+    }
+    if (digits) return v;
+  }
   int v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return -1;
@@ -202,8 +221,8 @@ class Reader {
     while (!in.Ended()) {
       in.SkipUntil(0);
       if (in.Ended()) break;
-      const std::string_view name = in.cur.Line();
-      if (Is(name, "LTYPE")) {
+      const std::string_view name = TrimView(in.cur.Line());
+      if (Same(name, "LTYPE")) {
         LineType entry;
         in.NextCode();
         while (!in.Ended() && in.code != 0) {
@@ -213,7 +232,7 @@ class Reader {
           in.NextCode();
         }
         if (!entry.Name.empty() && !entry.Description.empty()) lineTypes_.push_back(entry);
-      } else if (Is(name, "ENDSEC") || Is(name, "SECTION") || Is(name, "BLOCKS") || Is(name, "ENTITIES")) {
+      } else if (Same(name, "ENDSEC") || Same(name, "SECTION") || Same(name, "BLOCKS") || Same(name, "ENTITIES")) {
         break;
       }
       // Any other line is taken as the next name while the code stays 0.
@@ -281,22 +300,22 @@ class Reader {
         continue;
       }
       const std::string_view name = in.cur.Item();
-      if (Is(name, "INSERT")) {
+      if (Same(name, "INSERT")) {
         Insert();
-      } else if (Is(name, "ENDBLK") || Is(name, "ENDSEC")) {
+      } else if (Same(name, "ENDBLK") || Same(name, "ENDSEC")) {
         if (!inBlock) break;
         levels_.pop_back();
-      } else if (Is(name, "POINT")) {
+      } else if (Same(name, "POINT")) {
         PointEntity(in);
-      } else if (Is(name, "LINE")) {
+      } else if (Same(name, "LINE")) {
         LineEntity(in);
-      } else if (Is(name, "ARC")) {
+      } else if (Same(name, "ARC")) {
         ArcEntity(in, false);
-      } else if (Is(name, "CIRCLE")) {
+      } else if (Same(name, "CIRCLE")) {
         ArcEntity(in, true);
-      } else if (Is(name, "TRACE") || Is(name, "SOLID")) {
+      } else if (Same(name, "TRACE") || Same(name, "SOLID")) {
         SolidEntity(in);
-      } else if (Is(name, "POLYLINE")) {
+      } else if (Same(name, "POLYLINE")) {
         PolylineEntity(in);
       } else {
         in.NextCode();
@@ -687,8 +706,10 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   records.clear();
   const DxfReadResult frame = CheckFrame(text);
   if (frame != DxfReadResult::Complete) return frame;
-  // About one entity for every 150 bytes of a typical file.
-  records.reserve(text.size() / 150);
+  // Room for an entity every 64 bytes, more than files hold: the pages of
+  // room never filled are never touched, while a growth would copy every
+  // record read so far.
+  records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
   Reader reader(text, unitFactor, records);
   if (!reader.Run()) {
     records.clear();

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "files/RecordBlocks.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
@@ -55,17 +56,10 @@ bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
   {
-    // The sheet transform looks at every record: read them in one block.
-    std::vector<std::uint8_t> block;
+    // The sheet transform looks at every record: read them a block at a time.
     const std::int32_t count = MainRecordCount();
-    if (count >= 1) WorkFiles.Main.GetRange(1, count, block);
-    ResetSheetScanFrom(
-        [&](std::int32_t n, core::EntityRecord& r) {
-          if (n < 1 || static_cast<std::size_t>(n) * core::kEntityRecordSize > block.size()) return false;
-          core::ReadEntity(block.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize, r);
-          return true;
-        },
-        count);
+    RecordBlocks records(WorkFiles.Main, count);
+    ResetSheetScanFrom([&records](std::int32_t n, core::EntityRecord& r) { return records.Read(n, r); }, count);
   }
 
   const PreviewWindow w =

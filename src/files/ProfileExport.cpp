@@ -12,6 +12,7 @@
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
 #include "files/ProfileLines.h"
+#include "files/RecordBlocks.h"
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
@@ -34,9 +35,14 @@ std::vector<core::EntityRecord> ReadBlock(platform::RecordFile& file, long first
   return records;
 }
 
-std::vector<core::EntityRecord> MainEntities() {
+// Calls `take` with each entity of the drawing (records 2 on) in order, the
+// records read a block at a time.
+template <class Take>
+void ForEachMainEntity(Take take) {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  return ReadBlock(WorkFiles.Main, 2, MainSession.RecordCount);
+  RecordBlocks records(WorkFiles.Main, MainSession.RecordCount);
+  core::EntityRecord r;
+  for (long n = 2; records.Read(n, r); ++n) take(r);
 }
 
 // A lead's point where it meets its carrier: the carrier's own float when
@@ -91,10 +97,10 @@ ExportConditions ProfileExportConditions() {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
   c.Clamps = header.Params[7] + header.Params[8] + header.Params[9] + header.Params[10] != 0;
-  for (const core::EntityRecord& r : MainEntities()) {
+  ForEachMainEntity([&c](const core::EntityRecord& r) {
     if ((IsShape(r.Type) || r.Type == core::TypeCustomShape) && r.CompSide > 0) c.OutsideShape = true;
     if (r.Type == core::TypeMultiPart) c.MultiPart = true;
-  }
+  });
   return c;
 }
 
@@ -108,12 +114,12 @@ bool WriteProfileExport(const std::string& jobPath, const std::string& writeTo) 
     f.WriteLine("##File Version 1");
     f.WriteLine("STARTDRAWING");
     f.WriteLine("ALLPROFILES");
-    for (const core::EntityRecord& r : MainEntities()) {
+    ForEachMainEntity([&f](const core::EntityRecord& r) {
       if (IsShape(r.Type) && !(r.Tool.Letter == "U"))
         ExportStandardShapeProfile(r, f);
       else if (IsShape(r.Type) || r.Type == core::TypeCustomShape)
         ExportLibraryShapeProfiles(r, f);
-    }
+    });
     f.WriteLine("ENDPROFILES");
     f.WriteLine("MARK  0.00000000 0.00000000");
     f.WriteLine("ENDDRAWING");

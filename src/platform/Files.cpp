@@ -214,15 +214,21 @@ std::string FromWindows1252(const std::string& bytes) {
   return out;
 }
 
-std::string ToWindows1252(const std::string& utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Appends the Windows-1252 bytes of UTF-8 text to `out`.
+void AppendWindows1252(std::string& out, std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
+    // A run of plain ASCII goes across as it is.
+    std::size_t plain = i;
+    while (plain < utf8.size() && static_cast<unsigned char>(utf8[plain]) < 0x80) ++plain;
+    out.append(utf8.data() + i, plain - i);
+    i = plain;
+    if (i >= utf8.size()) break;
     unsigned char c = utf8[i];
     char32_t cp;
     int len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); len = 2; }
+    if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) { cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F); len = 2; }
     else if ((c & 0xF0) == 0xE0 && i + 2 < utf8.size()) { cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F); len = 3; }
     else if ((c & 0xF8) == 0xF0 && i + 3 < utf8.size()) { cp = 0xFFFF; len = 4; }
     else { cp = c; len = 1; }  // a lone byte that is not UTF-8 stays as it is
@@ -237,6 +243,14 @@ std::string ToWindows1252(const std::string& utf8) {
     if (cp >= 0x80 && cp < 0xA0 && len == 1) mapped = static_cast<char>(cp);
     out += mapped;
   }
+}
+
+}  // namespace
+
+std::string ToWindows1252(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendWindows1252(out, utf8);
   return out;
 }
 
@@ -418,26 +432,33 @@ TextWriter::~TextWriter() { Close(); }
 bool TextWriter::Open(const std::string& path, bool append) {
   Close();
   failed_ = false;
+  buffer_.clear();
   file_ = std::fopen(ResolvePath(path).c_str(), append ? "ab" : "wb");
   return file_ != nullptr;
 }
 
-void TextWriter::Write(const std::string& text) {
+void TextWriter::Write(std::string_view text) {
   if (!file_) {
     failed_ = true;
     return;
   }
-  const std::string bytes = ToWindows1252(text);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  AppendWindows1252(buffer_, text);
+  if (buffer_.size() >= kBufferSize) HandOver();
 }
 
-void TextWriter::WriteLine(const std::string& text) {
+void TextWriter::WriteLine(std::string_view text) {
   Write(text);
   Write("\r\n");
 }
 
+void TextWriter::HandOver() {
+  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  buffer_.clear();
+}
+
 bool TextWriter::Close() {
   if (!file_) return !failed_;
+  HandOver();
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -108,20 +109,26 @@ class TextReader {
   bool open_ = false;
 };
 
-// Writes a text file with CR LF line ends, in Windows-1252.
+// Writes a text file with CR LF line ends, in Windows-1252. The text is
+// gathered in memory and handed to the file in large blocks; all of it is
+// in the file once Close returns.
 class TextWriter {
  public:
   ~TextWriter();
   bool Open(const std::string& path, bool append = false);
   bool IsOpen() const { return file_ != nullptr; }
-  void Write(const std::string& text);      // no line end
-  void WriteLine(const std::string& text);  // text then CR LF
+  void Write(std::string_view text);      // no line end
+  void WriteLine(std::string_view text);  // text then CR LF
   // Closes the file; false when any write failed.
   bool Close();
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  void HandOver();  // writes the gathered text to the file
+
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string buffer_;
 };
 
 // Reads all lines of a text file (line ends removed); empty when missing.

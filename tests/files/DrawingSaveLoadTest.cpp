@@ -1,6 +1,7 @@
 // Saving the main drawing and loading it back: the bytes of the records,
 // the companion files, damaged drawings, failed writes and hostile names.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "FilesFixture.h"
@@ -127,6 +128,55 @@ TEST_F(DrawingSaveLoad, LoadBringsBendLinesFirstAndRenumbersTheirFiles) {
   ASSERT_TRUE(LoadDrawing("Jobs1", "Bent"));
   EXPECT_EQ(session.Record(2).Type, core::TypeBendLine);
   EXPECT_EQ(Read(Prog("DrawMain.b01")), std::string("\x04\x00\x00\x00\x01\x00", 6));
+}
+
+// Drawings larger than the blocks the records travel in: the file holds
+// every kept record in order (the save brings bend lines first) and nothing
+// else, and the load of a file whose bend line lies behind the other
+// records brings it to the front.
+TEST_F(DrawingSaveLoad, LargeDrawingsKeepEveryRecordAcrossBlocks) {
+  std::vector<EntityRecord> kept;
+  EntityRecord bend = EveryEntityType()[0];
+  ASSERT_EQ(bend.Type, core::TypeBendLine);
+  for (int i = 0; i < 2600; ++i) {
+    EntityRecord r = i % 3 == 0 ? canvastest::Punch(i % 50, i / 50) : canvastest::Line(i, 0, i, 10);
+    if (i % 5 == 0) r.MarkFlag = -1;
+    if (i == 2500) r = bend;
+    if (i == 1023 || i == 2047) {
+      EntityRecord odd = canvastest::Punch(1, 1);
+      odd.Type = 999;  // not kept
+      session.Add(odd);
+    }
+    session.Add(r);
+    r.MarkFlag = 0;
+    kept.push_back(r);
+  }
+  std::vector<EntityRecord> bendsFirst = kept;
+  std::stable_partition(bendsFirst.begin(), bendsFirst.end(),
+                        [](const EntityRecord& r) { return r.Type == core::TypeBendLine; });
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  const std::string file = Read(Jobs("Jobs1/Large.drw"));
+  ASSERT_EQ(file.size(), (kept.size() + 1) * core::kEntityRecordSize);
+  std::string expected;
+  std::vector<std::uint8_t> bytes(core::kEntityRecordSize);
+  for (const EntityRecord& r : bendsFirst) {
+    std::fill(bytes.begin(), bytes.end(), 0);
+    core::WriteEntity(r, bytes.data());
+    expected.append(bytes.begin(), bytes.end());
+  }
+  EXPECT_TRUE(file.substr(core::kEntityRecordSize) == expected);
+  DrawingData saved;
+  ASSERT_TRUE(ReadDrawingFile(Jobs("Jobs1/Large.drw"), saved));
+  EXPECT_EQ(saved.Header.RecordCount, static_cast<std::int32_t>(kept.size() + 1));
+  EXPECT_TRUE(saved.Entities == bendsFirst);
+
+  EntityRecord header = saved.Header;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Behind.drw"), header, kept));
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Behind"));
+  ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(kept.size() + 1));
+  for (std::size_t i = 0; i < bendsFirst.size(); ++i)
+    ASSERT_EQ(session.Record(static_cast<std::int32_t>(i) + 2), bendsFirst[i]) << "record " << i + 2;
 }
 
 struct Damage {

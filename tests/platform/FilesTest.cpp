@@ -73,6 +73,39 @@ TEST(Files, TextWriterUsesCrLfAndWindows1252) {
   EXPECT_EQ(lines[0], "Stahl \xC3\xA9");
 }
 
+// The text is gathered and handed to the file in blocks: what a long run
+// of writes leaves is every line in order, converted, whatever the block
+// boundaries cut through; appending keeps what was there.
+TEST(Files, TextWriterKeepsEveryLineAcrossItsBlocks) {
+  TempFolder tmp;
+  const std::string path = tmp.file("long.txt");
+  std::string expected;
+  {
+    TextWriter out;
+    ASSERT_TRUE(out.Open(path));
+    for (int i = 0; i < 30000; ++i) {
+      const std::string line = std::to_string(i) + (i % 7 == 0 ? " \xE2\x82\xAC \xC3\xA9" : " 12.5");
+      out.Write("L");
+      out.WriteLine(line);
+      expected += "L" + ToWindows1252(line) + "\r\n";
+    }
+    ASSERT_TRUE(out.Close());
+  }
+  EXPECT_EQ(expected.substr(0, 12), "L0 \x80 \xE9\r\nL1 1");
+  EXPECT_GT(expected.size(), 3u << 16);
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "long.txt"), expected);
+  {
+    TextWriter out;
+    ASSERT_TRUE(out.Open(path, /*append=*/true));
+    out.WriteLine("end");
+  }  // closed by its destructor
+  EXPECT_EQ(testsupport::ReadWholeFile(tmp.path() / "long.txt"), expected + "end\r\n");
+
+  TextWriter closed;
+  closed.WriteLine("nowhere");
+  EXPECT_FALSE(closed.Close());
+}
+
 TEST(Files, PatternsAndListing) {
   struct Case { const char* name; const char* pattern; bool match; };
   const Case cases[] = {
