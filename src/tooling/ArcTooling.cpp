@@ -41,15 +41,17 @@ class ArcTol : public ToolingFrame {
  public:
   ArcTol(EditSession& s, const std::string& form) : ToolingFrame(s, form, "Tooling - Arc") {
     auto& info = form_.Add<platform::Label>("ToolingInfo");
-    info.Move(1650, 30, 1900, 285);
+    // Right-aligned above the lists: "Outside 1234.567mm Radius" fits.
+    info.Move(60, 30, 3480, 285);
+    info.SetAlignment(1);
     info.SetCaption("Info");
     info.SetVisible(false);
     AddToolRows();
     BuildPunchFrame();
     BuildEndCompAndTags();
     AddLeadFrame(3700, 330);
-    AddButtonPanel(5230);
-    form_.SetClientSize(7320, 5930);
+    AddButtonPanel(5390);
+    form_.SetClientSize(7320, 6090);
     AngleCombo().GotFocus = [this] {
       if (!AngleCombo().Text().empty()) AngleCombo().SelectAllText();
     };
@@ -138,15 +140,15 @@ class ArcTol : public ToolingFrame {
     check.SetCaption("End Compensation :");
     check.Click = [this] { EndCompClicked(); };
     auto& tags = form_.Add<platform::Frame>("TagFrame");
-    tags.Move(90, 4530, 3435, 615);
+    tags.Move(90, 4530, 3435, 780);
     tags.SetCaption("Micro Tags");
     tags.SetVisible(false);
     for (int k = 1; k <= 2; ++k) {
       auto& label = tags.Add<platform::Label>("MicroTagLabel", k + 2);
-      label.Move(120 + (k - 1) * 1700, 255, 500, 285);
+      label.Move(120 + (k - 1) * 1700, 375, 500, 285);
       label.SetCaption(k == 1 ? "Start" : "End");
       auto& box = tags.Add<platform::TextBox>("TagBox", k);
-      box.Move(630 + (k - 1) * 1700, 210, 1000, 315);
+      box.Move(630 + (k - 1) * 1700, 330, 1000, 315);
       WireNumberBox(box, true);
       const auto focus = box.GotFocus;
       box.GotFocus = [this, focus] {
