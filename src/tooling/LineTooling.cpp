@@ -15,10 +15,8 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
-#include "platform/Keys.h"
 #include "tooling/LineToolRules.h"
 #include "tooling/ToolingFrame.h"
-#include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadControls.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
@@ -49,7 +47,7 @@ class LineTol : public ToolingFrame {
     AddToolRows();
     BuildNibbleAndEndComp();
     BuildTags();
-    BuildLeads();
+    AddLeadFrame(30, 750);
     AddButtonPanel(3850);
     Layout(4920, 2960, 3850);
     AngleCombo().LostFocus = [this] { AngleTaken(AngleCombo().Text()); };
@@ -83,37 +81,6 @@ class LineTol : public ToolingFrame {
     ButtonPanel().Move(60, buttonTop, 3500, 635);
   }
 
-  void WireNumber(platform::TextBox& box, bool paste) {
-    box.GotFocus = [&box] {
-      if (!box.Text().empty()) {
-        box.SetSelStart(0);
-        box.SetSelLength(static_cast<int>(box.Text().size()));
-      }
-    };
-    box.KeyPress = [&box](int& key) {
-      HelperFlags.KeyFilterMode = -6;
-      key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
-    };
-    if (paste) box.KeyUp = [&box](int& key, int shift) { PasteSheetValue(box, key, shift); };
-  }
-
-  // Alt+X, Alt+Y, Alt+Z: the main drawing's sheet size X, Y or thickness.
-  static void PasteSheetValue(platform::TextBox& box, int key, int shift) {
-    core::EntityRecord header;
-    core::ClearEntity(header);
-    ReadMainRecord(1, header);
-    if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
-    const double mm = header.Params[key - 'X' + 1];
-    const std::string value = Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3));
-    const std::string text = box.Text();
-    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
-    const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
-    std::string pasted = text.substr(0, start) + value;
-    if (end < text.size()) pasted += text.substr(end);
-    box.SetText(pasted);
-    box.SetSelStart(static_cast<int>(pasted.size()));
-  }
-
   void BuildNibbleAndEndComp() {
     auto& nibble = form_.Add<platform::Frame>("NibbleFrame");
     nibble.Move(390, 1680, 2835, 600);
@@ -123,7 +90,7 @@ class LineTol : public ToolingFrame {
     label.SetCaption("Nibble  Pitch :");
     auto& box = nibble.Add<platform::TextBox>("NibbleBox");
     box.Move(1335, 195, 1335, 315);
-    WireNumber(box, true);
+    WireNumberBox(box, true);
     auto& end = form_.Add<platform::Frame>("EndCmpFrame");
     end.Move(390, 2265, 2835, 600);
     end.SetVisible(false);
@@ -143,74 +110,9 @@ class LineTol : public ToolingFrame {
       label.SetCaption(k == 1 ? "Start" : "End");
       auto& box = tags.Add<platform::TextBox>("TagBox", k);
       box.Move(630 + (k - 1) * 1700, 210, 1000, 315);
-      WireNumber(box, true);
+      WireNumberBox(box, true);
       box.LostFocus = [this] { TagsLeft(); };
     }
-  }
-
-  void BuildLead(platform::Frame& parent, const std::string& side) {
-    auto& kinds = parent.Add<platform::Label>(side == "In" ? "LeadInKinds" : "LeadOutKinds");
-    kinds.Move(240, 240, 3200, 285);
-    kinds.SetCaption("None      Line      Arc 90    Arc 180");
-    static const int kLefts[] = {360, 1155, 1965, 2760};
-    for (int k = 0; k <= 3; ++k) {
-      auto& option = parent.Add<platform::OptionButton>("Lead" + side + "Option", k);
-      option.Move(kLefts[k], 510, 300, 285);
-      option.Click = [this, side, k] {
-        Show(("Line" + side + "Frame").c_str(), k == 1);
-        Show(("Arc" + side + "Frame").c_str(), k == 2 || k == 3);
-      };
-    }
-    auto& line = parent.Add<platform::Frame>("Line" + side + "Frame");
-    line.Move(120, 840, 3300, 900);
-    line.SetVisible(false);
-    for (int k = 1; k <= 2; ++k) {
-      auto& label = line.Add<platform::Label>("Line" + side + "Label", k);
-      label.Move(120, 120 + (k - 1) * 390, 1100, 285);
-      label.SetCaption(k == 1 ? "Length :" : "Angle :");
-      auto& box = line.Add<platform::TextBox>("Line" + side + "Box", k);
-      box.Move(1300, 90 + (k - 1) * 390, 1500, 315);
-      WireNumber(box, false);
-    }
-    auto& arc = parent.Add<platform::Frame>("Arc" + side + "Frame");
-    arc.Move(120, 840, 3300, 900);
-    arc.SetVisible(false);
-    for (int k = 1; k <= 2; ++k) {
-      auto& option = arc.Add<platform::OptionButton>("Arc" + side + "Option", k);
-      option.Move(300 + (k - 1) * 1400, 120, 1100, 285);
-      option.SetCaption(k == 1 ? "Left" : " Right");
-    }
-    auto& label = arc.Add<platform::Label>("Arc" + side + "Label");
-    label.Move(120, 510, 1100, 285);
-    label.SetCaption("Radius :");
-    auto& box = arc.Add<platform::TextBox>("Arc" + side + "Box");
-    box.Move(1300, 480, 1500, 315);
-    WireNumber(box, false);
-  }
-
-  void BuildLeads() {
-    auto& leads = form_.Add<platform::Frame>("LeadFrame");
-    leads.Move(30, 750, 3550, 4320);
-    leads.SetVisible(false);
-    auto& in = leads.Add<platform::Frame>("LeadInFrame");
-    in.Move(0, 0, 3550, 2600);
-    in.SetCaption("Lead In");
-    BuildLead(in, "In");
-    auto& pierce = in.Add<platform::Frame>("PierceFrame");
-    pierce.Move(60, 1800, 3430, 740);
-    auto& check = pierce.Add<platform::CheckBox>("PierceCheck");
-    check.Move(120, 210, 1800, 285);
-    check.SetCaption("Punch Pierce");
-    auto& button = pierce.Add<platform::CommandButton>("PierceBttn");
-    button.Move(2200, 150, 1100, 375);
-    button.SetCaption("Pierce Tool");
-    button.Click = [this] { ChoosePierceTool(); };
-    auto& label = pierce.Add<platform::Label>("PierceLabel");
-    label.Move(120, 480, 3200, 240);
-    auto& out = leads.Add<platform::Frame>("LeadOutFrame");
-    out.Move(0, 2640, 3550, 1680);
-    out.SetCaption("Lead Out");
-    BuildLead(out, "Out");
   }
 
   // ---------------------------------------------------------------- layouts
@@ -556,42 +458,7 @@ class LineTol : public ToolingFrame {
     EndCompRule();
   }
 
-  void ChoosePierceTool() {
-    core::EntityRecord& e = Command.CurrentEntity;
-    core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
-    ToolingDialogs.ChoosingPierceTool = -1;
-    const ToolingResult result = ShowPtnTol(s_);
-    ToolingDialogs.ChoosingPierceTool = 0;
-    // The punch dialog's Ok ticks the box of the dialog that asked.
-    if (result == ToolingResult::Accepted) C<platform::CheckBox>("PierceCheck").SetValue(1);
-    C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
-    C<platform::CommandButton>("PierceBttn").SetFocus();
-  }
-
   // --------------------------------------------------------------------- Ok
-
-  // A lead from its option, line boxes and arc side.
-  core::LeadBlock ReadLead(const std::string& side, double& length, double& radius) {
-    const double scale = Inch() ? 25.4 : 1.0;
-    length = core::RoundTo(Value(C<platform::TextBox>(("Line" + side + "Box").c_str(), 1).Text()) * scale, 4);
-    const double angle = core::RoundTo(Value(C<platform::TextBox>(("Line" + side + "Box").c_str(), 2).Text()), 3);
-    radius = core::RoundTo(Value(C<platform::TextBox>(("Arc" + side + "Box").c_str()).Text()) * scale, 4);
-    int option = 0;
-    for (int k = 0; k <= 3; ++k)
-      if (C<platform::OptionButton>(("Lead" + side + "Option").c_str(), k).Value()) option = k;
-    core::LeadBlock lead;
-    core::ClearLeadBlock(lead);
-    if (option == 1) {
-      lead.Kind = 1;
-      lead.Length = static_cast<float>(length);
-      lead.Angle = static_cast<float>(angle);
-    } else if (option >= 2) {
-      const bool right = C<platform::OptionButton>(("Arc" + side + "Option").c_str(), 2).Value();
-      lead.Kind = static_cast<std::int16_t>(right ? option : -option);
-      lead.Length = static_cast<float>(radius);
-    }
-    return lead;
-  }
 
   void ProfileHeadOk() {
     core::EntityRecord& e = Command.CurrentEntity;
@@ -602,30 +469,7 @@ class LineTol : public ToolingFrame {
     e.IntParams[6] = 0;
     e.EndComp = 0;
     FillProfileHead(e.Tool);
-    double inLength = 0, inRadius = 0, outLength = 0, outRadius = 0;
-    e.LeadIn = ReadLead("In", inLength, inRadius);
-    e.LeadOut = ReadLead("Out", outLength, outRadius);
-    e.LeadOut.Flag = 0;
-    // The main window's profile cut is pierced by a round punch only.
-    const bool letterFits = Twin() ? !(e.Pierce.Letter == " ") : e.Pierce.Letter == "A";
-    if (letterFits && C<platform::CheckBox>("PierceCheck").Value() == 1 && e.Pierce.Tooled != 0) {
-      e.LeadIn.Flag = -1;
-      core::CopyToolingBlock(e.Pierce, Material.DefaultPierceTool);
-    } else {
-      e.LeadIn.Flag = 0;
-      core::ClearToolingBlock(e.Pierce);
-    }
-    LeadDefaults& d = Leads.ProfileLeadDefaults;
-    if (e.LeadIn.Kind != 0) {
-      d.InKind = e.LeadIn.Kind;
-      if (s_.InputMode != 2 && s_.InputMode != 4) d.PierceFlag = e.LeadIn.Flag;
-    }
-    if (e.LeadOut.Kind != 0) d.OutKind = e.LeadOut.Kind;
-    d.InValues[1] = static_cast<float>(inLength);
-    d.InValues[2] = d.InValues[3] = static_cast<float>(inRadius);
-    d.OutValues[1] = static_cast<float>(outLength);
-    d.OutValues[2] = d.OutValues[3] = static_cast<float>(outRadius);
-    WriteLeadDefaults(d, kProfileLeads);
+    WriteProfileHeadLeads(e);
   }
 
   void Ok() override {

@@ -158,6 +158,19 @@ class ToolingFrame {
   void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
                      const core::StationSlot& slot, float toolAngle, float indexAngle) const;
 
+  // The parts of a profile tooling dialog (ToolingLeads.cpp): a numeric box
+  // (the whole text selected on focus, the numeric-expression key filter,
+  // with `paste` Alt+X/Y/Z for the main drawing's sheet size X, Y or
+  // thickness), the "LeadFrame" of the profile head with the lead-in and
+  // lead-out controls and the "PierceFrame", the "Pierce Tool" button, and
+  // the leads, pierce punch and lead defaults an Ok of the profile head
+  // writes.
+  static void WireNumberBox(platform::TextBox& box, bool paste);
+  static void PasteSheetValue(platform::TextBox& box, int key, int shift);
+  void AddLeadFrame(int left, int top);
+  void ChoosePierceTool();
+  void WriteProfileHeadLeads(core::EntityRecord& e);
+
   EditSession& s_;
   platform::Form form_;
   // What makes a library tool usable during this opening; the active
@@ -182,7 +195,8 @@ class ToolingFrame {
   friend void CloseToolingDialogs();
 };
 
-// The punch and line tooling dialogs of a window (ITPtnTol and ITLineTol on
-// the tooling session).
+// The punch, line and arc tooling dialogs of a window (ITPtnTol, ITLineTol
+// and ITArcTol on the tooling session).
 ToolingFrame& PtnTolDialog(EditSession& s);
 ToolingFrame& LineTolDialog(EditSession& s);
+ToolingFrame& ArcTolDialog(EditSession& s);
