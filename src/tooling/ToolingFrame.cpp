@@ -8,6 +8,10 @@
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "canvas/EntityText.h"
+#include "core/Expression.h"
+#include "core/Rounding.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 
@@ -219,10 +223,15 @@ void ToolingFrame::ClearLists() {
 
 void ToolingFrame::FillSizes(const std::vector<ListEntry>& entries) {
   sizes_->Clear();
+  std::vector<std::string> texts;
+  std::vector<long> data;
+  texts.reserve(entries.size());
+  data.reserve(entries.size());
   for (const ListEntry& e : entries) {
-    sizes_->AddItem(e.Text);
-    sizes_->SetItemData(sizes_->ListCount() - 1, e.Data);
+    texts.push_back(e.Text);
+    data.push_back(e.Data);
   }
+  sizes_->AddItems(texts, data);
 }
 
 void ToolingFrame::FillStations(const std::vector<core::StationSlot>& slots) {
@@ -268,6 +277,51 @@ void ToolingFrame::Suppress(bool on) { HelperFlags.EventsSuppressed = on ? -1 : 
 void ToolingFrame::Warn(const std::string& text) {
   platform::Beep();
   platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+}
+
+// ------------------------------------------------------------ number boxes
+
+void ToolingFrame::WireNumberBox(platform::TextBox& box, bool paste) {
+  box.GotFocus = [&box] {
+    if (!box.Text().empty()) {
+      box.SetSelStart(0);
+      box.SetSelLength(static_cast<int>(box.Text().size()));
+    }
+  };
+  box.KeyPress = [&box](int& key) {
+    HelperFlags.KeyFilterMode = -6;
+    key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
+  };
+  if (paste) box.KeyUp = [&box](int& key, int shift) { PasteSheetValue(box, key, shift); };
+}
+
+void ToolingFrame::PasteSheetValue(platform::TextBox& box, int key, int shift) {
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  ReadMainRecord(1, header);
+  if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
+  const double mm = header.Params[key - 'X' + 1];
+  const std::string value =
+      core::FormatValue(Machine.InchUnits != 0 ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3), -1);
+  const std::string text = box.Text();
+  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
+  const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
+  std::string pasted = text.substr(0, start) + value;
+  if (end < text.size()) pasted += text.substr(end);
+  box.SetText(pasted);
+  box.SetSelStart(static_cast<int>(pasted.size()));
+}
+
+void ToolingFrame::ChoosePierceTool() {
+  core::EntityRecord& e = Command.CurrentEntity;
+  core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
+  ToolingDialogs.ChoosingPierceTool = -1;
+  const ToolingResult result = ShowPtnTol(s_);
+  ToolingDialogs.ChoosingPierceTool = 0;
+  // The punch dialog's Ok ticks the box of the dialog that asked.
+  if (result == ToolingResult::Accepted) form_.Get<platform::CheckBox>("PierceCheck")->SetValue(1);
+  form_.Get<platform::Label>("PierceLabel")->SetCaption(ToolText(e.Pierce));
+  form_.Get<platform::CommandButton>("PierceBttn")->SetFocus();
 }
 
 // ----------------------------------------------------------------- settings

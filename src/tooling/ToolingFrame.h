@@ -148,6 +148,15 @@ class ToolingFrame {
   void Close();
   // The Settings button: code 8 with the profile head chosen, else 5.
   void RunSettings();
+  // A numeric box: its text selected on focus, keys filtered as an
+  // expression, and with `paste` Alt+X, Alt+Y and Alt+Z put in the main
+  // drawing's sheet size X, Y or thickness.
+  static void WireNumberBox(platform::TextBox& box, bool paste);
+  static void PasteSheetValue(platform::TextBox& box, int key, int shift);
+  // The "Pierce Tool" button: the punch dialog of this window picks the
+  // pierce tool into Command.CurrentEntity.Pierce ("PierceCheck" is ticked
+  // when it is accepted, "PierceLabel" shows the tool).
+  void ChoosePierceTool();
   // The settings numbers of a working tool as the load takes them.
   void TakeSettingsNumbers(const core::ToolingBlock& working);
   // The tools in use rebuilt without the picked record when one is tooled
@@ -186,3 +195,7 @@ class ToolingFrame {
 // the tooling session).
 ToolingFrame& PtnTolDialog(EditSession& s);
 ToolingFrame& LineTolDialog(EditSession& s);
+// The obround and rad-rect tooling dialogs of a window (ITObrndTol and
+// ITRdRctTol on the tooling session).
+ToolingFrame& ObrndTolDialog(EditSession& s);
+ToolingFrame& RdRctTolDialog(EditSession& s);

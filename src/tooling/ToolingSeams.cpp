@@ -16,8 +16,6 @@ ToolingResult ShowArcTol() { return Unbuilt("ArcTol"); }
 ToolingResult ShowCircTol() { return Unbuilt("CircTol"); }
 ToolingResult ShowSngldTol() { return Unbuilt("SngldTol"); }
 ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
-ToolingResult ShowObrndTol() { return Unbuilt("ObrndTol"); }
-ToolingResult ShowRdRctTol() { return Unbuilt("RdRctTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }
 ToolingResult ShowArcTol(EditSession& s) {
   return s.Window == CanvasWindow::Tooling ? Unbuilt("ITArcTol") : ShowArcTol();
