@@ -108,6 +108,8 @@ class ComboBox : public Control {
   std::string Text() const override;  // the edit text or the chosen item
   void SetText(const std::string& text) override;
   void AddItem(const std::string& item, int at = -1);
+  // Many items at the end at once, item k with data[k] (0 past its end).
+  void AddItems(const std::vector<std::string>& items, const std::vector<long>& data);
   void RemoveItem(int at);
   void Clear();
   int ListCount() const;

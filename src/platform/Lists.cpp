@@ -2,6 +2,7 @@
 // file lists.
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +111,28 @@ void ComboBox::AddItem(const std::string& item, int at) {
   const int position = at < 0 || at > w->count() ? w->count() : at;
   KeepChoice(w, [&] { w->insertItem(position, ToQt(item), QVariant(qlonglong(0))); });
   newIndex_ = position;
+}
+void ComboBox::AddItems(const std::vector<std::string>& items, const std::vector<long>& data) {
+  if (items.empty()) return;
+  auto* w = As<QComboBox>(*this);
+  auto* model = qobject_cast<QStandardItemModel*>(w->model());
+  auto dataOf = [&](std::size_t k) { return QVariant(qlonglong(k < data.size() ? data[k] : 0)); };
+  KeepChoice(w, [&] {
+    if (model == nullptr) {
+      for (std::size_t k = 0; k < items.size(); ++k) w->addItem(ToQt(items[k]), dataOf(k));
+      return;
+    }
+    // One insertion for the whole list rather than one per item.
+    QList<QStandardItem*> rows;
+    rows.reserve(static_cast<qsizetype>(items.size()));
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      auto* item = new QStandardItem(ToQt(items[k]));
+      item->setData(dataOf(k), Qt::UserRole);
+      rows.push_back(item);
+    }
+    model->invisibleRootItem()->appendRows(rows);
+  });
+  newIndex_ = w->count() - 1;
 }
 void ComboBox::RemoveItem(int at) {
   auto* w = As<QComboBox>(*this);

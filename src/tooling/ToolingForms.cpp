@@ -10,6 +10,16 @@ constexpr ToolingDialog kToolingDialogs[] = {
     {"ObrndTol", ShowObrndTol}, {"RdRctTol", ShowRdRctTol}, {"RectTol1", ShowRectTol1},
 };
 
+// The dialogs that have a twin in the associative tooling window.
+struct SessionToolingDialog {
+  const char* Form;
+  ToolingResult (*Open)(EditSession&);
+};
+constexpr SessionToolingDialog kSessionToolingDialogs[] = {
+    {"ObrndTol", ShowObrndTol},
+    {"RdRctTol", ShowRdRctTol},
+};
+
 }  // namespace
 
 ToolingResult ShowToolingForm(const std::string& form) {
@@ -17,4 +27,10 @@ ToolingResult ShowToolingForm(const std::string& form) {
     if (form == dialog.Form) return dialog.Open();
   ReachUnbuilt(form);
   return ToolingResult::Cancelled;
+}
+
+ToolingResult ShowToolingForm(EditSession& s, const std::string& form) {
+  for (const SessionToolingDialog& dialog : kSessionToolingDialogs)
+    if (form == dialog.Form) return dialog.Open(s);
+  return ShowToolingForm(form);
 }

@@ -46,3 +46,10 @@ ToolingResult ShowArcTol(EditSession& s);
 // The punch tooling dialog of a window: PtnTol, or ITPtnTol on the tooling
 // session (pierce tools, punches and patterns).
 ToolingResult ShowPtnTol(EditSession& s);
+// The shape tooling dialogs of a window: on the tooling session the
+// associative tooling window's twins (ITObrndTol ...).
+ToolingResult ShowObrndTol(EditSession& s);
+ToolingResult ShowRdRctTol(EditSession& s);
+// The tooling dialog with the form name for a window's dialog; the dialogs
+// without a twin are those of the main window.
+ToolingResult ShowToolingForm(EditSession& s, const std::string& form);

@@ -8,6 +8,10 @@
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "canvas/EntityText.h"
+#include "core/Expression.h"
+#include "core/Rounding.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 
@@ -219,10 +223,15 @@ void ToolingFrame::ClearLists() {
 
 void ToolingFrame::FillSizes(const std::vector<ListEntry>& entries) {
   sizes_->Clear();
+  std::vector<std::string> texts;
+  std::vector<long> data;
+  texts.reserve(entries.size());
+  data.reserve(entries.size());
   for (const ListEntry& e : entries) {
-    sizes_->AddItem(e.Text);
-    sizes_->SetItemData(sizes_->ListCount() - 1, e.Data);
+    texts.push_back(e.Text);
+    data.push_back(e.Data);
   }
+  sizes_->AddItems(texts, data);
 }
 
 void ToolingFrame::FillStations(const std::vector<core::StationSlot>& slots) {

@@ -200,3 +200,7 @@ class ToolingFrame {
 ToolingFrame& PtnTolDialog(EditSession& s);
 ToolingFrame& LineTolDialog(EditSession& s);
 ToolingFrame& ArcTolDialog(EditSession& s);
+// The obround and rad-rect tooling dialogs of a window (ITObrndTol and
+// ITRdRctTol on the tooling session).
+ToolingFrame& ObrndTolDialog(EditSession& s);
+ToolingFrame& RdRctTolDialog(EditSession& s);

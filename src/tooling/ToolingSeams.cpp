@@ -15,6 +15,4 @@ ToolingResult Unbuilt(const char* form) {
 ToolingResult ShowCircTol() { return Unbuilt("CircTol"); }
 ToolingResult ShowSngldTol() { return Unbuilt("SngldTol"); }
 ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
-ToolingResult ShowObrndTol() { return Unbuilt("ObrndTol"); }
-ToolingResult ShowRdRctTol() { return Unbuilt("RdRctTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }

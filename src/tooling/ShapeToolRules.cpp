@@ -1,0 +1,545 @@
+#include "tooling/ShapeToolRules.h"
+
+#include <cmath>
+#include <functional>
+
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "tooling/ToolsInUse.h"
+
+namespace {
+
+bool Auto(std::int16_t stationType) { return core::IsAutoIndexType(stationType) != 0; }
+
+float Tolerance() { return static_cast<float>(Tolerances.MatchTolerance); }
+
+bool TurretHolds(const std::vector<core::StationSlot>& stations, std::int16_t k, std::int16_t station) {
+  for (std::int16_t i = 1; i <= k; ++i)
+    if (stations[static_cast<std::size_t>(i)].StationNumber == station) return true;
+  return false;
+}
+
+bool TurretHasAngle(const std::vector<float>& angles, std::int16_t k, float angle) {
+  for (std::int16_t i = 1; i <= k; ++i)
+    if (angles[static_cast<std::size_t>(i)] == angle) return true;
+  return false;
+}
+
+// The offered records of a library in file order, and their size entries.
+using Offer = std::function<bool(std::int32_t, const ToolRecord&)>;
+using Test = std::function<bool(std::int32_t, const ToolRecord&)>;
+using OfferedList = LibraryCache::OfferedList;
+
+OfferedList OfferedRecords(const ToolLibrary& lib, const Offer& offered) {
+  OfferedList out;
+  for (std::int32_t n = 1; n <= lib.Count(); ++n) {
+    const ToolRecord& r = lib.At(n);
+    if (offered(n, r) && Listable(lib.Letter, r)) out.Records.push_back(n);
+  }
+  return out;
+}
+
+const std::vector<ListEntry>& EntriesOf(OfferedList& list, const ToolLibrary& lib) {
+  if (!list.Written) {
+    list.Entries.reserve(list.Records.size());
+    for (std::int32_t n : list.Records) list.Entries.push_back({SizeText(lib.Letter, lib.At(n), SizeStyle::Line), n});
+    list.Written = true;
+  }
+  return list.Entries;
+}
+
+// One pass over the offered records: the first that passes the test is
+// selected, and then every offered record is listed.
+bool Pick(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib, OfferedList& list, const Test& test) {
+  c.Letter = lib.Letter;
+  c.Sizes.clear();
+  c.SizeIndex = -1;
+  c.SizesShown = true;
+  for (std::size_t k = 0; k < list.Records.size(); ++k) {
+    const std::int32_t n = list.Records[k];
+    if (test(n, lib.At(n))) {
+      c.SizeIndex = static_cast<int>(k);
+      c.FoundInUse = ctx.InUseTool(n, lib.Letter, c.Found);
+      break;
+    }
+  }
+  c.Chosen = c.SizeIndex >= 0;
+  if (c.Chosen) c.Sizes = EntriesOf(list, lib);
+  return c.Chosen;
+}
+
+// A pass whose list stays shown when nothing is chosen.
+bool Scan(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib, const Offer& offered, const Test& test) {
+  OfferedList list = OfferedRecords(lib, offered);
+  if (Pick(c, ctx, lib, list, test)) return true;
+  c.Sizes = EntriesOf(list, lib);
+  return false;
+}
+
+const ToolRecord& ChosenRecord(const ShapeChoice& c, const ToolLibrary& lib) {
+  return lib.At(c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data);
+}
+
+int LastIndexOf(const std::vector<core::StationSlot>& stations, std::int16_t station) {
+  int at = -1;
+  for (std::size_t k = 0; k < stations.size(); ++k)
+    if (stations[k].StationNumber == station) at = static_cast<int>(k);
+  return at;
+}
+
+bool HasSlotAt(const ToolRecord& r, std::int16_t station) {
+  for (const core::StationSlot& slot : r.Slots)
+    if (slot.StationNumber == station) return true;
+  return false;
+}
+
+// The caller's libraries, or ones read for this call alone.
+struct Libraries {
+  LibraryCache own;
+  LibraryCache& use;
+  explicit Libraries(LibraryCache* given) : use(given != nullptr ? *given : own) {}
+  const ToolLibrary& operator()(const std::string& letter) { return use.Get(letter); }
+  // The records offered of a letter, found once.
+  OfferedList& Offered(const std::string& letter, const Offer& offered) {
+    auto it = use.Offered.find(letter);
+    if (it == use.Offered.end()) it = use.Offered.emplace(letter, OfferedRecords(use.Get(letter), offered)).first;
+    return it->second;
+  }
+  const std::vector<ListEntry>& Entries(const std::string& letter, const Offer& offered) {
+    return EntriesOf(Offered(letter, offered), use.Get(letter));
+  }
+};
+
+}  // namespace
+
+const ToolLibrary& LibraryCache::Get(const std::string& letter) {
+  auto it = read_.find(letter);
+  if (it == read_.end()) it = read_.emplace(letter, ReadToolLibrary(letter)).first;
+  return it->second;
+}
+
+// ------------------------------------------------------------------ obround
+
+ObroundCut ObroundCut::From(const core::EntityRecord& e) {
+  ObroundCut c;
+  c.Length = e.Params[1];
+  c.Height = e.Params[2];
+  c.CentreDistance = e.Params[5];
+  c.Angle = e.Params[10];
+  c.Along0 = static_cast<float>(core::NormaliseAngle(c.Angle));
+  c.Along180 = static_cast<float>(core::NormaliseAngle(c.Angle + 180.0));
+  c.Outside = e.CompSide >= 1;
+  return c;
+}
+
+bool ObroundToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
+                        const ObroundCut& cut) {
+  if (letter == "A") return PunchAvailable(ctx, r, n, letter);
+  if (letter != "F") return false;
+  core::ToolingBlock found;
+  if (ctx.InUseTool(n, letter, found)) return Auto(found.StationType) || cut.Fits(found.ToolAngle);
+  if (ctx.TurretActive()) {
+    std::vector<core::StationSlot> stations;
+    std::vector<float> angles;
+    const std::int16_t k = ctx.Stations(r, stations, angles);
+    for (int j = 1; j <= 6; ++j) {
+      const core::StationSlot& slot = r.Slots[j];
+      if (slot.StationNumber <= 0 || !TurretHolds(stations, k, slot.StationNumber)) continue;
+      if (Auto(slot.StationType)) return true;
+      if (cut.Fits(r.Angles[j]) && TurretHasAngle(angles, k, r.Angles[j])) return true;
+    }
+    return false;
+  }
+  for (int j = 1; j <= 6; ++j)
+    if (StationHasFreePlace(r.Slots[j].StationNumber) && (Auto(r.Slots[j].StationType) || cut.Fits(r.Angles[j])))
+      return true;
+  return false;
+}
+
+std::vector<core::StationSlot> ObroundStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
+                                               const ObroundCut& cut, bool inUse, const core::ToolingBlock& found) {
+  if (inUse) return {{found.StationNumber, found.StationType}};
+  std::vector<core::StationSlot> stations;
+  std::vector<float> angles;
+  const std::int16_t k = ctx.TurretActive() ? ctx.Stations(r, stations, angles) : 0;
+  std::vector<core::StationSlot> out;
+  for (int j = 1; j <= 6; ++j) {
+    const core::StationSlot& slot = r.Slots[j];
+    bool fits = letter == "A" || Auto(slot.StationType) || cut.Fits(r.Angles[j]);
+    if (ctx.TurretActive()) {
+      if (letter != "A" && !Auto(slot.StationType)) fits = fits && TurretHasAngle(angles, k, r.Angles[j]);
+      fits = fits && slot.StationNumber > 0 && TurretHolds(stations, k, slot.StationNumber);
+    } else {
+      fits = fits && StationHasFreePlace(slot.StationNumber);
+    }
+    if (fits) out.push_back(slot);
+  }
+  return out;
+}
+
+float ObroundToolAngle(const ToolRecord& r, const core::StationSlot& station, const ObroundCut& cut, bool inUse,
+                       const core::ToolingBlock& found) {
+  if (inUse) return found.ToolAngle;
+  for (int j = 1; j <= 6; ++j)
+    if (r.Slots[j].StationNumber == station.StationNumber && cut.Fits(r.Angles[j])) return r.Angles[j];
+  return 0.0f;
+}
+
+std::vector<ListEntry> ObroundSizeEntries(const OfferContext& ctx, const std::string& letter, const ObroundCut& cut,
+                                          LibraryCache* libraries) {
+  Libraries libs(libraries);
+  return libs.Entries(letter, [&](std::int32_t n, const ToolRecord& r) {
+    return ObroundToolOffered(ctx, r, n, letter, cut);
+  });
+}
+
+namespace {
+
+void FinishObround(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib, const ObroundCut& cut) {
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = ObroundStations(ctx, r, lib.Letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = c.Stations.empty() ? -1 : 0;
+  c.ToolSizes = r.Sizes;
+}
+
+}  // namespace
+
+ShapeChoice ChooseObroundTool(const OfferContext& ctx, const ObroundCut& cut, LibraryCache* libraries) {
+  ShapeChoice c;
+  if (Machine.PunchMachine == 0) return c;
+  const bool profiler = Machine.ProfilerPresent != 0;
+  if (cut.Outside && profiler) return c;
+  Libraries libs(libraries);
+  const ToolLibrary& round = libs("A");
+  auto offered = [&](const std::string& letter) {
+    return [&, letter](std::int32_t n, const ToolRecord& r) { return ObroundToolOffered(ctx, r, n, letter, cut); };
+  };
+  if (cut.Outside) {
+    const std::int16_t wanted = Material.LibraryDefaults[4].ToolNumber;
+    OfferedList& list = libs.Offered("A", offered("A"));
+    if (Pick(c, ctx, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
+      FinishObround(c, ctx, round, cut);
+    else
+      c.Sizes = EntriesOf(list, round);
+    return c;
+  }
+  const ToolLibrary& obround = libs("F");
+  const float L = static_cast<float>(cut.Length);
+  const float W = static_cast<float>(cut.Height);
+  const float tol = Tolerance();
+  struct Pass {
+    const ToolLibrary* Lib;
+    std::function<bool(float, float)> Test;  // size 1, size 2
+  };
+  const Pass passes[] = {
+      {&obround, [&](float s1, float s2) { return s1 == L && s2 == W; }},
+      {&obround, [&](float s1, float s2) { return std::fabs(L - s1) <= tol && std::fabs(W - s2) <= tol; }},
+      {&obround, [&](float s1, float s2) { return s1 < L && s2 == W; }},
+      {&round, [&](float s1, float) { return s1 == W; }},
+      {&obround, [&](float s1, float s2) { return s1 < L && std::fabs(W - s2) <= tol; }},
+      {&round, [&](float s1, float) { return std::fabs(W - s1) <= tol; }},
+      {&round, [&](float s1, float) { return s1 >= W / 2.0f && s1 < W / 1.5f; }},
+      {&round, [&](float s1, float) { return s1 > W / 3.0f && s1 < W / 2.0f; }},
+  };
+  bool first = true;
+  for (const Pass& p : passes) {
+    const auto test = [&p](std::int32_t, const ToolRecord& r) { return p.Test(r.Sizes[1], r.Sizes[2]); };
+    if (Pick(c, ctx, *p.Lib, libs.Offered(p.Lib->Letter, offered(p.Lib->Letter)), test)) {
+      FinishObround(c, ctx, *p.Lib, cut);
+      return c;
+    }
+    c.Sizes.clear();
+    // A machine with a profile head takes only the exact obround punch.
+    if (first && profiler) return c;
+    first = false;
+  }
+  return c;
+}
+
+ShapeChoice RestoreObroundTool(const OfferContext& ctx, const ObroundCut& cut, const core::ToolingBlock& tool,
+                               LibraryCache* libraries) {
+  ShapeChoice c;
+  const std::string letter = tool.Letter.Str();
+  if (letter != "A" && letter != "F") return c;
+  Libraries libs(libraries);
+  const ToolLibrary& lib = libs(letter);
+  const auto offered = [&](std::int32_t n, const ToolRecord& r) {
+    return !(letter == "F" && cut.Outside) && ObroundToolOffered(ctx, r, n, letter, cut);
+  };
+  const auto match = [&](std::int32_t, const ToolRecord& r) {
+    return r.Sizes[1] == tool.Sizes[1] && (letter == "A" || r.Sizes[2] == tool.Sizes[2]) &&
+           HasSlotAt(r, tool.StationNumber);
+  };
+  if (!Scan(c, ctx, lib, offered, match)) return c;
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = ObroundStations(ctx, r, letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
+  c.ToolSizes = r.Sizes;
+  return c;
+}
+
+// ----------------------------------------------------------------- rad-rect
+
+RadRectCut RadRectCut::From(const core::EntityRecord& e) {
+  RadRectCut c;
+  c.X = e.Params[1];
+  c.Y = e.Params[2];
+  c.Radius = e.Params[3];
+  c.Angle = e.Params[10];
+  if (c.Y > c.X) {
+    std::swap(c.X, c.Y);
+    c.Angle = core::NormaliseAngle(c.Angle + 90.0);
+    if (c.Angle <= 180.0) c.Angle -= 180.0;
+  }
+  for (int k = 0; k < 4; ++k) c.Allowed[k] = static_cast<float>(core::NormaliseAngle(c.Angle + 90.0 * k));
+  c.Outside = e.CompSide >= 1;
+  c.Square = c.X == c.Y;
+  return c;
+}
+
+bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
+                        const RadRectCut& cut, bool restoring) {
+  if (!Listable(letter, r)) return false;
+  core::ToolingBlock found;
+  const bool inUse = ctx.InUseTool(n, letter, found);
+  if (letter == "A") {
+    bool available = inUse;
+    for (const core::StationSlot& slot : r.Slots) available = available || StationHasFreePlace(slot.StationNumber);
+    if (!available || cut.Outside) return available;
+    const double d = r.Sizes[1];
+    return restoring ? d < cut.X && d < cut.Y : d < cut.Y / 2.0;
+  }
+  if (letter != "C" && letter != "E") return false;
+  if (restoring && cut.Outside) return false;
+  if (inUse) return Auto(found.StationType) || cut.Matches(found.ToolAngle);
+  for (int j = 1; j <= 6; ++j)
+    if (StationHasFreePlace(r.Slots[j].StationNumber) && (Auto(r.Slots[j].StationType) || cut.Matches(r.Angles[j])))
+      return true;
+  return false;
+}
+
+std::vector<core::StationSlot> RadRectStations(const ToolRecord& r, const std::string& letter, const RadRectCut& cut,
+                                               bool inUse, const core::ToolingBlock& found) {
+  if (inUse) return {{found.StationNumber, found.StationType}};
+  std::vector<core::StationSlot> out;
+  for (int j = 1; j <= 6; ++j) {
+    const core::StationSlot& slot = r.Slots[j];
+    if (StationHasFreePlace(slot.StationNumber) &&
+        (letter == "A" || Auto(slot.StationType) || cut.Matches(r.Angles[j])))
+      out.push_back(slot);
+  }
+  return out;
+}
+
+std::vector<float> RadRectAngles(const ToolRecord& r, const core::StationSlot& station, const RadRectCut& cut,
+                                 bool inUse, const core::ToolingBlock& found) {
+  if (inUse) return {found.ToolAngle};
+  std::vector<float> out;
+  for (int j = 1; j <= 6; ++j)
+    if (r.Slots[j].StationNumber == station.StationNumber && cut.Matches(r.Angles[j])) out.push_back(r.Angles[j]);
+  return out;
+}
+
+std::vector<ListEntry> RadRectSizeEntries(const OfferContext& ctx, const std::string& letter, const RadRectCut& cut,
+                                          LibraryCache* libraries) {
+  Libraries libs(libraries);
+  return libs.Entries(letter, [&](std::int32_t n, const ToolRecord& r) {
+    return RadRectToolOffered(ctx, r, n, letter, cut);
+  });
+}
+
+namespace {
+
+// The first slot through which a rad-rect punch lies along the cut-out:
+// its use on a fixed station at an along angle, else the first slot with
+// a free place that holds it along before any auto-index slot with one.
+// 0 when it does not lie along; -1 for its use.
+int AlongSlot(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const RadRectCut& cut) {
+  core::ToolingBlock found;
+  if (ctx.InUseTool(n, "E", found)) return !Auto(found.StationType) && cut.Along(found.ToolAngle) ? -1 : 0;
+  for (int j = 1; j <= 6; ++j) {
+    if (!StationHasFreePlace(r.Slots[j].StationNumber)) continue;
+    if (Auto(r.Slots[j].StationType)) return 0;
+    if (cut.Along(r.Angles[j])) return j;
+  }
+  return 0;
+}
+
+void SelectLastAlong(ShapeChoice& c, const RadRectCut& cut) {
+  for (std::size_t k = 0; k < c.Angles.size(); ++k)
+    if (cut.Along(c.Angles[k])) c.AngleIndex = static_cast<int>(k);
+}
+
+// Stations of the chosen record with the first selected; a shaped tool
+// also gets its angle control for that station.
+void FinishRadRect(ShapeChoice& c, const ToolLibrary& lib, const RadRectCut& cut) {
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = RadRectStations(r, lib.Letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = c.Stations.empty() ? -1 : 0;
+  c.ToolSizes = r.Sizes;
+  if (lib.Letter == "A" || c.StationIndex < 0) return;
+  const core::StationSlot& station = c.Stations[static_cast<std::size_t>(c.StationIndex)];
+  if (Auto(station.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return;
+  }
+  c.Angle = AngleShown::List;
+  c.Angles = RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
+  c.AngleIndex = c.Angles.empty() ? -1 : 0;
+}
+
+ShapeChoice SquareCascade(const OfferContext& ctx, const RadRectCut& cut, Libraries& libs) {
+  ShapeChoice c;
+  const ToolLibrary& square = libs("C");
+  const ToolLibrary& rect = libs("E");
+  const ToolLibrary& round = libs("A");
+  const float S = static_cast<float>(cut.X);
+  const float R = static_cast<float>(cut.Radius);
+  const float T = Tolerance();
+  const float lower = (std::fabs(S) - R) / 2.0f;
+  const float upper = (std::fabs(S) - R) / 1.5f;
+  struct Pass {
+    const ToolLibrary* Lib;
+    std::function<bool(const ToolRecord&)> Test;
+  };
+  const Pass passes[] = {
+      {&square, [&](const ToolRecord& r) { return r.Sizes[1] == S && r.Sizes[4] == R; }},
+      {&square,
+       [&](const ToolRecord& r) { return std::fabs(S - r.Sizes[1]) <= T && std::fabs(R - r.Sizes[4]) <= T; }},
+      {&rect, [&](const ToolRecord& r) { return r.Sizes[1] == S && r.Sizes[4] == R; }},
+      {&rect, [&](const ToolRecord& r) { return std::fabs(S - r.Sizes[1]) <= T && std::fabs(R - r.Sizes[4]) <= T; }},
+      {&square,
+       [&](const ToolRecord& r) {
+         const float straight = r.Sizes[1] - r.Sizes[4];
+         return r.Sizes[4] == R && lower < straight && straight < upper;
+       }},
+      {&round, [&](const ToolRecord& r) { return r.Sizes[1] == R; }},
+  };
+  bool first = true;
+  for (const Pass& p : passes) {
+    const auto offered = [&](std::int32_t n, const ToolRecord& r) {
+      return RadRectToolOffered(ctx, r, n, p.Lib->Letter, cut);
+    };
+    if (Pick(c, ctx, *p.Lib, libs.Offered(p.Lib->Letter, offered), [&p](std::int32_t, const ToolRecord& r) { return p.Test(r); })) {
+      FinishRadRect(c, *p.Lib, cut);
+      return c;
+    }
+    c.Sizes.clear();
+    if (first && Machine.ProfilerPresent != 0) return c;
+    first = false;
+  }
+  return c;
+}
+
+ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Libraries& libs) {
+  ShapeChoice c;
+  const ToolLibrary& rect = libs("E");
+  const float X = static_cast<float>(cut.X);
+  const float Y = static_cast<float>(cut.Y);
+  const float R = static_cast<float>(cut.Radius);
+  const float T = Tolerance();
+  const auto offeredRect = [&](std::int32_t n, const ToolRecord& r) {
+    return RadRectToolOffered(ctx, r, n, "E", cut);
+  };
+  const auto finishAlong = [&] {
+    const ToolRecord& r = ChosenRecord(c, rect);
+    FinishRadRect(c, rect, cut);
+    // The station of the slot that holds the punch along, with its angles.
+    const int j = AlongSlot(ctx, r, c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data, cut);
+    if (j > 0) {
+      for (std::size_t k = 0; k < c.Stations.size(); ++k)
+        if (c.Stations[k] == r.Slots[j]) {
+          c.StationIndex = static_cast<int>(k);
+          break;
+        }
+      c.Angles = RadRectAngles(r, r.Slots[j], cut, false, c.Found);
+    }
+    c.Angle = AngleShown::List;
+    c.AngleIndex = -1;
+    SelectLastAlong(c, cut);
+  };
+  const auto exact = [&](std::int32_t n, const ToolRecord& r) {
+    return AlongSlot(ctx, r, n, cut) != 0 && r.Sizes[1] == X && r.Sizes[2] == Y && r.Sizes[4] == R;
+  };
+  if (Pick(c, ctx, rect, libs.Offered("E", offeredRect), exact)) {
+    finishAlong();
+    return c;
+  }
+  c.Sizes.clear();
+  if (Machine.ProfilerPresent != 0) return c;
+  const auto near = [&](std::int32_t n, const ToolRecord& r) {
+    return AlongSlot(ctx, r, n, cut) != 0 && std::fabs(X - r.Sizes[1]) <= T && std::fabs(Y - r.Sizes[2]) <= T &&
+           std::fabs(R - r.Sizes[4]) <= T;
+  };
+  if (Pick(c, ctx, rect, libs.Offered("E", offeredRect), near)) {
+    finishAlong();
+    return c;
+  }
+  c.Sizes.clear();
+  const ToolLibrary& round = libs("A");
+  const auto offeredRound = [&](std::int32_t n, const ToolRecord& r) {
+    return RadRectToolOffered(ctx, r, n, "A", cut);
+  };
+  const auto radius = [&](std::int32_t, const ToolRecord& r) { return r.Sizes[1] == R; };
+  if (Pick(c, ctx, round, libs.Offered("A", offeredRound), radius)) {
+    FinishRadRect(c, round, cut);
+    return c;
+  }
+  c.Sizes.clear();
+  return c;
+}
+
+}  // namespace
+
+ShapeChoice ChooseRadRectTool(const OfferContext& ctx, const RadRectCut& cut, LibraryCache* libraries) {
+  if (Machine.PunchMachine == 0) return {};
+  Libraries libs(libraries);
+  if (!cut.Outside) return cut.Square ? SquareCascade(ctx, cut, libs) : RectCascade(ctx, cut, libs);
+  ShapeChoice c;
+  if (Machine.ProfilerPresent != 0) return c;
+  const ToolLibrary& round = libs("A");
+  const std::int16_t wanted = Material.LibraryDefaults[4].ToolNumber;
+  const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RadRectToolOffered(ctx, r, n, "A", cut); };
+  OfferedList& list = libs.Offered("A", offered);
+  if (Pick(c, ctx, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
+    FinishRadRect(c, round, cut);
+  else
+    c.Sizes = EntriesOf(list, round);
+  return c;
+}
+
+ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, const core::ToolingBlock& tool,
+                               LibraryCache* libraries) {
+  ShapeChoice c;
+  const std::string letter = tool.Letter.Str();
+  if (letter != "A" && letter != "C" && letter != "E") return c;
+  Libraries libs(libraries);
+  const ToolLibrary& lib = libs(letter);
+  const auto offered = [&](std::int32_t n, const ToolRecord& r) {
+    return RadRectToolOffered(ctx, r, n, letter, cut, /*restoring=*/true);
+  };
+  const auto match = [&](std::int32_t, const ToolRecord& r) {
+    const bool sizes = r.Sizes[1] == tool.Sizes[1] && (letter == "A" || r.Sizes[4] == tool.Sizes[4]) &&
+                       (letter != "E" || r.Sizes[2] == tool.Sizes[2]);
+    return sizes && HasSlotAt(r, tool.StationNumber);
+  };
+  if (!Scan(c, ctx, lib, offered, match)) return c;
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = RadRectStations(r, letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
+  c.ToolSizes = r.Sizes;
+  if (letter == "A") return c;
+  if (Auto(tool.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return c;
+  }
+  c.Angle = AngleShown::List;
+  if (c.StationIndex >= 0 || c.FoundInUse) {
+    const core::StationSlot station =
+        c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
+    c.Angles = RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
+  }
+  for (std::size_t k = 0; k < c.Angles.size(); ++k)
+    if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);
+  return c;
+}

@@ -1,0 +1,305 @@
+// The obround and rad-rect tooling rules: which tools are offered, the
+// automatic cascades and the preselection of a present tool, as tables of
+// libraries against the choice they give.
+#include <optional>
+
+#include "ToolingFixture.h"
+#include "tooling/ShapeToolRules.h"
+
+namespace toolingtest {
+namespace {
+
+// A library tool: (station, angle) per slot, station 5 auto-index as the
+// station table has it, the others fixed; an unused slot holds angle -1.
+ToolRecord T(const std::string& letter, float s1, float s2, std::vector<std::pair<std::int16_t, float>> slots,
+             float s4 = 0) {
+  ToolRecord t = LibraryTool(letter, letter + " tool", s1, s2, std::move(slots));
+  t.Sizes[4] = s4;
+  for (int k = 1; k <= 6; ++k) {
+    if (t.Slots[k].StationNumber == 0) t.Angles[k] = -1;
+    if (t.Slots[k].StationNumber == 5) t.Slots[k].StationType = 20;
+  }
+  return t;
+}
+
+core::EntityRecord Obround(float length, float height, float angle, std::int16_t side = -1) {
+  core::EntityRecord e;
+  core::ClearEntity(e);
+  e.Type = core::TypeObround;
+  e.Params[1] = length;
+  e.Params[2] = height;
+  e.Params[5] = length - height;
+  e.Params[10] = angle;
+  e.CompSide = side;
+  return e;
+}
+
+core::EntityRecord RadRect(float x, float y, float r, float angle, std::int16_t side = -1) {
+  core::EntityRecord e;
+  core::ClearEntity(e);
+  e.Type = core::TypeRadRect;
+  e.Params[1] = x;
+  e.Params[2] = y;
+  e.Params[3] = r;
+  e.Params[10] = angle;
+  e.CompSide = side;
+  return e;
+}
+
+class ShapeRules : public ToolingFixture {
+ protected:
+  ShapeRules() {
+    Machine.PunchMachine = -1;
+    Tolerances.MatchTolerance = 0.1;
+    ClearToolsInUse(kMainDrawing, ToolsInUse);
+    for (const char* letter : {"A", "C", "E", "F"}) WriteLibrary(letter, {});
+  }
+  static std::string Chosen(const ShapeChoice& c) {
+    if (!c.Chosen) return "-";
+    return c.Letter + " " + c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Text;
+  }
+  OfferContext ctx() const { return CurrentOfferContext(); }
+};
+
+// ------------------------------------------------------------------ obround
+
+TEST_F(ShapeRules, ObroundCascadeTakesThePassesInTheirOrder) {
+  struct Case {
+    std::vector<ToolRecord> F, A;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {{T("F", 15, 10, {{1, 0}}), T("F", 20, 10, {{1, 0}})}, {T("A", 10, 0, {{2, 0}})}, "F 20x10"},
+      {{T("F", 20.05f, 10.05f, {{1, 0}}), T("F", 15, 10, {{1, 0}})}, {}, "F 20.05x10.05"},
+      {{T("F", 15, 10, {{1, 0}})}, {T("A", 10, 0, {{2, 0}})}, "F 15x10"},
+      {{T("F", 15, 10.05f, {{1, 0}})}, {T("A", 10, 0, {{2, 0}})}, "A 10"},
+      {{T("F", 15, 10.05f, {{1, 0}})}, {T("A", 10.05f, 0, {{2, 0}})}, "F 15x10.05"},
+      {{}, {T("A", 6, 0, {{2, 0}}), T("A", 10.05f, 0, {{2, 0}})}, "A 10.05"},
+      {{}, {T("A", 4, 0, {{2, 0}}), T("A", 6, 0, {{2, 0}})}, "A 6"},
+      {{}, {T("A", 3, 0, {{2, 0}}), T("A", 4, 0, {{2, 0}}), T("A", 7, 0, {{2, 0}})}, "A 4"},
+      {{}, {T("A", 3, 0, {{2, 0}}), T("A", 7, 0, {{2, 0}})}, "-"},
+      // An obround punch that fits only across the obround is not taken.
+      {{T("F", 20, 10, {{1, 90}})}, {}, "-"},
+      // The punch fits on an auto-index station at any angle.
+      {{T("F", 20, 10, {{5, 90}})}, {}, "F 20x10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    WriteLibrary("F", c.F);
+    WriteLibrary("A", c.A);
+    EXPECT_EQ(Chosen(ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0)))), c.Expected);
+  }
+}
+
+TEST_F(ShapeRules, ObroundCascadeListsEveryOfferedToolAndTakesTheFirstMatch) {
+  WriteLibrary("F", {T("F", 20, 10, {{1, 0}}), T("F", 20, 10, {{2, 180}}), T("F", 20, 10, {{3, 90}})});
+  const ShapeChoice c = ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0)));
+  ASSERT_TRUE(c.Chosen);
+  ASSERT_EQ(c.Sizes.size(), 2u);  // the one held across is not offered
+  EXPECT_EQ(c.SizeIndex, 0);
+  EXPECT_EQ(c.Sizes[1].Data, 2);
+  EXPECT_EQ(c.Stations, (std::vector<core::StationSlot>{{1, 10}}));
+  EXPECT_EQ(c.StationIndex, 0);
+  EXPECT_EQ(c.ToolSizes[1], 20.0f);
+}
+
+TEST_F(ShapeRules, ObroundWithAProfileHeadTakesOnlyTheExactPunch) {
+  Machine.ProfilerPresent = -1;
+  WriteLibrary("F", {T("F", 15, 10, {{1, 0}})});
+  WriteLibrary("A", {T("A", 10, 0, {{2, 0}})});
+  const ShapeChoice none = ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0)));
+  EXPECT_FALSE(none.Chosen);
+  EXPECT_EQ(none.Letter, "F");
+  EXPECT_TRUE(none.Sizes.empty());
+  WriteLibrary("F", {T("F", 15, 10, {{1, 0}}), T("F", 20, 10, {{1, 180}})});
+  EXPECT_EQ(Chosen(ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0)))), "F 20x10");
+  EXPECT_FALSE(ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0, 1))).Letter.size());
+}
+
+TEST_F(ShapeRules, OutsideObroundTakesOnlyTheDefaultRoundTool) {
+  WriteLibrary("A", {T("A", 10, 0, {{2, 0}}), T("A", 30, 0, {{3, 0}}), T("A", 12, 0, {{61, 0}})});
+  Material.LibraryDefaults[4].ToolNumber = 2;
+  EXPECT_EQ(Chosen(ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0, 1)))), "A 30");
+  // Not available: nothing, though other round tools are.
+  Material.LibraryDefaults[4].ToolNumber = 3;
+  const ShapeChoice c = ChooseObroundTool(ctx(), ObroundCut::From(Obround(20, 10, 0, 1)));
+  EXPECT_FALSE(c.Chosen);
+  EXPECT_EQ(c.Sizes.size(), 2u);
+}
+
+TEST_F(ShapeRules, ObroundPunchIsOfferedWhereItsSlotHoldsItAlongTheObround) {
+  struct Case {
+    ToolRecord Tool;
+    std::optional<core::ToolingBlock> InUse;
+    bool Offered;
+  };
+  const ObroundCut cut = ObroundCut::From(Obround(40, 10, 30));
+  const Case cases[] = {
+      {T("F", 20, 10, {{1, 30}}), {}, true},
+      {T("F", 20, 10, {{1, 210}}), {}, true},
+      {T("F", 20, 10, {{1, 120}}), {}, false},
+      {T("F", 20, 10, {{1, 120}, {5, 120}}), {}, true},  // station 5 is auto-index
+      // A slot without a free place does not lend its angle to another.
+      {T("F", 20, 10, {{1, 120}, {61, 30}}), {}, false},
+      // In use: judged by its use alone.
+      {T("F", 20, 10, {{2, 30}}), Tool("F", "F tool", 20, 10, 3, 10, 90), false},
+      {T("F", 20, 10, {{2, 120}}), Tool("F", "F tool", 20, 10, 3, 10, 210), true},
+  };
+  for (const Case& c : cases) {
+    ClearToolsInUse(kMainDrawing, ToolsInUse);
+    if (c.InUse) {
+      ToolInUseEntry& u = ToolsInUse[1];
+      u.LibraryRecord = 1;
+      u.Letter = "F";
+      u.Name = "F tool";
+      u.Sizes = c.InUse->Sizes;
+      u.Station = c.InUse->StationNumber;
+      u.StationType = c.InUse->StationType;
+      u.ToolAngle = c.InUse->ToolAngle;
+    }
+    EXPECT_EQ(ObroundToolOffered(ctx(), c.Tool, 1, "F", cut), c.Offered) << c.Tool.Angles[1];
+  }
+}
+
+TEST_F(ShapeRules, ObroundRestoreFindsThePresentToolOnlyWhereItIsStillOffered) {
+  WriteLibrary("F", {T("F", 20, 10, {{1, 0}}), T("F", 20, 10, {{2, 0}, {3, 180}})});
+  const core::ToolingBlock present = Tool("F", "F tool", 20, 10, 3, 10, 180);
+  const ShapeChoice c = RestoreObroundTool(ctx(), ObroundCut::From(Obround(30, 10, 0)), present);
+  ASSERT_TRUE(c.Chosen);
+  EXPECT_EQ(c.SizeIndex, 1);  // the first record has no slot at station 3
+  EXPECT_EQ(c.StationIndex, 1);
+  EXPECT_FALSE(RestoreObroundTool(ctx(), ObroundCut::From(Obround(30, 10, 0, 1)), present).Chosen);
+  EXPECT_FALSE(RestoreObroundTool(ctx(), ObroundCut::From(Obround(30, 10, 90)), present).Chosen);
+}
+
+// ----------------------------------------------------------------- rad-rect
+
+TEST_F(ShapeRules, RadRectIsTurnedSoThatXIsTheLongSide) {
+  struct Case {
+    float X, Y, Angle;
+    float Allowed[4];
+  };
+  const Case cases[] = {
+      {20, 10, 30, {30, 120, 210, 300}}, {10, 20, 30, {300, 30, 120, 210}}, {10, 20, 120, {210, 300, 30, 120}},
+      {10, 20, 90, {0, 90, 180, 270}},   {10, 20, 0, {270, 0, 90, 180}},    {15, 15, 0, {0, 90, 180, 270}},
+  };
+  for (const Case& c : cases) {
+    const RadRectCut cut = RadRectCut::From(RadRect(c.X, c.Y, 2, c.Angle));
+    EXPECT_EQ(cut.X, std::max(c.X, c.Y));
+    EXPECT_EQ(cut.Y, std::min(c.X, c.Y));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(cut.Allowed[k], c.Allowed[k]) << c.X << "x" << c.Y << " at " << c.Angle;
+    EXPECT_EQ(cut.Square, c.X == c.Y);
+  }
+}
+
+TEST_F(ShapeRules, RadRectCascadeTakesAPunchAlongTheLongSideThenTheRoundTool) {
+  struct Case {
+    std::vector<ToolRecord> E, A;
+    bool Profiler;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {{T("E", 30, 10, {{1, 90}}, 2), T("E", 30, 10, {{2, 0}}, 2)}, {}, false, "E 30x10r2"},
+      {{T("E", 30.05f, 10, {{1, 180}}, 2)}, {}, false, "E 30.05x10r2"},
+      {{T("E", 30.05f, 10, {{1, 0}}, 2)}, {}, true, "-"},
+      {{T("E", 10, 30, {{1, 90}}, 2)}, {}, false, "-"},
+      {{T("E", 30, 10, {{1, 270}}, 2)}, {}, false, "-"},
+      // An auto-index slot met first: the punch is never along.
+      {{T("E", 30, 10, {{5, 45}, {1, 0}}, 2)}, {}, false, "-"},
+      {{}, {T("A", 4, 0, {{3, 0}}), T("A", 2, 0, {{3, 0}})}, false, "A 2"},
+      {{}, {T("A", 4, 0, {{3, 0}}), T("A", 5, 0, {{3, 0}})}, false, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    Machine.ProfilerPresent = c.Profiler ? -1 : 0;
+    WriteLibrary("E", c.E);
+    WriteLibrary("A", c.A);
+    EXPECT_EQ(Chosen(ChooseRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0)))), c.Expected);
+  }
+}
+
+TEST_F(ShapeRules, RadRectChoicePairsTheStationWithTheAngleItHoldsTheToolAt) {
+  WriteLibrary("E", {T("E", 30, 10, {{1, 90}, {2, 0}}, 2)});
+  ShapeChoice c = ChooseRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0)));
+  ASSERT_TRUE(c.Chosen);
+  EXPECT_EQ(c.Stations.size(), 2u);
+  EXPECT_EQ(c.Stations[static_cast<std::size_t>(c.StationIndex)].StationNumber, 2);
+  EXPECT_EQ(c.Angle, AngleShown::List);
+  EXPECT_EQ(c.Angles, (std::vector<float>{0}));
+  EXPECT_EQ(c.AngleIndex, 0);
+
+  // Auto-index slot after the fixed one: both stations, the fixed one chosen.
+  WriteLibrary("E", {T("E", 30, 10, {{1, 0}, {5, 45}}, 2)});
+  c = ChooseRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0)));
+  ASSERT_TRUE(c.Chosen);
+  EXPECT_EQ(c.Stations, (std::vector<core::StationSlot>{{1, 10}, {5, 20}}));
+  EXPECT_EQ(c.StationIndex, 0);
+  EXPECT_EQ(c.Angles, (std::vector<float>{0}));
+}
+
+TEST_F(ShapeRules, SquareCascadePrefersRadSquaresAndTheCornerRadius) {
+  struct Case {
+    float Side, Radius;
+    std::vector<ToolRecord> C, E, A;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {40, 4, {T("C", 25, 0, {{1, 0}}, 4), T("C", 40, 0, {{1, 0}}, 4)}, {}, {}, "C 40r4"},
+      {40, 4, {T("C", 40.05f, 0, {{1, 0}}, 4.05f)}, {}, {}, "C 40.05r4.05"},
+      {40, 4, {T("C", 25, 0, {{1, 0}}, 4)}, {T("E", 40, 12, {{1, 90}}, 4)}, {}, "E 40x12r4"},
+      {40, 4, {T("C", 22, 0, {{1, 0}}, 4), T("C", 28, 0, {{1, 0}}, 4), T("C", 25, 0, {{1, 0}}, 4)}, {}, {}, "C 25r4"},
+      {40, 4, {T("C", 22, 0, {{1, 0}}, 4), T("C", 25, 0, {{1, 0}}, 3)}, {}, {}, "-"},
+      {20, 5, {}, {}, {T("A", 9.9f, 0, {{2, 0}}), T("A", 5, 0, {{2, 0}}), T("A", 10, 0, {{2, 0}})}, "A 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    WriteLibrary("C", c.C);
+    WriteLibrary("E", c.E);
+    WriteLibrary("A", c.A);
+    const ShapeChoice choice = ChooseRadRectTool(ctx(), RadRectCut::From(RadRect(c.Side, c.Side, c.Radius, 0)));
+    EXPECT_EQ(Chosen(choice), c.Expected);
+    if (std::string(c.Expected) == "A 5") EXPECT_EQ(choice.Sizes.size(), 2u);  // 10 is half the side
+  }
+}
+
+TEST_F(ShapeRules, RadSquareChoiceOnAFixedStationGetsItsAngle) {
+  WriteLibrary("C", {T("C", 40, 0, {{1, 90}}, 4)});
+  const ShapeChoice c = ChooseRadRectTool(ctx(), RadRectCut::From(RadRect(40, 40, 4, 0)));
+  ASSERT_TRUE(c.Chosen);
+  EXPECT_EQ(c.Angle, AngleShown::List);
+  EXPECT_EQ(c.Angles, (std::vector<float>{90}));
+  EXPECT_EQ(c.AngleIndex, 0);
+}
+
+TEST_F(ShapeRules, RadRectOfferingOfRoundToolsDependsOnTheSideAndTheRestore) {
+  WriteLibrary("A", {T("A", 4.9f, 0, {{2, 0}}), T("A", 5, 0, {{2, 0}}), T("A", 9.99f, 0, {{2, 0}}),
+                     T("A", 10, 0, {{2, 0}})});
+  const OfferContext c = ctx();
+  const RadRectCut inside = RadRectCut::From(RadRect(30, 10, 2, 0));
+  const RadRectCut outside = RadRectCut::From(RadRect(30, 10, 2, 0, 1));
+  EXPECT_EQ(RadRectSizeEntries(c, "A", inside).size(), 1u);
+  EXPECT_EQ(RadRectSizeEntries(c, "A", outside).size(), 4u);
+  const ShapeChoice restored = RestoreRadRectTool(c, inside, Tool("A", "A tool", 9.99f, 0, 2));
+  EXPECT_TRUE(restored.Chosen);
+  EXPECT_EQ(restored.Sizes.size(), 3u);
+  EXPECT_FALSE(RestoreRadRectTool(c, inside, Tool("A", "A tool", 10, 0, 2)).Chosen);
+}
+
+TEST_F(ShapeRules, RadRectRestoreSelectsTheStationAndAngleOfThePresentTool) {
+  WriteLibrary("E", {T("E", 20, 5, {{1, 0}, {2, 90}, {2, 270}}, 1)});
+  core::ToolingBlock present = Tool("E", "E tool", 20, 5, 2, 10, 270);
+  present.Sizes[4] = 1;
+  ShapeChoice c = RestoreRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0)), present);
+  ASSERT_TRUE(c.Chosen);
+  EXPECT_EQ(c.Stations.size(), 3u);
+  EXPECT_EQ(c.StationIndex, 2);
+  EXPECT_EQ(c.Angles, (std::vector<float>{90, 270}));
+  EXPECT_EQ(c.AngleIndex, 1);
+  // The cut-out turned since: the tool is found, its angle no longer offered.
+  c = RestoreRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 45)), present);
+  EXPECT_FALSE(c.Chosen);
+  EXPECT_FALSE(RestoreRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0, 1)), present).Chosen);
+}
+
+}  // namespace
+}  // namespace toolingtest
