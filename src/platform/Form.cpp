@@ -805,6 +805,8 @@ void Form::ShowModal(Form* owner) {
       owner = active->TheForm();
   }
   ApplyOwner(d, owner);
+  // The window it stands over gets the keys back when it closes.
+  QPointer<QWidget> over = d.window->parentWidget() ? d.window->parentWidget()->window() : nullptr;
   d.window->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   d.modalLoop = &loop;
@@ -817,6 +819,7 @@ void Form::ShowModal(Form* owner) {
     if (d.window->isVisible()) d.window->hide();
     d.window->setWindowModality(Qt::NonModal);
   }
+  if (over && over->isVisible()) over->activateWindow();
 }
 
 void Form::Hide() {
