@@ -51,6 +51,9 @@ void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord
 // Reorder and path.
 void ShowReorderForm();
 void ShowPathForm();
+// Replaces every rectangle of the closed drawing file that is tooled from
+// an auto-index station by its four tooled sides, before an order is made.
+void SplitAutoIndexRectangles(const std::string& drawingPath);
 
 // Snapping: the snap files of a window for a set of snap points.
 void BuildSnapFiles(std::int16_t window, std::int16_t set);

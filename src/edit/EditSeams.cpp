@@ -11,10 +11,6 @@
 #include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
 
-void ShowEntityMark(const std::string&) { ReachUnbuilt("EntityMark"); }
-void ShowToolMark(const std::string&) { ReachUnbuilt("ToolMark"); }
-void ShowSettingMark(const std::string&) { ReachUnbuilt("SettingMark"); }
-
 void RunTransformCommand(std::int16_t) { ReachUnbuilt("RunTransformCommand"); }
 void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
 void RunToolingCommand(std::int16_t) { ReachUnbuilt("RunToolingCommand"); }
@@ -52,14 +48,8 @@ SplitPlan SplitRectangle(const core::EntityRecord& record) {
   return KeepWhole(record);
 }
 
-void ShowReorderForm() {
-  ReachUnbuilt("ReorderForm");
-  EndUnbuiltDialog();
-}
-void ShowPathForm() {
-  ReachUnbuilt("PathForm");
-  EndUnbuiltDialog();
-}
+// The auto-index rectangles stay whole.
+void SplitAutoIndexRectangles(const std::string&) { ReachUnbuilt("SplitAutoIndexRectangles"); }
 
 void BuildSnapFiles(std::int16_t, std::int16_t) {}
 

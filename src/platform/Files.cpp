@@ -416,6 +416,10 @@ bool TextWriter::Open(const std::string& path, bool append) {
   return file_ != nullptr;
 }
 
+void TextWriter::Flush() {
+  if (file_ && std::fflush(file_) != 0) failed_ = true;
+}
+
 void TextWriter::Write(const std::string& text) {
   if (!file_) {
     failed_ = true;

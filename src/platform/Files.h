@@ -112,6 +112,8 @@ class TextWriter {
   bool IsOpen() const { return file_ != nullptr; }
   void Write(const std::string& text);      // no line end
   void WriteLine(const std::string& text);  // text then CR LF
+  // Hands what was written to the file, so that readers see it.
+  void Flush();
   // Closes the file; false when any write failed.
   bool Close();
 

@@ -18,6 +18,9 @@
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
 #include "edit/EditCommands.h"
+#include "edit/PathForm.h"
+#include "multipart/MultiPartLayout.h"
+#include "shapes/ShapeCommands.h"
 #include "files/DrawingSave.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
@@ -134,6 +137,11 @@ void InstallSubsystemLinks() {
                                 const std::function<void(const core::EntityRecord&)>& append) {
     SplitEntity(SessionOf(window), counter, record, append);
   };
+  PathCommandLinks.PunchToShape = PunchToShape;
+  PathCommandLinks.SetLibraryToolingSettings = SetLibraryToolingSettings;
+  PathCommandLinks.ExplodeMultiPart = ExplodeMultiPart;
+  PathCommandLinks.SplitMultiPartGrid = SplitMultiPartGrid;
+  PathCommandLinks.ShowAddPart = ShowAddPart;
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }
