@@ -160,3 +160,12 @@ void MirrorTableRow(const std::vector<platform::ListBox*>& columns, int column, 
 // decimals when inches are shown.
 void ToolRowTexts(const core::FixedText<1>& letter, const core::OneBased<float, 4>& sizes,
                   const std::string& description, std::string& shape, std::string& size);
+
+// The columns of a table dialog in its frame (list boxes `listName`(1..),
+// several rows selectable, one scroll bar `barName` for all), and its
+// "BttnPanel" with "InptOk" (accept) and "InptCncl" (unload). Each column's
+// clicks call `sync` with the column; a double click syncs and accepts.
+platform::VScrollBar& BuildMarkTable(platform::Form& form, platform::Frame& frame, const char* listName,
+                                     const char* barName, const std::vector<int>& widths,
+                                     std::vector<platform::ListBox*>& lists, platform::Panel*& buttons,
+                                     const std::function<void(int)>& sync, const std::function<void()>& accept);

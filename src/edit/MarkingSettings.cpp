@@ -56,42 +56,10 @@ SettingMarkDialog::SettingMarkDialog(EditSession& session)
   frame->Move(120, 60, 6060, 3720);
   frame->SetCaption("    Type" + std::string(16, ' ') + "Description" + std::string(80, ' '));
   frame->SetVisible(false);
-  const int widths[] = {0, 1300, 4400};
-  int left = 60;
-  for (int c = 1; c <= 2; ++c) {
-    auto& list = frame->Add<platform::ListBox>("SetngList", c);
-    list.Move(left, 240, widths[c], 3390);
-    list.SetMultiSelect(1);
-    list.SetTabStop(c == 2);
-    left += widths[c];
-    list.Click = [this, c] { SyncRow(c); };
-    list.MouseDown = [this, c](int, int, double, double) { SyncRow(c); };
-    list.MouseMove = [this, c](int button, int, double, double) {
-      if (button != 0) SyncRow(c);
-    };
-    list.DblClick = [this, c] {
-      SyncRow(c);
-      Accept();
-    };
-    lists[static_cast<std::size_t>(c)] = &list;
-  }
-  bar = &frame->Add<platform::VScrollBar>("StngBar");
-  bar->Move(left, 240, 255, 3390);
-  bar->Change = [this] {
-    for (int c = 1; c <= 2; ++c) lists[static_cast<std::size_t>(c)]->SetTopIndex(bar->Value());
-  };
-  buttons = &form.Add<platform::Panel>("BttnPanel");
-  buttons->Move(120, 3840, 2400, 540);
-  buttons->SetCaption("");
-  buttons->SetVisible(false);
-  auto& ok = buttons->Add<platform::CommandButton>("InptOk");
-  ok.Move(60, 90, 1080, 360);
-  ok.SetCaption("Ok");
-  ok.Click = [this] { Accept(); };
-  auto& cancel = buttons->Add<platform::CommandButton>("InptCncl");
-  cancel.Move(1260, 90, 1080, 360);
-  cancel.SetCaption("Cancel");
-  cancel.Click = [this] { form.Unload(); };
+  std::vector<platform::ListBox*> columns;
+  bar = &BuildMarkTable(form, *frame, "SetngList", "StngBar", {1300, 4400}, columns, buttons,
+                        [this](int c) { SyncRow(c); }, [this] { Accept(); });
+  for (int c = 1; c <= 2; ++c) lists[static_cast<std::size_t>(c)] = columns[static_cast<std::size_t>(c)];
   form.LoadEvent = [this] { BuildList(); };
   form.Activate = [this] { FirstFocus(); };
   form.UnloadEvent = [this](int&) { activated = false; };

@@ -97,6 +97,50 @@ void ToolRowTexts(const core::FixedText<1>& letterText, const core::OneBased<flo
   }
 }
 
+platform::VScrollBar& BuildMarkTable(platform::Form& form, platform::Frame& frame, const char* listName,
+                                     const char* barName, const std::vector<int>& widths,
+                                     std::vector<platform::ListBox*>& lists, platform::Panel*& buttons,
+                                     const std::function<void(int)>& sync, const std::function<void()>& accept) {
+  int left = 60;
+  lists.assign(widths.size() + 1, nullptr);
+  for (int c = 1; c <= static_cast<int>(widths.size()); ++c) {
+    auto& list = frame.Add<platform::ListBox>(listName, c);
+    const int width = widths[static_cast<std::size_t>(c) - 1];
+    list.Move(left, 240, width, 3390);
+    list.SetMultiSelect(1);
+    list.SetTabStop(c == 2);
+    left += width;
+    list.Click = [sync, c] { sync(c); };
+    list.MouseDown = [sync, c](int, int, double, double) { sync(c); };
+    list.MouseMove = [sync, c](int button, int, double, double) {
+      if (button != 0) sync(c);
+    };
+    list.DblClick = [sync, accept, c] {
+      sync(c);
+      accept();
+    };
+    lists[static_cast<std::size_t>(c)] = &list;
+  }
+  auto& bar = frame.Add<platform::VScrollBar>(barName);
+  bar.Move(left, 240, 255, 3390);
+  bar.Change = [&bar, lists] {
+    for (std::size_t c = 1; c < lists.size(); ++c) lists[c]->SetTopIndex(bar.Value());
+  };
+  buttons = &form.Add<platform::Panel>("BttnPanel");
+  buttons->Move(120, 3840, 2400, 540);
+  buttons->SetCaption("");
+  buttons->SetVisible(false);
+  auto& ok = buttons->Add<platform::CommandButton>("InptOk");
+  ok.Move(60, 90, 1080, 360);
+  ok.SetCaption("Ok");
+  ok.Click = accept;
+  auto& cancel = buttons->Add<platform::CommandButton>("InptCncl");
+  cancel.Move(1260, 90, 1080, 360);
+  cancel.SetCaption("Cancel");
+  cancel.Click = [&form] { form.Unload(); };
+  return bar;
+}
+
 void MirrorTableRow(const std::vector<platform::ListBox*>& columns, int column, platform::ListBox& reference,
                     platform::ScrollBar& bar) {
   platform::ListBox& from = *columns[static_cast<std::size_t>(column)];
@@ -121,42 +165,10 @@ ToolMarkDialog::ToolMarkDialog(EditSession& session)
   frame->SetCaption(main ? "  Shape" + std::string(36, ' ') + "Size / Description" + std::string(40, ' ') + "Angle "
                          : "  Shape" + std::string(14, ' ') + "Size / Description" + std::string(12, ' ') + "Angle ");
   frame->SetVisible(false);
-  const int widths[] = {0, 1500, width2, 1200};
-  int left = 60;
-  for (int c = 1; c <= 3; ++c) {
-    auto& list = frame->Add<platform::ListBox>("LayList", c);
-    list.Move(left, 240, widths[c], 3390);
-    list.SetMultiSelect(1);
-    list.SetTabStop(c == 2);
-    left += widths[c];
-    list.Click = [this, c] { SyncRow(c); };
-    list.MouseDown = [this, c](int, int, double, double) { SyncRow(c); };
-    list.MouseMove = [this, c](int button, int, double, double) {
-      if (button != 0) SyncRow(c);
-    };
-    list.DblClick = [this, c] {
-      SyncRow(c);
-      Accept();
-    };
-    lists[static_cast<std::size_t>(c)] = &list;
-  }
-  bar = &frame->Add<platform::VScrollBar>("LayBar");
-  bar->Move(left, 240, 255, 3390);
-  bar->Change = [this] {
-    for (int c = 1; c <= 3; ++c) lists[static_cast<std::size_t>(c)]->SetTopIndex(bar->Value());
-  };
-  buttons = &form.Add<platform::Panel>("BttnPanel");
-  buttons->Move(120, 3840, 2400, 540);
-  buttons->SetCaption("");
-  buttons->SetVisible(false);
-  auto& ok = buttons->Add<platform::CommandButton>("InptOk");
-  ok.Move(60, 90, 1080, 360);
-  ok.SetCaption("Ok");
-  ok.Click = [this] { Accept(); };
-  auto& cancel = buttons->Add<platform::CommandButton>("InptCncl");
-  cancel.Move(1260, 90, 1080, 360);
-  cancel.SetCaption("Cancel");
-  cancel.Click = [this] { form.Unload(); };
+  std::vector<platform::ListBox*> columns;
+  bar = &BuildMarkTable(form, *frame, "LayList", "LayBar", {1500, width2, 1200}, columns, buttons,
+                        [this](int c) { SyncRow(c); }, [this] { Accept(); });
+  for (int c = 1; c <= 3; ++c) lists[static_cast<std::size_t>(c)] = columns[static_cast<std::size_t>(c)];
   form.LoadEvent = [this] { BuildList(); };
   form.Activate = [this] { FirstFocus(); };
   form.UnloadEvent = [this](int&) { activated = false; };

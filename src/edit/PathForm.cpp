@@ -101,26 +101,26 @@ PathDialog* OpenPathDialog() { return Open.get(); }
 PathDialog::PathDialog(EditSession& session)
     : s(session), main(session.Window == CanvasWindow::Main), form(PathFormName(session)) {
   form.SetCaption("Path");
-  form.SetClientSize(4200, 1500);
+  form.SetClientSize(5400, 1500);
   form.SetKeyPreview(true);
   auto& steps = form.Add<platform::Panel>("ButtonPanel", 0);
-  steps.Move(60, 60, 4080, 450);
+  steps.Move(60, 60, 5280, 450);
   steps.SetCaption("");
   steps.SetVisible(false);
   static const char* kCaptions[] = {"", "<<< Previous", "Next >>>", "First", "Last"};
   static const int kPlace[] = {0, 1, 2, 0, 3};
   for (int i = 1; i <= 4; ++i) {
     auto& b = steps.Add<platform::CommandButton>("PathBttn", i);
-    b.Move(30 + kPlace[i] * 1010, 45, 990, 360);
+    b.Move(30 + kPlace[i] * 1310, 45, 1290, 360);
     b.SetCaption(kCaptions[i]);
     b.Click = [this, i] { Step(i); };
   }
   auto& okPanel = form.Add<platform::Panel>("ButtonPanel", 1);
-  okPanel.Move(60, 1000, 4080, 450);
+  okPanel.Move(60, 1000, 5280, 450);
   okPanel.SetCaption("");
   okPanel.SetVisible(false);
   auto& ok = okPanel.Add<platform::CommandButton>("InptOk");
-  ok.Move(1545, 45, 990, 360);
+  ok.Move(2145, 45, 990, 360);
   ok.SetCaption("Ok");
   ok.Click = [this] { Close(); };
   ok.KeyDown = [this](int& key, int shift) {
@@ -128,7 +128,7 @@ PathDialog::PathDialog(EditSession& session)
     HandleViewKeys(s, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
   };
   auto& text = form.Add<platform::Label>("Cycription");
-  text.Move(60, 570, 4080, 360);
+  text.Move(60, 570, 5280, 360);
   text.SetBorder(true);
   text.SetCaption("Description");
   text.SetVisible(false);
