@@ -3,6 +3,8 @@
 // canvas dispatch reaches them through the handlers registered here.
 #include "edit/CanvasPicks.h"
 
+#include "edit/Reorder.h"
+
 #include "canvas/CanvasMouse.h"
 #include "canvas/MouseSnap.h"
 #include "canvas/StatusBar.h"
@@ -58,10 +60,10 @@ void ReorderMove(EditSession& s, const CanvasMouseEvent& e) {
 
 void ReorderUp(EditSession& s, const CanvasMouseEvent& e) {
   ShowStatus(s, "Re-Order", e.X, e.Y, kRelative);
-  Focus(s, "ReorderForm", "InOrderCheck");
+  Focus(s, ReorderFormName(s), "InOrderCheck");
 }
 
-void ToolFilterUp(EditSession& s, const CanvasMouseEvent&) { Focus(s, "ReorderForm", "ToolFilter"); }
+void ToolFilterUp(EditSession& s, const CanvasMouseEvent&) { Focus(s, ReorderFormName(s), "FilterCheck"); }
 
 }  // namespace
 

@@ -10,10 +10,6 @@
 #include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
 
-void ShowEntityMark(const std::string&) { ReachUnbuilt("EntityMark"); }
-void ShowToolMark(const std::string&) { ReachUnbuilt("ToolMark"); }
-void ShowSettingMark(const std::string&) { ReachUnbuilt("SettingMark"); }
-
 void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
 void RunToolingCommand(std::int16_t) { ReachUnbuilt("RunToolingCommand"); }
 void RemoveDoubleHits() { ReachUnbuilt("RemoveDoubleHits"); }
@@ -28,15 +24,6 @@ void ShowCornerForm() {
 }
 void ShowInsertForm() {
   ReachUnbuilt("InsertForm");
-  EndUnbuiltDialog();
-}
-
-void ShowReorderForm() {
-  ReachUnbuilt("ReorderForm");
-  EndUnbuiltDialog();
-}
-void ShowPathForm() {
-  ReachUnbuilt("PathForm");
   EndUnbuiltDialog();
 }
 

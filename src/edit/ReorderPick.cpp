@@ -14,9 +14,9 @@
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
+#include "edit/Reorder.h"
 #include "edit/ReorderList.h"
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "tooling/ReorderToolList.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SheetTransform.h"
@@ -58,34 +58,14 @@ bool Orderable(const EntityRecord& r) {
   }
 }
 
-std::string ListPath() { return platform::ResolvePath(Config.ProgramDir + "Reorder.lst"); }
-
-// The list gains a line by being written anew beside it and renamed over it.
-void AppendToList(std::int32_t n, bool fresh) {
-  std::vector<std::string> lines = fresh ? std::vector<std::string>{} : platform::ReadLines(ListPath());
-  lines.push_back(std::to_string(n));
-  const std::string scratch = platform::ResolvePath(Config.ProgramDir + "Reorder.tmp");
-  if (platform::WriteLines(scratch, lines)) platform::RenameFile(scratch, ListPath());
-}
-
 void Draw(EditSession& s, std::int32_t n, std::int16_t mode) {
   EntityRecord r;
   if (ReadWindowRecord(s.Window, n, r)) SessionDrawEntity(s, n, r, mode);
 }
 
-void ShowCurrent(EditSession& s, const EntityRecord& r, const std::string& text, double px, double py) {
-  if (s.Links.SetText) s.Links.SetText("ReorderForm", "Cycription(0)", text);
-  ShowReorderPosition(px, py);
-  const bool single = r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile ||
-                      r.Type == core::TypeLinePattern || r.Type == core::TypeArcPattern;
-  const bool inXY = r.Type == core::TypeRectangle || r.Type == core::TypeGridPattern;
-  if (s.Links.SetControlVisible) {
-    s.Links.SetControlVisible("ReorderForm", "Reverse(0)", single);
-    s.Links.SetControlVisible("ReorderForm", "Reverse(1)", inXY);
-    s.Links.SetControlVisible("ReorderForm", "Reverse(2)", inXY);
-  }
-  if (s.Links.SetValue) s.Links.SetValue("ReorderForm", "InOrderCheck", r.MarkFlag != 0 ? 1 : 0);
-  if (s.Links.YieldToEvents) s.Links.YieldToEvents();
+// The dialog shows the entity made current.
+void ShowCurrent(EditSession&, const EntityRecord& r, const std::string& text, double px, double py) {
+  if (ReorderDialog* d = OpenReorderDialog()) d->ShowCurrentEntity(r, text, px, py);
 }
 
 void Pick(EditSession& s, double x, double y) {
@@ -128,7 +108,7 @@ void Pick(EditSession& s, double x, double y) {
       }
     }
     c.ReorderGroupSize = c.ReorderGroupLast - c.ReorderGroupFirst + 1;
-    AppendToList(e, true);
+    StartReorderList(e);
     c.ReorderedCount = 1;
     c.ReorderRemaining = c.ReorderGroupSize - c.ReorderedCount;
     return;
@@ -137,14 +117,14 @@ void Pick(EditSession& s, double x, double y) {
     if (s.Links.Beep) s.Links.Beep();
     platform::MsgBox("Selected Entity Is Not In The Same Reposition Group\nAs The Other Re-Ordered Entities !",
                      platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-    if (s.Links.FocusControl) s.Links.FocusControl("ReorderForm", "InOrderCheck");
+    if (s.Links.FocusControl) s.Links.FocusControl(ReorderFormName(s), "InOrderCheck");
     return;
   }
   if (c.ReorderCurrent > 1) Draw(s, c.ReorderCurrent, 1);
   if (r.MarkFlag == 0) {
     r.MarkFlag = -1;
     WriteWindowRecord(s.Window, e, r);
-    AppendToList(e, false);
+    AppendToReorderList(e);
     ++c.ReorderedCount;
     c.ReorderRemaining = c.ReorderGroupSize - c.ReorderedCount;
   } else {

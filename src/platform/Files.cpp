@@ -437,6 +437,12 @@ bool TextWriter::Open(const std::string& path, bool append) {
   return file_ != nullptr;
 }
 
+void TextWriter::Flush() {
+  if (!file_) return;
+  HandOver();
+  if (std::fflush(file_) != 0) failed_ = true;
+}
+
 void TextWriter::Write(std::string_view text) {
   if (!file_) {
     failed_ = true;

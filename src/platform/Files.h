@@ -119,6 +119,8 @@ class TextWriter {
   bool IsOpen() const { return file_ != nullptr; }
   void Write(std::string_view text);      // no line end
   void WriteLine(std::string_view text);  // text then CR LF
+  // Hands what was written to the file, so that readers see it.
+  void Flush();
   // Closes the file; false when any write failed.
   bool Close();
 

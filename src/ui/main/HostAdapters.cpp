@@ -18,6 +18,10 @@
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
 #include "edit/EditCommands.h"
+#include "machine/MachineForms.h"
+#include "edit/PathForm.h"
+#include "multipart/MultiPartLayout.h"
+#include "shapes/ShapeCommands.h"
 #include "files/DrawingSave.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
@@ -135,6 +139,13 @@ void InstallSubsystemLinks() {
     SplitEntity(SessionOf(window), counter, record, append);
   };
   ToolingLinks.NormaliseRectangles = [](const std::string& path) { NormaliseRectangles(path); };
+  PathCommandLinks.PunchToShape = PunchToShape;
+  PathCommandLinks.SetLibraryToolingSettings = SetLibraryToolingSettings;
+  PathCommandLinks.ExplodeMultiPart = ExplodeMultiPart;
+  PathCommandLinks.SplitMultiPartGrid = SplitMultiPartGrid;
+  PathCommandLinks.ShowAddPart = ShowAddPart;
+  PathCommandLinks.ShowRepositionForm = ShowRepositionForm;
+  PathCommandLinks.ShowFlipForm = ShowFlipForm;
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }

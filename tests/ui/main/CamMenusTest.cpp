@@ -3,6 +3,7 @@
 #include <cctype>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ const ItemRow kItems[] = {
 }  // namespace
 
 TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
+  // The path window's menu, which opens by itself, is dismissed.
+  platform::SetPopupChooser([](platform::Menu&) -> platform::Menu* { return nullptr; });
   for (const ItemRow& row : kItems) {
     SCOPED_TRACE(std::string(row.Item) + "(" + std::to_string(row.Index) + ")");
     MainSession.RecordCount = 1;
@@ -108,33 +111,32 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     dialogs.messages.clear();
     const int beeps = dialogs.beeps;
 
-    // A modal dialog is closed with its Cancel once it is up.
-    bool modalSeen = false;
+    // A modal dialog is closed with its Cancel as soon as it shows.
+    auto modalSeen = std::make_shared<bool>(false);
     const std::string opens = row.Opens;
-    const bool modal = opens == "SheetForm" || opens == "MachFuncForm";
-    if (modal)
-      platform::CallLater(0, [&modalSeen, opens] {
-        for (platform::Form* form : platform::LoadedForms())
-          if (form->Name() == opens && form->IsModal()) {
-            modalSeen = true;
-            form->Get<platform::CommandButton>(opens == "SheetForm" ? "SheetCncl" : "InptCncl")->Press();
-          }
-      });
-
+    platform::CallLater(0, [modalSeen, opens] {
+      for (platform::Form* form : platform::LoadedForms())
+        if (form->Name() == opens && form->IsModal()) {
+          *modalSeen = true;
+          form->Get<platform::CommandButton>(opens == "SheetForm" ? "SheetCncl" : "InptCncl")->Press();
+        }
+    });
     ASSERT_TRUE(Choose(row.Item, row.Index));
 
     // A built input dialog opens under its name with its command running;
-    // its Cancel closes it.
+    // its Cancel (a window without one: its Ok) closes it.
     platform::Form* opened = nullptr;
     for (platform::Form* form : platform::LoadedForms())
       if (form->Name() == row.Opens) opened = form;
-    if (modal) {
-      EXPECT_TRUE(modalSeen);
+    if (opens == "SheetForm" || opens == "MachFuncForm") EXPECT_TRUE(*modalSeen);
+    if (*modalSeen) {
       EXPECT_TRUE(pending.empty());
     } else if (opened != nullptr) {
       EXPECT_TRUE(pending.empty());
       EXPECT_NE(MainSession.CommandCode, 0);
-      opened->Get<platform::CommandButton>("InptCncl")->Press();
+      auto* close = opened->Get<platform::CommandButton>("InptCncl");
+      if (close == nullptr) close = opened->Get<platform::CommandButton>("InptOk");
+      close->Press();
       EXPECT_FALSE(opened->Loaded());
     } else if (row.Opens[0] != '\0') {
       EXPECT_EQ(pending, std::vector<std::string>{row.Opens});
@@ -153,6 +155,7 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     EXPECT_EQ(MainSession.CommandCode, 0);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
   }
+  platform::SetPopupChooser(nullptr);
 }
 
 TEST_F(CamFixture, DxfItemsOpenTheirDialogsModally) {

@@ -1,0 +1,689 @@
+// The Path window: stepping through the machining order and the commands of
+// the path entity's pop-up menu.
+
+#include "edit/PathForm.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "canvas/Chain.h"
+#include "canvas/CommandKeys.h"
+#include "canvas/EntityText.h"
+#include "canvas/Picking.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/StatusBar.h"
+#include "core/DrawingToolSettings.h"
+#include "core/EndPoints.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/ProgramState.h"
+#include "core/Reverse.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/EditState.h"
+#include "input/InputForms.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "render/SheetFurniture.h"
+#include "tooling/ToolingCommands.h"
+#include "tooling/ToolsInUse.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SettingsHandOver.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/Undo.h"
+
+using core::EntityRecord;
+
+PathCommandLinkSet PathCommandLinks;
+
+namespace {
+
+std::unique_ptr<PathDialog> Open, Retired;
+const StateRegistration kPathDialog("PathDialog", kStateLayerSubsystems, [] {
+  Open.reset();
+  Retired.reset();
+});
+const StateRegistration kPathLinks("PathCommandLinks", kStateLayerSubsystems, [] { PathCommandLinks.Reset(); });
+
+// The closing steps of a command (bit n is step n).
+constexpr unsigned Step(int n) { return 1u << n; }
+constexpr unsigned kSaved = Step(1), kTools = Step(2), kScan = Step(3), kFurniture = Step(4), kCurrent = Step(5),
+                   kStatus = Step(6), kRestore = Step(7), kSheet = Step(8);
+constexpr unsigned kAll = kSaved | kTools | kScan | kFurniture | kCurrent | kStatus | kRestore;
+
+bool Ask(const std::string& question) {
+  return platform::MsgBox(question, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
+                          "Strovane") == platform::AnswerYes;
+}
+
+std::string TrimRight(const std::string& s) {
+  const auto b = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(0, b + 1);
+}
+
+// Records beyond 500 (copies and cuts of a multi-part) are never stepped on.
+bool Steppable(const EntityRecord& r) { return r.Type <= core::TypeMultiPart && r.Type > core::TypeHeader; }
+
+bool IsMultiPartGrid(const EntityRecord& r) {
+  return r.Type == core::TypeMultiPart && (r.IntParams[1] >= 2 || r.IntParams[2] >= 2);
+}
+
+EntityRecord Read(EditSession& s, std::int32_t n) {
+  EntityRecord r;
+  ReadWindowRecord(s.Window, n, r);
+  return r;
+}
+
+void Busy(EditSession& s, bool on) {
+  if (s.Links.SetPointers)
+    s.Links.SetPointers(s.Window, on ? Pointer::Hourglass : Pointer::Default, on ? Pointer::Hourglass : Pointer::Crosshair);
+}
+
+void Retire() {
+  Retired = std::move(Open);
+  platform::CallLater(0, [] { Retired.reset(); });
+}
+
+}  // namespace
+
+const char* PathFormName(const EditSession& s) { return s.Window == CanvasWindow::Tooling ? "ITPathForm" : "PathForm"; }
+
+PathDialog* OpenPathDialog() { return Open.get(); }
+
+PathDialog::PathDialog(EditSession& session)
+    : s(session), main(session.Window == CanvasWindow::Main), form(PathFormName(session)) {
+  form.SetCaption("Path");
+  form.SetClientSize(5400, 1500);
+  form.SetKeyPreview(true);
+  auto& steps = form.Add<platform::Panel>("ButtonPanel", 0);
+  steps.Move(60, 60, 5280, 450);
+  steps.SetCaption("");
+  steps.SetVisible(false);
+  static const char* kCaptions[] = {"", "<<< Previous", "Next >>>", "First", "Last"};
+  static const int kPlace[] = {0, 1, 2, 0, 3};
+  for (int i = 1; i <= 4; ++i) {
+    auto& b = steps.Add<platform::CommandButton>("PathBttn", i);
+    b.Move(30 + kPlace[i] * 1310, 45, 1290, 360);
+    b.SetCaption(kCaptions[i]);
+    b.Click = [this, i] { Step(i); };
+  }
+  auto& okPanel = form.Add<platform::Panel>("ButtonPanel", 1);
+  okPanel.Move(60, 1000, 5280, 450);
+  okPanel.SetCaption("");
+  okPanel.SetVisible(false);
+  auto& ok = okPanel.Add<platform::CommandButton>("InptOk");
+  ok.Move(2145, 45, 990, 360);
+  ok.SetCaption("Ok");
+  ok.Click = [this] { Close(); };
+  ok.KeyDown = [this](int& key, int shift) {
+    HandleStepSnapKeys(s, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
+    HandleViewKeys(s, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
+  };
+  auto& text = form.Add<platform::Label>("Cycription");
+  text.Move(60, 570, 5280, 360);
+  text.SetBorder(true);
+  text.SetCaption("Description");
+  text.SetVisible(false);
+  BuildMenu();
+
+  form.LoadEvent = [this] {
+    s.CommandCode = kCommandPath;
+    s.SavedCommandCode = 0;
+    if (Command.InputFormLeft == -999.0f && Command.InputFormTop == -999.0f) {
+      Command.InputFormLeft = static_cast<float>(form.Left());
+      Command.InputFormTop = static_cast<float>(form.Top());
+    } else {
+      form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
+    }
+  };
+  form.Activate = [this] { FirstFocus(); };
+  form.KeyDown = [this](int& key, int shift) { KeyDown(key, shift); };
+  form.UnloadEvent = [this](int&) {
+    Command.InputFormLeft = static_cast<float>(form.Left());
+    Command.InputFormTop = static_cast<float>(form.Top());
+    if (s.PathEntity > 0) {
+      const EntityRecord r = Read(s, s.PathEntity);
+      if (!(main && IsMultiPartGrid(r))) {
+        if (main && r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
+        SessionDrawEntity(s, s.PathEntity, r, 1);
+      }
+    }
+    s.EditingExisting = 0;
+    s.PathEntity = 0;
+    if (main) s.PickedEntity = 0;
+    s.CommandCode = 0;
+    s.SavedCommandCode = 0;
+    if (main) {
+      ScanSheetTo(s.RecordCount);
+      DrawLimits(SheetScan.RepositionOffset, -1);
+      DrawClamps(-999, SheetScan.RepositionOffset, -1);
+      ClearSheetTransform();
+    }
+    Closing(kCurrent | kStatus);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s, refresh);
+  };
+}
+
+void PathDialog::BuildMenu() {
+  platform::Menu& popup = form.AddMenu("PopUpMenu", "PopUpMenu");
+  popup.SetVisible(false);
+  const auto item = [&popup](platform::Menu& parent, const char* name, const char* caption, int index,
+                             std::function<void()> click) -> platform::Menu& {
+    platform::Menu& m = parent.Add(name, caption, index);
+    m.Click = std::move(click);
+    return m;
+  };
+  item(popup, "PUMark", "&Mark", -1, [this] { Mark(); });
+  item(popup, "PUsep01", "-", -1, nullptr);
+  item(popup, "PUEditItem", "&Edit", -1, [this] { Edit(); });
+  platform::Menu& edit = item(popup, "PUEditCPMenu", "&Edit", -1, nullptr);
+  static const char* kEdit[] = {"", "&Cartesian", "&Polar", "&End Point", "&3 Point"};
+  for (int i = 1; i <= 4; ++i) item(edit, "PUEditCPItem", kEdit[i], i, [this, i] { EditCP(i); });
+  item(popup, "PUToolItem", "&Tooling", -1, [this] { Tooling(); });
+  if (main) {
+    item(popup, "PUSettingsItem", "Punch Settings", 1, [this] { Settings(1); });
+    item(popup, "PUSettingsItem", "Profile Settings", 2, [this] { Settings(2); });
+  }
+  item(popup, "PUReverseItem", "&Reverse", -1, [this] { Reverse(); });
+  platform::Menu& reverseXY = item(popup, "PUReverseXYMenu", "&Reverse", -1, nullptr);
+  item(reverseXY, "PUReverseXYItem", "in &X", 1, [this] { ReverseXY(1); });
+  item(reverseXY, "PUReverseXYItem", "in &Y", 2, [this] { ReverseXY(2); });
+  platform::Menu& comp = item(popup, "PUCompMenu", "&Comp", -1, nullptr);
+  static const char* kComp[] = {"", "&Left", "&None", "&Right", "&Inside", "&None", "&Outside"};
+  for (int i = 1; i <= 6; ++i) item(comp, "PUCompItem", kComp[i], i, [this, i] { Comp(i); });
+  if (main) item(popup, "PUShapeItem", "&Shape", -1, [this] { Shape(); });
+  item(popup, "PUInsertItem", "&Insert", -1, [this] { Insert(); });
+  item(popup, "PUChainItem", "C&hain", -1, [this] { Chain(); });
+  item(popup, "PUsep02", "-", -1, nullptr);
+  static const char* kSplit[] = {"", "Break", "Segment", "Split", "Split"};
+  for (int i = 1; i <= (main ? 4 : 3); ++i) item(popup, "PUSplitItem", kSplit[i], i, [this, i] { Split(i); });
+  if (main) item(popup, "PUExplodeItem", "Explode", -1, [this] { Explode(); });
+  item(popup, "PUDeleteItem", "Delete", -1, [this] { Delete(); });
+}
+
+void PathDialog::FirstFocus() {
+  if (activated) return;
+  activated = true;
+  form.Get<platform::Panel>("ButtonPanel", 0)->SetVisible(true);
+  form.Get<platform::Panel>("ButtonPanel", 1)->SetVisible(true);
+  form.Get<platform::Label>("Cycription")->SetVisible(true);
+  if (s.PathEntity >= 2) SelectPathEntity(s, s.PathEntity);
+}
+
+void PathDialog::KeyDown(int& keyCode, int) {
+  switch (keyCode) {
+    case platform::KeyEnd:
+    case 'L': Step(4); break;
+    case platform::KeyHome:
+    case 'F': Step(3); break;
+    case platform::KeyLeft:
+    case 'P': Step(1); break;
+    case platform::KeyRight:
+    case 'N': Step(2); break;
+    default: return;
+  }
+  keyCode = 0;
+}
+
+void PathDialog::Step(int index) {
+  const std::int32_t count = s.RecordCount;
+  std::int32_t n = s.PathEntity;
+  bool found = false;
+  // One round of the drawing at most: a drawing without a steppable
+  // record closes the window.
+  for (std::int32_t tries = 0; tries < count && !found; ++tries) {
+    switch (index) {
+      case 1: n = n >= 3 ? n - 1 : count; break;
+      case 2: n = n + 1 > count ? 2 : n + 1; break;
+      case 3: n = tries == 0 ? 2 : (n + 1 > count ? 2 : n + 1); break;
+      default: n = tries == 0 ? count : (n - 1 < 2 ? count : n - 1); break;
+    }
+    found = n >= 2 && Steppable(Read(s, n));
+  }
+  if (!found) {
+    Close();
+    return;
+  }
+  SelectPathEntity(s, n);
+}
+
+void PathDialog::Close() {
+  form.Unload();
+  if (Open.get() == this) Retire();
+}
+
+bool PathDialog::Take(EntityRecord& r) {
+  if (s.PathEntity >= 2) s.PickedEntity = s.PathEntity;
+  if (s.PickedEntity < 2 || s.PickedEntity > s.RecordCount) return false;
+  r = Read(s, s.PickedEntity);
+  return true;
+}
+
+void PathDialog::Closing(unsigned steps) {
+  EntityRecord last = Read(s, s.RecordCount);
+  if ((steps & kSaved) && main) Drawing.DrawingSaved = 0;
+  if (steps & kTools) {
+    BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
+    if (!main) BuildToolsInUse(kToolingDrawing, s.RecordCount, ToolingToolsInUse, 0, false);
+  }
+  if ((steps & kScan) && main) ScanSheetTo(s.RecordCount);
+  if ((steps & kFurniture) && main) {
+    DrawLimits(SheetScan.RepositionOffset, -1);
+    DrawClamps(-999, SheetScan.RepositionOffset, -1);
+  }
+  if ((steps & kSheet) && main) SessionDrawSheet(s);
+  if (steps & kCurrent) {
+    double x = 0.0, y = 0.0;
+    core::GetEntityEndPoint(last, x, y, 3);
+    s.CurrentX = s.LastPathX = static_cast<float>(x);
+    s.CurrentY = s.LastPathY = static_cast<float>(y);
+  }
+  if (steps & kStatus) ShowStatus(s, "M", s.CurrentX, s.CurrentY, main ? -1 : 0);
+  if ((steps & kRestore) && main) SaveRestoreCopy();
+  if (!main && (steps & kTools)) {
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s, refresh);
+  }
+}
+
+void PathDialog::ReconnectNext(std::int32_t n) {
+  if (n > s.RecordCount) return;
+  EntityRecord next = Read(s, n);
+  if (next.Type != core::TypeMove) return;
+  SessionDrawEntity(s, n, next, 0);
+  if (main) ReconnectMove(n, next);
+  SessionDrawEntity(s, n, next, next.MarkFlag != 0 ? 3 : 1);
+}
+
+void PathDialog::Mark() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  r.MarkFlag = r.MarkFlag != 0 ? 0 : -1;
+  s.MarkedCount += r.MarkFlag != 0 ? 1 : -1;
+  WriteWindowRecord(s.Window, s.PickedEntity, r);
+  if (main && r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
+  EndInput(s);
+  Closing(main ? (kSaved | kTools | kScan | kSheet | kCurrent | kStatus) : (kTools | kCurrent | kStatus));
+}
+
+void PathDialog::Edit() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  form.Hide();
+  core::CopyEntity(r, s.PickedCopy);
+  s.EditingExisting = -1;
+  s.InputMode = 2;
+  const std::string it = main ? "" : "IT";
+  switch (r.Type) {
+    case core::TypeBendLine: if (main) ShowInputForm("BendForm"); break;
+    case core::TypeCircle: ShowInputForm(it + "CircleForm"); break;
+    case core::TypeSingleD: ShowInputForm(it + "SingleDForm"); break;
+    case core::TypeDoubleD: ShowInputForm(it + "DoubleDForm"); break;
+    case core::TypeObround: ShowInputForm(it + "ObroundForm"); break;
+    case core::TypeRadRect: ShowInputForm(it + "RadRectForm"); break;
+    case core::TypeRectangle: ShowInputForm(it + "RectangleForm"); break;
+    case core::TypeCustomShape: if (main) ShowInputForm("CustShpForm"); break;
+    case core::TypeGridPattern: ShowInputForm(it + "GridPtnForm"); break;
+    case core::TypeArcPattern: ShowInputForm(it + "PArcPtnForm"); break;
+    case core::TypeDwell:
+    case core::TypePartChute: ShowInputForm(it + "DwellForm"); break;
+    case core::TypeProgramStop: ShowInputForm(it + "StopForm"); break;
+    case core::TypeReposition:
+      if (main && PathCommandLinks.ShowRepositionForm) PathCommandLinks.ShowRepositionForm();
+      break;
+    case core::TypeFlipRotate:
+      if (main && PathCommandLinks.ShowFlipForm) PathCommandLinks.ShowFlipForm();
+      break;
+    case core::TypeMultiPart:
+      if (main) {
+        core::CopyEntity(s.PickedCopy, Command.CurrentEntity);
+        Drawing.PartName = core::FileNameOfPath(Command.CurrentEntity.Text.Str());
+        Drawing.PartRelativePath = Command.CurrentEntity.Text.Trimmed();
+        if (PathCommandLinks.ShowAddPart) PathCommandLinks.ShowAddPart();
+      }
+      break;
+    default: break;
+  }
+  if (s.CommandCode == kCommandPath && form.Loaded()) form.Show();
+}
+
+void PathDialog::EditCP(int index) {
+  struct Row {
+    std::int16_t Type;
+    const char* Forms[5];
+  };
+  static const Row kRows[] = {
+      {core::TypeMove, {"", "CMoveForm", "PMoveForm", "", ""}},
+      {core::TypeLineProfile, {"", "CLineForm", "PLineForm", "", ""}},
+      {core::TypeArcProfile, {"", "", "PArcForm", "EPArcForm", "TPArcForm"}},
+      {core::TypePunch, {"", "CPunchForm", "PPunchForm", "", ""}},
+      {core::TypeLinePattern, {"", "CLnPtnForm", "PLnPtnForm", "", ""}},
+  };
+  EntityRecord r;
+  if (index < 1 || index > 4 || !Take(r)) return;
+  form.Hide();
+  for (const Row& row : kRows) {
+    if (row.Type != r.Type || row.Forms[index][0] == '\0') continue;
+    core::CopyEntity(r, s.PickedCopy);
+    SessionDisableMenus(s);
+    s.EditingExisting = -1;
+    s.InputMode = 2;
+    ShowInputForm((main ? "" : "IT") + std::string(row.Forms[index]));
+    break;
+  }
+  if (s.CommandCode == kCommandPath && form.Loaded()) form.Show();
+}
+
+void PathDialog::Tooling() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  SessionDisableMenus(s);
+  if (main) {
+    PopupToolEntity();
+  } else {
+    // The tooling window's own tooling of a record is not built yet.
+    s.EditingExisting = 0;
+    s.PickedEntity = 0;
+    EndInput(s);
+  }
+}
+
+void PathDialog::Settings(int index) {
+  EntityRecord r;
+  if (!Take(r)) return;
+  if (r.Tool.Letter == " " || r.Type >= core::TypeMultiPart || r.Tool.Tooled != -1) return;
+  SessionDisableMenus(s);
+  std::int32_t offered = r.Tool.SettingsNumber;
+  if (r.Tool.Letter == "U") {
+    std::vector<SettingsPair> list(1);
+    const std::string path = LinkShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    offered = !path.empty() && ListToolSettings(path, list) == 1 ? list[1].Number : 1;
+  }
+  if (offered < 1) offered = 1;
+  const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, offered,
+                                              -1, form.Get<platform::CommandButton>("InptOk"));
+  Busy(s, true);
+  SaveUndoState(s, -1);
+  const bool u = r.Tool.Letter == "U", p = r.Tool.Letter == "P";
+  bool write = true;
+  if (u) {
+    if (PathCommandLinks.SetLibraryToolingSettings)
+      PathCommandLinks.SetLibraryToolingSettings(r, static_cast<std::int16_t>(index == 2 ? 2 : 1), number);
+  } else if (index == 2 && p) {
+    r.Tool.SettingsNumber = number;
+  } else if (index == 1 && !p) {
+    r.Tool.SettingsNumber = number;
+    if (r.Pierce.Tooled != 0) r.Pierce.SettingsNumber = number;
+  } else {
+    write = false;
+  }
+  if (write) {
+    WriteWindowRecord(s.Window, s.PickedEntity, r);
+    if (main) Drawing.DrawingSaved = 0;
+  }
+  Closing(kRestore);
+  Busy(s, false);
+  std::int16_t refresh = -1;
+  SessionUpdateMenus(s, refresh);
+}
+
+void PathDialog::Reverse() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  SessionDrawEntity(s, s.PickedEntity, r, 0);
+  if (r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern) {
+    SaveUndoState(s, -1);
+    core::ReverseLineEntity(r);
+  } else if (r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern) {
+    SaveUndoState(s, -1);
+    core::ReverseArcEntity(r);
+  }
+  WriteWindowRecord(s.Window, s.PickedEntity, r);
+  EndInput(s);
+  if (s.PathEntity < s.RecordCount) ReconnectNext(s.PathEntity + 1);
+  Closing(kAll);
+}
+
+void PathDialog::ReverseXY(int index) {
+  if (s.PathEntity < 2) return;
+  EntityRecord r = Read(s, s.PathEntity);
+  SessionDrawEntity(s, s.PathEntity, r, 0);
+  if (r.Type == core::TypeRectangle) {
+    SaveUndoState(s, -1);
+    core::ReverseRectangle(r, static_cast<std::int16_t>(index));
+  } else if (r.Type == core::TypeGridPattern) {
+    SaveUndoState(s, -1);
+    core::ReverseGridPattern(r, static_cast<std::int16_t>(index));
+  }
+  if (!main) core::UpdateEntity(r);
+  WriteWindowRecord(s.Window, s.PathEntity, r);
+  SessionDrawEntity(s, s.PathEntity, r, 1);
+  if (main && s.PathEntity < s.RecordCount) ReconnectNext(s.PathEntity + 1);
+  EndInput(s);
+  if (main) Closing(kAll);
+}
+
+void PathDialog::Comp(int index) {
+  if (s.PathEntity < 2) return;
+  const std::int16_t side = (index == 1 || index == 4) ? -1 : (index == 3 || index == 6) ? 1 : 0;
+  SaveUndoState(s, -1);
+  EntityRecord r = Read(s, s.PathEntity);
+  if (r.Type == core::TypeLineProfile) {
+    SessionDrawEntity(s, s.PathEntity, r, 0);
+    r.CompSide = side;
+  } else if (r.Type == core::TypeArcProfile) {
+    SessionDrawEntity(s, s.PathEntity, r, 0);
+    r.CompSide = core::ConvertArcSide(side, r.Params[11]);
+  } else if (r.Type >= core::TypeCircle && r.Type <= core::TypeRectangle) {
+    SessionDrawEntity(s, s.PathEntity, r, 0);
+    if (main) {
+      // Without a profile head a shape is never left uncompensated.
+      if (SetShapeCompensation(r, side) && r.CompSide == 0 && Machine.ProfilerPresent == 0) r.CompSide = -1;
+    } else {
+      r.CompSide = side == 0 && Machine.ProfilerPresent == 0 ? -1 : side;
+    }
+  }
+  core::UpdateEntity(r);
+  WriteWindowRecord(s.Window, s.PathEntity, r);
+  if (main) SessionDrawEntity(s, s.PathEntity, r, 1);
+  EndInput(s);
+  if (main) Closing(kSaved | kStatus | kRestore);
+}
+
+void PathDialog::Shape() {
+  EntityRecord r;
+  if (!Take(r) || r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType < 10) return;
+  SessionDrawEntity(s, s.PathEntity, r, 0);
+  const char letter = r.Tool.Letter.chars[0];
+  if (((letter >= 'A' && letter <= 'H') || View.UseAssociativeTooling != 0) && PathCommandLinks.PunchToShape) {
+    SaveUndoState(s, -1);
+    PathCommandLinks.PunchToShape(r, View.UseAssociativeTooling);
+  }
+  WriteWindowRecord(s.Window, s.PathEntity, r);
+  SessionDrawEntity(s, s.PathEntity, r, 1);
+  EndInput(s);
+  Closing(kAll);
+}
+
+void PathDialog::Insert() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  form.Hide();
+  s.EditingExisting = -1;
+  ShowInsertForm();
+}
+
+void PathDialog::Chain() {
+  EntityRecord r;
+  if (!Take(r)) return;
+  std::int32_t n = s.PathEntity;
+  ChainEntities(s.Window, n, r);
+  s.PathEntity = n;
+  Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus | kRestore) : kTools | kCurrent | kStatus);
+}
+
+// The path entity replaced by its pieces: the records before it, the
+// pieces, the records after it, written back in one pass with the bend
+// association files following the new numbers.
+void PathDialog::Rebuild(const EntityRecord& r, std::int16_t pieces) {
+  const std::int32_t at = s.PathEntity, count = s.RecordCount;
+  std::vector<EntityRecord> split(1);
+  for (std::int32_t n = 1; n < at; ++n) split.push_back(Read(s, n));
+  std::int32_t counter = static_cast<std::int32_t>(split.size()) - 1;
+  const auto append = [&split](const EntityRecord& piece) { split.push_back(piece); };
+  if (pieces > 0) SegmentProfile(s, counter, r, pieces, append);
+  else SplitEntity(s, counter, r, append);
+  const std::int32_t written = static_cast<std::int32_t>(split.size()) - 1 - (at - 1);
+  for (std::int32_t n = at + 1; n <= count; ++n) split.push_back(Read(s, n));
+  workfiles::RecordRenumbering renumbering;
+  if (written == 0) renumbering.Drop(at);
+  for (std::int32_t n = at + 1; n <= count; ++n)
+    if (written != 1) renumbering.Keep(n, n + written - 1);
+  if (main) ResetSheetScan();
+  s.RecordCount = 1;
+  for (std::size_t k = 2; k < split.size(); ++k) {
+    EntityRecord piece = split[k];
+    ++s.RecordCount;
+    if (main && (piece.Type == core::TypeReposition || piece.Type == core::TypeFlipRotate))
+      StepSheetScan(s.RecordCount, piece);
+    WriteWindowRecord(s.Window, s.RecordCount, piece);
+  }
+  s.StoredRecordCount = s.RecordCount;
+  EntityRecord header = Read(s, 1);
+  header.RecordCount = s.RecordCount;
+  WriteWindowRecord(s.Window, 1, header);
+  if (main && !renumbering.Empty()) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
+}
+
+void PathDialog::Split(int index) {
+  EntityRecord r;
+  if (!Take(r)) return;
+  switch (index) {
+    case 1: break;
+    case 2:
+      ShowSegmentForm(r.Type == core::TypeLineProfile ? "Segment Line Profile"
+                      : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
+      if (EditCommand.SegmentCount >= 2) {
+        Busy(s, true);
+        SaveUndoState(s, -1);
+        Rebuild(r, EditCommand.SegmentCount);
+        EndInput(s);
+        Busy(s, false);
+      } else {
+        EndInput(s);
+      }
+      break;
+    case 3:
+      if (Ask("Split " + TrimRight(r.Name.Str()) + " ?")) {
+        Busy(s, true);
+        SaveUndoState(s, -1);
+        Rebuild(r, 0);
+        EndInput(s);
+        Busy(s, false);
+      } else {
+        EndInput(s);
+      }
+      break;
+    case 4:
+      if (!main) return;
+      if (Ask("Split Multi-Part Grid ?")) {
+        Busy(s, true);
+        SaveUndoState(s, -1);
+        if (PathCommandLinks.SplitMultiPartGrid) PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
+        Busy(s, false);
+      } else {
+        EndInput(s);
+      }
+      break;
+    default: return;
+  }
+  Closing(main ? kAll : (kTools | kCurrent | kStatus));
+}
+
+void PathDialog::Explode() {
+  EntityRecord r;
+  if (!Take(r) || !main) return;
+  if (Ask("Explode Multi-Part ?")) {
+    Busy(s, true);
+    SaveUndoState(s, -1);
+    if (PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
+    Busy(s, false);
+  } else {
+    EndInput(s);
+  }
+  Closing(kSaved | kTools | kScan | kCurrent | kStatus | kRestore);
+}
+
+void PathDialog::Delete() {
+  EntityRecord picked;
+  if (!Take(picked)) return;
+  if (!Ask("Delete " + TrimRight(picked.Name.Str()) + " ?")) {
+    if (main && picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
+    EndInput(s);
+    return;
+  }
+  Busy(s, true);
+  SaveUndoState(s, -1);
+  if (picked.MarkFlag != 0) --s.MarkedCount;
+  const bool multi = picked.Type == core::TypeMultiPart;
+  if (main && picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
+  if (main && picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
+  SessionDrawEntity(s, s.PathEntity, picked, 0);
+  // One pass over the drawing: the record (or the multi-part's group)
+  // dropped, every other record renumbered, the bend files following.
+  if (main) ResetSheetScan();
+  const std::int32_t old = s.RecordCount;
+  std::vector<EntityRecord> records(static_cast<std::size_t>(old) + 1);
+  for (std::int32_t i = 2; i <= old; ++i) records[static_cast<std::size_t>(i)] = Read(s, i);
+  workfiles::RecordRenumbering renumbering;
+  s.RecordCount = 1;
+  for (std::int32_t i = 2; i <= old; ++i) {
+    EntityRecord& r = records[static_cast<std::size_t>(i)];
+    const bool member = multi && r.TypeOption == picked.TypeOption &&
+                        (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
+                         r.Type == core::TypeAutoCutLine2);
+    if (i == s.PathEntity || member) {
+      renumbering.Drop(i);
+      continue;
+    }
+    ++s.RecordCount;
+    if (main && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(s.RecordCount, r);
+    WriteWindowRecord(s.Window, s.RecordCount, r);
+    if (s.RecordCount != i) renumbering.Keep(i, s.RecordCount);
+  }
+  s.StoredRecordCount = s.RecordCount;
+  EntityRecord header = Read(s, 1);
+  header.RecordCount = s.RecordCount;
+  WriteWindowRecord(s.Window, 1, header);
+  if (main) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
+  if (s.PathEntity <= s.RecordCount) ReconnectNext(s.PathEntity);
+  if (main) CheckForMultiParts();
+  Closing(kTools);
+  Busy(s, false);
+  Closing(kSaved | kScan | kCurrent | kStatus | kRestore);
+  // The entity before the deleted one becomes the path entity; with no
+  // steppable record left the window closes.
+  if (s.PathEntity > s.RecordCount + 1) s.PathEntity = s.RecordCount + 1;
+  Step(1);
+}
+
+void ShowPathForm(EditSession& s) {
+  if (Open) {
+    Open->form.Show();
+    return;
+  }
+  Retired.reset();
+  Open = std::make_unique<PathDialog>(s);
+  Open->form.Load();
+  Open->form.Show();
+}
+
+void ShowPathForm() { ShowPathForm(MainSession); }

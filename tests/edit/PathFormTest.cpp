@@ -1,0 +1,137 @@
+// The Path window: stepping past multi-part records, and the pop-up
+// commands that change the drawing themselves.
+#include "edit/PathForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "platform/Menu.h"
+#include "platform/ScriptedDialogs.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+using canvastest::CanvasSession;
+
+namespace {
+
+core::EntityRecord Typed(std::int16_t type, float x, std::int16_t option = 0) {
+  core::EntityRecord r = canvastest::Punch(x, 0);
+  r.Type = type;
+  r.TypeOption = option;
+  return r;
+}
+
+class PathForm : public ::testing::Test {
+ protected:
+  PathForm() {
+    Command.InputFormLeft = Command.InputFormTop = -999.0f;
+    platform::SetPopupChooser([](platform::Menu&) -> platform::Menu* { return nullptr; });
+  }
+  ~PathForm() override {
+    if (PathDialog* d = OpenPathDialog()) d->Close();
+    platform::SetPopupChooser(nullptr);
+  }
+  PathDialog& Open(std::int32_t first = 2) {
+    MainSession.PathEntity = first;
+    ShowPathForm(MainSession);
+    PathDialog& d = *OpenPathDialog();
+    d.FirstFocus();
+    return d;
+  }
+  std::vector<float> Xs() {
+    std::vector<float> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(s.Record(n).Points[4].X);
+    return out;
+  }
+  CanvasSession s;
+};
+
+TEST_F(PathForm, SteppingPassesMultiPartRecordsAndWraps) {
+  s.Add(Typed(core::TypeMultiPart, 1, 7));      // 2
+  s.Add(Typed(core::TypeMultiPartCopy, 2, 7));  // 3
+  s.Add(canvastest::Punch(3, 0));               // 4
+  s.Add(Typed(core::TypeAutoCutLine1, 4, 7));   // 5
+  PathDialog& d = Open();
+  EXPECT_EQ(MainSession.CommandCode, kCommandPath);
+  struct Row {
+    int Button;
+    std::int32_t Expected;
+  };
+  for (const Row& row : {Row{2, 4}, Row{2, 2}, Row{1, 4}, Row{4, 4}, Row{3, 2}}) {
+    d.Step(row.Button);
+    EXPECT_EQ(MainSession.PathEntity, row.Expected) << row.Button;
+  }
+  d.Close();
+  EXPECT_EQ(MainSession.PathEntity, 0);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(PathForm, MarkTwiceComesBackWithoutACheckpoint) {
+  s.Add(canvastest::Punch(1, 0));
+  PathDialog& d = Open();
+  d.Mark();
+  EXPECT_EQ(s.Record(2).MarkFlag, -1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  d.Mark();
+  EXPECT_EQ(s.Record(2).MarkFlag, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+}
+
+TEST_F(PathForm, DeleteAsksWithNoTheDefaultAndDropsAMultiPartWithItsGroup) {
+  s.Add(canvastest::Punch(1, 0));               // 2
+  core::EntityRecord multi = Typed(core::TypeMultiPart, 2, 7);
+  multi.Name = "Multi-Part";
+  s.Add(multi);                                 // 3
+  s.Add(Typed(core::TypeMultiPartCopy, 3, 7));  // 4
+  s.Add(Typed(core::TypeAutoCutLine2, 4, 7));   // 5
+  s.Add(Typed(core::TypeBendLine, 5, 7));       // 6: another kind of number 7, stays
+  PathDialog& d = Open(3);
+  {
+    platform::ScriptedDialogs dialogs;
+    dialogs.answers.push_back(platform::AnswerNo);
+    d.Delete();
+    ASSERT_EQ(dialogs.Texts(), (std::vector<std::string>{"Delete Multi-Part ?"}));
+    EXPECT_EQ(dialogs.messages[0].style & platform::MsgDefaultMask, platform::MsgDefaultButton2);
+    EXPECT_EQ(MainSession.RecordCount, 6);
+  }
+  platform::ScriptedDialogs dialogs;
+  dialogs.answers.push_back(platform::AnswerYes);
+  d.Delete();
+  EXPECT_EQ(Xs(), (std::vector<float>{1, 5}));
+  EXPECT_EQ(MainSession.PathEntity, 2);  // the entity before it
+  UndoChange(MainSession);
+  EXPECT_EQ(Xs(), (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(PathForm, DeletingTheLastSteppableRecordClosesTheWindow) {
+  s.Add(canvastest::Punch(1, 0));
+  PathDialog& d = Open();
+  platform::ScriptedDialogs dialogs;
+  dialogs.answers.push_back(platform::AnswerYes);
+  d.Delete();
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(OpenPathDialog(), nullptr);
+  EXPECT_EQ(MainSession.PathEntity, 0);
+  EXPECT_EQ(s.Record(1).Type, core::TypeHeader);
+}
+
+TEST_F(PathForm, CompensationNoneOnACircleWithoutAProfileHeadStoresInside) {
+  core::EntityRecord circle = Typed(core::TypeCircle, 1);
+  circle.Params[1] = 5;
+  circle.CompSide = 1;
+  s.Add(circle);
+  Machine.ProfilerPresent = 0;
+  PathDialog& d = Open();
+  d.Comp(5);
+  EXPECT_EQ(s.Record(2).CompSide, -1);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+}
+
+}  // namespace

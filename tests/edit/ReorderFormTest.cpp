@@ -1,0 +1,184 @@
+// The Reorder dialog: taking entities into the order, the automatic
+// commands and their ties, and Ok rewriting the drawing in the order taken.
+#include "edit/Reorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "core/EntityUpdate.h"
+#include "edit/EditState.h"
+#include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
+#include "tooling/ReorderToolList.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+using canvastest::CanvasSession;
+
+namespace {
+
+core::EntityRecord At(float x, float y) { return canvastest::Punch(x, y); }
+
+class ReorderForm : public ::testing::Test {
+ protected:
+  ReorderForm() { Command.InputFormLeft = Command.InputFormTop = -999.0f; }
+  ~ReorderForm() override {
+    if (ReorderDialog* d = OpenReorderDialog()) d->Cancel();
+  }
+  ReorderDialog& Open() {
+    ShowReorderForm(MainSession);
+    return *OpenReorderDialog();
+  }
+  // The entities by their X, Y in record order.
+  std::vector<std::pair<float, float>> Order() {
+    std::vector<std::pair<float, float>> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.emplace_back(s.Record(n).Points[4].X, s.Record(n).Points[4].Y);
+    return out;
+  }
+  std::vector<std::string> List() { return platform::ReadLines(s.Dir() + "Reorder.lst"); }
+  CanvasSession s;
+};
+
+TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAndUndoRestores) {
+  core::EntityRecord bend = canvastest::Line(0, 0, 10, 0);
+  bend.Type = core::TypeBendLine;
+  bend.Points[4] = {99, 99};
+  s.Add(bend);                              // 2
+  s.Add(At(1, 0));                          // 3
+  s.Add(At(2, 0));                          // 4
+  core::EntityRecord repo = canvastest::Reposition(100);
+  repo.Points[4] = {3, 0};
+  s.Add(repo);                              // 5
+  s.Add(At(4, 0));                          // 6
+  s.Add(At(5, 0));                          // 7
+  const auto before = Order();
+  ReorderDialog& d = Open();
+  EXPECT_EQ(MainSession.CommandCode, kCommandReorder);
+  EXPECT_EQ(EditCommand.ReorderCurrent, 3);  // the bend line is passed over
+  EXPECT_NE(ReorderTools.List[507].Tooled, 0);  // the first entity's row: untooled geometry
+
+  d.StepClick(2);
+  EXPECT_EQ(EditCommand.ReorderCurrent, 4);
+  d.ordered->SetValue(1);
+  d.StepClick(1);
+  d.ordered->SetValue(1);
+  EXPECT_EQ(List(), (std::vector<std::string>{"4", "3"}));
+  EXPECT_EQ(EditCommand.ReorderGroupFirst, 2);
+  EXPECT_EQ(EditCommand.ReorderGroupLast, 5);
+  {
+    platform::ScriptedDialogs dialogs;
+    d.ShowReorderEntity(7, 0);  // after the reposition
+    d.ordered->SetValue(1);
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{
+                                   "Selected Entity Is Not In The Same Reposition Group\nAs The Other Re-Ordered Entities !"}));
+    EXPECT_EQ(d.ordered->Value(), 0);
+    EXPECT_EQ(s.Record(7).MarkFlag, 0);
+  }
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{99, 99}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}}));
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) EXPECT_EQ(s.Record(n).MarkFlag, 0);
+  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+  EXPECT_EQ(OpenReorderDialog(), nullptr);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  UndoChange(MainSession);
+  EXPECT_EQ(Order(), before);
+}
+
+TEST_F(ReorderForm, CancelKeepsTheOrderAndLeavesNothingMarked) {
+  s.Add(At(1, 0));
+  s.Add(At(2, 0));
+  ReorderDialog& d = Open();
+  d.StepClick(4);
+  d.ordered->SetValue(1);
+  d.StepClick(3);
+  d.ordered->SetValue(1);
+  d.UndoClick();  // the current one out: the last listed becomes current
+  EXPECT_EQ(List(), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(EditCommand.ReorderCurrent, 3);
+  d.form.Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{1, 0}, {2, 0}}));
+  EXPECT_EQ(s.Record(3).MarkFlag, 0);
+  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+}
+
+TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {
+  s.Add(At(0, 0));   // 2: current, not taken by Nearest
+  s.Add(At(0, 10));  // 3: ties with 4 at 10, the lower record wins
+  s.Add(At(10, 0));  // 4
+  s.Add(At(30, 0));  // 5
+  ReorderDialog& d = Open();
+  d.NearClick(0);  // without Auto: one entity
+  EXPECT_EQ(List(), (std::vector<std::string>{"3"}));
+  d.autoOrder->SetValue(1);
+  d.NearClick(0);  // the start was not taken: it is found again
+  EXPECT_EQ(List(), (std::vector<std::string>{"3", "2", "4", "5"}));
+  EXPECT_EQ(d.autoOrder->Value(), 0);
+  EXPECT_EQ(MainSession.CommandCode, kCommandReorder);
+}
+
+struct DirectionRow {
+  int Index;
+  std::int32_t Expected;  // record taken from the one at (50, 50)
+};
+
+TEST_F(ReorderForm, DirectionalStepsRankByTheirAxisInsideTheBand) {
+  s.Add(At(50, 50));  // 2
+  s.Add(At(40, 54));  // 3: X - within the band of 5
+  s.Add(At(30, 50));  // 4
+  s.Add(At(70, 45));  // 5: X +, exactly the band off
+  s.Add(At(60, 56));  // 6: outside the band
+  s.Add(At(50, 20));  // 7: Y -
+  s.Add(At(50, 80));  // 8: Y +
+  for (const DirectionRow& row : {DirectionRow{1, 3}, DirectionRow{2, 5}, DirectionRow{3, 7}, DirectionRow{4, 8}}) {
+    SCOPED_TRACE(row.Index);
+    ReorderDialog& d = Open();
+    d.NearClick(row.Index);
+    EXPECT_EQ(EditCommand.ReorderCurrent, row.Expected);
+    d.Cancel();
+  }
+}
+
+TEST_F(ReorderForm, XSweepOrdersRowsSerpentine) {
+  for (auto p : std::vector<std::pair<float, float>>{{0, 0}, {20, 10}, {10, 0}, {0, 10}, {20, 0}, {10, 10}})
+    s.Add(At(p.first, p.second));
+  ReorderDialog& d = Open();
+  d.SweepClick(1);
+  d.Ok();
+  EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}));
+}
+
+TEST_F(ReorderForm, ChainFollowsTheContourTurningLinesFoundAtTheirEnd) {
+  s.Add(canvastest::Line(0, 0, 10, 0, 1));     // 2: current, not ordered
+  s.Add(canvastest::Line(10, 10, 0, 10));      // 3
+  s.Add(canvastest::Line(10, 10, 10, 0.05f));  // 4: meets at its end, within 0.1
+  s.Add(canvastest::Line(0, 10, 0, 0));        // 5
+  ReorderDialog& d = Open();
+  d.ChainClick();
+  EXPECT_EQ(List(), (std::vector<std::string>{"4", "3", "5"}));
+  const core::EntityRecord turned = s.Record(4);
+  EXPECT_FLOAT_EQ(turned.Points[1].X, 10);
+  EXPECT_FLOAT_EQ(turned.Points[1].Y, 0.05f);
+  EXPECT_FLOAT_EQ(turned.Points[3].Y, 10);
+  EXPECT_EQ(turned.CompSide, 1);
+  EXPECT_EQ(s.Record(5).CompSide, 1);
+  EXPECT_EQ(s.Record(2).MarkFlag, 0);
+}
+
+TEST_F(ReorderForm, BandBoxesTakeTheNumberTheTextBeginsWith) {
+  s.Add(At(0, 0));
+  ReorderDialog& d = Open();
+  auto& box = *d.form.Get<platform::TextBox>("BandBox", 1);
+  const std::pair<const char*, double> rows[] = {{"0", 0.01}, {"-3", 3}, {"abc", 0.01}, {" 2.5 mm", 2.5}, {"1e3", 1}};
+  for (const auto& [text, band] : rows) {
+    box.SetText(text);
+    EXPECT_DOUBLE_EQ(d.XBand, band) << text;
+  }
+}
+
+}  // namespace
