@@ -2,7 +2,9 @@
 // punched shapes, a tenth profile-cut shapes with leads, the rest profiles,
 // punches, patterns and untooled shapes), beside a plain baseline in the
 // same run:
-// - Build: BuildSnapFiles(1, 3), every file of the set;
+// - Build: BuildSnapFiles(1, 3), every file of the set, from nothing;
+// - BuildAfterChange: the same after one punch has moved, as every change
+//   makes it, the outlines of the unchanged shapes taken over;
 // - CopyBaseline: the work records read into memory once, the first step
 //   of every build.
 // And a click at a spot where twenty lines cross among the others (point
@@ -154,7 +156,24 @@ void SetUpDrawing(int entities) {
 
 void Build(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
-  for (auto _ : state) BuildSnapFiles(1, 3);
+  for (auto _ : state) {
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+  }
+  state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
+}
+
+void BuildAfterChange(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)));
+  BuildSnapFiles(1, 3);
+  // Record 26 is a punch (entity 24).
+  core::EntityRecord punch = WorkFiles.Main.Record(26);
+  for (auto _ : state) {
+    punch.Points[4].X += 0.5f;
+    core::UpdateEntity(punch);
+    WorkFiles.Main.WriteRecord(26, punch);
+    BuildSnapFiles(1, 3);
+  }
   state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
 }
 
@@ -205,6 +224,7 @@ void ScanBaseline(benchmark::State& state) {
 
 BENCHMARK(CopyBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildAfterChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/EntityUpdate.h"
@@ -25,6 +26,20 @@ using core::EntityRecord;
 constexpr const char* kExtensions[5] = {".snp", ".tmp", ".wti", ".nts", ".wts"};
 
 SnapFileSet gSets[2];
+
+// The outlines of the standard shapes from the builds before, by the shape
+// record (its number left out) and the settings they depend on: after a
+// change most shapes of a drawing are as they were, and their outlines,
+// whose arcs cost a walk of their sweep each, are taken over instead of
+// being worked out again. Entries unused by one build are dropped at the
+// next.
+struct OutlineCache {
+  std::string Stamp;
+  std::unordered_map<std::string, std::vector<EntityRecord>> Now, Before;
+  void Clear() { *this = OutlineCache{}; }
+};
+OutlineCache gCaches[2];
+OutlineCache* gCache = nullptr;  // the cache of the build under way
 bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
 // expansion lets through): window flags of the sets asked for.
@@ -35,7 +50,57 @@ const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
   gSets[1] = SnapFileSet{};
   gBuilding = false;
   gPending[0] = gPending[1] = 0;
+  gCaches[0].Clear();
+  gCaches[1].Clear();
+  gCache = nullptr;
 });
+
+// What the outline builders and the recomputation of their records read
+// besides the shape.
+std::string SettingsStamp() {
+  return std::to_string(Machine.Quadrant) + "," + std::to_string(Machine.ProfilerPresent) + "," +
+         std::to_string(Material.CutDirection) + "," + std::to_string(Material.DefaultNibbleIncrement) + "," +
+         std::to_string(Tolerances.MatchTolerance);
+}
+
+void StartCache(OutlineCache& cache) {
+  const std::string stamp = SettingsStamp();
+  if (cache.Stamp != stamp) cache.Clear();
+  cache.Stamp = stamp;
+  cache.Before.swap(cache.Now);
+  cache.Now.clear();
+  cache.Now.reserve(cache.Before.size());
+}
+
+using Builder = void (*)(std::vector<EntityRecord>&, const EntityRecord&);
+
+void CachedOutline(std::vector<EntityRecord>& file, const EntityRecord& record, Builder build) {
+  if (gCache == nullptr) {
+    build(file, record);
+    return;
+  }
+  EntityRecord keyed = record;
+  keyed.RecordCount = 0;
+  keyed.MarkFlag = 0;
+  std::string key(static_cast<std::size_t>(core::kEntityRecordSize), '\0');
+  core::WriteEntity(keyed, reinterpret_cast<std::uint8_t*>(key.data()));
+  auto it = gCache->Now.find(key);
+  if (it == gCache->Now.end()) {
+    auto old = gCache->Before.find(key);
+    if (old != gCache->Before.end()) {
+      it = gCache->Now.emplace(key, std::move(old->second)).first;
+      gCache->Before.erase(old);
+    } else {
+      std::vector<EntityRecord> pieces;
+      build(pieces, record);
+      it = gCache->Now.emplace(key, std::move(pieces)).first;
+    }
+  }
+  for (EntityRecord piece : it->second) {
+    piece.RecordCount = record.RecordCount;
+    file.push_back(piece);
+  }
+}
 
 int SlotOf(std::int16_t window) { return window == 2 ? 1 : 0; }
 
@@ -125,11 +190,10 @@ void DeleteFiles(std::int16_t window) {
 
 // The snap copy: the work header and records 2 to the live count, each
 // numbering itself; a multi-part job's multi-parts expanded.
-std::vector<EntityRecord> SnapCopy(std::int16_t window, const std::string& stem) {
+void SnapCopy(std::int16_t window, const std::string& stem, std::vector<EntityRecord>& copy) {
   EditSession& s = window == 2 ? ToolingSession : MainSession;
   workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
   if (!store.IsOpen()) window == 2 ? workfiles::OpenToolingWorkFile() : workfiles::OpenMainWorkFile();
-  std::vector<EntityRecord> copy;
   const std::int32_t count = std::max<std::int32_t>(s.RecordCount, 1);
   store.ReadRecords(1, count, copy);
   for (std::int32_t i = 2; i <= count; ++i) copy[static_cast<std::size_t>(i - 1)].RecordCount = i;
@@ -151,7 +215,6 @@ std::vector<EntityRecord> SnapCopy(std::int16_t window, const std::string& stem)
     file.Close();
     platform::DeleteFile(path);
   }
-  return copy;
 }
 
 EntityRecord SheetEdge(double x1, double y1, double x2, double y2, double length, double angle) {
@@ -177,19 +240,30 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   SnapFileSet& s = gSets[SlotOf(window)];
   EditSession& session = window == 2 ? ToolingSession : MainSession;
   const std::string stem = StemOf(window);
-  s = SnapFileSet{};
+  // The files' memory is kept from build to build.
+  s.Built = s.HasPlain = s.HasTool = false;
+  s.FlipCount = 0;
+  for (std::vector<EntityRecord>* f : {&s.Copy, &s.Outline, &s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (bool& w : s.Written) w = false;
+  s.PlainGrid.Clear();
+  s.ToolGrid.Clear();
+  s.CrossingGrid.Clear();
+  StartCache(gCaches[SlotOf(window)]);
+  gCache = &gCaches[SlotOf(window)];
   DeleteFiles(window);
-  if (!platform::FileExists(stem + ".drw")) return;
+  if (!platform::FileExists(stem + ".drw")) {
+    gCache = nullptr;
+    return;
+  }
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
 
-  s.Copy = SnapCopy(window, stem);
+  SnapCopy(window, stem, s.Copy);
   const EntityRecord& header = s.Copy.front();
   for (std::size_t i = 1; i < s.Copy.size(); ++i)
     if (s.Copy[i].Type == core::TypeFlipRotate) ++s.FlipCount;
 
   // The snap outline file: untooled, without leads, bend and auto-cut
   // lines as line profiles.
-  s.Outline.reserve(s.Copy.size() * 3);
   Append(s.Outline, header);
   if (window == 1) {
     const double sx = header.Params[1], sy = header.Params[2];
@@ -226,6 +300,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
     s.HasTool = true;
   }
   s.Built = true;
+  gCache = nullptr;
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
 }
 
@@ -267,6 +342,11 @@ std::string SnapFilePath(std::int16_t window, SnapFile file) {
   return path;
 }
 
+void ForgetSnapOutlines() {
+  gCaches[0].Clear();
+  gCaches[1].Clear();
+}
+
 void BuildSnapFiles(std::int16_t window, std::int16_t set) {
   if (window != 1 && window != 2) return;
   const int slot = SlotOf(window);
@@ -291,8 +371,10 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
 void DecomposeSnapFile(std::vector<EntityRecord>& file, std::int16_t mode) {
   if (file.empty()) return;
   const std::size_t n = std::min<std::size_t>(file.size(), static_cast<std::size_t>(std::max(file.front().RecordCount, 1)));
-  std::vector<EntityRecord> out;
-  out.reserve(file.size() + file.size() / 2);
+  // The pass writes into the memory the pass before left behind.
+  static std::vector<EntityRecord> spare;
+  std::vector<EntityRecord>& out = spare;
+  out.clear();
   out.push_back(file.front());
   for (std::size_t i = 1; i < n; ++i) {
     const EntityRecord& r = file[i];
@@ -328,12 +410,12 @@ void DecomposeForSnap(std::vector<EntityRecord>& file, const EntityRecord& recor
   switch (type) {
     case core::TypeLineProfile:
     case core::TypeArcProfile: DecomposeProfile(file, record); return;
-    case core::TypeCircle: CircleSnapOutline(file, record); return;
-    case core::TypeSingleD: SingleDSnapOutline(file, record); return;
-    case core::TypeDoubleD: DoubleDSnapOutline(file, record); return;
-    case core::TypeObround: ObroundSnapOutline(file, record); return;
-    case core::TypeRadRect: RadRectSnapOutline(file, record); return;
-    case core::TypeRectangle: RectangleSnapOutline(file, record); return;
+    case core::TypeCircle: CachedOutline(file, record, CircleSnapOutline); return;
+    case core::TypeSingleD: CachedOutline(file, record, SingleDSnapOutline); return;
+    case core::TypeDoubleD: CachedOutline(file, record, DoubleDSnapOutline); return;
+    case core::TypeObround: CachedOutline(file, record, ObroundSnapOutline); return;
+    case core::TypeRadRect: CachedOutline(file, record, RadRectSnapOutline); return;
+    case core::TypeRectangle: CachedOutline(file, record, RectangleSnapOutline); return;
     case core::TypeCustomShape: CustomShapeSnapOutline(file, record); return;
     case core::TypePunch:
     case core::TypeLinePattern:

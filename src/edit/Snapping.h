@@ -83,6 +83,10 @@ const SnapFileSet& SnapFiles(std::int16_t window);
 std::string SnapFilePath(std::int16_t window, SnapFile file);
 // True while a build runs: no click may search or build meanwhile.
 bool SnapBuildRunning();
+// A build takes over the outlines of the shapes that are as they were at
+// the build before, under the same settings; this makes the next build
+// work out every outline again.
+void ForgetSnapOutlines();
 
 // Rewrites a snap file (records from 1) in place, every record by its
 // type; mode -1 also writes a Centre Punch before each shape.

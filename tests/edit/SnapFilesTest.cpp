@@ -230,3 +230,38 @@ TEST(SnapFiles, ABuildAskedForDuringABuildRunsAfterItAndASearchWaits) {
   EXPECT_TRUE(SnapFiles(1).Built);
   EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ".snp"));
 }
+
+// A build takes over the outlines of the shapes that did not change; what
+// it writes is what a build from nothing writes, also after a setting the
+// outlines depend on has changed.
+TEST(SnapFiles, OutlinesTakenOverFromTheBuildBeforeAreThoseOfABuildFromNothing) {
+  CanvasSession s(1000, 500);
+  PunchingMachine();
+  Machine.ProfilerPresent = -1;
+  s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1));
+  s.Add(Shape(core::TypeRadRect, "Rad-Rect", 200, 100, 60, 40, 5, 30, -1, Tool("A", 5)));
+  s.Add(Shape(core::TypeCircle, "Circle", 300, 100, 20, 0, 3, 0, -1, Tool("B", 10)));
+  const auto fresh = [] {
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+    return std::vector<EntityRecord>(File(SnapFile::ToolPoints));
+  };
+  BuildSnapFiles(1, 3);
+  // The circle moves and a shape goes in before it: numbers shift.
+  EntityRecord moved = s.Record(4);
+  moved.Points[4] = {350, 120};
+  core::UpdateEntity(moved);
+  s.Put(4, s.Record(3));
+  s.Put(3, moved);
+  s.Add(Shape(core::TypeSingleD, "Single-D", 400, 100, 10, 15, 3, 0, 0));
+  BuildSnapFiles(1, 3);
+  const std::vector<EntityRecord> taken = File(SnapFile::ToolPoints);
+  EXPECT_EQ(taken, fresh());
+  EXPECT_EQ(Sources(taken).back(), 5);
+
+  Material.CutDirection = 1;  // the obround now runs the other way
+  BuildSnapFiles(1, 3);
+  const std::vector<EntityRecord> turned = File(SnapFile::ToolPoints);
+  EXPECT_NE(turned, taken);
+  EXPECT_EQ(turned, fresh());
+}
