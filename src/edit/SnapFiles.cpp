@@ -243,6 +243,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   // The files' memory is kept from build to build.
   s.Built = s.HasPlain = s.HasTool = false;
   s.FlipCount = 0;
+  s.SourceCount = session.RecordCount;
   for (std::vector<EntityRecord>* f : {&s.Copy, &s.Outline, &s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
   for (bool& w : s.Written) w = false;
   s.PlainGrid.Clear();

@@ -343,7 +343,10 @@ void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bes
   const std::int16_t window = tooling ? 2 : 1;
   const bool withTooling = tooling || View.ShowOptions[2] != 0;
   const SnapFile kind = withTooling ? SnapFile::ToolPoints : SnapFile::PlainPoints;
-  if (tooling || !SnapFiles(window).Has(kind)) BuildSnapFiles(window, withTooling ? 2 : 1);
+  // A set built from another record count than the drawing's is stale too.
+  const SnapFileSet& before = SnapFiles(window);
+  if (tooling || !before.Has(kind) || before.SourceCount != s.RecordCount)
+    BuildSnapFiles(window, withTooling ? 2 : 1);
   const SnapFileSet& set = SnapFiles(window);
   const Offer offer{x, y, best, bestX, bestY, false};
   PointSearch(s, set, kind, offer);

@@ -64,6 +64,7 @@ struct SnapFileSet {
   bool HasPlain = false;    // the point file without tooling was built
   bool HasTool = false;     // the point file with tooling was built
   std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
+  std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
   // Records 1 to n at [0] to [n - 1].
   std::vector<core::EntityRecord> Copy, Outline, Crossings, PlainPoints, ToolPoints;
   // Which files have been written to disk since the build.

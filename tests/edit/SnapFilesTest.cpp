@@ -11,10 +11,12 @@
 #include "SplitTestSupport.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "edit/EditState.h"
 #include "edit/Snapping.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
@@ -264,4 +266,13 @@ TEST(SnapFiles, OutlinesTakenOverFromTheBuildBeforeAreThoseOfABuildFromNothing) 
   const std::vector<EntityRecord> turned = File(SnapFile::ToolPoints);
   EXPECT_NE(turned, taken);
   EXPECT_EQ(turned, fresh());
+}
+
+TEST(SnapFiles, TheRestoreCopyAfterAChangeRebuildsTheMainSet) {
+  CanvasSession s(1000, 500);
+  InstallEditLinks();
+  s.Add(canvastest::Punch(10, 10));
+  SaveRestoreCopy();
+  EXPECT_EQ(Types(File(SnapFile::ToolPoints)), (std::vector<std::int16_t>{210}));
+  EXPECT_EQ(Types(File(SnapFile::PlainPoints)), (std::vector<std::int16_t>{210}));
 }

@@ -300,3 +300,11 @@ TEST(IntersectionSnap, ElementsAreBroughtOntoTheCanvasAtTheirOwnRecord) {
   EXPECT_NEAR(r.X, 900, 1e-3);
   EXPECT_NEAR(r.Y, 50, 1e-3);
 }
+
+TEST_F(DrawingSnap, ASetBuiltBeforeRecordsWereAddedIsBuiltAgainByTheClick) {
+  BuildSnapFiles(1, 3);
+  s.Add(LineProfile(100, 100, 300, 300));
+  const auto [x, y] = Click(298, 299);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 300);
+}
