@@ -33,11 +33,12 @@ void SetSnapPass(SnapPass pass) { gPass = pass; }
 void SnapMouseUp(EditSession& s, double& x, double& y) {
   double best = kNoCandidate, bestX = x, bestY = y;
   // The sheet's corners, edge middles and centre, in this order; the first
-  // of equal candidates wins.
+  // of equal candidates wins. The tooling window has no sheet: its origin.
   const double sx = Drawing.SheetX, sy = Drawing.SheetY;
   const double sheet[9][2] = {{0, 0},      {sx / 2, 0},      {sx, 0},      {0, sy / 2}, {sx / 2, sy / 2},
                               {sx, sy / 2}, {0, sy},         {sx / 2, sy}, {sx, sy}};
-  for (const auto& p : sheet) Offer(p[0], p[1], x, y, best, bestX, bestY);
+  const int keyPoints = s.Window == CanvasWindow::Tooling ? 1 : 9;
+  for (int k = 0; k < keyPoints; ++k) Offer(sheet[k][0], sheet[k][1], x, y, best, bestX, bestY);
   if (gPass != nullptr) gPass(s, x, y, best, bestX, bestY);
   // The chain stands where the next input goes.
   BuildSheetTransformAt(s.PickedEntity > 1 ? s.PickedEntity - 1 : s.RecordCount);

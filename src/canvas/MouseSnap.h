@@ -1,7 +1,8 @@
 #pragma once
 // Snapping of a release: the point moves to the nearest of the sheet's nine
-// key points (corners, edge middles, centre) and the points the snapping
-// subsystem offers, and the step's marker shows it.
+// key points (corners, edge middles, centre; in the tooling window its
+// origin) and the points the snapping subsystem offers, and the step's
+// marker shows it.
 
 #include "workfiles/EditSession.h"
 

@@ -5,7 +5,8 @@
 // segment, splitting shapes and profiles, reorder, path and punch pattern
 // creation, the measure dialog and the snap files.
 //
-// Until editing is built their stand-ins do the least (EditSeams.cpp): each
+// Until editing is built the stand-ins of the unbuilt ones do the least
+// (EditSeams.cpp): each
 // beeps and tells the observer (canvas/Unbuilt.h); a modeless dialog also
 // ends its command so the window is usable again and the snap files stay
 // as they are.
@@ -95,11 +96,14 @@ void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord
 void ShowReorderForm();
 void ShowPathForm();
 
-// Snapping: the snap files of a window for a set of snap points.
+// Snapping (edit/Snapping.h): the snap files of window 1 (main) or 2
+// (associative tooling); set flags 1 the point file without tooling (main
+// window only), 2 the one with tooling. A build asked for while one runs
+// follows it.
 void BuildSnapFiles(std::int16_t window, std::int16_t set);
-// The key points of the drawing near a release (canvas point x, y): a
-// point nearer than `best` lowers it and becomes (bestX, bestY). Until the
-// snap files are built it offers the datum and the current point.
+// The key points and profile crossings of the session's drawing near a
+// release (canvas point x, y): a point nearer than `best` lowers it and
+// becomes (bestX, bestY).
 void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bestX, double& bestY);
 
 // The canvas picks of the corner and trim commands (canvas point, the

@@ -4,8 +4,6 @@
 
 #include "edit/EditState.h"
 
-#include "core/Helpers.h"
-
 #include "canvas/CommandKeys.h"
 #include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
@@ -25,23 +23,6 @@ void ShowCornerForm() {
 void ShowInsertForm() {
   ReachUnbuilt("InsertForm");
   EndUnbuiltDialog();
-}
-
-void BuildSnapFiles(std::int16_t, std::int16_t) {}
-
-// Until the snap files exist the drawing offers two points: the datum and
-// the current point (where the next entity starts).
-void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bestX, double& bestY) {
-  const double points[2][2] = {{s.DatumOffsetX, s.DatumOffsetY}, {s.CurrentX, s.CurrentY}};
-  for (const auto& p : points) {
-    double d = 0.0, angle = 0.0;
-    core::XYToPolar(p[0] - x, p[1] - y, d, angle);
-    if (d < best) {
-      best = d;
-      bestX = p[0];
-      bestY = p[1];
-    }
-  }
 }
 
 void PickCornerEntities(EditSession&, int, double, double) { ReachUnbuilt("PickCornerEntities"); }

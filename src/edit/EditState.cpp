@@ -1,12 +1,14 @@
 #include "edit/EditState.h"
 
 #include "edit/CanvasPicks.h"
+#include "edit/EditCommands.h"
 
 #include "canvas/CommandKeys.h"
 #include "canvas/StatusBar.h"
 #include "core/ProgramState.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/Undo.h"
 
 EditCommandState EditCommand;
 
@@ -51,4 +53,7 @@ void InstallEditLinks() {
   SetCommandResume(kCommandReorder, kCommandReorder, ResumeReorder);
   SetCommandResume(kCommandChamfer, kCommandLoop, ResumeCorner);
   InstallEditCanvasHandlers();
+  // The restore copy that follows every change of the main drawing ends
+  // with the rebuild of its snap files.
+  UndoHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }

@@ -51,12 +51,12 @@ SplitPlan KeptWithWarning(const core::EntityRecord& source) {
   return KeepWhole(source);
 }
 
-// Records 2 to the header's count of a drawing file, turned by `turn` about
-// the origin, read through a scratch copy; empty when it cannot be read.
-std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double angle,
-                                                     std::int16_t type) {
+}  // namespace
+
+std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double turn,
+                                                     const std::string& scratchName) {
   std::vector<core::EntityRecord> records;
-  const std::string scratch = platform::JoinPath(Config.ProgramDir, kScratchName);
+  const std::string scratch = platform::JoinPath(Config.ProgramDir, scratchName);
   platform::DeleteFile(scratch);
   if (!platform::CopyFileTo(drawing, scratch)) return records;
   platform::RecordFile copy;
@@ -67,7 +67,6 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
     copy.Close();
   }
   if (last >= 2) {
-    const double turn = TurnsWithEntity(type) ? angle : 0.0;
     if (turn != 0) LinkRotateToolingFile(scratch, turn);
     std::vector<std::uint8_t> bytes;
     if (copy.Open(scratch, core::kEntityRecordSize) && copy.GetRange(2, last - 1, bytes)) {
@@ -81,8 +80,6 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
   return records;
 }
 
-}  // namespace
-
 SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
   const std::string drawing = LinkShapeLibraryPath(source, 4, Material.MaterialTitle, Material.ToolLibraryName);
   if (drawing.empty() || !platform::FileExists(drawing)) return KeptWithWarning(source);
@@ -90,7 +87,8 @@ SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
   const double stored = std::atof(LinkToolingEntryField(list, source.Tool.StationNumber, 3).c_str());
   const double turn = core::NormaliseAngle(static_cast<double>(source.Params[10]) - stored);
   HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
-  std::vector<core::EntityRecord> records = TurnedLibraryRecords(drawing, turn, source.Type);
+  std::vector<core::EntityRecord> records =
+      TurnedLibraryRecords(drawing, TurnsWithEntity(source.Type) ? turn : 0.0, kScratchName);
 
   if (source.MachFunction != 0) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -105,6 +106,13 @@ SplitPlan SplitNibbledSides(const core::EntityRecord& rectangle, const NibbledSi
 void PlaceCentreLine(core::EntityRecord& line, const core::PointXY& c, double length, double angle);
 
 // Shared by the routines.
+
+// Records 2 to the header's count of a library drawing, turned by `turn`
+// degrees about the origin, read through a scratch copy of the given name
+// in the program folder, which is deleted after; empty when the drawing
+// cannot be read.
+std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double turn,
+                                                     const std::string& scratchName);
 
 // A cleared piece of a type with its name, the source's status code, mark
 // flag and tool block.

@@ -19,5 +19,10 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
 // (`DrawnPartWindow`), or shows it over the window being edited (`PartWindow`).
 void ShowMultiPartRect(bool visible);
 
+// Rewrites the snap copy at path of a multi-part job (header status 500 or
+// more) with its multi-parts replaced by their parts' entities; any other
+// file stays as it is.
+void ExplodeMultiPartsForSnap(const std::string& path);
+
 // Fills the multi-part links of the renderer.
 void InstallMultiPartLinks();

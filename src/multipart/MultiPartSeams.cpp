@@ -13,6 +13,10 @@ void DrawMultiPart(CanvasWindow, std::int32_t, core::EntityRecord&, std::int16_t
 
 void ShowMultiPartRect(bool) {}
 
+// The snap copy keeps its multi-part records: they offer their reference
+// point only.
+void ExplodeMultiPartsForSnap(const std::string&) {}
+
 void ExplodeAllMultiParts() { ReachUnbuilt("ExplodeAllMultiParts"); }
 void SplitAllMultiPartGrids() { ReachUnbuilt("SplitAllMultiPartGrids"); }
 void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("ExplodeMultiPart"); }
@@ -40,5 +44,6 @@ void PartWindowMouseUp(EditSession& s, const CanvasMouseEvent& e) { ShowCommandS
 void InstallMultiPartLinks() {
   SubsystemLinks.DrawMultiPart = DrawMultiPart;
   SubsystemLinks.ShowMultiPartRect = ShowMultiPartRect;
+  SubsystemLinks.ExplodeMultiPartsForSnap = ExplodeMultiPartsForSnap;
   SetCanvasHandlers(kCommandAddPart, kCommandMultiPart, {PartWindowMouseDown, PartWindowMouseMove, PartWindowMouseUp});
 }

@@ -38,6 +38,10 @@ void LinkShowMultiPartRect(bool visible) {
   if (SubsystemLinks.ShowMultiPartRect) SubsystemLinks.ShowMultiPartRect(visible);
 }
 
+void LinkExplodeMultiPartsForSnap(const std::string& path) {
+  if (SubsystemLinks.ExplodeMultiPartsForSnap) SubsystemLinks.ExplodeMultiPartsForSnap(path);
+}
+
 void LinkClearToolsInUse() {
   if (SubsystemLinks.ClearToolsInUse) SubsystemLinks.ClearToolsInUse();
 }

@@ -61,6 +61,7 @@ struct SubsystemLinkSet {
   std::function<void(CanvasWindow, std::int32_t recordNumber, core::EntityRecord&, std::int16_t drawMode)>
       DrawMultiPart;
   std::function<void(bool visible)> ShowMultiPartRect;
+  std::function<void(const std::string& path)> ExplodeMultiPartsForSnap;
   // Tool library (tooling/ToolsInUse.h).
   std::function<void()> ClearToolsInUse;
 
@@ -99,6 +100,10 @@ void LinkDrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::Ent
                        std::int16_t drawMode);
 // Hides or shows the multi-part window rectangle; nothing without the layout.
 void LinkShowMultiPartRect(bool visible);
+// Expands the multi-parts of a multi-part job's snap copy in the file at
+// path into their parts' entities; without the expansion the file stays as
+// it is.
+void LinkExplodeMultiPartsForSnap(const std::string& path);
 // Empties the main drawing's tools-in-use list; nothing without the tool
 // library side.
 void LinkClearToolsInUse();

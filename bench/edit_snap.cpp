@@ -1,0 +1,231 @@
+// The snap files of drawings of 1,000, 10,000 and 50,000 entities (a fifth
+// punched shapes, a tenth profile-cut shapes with leads, the rest profiles,
+// punches, patterns and untooled shapes), beside a plain baseline in the
+// same run:
+// - Build: BuildSnapFiles(1, 3), every file of the set, from nothing;
+// - BuildAfterChange: the same after one punch has moved, as every change
+//   makes it, the outlines of the unchanged shapes taken over;
+// - CopyBaseline: the work records read into memory once, the first step
+//   of every build.
+// And a click at a spot where twenty lines cross among the others (point
+// and intersection snap) on the 50,000-entity drawing:
+// - Click: SnapToDrawing through the grid of the files' boxes;
+// - ScanBaseline: the same files' boxes tested one by one, without the
+//   candidates.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/Snapping.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kSpot = 1500.0;  // the dense spot is (kSpot, kSpot)
+
+core::ToolingBlock Tool(const char* letter, float a, float b, std::int16_t stationType) {
+  core::ToolingBlock t;
+  t.Tooled = -1;
+  t.Letter = letter;
+  t.Sizes[1] = a;
+  t.Sizes[2] = b;
+  t.StationNumber = 5;
+  t.StationType = stationType;
+  return t;
+}
+
+core::EntityRecord Shape(std::int16_t type, float x, float y, float p1, float p2, float p3) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = type;
+  r.Points[4] = {x, y};
+  r.Params[1] = p1;
+  r.Params[2] = p2;
+  r.Params[3] = p3;
+  r.CompSide = -1;
+  return r;
+}
+
+core::EntityRecord WithLeads(core::EntityRecord r) {
+  r.Tool = Tool("P", 0, 0, 1);
+  r.LeadIn.Kind = 1;
+  r.LeadIn.Length = 5;
+  r.LeadIn.Angle = 0;
+  r.LeadOut = r.LeadIn;
+  return r;
+}
+
+// Entity k of a drawing, in a cell 40 mm wide of a grid of `columns`.
+core::EntityRecord Entity(int k, int columns) {
+  const float x = 20.0f + 40.0f * static_cast<float>(k % columns);
+  const float y = 20.0f + 40.0f * static_cast<float>(k / columns);
+  core::EntityRecord r;
+  switch (k % 10) {
+    case 0: r = Shape(core::TypeCircle, x, y, 12, 0, 3); r.Tool = Tool("A", 5, 5, 10); break;
+    case 1: r = Shape(core::TypeRectangle, x, y, 30, 20, 0); r.Tool = Tool("B", 10, 5, 10); break;
+    case 2: r = WithLeads(Shape(core::TypeObround, x, y, 30, 12, 0)); break;
+    case 3: r = Shape(core::TypeRadRect, x, y, 30, 20, 4); break;
+    case 4:
+      r = Shape(core::TypePunch, x, y, 0, 0, 0);
+      r.Tool = Tool("A", 5, 5, 10);
+      break;
+    case 5:
+      r = Shape(core::TypeArcProfile, x, y, 12, 0, 0);
+      r.Params[10] = 30;
+      r.Params[11] = 200;
+      break;
+    case 6:
+      r = Shape(core::TypeGridPattern, x, y, 0, 5, 0);
+      r.Points[1] = {x - 10, y - 10};
+      r.Params[4] = 5;
+      r.IntParams[1] = 4;
+      r.IntParams[2] = 4;
+      r.Tool = Tool("A", 3, 3, 10);
+      break;
+    default:
+      r = Shape(core::TypeLineProfile, x, y, 0, 0, 0);
+      r.Points[1] = {x - 15, y - 15 + 3.0f * static_cast<float>(k % 10)};
+      r.Points[3] = {x + 15, y + 15 - 3.0f * static_cast<float>(k % 10)};
+      r.CompSide = 0;
+      break;
+  }
+  core::UpdateEntity(r);
+  return r;
+}
+
+core::EntityRecord SpotLine(int k) {
+  const double a = k * 180.0 / 20.0 * 3.14159265358979 / 180.0;
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Points[1] = {static_cast<float>(kSpot - 60 * std::cos(a)), static_cast<float>(kSpot - 60 * std::sin(a))};
+  r.Points[3] = {static_cast<float>(kSpot + 60 * std::cos(a)), static_cast<float>(kSpot + 60 * std::sin(a))};
+  core::UpdateEntity(r);
+  return r;
+}
+
+void SetUpDrawing(int entities) {
+  const fs::path dir = fs::temp_directory_path() / "strovane_bench_snap";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string d = dir.string() + "/";
+  ClearSessionState();
+  ResetSettings();
+  Config.ProgramDir = d;
+  Work.DrawMainStem = d + "DrawMain";
+  Machine.Quadrant = 1;
+  Machine.MachineType = 10;
+  Machine.ProfilerPresent = -1;
+  workfiles::OpenMainWorkFile();
+  const int columns = static_cast<int>(std::sqrt(static_cast<double>(entities)) * 1.5);
+  const std::int32_t records = entities + 1;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.RecordCount = records;
+  header.Params[1] = static_cast<float>(40 * columns + 40);
+  header.Params[2] = static_cast<float>(40 * (entities / columns) + 80);
+  core::WriteEntity(header, bytes.data());
+  for (std::int32_t n = 2; n <= records; ++n) {
+    const int k = n - 2;
+    // The twenty lines of the dense spot stand in for as many profiles.
+    const core::EntityRecord r = k < 20 ? SpotLine(k) : Entity(k, columns);
+    core::WriteEntity(r, bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
+  }
+  WorkFiles.Main.PutRange(1, bytes);
+  MainSession.RecordCount = records;
+  View.SnapOptions[1] = -1;
+  View.SnapOptions[2] = -1;
+  View.ShowOptions[2] = -1;
+}
+
+void Build(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+  }
+  state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
+}
+
+void BuildAfterChange(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)));
+  BuildSnapFiles(1, 3);
+  // Record 26 is a punch (entity 24).
+  core::EntityRecord punch = WorkFiles.Main.Record(26);
+  for (auto _ : state) {
+    punch.Points[4].X += 0.5f;
+    core::UpdateEntity(punch);
+    WorkFiles.Main.WriteRecord(26, punch);
+    BuildSnapFiles(1, 3);
+  }
+  state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
+}
+
+void CopyBaseline(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)));
+  std::vector<core::EntityRecord> copy;
+  for (auto _ : state) {
+    WorkFiles.Main.ReadRecords(1, MainSession.RecordCount, copy);
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+
+void Click(benchmark::State& state) {
+  SetUpDrawing(50000);
+  BuildSnapFiles(1, 3);
+  double best = 0, bx = 0, by = 0;
+  for (auto _ : state) {
+    best = 99999;
+    bx = kSpot + 0.3;
+    by = kSpot - 0.2;
+    SnapToDrawing(MainSession, bx, by, best, bx, by);
+  }
+  if (std::fabs(bx - kSpot) > 1e-3 || std::fabs(by - kSpot) > 1e-3) {
+    std::fprintf(stderr, "the click did not snap to the crossing\n");
+    std::abort();
+  }
+}
+
+void ScanBaseline(benchmark::State& state) {
+  SetUpDrawing(50000);
+  BuildSnapFiles(1, 3);
+  const SnapFileSet& set = SnapFiles(1);
+  for (auto _ : state) {
+    int inside = 0;
+    for (const auto* file : {&set.ToolPoints, &set.Crossings})
+      for (std::size_t i = 1; i < file->size(); ++i) {
+        const core::EntityRecord& r = (*file)[i];
+        inside += PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y,
+                                kSpot + 0.3, kSpot - 0.2)
+                      ? 1
+                      : 0;
+      }
+    benchmark::DoNotOptimize(inside);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(CopyBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildAfterChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(Click)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

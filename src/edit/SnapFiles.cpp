@@ -1,0 +1,432 @@
+// The snap file sets of the two windows: the build from the work drawing,
+// the decomposition passes, and the files on disk written from memory for
+// the readers that want them.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/EntityUpdate.h"
+#include "core/LeadEntity.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/Snapping.h"
+#include "platform/Files.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using core::EntityRecord;
+
+constexpr const char* kExtensions[5] = {".snp", ".tmp", ".wti", ".nts", ".wts"};
+
+SnapFileSet gSets[2];
+
+// The outlines of the standard shapes from the builds before, by the shape
+// record (its number left out) and the settings they depend on: after a
+// change most shapes of a drawing are as they were, and their outlines,
+// whose arcs cost a walk of their sweep each, are taken over instead of
+// being worked out again. Entries unused by one build are dropped at the
+// next.
+struct OutlineCache {
+  std::string Stamp;
+  std::unordered_map<std::string, std::vector<EntityRecord>> Now, Before;
+  void Clear() { *this = OutlineCache{}; }
+};
+OutlineCache gCaches[2];
+OutlineCache* gCache = nullptr;  // the cache of the build under way
+bool gBuilding = false;
+// A build asked for while one ran (from the events the multi-part
+// expansion lets through): window flags of the sets asked for.
+std::int16_t gPending[2] = {0, 0};
+
+const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
+  gSets[0] = SnapFileSet{};
+  gSets[1] = SnapFileSet{};
+  gBuilding = false;
+  gPending[0] = gPending[1] = 0;
+  gCaches[0].Clear();
+  gCaches[1].Clear();
+  gCache = nullptr;
+});
+
+// What the outline builders and the recomputation of their records read
+// besides the shape.
+std::string SettingsStamp() {
+  return std::to_string(Machine.Quadrant) + "," + std::to_string(Machine.ProfilerPresent) + "," +
+         std::to_string(Material.CutDirection) + "," + std::to_string(Material.DefaultNibbleIncrement) + "," +
+         std::to_string(Tolerances.MatchTolerance);
+}
+
+void StartCache(OutlineCache& cache) {
+  const std::string stamp = SettingsStamp();
+  if (cache.Stamp != stamp) cache.Clear();
+  cache.Stamp = stamp;
+  cache.Before.swap(cache.Now);
+  cache.Now.clear();
+  cache.Now.reserve(cache.Before.size());
+}
+
+using Builder = void (*)(std::vector<EntityRecord>&, const EntityRecord&);
+
+void CachedOutline(std::vector<EntityRecord>& file, const EntityRecord& record, Builder build) {
+  if (gCache == nullptr) {
+    build(file, record);
+    return;
+  }
+  EntityRecord keyed = record;
+  keyed.RecordCount = 0;
+  keyed.MarkFlag = 0;
+  std::string key(static_cast<std::size_t>(core::kEntityRecordSize), '\0');
+  core::WriteEntity(keyed, reinterpret_cast<std::uint8_t*>(key.data()));
+  auto it = gCache->Now.find(key);
+  if (it == gCache->Now.end()) {
+    auto old = gCache->Before.find(key);
+    if (old != gCache->Before.end()) {
+      it = gCache->Now.emplace(key, std::move(old->second)).first;
+      gCache->Before.erase(old);
+    } else {
+      std::vector<EntityRecord> pieces;
+      build(pieces, record);
+      it = gCache->Now.emplace(key, std::move(pieces)).first;
+    }
+  }
+  for (EntityRecord piece : it->second) {
+    piece.RecordCount = record.RecordCount;
+    file.push_back(piece);
+  }
+}
+
+int SlotOf(std::int16_t window) { return window == 2 ? 1 : 0; }
+
+std::string StemOf(std::int16_t window) { return window == 2 ? Work.DrawIToolStem : Work.DrawMainStem; }
+
+void ClearBlocks(EntityRecord& r) {
+  core::ClearToolingBlock(r.Tool);
+  core::ClearToolingBlock(r.Pierce);
+  core::ClearLeadBlock(r.LeadIn);
+  core::ClearLeadBlock(r.LeadOut);
+}
+
+void Append(std::vector<EntityRecord>& file, const EntityRecord& r) { file.push_back(r); }
+
+// The header's count made the number of records of the file.
+void CloseCount(std::vector<EntityRecord>& file) {
+  if (!file.empty()) file.front().RecordCount = static_cast<std::int32_t>(file.size());
+}
+
+bool IsShape(std::int16_t type) {
+  return (type >= core::TypeCircle && type <= core::TypeRectangle) || type == core::TypeUndefinedShape ||
+         type == core::TypeCustomShape;
+}
+
+// The Centre Punch of a shape: the shape record itself as a punch at its
+// centre, without tooling or leads and not recomputed.
+EntityRecord CentrePunch(const EntityRecord& shape) {
+  EntityRecord punch = shape;
+  punch.Type = core::TypePunch;
+  punch.Name = "Centre Punch";
+  ClearBlocks(punch);
+  return punch;
+}
+
+// A punched shape on a punching machine is decomposed twice: untooled for
+// its outline, then as it is for its hits.
+void DecomposeShape(std::vector<EntityRecord>& file, const EntityRecord& shape, bool stationTest) {
+  const bool punched = core::IsPunchType(Machine.MachineType) != 0 && shape.Tool.Tooled != 0 &&
+                       (!stationTest || core::IsProfilerStationType(shape.Tool.StationType) == 0);
+  if (punched) {
+    EntityRecord plain = shape;
+    ClearBlocks(plain);
+    DecomposeForSnap(file, plain);
+  }
+  DecomposeForSnap(file, shape);
+}
+
+// The profile rule: a profile-head cut with leads becomes lead-in, the
+// profile without leads or machine function, and lead-out.
+void DecomposeProfile(std::vector<EntityRecord>& file, const EntityRecord& profile) {
+  if (profile.Tool.Tooled == 0 || profile.Tool.StationType >= 10) {
+    Append(file, profile);
+    return;
+  }
+  EntityRecord lead;
+  if (profile.LeadIn.Kind != 0) {
+    core::BuildLeadEntity(1, profile, lead);
+    lead.RecordCount = profile.RecordCount;
+    Append(file, lead);
+  }
+  EntityRecord cut = profile;
+  core::ClearLeadBlock(cut.LeadIn);
+  core::ClearLeadBlock(cut.LeadOut);
+  core::ClearAttachedFunction(cut);
+  Append(file, cut);
+  if (profile.LeadOut.Kind != 0) {
+    core::BuildLeadEntity(2, profile, lead);
+    lead.RecordCount = profile.RecordCount;
+    Append(file, lead);
+  }
+}
+
+void WriteFile(const std::string& path, const std::vector<EntityRecord>& records) {
+  std::string bytes(records.size() * core::kEntityRecordSize, '\0');
+  for (std::size_t i = 0; i < records.size(); ++i)
+    core::WriteEntity(records[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * core::kEntityRecordSize);
+  platform::ReplaceFile(path, bytes);
+}
+
+void DeleteFiles(std::int16_t window) {
+  const std::string stem = StemOf(window);
+  for (const char* ext : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"}) {
+    const std::string path = stem + ext;
+    if (platform::FileExists(path)) platform::DeleteFile(path);
+  }
+}
+
+// The snap copy: the work header and records 2 to the live count, each
+// numbering itself; a multi-part job's multi-parts expanded.
+void SnapCopy(std::int16_t window, const std::string& stem, std::vector<EntityRecord>& copy) {
+  EditSession& s = window == 2 ? ToolingSession : MainSession;
+  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
+  if (!store.IsOpen()) window == 2 ? workfiles::OpenToolingWorkFile() : workfiles::OpenMainWorkFile();
+  const std::int32_t count = std::max<std::int32_t>(s.RecordCount, 1);
+  store.ReadRecords(1, count, copy);
+  for (std::int32_t i = 2; i <= count; ++i) copy[static_cast<std::size_t>(i - 1)].RecordCount = i;
+  if (copy.front().StatusCode >= 500) {
+    // The expansion works on the file and may let window events run.
+    const std::string path = stem + ".snp";
+    WriteFile(path, copy);
+    LinkExplodeMultiPartsForSnap(path);
+    platform::RecordFile file;
+    std::vector<std::uint8_t> bytes;
+    if (file.Open(path, core::kEntityRecordSize) && file.Get(1, bytes)) {
+      const long n = std::clamp<long>(core::EntityFromBytes(bytes).RecordCount, 1, file.Count());
+      if (file.GetRange(1, n, bytes)) {
+        copy.assign(static_cast<std::size_t>(n), EntityRecord{});
+        for (long i = 0; i < n; ++i)
+          core::ReadEntity(bytes.data() + i * core::kEntityRecordSize, copy[static_cast<std::size_t>(i)]);
+      }
+    }
+    file.Close();
+    platform::DeleteFile(path);
+  }
+}
+
+EntityRecord SheetEdge(double x1, double y1, double x2, double y2, double length, double angle) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.RecordCount = 1;
+  r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+  r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  core::UpdateEntity(r);
+  return r;
+}
+
+bool Crosses(std::int16_t type) {
+  return type == core::TypeBendLine || type == core::TypeLineProfile || type == core::TypeArcProfile ||
+         type == core::TypeReposition || type == core::TypeFlipRotate;
+}
+
+void BuildSet(std::int16_t window, std::int16_t set) {
+  SnapFileSet& s = gSets[SlotOf(window)];
+  EditSession& session = window == 2 ? ToolingSession : MainSession;
+  const std::string stem = StemOf(window);
+  // The files' memory is kept from build to build.
+  s.Built = s.HasPlain = s.HasTool = false;
+  s.FlipCount = 0;
+  s.SourceCount = session.RecordCount;
+  for (std::vector<EntityRecord>* f : {&s.Copy, &s.Outline, &s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (bool& w : s.Written) w = false;
+  s.PlainGrid.Clear();
+  s.ToolGrid.Clear();
+  s.CrossingGrid.Clear();
+  StartCache(gCaches[SlotOf(window)]);
+  gCache = &gCaches[SlotOf(window)];
+  DeleteFiles(window);
+  if (!platform::FileExists(stem + ".drw")) {
+    gCache = nullptr;
+    return;
+  }
+  HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
+
+  SnapCopy(window, stem, s.Copy);
+  const EntityRecord& header = s.Copy.front();
+  for (std::size_t i = 1; i < s.Copy.size(); ++i)
+    if (s.Copy[i].Type == core::TypeFlipRotate) ++s.FlipCount;
+
+  // The snap outline file: untooled, without leads, bend and auto-cut
+  // lines as line profiles.
+  Append(s.Outline, header);
+  if (window == 1) {
+    const double sx = header.Params[1], sy = header.Params[2];
+    Append(s.Outline, SheetEdge(0, 0, sx, 0, sx, 0));
+    Append(s.Outline, SheetEdge(sx, 0, sx, sy, sy, 90));
+    Append(s.Outline, SheetEdge(sx, sy, 0, sy, sx, 180));
+    Append(s.Outline, SheetEdge(0, sy, 0, 0, sy, 270));
+  }
+  for (std::size_t i = 1; i < s.Copy.size(); ++i) {
+    EntityRecord r = s.Copy[i];
+    if (r.Type == core::TypeBendLine || r.Type == core::TypeAutoCutLine1 || r.Type == core::TypeAutoCutLine2)
+      r.Type = core::TypeLineProfile;
+    ClearBlocks(r);
+    Append(s.Outline, r);
+  }
+  CloseCount(s.Outline);
+  DecomposeSnapFile(s.Outline, 0);
+
+  Append(s.Crossings, s.Outline.front());
+  for (std::size_t i = 1; i < s.Outline.size(); ++i)
+    if (Crosses(s.Outline[i].Type)) Append(s.Crossings, s.Outline[i]);
+  CloseCount(s.Crossings);
+
+  if (window == 1 && (set & 1) != 0) {
+    s.PlainPoints = s.Copy;
+    for (std::size_t i = 1; i < s.PlainPoints.size(); ++i) ClearBlocks(s.PlainPoints[i]);
+    DecomposeSnapFile(s.PlainPoints, -1);
+    s.HasPlain = true;
+  }
+  if ((set & 2) != 0) {
+    s.ToolPoints = s.Copy;
+    DecomposeSnapFile(s.ToolPoints, -1);
+    DecomposeSnapFile(s.ToolPoints, 0);
+    s.HasTool = true;
+  }
+  s.Built = true;
+  gCache = nullptr;
+  HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
+}
+
+}  // namespace
+
+const std::vector<EntityRecord>& SnapFileSet::Records(SnapFile file) const {
+  switch (file) {
+    case SnapFile::Copy: return Copy;
+    case SnapFile::Outline: return Outline;
+    case SnapFile::Crossings: return Crossings;
+    case SnapFile::PlainPoints: return PlainPoints;
+    case SnapFile::ToolPoints: return ToolPoints;
+  }
+  return Copy;
+}
+
+bool SnapFileSet::Has(SnapFile file) const {
+  if (!Built) return false;
+  if (file == SnapFile::PlainPoints) return HasPlain;
+  if (file == SnapFile::ToolPoints) return HasTool;
+  return true;
+}
+
+const SnapFileSet& SnapFiles(std::int16_t window) { return gSets[SlotOf(window)]; }
+
+bool SnapBuildRunning() { return gBuilding; }
+
+std::string SnapFilePath(std::int16_t window, SnapFile file) {
+  SnapFileSet& s = gSets[SlotOf(window)];
+  if (!s.Has(file)) return "";
+  const int k = static_cast<int>(file);
+  const std::string path = StemOf(window) + kExtensions[k];
+  if (!s.Written[k] || !platform::FileExists(path)) {
+    WriteFile(path, s.Records(file));
+    // The main window keeps a second copy of the intersection file.
+    if (window == 1 && file == SnapFile::Crossings) WriteFile(StemOf(window) + ".nti", s.Crossings);
+    s.Written[k] = true;
+  }
+  return path;
+}
+
+void ForgetSnapOutlines() {
+  gCaches[0].Clear();
+  gCaches[1].Clear();
+}
+
+void BuildSnapFiles(std::int16_t window, std::int16_t set) {
+  if (window != 1 && window != 2) return;
+  const int slot = SlotOf(window);
+  if (gBuilding) {
+    gPending[slot] = static_cast<std::int16_t>(gPending[slot] | set | 4);
+    return;
+  }
+  gBuilding = true;
+  gPending[slot] = static_cast<std::int16_t>(set | 4);
+  // A build asked for meanwhile runs after this one, for the sets of both.
+  while (gPending[0] != 0 || gPending[1] != 0) {
+    for (int k = 0; k < 2; ++k) {
+      if (gPending[k] == 0) continue;
+      const std::int16_t flags = static_cast<std::int16_t>(gPending[k] & 3);
+      gPending[k] = 0;
+      BuildSet(static_cast<std::int16_t>(k + 1), flags);
+    }
+  }
+  gBuilding = false;
+}
+
+void DecomposeSnapFile(std::vector<EntityRecord>& file, std::int16_t mode) {
+  if (file.empty()) return;
+  const std::size_t n = std::min<std::size_t>(file.size(), static_cast<std::size_t>(std::max(file.front().RecordCount, 1)));
+  // The pass writes into the memory the pass before left behind.
+  static std::vector<EntityRecord> spare;
+  std::vector<EntityRecord>& out = spare;
+  out.clear();
+  out.push_back(file.front());
+  for (std::size_t i = 1; i < n; ++i) {
+    const EntityRecord& r = file[i];
+    const std::int16_t type = r.Type;
+    if (type == core::TypeLineProfile || type == core::TypeArcProfile) {
+      if (r.Tool.Letter == "P" && (r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0))
+        DecomposeForSnap(out, r);
+      else
+        Append(out, r);
+    } else if (IsShape(type)) {
+      if (mode == -1) Append(out, CentrePunch(r));
+      if (type == core::TypeRectangle) {
+        EntityRecord rectangle = r;
+        ResolveMirrorState(rectangle);
+        DecomposeShape(out, rectangle, true);
+      } else {
+        DecomposeShape(out, r, type != core::TypeUndefinedShape && type != core::TypeCustomShape);
+      }
+    } else {
+      Append(out, r);
+    }
+  }
+  CloseCount(out);
+  file.swap(out);
+}
+
+void DecomposeForSnap(std::vector<EntityRecord>& file, const EntityRecord& record) {
+  const std::int16_t type = record.Type;
+  if (record.Tool.Letter == "U" && type < core::TypeMultiPart && record.Tool.Tooled != 0) {
+    CustomShapeSnapOutline(file, record);
+    return;
+  }
+  switch (type) {
+    case core::TypeLineProfile:
+    case core::TypeArcProfile: DecomposeProfile(file, record); return;
+    case core::TypeCircle: CachedOutline(file, record, CircleSnapOutline); return;
+    case core::TypeSingleD: CachedOutline(file, record, SingleDSnapOutline); return;
+    case core::TypeDoubleD: CachedOutline(file, record, DoubleDSnapOutline); return;
+    case core::TypeObround: CachedOutline(file, record, ObroundSnapOutline); return;
+    case core::TypeRadRect: CachedOutline(file, record, RadRectSnapOutline); return;
+    case core::TypeRectangle: CachedOutline(file, record, RectangleSnapOutline); return;
+    case core::TypeCustomShape: CustomShapeSnapOutline(file, record); return;
+    case core::TypePunch:
+    case core::TypeLinePattern:
+    case core::TypeGridPattern:
+    case core::TypeArcPattern:
+    case core::TypeDwell:
+    case core::TypePartChute:
+    case core::TypeProgramStop:
+    case core::TypeReposition:
+    case core::TypeFlipRotate: Append(file, record); return;
+    default: return;  // bend, move, undefined shape, multi-part and auto-cut records write nothing
+  }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The snap files of the two drawing windows and the searches that read
+// them.
+//
+// A window's snap file set is a flat copy of its drawing in which every
+// entity that is more than plain lines, arcs and hits is broken down into
+// elementary records (line and arc profiles, punches, patterns), each
+// keeping in its RecordCount the number of the work-file record it stems
+// from:
+//
+//   BuildSnapFiles(1, 3);                       // after a change of the main drawing
+//   const SnapFileSet& set = SnapFiles(1);
+//   set.Records(SnapFile::Crossings);           // ".wti": lines and arcs only
+//   SnapFilePath(1, SnapFile::Crossings);       // the same written to disk
+//
+// The set is held in memory, records numbered from 1 (the header) as in
+// the files; the files on disk (stem + ".snp", ".tmp", ".wti", ".nti",
+// ".nts", ".wts") are written from it when a reader asks for one. A build
+// deletes the old files first, so a file on disk is never stale.
+//
+// A click is snapped by testing the candidates of every record whose
+// tooling box holds it, in file order, with the one distance rule of all
+// snapping: a candidate replaces the best so far only when it is strictly
+// nearer, so at equal distance the one tested first wins. The boxes are
+// found through a grid of the records' boxes, which keeps that order.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+// The files of a set.
+enum class SnapFile {
+  Copy,         // ".snp": the work records, each numbering itself
+  Outline,      // ".tmp": untooled outlines (and the sheet edges in the main window)
+  Crossings,    // ".wti" (".nti" in the main window is the same file)
+  PlainPoints,  // ".nts": snap points without tooling (main window)
+  ToolPoints,   // ".wts": snap points with tooling
+};
+
+// A grid over the tooling boxes of a file's records for the click search.
+class SnapGrid {
+ public:
+  // Indexes records 2 to the end that `wanted` takes.
+  void Build(const std::vector<core::EntityRecord>& file, bool (*wanted)(const core::EntityRecord&));
+  bool Built() const { return built_; }
+  void Clear();
+  // The record numbers (2 and above) whose tooling box holds (x, y),
+  // bounds included, in ascending order.
+  void Query(const std::vector<core::EntityRecord>& file, double x, double y, std::vector<std::int32_t>& out) const;
+
+ private:
+  bool built_ = false;
+  double x0_ = 0, y0_ = 0, cell_ = 1;
+  int nx_ = 0, ny_ = 0;
+  std::vector<std::int32_t> start_;    // per cell, into entries_
+  std::vector<std::int32_t> entries_;  // record numbers, ascending within a cell
+  std::vector<std::int32_t> large_;    // records spread over too many cells
+};
+
+struct SnapFileSet {
+  bool Built = false;       // the set exists (the work drawing existed)
+  bool HasPlain = false;    // the point file without tooling was built
+  bool HasTool = false;     // the point file with tooling was built
+  std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
+  std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
+  // Records 1 to n at [0] to [n - 1].
+  std::vector<core::EntityRecord> Copy, Outline, Crossings, PlainPoints, ToolPoints;
+  // Which files have been written to disk since the build.
+  bool Written[5] = {false, false, false, false, false};
+  // The click search's grids, built on first use.
+  mutable SnapGrid PlainGrid, ToolGrid, CrossingGrid;
+
+  const std::vector<core::EntityRecord>& Records(SnapFile file) const;
+  // False for a point file the last build did not make.
+  bool Has(SnapFile file) const;
+};
+
+// The set of window 1 (main) or 2 (associative tooling).
+const SnapFileSet& SnapFiles(std::int16_t window);
+// The file's path after writing it from memory when needed; empty when the
+// set has no such file.
+std::string SnapFilePath(std::int16_t window, SnapFile file);
+// True while a build runs: no click may search or build meanwhile.
+bool SnapBuildRunning();
+// A build takes over the outlines of the shapes that are as they were at
+// the build before, under the same settings; this makes the next build
+// work out every outline again.
+void ForgetSnapOutlines();
+
+// Rewrites a snap file (records from 1) in place, every record by its
+// type; mode -1 also writes a Centre Punch before each shape.
+void DecomposeSnapFile(std::vector<core::EntityRecord>& file, std::int16_t mode);
+// Appends the elementary records of one entity to `file`; each record
+// written goes at the file's next number.
+void DecomposeForSnap(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+
+// The outline builders of the shapes, each appending to `file` the outline
+// or hit records of one shape with the shape's RecordCount.
+void CircleSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void SingleDSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void DoubleDSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void ObroundSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void RadRectSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void RectangleSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+void CustomShapeSnapOutline(std::vector<core::EntityRecord>& file, const core::EntityRecord& record);
+
+// The candidates of one record for a click (x, y) against the best so far
+// (best distance, bestX, bestY). The main window's routine converts each
+// candidate to canvas coordinates through the sheet transform chain as it
+// stands; the tooling window's makes no conversion and takes fewer types.
+void SnapToEntity(const core::EntityRecord& record, double x, double y, double& best, double& bestX, double& bestY);
+void ITSnapToEntity(const core::EntityRecord& record, double x, double y, double& best, double& bestX,
+                    double& bestY);
+// The crossings of two elements (line and arc profiles) offered to the
+// best so far. 2: the best became a crossing on both; 1: it became the
+// crossing of two lines extended (only with acceptExtension not 0); 0 it
+// did not change. With flipCount above 0 each element is first brought
+// into canvas coordinates at its source record (the chain is left as it
+// stood for recordB - 1).
+std::int16_t SnapToIntersection(std::int16_t flipCount, std::int32_t recordA, const core::EntityRecord& a,
+                                std::int32_t recordB, const core::EntityRecord& b, double x, double y,
+                                double& best, double& bestX, double& bestY, std::int16_t acceptExtension);
+std::int16_t ITSnapToIntersection(const core::EntityRecord& a, const core::EntityRecord& b, double x, double y,
+                                  double& best, double& bestX, double& bestY, std::int16_t acceptExtension);
