@@ -15,10 +15,8 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
-#include "platform/Keys.h"
 #include "tooling/LineToolRules.h"
 #include "tooling/ToolingFrame.h"
-#include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadControls.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
@@ -83,37 +81,6 @@ class LineTol : public ToolingFrame {
     ButtonPanel().Move(60, buttonTop, 3500, 635);
   }
 
-  void WireNumber(platform::TextBox& box, bool paste) {
-    box.GotFocus = [&box] {
-      if (!box.Text().empty()) {
-        box.SetSelStart(0);
-        box.SetSelLength(static_cast<int>(box.Text().size()));
-      }
-    };
-    box.KeyPress = [&box](int& key) {
-      HelperFlags.KeyFilterMode = -6;
-      key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
-    };
-    if (paste) box.KeyUp = [&box](int& key, int shift) { PasteSheetValue(box, key, shift); };
-  }
-
-  // Alt+X, Alt+Y, Alt+Z: the main drawing's sheet size X, Y or thickness.
-  static void PasteSheetValue(platform::TextBox& box, int key, int shift) {
-    core::EntityRecord header;
-    core::ClearEntity(header);
-    ReadMainRecord(1, header);
-    if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
-    const double mm = header.Params[key - 'X' + 1];
-    const std::string value = Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3));
-    const std::string text = box.Text();
-    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
-    const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
-    std::string pasted = text.substr(0, start) + value;
-    if (end < text.size()) pasted += text.substr(end);
-    box.SetText(pasted);
-    box.SetSelStart(static_cast<int>(pasted.size()));
-  }
-
   void BuildNibbleAndEndComp() {
     auto& nibble = form_.Add<platform::Frame>("NibbleFrame");
     nibble.Move(390, 1680, 2835, 600);
@@ -123,7 +90,7 @@ class LineTol : public ToolingFrame {
     label.SetCaption("Nibble  Pitch :");
     auto& box = nibble.Add<platform::TextBox>("NibbleBox");
     box.Move(1335, 195, 1335, 315);
-    WireNumber(box, true);
+    WireNumberBox(box, true);
     auto& end = form_.Add<platform::Frame>("EndCmpFrame");
     end.Move(390, 2265, 2835, 600);
     end.SetVisible(false);
@@ -143,7 +110,7 @@ class LineTol : public ToolingFrame {
       label.SetCaption(k == 1 ? "Start" : "End");
       auto& box = tags.Add<platform::TextBox>("TagBox", k);
       box.Move(630 + (k - 1) * 1700, 210, 1000, 315);
-      WireNumber(box, true);
+      WireNumberBox(box, true);
       box.LostFocus = [this] { TagsLeft(); };
     }
   }
@@ -170,7 +137,7 @@ class LineTol : public ToolingFrame {
       label.SetCaption(k == 1 ? "Length :" : "Angle :");
       auto& box = line.Add<platform::TextBox>("Line" + side + "Box", k);
       box.Move(1300, 90 + (k - 1) * 390, 1500, 315);
-      WireNumber(box, false);
+      WireNumberBox(box, false);
     }
     auto& arc = parent.Add<platform::Frame>("Arc" + side + "Frame");
     arc.Move(120, 840, 3300, 900);
@@ -185,7 +152,7 @@ class LineTol : public ToolingFrame {
     label.SetCaption("Radius :");
     auto& box = arc.Add<platform::TextBox>("Arc" + side + "Box");
     box.Move(1300, 480, 1500, 315);
-    WireNumber(box, false);
+    WireNumberBox(box, false);
   }
 
   void BuildLeads() {
@@ -554,18 +521,6 @@ class LineTol : public ToolingFrame {
   void TagsLeft() {
     ReadTags();
     EndCompRule();
-  }
-
-  void ChoosePierceTool() {
-    core::EntityRecord& e = Command.CurrentEntity;
-    core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
-    ToolingDialogs.ChoosingPierceTool = -1;
-    const ToolingResult result = ShowPtnTol(s_);
-    ToolingDialogs.ChoosingPierceTool = 0;
-    // The punch dialog's Ok ticks the box of the dialog that asked.
-    if (result == ToolingResult::Accepted) C<platform::CheckBox>("PierceCheck").SetValue(1);
-    C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
-    C<platform::CommandButton>("PierceBttn").SetFocus();
   }
 
   // --------------------------------------------------------------------- Ok

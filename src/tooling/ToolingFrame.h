@@ -158,11 +158,43 @@ class ToolingFrame {
   void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
                      const core::StationSlot& slot, float toolAngle, float indexAngle) const;
 
+  // A box that takes a numeric expression: its whole text selected when it
+  // gets the focus, its keys filtered; with `sheetKeys` Alt+X, Alt+Y and
+  // Alt+Z insert the sheet size X, Y or the thickness of the header of
+  // `window`'s drawing.
+  static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main);
+  // "Pierce Tool": the window's punch dialog chooses CurrentEntity.Pierce,
+  // starting from DefaultPierceTool; its Ok ticks "PierceCheck".
+  void ChoosePierceTool();
+
+  // The lead frame of the shape dialogs: "LeadFrame" with "LeadInFrame"
+  // (LeadInOption(0) "None", (1) "Line", "LineInFrame" with "LineInBox",
+  // "PierceFrame" with "PierceCheck", "PierceBttn", "PierceLabel") and
+  // "LeadOutFrame" (LeadOutOption, "LineOutFrame" with "LineOutBox");
+  // hidden until the profile layout shows it.
+  void AddShapeLeadFrame();
+  // The load's lead steps: both leads "None"; on a punching machine the
+  // pierce frame shown, CurrentEntity.Pierce set to DefaultPierceTool and
+  // "Punch Pierce" ticked from the lead-in's flag on a combination machine
+  // unless an entity is edited or retooled.
+  void LoadShapeLeads();
+  // The profile layout's lead fill from CurrentEntity or the shape lead
+  // defaults, the frame shown.
+  void ShowShapeLeadFrame();
+  // A profile-head Ok: the profile head, the two line leads, the pierce
+  // punch (a ticked, tooled round punch, else none) into CurrentEntity, and
+  // the shape lead defaults written.
+  void ShapeProfileOk();
+
   EditSession& s_;
   platform::Form form_;
   // What makes a library tool usable during this opening; the active
   // turret is read once when the dialog loads.
   OfferContext ctx_;
+  // The lead options last applied (-1 none yet): choosing the chosen one
+  // again changes nothing.
+  int leadInShown_ = -1;
+  int leadOutShown_ = -1;
 
  private:
   void CommonLoad();
@@ -186,3 +218,8 @@ class ToolingFrame {
 // the tooling session).
 ToolingFrame& PtnTolDialog(EditSession& s);
 ToolingFrame& LineTolDialog(EditSession& s);
+// The circle, single-D and double-D tooling dialogs of a window (ITCircTol,
+// ITSngldTol and ITDbldTol on the tooling session).
+ToolingFrame& CircTolDialog(EditSession& s);
+ToolingFrame& SngldTolDialog(EditSession& s);
+ToolingFrame& DbldTolDialog(EditSession& s);

@@ -24,8 +24,8 @@ void InstallToolingLinks() {
     return (kind == ProfileKind::Arc ? ShowArcTol(s) : ShowLineTol(s)) == ToolingResult::Accepted;
   };
   InputLinks.ShowPunchTooling = [](EditSession& s) { return ShowPtnTol(s) == ToolingResult::Accepted; };
-  InputLinks.ShowShapeTooling = [](EditSession&, const std::string& form) {
-    return ShowToolingForm(form) == ToolingResult::Accepted;
+  InputLinks.ShowShapeTooling = [](EditSession& s, const std::string& form) {
+    return ShowToolingForm(s, form) == ToolingResult::Accepted;
   };
   InputLinks.ToolInAssociativeWindow = [](EditSession& s, const std::string& tag) {
     ToolingMode.ModeTag = tag;

@@ -13,9 +13,6 @@ ToolingResult Unbuilt(const char* form) {
 }  // namespace
 
 ToolingResult ShowArcTol() { return Unbuilt("ArcTol"); }
-ToolingResult ShowCircTol() { return Unbuilt("CircTol"); }
-ToolingResult ShowSngldTol() { return Unbuilt("SngldTol"); }
-ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
 ToolingResult ShowObrndTol() { return Unbuilt("ObrndTol"); }
 ToolingResult ShowRdRctTol() { return Unbuilt("RdRctTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }
