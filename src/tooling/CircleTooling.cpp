@@ -91,6 +91,8 @@ class RoundCutOutTol : public ToolingFrame {
     ShowRow(2, false, false);
     ShowRow(3, false, false);
     Layout(kProfileHeight, kProfileButtons);
+    // The profile head has no pitch; the lead frame takes its place.
+    Show("NibbleFrame", false);
     ShowShapeLeadFrame();
     Suppress(kept);
   }
@@ -285,7 +287,7 @@ class CircTol : public RoundCutOutTol {
              [&] { return CircleSizeEntries(ctx_, "A"); }))
       KeptIntParam1 = 0;
     UpdateNibblePitch();
-    Show("NibbleFrame", true);
+    Show("NibbleFrame", SelectedLetter() != "P");
     return true;
   }
 
@@ -321,6 +323,7 @@ class CircTol : public RoundCutOutTol {
         ShowProfileLayout();
       } else {
         ShowPunchLayout();
+        Show("NibbleFrame", true);
         Suppress(true);
         FillSizes(letter.empty() ? std::vector<ListEntry>{} : CircleSizeEntries(ctx_, letter));
         Suppress(false);

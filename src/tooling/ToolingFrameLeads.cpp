@@ -114,7 +114,9 @@ void ToolingFrame::AddShapeLeadFrame() {
     WireNumberBox(box, false);
     return frame;
   };
-  platform::Frame& in = lead("In", 0, 2145, "Lead In Line Length :", 375, 1845);
+  // The labels end where they were designed to; they start further left
+  // so that the whole caption shows.
+  platform::Frame& in = lead("In", 0, 2145, "Lead In Line Length :", 60, 2160);
   auto& pierce = in.Add<platform::Frame>("PierceFrame");
   pierce.Move(120, 1110, 3200, 915);
   pierce.SetVisible(false);
@@ -129,7 +131,7 @@ void ToolingFrame::AddShapeLeadFrame() {
   label.Move(60, 630, 3080, 240);
   label.SetAlignment(2);
   label.SetForeColor(kRed);
-  lead("Out", 2190, 1215, "Lead Out Line Length :", 240, 1980);
+  lead("Out", 2190, 1215, "Lead Out Line Length :", 60, 2160);
 }
 
 void ToolingFrame::LoadShapeLeads() {

@@ -243,6 +243,7 @@ TEST_F(RoundTooling, ProfileHeadTakesLineLeadsAPiercePunchAndSavesTheDefaults) {
   EXPECT_EQ(Items(List(d, "ShapeList")), (std::vector<std::string>{"Plasma", "Diameter"}));
   EXPECT_EQ(List(d, "ShapeList").Text(), "Plasma");
   EXPECT_TRUE(Shown(d, "LeadFrame"));
+  EXPECT_FALSE(Shown(d, "NibbleFrame"));  // the lead frame takes its place
   EXPECT_FALSE(List(d, "SizeList").Visible());
   EXPECT_EQ(Text(d, "LineInBox"), "3");
   EXPECT_TRUE(Get<platform::OptionButton>(d.Form(), "LeadInOption", 1).Value());
@@ -278,6 +279,11 @@ TEST_F(RoundTooling, ProfileHeadTakesLineLeadsAPiercePunchAndSavesTheDefaults) {
   // punch is dropped, the entity has no lead-in and no pierce.
   Circle(20, -1);
   ASSERT_TRUE(d.Begin());
+  // Punching instead brings the pitch back.
+  List(d, "ShapeList").SetListIndex(1);
+  EXPECT_TRUE(Shown(d, "NibbleFrame"));
+  EXPECT_FALSE(Shown(d, "LeadFrame"));
+  List(d, "ShapeList").SetListIndex(0);
   Get<platform::OptionButton>(d.Form(), "LeadInOption", 0).SetValue(true);
   EXPECT_FALSE(Shown(d, "PierceFrame"));
   EXPECT_EQ(Get<platform::CheckBox>(d.Form(), "PierceCheck").Value(), 0);
