@@ -116,22 +116,7 @@ class RoundCutOutTol : public ToolingFrame {
 
   // An engine's choice put into the lists.
   void ShowChoice(const ToolChoice& c) {
-    for (const std::string& letter : c.Types) {
-      ShowRow(1, true);
-      ShapeList().SetListIndex(ShapeLetterIndex(letter));
-    }
-    FoundInUse = c.FoundInUse;
-    FoundBlock = c.Found;
-    if (c.SizesShown) {
-      FillSizes(c.Sizes);
-      SizeList().SetListIndex(c.SizeIndex);
-      ShowRow(2, true);
-    }
-    if (!c.Chosen) return;
-    FillStations(c.Stations);
-    StationList().SetListIndex(c.StationIndex);
-    ShowRow(3, true);
-    ToolSizes = c.ToolSizes;
+    if (ShowChoiceLists(c)) ToolSizes = c.ToolSizes;
   }
 
   // The first focus: the types listed, then the automatic choice (Apply

@@ -158,6 +158,11 @@ class ToolingFrame {
   void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
                      const core::StationSlot& slot, float toolAngle, float indexAngle) const;
 
+  // An engine's choice put into the lists: each of its types selected in
+  // turn, its sizes and (when it chose a tool) its stations listed and
+  // selected, their rows shown; true when it chose a tool.
+  bool ShowChoiceLists(const ToolChoice& c);
+
   // A box that takes a numeric expression: its whole text selected when it
   // gets the focus, its keys filtered; with `sheetKeys` Alt+X, Alt+Y and
   // Alt+Z insert the sheet size X, Y or the thickness of the header of

@@ -1,6 +1,6 @@
-// The parts of the tooling frame that several dialogs carry besides the
-// lists: the numeric expression boxes, the "Pierce Tool" button and the
-// line lead frame of the shape dialogs.
+// The parts of the tooling frame that several dialogs carry: an engine's
+// choice shown in the lists, the numeric expression boxes, the "Pierce
+// Tool" button and the line lead frame of the shape dialogs.
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +50,25 @@ double LeadLength(platform::TextBox& box) {
 }
 
 }  // namespace
+
+bool ToolingFrame::ShowChoiceLists(const ToolChoice& c) {
+  for (const std::string& letter : c.Types) {
+    ShowRow(1, true);
+    ShapeList().SetListIndex(ShapeLetterIndex(letter));
+  }
+  FoundInUse = c.FoundInUse;
+  FoundBlock = c.Found;
+  if (c.SizesShown) {
+    FillSizes(c.Sizes);
+    SizeList().SetListIndex(c.SizeIndex);
+    ShowRow(2, true);
+  }
+  if (!c.Chosen) return false;
+  FillStations(c.Stations);
+  StationList().SetListIndex(c.StationIndex);
+  ShowRow(3, true);
+  return true;
+}
 
 void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window) {
   box.GotFocus = [&box] {
