@@ -11,36 +11,17 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "platform/Keys.h"
 #include "tooling/ToolingFrame.h"
-#include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadControls.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetKeys.h"
 
 namespace {
 
 constexpr long kRed = 0x0000FF;
 
 bool Inch() { return Machine.InchUnits != 0; }
-
-// Alt+X, Alt+Y, Alt+Z: the selection is replaced by the sheet size X, Y or
-// the thickness of the window's header record, the caret put at the end.
-void PasteSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window) {
-  if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  ReadWindowRecord(window, 1, header);
-  const double mm = header.Params[key - 'X' + 1];
-  const std::string value = core::FormatValue(Inch() ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3), -1);
-  const std::string text = box.Text();
-  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(box.SelStart(), 0)), text.size());
-  const std::size_t end = start + static_cast<std::size_t>(std::max(box.SelLength(), 0));
-  std::string pasted = text.substr(0, start) + value;
-  if (end < text.size()) pasted += text.substr(end);
-  box.SetText(pasted);
-  box.SetSelStart(static_cast<int>(pasted.size()));
-}
 
 // A lead length box's value in mm, rounded to 4 decimals; 0 when it cannot
 // be worked out.
@@ -81,7 +62,7 @@ void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasW
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
   };
-  if (sheetKeys) box.KeyUp = [&box, window](int& key, int shift) { PasteSheetValue(box, key, shift, window); };
+  if (sheetKeys) box.KeyUp = [&box, window](int& key, int shift) { InsertSheetValue(box, key, shift, window); };
 }
 
 void ToolingFrame::ChoosePierceTool() {

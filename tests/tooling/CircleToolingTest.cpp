@@ -10,6 +10,7 @@
 #include "tooling/ToolingFrame.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
+#include "workfiles/WorkFiles.h"
 
 namespace toolingtest {
 namespace {
@@ -301,6 +302,41 @@ TEST_F(RoundTooling, ToolingButtonOfTheCircleDialogHandsThePunchToTheCircle) {
   EXPECT_EQ(stored.Tool.Sizes[1], 10.0f);
   EXPECT_EQ(stored.Tool.StationNumber, 3);
   EXPECT_EQ(stored.IntParams[3], -1);
+}
+
+// Alt+X in the pitch box: the circle twin reads its own drawing's sheet,
+// the D-shape twins the main drawing's.
+TEST_F(RoundTooling, SheetKeysOfThePitchBoxReadTheirWindowsSheet) {
+  core::EntityRecord main = session.Record(1);
+  main.Params[1] = 3000.0f;
+  session.Put(1, main);
+  core::EntityRecord header = canvastest::Header(600.0f, 300.0f);
+  header.RecordCount = 1;
+  ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+  struct Case {
+    ToolingFrame& dialog;
+    const char* sheetX;
+  };
+  Circle(20, -1);
+  const core::EntityRecord circle = Command.CurrentEntity;
+  DShape(core::TypeSingleD, 20, 15, 0, -1);
+  const core::EntityRecord singleD = Command.CurrentEntity;
+  const Case cases[] = {{CircTolDialog(MainSession), "3000"},
+                        {CircTolDialog(ToolingSession), "600"},
+                        {SngldTolDialog(ToolingSession), "3000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog.Form().Name());
+    Command.CurrentEntity = c.dialog.Form().Name().find("Circ") != std::string::npos ? circle : singleD;
+    ASSERT_TRUE(c.dialog.Begin());
+    auto& box = Get<platform::TextBox>(c.dialog.Form(), "NibbleBox");
+    box.SetText("2*");
+    box.SetSelStart(2);
+    platform::PressKey(box, 'X', platform::AltMask);
+    EXPECT_EQ(box.Text(), std::string("2*") + c.sheetX);
+    c.dialog.PressCancel();
+  }
 }
 
 // ------------------------------------------------------ SngldTol, DbldTol
