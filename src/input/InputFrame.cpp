@@ -22,6 +22,7 @@
 #include "render/SheetFurniture.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetKeys.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
 
@@ -336,7 +337,7 @@ void InputFrame::Wire(Box& box) {
       key = core::FilterKey(static_cast<std::int16_t>(key), kind, core::Trim(text->Text()), text->SelLength());
     };
     WireKeys(*text);
-    if (box.paste) text->KeyUp = [this, text](int& key, int shift) { PasteSheetValue(*text, key, shift); };
+    if (box.paste) text->KeyUp = [this, text](int& key, int shift) { InsertSheetValue(*text, key, shift, s_.Window); };
     text->GotFocus = [text, setStep] {
       if (!text->Text().empty()) {
         text->SetSelStart(0);
@@ -362,22 +363,6 @@ void InputFrame::Wire(Box& box) {
     box.inc->GotFocus = setStep;
     WireKeys(*box.inc);
   }
-}
-
-void InputFrame::PasteSheetValue(platform::TextBox& box, int keyCode, int shift) {
-  if (shift != platform::AltMask) return;
-  if (keyCode < 'X' || keyCode > 'Z') return;
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  ReadWindowRecord(s_.Window, 1, header);
-  const std::string value = LengthText(header.Params[keyCode - 'X' + 1]);
-  const std::string text = box.Text();
-  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
-  const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
-  std::string pasted = text.substr(0, start) + value;
-  if (end < text.size()) pasted += text.substr(end);
-  box.SetText(pasted);
-  box.SetSelStart(static_cast<int>(pasted.size()));
 }
 
 void InputFrame::FunctionClicked(int option) {

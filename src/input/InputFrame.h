@@ -228,7 +228,6 @@ class InputFrame {
   void Wire(Box& box);
   void OrderTabs();
   void WireKeys(platform::Control& control);
-  void PasteSheetValue(platform::TextBox& box, int keyCode, int shift);
   void FunctionClicked(int option);
   void CommonLoad();
   void CommonUnload();

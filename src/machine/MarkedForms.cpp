@@ -24,6 +24,7 @@
 #include "platform/Keys.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetKeys.h"
 #include "workfiles/Undo.h"
 
 namespace {
@@ -110,25 +111,6 @@ class MarkedDialog {
     HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
   }
 
-  // Alt+X, Alt+Y, Alt+Z: the sheet size and thickness of the dialog's own
-  // drawing, at the caret in place of the selection.
-  void PasteSheetValue(platform::TextBox& box, int key, int shift) {
-    if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
-    core::EntityRecord header;
-    core::ClearEntity(header);
-    ReadWindowRecord(s_->Window, 1, header);
-    const double mm = header.Params[key - 'X' + 1];
-    const std::string value =
-        core::FormatValue(Inch() ? core::RoundTo(mm / kMmPerInch, 4) : core::RoundTo(mm, 3), -1);
-    const std::string text = box.Text();
-    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
-    const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
-    std::string pasted = text.substr(0, start) + value;
-    if (end < text.size()) pasted += text.substr(end);
-    box.SetText(pasted);
-    box.SetSelStart(static_cast<int>(pasted.size()));
-  }
-
  private:
   void CommonLoad() {
     s_ = ToolingSession.WindowOpen != 0 ? &ToolingSession : &MainSession;
@@ -171,7 +153,7 @@ class MicroTagDialog : public MarkedDialog {
       auto& box = form.Add<platform::TextBox>("TagBox", i);
       box.Move(1500, 120 + (i - 1) * 405, 1215, 315);
       WireNumericBox(box, kFieldExpression);
-      box.KeyUp = [this, &box](int& key, int shift) { PasteSheetValue(box, key, shift); };
+      box.KeyUp = [this, &box](int& key, int shift) { InsertSheetValue(box, key, shift, s_->Window); };
     }
     AddButtons(960, 2595);
   }

@@ -226,21 +226,7 @@ class LineTol : public ToolingFrame {
   // Puts an engine's choice into the lists, as the selections of its
   // passes would.
   void ShowChoice(const ToolChoice& c) {
-    for (const std::string& letter : c.Types) {
-      ShowRow(1, true);
-      ShapeList().SetListIndex(ShapeLetterIndex(letter));
-    }
-    FoundInUse = c.FoundInUse;
-    FoundBlock = c.Found;
-    if (c.SizesShown) {
-      FillSizes(c.Sizes);
-      SizeList().SetListIndex(c.SizeIndex);
-      ShowRow(2, true);
-    }
-    if (!c.Chosen) return;
-    FillStations(c.Stations);
-    StationList().SetListIndex(c.StationIndex);
-    ShowRow(3, true);
+    if (!ShowChoiceLists(c)) return;
     if (c.Angle == AngleShown::Combo) {
       ToolingLabel(4).SetVisible(true);
       AngleCombo().SetVisible(true);

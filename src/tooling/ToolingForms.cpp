@@ -18,6 +18,9 @@ struct SessionToolingDialog {
 constexpr SessionToolingDialog kSessionToolingDialogs[] = {
     {"ObrndTol", ShowObrndTol},
     {"RdRctTol", ShowRdRctTol},
+    {"CircTol", ShowCircTol},
+    {"SngldTol", ShowSngldTol},
+    {"DbldTol", ShowDbldTol},
 };
 
 }  // namespace

@@ -7,9 +7,9 @@
 // caller writes a record back only then, and a cancelled dialog leaves
 // CurrentEntity as it was when the dialog opened.
 //
-// The punch and line tooling dialogs are built on the tooling frame
-// (ToolingFrame.h); the others' stand-ins (ToolingSeams.cpp) beep, tell the
-// observer their form name and report Cancelled.
+// The punch, line, circle and D-shape tooling dialogs are built on the
+// tooling frame (ToolingFrame.h); the others' stand-ins (ToolingSeams.cpp)
+// beep, tell the observer their form name and report Cancelled.
 
 #include <string>
 
@@ -26,6 +26,9 @@ struct ToolingDialog {
 // Opens the tooling dialog with the form name; a name that is not in the
 // table opens nothing and is reported as unbuilt.
 ToolingResult ShowToolingForm(const std::string& form);
+// The same for a window: on the tooling session the associative tooling
+// window's twin ("IT" and the name) opens.
+ToolingResult ShowToolingForm(EditSession& s, const std::string& form);
 
 ToolingResult ShowPtnTol();
 ToolingResult ShowLineTol();
@@ -53,3 +56,9 @@ ToolingResult ShowRdRctTol(EditSession& s);
 // The tooling dialog with the form name for a window's dialog; the dialogs
 // without a twin are those of the main window.
 ToolingResult ShowToolingForm(EditSession& s, const std::string& form);
+// The circle, single-D and double-D tooling dialogs of a window: CircTol,
+// SngldTol, DbldTol, or on the tooling session ITCircTol, ITSngldTol,
+// ITDbldTol.
+ToolingResult ShowCircTol(EditSession& s);
+ToolingResult ShowSngldTol(EditSession& s);
+ToolingResult ShowDbldTol(EditSession& s);

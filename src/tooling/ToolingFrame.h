@@ -165,17 +165,49 @@ class ToolingFrame {
   // lead-out controls and the "PierceFrame", the "Pierce Tool" button, and
   // the leads, pierce punch and lead defaults an Ok of the profile head
   // writes.
-  static void WireNumberBox(platform::TextBox& box, bool paste);
   static void PasteSheetValue(platform::TextBox& box, int key, int shift);
   void AddLeadFrame(int left, int top);
   void ChoosePierceTool();
   void WriteProfileHeadLeads(core::EntityRecord& e);
+  // An engine's choice put into the lists: each of its types selected in
+  // turn, its sizes and (when it chose a tool) its stations listed and
+  // selected, their rows shown; true when it chose a tool.
+  bool ShowChoiceLists(const ToolChoice& c);
+
+  // A box that takes a numeric expression: its whole text selected when it
+  // gets the focus, its keys filtered; with `sheetKeys` Alt+X, Alt+Y and
+  // Alt+Z insert the sheet size X, Y or the thickness of the header of
+  // `window`'s drawing.
+  static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main);
+
+  // The lead frame of the shape dialogs: "LeadFrame" with "LeadInFrame"
+  // (LeadInOption(0) "None", (1) "Line", "LineInFrame" with "LineInBox",
+  // "PierceFrame" with "PierceCheck", "PierceBttn", "PierceLabel") and
+  // "LeadOutFrame" (LeadOutOption, "LineOutFrame" with "LineOutBox");
+  // hidden until the profile layout shows it.
+  void AddShapeLeadFrame();
+  // The load's lead steps: both leads "None"; on a punching machine the
+  // pierce frame shown, CurrentEntity.Pierce set to DefaultPierceTool and
+  // "Punch Pierce" ticked from the lead-in's flag on a combination machine
+  // unless an entity is edited or retooled.
+  void LoadShapeLeads();
+  // The profile layout's lead fill from CurrentEntity or the shape lead
+  // defaults, the frame shown.
+  void ShowShapeLeadFrame();
+  // A profile-head Ok: the profile head, the two line leads, the pierce
+  // punch (a ticked, tooled round punch, else none) into CurrentEntity, and
+  // the shape lead defaults written.
+  void ShapeProfileOk();
 
   EditSession& s_;
   platform::Form form_;
   // What makes a library tool usable during this opening; the active
   // turret is read once when the dialog loads.
   OfferContext ctx_;
+  // The lead options last applied (-1 none yet): choosing the chosen one
+  // again changes nothing.
+  int leadInShown_ = -1;
+  int leadOutShown_ = -1;
 
  private:
   void CommonLoad();
@@ -204,3 +236,8 @@ ToolingFrame& ArcTolDialog(EditSession& s);
 // ITRdRctTol on the tooling session).
 ToolingFrame& ObrndTolDialog(EditSession& s);
 ToolingFrame& RdRctTolDialog(EditSession& s);
+// The circle, single-D and double-D tooling dialogs of a window (ITCircTol,
+// ITSngldTol and ITDbldTol on the tooling session).
+ToolingFrame& CircTolDialog(EditSession& s);
+ToolingFrame& SngldTolDialog(EditSession& s);
+ToolingFrame& DbldTolDialog(EditSession& s);

@@ -122,8 +122,6 @@ core::LeadBlock ReadLead(platform::Form& form, const std::string& side, double& 
 
 }  // namespace
 
-void ToolingFrame::WireNumberBox(platform::TextBox& box, bool paste) { WireBox(box, paste); }
-
 void ToolingFrame::PasteSheetValue(platform::TextBox& box, int key, int shift) { PasteInto(box, key, shift); }
 
 void ToolingFrame::AddLeadFrame(int left, int top) {

@@ -12,7 +12,4 @@ ToolingResult Unbuilt(const char* form) {
 
 }  // namespace
 
-ToolingResult ShowCircTol() { return Unbuilt("CircTol"); }
-ToolingResult ShowSngldTol() { return Unbuilt("SngldTol"); }
-ToolingResult ShowDbldTol() { return Unbuilt("DbldTol"); }
 ToolingResult ShowRectTol1() { return Unbuilt("RectTol1"); }

@@ -2,7 +2,9 @@
 
 #include "ToolingFixture.h"
 #include "canvas/Unbuilt.h"
+#include "platform/Application.h"
 #include "tooling/ToolingCommands.h"
+#include "tooling/ToolingFrame.h"
 
 namespace toolingtest {
 namespace {
@@ -104,6 +106,13 @@ TEST_F(PopupTooling, OpensTheDialogOfTheTypeAndACancelledOneWritesNothing) {
     const core::EntityRecord before = session.Record(n);
     MainSession.PickedEntity = n;
     MainSession.CommandCode = 7;
+    // A built dialog tells that it opened and is cancelled.
+    ToolingFrame& circle = CircTolDialog(MainSession);
+    if (std::string(r.reached) == "CircTol")
+      platform::CallLater(0, [&] {
+        reached.push_back(circle.Form().Name());
+        circle.PressCancel();
+      });
     PopupToolEntity();
     EXPECT_EQ(reached, (std::vector<std::string>{r.reached}));
     EXPECT_EQ(session.Record(n), before);

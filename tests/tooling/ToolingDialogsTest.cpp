@@ -1,7 +1,5 @@
 // The punch and line tooling dialogs, headless: controls driven as a user
 // would, the current entity and the work file checked.
-#include <stdexcept>
-
 #include "ToolingFixture.h"
 #include "canvas/EntityText.h"
 #include "input/InputForms.h"
@@ -17,21 +15,6 @@
 
 namespace toolingtest {
 namespace {
-
-template <class T>
-T& Get(platform::Form& form, const char* name, int index = -1) {
-  T* control = form.Get<T>(name, index);
-  if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
-ToolRecord Rec(const std::string& letter, const std::string& name, float s1, float s2,
-               std::vector<std::pair<std::int16_t, float>> slots, std::int16_t type = 10) {
-  ToolRecord t = LibraryTool(letter, name, s1, s2, std::move(slots), type);
-  for (int k = 1; k <= 6; ++k)
-    if (t.Slots[k].StationNumber == 0) t.Angles[k] = -1;
-  return t;
-}
 
 class ToolingDialogs : public ToolingFixture {
  protected:

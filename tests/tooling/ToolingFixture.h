@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
+#include "platform/Form.h"
 #include "tooling/ToolingLinks.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/SessionState.h"
@@ -30,6 +32,24 @@ inline ToolRecord LibraryTool(const std::string& letter, const std::string& name
     t.Angles[static_cast<int>(k) + 1] = slots[k].second;
   }
   return t;
+}
+
+// A tool on fixed stations whose empty slots take no angle (-1).
+inline ToolRecord Rec(const std::string& letter, const std::string& name, float s1, float s2,
+                      std::vector<std::pair<std::int16_t, float>> slots, std::int16_t type = 10) {
+  ToolRecord t = LibraryTool(letter, name, s1, s2, std::move(slots), type);
+  for (int k = 1; k <= 6; ++k)
+    if (t.Slots[k].StationNumber == 0) t.Angles[k] = -1;
+  return t;
+}
+
+// A control of a dialog by name; a test fails loudly on a name the dialog
+// does not have.
+template <class T>
+T& Get(platform::Form& form, const char* name, int index = -1) {
+  T* control = form.Get<T>(name, index);
+  if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *control;
 }
 
 // A tooling block of a punch tool.

@@ -1,0 +1,14 @@
+#pragma once
+// Alt+X, Alt+Y and Alt+Z in a box that takes a length: the box's selection
+// is replaced by the sheet size X, the sheet size Y or the sheet thickness
+// of a window's drawing (its header record), in mm to 3 decimals or, with
+// InchUnits, in inches to 4; the caret goes to the end of the text.
+
+#include "workfiles/EditSession.h"
+
+namespace platform {
+class TextBox;
+}
+
+// False (the box unchanged) for any other key or shift state.
+bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window);
