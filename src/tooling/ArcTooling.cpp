@@ -744,18 +744,12 @@ class ArcTol : public ToolingFrame {
       ProfileHeadOk();
       return Accept();
     }
-    if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
-    const std::int16_t n = SelectedRecordNumber();
-    if (!SelectLone(StationList())) return Warn("Station Type Must Be Selected !");
-    const core::StationSlot slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    std::int16_t n = 0;
+    core::StationSlot slot;
+    if (!TakeSizeAndStation(n, slot)) return;
     float toolAngle = 0, indexAngle = 0;
     if (letter != "A") {
-      if (slot.StationType >= 10 && slot.StationType <= 19) {
-        if (!SelectLone(AngleList())) return Warn("Tool Angle Must Be Selected !");
-        toolAngle = static_cast<float>(LeadingNumber(AngleList().Text()));
-      } else if (slot.StationType >= 20 && slot.StationType <= 29) {
-        indexAngle = static_cast<float>(core::RoundTo(Value(AngleCombo().Text()), 3));
-      }
+      if (!TakeStationAngle(slot, toolAngle, indexAngle)) return;
     }
     if (letter == "M" && Quarter()) {
       // A cruciform cuts an aligned outside quarter arc in one hit.

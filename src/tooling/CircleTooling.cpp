@@ -172,16 +172,8 @@ class RoundCutOutTol : public ToolingFrame {
   // The punch part of an Ok: the lone size and station selected, the
   // record read; false after the warning.
   bool ChosenPunch(ToolRecord& record, core::StationSlot& slot) {
-    if (!SelectLone(SizeList())) {
-      Warn("Tool Size Must Be Selected !");
-      return false;
-    }
-    const std::int16_t n = SelectedRecordNumber();
-    if (!SelectLone(StationList())) {
-      Warn("Station Type Must Be Selected !");
-      return false;
-    }
-    slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    std::int16_t n = 0;
+    if (!TakeSizeAndStation(n, slot)) return false;
     if (!ReadLibraryTool(SelectedLetter(), n, record)) {
       Warn("Tool Size Must Be Selected !");
       return false;

@@ -469,21 +469,15 @@ class LineTol : public ToolingFrame {
       ProfileHeadOk();
       return Accept();
     }
-    if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
-    const std::int16_t r = SelectedRecordNumber();
-    if (!SelectLone(StationList())) return Warn("Station Type Must Be Selected !");
-    const core::StationSlot slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    std::int16_t r = 0;
+    core::StationSlot slot;
+    if (!TakeSizeAndStation(r, slot)) return;
     float toolAngle = 0, indexAngle = 0;
     if (letter == "A") {
       NibbleIncrement = std::abs(LeadingNumber(C<platform::TextBox>("NibbleBox").Text()));
       if (NibbleIncrement <= 0) return Warn("Invalid Nibble Increment !");
     } else {
-      if (slot.StationType >= 10 && slot.StationType <= 19) {
-        if (!SelectLone(AngleList())) return Warn("Tool Angle Must Be Selected !");
-        toolAngle = static_cast<float>(LeadingNumber(AngleList().Text()));
-      } else if (slot.StationType >= 20 && slot.StationType <= 29) {
-        indexAngle = static_cast<float>(core::RoundTo(Value(AngleCombo().Text()), 3));
-      }
+      if (!TakeStationAngle(slot, toolAngle, indexAngle)) return;
       NibbleIncrement = 0;
     }
     ToolRecord record;

@@ -250,10 +250,9 @@ class PtnTol : public ToolingFrame {
       FillProfileHead(e.Tool);
       return Accept();
     }
-    if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
-    const std::int16_t r = SelectedRecordNumber();
-    if (!SelectLone(StationList())) return Warn("Station Type Must Be Selected !");
-    const core::StationSlot slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    std::int16_t r = 0;
+    core::StationSlot slot;
+    if (!TakeSizeAndStation(r, slot)) return;
     float toolAngle = 0, indexAngle = 0;
     if (Auto(slot.StationType)) {
       indexAngle = static_cast<float>(core::RoundTo(core::EvaluateExpression(AngleCombo().Text()).value_or(0.0), 3));

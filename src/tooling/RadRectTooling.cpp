@@ -290,10 +290,9 @@ class RdRctTol : public ShapeToolingFrame {
       WriteProfileHead();
       return Accept();
     }
-    if (!SelectLone(SizeList())) return Warn("Tool Size Must Be Selected !");
-    const std::int16_t r = SelectedRecordNumber();
-    if (!SelectLone(StationList())) return Warn("Station Type Must Be Selected !");
-    const core::StationSlot slot = StationSlots[static_cast<std::size_t>(StationList().ListIndex())];
+    std::int16_t r = 0;
+    core::StationSlot slot;
+    if (!TakeSizeAndStation(r, slot)) return;
     float toolAngle = 0;
     if (letter != "A") {
       if (Auto(slot.StationType)) {

@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "canvas/EntityText.h"
@@ -258,6 +259,34 @@ std::int16_t ToolingFrame::SelectedRecordNumber() const {
   if (k < 0) return 0;
   const long data = sizes_->ItemData(k);
   return static_cast<std::int16_t>(std::clamp<long>(data, 0, kMaxLibraryRecords));
+}
+
+bool ToolingFrame::TakeSizeAndStation(std::int16_t& recordNumber, core::StationSlot& slot) {
+  if (!SelectLone(*sizes_)) {
+    Warn("Tool Size Must Be Selected !");
+    return false;
+  }
+  recordNumber = SelectedRecordNumber();
+  if (!SelectLone(*stations_)) {
+    Warn("Station Type Must Be Selected !");
+    return false;
+  }
+  slot = StationSlots[static_cast<std::size_t>(stations_->ListIndex())];
+  return true;
+}
+
+bool ToolingFrame::TakeStationAngle(const core::StationSlot& slot, float& toolAngle, float& indexAngle) {
+  if (slot.StationType >= 10 && slot.StationType <= 19) {
+    if (!SelectLone(*angles_)) {
+      Warn("Tool Angle Must Be Selected !");
+      return false;
+    }
+    toolAngle = static_cast<float>(LeadingNumber(angles_->Text()));
+  } else if (slot.StationType >= 20 && slot.StationType <= 29) {
+    indexAngle =
+        static_cast<float>(core::RoundTo(core::EvaluateExpression(angleCombo_->Text()).value_or(0.0), 3));
+  }
+  return true;
 }
 
 bool ToolingFrame::SelectedRecord(ToolRecord& record) const {

@@ -134,6 +134,15 @@ class ToolingFrame {
   // none can be read), and the record number from the size entry.
   bool SelectedRecord(ToolRecord& record) const;
   std::int16_t SelectedRecordNumber() const;
+  // The size and station rows of an Ok: the lone size and station
+  // selected, the size's record number and the station's slot given back;
+  // false after the warning of the row that has none.
+  bool TakeSizeAndStation(std::int16_t& recordNumber, core::StationSlot& slot);
+  // The angle of a profile tool on its station: a fixed station's (10 to
+  // 19) lone angle of the list as the tool angle, an auto-index station's
+  // (20 to 29) angle box as the index angle; false after the warning when
+  // a fixed station has none.
+  bool TakeStationAngle(const core::StationSlot& slot, float& toolAngle, float& indexAngle);
   // The angle box's choices and the angle label's text.
   void ResetAngleControls();
 
