@@ -251,13 +251,7 @@ class TransCopyForm : public TransformFrame {
   bool changed_ = false;
 };
 
-TransCopyForm& CopyDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static TransCopyForm& main = *new TransCopyForm(MainSession, "TransCopyForm");
-  static TransCopyForm& tooling = *new TransCopyForm(ToolingSession, "ITTransCopyForm");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+TransCopyForm& CopyDialog(EditSession& s) { return DialogOfSession<TransCopyForm>(s, "TransCopyForm"); }
 
 }  // namespace
 

@@ -126,10 +126,4 @@ class TransMirrorForm : public TransformFrame {
 
 }  // namespace
 
-InputFrame& TransMirrorDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new TransMirrorForm(MainSession, "TransMirrorForm");
-  static InputFrame& tooling = *new TransMirrorForm(ToolingSession, "ITTransMirrorForm");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+InputFrame& TransMirrorDialog(EditSession& s) { return DialogOfSession<TransMirrorForm>(s, "TransMirrorForm"); }

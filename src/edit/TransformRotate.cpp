@@ -188,13 +188,7 @@ class TransScaleForm : public OriginFrame {
 
 }  // namespace
 
-InputFrame& TransRotateDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new TransRotateForm(MainSession, "TransRotateForm");
-  static InputFrame& tooling = *new TransRotateForm(ToolingSession, "ITTransRotateForm");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+InputFrame& TransRotateDialog(EditSession& s) { return DialogOfSession<TransRotateForm>(s, "TransRotateForm"); }
 
 InputFrame& TransScaleDialog() {
   static InputFrame& main = *new TransScaleForm(MainSession, "TransScaleForm");

@@ -481,25 +481,11 @@ bool ArcToolFits(const core::ToolingBlock& tool, std::int16_t side, std::int16_t
   return false;
 }
 
-InputFrame& PArcDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new PArcForm(MainSession, "PArcForm");
-  static InputFrame& tooling = *new PArcForm(ToolingSession, "ITPArcForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& PArcDialog(EditSession& s) { return DialogOfSession<PArcForm>(s, "PArcForm"); }
 
-InputFrame& EPArcDialog(EditSession& s) {
-  static InputFrame& main = *new EPArcForm(MainSession, "EPArcForm");
-  static InputFrame& tooling = *new EPArcForm(ToolingSession, "ITEPArcForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& EPArcDialog(EditSession& s) { return DialogOfSession<EPArcForm>(s, "EPArcForm"); }
 
-InputFrame& TPArcDialog(EditSession& s) {
-  static InputFrame& main = *new TPArcForm(MainSession, "TPArcForm");
-  static InputFrame& tooling = *new TPArcForm(ToolingSession, "ITTPArcForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& TPArcDialog(EditSession& s) { return DialogOfSession<TPArcForm>(s, "TPArcForm"); }
 
 void ShowPArcForm(EditSession& s) { PArcDialog(s).Open(); }
 void ShowEPArcForm(EditSession& s) { EPArcDialog(s).Open(); }

@@ -268,21 +268,9 @@ class PLineForm : public LineProfileForm {
 
 }  // namespace
 
-InputFrame& CLineDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new CLineForm(MainSession, "CLineForm");
-  static InputFrame& tooling = *new CLineForm(ToolingSession, "ITCLineForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& CLineDialog(EditSession& s) { return DialogOfSession<CLineForm>(s, "CLineForm"); }
 
-InputFrame& PLineDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new PLineForm(MainSession, "PLineForm");
-  static InputFrame& tooling = *new PLineForm(ToolingSession, "ITPLineForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& PLineDialog(EditSession& s) { return DialogOfSession<PLineForm>(s, "PLineForm"); }
 
 void ShowCLineForm(EditSession& s) { CLineDialog(s).Open(); }
 void ShowPLineForm(EditSession& s) { PLineDialog(s).Open(); }

@@ -195,21 +195,9 @@ class StopForm : public InputFrame {
 
 }  // namespace
 
-InputFrame& DwellDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new DwellForm(MainSession, "DwellForm");
-  static InputFrame& tooling = *new DwellForm(ToolingSession, "ITDwellForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& DwellDialog(EditSession& s) { return DialogOfSession<DwellForm>(s, "DwellForm"); }
 
-InputFrame& StopDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new StopForm(MainSession, "StopForm");
-  static InputFrame& tooling = *new StopForm(ToolingSession, "ITStopForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& StopDialog(EditSession& s) { return DialogOfSession<StopForm>(s, "StopForm"); }
 
 void ShowDwellForm(EditSession& s) { DwellDialog(s).Open(); }
 void ShowStopForm(EditSession& s) { StopDialog(s).Open(); }

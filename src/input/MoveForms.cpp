@@ -207,21 +207,9 @@ class PMoveForm : public MoveForm {
 
 }  // namespace
 
-InputFrame& CMoveDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new CMoveForm(MainSession, "CMoveForm");
-  static InputFrame& tooling = *new CMoveForm(ToolingSession, "ITCMoveForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& CMoveDialog(EditSession& s) { return DialogOfSession<CMoveForm>(s, "CMoveForm"); }
 
-InputFrame& PMoveDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new PMoveForm(MainSession, "PMoveForm");
-  static InputFrame& tooling = *new PMoveForm(ToolingSession, "ITPMoveForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& PMoveDialog(EditSession& s) { return DialogOfSession<PMoveForm>(s, "PMoveForm"); }
 
 void ShowCMoveForm(EditSession& s) { CMoveDialog(s).Open(); }
 void ShowPMoveForm(EditSession& s) { PMoveDialog(s).Open(); }

@@ -798,21 +798,12 @@ class PArcPtnForm : public PatternFrame {
   }
 };
 
-// A dialog of each window, made when first asked for: the tooling
-// window's under "IT" and the same name.
-template <class Dialog>
-InputFrame& Twin(EditSession& s, const char* form) {
-  static InputFrame& main = *new Dialog(MainSession, form);
-  static InputFrame& tooling = *new Dialog(ToolingSession, std::string("IT") + form);
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
-
 }  // namespace
 
-InputFrame& CLnPtnDialog(EditSession& s) { return Twin<CLnPtnForm>(s, "CLnPtnForm"); }
-InputFrame& PLnPtnDialog(EditSession& s) { return Twin<PLnPtnForm>(s, "PLnPtnForm"); }
-InputFrame& GridPtnDialog(EditSession& s) { return Twin<GridPtnForm>(s, "GridPtnForm"); }
-InputFrame& PArcPtnDialog(EditSession& s) { return Twin<PArcPtnForm>(s, "PArcPtnForm"); }
+InputFrame& CLnPtnDialog(EditSession& s) { return DialogOfSession<CLnPtnForm>(s, "CLnPtnForm"); }
+InputFrame& PLnPtnDialog(EditSession& s) { return DialogOfSession<PLnPtnForm>(s, "PLnPtnForm"); }
+InputFrame& GridPtnDialog(EditSession& s) { return DialogOfSession<GridPtnForm>(s, "GridPtnForm"); }
+InputFrame& PArcPtnDialog(EditSession& s) { return DialogOfSession<PArcPtnForm>(s, "PArcPtnForm"); }
 
 void ShowCLnPtnForm(EditSession& s) { CLnPtnDialog(s).Open(); }
 void ShowPLnPtnForm(EditSession& s) { PLnPtnDialog(s).Open(); }

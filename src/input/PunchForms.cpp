@@ -171,19 +171,9 @@ class PPunchForm : public PunchForm {
 
 }  // namespace
 
-InputFrame& CPunchDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static InputFrame& main = *new CPunchForm(MainSession, "CPunchForm");
-  static InputFrame& tooling = *new CPunchForm(ToolingSession, "ITCPunchForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& CPunchDialog(EditSession& s) { return DialogOfSession<CPunchForm>(s, "CPunchForm"); }
 
-InputFrame& PPunchDialog(EditSession& s) {
-  static InputFrame& main = *new PPunchForm(MainSession, "PPunchForm");
-  static InputFrame& tooling = *new PPunchForm(ToolingSession, "ITPPunchForm");
-  return ToolingWindow(s) ? tooling : main;
-}
+InputFrame& PPunchDialog(EditSession& s) { return DialogOfSession<PPunchForm>(s, "PPunchForm"); }
 
 void ShowCPunchForm(EditSession& s) { CPunchDialog(s).Open(); }
 void ShowPPunchForm(EditSession& s) { PPunchDialog(s).Open(); }

@@ -779,13 +779,7 @@ class ArcTol : public ToolingFrame {
 
 }  // namespace
 
-ToolingFrame& ArcTolDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static ToolingFrame& main = *new ArcTol(MainSession, "ArcTol");
-  static ToolingFrame& tooling = *new ArcTol(ToolingSession, "ITArcTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& ArcTolDialog(EditSession& s) { return DialogOfSession<ArcTol>(s, "ArcTol"); }
 
 ToolingResult ShowArcTol(EditSession& s) { return ArcTolDialog(s).Run(); }
 ToolingResult ShowArcTol() { return ShowArcTol(MainSession); }

@@ -516,11 +516,7 @@ class DShapeTol : public RoundCutOutTol {
 
 // Made once for the run and never destroyed: their windows must not outlive
 // the application object at exit.
-ToolingFrame& CircTolDialog(EditSession& s) {
-  static ToolingFrame& main = *new CircTol(MainSession, "CircTol");
-  static ToolingFrame& tooling = *new CircTol(ToolingSession, "ITCircTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& CircTolDialog(EditSession& s) { return DialogOfSession<CircTol>(s, "CircTol"); }
 
 ToolingFrame& SngldTolDialog(EditSession& s) {
   static ToolingFrame& main = *new DShapeTol(MainSession, "SngldTol", kSingleD);

@@ -496,13 +496,7 @@ class LineTol : public ToolingFrame {
 
 }  // namespace
 
-ToolingFrame& LineTolDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static ToolingFrame& main = *new LineTol(MainSession, "LineTol");
-  static ToolingFrame& tooling = *new LineTol(ToolingSession, "ITLineTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& LineTolDialog(EditSession& s) { return DialogOfSession<LineTol>(s, "LineTol"); }
 
 ToolingResult ShowLineTol(EditSession& s) { return LineTolDialog(s).Run(); }
 ToolingResult ShowLineTol() { return ShowLineTol(MainSession); }

@@ -289,13 +289,7 @@ class ObrndTol : public ShapeToolingFrame {
 
 }  // namespace
 
-ToolingFrame& ObrndTolDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static ToolingFrame& main = *new ObrndTol(MainSession, "ObrndTol");
-  static ToolingFrame& tooling = *new ObrndTol(ToolingSession, "ITObrndTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& ObrndTolDialog(EditSession& s) { return DialogOfSession<ObrndTol>(s, "ObrndTol"); }
 
 ToolingResult ShowObrndTol(EditSession& s) { return ObrndTolDialog(s).Run(); }
 ToolingResult ShowObrndTol() { return ShowObrndTol(MainSession); }

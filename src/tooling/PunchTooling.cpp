@@ -278,13 +278,7 @@ class PtnTol : public ToolingFrame {
 
 }  // namespace
 
-ToolingFrame& PtnTolDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static ToolingFrame& main = *new PtnTol(MainSession, "PtnTol");
-  static ToolingFrame& tooling = *new PtnTol(ToolingSession, "ITPtnTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& PtnTolDialog(EditSession& s) { return DialogOfSession<PtnTol>(s, "PtnTol"); }
 
 ToolingResult ShowPtnTol(EditSession& s) { return PtnTolDialog(s).Run(); }
 ToolingResult ShowPtnTol() { return ShowPtnTol(MainSession); }

@@ -316,13 +316,7 @@ class RdRctTol : public ShapeToolingFrame {
 
 }  // namespace
 
-ToolingFrame& RdRctTolDialog(EditSession& s) {
-  // Made once for the run and never destroyed: their windows must not
-  // outlive the application object at exit.
-  static ToolingFrame& main = *new RdRctTol(MainSession, "RdRctTol");
-  static ToolingFrame& tooling = *new RdRctTol(ToolingSession, "ITRdRctTol");
-  return s.Window == CanvasWindow::Tooling ? tooling : main;
-}
+ToolingFrame& RdRctTolDialog(EditSession& s) { return DialogOfSession<RdRctTol>(s, "RdRctTol"); }
 
 ToolingResult ShowRdRctTol(EditSession& s) { return RdRctTolDialog(s).Run(); }
 ToolingResult ShowRdRctTol() { return ShowRdRctTol(MainSession); }

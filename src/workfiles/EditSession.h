@@ -233,6 +233,17 @@ struct EditSession {
 extern EditSession MainSession;
 extern EditSession ToolingSession;
 
+// The dialog of a window, made once for each editing window when first
+// asked for and never destroyed (its window must not outlive the
+// application object at exit): the tooling window's under "IT" and the
+// same form name. Dialog is built with (session, form name).
+template <class Dialog>
+Dialog& DialogOfSession(EditSession& s, const char* form) {
+  static Dialog& main = *new Dialog(MainSession, form);
+  static Dialog& tooling = *new Dialog(ToolingSession, std::string("IT") + form);
+  return s.Window == CanvasWindow::Tooling ? tooling : main;
+}
+
 // The session of a canvas (the preview buffer belongs to the main window).
 EditSession& SessionOf(CanvasWindow window);
 // The session told apart by a window name: "ITooling" is the associative
