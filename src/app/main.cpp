@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   ShowMainWindow();
-  return platform::RunEventLoop();
+  const int code = platform::RunEventLoop();
+  // The window and its menus go while the application object still stands:
+  // destroyed by the exit handlers, a menu that was once shown crashed.
+  DestroyMainWindow();
+  return code;
 }
