@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
+#include "platform/Testing.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 
@@ -304,4 +305,28 @@ TEST_F(CamFixture, AnInputDialogOpensAgainAfterItsOk) {
     EXPECT_EQ(MainSession.RecordCount, 1 + round);
     EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
   }
+}
+
+// Esc in the tooling dialog of an input dialog closes the tooling dialog
+// only: the input dialog stays open with what was typed.
+TEST_F(CamFixture, EscInTheToolingDialogLeavesTheInputDialogOpen) {
+  ASSERT_TRUE(Choose("LineProfileItem", 1));
+  platform::Form* line = nullptr;
+  for (platform::Form* form : platform::LoadedForms())
+    if (form->Name() == "CLineForm") line = form;
+  ASSERT_NE(line, nullptr);
+  line->Get<platform::TextBox>("InptBox", 3)->SetText("400");
+  auto toolingSeen = std::make_shared<bool>(false);
+  platform::CallLater(0, [toolingSeen] {
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() == "LineTol" && form->IsModal()) {
+        *toolingSeen = true;
+        platform::PressKey(*form, platform::KeyEscape);
+      }
+  });
+  line->Get<platform::CommandButton>("ToolingBttn")->Press();
+  EXPECT_TRUE(*toolingSeen);
+  EXPECT_TRUE(line->Loaded());
+  EXPECT_EQ(line->Get<platform::TextBox>("InptBox", 3)->Text(), "400");
+  line->Get<platform::CommandButton>("InptCncl")->Press();
 }
