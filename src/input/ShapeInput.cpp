@@ -150,7 +150,10 @@ bool ShapeToolFits(core::EntityRecord& record, core::EntityRecord& current) {
     case core::TypeSingleD:
       if (t.Letter == "A") {
         ClearLeads(current);
-        return outside || s1 <= record.Params[2] / 2.0;
+        // The same bound as the tooling dialog's offer: a round tool it
+        // lists (no wider than the radius or two thirds of the height) is
+        // one Ok takes.
+        return outside || (s1 <= record.Params[1] && s1 <= record.Params[2] / 1.5);
       }
       if (t.Letter == "G") {
         ClearLeads(current);

@@ -232,11 +232,26 @@ TEST_F(ShapeFormsTest, ASingleDTakesItsPunchsSizeAndLosesItWhenTurned) {
   SingleDDialog().PressCancel();
 }
 
+TEST_F(ShapeFormsTest, ARoundToolTheToolingDialogOffersIsTakenAndOneWiderIsRefused) {
+  // Diameter 30, height 15: the tooling dialog lists round tools up to
+  // 15 / 1.5 = 10, so Ok takes a 10 mm tool inside and refuses 10.5.
+  platform::Form& form = Open(SingleDDialog());
+  Type(form, 3, "30");
+  Type(form, 4, "15");
+  ToolingChooses(Tool("A", 10));
+  Tooling(form);
+  PressOk(form);
+  EXPECT_TRUE(dialogs.Texts().empty());
+  ASSERT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(MainRecord(2).Tool.Letter, "A");
+  EXPECT_FLOAT_EQ(MainRecord(2).Tool.Sizes[1], 10.0f);
+}
+
 TEST_F(ShapeFormsTest, AToolThatDoesNotFitIsRefusedAndNothingIsWritten) {
   platform::Form& form = Open(SingleDDialog());
   Type(form, 3, "30");
   Type(form, 4, "15");
-  ToolingChooses(Tool("A", 8));
+  ToolingChooses(Tool("A", 10.5));
   Tooling(form);
   PressOk(form);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Tooling !"});
