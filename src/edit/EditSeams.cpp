@@ -9,7 +9,6 @@
 #include "workfiles/SessionState.h"
 
 void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
-void RunToolingCommand(std::int16_t) { ReachUnbuilt("RunToolingCommand"); }
 void RemoveDoubleHits() { ReachUnbuilt("RemoveDoubleHits"); }
 void TidyGeometry() { ReachUnbuilt("TidyGeometry"); }
 void ShowTrimForm() {

@@ -10,8 +10,6 @@
 #include "platform/Form.h"
 #include "workfiles/SessionState.h"
 
-namespace {
-
 bool AnyMarked(const EditSession& s) {
   if (s.MarkedCount > 0) return true;
   platform::Beep();
@@ -19,8 +17,6 @@ bool AnyMarked(const EditSession& s) {
                    platform::MsgOkOnly | platform::MsgWarning, "Strovane");
   return false;
 }
-
-}  // namespace
 
 void RunTransformCommand(EditSession& s, std::int16_t item) {
   const bool tooling = s.Window == CanvasWindow::Tooling;

@@ -140,7 +140,7 @@ constexpr ButtonRow kButtons[] = {
     {2, "ToolingFrame", -1, "ToolButton", 0, 1, 200, "remove-tooling.svg", "Remove Tooling", 25, Kind::Follow, ToolingItemClick, 0},
     {2, "ToolingFrame", -1, "ToolButton", 1, 2, 200, "apply-tooling.svg", "Apply Tooling", 26, Kind::Follow, ToolingItemClick, 1},
     {2, "ToolingFrame", -1, "ToolButton", 2, 1, 525, "force-tooling.svg", "Force Tooling", 27, Kind::Follow, ToolingItemClick, 2},
-    {2, "ToolingFrame", -1, "ToolButton", 3, 2, 525, "micro-tags.svg", "Micro-Tags", 28, Kind::Follow, MicroTagsItemClick, -1},
+    {2, "ToolingFrame", -1, "ToolButton", 3, 2, 525, "micro-tags.svg", "Micro-Tags", 28, Kind::Follow, ToolingItemClick, 3},
     {2, "SettingsFrame", -1, "SettingsButton", 1, 1, 200, "punch-settings.svg", "Punch Settings", 31, Kind::Settings, SettingsItemClick, 1},
     {2, "SettingsFrame", -1, "SettingsButton", 2, 2, 200, "profile-settings.svg", "Profile Settings", 32, Kind::Settings, SettingsItemClick, 2},
     {2, "TBendFrame", -1, "TBendButton", 2, 1, 200, "convert-lines-to-bends.svg", "Convert Lines to Bends", 42, Kind::Follow, ConvBendItemClick, 2},

@@ -19,6 +19,7 @@
 #include "shapes/ShapeLibrary.h"
 #include "edit/EditCommands.h"
 #include "machine/MachineForms.h"
+#include "edit/MarkedTooling.h"
 #include "edit/PathForm.h"
 #include "multipart/MultiPartLayout.h"
 #include "shapes/ShapeCommands.h"
@@ -146,6 +147,7 @@ void InstallSubsystemLinks() {
   PathCommandLinks.ShowAddPart = ShowAddPart;
   PathCommandLinks.ShowRepositionForm = ShowRepositionForm;
   PathCommandLinks.ShowFlipForm = ShowFlipForm;
+  MarkedToolingLinks.ShowMicroTagForm = ShowMicroTagForm;
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
 }

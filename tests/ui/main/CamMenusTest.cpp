@@ -52,7 +52,7 @@ const ItemRow kItems[] = {
     {"TransformItem", 2, 1, true, false, "TransCopyForm", "", 0},
     {"TReverseXYItem", 2, 1, true, false, "ReverseMarkedEntities", "", 0},
     {"TransSplitItem", 4, 1, true, false, "RunTransformCommand", "", 0},
-    {"ToolingItem", 0, 1, true, false, "RunToolingCommand", "", 0},
+    {"ToolingItem", 0, 1, true, false, "", "Remove Tooling from Marked Entities ?", 0},
     {"DefineShapeItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
     {"DefineShapeItem", -1, 1, true, false, "ShapeManualForm", "", 0},
     {"MicroTagsItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},

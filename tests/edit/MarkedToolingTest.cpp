@@ -1,0 +1,334 @@
+// The Tooling menu on the marked entities driven headless: the question and
+// the refusal, the tooling dialogs opened in Apply and Force mode and
+// answered as a user would, the work file checked record by record, then
+// Undo.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../tooling/ToolingFixture.h"
+#include "SplitTestSupport.h"
+#include "canvas/Unbuilt.h"
+#include "core/EntityUpdate.h"
+#include "edit/EditCommands.h"
+#include "edit/MarkedTooling.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "tooling/ToolingFrame.h"
+#include "workfiles/Generations.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using toolingtest::Get;
+using toolingtest::Rec;
+using toolingtest::Tool;
+
+class MarkedTooling : public toolingtest::ToolingFixture {
+ protected:
+  MarkedTooling() {
+    Machine.PunchMachine = -1;
+    Material.ToolLibraryName.clear();
+    Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;
+    MainSession.InputMode = 1;
+    MainSession.CommandCode = 0;
+    ClearToolsInUse(kMainDrawing, ToolsInUse);
+    WriteLibrary("A", {Rec("A", "Round 5", 5, 5, {{1, 0}}), Rec("A", "Round 3", 3, 3, {{2, 0}})});
+    WriteLibrary("B", {Rec("B", "Square 10", 10, 10, {{3, 45}})});
+    MainSession.Links.DisableMenus = [this] { menus.push_back("off"); };
+    MainSession.Links.UpdateMenus = [this](std::int16_t&) { menus.push_back("on"); };
+    PendingEntryObserver = [this](const std::string& name) { reached.push_back(name); };
+  }
+  ~MarkedTooling() override { PendingEntryObserver = nullptr; }
+
+  std::int32_t AddMarked(core::EntityRecord r) {
+    core::UpdateEntity(r);
+    r.MarkFlag = -1;
+    ++MainSession.MarkedCount;
+    return session.Add(r);
+  }
+  std::int32_t Add(core::EntityRecord r) {
+    core::UpdateEntity(r);
+    return session.Add(r);
+  }
+  std::vector<core::EntityRecord> Records() const {
+    std::vector<core::EntityRecord> all;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) all.push_back(session.Record(n));
+    return all;
+  }
+  static std::vector<core::EntityRecord> Unmarked(std::vector<core::EntityRecord> records) {
+    for (core::EntityRecord& r : records) r.MarkFlag = 0;
+    return records;
+  }
+  static bool CheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
+
+  // Answers the tooling dialog `form` when it opens: `answer` drives it.
+  void WhenOpen(ToolingFrame& dialog, std::function<void(platform::Form&)> answer) {
+    platform::Form& form = dialog.Form();
+    platform::CallLater(0, [this, &form, answer] {
+      captions.push_back(form.Caption());
+      answer(form);
+    });
+    platform::CallLater(3000, [&form] {
+      if (form.Loaded()) form.Unload();
+    });
+  }
+  static void Pick(platform::Form& form, const char* list, const std::string& text) {
+    auto& combo = Get<platform::ComboBox>(form, list);
+    for (int k = 0; k < combo.ListCount(); ++k)
+      if (combo.List(k) == text) combo.SetListIndex(k);
+  }
+  static void Press(platform::Form& form, const char* button) { Get<platform::CommandButton>(form, button).Press(); }
+
+  platform::ScriptedDialogs dialogs;
+  std::vector<std::string> menus, reached, captions;
+};
+
+core::EntityRecord Line(float x1, float y1, float x2, float y2) { return splittest::LineProfile(x1, y1, x2, y2); }
+
+core::EntityRecord Punch(float x, float y) {
+  core::EntityRecord r = splittest::Blank(core::TypePunch, "Punch");
+  r.Points[4] = {x, y};
+  return r;
+}
+
+TEST_F(MarkedTooling, NothingMarkedBeepsAndWarnsForEveryItem) {
+  Add(Line(0, 0, 10, 0));
+  for (std::int16_t item : {0, 1, 2, 3}) RunToolingCommand(item);
+  const std::string text = "No Entities Are Currently Marked\nFor Transformation !";
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>(4, text)));
+  EXPECT_EQ(dialogs.messages[0].style, platform::MsgOkOnly | platform::MsgWarning);
+  EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  EXPECT_EQ(dialogs.beeps, 4);
+  EXPECT_TRUE(menus.empty());
+  EXPECT_FALSE(CheckpointTaken());
+}
+
+TEST_F(MarkedTooling, RemoveToolingAsksWithNoTheDefaultThenClearsTheMarkedAndUndoes) {
+  core::EntityRecord line = Line(0, 0, 50, 0);
+  line.Tool = Tool("P", "Plasma", 0, 0, 6, 1);
+  line.LeadIn = {1, 5, 180, -1};
+  line.Pierce = Tool("A", "Round 3", 3, 3, 2);
+  core::EntityRecord rectangle = splittest::Shape(core::TypeRectangle, "Rectangle", 50, 50, 20, 30, 0, 0, -1,
+                                                  Tool("D", "Rect", 20, 5, 4));
+  rectangle.Pierce = Tool("D", "Rect", 30, 5, 4);
+  core::EntityRecord multiPart = splittest::Blank(core::TypeMultiPart, "Multi-Part");
+  multiPart.Tool = Tool("A", "Round 5", 5, 5, 1);
+  const std::int32_t a = AddMarked(line);
+  const std::int32_t b = AddMarked(rectangle);
+  const std::int32_t m = AddMarked(multiPart);
+  const std::int32_t p = Add(splittest::Shape(core::TypePunch, "Punch", 5, 5, 0, 0, 0, 0, 0,
+                                              Tool("A", "Round 5", 5, 5, 1)));
+  const std::vector<core::EntityRecord> before = Records();
+
+  Drawing.DrawingSaved = -1;
+  RunToolingCommand(0);  // the default answer is No
+  ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"Remove Tooling from Marked Entities ?"});
+  EXPECT_EQ(dialogs.messages[0].style, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_FALSE(CheckpointTaken());
+
+  dialogs.answers.push_back(platform::AnswerYes);
+  RunToolingCommand(0);
+  EXPECT_EQ(HelperFlags.MsgBoxAnswer, platform::AnswerYes);
+  for (std::int32_t n : {a, b}) {
+    SCOPED_TRACE(n);
+    const core::EntityRecord r = session.Record(n);
+    EXPECT_EQ(r.Tool, core::ToolingBlock{});
+    EXPECT_EQ(r.Pierce, core::ToolingBlock{});
+    EXPECT_EQ(r.LeadIn, core::LeadBlock{});
+    EXPECT_EQ(r.LeadOut, core::LeadBlock{});
+    EXPECT_EQ(r.MarkFlag, -1);  // the marks stay
+  }
+  EXPECT_EQ(session.Record(m), before[static_cast<std::size_t>(m - 2)]);  // a multi-part keeps its tooling
+  EXPECT_EQ(session.Record(p), before[static_cast<std::size_t>(p - 2)]);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
+  EXPECT_TRUE(CheckpointTaken());
+
+  UndoOrRedo(1);
+  EXPECT_EQ(Records(), Unmarked(before));
+}
+
+TEST_F(MarkedTooling, ForceToolingFitsTheChosenToolRecordByRecordAndUndoes) {
+  const std::int32_t fits = AddMarked(Line(0, 0, -50, 50));    // 135 degrees
+  const std::int32_t across = AddMarked(Line(0, 0, 50, 0));    // 0 degrees
+  core::EntityRecord tooled = Punch(5, 5);
+  tooled.Tool = Tool("A", "Round 5", 5, 5, 1);
+  const std::int32_t punch = AddMarked(tooled);
+  const std::int32_t dwell = AddMarked(splittest::Blank(core::TypeDwell, "Dwell"));
+  const std::int32_t free = Add(Line(0, 10, -50, 60));
+  const std::vector<core::EntityRecord> before = Records();
+
+  WhenOpen(PtnTolDialog(MainSession), [](platform::Form& form) {
+    Pick(form, "ShapeList", "Square");
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(2);
+  EXPECT_EQ(captions, std::vector<std::string>{"Force Tooling"});
+
+  const core::EntityRecord line = session.Record(fits);
+  EXPECT_TRUE(line.Tool.Letter == "B");
+  EXPECT_EQ(line.Tool.StationNumber, 3);
+  EXPECT_FLOAT_EQ(line.Tool.ToolAngle, 45);
+  EXPECT_EQ(line.EndComp, -1);
+  EXPECT_EQ(line.MarkFlag, 0);
+  // Not at the tool's angle: untooled and still marked.
+  EXPECT_EQ(session.Record(across).Tool.Tooled, 0);
+  EXPECT_EQ(session.Record(across).MarkFlag, -1);
+  // Already tooled: unmarked, its tool kept.
+  EXPECT_TRUE(session.Record(punch).Tool.Letter == "A");
+  EXPECT_EQ(session.Record(punch).MarkFlag, 0);
+  EXPECT_EQ(session.Record(dwell).MarkFlag, -1);
+  EXPECT_EQ(session.Record(free), before[static_cast<std::size_t>(free - 2)]);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+  EXPECT_EQ(MainSession.ApplyFlag, 0);
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+
+  UndoOrRedo(1);
+  EXPECT_EQ(Records(), Unmarked(before));
+}
+
+TEST_F(MarkedTooling, ForceToolingCancelledOrPausedToolsNothingMore) {
+  AddMarked(Line(0, 0, 50, 0));
+  const std::vector<core::EntityRecord> before = Records();
+  WhenOpen(PtnTolDialog(MainSession), [](platform::Form& form) { Press(form, "ToolingCncl"); });
+  RunToolingCommand(2);
+  EXPECT_EQ(Records(), before);
+  EXPECT_FALSE(CheckpointTaken());
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+
+  // Pause after the first record: the rest are unmarked untooled.
+  AddMarked(Line(0, 10, 50, 10));
+  AddMarked(Line(0, 20, 50, 20));
+  int yields = 0;
+  MainSession.Links.YieldToEvents = [&yields] {
+    if (++yields == 1) MainSession.CancelRequested = -1;
+  };
+  core::ClearEntity(Command.CurrentEntity);
+  Command.CurrentEntity.Tool = Tool("A", "Round 5", 5, 5, 1);
+  ForceMarkedTooling();
+  EXPECT_TRUE(session.Record(2).Tool.Letter == "A");
+  for (std::int32_t n : {3, 4}) {
+    EXPECT_EQ(session.Record(n).Tool.Tooled, 0);
+    EXPECT_EQ(session.Record(n).MarkFlag, 0);
+  }
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+  EXPECT_EQ(MainSession.CancelRequested, 0);
+}
+
+TEST_F(MarkedTooling, ApplyToolingAsksOnceForLikePunchesAndPassesTheRestAndUndoes) {
+  const std::int32_t first = AddMarked(Punch(10, 10));
+  const std::int32_t dwell = AddMarked(splittest::Blank(core::TypeDwell, "Dwell"));
+  core::EntityRecord tooled = Line(0, 0, 50, 0);
+  tooled.Tool = Tool("B", "Square 10", 10, 10, 3, 10, 45);
+  const std::int32_t line = AddMarked(tooled);
+  const std::int32_t pattern = AddMarked(splittest::Blank(core::TypeArcPattern, "Arc Pattern"));
+  const std::int32_t rectangle = AddMarked(splittest::Shape(core::TypeRectangle, "Rectangle", 0, 0, 20, 30, 0, 0, -1));
+  const std::vector<core::EntityRecord> before = Records();
+
+  WhenOpen(PtnTolDialog(MainSession), [](platform::Form& form) {
+    Pick(form, "SizeList", "3");
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(1);
+  EXPECT_EQ(captions, std::vector<std::string>{"Apply Tooling"});
+  for (std::int32_t n : {first, pattern}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(session.Record(n).Tool.Letter == "A");
+    EXPECT_EQ(session.Record(n).Tool.Sizes[1], 3.0f);
+    EXPECT_EQ(session.Record(n).MarkFlag, 0);
+  }
+  EXPECT_EQ(session.Record(dwell).MarkFlag, 0);  // no dialog: taken as it is
+  EXPECT_TRUE(session.Record(line).Tool.Letter == "B");
+  EXPECT_EQ(session.Record(line).MarkFlag, 0);
+  // The rectangle dialog's stand-in answers Cancel: it stays marked.
+  EXPECT_EQ(reached, std::vector<std::string>{"RectTol1"});
+  EXPECT_EQ(session.Record(rectangle).Tool.Tooled, 0);
+  EXPECT_EQ(session.Record(rectangle).MarkFlag, -1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  EXPECT_EQ(MainSession.ApplyFlag, 0);
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+
+  UndoOrRedo(1);
+  EXPECT_EQ(Records(), Unmarked(before));
+}
+
+TEST_F(MarkedTooling, ApplyToolingWithTheProfileHeadPutsAPiercePunchBeforeEachLine) {
+  Machine.ProfilerPresent = -1;
+  Stations.ProfilerStation = 6;
+  Stations.ProfilerStationName = "Plasma";
+  Stations.StationTable[6].StationType = 1;
+  Material.DefaultPierceTool = Tool("A", "Round 3", 3, 3, 2);
+  AddMarked(Line(0, 0, 50, 0));
+  const std::int32_t between = Add(Punch(90, 90));
+  AddMarked(Line(0, 20, 0, 70));
+  AddMarked(Line(10, 30, 60, 30));
+  const std::vector<core::EntityRecord> before = Records();
+
+  WhenOpen(LineTolDialog(MainSession), [](platform::Form& form) {
+    Get<platform::CheckBox>(form, "PierceCheck").SetValue(1);
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(1);
+  EXPECT_EQ(captions, std::vector<std::string>{"Apply Tooling - Line"});
+  ASSERT_EQ(MainSession.RecordCount, 8);
+  EXPECT_EQ(session.Record(1).RecordCount, 8);
+  const std::vector<core::EntityRecord> after = Records();
+  const std::vector<std::int16_t> types = {core::TypePunch, core::TypeLineProfile, core::TypePunch,
+                                           core::TypePunch, core::TypeLineProfile, core::TypePunch,
+                                           core::TypeLineProfile};
+  for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k].Type, types[k]) << k;
+  // Each pierce punch at the start of the line after it, with the pierce
+  // tool; each line cut by the profile head without its pierce tool.
+  for (std::size_t k : {0u, 3u, 5u}) {
+    SCOPED_TRACE(k);
+    const core::EntityRecord& punch = after[k];
+    const core::EntityRecord& cut = after[k + 1];
+    EXPECT_TRUE(punch.Tool.Letter == "A");
+    EXPECT_EQ(punch.Tool.Sizes[1], 3.0f);
+    EXPECT_EQ(punch.Points[4], cut.Points[1]);
+    EXPECT_TRUE(cut.Tool.Letter == "P");
+    EXPECT_EQ(cut.LeadIn.Flag, 0);
+    EXPECT_EQ(cut.Pierce.Tooled, 0);
+    EXPECT_EQ(cut.MarkFlag, 0);
+  }
+  EXPECT_EQ(after[2], before[static_cast<std::size_t>(between - 2)]);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+
+  UndoOrRedo(1);
+  EXPECT_EQ(Records(), Unmarked(before));
+}
+
+TEST_F(MarkedTooling, PauseInADialogStopsTheRunAndCancelGoesOn) {
+  AddMarked(Punch(10, 10));
+  AddMarked(Line(0, 0, 50, 0));
+  AddMarked(Punch(20, 20));
+  // The punch dialog is cancelled: the run goes on to the line, whose
+  // dialog is paused; the punch after it is not reached.
+  ToolingFrame& punchDialog = PtnTolDialog(MainSession);
+  ToolingFrame& lineDialog = LineTolDialog(MainSession);
+  WhenOpen(punchDialog, [this, &lineDialog](platform::Form& form) {
+    Press(form, "ToolingCncl");
+    WhenOpen(lineDialog, [](platform::Form& line) { platform::PressKey(line, 19); });
+  });
+  RunToolingCommand(1);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Apply Tooling", "Apply Tooling - Line"}));
+  for (std::int32_t n : {2, 3, 4}) {
+    EXPECT_EQ(session.Record(n).Tool.Tooled, 0);
+    EXPECT_EQ(session.Record(n).MarkFlag, -1);
+  }
+  EXPECT_EQ(MainSession.MarkedCount, 3);
+  EXPECT_EQ(MainSession.CancelRequested, 0);
+  EXPECT_EQ(MainSession.ApplyFlag, 0);
+}
+
+}  // namespace
