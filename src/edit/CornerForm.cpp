@@ -33,6 +33,8 @@ bool filling = false;
 EditSession& S() { return MainSession; }
 
 platform::Form& Build();
+// Set once the dialog has been made.
+platform::Form* made = nullptr;
 
 platform::Form& CornerDialog() {
   // Made once for the run and never destroyed, like the other dialogs.
@@ -120,7 +122,7 @@ void Unload() {
 }
 
 platform::Form& Build() {
-  auto* made = new platform::Form("CornerForm");
+  made = new platform::Form("CornerForm");
   platform::Form& form = *made;
   form.SetCaption("Corner Modification");
   form.SetClientSize(3300, 2100);
@@ -162,7 +164,7 @@ platform::Form& Build() {
   auto& exit = panel.Add<platform::CommandButton>("ExitButton");
   exit.Move(60, 60, 1200, 375);
   exit.SetCaption("Exit");
-  exit.Click = [made] { made->Unload(); };
+  exit.Click = [] { made->Unload(); };
 
   form.GotFocus = [&background] {
     background.SetVisible(true);
@@ -205,8 +207,7 @@ void WriteCornerValue(std::int16_t option, double value) {
 
 void CountCornerMade() {
   ++EditCommand.CornerUndoCount;
-  platform::Form& form = CornerDialog();
-  if (form.Loaded()) UndoButton().SetEnabled(true);
+  if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
 }
 
 void ShowCornerForm() {

@@ -28,6 +28,8 @@ constexpr std::int16_t kLastTrimOption = 3;
 EditSession& S() { return MainSession; }
 
 platform::Form& Build();
+// Set once the dialog has been made.
+platform::Form* made = nullptr;
 
 platform::Form& TrimDialog() {
   // Made once for the run and never destroyed, like the other dialogs.
@@ -114,7 +116,7 @@ void Unload() {
 }
 
 platform::Form& Build() {
-  auto* made = new platform::Form("TrimForm");
+  made = new platform::Form("TrimForm");
   platform::Form& form = *made;
   form.SetCaption("Trim / Extend");
   form.SetClientSize(3000, 1800);
@@ -139,7 +141,7 @@ platform::Form& Build() {
   auto& exit = panel.Add<platform::CommandButton>("ExitButton");
   exit.Move(60, 60, 1200, 375);
   exit.SetCaption("Exit");
-  exit.Click = [made] { made->Unload(); };
+  exit.Click = [] { made->Unload(); };
 
   form.GotFocus = [&background] {
     background.SetVisible(true);
@@ -159,7 +161,7 @@ std::string TrimSettingsFile() { return Machine.MachineFilePrefix + "trm"; }
 
 void CountTrimMade() {
   ++EditCommand.TrimUndoCount;
-  if (TrimDialog().Loaded()) UndoButton().SetEnabled(true);
+  if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
 }
 
 void ShowTrimForm() {
