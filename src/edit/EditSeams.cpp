@@ -11,23 +11,8 @@
 void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
 void RemoveDoubleHits() { ReachUnbuilt("RemoveDoubleHits"); }
 void TidyGeometry() { ReachUnbuilt("TidyGeometry"); }
-void ShowTrimForm() {
-  ReachUnbuilt("TrimForm");
-  EndUnbuiltDialog();
-}
-void ShowCornerForm() {
-  ReachUnbuilt("CornerForm");
-  EndUnbuiltDialog();
-}
 void ShowInsertForm() {
   ReachUnbuilt("InsertForm");
   EndUnbuiltDialog();
 }
 
-void PickCornerEntities(EditSession&, int, double, double) { ReachUnbuilt("PickCornerEntities"); }
-void PickTrimToSheet(EditSession&, int, double, double) { ReachUnbuilt("PickTrimToSheet"); }
-void PickTrimIndividualFirst(EditSession&, int, double, double) { ReachUnbuilt("PickTrimIndividualFirst"); }
-void PickTrimIndividualNext(EditSession&, int, double, double) { ReachUnbuilt("PickTrimIndividualNext"); }
-void PickTrimDoubleFirst(EditSession&, int, double, double) { ReachUnbuilt("PickTrimDoubleFirst"); }
-void PickTrimDoubleNext(EditSession&, int, double, double) { ReachUnbuilt("PickTrimDoubleNext"); }
-void PickTrimShortestEnds(EditSession&, int, double, double) { ReachUnbuilt("PickTrimShortestEnds"); }

@@ -137,6 +137,7 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
       EXPECT_NE(MainSession.CommandCode, 0);
       auto* close = opened->Get<platform::CommandButton>("InptCncl");
       if (close == nullptr) close = opened->Get<platform::CommandButton>("InptOk");
+      if (close == nullptr) close = opened->Get<platform::CommandButton>("ExitButton");
       close->Press();
       EXPECT_FALSE(opened->Loaded());
     } else if (row.Opens[0] != '\0') {

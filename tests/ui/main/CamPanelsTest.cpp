@@ -60,7 +60,13 @@ TEST_F(CamFixture, CornerButtonBeforeAnyCornerCommandRunsChamfer) {
   Button("QuickButton", 3).SetValue(true);
   Button("MCornerButton", 4).Press();
   EXPECT_EQ(EditCommand.CornerOption, 1);
-  EXPECT_EQ(pending, std::vector<std::string>{"CornerForm"});
+  bool shown = false;
+  for (platform::Form* form : platform::LoadedForms())
+    if (form->Name() == "CornerForm") {
+      shown = true;
+      form->Unload();
+    }
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(CamFixture, SnapBoxTurnsSnappingOffAndUnticksTheMenuItem) {

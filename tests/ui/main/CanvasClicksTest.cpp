@@ -7,6 +7,7 @@
 
 #include "CamFixture.h"
 #include "core/Settings.h"
+#include "edit/EditState.h"
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
@@ -106,20 +107,17 @@ TEST_F(CamFixture, AMarkWindowMarksTheEntitiesInsideIt) {
 // Commands whose state lives in a subsystem above the canvas get their
 // presses through the handlers that subsystem registered at start-up.
 TEST_F(CamFixture, PressesOfSubsystemCommandsReachTheirPicks) {
-  struct Row {
-    std::int16_t Code;
-    const char* Pick;
-  };
-  const Row rows[] = {
-      {kCommandFillet, "PickCornerEntities"},
-      {kCommandTrimToSheet, "PickTrimToSheet"},               {kCommandTrimDoubleNext, "PickTrimDoubleNext"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Pick);
-    pending.clear();
-    MainSession.CommandCode = row.Code;
-    CamCanvas().Simulate(MouseAction::Down, 1, 0, 200, 200);
-    EXPECT_EQ(pending, (std::vector<std::string>{row.Pick}));
-  }
+  // The corner pick refuses a value of 0 with its message.
+  EditCommand.CornerOption = 2;
+  EditCommand.CornerValue = 0.0;
+  dialogs.messages.clear();
+  MainSession.CommandCode = kCommandFillet;
+  CamCanvas().Simulate(MouseAction::Down, 1, 0, 200, 200);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Invalid Fillet Radius !");
+  // The second pick of Trim Double with nothing held goes back to the first.
+  MainSession.CommandCode = kCommandTrimDoubleNext;
+  CamCanvas().Simulate(MouseAction::Down, 1, 0, 200, 200);
+  EXPECT_EQ(MainSession.CommandCode, kCommandTrimDouble);
   MainSession.CommandCode = 0;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// What the modeless command dialogs of the canvas (corners, trims) share:
+// the place they take with the geometry input dialogs, and their close,
+// which ends the command and puts the current point at the end of the
+// drawing's last record.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Form.h"
+#include "workfiles/EditSession.h"
+
+// On load: the stored input-dialog place, or the dialog's own stored there
+// when none is (-999 both).
+void TakeInputDialogPlace(platform::Form& form);
+// On unload: the dialog's place becomes the stored one.
+void StoreInputDialogPlace(const platform::Form& form);
+// Command codes 0, the sheet scan after the last record, the current point
+// and the tool path at that record's end, "M" in the status bar and the
+// window's menus enabled again.
+void EndCommandDialog(EditSession& s);
+// The number a text begins with, blanks inside it skipped: "2.5mm" 2.5,
+// " - 4" -4, "abc" 0.
+double NumberAtStart(std::string_view text);

@@ -1,0 +1,217 @@
+// The corner dialog: the option chosen, its value kept in shared state and
+// in the option's settings file, Undo of its own corners, and its close.
+#include <cmath>
+#include <string>
+
+#include "canvas/CommandKeys.h"
+#include "canvas/StatusBar.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "edit/CommandDialog.h"
+#include "edit/CornerForm.h"
+#include "edit/Corners.h"
+#include "edit/EditCommands.h"
+#include "edit/EditState.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+namespace {
+
+constexpr const char* kLabels[] = {"", "Chamfer Length :", "Fillet Radius :", "Line Extention :"};
+constexpr const char* kExtensions[] = {"", "chm", "flt", "lop"};
+constexpr double kDefaults[] = {0.0, 5.0, 3.0, 2.0};
+
+// Set while the code fills the dialog's own controls.
+bool filling = false;
+
+EditSession& S() { return MainSession; }
+
+platform::Form& Build();
+// Set once the dialog has been made.
+platform::Form* made = nullptr;
+
+platform::Form& CornerDialog() {
+  // Made once for the run and never destroyed, like the other dialogs.
+  static platform::Form& form = Build();
+  return form;
+}
+
+platform::TextBox& Box() { return *CornerDialog().Get<platform::TextBox>("CornerBox"); }
+platform::CommandButton& UndoButton() { return *CornerDialog().Get<platform::CommandButton>("UndoButton"); }
+
+bool ValidOption(std::int16_t option) { return option >= 1 && option <= 3; }
+
+std::string OptionName() {
+  const std::int16_t o = EditCommand.CornerOption;
+  return ValidOption(o) ? EditCommand.CornerCommandNames[static_cast<std::size_t>(o)] : "";
+}
+
+void FocusBox() {
+  if (CornerDialog().Visible() && Box().Visible()) Box().SetFocus();
+}
+
+void ReadOptionValue(std::int16_t option) {
+  CornerDialog().Get<platform::Label>("CornerLabel")->SetCaption(kLabels[option]);
+  EditCommand.CornerValue = ReadCornerValue(option);
+}
+
+void ShowValue() {
+  filling = true;
+  Box().SetText(core::FormatValue(EditCommand.CornerValue, -1));
+  filling = false;
+}
+
+void TakeBox() {
+  if (filling) return;
+  EditCommand.CornerValue = std::fabs(NumberAtStart(core::Trim(Box().Text())));
+}
+
+void OptionClick(std::int16_t index) {
+  if (filling) return;
+  if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
+  EditCommand.CornerOption = index;
+  S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + index);
+  ReadOptionValue(index);
+  ShowValue();
+  ShowStatus(S(), OptionName(), 0.0, 0.0, -1);
+  FocusBox();
+}
+
+void UndoClick() {
+  UndoOrRedo(S(), 1);
+  if (EditCommand.CornerUndoCount > 0) --EditCommand.CornerUndoCount;
+  UndoButton().SetEnabled(EditCommand.CornerUndoCount > 0);
+  FocusBox();
+}
+
+void Load() {
+  platform::Form& form = CornerDialog();
+  S().SavedCommandCode = 0;
+  if (!ValidOption(EditCommand.CornerOption)) EditCommand.CornerOption = 1;
+  const bool profiler = Machine.ProfilerPresent != 0;
+  auto* loop = form.Get<platform::OptionButton>("CornerOption", 3);
+  form.Get<platform::Label>("CornerHeader")
+      ->SetCaption(profiler ? " Chamfer          Fillet             Loop" : " Chamfer          Fillet");
+  loop->SetVisible(profiler);
+  loop->SetEnabled(profiler);
+  if (!profiler && EditCommand.CornerOption == 3) EditCommand.CornerOption = 1;
+  S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + EditCommand.CornerOption);
+  ReadOptionValue(EditCommand.CornerOption);
+  EditCommand.CornerUndoCount = 0;
+  filling = true;
+  form.Get<platform::OptionButton>("CornerOption", EditCommand.CornerOption)->SetValue(true);
+  filling = false;
+  ShowValue();
+  UndoButton().SetEnabled(false);
+  ShowStatus(S(), OptionName(), S().CurrentX, S().CurrentY, -1);
+  TakeInputDialogPlace(form);
+}
+
+void Unload() {
+  StoreInputDialogPlace(CornerDialog());
+  if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
+  EditCommand.CornerUndoCount = 0;
+  EditCommand.CornerValue = 0.0;
+  EndCommandDialog(S());
+}
+
+platform::Form& Build() {
+  made = new platform::Form("CornerForm");
+  platform::Form& form = *made;
+  form.SetCaption("Corner Modification");
+  form.SetClientSize(3300, 2100);
+  form.SetKeyPreview(true);
+
+  auto& background = form.Add<platform::Panel>("Background");
+  background.Move(0, 0, 3300, 2100);
+  auto& header = background.Add<platform::Label>("CornerHeader");
+  header.Move(120, 60, 3060, 255);
+  for (std::int16_t i = 1; i <= 3; ++i) {
+    auto& option = background.Add<platform::OptionButton>("CornerOption", i);
+    option.Move(300 + (i - 1) * 1080, 330, 255, 255);
+    option.SetCaption("");
+    option.Click = [i] { OptionClick(i); };
+  }
+  auto& frame = background.Add<platform::Frame>("CornerFrame");
+  frame.Move(120, 660, 3060, 660);
+  frame.SetCaption("");
+  auto& label = frame.Add<platform::Label>("CornerLabel");
+  label.Move(120, 270, 1620, 255);
+  label.SetAlignment(1);
+  auto& box = frame.Add<platform::TextBox>("CornerBox");
+  box.Move(1800, 230, 1140, 315);
+  box.Change = TakeBox;
+  box.LostFocus = TakeBox;
+  box.GotFocus = [&box] {
+    if (!box.Text().empty()) {
+      box.SetSelStart(0);
+      box.SetSelLength(static_cast<int>(box.Text().size()));
+    }
+  };
+  auto& undo = background.Add<platform::CommandButton>("UndoButton");
+  undo.Move(120, 1440, 1200, 375);
+  undo.SetCaption("Undo");
+  undo.SetEnabled(false);
+  undo.Click = UndoClick;
+  auto& panel = background.Add<platform::Panel>("ButtonPanel");
+  panel.Move(1860, 1380, 1320, 495);
+  auto& exit = panel.Add<platform::CommandButton>("ExitButton");
+  exit.Move(60, 60, 1200, 375);
+  exit.SetCaption("Exit");
+  exit.Click = [] { made->Unload(); };
+
+  form.GotFocus = [&background] {
+    background.SetVisible(true);
+    FocusBox();
+  };
+  form.KeyDown = [](int& key, int shift) {
+    HandleStepSnapKeys(S(), static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
+    HandleViewKeys(S(), static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
+  };
+  form.LoadEvent = Load;
+  form.UnloadEvent = [](int&) { Unload(); };
+  return form;
+}
+
+}  // namespace
+
+std::string CornerSettingsFile(std::int16_t option) {
+  return ValidOption(option) ? Machine.MachineFilePrefix + kExtensions[option] : std::string();
+}
+
+double DefaultCornerValue(std::int16_t option) { return ValidOption(option) ? kDefaults[option] : 0.0; }
+
+double ReadCornerValue(std::int16_t option) {
+  double value = 0.0;
+  if (ValidOption(option)) {
+    const std::vector<std::string> lines = platform::ReadLines(CornerSettingsFile(option));
+    if (!lines.empty()) {
+      const std::string first = LineItems(lines[0], 1)[0];
+      value = std::fabs(LeadingNumber(first));
+      if (!std::isfinite(value)) value = 0.0;
+    }
+  }
+  return value == 0.0 ? DefaultCornerValue(option) : value;
+}
+
+void WriteCornerValue(std::int16_t option, double value) {
+  if (!ValidOption(option)) return;
+  platform::WriteLines(CornerSettingsFile(option), {core::FormatValue(value, -1), "******"});
+}
+
+void CountCornerMade() {
+  ++EditCommand.CornerUndoCount;
+  if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
+}
+
+void ShowCornerForm() {
+  platform::Form& form = CornerDialog();
+  form.Load();
+  form.Show();
+}

@@ -1,0 +1,367 @@
+// The corner picks and operations: the two line profiles meeting near a
+// click, and the chamfer, fillet and loop made between them.
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/RecordHelpers.h"
+#include "canvas/RecordMoves.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "edit/CornerForm.h"
+#include "edit/Corners.h"
+#include "edit/EditCommands.h"
+#include "edit/EditState.h"
+#include "platform/Dialogs.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+
+using core::EntityRecord;
+using core::PointXY;
+
+namespace {
+
+constexpr double kFarAway = 99999.0;
+constexpr double kPickBorder = 5.0;      // mm round a line's tooling box
+constexpr double kCornerGap = 1.0;       // the second line's end within this of the first's
+constexpr double kLeastAngle = 3.0;      // degrees off parallel, either way
+constexpr double kMostAngle = 176.0;
+constexpr double kLengthReserve = 0.25;  // mm a cut line keeps at least
+constexpr double kLeastRounding = 1.25;  // a loop's corners are rounded from this extension on
+
+EditSession& S() { return MainSession; }
+
+double Distance(double x1, double y1, double x2, double y2) {
+  double d = 0.0, angle = 0.0;
+  core::XYToPolar(x2 - x1, y2 - y1, d, angle);
+  return d;
+}
+
+PointXY& CornerPoint(EntityRecord& r, std::int16_t end) { return end == 1 ? r.Points[1] : r.Points[3]; }
+
+// A line's length and angle taken anew from its ends.
+void Remeasure(EntityRecord& r) {
+  double length = 0.0, angle = 0.0;
+  core::XYToPolar(static_cast<double>(r.Points[3].X) - r.Points[1].X,
+                  static_cast<double>(r.Points[3].Y) - r.Points[1].Y, length, angle);
+  r.Params[1] = static_cast<float>(core::RoundTo(length, 4));
+  r.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
+}
+
+// Untooled or cut with the profile head.
+bool CornerLine(const EntityRecord& r) {
+  return r.Type == core::TypeLineProfile && (r.Tool.Tooled == 0 || r.Tool.Letter == "P");
+}
+
+void Draw(std::int32_t n, const EntityRecord& r, std::int16_t mode) { SessionDrawEntity(S(), n, r, mode); }
+
+// Line A ends at the corner where one line ends and the other starts.
+void OrderPicks(CornerPicks& p) {
+  if (p.Ends[1] == 1 && p.Ends[2] == 3) {
+    core::SwapEntities(p.Entities[1], p.Entities[2]);
+    core::SwapLongs(p.Records[1], p.Records[2]);
+    core::SwapIntegers(p.Ends[1], p.Ends[2]);
+  }
+}
+
+struct CornerFrame {
+  PointXY C;
+  double dA = 0.0, dB = 0.0;  // directions away from the corner
+  double raw = 0.0, half = 0.0;
+};
+
+double AwayFromCorner(const EntityRecord& r, std::int16_t end) {
+  return end == 1 ? static_cast<double>(r.Params[10]) : core::NormaliseAngle(r.Params[10] + 180.0);
+}
+
+CornerFrame FrameOf(CornerPicks& p) {
+  OrderPicks(p);
+  CornerFrame f;
+  f.C = CornerPoint(p.Entities[1], p.Ends[1]);
+  f.dA = AwayFromCorner(p.Entities[1], p.Ends[1]);
+  f.dB = AwayFromCorner(p.Entities[2], p.Ends[2]);
+  f.raw = std::fabs(f.dA - f.dB);
+  const double delta = f.raw <= 180.0 ? f.raw : 360.0 - f.raw;
+  f.half = delta / 2.0;
+  return f;
+}
+
+PointXY Along(const PointXY& from, double length, double angle) {
+  double dx = 0.0, dy = 0.0;
+  core::PolarToXY(length, angle, dx, dy);
+  return {static_cast<float>(from.X + dx), static_cast<float>(from.Y + dy)};
+}
+
+// The side of the new record: A's, reversed when A starts at the corner.
+std::int16_t NewSide(const CornerPicks& p) {
+  const std::int16_t side = p.Entities[1].CompSide;
+  return static_cast<std::int16_t>(p.Ends[1] == 1 ? -side : side);
+}
+
+void Erase(const CornerPicks& p) {
+  BuildSheetTransformAt(p.Records[1] - 1);
+  Draw(p.Records[1], p.Entities[1], 0);
+  Draw(p.Records[2], p.Entities[2], 0);
+}
+
+// Both lines cut back to s from the corner; the ends PA and PB.
+void CutBack(CornerPicks& p, const CornerFrame& f, double s, PointXY& pa, PointXY& pb) {
+  Erase(p);
+  pa = Along(f.C, s, f.dA);
+  CornerPoint(p.Entities[1], p.Ends[1]) = pa;
+  Remeasure(p.Entities[1]);
+  core::UpdateEntity(p.Entities[1]);
+  pb = Along(f.C, s, f.dB);
+  CornerPoint(p.Entities[2], p.Ends[2]) = pb;
+  Remeasure(p.Entities[2]);
+  core::UpdateEntity(p.Entities[2]);
+}
+
+EntityRecord NewRecord(const CornerPicks& p) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  core::CopyToolingBlock(p.Entities[1].Tool, r.Tool);
+  return r;
+}
+
+EntityRecord JoiningLine(const CornerPicks& p, const PointXY& from, const PointXY& to) {
+  EntityRecord r = NewRecord(p);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = from;
+  r.Points[3] = to;
+  Remeasure(r);
+  r.CompSide = NewSide(p);
+  core::UpdateEntity(r);
+  return r;
+}
+
+// Writes both lines back and puts the new record directly after A; B's
+// number follows when it stood after A.
+void WriteCorner(CornerPicks& p, const EntityRecord& added) {
+  WriteMainRecord(p.Records[1], p.Entities[1]);
+  WriteMainRecord(p.Records[2], p.Entities[2]);
+  AppendEntityRecord(added);
+  MoveRecord(S().RecordCount, p.Records[1] + 1);
+}
+
+void DrawCorner(const CornerPicks& p, const EntityRecord& added) {
+  Draw(p.Records[1], p.Entities[1], 1);
+  Draw(p.Records[2], p.Entities[2], 1);
+  Draw(p.Records[1] + 1, added, 1);
+}
+
+void Commit(CornerPicks& p, const EntityRecord& added, bool own) {
+  if (own) SaveUndoState(S(), -1);
+  WriteCorner(p, added);
+  SaveRestoreCopy();
+  if (p.Records[1] < p.Records[2]) ++p.Records[2];
+  DrawCorner(p, added);
+  if (own) CountCornerMade();
+  Drawing.DrawingSaved = 0;
+}
+
+bool TooShort(const CornerPicks& p, double s) {
+  return s > p.Entities[1].Params[1] - kLengthReserve || s > p.Entities[2].Params[1] - kLengthReserve;
+}
+
+const char* InvalidValueText(std::int16_t option) {
+  switch (option) {
+    case 1: return "Invalid Chamfer Length !";
+    case 2: return "Invalid Fillet Radius !";
+    default: return "Invalid Extension Length !";
+  }
+}
+
+void ClickToPart(double x, double y, double& px, double& py) { CanvasToPart(x, y, px, py); }
+
+}  // namespace
+
+void ChamferCorner(CornerPicks& p, float length) {
+  if (length == 0.0f) return;
+  const CornerFrame f = FrameOf(p);
+  const double l2 = length / 2.0;
+  const double h = core::RoundTo(l2 / std::tan(core::DegreesToRadians(f.half)), 4);
+  const double s = std::sqrt(h * h + l2 * l2);
+  if (TooShort(p, s)) return;
+  PointXY pa, pb;
+  CutBack(p, f, s, pa, pb);
+  Commit(p, JoiningLine(p, pa, pb), true);
+}
+
+bool FilletCorner(CornerPicks& p, float radius, std::int16_t nested) {
+  if (radius == 0.0f) return false;
+  const CornerFrame f = FrameOf(p);
+  const double s = core::RoundTo(radius / std::tan(core::DegreesToRadians(f.half)), 4);
+  const double d = std::sqrt(s * s + static_cast<double>(radius) * radius);
+  const double m = std::min(f.dA, f.dB);
+  const double b = f.raw <= 180.0 ? core::NormaliseAngle(m + f.half) : core::NormaliseAngle(m - f.half);
+  if (TooShort(p, s)) return false;
+  PointXY pa, pb;
+  CutBack(p, f, s, pa, pb);
+
+  EntityRecord arc = NewRecord(p);
+  arc.Type = core::TypeArcProfile;
+  arc.Name = "Arc Profile";
+  arc.Params[1] = radius;
+  arc.Points[1] = pa;
+  arc.Points[3] = pb;
+  arc.Points[4] = Along(f.C, d, b);
+  double length = 0.0, start = 0.0, end = 0.0;
+  core::XYToPolar(static_cast<double>(pa.X) - arc.Points[4].X, static_cast<double>(pa.Y) - arc.Points[4].Y, length,
+                  start);
+  core::XYToPolar(static_cast<double>(pb.X) - arc.Points[4].X, static_cast<double>(pb.Y) - arc.Points[4].Y, length,
+                  end);
+  double sweep = end - start;
+  // The short way round.
+  if (std::fabs(sweep) > 180.0) sweep = (sweep > 0 ? -1.0 : 1.0) * (360.0 - std::fabs(sweep));
+  arc.Params[10] = static_cast<float>(start);
+  arc.Params[11] = static_cast<float>(sweep);
+  arc.CompSide = core::ConvertArcSide(NewSide(p), sweep);
+  core::UpdateEntity(arc);
+  Commit(p, arc, nested == 0);
+  return true;
+}
+
+void LoopCorner(CornerPicks& p, float e) {
+  if (e == 0.0f) return;
+  OrderPicks(p);
+  for (int k = 1; k <= 2; ++k) {
+    EntityRecord& r = p.Entities[static_cast<std::size_t>(k)];
+    r.Params[p.Ends[static_cast<std::size_t>(k)] == 1 ? 3 : 4] = 0.0f;
+  }
+  Erase(p);
+  for (int k = 1; k <= 2; ++k) {
+    EntityRecord& r = p.Entities[static_cast<std::size_t>(k)];
+    const std::int16_t end = p.Ends[static_cast<std::size_t>(k)];
+    PointXY& point = CornerPoint(r, end);
+    point = Along(point, e, end == 1 ? r.Params[10] + 180.0 : static_cast<double>(r.Params[10]));
+    r.Params[1] += e;
+    core::UpdateEntity(r);
+  }
+  EntityRecord line = JoiningLine(p, CornerPoint(p.Entities[1], p.Ends[1]), CornerPoint(p.Entities[2], p.Ends[2]));
+  SaveUndoState(S(), -1);
+  WriteCorner(p, line);
+  if (p.Records[1] < p.Records[2]) ++p.Records[2];
+  DrawCorner(p, line);
+
+  if (e >= kLeastRounding) {
+    const float r = e / 4.0f;
+    CornerPicks first;
+    first.Records = {0, p.Records[1], p.Records[1] + 1};
+    first.Entities[1] = p.Entities[1];
+    first.Entities[2] = line;
+    first.Ends = {0, p.Ends[1], 1};
+    // B moves down only when the first arc really went in before it.
+    if (FilletCorner(first, r, -1) && p.Records[1] < p.Records[2]) ++p.Records[2];
+    CornerPicks second;
+    second.Records = {0, first.Records[2], p.Records[2]};
+    second.Entities[1] = first.Entities[2];
+    second.Entities[2] = p.Entities[2];
+    second.Ends = {0, 3, p.Ends[2]};
+    FilletCorner(second, r, -1);
+  }
+  SaveRestoreCopy();
+  CountCornerMade();
+  Drawing.DrawingSaved = 0;
+}
+
+void PickCornerEntities(EditSession& s, int button, double x, double y) {
+  const std::int16_t option = EditCommand.CornerOption;
+  if (EditCommand.CornerValue == 0.0) {
+    platform::Beep();
+    platform::MsgBox(InvalidValueText(option), platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    if (s.Links.FocusControl) s.Links.FocusControl("CornerForm", "CornerBox");
+    return;
+  }
+  if (s.PickedEntity > 0) {
+    EntityRecord picked;
+    if (ReadMainRecord(s.PickedEntity, picked)) Draw(s.PickedEntity, picked, 1);
+    s.EditingExisting = 0;
+    s.PickedEntity = 0;
+    ClearSheetTransform();
+  }
+  const bool flips = CountFlipRecords() > 0;
+  if (button == 1) {
+    // The lines whose widened tooling box holds the click in their own frame.
+    std::vector<std::int32_t> candidates;
+    std::vector<std::int32_t> flipRecords;
+    BuildSheetTransform();
+    for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+      const EntityRecord* r = MainRecordInPlace(n);
+      if (r == nullptr) break;
+      if (r->Type == core::TypeFlipRotate) {
+        flipRecords.push_back(n);
+        PopFlipRotate(n, *r);
+        continue;
+      }
+      if (!CornerLine(*r)) continue;
+      double px = x, py = y;
+      if (flips) ClickToPart(x, y, px, py);
+      if (PointInWindow(r->ToolExtents[1].X - kPickBorder, r->ToolExtents[1].Y - kPickBorder,
+                        r->ToolExtents[2].X + kPickBorder, r->ToolExtents[2].Y + kPickBorder, px, py))
+        candidates.push_back(n);
+    }
+    if (candidates.size() >= 2) {
+      CornerPicks picks;
+      std::size_t first = 0;
+      double best = kFarAway;
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::int32_t n = candidates[i];
+        double px = x, py = y;
+        if (flips) {
+          BuildSheetTransformAt(n - 1);
+          ClickToPart(x, y, px, py);
+        }
+        const EntityRecord& r = *MainRecordInPlace(n);
+        for (std::int16_t end : {std::int16_t{1}, std::int16_t{3}}) {
+          const PointXY& e = end == 1 ? r.Points[1] : r.Points[3];
+          const double d = Distance(px, py, e.X, e.Y);
+          if (d < best) {
+            best = d;
+            first = i;
+            picks.Records[1] = n;
+            picks.Entities[1] = r;
+            picks.Ends[1] = end;
+          }
+        }
+      }
+      const PointXY corner = CornerPoint(picks.Entities[1], picks.Ends[1]);
+      const double angleA = core::NormaliseAngle180(picks.Entities[1].Params[10]);
+      best = kCornerGap;
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i == first) continue;
+        const std::int32_t n = candidates[i];
+        const std::int32_t lo = std::min(n, picks.Records[1]), hi = std::max(n, picks.Records[1]);
+        if (std::any_of(flipRecords.begin(), flipRecords.end(), [&](std::int32_t f) { return f > lo && f < hi; }))
+          continue;
+        const EntityRecord& r = *MainRecordInPlace(n);
+        const double diff = std::fabs(angleA - core::NormaliseAngle180(r.Params[10]));
+        if (diff < kLeastAngle || diff > kMostAngle) continue;
+        for (std::int16_t end : {std::int16_t{1}, std::int16_t{3}}) {
+          const PointXY& e = end == 1 ? r.Points[1] : r.Points[3];
+          const double d = Distance(corner.X, corner.Y, e.X, e.Y);
+          if (d < best) {
+            best = d;
+            picks.Records[2] = n;
+            picks.Entities[2] = r;
+            picks.Ends[2] = end;
+          }
+        }
+      }
+      if (picks.Records[2] != 0) {
+        const float value = static_cast<float>(EditCommand.CornerValue);
+        switch (option) {
+          case 1: ChamferCorner(picks, value); break;
+          case 2: FilletCorner(picks, value, 0); break;
+          case 3: LoopCorner(picks, value); break;
+          default: break;
+        }
+      }
+    }
+  }
+  ScanSheetTo(s.RecordCount);
+}
