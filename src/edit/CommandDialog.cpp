@@ -46,3 +46,19 @@ double NumberAtStart(std::string_view text) {
     if (c != ' ' && c != '\t') packed.push_back(c);
   return LeadingNumber(packed);
 }
+
+platform::CommandButton& AddUndoAndExit(platform::Panel& background, int undoTop, int panelLeft,
+                                        std::function<void()> undoClick, std::function<void()> exitClick) {
+  auto& undo = background.Add<platform::CommandButton>("UndoButton");
+  undo.Move(120, undoTop, 1200, 375);
+  undo.SetCaption("Undo");
+  undo.SetEnabled(false);
+  undo.Click = std::move(undoClick);
+  auto& panel = background.Add<platform::Panel>("ButtonPanel");
+  panel.Move(panelLeft, undoTop - 60, 1320, 495);
+  auto& exit = panel.Add<platform::CommandButton>("ExitButton");
+  exit.Move(60, 60, 1200, 375);
+  exit.SetCaption("Exit");
+  exit.Click = std::move(exitClick);
+  return undo;
+}

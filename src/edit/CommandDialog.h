@@ -4,9 +4,11 @@
 // which ends the command and puts the current point at the end of the
 // drawing's last record.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/Controls.h"
 #include "platform/Form.h"
 #include "workfiles/EditSession.h"
 
@@ -22,3 +24,7 @@ void EndCommandDialog(EditSession& s);
 // The number a text begins with, blanks inside it skipped: "2.5mm" 2.5,
 // " - 4" -4, "abc" 0.
 double NumberAtStart(std::string_view text);
+// The dialog's Undo button at the left, disabled until something is made,
+// and its Exit button in a panel at the right, 60 twips above it.
+platform::CommandButton& AddUndoAndExit(platform::Panel& background, int undoTop, int panelLeft,
+                                        std::function<void()> undoClick, std::function<void()> exitClick);

@@ -154,17 +154,7 @@ platform::Form& Build() {
       box.SetSelLength(static_cast<int>(box.Text().size()));
     }
   };
-  auto& undo = background.Add<platform::CommandButton>("UndoButton");
-  undo.Move(120, 1440, 1200, 375);
-  undo.SetCaption("Undo");
-  undo.SetEnabled(false);
-  undo.Click = UndoClick;
-  auto& panel = background.Add<platform::Panel>("ButtonPanel");
-  panel.Move(1860, 1380, 1320, 495);
-  auto& exit = panel.Add<platform::CommandButton>("ExitButton");
-  exit.Move(60, 60, 1200, 375);
-  exit.SetCaption("Exit");
-  exit.Click = [] { made->Unload(); };
+  AddUndoAndExit(background, 1440, 1860, UndoClick, [] { made->Unload(); });
 
   form.GotFocus = [&background] {
     background.SetVisible(true);

@@ -131,17 +131,7 @@ platform::Form& Build() {
   list.Move(120, 300, 2520, 315);
   list.SetEditable(false);
   list.Click = ListClick;
-  auto& undo = background.Add<platform::CommandButton>("UndoButton");
-  undo.Move(120, 1020, 1200, 375);
-  undo.SetCaption("Undo");
-  undo.SetEnabled(false);
-  undo.Click = UndoClick;
-  auto& panel = background.Add<platform::Panel>("ButtonPanel");
-  panel.Move(1560, 960, 1320, 495);
-  auto& exit = panel.Add<platform::CommandButton>("ExitButton");
-  exit.Move(60, 60, 1200, 375);
-  exit.SetCaption("Exit");
-  exit.Click = [] { made->Unload(); };
+  AddUndoAndExit(background, 1020, 1560, UndoClick, [] { made->Unload(); });
 
   form.GotFocus = [&background] {
     background.SetVisible(true);
