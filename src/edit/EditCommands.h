@@ -32,6 +32,10 @@ void RemoveDoubleHits();
 void TidyGeometry();
 void ShowTrimForm();
 void ShowCornerForm();
+// Insert (edit/InsertForm.cpp): the window's PickedEntity above 0 moves
+// that entity, 0 or below the marked ones; the main window's without a
+// session.
+void ShowInsertForm(EditSession& s);
 void ShowInsertForm();
 // The modal "Segment" dialog with its label: EditCommand.SegmentCount is
 // the number of pieces chosen (2 or more), or 0 when it was cancelled.

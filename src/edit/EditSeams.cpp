@@ -8,20 +8,13 @@
 #include "canvas/Unbuilt.h"
 #include "workfiles/SessionState.h"
 
-void ReverseMarkedEntities(std::int16_t) { ReachUnbuilt("ReverseMarkedEntities"); }
 void RunToolingCommand(std::int16_t) { ReachUnbuilt("RunToolingCommand"); }
-void RemoveDoubleHits() { ReachUnbuilt("RemoveDoubleHits"); }
-void TidyGeometry() { ReachUnbuilt("TidyGeometry"); }
 void ShowTrimForm() {
   ReachUnbuilt("TrimForm");
   EndUnbuiltDialog();
 }
 void ShowCornerForm() {
   ReachUnbuilt("CornerForm");
-  EndUnbuiltDialog();
-}
-void ShowInsertForm() {
-  ReachUnbuilt("InsertForm");
   EndUnbuiltDialog();
 }
 

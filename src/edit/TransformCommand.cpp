@@ -2,8 +2,8 @@
 // checked for, the window's commands are locked and the dialog of the item
 // opens; its close ends the command and unlocks them again.
 
-#include "canvas/Unbuilt.h"
 #include "edit/EditCommands.h"
+#include "edit/MarkedCommands.h"
 #include "edit/Transform.h"
 #include "input/InputFrame.h"
 #include "platform/Dialogs.h"
@@ -49,14 +49,13 @@ void RunTransformCommand(EditSession& s, std::int16_t item) {
 }
 
 // The main window's Transform menu also hands on the geometry-editing items
-// (insert, split, delete, the bend line conversions), which are not built
-// yet.
+// (insert, split, delete, the bend line conversions).
 void RunTransformCommand(std::int16_t code) {
   if (code >= kTransformMove && code <= kTransformScale) {
     RunTransformCommand(MainSession, code);
     return;
   }
-  ReachUnbuilt("RunTransformCommand");
+  RunMarkedEntityCommand(code);
 }
 
 void RunToolingTransformCommand(std::int16_t item) { RunTransformCommand(ToolingSession, item); }
