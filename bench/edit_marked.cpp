@@ -33,8 +33,8 @@ core::EntityRecord Punch(std::int32_t k) {
   core::ClearEntity(r);
   r.Type = core::TypePunch;
   r.Name = "Punch";
-  // Every tenth punch lies on the one 37 places before it.
-  const std::int32_t at = k % 10 == 9 ? k - 37 : k;
+  // Every tenth punch lies on the one nine places before it.
+  const std::int32_t at = k % 10 == 9 ? k - 9 : k;
   r.Points[4] = {static_cast<float>(10 + (at % 100) * 12), static_cast<float>(10 + (at / 100) * 12)};
   r.Tool.Tooled = -1;
   r.Tool.Letter = "A";
@@ -52,14 +52,19 @@ void SetUpDrawing() {
   static bool made = false;
   if (!made) {
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "Undo");
     made = true;
   }
   const std::string d = dir.string() + "/";
   ClearSessionState();
   ResetSettings();
+  // The checkpoint and the restore copy go to the bench's own folder.
+  Config.InstallDir = d;
   Config.ProgramDir = d;
+  Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
+  Work.UndrawPrefix = d + "Undo\\Undraw";
+  Work.RedrawPrefix = d + "Undo\\Redraw";
   Tolerances.MatchTolerance = 0.1;
   Machine.Quadrant = 1;
   workfiles::OpenMainWorkFile();

@@ -90,10 +90,18 @@ Comparator ComparatorOf(std::int16_t type) {
   }
 }
 
+// The types whose comparator asks for the same centre or position: only
+// records within the tolerance of each other in X can match.
+bool ComparesCentres(std::int16_t type) {
+  return type != core::TypeLineProfile && type != core::TypeLinePattern && type != core::TypeArcProfile;
+}
+
 // The search both passes share: the taking part records grouped by type in
 // their order; each one not dropped yet compares with the others of its
 // group (later ones only, unless `earlierToo` says so for its type) and
-// drops those its comparator finds superfluous.
+// drops those its comparator finds superfluous. Where the comparator asks
+// for the same centre only the records near in X are looked at, which
+// leaves the outcome as it is.
 std::vector<bool> Search(const std::vector<EntityRecord>& copies, const std::vector<bool>& takesPart,
                          Comparator (*comparatorOf)(std::int16_t), bool (*earlierToo)(std::int16_t),
                          double tolerance) {
@@ -114,15 +122,25 @@ std::vector<bool> Search(const std::vector<EntityRecord>& copies, const std::vec
     const Comparator same = comparatorOf(groupTypes[g]);
     const bool both = earlierToo(groupTypes[g]);
     const std::vector<std::size_t>& members = groups[g];
-    for (std::size_t x = 0; x < members.size(); ++x) {
-      const std::size_t i = members[x];
+    const auto test = [&](std::size_t i, std::size_t j) {
+      if (j != i && !drop[j] && (both || j > i) && same(copies[i], copies[j], tolerance)) drop[j] = true;
+    };
+    if (!ComparesCentres(groupTypes[g])) {
+      for (std::size_t i : members)
+        if (!drop[i])
+          for (std::size_t j : members) test(i, j);
+      continue;
+    }
+    // The members by the X of their centre.
+    std::vector<std::pair<double, std::size_t>> byX;
+    byX.reserve(members.size());
+    for (std::size_t i : members) byX.emplace_back(copies[i].Points[4].X, i);
+    std::sort(byX.begin(), byX.end());
+    for (std::size_t i : members) {
       if (drop[i]) continue;
-      const EntityRecord& a = copies[i];
-      for (std::size_t y = both ? 0 : x + 1; y < members.size(); ++y) {
-        const std::size_t j = members[y];
-        if (j == i || drop[j]) continue;
-        if (same(a, copies[j], tolerance)) drop[j] = true;
-      }
+      const double x = copies[i].Points[4].X;
+      auto k = std::lower_bound(byX.begin(), byX.end(), std::make_pair(x - tolerance - 1e-9, std::size_t{0}));
+      for (; k != byX.end() && k->first <= x + tolerance + 1e-9; ++k) test(i, k->second);
     }
   }
   return drop;
