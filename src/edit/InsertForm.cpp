@@ -242,6 +242,9 @@ void InsertDialog::Ok() {
     }
   }
   if (main) {
+    // The order is the machining order: from a pop-up as from the menu the
+    // drawing now differs from its saved file.
+    Drawing.DrawingSaved = 0;
     SaveRestoreCopy();
     Furniture(redraw);
   }

@@ -260,8 +260,8 @@ void RunMarkedEntityCommand(std::int16_t item) {
     case 15:
     case 16:
     case 33:
-      // The multi-part and bend association commands belong to their own
-      // subsystems.
+      // The multi-part items are the main window's split menu's; attaching
+      // to a bend belongs to the bend lines.
       ReachUnbuilt("RunTransformCommand");
       return;
     case 18: DeleteMarked(); break;

@@ -147,6 +147,7 @@ TEST(InsertForm, OneEntityFromThePathWindowMovesAndThePathFollowsIt) {
   CanvasSession s;
   platform::ScriptedDialogs dialogs;
   Punches(s, 8, {3});  // a marked record stays where it is
+  Drawing.DrawingSaved = -1;
   MainSession.PathEntity = 7;
   MainSession.PickedEntity = 7;
   MainSession.EditingExisting = -1;
@@ -154,6 +155,7 @@ TEST(InsertForm, OneEntityFromThePathWindowMovesAndThePathFollowsIt) {
   EXPECT_EQ(Order(s), (std::vector<int>{2, 7, 3, 4, 5, 6, 8}));
   EXPECT_EQ(MainSession.PathEntity, 3);
   EXPECT_EQ(MainSession.EditingExisting, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
   EXPECT_EQ(s.Record(4).MarkFlag, -1);
 }
 
