@@ -1,6 +1,7 @@
-// Double hits: the marked tooled entities whose hits another marked tooled
-// entity of the same type makes already are removed, and the drawing is
-// compacted.
+// The comparators and searches of double hits and tidying, and the
+// compaction both end with. Double hits: the marked tooled entities whose
+// hits another marked tooled entity of the same type makes already are
+// removed.
 #include "edit/DoubleHits.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ using core::EntityRecord;
 
 namespace {
 
-bool Eq(double a, double b, double t) { return std::fabs(a - b) <= t; }
+bool Eq(double a, double b, double t) { return NearlyEqual(a, b, t); }
 double Norm(double a) { return core::NormaliseAngle(a); }
 
 bool SameCentre(const EntityRecord& a, const EntityRecord& b, double t) {
@@ -55,13 +56,22 @@ bool SameEndHits(const EntityRecord& a, const EntityRecord& b, double t) {
   return one(a.Points[5]) && one(a.Points[6]);
 }
 
-// B's box from `first` to `last` lies inside A's, within t.
+// B's box from b1 to b2 lies inside A's from a1 to a2, within t.
 bool BoxInside(const core::PointXY& a1, const core::PointXY& a2, const core::PointXY& b1, const core::PointXY& b2,
                double t) {
   const auto inside = [t](double a1v, double a2v, double b1v, double b2v) {
     return std::fmin(a1v, a2v) <= std::fmin(b1v, b2v) + t && std::fmax(a1v, a2v) >= std::fmax(b1v, b2v) - t;
   };
   return inside(a1.X, a2.X, b1.X, b2.X) && inside(a1.Y, a2.Y, b1.Y, b2.Y);
+}
+
+// A's angle within t of the direction from a point of B to A's start, or of
+// its opposite; a point nearer than t to A's start says nothing.
+bool InLineWith(double angle, const core::PointXY& from, const core::PointXY& aStart, double t) {
+  double length = 0, direction = 0;
+  core::XYToPolar(static_cast<double>(aStart.X) - from.X, static_cast<double>(aStart.Y) - from.Y, length, direction);
+  if (length <= t) return true;
+  return Eq(angle, Norm(direction + 180), t) || Eq(angle, Norm(direction), t);
 }
 
 // The working copy: a quarter arc nibbled with the cruciform outside
@@ -193,6 +203,22 @@ bool IsSameTooledLine(const EntityRecord& a, const EntityRecord& b, double t) {
   const bool hits =
       axis ? BoxInside(a.Points[5], a.Points[6], b.Points[5], b.Points[6], t) : SameEndHits(a, b, t);
   return hits && SameOrHalfTurn(a, b, t);
+}
+
+bool IsSameLineGeometry(const EntityRecord& a, const EntityRecord& b, double t) {
+  return BoxInside(a.Points[1], a.Points[3], b.Points[1], b.Points[3], t) && SameOrHalfTurn(a, b, t) &&
+         InLineWith(Norm(a.Params[10]), b.Points[1], a.Points[1], t) &&
+         InLineWith(Norm(a.Params[10]), b.Points[3], a.Points[1], t);
+}
+
+bool IsSameArcGeometry(const EntityRecord& a, const EntityRecord& b, double t) {
+  // Both arcs taken counter-clockwise.
+  const auto start = [](const EntityRecord& r) {
+    return r.Params[11] < 0 ? Norm(static_cast<double>(r.Params[10]) + r.Params[11]) : static_cast<double>(r.Params[10]);
+  };
+  const auto sweep = [](const EntityRecord& r) { return std::fabs(static_cast<double>(r.Params[11])); };
+  return SameCentre(a, b, t) && Eq(a.Params[1], b.Params[1], t) && Eq(start(a), start(b), t) &&
+         Eq(sweep(a), sweep(b), t);
 }
 
 std::vector<bool> FindDoubleHits(const std::vector<EntityRecord>& records, double tolerance) {

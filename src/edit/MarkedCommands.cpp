@@ -38,14 +38,6 @@ constexpr std::int16_t kDraw = 1;
 
 bool SheetRecord(const EntityRecord& r) { return r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate; }
 
-bool AnyMarked() {
-  if (MainSession.MarkedCount > 0) return true;
-  platform::Beep();
-  platform::MsgBox("No Entities Are Currently Marked\nFor Transformation !",
-                   platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-  return false;
-}
-
 // The destructive questions: Yes and No, No the default.
 bool Ask(const std::string& text) {
   return platform::MsgBox(text, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
@@ -246,8 +238,16 @@ void Split() {
 
 }  // namespace
 
+bool AnyEntitiesMarked(const EditSession& s) {
+  if (s.MarkedCount > 0) return true;
+  platform::Beep();
+  platform::MsgBox("No Entities Are Currently Marked\nFor Transformation !",
+                   platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+  return false;
+}
+
 void RunMarkedEntityCommand(std::int16_t item) {
-  if (!AnyMarked()) return;
+  if (!AnyEntitiesMarked(MainSession)) return;
   switch (item) {
     case 11:
       MainSession.PickedEntity = -11;
@@ -278,7 +278,7 @@ void RunMarkedEntityCommand(std::int16_t item) {
 }
 
 void ReverseMarkedEntities(std::int16_t item) {
-  if (!AnyMarked()) return;
+  if (!AnyEntitiesMarked(MainSession)) return;
   static const char* kQuestions[] = {"Reverse Marked Lines & Arcs ?", "Reverse Marked Grids & Rectangles in X ?",
                                      "Reverse Marked Grids & Rectangles in Y ?"};
   if (item < 0 || item > 2) return;

@@ -10,6 +10,12 @@
 
 #include <cstdint>
 
+#include "workfiles/EditSession.h"
+
+// True when the window has marked entities; otherwise a beep and "No
+// Entities Are Currently Marked" / "For Transformation !".
+bool AnyEntitiesMarked(const EditSession& s);
+
 // The Transform menu's items other than the transformations 1 to 6:
 // 11 insert, 13 segment, 14 split, 18 delete, 31 bend lines to line
 // profiles, 32 line profiles to bend lines; every other item only runs the

@@ -10,22 +10,10 @@
 #include "platform/Form.h"
 #include "workfiles/SessionState.h"
 
-namespace {
-
-bool AnyMarked(const EditSession& s) {
-  if (s.MarkedCount > 0) return true;
-  platform::Beep();
-  platform::MsgBox("No Entities Are Currently Marked\nFor Transformation !",
-                   platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-  return false;
-}
-
-}  // namespace
-
 void RunTransformCommand(EditSession& s, std::int16_t item) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
   if (item < kTransformMove || item > (tooling ? kTransformRotate : kTransformScale)) return;
-  if (!AnyMarked(s)) return;
+  if (!AnyEntitiesMarked(s)) return;
   // The commands that append, delete or mark stay locked until the dialog
   // closes, also while the modeless Move / Copy is open: its counts are the
   // window's own and no other command may change them meanwhile.
