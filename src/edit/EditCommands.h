@@ -4,12 +4,6 @@
 // on the marked entities, double hits and tidying, trim, corner, insert and
 // segment, splitting shapes and profiles, reorder, path and punch pattern
 // creation, the measure dialog and the snap files.
-//
-// Until editing is built the stand-ins of the unbuilt ones do the least
-// (EditSeams.cpp): each
-// beeps and tells the observer (canvas/Unbuilt.h); a modeless dialog also
-// ends its command so the window is usable again and the snap files stay
-// as they are.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +26,10 @@ void RemoveDoubleHits();
 void TidyGeometry();
 void ShowTrimForm();
 void ShowCornerForm();
+// Insert (edit/InsertForm.cpp): the window's PickedEntity above 0 moves
+// that entity, 0 or below the marked ones; the main window's without a
+// session.
+void ShowInsertForm(EditSession& s);
 void ShowInsertForm();
 // The modal "Segment" dialog with its label: EditCommand.SegmentCount is
 // the number of pieces chosen (2 or more), or 0 when it was cancelled.

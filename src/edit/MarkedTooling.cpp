@@ -12,6 +12,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "edit/MarkedCommands.h"
 #include "edit/MarkedToolingParts.h"
 #include "edit/Transform.h"
 #include "platform/Dialogs.h"
@@ -282,7 +283,7 @@ void ForceMarkedTooling() {
 void RunToolingCommand(std::int16_t item) {
   if (item < kRemoveTooling || item > kMicroTags) return;
   EditSession& s = MainSession;
-  if (!AnyMarked(s)) return;
+  if (!AnyEntitiesMarked(s)) return;
   SessionDisableMenus(s);
   switch (item) {
     case kRemoveTooling: RemoveMarkedTooling(); break;

@@ -518,7 +518,7 @@ void PathDialog::Insert() {
   if (!Take(r)) return;
   form.Hide();
   s.EditingExisting = -1;
-  ShowInsertForm();
+  ShowInsertForm(s);
 }
 
 void PathDialog::Chain() {

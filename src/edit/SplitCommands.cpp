@@ -13,6 +13,7 @@
 
 #include "core/EntityUpdate.h"
 #include "edit/EditCommands.h"
+#include "edit/RecordRewrite.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/EditSession.h"
@@ -67,14 +68,10 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
   HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
 
   platform::RecordFile& file = WorkFileOf(s);
-  const bool main = IsMain(s);
-  const bool followSheet = main && rules.FollowSheet;
-  std::vector<EntityRecord> result;
-  result.reserve(static_cast<std::size_t>(s.RecordCount) + 16);
-  result.push_back(workfiles::ReadRecord(file, 1));
+  const bool followSheet = IsMain(s) && rules.FollowSheet;
+  RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount) + 16);
   std::int32_t counter = 1;
-  const auto append = [&result](const EntityRecord& piece) { result.push_back(piece); };
-  workfiles::RecordRenumbering renumbering;
+  const auto append = [&rewrite](const EntityRecord& piece) { rewrite.Add(piece); };
 
   if (followSheet) BuildSheetTransform();
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
@@ -86,41 +83,14 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
       else
         SplitEntity(s, counter, r, append);
       // A replaced record's attachments go to its first piece.
-      if (counter >= first)
-        renumbering.Keep(n, first);
-      else
-        renumbering.Drop(n);
+      rewrite.Replace(n, first);
     } else {
       ++counter;
-      append(r);
-      renumbering.Keep(n, counter);
+      rewrite.Keep(n, r);
     }
     if (followSheet && IsSheetRecord(r)) PopFlipRotate(n, r);
   }
-
-  const auto count = static_cast<std::int32_t>(result.size());
-  if (main) {
-    // The sheet records stand at new numbers: their ranges and travel
-    // limits follow them.
-    const auto read = [&result](std::int32_t k, EntityRecord& r) {
-      if (k < 1 || k > static_cast<std::int32_t>(result.size())) return false;
-      r = result[static_cast<std::size_t>(k - 1)];
-      return true;
-    };
-    ResetSheetScanFrom(read, count);
-    for (std::int32_t k = 2; k <= count; ++k) {
-      EntityRecord& r = result[static_cast<std::size_t>(k - 1)];
-      if (IsSheetRecord(r)) StepSheetScan(k, r);
-    }
-  }
-  result.front().RecordCount = count;
-  std::vector<std::uint8_t> bytes(result.size() * core::kEntityRecordSize);
-  for (std::size_t k = 0; k < result.size(); ++k) core::WriteEntity(result[k], bytes.data() + k * core::kEntityRecordSize);
-  file.PutRange(1, bytes);
-  file.Flush();
-  if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
-  s.RecordCount = count;
-  s.StoredRecordCount = count;
+  WriteRewrite(s, rewrite);
 
   HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
   return true;

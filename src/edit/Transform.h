@@ -35,10 +35,6 @@ constexpr std::int16_t kTransformScale = 6;
 // Opens the transformation of the item on the window's marked entities;
 // with nothing marked it warns and opens nothing.
 void RunTransformCommand(EditSession& s, std::int16_t item);
-// True when the window has marked entities; otherwise the beep and the
-// warning "No Entities Are Currently Marked" / "For Transformation !" that
-// every command on the marked entities gives.
-bool AnyMarked(const EditSession& s);
 // The tooling window's Transform menu (items 1 to 5) and its Transform
 // buttons (1 Move, 2 Copy, 3 Grid, 4 Rotate, 5 Mirror).
 void RunToolingTransformCommand(std::int16_t item);

@@ -2,26 +2,18 @@
 // checked for, the window's commands are locked and the dialog of the item
 // opens; its close ends the command and unlocks them again.
 
-#include "canvas/Unbuilt.h"
 #include "edit/EditCommands.h"
+#include "edit/MarkedCommands.h"
 #include "edit/Transform.h"
 #include "input/InputFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "workfiles/SessionState.h"
 
-bool AnyMarked(const EditSession& s) {
-  if (s.MarkedCount > 0) return true;
-  platform::Beep();
-  platform::MsgBox("No Entities Are Currently Marked\nFor Transformation !",
-                   platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-  return false;
-}
-
 void RunTransformCommand(EditSession& s, std::int16_t item) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
   if (item < kTransformMove || item > (tooling ? kTransformRotate : kTransformScale)) return;
-  if (!AnyMarked(s)) return;
+  if (!AnyEntitiesMarked(s)) return;
   // The commands that append, delete or mark stay locked until the dialog
   // closes, also while the modeless Move / Copy is open: its counts are the
   // window's own and no other command may change them meanwhile.
@@ -45,14 +37,13 @@ void RunTransformCommand(EditSession& s, std::int16_t item) {
 }
 
 // The main window's Transform menu also hands on the geometry-editing items
-// (insert, split, delete, the bend line conversions), which are not built
-// yet.
+// (insert, split, delete, the bend line conversions).
 void RunTransformCommand(std::int16_t code) {
   if (code >= kTransformMove && code <= kTransformScale) {
     RunTransformCommand(MainSession, code);
     return;
   }
-  ReachUnbuilt("RunTransformCommand");
+  RunMarkedEntityCommand(code);
 }
 
 void RunToolingTransformCommand(std::int16_t item) { RunTransformCommand(ToolingSession, item); }

@@ -18,6 +18,11 @@ void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();
 void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
 void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
+// The marked multi-parts of the main drawing: each replaced by its part's
+// entities at every grid position, or each grid of more than one part split
+// into single-part multi-parts.
+void ExplodeMarkedMultiParts();
+void SplitMarkedMultiPartGrids();
 void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
 void ShowMultiPart();
 void ShowAddPart();

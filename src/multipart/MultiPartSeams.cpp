@@ -21,6 +21,8 @@ void ExplodeAllMultiParts() { ReachUnbuilt("ExplodeAllMultiParts"); }
 void SplitAllMultiPartGrids() { ReachUnbuilt("SplitAllMultiPartGrids"); }
 void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("ExplodeMultiPart"); }
 void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("SplitMultiPartGrid"); }
+void ExplodeMarkedMultiParts() { ReachUnbuilt("ExplodeMarkedMultiParts"); }
+void SplitMarkedMultiPartGrids() { ReachUnbuilt("SplitMarkedMultiPartGrids"); }
 // Cancelled: no part is chosen.
 void ShowPartForm() {
   ReachUnbuilt("PartForm");

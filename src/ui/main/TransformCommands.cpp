@@ -15,8 +15,8 @@
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
-#include "edit/EditState.h"
 #include "machine/MachineForms.h"
+#include "multipart/MultiPartLayout.h"
 #include "shapes/ShapeCommands.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/SessionState.h"
@@ -112,37 +112,30 @@ void TShapeCompItemClick(int index) {
   if (AnyMarked()) SetMarkedCompensation(index, true);
 }
 void TransInsertItemClick(int) { RunTransformCommand(11); }
-// Segment (1) and split (2) of the marked entities; the multi-part items go
-// to the transform command.
+// Segment (1) and split (2) of the marked entities go to the transform
+// command; the multi-part items (3 split grids, 4 explode) are carried out
+// here with the multi-part routines.
 void TransSplitItemClick(int index) {
-  if (index != 1 && index != 2) {
+  if (index == 1 || index == 2) {
     RunTransformCommand(static_cast<std::int16_t>(12 + index));
     return;
   }
-  if (!AnyMarked()) return;
-  bool ran = false;
-  if (index == 1) {
-    DisableCommandMenus();
-    ShowSegmentForm("Segment Marked Profiles");
-    if (EditCommand.SegmentCount > 1) {
-      SetBusy(true);
-      SegmentMarkedProfiles(MainSession, EditCommand.SegmentCount);
-      SetBusy(false);
-      ran = true;
-    }
-  } else if (AskYesNo("Split Marked Entities ?")) {
+  if ((index != 3 && index != 4) || !AnyMarked()) return;
+  if (AskYesNo(index == 3 ? "Split Marked Multi-Part Grids ?" : "Explode Marked Parts / Multi-Parts ?")) {
     DisableCommandMenus();
     SetBusy(true);
-    SplitMarkedEntities(MainSession);
+    if (index == 3)
+      SplitMarkedMultiPartGrids();
+    else
+      ExplodeMarkedMultiParts();
     SetBusy(false);
-    ran = true;
+    EnableMenus();
   }
-  EnableMenus();
-  if (ran) Drawing.DrawingSaved = 0;
   ScanSheetTo(MainSession.RecordCount);
   BuildToolsInUse();
   CurrentPointToLastRecord();
   ShowCurrentStatus();
+  Drawing.DrawingSaved = 0;
 }
 void TransDeleteItemClick(int) { RunTransformCommand(18); }
 void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }

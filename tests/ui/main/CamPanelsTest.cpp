@@ -47,8 +47,11 @@ TEST_F(CamFixture, TransformButtonRunsItsCommandAndTheFocusReturnsToIt) {
   MainSession.MarkedCount = 1;
   Drawing.DrawingSaved = -1;
   Button("QuickButton", 2).SetValue(true);
+  dialogs.answers.push_back(platform::AnswerYes);
   Button("TransButton", 6).Press();  // Reverse
-  EXPECT_EQ(pending, std::vector<std::string>{"ReverseMarkedEntities"});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Reverse Marked Lines & Arcs ?"});
+  EXPECT_FLOAT_EQ(Record(2).Points[1].X, 100);
+  EXPECT_EQ(Record(2).MarkFlag, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   EXPECT_EQ(Command.QuickButtonCode, 14);
   EXPECT_TRUE(Button("TransButton", 6).HasFocus());

@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "platform/Canvas.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/Testing.h"
@@ -120,4 +122,29 @@ TEST_F(CamFixture, PressesOfSubsystemCommandsReachTheirPicks) {
   CamCanvas().Simulate(MouseAction::Down, 1, 0, 200, 200);
   EXPECT_EQ(MainSession.CommandCode, kCommandTrimDouble);
   MainSession.CommandCode = 0;
+}
+
+// The pop-up Insert on a picked line, its target clicked on the canvas.
+TEST_F(CamFixture, PopUpInsertMovesThePickedEntityBeforeTheClickedOne) {
+  for (float y : {100.0f, 200.0f, 300.0f}) Add(camtest::Line(100, y, 300, y));
+  platform::SetPopupChooser([](platform::Menu&) -> platform::Menu* { return CamMenu("PUInsertItem"); });
+  Click(1, 200, 300);
+  platform::SetPopupChooser(nullptr);
+  platform::Form* insert = nullptr;
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->Name() == "InsertForm") insert = f;
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(MainSession.CommandCode, kCommandInsert);
+  EXPECT_EQ(MainSession.PickedEntity, 4);
+
+  Click(1, 200, 100);  // the target
+  EXPECT_EQ(MainSession.TargetEntity, 2);
+  insert->Get<platform::CommandButton>("InptOk")->Press();
+
+  EXPECT_FLOAT_EQ(Record(2).Points[1].Y, 300);
+  EXPECT_FLOAT_EQ(Record(3).Points[1].Y, 100);
+  EXPECT_FLOAT_EQ(Record(4).Points[1].Y, 200);
+  EXPECT_FALSE(insert->Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
 }
