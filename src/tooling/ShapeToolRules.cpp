@@ -132,12 +132,18 @@ ObroundCut ObroundCut::From(const core::EntityRecord& e) {
   return c;
 }
 
-bool ObroundToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
-                        const ObroundCut& cut) {
+namespace {
+
+// A round tool ("A") wherever the punch dialog offers it; a shaped tool in
+// use at an auto-index station or a fitting angle, else through a slot of
+// its own whose station takes it now (a free place, or held by the active
+// turret at that slot's angle) on an auto-index station or at a fitting
+// angle.
+bool ShapedToolUsable(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
+                      const std::function<bool(float)>& fits) {
   if (letter == "A") return PunchAvailable(ctx, r, n, letter);
-  if (letter != "F") return false;
   core::ToolingBlock found;
-  if (ctx.InUseTool(n, letter, found)) return Auto(found.StationType) || cut.Fits(found.ToolAngle);
+  if (ctx.InUseTool(n, letter, found)) return Auto(found.StationType) || fits(found.ToolAngle);
   if (ctx.TurretActive()) {
     std::vector<core::StationSlot> stations;
     std::vector<float> angles;
@@ -146,18 +152,21 @@ bool ObroundToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32
       const core::StationSlot& slot = r.Slots[j];
       if (slot.StationNumber <= 0 || !TurretHolds(stations, k, slot.StationNumber)) continue;
       if (Auto(slot.StationType)) return true;
-      if (cut.Fits(r.Angles[j]) && TurretHasAngle(angles, k, r.Angles[j])) return true;
+      if (fits(r.Angles[j]) && TurretHasAngle(angles, k, r.Angles[j])) return true;
     }
     return false;
   }
   for (int j = 1; j <= 6; ++j)
-    if (StationHasFreePlace(r.Slots[j].StationNumber) && (Auto(r.Slots[j].StationType) || cut.Fits(r.Angles[j])))
+    if (StationHasFreePlace(r.Slots[j].StationNumber) && (Auto(r.Slots[j].StationType) || fits(r.Angles[j])))
       return true;
   return false;
 }
 
-std::vector<core::StationSlot> ObroundStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
-                                               const ObroundCut& cut, bool inUse, const core::ToolingBlock& found) {
+// The stations of a chosen record in slot order: its use's station, else
+// each slot that takes the tool now by the rule above.
+std::vector<core::StationSlot> ShapedStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
+                                              const std::function<bool(float)>& fits, bool inUse,
+                                              const core::ToolingBlock& found) {
   if (inUse) return {{found.StationNumber, found.StationType}};
   std::vector<core::StationSlot> stations;
   std::vector<float> angles;
@@ -165,16 +174,29 @@ std::vector<core::StationSlot> ObroundStations(const OfferContext& ctx, const To
   std::vector<core::StationSlot> out;
   for (int j = 1; j <= 6; ++j) {
     const core::StationSlot& slot = r.Slots[j];
-    bool fits = letter == "A" || Auto(slot.StationType) || cut.Fits(r.Angles[j]);
+    bool takes = letter == "A" || Auto(slot.StationType) || fits(r.Angles[j]);
     if (ctx.TurretActive()) {
-      if (letter != "A" && !Auto(slot.StationType)) fits = fits && TurretHasAngle(angles, k, r.Angles[j]);
-      fits = fits && slot.StationNumber > 0 && TurretHolds(stations, k, slot.StationNumber);
+      if (letter != "A" && !Auto(slot.StationType)) takes = takes && TurretHasAngle(angles, k, r.Angles[j]);
+      takes = takes && slot.StationNumber > 0 && TurretHolds(stations, k, slot.StationNumber);
     } else {
-      fits = fits && StationHasFreePlace(slot.StationNumber);
+      takes = takes && StationHasFreePlace(slot.StationNumber);
     }
-    if (fits) out.push_back(slot);
+    if (takes) out.push_back(slot);
   }
   return out;
+}
+
+}  // namespace
+
+bool ObroundToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
+                        const ObroundCut& cut) {
+  if (letter != "A" && letter != "F") return false;
+  return ShapedToolUsable(ctx, r, n, letter, [&cut](float a) { return cut.Fits(a); });
+}
+
+std::vector<core::StationSlot> ObroundStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
+                                               const ObroundCut& cut, bool inUse, const core::ToolingBlock& found) {
+  return ShapedStations(ctx, r, letter, [&cut](float a) { return cut.Fits(a); }, inUse, found);
 }
 
 float ObroundToolAngle(const ToolRecord& r, const core::StationSlot& station, const ObroundCut& cut, bool inUse,
@@ -538,6 +560,272 @@ ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, c
     const core::StationSlot station =
         c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
     c.Angles = RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
+  }
+  for (std::size_t k = 0; k < c.Angles.size(); ++k)
+    if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);
+  return c;
+}
+
+// ---------------------------------------------------------------- rectangle
+
+RectCut RectCut::From(const core::EntityRecord& e) {
+  RectCut c;
+  const float x = std::fabs(e.Params[1]);
+  const float y = std::fabs(e.Params[2]);
+  c.X = x;
+  c.Y = y;
+  c.Angle = e.Params[10];
+  for (int k = 0; k < 4; ++k) c.At[k] = static_cast<float>(core::NormaliseAngle(c.Angle + 90.0 * k));
+  c.Outside = e.CompSide >= 1;
+  c.Case = x == y ? 0 : (y < x ? 1 : 2);
+  return c;
+}
+
+bool RectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
+                     const RectCut& cut) {
+  if (letter != "A" && letter != "B" && letter != "D") return false;
+  return ShapedToolUsable(ctx, r, n, letter, [&cut](float a) { return cut.Fits(a); });
+}
+
+std::vector<core::StationSlot> RectStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
+                                            const RectCut& cut, bool inUse, const core::ToolingBlock& found) {
+  return ShapedStations(ctx, r, letter, [&cut](float a) { return cut.Fits(a); }, inUse, found);
+}
+
+std::vector<float> RectAngles(const OfferContext& ctx, const ToolRecord& r, const core::StationSlot& station,
+                              const RectCut& cut, bool inUse, const core::ToolingBlock& found) {
+  if (inUse) return {found.ToolAngle};
+  std::vector<core::StationSlot> stations;
+  std::vector<float> angles;
+  const std::int16_t k = ctx.TurretActive() ? ctx.Stations(r, stations, angles) : 0;
+  std::vector<float> out;
+  for (int j = 1; j <= 6; ++j) {
+    const float a = r.Angles[j];
+    if (r.Slots[j].StationNumber != station.StationNumber || !cut.Fits(a)) continue;
+    if (ctx.TurretActive() && !TurretHasAngle(angles, k, a)) continue;
+    out.push_back(a);
+  }
+  return out;
+}
+
+std::vector<ListEntry> RectSizeEntries(const OfferContext& ctx, const std::string& letter, const RectCut& cut,
+                                       LibraryCache* libraries) {
+  Libraries libs(libraries);
+  return libs.Entries(letter, [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); });
+}
+
+void RectToolSpans(const std::string& letter, const core::OneBased<float, 4>& sizes, float angle, const RectCut& cut,
+                   double& spanX, double& spanY) {
+  spanX = spanY = 0;
+  if (letter == "A" || (letter == "B" && cut.Fits(angle))) {
+    spanX = spanY = sizes[1];
+  } else if (letter == "D" && cut.AlongX(angle)) {
+    spanX = sizes[1];
+    spanY = sizes[2];
+  } else if (letter == "D" && cut.AlongY(angle)) {
+    spanX = sizes[2];
+    spanY = sizes[1];
+  }
+}
+
+double RectDefaultPitch(double toolSize) {
+  double pitch = Material.DefaultNibbleIncrement > 0 ? Material.DefaultNibbleIncrement : toolSize / 4.0;
+  if (pitch < 0.1) pitch = 0.1;
+  if (pitch > 6) pitch = 6;
+  if (pitch > toolSize / 1.5) pitch = toolSize / 1.5;
+  return pitch;
+}
+
+namespace {
+
+// The slot through which a rectangle punch lies the wanted way: -1 for its
+// use on a fixed station at such an angle; with an active turret a fixed
+// slot of the turret at such an angle; else the first slot with a free
+// place that takes it, when that one holds it so (a slot on an auto-index
+// station, or one across, settles it as not lying so). 0 when none.
+int AlignedSlot(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const RectCut& cut,
+                const std::function<bool(float)>& aligned) {
+  core::ToolingBlock found;
+  if (ctx.InUseTool(n, "D", found)) return !Auto(found.StationType) && aligned(found.ToolAngle) ? -1 : 0;
+  if (ctx.TurretActive()) {
+    std::vector<core::StationSlot> stations;
+    std::vector<float> angles;
+    const std::int16_t k = ctx.Stations(r, stations, angles);
+    for (int j = 1; j <= 6; ++j) {
+      const core::StationSlot& slot = r.Slots[j];
+      if (slot.StationNumber > 0 && !Auto(slot.StationType) && aligned(r.Angles[j]) &&
+          TurretHolds(stations, k, slot.StationNumber) && TurretHasAngle(angles, k, r.Angles[j]))
+        return j;
+    }
+    return 0;
+  }
+  for (int j = 1; j <= 6; ++j) {
+    if (!StationHasFreePlace(r.Slots[j].StationNumber)) continue;
+    if (Auto(r.Slots[j].StationType)) return 0;
+    if (aligned(r.Angles[j])) return j;
+    if (cut.Fits(r.Angles[j])) return 0;
+  }
+  return 0;
+}
+
+// The stations of the chosen record with `preferred` (a slot number, 0 the
+// first station) selected, and for a square or rectangle punch its angle
+// control: on a fixed station the station's fitting angles with the last
+// that `wanted` takes selected (the first when none does), on an
+// auto-index station the free angle.
+void FinishRect(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib, const RectCut& cut, int preferred,
+                const std::function<bool(float)>& wanted) {
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = RectStations(ctx, r, lib.Letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = c.Stations.empty() ? -1 : 0;
+  if (preferred > 0)
+    for (std::size_t k = 0; k < c.Stations.size(); ++k)
+      if (c.Stations[k] == r.Slots[preferred]) {
+        c.StationIndex = static_cast<int>(k);
+        break;
+      }
+  c.ToolSizes = r.Sizes;
+  if (lib.Letter == "A" || c.StationIndex < 0) return;
+  const core::StationSlot& station = c.Stations[static_cast<std::size_t>(c.StationIndex)];
+  if (Auto(station.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return;
+  }
+  c.Angle = AngleShown::List;
+  c.Angles = RectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
+  c.AngleIndex = c.Angles.empty() ? -1 : 0;
+  for (std::size_t k = 0; k < c.Angles.size(); ++k)
+    if (wanted(c.Angles[k])) c.AngleIndex = static_cast<int>(k);
+}
+
+struct RectPass {
+  const char* Letter;
+  std::function<bool(std::int32_t, const ToolRecord&)> Test;
+};
+
+// Passes in order; the first that selects a tool ends the cascade. A
+// machine with a profile head tries the first pass only.
+ShapeChoice RunRectPasses(const OfferContext& ctx, const RectCut& cut, Libraries& libs,
+                          const std::vector<RectPass>& passes, const std::function<bool(float)>& aligned) {
+  ShapeChoice c;
+  bool first = true;
+  for (const RectPass& p : passes) {
+    const std::string letter = p.Letter;
+    const ToolLibrary& lib = libs(letter);
+    const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); };
+    if (Pick(c, ctx, lib, libs.Offered(letter, offered), p.Test)) {
+      const std::int32_t n = c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data;
+      const int slot = letter == "D" ? AlignedSlot(ctx, lib.At(n), n, cut, aligned) : 0;
+      FinishRect(c, ctx, lib, cut, slot, letter == "D" ? aligned : [](float) { return false; });
+      return c;
+    }
+    c.Sizes.clear();
+    if (first && Machine.ProfilerPresent != 0) return c;
+    first = false;
+  }
+  return c;
+}
+
+}  // namespace
+
+ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryCache* libraries) {
+  if (Machine.PunchMachine == 0) return {};
+  Libraries libs(libraries);
+  const float tol = Tolerance();
+  const std::int16_t defaultSquare = Material.LibraryDefaults[3].ToolNumber;
+  if (cut.Outside) {
+    ShapeChoice c;
+    if (Machine.ProfilerPresent != 0) return c;
+    // The default round tool is proposed wherever a slot station has room;
+    // the active turret is not asked.
+    OfferContext plain = ctx;
+    plain.ActiveTurret = 0;
+    const ToolLibrary& round = libs("A");
+    OfferedList list = OfferedRecords(round, [&](std::int32_t n, const ToolRecord& r) {
+      return RectToolOffered(plain, r, n, "A", cut);
+    });
+    const std::int16_t wanted = Material.LibraryDefaults[4].ToolNumber;
+    if (Pick(c, plain, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
+      FinishRect(c, plain, round, cut, 0, [](float) { return false; });
+    else
+      c.Sizes = EntriesOf(list, round);
+    return c;
+  }
+  const float X = static_cast<float>(cut.X);
+  const float Y = static_cast<float>(cut.Y);
+  const auto size1 = [](float want) {
+    return [want](std::int32_t, const ToolRecord& r) { return r.Sizes[1] == want; };
+  };
+  const auto near1 = [tol](float want) {
+    return [want, tol](std::int32_t, const ToolRecord& r) { return std::fabs(want - r.Sizes[1]) <= tol; };
+  };
+  const auto byDefault = [defaultSquare](float side) {
+    return [defaultSquare, side](std::int32_t n, const ToolRecord& r) { return n == defaultSquare && r.Sizes[1] <= side; };
+  };
+  if (cut.Case == 0) {
+    const std::vector<RectPass> passes = {
+        {"B", size1(X)},
+        {"B", near1(X)},
+        {"D", size1(X)},
+        {"D", near1(X)},
+        {"B", byDefault(X)},
+        {"B", [X](std::int32_t, const ToolRecord& r) { return r.Sizes[1] > X / 2.0f && r.Sizes[1] < X / 1.5f; }},
+    };
+    return RunRectPasses(ctx, cut, libs, passes, [&cut](float a) { return cut.AlongX(a); });
+  }
+  // A wide rectangle takes a rectangle punch lying along it, a tall one a
+  // punch turned by a quarter: the punch's first size along the long side.
+  const bool wide = cut.Case == 1;
+  const float longSide = wide ? X : Y;
+  const float shortSide = wide ? Y : X;
+  const auto aligned = [&cut, wide](float a) { return wide ? cut.AlongX(a) : cut.AlongY(a); };
+  const auto lies = [&ctx, &cut, aligned](std::int32_t n, const ToolRecord& r) {
+    return AlignedSlot(ctx, r, n, cut, aligned) != 0;
+  };
+  const std::vector<RectPass> passes = {
+      {"D", [=](std::int32_t n, const ToolRecord& r) {
+         return r.Sizes[1] == longSide && r.Sizes[2] == shortSide && lies(n, r);
+       }},
+      {"D", [=](std::int32_t n, const ToolRecord& r) {
+         return std::fabs(longSide - r.Sizes[1]) <= tol && std::fabs(shortSide - r.Sizes[2]) <= tol && lies(n, r);
+       }},
+      {"B", size1(shortSide)},
+      {"B", near1(shortSide)},
+      {"B", byDefault(shortSide)},
+  };
+  return RunRectPasses(ctx, cut, libs, passes, aligned);
+}
+
+ShapeChoice RestoreRectTool(const OfferContext& ctx, const RectCut& cut, const core::ToolingBlock& tool,
+                            LibraryCache* libraries) {
+  ShapeChoice c;
+  const std::string letter = tool.Letter.Str();
+  if (letter != "A" && letter != "B" && letter != "D") return c;
+  Libraries libs(libraries);
+  const ToolLibrary& lib = libs(letter);
+  const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); };
+  const auto match = [&](std::int32_t, const ToolRecord& r) {
+    return r.Sizes[1] == tool.Sizes[1] && (letter != "D" || r.Sizes[2] == tool.Sizes[2]) &&
+           HasSlotAt(r, tool.StationNumber);
+  };
+  if (!Pick(c, ctx, lib, libs.Offered(letter, offered), match)) {
+    c.Sizes = libs.Entries(letter, offered);
+    return c;
+  }
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = RectStations(ctx, r, letter, cut, c.FoundInUse, c.Found);
+  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
+  c.ToolSizes = r.Sizes;
+  if (letter == "A") return c;
+  if (Auto(tool.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return c;
+  }
+  c.Angle = AngleShown::List;
+  if (c.StationIndex >= 0 || c.FoundInUse) {
+    const core::StationSlot station =
+        c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
+    c.Angles = RectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
   }
   for (std::size_t k = 0; k < c.Angles.size(); ++k)
     if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);

@@ -132,3 +132,55 @@ std::vector<ListEntry> RadRectSizeEntries(const OfferContext& ctx, const std::st
 ShapeChoice ChooseRadRectTool(const OfferContext& ctx, const RadRectCut& cut, LibraryCache* libraries = nullptr);
 ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, const core::ToolingBlock& tool,
                                LibraryCache* libraries = nullptr);
+
+// ---------------------------------------------------------------- rectangle
+
+// A rectangle cut-out as its tooling dialogs see it: the absolute sizes,
+// the four tool angles that lie along its sides, and which way it is long.
+struct RectCut {
+  double X = 0;
+  double Y = 0;
+  double Angle = 0;
+  float At[4] = {0, 0, 0, 0};  // Angle + 0, 90, 180, 270, each in 0 to 360
+  bool Outside = false;
+  int Case = 0;                // 0 square (exactly), 1 wider than tall, 2 taller than wide
+  bool Fits(float a) const { return a == At[0] || a == At[1] || a == At[2] || a == At[3]; }
+  // A tool's own X side along the rectangle's X side (At 0, 180) or its Y side.
+  bool AlongX(float a) const { return a == At[0] || a == At[2]; }
+  bool AlongY(float a) const { return a == At[1] || a == At[3]; }
+  static RectCut From(const core::EntityRecord& e);
+};
+
+// The size list's test of record n of "A", "B" or "D".
+bool RectToolOffered(const OfferContext& ctx, const ToolRecord& record, std::int32_t n, const std::string& letter,
+                     const RectCut& cut);
+// The stations of a chosen record, in slot order.
+std::vector<core::StationSlot> RectStations(const OfferContext& ctx, const ToolRecord& record,
+                                            const std::string& letter, const RectCut& cut, bool inUse,
+                                            const core::ToolingBlock& found);
+// The fitting angles of a square or rectangle punch on a fixed-angle
+// station: its use's angle, else those of its slots on that station (held
+// there by the active turret when one is active).
+std::vector<float> RectAngles(const OfferContext& ctx, const ToolRecord& record, const core::StationSlot& station,
+                              const RectCut& cut, bool inUse, const core::ToolingBlock& found);
+std::vector<ListEntry> RectSizeEntries(const OfferContext& ctx, const std::string& letter, const RectCut& cut,
+                                       LibraryCache* libraries = nullptr);
+// The extent of a tool along the rectangle's X and Y sides at a tool angle
+// (the index angle on an auto-index station): a round or a square tool its
+// size (a square only at a fitting angle), a rectangle punch its sides by
+// the way it lies; 0 and 0 when it does not fit.
+void RectToolSpans(const std::string& letter, const core::OneBased<float, 4>& sizes, float angle, const RectCut& cut,
+                   double& spanX, double& spanY);
+// The nibble pitch of a round tool when none is typed: the drawing's
+// default increment, else a quarter of the tool, kept within 0.1 and 6 and
+// below two thirds of the tool.
+double RectDefaultPitch(double toolSize);
+// The automatic choice: outside, the library's default round tool (on a
+// machine without a profile head); a square, six passes; a wide or tall
+// rectangle, five (on a machine with a profile head only the first).
+ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryCache* libraries = nullptr);
+// The present "A", "B" or "D" tool among the tools offered for the
+// rectangle: its size (the first matching record that holds its station)
+// selected, its station, and on a fixed station its angle.
+ShapeChoice RestoreRectTool(const OfferContext& ctx, const RectCut& cut, const core::ToolingBlock& tool,
+                            LibraryCache* libraries = nullptr);

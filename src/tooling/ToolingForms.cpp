@@ -21,6 +21,7 @@ constexpr SessionToolingDialog kSessionToolingDialogs[] = {
     {"CircTol", ShowCircTol},
     {"SngldTol", ShowSngldTol},
     {"DbldTol", ShowDbldTol},
+    {"RectTol1", ShowRectTol1},
 };
 
 }  // namespace

@@ -7,9 +7,7 @@
 // caller writes a record back only then, and a cancelled dialog leaves
 // CurrentEntity as it was when the dialog opened.
 //
-// The punch, line, circle and D-shape tooling dialogs are built on the
-// tooling frame (ToolingFrame.h); the others' stand-ins (ToolingSeams.cpp)
-// beep, tell the observer their form name and report Cancelled.
+// Every tooling dialog is built on the tooling frame (ToolingFrame.h).
 
 #include <string>
 
@@ -62,3 +60,9 @@ ToolingResult ShowToolingForm(EditSession& s, const std::string& form);
 ToolingResult ShowCircTol(EditSession& s);
 ToolingResult ShowSngldTol(EditSession& s);
 ToolingResult ShowDbldTol(EditSession& s);
+// The rectangle tooling dialog of a window (RectTol1, or ITRectTol1 on the
+// tooling session), and its second-tool dialog (RectTol2, ITRectTol2), which
+// RectTol1's "Setup" opens; a Cancel of RectTol2 in the Apply mode clears
+// CurrentEntity.Pierce.
+ToolingResult ShowRectTol1(EditSession& s);
+ToolingResult ShowRectTol2(EditSession& s);

@@ -179,7 +179,10 @@ void ToolingFrame::CommonLoad() {
 }
 
 void ToolingFrame::CommonUnload() {
-  if (result_ != ToolingResult::Accepted) core::CopyEntity(opened_, Command.CurrentEntity);
+  if (result_ != ToolingResult::Accepted) {
+    core::CopyEntity(opened_, Command.CurrentEntity);
+    AfterCancel();
+  }
   Command.ToolingFormLeft = static_cast<float>(form_.Left());
   Command.ToolingFormTop = static_cast<float>(form_.Top());
   Suppress(false);

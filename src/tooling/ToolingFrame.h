@@ -100,6 +100,8 @@ class ToolingFrame {
   virtual bool Activated() = 0;
   virtual void Ok() = 0;
   virtual void CancelSteps() {}
+  // After any way out but an accepted Ok, once CurrentEntity is put back.
+  virtual void AfterCancel() {}
   // The list handlers (Click of ShapeList, SizeList, StationList, AngleList).
   virtual void TypeClicked() {}
   virtual void SizeClicked() {}
@@ -250,3 +252,7 @@ ToolingFrame& RdRctTolDialog(EditSession& s);
 ToolingFrame& CircTolDialog(EditSession& s);
 ToolingFrame& SngldTolDialog(EditSession& s);
 ToolingFrame& DbldTolDialog(EditSession& s);
+// The rectangle tooling dialog and its second-tool dialog of a window
+// (ITRectTol1 and ITRectTol2 on the tooling session).
+ToolingFrame& RectTol1Dialog(EditSession& s);
+ToolingFrame& RectTol2Dialog(EditSession& s);

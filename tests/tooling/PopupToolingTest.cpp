@@ -107,11 +107,14 @@ TEST_F(PopupTooling, OpensTheDialogOfTheTypeAndACancelledOneWritesNothing) {
     MainSession.PickedEntity = n;
     MainSession.CommandCode = 7;
     // A built dialog tells that it opened and is cancelled.
-    ToolingFrame& circle = CircTolDialog(MainSession);
-    if (std::string(r.reached) == "CircTol")
-      platform::CallLater(0, [&] {
-        reached.push_back(circle.Form().Name());
-        circle.PressCancel();
+    const std::string name = r.reached;
+    ToolingFrame* dialog = name == "CircTol"    ? &CircTolDialog(MainSession)
+                           : name == "RectTol1" ? &RectTol1Dialog(MainSession)
+                                                : nullptr;
+    if (dialog != nullptr)
+      platform::CallLater(0, [this, dialog] {
+        reached.push_back(dialog->Form().Name());
+        dialog->PressCancel();
       });
     PopupToolEntity();
     EXPECT_EQ(reached, (std::vector<std::string>{r.reached}));
