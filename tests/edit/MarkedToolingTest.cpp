@@ -235,12 +235,14 @@ TEST_F(MarkedTooling, ApplyToolingAsksOnceForLikePunchesAndPassesTheRestAndUndoe
   const std::int32_t rectangle = AddMarked(splittest::Shape(core::TypeRectangle, "Rectangle", 0, 0, 20, 30, 0, 0, -1));
   const std::vector<core::EntityRecord> before = Records();
 
-  WhenOpen(PtnTolDialog(MainSession), [](platform::Form& form) {
+  WhenOpen(PtnTolDialog(MainSession), [this](platform::Form& form) {
+    // The rectangle's own dialog comes next; it is cancelled.
+    WhenOpen(RectTol1Dialog(MainSession), [](platform::Form& rect) { Press(rect, "ToolingCncl"); });
     Pick(form, "SizeList", "3");
     Press(form, "ToolingOk");
   });
   RunToolingCommand(1);
-  EXPECT_EQ(captions, std::vector<std::string>{"Apply Tooling"});
+  EXPECT_EQ(captions, (std::vector<std::string>{"Apply Tooling", "Apply Tooling - Rectangle"}));
   for (std::int32_t n : {first, pattern}) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(session.Record(n).Tool.Letter == "A");
@@ -250,8 +252,8 @@ TEST_F(MarkedTooling, ApplyToolingAsksOnceForLikePunchesAndPassesTheRestAndUndoe
   EXPECT_EQ(session.Record(dwell).MarkFlag, 0);  // no dialog: taken as it is
   EXPECT_TRUE(session.Record(line).Tool.Letter == "B");
   EXPECT_EQ(session.Record(line).MarkFlag, 0);
-  // The rectangle dialog's stand-in answers Cancel: it stays marked.
-  EXPECT_EQ(reached, std::vector<std::string>{"RectTol1"});
+  // The rectangle's dialog was cancelled: it stays marked.
+  EXPECT_TRUE(reached.empty());
   EXPECT_EQ(session.Record(rectangle).Tool.Tooled, 0);
   EXPECT_EQ(session.Record(rectangle).MarkFlag, -1);
   EXPECT_EQ(MainSession.MarkedCount, 1);
