@@ -2,8 +2,10 @@
 
 #include "canvas/DxfWriter.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "workfiles/SheetTransform.h"
-#include "core/Format.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "core/ProgramState.h"
@@ -48,17 +50,34 @@ void ToUnits(HeldReal& length) {
   if (Machine.InchUnits != 0) length = HeldReal(length.Value / kMillimetresPerInch);
 }
 
-void Put(const std::string& line) {
-  if (DxfExport.File != nullptr) DxfExport.File->WriteLine(line);
+// Numbers and group texts are plain ASCII: the whole-export text takes
+// them as they are.
+void Put(std::string_view line) {
+  if (DxfExport.Text != nullptr) {
+    DxfExport.Text->append(line);
+    DxfExport.Text->append("\r\n", 2);
+  } else if (DxfExport.File != nullptr) {
+    DxfExport.File->WriteLine(line);
+  }
 }
 
-void PutGroup(const char* code, const std::string& value) {
+void PutGroup(std::string_view code, std::string_view value) {
   Put(code);
   Put(value);
 }
 
+void PutGroup(std::string_view code, HeldReal value) {
+  if (DxfExport.Text != nullptr) {
+    Put(code);
+    AppendDxfNumber(*DxfExport.Text, value);
+    DxfExport.Text->append("\r\n", 2);
+  } else if (DxfExport.File != nullptr) {
+    PutGroup(code, DxfNumber(value));
+  }
+}
+
 // "0" type, "8" layer, "6" line type and "62" colour open every entity.
-void PutEntityStart(const char* type) {
+void PutEntityStart(std::string_view type) {
   PutGroup("0", type);
   PutGroup("8", "A");
   PutGroup("6", "CONTINUOUS");
@@ -67,9 +86,37 @@ void PutEntityStart(const char* type) {
 
 }  // namespace
 
+// The shortest text the value's precision holds, as printf's "%.7G" (a
+// 32-bit value) or "%.15G" writes it; the general form of std::to_chars
+// with a precision gives the same digits. A negative exponent (a value too
+// small to show) is written "0", as is zero of either sign.
+void AppendDxfNumber(std::string& out, HeldReal value) {
+  const double v = value.Single ? static_cast<double>(static_cast<float>(value.Value)) : value.Value;
+  if (v == 0) {
+    out += '0';
+    return;
+  }
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, value.Single ? 7 : 15);
+  const std::size_t size = static_cast<std::size_t>(result.ptr - buf);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (buf[i] == 'e') {
+      if (i + 1 < size && buf[i + 1] == '-') {
+        out += '0';
+        return;
+      }
+      buf[i] = 'E';
+    } else if (buf[i] >= 'a' && buf[i] <= 'z') {
+      buf[i] = static_cast<char>(buf[i] - 'a' + 'A');  // INF, NAN
+    }
+  }
+  out.append(buf, size);
+}
+
 std::string DxfNumber(HeldReal value) {
-  if (value.Single) return core::FormatValue(static_cast<float>(value.Value), -1);
-  return core::FormatValue(value.Value, -1);
+  std::string text;
+  AppendDxfNumber(text, value);
+  return text;
 }
 
 void WriteDxfLine(HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2) {
@@ -80,11 +127,11 @@ void WriteDxfLine(HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2) {
   ToUnits(x2);
   ToUnits(y2);
   PutEntityStart("LINE");
-  PutGroup("10", DxfNumber(x1));
-  PutGroup("20", DxfNumber(y1));
+  PutGroup("10", x1);
+  PutGroup("20", y1);
   PutGroup("30", "0.0");
-  PutGroup("11", DxfNumber(x2));
-  PutGroup("21", DxfNumber(y2));
+  PutGroup("11", x2);
+  PutGroup("21", y2);
   PutGroup("31", "0.0");
 }
 
@@ -99,13 +146,13 @@ void WriteDxfArc(HeldReal cx, HeldReal cy, HeldReal radius, HeldReal start, Held
   bool startSingle = start.Single, endSingle = end.Single;
   TransformArcAngles(start.Value, end.Value, s, e, startSingle, endSingle);
   PutEntityStart(circle ? "CIRCLE" : "ARC");
-  PutGroup("10", DxfNumber(cx));
-  PutGroup("20", DxfNumber(cy));
+  PutGroup("10", cx);
+  PutGroup("20", cy);
   PutGroup("30", "0.0");
-  PutGroup("40", DxfNumber(radius));
+  PutGroup("40", radius);
   if (circle) return;
-  PutGroup("50", DxfNumber(Held(s, startSingle)));
-  PutGroup("51", DxfNumber(Held(e, endSingle)));
+  PutGroup("50", Held(s, startSingle));
+  PutGroup("51", Held(e, endSingle));
 }
 
 void WriteDxfPoint(HeldReal x, HeldReal y) {
@@ -113,8 +160,8 @@ void WriteDxfPoint(HeldReal x, HeldReal y) {
   ToUnits(x);
   ToUnits(y);
   PutEntityStart("POINT");
-  PutGroup("10", DxfNumber(x));
-  PutGroup("20", DxfNumber(y));
+  PutGroup("10", x);
+  PutGroup("20", y);
   PutGroup("30", "0.0");
 }
 

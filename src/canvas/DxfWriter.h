@@ -26,8 +26,11 @@ struct HeldReal {
   HeldReal(int v) : Value(v), Single(false) {}     // NOLINT: exact either way
 };
 
-// The export file the writers append to; nothing is written while it is null.
+// Where the writers append: the text of the whole export when `Text` is
+// set (lines ended by CR LF, written to the file in one go by the export),
+// else the export file; nothing is written while both are null.
 struct DxfExportState {
+  std::string* Text = nullptr;
   platform::TextWriter* File = nullptr;
 
   void Reset() { *this = DxfExportState{}; }
@@ -47,3 +50,5 @@ void WriteDxfPoint(HeldReal x, HeldReal y);
 // precision, no exponent ("0" for a tiny value), a zero before a leading
 // decimal point.
 std::string DxfNumber(HeldReal value);
+// The same text appended to `out`.
+void AppendDxfNumber(std::string& out, HeldReal value);
