@@ -3,6 +3,8 @@
 #include "canvas/DxfWriter.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "workfiles/SheetTransform.h"
@@ -86,16 +88,104 @@ void PutEntityStart(std::string_view type) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+
+// Significant digits (no zeros at their end) of a value whose first digit
+// stands for 10^exp, in printf's fixed form, which "%G" takes for
+// -4 <= exp < its precision.
+void AppendFixed(std::string& out, bool negative, const char* digits, int count, int exp) {
+  if (negative) out += '-';
+  if (exp < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exp - 1), '0');
+    out.append(digits, static_cast<std::size_t>(count));
+    return;
+  }
+  const int whole = exp + 1;
+  if (count <= whole) {
+    out.append(digits, static_cast<std::size_t>(count));
+    out.append(static_cast<std::size_t>(whole - count), '0');
+    return;
+  }
+  out.append(digits, static_cast<std::size_t>(whole));
+  out += '.';
+  out.append(digits + whole, static_cast<std::size_t>(count - whole));
+}
+
+// A 32-bit value of 0.0001 up to below 10^7 to 7 significant digits: the
+// value times a power of ten is one rounding away from the exact product,
+// far less than the distance to a half that decides the last digit, unless
+// it lies next to one (then false, and the general conversion decides).
+bool AppendSevenDigits(std::string& out, double v) {
+  const bool negative = v < 0;
+  const double a = negative ? -v : v;
+  if (!(a >= 1e-4 && a < 1e7)) return false;
+  int exp = 6;
+  while (exp > -4 && a < (exp >= 0 ? kTens[exp] : 1.0 / kTens[-exp])) --exp;
+  double y = a * kTens[6 - exp];
+  if (y < 1e6 && exp > -4) y = a * kTens[6 - --exp];
+  if (y >= 1e7 || y < 1e6) return false;
+  const double fraction = y - std::floor(y);
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;
+  auto n = static_cast<std::uint64_t>(y + 0.5);
+  if (n == 10000000) {
+    n = 1000000;
+    ++exp;
+  }
+  if (exp >= 7) return false;
+  char digits[8];
+  for (int i = 6; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  int count = 7;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  AppendFixed(out, negative, digits, count, exp);
+  return true;
+}
+
+// A 64-bit value to 15 significant digits: when its shortest exact text has
+// 15 digits or fewer, those are the digits (that text lies within half a
+// unit of the last place of the value, closer than any other text of 15
+// digits). Otherwise false.
+bool AppendFifteenDigits(std::string& out, double v) {
+  char buf[40];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[24];
+  int count = 0;
+  for (; p < result.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  if (p >= result.ptr || count > 15) return false;
+  int exp = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exp);
+  if (exp < -4) {
+    out += '0';  // "%G" writes a negative exponent, taken as zero
+    return true;
+  }
+  if (exp >= 15) return false;
+  AppendFixed(out, negative, digits, count, exp);
+  return true;
+}
+
+}  // namespace
+
 // The shortest text the value's precision holds, as printf's "%.7G" (a
-// 32-bit value) or "%.15G" writes it; the general form of std::to_chars
-// with a precision gives the same digits. A negative exponent (a value too
-// small to show) is written "0", as is zero of either sign.
+// 32-bit value) or "%.15G" writes it: the general form of std::to_chars
+// with a precision gives the same text, and the usual values take a
+// quicker road to it. A negative exponent (a value too small to show) is
+// written "0", as is zero of either sign.
 void AppendDxfNumber(std::string& out, HeldReal value) {
   const double v = value.Single ? static_cast<double>(static_cast<float>(value.Value)) : value.Value;
   if (v == 0) {
     out += '0';
     return;
   }
+  if (value.Single ? AppendSevenDigits(out, v) : AppendFifteenDigits(out, v)) return;
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, value.Single ? 7 : 15);
   const std::size_t size = static_cast<std::size_t>(result.ptr - buf);

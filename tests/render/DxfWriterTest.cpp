@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -156,6 +157,10 @@ TEST(DxfNumberText, MatchesThePlainValueText) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;
     values.push_back((unit - 0.5) * (i % 2 == 0 ? 10000.0 : 2.0));
+    // Every magnitude from 10^-6 to 10^17, and values next to powers of ten.
+    const double scale = std::pow(10.0, i % 24 - 6);
+    values.push_back(unit * scale);
+    values.push_back(std::nextafter(scale, i % 3 == 0 ? 0.0 : 1e300));
   }
   for (const double v : values) {
     const float f = static_cast<float>(v);
