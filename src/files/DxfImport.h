@@ -46,3 +46,5 @@ ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records);
 // Mirrors the records about the horizontal centre line of a sheet of
 // height `sheetY`.
 void MirrorImportInY(std::vector<core::EntityRecord>& records, double sheetY);
+// The same for one record.
+void MirrorImportRecord(core::EntityRecord& record, double sheetY);
