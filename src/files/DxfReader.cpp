@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 using core::EntityRecord;
 
@@ -23,7 +25,7 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimView(std::string_view s) {
+inline std::string_view TrimView(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
@@ -132,24 +134,47 @@ class Cursor {
   std::size_t Position() const { return p_; }
   void Rewind(std::size_t p) { p_ = p; }
 
-  // The next line without its blanks at either end.
-  std::string_view Item() { return TrimView(Line()); }
+  // The next line without its blanks at either end, trimmed as it is
+  // scanned.
+  std::string_view Item() {
+    const char* const text = t_.data();
+    const std::size_t n = t_.size();
+    std::size_t p = p_;
+    while (p < n && IsBlank(text[p])) ++p;
+    const std::size_t s = p;
+    std::size_t e = p;
+    for (; p < n; ++p) {
+      const char c = text[p];
+      if (c == '\r' || c == '\n') break;
+      if (!IsBlank(c)) e = p + 1;
+    }
+    p_ = p;
+    SkipLineEnd();
+    return std::string_view(text + s, e - s);
+  }
 
   std::string_view Line() {
+    const char* const text = t_.data();
     const std::size_t n = t_.size();
     const std::size_t s = p_;
-    while (p_ < n && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
-    const std::string_view line = t_.substr(s, p_ - s);
+    while (p_ < n && text[p_] != '\r' && text[p_] != '\n') ++p_;
+    const std::string_view line(text + s, p_ - s);
+    SkipLineEnd();
+    return line;
+  }
+
+ private:
+  // Past the LF, CR LF or CR at the cursor, if any.
+  void SkipLineEnd() {
+    const std::size_t n = t_.size();
     if (p_ < n && t_[p_] == '\r') {
       ++p_;
       if (p_ < n && t_[p_] == '\n') ++p_;
     } else if (p_ < n) {
       ++p_;
     }
-    return line;
   }
 
- private:
   std::string_view t_;
   std::size_t p_ = 0;
 };
@@ -768,6 +793,7 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   // room never filled are never touched, while a growth would copy every
   // record read so far.
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
+  platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
   Reader reader(text, unitFactor, records);
   if (!reader.Run()) {
     records.clear();
@@ -780,15 +806,19 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   records.clear();
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
   if (f == nullptr) return DxfReadResult::Unreadable;
-  std::string text;
+  // The buffer is read into as it comes from the allocator: no zeros are
+  // written into it first.
+  std::unique_ptr<char[]> text;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;
   ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
-    text.resize(static_cast<std::size_t>(size));
-    ok = std::fread(text.data(), 1, text.size(), f) == text.size();
+    const auto bytes = static_cast<std::size_t>(size);
+    text.reset(new char[bytes + 1]);
+    platform::PreferLargePages(text.get(), bytes);
+    ok = std::fread(text.get(), 1, bytes, f) == bytes;
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(text, unitFactor, records);
+  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records);
 }
