@@ -134,36 +134,35 @@ class Cursor {
   std::size_t Position() const { return p_; }
   void Rewind(std::size_t p) { p_ = p; }
 
-  // The next line without its blanks at either end, trimmed as it is
-  // scanned.
+  // The next line without its blanks at either end.
   std::string_view Item() {
     const char* const text = t_.data();
-    const std::size_t n = t_.size();
-    std::size_t p = p_;
-    while (p < n && IsBlank(text[p])) ++p;
-    const std::size_t s = p;
-    std::size_t e = p;
-    for (; p < n; ++p) {
-      const char c = text[p];
-      if (c == '\r' || c == '\n') break;
-      if (!IsBlank(c)) e = p + 1;
-    }
-    p_ = p;
+    std::size_t s = p_;
+    while (s < t_.size() && IsBlank(text[s])) ++s;
+    p_ = LineEnd(s);
+    std::size_t e = p_;
+    while (e > s && IsBlank(text[e - 1])) --e;
     SkipLineEnd();
     return std::string_view(text + s, e - s);
   }
 
   std::string_view Line() {
-    const char* const text = t_.data();
-    const std::size_t n = t_.size();
     const std::size_t s = p_;
-    while (p_ < n && text[p_] != '\r' && text[p_] != '\n') ++p_;
-    const std::string_view line(text + s, p_ - s);
+    p_ = LineEnd(s);
+    const std::string_view line(t_.data() + s, p_ - s);
     SkipLineEnd();
     return line;
   }
 
  private:
+  // The place of the first CR or LF from `p` on, or the end of the text.
+  std::size_t LineEnd(std::size_t p) const {
+    const char* const text = t_.data();
+    const std::size_t n = t_.size();
+    while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
+    return p;
+  }
+
   // Past the LF, CR LF or CR at the cursor, if any.
   void SkipLineEnd() {
     const std::size_t n = t_.size();

@@ -114,6 +114,18 @@ TEST(DxfReader, EveryLineEndStyleReadsAlike) {
   mixed.replace(mixed.find("\r\n"), 2, "\n");
   mixed.replace(mixed.rfind("\r\n"), 2, "\r");
   EXPECT_EQ(Read(mixed), reference);
+  // Blanks around every item, so that each line end falls at every place
+  // within the groups of eight characters the reader scans at a time.
+  for (int pad = 1; pad <= 9; ++pad) {
+    std::vector<std::string> padded;
+    for (std::size_t i = 0; i < body.size(); ++i)
+      padded.push_back(std::string(static_cast<std::size_t>(pad), ' ') + body[i] +
+                       std::string(static_cast<std::size_t>((pad + static_cast<int>(i)) % 4), i % 2 ? '\t' : ' '));
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+      SCOPED_TRACE(testing::PrintToString(std::to_string(pad) + eol));
+      EXPECT_EQ(Read(EntitiesFile(padded, eol)), reference);
+    }
+  }
 }
 
 TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
