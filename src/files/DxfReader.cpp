@@ -486,13 +486,15 @@ class Reader {
     return records_.back();
   }
   // Completes the record started last (derived data), or drops it when one
-  // of its numbers came from a value that was no number.
-  void Finish() {
+  // of its numbers came from a value that was no number. True when kept.
+  bool Finish() {
     EntityRecord& r = records_.back();
-    if (AllFinite(r))
-      core::UpdateEntity(r);
-    else
+    if (!AllFinite(r)) {
       records_.pop_back();
+      return false;
+    }
+    core::UpdateEntity(r);
+    return true;
   }
 
   void PointEntity(GroupReader& in) {
@@ -614,15 +616,9 @@ class Reader {
     }
     if (!(radius > 0.01) || sweep == 0.0 || !Finite(start) || !Finite(sweep)) return;
     const bool full = sweep == 360.0;
+    // The start, middle and end points come with the derived data, from
+    // the centre, radius and angles as the record holds them.
     EntityRecord& r = Start(full ? Cleared().Circle : Cleared().Arc);
-    auto at = [&](int k, double angle) {
-      double dx = 0.0, dy = 0.0;
-      core::PolarToXY(radius, angle, dx, dy);
-      r.Points[k] = {static_cast<float>(core::RoundTo(cx + dx, 4)), static_cast<float>(core::RoundTo(cy + dy, 4))};
-    };
-    at(1, start);
-    at(2, start + sweep / 2.0);
-    at(3, start + sweep);
     r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
     r.Params[1] = static_cast<float>(radius);
     r.Params[10] = static_cast<float>(start);
@@ -633,7 +629,8 @@ class Reader {
       r.Params[13] = static_cast<float>(start);
       r.Params[14] = 360.0f;
     }
-    Finish();
+    // A centre at the end of the float range can put a point past it.
+    if (Finish() && !AllFinite(r)) records_.pop_back();
   }
 
   void SolidEntity(GroupReader& in) {
