@@ -16,6 +16,7 @@
 #include "files/RecordBlocks.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Form.h"
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
@@ -189,6 +190,7 @@ bool ExportDxfFile(const std::string& path, bool sheetOutline) {
   // failure leaves no partial file.
   std::string text;
   text.reserve(static_cast<std::size_t>(std::max<std::int32_t>(MainSession.RecordCount, 1)) * 512);
+  platform::PreferLargePages(text.data(), text.capacity());
   Put(text, {"0", "SECTION", "2", "ENTITIES"});
   bool ok = WriteEntities(text, sheetOutline);
   // The renderer draws on the screen again whatever happened.
