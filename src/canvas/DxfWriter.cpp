@@ -213,15 +213,9 @@ class EntityText {
 
 }  // namespace
 
-void AppendDxfNumber(std::string& out, HeldReal value) {
-  char buf[48];
-  out.append(buf, static_cast<std::size_t>(PutNumber(buf, value) - buf));
-}
-
 std::string DxfNumber(HeldReal value) {
-  std::string text;
-  AppendDxfNumber(text, value);
-  return text;
+  char buf[48];
+  return std::string(buf, static_cast<std::size_t>(PutNumber(buf, value) - buf));
 }
 
 void WriteDxfLine(HeldReal x1, HeldReal y1, HeldReal x2, HeldReal y2) {

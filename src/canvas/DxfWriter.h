@@ -50,5 +50,3 @@ void WriteDxfPoint(HeldReal x, HeldReal y);
 // precision, no exponent ("0" for a tiny value), a zero before a leading
 // decimal point.
 std::string DxfNumber(HeldReal value);
-// The same text appended to `out`.
-void AppendDxfNumber(std::string& out, HeldReal value);

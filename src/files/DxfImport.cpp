@@ -73,6 +73,8 @@ bool WriteImport(const std::vector<EntityRecord>& records, double width, double 
   return ok;
 }
 
+void MirrorRecord(EntityRecord& r, double sheetY);
+
 // The import written before, mirrored in place: each block of records is
 // mirrored and encoded while it is in the cache and written over the bytes
 // the file holds, in the same places.
@@ -86,7 +88,7 @@ bool WriteMirroredImport(std::vector<EntityRecord>& records, double width, doubl
     const std::size_t end = std::min(first + kBlock, records.size());
     bytes.assign((end - first) * core::kEntityRecordSize, 0);
     for (std::size_t n = first; n < end; ++n) {
-      MirrorImportRecord(records[n], height);
+      MirrorRecord(records[n], height);
       core::WriteEntity(records[n], bytes.data() + (n - first) * core::kEntityRecordSize);
     }
     ok = file.PutRange(static_cast<long>(first) + 2, bytes);
@@ -171,6 +173,47 @@ bool ReachesSheetEdge(double sheetX, double sheetY, const EntityRecord& r) {
 
 float MirroredAngle(float angle) { return static_cast<float>(core::NormaliseAngle(180.0 - angle + 180.0)); }
 
+// Mirrors a record about the horizontal centre line of a sheet of height
+// `sheetY`.
+void MirrorRecord(EntityRecord& r, double sheetY) {
+  const double half = sheetY / 2.0;
+  for (auto& p : r.Points) p.Y = static_cast<float>((half - p.Y) + half);
+  switch (r.Type) {
+    case core::TypeMove:
+    case core::TypeBendLine:  // its angle follows its points like a line's
+    case core::TypeDoubleD:
+    case core::TypeLinePattern:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    case core::TypeLineProfile:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+      break;
+    case core::TypeArcProfile:
+    case core::TypeArcPattern:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      r.Params[11] = -r.Params[11];
+      r.Params[12] = -r.Params[12];
+      r.Params[14] = -r.Params[14];
+      break;
+    case core::TypeObround:
+    case core::TypeRadRect:
+    case core::TypeRectangle:
+      r.Params[2] = -r.Params[2];
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    case core::TypeGridPattern:
+      r.Params[4] = -r.Params[4];
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    default:
+      // Circles and punches need nothing more; a DXF import makes no
+      // other shape.
+      break;
+  }
+  core::UpdateEntity(r);
+}
+
 }  // namespace
 
 platform::Form& ImportForm() {
@@ -223,49 +266,6 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
     }
   }
   return fit;
-}
-
-void MirrorImportInY(std::vector<EntityRecord>& records, double sheetY) {
-  for (EntityRecord& r : records) MirrorImportRecord(r, sheetY);
-}
-
-void MirrorImportRecord(EntityRecord& r, double sheetY) {
-  const double half = sheetY / 2.0;
-  for (auto& p : r.Points) p.Y = static_cast<float>((half - p.Y) + half);
-  switch (r.Type) {
-    case core::TypeMove:
-    case core::TypeBendLine:  // its angle follows its points like a line's
-    case core::TypeDoubleD:
-    case core::TypeLinePattern:
-      r.Params[10] = MirroredAngle(r.Params[10]);
-      break;
-    case core::TypeLineProfile:
-      r.Params[10] = MirroredAngle(r.Params[10]);
-      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
-      break;
-    case core::TypeArcProfile:
-    case core::TypeArcPattern:
-      r.Params[10] = MirroredAngle(r.Params[10]);
-      r.Params[11] = -r.Params[11];
-      r.Params[12] = -r.Params[12];
-      r.Params[14] = -r.Params[14];
-      break;
-    case core::TypeObround:
-    case core::TypeRadRect:
-    case core::TypeRectangle:
-      r.Params[2] = -r.Params[2];
-      r.Params[10] = MirroredAngle(r.Params[10]);
-      break;
-    case core::TypeGridPattern:
-      r.Params[4] = -r.Params[4];
-      r.Params[10] = MirroredAngle(r.Params[10]);
-      break;
-    default:
-      // Circles and punches need nothing more; a DXF import makes no
-      // other shape.
-      break;
-  }
-  core::UpdateEntity(r);
 }
 
 bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor) {

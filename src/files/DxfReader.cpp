@@ -85,12 +85,8 @@ bool PlainDecimal(std::string_view s, double& value) {
   return true;
 }
 
-double Number(std::string_view s) { return DxfValue(s); }
-
-}  // namespace
-
-double DxfValue(std::string_view s) {
-  s = TrimView(s);
+// A value as the cursor's items give it, without blanks at either end.
+double Number(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0.0;
   if (PlainDecimal(s, v)) return v;
@@ -98,6 +94,10 @@ double DxfValue(std::string_view s) {
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return kNotANumber;
   return v;
 }
+
+}  // namespace
+
+double DxfValue(std::string_view text) { return Number(TrimView(text)); }
 
 namespace {
 
@@ -266,7 +266,7 @@ bool AllFinite(const EntityRecord& record) {
 }
 
 // A cleared record of a type, as the conversions start from.
-EntityRecord Cleared(std::int16_t type, const char* name, std::int16_t side) {
+EntityRecord ClearedRecord(std::int16_t type, const char* name, std::int16_t side) {
   EntityRecord r;
   core::ClearEntity(r);
   r.Type = type;
@@ -278,11 +278,11 @@ EntityRecord Cleared(std::int16_t type, const char* name, std::int16_t side) {
 // The records the conversions make, cleared once: each record is a copy of
 // one of them put straight into the list and filled there.
 struct Prototypes {
-  EntityRecord Punch = Cleared(core::TypePunch, "Punch", 0);
-  EntityRecord Line = Cleared(core::TypeLineProfile, "Line Profile", 0);
-  EntityRecord Bend = Cleared(core::TypeBendLine, "Bend Line", 0);
-  EntityRecord Arc = Cleared(core::TypeArcProfile, "Arc Profile", 0);
-  EntityRecord Circle = Cleared(core::TypeCircle, "Circle", -1);
+  EntityRecord Punch = ClearedRecord(core::TypePunch, "Punch", 0);
+  EntityRecord Line = ClearedRecord(core::TypeLineProfile, "Line Profile", 0);
+  EntityRecord Bend = ClearedRecord(core::TypeBendLine, "Bend Line", 0);
+  EntityRecord Arc = ClearedRecord(core::TypeArcProfile, "Arc Profile", 0);
+  EntityRecord Circle = ClearedRecord(core::TypeCircle, "Circle", -1);
 };
 
 const Prototypes& Cleared() {
