@@ -26,8 +26,11 @@ struct HeldReal {
   HeldReal(int v) : Value(v), Single(false) {}     // NOLINT: exact either way
 };
 
-// The export file the writers append to; nothing is written while it is null.
+// Where the writers append: the text of the whole export when `Text` is
+// set (lines ended by CR LF, written to the file in one go by the export),
+// else the export file; nothing is written while both are null.
 struct DxfExportState {
+  std::string* Text = nullptr;
   platform::TextWriter* File = nullptr;
 
   void Reset() { *this = DxfExportState{}; }

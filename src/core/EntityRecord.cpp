@@ -145,10 +145,18 @@ namespace leadoff {
 constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 }
 
+namespace {
+// The n bytes of a fixed text as they are, seen in place: the codec makes
+// no copy of a text on the heap.
+std::string_view BytesText(const std::uint8_t* p, int n) {
+  return std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+}  // namespace
+
 void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
   b.Tooled = GetInt16LE(p + tooloff::Tooled);
-  b.Letter = GetFixedTextLE(p + tooloff::Letter, 1);
-  b.Description = GetFixedTextLE(p + tooloff::Description, 64);
+  b.Letter = BytesText(p + tooloff::Letter, 1);
+  b.Description = BytesText(p + tooloff::Description, 64);
   for (int k = 1; k <= 4; ++k) b.Sizes[k] = GetFloatLE(p + tooloff::Sizes + 4 * (k - 1));
   b.StationNumber = GetInt16LE(p + tooloff::StationNumber);
   b.StationType = GetInt16LE(p + tooloff::StationType);
@@ -159,8 +167,8 @@ void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
 
 void WriteToolingBlock(const ToolingBlock& b, std::uint8_t* p) {
   PutInt16LE(p + tooloff::Tooled, b.Tooled);
-  PutFixedTextLE(p + tooloff::Letter, b.Letter.Str(), 1);
-  PutFixedTextLE(p + tooloff::Description, b.Description.Str(), 64);
+  PutFixedTextLE(p + tooloff::Letter, std::string_view(b.Letter.chars.data(), 1), 1);
+  PutFixedTextLE(p + tooloff::Description, std::string_view(b.Description.chars.data(), 64), 64);
   for (int k = 1; k <= 4; ++k) PutFloatLE(p + tooloff::Sizes + 4 * (k - 1), b.Sizes[k]);
   PutInt16LE(p + tooloff::StationNumber, b.StationNumber);
   PutInt16LE(p + tooloff::StationType, b.StationType);
@@ -203,8 +211,8 @@ static void WritePoint(const PointXY& pt, std::uint8_t* p) {
 
 void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
   r.Type = GetInt16LE(p + off::Type);
-  r.Name = GetFixedTextLE(p + off::Name, 18);
-  r.Text = GetFixedTextLE(p + off::Text, 72);
+  r.Name = BytesText(p + off::Name, 18);
+  r.Text = BytesText(p + off::Text, 72);
   r.TypeOption = GetInt16LE(p + off::TypeOption);
   r.RecordCount = GetInt32LE(p + off::RecordCount);
   r.StatusCode = GetInt16LE(p + off::StatusCode);
@@ -227,8 +235,8 @@ void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
 
 void WriteEntity(const EntityRecord& r, std::uint8_t* p) {
   PutInt16LE(p + off::Type, r.Type);
-  PutFixedTextLE(p + off::Name, r.Name.Str(), 18);
-  PutFixedTextLE(p + off::Text, r.Text.Str(), 72);
+  PutFixedTextLE(p + off::Name, std::string_view(r.Name.chars.data(), 18), 18);
+  PutFixedTextLE(p + off::Text, std::string_view(r.Text.chars.data(), 72), 72);
   PutInt16LE(p + off::TypeOption, r.TypeOption);
   PutInt32LE(p + off::RecordCount, r.RecordCount);
   PutInt16LE(p + off::StatusCode, r.StatusCode);

@@ -2,7 +2,9 @@
 
 #include "files/DxfExport.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "canvas/DxfWriter.h"
@@ -14,6 +16,7 @@
 #include "files/RecordBlocks.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Form.h"
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
@@ -40,19 +43,22 @@ platform::CheckBox& SheetBox() { return *ExportForm().Get<platform::CheckBox>("S
 
 void Busy(bool busy) { SetDxfBusy(ExportForm(), busy); }
 
-void Put(platform::TextWriter& out, std::initializer_list<const char*> lines) {
-  for (const char* line : lines) out.WriteLine(line);
+void Put(std::string& out, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) {
+    out += line;
+    out += "\r\n";
+  }
 }
 
-// The entities of the drawing between the section head and its end; false
-// when the work file cannot be read.
-bool WriteEntities(platform::TextWriter& out, bool sheetOutline) {
+// The entities of the drawing between the section head and its end,
+// appended to `out`; false when the work file cannot be read.
+bool WriteEntities(std::string& out, bool sheetOutline) {
   const std::int32_t count = MainSession.RecordCount;
   if (!WorkFiles.Main.IsOpen() && !workfiles::OpenMainWorkFile()) return false;
   RecordBlocks records(WorkFiles.Main, count);
   EntityRecord header;
   if (!records.Read(1, header)) return false;
-  DxfExport.File = &out;
+  DxfExport.Text = &out;
   View.DxfExportActive = -1;
   // Every entity before the first Flip / Rotate passes through the whole
   // chain, and so does the sheet it lies on. The chain is built from the
@@ -74,7 +80,7 @@ bool WriteEntities(platform::TextWriter& out, bool sheetOutline) {
     if (record.Type == core::TypeReposition || record.Type == core::TypeFlipRotate) PopFlipRotate(i, record);
   }
   View.DxfExportActive = 0;
-  DxfExport.File = nullptr;
+  DxfExport.Text = nullptr;
   return ok;
 }
 
@@ -179,19 +185,17 @@ bool IsValidDxfName(const std::string& name) {
 }
 
 bool ExportDxfFile(const std::string& path, bool sheetOutline) {
-  const std::string temp = path + ".tmp";
-  platform::TextWriter out;
-  bool ok = out.Open(temp);
-  if (ok) {
-    Put(out, {"0", "SECTION", "2", "ENTITIES"});
-    ok = WriteEntities(out, sheetOutline);
-    // The renderer draws on the screen again whatever happened.
-    View.DxfExportActive = 0;
-    DxfExport.File = nullptr;
-    Put(out, {"0", "ENDSEC", "0", "EOF"});
-  }
-  ok = out.Close() && ok;
-  ok = ok && platform::RenameFile(temp, path);
-  if (!ok) platform::DeleteFile(temp);
-  return ok;
+  // The whole text is gathered in memory (about 400 bytes an entity) and
+  // written in one go to a temporary file renamed over the old one; a
+  // failure leaves no partial file.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max<std::int32_t>(MainSession.RecordCount, 1)) * 512);
+  platform::PreferLargePages(text.data(), text.capacity());
+  Put(text, {"0", "SECTION", "2", "ENTITIES"});
+  bool ok = WriteEntities(text, sheetOutline);
+  // The renderer draws on the screen again whatever happened.
+  View.DxfExportActive = 0;
+  DxfExport.Text = nullptr;
+  Put(text, {"0", "ENDSEC", "0", "EOF"});
+  return ok && platform::ReplaceFile(path, text);
 }

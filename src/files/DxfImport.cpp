@@ -19,6 +19,7 @@
 #include "render/SheetFurniture.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/NewDrawing.h"
+#include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
@@ -44,32 +45,55 @@ platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("File
 
 void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 
-// The work file holds the header and then `records`. The file is first
-// given its new length, so that the records then go into it in place, in
-// blocks encoded in one small buffer that stays in the cache.
-bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
-  platform::RecordFile& file = WorkFiles.Main;
-  EntityRecord header = workfiles::ReadRecord(file, 1);
+// The header of the work file with the import's sheet size and count.
+EntityRecord ImportHeader(std::size_t count, double width, double height) {
+  EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
   header.Params[1] = static_cast<float>(width);
   header.Params[2] = static_cast<float>(height);
-  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
-  bool ok = file.Truncate(header.RecordCount);
-  constexpr std::size_t kBlock = 1024;
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t first = 0; first <= records.size(); first += kBlock) {
-    // Record n of the file is the header for n = 1, else records[n - 2].
-    const std::size_t end = std::min(first + kBlock, records.size() + 1);
-    bytes.assign((end - first) * core::kEntityRecordSize, 0);
-    for (std::size_t n = first; n < end; ++n)
-      core::WriteEntity(n == 0 ? header : records[n - 1], bytes.data() + (n - first) * core::kEntityRecordSize);
-    ok = file.PutRange(static_cast<long>(first) + 1, bytes) && ok;
-  }
-  file.Flush();
+  header.RecordCount = static_cast<std::int32_t>(count) + 1;
+  return header;
+}
+
+void TakeImportHeader(const EntityRecord& header, bool any) {
   MainSession.RecordCount = header.RecordCount;
   MainSession.StoredRecordCount = header.RecordCount;
   Drawing.SheetX = header.Params[1];
   Drawing.SheetY = header.Params[2];
-  if (!records.empty()) Drawing.DrawingSaved = 0;
+  if (any) Drawing.DrawingSaved = 0;
+}
+
+// The work file of a new drawing holds its header and then `records`,
+// appended in one block encoded straight into the store.
+bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
+  workfiles::RecordStore& file = WorkFiles.Main;
+  const EntityRecord header = ImportHeader(records.size(), width, height);
+  bool ok = file.Truncate(1) && file.WriteRecord(1, header);
+  ok = ok && file.WriteRecords(2, records);
+  TakeImportHeader(header, !records.empty());
+  return ok;
+}
+
+void MirrorRecord(EntityRecord& r, double sheetY);
+
+// The import written before, mirrored in place: each block of records is
+// mirrored and encoded while it is in the cache and written over the bytes
+// the file holds, in the same places.
+bool WriteMirroredImport(std::vector<EntityRecord>& records, double width, double height) {
+  workfiles::RecordStore& file = WorkFiles.Main;
+  const EntityRecord header = ImportHeader(records.size(), width, height);
+  constexpr std::size_t kBlock = 512;
+  std::vector<std::uint8_t> bytes;
+  bool ok = file.WriteRecord(1, header);
+  for (std::size_t first = 0; first < records.size() && ok; first += kBlock) {
+    const std::size_t end = std::min(first + kBlock, records.size());
+    bytes.assign((end - first) * core::kEntityRecordSize, 0);
+    for (std::size_t n = first; n < end; ++n) {
+      MirrorRecord(records[n], height);
+      core::WriteEntity(records[n], bytes.data() + (n - first) * core::kEntityRecordSize);
+    }
+    ok = file.PutRange(static_cast<long>(first) + 2, bytes);
+  }
+  TakeImportHeader(header, !records.empty());
   return ok;
 }
 
@@ -149,6 +173,47 @@ bool ReachesSheetEdge(double sheetX, double sheetY, const EntityRecord& r) {
 
 float MirroredAngle(float angle) { return static_cast<float>(core::NormaliseAngle(180.0 - angle + 180.0)); }
 
+// Mirrors a record about the horizontal centre line of a sheet of height
+// `sheetY`.
+void MirrorRecord(EntityRecord& r, double sheetY) {
+  const double half = sheetY / 2.0;
+  for (auto& p : r.Points) p.Y = static_cast<float>((half - p.Y) + half);
+  switch (r.Type) {
+    case core::TypeMove:
+    case core::TypeBendLine:  // its angle follows its points like a line's
+    case core::TypeDoubleD:
+    case core::TypeLinePattern:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    case core::TypeLineProfile:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+      break;
+    case core::TypeArcProfile:
+    case core::TypeArcPattern:
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      r.Params[11] = -r.Params[11];
+      r.Params[12] = -r.Params[12];
+      r.Params[14] = -r.Params[14];
+      break;
+    case core::TypeObround:
+    case core::TypeRadRect:
+    case core::TypeRectangle:
+      r.Params[2] = -r.Params[2];
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    case core::TypeGridPattern:
+      r.Params[4] = -r.Params[4];
+      r.Params[10] = MirroredAngle(r.Params[10]);
+      break;
+    default:
+      // Circles and punches need nothing more; a DXF import makes no
+      // other shape.
+      break;
+  }
+  core::UpdateEntity(r);
+}
+
 }  // namespace
 
 platform::Form& ImportForm() {
@@ -203,47 +268,6 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
   return fit;
 }
 
-void MirrorImportInY(std::vector<EntityRecord>& records, double sheetY) {
-  const double half = sheetY / 2.0;
-  for (EntityRecord& r : records) {
-    for (auto& p : r.Points) p.Y = static_cast<float>((half - p.Y) + half);
-    switch (r.Type) {
-      case core::TypeMove:
-      case core::TypeBendLine:  // its angle follows its points like a line's
-      case core::TypeDoubleD:
-      case core::TypeLinePattern:
-        r.Params[10] = MirroredAngle(r.Params[10]);
-        break;
-      case core::TypeLineProfile:
-        r.Params[10] = MirroredAngle(r.Params[10]);
-        r.CompSide = static_cast<std::int16_t>(-r.CompSide);
-        break;
-      case core::TypeArcProfile:
-      case core::TypeArcPattern:
-        r.Params[10] = MirroredAngle(r.Params[10]);
-        r.Params[11] = -r.Params[11];
-        r.Params[12] = -r.Params[12];
-        r.Params[14] = -r.Params[14];
-        break;
-      case core::TypeObround:
-      case core::TypeRadRect:
-      case core::TypeRectangle:
-        r.Params[2] = -r.Params[2];
-        r.Params[10] = MirroredAngle(r.Params[10]);
-        break;
-      case core::TypeGridPattern:
-        r.Params[4] = -r.Params[4];
-        r.Params[10] = MirroredAngle(r.Params[10]);
-        break;
-      default:
-        // Circles and punches need nothing more; a DXF import makes no
-        // other shape.
-        break;
-    }
-    core::UpdateEntity(r);
-  }
-}
-
 bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor) {
   Drawing.ImportPath = folder;
   const std::string path = folder + fileName;
@@ -272,8 +296,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   if (ok && Machine.Quadrant == 0) {
     // The unmirrored import is the one undo step.
     SaveUndoState(-1);
-    MirrorImportInY(records, fit.Height);
-    ok = WriteImport(records, fit.Width, fit.Height);
+    ok = WriteMirroredImport(records, fit.Width, fit.Height);
   }
   if (!ok) DxfWarning("dxf Error !");
   ImportForm().Hide();

@@ -43,6 +43,3 @@ struct ImportFit {
   double ShiftY = 0.0;
 };
 ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records);
-// Mirrors the records about the horizontal centre line of a sheet of
-// height `sheetY`.
-void MirrorImportInY(std::vector<core::EntityRecord>& records, double sheetY);

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 using core::EntityRecord;
 
@@ -23,7 +25,7 @@ constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimView(std::string_view s) {
+inline std::string_view TrimView(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
@@ -53,15 +55,51 @@ bool Is(std::string_view name, std::string_view upper) {
   return Same(TrimView(name), upper);
 }
 
-// A number as a DXF value writes it; NaN when the text is not one.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The usual DXF value, digits with or without a point and at most 2^53 as
+// an integer of all its digits: that integer, exact in a double, divided
+// by an exact power of ten is the correctly rounded value, the one the
+// general conversion gives. False for any other text.
+bool PlainDecimal(std::string_view s, double& value) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (end - p > 19) return false;  // then the digits cannot pass 64 bits
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  std::uint64_t digits = 0;
+  const char* const first = p;
+  while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const bool whole = p != first;
+  long decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = p - fraction;
+  }
+  if (p != end || (!whole && decimals == 0) || digits > (std::uint64_t{1} << 53)) return false;
+  const double v = static_cast<double>(digits) / kExactTens[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
+// A value as the cursor's items give it, without blanks at either end.
 double Number(std::string_view s) {
-  s = TrimView(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0.0;
+  if (PlainDecimal(s, v)) return v;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return kNotANumber;
   return v;
 }
+
+}  // namespace
+
+double DxfValue(std::string_view text) { return Number(TrimView(text)); }
+
+namespace {
 
 // A group code; -1 for an item that is no integer (the second half of a
 // value that held a comma, say), which is then skipped like any group.
@@ -97,23 +135,45 @@ class Cursor {
   void Rewind(std::size_t p) { p_ = p; }
 
   // The next line without its blanks at either end.
-  std::string_view Item() { return TrimView(Line()); }
+  std::string_view Item() {
+    const char* const text = t_.data();
+    std::size_t s = p_;
+    while (s < t_.size() && IsBlank(text[s])) ++s;
+    p_ = LineEnd(s);
+    std::size_t e = p_;
+    while (e > s && IsBlank(text[e - 1])) --e;
+    SkipLineEnd();
+    return std::string_view(text + s, e - s);
+  }
 
   std::string_view Line() {
-    const std::size_t n = t_.size();
     const std::size_t s = p_;
-    while (p_ < n && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
-    const std::string_view line = t_.substr(s, p_ - s);
+    p_ = LineEnd(s);
+    const std::string_view line(t_.data() + s, p_ - s);
+    SkipLineEnd();
+    return line;
+  }
+
+ private:
+  // The place of the first CR or LF from `p` on, or the end of the text.
+  std::size_t LineEnd(std::size_t p) const {
+    const char* const text = t_.data();
+    const std::size_t n = t_.size();
+    while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
+    return p;
+  }
+
+  // Past the LF, CR LF or CR at the cursor, if any.
+  void SkipLineEnd() {
+    const std::size_t n = t_.size();
     if (p_ < n && t_[p_] == '\r') {
       ++p_;
       if (p_ < n && t_[p_] == '\n') ++p_;
     } else if (p_ < n) {
       ++p_;
     }
-    return line;
   }
 
- private:
   std::string_view t_;
   std::size_t p_ = 0;
 };
@@ -196,6 +256,39 @@ struct Vertex {
 };
 
 bool Finite(double v) { return std::isfinite(v); }
+
+bool AllFinite(const EntityRecord& record) {
+  for (const auto& p : record.Points)
+    if (!Finite(p.X) || !Finite(p.Y)) return false;
+  for (float v : record.Params)
+    if (!Finite(v)) return false;
+  return true;
+}
+
+// A cleared record of a type, as the conversions start from.
+EntityRecord ClearedRecord(std::int16_t type, const char* name, std::int16_t side) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = type;
+  r.Name = name;
+  r.CompSide = side;
+  return r;
+}
+
+// The records the conversions make, cleared once: each record is a copy of
+// one of them put straight into the list and filled there.
+struct Prototypes {
+  EntityRecord Punch = ClearedRecord(core::TypePunch, "Punch", 0);
+  EntityRecord Line = ClearedRecord(core::TypeLineProfile, "Line Profile", 0);
+  EntityRecord Bend = ClearedRecord(core::TypeBendLine, "Bend Line", 0);
+  EntityRecord Arc = ClearedRecord(core::TypeArcProfile, "Arc Profile", 0);
+  EntityRecord Circle = ClearedRecord(core::TypeCircle, "Circle", -1);
+};
+
+const Prototypes& Cleared() {
+  static const Prototypes prototypes;
+  return prototypes;
+}
 
 class Reader {
  public:
@@ -387,7 +480,22 @@ class Reader {
     y = core::RoundTo(y, 4);
   }
 
-  void Append(EntityRecord& record) { AppendDxfRecord(record, records_); }
+  // A new record at the end of the list, a copy of `prototype`.
+  EntityRecord& Start(const EntityRecord& prototype) {
+    records_.push_back(prototype);
+    return records_.back();
+  }
+  // Completes the record started last (derived data), or drops it when one
+  // of its numbers came from a value that was no number. True when kept.
+  bool Finish() {
+    EntityRecord& r = records_.back();
+    if (!AllFinite(r)) {
+      records_.pop_back();
+      return false;
+    }
+    core::UpdateEntity(r);
+    return true;
+  }
 
   void PointEntity(GroupReader& in) {
     double x = 0.0, y = 0.0, z = 0.0;
@@ -398,12 +506,9 @@ class Reader {
       if (code == 230) z = Number(v);
     });
     PlacePoint(x, y, z < 0.0);
-    EntityRecord r;
-    core::ClearEntity(r);
-    r.Type = core::TypePunch;
-    r.Name = "Punch";
+    EntityRecord& r = Start(Cleared().Punch);
     r.Points[4] = {static_cast<float>(x), static_cast<float>(y)};
-    Append(r);
+    Finish();
   }
 
   // A line profile (or a bend line) from (x1, y1) to (x2, y2) when it is
@@ -414,16 +519,14 @@ class Reader {
     length = core::RoundTo(length, 4);
     angle = core::RoundTo(angle, 3);
     if (!(length > 0.01)) return;
-    EntityRecord r;
-    core::ClearEntity(r);
+    // Bend numbers are 16-bit: past the last one a line stays a profile.
+    const bool bendLine = bend && bendCount_ < 32767;
+    EntityRecord& r = Start(bendLine ? Cleared().Bend : Cleared().Line);
     r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
     r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
     r.Params[1] = static_cast<float>(length);
     r.Params[10] = static_cast<float>(angle);
-    // Bend numbers are 16-bit: past the last one a line stays a profile.
-    if (bend && bendCount_ < 32767) {
-      r.Type = core::TypeBendLine;
-      r.Name = "Bend Line";
+    if (bendLine) {
       r.TypeOption = static_cast<std::int16_t>(++bendCount_);
       r.Params[6] = 0.0f;
       r.Params[12] = 90.0f;
@@ -438,12 +541,8 @@ class Reader {
         r.IntParams[1] = -1;
         r.Params[14] = 180.0f;
       }
-    } else {
-      r.Type = core::TypeLineProfile;
-      r.Name = "Line Profile";
-      r.CompSide = 0;
     }
-    Append(r);
+    Finish();
   }
 
   void LineEntity(GroupReader& in) {
@@ -517,34 +616,21 @@ class Reader {
     }
     if (!(radius > 0.01) || sweep == 0.0 || !Finite(start) || !Finite(sweep)) return;
     const bool full = sweep == 360.0;
-    EntityRecord r;
-    core::ClearEntity(r);
-    auto at = [&](int k, double angle) {
-      double dx = 0.0, dy = 0.0;
-      core::PolarToXY(radius, angle, dx, dy);
-      r.Points[k] = {static_cast<float>(core::RoundTo(cx + dx, 4)), static_cast<float>(core::RoundTo(cy + dy, 4))};
-    };
-    at(1, start);
-    at(2, start + sweep / 2.0);
-    at(3, start + sweep);
+    // The start, middle and end points come with the derived data, from
+    // the centre, radius and angles as the record holds them.
+    EntityRecord& r = Start(full ? Cleared().Circle : Cleared().Arc);
     r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
     r.Params[1] = static_cast<float>(radius);
     r.Params[10] = static_cast<float>(start);
     r.Params[11] = static_cast<float>(sweep);
     if (full) {
-      r.Type = core::TypeCircle;
-      r.Name = "Circle";
-      r.CompSide = -1;
       // The cut of the circle: all round from its start, as the renderer
       // draws and exports it.
       r.Params[13] = static_cast<float>(start);
       r.Params[14] = 360.0f;
-    } else {
-      r.Type = core::TypeArcProfile;
-      r.Name = "Arc Profile";
-      r.CompSide = 0;
     }
-    Append(r);
+    // A centre at the end of the float range can put a point past it.
+    if (Finish() && !AllFinite(r)) records_.pop_back();
   }
 
   void SolidEntity(GroupReader& in) {
@@ -628,16 +714,12 @@ class Reader {
         core::XYToPolar(b.X - a.X, b.Y - a.Y, length, angle);
         length = core::RoundTo(length, 4);
         if (!(length > 0.01)) continue;
-        EntityRecord r;
-        core::ClearEntity(r);
-        r.Type = core::TypeLineProfile;
-        r.Name = "Line Profile";
+        EntityRecord& r = Start(Cleared().Line);
         r.Points[1] = {static_cast<float>(core::RoundTo(a.X, 4)), static_cast<float>(core::RoundTo(a.Y, 4))};
         r.Points[3] = {static_cast<float>(core::RoundTo(b.X, 4)), static_cast<float>(core::RoundTo(b.Y, 4))};
         r.Params[1] = static_cast<float>(length);
         r.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-        r.CompSide = 0;
-        Append(r);
+        Finish();
       } else {
         EntityRecord r;
         ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_);
@@ -687,10 +769,7 @@ DxfReadResult CheckFrame(std::string_view text) {
 }  // namespace
 
 bool AppendDxfRecord(EntityRecord& record, std::vector<EntityRecord>& records) {
-  for (const auto& p : record.Points)
-    if (!Finite(p.X) || !Finite(p.Y)) return false;
-  for (float v : record.Params)
-    if (!Finite(v)) return false;
+  if (!AllFinite(record)) return false;
   core::UpdateEntity(record);
   records.push_back(record);
   return true;
@@ -710,6 +789,7 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   // room never filled are never touched, while a growth would copy every
   // record read so far.
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
+  platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
   Reader reader(text, unitFactor, records);
   if (!reader.Run()) {
     records.clear();
@@ -722,15 +802,19 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   records.clear();
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
   if (f == nullptr) return DxfReadResult::Unreadable;
-  std::string text;
+  // The buffer is read into as it comes from the allocator: no zeros are
+  // written into it first.
+  std::unique_ptr<char[]> text;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;
   ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
-    text.resize(static_cast<std::size_t>(size));
-    ok = std::fread(text.data(), 1, text.size(), f) == text.size();
+    const auto bytes = static_cast<std::size_t>(size);
+    text.reset(new char[bytes + 1]);
+    platform::PreferLargePages(text.get(), bytes);
+    ok = std::fread(text.get(), 1, bytes, f) == bytes;
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(text, unitFactor, records);
+  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records);
 }

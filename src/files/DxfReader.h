@@ -54,6 +54,10 @@ bool ConvertBulgeSegment(core::EntityRecord& record, double& x1, double& y1, dou
 // its numbers came from a value that was no number. True when appended.
 bool AppendDxfRecord(core::EntityRecord& record, std::vector<core::EntityRecord>& records);
 
+// A value as a number, blanks at either end and a leading "+" allowed; NaN
+// when the text is no number.
+double DxfValue(std::string_view text);
+
 // The key a block is known by: its name trimmed, in capitals, without a
 // leading "*" (the rest trimmed again).
 std::string DxfBlockKey(std::string_view name);

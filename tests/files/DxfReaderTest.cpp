@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
 #include "DxfFixtures.h"
 #include "core/EntityRecord.h"
 #include "files/DxfReader.h"
@@ -108,6 +114,18 @@ TEST(DxfReader, EveryLineEndStyleReadsAlike) {
   mixed.replace(mixed.find("\r\n"), 2, "\n");
   mixed.replace(mixed.rfind("\r\n"), 2, "\r");
   EXPECT_EQ(Read(mixed), reference);
+  // Blanks around every item, so that each line end falls at every place
+  // within the groups of eight characters the reader scans at a time.
+  for (int pad = 1; pad <= 9; ++pad) {
+    std::vector<std::string> padded;
+    for (std::size_t i = 0; i < body.size(); ++i)
+      padded.push_back(std::string(static_cast<std::size_t>(pad), ' ') + body[i] +
+                       std::string(static_cast<std::size_t>((pad + static_cast<int>(i)) % 4), i % 2 ? '\t' : ' '));
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+      SCOPED_TRACE(testing::PrintToString(std::to_string(pad) + eol));
+      EXPECT_EQ(Read(EntitiesFile(padded, eol)), reference);
+    }
+  }
 }
 
 TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
@@ -313,4 +331,36 @@ TEST(DxfReader, BrokenFilesAreToldApart) {
 TEST(DxfReader, AMissingFileIsUnreadable) {
   std::vector<EntityRecord> records;
   EXPECT_EQ(ReadDxfFile("/nonexistent/none.dxf", 1.0, records), DxfReadResult::Unreadable);
+}
+
+TEST(DxfReader, ValuesAreTheCorrectlyRoundedNumbers) {
+  // What the general conversion gives, for the texts the quick road takes
+  // and for those it leaves to it.
+  auto general = [](std::string_view s) {
+    double v = 0.0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+  };
+  const std::vector<std::string> texts = {
+      "0",        "-0",       "0.0",     "7",      "5.",      ".5",      "-.5",     "0.123456", "-12.500000",
+      "0000.010", "1e3",      "-2.5E-3", "0.1",    "0.3",     "2.675",   "123456789.123456",
+      "9007199254740992",      "9007199254740993",  "123456789012345678",  "0.1234567890123456789",
+      "1234567890123456789012", "3.14159265358979323846"};
+  for (const std::string& t : texts) {
+    const double v = DxfValue(t);
+    EXPECT_EQ(v, general(t)) << t;
+    EXPECT_EQ(std::signbit(v), std::signbit(general(t))) << t;
+  }
+  // Six decimals as CAD programs write them, over a spread of magnitudes.
+  std::uint64_t seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(seed >> 60) % 10,
+                  (static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 12));
+    EXPECT_EQ(DxfValue(text), general(text)) << text;
+  }
+  EXPECT_EQ(DxfValue(" +7.25\t"), 7.25);
+  for (const char* bad : {"", ".", "-", "+", "1.2.3", "1,5", "ten", "5-", "--5", "0x10"})
+    EXPECT_TRUE(std::isnan(DxfValue(bad))) << bad;
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "workfiles/SheetTransform.h"
+#include "core/Format.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "canvas/DxfWriter.h"
@@ -137,6 +141,48 @@ TEST_F(DxfWriterTest, NothingIsWrittenWithoutAnExportFile) {
   DxfExport.File = nullptr;
   WriteDxfLine(1.0, 2.0, 3.0, 4.0);
   EXPECT_EQ(Written(), "");
+}
+
+// The writer's digits are printf's "%.7G" for a 32-bit value and "%.15G"
+// for a 64-bit one, through the plain value formatting: the export's own
+// conversion gives the same text for exact halves, the largest and smallest
+// values, exponents of both signs and a spread of ordinary coordinates.
+TEST(DxfNumberText, MatchesThePlainValueText) {
+  std::vector<double> values = {0.0,        -0.0,      0.5,         -0.5,      1234567.5,  1234568.5,
+                                2.5e-5,     -2.5e-5,   0.0001,      0.00001,   123456789.0, 1e15,
+                                1e16,       1e300,     -1e-300,     3.14159265358979, 12.5, 4096.0625,
+                                0.1,        -7.25,     99999.99995, 1.0 / 3.0, 2.0 / 3.0,  499.9};
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;
+    values.push_back((unit - 0.5) * (i % 2 == 0 ? 10000.0 : 2.0));
+    // Every magnitude from 10^-6 to 10^17, and values next to powers of ten.
+    const double scale = std::pow(10.0, i % 24 - 6);
+    values.push_back(unit * scale);
+    values.push_back(std::nextafter(scale, i % 3 == 0 ? 0.0 : 1e300));
+  }
+  for (const double v : values) {
+    const float f = static_cast<float>(v);
+    EXPECT_EQ(DxfNumber(f), core::FormatValue(f, -1)) << v;
+    EXPECT_EQ(DxfNumber(v), core::FormatValue(v, -1)) << v;
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(DxfNumber(inf), core::FormatValue(inf, -1));
+  EXPECT_EQ(DxfNumber(-inf), core::FormatValue(-inf, -1));
+}
+
+TEST_F(DxfWriterTest, TheExportTextTakesTheSameLinesAsTheFile) {
+  std::string text;
+  DxfExport.Text = &text;
+  WriteDxfArc(20.0, -7.25, 3.0f, 350.0, 10.0);
+  WriteDxfPoint(33.69f, 0.1);
+  DxfExport.Text = nullptr;
+  EXPECT_EQ(Written(), "");
+  EXPECT_EQ(text, Lines({"0", "ARC", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "20", "20", "-7.25", "30", "0.0",
+                         "40", "3", "50", "350", "51", "10"}) +
+                      Lines({"0", "POINT", "8", "A", "6", "CONTINUOUS", "62", "8", "10", "33.69", "20", "0.1", "30",
+                             "0.0"}));
 }
 
 }  // namespace
