@@ -59,6 +59,8 @@ platform::CommandButton& AddUndoAndExit(platform::Panel& background, int undoTop
   auto& exit = panel.Add<platform::CommandButton>("ExitButton");
   exit.Move(60, 60, 1200, 375);
   exit.SetCaption("Exit");
+  // Esc closes the dialog as Exit does.
+  exit.SetCancel(true);
   exit.Click = std::move(exitClick);
   return undo;
 }

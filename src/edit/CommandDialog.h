@@ -25,6 +25,6 @@ void EndCommandDialog(EditSession& s);
 // " - 4" -4, "abc" 0.
 double NumberAtStart(std::string_view text);
 // The dialog's Undo button at the left, disabled until something is made,
-// and its Exit button in a panel at the right, 60 twips above it.
+// and its Exit button (also Esc) in a panel at the right, 60 twips above it.
 platform::CommandButton& AddUndoAndExit(platform::Panel& background, int undoTop, int panelLeft,
                                         std::function<void()> undoClick, std::function<void()> exitClick);

@@ -348,6 +348,12 @@ TEST_F(CornerTest, ExitEndsTheCommandAtTheLastRecordsEnd) {
   EXPECT_FLOAT_EQ(MainSession.LastPathX, 250);
   EXPECT_EQ(EditCommand.CornerValue, 0.0);
   EXPECT_EQ(Loaded("CornerForm"), nullptr);
+
+  // Esc in the value box closes it the same way.
+  platform::Form& again = Open(1);
+  platform::PressKey(Box(again), platform::KeyEscape);
+  EXPECT_EQ(Loaded("CornerForm"), nullptr);
+  EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
 }  // namespace

@@ -288,6 +288,12 @@ TEST_F(TrimTest, ClosingEndsTheCommandAtTheLastRecordsEnd) {
   EXPECT_FLOAT_EQ(MainSession.CurrentY, 310);
   EXPECT_EQ(EditCommand.TrimUndoCount, 0);
   EXPECT_EQ(Loaded("TrimForm"), nullptr);
+
+  // Esc in the trim list closes it the same way.
+  platform::Form& again = Open(3);
+  platform::PressKey(*again.Get<platform::ComboBox>("TrimList"), platform::KeyEscape);
+  EXPECT_EQ(Loaded("TrimForm"), nullptr);
+  EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
 TEST_F(TrimTest, AFilletedAndTrimmedOutlineToPng) {
