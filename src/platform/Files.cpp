@@ -62,7 +62,21 @@ std::string ResolvePath(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = path[0] == '/' || path[0] == '\\';
   auto parts = SplitParts(path);
+  // The parts that stand on disk as written need no look each: the whole
+  // path, or else its folder, is looked at once, and only the parts after
+  // it are looked up (the work files' paths are resolved at every change).
   fs::path cur = absolute ? fs::path("/") : fs::path();
+  for (std::size_t keep : {parts.size(), parts.size() - 1}) {
+    if (parts.empty() || keep == 0) break;
+    std::string direct = absolute ? "/" : "";
+    for (std::size_t i = 0; i < keep; ++i) direct += (i > 0 ? "/" : "") + parts[i];
+    std::error_code ec;
+    if (fs::exists(direct, ec)) {
+      cur = direct;
+      parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(keep));
+      break;
+    }
+  }
   bool exists = true;  // whether `cur` exists, so its children can be scanned
   for (const auto& part : parts) {
     if (part == "." || part == "..") {

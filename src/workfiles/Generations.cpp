@@ -27,7 +27,11 @@ constexpr long kScanChunk = 2048;
 struct GenerationFiles {
   std::vector<std::string> All;
   std::vector<std::string> DrawingExtensions;  // "drw" first when present
+  std::vector<std::string> Others;             // the names that are not drawing files
   bool HasDrawing = false;
+  // What is left under the generation's names once its drawing files have
+  // moved to another number: its other files, or all when it has no drawing.
+  const std::vector<std::string>& LeftBehind() const { return HasDrawing ? Others : All; }
 };
 
 // Lists the set's folder once: generation number -> its files.
@@ -43,14 +47,15 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
     const int n = (d1 - '0') * 10 + (d2 - '0');
     auto& g = gens[n];
     g.All.push_back(name);
-    if (name.size() <= base.size() + 3) continue;
     const std::string ext = name.substr(base.size() + 3);
-    if (core::FileExtension(name) != ext) continue;
-    if (SameName(ext, "drw")) {
+    const bool plainExtension = !ext.empty() && core::FileExtension(name) == ext;
+    if (plainExtension && SameName(ext, "drw")) {
       g.HasDrawing = true;
       g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
-    } else if (set.BendFiles && BendNumberOfExtension(ext) > 0) {
+    } else if (plainExtension && set.BendFiles && BendNumberOfExtension(ext) > 0) {
       g.DrawingExtensions.push_back(ext);
+    } else {
+      g.Others.push_back(name);
     }
   }
   return gens;
@@ -208,7 +213,7 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
         if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
     }
     // Whatever else the generation held does not travel.
-    for (const auto& name : it->second.All)
+    for (const auto& name : it->second.LeftBehind())
       platform::DeleteFile(platform::JoinPath(folder, name));
   }
   if (haveWork && !RenameDrawing(scratch, GenerationStem(set.Prefix, 1), set.BendFiles)) ok = false;
@@ -227,7 +232,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
   if (!platform::FileExists(newest + ".drw")) return false;
   bool ok = ReplaceDrawing(newest, workStem, set.BendFiles);
   if (platform::FileExists(newest + ".drw")) return false;
-  for (const auto& name : first->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+  for (const auto& name : first->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
 
   // Move the older generations down by one, up to the first gap.
   for (int n = 2; n <= set.Limit + 1; ++n) {
@@ -239,7 +244,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
     const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n - 1);
     for (const auto& ext : it->second.DrawingExtensions)
       if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
-    for (const auto& name : it->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   return ok;
 }

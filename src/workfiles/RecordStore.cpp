@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace workfiles {
@@ -12,6 +14,27 @@ namespace {
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
 }  // namespace
+
+RecordStore::HeldBytes::~HeldBytes() { std::free(data_); }
+
+void RecordStore::HeldBytes::resize(std::size_t size) {
+  if (size > room_) {
+    // Half as much again as asked, so that records appended one at a time
+    // reallocate seldom.
+    const std::size_t room = std::max<std::size_t>(size + size / 2, 1 << 16);
+    void* grown = std::realloc(data_, room);
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(grown);
+    room_ = room;
+  }
+  size_ = size;
+}
+
+void RecordStore::HeldBytes::resize(std::size_t size, std::uint8_t fill) {
+  const std::size_t from = size_;
+  resize(size);
+  if (size > from) std::memset(data_ + from, fill, size - from);
+}
 
 RecordStore::~RecordStore() { Close(); }
 
@@ -27,12 +50,11 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
-  // The room of the bytes is kept: a work file is mostly closed only to be
-  // opened again (an undo, a load), and filling fresh memory costs more
-  // than reading the file into it.
+  // The room of the bytes and of the decoded records is kept: a work file
+  // is mostly closed only to be opened again (an undo, a load), and
+  // touching fresh memory costs more than reading the file into it.
   bytes_.clear();
   decoded_.clear();
-  decoded_.shrink_to_fit();
   isDecoded_.clear();
   identity_ = {};
 }
@@ -104,14 +126,14 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   ++changes_;
   if (at > bytes_.size()) {
     // The gap is filled with zeros in the same write as the data.
-    std::vector<std::uint8_t> block(at - bytes_.size() + size, 0);
-    std::memcpy(block.data() + (at - bytes_.size()), data, size);
     const std::size_t from = bytes_.size();
-    if (!file_.WriteAt(static_cast<long long>(from), block.data(), block.size())) {
+    bytes_.resize(at, 0);
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
+    if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) {
       Reload();  // the file may hold part of it: hold what it holds
       return false;
     }
-    bytes_.insert(bytes_.end(), block.begin(), block.end());
   } else {
     if (!file_.WriteAt(static_cast<long long>(at), data, size)) {
       Reload();
@@ -245,8 +267,9 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   if (at == bytes_.size() && at % length_ == 0) {
     // Records added at the end are encoded in place in the held bytes and
     // written from there.
+    // The codec writes every byte of a record, so the new room is not
+    // cleared first.
     bytes_.resize(at + size);
-    std::memset(bytes_.data() + at, 0, size);  // bytes no field covers are zeros
     Forget(first, static_cast<long>(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i)
       core::WriteEntity(records[i], bytes_.data() + at + i * core::kEntityRecordSize);

@@ -21,9 +21,8 @@
 // notices a file put in place while the store was open and reloads it.
 
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -90,28 +89,34 @@ class RecordStore : public platform::RecordFile {
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
 
-  // Bytes whose growth leaves new room unfilled: every byte added is
-  // written over at once, so filling it with zeros first is wasted.
-  template <typename T>
-  struct Unfilled : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = Unfilled<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept {
-      ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... A>
-    void construct(U* p, A&&... a) {
-      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
+  // The file's bytes as held. New room is left unfilled (every byte added
+  // is written over at once) and grows by reallocation, which moves the
+  // pages of a large block instead of copying its bytes: a drawing that
+  // grows a record at a time never copies itself. Clearing keeps the room.
+  class HeldBytes {
+   public:
+    HeldBytes() = default;
+    ~HeldBytes();
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Bytes added are unset, or set to `fill`.
+    void resize(std::size_t size);
+    void resize(std::size_t size, std::uint8_t fill);
+
+   private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
   };
 
   platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
-  std::vector<std::uint8_t, Unfilled<std::uint8_t>> bytes_;  // the file as it is on disk
+  HeldBytes bytes_;  // the file as it is on disk
   unsigned long changes_ = 0;
   std::vector<core::EntityRecord> decoded_;
   std::vector<std::uint8_t> isDecoded_;

@@ -54,6 +54,14 @@ TEST(RecordStore, WritesLeaveTheBytesThePlainFileLeaves) {
       {"cut a part record", kLength + 100, [](platform::RecordFile& f) { f.Truncate(1); }},
       {"grow by a cut", kLength, [](platform::RecordFile& f) { f.Truncate(3); f.Put(2, Filled(4)); }},
       {"record past the end", kLength, [](platform::RecordFile& f) { workfiles::WriteRecord(f, 3, Punch(4)); }},
+      {"records appended one at a time well past the room first held", kLength,
+       [](platform::RecordFile& f) {
+         for (long n = 2; n <= 400; ++n) f.Put(n, Filled(static_cast<std::uint8_t>(n % 200)));
+       }},
+      {"records and gaps one at a time past the end", 0,
+       [](platform::RecordFile& f) {
+         for (long n = 3; n <= 600; n += 3) workfiles::WriteRecord(f, n, Punch(static_cast<float>(n)));
+       }},
   };
   for (const Case& c : cases) {
     const std::string plainPath = folder.path().string() + "/plain.drw";
