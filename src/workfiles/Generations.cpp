@@ -18,7 +18,7 @@ namespace workfiles {
 namespace {
 
 constexpr int kScratchGeneration = 0;
-constexpr int kMarkFlagOffset = 100;
+constexpr int kMarkFlagOffset = RecordStore::kMarkFlagOffset;
 // Records scanned at once when the marks of a copy are cleared.
 constexpr long kScanChunk = 2048;
 
@@ -87,6 +87,8 @@ RecordStore* StoreOfPath(const std::string& path) {
 bool ClearMarks(const std::string& path, long recordCount, const RecordStore* source) {
   if (recordCount < 2) return true;
   if (source != nullptr) {
+    // The store knows whether any record is marked at all.
+    if (!source->HasMarks()) return true;
     // Only the records the store holds.
     while (recordCount >= 2 && source->RawRecord(recordCount) == nullptr) --recordCount;
     platform::RecordFile file;

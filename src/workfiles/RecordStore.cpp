@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "core/Bytes.h"
+
 namespace workfiles {
 
 namespace {
@@ -57,6 +59,17 @@ void RecordStore::Close() {
   decoded_.clear();
   isDecoded_.clear();
   identity_ = {};
+  marked_ = 0;
+}
+
+long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
+  if (length_ != core::kEntityRecordSize || to <= from) return 0;
+  const std::size_t whole = bytes_.size() / length_;
+  const std::size_t last = std::min(whole, (to + length_ - 1) / length_);
+  long marked = 0;
+  for (std::size_t i = std::max<std::size_t>(1, from / length_); i < last; ++i)
+    marked += core::GetInt16LE(bytes_.data() + i * length_ + kMarkFlagOffset) != 0;
+  return marked;
 }
 
 bool RecordStore::Reload() {
@@ -81,6 +94,7 @@ bool RecordStore::Reload() {
   if (ok && file_.LinkCount() > 1) MakeOwnFile();
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(bytes_.size());
+  marked_ = MarkedIn(0, bytes_.size());
   return ok;
 }
 
@@ -124,6 +138,8 @@ void RecordStore::Forget(long first, long count) {
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen()) return false;
   ++changes_;
+  const std::size_t changedFrom = std::min(at, bytes_.size());
+  marked_ -= MarkedIn(changedFrom, at + size);
   if (at > bytes_.size()) {
     // The gap is filled with zeros in the same write as the data.
     const std::size_t from = bytes_.size();
@@ -142,6 +158,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     if (at + size > bytes_.size()) bytes_.resize(at + size);
     std::memcpy(bytes_.data() + at, data, size);
   }
+  marked_ += MarkedIn(changedFrom, at + size);
   identity_.Size = static_cast<long long>(bytes_.size());
   return true;
 }
@@ -195,7 +212,10 @@ bool RecordStore::Truncate(long n) {
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
   if (size != bytes_.size()) ++changes_;
+  const std::size_t changedFrom = std::min(size, bytes_.size()), changedTo = std::max(size, bytes_.size());
+  marked_ -= MarkedIn(changedFrom, changedTo);
   bytes_.resize(size, 0);
+  marked_ += MarkedIn(changedFrom, changedTo);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
     decoded_.resize(static_cast<std::size_t>(n));
@@ -274,6 +294,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     for (std::size_t i = 0; i < records.size(); ++i)
       core::WriteEntity(records[i], bytes_.data() + at + i * core::kEntityRecordSize);
     ++changes_;
+    marked_ += MarkedIn(at, at + size);
     if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
       Reload();
       return false;

@@ -71,6 +71,13 @@ class RecordStore : public platform::RecordFile {
   // already changes nothing and is not counted) and the reloads.
   unsigned long Changes() const { return changes_; }
 
+  // Where an entity record keeps its mark flag (an int16, -1 when marked).
+  static constexpr int kMarkFlagOffset = 100;
+  // True when a record after the header is marked, as far as the file holds
+  // whole entity records; kept up with every write, so that a copy of an
+  // unmarked drawing need not look for marks to clear.
+  bool HasMarks() const { return marked_ > 0; }
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
@@ -86,6 +93,9 @@ class RecordStore : public platform::RecordFile {
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
   void Forget(long first, long count);  // drops decoded copies
+  // The marked records after the header among the whole records held that
+  // lie at least partly in bytes [from, to).
+  long MarkedIn(std::size_t from, std::size_t to) const;
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
 
@@ -118,6 +128,7 @@ class RecordStore : public platform::RecordFile {
   int length_ = 0;
   HeldBytes bytes_;  // the file as it is on disk
   unsigned long changes_ = 0;
+  long marked_ = 0;  // MarkedIn over all bytes held
   std::vector<core::EntityRecord> decoded_;
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded

@@ -208,4 +208,40 @@ TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
   EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], 3);
 }
 
+// Whether a record after the header is marked follows every kind of write,
+// a cut and a reload, as a look at the held records finds it.
+TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  auto marked = [](float value) {
+    core::EntityRecord r = Punch(value);
+    r.MarkFlag = -1;
+    return r;
+  };
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool hasMarks;
+  } steps[] = {
+      {"unmarked records", [&] { store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}); }, false},
+      {"the header marked", [&] { store.WriteRecord(1, marked(1)); }, false},
+      {"a record marked", [&] { store.WriteRecord(3, marked(3)); }, true},
+      {"its mark cleared", [&] { store.WriteRecord(3, Punch(3)); }, false},
+      {"a marked record past the end", [&] { store.WriteRecord(6, marked(6)); }, true},
+      {"cut before it", [&] { store.Truncate(4); }, false},
+      {"a marked block at the end", [&] { store.WriteRecords(5, {Punch(5), marked(6)}); }, true},
+      {"bytes over it", [&] { store.PutRange(5, Filled(0, 2)); }, false},
+      {"marked bytes in the middle", [&] { store.Put(2, Filled(0xFF)); }, true},
+      {"opened again", [&] { store.Close(); store.Open(path, kLength); }, true},
+      {"cut to the header, then set bytes past the end", [&] { store.Truncate(1); store.Put(3, Filled(1)); }, true},
+      {"a drawing of unmarked records over it", [&] { store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}); }, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(store.HasMarks(), step.hasMarks) << step.what;
+  }
+}
+
 }  // namespace
