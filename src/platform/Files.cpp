@@ -149,6 +149,13 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return !ec;
 }
 
+bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to) {
+  std::error_code ec;
+  const fs::path host = ResolvePath(folder);
+  fs::rename(host / from, host / to, ec);
+  return !ec;
+}
+
 bool DeleteFile(const std::string& path) {
   std::error_code ec;
   const auto p = ResolvePath(path);

@@ -27,6 +27,7 @@ constexpr long kScanChunk = 2048;
 struct GenerationFiles {
   std::vector<std::string> All;
   std::vector<std::string> DrawingExtensions;  // "drw" first when present
+  std::vector<std::string> DrawingNames;       // their names as listed, in the same order
   std::vector<std::string> Others;             // the names that are not drawing files
   bool HasDrawing = false;
   // What is left under the generation's names once its drawing files have
@@ -52,13 +53,26 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
     if (plainExtension && SameName(ext, "drw")) {
       g.HasDrawing = true;
       g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
+      g.DrawingNames.insert(g.DrawingNames.begin(), name);
     } else if (plainExtension && set.BendFiles && BendNumberOfExtension(ext) > 0) {
       g.DrawingExtensions.push_back(ext);
+      g.DrawingNames.push_back(name);
     } else {
       g.Others.push_back(name);
     }
   }
   return gens;
+}
+
+// Moves a listed generation's drawing files to another number of the set;
+// the names of that number are free (moved on or dropped before).
+bool MoveGeneration(const std::string& folder, const GenerationFiles& files, const std::string& toStem) {
+  bool ok = true;
+  const std::string to = NameOf(toStem);
+  for (std::size_t i = 0; i < files.DrawingNames.size(); ++i)
+    if (!platform::RenameListedFile(folder, files.DrawingNames[i], to + "." + files.DrawingExtensions[i]))
+      ok = false;
+  return ok;
 }
 
 bool DeleteNames(const std::string& folder, const std::vector<std::string>& names) {
@@ -209,11 +223,8 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
   for (int n = set.Limit - 1; n >= 1; --n) {
     auto it = gens.find(n);
     if (it == gens.end()) continue;
-    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n + 1);
-    if (it->second.HasDrawing) {
-      for (const auto& ext : it->second.DrawingExtensions)
-        if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
-    }
+    if (it->second.HasDrawing && !MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n + 1)))
+      ok = false;
     // Whatever else the generation held does not travel.
     for (const auto& name : it->second.LeftBehind())
       platform::DeleteFile(platform::JoinPath(folder, name));
@@ -243,9 +254,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
       if (it != gens.end()) DeleteNames(folder, it->second.All);
       break;
     }
-    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n - 1);
-    for (const auto& ext : it->second.DrawingExtensions)
-      if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
+    if (!MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n - 1))) ok = false;
     for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   return ok;
