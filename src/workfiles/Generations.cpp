@@ -154,8 +154,12 @@ bool ClearMarks(const std::string& path, long recordCount, const RecordStore* so
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
                  long recordCount) {
   std::vector<std::string> copied;
-  bool ok = platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
-  if (ok) copied.push_back(toStem + ".drw");
+  // A work file open in its store is written from the bytes held, in one
+  // write, with no read of the file.
+  const RecordStore* source = StoreOfPath(fromStem + ".drw");
+  bool ok = source != nullptr ? source->WriteCopy(toStem + ".drw")
+                              : platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
+  copied.push_back(toStem + ".drw");  // also a part written before a failure
   if (ok && bendFiles) {
     for (const auto& ext : BendExtensionsOfStem(fromStem)) {
       if (!platform::CopyFileTo(fromStem + "." + ext, toStem + "." + ext)) {
@@ -165,7 +169,7 @@ bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool be
       copied.push_back(toStem + "." + ext);
     }
   }
-  if (ok) ok = ClearMarks(toStem + ".drw", recordCount, StoreOfPath(fromStem + ".drw"));
+  if (ok) ok = ClearMarks(toStem + ".drw", recordCount, source);
   if (!ok)
     for (const auto& path : copied) platform::DeleteFile(path);
   return ok;

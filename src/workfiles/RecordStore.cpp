@@ -98,17 +98,20 @@ bool RecordStore::Reload() {
   return ok;
 }
 
+bool RecordStore::WriteCopy(const std::string& path) const {
+  if (!file_.IsOpen()) return false;
+  platform::DirectFile copy;
+  return copy.Open(platform::ResolvePath(path)) && copy.Resize(0) && copy.WriteAt(0, bytes_.data(), bytes_.size());
+}
+
 bool RecordStore::MakeOwnFile() {
   // The held bytes go to a new file under a scratch name, which is renamed
   // over the work file: a whole file stands under its name at every moment.
   const std::string scratch = path_ + ".own";
-  {
-    platform::DirectFile copy;
+  platform::DeleteFile(scratch);
+  if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
-    if (!copy.Open(scratch) || !copy.Resize(0) || !copy.WriteAt(0, bytes_.data(), bytes_.size())) {
-      platform::DeleteFile(scratch);
-      return false;
-    }
+    return false;
   }
   if (!platform::RenameFile(scratch, path_)) {
     platform::DeleteFile(scratch);

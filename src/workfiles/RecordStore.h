@@ -78,6 +78,11 @@ class RecordStore : public platform::RecordFile {
   // unmarked drawing need not look for marks to clear.
   bool HasMarks() const { return marked_ > 0; }
 
+  // Writes the bytes held, which are the file's, to another file (made, or
+  // cut to them) in one write; false when the store is not open or the
+  // file cannot be written.
+  bool WriteCopy(const std::string& path) const;
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
