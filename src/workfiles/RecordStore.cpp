@@ -52,11 +52,11 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
-  // The room of the bytes and of the decoded records is kept: a work file
-  // is mostly closed only to be opened again (an undo, a load), and
-  // touching fresh memory costs more than reading the file into it.
+  // The room of the bytes and the decoded records are kept (each marked
+  // not decoded): a work file is mostly closed only to be opened again (an
+  // undo, a load), and making fresh records costs more than decoding into
+  // those there are.
   bytes_.clear();
-  decoded_.clear();
   isDecoded_.clear();
   identity_ = {};
   marked_ = 0;
@@ -73,7 +73,6 @@ long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
 }
 
 bool RecordStore::Reload() {
-  decoded_.clear();
   isDecoded_.clear();
   ++changes_;
   if (!file_.IsOpen()) {
@@ -239,9 +238,9 @@ const core::EntityRecord& RecordStore::Record(long n) {
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at >= bytes_.size()) return zero_;
   const std::size_t i = static_cast<std::size_t>(n - 1);
-  if (i >= decoded_.size()) {
+  if (i >= isDecoded_.size()) {
     const std::size_t count = (bytes_.size() + length_ - 1) / length_;
-    decoded_.resize(count);
+    if (decoded_.size() < count) decoded_.resize(count);
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {

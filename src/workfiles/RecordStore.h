@@ -134,7 +134,7 @@ class RecordStore : public platform::RecordFile {
   HeldBytes bytes_;  // the file as it is on disk
   unsigned long changes_ = 0;
   long marked_ = 0;  // MarkedIn over all bytes held
-  std::vector<core::EntityRecord> decoded_;
+  std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
   platform::FileIdentity identity_;
