@@ -99,8 +99,13 @@ bool RecordStore::Reload() {
 
 bool RecordStore::WriteCopy(const std::string& path) const {
   if (!file_.IsOpen()) return false;
+  // A file there is deleted, not cut: a file cut to nothing and written
+  // again is pushed to the disk when it is closed, and the copy would wait
+  // for that.
+  const std::string host = platform::ResolvePath(path);
+  if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
-  return copy.Open(platform::ResolvePath(path)) && copy.Resize(0) && copy.WriteAt(0, bytes_.data(), bytes_.size());
+  return copy.Open(host) && copy.WriteAt(0, bytes_.data(), bytes_.size());
 }
 
 bool RecordStore::MakeOwnFile() {
