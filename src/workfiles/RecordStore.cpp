@@ -105,7 +105,9 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   const std::string host = platform::ResolvePath(path);
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
-  return copy.Open(host) && copy.WriteAt(0, bytes_.data(), bytes_.size());
+  if (!copy.Open(host)) return false;
+  copy.Reserve(static_cast<long long>(bytes_.size()));
+  return copy.WriteAt(0, bytes_.data(), bytes_.size());
 }
 
 bool RecordStore::MakeOwnFile() {

@@ -244,4 +244,21 @@ TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
   }
 }
 
+// A copy written from the store holds exactly the file's bytes, also in
+// place of a longer file, and the store's file is left as it was.
+TEST(RecordStore, ACopyWrittenFromTheStoreIsTheFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string copy = folder.path().string() + "/copy.drw";
+  WriteWholeFile(copy, std::string(10 * kLength + 7, '\x22'));
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
+  ASSERT_TRUE(store.WriteCopy(copy));
+  EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(path));
+  EXPECT_EQ(ReadWholeFile(path).size(), 3u * kLength);
+  store.Close();
+  EXPECT_FALSE(store.WriteCopy(copy));
+}
+
 }  // namespace
