@@ -62,9 +62,10 @@ std::string ResolvePath(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = path[0] == '/' || path[0] == '\\';
   auto parts = SplitParts(path);
-  // The parts that stand on disk as written need no look each: the whole
-  // path, or else its folder, is looked at once, and only the parts after
-  // it are looked up (the work files' paths are resolved at every change).
+  // Parts that stand on disk as written need not be looked up one by one:
+  // the whole path, or else its folder, is tried at once, and only the
+  // parts after it are looked up (work-file paths are resolved at every
+  // change of the drawing).
   fs::path cur = absolute ? fs::path("/") : fs::path();
   for (std::size_t keep : {parts.size(), parts.size() - 1}) {
     if (parts.empty() || keep == 0) break;

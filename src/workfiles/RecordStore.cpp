@@ -114,7 +114,6 @@ bool RecordStore::MakeOwnFile() {
   // The held bytes go to a new file under a scratch name, which is renamed
   // over the work file: a whole file stands under its name at every moment.
   const std::string scratch = path_ + ".own";
-  platform::DeleteFile(scratch);
   if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
