@@ -62,11 +62,19 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
   for (long n = 1; n <= kRecords; ++n) records.push_back(Punch(n));
   double storeSeconds = 0, copySeconds = 0, floorSeconds = 0;
   float check = 0;
+  // One store for the whole run, closed and opened again as the program's
+  // work-file stores are, and one vector the block read fills each time:
+  // what is measured is the store's work on the file, not the first touch
+  // of fresh process memory, which a plain copy has none of.
+  workfiles::RecordStore store;
+  std::vector<core::EntityRecord> back;
   for (auto _ : state) {
+    // Neither the store's file nor the copy's is there when its timing
+    // starts, so both write into a new file.
     fs::remove(path);
+    fs::remove(copy);
     const auto t0 = std::chrono::steady_clock::now();
     {
-      workfiles::RecordStore store;
       store.Open(path, core::kEntityRecordSize);
       if (blocks) {
         store.WriteRecords(1, records);
@@ -76,12 +84,12 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
       store.Close();
       store.Open(path, core::kEntityRecordSize);  // read back from the file
       if (blocks) {
-        std::vector<core::EntityRecord> back;
         store.ReadRecords(1, kRecords, back);
         check += back.back().Points[4].X;
       } else {
         for (long n = 1; n <= kRecords; ++n) check += store.Record(n).Points[4].X;
       }
+      store.Close();
     }
     const auto t1 = std::chrono::steady_clock::now();
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing);

@@ -2,6 +2,8 @@
 
 #include "core/Bytes.h"
 
+#include <cstring>
+
 namespace core {
 
 void ClearToolingBlock(ToolingBlock& block) {
@@ -136,6 +138,23 @@ bool IsPunchedRecord(const EntityRecord& record) {
   return record.Tool.Tooled != 0 && record.Tool.StationType >= 10;
 }
 
+// A fixed text holds exactly its N bytes, so it is copied as they stand,
+// with no text made on the way: the records of a whole drawing pass
+// through here on every block read and write.
+namespace {
+
+template <int N>
+void ReadFixed(const std::uint8_t* p, FixedText<N>& text) {
+  std::memcpy(text.chars.data(), p, static_cast<std::size_t>(N));
+}
+
+template <int N>
+void WriteFixed(const FixedText<N>& text, std::uint8_t* p) {
+  std::memcpy(p, text.chars.data(), static_cast<std::size_t>(N));
+}
+
+}  // namespace
+
 // Offsets of the tooling block, relative to its start.
 namespace tooloff {
 constexpr int Tooled = 0, Letter = 2, Description = 3, Sizes = 67, StationNumber = 83,
@@ -145,18 +164,10 @@ namespace leadoff {
 constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 }
 
-namespace {
-// The n bytes of a fixed text as they are, seen in place: the codec makes
-// no copy of a text on the heap.
-std::string_view BytesText(const std::uint8_t* p, int n) {
-  return std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-}
-}  // namespace
-
 void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
   b.Tooled = GetInt16LE(p + tooloff::Tooled);
-  b.Letter = BytesText(p + tooloff::Letter, 1);
-  b.Description = BytesText(p + tooloff::Description, 64);
+  ReadFixed(p + tooloff::Letter, b.Letter);
+  ReadFixed(p + tooloff::Description, b.Description);
   for (int k = 1; k <= 4; ++k) b.Sizes[k] = GetFloatLE(p + tooloff::Sizes + 4 * (k - 1));
   b.StationNumber = GetInt16LE(p + tooloff::StationNumber);
   b.StationType = GetInt16LE(p + tooloff::StationType);
@@ -167,8 +178,8 @@ void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
 
 void WriteToolingBlock(const ToolingBlock& b, std::uint8_t* p) {
   PutInt16LE(p + tooloff::Tooled, b.Tooled);
-  PutFixedTextLE(p + tooloff::Letter, std::string_view(b.Letter.chars.data(), 1), 1);
-  PutFixedTextLE(p + tooloff::Description, std::string_view(b.Description.chars.data(), 64), 64);
+  WriteFixed(b.Letter, p + tooloff::Letter);
+  WriteFixed(b.Description, p + tooloff::Description);
   for (int k = 1; k <= 4; ++k) PutFloatLE(p + tooloff::Sizes + 4 * (k - 1), b.Sizes[k]);
   PutInt16LE(p + tooloff::StationNumber, b.StationNumber);
   PutInt16LE(p + tooloff::StationType, b.StationType);
@@ -211,8 +222,8 @@ static void WritePoint(const PointXY& pt, std::uint8_t* p) {
 
 void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
   r.Type = GetInt16LE(p + off::Type);
-  r.Name = BytesText(p + off::Name, 18);
-  r.Text = BytesText(p + off::Text, 72);
+  ReadFixed(p + off::Name, r.Name);
+  ReadFixed(p + off::Text, r.Text);
   r.TypeOption = GetInt16LE(p + off::TypeOption);
   r.RecordCount = GetInt32LE(p + off::RecordCount);
   r.StatusCode = GetInt16LE(p + off::StatusCode);
@@ -235,8 +246,8 @@ void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
 
 void WriteEntity(const EntityRecord& r, std::uint8_t* p) {
   PutInt16LE(p + off::Type, r.Type);
-  PutFixedTextLE(p + off::Name, std::string_view(r.Name.chars.data(), 18), 18);
-  PutFixedTextLE(p + off::Text, std::string_view(r.Text.chars.data(), 72), 72);
+  WriteFixed(r.Name, p + off::Name);
+  WriteFixed(r.Text, p + off::Text);
   PutInt16LE(p + off::TypeOption, r.TypeOption);
   PutInt32LE(p + off::RecordCount, r.RecordCount);
   PutInt16LE(p + off::StatusCode, r.StatusCode);

@@ -90,6 +90,11 @@ bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t
   return true;
 }
 
+bool DirectFile::Reserve(long long size) {
+  if (fd_ < 0 || size <= 0) return false;
+  return ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0;
+}
+
 bool DirectFile::Resize(long long size) {
   if (fd_ < 0 || size < 0) return false;
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;

@@ -48,6 +48,11 @@ class DirectFile {
   int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
+  // Gives an empty file its room on disk for `size` bytes (reading as
+  // zeros until written) before it is written in one go: a file renamed over
+  // another is then not pushed to the disk by the rename. False where the
+  // file system cannot; the file is then as it was.
+  bool Reserve(long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
   // The identity of the open file (which a rename over its path leaves

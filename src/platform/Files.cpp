@@ -62,7 +62,22 @@ std::string ResolvePath(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = path[0] == '/' || path[0] == '\\';
   auto parts = SplitParts(path);
+  // Parts that stand on disk as written need not be looked up one by one:
+  // the whole path, or else its folder, is tried at once, and only the
+  // parts after it are looked up (work-file paths are resolved at every
+  // change of the drawing).
   fs::path cur = absolute ? fs::path("/") : fs::path();
+  for (std::size_t keep : {parts.size(), parts.size() - 1}) {
+    if (parts.empty() || keep == 0) break;
+    std::string direct = absolute ? "/" : "";
+    for (std::size_t i = 0; i < keep; ++i) direct += (i > 0 ? "/" : "") + parts[i];
+    std::error_code ec;
+    if (fs::exists(direct, ec)) {
+      cur = direct;
+      parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(keep));
+      break;
+    }
+  }
   bool exists = true;  // whether `cur` exists, so its children can be scanned
   for (const auto& part : parts) {
     if (part == "." || part == "..") {
@@ -132,6 +147,13 @@ bool LinkFile(const std::string& from, const std::string& to) {
 bool RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(ResolvePath(from), ResolvePath(to), ec);
+  return !ec;
+}
+
+bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to) {
+  std::error_code ec;
+  const fs::path host = ResolvePath(folder);
+  fs::rename(host / from, host / to, ec);
   return !ec;
 }
 

@@ -26,6 +26,10 @@ bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+// Renames a file of a folder by names as they stand on disk (names just
+// listed, the new one known not to exist under any case), so that no name
+// is looked up: for the many moves of a checkpoint.
+bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to);
 // Gives the file `from` the second name `to` (a hard link: one file, two
 // names, neither to be written in place after); false when `to` exists or
 // the file system cannot.

@@ -18,7 +18,7 @@ namespace workfiles {
 namespace {
 
 constexpr int kScratchGeneration = 0;
-constexpr int kMarkFlagOffset = 100;
+constexpr int kMarkFlagOffset = RecordStore::kMarkFlagOffset;
 // Records scanned at once when the marks of a copy are cleared.
 constexpr long kScanChunk = 2048;
 
@@ -27,7 +27,12 @@ constexpr long kScanChunk = 2048;
 struct GenerationFiles {
   std::vector<std::string> All;
   std::vector<std::string> DrawingExtensions;  // "drw" first when present
+  std::vector<std::string> DrawingNames;       // their names as listed, in the same order
+  std::vector<std::string> Others;             // the names that are not drawing files
   bool HasDrawing = false;
+  // What is left under the generation's names once its drawing files have
+  // moved to another number: its other files, or all when it has no drawing.
+  const std::vector<std::string>& LeftBehind() const { return HasDrawing ? Others : All; }
 };
 
 // Lists the set's folder once: generation number -> its files.
@@ -43,17 +48,31 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
     const int n = (d1 - '0') * 10 + (d2 - '0');
     auto& g = gens[n];
     g.All.push_back(name);
-    if (name.size() <= base.size() + 3) continue;
     const std::string ext = name.substr(base.size() + 3);
-    if (core::FileExtension(name) != ext) continue;
-    if (SameName(ext, "drw")) {
+    const bool plainExtension = !ext.empty() && core::FileExtension(name) == ext;
+    if (plainExtension && SameName(ext, "drw")) {
       g.HasDrawing = true;
       g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
-    } else if (set.BendFiles && BendNumberOfExtension(ext) > 0) {
+      g.DrawingNames.insert(g.DrawingNames.begin(), name);
+    } else if (plainExtension && set.BendFiles && BendNumberOfExtension(ext) > 0) {
       g.DrawingExtensions.push_back(ext);
+      g.DrawingNames.push_back(name);
+    } else {
+      g.Others.push_back(name);
     }
   }
   return gens;
+}
+
+// Moves a listed generation's drawing files to another number of the set;
+// the names of that number are free (moved on or dropped before).
+bool MoveGeneration(const std::string& folder, const GenerationFiles& files, const std::string& toStem) {
+  bool ok = true;
+  const std::string to = NameOf(toStem);
+  for (std::size_t i = 0; i < files.DrawingNames.size(); ++i)
+    if (!platform::RenameListedFile(folder, files.DrawingNames[i], to + "." + files.DrawingExtensions[i]))
+      ok = false;
+  return ok;
 }
 
 bool DeleteNames(const std::string& folder, const std::vector<std::string>& names) {
@@ -82,6 +101,8 @@ RecordStore* StoreOfPath(const std::string& path) {
 bool ClearMarks(const std::string& path, long recordCount, const RecordStore* source) {
   if (recordCount < 2) return true;
   if (source != nullptr) {
+    // The store knows whether any record is marked at all.
+    if (!source->HasMarks()) return true;
     // Only the records the store holds.
     while (recordCount >= 2 && source->RawRecord(recordCount) == nullptr) --recordCount;
     platform::RecordFile file;
@@ -133,8 +154,12 @@ bool ClearMarks(const std::string& path, long recordCount, const RecordStore* so
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
                  long recordCount) {
   std::vector<std::string> copied;
-  bool ok = platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
-  if (ok) copied.push_back(toStem + ".drw");
+  // A work file open in its store is written from the bytes held, in one
+  // write, with no read of the file.
+  const RecordStore* source = StoreOfPath(fromStem + ".drw");
+  bool ok = source != nullptr ? source->WriteCopy(toStem + ".drw")
+                              : platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
+  copied.push_back(toStem + ".drw");  // also a part written before a failure
   if (ok && bendFiles) {
     for (const auto& ext : BendExtensionsOfStem(fromStem)) {
       if (!platform::CopyFileTo(fromStem + "." + ext, toStem + "." + ext)) {
@@ -144,7 +169,7 @@ bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool be
       copied.push_back(toStem + "." + ext);
     }
   }
-  if (ok) ok = ClearMarks(toStem + ".drw", recordCount, StoreOfPath(fromStem + ".drw"));
+  if (ok) ok = ClearMarks(toStem + ".drw", recordCount, source);
   if (!ok)
     for (const auto& path : copied) platform::DeleteFile(path);
   return ok;
@@ -202,13 +227,10 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
   for (int n = set.Limit - 1; n >= 1; --n) {
     auto it = gens.find(n);
     if (it == gens.end()) continue;
-    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n + 1);
-    if (it->second.HasDrawing) {
-      for (const auto& ext : it->second.DrawingExtensions)
-        if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
-    }
+    if (it->second.HasDrawing && !MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n + 1)))
+      ok = false;
     // Whatever else the generation held does not travel.
-    for (const auto& name : it->second.All)
+    for (const auto& name : it->second.LeftBehind())
       platform::DeleteFile(platform::JoinPath(folder, name));
   }
   if (haveWork && !RenameDrawing(scratch, GenerationStem(set.Prefix, 1), set.BendFiles)) ok = false;
@@ -227,7 +249,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
   if (!platform::FileExists(newest + ".drw")) return false;
   bool ok = ReplaceDrawing(newest, workStem, set.BendFiles);
   if (platform::FileExists(newest + ".drw")) return false;
-  for (const auto& name : first->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+  for (const auto& name : first->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
 
   // Move the older generations down by one, up to the first gap.
   for (int n = 2; n <= set.Limit + 1; ++n) {
@@ -236,10 +258,8 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
       if (it != gens.end()) DeleteNames(folder, it->second.All);
       break;
     }
-    const std::string from = GenerationStem(set.Prefix, n), to = GenerationStem(set.Prefix, n - 1);
-    for (const auto& ext : it->second.DrawingExtensions)
-      if (!platform::RenameFile(from + "." + ext, to + "." + ext)) ok = false;
-    for (const auto& name : it->second.All) platform::DeleteFile(platform::JoinPath(folder, name));
+    if (!MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n - 1))) ok = false;
+    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   return ok;
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+
+#include "core/Bytes.h"
 
 namespace workfiles {
 
@@ -12,6 +16,27 @@ namespace {
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
 }  // namespace
+
+RecordStore::HeldBytes::~HeldBytes() { std::free(data_); }
+
+void RecordStore::HeldBytes::resize(std::size_t size) {
+  if (size > room_) {
+    // Half as much again as asked, so that records appended one at a time
+    // reallocate seldom.
+    const std::size_t room = std::max<std::size_t>(size + size / 2, 1 << 16);
+    void* grown = std::realloc(data_, room);
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<std::uint8_t*>(grown);
+    room_ = room;
+  }
+  size_ = size;
+}
+
+void RecordStore::HeldBytes::resize(std::size_t size, std::uint8_t fill) {
+  const std::size_t from = size_;
+  resize(size);
+  if (size > from) std::memset(data_ + from, fill, size - from);
+}
 
 RecordStore::~RecordStore() { Close(); }
 
@@ -27,18 +52,27 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
-  // The room of the bytes is kept: a work file is mostly closed only to be
-  // opened again (an undo, a load), and filling fresh memory costs more
-  // than reading the file into it.
+  // The room of the bytes and the decoded records are kept (each marked
+  // not decoded): a work file is mostly closed only to be opened again (an
+  // undo, a load), and making fresh records costs more than decoding into
+  // those there are.
   bytes_.clear();
-  decoded_.clear();
-  decoded_.shrink_to_fit();
   isDecoded_.clear();
   identity_ = {};
+  marked_ = 0;
+}
+
+long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
+  if (length_ != core::kEntityRecordSize || to <= from) return 0;
+  const std::size_t whole = bytes_.size() / length_;
+  const std::size_t last = std::min(whole, (to + length_ - 1) / length_);
+  long marked = 0;
+  for (std::size_t i = std::max<std::size_t>(1, from / length_); i < last; ++i)
+    marked += core::GetInt16LE(bytes_.data() + i * length_ + kMarkFlagOffset) != 0;
+  return marked;
 }
 
 bool RecordStore::Reload() {
-  decoded_.clear();
   isDecoded_.clear();
   ++changes_;
   if (!file_.IsOpen()) {
@@ -59,20 +93,30 @@ bool RecordStore::Reload() {
   if (ok && file_.LinkCount() > 1) MakeOwnFile();
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(bytes_.size());
+  marked_ = MarkedIn(0, bytes_.size());
   return ok;
+}
+
+bool RecordStore::WriteCopy(const std::string& path) const {
+  if (!file_.IsOpen()) return false;
+  // A file there is deleted, not cut: a file cut to nothing and written
+  // again is pushed to the disk when it is closed, and the copy would wait
+  // for that.
+  const std::string host = platform::ResolvePath(path);
+  if (!platform::DeleteFile(host)) return false;
+  platform::DirectFile copy;
+  if (!copy.Open(host)) return false;
+  copy.Reserve(static_cast<long long>(bytes_.size()));
+  return copy.WriteAt(0, bytes_.data(), bytes_.size());
 }
 
 bool RecordStore::MakeOwnFile() {
   // The held bytes go to a new file under a scratch name, which is renamed
   // over the work file: a whole file stands under its name at every moment.
   const std::string scratch = path_ + ".own";
-  {
-    platform::DirectFile copy;
+  if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
-    if (!copy.Open(scratch) || !copy.Resize(0) || !copy.WriteAt(0, bytes_.data(), bytes_.size())) {
-      platform::DeleteFile(scratch);
-      return false;
-    }
+    return false;
   }
   if (!platform::RenameFile(scratch, path_)) {
     platform::DeleteFile(scratch);
@@ -102,16 +146,18 @@ void RecordStore::Forget(long first, long count) {
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen()) return false;
   ++changes_;
+  const std::size_t changedFrom = std::min(at, bytes_.size());
+  marked_ -= MarkedIn(changedFrom, at + size);
   if (at > bytes_.size()) {
     // The gap is filled with zeros in the same write as the data.
-    std::vector<std::uint8_t> block(at - bytes_.size() + size, 0);
-    std::memcpy(block.data() + (at - bytes_.size()), data, size);
     const std::size_t from = bytes_.size();
-    if (!file_.WriteAt(static_cast<long long>(from), block.data(), block.size())) {
+    bytes_.resize(at, 0);
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
+    if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) {
       Reload();  // the file may hold part of it: hold what it holds
       return false;
     }
-    bytes_.insert(bytes_.end(), block.begin(), block.end());
   } else {
     if (!file_.WriteAt(static_cast<long long>(at), data, size)) {
       Reload();
@@ -120,6 +166,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     if (at + size > bytes_.size()) bytes_.resize(at + size);
     std::memcpy(bytes_.data() + at, data, size);
   }
+  marked_ += MarkedIn(changedFrom, at + size);
   identity_.Size = static_cast<long long>(bytes_.size());
   return true;
 }
@@ -173,7 +220,10 @@ bool RecordStore::Truncate(long n) {
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
   if (size != bytes_.size()) ++changes_;
+  const std::size_t changedFrom = std::min(size, bytes_.size()), changedTo = std::max(size, bytes_.size());
+  marked_ -= MarkedIn(changedFrom, changedTo);
   bytes_.resize(size, 0);
+  marked_ += MarkedIn(changedFrom, changedTo);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
     decoded_.resize(static_cast<std::size_t>(n));
@@ -194,9 +244,9 @@ const core::EntityRecord& RecordStore::Record(long n) {
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at >= bytes_.size()) return zero_;
   const std::size_t i = static_cast<std::size_t>(n - 1);
-  if (i >= decoded_.size()) {
+  if (i >= isDecoded_.size()) {
     const std::size_t count = (bytes_.size() + length_ - 1) / length_;
-    decoded_.resize(count);
+    if (decoded_.size() < count) decoded_.resize(count);
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
@@ -245,12 +295,14 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   if (at == bytes_.size() && at % length_ == 0) {
     // Records added at the end are encoded in place in the held bytes and
     // written from there.
+    // The codec writes every byte of a record, so the new room is not
+    // cleared first.
     bytes_.resize(at + size);
-    std::memset(bytes_.data() + at, 0, size);  // bytes no field covers are zeros
     Forget(first, static_cast<long>(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i)
       core::WriteEntity(records[i], bytes_.data() + at + i * core::kEntityRecordSize);
     ++changes_;
+    marked_ += MarkedIn(at, at + size);
     if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
       Reload();
       return false;

@@ -21,9 +21,8 @@
 // notices a file put in place while the store was open and reloads it.
 
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -72,6 +71,18 @@ class RecordStore : public platform::RecordFile {
   // already changes nothing and is not counted) and the reloads.
   unsigned long Changes() const { return changes_; }
 
+  // Where an entity record keeps its mark flag (an int16, -1 when marked).
+  static constexpr int kMarkFlagOffset = 100;
+  // True when a record after the header is marked, as far as the file holds
+  // whole entity records; kept up with every write, so that a copy of an
+  // unmarked drawing need not look for marks to clear.
+  bool HasMarks() const { return marked_ > 0; }
+
+  // Writes the bytes held, which are the file's, to another file (made, or
+  // cut to them) in one write; false when the store is not open or the
+  // file cannot be written.
+  bool WriteCopy(const std::string& path) const;
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
@@ -87,33 +98,43 @@ class RecordStore : public platform::RecordFile {
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
   void Forget(long first, long count);  // drops decoded copies
+  // The marked records after the header among the whole records held that
+  // lie at least partly in bytes [from, to).
+  long MarkedIn(std::size_t from, std::size_t to) const;
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
 
-  // Bytes whose growth leaves new room unfilled: every byte added is
-  // written over at once, so filling it with zeros first is wasted.
-  template <typename T>
-  struct Unfilled : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = Unfilled<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept {
-      ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... A>
-    void construct(U* p, A&&... a) {
-      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
+  // The file's bytes as held. New room is left unfilled (every byte added
+  // is written over at once) and grows by reallocation, which moves the
+  // pages of a large block instead of copying its bytes: a drawing that
+  // grows a record at a time never copies itself. Clearing keeps the room.
+  class HeldBytes {
+   public:
+    HeldBytes() = default;
+    ~HeldBytes();
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Bytes added are unset, or set to `fill`.
+    void resize(std::size_t size);
+    void resize(std::size_t size, std::uint8_t fill);
+
+   private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
   };
 
   platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
-  std::vector<std::uint8_t, Unfilled<std::uint8_t>> bytes_;  // the file as it is on disk
+  HeldBytes bytes_;  // the file as it is on disk
   unsigned long changes_ = 0;
-  std::vector<core::EntityRecord> decoded_;
+  long marked_ = 0;  // MarkedIn over all bytes held
+  std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
   platform::FileIdentity identity_;

@@ -90,6 +90,16 @@ TEST(EntityRecord, RoundTripWithEveryFieldSet) {
   EXPECT_EQ(EntityToBytes(back), bytes);
 }
 
+// The record store encodes new records into room it has not cleared: the
+// codec must set every one of the 518 bytes, whatever was there before.
+TEST(EntityRecord, EncodingSetsEveryByte) {
+  for (const EntityRecord& r : {FullRecord(), EntityRecord{}}) {
+    std::vector<std::uint8_t> dirty(kEntityRecordSize, 0xA5);
+    WriteEntity(r, dirty.data());
+    EXPECT_EQ(dirty, EntityToBytes(r));
+  }
+}
+
 TEST(EntityRecord, FieldOffsets) {
   const EntityRecord r = FullRecord();
   const auto b = EntityToBytes(r);

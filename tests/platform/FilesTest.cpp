@@ -15,6 +15,8 @@ TEST(Files, ResolvesWindowsPathsCaseInsensitively) {
   const std::string written = tmp.path().string() + "\\DATA\\Machine.LST";
   EXPECT_EQ(ResolvePath(written), (tmp.path() / "data" / "machine.lst").string());
   EXPECT_TRUE(FileExists(written));
+  // The folder as it stands on disk, the name under another case.
+  EXPECT_EQ(ResolvePath(tmp.path().string() + "/data/MACHINE.lst"), (tmp.path() / "data" / "machine.lst").string());
   // A file that does not exist yet keeps its name under the resolved folder.
   EXPECT_EQ(ResolvePath(tmp.path().string() + "\\Data\\New.TXT"),
             (tmp.path() / "data" / "New.TXT").string());

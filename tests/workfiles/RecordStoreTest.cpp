@@ -54,6 +54,14 @@ TEST(RecordStore, WritesLeaveTheBytesThePlainFileLeaves) {
       {"cut a part record", kLength + 100, [](platform::RecordFile& f) { f.Truncate(1); }},
       {"grow by a cut", kLength, [](platform::RecordFile& f) { f.Truncate(3); f.Put(2, Filled(4)); }},
       {"record past the end", kLength, [](platform::RecordFile& f) { workfiles::WriteRecord(f, 3, Punch(4)); }},
+      {"records appended one at a time well past the room first held", kLength,
+       [](platform::RecordFile& f) {
+         for (long n = 2; n <= 400; ++n) f.Put(n, Filled(static_cast<std::uint8_t>(n % 200)));
+       }},
+      {"records and gaps one at a time past the end", 0,
+       [](platform::RecordFile& f) {
+         for (long n = 3; n <= 600; n += 3) workfiles::WriteRecord(f, n, Punch(static_cast<float>(n)));
+       }},
   };
   for (const Case& c : cases) {
     const std::string plainPath = folder.path().string() + "/plain.drw";
@@ -198,6 +206,59 @@ TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
   ASSERT_TRUE(check.Open(path, kLength));
   EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 5);
   EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], 3);
+}
+
+// Whether a record after the header is marked follows every kind of write,
+// a cut and a reload, as a look at the held records finds it.
+TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  auto marked = [](float value) {
+    core::EntityRecord r = Punch(value);
+    r.MarkFlag = -1;
+    return r;
+  };
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool hasMarks;
+  } steps[] = {
+      {"unmarked records", [&] { store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}); }, false},
+      {"the header marked", [&] { store.WriteRecord(1, marked(1)); }, false},
+      {"a record marked", [&] { store.WriteRecord(3, marked(3)); }, true},
+      {"its mark cleared", [&] { store.WriteRecord(3, Punch(3)); }, false},
+      {"a marked record past the end", [&] { store.WriteRecord(6, marked(6)); }, true},
+      {"cut before it", [&] { store.Truncate(4); }, false},
+      {"a marked block at the end", [&] { store.WriteRecords(5, {Punch(5), marked(6)}); }, true},
+      {"bytes over it", [&] { store.PutRange(5, Filled(0, 2)); }, false},
+      {"marked bytes in the middle", [&] { store.Put(2, Filled(0xFF)); }, true},
+      {"opened again", [&] { store.Close(); store.Open(path, kLength); }, true},
+      {"cut to the header, then set bytes past the end", [&] { store.Truncate(1); store.Put(3, Filled(1)); }, true},
+      {"a drawing of unmarked records over it", [&] { store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}); }, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(store.HasMarks(), step.hasMarks) << step.what;
+  }
+}
+
+// A copy written from the store holds exactly the file's bytes, also in
+// place of a longer file, and the store's file is left as it was.
+TEST(RecordStore, ACopyWrittenFromTheStoreIsTheFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string copy = folder.path().string() + "/copy.drw";
+  WriteWholeFile(copy, std::string(10 * kLength + 7, '\x22'));
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
+  ASSERT_TRUE(store.WriteCopy(copy));
+  EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(path));
+  EXPECT_EQ(ReadWholeFile(path).size(), 3u * kLength);
+  store.Close();
+  EXPECT_FALSE(store.WriteCopy(copy));
 }
 
 }  // namespace
