@@ -9,6 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
+#include "platform/detail/DeferredOps.h"
 
 namespace platform {
 
@@ -57,39 +58,7 @@ class ImageDevice : public detail::CanvasDevice {
     const QRect area = bounds.intersected(image.rect());
     if (area.isEmpty()) return;
     EndPainting();
-    if (scratch.size() != image.size()) {
-      scratchPainter.reset();
-      scratch = QImage(image.size(), QImage::Format_ARGB32);
-      scratch.setDotsPerMeterX(kDotsPerMeter);
-      scratch.setDotsPerMeterY(kDotsPerMeter);
-    }
-    if (!scratchPainter) {
-      scratchPainter = std::make_unique<QPainter>(&scratch);
-      scratchPainter->setRenderHint(QPainter::Antialiasing, false);
-    }
-    {
-      // The scratch layer keeps its painter (opening one per primitive
-      // costs more than the primitive): clear the area, paint into it.
-      QPainter& p = *scratchPainter;
-      p.save();
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(area, Qt::transparent);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.setClipRect(area);
-      paint(p);
-      p.restore();
-    }
-    // Each covered pixel once: dest xor colour (or inverted), so a second
-    // identical paint restores the picture exactly.
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const auto* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-      auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = area.left(); x <= area.right(); ++x) {
-        const QRgb s = src[x];
-        if (qAlpha(s) < 128) continue;
-        dst[x] ^= invert ? 0x00FFFFFFu : (s & 0x00FFFFFFu);
-      }
-    }
+    detail::XorPaint(image, scratch, scratchPainter, area, paint, invert);
   }
 
   QImage* DirectPixels() override {
@@ -124,6 +93,11 @@ ImageDevice& Image(const CanvasSurface& s) { return static_cast<ImageDevice&>(s.
 }  // namespace
 
 namespace detail {
+QImage& SurfacePixels(CanvasSurface& surface) {
+  ImageDevice& d = Image(surface);
+  d.EndPainting();
+  return d.image;
+}
 const QImage& SurfaceImage(const CanvasSurface& surface) {
   ImageDevice& d = Image(surface);
   d.EndPainting();
