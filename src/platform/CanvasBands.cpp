@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -26,13 +27,21 @@ void DeferredOps::Start(int w, int h, int count) {
   for (std::vector<DeferredOp>& b : bands) b.clear();
   stamps.clear();
   paints.clear();
+  last = nullptr;
+  lastTop = lastBottom = 0;
 }
 
-void DeferredOps::Add(const DeferredOp& op, int top, int bottom) {
-  const int last = bandCount - 1;
-  const int b0 = top < 0 ? 0 : std::min(top / bandRows, last);
-  const int b1 = bottom < 0 ? 0 : std::min(bottom / bandRows, last);
+void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
+  const int lastBand = bandCount - 1;
+  const int b0 = top < 0 ? 0 : std::min(top / bandRows, lastBand);
+  const int b1 = bottom < 0 ? 0 : std::min(bottom / bandRows, lastBand);
   for (int b = b0; b <= b1; ++b) bands[static_cast<std::size_t>(b)].push_back(op);
+  if (b0 == b1) {
+    // The rows of that band (the first and last take all beyond the picture).
+    last = &bands[static_cast<std::size_t>(b0)];
+    lastTop = b0 == 0 ? INT_MIN : b0 * bandRows;
+    lastBottom = b0 == lastBand ? INT_MAX : (b0 + 1) * bandRows;
+  }
 }
 
 void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {

@@ -39,8 +39,10 @@ struct DeferredOp {
   // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0). Fill: the
   // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom.
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  QRgb colour = 0;
-  std::uint32_t index = 0;   // Stamp: in stamps; Paint: in paints
+  union {
+    QRgb colour = 0;         // Thin, Fill
+    std::uint32_t index;     // Stamp: in stamps; Paint: in paints
+  };
 };
 
 // What a deferred drawing has kept.
@@ -51,10 +53,21 @@ struct DeferredOps {
   std::vector<std::vector<DeferredOp>> bands;
   std::vector<std::shared_ptr<const CircleStamp>> stamps;
   std::vector<std::function<void(QPainter&)>> paints;
+  // The band an op went into last and its rows.
+  std::vector<DeferredOp>* last = nullptr;
+  int lastTop = 0, lastBottom = 0;
 
   void Start(int w, int h, int count);
   // Puts the op into every band the rows top..bottom reach.
-  void Add(const DeferredOp& op, int top, int bottom);
+  void Add(const DeferredOp& op, int top, int bottom) {
+    // Most ops lie in the band of the op before.
+    if (top >= lastTop && bottom < lastBottom) {
+      last->push_back(op);
+      return;
+    }
+    AddToBands(op, top, bottom);
+  }
+  void AddToBands(const DeferredOp& op, int top, int bottom);
   void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
   void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode);
 };
