@@ -1,6 +1,7 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
 // 20,000 entities (nibbled line profiles, line and arc patterns, single
-// punches) with about 200,000 hits, each drawn as its tool's outline. Each
+// punches) with about 200,000 hits, each drawn as its tool's outline, on
+// the machine's drawing threads (the "threads" counter). Each
 // redraw is set against a plain QPainter loop over the same primitives in
 // the same run; the zoomed redraw and the repaint of a shown canvas from
 // its kept picture are measured too.
@@ -21,6 +22,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasBands.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Form.h"
 #include "platform/detail/CanvasWidget.h"
@@ -240,6 +242,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
   state.counters["qpainter_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
   state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;
+  state.counters["threads"] = platform::DrawingThreads();
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }

@@ -28,7 +28,8 @@ void DeferredOps::Start(int w, int h, int count) {
   stamps.clear();
   paints.clear();
   last = nullptr;
-  lastTop = lastBottom = 0;
+  lastTop = INT_MAX;
+  lastBottom = INT_MIN;
 }
 
 void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
@@ -55,11 +56,14 @@ void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int 
   Add(op, y + stamp->minDy, y + stamp->maxDy);
 }
 
-void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode) {
+void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {
+  // Bands paint nothing outside an op's bounds.
+  if (bounds.isEmpty()) return;
   paints.push_back(std::move(paint));
   DeferredOp op;
   op.kind = DeferredOp::Paint;
   op.drawMode = static_cast<std::uint8_t>(drawMode);
+  op.pattern = blends ? 1 : 0;
   op.x0 = bounds.left(), op.y0 = bounds.top(), op.x1 = bounds.right(), op.y1 = bounds.bottom();
   op.index = static_cast<std::uint32_t>(paints.size() - 1);
   // A copy paints where the painter puts it, which the bounds give only
@@ -118,11 +122,15 @@ class DrawingPool {
 
   void Run(int count, const std::function<void(int)>& task) {
     if (count <= 0) return;
-    if (inWorker || count == 1 || DrawingThreads() <= 1) {
+    if (inRun || count == 1 || DrawingThreads() <= 1) {
       for (int i = 0; i < count; ++i) task(i);
       return;
     }
     std::lock_guard<std::mutex> one(runMutex_);  // one run at a time
+    struct Running {
+      Running() { inRun = true; }
+      ~Running() { inRun = false; }
+    } running;
     StartThreads();
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -168,7 +176,7 @@ class DrawingPool {
   }
 
   void Loop() {
-    inWorker = true;
+    inRun = true;
     unsigned long seen = 0;
     for (;;) {
       {
@@ -186,7 +194,8 @@ class DrawingPool {
     }
   }
 
-  static thread_local bool inWorker;
+  // Set on the drawing threads and on a thread while it runs tasks.
+  static thread_local bool inRun;
   std::mutex runMutex_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
@@ -200,7 +209,7 @@ class DrawingPool {
   std::exception_ptr error_;
 };
 
-thread_local bool DrawingPool::inWorker = false;
+thread_local bool DrawingPool::inRun = false;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <cmath>
 
 #include "platform/detail/CanvasDevice.h"
@@ -458,12 +459,14 @@ bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, 
 
 // Runs `paint` in the current draw mode over the pixel bounds it may touch.
 // A template, so the copy mode calls it straight on the open painter.
+// `blends` marks what must be painted onto the picture's own pixels in copy
+// mode (antialiased text), not onto a clear layer.
 template <typename Paint>
 static void PaintPrimitive(detail::CanvasDevice& dev, int drawMode, const QRect& bounds,
-                           const Paint& paint) {
+                           const Paint& paint, bool blends = false) {
   const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
   if (detail::DeferredOps* ops = dev.Deferred()) {
-    ops->AddPaint(bounds, paint, drawMode);
+    ops->AddPaint(bounds, paint, drawMode, blends);
   } else if (xorMode && dev.SupportsXor()) {
     dev.PaintXor(bounds, paint, drawMode == kDrawInvert);
   } else if (QPainter* p = dev.Painter()) {
@@ -857,11 +860,39 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
   thread_local QImage scratch;
   std::unique_ptr<QPainter> scratchPainter;
   QImage picture;  // the whole picture's pixels, for the band's rows
+  // Text blends with the pixels under it: it is painted on the band's rows
+  // themselves, moved up by the band's first row and clipped to them.
+  QImage bandImage;
+  std::unique_ptr<QPainter> bandPainter;
   const QRect bandRect(0, top, w, bottom - top), pictureRect(0, 0, w, h);
+  // The painter's pens, brushes and paths are shared by the bands, and Qt
+  // fills caches inside them as it paints: one band paints at a time (such
+  // primitives are few).
+  static std::mutex paintMutex;
   for (const DeferredOps* d : drawings) {
     if (band >= static_cast<int>(d->bands.size())) continue;
     for (const DeferredOp& op : d->bands[static_cast<std::size_t>(band)]) {
       const bool xorMode = op.drawMode == kDrawXor || op.drawMode == kDrawInvert;
+      if (op.kind == DeferredOp::Paint && op.pattern != 0 && !xorMode) {
+        if (!bandPainter) {
+          if (bandImage.isNull()) {
+            bandImage = QImage(rows, w, bottom - top, stride, QImage::Format_RGB32);
+            bandImage.setDotsPerMeterX(3780);
+            bandImage.setDotsPerMeterY(3780);
+          }
+          bandPainter = std::make_unique<QPainter>(&bandImage);
+          bandPainter->setRenderHint(QPainter::Antialiasing, false);
+          bandPainter->translate(0, -top);
+          bandPainter->setClipRect(bandRect);
+        }
+        std::lock_guard<std::mutex> lock(paintMutex);
+        d->paints[op.index](*bandPainter);
+        continue;
+      }
+      if (bandPainter) {
+        bandPainter->end();
+        bandPainter.reset();
+      }
       switch (op.kind) {
         case DeferredOp::Thin:
           ThinLine(rows, stride, w, top, bottom, op.x0, op.y0, op.x1, op.y1, op.colour, op.drawMode,
@@ -886,7 +917,11 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
           const QRect taken = (xorMode ? bounds : bounds.adjusted(-8, -8, 8, 8)).intersected(pictureRect);
           const QRect area = taken.intersected(bandRect);
           if (area.isEmpty() || (xorMode && bounds.isEmpty())) break;
-          PaintScratch(QSize(w, h), scratch, scratchPainter, area, xorMode ? &bounds : nullptr, d->paints[op.index]);
+          {
+            std::lock_guard<std::mutex> lock(paintMutex);
+            PaintScratch(QSize(w, h), scratch, scratchPainter, area, xorMode ? &bounds : nullptr,
+                         d->paints[op.index]);
+          }
           if (picture.isNull()) picture = QImage(base, w, h, stride, QImage::Format_RGB32);
           TakeScratch(scratch, picture, area, op.drawMode);
           break;
@@ -934,7 +969,7 @@ void CanvasDrawing::PrintText(const std::string& text) {
       p.setPen(c);
       p.setBrush(Qt::NoBrush);
       p.drawText(QPointF(px, py + fm.ascent()), s);
-    });
+    }, /*blends=*/true);
   }
   // Move right by the text's width, in the direction the X axis grows.
   currentX_ += advance * scaleWidth_ / device_->Width();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/CanvasBands.h"
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
 #include "platform/detail/DeferredOps.h"
@@ -18,6 +19,8 @@ namespace {
 // Fonts in points come out at screen size when the image claims 96 dots
 // per inch.
 constexpr int kDotsPerMeter = 3780;
+// Pictures of at least this many pixels are cleared on several threads.
+constexpr qsizetype kThreadedClearPixels = 512 * 1024;
 
 QImage NewImage(int w, int h, const QColor& fill) {
   QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
@@ -68,7 +71,27 @@ class ImageDevice : public detail::CanvasDevice {
 
   void Clear(const QColor& colour) override {
     EndPainting();
-    image.fill(colour);
+    // A large picture is cleared in bands of rows on the drawing threads:
+    // clearing it is a good part of a frame.
+    const int h = image.height();
+    const qsizetype pixels = static_cast<qsizetype>(image.width()) * h;
+    if (pixels < kThreadedClearPixels || DrawingThreads() <= 1) {
+      image.fill(colour);
+      return;
+    }
+    const QRgb rgb = colour.rgb();
+    const int w = image.width();
+    const int bands = DrawingThreads();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    RunOnDrawingThreads(bands, [=](int band) {
+      const int top = static_cast<int>(static_cast<long long>(h) * band / bands);
+      const int bottom = static_cast<int>(static_cast<long long>(h) * (band + 1) / bands);
+      for (int y = top; y < bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row, row + w, rgb);
+      }
+    });
   }
   void Changed() override {
     if (owner && owner->Changed) owner->Changed();

@@ -168,7 +168,7 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, std::int16
 void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<const EntityRecord*>& records,
                           int threads) {
   const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
-  const int stretches = std::min<std::int32_t>(threads * 4, std::max<std::int32_t>(count - 1, 1));
+  const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(count - 1, 1));
   while (static_cast<int>(recordStretches.size()) < stretches)
     recordStretches.push_back(std::make_unique<RecordStretch>());
   std::vector<platform::DeferredDrawing*> drawings;

@@ -35,7 +35,7 @@ struct DeferredOp {
   enum Kind : std::uint8_t { Thin, Stamp, Fill, Paint };
   Kind kind = Thin;
   std::uint8_t drawMode = 0; // the draw mode (kDrawCopy, kDrawXor, kDrawInvert)
-  std::int16_t pattern = -1; // Thin: the dash pattern, -1 solid
+  std::int16_t pattern = -1; // Thin: the dash pattern, -1 solid; Paint: 1 blends (text), else 0
   // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0). Fill: the
   // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom.
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -55,10 +55,10 @@ struct DeferredOps {
   std::vector<std::function<void(QPainter&)>> paints;
   // The band an op went into last and its rows.
   std::vector<DeferredOp>* last = nullptr;
-  int lastTop = 0, lastBottom = 0;
+  int lastTop = 2147483647, lastBottom = -2147483647 - 1;
 
   void Start(int w, int h, int count);
-  // Puts the op into every band the rows top..bottom reach.
+  // Puts the op into every band the rows top..bottom (top <= bottom) reach.
   void Add(const DeferredOp& op, int top, int bottom) {
     // Most ops lie in the band of the op before.
     if (top >= lastTop && bottom < lastBottom) {
@@ -69,7 +69,7 @@ struct DeferredOps {
   }
   void AddToBands(const DeferredOp& op, int top, int bottom);
   void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
-  void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode);
+  void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends);
 };
 
 // Rows [top, bottom) of a band and the row of the first band pixel.
