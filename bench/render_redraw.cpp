@@ -1,6 +1,7 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
 // 20,000 entities (nibbled line profiles, line and arc patterns, single
-// punches) with about 200,000 hits, each drawn as its tool's outline. Each
+// punches) with about 200,000 hits, each drawn as its tool's outline, on
+// the machine's drawing threads (the "threads" counter). Each
 // redraw is set against a plain QPainter loop over the same primitives in
 // the same run; the zoomed redraw and the repaint of a shown canvas from
 // its kept picture are measured too.
@@ -21,6 +22,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasBands.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Form.h"
 #include "platform/detail/CanvasWidget.h"
@@ -203,9 +205,10 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 // The program's redraw (the reported time) and, in each iteration, the plain
 // QPainter loop over the primitives the redraw asked for.
-void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
+void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0) {
   App();
   Drawing20k drawing;
+  RedrawThreads = threads;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   if (zoomed) {
@@ -233,6 +236,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
   }
   DrawSurfaces.Reset();
   MainSession.Zoomed = 0;
+  RedrawThreads = 0;
   const double n = static_cast<double>(state.iterations());
   state.counters["primitives"] = static_cast<double>(log.size());
   state.counters["hits"] = static_cast<double>(drawing.hits);
@@ -240,6 +244,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed) {
   state.counters["qpainter_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
   state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;
+  state.counters["threads"] = threads > 0 ? threads : platform::DrawingThreads();
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
@@ -247,6 +252,13 @@ BENCHMARK(FullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true); }
 BENCHMARK(ZoomedRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same on one thread, as the redraw drew before it used several.
+void FullRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1); }
+BENCHMARK(FullRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ZoomedRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 1); }
+BENCHMARK(ZoomedRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A shown canvas repainted from its kept picture after the drawing was drawn
 // into it, as an expose, an overlay moved or a dialog dragged over it does

@@ -129,9 +129,15 @@ void MakeArcChords(double radius, double start, double sweep, double scaleWidth,
   chords.Y[chords.Count++] = y;
 }
 
+namespace {
+thread_local platform::CanvasDrawing* threadMainSurface = nullptr;
+}  // namespace
+
+void SetThreadMainSurface(platform::CanvasDrawing* surface) { threadMainSurface = surface; }
+
 platform::CanvasDrawing* DrawSurfaceOf(CanvasWindow window) {
   switch (window) {
-    case CanvasWindow::Main: return DrawSurfaces.Main;
+    case CanvasWindow::Main: return threadMainSurface != nullptr ? threadMainSurface : DrawSurfaces.Main;
     case CanvasWindow::Tooling: return DrawSurfaces.Tooling;
     case CanvasWindow::PreviewBuffer: return DrawSurfaces.PreviewBuffer;
   }

@@ -58,6 +58,10 @@ extern DrawSurfaceState DrawSurfaces;
 
 // The "Draw" picture of a window, null when it has none.
 platform::CanvasDrawing* DrawSurfaceOf(CanvasWindow window);
+// While set on a thread, what that thread draws on the main window goes to
+// this drawing in place of the window's picture (a redraw drawing on
+// several threads); nullptr ends it.
+void SetThreadMainSurface(platform::CanvasDrawing* surface);
 
 // One straight line from (x1, y1) to (x2, y2) in the style and colour; on the
 // printer always black.

@@ -8,9 +8,11 @@
 #include <QVector>
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <cmath>
 
 #include "platform/detail/CanvasDevice.h"
+#include "platform/detail/DeferredOps.h"
 
 namespace platform {
 
@@ -116,6 +118,7 @@ CanvasDrawing::~CanvasDrawing() = default;
 // --- Scale ----------------------------------------------------------------
 
 void CanvasDrawing::SetScale(double left, double top, double width, double height) {
+  touched_ = true;
   if (width == 0 || height == 0 || !std::isfinite(width) || !std::isfinite(height) ||
       !std::isfinite(left) || !std::isfinite(top))
     return;
@@ -150,6 +153,28 @@ double CanvasDrawing::ToUserX(double px) const {
 }
 double CanvasDrawing::ToUserY(double py) const {
   return scaleTop_ + py * scaleHeight_ / device_->Height();
+}
+
+void CanvasDrawing::CopyStateFrom(const CanvasDrawing& other) {
+  scaleLeft_ = other.scaleLeft_;
+  scaleTop_ = other.scaleTop_;
+  scaleWidth_ = other.scaleWidth_;
+  scaleHeight_ = other.scaleHeight_;
+  foreColor_ = other.foreColor_;
+  backColor_ = other.backColor_;
+  fillColor_ = other.fillColor_;
+  fillStyle_ = other.fillStyle_;
+  drawWidth_ = other.drawWidth_;
+  drawStyle_ = other.drawStyle_;
+  drawMode_ = other.drawMode_;
+  currentX_ = other.currentX_;
+  currentY_ = other.currentY_;
+  fontName_ = other.fontName_;
+  fontSize_ = other.fontSize_;
+  fontBold_ = other.fontBold_;
+  fontItalic_ = other.fontItalic_;
+  fontUnderline_ = other.fontUnderline_;
+  touched_ = true;
 }
 
 // --- Log --------------------------------------------------------------------
@@ -248,8 +273,8 @@ const QBrush& MakeBrush(long fillColour, int fillStyle) {
 // including (x1, y1), so that lines chained end to end touch each pixel
 // once (which keeps exclusive-or chains free of holes). Dashes follow the
 // pattern in pixels along the line.
-void ThinLine(uchar* bits, qsizetype stride, int w, int h, int x0, int y0, int x1, int y1, QRgb colour,
-              int drawMode, const QVector<qreal>* pattern) {
+void ThinLine(uchar* bits, qsizetype stride, int w, int rowLo, int rowHi, int x0, int y0, int x1, int y1,
+              QRgb colour, int drawMode, const QVector<qreal>* pattern) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -259,8 +284,8 @@ void ThinLine(uchar* bits, qsizetype stride, int w, int h, int x0, int y0, int x
   int x = x0, y = y0;
   while (x != x1 || y != y1) {
     const bool on = !pattern || (dash % 2) == 0;
-    if (on && x >= 0 && y >= 0 && x < w && y < h) {
-      QRgb* px = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+    if (on && x >= 0 && y >= rowLo && x < w && y < rowHi) {
+      QRgb* px = reinterpret_cast<QRgb*>(bits + (y - rowLo) * stride) + x;
       *px = xorMode ? (*px ^ xorBits) : colour;
     }
     if (pattern && --dashLeft <= 0) {
@@ -281,8 +306,8 @@ void ThinLine(uchar* bits, qsizetype stride, int w, int h, int x0, int y0, int x
 
 void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
               const QVector<qreal>* pattern) {
-  ThinLine(image.bits(), image.bytesPerLine(), image.width(), image.height(), x0, y0, x1, y1, colour, drawMode,
-           pattern);
+  ThinLine(image.bits(), image.bytesPerLine(), image.width(), 0, image.height(), x0, y0, x1, y1, colour,
+           drawMode, pattern);
 }
 
 const QVector<qreal>* PatternFor(int drawStyle) {
@@ -291,38 +316,48 @@ const QVector<qreal>* PatternFor(int drawStyle) {
   return nullptr;
 }
 
+int PatternIndexFor(int drawStyle) {
+  for (std::size_t i = 0; i < std::size(kDashPatterns); ++i)
+    if (kDashPatterns[i].style == drawStyle) return static_cast<int>(i);
+  return -1;
+}
+
+// A thin line kept by a deferred drawing, for the bands of the rows it
+// passes.
+void DeferThinLine(detail::DeferredOps& ops, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
+                   int pattern) {
+  detail::DeferredOp op;
+  op.kind = detail::DeferredOp::Thin;
+  op.drawMode = static_cast<std::uint8_t>(drawMode);
+  op.pattern = static_cast<std::int16_t>(pattern);
+  op.x0 = x0, op.y0 = y0, op.x1 = x1, op.y1 = y1;
+  op.colour = colour;
+  ops.Add(op, std::min(y0, y1), std::max(y0, y1));
+}
+
 }  // namespace
 
 namespace {
 
-// The pixels one full circle paints, relative to its centre pixel: the
-// painter draws each distinct circle (size, pen and fill) once into a
-// scratch image and later circles of the same kind, whose centres are
-// whole pixels, copy those pixels. A redraw paints thousands of equal
-// hit outlines, and stroking each path costs far more than the copy.
-struct CircleStamp {
-  struct Pixel {
-    int dx, dy;
-    QRgb colour;
-  };
-  double rx = 0, ry = 0, penWidth = 0;
-  long colour = 0;
-  int penStyle = 0;
-  long fillColour = 0;
-  int fillStyle = 0;
-  std::vector<Pixel> pixels;
-};
+// The pixels one full circle paints (detail::CircleStamp): the painter
+// draws each distinct circle (size, pen and fill) once into a scratch
+// image and later circles of the same kind, whose centres are whole
+// pixels, copy those pixels. A redraw paints thousands of equal hit
+// outlines, and stroking each path costs far more than the copy. Stamps
+// are shared, so a deferred drawing keeps those it placed.
+using detail::CircleStamp;
+using StampPtr = std::shared_ptr<const CircleStamp>;
 
 constexpr double kStampMaxRadius = 48.0;
 constexpr std::size_t kStampLimit = 256;
 
-const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fillColour,
-                            int fillStyle, double margin) {
-  thread_local std::deque<CircleStamp> stamps;
+const StampPtr& StampFor(double rx, double ry, const PaintSetup& s, long fillColour,
+                         int fillStyle, double margin) {
+  thread_local std::deque<StampPtr> stamps;
   // The stamp handed out last and the settings it was asked with: the hits
   // of one tool ask for the same stamp over and over.
   struct LastAsked {
-    const CircleStamp* stamp = nullptr;
+    const StampPtr* stamp = nullptr;
     double rx = 0, ry = 0, unit = 0;
     long colour = 0, fillColour = 0;
     int drawWidth = 0, drawStyle = 0, fillStyle = 0;
@@ -337,12 +372,15 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
   const long colour = detail::FromQRgb(penColour.rgb());
   const double penWidth = s.pen.widthF();
   const int penStyle = static_cast<int>(s.pen.style()) * 1000 + (s.visible ? 1 : 0);
-  for (const CircleStamp& st : stamps)
+  for (const StampPtr& sp : stamps) {
+    const CircleStamp& st = *sp;
     if (st.rx == rx && st.ry == ry && st.colour == colour && st.penWidth == penWidth &&
         st.penStyle == penStyle && st.fillColour == fillColour && st.fillStyle == fillStyle)
-      return *(last.stamp = &st);
+      return *(last.stamp = &sp);
+  }
   if (stamps.size() >= kStampLimit) stamps.clear();
-  CircleStamp st;
+  auto made = std::make_shared<CircleStamp>();
+  CircleStamp& st = *made;
   st.rx = rx; st.ry = ry; st.colour = colour; st.penWidth = penWidth;
   st.penStyle = penStyle; st.fillColour = fillColour; st.fillStyle = fillStyle;
   const int c = static_cast<int>(std::ceil(std::max(rx, ry) + margin)) + 2;
@@ -364,9 +402,29 @@ const CircleStamp& StampFor(double rx, double ry, const PaintSetup& s, long fill
     for (int x = 0; x < scratch.width(); ++x)
       if (qAlpha(row[x]) >= 128) st.pixels.push_back({x - c, y - c, row[x] | 0xFF000000u});
   }
-  stamps.push_back(std::move(st));
+  for (const CircleStamp::Pixel& px : st.pixels) {
+    st.minDy = std::min(st.minDy, px.dy);
+    st.maxDy = std::max(st.maxDy, px.dy);
+  }
+  stamps.push_back(std::move(made));
   last.stamp = &stamps.back();
   return stamps.back();
+}
+
+// Places the stamp's pixels centred on (x0, y0) into the rows rowLo to
+// rowHi - 1 of an image whose first row `bits` is rowLo.
+void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int rowLo, int rowHi, int x0, int y0,
+                int drawMode) {
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  const bool invert = drawMode == kDrawInvert;
+  const bool whole = y0 + st.minDy >= rowLo && y0 + st.maxDy < rowHi;
+  for (const CircleStamp::Pixel& px : st.pixels) {
+    const int y = y0 + px.dy;
+    if (!whole && (y < rowLo || y >= rowHi)) continue;
+    QRgb* dst = reinterpret_cast<QRgb*>(bits + (y - rowLo) * stride) + (x0 + px.dx);
+    if (!xorMode) *dst = px.colour;
+    else *dst ^= invert ? 0x00FFFFFFu : (px.colour & 0x00FFFFFFu);
+  }
 }
 
 // Paints a full circle centred on the whole pixel (cx, cy) from its stamp
@@ -382,20 +440,17 @@ bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, 
   if (cx - reach < 0 || cy - reach < 0 || cx + reach >= dev.Width() ||
       cy + reach >= dev.Height())
     return false;
+  const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
+  if (detail::DeferredOps* ops = dev.Deferred()) {
+    ops->AddStamp(StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin), x0, y0,
+                  drawMode);
+    return true;
+  }
   const CircleStamp& st =
-      StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
+      *StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
   QImage* image = dev.DirectPixels();
   if (image == nullptr) return false;
-  uchar* bits = image->bits();
-  const qsizetype stride = image->bytesPerLine();
-  const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
-  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
-  const bool invert = drawMode == kDrawInvert;
-  for (const CircleStamp::Pixel& px : st.pixels) {
-    QRgb* dst = reinterpret_cast<QRgb*>(bits + (y0 + px.dy) * stride) + (x0 + px.dx);
-    if (!xorMode) *dst = px.colour;
-    else *dst ^= invert ? 0x00FFFFFFu : (px.colour & 0x00FFFFFFu);
-  }
+  PlaceStamp(st, image->bits(), image->bytesPerLine(), 0, image->height(), x0, y0, drawMode);
   dev.Changed();
   return true;
 }
@@ -404,11 +459,15 @@ bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, 
 
 // Runs `paint` in the current draw mode over the pixel bounds it may touch.
 // A template, so the copy mode calls it straight on the open painter.
+// `blends` marks what must be painted onto the picture's own pixels in copy
+// mode (antialiased text), not onto a clear layer.
 template <typename Paint>
 static void PaintPrimitive(detail::CanvasDevice& dev, int drawMode, const QRect& bounds,
-                           const Paint& paint) {
+                           const Paint& paint, bool blends = false) {
   const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
-  if (xorMode && dev.SupportsXor()) {
+  if (detail::DeferredOps* ops = dev.Deferred()) {
+    ops->AddPaint(bounds, paint, drawMode, blends);
+  } else if (xorMode && dev.SupportsXor()) {
     dev.PaintXor(bounds, paint, drawMode == kDrawInvert);
   } else if (QPainter* p = dev.Painter()) {
     paint(*p);
@@ -417,6 +476,7 @@ static void PaintPrimitive(detail::CanvasDevice& dev, int drawMode, const QRect&
 }
 
 void CanvasDrawing::Cls() {
+  touched_ = true;
   device_->Clear(detail::ToQColor(backColor_));
   device_->Changed();
   currentX_ = scaleLeft_;
@@ -426,6 +486,7 @@ void CanvasDrawing::Cls() {
 }
 
 void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour) {
+  touched_ = true;
   if (colour < 0) colour = foreColor_;
   if (recording_) {  // a redraw draws without the log: no record to build
     PrimitiveRecord r = Settings(PrimitiveKind::Line, colour);
@@ -445,6 +506,12 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   const double pad = kClipMargin + drawWidth_ * unit;
   if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
   if (drawWidth_ * unit <= 1.0) {
+    if (detail::DeferredOps* ops = device_->Deferred()) {
+      DeferThinLine(*ops, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)), static_cast<int>(Snap(px2)),
+                    static_cast<int>(Snap(py2)), qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)), drawMode_,
+                    PatternIndexFor(drawStyle_));
+      return;
+    }
     if (QImage* image = device_->DirectPixels()) {
       const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
       ThinLine(*image, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
@@ -457,19 +524,22 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   const PaintSetup& s = MakePen(*device_, colour, drawWidth_, drawStyle_);
   const QPointF a(Snap(px1), Snap(py1)), b(Snap(px2), Snap(py2));
   const QRect bounds = BoundsOf(a.x(), a.y(), b.x(), b.y(), drawWidth_ * device_->Unit() + 2);
-  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+  PaintPrimitive(*device_, drawMode_, bounds, [=](QPainter& p) {
     p.setPen(s.pen);
     p.drawLine(a, b);
   });
 }
 
 void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
+  touched_ = true;
   if (count == 0) return;
   if (colour < 0) colour = foreColor_;
   const int width = device_->Width(), height = device_->Height();
   const double unit = device_->Unit();
-  QImage* image = recording_ || drawStyle_ != kStyleSolid || drawWidth_ * unit > 1.0 ? nullptr : device_->DirectPixels();
-  if (image == nullptr) {
+  const bool direct = !recording_ && drawStyle_ == kStyleSolid && drawWidth_ * unit <= 1.0;
+  detail::DeferredOps* ops = direct ? device_->Deferred() : nullptr;
+  QImage* image = direct && ops == nullptr ? device_->DirectPixels() : nullptr;
+  if (image == nullptr && ops == nullptr) {
     for (std::size_t i = 0; i < count; ++i, xy += 4) Line(xy[0], xy[1], xy[2], xy[3], colour);
     return;
   }
@@ -477,9 +547,9 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
   const double pad = kClipMargin + drawWidth_ * unit;
   const double left = scaleLeft_, top = scaleTop_, sw = scaleWidth_, sh = scaleHeight_;
-  uchar* bits = image->bits();
-  const qsizetype stride = image->bytesPerLine();
-  const int iw = image->width(), ih = image->height();
+  uchar* bits = image != nullptr ? image->bits() : nullptr;
+  const qsizetype stride = image != nullptr ? image->bytesPerLine() : 0;
+  const int iw = image != nullptr ? image->width() : 0, ih = image != nullptr ? image->height() : 0;
   // A line that starts where the one before ended takes that end's pixel
   // position as worked out for it (the same numbers give the same result).
   double lastX = 0, lastY = 0, lastPx = 0, lastPy = 0;
@@ -498,8 +568,13 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
     chained = true;
     if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
     if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
-    ThinLine(bits, stride, iw, ih, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
-             static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)), rgb, drawMode_, nullptr);
+    const int x0 = static_cast<int>(Snap(px1)), y0 = static_cast<int>(Snap(py1));
+    const int x1 = static_cast<int>(Snap(px2)), y1 = static_cast<int>(Snap(py2));
+    if (ops != nullptr) {
+      DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
+    } else {
+      ThinLine(bits, stride, iw, 0, ih, x0, y0, x1, y1, rgb, drawMode_, nullptr);
+    }
   }
   xy -= 4;
   currentX_ = xy[2];
@@ -516,6 +591,7 @@ void CanvasDrawing::LineStep(double dx, double dy, long colour) {
 }
 
 void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour) {
+  touched_ = true;
   if (colour < 0) colour = foreColor_;
   PrimitiveRecord r = Settings(PrimitiveKind::Box, colour);
   r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
@@ -532,7 +608,7 @@ void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour)
   const QRectF rect(l, t, rr - l, b - t);
   const QBrush& brush = MakeBrush(fillColor_, fillStyle_);
   const QRect bounds = BoundsOf(l, t, rr, b, drawWidth_ * device_->Unit() + 2);
-  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+  PaintPrimitive(*device_, drawMode_, bounds, [=](QPainter& p) {
     p.setPen(s.pen);
     p.setBrush(brush);
     p.drawRect(rect);
@@ -540,6 +616,7 @@ void CanvasDrawing::Box(double x1, double y1, double x2, double y2, long colour)
 }
 
 void CanvasDrawing::FilledBox(double x1, double y1, double x2, double y2, long colour) {
+  touched_ = true;
   if (colour < 0) colour = foreColor_;
   PrimitiveRecord r = Settings(PrimitiveKind::FilledBox, colour);
   r.x1 = x1; r.y1 = y1; r.x2 = x2; r.y2 = y2;
@@ -556,7 +633,7 @@ void CanvasDrawing::FilledBox(double x1, double y1, double x2, double y2, long c
                    QPoint(static_cast<int>(rr), static_cast<int>(b)));
   const QColor c = detail::ToQColor(colour);
   PaintPrimitive(*device_, drawMode_, rect.adjusted(-1, -1, 1, 1),
-                 [&](QPainter& p) { p.fillRect(rect, c); });
+                 [=](QPainter& p) { p.fillRect(rect, c); });
 }
 
 void CanvasDrawing::Circle(double cx, double cy, double radius, long colour, double aspect) {
@@ -570,6 +647,7 @@ void CanvasDrawing::Arc(double cx, double cy, double radius, double startAngle, 
 
 void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full, double start,
                                  double end, long colour, double aspect) {
+  touched_ = true;
   if (colour < 0) colour = foreColor_;
   if (recording_) {
     PrimitiveRecord r = Settings(PrimitiveKind::Circle, colour);
@@ -656,7 +734,7 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
   const bool fillable = full || closedPie || sweep >= kTwoPi;
   static const QBrush noBrush(Qt::NoBrush);
   const QBrush& brush = fillable ? MakeBrush(fillColor_, fillStyle_) : noBrush;
-  PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+  PaintPrimitive(*device_, drawMode_, bounds, [=](QPainter& p) {
     p.setPen(s.pen);
     p.setBrush(brush);
     p.drawPath(path);
@@ -664,6 +742,7 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
 }
 
 void CanvasDrawing::PSet(double x, double y, long colour) {
+  touched_ = true;
   if (colour < 0) colour = foreColor_;
   if (recording_) {
     PrimitiveRecord r = Settings(PrimitiveKind::Point, colour);
@@ -680,6 +759,17 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
   const int half = (size - 1) / 2;
   const QRect rect(static_cast<int>(px) - half, static_cast<int>(py) - half, size, size);
   const QColor c = detail::ToQColor(colour);
+  if (detail::DeferredOps* ops = device_->Deferred()) {
+    const QRect area = rect.intersected(QRect(0, 0, device_->Width(), device_->Height()));
+    if (area.isEmpty()) return;
+    detail::DeferredOp op;
+    op.kind = detail::DeferredOp::Fill;
+    op.drawMode = static_cast<std::uint8_t>(drawMode_);
+    op.x0 = area.left(), op.y0 = area.top(), op.x1 = area.right(), op.y1 = area.bottom();
+    op.colour = c.rgb();
+    ops->Add(op, op.y0, op.y1);
+    return;
+  }
   if (QImage* image = device_->DirectPixels()) {
     // A point is a few pixels: set them straight, as the painter would.
     const QRect area = rect.intersected(image->rect());
@@ -694,8 +784,154 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
     return;
   }
   PaintPrimitive(*device_, drawMode_, rect.adjusted(-1, -1, 1, 1),
-                 [&](QPainter& p) { p.fillRect(rect, c); });
+                 [=](QPainter& p) { p.fillRect(rect, c); });
 }
+
+// --- Bands of a deferred drawing ----------------------------------------------
+
+namespace detail {
+
+namespace {
+
+// Paints `paint` onto the scratch layer (the picture's size, transparent
+// where nothing was painted) after clearing `area` of it, clipped to
+// `clip` when given, as it would paint on the picture itself.
+void PaintScratch(const QSize& size, QImage& scratch, std::unique_ptr<QPainter>& scratchPainter, const QRect& area,
+                  const QRect* clip, const std::function<void(QPainter&)>& paint) {
+  if (scratch.size() != size) {
+    scratchPainter.reset();
+    scratch = QImage(size, QImage::Format_ARGB32);
+    scratch.setDotsPerMeterX(3780);
+    scratch.setDotsPerMeterY(3780);
+  }
+  if (!scratchPainter) {
+    scratchPainter = std::make_unique<QPainter>(&scratch);
+    scratchPainter->setRenderHint(QPainter::Antialiasing, false);
+  }
+  // The scratch layer keeps its painter (opening one per primitive costs
+  // more than the primitive): clear the area, paint into it.
+  QPainter& p = *scratchPainter;
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(area, Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (clip != nullptr) p.setClipRect(*clip);
+  paint(p);
+  p.restore();
+}
+
+// Each pixel of `area` the scratch layer covers, into the picture: its
+// colour, dest xor its colour, or dest inverted.
+void TakeScratch(const QImage& scratch, QImage& image, const QRect& area, int drawMode) {
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  const bool invert = drawMode == kDrawInvert;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb s = src[x];
+      if (qAlpha(s) < 128) continue;
+      if (!xorMode) dst[x] = s | 0xFF000000u;
+      else dst[x] ^= invert ? 0x00FFFFFFu : (s & 0x00FFFFFFu);
+    }
+  }
+}
+
+}  // namespace
+
+void XorPaint(QImage& image, QImage& scratch, std::unique_ptr<QPainter>& scratchPainter, const QRect& area,
+              const std::function<void(QPainter&)>& paint, bool invert) {
+  PaintScratch(image.size(), scratch, scratchPainter, area, &area, paint);
+  // Each covered pixel once, so a second identical paint restores the
+  // picture exactly.
+  TakeScratch(scratch, image, area, invert ? kDrawInvert : kDrawXor);
+}
+
+void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar* base, qsizetype stride) {
+  if (drawings.empty()) return;
+  const DeferredOps& first = *drawings.front();
+  const int top = BandTop(first, band), bottom = BandBottom(first, band), w = first.width, h = first.height;
+  if (bottom <= top) return;
+  uchar* rows = base + top * stride;
+  // What the painter draws is painted whole on a scratch layer of the
+  // picture's size, as it would be on the picture, and the band's rows of
+  // it taken (a painter clipped or moved to the band can put a pixel of a
+  // slanted line elsewhere). The layer stays with the thread.
+  thread_local QImage scratch;
+  std::unique_ptr<QPainter> scratchPainter;
+  QImage picture;  // the whole picture's pixels, for the band's rows
+  // Text blends with the pixels under it: it is painted on the band's rows
+  // themselves, moved up by the band's first row and clipped to them.
+  QImage bandImage;
+  std::unique_ptr<QPainter> bandPainter;
+  const QRect bandRect(0, top, w, bottom - top), pictureRect(0, 0, w, h);
+  // The painter's pens, brushes and paths are shared by the bands, and Qt
+  // fills caches inside them as it paints: one band paints at a time (such
+  // primitives are few).
+  static std::mutex paintMutex;
+  for (const DeferredOps* d : drawings) {
+    if (band >= static_cast<int>(d->bands.size())) continue;
+    for (const DeferredOp& op : d->bands[static_cast<std::size_t>(band)]) {
+      const bool xorMode = op.drawMode == kDrawXor || op.drawMode == kDrawInvert;
+      if (op.kind == DeferredOp::Paint && op.pattern != 0 && !xorMode) {
+        if (!bandPainter) {
+          if (bandImage.isNull()) {
+            bandImage = QImage(rows, w, bottom - top, stride, QImage::Format_RGB32);
+            bandImage.setDotsPerMeterX(3780);
+            bandImage.setDotsPerMeterY(3780);
+          }
+          bandPainter = std::make_unique<QPainter>(&bandImage);
+          bandPainter->setRenderHint(QPainter::Antialiasing, false);
+          bandPainter->translate(0, -top);
+          bandPainter->setClipRect(bandRect);
+        }
+        std::lock_guard<std::mutex> lock(paintMutex);
+        d->paints[op.index](*bandPainter);
+        continue;
+      }
+      if (bandPainter) {
+        bandPainter->end();
+        bandPainter.reset();
+      }
+      switch (op.kind) {
+        case DeferredOp::Thin:
+          ThinLine(rows, stride, w, top, bottom, op.x0, op.y0, op.x1, op.y1, op.colour, op.drawMode,
+                   op.pattern >= 0 ? &kDashPatterns[op.pattern].pattern : nullptr);
+          break;
+        case DeferredOp::Stamp:
+          PlaceStamp(*d->stamps[op.index], rows, stride, top, bottom, op.x0, op.y0, op.drawMode);
+          break;
+        case DeferredOp::Fill: {
+          const QRgb xorBits = op.drawMode == kDrawInvert ? 0x00FFFFFFu : (op.colour & 0x00FFFFFFu);
+          for (int y = std::max(op.y0, top); y <= std::min(op.y1, bottom - 1); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(rows + (y - top) * stride);
+            for (int x = std::max(op.x0, 0); x <= std::min(op.x1, w - 1); ++x)
+              row[x] = xorMode ? (row[x] ^ xorBits) : op.colour;
+          }
+          break;
+        }
+        case DeferredOp::Paint: {
+          // An exclusive-or is clipped to its bounds as on the picture; a
+          // copy is not, and is taken a few rows beyond them.
+          const QRect bounds = QRect(QPoint(op.x0, op.y0), QPoint(op.x1, op.y1)).intersected(pictureRect);
+          const QRect taken = (xorMode ? bounds : bounds.adjusted(-8, -8, 8, 8)).intersected(pictureRect);
+          const QRect area = taken.intersected(bandRect);
+          if (area.isEmpty() || (xorMode && bounds.isEmpty())) break;
+          {
+            std::lock_guard<std::mutex> lock(paintMutex);
+            PaintScratch(QSize(w, h), scratch, scratchPainter, area, xorMode ? &bounds : nullptr,
+                         d->paints[op.index]);
+          }
+          if (picture.isNull()) picture = QImage(base, w, h, stride, QImage::Format_RGB32);
+          TakeScratch(scratch, picture, area, op.drawMode);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace detail
 
 // --- Text -------------------------------------------------------------------
 
@@ -714,6 +950,7 @@ QFont MakeFont(const std::string& name, double size, bool bold, bool italic, boo
 }  // namespace
 
 void CanvasDrawing::PrintText(const std::string& text) {
+  touched_ = true;
   PrimitiveRecord r = Settings(PrimitiveKind::Text, foreColor_);
   r.x1 = currentX_;
   r.y1 = currentY_;
@@ -727,18 +964,19 @@ void CanvasDrawing::PrintText(const std::string& text) {
   if (std::isfinite(px + py) && std::fabs(px) < 1e6 && std::fabs(py) < 1e6 && !s.isEmpty()) {
     const QRect bounds = BoundsOf(px, py, px + advance, py + fm.height(), 4);
     const QColor c = detail::ToQColor(foreColor_);
-    PaintPrimitive(*device_, drawMode_, bounds, [&](QPainter& p) {
+    PaintPrimitive(*device_, drawMode_, bounds, [=](QPainter& p) {
       p.setFont(font);
       p.setPen(c);
       p.setBrush(Qt::NoBrush);
       p.drawText(QPointF(px, py + fm.ascent()), s);
-    });
+    }, /*blends=*/true);
   }
   // Move right by the text's width, in the direction the X axis grows.
   currentX_ += advance * scaleWidth_ / device_->Width();
 }
 
 void CanvasDrawing::NewLine() {
+  touched_ = true;
   currentX_ = scaleLeft_;
   const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
   const QFontMetricsF fm(font, device_->MetricsDevice());
@@ -747,6 +985,7 @@ void CanvasDrawing::NewLine() {
 }
 
 void CanvasDrawing::TabTo(int column) {
+  touched_ = true;
   if (column < 1) column = 1;
   const QFont font = MakeFont(fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_);
   const QFontMetricsF fm(font, device_->MetricsDevice());

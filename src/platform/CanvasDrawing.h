@@ -123,39 +123,39 @@ class CanvasDrawing {
 
   // --- Settings ---------------------------------------------------------
   long ForeColor() const { return foreColor_; }
-  void SetForeColor(long c) { foreColor_ = c; }
+  void SetForeColor(long c) { touched_ = true; foreColor_ = c; }
   long BackColor() const { return backColor_; }
-  void SetBackColor(long c) { backColor_ = c; }  // takes effect at Cls
+  void SetBackColor(long c) { touched_ = true; backColor_ = c; }  // takes effect at Cls
   long FillColor() const { return fillColor_; }
-  void SetFillColor(long c) { fillColor_ = c; }
+  void SetFillColor(long c) { touched_ = true; fillColor_ = c; }
   int FillStyle() const { return fillStyle_; }
-  void SetFillStyle(int s) { fillStyle_ = s; }
+  void SetFillStyle(int s) { touched_ = true; fillStyle_ = s; }
   int DrawWidth() const { return drawWidth_; }
-  void SetDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }  // device pixels
+  void SetDrawWidth(int w) { touched_ = true; drawWidth_ = w < 1 ? 1 : w; }  // device pixels
   int DrawStyle() const { return drawStyle_; }
-  void SetDrawStyle(int s) { drawStyle_ = s; }
+  void SetDrawStyle(int s) { touched_ = true; drawStyle_ = s; }
   int DrawMode() const { return drawMode_; }
-  void SetDrawMode(int m) { drawMode_ = m; }
+  void SetDrawMode(int m) { touched_ = true; drawMode_ = m; }
 
   // The current point: where the next LineTo starts and text is printed;
   // every primitive leaves it at its end (a line's end point, a circle's
   // centre, a point, the end of a printed text).
   double CurrentX() const { return currentX_; }
   double CurrentY() const { return currentY_; }
-  void SetCurrentX(double x) { currentX_ = x; }
-  void SetCurrentY(double y) { currentY_ = y; }
+  void SetCurrentX(double x) { touched_ = true; currentX_ = x; }
+  void SetCurrentY(double y) { touched_ = true; currentY_ = y; }
 
   // Font. An empty name is the application's default font.
   const std::string& FontName() const { return fontName_; }
-  void SetFontName(const std::string& name) { fontName_ = name; }
+  void SetFontName(const std::string& name) { touched_ = true; fontName_ = name; }
   double FontSize() const { return fontSize_; }  // points
-  void SetFontSize(double points) { if (points > 0) fontSize_ = points; }
+  void SetFontSize(double points) { touched_ = true; if (points > 0) fontSize_ = points; }
   bool FontBold() const { return fontBold_; }
-  void SetFontBold(bool b) { fontBold_ = b; }
+  void SetFontBold(bool b) { touched_ = true; fontBold_ = b; }
   bool FontItalic() const { return fontItalic_; }
-  void SetFontItalic(bool b) { fontItalic_ = b; }
+  void SetFontItalic(bool b) { touched_ = true; fontItalic_ = b; }
   bool FontUnderline() const { return fontUnderline_; }
-  void SetFontUnderline(bool b) { fontUnderline_ = b; }
+  void SetFontUnderline(bool b) { touched_ = true; fontUnderline_ = b; }
 
   // --- Drawing ----------------------------------------------------------
   // A colour below 0 means ForeColor. All primitives honour DrawMode,
@@ -214,6 +214,15 @@ class CanvasDrawing {
   const std::vector<PrimitiveRecord>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
 
+  // --- State ------------------------------------------------------------
+  // Takes the scale, the settings, the font and the current point of
+  // another drawing.
+  void CopyStateFrom(const CanvasDrawing& other);
+  // True when a setting, the scale or the current point was set, or a
+  // primitive drawn, since ClearTouched.
+  bool Touched() const { return touched_; }
+  void ClearTouched() { touched_ = false; }
+
   // Device used by the platform's own .cpp files.
   detail::CanvasDevice& Device() const { return *device_; }
 
@@ -243,6 +252,7 @@ class CanvasDrawing {
   double fontSize_ = 8.25;
   bool fontBold_ = false, fontItalic_ = false, fontUnderline_ = false;
   bool recording_ = false;
+  bool touched_ = false;
   std::vector<PrimitiveRecord> log_;
 
 };

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/CanvasBands.h"
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
+#include "platform/detail/DeferredOps.h"
 
 namespace platform {
 
@@ -17,6 +19,8 @@ namespace {
 // Fonts in points come out at screen size when the image claims 96 dots
 // per inch.
 constexpr int kDotsPerMeter = 3780;
+// Pictures of at least this many pixels are cleared on several threads.
+constexpr qsizetype kThreadedClearPixels = 512 * 1024;
 
 QImage NewImage(int w, int h, const QColor& fill) {
   QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
@@ -57,39 +61,7 @@ class ImageDevice : public detail::CanvasDevice {
     const QRect area = bounds.intersected(image.rect());
     if (area.isEmpty()) return;
     EndPainting();
-    if (scratch.size() != image.size()) {
-      scratchPainter.reset();
-      scratch = QImage(image.size(), QImage::Format_ARGB32);
-      scratch.setDotsPerMeterX(kDotsPerMeter);
-      scratch.setDotsPerMeterY(kDotsPerMeter);
-    }
-    if (!scratchPainter) {
-      scratchPainter = std::make_unique<QPainter>(&scratch);
-      scratchPainter->setRenderHint(QPainter::Antialiasing, false);
-    }
-    {
-      // The scratch layer keeps its painter (opening one per primitive
-      // costs more than the primitive): clear the area, paint into it.
-      QPainter& p = *scratchPainter;
-      p.save();
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(area, Qt::transparent);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.setClipRect(area);
-      paint(p);
-      p.restore();
-    }
-    // Each covered pixel once: dest xor colour (or inverted), so a second
-    // identical paint restores the picture exactly.
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const auto* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-      auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = area.left(); x <= area.right(); ++x) {
-        const QRgb s = src[x];
-        if (qAlpha(s) < 128) continue;
-        dst[x] ^= invert ? 0x00FFFFFFu : (s & 0x00FFFFFFu);
-      }
-    }
+    detail::XorPaint(image, scratch, scratchPainter, area, paint, invert);
   }
 
   QImage* DirectPixels() override {
@@ -99,7 +71,27 @@ class ImageDevice : public detail::CanvasDevice {
 
   void Clear(const QColor& colour) override {
     EndPainting();
-    image.fill(colour);
+    // A large picture is cleared in bands of rows on the drawing threads:
+    // clearing it is a good part of a frame.
+    const int h = image.height();
+    const qsizetype pixels = static_cast<qsizetype>(image.width()) * h;
+    if (pixels < kThreadedClearPixels || DrawingThreads() <= 1) {
+      image.fill(colour);
+      return;
+    }
+    const QRgb rgb = colour.rgb();
+    const int w = image.width();
+    const int bands = DrawingThreads();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    RunOnDrawingThreads(bands, [=](int band) {
+      const int top = static_cast<int>(static_cast<long long>(h) * band / bands);
+      const int bottom = static_cast<int>(static_cast<long long>(h) * (band + 1) / bands);
+      for (int y = top; y < bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row, row + w, rgb);
+      }
+    });
   }
   void Changed() override {
     if (owner && owner->Changed) owner->Changed();
@@ -124,6 +116,11 @@ ImageDevice& Image(const CanvasSurface& s) { return static_cast<ImageDevice&>(s.
 }  // namespace
 
 namespace detail {
+QImage& SurfacePixels(CanvasSurface& surface) {
+  ImageDevice& d = Image(surface);
+  d.EndPainting();
+  return d.image;
+}
 const QImage& SurfaceImage(const CanvasSurface& surface) {
   ImageDevice& d = Image(surface);
   d.EndPainting();

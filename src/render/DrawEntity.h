@@ -67,6 +67,12 @@ void RedrawDrawing(std::int16_t reconnectMoves);
 // Flip / Rotate stepping the sheet scan (which the caller has reset) and
 // storing its limits in the record. The preview bitmap draws with it.
 void DrawMainRecords(std::int16_t reconnectMoves);
+// The threads the record pass of the full redraw draws on: 0 as the
+// machine has them (a drawing of fewer than kThreadedRedrawRecords records
+// on one), 1 on one, more in that many parts and bands whatever the
+// drawing's size. Any number leaves the same pixels.
+extern int RedrawThreads;
+constexpr std::int32_t kThreadedRedrawRecords = 2000;
 // Waits, letting window events run, until a click or key sets `StepRedrawGo`.
 void WaitForStepGo();
 

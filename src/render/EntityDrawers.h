@@ -44,10 +44,14 @@ struct OutlineCacheState {
   std::vector<CachedOutline> Tools;
   int Last = -1;                   // index in Tools of the tool drawn last
 
+  long Generation = 0;             // the clearing of the caches it belongs to
+
   void Reset() { *this = OutlineCacheState{}; }
 };
 
-extern OutlineCacheState OutlineCache;
+// Each drawing thread keeps its own cache; clearing the program state
+// clears every thread's before its next use.
+extern thread_local OutlineCacheState OutlineCache;
 
 // Hits and patterns.
 void DrawHit(CanvasWindow window, core::EntityRecord& record, long colour);
@@ -74,6 +78,14 @@ double ArcArrowSize(double radius, double sweep);
 // drawn last. False for a window without one (the preview buffer).
 bool ToolPathPoint(CanvasWindow window, float& x, float& y);
 void MoveToolPathPoint(CanvasWindow window, float x, float y);
+// The main window's tool-path point as a thread of a redraw drawn on
+// several threads keeps it for the records it draws: while set on a
+// thread, that thread moves this point, and reads it once it was moved.
+struct ThreadPathPoint {
+  bool Moved = false;
+  float X = 0, Y = 0;
+};
+void SetThreadPathPoint(ThreadPathPoint* point);
 // True when the dotted tool-path line is drawn on the window for an entity
 // drawn in the colour (the shape-outline rule of the profiles aside).
 bool ToolPathLineShown(CanvasWindow window, long colour);

@@ -4,6 +4,7 @@
 // with the profile drawers lives here too.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/ProgramState.h"
@@ -24,7 +25,14 @@
 
 using namespace core;
 
-OutlineCacheState OutlineCache;
+thread_local OutlineCacheState OutlineCache;
+
+namespace {
+// Counts the clearings of the program state: a thread's caches from an
+// earlier count are cleared before they are used.
+std::atomic<long> cacheGeneration{1};
+thread_local ThreadPathPoint* threadPathPoint = nullptr;
+}  // namespace
 
 namespace {
 
@@ -128,7 +136,7 @@ struct PreparedView {
   std::vector<std::int16_t> Chain;
   long Stamp = 0;
 };
-PreparedView preparedView;
+thread_local PreparedView preparedView;
 
 long ViewStampOf(const platform::CanvasDrawing& surface) {
   const std::size_t used = static_cast<std::size_t>(std::max<std::int16_t>(SheetScan.SheetTransformCount, 0)) + 1;
@@ -180,7 +188,10 @@ struct HitPass {
   double Margin = 0;  // pixels around a hit's box it may still colour
 };
 
+void FreshCaches();
+
 HitPass StartHits(CanvasWindow window) {
+  FreshCaches();
   HitPass pass;
   pass.Window = window;
   pass.Target = PassTarget(window);
@@ -342,9 +353,16 @@ void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool
 
 }  // namespace
 
+void SetThreadPathPoint(ThreadPathPoint* point) { threadPathPoint = point; }
+
 bool ToolPathPoint(CanvasWindow window, float& x, float& y) {
   switch (window) {
     case CanvasWindow::Main:
+      if (threadPathPoint != nullptr && threadPathPoint->Moved) {
+        x = threadPathPoint->X;
+        y = threadPathPoint->Y;
+        return true;
+      }
       x = MainSession.LastPathX;
       y = MainSession.LastPathY;
       return true;
@@ -361,6 +379,10 @@ bool ToolPathPoint(CanvasWindow window, float& x, float& y) {
 void MoveToolPathPoint(CanvasWindow window, float x, float y) {
   switch (window) {
     case CanvasWindow::Main:
+      if (threadPathPoint != nullptr) {
+        *threadPathPoint = {true, x, y};
+        return;
+      }
       MainSession.LastPathX = x;
       MainSession.LastPathY = y;
       return;
@@ -488,7 +510,8 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
     pass = StartHits(window);  // whatever the wait let happen, the next hit sees it
     pass.ToolTidied = tidied;
   }
-  MainSession.StepRedrawGo = 0;
+  // Written only when it changes: a redraw on several threads reads it.
+  if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
   MoveToolPathPoint(window, hx, hy);
 }
 
@@ -558,7 +581,7 @@ struct ArcHitOffsets {
   float Radius = 0, Start = 0, Step = 0;
   std::vector<double> X, Y;
 };
-ArcHitOffsets arcHitOffsets;
+thread_local ArcHitOffsets arcHitOffsets;
 
 const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   ArcHitOffsets& o = arcHitOffsets;
@@ -577,8 +600,21 @@ const ArcHitOffsets& OffsetsOf(const EntityRecord& record, int n) {
   return o;
 }
 
-const StateRegistration kArcHitOffsets("ArcHitOffsets", kStateLayerRender,
-                                       [] { arcHitOffsets = ArcHitOffsets{}; });
+const StateRegistration kArcHitOffsets("ArcHitOffsets", kStateLayerRender, [] {
+  arcHitOffsets = ArcHitOffsets{};
+  cacheGeneration++;
+});
+
+// The thread's outline cache, prepared view and arc offsets, cleared when
+// the program state was cleared since they were filled.
+void FreshCaches() {
+  const long generation = cacheGeneration.load(std::memory_order_relaxed);
+  if (OutlineCache.Generation == generation) return;
+  OutlineCache.Reset();
+  OutlineCache.Generation = generation;
+  preparedView = PreparedView{};
+  arcHitOffsets = ArcHitOffsets{};
+}
 
 }  // namespace
 
@@ -612,5 +648,8 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
 }
 
 namespace {
-const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] { OutlineCache.Reset(); });
+const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] {
+  OutlineCache.Reset();
+  cacheGeneration++;
+});
 }  // namespace

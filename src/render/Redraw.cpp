@@ -1,7 +1,9 @@
 // The full redraw of the main canvas and the step redraw, entity by entity
 // or punch by punch.
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "workfiles/CommandCodes.h"
@@ -17,6 +19,10 @@
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Application.h"
+#include "platform/CanvasBands.h"
+#include "platform/CanvasSurface.h"
+#include "core/ProgramState.h"
+#include "render/EntityDrawers.h"
 #include "render/DrawEntity.h"
 #include "canvas/Primitives.h"
 #include "render/SheetFurniture.h"
@@ -97,10 +103,141 @@ bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
 
 bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
 
+// True when the record is drawn by drawers that keep no state between
+// records but the tool-path point and read no other record, so that
+// stretches of records can be drawn on threads of their own.
+bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
+  if (ChangedByPass(record, reconnect)) return false;
+  switch (record.Type) {
+    case TypeNone:
+    case TypeHeader:
+    case TypeBendLine:
+    case TypeMove:
+    case TypeLineProfile:
+    case TypeArcProfile:
+    case TypePunch:
+    case TypeLinePattern:
+    case TypeGridPattern:
+    case TypeArcPattern:
+    case TypeDwell:
+    case TypePartChute:
+    case TypeProgramStop:
+      return true;
+    case TypeCircle:  // its outline, not its tooling
+      return !IsDrawnTooled(record);
+    default:
+      return false;
+  }
+}
+
+// One stretch of records drawn on a thread of its own, into a deferred
+// drawing of the main picture, with the tool-path point it leaves.
+struct RecordStretch {
+  platform::DeferredDrawing Drawing;
+  ThreadPathPoint Path;
+};
+std::vector<std::unique_ptr<RecordStretch>> recordStretches;
+
+// The threads the pass draws on, 1 when it must draw in order on one: a
+// step redraw, a picture that logs its primitives, a refresh between
+// records, tool-path lines (each starts where the record before ended), or
+// a record whose drawing keeps state or reads other records.
+int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, std::int16_t reconnect,
+                std::vector<const EntityRecord*>& records) {
+  const int threads = RedrawThreads > 0 ? RedrawThreads : count >= kThreadedRedrawRecords ? platform::DrawingThreads() : 1;
+  if (threads <= 1 || dynamic_cast<platform::CanvasSurface*>(surface) == nullptr || surface->Recording()) return 1;
+  if (MainSession.StepRedrawMode >= 2 || Drawing.RedrawRefreshInterval != 0 || View.ShowOptions[4] != 0) return 1;
+  if (View.PrintRenderActive != 0 || View.DxfExportActive != 0 || View.BufferRenderActive != 0 ||
+      View.BitmapRenderActive != 0 || View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)
+    return 1;
+  records.assign(1, nullptr);
+  records.reserve(static_cast<std::size_t>(std::max(count, 1)));
+  for (std::int32_t n = 2; n <= count; ++n) {
+    // Read here, on this thread: the store decodes records on first use.
+    const EntityRecord* held = MainRecordInPlace(n);
+    if (held == nullptr || !DrawnOnItsOwn(*held, reconnect)) return 1;
+    records.push_back(held);
+  }
+  return threads;
+}
+
+// The records drawn in stretches on several threads into deferred
+// drawings, then painted into the picture band by band: the pixels, the
+// picture's settings and the tool-path point come out as drawing the
+// records in order on one thread leaves them.
+void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<const EntityRecord*>& records,
+                          int threads) {
+  const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
+  const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(count - 1, 1));
+  while (static_cast<int>(recordStretches.size()) < stretches)
+    recordStretches.push_back(std::make_unique<RecordStretch>());
+  std::vector<platform::DeferredDrawing*> drawings;
+  for (int k = 0; k < stretches; ++k) {
+    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    stretch.Drawing.Begin(surface, threads);
+    stretch.Path = ThreadPathPoint{};
+    drawings.push_back(&stretch.Drawing);
+  }
+  const SheetMap map = CurrentSheetMap();
+  const bool culls = CullsToView(CanvasWindow::Main);
+  if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
+  platform::RunOnDrawingThreads(stretches, [&](int k) {
+    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    struct Redirect {
+      explicit Redirect(RecordStretch& s) {
+        SetThreadMainSurface(&s.Drawing);
+        SetThreadPathPoint(&s.Path);
+      }
+      ~Redirect() {
+        SetThreadMainSurface(nullptr);
+        SetThreadPathPoint(nullptr);
+      }
+    } redirect(stretch);
+    // Records 2 .. count in equal stretches.
+    const std::int32_t first = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * k / stretches);
+    const std::int32_t last = 1 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * (k + 1) / stretches);
+    for (std::int32_t n = first; n <= last; ++n) {
+      const EntityRecord& record = *records[static_cast<std::size_t>(n - 1)];
+      if (!culls || IsEntityInView(record, map)) DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+    }
+  });
+  platform::PaintDeferred(surface, drawings);
+  for (int k = stretches - 1; k >= 0; --k) {
+    if (drawings[static_cast<std::size_t>(k)]->Touched()) {
+      surface.CopyStateFrom(*drawings[static_cast<std::size_t>(k)]);
+      break;
+    }
+  }
+  for (int k = stretches - 1; k >= 0; --k) {
+    const ThreadPathPoint& p = recordStretches[static_cast<std::size_t>(k)]->Path;
+    if (p.Moved) {
+      MainSession.LastPathX = p.X;
+      MainSession.LastPathY = p.Y;
+      break;
+    }
+  }
+}
+
+const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
+  RedrawThreads = 0;
+  recordStretches.clear();
+});
+
 }  // namespace
+
+int RedrawThreads = 0;
 
 void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
+  {
+    platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
+    std::vector<const EntityRecord*> records;
+    const int threads = PassThreads(surface, count, reconnectMoves, records);
+    if (threads > 1) {
+      DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), records, threads);
+      return;
+    }
+  }
   EntityRecord record;
   std::int32_t counter = 0;
   // The sheet transform changes only at the records the pass changes.

@@ -1,8 +1,9 @@
 // The quick ways of a redraw (hits passed over off the picture, the pieces
-// of a hit painted together, a tool tidied once a pattern) against the
-// plain way a picture that logs its primitives is drawn, piece by piece in
-// order: both must leave the same pixels, in the full view and zoomed, in
-// copy and in exclusive-or drawing.
+// of a hit painted together, a tool tidied once a pattern, the records
+// drawn on several threads and painted band by band) against the plain way
+// a picture that logs its primitives is drawn, piece by piece in order, on
+// one thread: both must leave the same pixels, in the full view and
+// zoomed, in copy and in exclusive-or drawing.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
+#include "workfiles/Colours.h"
 #include "render/DrawEntity.h"
 #include "workfiles/SessionState.h"
 
@@ -138,6 +140,135 @@ TEST(RedrawPixels, ExclusiveOrHitsAreTheSameAndUndoThemselves) {
   EXPECT_EQ(s.canvas.Pixels(), plain);
   drawAll(false);
   EXPECT_EQ(s.canvas.Pixels(), before);
+}
+
+// Profiles with arrows, circles and arcs (painted by the painter when
+// zoomed in), moves, bend lines, machine functions and nibbled profiles,
+// each after the patterns of AddDrawing, overlapping them.
+void AddProfiles(RenderSession& s) {
+  for (int i = 0; i < 12; ++i) {
+    const float x = 15.0f + 37.0f * static_cast<float>(i), y = 20.0f + 21.0f * static_cast<float>(i % 7);
+    s.Add(LineProfile(x, y, x + 60, y + 45, static_cast<std::int16_t>(i % 3 - 1)));
+    s.Add(ArcProfile(x + 10, y + 30, 14.5f + static_cast<float>(i), 20.0f * static_cast<float>(i), 250, 1));
+    EntityRecord circle = ArcProfile(x + 25, y + 5, 6.0f + static_cast<float>(i % 4) * 9.0f, 0, 360);
+    circle.Type = core::TypeCircle;
+    circle.Name = "Circle";
+    core::UpdateEntity(circle);
+    s.Add(circle);
+    EntityRecord move = LineProfile(x, y, x + 20, y - 35);
+    move.Type = core::TypeMove;
+    move.Name = "Move";
+    core::UpdateEntity(move);
+    s.Add(move);
+    EntityRecord bend = LineProfile(x - 5, y + 60, x + 90, y + 50);
+    bend.Type = core::TypeBendLine;
+    bend.Name = "Bend Line";
+    core::UpdateEntity(bend);
+    s.Add(bend);
+    EntityRecord dwell = Punch(x + 40, y + 12);
+    dwell.Type = core::TypeDwell;
+    dwell.Name = "Dwell";
+    core::UpdateEntity(dwell);
+    s.Add(dwell);
+    EntityRecord nibbled = LineProfile(x, y + 70, x + 50, y + 95, -1);
+    nibbled.Tool = RoundTool(4, 1);
+    nibbled.Params[2] = 3;
+    core::UpdateEntity(nibbled);
+    s.Add(nibbled);
+    EntityRecord arcNibble = ArcProfile(x + 30, y + 80, 12, 30, 200, 1);
+    arcNibble.Tool = RoundTool(3, 2);
+    arcNibble.Params[12] = 8;
+    core::UpdateEntity(arcNibble);
+    s.Add(arcNibble);
+  }
+}
+
+struct Picture {
+  std::vector<std::uint32_t> pixels;
+  double currentX = 0, currentY = 0;
+  int fillStyle = 0;
+  float pathX = 0, pathY = 0;
+};
+
+Picture RedrawnOn(RenderSession& s, int threads, int drawMode) {
+  RedrawThreads = threads;
+  Picture p;
+  if (drawMode == platform::kDrawCopy) {
+    RedrawDrawing(0);
+  } else {
+    // The record pass alone over the picture drawn before, in that mode.
+    RedrawThreads = 1;
+    RedrawDrawing(0);
+    RedrawThreads = threads;
+    s.canvas.SetDrawMode(drawMode);
+    MainSession.LastPathX = MainSession.LastPathY = 0;
+    DrawMainRecords(0);
+    s.canvas.SetDrawMode(platform::kDrawCopy);
+  }
+  p.pixels = s.canvas.Pixels();
+  p.currentX = s.canvas.CurrentX();
+  p.currentY = s.canvas.CurrentY();
+  p.fillStyle = s.canvas.FillStyle();
+  p.pathX = MainSession.LastPathX;
+  p.pathY = MainSession.LastPathY;
+  return p;
+}
+
+TEST(RedrawPixels, RecordsDrawnOnThreadsLeaveThePixelsOfOneThread) {
+  struct Case {
+    const char* name;
+    bool profiles;
+    bool zoomed;
+    float x1, y1, x2, y2;
+    int drawMode;
+  } cases[] = {
+      {"patterns, full view", false, false, 0, 0, 0, 0, platform::kDrawCopy},
+      {"patterns, exclusive-or", false, false, 0, 0, 0, 0, platform::kDrawXor},
+      {"patterns, zoomed across the edge", false, true, -12.3f, 90.7f, 61.9f, 41.2f, platform::kDrawCopy},
+      {"profiles, full view", true, false, 0, 0, 0, 0, platform::kDrawCopy},
+      {"profiles, inverted", true, false, 0, 0, 0, 0, platform::kDrawInvert},
+      {"profiles, zoomed far in", true, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawCopy},
+      {"profiles, zoomed far in, exclusive-or", true, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawXor},
+  };
+  for (const Case& c : cases) {
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 401);  // rows that no band count divides evenly
+    s.canvas.SetRecording(false);  // a picture that logs is drawn on one thread
+    View.ShowOptions[1] = -1;   // arrows
+    View.ShowOptions[2] = -1;   // tooling
+    View.ShowOptions[3] = -1;   // centres
+    View.ShowOptions[5] = -1;   // first and last hits
+    View.BendOptions[1] = -1;
+    AddDrawing(s);
+    if (c.profiles) AddProfiles(s);
+    if (c.zoomed) {
+      MainSession.Zoomed = -1;
+      MainSession.ViewExtents = {c.x1, c.y1, c.x2, c.y2};
+    }
+    const Picture one = RedrawnOn(s, 1, c.drawMode);
+    for (int threads : {2, 3, 8}) {
+      s.canvas.Cls();
+      const Picture many = RedrawnOn(s, threads, c.drawMode);
+      std::size_t differ = 0;
+      for (std::size_t k = 0; k < one.pixels.size() && k < many.pixels.size(); ++k)
+        differ += one.pixels[k] != many.pixels[k];
+      EXPECT_EQ(differ, 0u) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(many.currentX, one.currentX) << c.name;
+      EXPECT_EQ(many.currentY, one.currentY) << c.name;
+      EXPECT_EQ(many.fillStyle, one.fillStyle) << c.name;
+      EXPECT_EQ(many.pathX, one.pathX) << c.name;
+      EXPECT_EQ(many.pathY, one.pathY) << c.name;
+    }
+    // Drawn at all: tooling, and with the profiles their geometry.
+    if (c.drawMode != platform::kDrawCopy) continue;
+    std::size_t tooled = 0, geometry = 0;
+    for (std::uint32_t p : one.pixels) {
+      tooled += p == static_cast<std::uint32_t>(kTooling) << 16;
+      geometry += p == static_cast<std::uint32_t>(kGeometry) << 16;
+    }
+    EXPECT_GT(tooled, 100u) << c.name;
+    if (c.profiles) EXPECT_GT(geometry, 100u) << c.name;
+  }
 }
 
 }  // namespace

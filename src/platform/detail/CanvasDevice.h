@@ -12,6 +12,8 @@ namespace platform {
 class CanvasSurface;
 namespace detail {
 
+struct DeferredOps;
+
 class CanvasDevice {
  public:
   virtual ~CanvasDevice() = default;
@@ -39,6 +41,9 @@ class CanvasDevice {
   // The device's pixels for direct work (thin lines), with any painting
   // ended first; nullptr for devices without pixels (the printer).
   virtual QImage* DirectPixels() { return nullptr; }
+  // The primitives kept by a deferred drawing in place of pixels; nullptr
+  // for devices that paint at once.
+  virtual DeferredOps* Deferred() { return nullptr; }
   // Clears the drawing area.
   virtual void Clear(const QColor& colour) { (void)colour; }
   // The picture changed (the canvas widget repaints).

@@ -1,0 +1,251 @@
+#include "platform/CanvasBands.h"
+
+#include <QImage>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/CanvasSurface.h"
+#include "platform/detail/CanvasDevice.h"
+#include "platform/detail/DeferredOps.h"
+
+namespace platform {
+
+namespace detail {
+
+void DeferredOps::Start(int w, int h, int count) {
+  width = std::max(1, w);
+  height = std::max(1, h);
+  bandCount = std::clamp(count, 1, height);
+  bandRows = (height + bandCount - 1) / bandCount;
+  // The lists keep their room from one picture to the next.
+  bands.resize(static_cast<std::size_t>(bandCount));
+  for (std::vector<DeferredOp>& b : bands) b.clear();
+  stamps.clear();
+  paints.clear();
+  last = nullptr;
+  lastTop = INT_MAX;
+  lastBottom = INT_MIN;
+}
+
+void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
+  const int lastBand = bandCount - 1;
+  const int b0 = top < 0 ? 0 : std::min(top / bandRows, lastBand);
+  const int b1 = bottom < 0 ? 0 : std::min(bottom / bandRows, lastBand);
+  for (int b = b0; b <= b1; ++b) bands[static_cast<std::size_t>(b)].push_back(op);
+  if (b0 == b1) {
+    // The rows of that band (the first and last take all beyond the picture).
+    last = &bands[static_cast<std::size_t>(b0)];
+    lastTop = b0 == 0 ? INT_MIN : b0 * bandRows;
+    lastBottom = b0 == lastBand ? INT_MAX : (b0 + 1) * bandRows;
+  }
+}
+
+void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
+  if (stamps.empty() || stamps.back() != stamp) stamps.push_back(stamp);
+  DeferredOp op;
+  op.kind = DeferredOp::Stamp;
+  op.drawMode = static_cast<std::uint8_t>(drawMode);
+  op.x0 = x;
+  op.y0 = y;
+  op.index = static_cast<std::uint32_t>(stamps.size() - 1);
+  Add(op, y + stamp->minDy, y + stamp->maxDy);
+}
+
+void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {
+  // Bands paint nothing outside an op's bounds.
+  if (bounds.isEmpty()) return;
+  paints.push_back(std::move(paint));
+  DeferredOp op;
+  op.kind = DeferredOp::Paint;
+  op.drawMode = static_cast<std::uint8_t>(drawMode);
+  op.pattern = blends ? 1 : 0;
+  op.x0 = bounds.left(), op.y0 = bounds.top(), op.x1 = bounds.right(), op.y1 = bounds.bottom();
+  op.index = static_cast<std::uint32_t>(paints.size() - 1);
+  // A copy paints where the painter puts it, which the bounds give only
+  // near enough (text): the bands a few rows beyond are given it too, each
+  // painting its own rows of it.
+  const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
+  const int pad = xorMode ? 0 : 8;
+  Add(op, op.y0 - pad, op.y1 + pad);
+}
+
+int BandTop(const DeferredOps& ops, int band) { return std::min(ops.height, band * ops.bandRows); }
+int BandBottom(const DeferredOps& ops, int band) { return std::min(ops.height, (band + 1) * ops.bandRows); }
+
+}  // namespace detail
+
+namespace {
+
+// The device of a deferred drawing: the target's size, no pixels, and the
+// kept primitives.
+class DeferredDevice : public detail::CanvasDevice {
+ public:
+  int Width() override { return ops.width; }
+  int Height() override { return ops.height; }
+  QPainter* Painter() override { return nullptr; }
+  QPaintDevice* MetricsDevice() override { return &metrics; }
+  bool SupportsXor() override { return true; }
+  detail::DeferredOps* Deferred() override { return &ops; }
+  void Clear(const QColor& colour) override {
+    detail::DeferredOp op;
+    op.kind = detail::DeferredOp::Fill;
+    op.drawMode = kDrawCopy;
+    op.x0 = 0, op.y0 = 0, op.x1 = ops.width - 1, op.y1 = ops.height - 1;
+    op.colour = colour.rgb();
+    ops.Add(op, 0, ops.height - 1);
+  }
+
+  detail::DeferredOps ops;
+  // Font metrics as the canvas picture gives them (96 dots per inch).
+  QImage metrics = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return image;
+  }();
+};
+
+DeferredDevice& DeviceOf(const DeferredDrawing& d) { return static_cast<DeferredDevice&>(d.Device()); }
+
+// The drawing threads: started on first use, waiting between runs.
+class DrawingPool {
+ public:
+  static DrawingPool& Instance() {
+    static DrawingPool pool;
+    return pool;
+  }
+
+  void Run(int count, const std::function<void(int)>& task) {
+    if (count <= 0) return;
+    if (inRun || count == 1 || DrawingThreads() <= 1) {
+      for (int i = 0; i < count; ++i) task(i);
+      return;
+    }
+    std::lock_guard<std::mutex> one(runMutex_);  // one run at a time
+    struct Running {
+      Running() { inRun = true; }
+      ~Running() { inRun = false; }
+    } running;
+    StartThreads();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      next_.store(0);
+      busy_ = static_cast<int>(threads_.size());
+      error_ = nullptr;
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work();
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    task_ = nullptr;
+    if (error_) std::rethrow_exception(error_);
+  }
+
+  ~DrawingPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  void StartThreads() {
+    const int wanted = DrawingThreads() - 1;
+    while (static_cast<int>(threads_.size()) < wanted) threads_.emplace_back([this] { Loop(); });
+  }
+
+  void Work() {
+    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+      try {
+        (*task_)(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+      }
+    }
+  }
+
+  void Loop() {
+    inRun = true;
+    unsigned long seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+      }
+      Work();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --busy_;
+      }
+      done_.notify_all();
+    }
+  }
+
+  // Set on the drawing threads and on a thread while it runs tasks.
+  static thread_local bool inRun;
+  std::mutex runMutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int)>* task_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;
+  unsigned long generation_ = 0;
+  bool stop_ = false;
+  std::exception_ptr error_;
+};
+
+thread_local bool DrawingPool::inRun = false;
+
+}  // namespace
+
+DeferredDrawing::DeferredDrawing() : CanvasDrawing(std::make_unique<DeferredDevice>()) {}
+DeferredDrawing::~DeferredDrawing() = default;
+
+void DeferredDrawing::Begin(const CanvasSurface& target, int bands) {
+  DeviceOf(*this).ops.Start(target.PixelWidth(), target.PixelHeight(), bands);
+  CopyStateFrom(target);
+  ClearTouched();
+}
+
+void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings) {
+  if (drawings.empty()) return;
+  std::vector<const detail::DeferredOps*> ops;
+  ops.reserve(drawings.size());
+  for (const DeferredDrawing* d : drawings) ops.push_back(&DeviceOf(*d).ops);
+  QImage& image = detail::SurfacePixels(target);
+  const detail::DeferredOps& first = *ops.front();
+  if (first.width != image.width() || first.height != image.height()) return;
+  uchar* base = image.bits();  // detached here, on the owning thread
+  const qsizetype stride = image.bytesPerLine();
+  RunOnDrawingThreads(first.bandCount, [&](int band) { detail::PaintBand(ops, band, base, stride); });
+  if (target.Changed) target.Changed();
+}
+
+int DrawingThreads() {
+  static const int threads = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 8u));
+  }();
+  return threads;
+}
+
+void RunOnDrawingThreads(int count, const std::function<void(int)>& task) {
+  DrawingPool::Instance().Run(count, task);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// One picture drawn on several threads. A deferred drawing is a drawing
+// with the pixel size, scale and settings of a canvas picture that works
+// out the pixels of its primitives on the thread that draws on it and keeps
+// them, in order, sorted by the bands of rows they reach; PaintDeferred
+// then paints every band of the picture on its own thread from each
+// deferred drawing in turn. The picture comes out as the primitives drawn
+// straight on it in that order would have left it, in copy and in
+// exclusive-or drawing, whatever the threads' timing.
+
+#include <functional>
+#include <vector>
+
+#include "platform/CanvasDrawing.h"
+
+namespace platform {
+
+class CanvasSurface;
+
+class DeferredDrawing : public CanvasDrawing {
+ public:
+  DeferredDrawing();
+  ~DeferredDrawing() override;
+  // Drops what was kept and takes the target's pixel size, scale, settings
+  // and current point (and clears Touched); primitives are sorted into
+  // `bands` bands of rows. Call it on the thread that owns the target.
+  void Begin(const CanvasSurface& target, int bands);
+};
+
+// Paints what the drawings kept, the drawings in the order given, into the
+// target (whose pixel size they began with), each band of rows on its own
+// drawing thread; the target's Changed runs once after.
+void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings);
+
+// The threads a picture is drawn on: the machine's, at most 8.
+int DrawingThreads();
+// Runs task(0) .. task(count - 1), each once, on the drawing threads (the
+// caller's among them) and returns when all have run; an exception of a
+// task is thrown again here. A task that runs tasks itself runs them in
+// its own thread.
+void RunOnDrawingThreads(int count, const std::function<void(int)>& task);
+
+}  // namespace platform

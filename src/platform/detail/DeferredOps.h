@@ -1,0 +1,93 @@
+#pragma once
+// Inside the platform layer only: the primitives a deferred drawing keeps
+// (see platform/CanvasBands.h), each as the pixels it will paint have been
+// worked out on the drawing's thread, sorted into the bands of rows they
+// reach so that each band paints its own share in order.
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class CanvasSurface;
+namespace detail {
+
+// The pixels one full circle paints, relative to its centre pixel.
+struct CircleStamp {
+  struct Pixel {
+    int dx, dy;
+    QRgb colour;
+  };
+  double rx = 0, ry = 0, penWidth = 0;
+  long colour = 0;
+  int penStyle = 0;
+  long fillColour = 0;
+  int fillStyle = 0;
+  int minDy = 0, maxDy = 0;  // rows the pixels reach
+  std::vector<Pixel> pixels;
+};
+
+struct DeferredOp {
+  enum Kind : std::uint8_t { Thin, Stamp, Fill, Paint };
+  Kind kind = Thin;
+  std::uint8_t drawMode = 0; // the draw mode (kDrawCopy, kDrawXor, kDrawInvert)
+  std::int16_t pattern = -1; // Thin: the dash pattern, -1 solid; Paint: 1 blends (text), else 0
+  // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0). Fill: the
+  // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  union {
+    QRgb colour = 0;         // Thin, Fill
+    std::uint32_t index;     // Stamp: in stamps; Paint: in paints
+  };
+};
+
+// What a deferred drawing has kept.
+struct DeferredOps {
+  int width = 1, height = 1;  // the target's pixels
+  int bandRows = 1;           // rows a band; the last band takes the rest
+  int bandCount = 1;
+  std::vector<std::vector<DeferredOp>> bands;
+  std::vector<std::shared_ptr<const CircleStamp>> stamps;
+  std::vector<std::function<void(QPainter&)>> paints;
+  // The band an op went into last and its rows.
+  std::vector<DeferredOp>* last = nullptr;
+  int lastTop = 2147483647, lastBottom = -2147483647 - 1;
+
+  void Start(int w, int h, int count);
+  // Puts the op into every band the rows top..bottom (top <= bottom) reach.
+  void Add(const DeferredOp& op, int top, int bottom) {
+    // Most ops lie in the band of the op before.
+    if (top >= lastTop && bottom < lastBottom) {
+      last->push_back(op);
+      return;
+    }
+    AddToBands(op, top, bottom);
+  }
+  void AddToBands(const DeferredOp& op, int top, int bottom);
+  void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
+  void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends);
+};
+
+// Rows [top, bottom) of a band and the row of the first band pixel.
+int BandTop(const DeferredOps& ops, int band);
+int BandBottom(const DeferredOps& ops, int band);
+
+// Paints `paint` onto a cleared scratch layer of the image's size clipped
+// to `area`, then xors each covered pixel of the image once with the
+// scratch colour, or inverts it.
+void XorPaint(QImage& image, QImage& scratch, std::unique_ptr<QPainter>& scratchPainter, const QRect& area,
+              const std::function<void(QPainter&)>& paint, bool invert);
+
+// Paints band `band` of the drawings' ops, in order, into the picture
+// whose row 0 is at `base`.
+void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar* base, qsizetype stride);
+
+// The pixels of a canvas picture, with any painting on it ended.
+QImage& SurfacePixels(CanvasSurface& surface);
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,155 @@
+// Deferred drawings painted band by band leave the picture that drawing
+// the same primitives straight on it, in the same order, leaves; and the
+// drawing threads run every task once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/CanvasBands.h"
+#include "platform/CanvasSurface.h"
+
+using platform::CanvasDrawing;
+using platform::CanvasSurface;
+using platform::DeferredDrawing;
+using platform::RgbColour;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// Primitives of every kind, overlapping, many crossing band edges: thin and
+// wide lines, dashes, chained lines, boxes and filled boxes, small circles
+// (stamped) and large ones and arcs (painted), points, text and a clear.
+// `part` picks the share of one deferred drawing (-1 all of them).
+void DrawScene(CanvasDrawing& d, int part) {
+  auto mine = [part](int k) { return part < 0 || k % 3 == part; };
+  for (int k = 0; k < 60; ++k) {
+    if (!mine(k)) continue;
+    const double x = 7.3 * k, y = 5.1 * (k % 17);
+    const long colour = RgbColour(40 * (k % 6), 25 * (k % 9), 255 - 11 * (k % 13));
+    d.SetDrawWidth(1 + (k % 7 == 0 ? 2 : 0));
+    d.SetDrawStyle(k % 5 == 1 ? platform::kStyleDashDot : platform::kStyleSolid);
+    d.Line(x, y, x + 80 - k, y + 60, colour);
+    const double chain[] = {x, y + 3, x + 9, y + 17, x + 9, y + 17, x + 2, y + 29, x + 2, y + 29, x, y + 3};
+    d.SetDrawStyle(platform::kStyleSolid);
+    d.SetDrawWidth(1);
+    d.Lines(chain, 3, colour ^ 0x00FF00);
+    d.SetFillStyle(k % 4 == 0 ? platform::kFillSolid : k % 4 == 1 ? platform::kFillCross : platform::kFillTransparent);
+    d.SetFillColor(colour ^ 0x0000FF);
+    d.Circle(x + 4, y + 40, 2.5 + (k % 4), colour);
+    if (k % 6 == 0) d.Circle(x + 30, y + 45, 70 + k, colour);
+    if (k % 4 == 2) d.Arc(x + 10, y + 50, 20 + k % 11, 0.3 * k, -(0.3 * k + 2.0), colour);
+    if (k % 8 == 3) d.Box(x, y + 20, x + 35, y + 48, colour);
+    if (k % 9 == 4) d.FilledBox(x + 3, y + 61, x + 22, y + 70, colour);
+    d.PSet(x + 1, y + 52, colour);
+    if (k % 10 == 5) {
+      d.SetCurrentX(x);
+      d.SetCurrentY(y + 30);
+      d.SetForeColor(colour);
+      d.PrintText("Band 12");
+    }
+  }
+}
+
+struct ModeCase {
+  const char* name;
+  int drawMode;
+  int bands;
+};
+
+class DeferredPainting : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(DeferredPainting, LeavesThePixelsOfDrawingStraightOn) {
+  const ModeCase& c = GetParam();
+  auto start = [](CanvasSurface& s) {
+    s.SetBackColor(RgbColour(10, 20, 30));
+    s.Cls();
+    s.ScaleCorners(-20, 90, 460, -10);  // Y up
+    s.Line(-20, 40, 460, 41, RgbColour(200, 200, 0));
+  };
+  CanvasSurface straight(333, 251), banded(333, 251);
+  start(straight);
+  start(banded);
+  straight.SetDrawMode(c.drawMode);
+  banded.SetDrawMode(c.drawMode);
+  for (int part = 0; part < 3; ++part) DrawScene(straight, part);
+
+  std::vector<DeferredDrawing> parts(3);
+  std::vector<DeferredDrawing*> order;
+  for (int part = 0; part < 3; ++part) {
+    parts[static_cast<std::size_t>(part)].Begin(banded, c.bands);
+    order.push_back(&parts[static_cast<std::size_t>(part)]);
+  }
+  int changed = 0;
+  banded.Changed = [&changed] { ++changed; };
+  platform::RunOnDrawingThreads(3, [&](int part) { DrawScene(parts[static_cast<std::size_t>(part)], part); });
+  EXPECT_EQ(changed, 0) << "a deferred drawing leaves the picture alone";
+  EXPECT_NE(banded.Pixels(), straight.Pixels());
+  platform::PaintDeferred(banded, order);
+  EXPECT_EQ(changed, 1);
+
+  const std::vector<std::uint32_t> a = straight.Pixels(), b = banded.Pixels();
+  ASSERT_EQ(a.size(), b.size());
+  std::size_t differ = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+  EXPECT_EQ(differ, 0u) << c.name;
+  // Each deferred drawing ends in the state drawing straight on left.
+  EXPECT_EQ(parts[2].CurrentX(), straight.CurrentX());
+  EXPECT_EQ(parts[2].CurrentY(), straight.CurrentY());
+  EXPECT_EQ(parts[2].FillStyle(), straight.FillStyle());
+  EXPECT_TRUE(parts[2].Touched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeferredPainting,
+                         ::testing::Values(ModeCase{"copy, 1 band", platform::kDrawCopy, 1},
+                                           ModeCase{"copy, 7 bands", platform::kDrawCopy, 7},
+                                           ModeCase{"xor, 4 bands", platform::kDrawXor, 4},
+                                           ModeCase{"invert, 9 bands", platform::kDrawInvert, 9}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(DeferredPainting, ExclusiveOrPaintedTwiceRestoresThePicture) {
+  CanvasSurface s(200, 150);
+  s.ScaleCorners(0, 100, 200, 0);
+  DrawScene(s, -1);
+  const std::vector<std::uint32_t> before = s.Pixels();
+  s.SetDrawMode(platform::kDrawXor);
+  DeferredDrawing d;
+  for (int round = 0; round < 2; ++round) {
+    d.Begin(s, 5);
+    DrawScene(d, -1);
+    platform::PaintDeferred(s, {&d});
+    if (round == 0) EXPECT_NE(s.Pixels(), before);
+  }
+  EXPECT_EQ(s.Pixels(), before);
+}
+
+TEST(DrawingThreads, RunEveryTaskOnceAndPassOnAnException) {
+  EXPECT_GE(platform::DrawingThreads(), 1);
+  EXPECT_LE(platform::DrawingThreads(), 8);
+  for (int count : {0, 1, 2, 7, 64, 1000}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    platform::RunOnDrawingThreads(count, [&](int i) {
+      runs[static_cast<std::size_t>(i)]++;
+      // A task that runs tasks runs them itself.
+      if (i == 1) platform::RunOnDrawingThreads(3, [](int) {});
+    });
+    for (int i = 0; i < count; ++i) EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << count << " " << i;
+  }
+  std::atomic<int> ran{0};
+  EXPECT_THROW(platform::RunOnDrawingThreads(40,
+                                             [&](int i) {
+                                               ran++;
+                                               if (i == 17) throw std::runtime_error("task 17");
+                                             }),
+               std::runtime_error);
+  EXPECT_EQ(ran.load(), 40);  // the others still ran
+  // The threads serve the next run.
+  std::atomic<int> after{0};
+  platform::RunOnDrawingThreads(16, [&](int) { after++; });
+  EXPECT_EQ(after.load(), 16);
+}
+
+}  // namespace
