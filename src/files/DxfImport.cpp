@@ -230,7 +230,7 @@ platform::Form& ImportForm() {
 
 void ShowImportForm() { ImportForm().ShowModal(); }
 
-ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
+ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
   ImportFit fit;
   if (!records.empty()) {
     double minX = records.front().Extents[1].X, minY = records.front().Extents[1].Y;
@@ -252,26 +252,30 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
   if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
   const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
   const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
-  for (EntityRecord& r : records) {
-    if (shift) {
-      auto move = [&fit](core::PointXY& p) {
-        p.X = static_cast<float>(p.X + fit.ShiftX);
-        p.Y = static_cast<float>(p.Y + fit.ShiftY);
-      };
-      // A shift moves every point and box of the derived data alike, so
-      // the records need no recomputation for it.
-      for (auto& p : r.Points) move(p);
-      for (auto& p : r.Extents) move(p);
-      for (auto& p : r.ToolExtents) move(p);
-    }
-    if (IsShape(r.Type)) {
-      const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
-      if (side != r.CompSide) {
-        r.CompSide = side;
-        core::UpdateEntity(r);
+  // Each record on its own: spread over threads.
+  ForEachDxfSlice(records.size(), DxfThreadCount(records.size(), threads), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      EntityRecord& r = records[n];
+      if (shift) {
+        auto move = [&fit](core::PointXY& p) {
+          p.X = static_cast<float>(p.X + fit.ShiftX);
+          p.Y = static_cast<float>(p.Y + fit.ShiftY);
+        };
+        // A shift moves every point and box of the derived data alike, so
+        // the records need no recomputation for it.
+        for (auto& p : r.Points) move(p);
+        for (auto& p : r.Extents) move(p);
+        for (auto& p : r.ToolExtents) move(p);
+      }
+      if (IsShape(r.Type)) {
+        const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
+        if (side != r.CompSide) {
+          r.CompSide = side;
+          core::UpdateEntity(r);
+        }
       }
     }
-  }
+  });
   return fit;
 }
 
@@ -294,7 +298,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   Drawing.JobName = core::StripExtension(fileName);
   Drawing.SuggestedJobName = Drawing.JobName;
 
-  const ImportFit fit = FitImportToSheet(records);
+  const ImportFit fit = FitImportToSheet(records, threads);
   // Bend lines first; most files have none, or have them first already.
   const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
   if (!std::is_partitioned(records.begin(), records.end(), isBend))

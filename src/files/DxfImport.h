@@ -45,4 +45,6 @@ struct ImportFit {
   double ShiftX = 0.0;
   double ShiftY = 0.0;
 };
-ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records);
+// The records are moved and compensated on `threads` threads (0: as many
+// as suit them).
+ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records, unsigned threads = 0);
