@@ -80,8 +80,9 @@ bool WriteImport(std::vector<EntityRecord>& records, double width, double height
 
   {
     // The records are mirrored in memory while the checkpoint copies the
-    // work file, which holds them unmirrored already; neither touches
-    // what the other does.
+    // work file, which holds them unmirrored already: the mirror reads
+    // only the records and settings (quadrant, nibble increment) that the
+    // checkpoint leaves alone, and the checkpoint never reads the records.
     DxfSliceThreads mirroring(records.size(), DxfThreadCount(records.size(), threads),
                               [&records, height](std::size_t begin, std::size_t end) {
                                 for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], height);

@@ -56,7 +56,7 @@ class DxfSliceThreads {
 };
 
 // Runs work(begin, end) over [0, items) in `threads` consecutive slices
-// and returns when all are done; one thread is the caller's own.
+// and returns when all are done; with one thread the caller does it all.
 template <class Work>
 void ForEachDxfSlice(std::size_t items, unsigned threads, Work work) {
   if (threads <= 1 || items < 2) {
