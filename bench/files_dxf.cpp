@@ -3,8 +3,9 @@
 //   - the import of a file of 100,000 LINE, ARC and CIRCLE entities (read,
 //     convert, fit to the sheet, compensate, bends first, undo checkpoint,
 //     mirror, write, restore copy), against one read of the file into
-//     memory and against a plain pass that splits it into lines and takes
-//     every value as a number;
+//     memory, against a plain pass that splits it into lines and takes
+//     every value as a number, and against the same import with all its
+//     per-record work on one thread;
 //   - the export of 100,000 tooled punch hits shown as their tool outlines,
 //     against writing the same number of lines through the same writer.
 // The ratios (time over the baseline's) are the "x_..." counters.
@@ -139,6 +140,7 @@ std::string ReadAll(const std::string& path) {
 double gReadSeconds = 0.0;      // one read of the file into memory
 double gTokenizeSeconds = 0.0;  // the plain line and number pass
 double gLineWriteSeconds = 0.0;
+double gOneThreadImportSeconds = 0.0;  // the import with its per-record work on one thread
 
 struct Stopwatch {
   std::chrono::steady_clock::time_point started;
@@ -213,7 +215,9 @@ void BM_ReadDxf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond);
 
-void BM_ImportDxf(benchmark::State& state) {
+// The import with `threads` threads for its per-record work (0: as many
+// as suit the file).
+double RunImports(benchmark::State& state, unsigned threads) {
   StartApplication();
   platform::ScriptedDialogs dialogs;
   const std::string& path = LargeFile();
@@ -222,12 +226,21 @@ void BM_ImportDxf(benchmark::State& state) {
   for (auto _ : state) {
     Drawing.DrawingSaved = -1;
     watch.Start();
-    ImportDxfFile(Folder(), fs::path(path).filename().string(), 1.0);
+    ImportDxfFile(Folder(), fs::path(path).filename().string(), 1.0, threads);
     watch.Stop();
   }
   state.counters["records"] = static_cast<double>(MainSession.RecordCount - 1);
   Ratios(state, watch);
   WorkFiles.Main.Close();
+  return watch.Mean();
+}
+
+void BM_ImportDxfOneThread(benchmark::State& state) { gOneThreadImportSeconds = RunImports(state, 1); }
+BENCHMARK(BM_ImportDxfOneThread)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDxf(benchmark::State& state) {
+  const double seconds = RunImports(state, 0);
+  if (gOneThreadImportSeconds > 0) state.counters["x_one_thread"] = seconds / gOneThreadImportSeconds;
 }
 BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DxfForms.h"
 #include "files/DxfReader.h"
+#include "files/DxfThreads.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -62,35 +63,42 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
   if (any) Drawing.DrawingSaved = 0;
 }
 
+void MirrorRecord(EntityRecord& r, double sheetY);
+
 // The work file of a new drawing holds its header and then `records`,
-// appended in one block encoded straight into the store.
-bool WriteImport(const std::vector<EntityRecord>& records, double width, double height) {
+// appended in one block encoded straight into the store. With `mirror`
+// the unmirrored import is then the one undo step, and the records,
+// mirrored over threads, are encoded block by block while in the cache and
+// written over the bytes the file holds, in the same places.
+bool WriteImport(std::vector<EntityRecord>& records, double width, double height, bool mirror, unsigned threads) {
   workfiles::RecordStore& file = WorkFiles.Main;
-  const EntityRecord header = ImportHeader(records.size(), width, height);
+  EntityRecord header = ImportHeader(records.size(), width, height);
   bool ok = file.Truncate(1) && file.WriteRecord(1, header);
   ok = ok && file.WriteRecords(2, records);
   TakeImportHeader(header, !records.empty());
-  return ok;
-}
+  if (!ok || !mirror) return ok;
 
-void MirrorRecord(EntityRecord& r, double sheetY);
-
-// The import written before, mirrored in place: each block of records is
-// mirrored and encoded while it is in the cache and written over the bytes
-// the file holds, in the same places.
-bool WriteMirroredImport(std::vector<EntityRecord>& records, double width, double height) {
-  workfiles::RecordStore& file = WorkFiles.Main;
-  const EntityRecord header = ImportHeader(records.size(), width, height);
+  {
+    // The records are mirrored in memory while the checkpoint copies the
+    // work file, which holds them unmirrored already: the mirror reads
+    // only the records and settings (quadrant, nibble increment) that the
+    // checkpoint leaves alone, and the checkpoint never reads the records.
+    DxfSliceThreads mirroring(records.size(), DxfThreadCount(records.size(), threads),
+                              [&records, height](std::size_t begin, std::size_t end) {
+                                for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], height);
+                              });
+    SaveUndoState(-1);
+    mirroring.Join();
+  }
+  header = ImportHeader(records.size(), width, height);
+  ok = file.WriteRecord(1, header);
   constexpr std::size_t kBlock = 512;
   std::vector<std::uint8_t> bytes;
-  bool ok = file.WriteRecord(1, header);
   for (std::size_t first = 0; first < records.size() && ok; first += kBlock) {
     const std::size_t end = std::min(first + kBlock, records.size());
     bytes.assign((end - first) * core::kEntityRecordSize, 0);
-    for (std::size_t n = first; n < end; ++n) {
-      MirrorRecord(records[n], height);
+    for (std::size_t n = first; n < end; ++n)
       core::WriteEntity(records[n], bytes.data() + (n - first) * core::kEntityRecordSize);
-    }
     ok = file.PutRange(static_cast<long>(first) + 2, bytes);
   }
   TakeImportHeader(header, !records.empty());
@@ -223,7 +231,7 @@ platform::Form& ImportForm() {
 
 void ShowImportForm() { ImportForm().ShowModal(); }
 
-ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
+ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
   ImportFit fit;
   if (!records.empty()) {
     double minX = records.front().Extents[1].X, minY = records.front().Extents[1].Y;
@@ -245,35 +253,39 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records) {
   if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
   const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
   const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
-  for (EntityRecord& r : records) {
-    if (shift) {
-      auto move = [&fit](core::PointXY& p) {
-        p.X = static_cast<float>(p.X + fit.ShiftX);
-        p.Y = static_cast<float>(p.Y + fit.ShiftY);
-      };
-      // A shift moves every point and box of the derived data alike, so
-      // the records need no recomputation for it.
-      for (auto& p : r.Points) move(p);
-      for (auto& p : r.Extents) move(p);
-      for (auto& p : r.ToolExtents) move(p);
-    }
-    if (IsShape(r.Type)) {
-      const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
-      if (side != r.CompSide) {
-        r.CompSide = side;
-        core::UpdateEntity(r);
+  // Each record on its own: spread over threads.
+  ForEachDxfSlice(records.size(), DxfThreadCount(records.size(), threads), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      EntityRecord& r = records[n];
+      if (shift) {
+        auto move = [&fit](core::PointXY& p) {
+          p.X = static_cast<float>(p.X + fit.ShiftX);
+          p.Y = static_cast<float>(p.Y + fit.ShiftY);
+        };
+        // A shift moves every point and box of the derived data alike, so
+        // the records need no recomputation for it.
+        for (auto& p : r.Points) move(p);
+        for (auto& p : r.Extents) move(p);
+        for (auto& p : r.ToolExtents) move(p);
+      }
+      if (IsShape(r.Type)) {
+        const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
+        if (side != r.CompSide) {
+          r.CompSide = side;
+          core::UpdateEntity(r);
+        }
       }
     }
-  }
+  });
   return fit;
 }
 
-bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor) {
+bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor, unsigned threads) {
   Drawing.ImportPath = folder;
   const std::string path = folder + fileName;
   Busy(true);
   std::vector<EntityRecord> records;
-  const DxfReadResult read = ReadDxfFile(path, unitFactor, records);
+  const DxfReadResult read = ReadDxfFile(path, unitFactor, records, threads);
   if (read != DxfReadResult::Complete) {
     // Nothing has changed yet: the drawing and its undo stay as they were.
     Busy(false);
@@ -287,17 +299,12 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   Drawing.JobName = core::StripExtension(fileName);
   Drawing.SuggestedJobName = Drawing.JobName;
 
-  const ImportFit fit = FitImportToSheet(records);
+  const ImportFit fit = FitImportToSheet(records, threads);
   // Bend lines first; most files have none, or have them first already.
   const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
   if (!std::is_partitioned(records.begin(), records.end(), isBend))
     std::stable_partition(records.begin(), records.end(), isBend);
-  ok = ok && WriteImport(records, fit.Width, fit.Height);
-  if (ok && Machine.Quadrant == 0) {
-    // The unmirrored import is the one undo step.
-    SaveUndoState(-1);
-    ok = WriteMirroredImport(records, fit.Width, fit.Height);
-  }
+  ok = ok && WriteImport(records, fit.Width, fit.Height, Machine.Quadrant == 0, threads);
   if (!ok) DxfWarning("dxf Error !");
   ImportForm().Hide();
   SaveRestoreCopy();

@@ -31,8 +31,11 @@ platform::Form& ImportForm();
 
 // The import of `fileName` in `folder` once the dialog has settled the
 // unsaved drawing: `unitFactor` 25.4 takes the file to be in inches. True
-// when the drawing was replaced.
-bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor);
+// when the drawing was replaced. Its per-record work runs on `threads`
+// threads (0: as many as suit the file), to the same bytes whatever their
+// number.
+bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor,
+                   unsigned threads = 0);
 
 // The sheet size an import gets and the shift that brings its box to the
 // origin; the box starts from the first record's.
@@ -42,4 +45,6 @@ struct ImportFit {
   double ShiftX = 0.0;
   double ShiftY = 0.0;
 };
-ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records);
+// The records are moved and compensated on `threads` threads (0: as many
+// as suit them).
+ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records, unsigned threads = 0);

@@ -14,6 +14,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "files/DxfThreads.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 
@@ -290,10 +291,150 @@ const Prototypes& Cleared() {
   return prototypes;
 }
 
+// How the conversion of one entity ended.
+enum : std::uint8_t {
+  kDropped = 0,
+  kKept = 1,
+  kCountsBend = 2,  // a bend line that takes the next bend number
+};
+
+// Completes a converted record (derived data), unless one of its numbers
+// came from a value that was no number.
+std::uint8_t Complete(EntityRecord& r) {
+  if (!AllFinite(r)) return kDropped;
+  core::UpdateEntity(r);
+  return kKept;
+}
+
+// A point of the entity: mirrored when its extrusion points down, then
+// placed, and rounded to 4 decimals.
+void PlacePoint(const Placement& place, double& x, double& y, bool mirrored) {
+  if (mirrored) x = -x;
+  place.Apply(x, y);
+  x = core::RoundTo(x, 4);
+  y = core::RoundTo(y, 4);
+}
+
+// The Make* conversions fill a record that holds the prototype of its
+// kind already (an arc's; a line's or a bend line's as the caller chose).
+
+std::uint8_t MakePoint(EntityRecord& r, double x, double y, bool mirrored, const Placement& place) {
+  PlacePoint(place, x, y, mirrored);
+  r.Points[4] = {static_cast<float>(x), static_cast<float>(y)};
+  return Complete(r);
+}
+
+// A line profile (or a bend line) from (x1, y1) to (x2, y2) when it is
+// longer than 0.01. The bend number is the caller's.
+std::uint8_t MakeLine(EntityRecord& r, double x1, double y1, double x2, double y2, bool bendLine) {
+  double length = 0.0, angle = 0.0;
+  core::XYToPolar(x2 - x1, y2 - y1, length, angle);
+  length = core::RoundTo(length, 4);
+  angle = core::RoundTo(angle, 3);
+  if (!(length > 0.01)) return kDropped;
+  r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+  r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  if (bendLine) {
+    r.Params[6] = 0.0f;
+    r.Params[12] = 90.0f;
+    r.Params[14] = 0.0f;
+    r.IntParams[3] = -1;
+    r.IntParams[5] = -1;
+    const double a = core::RoundHalfEven(core::NormaliseAngle(core::RoundTo(static_cast<double>(r.Params[10]), 3)));
+    if (a == 0.0 || a == 180.0) {
+      r.IntParams[2] = -1;  // the bend runs along X: the sheet size in Y changes
+      r.Params[14] = 270.0f;
+    } else if (a == 90.0 || a == 270.0) {
+      r.IntParams[1] = -1;
+      r.Params[14] = 180.0f;
+    }
+  }
+  return static_cast<std::uint8_t>(Complete(r) | (bendLine ? kCountsBend : 0));
+}
+
+std::uint8_t MakeLineEntity(EntityRecord& r, double x1, double y1, double x2, double y2, bool mirrored,
+                            const Placement& place, bool bendLine) {
+  PlacePoint(place, x1, y1, mirrored);
+  PlacePoint(place, x2, y2, mirrored);
+  if (x1 == x2 && y1 == y2) return kDropped;
+  return MakeLine(r, x1, y1, x2, y2, bendLine);
+}
+
+std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, double start, double end, bool mirrored,
+                     const Placement& place, bool circle) {
+  PlacePoint(place, cx, cy, mirrored);
+  radius = core::RoundTo(radius, 4);
+  double sweep = 360.0;
+  if (!circle) {
+    start = core::NormaliseAngle(start);
+    end = core::NormaliseAngle(end);
+    if (end <= start) end += 360.0;
+    sweep = std::fabs(end - start);
+    // Seen from below, the arc runs the other way round from the mirrored start.
+    if (mirrored) {
+      start = core::NormaliseAngle(180.0 - start);
+      sweep = -sweep;
+    }
+    if (place.Angle != 0.0) start = core::AddAngles(start, place.Angle);
+    start = core::RoundTo(start, 3);
+    sweep = core::RoundTo(sweep, 3);
+    if (std::fabs(sweep) > 359.0) {
+      start = 0.0;
+      sweep = 360.0;
+    }
+  } else {
+    start = 0.0;
+  }
+  if (!(radius > 0.01) || sweep == 0.0 || !Finite(start) || !Finite(sweep)) return kDropped;
+  const bool full = sweep == 360.0;
+  // The start, middle and end points come with the derived data, from
+  // the centre, radius and angles as the record holds them.
+  if (full && r.Type != core::TypeCircle) r = Cleared().Circle;
+  r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
+  r.Params[1] = static_cast<float>(radius);
+  r.Params[10] = static_cast<float>(start);
+  r.Params[11] = static_cast<float>(sweep);
+  if (full) {
+    // The cut of the circle: all round from its start, as the renderer
+    // draws and exports it.
+    r.Params[13] = static_cast<float>(start);
+    r.Params[14] = 360.0f;
+  }
+  // A centre at the end of the float range can put a point past it.
+  return Complete(r) == kKept && AllFinite(r) ? kKept : kDropped;
+}
+
+// A POINT, LINE, ARC or CIRCLE as read, converted later, each into the
+// one record kept for it, on whichever thread.
+struct Deferred {
+  enum Kind : std::uint8_t { Point, Line, Arc, Circle };
+  std::size_t Index = 0;  // of its record
+  Kind What = Point;
+  bool Mirrored = false;
+  bool Bend = false;
+  double V[5] = {};  // the entity's numbers in the order Make* takes them
+  Placement Place;
+
+  std::uint8_t Convert(EntityRecord& r) const {
+    switch (What) {
+      case Point: return MakePoint(r, V[0], V[1], Mirrored, Place);
+      case Line: return MakeLineEntity(r, V[0], V[1], V[2], V[3], Mirrored, Place, Bend);
+      case Arc: return MakeArc(r, V[0], V[1], V[2], V[3], V[4], Mirrored, Place, false);
+      case Circle: return MakeArc(r, V[0], V[1], V[2], 0.0, 0.0, Mirrored, Place, true);
+    }
+    return kDropped;
+  }
+};
+
+// Bend numbers are 16-bit: past the last one a line stays a profile.
+constexpr int kLastBend = 32767;
+
 class Reader {
  public:
-  Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records)
-      : text_(text), unit_(unitFactor), records_(records) {}
+  Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records, unsigned threads)
+      : text_(text), unit_(unitFactor), records_(records), threads_(threads) {}
 
   bool Run() {
     ReadLineTypes();
@@ -378,6 +519,9 @@ class Reader {
       if (file.NextName() == "ENTITIES") break;
     }
     while (true) {
+      // Records waiting for their conversion may still be dropped: the
+      // bound counts them once converted.
+      if (records_.size() > kDxfMaxRecords) ConvertDeferred();
       if (records_.size() > kDxfMaxRecords) return false;
       GroupReader& in = levels_.back().in;
       const bool inBlock = levels_.size() > 1;
@@ -414,6 +558,7 @@ class Reader {
         in.NextCode();
       }
     }
+    ConvertDeferred();
     return records_.size() <= kDxfMaxRecords;
   }
 
@@ -471,14 +616,7 @@ class Reader {
     }
   }
 
-  // A point of the entity: mirrored when its extrusion points down, then
-  // placed, and rounded to 4 decimals.
-  void PlacePoint(double& x, double& y, bool mirrored) const {
-    if (mirrored) x = -x;
-    Place().Apply(x, y);
-    x = core::RoundTo(x, 4);
-    y = core::RoundTo(y, 4);
-  }
+  void PlacePoint(double& x, double& y, bool mirrored) const { ::PlacePoint(Place(), x, y, mirrored); }
 
   // A new record at the end of the list, a copy of `prototype`.
   EntityRecord& Start(const EntityRecord& prototype) {
@@ -488,74 +626,83 @@ class Reader {
   // Completes the record started last (derived data), or drops it when one
   // of its numbers came from a value that was no number. True when kept.
   bool Finish() {
-    EntityRecord& r = records_.back();
-    if (!AllFinite(r)) {
-      records_.pop_back();
-      return false;
+    if (Complete(records_.back()) == kKept) return true;
+    records_.pop_back();
+    return false;
+  }
+
+  // Keeps an entity for the conversion of the deferred records; its record
+  // is held in its place among the others meanwhile.
+  void Defer(const Deferred& d, const EntityRecord& prototype) {
+    if (pending_.empty()) pending_.reserve(records_.capacity() - records_.size());
+    records_.push_back(prototype);
+    pending_.push_back(d);
+    pending_.back().Index = records_.size() - 1;
+    pending_.back().Place = Place();
+  }
+
+  // Converts the deferred entities, spread over threads, each writing
+  // only its own record; then, in file order, numbers the bend lines and
+  // drops the records whose conversion dropped them.
+  void ConvertDeferred() {
+    if (pending_.empty()) return;
+    const std::size_t first = pending_.front().Index;
+    std::vector<std::uint8_t> result(records_.size() - first, kKept);
+    ForEachDxfSlice(pending_.size(), DxfThreadCount(pending_.size(), threads_), [&](std::size_t b, std::size_t e) {
+      for (std::size_t k = b; k < e; ++k) {
+        const Deferred& d = pending_[k];
+        result[d.Index - first] = d.Convert(records_[d.Index]);
+      }
+    });
+    std::size_t kept = first;
+    for (std::size_t i = first; i < records_.size(); ++i) {
+      const std::uint8_t how = result[i - first];
+      if ((how & kCountsBend) != 0) ++bendCount_;
+      if ((how & kKept) == 0) continue;
+      if ((how & kCountsBend) != 0) records_[i].TypeOption = static_cast<std::int16_t>(bendCount_);
+      if (kept != i) records_[kept] = records_[i];
+      ++kept;
     }
-    core::UpdateEntity(r);
-    return true;
+    records_.resize(kept);
+    pending_.clear();
+    pendingBends_ = 0;
+  }
+
+  // A record converted at once, from the bend count as it stands.
+  void AppendLine(double x1, double y1, double x2, double y2, bool bend) {
+    const bool bendLine = bend && bendCount_ < kLastBend;
+    const std::uint8_t how = MakeLine(Start(bendLine ? Cleared().Bend : Cleared().Line), x1, y1, x2, y2, bendLine);
+    if ((how & kCountsBend) != 0) records_.back().TypeOption = static_cast<std::int16_t>(++bendCount_);
+    if ((how & kKept) == 0) records_.pop_back();
   }
 
   void PointEntity(GroupReader& in) {
-    double x = 0.0, y = 0.0, z = 0.0;
+    Deferred d;
+    d.What = Deferred::Point;
+    double z = 0.0;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
-      if (code == 10) x = Number(v) * unit_;
-      if (code == 20) y = Number(v) * unit_;
+      if (code == 10) d.V[0] = Number(v) * unit_;
+      if (code == 20) d.V[1] = Number(v) * unit_;
       if (code == 230) z = Number(v);
     });
-    PlacePoint(x, y, z < 0.0);
-    EntityRecord& r = Start(Cleared().Punch);
-    r.Points[4] = {static_cast<float>(x), static_cast<float>(y)};
-    Finish();
-  }
-
-  // A line profile (or a bend line) from (x1, y1) to (x2, y2) when it is
-  // longer than 0.01.
-  void AppendLine(double x1, double y1, double x2, double y2, bool bend) {
-    double length = 0.0, angle = 0.0;
-    core::XYToPolar(x2 - x1, y2 - y1, length, angle);
-    length = core::RoundTo(length, 4);
-    angle = core::RoundTo(angle, 3);
-    if (!(length > 0.01)) return;
-    // Bend numbers are 16-bit: past the last one a line stays a profile.
-    const bool bendLine = bend && bendCount_ < 32767;
-    EntityRecord& r = Start(bendLine ? Cleared().Bend : Cleared().Line);
-    r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
-    r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
-    r.Params[1] = static_cast<float>(length);
-    r.Params[10] = static_cast<float>(angle);
-    if (bendLine) {
-      r.TypeOption = static_cast<std::int16_t>(++bendCount_);
-      r.Params[6] = 0.0f;
-      r.Params[12] = 90.0f;
-      r.Params[14] = 0.0f;
-      r.IntParams[3] = -1;
-      r.IntParams[5] = -1;
-      const double a = core::RoundHalfEven(core::NormaliseAngle(core::RoundTo(static_cast<double>(r.Params[10]), 3)));
-      if (a == 0.0 || a == 180.0) {
-        r.IntParams[2] = -1;  // the bend runs along X: the sheet size in Y changes
-        r.Params[14] = 270.0f;
-      } else if (a == 90.0 || a == 270.0) {
-        r.IntParams[1] = -1;
-        r.Params[14] = 180.0f;
-      }
-    }
-    Finish();
+    d.Mirrored = z < 0.0;
+    Defer(d, Cleared().Punch);
   }
 
   void LineEntity(GroupReader& in) {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, z = 0.0;
+    Deferred d;
+    d.What = Deferred::Line;
+    double z = 0.0;
     std::string_view lineType;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       switch (code) {
         case 6: lineType = TrimView(v); break;
-        case 10: x1 = Number(v) * unit_; break;
-        case 20: y1 = Number(v) * unit_; break;
-        case 11: x2 = Number(v) * unit_; break;
-        case 21: y2 = Number(v) * unit_; break;
+        case 10: d.V[0] = Number(v) * unit_; break;
+        case 20: d.V[1] = Number(v) * unit_; break;
+        case 11: d.V[2] = Number(v) * unit_; break;
+        case 21: d.V[3] = Number(v) * unit_; break;
         case 230: z = Number(v); break;
         default: break;
       }
@@ -564,73 +711,47 @@ class Reader {
     if (!lineType.empty()) {
       for (const LineType& t : lineTypes_) {
         if (t.Name == lineType) {
-          const std::string d = UpperText(t.Description);
-          bend = d.find("DASH") != std::string::npos || d.find("DOT") != std::string::npos;
+          const std::string description = UpperText(t.Description);
+          bend = description.find("DASH") != std::string::npos || description.find("DOT") != std::string::npos;
           break;
         }
       }
     }
-    PlacePoint(x1, y1, z < 0.0);
-    PlacePoint(x2, y2, z < 0.0);
-    if (x1 == x2 && y1 == y2) return;
-    AppendLine(x1, y1, x2, y2, bend);
+    d.Mirrored = z < 0.0;
+    if (bend && bendCount_ + pendingBends_ >= kLastBend) {
+      // Whether this one still gets a bend number depends on the lines
+      // before it: they are converted first and this one at once.
+      ConvertDeferred();
+      double x1 = d.V[0], y1 = d.V[1], x2 = d.V[2], y2 = d.V[3];
+      PlacePoint(x1, y1, d.Mirrored);
+      PlacePoint(x2, y2, d.Mirrored);
+      if (x1 == x2 && y1 == y2) return;
+      AppendLine(x1, y1, x2, y2, true);
+      return;
+    }
+    d.Bend = bend;
+    if (bend) ++pendingBends_;
+    Defer(d, bend ? Cleared().Bend : Cleared().Line);
   }
 
   void ArcEntity(GroupReader& in, bool circle) {
-    double cx = 0.0, cy = 0.0, radius = 0.0, start = 0.0, end = 0.0, z = 0.0;
+    Deferred d;
+    d.What = circle ? Deferred::Circle : Deferred::Arc;
+    double z = 0.0;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       switch (code) {
-        case 10: cx = Number(v) * unit_; break;
-        case 20: cy = Number(v) * unit_; break;
-        case 40: radius = Number(v) * unit_; break;
-        case 50: start = Number(v); break;
-        case 51: end = Number(v); break;
+        case 10: d.V[0] = Number(v) * unit_; break;
+        case 20: d.V[1] = Number(v) * unit_; break;
+        case 40: d.V[2] = Number(v) * unit_; break;
+        case 50: d.V[3] = Number(v); break;
+        case 51: d.V[4] = Number(v); break;
         case 230: z = Number(v); break;
         default: break;
       }
     });
-    const bool mirrored = z < 0.0;
-    PlacePoint(cx, cy, mirrored);
-    radius = core::RoundTo(radius, 4);
-    double sweep = 360.0;
-    if (!circle) {
-      start = core::NormaliseAngle(start);
-      end = core::NormaliseAngle(end);
-      if (end <= start) end += 360.0;
-      sweep = std::fabs(end - start);
-      // Seen from below, the arc runs the other way round from the mirrored start.
-      if (mirrored) {
-        start = core::NormaliseAngle(180.0 - start);
-        sweep = -sweep;
-      }
-      if (Place().Angle != 0.0) start = core::AddAngles(start, Place().Angle);
-      start = core::RoundTo(start, 3);
-      sweep = core::RoundTo(sweep, 3);
-      if (std::fabs(sweep) > 359.0) {
-        start = 0.0;
-        sweep = 360.0;
-      }
-    } else {
-      start = 0.0;
-    }
-    if (!(radius > 0.01) || sweep == 0.0 || !Finite(start) || !Finite(sweep)) return;
-    const bool full = sweep == 360.0;
-    // The start, middle and end points come with the derived data, from
-    // the centre, radius and angles as the record holds them.
-    EntityRecord& r = Start(full ? Cleared().Circle : Cleared().Arc);
-    r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
-    r.Params[1] = static_cast<float>(radius);
-    r.Params[10] = static_cast<float>(start);
-    r.Params[11] = static_cast<float>(sweep);
-    if (full) {
-      // The cut of the circle: all round from its start, as the renderer
-      // draws and exports it.
-      r.Params[13] = static_cast<float>(start);
-      r.Params[14] = 360.0f;
-    }
-    // A centre at the end of the float range can put a point past it.
-    if (Finish() && !AllFinite(r)) records_.pop_back();
+    d.Mirrored = z < 0.0;
+    Defer(d, circle ? Cleared().Circle : Cleared().Arc);
   }
 
   void SolidEntity(GroupReader& in) {
@@ -734,7 +855,10 @@ class Reader {
   std::unordered_map<std::string, BlockText> blocks_;
   std::vector<Level> levels_;
   std::vector<Vertex> vertices_;
-  int bendCount_ = 0;
+  unsigned threads_ = 0;
+  std::vector<Deferred> pending_;
+  int bendCount_ = 0;     // bend numbers given
+  int pendingBends_ = 0;  // bend lines among the deferred entities
 };
 
 // The first and the last group of the file decide whether it is a whole
@@ -781,7 +905,8 @@ std::string DxfBlockKey(std::string_view name) {
   return UpperText(key);
 }
 
-DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records) {
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads) {
   records.clear();
   const DxfReadResult frame = CheckFrame(text);
   if (frame != DxfReadResult::Complete) return frame;
@@ -790,7 +915,7 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   // record read so far.
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
   platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
-  Reader reader(text, unitFactor, records);
+  Reader reader(text, unitFactor, records, threads);
   if (!reader.Run()) {
     records.clear();
     return DxfReadResult::TooLarge;
@@ -798,7 +923,8 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   return DxfReadResult::Complete;
 }
 
-DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records) {
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads) {
   records.clear();
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
   if (f == nullptr) return DxfReadResult::Unreadable;
@@ -816,5 +942,5 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records);
+  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads);
 }

@@ -38,9 +38,14 @@ enum class DxfReadResult {
 constexpr std::size_t kDxfMaxRecords = 2000000;
 
 // Reads DXF text; `records` receives the converted entities in file order.
-DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<core::EntityRecord>& records);
+// The conversion of POINT, LINE, ARC and CIRCLE entities is spread over
+// `threads` threads (0: as many as suit the file), with the same records
+// whatever their number.
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<core::EntityRecord>& records,
+                          unsigned threads = 0);
 // Reads the file at `path` into memory in one go and then as ReadDxfText.
-DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<core::EntityRecord>& records);
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<core::EntityRecord>& records,
+                          unsigned threads = 0);
 
 // A polyline segment with a non-zero bulge from (x1, y1) to (x2, y2), in
 // millimetres: one arc profile, or a line profile when the arc would be

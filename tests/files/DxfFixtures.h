@@ -50,4 +50,30 @@ inline std::vector<std::string> Block(const std::string& name, const std::vector
          body + std::vector<std::string>{"  0", "ENDBLK", "  8", "0"};
 }
 
+// Every entity kind, in and out of a turned block, mirrored and not,
+// with values that drop their entity, repeated with moving coordinates.
+inline std::string EveryKindFile(int repeats) {
+  const std::vector<std::string> tables = Section(
+      "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
+  const std::vector<std::string> pline = {"  0", "POLYLINE", " 70", "1", "  0", "VERTEX", " 10", "0",  " 20",
+                                          "0",   " 42",      "0.5", "  0", "VERTEX", " 10",  "10", " 20", "0",
+                                          "  0", "VERTEX",   " 10", "10", " 20",     "7",    "  0", "SEQEND"};
+  std::vector<std::string> body;
+  for (int i = 0; i < repeats; ++i) {
+    const std::string x = std::to_string(i * 3.25), y = std::to_string(i * 1.125 - 40), r = std::to_string(1 + i % 9);
+    const auto entities = std::vector<std::string>{"  0", "POINT", " 10", x, " 20", y} + Line(x, y, "100", "50") +
+           Line(x, y, x, y) + Line("0", "0", x, "0.005") + Line(x, "0", "nan", y) + Line("0", y, x, "20", "DASHED") +
+           std::vector<std::string>{"  0", "ARC",    " 10", x,   " 20", y,    " 40", r,   " 50",
+                                    std::to_string(i % 360), " 51", "33", "230", i % 2 ? "-1" : "1"} +
+           std::vector<std::string>{"  0", "CIRCLE", " 10", y, " 20", x, " 40", r} +
+           std::vector<std::string>{"  0", "CIRCLE", " 10", y, " 20", x, " 40", "0.005"} +
+           std::vector<std::string>{"  0", "SOLID", " 10", x, " 20", "0", " 11", "10", " 21", "0", " 12",
+                                    "10",  " 22",  "5", " 13", x, " 23", "5"} +
+           pline + Insert("P", x, y, std::to_string(i % 90));
+    body.insert(body.end(), entities.begin(), entities.end());
+  }
+  return Join(tables + Section("BLOCKS", Block("P", pline + Line("0", "0", "4", "3", "DASHED"))) +
+              Section("ENTITIES", body) + Eof());
+}
+
 }  // namespace dxftest

@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "files/DxfImport.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/Generations.h"
@@ -193,4 +194,28 @@ TEST_F(DxfImport, AnUnsavedDrawingIsAskedAbout) {
   Import("a.dxf");
   EXPECT_EQ(MainSession.RecordCount, 2);
   EXPECT_EQ(session.Record(2).Points[3].X, 10.0f);
+}
+
+TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
+  Machine.Quadrant = 0;
+  Write("every.dxf", EveryKindFile(200));
+  auto left = [] {
+    std::vector<std::string> bytes;
+    for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
+                                    workfiles::RestoreStem() + ".drw"})
+      bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
+    return bytes;
+  };
+  ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, 1));
+  ASSERT_GT(MainSession.RecordCount, 2000);
+  const std::vector<std::string> one = left();
+  // The undo step is the unmirrored import, the work file and its restore
+  // copy the mirrored one.
+  EXPECT_NE(one[1], one[0]);
+  EXPECT_EQ(one[2], one[0]);
+  for (const unsigned threads : {3u, 8u}) {
+    SCOPED_TRACE(threads);
+    ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
+    EXPECT_TRUE(left() == one);
+  }
 }

@@ -364,3 +364,54 @@ TEST(DxfReader, ValuesAreTheCorrectlyRoundedNumbers) {
   for (const char* bad : {"", ".", "-", "+", "1.2.3", "1,5", "ten", "5-", "--5", "0x10"})
     EXPECT_TRUE(std::isnan(DxfValue(bad))) << bad;
 }
+
+namespace {
+
+// The records as the work file holds them.
+std::vector<std::uint8_t> Encoded(const std::vector<EntityRecord>& records) {
+  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize, 0);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(DxfReader, ThreadsGiveTheRecordsOfOneThread) {
+  const std::string text = EveryKindFile(300);
+  std::vector<EntityRecord> one;
+  ASSERT_EQ(ReadDxfText(text, 25.4, one, 1), DxfReadResult::Complete);
+  ASSERT_GT(one.size(), 3000u);
+  for (const unsigned threads : {2u, 3u, 8u, 0u}) {
+    SCOPED_TRACE(threads);
+    std::vector<EntityRecord> more;
+    ASSERT_EQ(ReadDxfText(text, 25.4, more, threads), DxfReadResult::Complete);
+    EXPECT_EQ(Encoded(more), Encoded(one));
+  }
+}
+
+TEST(DxfReader, BendNumbersEndAtTheLastOneWhateverTheThreads) {
+  const std::vector<std::string> tables = Section(
+      "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
+  // A dashed line too short takes no number; one too long for a record
+  // takes its number and is dropped.
+  std::vector<std::string> body = Line("0", "0", "0.005", "0", "DASHED") + Line("-1e300", "0", "1e300", "0", "DASHED");
+  for (int i = 0; i < 32770; ++i) {
+    const auto line = Line("0", std::to_string(i), "10", std::to_string(i), "DASHED");
+    body.insert(body.end(), line.begin(), line.end());
+  }
+  const std::string text = Join(tables + Section("ENTITIES", body) + Eof());
+  std::vector<EntityRecord> one;
+  ASSERT_EQ(ReadDxfText(text, 1.0, one, 1), DxfReadResult::Complete);
+  ASSERT_EQ(one.size(), 32770u);
+  EXPECT_EQ(one.front().TypeOption, 2);
+  EXPECT_EQ(one[32765].Type, core::TypeBendLine);
+  EXPECT_EQ(one[32765].TypeOption, 32767);
+  for (std::size_t i = 32766; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].Type, core::TypeLineProfile);
+    EXPECT_EQ(one[i].TypeOption, 0);
+  }
+  std::vector<EntityRecord> more;
+  ASSERT_EQ(ReadDxfText(text, 1.0, more, 4), DxfReadResult::Complete);
+  EXPECT_EQ(Encoded(more), Encoded(one));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Pure per-record work of the DXF import spread over threads: a range of
+// items is cut into consecutive slices, one a thread, and each thread
+// touches only the items of its own slice, so the result is the same,
+// byte for byte, whatever the number of threads.
+
+#include <algorithm>
+#include <cstddef>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Threads for `items` items: 1 for a small range, else as many as the
+// machine runs at once, at most 8. `wanted` above 0 is taken as it is (at
+// most one a item), so tests can compare thread counts on small inputs.
+inline unsigned DxfThreadCount(std::size_t items, unsigned wanted = 0) {
+  constexpr std::size_t kSmall = 4096;
+  if (wanted > 0) return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, items)));
+  if (items < kSmall) return 1;
+  const unsigned machine = std::thread::hardware_concurrency();
+  return std::clamp(machine, 1u, 8u);
+}
+
+// Work on slices running while the calling thread does something else:
+// work(begin, end) over [0, items) in `threads` consecutive slices, each
+// on a thread of its own (a slice that gets no thread runs at once on the
+// caller's). Join waits for them all; so does the destructor.
+class DxfSliceThreads {
+ public:
+  template <class Work>
+  DxfSliceThreads(std::size_t items, unsigned threads, Work work) {
+    if (items == 0) return;
+    threads = std::max(1u, threads);
+    const std::size_t slice = (items + threads - 1) / threads;
+    pool_.reserve(threads);
+    for (std::size_t begin = 0; begin < items; begin += slice) {
+      const std::size_t end = std::min(items, begin + slice);
+      try {
+        pool_.emplace_back(work, begin, end);
+      } catch (const std::system_error&) {
+        work(begin, end);  // no thread to be had: this one does it
+      }
+    }
+  }
+  DxfSliceThreads(const DxfSliceThreads&) = delete;
+  DxfSliceThreads& operator=(const DxfSliceThreads&) = delete;
+  ~DxfSliceThreads() { Join(); }
+
+  void Join() {
+    for (std::thread& t : pool_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  std::vector<std::thread> pool_;
+};
+
+// Runs work(begin, end) over [0, items) in `threads` consecutive slices
+// and returns when all are done; with one thread the caller does it all.
+template <class Work>
+void ForEachDxfSlice(std::size_t items, unsigned threads, Work work) {
+  if (threads <= 1 || items < 2) {
+    if (items > 0) work(std::size_t{0}, items);
+    return;
+  }
+  DxfSliceThreads(items, threads, work).Join();
+}
