@@ -8,6 +8,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
+#include "render/ShapePieces.h"
 #include "canvas/Primitives.h"
 #include "workfiles/SessionState.h"
 
@@ -23,7 +24,7 @@ constexpr double kFullBarb = 20.0;  // degrees, triangle
 // library outline or library drawing.
 bool ArrowsSuppressed() {
   if (View.BitmapRenderActive != 0 || View.DxfExportActive != 0) return true;
-  if (View.DrawingShapeOutline != 0 && View.ShapePreviewRecordTooled == 0) return true;
+  if (ShapeOutlineFlag() != 0 && View.ShapePreviewRecordTooled == 0) return true;
   if (View.DrawingLibraryTooling != 0 && View.LibraryRecordTooled == 0) return true;
   return false;
 }

@@ -14,6 +14,7 @@
 #include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
 #include "render/EntityDrawers.h"
+#include "render/ShapePieces.h"
 #include "canvas/Primitives.h"
 #include "render/ShapeDrawers.h"
 #include "workfiles/Colours.h"
@@ -29,7 +30,7 @@ bool IsProfileType(std::int16_t type) { return type == TypeLineProfile || type =
 long NormalColour(const EntityRecord& r) {
   // The compensation side of the outline being drawn as a whole, if any.
   std::int16_t c = 0;
-  if (View.DrawingShapeOutline != 0) {
+  if (ShapeOutlineFlag() != 0) {
     c = View.ShapePreviewCompensation;
   } else if (View.DrawingLibraryTooling != 0) {
     c = View.LibraryShapeCompensation;

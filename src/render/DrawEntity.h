@@ -73,6 +73,8 @@ void DrawMainRecords(std::int16_t reconnectMoves);
 // drawing's size. Any number leaves the same pixels.
 extern int RedrawThreads;
 constexpr std::int32_t kThreadedRedrawRecords = 2000;
+// The threads the last record pass drew on (1 when it drew in order).
+extern int RedrawThreadsUsed;
 // Waits, letting window events run, until a click or key sets `StepRedrawGo`.
 void WaitForStepGo();
 

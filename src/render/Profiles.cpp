@@ -11,6 +11,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
+#include "render/ShapePieces.h"
 #include "canvas/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -27,7 +28,7 @@ bool Dxf() { return View.DxfExportActive != 0; }
 // The profile drawers draw their own tool-path line unless the pieces of
 // one outline are drawn as a whole.
 void ProfilePathLine(CanvasWindow window, double x, double y, long colour) {
-  if (View.DrawingShapeOutline != 0) return;
+  if (ShapeOutlineFlag() != 0) return;
   DrawToolPathLine(window, x, y, colour);
 }
 

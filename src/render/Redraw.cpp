@@ -23,6 +23,7 @@
 #include "platform/CanvasSurface.h"
 #include "core/ProgramState.h"
 #include "render/EntityDrawers.h"
+#include "render/ShapePieces.h"
 #include "render/DrawEntity.h"
 #include "canvas/Primitives.h"
 #include "render/SheetFurniture.h"
@@ -104,7 +105,8 @@ bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
 bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
 
 // True when the record is drawn by drawers that keep no state between
-// records but the tool-path point and read no other record, so that
+// records but the tool-path point and the shape outline flag and read no
+// other record, so that
 // stretches of records can be drawn on threads of their own.
 bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
   if (ChangedByPass(record, reconnect)) return false;
@@ -122,9 +124,15 @@ bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
     case TypeDwell:
     case TypePartChute:
     case TypeProgramStop:
+    // The shapes, outlined or tooled: their pieces are drawn by the drawers
+    // above, within the record (the outline flag is the thread's own).
+    case TypeCircle:
+    case TypeSingleD:
+    case TypeDoubleD:
+    case TypeObround:
+    case TypeRadRect:
+    case TypeRectangle:
       return true;
-    case TypeCircle:  // its outline, not its tooling
-      return !IsDrawnTooled(record);
     default:
       return false;
   }
@@ -135,30 +143,113 @@ bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
 struct RecordStretch {
   platform::DeferredDrawing Drawing;
   ThreadPathPoint Path;
+  std::int16_t ShapeOutline = 0;
 };
 std::vector<std::unique_ptr<RecordStretch>> recordStretches;
 
+// The records of the main work file as the redraw last read them, with
+// what it made of them: the sheet transform they give and whether every
+// record can be drawn on a thread of its own. It is read again only when
+// the work file's store has changed (every write and reload counts) or
+// what the choice reads has.
+struct PassScan {
+  const workfiles::RecordStore* Store = nullptr;
+  unsigned long Changes = 0;
+  std::int32_t Count = -1;
+  std::int16_t Reconnect = 0, ShowTooling = 0, ToolingOpen = 0;
+  std::vector<const EntityRecord*> Records;  // Records[n - 1] is record n
+  bool AllOnTheirOwn = false;
+  // The sheet transform the records give.
+  bool HeaderRead = false;
+  double SheetX = 0, SheetY = 0;
+  std::vector<std::int16_t> Chain;
+};
+PassScan passScan;
+
+// The records for the redraw, read again when they may have changed.
+const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
+  // The store makes room for the decoded records of all it holds when a
+  // record past that room is first read, which moves them: the last record
+  // is read first, so that the places taken below stay put until the store
+  // changes. (The first read opens the work file when it is closed.)
+  MainRecordInPlace(std::max<std::int32_t>(count, 1));
+  const EntityRecord* header = MainRecordInPlace(1);
+  const workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
+  PassScan& scan = passScan;
+  if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
+      scan.Reconnect == reconnect && scan.ShowTooling == View.ShowOptions[2] &&
+      scan.ToolingOpen == ToolingSession.WindowOpen)
+    return scan;
+  scan.Store = store;
+  scan.Changes = store != nullptr ? store->Changes() : 0;
+  scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
+  scan.Reconnect = reconnect;
+  scan.ShowTooling = View.ShowOptions[2];
+  scan.ToolingOpen = ToolingSession.WindowOpen;
+  scan.Records.assign(1, header);
+  scan.Records.reserve(static_cast<std::size_t>(std::max(count, 1)));
+  scan.AllOnTheirOwn = true;
+  for (std::int32_t n = 2; n <= count; ++n) {
+    // Read here, on this thread: the store decodes records on first use.
+    const EntityRecord* held = MainRecordInPlace(n);
+    scan.Records.push_back(held);
+    if (held == nullptr || !DrawnOnItsOwn(*held, reconnect)) scan.AllOnTheirOwn = false;
+  }
+  // The sheet transform of the records just read (the header and the Flip /
+  // Rotate records give it), worked out without leaving it in place.
+  const SheetScanState scanBefore = SheetScan;
+  const double sheetX = Drawing.SheetX, sheetY = Drawing.SheetY;
+  BuildSheetTransformFrom(
+      [&scan](std::int32_t n, EntityRecord& record) {
+        const EntityRecord* held = n >= 1 && n <= static_cast<std::int32_t>(scan.Records.size())
+                                       ? scan.Records[static_cast<std::size_t>(n - 1)]
+                                       : nullptr;
+        if (held == nullptr) return false;
+        if (held->Type == TypeHeader || held->Type == TypeFlipRotate) {
+          record = *held;
+        } else {
+          record.Type = held->Type;
+        }
+        return true;
+      },
+      count);
+  scan.HeaderRead = header != nullptr && header->Type == TypeHeader;
+  scan.SheetX = Drawing.SheetX;
+  scan.SheetY = Drawing.SheetY;
+  scan.Chain = SheetScan.SheetTransformChain;
+  SheetScan = scanBefore;
+  Drawing.SheetX = sheetX;
+  Drawing.SheetY = sheetY;
+  return scan;
+}
+
+// ResetSheetScan from the records as the scan read them.
+void ResetSheetScanOf(const PassScan& scan) {
+  SheetScan.SheetTransformChain = scan.Chain;
+  SheetScan.SheetTransformCount = static_cast<std::int16_t>(scan.Chain.size() - 1);
+  if (scan.HeaderRead) {
+    Drawing.SheetX = scan.SheetX;
+    Drawing.SheetY = scan.SheetY;
+  }
+  SheetScan.RepositionOffset = 0.0;
+  SheetScan.RepositionRangeIndex = 0;
+  SheetScan.RepositionRanges[0] = {2, kOpenRangeEnd, Machine.LimitMinX, Machine.LimitMaxX};
+}
+
 // The threads the pass draws on, 1 when it must draw in order on one: a
 // step redraw, a picture that logs its primitives, a refresh between
-// records, tool-path lines (each starts where the record before ended), or
-// a record whose drawing keeps state or reads other records.
-int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, std::int16_t reconnect,
-                std::vector<const EntityRecord*>& records) {
+// records, tool-path lines (each starts where the record before ended), a
+// watch on the shape pieces, or a record whose drawing keeps state or reads
+// other records.
+int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOnTheirOwn) {
   const int threads = RedrawThreads > 0 ? RedrawThreads : count >= kThreadedRedrawRecords ? platform::DrawingThreads() : 1;
   if (threads <= 1 || dynamic_cast<platform::CanvasSurface*>(surface) == nullptr || surface->Recording()) return 1;
   if (MainSession.StepRedrawMode >= 2 || Drawing.RedrawRefreshInterval != 0 || View.ShowOptions[4] != 0) return 1;
   if (View.PrintRenderActive != 0 || View.DxfExportActive != 0 || View.BufferRenderActive != 0 ||
       View.BitmapRenderActive != 0 || View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)
     return 1;
-  records.assign(1, nullptr);
-  records.reserve(static_cast<std::size_t>(std::max(count, 1)));
-  for (std::int32_t n = 2; n <= count; ++n) {
-    // Read here, on this thread: the store decodes records on first use.
-    const EntityRecord* held = MainRecordInPlace(n);
-    if (held == nullptr || !DrawnOnItsOwn(*held, reconnect)) return 1;
-    records.push_back(held);
-  }
-  return threads;
+  if (ShapePieces.Before) return 1;
+  return allOnTheirOwn ? threads : 1;
 }
 
 // The records drawn in stretches on several threads into deferred
@@ -169,6 +260,7 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
                           int threads) {
   const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
   const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(count - 1, 1));
+  RedrawThreadsUsed = threads;
   while (static_cast<int>(recordStretches.size()) < stretches)
     recordStretches.push_back(std::make_unique<RecordStretch>());
   std::vector<platform::DeferredDrawing*> drawings;
@@ -176,6 +268,7 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
     RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
     stretch.Drawing.Begin(surface, threads);
     stretch.Path = ThreadPathPoint{};
+    stretch.ShapeOutline = View.DrawingShapeOutline;
     drawings.push_back(&stretch.Drawing);
   }
   const SheetMap map = CurrentSheetMap();
@@ -187,10 +280,12 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
       explicit Redirect(RecordStretch& s) {
         SetThreadMainSurface(&s.Drawing);
         SetThreadPathPoint(&s.Path);
+        SetThreadShapeOutline(&s.ShapeOutline);
       }
       ~Redirect() {
         SetThreadMainSurface(nullptr);
         SetThreadPathPoint(nullptr);
+        SetThreadShapeOutline(nullptr);
       }
     } redirect(stretch);
     // Records 2 .. count in equal stretches.
@@ -202,12 +297,15 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
     }
   });
   platform::PaintDeferred(surface, drawings);
-  for (int k = stretches - 1; k >= 0; --k) {
-    if (drawings[static_cast<std::size_t>(k)]->Touched()) {
-      surface.CopyStateFrom(*drawings[static_cast<std::size_t>(k)]);
+  for (auto d = drawings.rbegin(); d != drawings.rend(); ++d) {
+    if ((*d)->Touched()) {
+      surface.CopyStateFrom(**d);
       break;
     }
   }
+  // A shape's outline is drawn whole within its record: the flag a stretch
+  // leaves is the one drawing them all in order leaves.
+  View.DrawingShapeOutline = recordStretches[static_cast<std::size_t>(stretches - 1)]->ShapeOutline;
   for (int k = stretches - 1; k >= 0; --k) {
     const ThreadPathPoint& p = recordStretches[static_cast<std::size_t>(k)]->Path;
     if (p.Moved) {
@@ -218,26 +316,40 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
   }
 }
 
+// The record pass in order on one thread.
+void DrawMainRecordsInOrder(std::int16_t reconnectMoves);
+
 const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawThreads = 0;
+  RedrawThreadsUsed = 0;
   recordStretches.clear();
+  passScan = PassScan{};
 });
 
 }  // namespace
 
 int RedrawThreads = 0;
+int RedrawThreadsUsed = 0;
 
 void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   {
     platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
-    std::vector<const EntityRecord*> records;
-    const int threads = PassThreads(surface, count, reconnectMoves, records);
+    const PassScan& scan = ScanMainRecords(count, reconnectMoves);
+    const int threads = PassThreads(surface, count, scan.AllOnTheirOwn);
     if (threads > 1) {
-      DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), records, threads);
+      DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), scan.Records, threads);
       return;
     }
   }
+  DrawMainRecordsInOrder(reconnectMoves);
+}
+
+namespace {
+
+void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
+  const std::int32_t count = MainRecordCount();
+  RedrawThreadsUsed = 1;
   EntityRecord record;
   std::int32_t counter = 0;
   // The sheet transform changes only at the records the pass changes.
@@ -268,6 +380,8 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
   }
 }
 
+}  // namespace
+
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
   // A work file put in place by other means than its store is read again.
@@ -288,8 +402,10 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
 
-  // The sheet transform reads every record, from the work file's store.
-  ResetSheetScan();
+  // The sheet transform of every record, as last read while the work
+  // file's store has not changed.
+  const PassScan& scan = ScanMainRecords(MainRecordCount(), reconnectMoves);
+  ResetSheetScanOf(scan);
 
   if (MainSession.Zoomed == 0) {
     double ratio = 0;

@@ -19,6 +19,16 @@ using namespace core;
 
 ShapePieceWatch ShapePieces;
 
+namespace {
+thread_local std::int16_t* threadShapeOutline = nullptr;
+}  // namespace
+
+std::int16_t& ShapeOutlineFlag() {
+  return threadShapeOutline != nullptr ? *threadShapeOutline : View.DrawingShapeOutline;
+}
+
+void SetThreadShapeOutline(std::int16_t* flag) { threadShapeOutline = flag; }
+
 void StartPiece(EntityRecord& piece, std::int16_t type, const char* name) {
   ClearEntity(piece);
   piece.Type = type;
@@ -71,11 +81,11 @@ void BeginShapeOutline(CanvasWindow window, double cx, double cy, long colour) {
   float px = 0, py = 0;
   if (!ToolPathLineShown(window, colour) || !ToolPathPoint(window, px, py)) return;
   DrawLine(window, px, py, cx, cy, kLineDotted, Colours.ToolPathColour);
-  View.DrawingShapeOutline = -1;
+  ShapeOutlineFlag() = -1;
 }
 
 void EndShapeOutline(CanvasWindow window, double cx, double cy) {
-  View.DrawingShapeOutline = 0;
+  ShapeOutlineFlag() = 0;
   MoveToolPathPoint(window, static_cast<float>(cx), static_cast<float>(cy));
 }
 

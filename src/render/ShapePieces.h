@@ -22,6 +22,14 @@ struct ShapePieceWatch {
 
 extern ShapePieceWatch ShapePieces;
 
+// Set while the pieces of one shape's outline are drawn as a whole (they
+// then draw no tool-path line of their own and take the outline's colour):
+// View.DrawingShapeOutline, or on a thread drawing a stretch of records
+// the stretch's own flag.
+std::int16_t& ShapeOutlineFlag();
+// Gives the calling thread a flag of its own (null: the view's again).
+void SetThreadShapeOutline(std::int16_t* flag);
+
 // The drawers a piece goes to.
 enum class PieceDrawer { Hit, LinePattern, GridPattern, ArcPattern, LineProfile, ArcProfile };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderSession.h"
+#include "ShapeTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
@@ -20,7 +21,7 @@ using core::EntityRecord;
 
 namespace {
 
-core::ToolingBlock Tool(const char* letter, float size1, float size2, std::int16_t station, float angle = 0) {
+core::ToolingBlock PatternTool(const char* letter, float size1, float size2, std::int16_t station, float angle = 0) {
   core::ToolingBlock t = RoundTool(size1, station);
   t.Letter = letter;
   t.Sizes[2] = size2;
@@ -31,8 +32,9 @@ core::ToolingBlock Tool(const char* letter, float size1, float size2, std::int16
 // Patterns and punches of round, rectangular and obround tools (some
 // turned) over the sheet and past its edges, with first and last hits.
 void AddDrawing(RenderSession& s) {
-  const core::ToolingBlock tools[] = {Tool("A", 6, 0, 1), Tool("F", 8, 3, 2, 30), Tool("D", 5, 2, 3, 45),
-                                      Tool("A", 1, 0, 4), Tool("F", 3, 3, 5)};
+  const core::ToolingBlock tools[] = {PatternTool("A", 6, 0, 1), PatternTool("F", 8, 3, 2, 30),
+                                      PatternTool("D", 5, 2, 3, 45), PatternTool("A", 1, 0, 4),
+                                      PatternTool("F", 3, 3, 5)};
   int i = 0;
   for (float y = -20; y < 330; y += 23) {
     for (float x = -30; x < 540; x += 57, ++i) {
@@ -183,6 +185,55 @@ void AddProfiles(RenderSession& s) {
   }
 }
 
+// Every shape, outlined and tooled (nibbled, punched whole, cut inside
+// and outside), a few times over the sheet among the patterns.
+void AddShapes(RenderSession& s) {
+  auto tooled = [](EntityRecord r, const core::ToolingBlock& tool, float pitch) {
+    r.Tool = tool;
+    r.Params[3] = pitch;
+    if (r.Type == core::TypeRadRect) {
+      r.Params[3] = 4;
+      r.Params[4] = r.Params[5] = pitch;
+    }
+    if (r.Type == core::TypeRectangle) r.Params[4] = r.Params[5] = pitch;
+    core::UpdateEntity(r);
+    return r;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const float x = 40.0f + 110.0f * static_cast<float>(i), y = 40.0f + 17.0f * static_cast<float>(i);
+    const float turn = 15.0f * static_cast<float>(i);
+    EntityRecord circle = Circle(x, y, 18, 0, -1, Tool("A", 5, 5));
+    circle.Params[3] = 3;
+    circle.IntParams[3] = -1;
+    core::UpdateEntity(circle);
+    const EntityRecord shapes[] = {
+        Circle(x + 50, y, 12, 0, 1, core::ToolingBlock{}),
+        circle,
+        SingleD(x, y + 60, 18, 28, turn, -1),
+        tooled(SingleD(x + 50, y + 60, 18, 28, turn, -1), Tool("D", 5, 3), 2),
+        DoubleD(x, y + 120, 20, 24, 1),
+        tooled(DoubleD(x + 50, y + 120, 20, 24, -1), Tool("D", 10, 5), 3),
+        tooled(DoubleD(x + 25, y + 150, 20, 24, 1), Tool("A", 4, 4), 2),
+        Obround(x, y + 180, 50, 20, -1),
+        tooled(Obround(x + 55, y + 180, 50, 22, -1), Tool("D", 10, 10), 4),
+        tooled(Obround(x + 25, y + 210, 50, 22, 1), Tool("B", 5, 5), 3),
+        RadRect(x, y + 240, 60, 30, 6, turn, -1),
+        [&] {
+          EntityRecord r = tooled(RadRect(x + 60, y + 240, 60, 36, 6, 0, -1), Tool("E", 18, 12), 3);
+          r.Tool.Sizes[4] = 3;
+          r.IntParams[1] = -1;
+          core::UpdateEntity(r);
+          return r;
+        }(),
+        tooled(RadRect(x + 30, y + 20, 60, 36, 6, turn + 10, 1), Tool("A", 4, 4), 2),
+        Rectangle(x + 70, y + 90, 60, 30, turn, -1),
+        tooled(Rectangle(x + 70, y + 150, 60, 36, 0, -1), Tool("D", 10, 5), 0),
+        tooled(Rectangle(x + 20, y + 90, 50, 30, turn + 30, 1), Tool("A", 5, 5), 2),
+    };
+    for (const EntityRecord& r : shapes) s.Add(r);
+  }
+}
+
 struct Picture {
   std::vector<std::uint32_t> pixels;
   double currentX = 0, currentY = 0;
@@ -218,17 +269,21 @@ TEST(RedrawPixels, RecordsDrawnOnThreadsLeaveThePixelsOfOneThread) {
   struct Case {
     const char* name;
     bool profiles;
+    bool shapes;
     bool zoomed;
     float x1, y1, x2, y2;
     int drawMode;
   } cases[] = {
-      {"patterns, full view", false, false, 0, 0, 0, 0, platform::kDrawCopy},
-      {"patterns, exclusive-or", false, false, 0, 0, 0, 0, platform::kDrawXor},
-      {"patterns, zoomed across the edge", false, true, -12.3f, 90.7f, 61.9f, 41.2f, platform::kDrawCopy},
-      {"profiles, full view", true, false, 0, 0, 0, 0, platform::kDrawCopy},
-      {"profiles, inverted", true, false, 0, 0, 0, 0, platform::kDrawInvert},
-      {"profiles, zoomed far in", true, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawCopy},
-      {"profiles, zoomed far in, exclusive-or", true, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawXor},
+      {"patterns, full view", false, false, false, 0, 0, 0, 0, platform::kDrawCopy},
+      {"patterns, exclusive-or", false, false, false, 0, 0, 0, 0, platform::kDrawXor},
+      {"patterns, zoomed across the edge", false, false, true, -12.3f, 90.7f, 61.9f, 41.2f, platform::kDrawCopy},
+      {"profiles, full view", true, false, false, 0, 0, 0, 0, platform::kDrawCopy},
+      {"profiles, inverted", true, false, false, 0, 0, 0, 0, platform::kDrawInvert},
+      {"profiles, zoomed far in", true, false, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawCopy},
+      {"profiles, zoomed far in, exclusive-or", true, false, true, 30.5f, 75.25f, 95.5f, 35.75f, platform::kDrawXor},
+      {"shapes, full view", true, true, false, 0, 0, 0, 0, platform::kDrawCopy},
+      {"shapes, exclusive-or", true, true, false, 0, 0, 0, 0, platform::kDrawXor},
+      {"shapes, zoomed in", true, true, true, 35.5f, 130.25f, 160.5f, 60.75f, platform::kDrawCopy},
   };
   for (const Case& c : cases) {
     RenderSession s{500, 300};
@@ -241,6 +296,7 @@ TEST(RedrawPixels, RecordsDrawnOnThreadsLeaveThePixelsOfOneThread) {
     View.BendOptions[1] = -1;
     AddDrawing(s);
     if (c.profiles) AddProfiles(s);
+    if (c.shapes) AddShapes(s);
     if (c.zoomed) {
       MainSession.Zoomed = -1;
       MainSession.ViewExtents = {c.x1, c.y1, c.x2, c.y2};
@@ -249,6 +305,7 @@ TEST(RedrawPixels, RecordsDrawnOnThreadsLeaveThePixelsOfOneThread) {
     for (int threads : {2, 3, 8}) {
       s.canvas.Cls();
       const Picture many = RedrawnOn(s, threads, c.drawMode);
+      EXPECT_EQ(RedrawThreadsUsed, threads) << c.name;  // not drawn in order after all
       std::size_t differ = 0;
       for (std::size_t k = 0; k < one.pixels.size() && k < many.pixels.size(); ++k)
         differ += one.pixels[k] != many.pixels[k];
@@ -272,3 +329,51 @@ TEST(RedrawPixels, RecordsDrawnOnThreadsLeaveThePixelsOfOneThread) {
 }
 
 }  // namespace
+
+// The redraw takes the records as it last read them while the work file
+// has not changed: records written between two redraws, a shape and a
+// pattern changed in place and the sheet resized in the header, are drawn
+// as written, as a drawing made with them from the start is.
+TEST(RedrawPixels, RecordsWrittenBetweenRedrawsAreDrawnAsWritten) {
+  auto setUp = [](RenderSession& s) {
+    s.canvas.Resize(640, 401);
+    s.canvas.SetRecording(false);
+    View.ShowOptions[2] = -1;
+    AddDrawing(s);
+    AddShapes(s);
+  };
+  auto change = [](RenderSession& s) {
+    EntityRecord header = s.Record(1);
+    header.Params[1] = 620;
+    header.Params[2] = 250;
+    s.Put(1, header);
+    EntityRecord pattern = s.Record(2);
+    pattern.Points[3] = {pattern.Points[3].X + 120, pattern.Points[3].Y + 60};
+    core::UpdateEntity(pattern);
+    s.Put(2, pattern);
+    const std::int32_t last = MainSession.RecordCount;
+    EntityRecord shape = s.Record(last);
+    shape.Points[4] = {300, 200};
+    core::UpdateEntity(shape);
+    s.Put(last, shape);
+  };
+  std::vector<std::uint32_t> changed;
+  {
+    RenderSession s{500, 300};
+    setUp(s);
+    RedrawThreads = 3;
+    RedrawDrawing(0);
+    change(s);
+    RedrawDrawing(0);
+    EXPECT_EQ(RedrawThreadsUsed, 3);
+    changed = s.canvas.Pixels();
+    RedrawThreads = 0;
+  }
+  RenderSession fresh{500, 300};
+  setUp(fresh);
+  change(fresh);
+  RedrawThreads = 1;
+  RedrawDrawing(0);
+  RedrawThreads = 0;
+  EXPECT_TRUE(fresh.canvas.Pixels() == changed);
+}
