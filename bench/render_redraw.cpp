@@ -1,10 +1,11 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
 // 20,000 entities (nibbled line profiles, line and arc patterns, single
 // punches) with about 200,000 hits, each drawn as its tool's outline, on
-// the machine's drawing threads (the "threads" counter). Each
-// redraw is set against a plain QPainter loop over the same primitives in
-// the same run; the zoomed redraw and the repaint of a shown canvas from
-// its kept picture are measured too.
+// the machine's drawing threads (the "threads" counter: those the last
+// redraw drew on). Each redraw is set against a plain QPainter loop over
+// the same primitives in the same run; the zoomed redraw, the drawing with
+// tooled shapes and the repaint of a shown canvas from its kept picture are
+// measured too.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -123,11 +124,43 @@ EntityRecord Entity(int i) {
   return r;
 }
 
+// With shapes, every tenth record (a punch otherwise) is a tooled shape
+// instead: a nibbled circle, an obround, a rad-rect, a rectangle, a single-D
+// or a double-D, cut with a round tool.
+EntityRecord ToolingShape(int i) {
+  const float x = static_cast<float>(20 + (i % 100) * 24) + 11;
+  const float y = static_cast<float>(20 + (i / 100) * 6) + 3;
+  EntityRecord r;
+  ClearEntity(r);
+  r.Points[4] = {x, y};
+  r.CompSide = -1;
+  r.Tool = Tool("A", 1, 1, 5);
+  switch ((i / 10) % 6) {
+    case 0: r.Type = TypeCircle, r.Name = "Circle", r.Params[1] = 2.5f, r.Params[3] = 1; break;
+    case 1: r.Type = TypeObround, r.Name = "Obround", r.Params[1] = 9, r.Params[2] = 4, r.Params[3] = 1; break;
+    case 2:
+      r.Type = TypeRadRect, r.Name = "Rad Rect", r.Params[1] = 9, r.Params[2] = 4, r.Params[3] = 1;
+      r.Params[4] = r.Params[5] = 1;
+      break;
+    case 3:
+      r.Type = TypeRectangle, r.Name = "Rectangle", r.Params[1] = 9, r.Params[2] = 4;
+      r.Params[3] = r.Params[4] = r.Params[5] = 1;
+      break;
+    case 4:
+      r.Type = TypeSingleD, r.Name = "Single D", r.Params[1] = 2.5f, r.Params[2] = 4, r.Params[3] = 1;
+      r.Params[5] = 5;
+      break;
+    default: r.Type = TypeDoubleD, r.Name = "Double D", r.Params[1] = 2.5f, r.Params[2] = 4, r.Params[3] = 1; break;
+  }
+  UpdateEntity(r);
+  return r;
+}
+
 struct Drawing20k {
   std::filesystem::path dir;
   long hits = 0;
 
-  Drawing20k() {
+  explicit Drawing20k(bool shapes = false) {
     dir = std::filesystem::temp_directory_path() / "strovane_bench_render";
     std::filesystem::create_directories(dir);
     ClearSessionState();
@@ -148,8 +181,9 @@ struct Drawing20k {
     header.RecordCount = kEntities + 1;
     workfiles::WriteRecord(WorkFiles.Main, 1, header);
     for (int i = 0; i < kEntities; ++i) {
-      const EntityRecord r = Entity(i);
-      hits += r.Type == TypePunch ? 1 : r.IntParams[1];
+      const EntityRecord r = shapes && i % 10 == 9 ? ToolingShape(i) : Entity(i);
+      if (r.Type == TypePunch || r.Type == TypeLineProfile || r.Type == TypeLinePattern || r.Type == TypeArcPattern)
+        hits += r.Type == TypePunch ? 1 : r.IntParams[1];  // the shapes' hits are not counted
       workfiles::WriteRecord(WorkFiles.Main, i + 2, r);
     }
     WorkFiles.Main.Flush();
@@ -205,9 +239,9 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 // The program's redraw (the reported time) and, in each iteration, the plain
 // QPainter loop over the primitives the redraw asked for.
-void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0) {
+void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0, bool shapes = false) {
   App();
-  Drawing20k drawing;
+  Drawing20k drawing(shapes);
   RedrawThreads = threads;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
@@ -244,7 +278,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   state.counters["qpainter_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
   state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;
-  state.counters["threads"] = threads > 0 ? threads : platform::DrawingThreads();
+  state.counters["threads"] = RedrawThreadsUsed;
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
@@ -259,6 +293,14 @@ BENCHMARK(FullRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 1); }
 BENCHMARK(ZoomedRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The drawing with a tooled shape in place of every punch, on the drawing
+// threads and on one.
+void FullRedrawWithShapes(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 0, true); }
+BENCHMARK(FullRedrawWithShapes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void FullRedrawWithShapesOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1, true); }
+BENCHMARK(FullRedrawWithShapesOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A shown canvas repainted from its kept picture after the drawing was drawn
 // into it, as an expose, an overlay moved or a dialog dragged over it does
