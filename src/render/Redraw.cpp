@@ -106,8 +106,8 @@ bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); 
 
 // True when the record is drawn by drawers that keep no state between
 // records but the tool-path point and the shape outline flag and read no
-// other record, so that
-// stretches of records can be drawn on threads of their own.
+// other record, so that stretches of records can be drawn on threads of
+// their own.
 bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
   if (ChangedByPass(record, reconnect)) return false;
   switch (record.Type) {
@@ -151,12 +151,12 @@ std::vector<std::unique_ptr<RecordStretch>> recordStretches;
 // what it made of them: the sheet transform they give and whether every
 // record can be drawn on a thread of its own. It is read again only when
 // the work file's store has changed (every write and reload counts) or
-// what the choice reads has.
+// the pass joins forced moves where it did not, or the other way round.
 struct PassScan {
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
   std::int32_t Count = -1;
-  std::int16_t Reconnect = 0, ShowTooling = 0, ToolingOpen = 0;
+  std::int16_t Reconnect = 0;
   std::vector<const EntityRecord*> Records;  // Records[n - 1] is record n
   bool AllOnTheirOwn = false;
   // The sheet transform the records give.
@@ -177,15 +177,12 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   const workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
   PassScan& scan = passScan;
   if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
-      scan.Reconnect == reconnect && scan.ShowTooling == View.ShowOptions[2] &&
-      scan.ToolingOpen == ToolingSession.WindowOpen)
+      scan.Reconnect == reconnect)
     return scan;
   scan.Store = store;
   scan.Changes = store != nullptr ? store->Changes() : 0;
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
   scan.Reconnect = reconnect;
-  scan.ShowTooling = View.ShowOptions[2];
-  scan.ToolingOpen = ToolingSession.WindowOpen;
   scan.Records.assign(1, header);
   scan.Records.reserve(static_cast<std::size_t>(std::max(count, 1)));
   scan.AllOnTheirOwn = true;
