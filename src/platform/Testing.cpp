@@ -120,7 +120,11 @@ void PressKey(Control& control, int keyCode, int shift) {
 
 void PressKey(Form& form, int keyCode, int shift) {
   if (detail::ChooseShortcut(form, keyCode, shift)) return;
-  SendKey(detail::FormWindow(form), keyCode, shift);
+  // As a keyboard does: the key goes to the widget of the form's window
+  // that holds the focus, else to the window itself.
+  QWidget* window = detail::FormWindow(form);
+  QWidget* focused = QApplication::focusWidget();
+  SendKey(focused && window && focused->window() == window ? focused : window, keyCode, shift);
 }
 
 void TypeText(Control& control, const std::string& text) {

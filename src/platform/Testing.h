@@ -19,7 +19,8 @@ void CloseByUser(Form& form);
 // (KeyF1, 'A', KeyReturn ...), `shift` the shift state. Letters type lower
 // case unless Shift is held.
 void PressKey(Control& control, int keyCode, int shift = 0);
-// The same on the form itself (no control has the focus).
+// The same on the form: to the control of its window that holds the
+// focus, or to the window itself when none does.
 void PressKey(Form& form, int keyCode, int shift = 0);
 
 // Types each character of `text` into a control as key presses.
