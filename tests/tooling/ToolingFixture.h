@@ -81,6 +81,9 @@ class ToolingFixture : public ::testing::Test {
     Material.FullTurretPrefix = session.Dir() + "Turrets\\Full Library.";
     Material.TurretPrefix = Material.FullTurretPrefix;
     Config.ProgramDir = session.Dir();
+    // The per-machine settings a dialog writes (its leads) go to the
+    // session's folder, not to the folder the tests run in.
+    Machine.MachineFilePrefix = session.Dir() + "Demo.";
     platform::MakeFolder(session.Dir() + "Tools");
     platform::MakeFolder(session.Dir() + "Turrets");
     for (int n = 1; n <= 6; ++n) {
