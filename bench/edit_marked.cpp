@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,18 +70,7 @@ void SetUpDrawing() {
   Tolerances.MatchTolerance = 0.1;
   Machine.Quadrant = 1;
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = kPunches + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n)
-    core::WriteEntity(Punch(n - 2), bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  WorkFiles.Main.PutRange(1, bytes);
-  MainSession.RecordCount = records;
-  MainSession.StoredRecordCount = records;
+  bench::WriteMainDrawing(kPunches, 0, 0, Punch);
   MainSession.MarkedCount = kPunches;
 }
 

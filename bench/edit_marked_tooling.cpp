@@ -7,6 +7,8 @@
 // it back with its mark taken off.
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -94,20 +96,7 @@ void SetUp() {
   MainSession.InputMode = 1;
 
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = kLines + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  header.Params[1] = 2500;
-  header.Params[2] = 1250;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n)
-    core::WriteEntity(MarkedLine(n - 2), bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  WorkFiles.Main.PutRange(1, bytes);
-  WorkFiles.Main.Flush();
-  MainSession.RecordCount = MainSession.StoredRecordCount = records;
+  bench::WriteMainDrawing(kLines, 2500, 1250, MarkedLine);
   MainSession.MarkedCount = kLines;
 }
 

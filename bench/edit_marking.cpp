@@ -7,6 +7,8 @@
 //   lengths (20,000 groups), against reading and decoding the records.
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <QApplication>
 
 #include <cmath>
@@ -75,20 +77,7 @@ void SetUp(const std::string& name, std::int32_t entities, core::EntityRecord (*
   Work.RedrawPrefix = d + "Undo\\Redraw";
   Command.InputFormLeft = Command.InputFormTop = -999.0f;
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = entities + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  header.Params[1] = 2500;
-  header.Params[2] = 1250;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n)
-    core::WriteEntity(make(n - 2), bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  WorkFiles.Main.PutRange(1, bytes);
-  WorkFiles.Main.Flush();
-  MainSession.RecordCount = MainSession.StoredRecordCount = records;
+  bench::WriteMainDrawing(entities, 2500, 1250, make);
 }
 
 constexpr std::int32_t kPunches = 5000;

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,23 +134,11 @@ void SetUpDrawing(int entities) {
   Machine.ProfilerPresent = -1;
   workfiles::OpenMainWorkFile();
   const int columns = static_cast<int>(std::sqrt(static_cast<double>(entities)) * 1.5);
-  const std::int32_t records = entities + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  header.Params[1] = static_cast<float>(40 * columns + 40);
-  header.Params[2] = static_cast<float>(40 * (entities / columns) + 80);
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n) {
-    const int k = n - 2;
-    // The twenty lines of the dense spot stand in for as many profiles.
-    const core::EntityRecord r = k < 20 ? SpotLine(k) : Entity(k, columns);
-    core::WriteEntity(r, bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  }
-  WorkFiles.Main.PutRange(1, bytes);
-  MainSession.RecordCount = records;
+  bench::WriteMainDrawing(entities, static_cast<float>(40 * columns + 40),
+                          static_cast<float>(40 * (entities / columns) + 80), [columns](std::int32_t k) {
+                            // The twenty lines of the dense spot stand in for as many profiles.
+                            return k < 20 ? SpotLine(k) : Entity(k, columns);
+                          });
   View.SnapOptions[1] = -1;
   View.SnapOptions[2] = -1;
   View.ShowOptions[2] = -1;

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,17 +113,7 @@ void SetUpDrawing() {
   Work.DrawMainStem = d + "DrawMain";
   Machine.Quadrant = 1;
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = kEntities + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n)
-    core::WriteEntity(Kind(n % 8), bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  WorkFiles.Main.PutRange(1, bytes);
-  MainSession.RecordCount = records;
+  bench::WriteMainDrawing(kEntities, 0, 0, [](std::int32_t k) { return Kind((k + 2) % 8); });
 }
 
 std::vector<core::EntityRecord> ReadEntities() {

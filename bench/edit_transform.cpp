@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -81,23 +83,12 @@ fs::path SetUpDrawing(int marked) {
   Command.InputFormLeft = -999.0f;
   Command.InputFormTop = -999.0f;
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = marked + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  header.Params[1] = 2500.0f;
-  header.Params[2] = 1250.0f;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n) {
-    core::EntityRecord r = Line(10, static_cast<float>(n), 20, static_cast<float>(n));
+  bench::WriteMainDrawing(marked, 2500, 1250, [](std::int32_t k) {
+    const auto y = static_cast<float>(k + 2);
+    core::EntityRecord r = Line(10, y, 20, y);
     r.MarkFlag = -1;
-    core::WriteEntity(r, bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  }
-  WorkFiles.Main.PutRange(1, bytes);
-  MainSession.RecordCount = records;
-  MainSession.StoredRecordCount = records;
+    return r;
+  });
   MainSession.MarkedCount = marked;
   MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     DrawEntity(w, n, r, m);

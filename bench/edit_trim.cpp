@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,22 +99,8 @@ std::int32_t SetUpDrawing() {
   Machine.ProfilerPresent = -1;
   Machine.MachineFilePrefix = d + "Mach.";
   workfiles::OpenMainWorkFile();
-  const std::int32_t records = kEntities + 2;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  header.Params[1] = 4000;
-  header.Params[2] = 2100;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n) {
-    const core::EntityRecord r = n == records ? Trimmed() : Entity(n - 2);
-    core::WriteEntity(r, bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  }
-  WorkFiles.Main.PutRange(1, bytes);
-  MainSession.RecordCount = records;
-  MainSession.StoredRecordCount = records;
+  const std::int32_t records = bench::WriteMainDrawing(
+      kEntities + 1, 4000, 2100, [](std::int32_t k) { return k == kEntities ? Trimmed() : Entity(k); });
   Drawing.SheetX = 4000;
   Drawing.SheetY = 2100;
   View.ShowOptions[2] = -1;

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,19 +51,8 @@ std::string SetUpSession(const std::string& name, std::int32_t records, const st
   Work.RedrawPrefix = d + "Undo\\Redraw";
   Material.ToolLibraryPrefix = d + "Full Library.";
   workfiles::OpenMainWorkFile();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = records;
-  core::WriteEntity(header, bytes.data());
-  for (std::int32_t n = 2; n <= records; ++n)
-    core::WriteEntity(kinds[static_cast<std::size_t>(n) % kinds.size()],
-                      bytes.data() + static_cast<std::size_t>(n - 1) * core::kEntityRecordSize);
-  WorkFiles.Main.PutRange(1, bytes);
-  WorkFiles.Main.Flush();
-  MainSession.RecordCount = records;
-  MainSession.StoredRecordCount = records;
+  bench::WriteMainDrawing(records - 1, 0, 0,
+                          [&kinds](std::int32_t k) { return kinds[static_cast<std::size_t>(k + 2) % kinds.size()]; });
   return d;
 }
 
