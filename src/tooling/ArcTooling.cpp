@@ -185,22 +185,11 @@ class ArcTol : public ToolingFrame {
   void ShowProfileHeadLayout() {
     const bool kept = Suppressed();
     Suppress(true);
-    ShapeList().SetListIndex(0);
-    ShowRow(1, true);
-    ShowRow(2, false, false);
-    ShowRow(3, false, false);
-    ToolingLabel(4).SetVisible(false);
-    AngleList().SetVisible(false);
-    AngleCombo().SetVisible(false);
+    ShowProfileHeadRows();
+    ShowAngleList(false);
     ShowProfileLeads(form_, Command.CurrentEntity);
     Show("LeadFrame", true);
     Suppress(kept);
-  }
-
-  void HideAngles() {
-    ToolingLabel(4).SetVisible(false);
-    AngleList().SetVisible(false);
-    AngleCombo().SetVisible(false);
   }
 
   void UntickIndexWithArc() {
@@ -380,7 +369,7 @@ class ArcTol : public ToolingFrame {
           if (selected >= 0) AngleList().SetListIndex(selected);
           IdxWArcCheck().SetValue(0);
         }
-        HideAngles();
+        ShowAngleList(false);
         N.SelectedSizes = r.Sizes;
         FirstSizeAlong();
         UntickIndexWithArc();
@@ -457,9 +446,7 @@ class ArcTol : public ToolingFrame {
         if (angles[k] == t.ToolAngle) selected = static_cast<int>(k);
       if (selected >= 0) AngleList().SetListIndex(selected);
       const bool shown = l != "M" || !offLine;
-      ToolingLabel(4).SetVisible(shown);
-      AngleList().SetVisible(shown);
-      AngleCombo().SetVisible(false);
+      ShowAngleList(shown);
       UntickIndexWithArc();
     }
 
@@ -507,7 +494,7 @@ class ArcTol : public ToolingFrame {
         Suppress(false);
         ShowRow(2, true);
         ShowRow(3, true, false);
-        HideAngles();
+        ShowAngleList(false);
         LastShapeIndex = index;
         LastSizeIndex = static_cast<std::int16_t>(SizeList().ListIndex());
         StationIndex = static_cast<std::int16_t>(StationList().ListIndex());
@@ -534,7 +521,7 @@ class ArcTol : public ToolingFrame {
     FoundInUse = ctx_.InUseTool(SelectedRecordNumber(), letter, FoundBlock);
     FillStations(ArcStationEntries(ctx_, r, letter, Arc(), FoundInUse, FoundBlock));
     ShowRow(3, true);
-    HideAngles();
+    ShowAngleList(false);
     Suppress(false);
     N.SelectedSizes = r.Sizes;
     PunchSettingsNumber = DefaultSettingsNumber(r);
@@ -575,9 +562,7 @@ class ArcTol : public ToolingFrame {
       UntickIndexWithArc();
       if (Between(l, 'B', 'F')) HideEndCompAndTags();
       const bool shown = l != "M" || onLine;
-      ToolingLabel(4).SetVisible(shown);
-      AngleList().SetVisible(shown);
-      AngleCombo().SetVisible(false);
+      ShowAngleList(shown);
     }
     Suppress(false);
     ComputeNibbling();

@@ -86,10 +86,7 @@ class RoundCutOutTol : public ToolingFrame {
   void ShowProfileLayout() {
     const bool kept = Suppressed();
     Suppress(true);
-    ShapeList().SetListIndex(0);
-    ShowRow(1, true);
-    ShowRow(2, false, false);
-    ShowRow(3, false, false);
+    ShowProfileHeadRows();
     Layout(kProfileHeight, kProfileButtons);
     // The profile head has no pitch; the lead frame takes its place.
     Show("NibbleFrame", false);

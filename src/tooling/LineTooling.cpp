@@ -128,13 +128,8 @@ class LineTol : public ToolingFrame {
   void ShowProfileLayout() {
     const bool kept = Suppressed();
     Suppress(true);
-    ShapeList().SetListIndex(0);
-    ShowRow(1, true);
-    ShowRow(2, false, false);
-    ShowRow(3, false, false);
-    ToolingLabel(4).SetVisible(false);
-    AngleList().SetVisible(false);
-    AngleCombo().SetVisible(false);
+    ShowProfileHeadRows();
+    ShowAngleList(false);
     // The main window's dialog ticks End Compensation for the profile head;
     // the associative tooling window's twin leaves it as it is.
     if (!Twin()) EndCmpCheck().SetValue(1);
@@ -234,9 +229,7 @@ class LineTol : public ToolingFrame {
     } else if (c.Angle == AngleShown::List) {
       FillAngles(c.Angles);
       AngleList().SetListIndex(c.AngleIndex);
-      ToolingLabel(4).SetVisible(true);
-      AngleList().SetVisible(true);
-      AngleCombo().SetVisible(false);
+      ShowAngleList(true);
     }
     if (c.ClearEndComp) EndCmpCheck().SetValue(0);
     EffectiveAngle = c.EffectiveAngle;
@@ -327,9 +320,7 @@ class LineTol : public ToolingFrame {
         Suppress(false);
         ShowRow(2, true);
         ShowRow(3, true, false);
-        ToolingLabel(4).SetVisible(false);
-        AngleList().SetVisible(false);
-        AngleCombo().SetVisible(false);
+        ShowAngleList(false);
         LastShapeIndex = p;
         if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
         LastSizeIndex = static_cast<std::int16_t>(SizeList().ListIndex());
@@ -364,9 +355,7 @@ class LineTol : public ToolingFrame {
     FillStations(read || FoundInUse ? StationChoices(ctx_, record, FoundInUse, FoundBlock)
                                     : std::vector<core::StationSlot>{});
     ShowRow(3, true);
-    ToolingLabel(4).SetVisible(false);
-    AngleList().SetVisible(false);
-    AngleCombo().SetVisible(false);
+    ShowAngleList(false);
     Suppress(false);
     ToolSizes = record.Sizes;
     PunchSettingsNumber = DefaultSettingsNumber(record);
@@ -402,9 +391,7 @@ class LineTol : public ToolingFrame {
         SelectedRecord(record);
         FillAngles(AngleChoices(ctx_, record, FoundInUse, FoundBlock,
                                 [&](float a) { return LineAngleAccepted(letter, Dirs, a); }));
-        ToolingLabel(4).SetVisible(true);
-        AngleList().SetVisible(true);
-        AngleCombo().SetVisible(false);
+        ShowAngleList(true);
       }
     }
     Suppress(false);

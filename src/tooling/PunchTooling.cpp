@@ -70,9 +70,7 @@ class PtnTol : public ToolingFrame {
     if (combo && ArcPattern()) IndexWithArc().SetVisible(true);
   }
   void HideAngles() {
-    ToolingLabel(4).SetVisible(false);
-    AngleList().SetVisible(false);
-    AngleCombo().SetVisible(false);
+    ShowAngleList(false);
     IndexWithArc().SetVisible(false);
   }
 

@@ -167,10 +167,7 @@ void ShapeToolingFrame::ShowPunchLayout() {
 void ShapeToolingFrame::ShowProfileLayout() {
   const bool kept = Suppressed();
   Suppress(true);
-  ShapeList().SetListIndex(0);
-  ShowRow(1, true);
-  ShowRow(2, false, false);
-  ShowRow(3, false, false);
+  ShowProfileHeadRows();
   SetHeights(5385, 4320);
   ShowShapeLeads(form_, Command.CurrentEntity);
   ReadLeadDefaults(Leads.ShapeLeadDefaults, kShapeLeads);

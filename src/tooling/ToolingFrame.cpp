@@ -130,6 +130,19 @@ void ToolingFrame::ShowRow(int row, bool visible, bool enabled) {
   lists[row]->SetEnabled(enabled);
 }
 
+void ToolingFrame::ShowAngleList(bool shown) {
+  ToolingLabel(4).SetVisible(shown);
+  AngleList().SetVisible(shown);
+  AngleCombo().SetVisible(false);
+}
+
+void ToolingFrame::ShowProfileHeadRows() {
+  ShapeList().SetListIndex(0);
+  ShowRow(1, true);
+  ShowRow(2, false, false);
+  ShowRow(3, false, false);
+}
+
 // ------------------------------------------------------- open and close
 
 bool ToolingFrame::Begin() {

@@ -120,6 +120,11 @@ class ToolingFrame {
   platform::Label& ToolingLabel(int row) { return *labels_[static_cast<std::size_t>(row)]; }
   platform::Panel& ButtonPanel() { return *buttons_; }
   void ShowRow(int row, bool visible, bool enabled = true);
+  // The angle row as a list (its label with it) or not at all; the angle
+  // box is hidden either way.
+  void ShowAngleList(bool shown);
+  // The profile head's rows: the type list alone, its first entry chosen.
+  void ShowProfileHeadRows();
 
   // The type list.
   void AddType(const std::string& text, const std::string& letter);
