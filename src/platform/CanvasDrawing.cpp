@@ -405,6 +405,8 @@ const StampPtr& StampFor(double rx, double ry, const PaintSetup& s, long fillCol
   for (const CircleStamp::Pixel& px : st.pixels) {
     st.minDy = std::min(st.minDy, px.dy);
     st.maxDy = std::max(st.maxDy, px.dy);
+    st.minDx = std::min(st.minDx, px.dx);
+    st.maxDx = std::max(st.maxDx, px.dx);
   }
   stamps.push_back(std::move(made));
   last.stamp = &stamps.back();
@@ -412,15 +414,16 @@ const StampPtr& StampFor(double rx, double ry, const PaintSetup& s, long fillCol
 }
 
 // Places the stamp's pixels centred on (x0, y0) into the rows rowLo to
-// rowHi - 1 of an image whose first row `bits` is rowLo.
-void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int rowLo, int rowHi, int x0, int y0,
-                int drawMode) {
+// rowHi - 1 and the columns 0 to w - 1 of an image whose first row `bits`
+// is rowLo.
+void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int w, int rowLo, int rowHi, int x0,
+                int y0, int drawMode) {
   const bool xorMode = drawMode == kDrawXor || drawMode == kDrawInvert;
   const bool invert = drawMode == kDrawInvert;
-  const bool whole = y0 + st.minDy >= rowLo && y0 + st.maxDy < rowHi;
+  const bool whole = y0 + st.minDy >= rowLo && y0 + st.maxDy < rowHi && x0 + st.minDx >= 0 && x0 + st.maxDx < w;
   for (const CircleStamp::Pixel& px : st.pixels) {
     const int y = y0 + px.dy;
-    if (!whole && (y < rowLo || y >= rowHi)) continue;
+    if (!whole && (y < rowLo || y >= rowHi || x0 + px.dx < 0 || x0 + px.dx >= w)) continue;
     QRgb* dst = reinterpret_cast<QRgb*>(bits + (y - rowLo) * stride) + (x0 + px.dx);
     if (!xorMode) *dst = px.colour;
     else *dst ^= invert ? 0x00FFFFFFu : (px.colour & 0x00FFFFFFu);
@@ -428,17 +431,20 @@ void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int rowLo,
 }
 
 // Paints a full circle centred on the whole pixel (cx, cy) from its stamp
-// when the device has pixels, the circle lies well inside them and its
-// fill is none or solid (patterns are aligned to the device, not to the
-// circle); false when the circle has to be painted by the painter.
+// when the device has pixels and its fill is none or solid (patterns are
+// aligned to the device, not to the circle); false when the circle has to
+// be painted by the painter. A circle the edge of the picture cuts is
+// stamped too, its pixels beyond the edge left out: the painter puts the
+// same pixels inside the picture, and a zoomed view cuts hundreds of hits.
 bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, double rx,
                  double ry, const PaintSetup& s, long fillColour, int fillStyle, double margin) {
   if (rx > kStampMaxRadius || ry > kStampMaxRadius) return false;
   if (fillStyle != kFillSolid && BrushStyleFor(fillStyle) != Qt::NoBrush) return false;
   if (s.pen.style() != Qt::SolidLine && s.pen.style() != Qt::NoPen) return false;
+  // A circle wholly beyond the picture is the painter's (it paints
+  // nothing), so that far-off centres never reach the pixel arithmetic.
   const double reach = std::max(rx, ry) + margin + 4;
-  if (cx - reach < 0 || cy - reach < 0 || cx + reach >= dev.Width() ||
-      cy + reach >= dev.Height())
+  if (!(cx + reach >= 0 && cy + reach >= 0 && cx - reach < dev.Width() && cy - reach < dev.Height()))
     return false;
   const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
   if (detail::DeferredOps* ops = dev.Deferred()) {
@@ -450,7 +456,7 @@ bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, 
       *StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
   QImage* image = dev.DirectPixels();
   if (image == nullptr) return false;
-  PlaceStamp(st, image->bits(), image->bytesPerLine(), 0, image->height(), x0, y0, drawMode);
+  PlaceStamp(st, image->bits(), image->bytesPerLine(), image->width(), 0, image->height(), x0, y0, drawMode);
   dev.Changed();
   return true;
 }
@@ -899,7 +905,7 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
                    op.pattern >= 0 ? &kDashPatterns[op.pattern].pattern : nullptr);
           break;
         case DeferredOp::Stamp:
-          PlaceStamp(*d->stamps[op.index], rows, stride, top, bottom, op.x0, op.y0, op.drawMode);
+          PlaceStamp(*d->stamps[op.index], rows, stride, w, top, bottom, op.x0, op.y0, op.drawMode);
           break;
         case DeferredOp::Fill: {
           const QRgb xorBits = op.drawMode == kDrawInvert ? 0x00FFFFFFu : (op.colour & 0x00FFFFFFu);

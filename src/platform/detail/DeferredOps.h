@@ -28,6 +28,7 @@ struct CircleStamp {
   long fillColour = 0;
   int fillStyle = 0;
   int minDy = 0, maxDy = 0;  // rows the pixels reach
+  int minDx = 0, maxDx = 0;  // and columns
   std::vector<Pixel> pixels;
 };
 
