@@ -12,7 +12,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DxfForms.h"
 #include "files/DxfReader.h"
-#include "files/DxfThreads.h"
+#include "platform/Slices.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -83,10 +83,10 @@ bool WriteImport(std::vector<EntityRecord>& records, double width, double height
     // work file, which holds them unmirrored already: the mirror reads
     // only the records and settings (quadrant, nibble increment) that the
     // checkpoint leaves alone, and the checkpoint never reads the records.
-    DxfSliceThreads mirroring(records.size(), DxfThreadCount(records.size(), threads),
-                              [&records, height](std::size_t begin, std::size_t end) {
-                                for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], height);
-                              });
+    platform::SliceThreads mirroring(records.size(), platform::SliceThreadCount(records.size(), threads),
+                                     [&records, height](std::size_t begin, std::size_t end) {
+                                       for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], height);
+                                     });
     SaveUndoState(-1);
     mirroring.Join();
   }
@@ -254,7 +254,8 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads)
   const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
   const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
   // Each record on its own: spread over threads.
-  ForEachDxfSlice(records.size(), DxfThreadCount(records.size(), threads), [&](std::size_t begin, std::size_t end) {
+  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t n = begin; n < end; ++n) {
       EntityRecord& r = records[n];
       if (shift) {

@@ -14,7 +14,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
-#include "files/DxfThreads.h"
+#include "platform/Slices.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 
@@ -648,7 +648,8 @@ class Reader {
     if (pending_.empty()) return;
     const std::size_t first = pending_.front().Index;
     std::vector<std::uint8_t> result(records_.size() - first, kKept);
-    ForEachDxfSlice(pending_.size(), DxfThreadCount(pending_.size(), threads_), [&](std::size_t b, std::size_t e) {
+    const unsigned threads = platform::SliceThreadCount(pending_.size(), threads_);
+    platform::ForEachSlice(pending_.size(), threads, [&](std::size_t b, std::size_t e) {
       for (std::size_t k = b; k < e; ++k) {
         const Deferred& d = pending_[k];
         result[d.Index - first] = d.Convert(records_[d.Index]);

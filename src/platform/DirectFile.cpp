@@ -1,10 +1,15 @@
 #include "platform/DirectFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include "platform/Slices.h"
 
 namespace platform {
 
@@ -59,8 +64,44 @@ long long DirectFile::Size() const {
   return static_cast<long long>(st.st_size);
 }
 
+namespace {
+
+// Reads of at least this many bytes are copied out of a mapping of the
+// file: the kernel hands a read call its bytes page by page, which takes
+// several times as long as copying the same bytes out of the page cache
+// mapped in one piece.
+constexpr std::size_t kMappedRead = std::size_t{1} << 20;
+
+// Copies up to `size` bytes at `offset` out of a mapping of the file; the
+// number copied, or -1 when the file cannot be mapped (the caller reads it
+// instead). The file is a work file of this program's own, which nothing
+// else cuts while it is read.
+long long MappedRead(int fd, long long offset, std::uint8_t* data, std::size_t size) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (offset >= st.st_size) return 0;
+  const std::size_t count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size), st.st_size - offset));
+  const long long page = ::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096;
+  const long long start = offset / page * page;
+  const std::size_t lead = static_cast<std::size_t>(offset - start);
+  void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, static_cast<off_t>(start));
+  if (map == MAP_FAILED) return -1;
+  // The copy is spread over threads: each touches pages of its own.
+  const std::uint8_t* from = static_cast<const std::uint8_t*>(map) + lead;
+  ForEachSlice(count, SliceThreadCount(count, 0, kMappedRead * 4),
+               [data, from](std::size_t begin, std::size_t end) { std::memcpy(data + begin, from + begin, end - begin); });
+  ::munmap(map, lead + count);
+  return static_cast<long long>(count);
+}
+
+}  // namespace
+
 long long DirectFile::ReadAt(long long offset, std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return -1;
+  if (size >= kMappedRead) {
+    const long long got = MappedRead(fd_, offset, data, size);
+    if (got >= 0) return got;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t got = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));

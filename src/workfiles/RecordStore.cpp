@@ -2,18 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "core/Bytes.h"
+#include "platform/Slices.h"
 
 namespace workfiles {
 
 namespace {
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
+
+// Encodes the records one after another into `bytes`, a large block on
+// several threads (each record's bytes depend on that record alone).
+void EncodeRecords(const std::vector<core::EntityRecord>& records, std::uint8_t* bytes) {
+  platform::ForEachSlice(records.size(), platform::SliceThreadCount(records.size()),
+                         [&records, bytes](std::size_t begin, std::size_t end) {
+                           for (std::size_t i = begin; i < end; ++i)
+                             core::WriteEntity(records[i], bytes + i * core::kEntityRecordSize);
+                         });
+}
 
 }  // namespace
 
@@ -66,9 +78,18 @@ long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
   if (length_ != core::kEntityRecordSize || to <= from) return 0;
   const std::size_t whole = bytes_.size() / length_;
   const std::size_t last = std::min(whole, (to + length_ - 1) / length_);
-  long marked = 0;
-  for (std::size_t i = std::max<std::size_t>(1, from / length_); i < last; ++i)
-    marked += core::GetInt16LE(bytes_.data() + i * length_ + kMarkFlagOffset) != 0;
+  const std::size_t begin = std::max<std::size_t>(1, from / length_);
+  if (last <= begin) return 0;
+  // A whole file's records (a load, a block write) are counted on several
+  // threads.
+  std::atomic<long> marked{0};
+  platform::ForEachSlice(last - begin, platform::SliceThreadCount(last - begin, 0, 16384),
+                         [&](std::size_t b, std::size_t e) {
+                           long here = 0;
+                           for (std::size_t i = begin + b; i < begin + e; ++i)
+                             here += core::GetInt16LE(bytes_.data() + i * length_ + kMarkFlagOffset) != 0;
+                           marked += here;
+                         });
   return marked;
 }
 
@@ -270,19 +291,38 @@ bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
 }
 
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
-  out.clear();
-  out.reserve(static_cast<std::size_t>(std::max(0L, count)));
+  if (count <= 0) {
+    out.clear();
+    return;
+  }
+  // Records `out` holds already are written over whole (every field of a
+  // record is in its bytes), so only those it lacks are made.
+  out.resize(static_cast<std::size_t>(count));
   // Decoded straight into the caller's records: a block read once is not
-  // kept a second time in decoded form.
-  for (long n = first; n < first + count; ++n) {
-    const std::size_t i = static_cast<std::size_t>(n - 1);
-    const std::uint8_t* raw = RawRecord(n);
-    if (raw == nullptr || (i < isDecoded_.size() && isDecoded_[i])) {
-      out.push_back(Record(n));
-    } else {
-      out.emplace_back();
-      core::ReadEntity(raw, out.back());
-    }
+  // kept a second time in decoded form. Whole records are decoded (or
+  // copied where decoded already) on several threads for a large block;
+  // those past the end, or the part of one there, are read after, on this
+  // thread, as Record reads them.
+  std::atomic<bool> rest{false};
+  platform::ForEachSlice(out.size(), platform::SliceThreadCount(out.size()),
+                         [&](std::size_t begin, std::size_t end) {
+                           for (std::size_t k = begin; k < end; ++k) {
+                             const long n = first + static_cast<long>(k);
+                             const std::uint8_t* raw = RawRecord(n);
+                             const std::size_t i = static_cast<std::size_t>(n - 1);
+                             if (raw == nullptr) {
+                               rest = true;  // only the slice holding the end sets it
+                             } else if (i < isDecoded_.size() && isDecoded_[i]) {
+                               out[k] = decoded_[i];
+                             } else {
+                               core::ReadEntity(raw, out[k]);
+                             }
+                           }
+                         });
+  if (!rest) return;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const long n = first + static_cast<long>(k);
+    if (RawRecord(n) == nullptr) out[k] = Record(n);
   }
 }
 
@@ -299,8 +339,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // cleared first.
     bytes_.resize(at + size);
     Forget(first, static_cast<long>(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i)
-      core::WriteEntity(records[i], bytes_.data() + at + i * core::kEntityRecordSize);
+    EncodeRecords(records, bytes_.data() + at);
     ++changes_;
     marked_ += MarkedIn(at, at + size);
     if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
@@ -311,8 +350,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     return true;
   }
   std::vector<std::uint8_t> bytes(size, 0);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);
+  EncodeRecords(records, bytes.data());
   return PutBytes(first, bytes.data(), bytes.size());
 }
 

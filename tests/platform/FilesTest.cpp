@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 
 using namespace platform;
@@ -45,6 +47,35 @@ TEST(Files, RecordFileRoundTripAndReadPastEnd) {
   EXPECT_EQ(again.Count(), 3);
   again.Truncate(1);
   EXPECT_EQ(again.Count(), 1);
+}
+
+// Reads of any size at any offset give the file's bytes, up to its end:
+// small ones and large ones (which copy out of a mapping of the file, on
+// several threads), from a page boundary or from the middle of a page.
+TEST(Files, DirectFileReadsTheBytesAtAnyOffset) {
+  TempFolder tmp;
+  DirectFile f;
+  ASSERT_TRUE(f.Open(tmp.file("big.drw")));
+  std::vector<std::uint8_t> bytes(9 * 1024 * 1024 + 123);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 4096) % 251);
+  ASSERT_TRUE(f.WriteAt(0, bytes.data(), bytes.size()));
+  const struct {
+    long long offset;
+    std::size_t size;
+  } reads[] = {{0, 100}, {5000, 3000}, {0, bytes.size()}, {4096, 5 * 1024 * 1024},
+               {12345, bytes.size()}, {static_cast<long long>(bytes.size()) - 10, 2 * 1024 * 1024},
+               {static_cast<long long>(bytes.size()) + 5, 2 * 1024 * 1024}};
+  for (const auto& r : reads) {
+    std::vector<std::uint8_t> got(r.size, 0xEE);
+    const long long n = f.ReadAt(r.offset, got.data(), got.size());
+    const long long left = std::max(0LL, static_cast<long long>(bytes.size()) - r.offset);
+    ASSERT_EQ(n, std::min(left, static_cast<long long>(r.size))) << "at " << r.offset << ", " << r.size;
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, bytes.begin() + std::min(r.offset, static_cast<long long>(bytes.size()))))
+        << "at " << r.offset << ", " << r.size;
+    EXPECT_TRUE(std::all_of(got.begin() + n, got.end(), [](std::uint8_t b) { return b == 0xEE; }));
+  }
+  f.Close();
+  EXPECT_EQ(f.ReadAt(0, bytes.data(), bytes.size()), -1);
 }
 
 TEST(Files, TextItemsAndLines) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -242,6 +243,66 @@ TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
     step.act();
     EXPECT_EQ(store.HasMarks(), step.hasMarks) << step.what;
   }
+}
+
+// Blocks large enough to be encoded, decoded, read from the file and
+// searched for marks on several threads give what the codec gives a record
+// at a time: the file's bytes, each record read back (also into records
+// the caller's vector held before, some of them decoded already, and past
+// the end of a file whose last record is a part one) and the marks.
+TEST(RecordStore, LargeBlocksReadAndWriteAsRecordsOneAtATime) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  constexpr long kBlock = 12000;  // about 6 MB
+  std::vector<core::EntityRecord> records;
+  std::vector<std::uint8_t> expected;
+  for (long n = 1; n <= kBlock; ++n) {
+    core::EntityRecord r = Punch(static_cast<float>(n));
+    r.Name = n % 3 == 0 ? "Line Pattern" : "Punch";
+    r.IntParams[2] = static_cast<std::int16_t>(n % 7);
+    r.MarkFlag = n == 1 || n == kBlock - 5 ? -1 : 0;  // the header's mark does not count
+    records.push_back(r);
+    const std::vector<std::uint8_t> bytes = core::EntityToBytes(r);
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  }
+  expected.insert(expected.end(), 40, 0x33);  // a part record at the end
+  {
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecords(1, records));
+    ASSERT_TRUE(store.WriteRecords(2, {records.begin() + 1, records.end()}));  // over them, unchanged
+    EXPECT_TRUE(store.HasMarks());
+  }
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << std::string(40, '\x33');
+  }
+  const std::string onDisk = ReadWholeFile(path);
+  ASSERT_EQ(onDisk.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), onDisk.begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  EXPECT_TRUE(store.HasMarks());
+  EXPECT_EQ(store.Record(100).Params[1], 100.0f);  // decoded before the block read
+  std::vector<core::EntityRecord> back(kBlock + 10, Punch(-1));
+  back[7].Text = "left over";
+  store.ReadRecords(1, kBlock + 3, back);
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(kBlock + 3));
+  for (long n = 1; n <= kBlock; ++n)
+    ASSERT_EQ(back[static_cast<std::size_t>(n - 1)], records[static_cast<std::size_t>(n - 1)]) << "record " << n;
+  std::vector<std::uint8_t> part(kLength, 0);
+  std::fill(part.begin(), part.begin() + 40, 0x33);
+  EXPECT_EQ(back[kBlock], core::EntityFromBytes(part));  // the part record
+  EXPECT_EQ(back[kBlock + 1], store.Record(kBlock + 9));  // past the end: zero bytes
+  store.WriteRecord(kBlock - 5, records[0]);  // the header's copy: marked, but not a header
+  store.WriteRecord(1, Punch(1));
+  EXPECT_TRUE(store.HasMarks());
+  core::EntityRecord unmarked = records[kBlock - 6];
+  unmarked.MarkFlag = 0;
+  store.WriteRecord(kBlock - 5, unmarked);
+  EXPECT_FALSE(store.HasMarks());
 }
 
 // A copy written from the store holds exactly the file's bytes, also in

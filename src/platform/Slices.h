@@ -1,8 +1,8 @@
 #pragma once
-// Pure per-record work of the DXF import spread over threads: a range of
-// items is cut into consecutive slices, one a thread, and each thread
-// touches only the items of its own slice, so the result is the same,
-// byte for byte, whatever the number of threads.
+// Pure per-item work spread over threads: a range of items is cut into
+// consecutive slices, one a thread, and each thread touches only the items
+// of its own slice, so the result is the same, byte for byte, whatever the
+// number of threads.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
-// Threads for `items` items: 1 for a small range, else as many as the
+namespace platform {
+
+// Threads for `items` items: 1 for fewer than `small`, else as many as the
 // machine runs at once, at most 8. `wanted` above 0 is taken as it is (at
-// most one a item), so tests can compare thread counts on small inputs.
-inline unsigned DxfThreadCount(std::size_t items, unsigned wanted = 0) {
-  constexpr std::size_t kSmall = 4096;
+// most one an item), so tests can compare thread counts on small inputs.
+inline unsigned SliceThreadCount(std::size_t items, unsigned wanted = 0, std::size_t small = 4096) {
   if (wanted > 0) return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, items)));
-  if (items < kSmall) return 1;
+  if (items < small) return 1;
   const unsigned machine = std::thread::hardware_concurrency();
   return std::clamp(machine, 1u, 8u);
 }
@@ -25,10 +26,10 @@ inline unsigned DxfThreadCount(std::size_t items, unsigned wanted = 0) {
 // work(begin, end) over [0, items) in `threads` consecutive slices, each
 // on a thread of its own (a slice that gets no thread runs at once on the
 // caller's). Join waits for them all; so does the destructor.
-class DxfSliceThreads {
+class SliceThreads {
  public:
   template <class Work>
-  DxfSliceThreads(std::size_t items, unsigned threads, Work work) {
+  SliceThreads(std::size_t items, unsigned threads, Work work) {
     if (items == 0) return;
     threads = std::max(1u, threads);
     const std::size_t slice = (items + threads - 1) / threads;
@@ -42,9 +43,9 @@ class DxfSliceThreads {
       }
     }
   }
-  DxfSliceThreads(const DxfSliceThreads&) = delete;
-  DxfSliceThreads& operator=(const DxfSliceThreads&) = delete;
-  ~DxfSliceThreads() { Join(); }
+  SliceThreads(const SliceThreads&) = delete;
+  SliceThreads& operator=(const SliceThreads&) = delete;
+  ~SliceThreads() { Join(); }
 
   void Join() {
     for (std::thread& t : pool_)
@@ -58,10 +59,12 @@ class DxfSliceThreads {
 // Runs work(begin, end) over [0, items) in `threads` consecutive slices
 // and returns when all are done; with one thread the caller does it all.
 template <class Work>
-void ForEachDxfSlice(std::size_t items, unsigned threads, Work work) {
+void ForEachSlice(std::size_t items, unsigned threads, Work work) {
   if (threads <= 1 || items < 2) {
     if (items > 0) work(std::size_t{0}, items);
     return;
   }
-  DxfSliceThreads(items, threads, work).Join();
+  SliceThreads(items, threads, work).Join();
 }
+
+}  // namespace platform
