@@ -60,7 +60,7 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
   const std::string path = (dir / "w.drw").string(), copy = (dir / "copy.drw").string();
   std::vector<core::EntityRecord> records;
   for (long n = 1; n <= kRecords; ++n) records.push_back(Punch(n));
-  double storeSeconds = 0, copySeconds = 0, floorSeconds = 0;
+  double storeSeconds = 0, copySeconds = 0, floorSeconds = 0, writeSeconds = 0;
   float check = 0;
   // One store for the whole run, closed and opened again as the program's
   // work-file stores are, and one vector the block read fills each time:
@@ -82,6 +82,7 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
         for (long n = 1; n <= kRecords; ++n) store.WriteRecord(n, records[static_cast<std::size_t>(n - 1)]);
       }
       store.Close();
+      writeSeconds += Seconds(std::chrono::steady_clock::now() - t0);
       store.Open(path, core::kEntityRecordSize);  // read back from the file
       if (blocks) {
         store.ReadRecords(1, kRecords, back);
@@ -116,6 +117,9 @@ void StoreAgainstCopy(benchmark::State& state, bool blocks) {
   state.counters["store_ms"] = storeSeconds * 1000 / n;
   state.counters["copy_ms"] = copySeconds * 1000 / n;
   state.counters["ratio"] = copySeconds > 0 ? storeSeconds / copySeconds : 0;
+  // The store's time in two: the writes, and the reads from the file.
+  state.counters["write_ms"] = writeSeconds * 1000 / n;
+  state.counters["read_ms"] = (storeSeconds - writeSeconds) * 1000 / n;
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
   if (!blocks) {
     state.counters["write_calls_ms"] = floorSeconds * 1000 / n;

@@ -1,6 +1,7 @@
 #include "platform/DirectFile.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,12 @@ int DirectFile::LinkCount() const {
 
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
+  // A large write is given its room on disk first, without the file's size
+  // changing (a kill meanwhile leaves the file as it was): the file system
+  // then places its blocks in one go instead of a page at a time as they
+  // are written. Where it cannot, the write finds its room as it goes.
+  if (size >= kMappedRead)
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size));
   std::size_t done = 0;
   while (done < size) {
     const ssize_t put = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
