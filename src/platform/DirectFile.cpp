@@ -82,7 +82,7 @@ long long MappedRead(int fd, long long offset, std::uint8_t* data, std::size_t s
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   if (offset >= st.st_size) return 0;
   const std::size_t count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size), st.st_size - offset));
-  const long long page = ::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096;
+  static const long long page = std::max(4096L, ::sysconf(_SC_PAGESIZE));
   const long long start = offset / page * page;
   const std::size_t lead = static_cast<std::size_t>(offset - start);
   void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, static_cast<off_t>(start));
