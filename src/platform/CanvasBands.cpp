@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -112,7 +113,10 @@ class DeferredDevice : public detail::CanvasDevice {
 
 DeferredDevice& DeviceOf(const DeferredDrawing& d) { return static_cast<DeferredDevice&>(d.Device()); }
 
-// The drawing threads: started on first use, waiting between runs.
+// The drawing threads: started on first use, sleeping between runs. A run
+// ends when its tasks are done: the caller does not wait for threads that
+// have not woken yet (waking one can take longer than a whole run), and a
+// thread that wakes after its run has ended finds no task left.
 class DrawingPool {
  public:
   static DrawingPool& Instance() {
@@ -132,19 +136,21 @@ class DrawingPool {
       ~Running() { inRun = false; }
     } running;
     StartThreads();
+    std::uint32_t generation = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       task_ = &task;
       count_ = count;
-      next_.store(0);
-      busy_ = static_cast<int>(threads_.size());
+      done_.store(0);
       error_ = nullptr;
-      ++generation_;
+      generation = ++generation_;
+      claims_.store(static_cast<std::uint64_t>(generation) << 32);
     }
     wake_.notify_all();
-    Work();
+    Work(generation, task, count);
+    // The last tasks may still be running on other threads.
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    finished_.wait(lock, [&] { return done_.load() >= count; });
     task_ = nullptr;
     if (error_) std::rethrow_exception(error_);
   }
@@ -164,33 +170,47 @@ class DrawingPool {
     while (static_cast<int>(threads_.size()) < wanted) threads_.emplace_back([this] { Loop(); });
   }
 
-  void Work() {
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+  // Takes the next task of run `generation` while that run has tasks left.
+  // A task is claimed only while its run is the current one, and the run
+  // cannot end before its claimed tasks are done, so the task it refers
+  // to is still there.
+  void Work(std::uint32_t generation, const std::function<void(int)>& task, int count) {
+    for (;;) {
+      std::uint64_t c = claims_.load(std::memory_order_acquire);
+      for (;;) {
+        if (static_cast<std::uint32_t>(c >> 32) != generation || static_cast<int>(c & 0xffffffffu) >= count) return;
+        if (claims_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) break;
+      }
       try {
-        (*task_)(i);
+        task(static_cast<int>(c & 0xffffffffu));
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!error_) error_ = std::current_exception();
+      }
+      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+        // Taking the lock orders this with a caller about to sleep.
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        finished_.notify_all();
       }
     }
   }
 
   void Loop() {
     inRun = true;
-    unsigned long seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
+      const std::function<void(int)>* task = nullptr;
+      int count = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;
+        task = task_;
+        count = count_;
       }
-      Work();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --busy_;
-      }
-      done_.notify_all();
+      // A run that ended before this thread looked has no task left.
+      if (task != nullptr) Work(seen, *task, count);
     }
   }
 
@@ -198,15 +218,16 @@ class DrawingPool {
   static thread_local bool inRun;
   std::mutex runMutex_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
   const std::function<void(int)>* task_ = nullptr;
   int count_ = 0;
-  std::atomic<int> next_{0};
-  int busy_ = 0;
-  unsigned long generation_ = 0;
+  std::uint32_t generation_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
+  // The current run's generation (high half) and its next task (low half).
+  std::atomic<std::uint64_t> claims_{0};
+  std::atomic<int> done_{0};
 };
 
 thread_local bool DrawingPool::inRun = false;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/CanvasBands.h"
@@ -150,6 +152,38 @@ TEST(DrawingThreads, RunEveryTaskOnceAndPassOnAnException) {
   std::atomic<int> after{0};
   platform::RunOnDrawingThreads(16, [&](int) { after++; });
   EXPECT_EQ(after.load(), 16);
+}
+
+// Runs follow each other faster than the threads wake: a run returns when
+// its own tasks are done, every task of every run runs once, and none runs
+// once its run has returned (a thread that wakes late finds no task left,
+// and never one of the next run under the task of the run before).
+TEST(DrawingThreads, ShortRunsBackToBackRunEachTaskOnceWithinItsRun) {
+  std::atomic<int> returned{-1};  // the last run that has returned
+  std::atomic<int> late{0}, wrong{0};
+  long total = 0, expected = 0;
+  std::atomic<long> ran{0};
+  for (int run = 0; run < 3000; ++run) {
+    const int count = 2 + run % 11;
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    platform::RunOnDrawingThreads(count, [&, run](int i) {
+      if (returned.load() >= run) late++;
+      if (i < 0 || i >= count) {
+        wrong++;
+        return;
+      }
+      runs[static_cast<std::size_t>(i)]++;
+      ran++;
+    });
+    returned.store(run);
+    for (int i = 0; i < count; ++i) total += runs[static_cast<std::size_t>(i)].load() == 1;
+    expected += count;
+    if (run % 500 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // let the threads sleep
+  }
+  EXPECT_EQ(total, expected);
+  EXPECT_EQ(ran.load(), expected);
+  EXPECT_EQ(late.load(), 0);
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
