@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -233,6 +234,13 @@ void PaintPlain(const platform::CanvasSurface& canvas, const std::vector<platfor
   }
 }
 
+// The processor time of the whole process, all its threads, so far.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -256,12 +264,14 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   const std::vector<platform::PrimitiveRecord> log = canvas.Log();
   canvas.ClearLog();
   QImage plain(1600, 900, QImage::Format_RGB32);
-  double programMs = 0, plainMs = 0;
+  double programMs = 0, plainMs = 0, programCpuMs = 0;
   const long builds = OutlineCache.Builds;
   for (auto _ : state) {
+    const double c0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     RedrawDrawing(0);
     const auto t1 = std::chrono::steady_clock::now();
+    programCpuMs += ProcessCpuMs() - c0;
     PaintPlain(canvas, log, plain);
     const auto t2 = std::chrono::steady_clock::now();
     programMs += Milliseconds(t1 - t0);
@@ -275,6 +285,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   state.counters["primitives"] = static_cast<double>(log.size());
   state.counters["hits"] = static_cast<double>(drawing.hits);
   state.counters["program_ms"] = programMs / n;
+  state.counters["program_cpu_ms"] = programCpuMs / n;  // on all threads
   state.counters["qpainter_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
   state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;

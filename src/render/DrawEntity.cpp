@@ -108,11 +108,15 @@ EntityColours ChooseEntityColours(const EntityRecord& record, std::int16_t drawM
 bool IsEntityInView(const EntityRecord& r) { return IsEntityInView(r, CurrentSheetMap()); }
 
 bool IsEntityInView(const EntityRecord& r, const SheetMap& map) {
+  return IsToolBoxInView(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y, map);
+}
+
+bool IsToolBoxInView(float boxX1, float boxY1, float boxX2, float boxY2, const SheetMap& map) {
   double x1 = MainSession.ViewExtents[0], y1 = MainSession.ViewExtents[1];
   double x2 = MainSession.ViewExtents[2], y2 = MainSession.ViewExtents[3];
   if (y2 < y1) std::swap(y1, y2);
-  const double bx1 = r.ToolExtents[1].X, by1 = r.ToolExtents[1].Y;
-  const double bx2 = r.ToolExtents[2].X, by2 = r.ToolExtents[2].Y;
+  const double bx1 = boxX1, by1 = boxY1;
+  const double bx2 = boxX2, by2 = boxY2;
   const double stepX = (bx2 - bx1) / 9.0;
   const double stepY = (by2 - by1) / 9.0;
 
@@ -175,9 +179,12 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityReco
   // What the main canvas cannot show is passed over before anything is made
   // of it (the view test reads only the box with tooling).
   if (CullsToView(window) && !IsEntityInView(record)) return;
+  DrawEntityInView(window, recordNumber, record, drawMode);
+}
 
-  EntityRecord copy;
-  CopyEntity(record, copy);
+void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+                      std::int16_t drawMode) {
+  EntityRecord copy(record);
 
   if (drawMode == kDrawNormal && View.PartDrawActive != 0 && View.PartDrawMarked != 0) copy.MarkFlag = -1;
   EntityColours colours = ChooseEntityColours(copy, drawMode);

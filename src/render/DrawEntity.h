@@ -37,6 +37,10 @@ EntityColours ChooseEntityColours(const core::EntityRecord& record, std::int16_t
 // is never changed: the drawers work on a private copy.
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                 std::int16_t drawMode);
+// DrawEntity for a record its caller has already found in view (or on a
+// window that does not cull): the view test is not made again.
+void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
+                      std::int16_t drawMode);
 
 // True when some part of the record's box with tooling can be seen in the
 // main canvas's view window (`ViewExtents`). A sampling: a box narrower than
@@ -46,6 +50,9 @@ bool IsEntityInView(const core::EntityRecord& record);
 // for a pass that tests many records under one.
 struct SheetMap;
 bool IsEntityInView(const core::EntityRecord& record, const SheetMap& map);
+// The same test for a box with tooling given by its two corners, as
+// ToolExtents(1) and ToolExtents(2) hold them.
+bool IsToolBoxInView(float x1, float y1, float x2, float y2, const SheetMap& map);
 // True when DrawEntity on the window passes over what the main canvas's
 // view cannot show (the main window, unless the pass renders to the move
 // preview's buffer or to DXF).

@@ -2,6 +2,7 @@
 // or punch by punch.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -158,6 +159,9 @@ struct PassScan {
   std::int32_t Count = -1;
   std::int16_t Reconnect = 0;
   std::vector<const EntityRecord*> Records;  // Records[n - 1] is record n
+  // Their boxes with tooling (ToolExtents(1) and (2)), side by side so that
+  // the view test of a record that cannot be seen does not reach the record.
+  std::vector<std::array<float, 4>> Boxes;
   bool AllOnTheirOwn = false;
   // The sheet transform the records give.
   bool HeaderRead = false;
@@ -185,11 +189,19 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.Reconnect = reconnect;
   scan.Records.assign(1, header);
   scan.Records.reserve(static_cast<std::size_t>(std::max(count, 1)));
+  auto boxOf = [](const EntityRecord* r) {
+    return r == nullptr ? std::array<float, 4>{}
+                        : std::array<float, 4>{r->ToolExtents[1].X, r->ToolExtents[1].Y, r->ToolExtents[2].X,
+                                               r->ToolExtents[2].Y};
+  };
+  scan.Boxes.assign(1, boxOf(header));
+  scan.Boxes.reserve(scan.Records.capacity());
   scan.AllOnTheirOwn = true;
   for (std::int32_t n = 2; n <= count; ++n) {
     // Read here, on this thread: the store decodes records on first use.
     const EntityRecord* held = MainRecordInPlace(n);
     scan.Records.push_back(held);
+    scan.Boxes.push_back(boxOf(held));
     if (held == nullptr || !DrawnOnItsOwn(*held, reconnect)) scan.AllOnTheirOwn = false;
   }
   // The sheet transform of the records just read (the header and the Flip /
@@ -253,8 +265,8 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOn
 // drawings, then painted into the picture band by band: the pixels, the
 // picture's settings and the tool-path point come out as drawing the
 // records in order on one thread leaves them.
-void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<const EntityRecord*>& records,
-                          int threads) {
+void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan, int threads) {
+  const std::vector<const EntityRecord*>& records = scan.Records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
   const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(count - 1, 1));
   RedrawThreadsUsed = threads;
@@ -289,8 +301,9 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const std::vector<co
     const std::int32_t first = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * k / stretches);
     const std::int32_t last = 1 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * (k + 1) / stretches);
     for (std::int32_t n = first; n <= last; ++n) {
-      const EntityRecord& record = *records[static_cast<std::size_t>(n - 1)];
-      if (!culls || IsEntityInView(record, map)) DrawEntity(CanvasWindow::Main, n, record, kDrawNormal);
+      const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
+      if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
+        DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
     }
   });
   platform::PaintDeferred(surface, drawings);
@@ -335,7 +348,7 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
     const PassScan& scan = ScanMainRecords(count, reconnectMoves);
     const int threads = PassThreads(surface, count, scan.AllOnTheirOwn);
     if (threads > 1) {
-      DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), scan.Records, threads);
+      DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), scan, threads);
       return;
     }
   }
@@ -360,7 +373,7 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
     const EntityRecord* held = MainRecordInPlace(n);
     if (held != nullptr && inPlace && !ChangedByPass(*held, reconnectMoves)) {
       if (!CullsToView(CanvasWindow::Main) || IsEntityInView(*held, map))
-        DrawEntity(CanvasWindow::Main, n, *held, kDrawNormal);
+        DrawEntityInView(CanvasWindow::Main, n, *held, kDrawNormal);
     } else {
       if (held != nullptr) {
         record = *held;
