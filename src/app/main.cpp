@@ -23,5 +23,8 @@ int main(int argc, char** argv) {
   // The window and its menus go while the application object still stands:
   // destroyed by the exit handlers, a menu that was once shown crashed.
   DestroyMainWindow();
+  // The dialogs built once stand until the exit handlers, which must not
+  // take their windows down through a toolkit already partly gone.
+  platform::EndApplication();
   return code;
 }

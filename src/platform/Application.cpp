@@ -6,11 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/detail/Native.h"
+
 namespace platform {
 
 namespace {
 QApplication* theApp = nullptr;
-}
+bool ended = false;
+}  // namespace
+
+namespace detail {
+bool ApplicationEnded() { return ended; }
+}  // namespace detail
 
 bool HasDisplay() {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -35,5 +42,7 @@ void CallLater(int milliseconds, std::function<void()> call) {
 }
 
 void QuitApplication(int code) { QApplication::exit(code); }
+
+void EndApplication() { ended = true; }
 
 }  // namespace platform

@@ -26,4 +26,11 @@ void CallLater(int milliseconds, std::function<void()> call);
 // Ends the event loop with an exit code.
 void QuitApplication(int code);
 
+// Called when the program is done with its windows, after the main window
+// has gone and before main returns. The forms that live for the whole run
+// (the dialogs built once) are destroyed by the exit handlers, when the
+// toolkit's own state may have gone before them: from here on a form or a
+// control destroyed leaves its widgets to the end of the process.
+void EndApplication();
+
 }  // namespace platform

@@ -537,6 +537,10 @@ Control::Control(Container& parent, const std::string& name, int index)
 }
 
 Control::~Control() {
+  if (detail::ApplicationEnded()) {
+    (void)data_.release();  // the process is ending: its widget goes with it
+    return;
+  }
   FormData& f = data_->form->Data();
   if (f.focused == this) f.focused = nullptr;
   if (f.defaultButton == static_cast<void*>(this)) f.defaultButton = nullptr;
@@ -680,6 +684,11 @@ Form::Form(const std::string& name) : data_(std::make_unique<FormData>()) {
 }
 
 Form::~Form() {
+  if (detail::ApplicationEnded()) {
+    // The process is ending: the window, its controls and menus go with it.
+    (void)data_.release();
+    return;
+  }
   auto& list = detail::LoadedList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (data_->busy) QApplication::restoreOverrideCursor();

@@ -123,6 +123,11 @@ bool ChooseShortcut(Form& form, int keyCode, int shift);
 // Raises the item's Click when Qt would serve its shortcut (its action
 // enabled and visible); true when it did.
 bool ServeShortcut(Menu& item);
+// True once the program has said it is done with its windows
+// (EndApplication): forms and controls destroyed after that leave their
+// widgets to the end of the process.
+bool ApplicationEnded();
+
 // Called by the form when a control gets or loses its focus.
 void NoteFocusIn(Control& control);
 void NoteFocusOut(Control& control);
