@@ -90,7 +90,7 @@ EntityRecord Entity(int i) {
       r.Type = TypeLinePattern;
       r.Name = "Line Pattern";
       r.Points[1] = r.Points[5] = {x, y + 3};
-      r.Points[3] = {x + 22, y + 3};
+      r.Points[3] = r.Points[6] = {x + 22, y + 3};
       r.Tool = Tool("B", 1.5f, 0, 2);
       break;
     }
