@@ -95,6 +95,11 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
 // an integer point on the pixel to its right and below, so lines start on
 // their first pixel.
 double Snap(double p) { return std::floor(p); }
+// The same for a coordinate clipped near the picture (well within int).
+int SnapToInt(double p) {
+  const int i = static_cast<int>(p);
+  return i - (p < i ? 1 : 0);
+}
 
 QRect BoundsOf(double x1, double y1, double x2, double y2, double pad) {
   const double l = std::floor(std::min(x1, x2) - pad), t = std::floor(std::min(y1, y2) - pad);
@@ -512,17 +517,17 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   const double pad = kClipMargin + drawWidth_ * unit;
   if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
   if (drawWidth_ * unit <= 1.0) {
-    if (detail::DeferredOps* ops = device_->Deferred()) {
-      DeferThinLine(*ops, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)), static_cast<int>(Snap(px2)),
-                    static_cast<int>(Snap(py2)), qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)), drawMode_,
-                    PatternIndexFor(drawStyle_));
-      return;
-    }
-    if (QImage* image = device_->DirectPixels()) {
+    detail::DeferredOps* ops = device_->Deferred();
+    QImage* image = ops == nullptr ? device_->DirectPixels() : nullptr;
+    if (ops != nullptr || image != nullptr) {
+      const int x0 = SnapToInt(px1), y0 = SnapToInt(py1), x1 = SnapToInt(px2), y1 = SnapToInt(py2);
+      if (x0 == x1 && y0 == y1) return;  // no pixel
       const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
-      ThinLine(*image, static_cast<int>(Snap(px1)), static_cast<int>(Snap(py1)),
-               static_cast<int>(Snap(px2)), static_cast<int>(Snap(py2)), rgb, drawMode_,
-               PatternFor(drawStyle_));
+      if (ops != nullptr) {
+        DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, PatternIndexFor(drawStyle_));
+        return;
+      }
+      ThinLine(*image, x0, y0, x1, y1, rgb, drawMode_, PatternFor(drawStyle_));
       device_->Changed();
       return;
     }
@@ -574,8 +579,11 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
     chained = true;
     if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
     if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
-    const int x0 = static_cast<int>(Snap(px1)), y0 = static_cast<int>(Snap(py1));
-    const int x1 = static_cast<int>(Snap(px2)), y1 = static_cast<int>(Snap(py2));
+    const int x0 = SnapToInt(px1), y0 = SnapToInt(py1);
+    const int x1 = SnapToInt(px2), y1 = SnapToInt(py2);
+    // A line that starts and ends on one pixel paints none (the chords of
+    // a small hit outline often do).
+    if (x0 == x1 && y0 == y1) continue;
     if (ops != nullptr) {
       DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
     } else {

@@ -185,6 +185,7 @@ struct HitPass {
   // The picture's scale and size, as its pixel conversions use them.
   double Left = 0, Top = 0, ScaleWidth = 1, ScaleHeight = 1;
   int Width = 1, Height = 1;
+  double PixelsPerX = 1, PixelsPerY = 1;  // Width / ScaleWidth, Height / ScaleHeight
   double Margin = 0;  // pixels around a hit's box it may still colour
 };
 
@@ -206,6 +207,8 @@ HitPass StartHits(CanvasWindow window) {
     pass.ScaleHeight = surface.ScaleHeight();
     pass.Width = surface.PixelWidth();
     pass.Height = surface.PixelHeight();
+    pass.PixelsPerX = pass.Width / pass.ScaleWidth;
+    pass.PixelsPerY = pass.Height / pass.ScaleHeight;
     pass.Margin = kHitMarginPixels + surface.DrawWidth();
   }
   return pass;
@@ -233,8 +236,15 @@ void DrawCross(const HitPass& pass, float hx, float hy, long colour) {
     DrawCross(pass.Window, hx, hy, colour);
     return;
   }
-  PassLine(pass, hx - kCrossHalf, hy, hx + kCrossHalf, hy, kLineSolid, colour);
-  PassLine(pass, hx, hy - kCrossHalf, hx, hy + kCrossHalf, kLineSolid, colour);
+  // Both lines in one call, as PassLine draws each.
+  double xy[8];
+  pass.Map.PartToCanvas(hx - kCrossHalf, hy, xy[0], xy[1]);
+  pass.Map.PartToCanvas(hx + kCrossHalf, hy, xy[2], xy[3]);
+  pass.Map.PartToCanvas(hx, hy - kCrossHalf, xy[4], xy[5]);
+  pass.Map.PartToCanvas(hx, hy + kCrossHalf, xy[6], xy[7]);
+  platform::CanvasDrawing& surface = *pass.Surface;
+  surface.SetDrawStyle(kLineSolid);
+  surface.Lines(xy, 2, colour);
 }
 
 void PassToolPathLine(const HitPass& pass, double x, double y, long colour) {
@@ -255,10 +265,12 @@ bool HitOffPicture(const HitPass& pass, const CachedOutline& c, float hx, float 
   double ax = 0, ay = 0, bx = 0, by = 0;
   pass.Map.PartToCanvas(hx + c.MinX - slack, hy + c.MinY - slack, ax, ay);
   pass.Map.PartToCanvas(hx + c.MaxX + slack, hy + c.MaxY + slack, bx, by);
-  const double px1 = (ax - pass.Left) * pass.Width / pass.ScaleWidth;
-  const double px2 = (bx - pass.Left) * pass.Width / pass.ScaleWidth;
-  const double py1 = (ay - pass.Top) * pass.Height / pass.ScaleHeight;
-  const double py2 = (by - pass.Top) * pass.Height / pass.ScaleHeight;
+  // Pixels per unit multiplied, not divided: the test allows a margin of
+  // whole pixels, far more than the rounding that changes.
+  const double px1 = (ax - pass.Left) * pass.PixelsPerX;
+  const double px2 = (bx - pass.Left) * pass.PixelsPerX;
+  const double py1 = (ay - pass.Top) * pass.PixelsPerY;
+  const double py2 = (by - pass.Top) * pass.PixelsPerY;
   if (!std::isfinite(px1 + px2 + py1 + py2)) return false;
   const double m = pass.Margin;
   return std::max(px1, px2) < -m || std::min(px1, px2) > pass.Width + m || std::max(py1, py2) < -m ||

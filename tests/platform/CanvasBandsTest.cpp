@@ -112,6 +112,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, DeferredPainting,
                                            ModeCase{"invert, 9 bands", platform::kDrawInvert, 9}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Lines shorter than a pixel, as the chords of a small outline are: one
+// whose ends fall in one pixel paints nothing, one that reaches the next
+// pixel paints its first; either way the current point is its end. The
+// same straight on the picture and deferred, one line at a time or many.
+TEST(DeferredPainting, LinesWithinAPixelPaintNothing) {
+  const long white = RgbColour(255, 255, 255), red = RgbColour(255, 0, 0);
+  // From (x1, y1) to (x2, y2) in pixels (scale = device pixels).
+  const double lines[][4] = {{2.2, 3.1, 2.9, 3.8}, {5.5, 5.5, 5.5, 5.5}, {7.6, 2.4, 8.1, 2.4}, {4.2, 7.9, 4.3, 8.2}};
+  const int painted[][2] = {{7, 2}, {4, 7}};  // the first pixels of the last two
+  for (int way = 0; way < 4; ++way) {
+    const bool deferred = way >= 2, batch = way % 2 == 1;
+    CanvasSurface s(12, 12);
+    s.SetBackColor(white);
+    s.Cls();
+    DeferredDrawing d;
+    if (deferred) d.Begin(s, 3);
+    CanvasDrawing& target = deferred ? static_cast<CanvasDrawing&>(d) : s;
+    if (batch) {
+      target.Lines(&lines[0][0], 4, red);
+    } else {
+      for (const auto& l : lines) target.Line(l[0], l[1], l[2], l[3], red);
+    }
+    EXPECT_EQ(target.CurrentX(), 4.3) << way;
+    EXPECT_EQ(target.CurrentY(), 8.2) << way;
+    if (deferred) platform::PaintDeferred(s, {&d});
+    int reds = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) reds += s.PixelColour(x, y) == red;
+    EXPECT_EQ(reds, 2) << way;
+    for (const auto& p : painted) EXPECT_EQ(s.PixelColour(p[0], p[1]), red) << way;
+  }
+}
+
 TEST(DeferredPainting, ExclusiveOrPaintedTwiceRestoresThePicture) {
   CanvasSurface s(200, 150);
   s.ScaleCorners(0, 100, 200, 0);
