@@ -238,7 +238,7 @@ PaintSetup BuildPen(double unit, long colour, int drawWidth, int drawStyle) {
 // primitives with the same colour, width and style, and building a pen
 // (with its dash pattern) costs more than a small primitive. Handing out
 // the same pen also lets the painter see it is unchanged.
-const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int drawStyle) {
+const PaintSetup& MakePen(double unit, long colour, int drawWidth, int drawStyle) {
   struct Key {
     double unit = -1;
     long colour = -1;
@@ -247,7 +247,6 @@ const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth,
   };
   thread_local Key key;
   thread_local PaintSetup setup;
-  const double unit = dev.Unit();
   if (key.unit != unit || key.colour != colour || key.drawWidth != drawWidth ||
       key.drawStyle != drawStyle) {
     setup = BuildPen(unit, colour, drawWidth, drawStyle);
@@ -258,6 +257,10 @@ const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth,
     key = {unit, colour, drawWidth, drawStyle};
   }
   return setup;
+}
+
+const PaintSetup& MakePen(detail::CanvasDevice& dev, long colour, int drawWidth, int drawStyle) {
+  return MakePen(dev.Unit(), colour, drawWidth, drawStyle);
 }
 
 // The fill brush of the last fill colour and style asked for, kept for the
@@ -441,7 +444,7 @@ void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int w, int
 // be painted by the painter. A circle the edge of the picture cuts is
 // stamped too, its pixels beyond the edge left out: the painter puts the
 // same pixels inside the picture, and a zoomed view cuts hundreds of hits.
-bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, double rx,
+bool StampCircle(detail::CanvasDevice& dev, int width, int height, int drawMode, double cx, double cy, double rx,
                  double ry, const PaintSetup& s, long fillColour, int fillStyle, double margin) {
   if (rx > kStampMaxRadius || ry > kStampMaxRadius) return false;
   if (fillStyle != kFillSolid && BrushStyleFor(fillStyle) != Qt::NoBrush) return false;
@@ -449,7 +452,7 @@ bool StampCircle(detail::CanvasDevice& dev, int drawMode, double cx, double cy, 
   // A circle wholly beyond the picture is the painter's (it paints
   // nothing), so that far-off centres never reach the pixel arithmetic.
   const double reach = std::max(rx, ry) + margin + 4;
-  if (!(cx + reach >= 0 && cy + reach >= 0 && cx - reach < dev.Width() && cy - reach < dev.Height()))
+  if (!(cx + reach >= 0 && cy + reach >= 0 && cx - reach < width && cy - reach < height))
     return false;
   const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
   if (detail::DeferredOps* ops = dev.Deferred()) {
@@ -672,12 +675,16 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
   currentX_ = cx;
   currentY_ = cy;
   if (!(aspect > 0)) aspect = 1.0;
-  const PaintSetup& s = MakePen(*device_, colour, drawWidth_, drawStyle_);
-  const double pcx = ToPixelX(cx), pcy = ToPixelY(cy);
-  const double rx = std::fabs(radius * device_->Width() / scaleWidth_);
+  // The device asked once for its size and unit (as ToPixelX and ToPixelY
+  // use them): a redraw draws a circle for every hit of a round tool.
+  const int width = device_->Width(), height = device_->Height();
+  const double unit = device_->Unit();
+  const PaintSetup& s = MakePen(unit, colour, drawWidth_, drawStyle_);
+  const double pcx = (cx - scaleLeft_) * width / scaleWidth_, pcy = (cy - scaleTop_) * height / scaleHeight_;
+  const double rx = std::fabs(radius * width / scaleWidth_);
   const double ry = rx * aspect;
   if (!std::isfinite(pcx + pcy + rx + ry)) return;
-  const double w = device_->Width(), h = device_->Height();
+  const double w = width, h = height;
   // Entirely outside the area: nothing to draw.
   if (pcx + rx < -kClipMargin || pcx - rx > w + kClipMargin || pcy + ry < -kClipMargin ||
       pcy - ry > h + kClipMargin)
@@ -698,9 +705,10 @@ void CanvasDrawing::DrawArcShape(double cx, double cy, double radius, bool full,
     return QPointF(pcx + rx * std::cos(a), pcy - ry * sa);
   };
 
-  const double margin = drawWidth_ * device_->Unit() + 2;
+  const double margin = drawWidth_ * unit + 2;
   if (sweep >= kTwoPi && rx <= kLargeRadius && ry <= kLargeRadius &&
-      StampCircle(*device_, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s, fillColor_, fillStyle_, margin))
+      StampCircle(*device_, width, height, drawMode_, Snap(pcx), Snap(pcy), rx, ry, s, fillColor_, fillStyle_,
+                  margin))
     return;
   QPainterPath path;
   const bool closedPie = radiusAtStart && radiusAtEnd;
@@ -765,25 +773,28 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
   }
   currentX_ = x;
   currentY_ = y;
-  const double px = std::floor(ToPixelX(x)), py = std::floor(ToPixelY(y));
+  // The device asked once for its size (as ToPixelX and ToPixelY use it):
+  // a redraw marks the centre of every small round hit.
+  const int width = device_->Width(), height = device_->Height();
+  const double px = std::floor((x - scaleLeft_) * width / scaleWidth_);
+  const double py = std::floor((y - scaleTop_) * height / scaleHeight_);
   if (!std::isfinite(px + py)) return;
   const int size = std::max(1, static_cast<int>(std::lround(drawWidth_ * device_->Unit())));
-  if (px < -size || py < -size || px > device_->Width() + size || py > device_->Height() + size)
-    return;
+  if (px < -size || py < -size || px > width + size || py > height + size) return;
   const int half = (size - 1) / 2;
   const QRect rect(static_cast<int>(px) - half, static_cast<int>(py) - half, size, size);
-  const QColor c = detail::ToQColor(colour);
   if (detail::DeferredOps* ops = device_->Deferred()) {
-    const QRect area = rect.intersected(QRect(0, 0, device_->Width(), device_->Height()));
+    const QRect area = rect.intersected(QRect(0, 0, width, height));
     if (area.isEmpty()) return;
     detail::DeferredOp op;
     op.kind = detail::DeferredOp::Fill;
     op.drawMode = static_cast<std::uint8_t>(drawMode_);
     op.x0 = area.left(), op.y0 = area.top(), op.x1 = area.right(), op.y1 = area.bottom();
-    op.colour = c.rgb();
+    op.colour = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
     ops->Add(op, op.y0, op.y1);
     return;
   }
+  const QColor c = detail::ToQColor(colour);
   if (QImage* image = device_->DirectPixels()) {
     // A point is a few pixels: set them straight, as the painter would.
     const QRect area = rect.intersected(image->rect());
