@@ -51,21 +51,25 @@ void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int 
   DeferredOp op;
   op.kind = DeferredOp::Stamp;
   op.drawMode = static_cast<std::uint8_t>(drawMode);
-  op.x0 = x;
-  op.y0 = y;
+  op.x0 = static_cast<std::int16_t>(x);
+  op.y0 = static_cast<std::int16_t>(y);
   op.index = static_cast<std::uint32_t>(stamps.size() - 1);
   Add(op, y + stamp->minDy, y + stamp->maxDy);
 }
 
 void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {
-  // Bands paint nothing outside an op's bounds.
-  if (bounds.isEmpty()) return;
+  // Bands paint nothing outside an op's bounds, and take only the
+  // picture's pixels of what it paints: the bounds are kept no further than
+  // a few pixels beyond the picture (text is taken a few rows beyond them).
+  const QRect kept = bounds.intersected(QRect(-32, -32, width + 64, height + 64));
+  if (kept.isEmpty()) return;
   paints.push_back(std::move(paint));
   DeferredOp op;
   op.kind = DeferredOp::Paint;
   op.drawMode = static_cast<std::uint8_t>(drawMode);
   op.pattern = blends ? 1 : 0;
-  op.x0 = bounds.left(), op.y0 = bounds.top(), op.x1 = bounds.right(), op.y1 = bounds.bottom();
+  op.x0 = static_cast<std::int16_t>(kept.left()), op.y0 = static_cast<std::int16_t>(kept.top());
+  op.x1 = static_cast<std::int16_t>(kept.right()), op.y1 = static_cast<std::int16_t>(kept.bottom());
   op.index = static_cast<std::uint32_t>(paints.size() - 1);
   // A copy paints where the painter puts it, which the bounds give only
   // near enough (text): the bands a few rows beyond are given it too, each
@@ -96,7 +100,8 @@ class DeferredDevice : public detail::CanvasDevice {
     detail::DeferredOp op;
     op.kind = detail::DeferredOp::Fill;
     op.drawMode = kDrawCopy;
-    op.x0 = 0, op.y0 = 0, op.x1 = ops.width - 1, op.y1 = ops.height - 1;
+    op.x0 = 0, op.y0 = 0;
+    op.x1 = static_cast<std::int16_t>(ops.width - 1), op.y1 = static_cast<std::int16_t>(ops.height - 1);
     op.colour = colour.rgb();
     ops.Add(op, 0, ops.height - 1);
   }

@@ -17,6 +17,10 @@ namespace platform {
 
 class CanvasSurface;
 
+// The largest picture, in pixels each way, that a deferred drawing is made
+// for: it keeps its primitives in 16-bit pixel coordinates.
+inline constexpr int kMaxDeferredSize = 16384;
+
 class DeferredDrawing : public CanvasDrawing {
  public:
   DeferredDrawing();

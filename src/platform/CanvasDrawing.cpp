@@ -338,7 +338,8 @@ void DeferThinLine(detail::DeferredOps& ops, int x0, int y0, int x1, int y1, QRg
   op.kind = detail::DeferredOp::Thin;
   op.drawMode = static_cast<std::uint8_t>(drawMode);
   op.pattern = static_cast<std::int16_t>(pattern);
-  op.x0 = x0, op.y0 = y0, op.x1 = x1, op.y1 = y1;
+  op.x0 = static_cast<std::int16_t>(x0), op.y0 = static_cast<std::int16_t>(y0);
+  op.x1 = static_cast<std::int16_t>(x1), op.y1 = static_cast<std::int16_t>(y1);
   op.colour = colour;
   ops.Add(op, std::min(y0, y1), std::max(y0, y1));
 }
@@ -789,7 +790,8 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
     detail::DeferredOp op;
     op.kind = detail::DeferredOp::Fill;
     op.drawMode = static_cast<std::uint8_t>(drawMode_);
-    op.x0 = area.left(), op.y0 = area.top(), op.x1 = area.right(), op.y1 = area.bottom();
+    op.x0 = static_cast<std::int16_t>(area.left()), op.y0 = static_cast<std::int16_t>(area.top());
+    op.x1 = static_cast<std::int16_t>(area.right()), op.y1 = static_cast<std::int16_t>(area.bottom());
     op.colour = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
     ops->Add(op, op.y0, op.y1);
     return;
@@ -928,9 +930,9 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
           break;
         case DeferredOp::Fill: {
           const QRgb xorBits = op.drawMode == kDrawInvert ? 0x00FFFFFFu : (op.colour & 0x00FFFFFFu);
-          for (int y = std::max(op.y0, top); y <= std::min(op.y1, bottom - 1); ++y) {
+          for (int y = std::max<int>(op.y0, top); y <= std::min<int>(op.y1, bottom - 1); ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(rows + (y - top) * stride);
-            for (int x = std::max(op.x0, 0); x <= std::min(op.x1, w - 1); ++x)
+            for (int x = std::max<int>(op.x0, 0); x <= std::min<int>(op.x1, w - 1); ++x)
               row[x] = xorMode ? (row[x] ^ xorBits) : op.colour;
           }
           break;

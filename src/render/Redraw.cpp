@@ -248,11 +248,13 @@ void ResetSheetScanOf(const PassScan& scan) {
 // The threads the pass draws on, 1 when it must draw in order on one: a
 // step redraw, a picture that logs its primitives, a refresh between
 // records, tool-path lines (each starts where the record before ended), a
-// watch on the shape pieces, or a record whose drawing keeps state or reads
-// other records.
+// watch on the shape pieces, a record whose drawing keeps state or reads
+// other records, or a picture too large to be drawn deferred.
 int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOnTheirOwn) {
   const int threads = RedrawThreads > 0 ? RedrawThreads : count >= kThreadedRedrawRecords ? platform::DrawingThreads() : 1;
   if (threads <= 1 || dynamic_cast<platform::CanvasSurface*>(surface) == nullptr || surface->Recording()) return 1;
+  if (surface->PixelWidth() > platform::kMaxDeferredSize || surface->PixelHeight() > platform::kMaxDeferredSize)
+    return 1;
   if (MainSession.StepRedrawMode >= 2 || Drawing.RedrawRefreshInterval != 0 || View.ShowOptions[4] != 0) return 1;
   if (View.PrintRenderActive != 0 || View.DxfExportActive != 0 || View.BufferRenderActive != 0 ||
       View.BitmapRenderActive != 0 || View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)

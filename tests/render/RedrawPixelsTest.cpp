@@ -11,6 +11,7 @@
 #include "ShapeTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "platform/CanvasBands.h"
 #include "platform/CanvasDrawing.h"
 #include "workfiles/Colours.h"
 #include "render/DrawEntity.h"
@@ -376,4 +377,21 @@ TEST(RedrawPixels, RecordsWrittenBetweenRedrawsAreDrawnAsWritten) {
   RedrawDrawing(0);
   RedrawThreads = 0;
   EXPECT_TRUE(fresh.canvas.Pixels() == changed);
+}
+
+// A picture too wide for a deferred drawing's pixel coordinates is drawn in
+// order on one thread, whatever the threads asked for.
+TEST(RedrawPixels, AVeryWidePictureIsDrawnOnOneThread) {
+  RenderSession s{500, 300};
+  s.canvas.Resize(platform::kMaxDeferredSize + 1, 40);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[2] = -1;
+  AddDrawing(s);
+  RedrawThreads = 3;
+  RedrawDrawing(0);
+  RedrawThreads = 0;
+  EXPECT_EQ(RedrawThreadsUsed, 1);
+  std::size_t tooled = 0;
+  for (std::uint32_t p : s.canvas.Pixels()) tooled += p == static_cast<std::uint32_t>(kTooling) << 16;
+  EXPECT_GT(tooled, 100u);
 }

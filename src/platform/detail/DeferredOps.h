@@ -32,19 +32,24 @@ struct CircleStamp {
   std::vector<Pixel> pixels;
 };
 
+// Sixteen bytes: a redraw keeps hundreds of thousands of them, written once
+// and read once, and their size is what it costs. The coordinates are
+// pixels near the picture (see kMaxDeferredSize).
 struct DeferredOp {
   enum Kind : std::uint8_t { Thin, Stamp, Fill, Paint };
   Kind kind = Thin;
   std::uint8_t drawMode = 0; // the draw mode (kDrawCopy, kDrawXor, kDrawInvert)
   std::int16_t pattern = -1; // Thin: the dash pattern, -1 solid; Paint: 1 blends (text), else 0
   // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0). Fill: the
-  // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom.
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom,
+  // within a few pixels of the picture.
+  std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   union {
     QRgb colour = 0;         // Thin, Fill
     std::uint32_t index;     // Stamp: in stamps; Paint: in paints
   };
 };
+static_assert(sizeof(DeferredOp) == 16);
 
 // What a deferred drawing has kept.
 struct DeferredOps {
