@@ -27,7 +27,8 @@ class DeferredDrawing : public CanvasDrawing {
   ~DeferredDrawing() override;
   // Drops what was kept and takes the target's pixel size, scale, settings
   // and current point (and clears Touched); primitives are sorted into
-  // `bands` bands of rows. Call it on the thread that owns the target.
+  // `bands` bands of rows. Call it on the thread that owns the target, which
+  // is at most kMaxDeferredSize pixels each way.
   void Begin(const CanvasSurface& target, int bands);
 };
 
