@@ -11,7 +11,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Clones in other folders share the cache: the working folder is not part of
 # the hash (it only changes where the debugger looks for sources).
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${STROVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 targets=()
 options=()
 while [ $# -gt 0 ]; do
