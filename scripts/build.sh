@@ -21,5 +21,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-echo "Building Strovane (the first build takes several minutes)..."
+# The notice is printed only when something is out of date: a dry run of the
+# build tells, without building anything.
+if ! cmake --build "$build" "${targets[@]}" -- -n 2>/dev/null | grep -q "no work to do"; then
+  echo "Building Strovane (the first build takes several minutes)..."
+fi
 cmake --build "$build" -j "$jobs" "${targets[@]}"

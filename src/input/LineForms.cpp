@@ -37,7 +37,6 @@ namespace {
 
 const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
 
-bool ToolingWindow(const EditSession& s) { return s.Window == CanvasWindow::Tooling; }
 // What the two line dialogs share besides the profile frame: the hand-over
 // to the line tooling dialog and the Ok that checks, builds and stores the
 // line.

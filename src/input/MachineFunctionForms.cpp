@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::int16_t kPositionStep = 4;
 
-bool ToolingWindow(const EditSession& s) { return s.Window == CanvasWindow::Tooling; }
 
 std::int16_t Flag(const platform::CheckBox* box) { return box != nullptr && box->Value() != 0 ? -1 : 0; }
 int Tick(std::int16_t field) { return std::abs(field) != 0 ? 1 : 0; }

@@ -144,7 +144,9 @@ ToolChoice ChooseCircleTool(const OfferContext& ctx, const RoundCutOut& shape) {
   ToolChoice c;
   if (Machine.PunchMachine == 0) return c;
   if (shape.Outside && Machine.ProfilerPresent != 0) return c;
-  c.Letter = "A";
+  // One character assigned as a count and a char: GCC 12 warns falsely
+  // (-Wrestrict) on the literal assignment once it is inlined here.
+  c.Letter.assign(1, 'A');
   c.Types.push_back("A");
   auto offered = [&](const ToolRecord& r, std::int32_t n) { return CircleToolOffered(ctx, r, n, "A"); };
   const double d = shape.Diameter;
