@@ -21,9 +21,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-# The notice is printed only when something is out of date: a dry run of the
-# build tells, without building anything.
-if ! cmake --build "$build" "${targets[@]}" -- -n 2>/dev/null | grep -q "no work to do"; then
-  echo "Building Strovane (the first build takes several minutes)..."
-fi
-cmake --build "$build" -j "$jobs" "${targets[@]}"
+# The notice goes before the first compile or link step, so it is printed
+# only when something is out of date; the build's own lines pass unchanged.
+cmake --build "$build" -j "$jobs" "${targets[@]}" | awk '
+  !told && /^\[[0-9]+\/[0-9]+\] (Building|Linking)/ {
+    print "Building Strovane (the first build takes several minutes)..."; told = 1
+  }
+  { print; fflush() }'
