@@ -175,6 +175,18 @@ bool InvertCompensation(EntityRecord& record) {
   return true;
 }
 
+std::int16_t NextBendNumber() {
+  std::vector<bool> used(32768, false);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    const core::EntityRecord* r = MainRecordInPlace(n);
+    if (r != nullptr && r->Type == core::TypeBendLine && r->TypeOption > 0)
+      used[static_cast<std::size_t>(r->TypeOption)] = true;
+  }
+  std::int16_t k = 1;
+  while (k < 32767 && used[static_cast<std::size_t>(k)]) ++k;
+  return k;
+}
+
 std::int16_t NextFreeMultiPartNumber(std::int16_t after) {
   std::vector<bool> used(32768, false);
   EntityRecord record;

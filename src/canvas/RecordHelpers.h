@@ -40,6 +40,9 @@ void SplitAtBackslash(const std::string& text, std::string& head, std::string& t
 bool InvertCompensation(core::EntityRecord& record);
 // The smallest free multi-part number, above `after` when it is above 0.
 std::int16_t NextFreeMultiPartNumber(std::int16_t after);
+// The smallest bend number from 1 that no bend line of the main drawing
+// holds; numbers freed by deleted bend lines are used again.
+std::int16_t NextBendNumber();
 // The smallest n from 0 for which no special tool drawing prefix & n exists.
 std::int16_t NextFreeSpecialToolNumber();
 // Usable tools of a letter's library file (first size strictly between 0.1

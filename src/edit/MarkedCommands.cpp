@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bends/BendCommands.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/RecordMoves.h"
 #include "canvas/StatusBar.h"
@@ -18,6 +19,7 @@
 #include "edit/EditState.h"
 #include "edit/RecordRewrite.h"
 #include "edit/Transform.h"
+#include "input/BendForms.h"
 #include "platform/Dialogs.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
@@ -142,14 +144,13 @@ void DeleteMarked() {
 // Bend lines to line profiles: each marked bend line loses its bend, its
 // adjust options and its association file; every marked record is unmarked.
 void BendLinesToProfiles(EntityRecord& r) {
+  DeactivateBend(r);
   r.Type = core::TypeLineProfile;
   r.Name = "Line Profile";
-  DeleteBendAssociationFile(r.TypeOption);
   r.TypeOption = 0;
   r.Params[6] = 0;   // die radius
   r.Params[12] = 0;  // bend angle
   r.Params[14] = 0;  // adjust angle
-  for (int k : {1, 2, 3, 5}) r.IntParams[static_cast<std::size_t>(k)] = 0;
   core::UpdateEntity(r);
 }
 
@@ -259,10 +260,14 @@ void RunMarkedEntityCommand(std::int16_t item) {
     case 14: Split(); break;
     case 15:
     case 16:
-    case 33:
-      // The multi-part items are the main window's split menu's; attaching
-      // to a bend belongs to the bend lines.
+      // The multi-part items are the main window's split menu's.
       ReachUnbuilt("RunTransformCommand");
+      return;
+    case 33:
+      // Attach to Bend: the marked entities are the subject of the dialog.
+      MainSession.PickedEntity = -30;
+      DisableCommandMenus();
+      ShowBendassForm();
       return;
     case 18: DeleteMarked(); break;
     case 31:

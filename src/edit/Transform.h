@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <set>
 
+#include "canvas/RecordHelpers.h"
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
 
@@ -49,9 +50,8 @@ InputFrame& TransScaleDialog();
 // Opens Move / Copy in a mode (1 Move, 2 Copy) without the menu's checks.
 void OpenTransCopy(EditSession& s, std::int16_t mode);
 
-// The smallest bend number from 1 that no bend line of the main drawing
-// holds.
-std::int16_t NextBendNumber();
+// NextBendNumber, the smallest free bend number, is a record helper
+// (canvas/RecordHelpers.h): the bend line dialog below this layer needs it.
 
 // Numbers handed out to copies during one pass: the bend numbers and the
 // multi-part group numbers in use in the main drawing when the pass starts,

@@ -211,16 +211,6 @@ double ScaledX(double x, double ox, double f) { return ox + f * (x - ox); }
 
 }  // namespace
 
-std::int16_t NextBendNumber() {
-  std::set<std::int16_t> used;
-  EntityRecord r;
-  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
-    if (ReadMainRecord(n, r) && r.Type == core::TypeBendLine) used.insert(r.TypeOption);
-  std::int16_t k = 1;
-  while (used.count(k) != 0 && k < 32767) ++k;
-  return k;
-}
-
 CopyNumbers::CopyNumbers() {
   EntityRecord r;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {

@@ -8,9 +8,8 @@
 // window: the main window's under its form name, the associative tooling
 // window's twin on ToolingSession under "IT" and the same name. Their
 // openers take the window's session; the table's openers open the main
-// window's. The input dialogs not built yet do the least (InputSeams.cpp):
-// each beeps, tells the observer its form name (canvas/Unbuilt.h) and
-// closes at once as its Cancel would, so the window is usable again.
+// window's. The bend line dialogs are the main window's only
+// (input/BendForms.h).
 
 #include <cstdint>
 #include <string>

@@ -66,6 +66,18 @@ std::vector<std::string> BendLinkFiles(const std::string& stem) {
   return paths;
 }
 
+std::string BendLinkPath(const std::string& stem, std::int32_t bendNumber) {
+  return stem + ".b" + core::ZeroPad(bendNumber, 2);
+}
+
+std::vector<std::int32_t> AttachedRecords(const std::string& stem, std::int32_t bendNumber) {
+  std::vector<std::int32_t> records;
+  if (bendNumber < 1 || stem.empty()) return records;
+  for (const BendLinkEntry& e : ReadBendLinks(platform::ResolvePath(BendLinkPath(stem, bendNumber))))
+    if (e.RecordNumber > 1 && e.Flag != 0) records.push_back(e.RecordNumber);
+  return records;
+}
+
 long RecordRenumbering::NewNumber(long oldNumber) const {
   const auto it = map_.find(oldNumber);
   return it == map_.end() ? oldNumber : it->second;
@@ -168,9 +180,20 @@ void ClearBendRenumberMarks() {
 void DeleteBendAssociationFile(std::int16_t bendNumber) {
   if (Work.DrawMainStem.empty()) return;
   if (bendNumber == -999) {
-    for (int b = 1; b <= 99; ++b) DeleteBendAssociationFile(static_cast<std::int16_t>(b));
+    for (const std::string& path : BendLinkFiles(Work.DrawMainStem)) platform::DeleteFile(path);
     return;
   }
-  if (bendNumber < 1 || bendNumber > 99) return;
-  platform::DeleteFile(platform::ResolvePath(Work.DrawMainStem + ".b" + core::ZeroPad(bendNumber, 2)));
+  if (bendNumber < 1) return;
+  platform::DeleteFile(platform::ResolvePath(BendLinkPath(Work.DrawMainStem, bendNumber)));
+}
+
+bool HasBendAssociations(const std::string& stem, std::int16_t bendNumber) {
+  return bendNumber >= 1 && !AttachedRecords(stem, bendNumber).empty();
+}
+
+bool IsRecordAttachedToBend(const std::string& stem, std::int16_t bendNumber, std::int32_t recordNumber) {
+  if (recordNumber <= 1) return false;
+  for (std::int32_t r : AttachedRecords(stem, bendNumber))
+    if (r == recordNumber) return true;
+  return false;
 }

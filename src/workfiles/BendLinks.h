@@ -39,8 +39,14 @@ std::vector<BendLinkEntry> ReadBendLinks(const std::string& path);
 bool WriteBendLinks(const std::string& path, const std::vector<BendLinkEntry>& entries);
 
 // Paths of the bend association files of a stem ("DrawMain" gives
-// "DrawMain.b01" ... "DrawMain.b99" as they exist).
+// "DrawMain.b01", "DrawMain.b07", "DrawMain.b100" ... as they exist).
 std::vector<std::string> BendLinkFiles(const std::string& stem);
+// The association file of one bend: the stem, ".b" and the bend number with
+// at least two digits ("b07", "b100").
+std::string BendLinkPath(const std::string& stem, std::int32_t bendNumber);
+// The record numbers attached to one bend: every entry whose record number
+// is above 1 and whose flag is not 0, in file order.
+std::vector<std::int32_t> AttachedRecords(const std::string& stem, std::int32_t bendNumber);
 
 // Old record number -> new record number, or dropped.
 class RecordRenumbering {
@@ -95,5 +101,13 @@ void RemoveBendAssociation(std::int32_t recordNumber);
 void ClearBendRenumberMarks();
 
 // Deletes the association file of one bend of the main drawing (the work
-// file's stem with ".b" and the two-digit bend number); -999 deletes all.
+// file's stem, ".b" and the bend number of at least two digits); -999
+// deletes them all.
 void DeleteBendAssociationFile(std::int16_t bendNumber);
+
+// True when the bend number is 1 or more and the bend's association file of
+// the stem holds at least one attachment.
+bool HasBendAssociations(const std::string& stem, std::int16_t bendNumber);
+// True when the bend's association file of the stem lists the record as
+// attached (record numbers of 1 or less never are).
+bool IsRecordAttachedToBend(const std::string& stem, std::int16_t bendNumber, std::int32_t recordNumber);

@@ -22,12 +22,14 @@ std::string NameOf(const std::string& path) {
 
 int BendNumberOfExtension(const std::string& extension) {
   if (extension.size() < 2 || (extension[0] != 'b' && extension[0] != 'B')) return 0;
-  int number = 0;
+  long number = 0;
   for (std::size_t i = 1; i < extension.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(extension[i]))) return 0;
     number = number * 10 + (extension[i] - '0');
+    // Bend numbers are 16-bit: a longer number names no bend.
+    if (number > 32767) return 0;
   }
-  return number;
+  return static_cast<int>(number);
 }
 
 std::vector<std::string> FilesOfStem(const std::string& stem) {
@@ -42,11 +44,11 @@ std::vector<std::string> BendExtensionsOfStem(const std::string& stem) {
   const std::string base = NameOf(stem);
   std::vector<std::string> extensions;
   for (const auto& name : platform::ListFiles(FolderOf(stem), base + ".b*")) {
-    // The name must be the stem, one dot and the extension: "DrawMain.b03",
-    // not "DrawMain.b03.tmp" nor "DrawMainX.b03".
-    if (name.size() <= base.size() + 1) continue;
+    // The name must be the stem, one dot and the extension: "DrawMain.b03"
+    // or "DrawMain.b100", not "DrawMain.b03.tmp" nor "DrawMainX.b03".
+    if (name.size() <= base.size() + 1 || name[base.size()] != '.') continue;
     const std::string ext = name.substr(base.size() + 1);
-    if (core::FileExtension(name) != ext) continue;  // at most three characters
+    if (ext.find('.') != std::string::npos) continue;
     if (BendNumberOfExtension(ext) > 0) extensions.push_back(ext);
   }
   return extensions;

@@ -54,7 +54,9 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
       g.HasDrawing = true;
       g.DrawingExtensions.insert(g.DrawingExtensions.begin(), ext);
       g.DrawingNames.insert(g.DrawingNames.begin(), name);
-    } else if (plainExtension && set.BendFiles && BendNumberOfExtension(ext) > 0) {
+    } else if (!ext.empty() && ext.find('.') == std::string::npos && set.BendFiles &&
+               BendNumberOfExtension(ext) > 0) {
+      // A bend file's extension is "b" and the bend number, of any length.
       g.DrawingExtensions.push_back(ext);
       g.DrawingNames.push_back(name);
     } else {

@@ -68,15 +68,16 @@ TEST(BendLinks, ARecordTakingAFreedNumberIsNeverRenumberedTwice) {
 TEST(BendLinks, OnlyBendFilesOfTheStemAreMaintained) {
   WorkSession s;
   const Entries same{{3, 1}};
-  for (const char* name : {"DrawMain.bmp", "DrawMain.b00", "DrawMainX.b01", "DrawMain.b100"})
-    WriteBendFile(s.File(name), same);
-  WriteBendFile(s.File("DrawMain.B07"), same);
+  const char* const others[] = {"DrawMain.bmp", "DrawMain.b00", "DrawMainX.b01", "DrawMain.b07.bak"};
+  for (const char* name : others) WriteBendFile(s.File(name), same);
+  // Bend numbers of any length are bends: 100 and more too.
+  const char* const bends[] = {"DrawMain.B07", "DrawMain.b100", "DrawMain.b1234"};
+  for (const char* name : bends) WriteBendFile(s.File(name), same);
   workfiles::RecordRenumbering r;
   r.Keep(3, 12);
   workfiles::RenumberBendLinks(Work.DrawMainStem, r);
-  for (const char* name : {"DrawMain.bmp", "DrawMain.b00", "DrawMainX.b01", "DrawMain.b100"})
-    EXPECT_EQ(ReadBendFile(s.File(name)), same) << name;
-  EXPECT_EQ(ReadBendFile(s.File("DrawMain.B07")), (Entries{{12, 1}}));
+  for (const char* name : others) EXPECT_EQ(ReadBendFile(s.File(name)), same) << name;
+  for (const char* name : bends) EXPECT_EQ(ReadBendFile(s.File(name)), (Entries{{12, 1}})) << name;
 }
 
 TEST(BendLinks, ThePerRecordProtocolGathersOnePass) {

@@ -53,6 +53,7 @@ const ItemRow kItems[] = {
     {"TReverseXYItem", 2, 1, true, false, "", "Reverse Marked Grids & Rectangles in Y ?", 0},
     {"TReverseItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
     {"TransInsertItem", -1, 1, true, false, "InsertForm", "", 0},
+    {"AttachBendItem", -1, 1, true, false, "BendassForm", "", 0},
     {"TransDeleteItem", -1, 1, true, false, "", "Delete Marked Entities ?", 0},
     {"ConvBendItem", 2, 1, true, false, "", "Convert Marked Line Profiles to Bend Lines ?", 0},
     {"TidyGeomItem", -1, 1, true, false, "", "Tidy Geometry ?", 0},

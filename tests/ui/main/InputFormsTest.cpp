@@ -44,8 +44,8 @@ TEST(InputForms, EveryInputDialogHasARowWithTheCommandThatBringsItBack) {
 }
 
 TEST_F(CamFixture, AnInputDialogThatCannotOpenEndsItsCommandAndFreesTheMenus) {
-  // The dialogs not built yet, and a name of none.
-  const std::vector<std::string> forms = {"BendForm", "NoSuchForm"};
+  // A name of no dialog.
+  const std::vector<std::string> forms = {"NoSuchForm"};
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     pending.clear();

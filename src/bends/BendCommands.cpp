@@ -1,0 +1,27 @@
+// Deactivating bends: one bend line (the conversion of bend lines to line
+// profiles, Deactivate All Bends) or all bend lines of the work drawing.
+
+#include "bends/BendCommands.h"
+
+#include "workfiles/BendLinks.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+void DeactivateBend(core::EntityRecord& bend) {
+  for (int k : {1, 2, 3, 5}) bend.IntParams[k] = 0;
+  DeleteBendAssociationFile(bend.TypeOption);
+}
+
+void DeactivateAllBends() {
+  SaveUndoState(-1);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (!ReadMainRecord(n, r) || r.Type != core::TypeBendLine) continue;
+    DeactivateBend(r);
+    WriteMainRecord(n, r);
+  }
+  SaveRestoreCopy();
+  Drawing.DrawingSaved = 0;
+}
