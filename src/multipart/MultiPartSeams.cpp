@@ -1,6 +1,7 @@
-// Least behaviour of the multi-part expansion and layout until they are
-// built: the multi-part is not drawn, there is no multi-part window and
-// nothing is exploded, split or laid out.
+// Least behaviour of the multi-part expansion and of the Add Part dialog
+// until they are built: the multi-part is not drawn, nothing is exploded or
+// split, and no further multi-part is added. The Multi Part dialog, its
+// window and the canvas command are in MultiPartForm.cpp.
 #include "multipart/MultiPart.h"
 
 #include "core/Settings.h"
@@ -10,8 +11,6 @@
 #include "workfiles/SubsystemLinks.h"
 
 void DrawMultiPart(CanvasWindow, std::int32_t, core::EntityRecord&, std::int16_t) {}
-
-void ShowMultiPartRect(bool) {}
 
 // The snap copy keeps its multi-part records: they offer their reference
 // point only.
@@ -28,20 +27,10 @@ void ShowPartForm() {
   ReachUnbuilt("PartForm");
   HelperFlags.CancelFlag = -1;
 }
-void ShowMultiPart() {
-  ReachUnbuilt("MultiPart");
-  EndUnbuiltDialog();
-}
 void ShowAddPart() {
   ReachUnbuilt("AddPart");
   EndUnbuiltDialog();
 }
-
-// Until the layout holds a window the canvas only shows the command's
-// prompt and point.
-void PartWindowMouseDown(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
-void PartWindowMouseMove(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
-void PartWindowMouseUp(EditSession& s, const CanvasMouseEvent& e) { ShowCommandStatus(s, e, false); }
 
 void InstallMultiPartLinks() {
   SubsystemLinks.DrawMultiPart = DrawMultiPart;

@@ -68,6 +68,7 @@ void ColourCanvasControls() {
   HostSetColour("ElastiLine", Colours.ZoomMarkWindowColour);
   HostSetColour("WindowRect", Colours.ZoomMarkWindowColour);
   HostSetColour("MultRect", Colours.PartWindowColour);
+  HostSetColour("MultLine", Colours.PartPartsColour);
   for (int k = 1; k <= 6; ++k) {
     for (const char* name : {"SnapLineA", "SnapLineB", "SnapShape"})
       HostSetColour(std::string(name) + "(" + std::to_string(k) + ")", Colours.SnapMarkersColour);

@@ -31,6 +31,7 @@
 #include "workfiles/Startup.h"
 #include "workfiles/UserSettings.h"
 #include "workfiles/WorkFiles.h"
+#include "multipart/MultiPartForms.h"
 
 std::function<void()> EndProgram = [] { platform::QuitApplication(0); };
 
@@ -260,6 +261,9 @@ std::string NameOf(const std::string& stem) {
 }  // namespace
 
 void CamUnload(int& cancel) {
+  // A layout in progress is cancelled first: the part drawing comes back as
+  // the work drawing, so a job is never left in the middle of a layout.
+  if (MultiPartDialogOpen()) CancelMultiPart();
   if (ToolingSession.WindowOpen != 0 || MainSession.CommandCode != 0) {
     cancel = 1;
     if (window && window->draw->MouseUp) window->draw->MouseUp(0, 0, -99, -99);

@@ -27,6 +27,7 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
 #include "workfiles/Colours.h"
+#include "multipart/PartWindow.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ void AddCanvasOverlays(platform::Canvas& draw) {
   add("ElastiLine", platform::kOverlayLine);
   add("WindowRect", platform::kOverlayRectangle);
   add("MultRect", platform::kOverlayRectangle);
+  // The grid lines of the multi-part window, dotted.
+  for (std::size_t i = 1; i <= kPartGridLineControls; ++i) {
+    platform::CanvasOverlay o;
+    o.kind = platform::kOverlayLine;
+    o.borderStyle = platform::kStyleDot;
+    o.name = "MultLine(" + std::to_string(i) + ")";
+    draw.AddOverlay(o);
+  }
   add("SheetLimitsRect", platform::kOverlayRectangle);
   for (const char* zone : {"ClampZoneRectA", "ClampZoneRectB", "ClampZoneRectC", "ClampZoneRectD"}) {
     for (int i = 1; i <= 12; ++i) add(std::string(zone) + "(" + std::to_string(i) + ")", platform::kOverlayRectangle);

@@ -1,0 +1,356 @@
+#include "multipart/MultiPartJob.h"
+
+#include <cmath>
+
+#include "canvas/RecordHelpers.h"
+#include "core/EntityUpdate.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/ProgramState.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "core/SettingsText.h"
+#include "core/ToolLibrary.h"
+#include "edit/Transform.h"
+#include "multipart/GroupBuild.h"
+#include "platform/Files.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/NewDrawing.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+std::array<core::EntityRecord, 3> AutoCutLines{};
+MultiPartLinkSet MultiPartLinks;
+
+namespace {
+
+const StateRegistration kRegistration{"multi-part job (auto-cut lines, links)", kStateLayerSubsystems, [] {
+                                        AutoCutLines = {};
+                                        MultiPartLinks.Reset();
+                                      }};
+
+constexpr double kMmPerInch = 25.4;
+constexpr std::size_t kTextLength = 72;
+
+bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
+  for (const char* e : list) {
+    if (ext == e) return true;
+  }
+  return false;
+}
+
+// Every companion of `fromStem` copied to `toStem` unless `skip` says no.
+void CopyCompanions(const std::string& fromStem, const std::string& toStem,
+                    const std::function<bool(const std::string&)>& skip) {
+  const std::string stemName = workfiles::NameOf(fromStem);
+  for (const std::string& path : workfiles::FilesOfStem(fromStem)) {
+    const std::string name = workfiles::NameOf(path);
+    const std::string ext = core::FileExtension(name);
+    if (ext.empty() || skip(ext)) continue;
+    // Only the stem with this extension, not a longer name that shares it.
+    if (name.size() != stemName.size() + 1 + ext.size()) continue;
+    platform::CopyFileTo(path, toStem + "." + ext);
+  }
+}
+
+core::EntityRecord ClearedRecord() {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  return r;
+}
+
+core::EntityRecord LineTemplate(std::int16_t type, const std::string& partPath, float length, float angle,
+                                float notch) {
+  core::EntityRecord r = ClearedRecord();
+  r.Type = type;
+  r.Name = "Line Profile";
+  r.Text = partPath;
+  r.Points[1] = {0, 0};
+  r.Points[3] = angle == 0 ? core::PointXY{length, 0} : core::PointXY{0, length};
+  r.Params[1] = length;
+  r.Params[3] = r.Params[4] = notch;
+  r.Params[10] = angle;
+  r.CompSide = 0;
+  r.EndComp = -1;
+  return r;
+}
+
+// The slitting tool of a library defaults record, when it qualifies.
+bool QualifyingSlitTool(int which, float partSide, float notch, const ToolsInUseList& tools, core::ToolingBlock& out) {
+  const LibraryDefaultRecord& d = Material.LibraryDefaults[static_cast<std::size_t>(which)];
+  if (d.ToolNumber <= 0 || d.Letter == " ") return false;
+  const std::vector<ToolRecord> library = ReadToolLibraryFile(Material.ToolLibraryPrefix + d.Letter.Str());
+  if (static_cast<std::size_t>(d.ToolNumber) > library.size()) return false;
+  const ToolRecord& tool = library[static_cast<std::size_t>(d.ToolNumber) - 1];
+  core::ToolingBlock found;
+  bool available = FindToolInUse(tools, d.ToolNumber, d.Letter.Str(), found);
+  for (int k = 1; k <= 6 && !available; ++k) available = StationHasFreePlace(tool.Slots[k].StationNumber);
+  if (!available || tool.Sizes[1] > partSide - 2 * notch) return false;
+  out = core::ToolingBlock{};
+  out.Tooled = -1;
+  out.Letter = d.Letter;
+  out.Description = d.ToolName.Str();
+  for (int k = 1; k <= 4; ++k) out.Sizes[k] = d.Sizes[k];
+  out.StationNumber = d.Station.StationNumber;
+  out.StationType = d.Station.StationType;
+  out.ToolAngle = d.ToolAngle;
+  out.IndexAngle = (which == 2 && core::IsAutoIndexType(d.Station.StationType) != 0) ? 90.0f : 0.0f;
+  return true;
+}
+
+}  // namespace
+
+void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
+  if (MultiPartLinks.CopyDrawingWithBends) {
+    MultiPartLinks.CopyDrawingWithBends(sourceStem, targetStem, dropBendLines);
+    return;
+  }
+  if (!platform::FileExists(platform::ResolvePath(sourceStem + ".drw"))) return;
+  platform::CopyFileTo(platform::ResolvePath(sourceStem + ".drw"), platform::ResolvePath(targetStem + ".drw"));
+  for (const std::string& ext : workfiles::BendExtensionsOfStem(sourceStem))
+    platform::CopyFileTo(platform::ResolvePath(sourceStem + "." + ext), platform::ResolvePath(targetStem + "." + ext));
+}
+
+std::optional<MultiPartSettings> ReadMultiPartSettings(const std::string& path, bool imperial) {
+  const std::vector<std::string> lines = platform::ReadLines(platform::ResolvePath(path));
+  if (lines.size() < 11) return std::nullopt;
+  auto value = [&](int n) { return UpperText(core::TextAfterColon(lines[static_cast<std::size_t>(n - 1)])); };
+  auto number = [&](int n) { return LeadingNumber(value(n)); };
+  auto length = [&](int n) {
+    const double v = number(n);
+    return static_cast<float>(imperial ? core::RoundTo(v * kMmPerInch, 4) : v);
+  };
+  MultiPartSettings s;
+  s.SheetX = static_cast<float>(number(1));
+  s.SheetY = static_cast<float>(number(2));
+  s.GapX = length(3);
+  s.GapY = length(4);
+  s.MarginX = length(5);
+  s.MarginY = length(6);
+  s.StartY = value(7) == "AUTO" ? 0.0f : length(7);
+  s.Notch = length(8);
+  s.ClampSlitting = value(9) == "YES";
+  s.ReverseSweep = value(10) == "YES";
+  s.ExplodeAfterOk = value(11) == "YES";
+  return s;
+}
+
+bool PartPathFits(const std::string& relativePath) { return relativePath.size() <= kTextLength; }
+
+std::string PartMissingMessage() { return "Single Part Missing or Moved!\n\nRedo Multi-Part"; }
+
+bool MakePartWorkingCopy() {
+  const std::string part = Drawing.PartPathStem;
+  if (part.empty() || !platform::FileExists(platform::ResolvePath(part + ".drw"))) return false;
+  WorkFiles.Part.Close();
+  workfiles::DeleteFilesOfStem(Work.DrawPartStem);
+  CopyDrawingWithBends(part, Work.DrawPartStem, true);
+  CopyCompanions(part, Work.DrawPartStem, [](const std::string& ext) {
+    return ext[0] == 'b' ||
+           OneOf(ext, {"dxf", "drg", "drw", "bmp", "usr", "seq", "prg", "inf", "rpt", "stp"});
+  });
+  return platform::FileExists(platform::ResolvePath(Work.DrawPartStem + ".drw"));
+}
+
+bool ReadPartWorkingCopy(float& sizeX, float& sizeY, ToolsInUseList& tools) {
+  if (!WorkFiles.Part.Open(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return false;
+  const core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Part, 1);
+  sizeX = header.Params[1];
+  sizeY = header.Params[2];
+  const std::int32_t count = std::min<std::int32_t>(header.RecordCount, static_cast<std::int32_t>(WorkFiles.Part.Count()));
+  // Entries 0 (the profile head) to 60.
+  tools.assign(61, ToolInUseEntry{});
+  BuildToolsInUse(kPartDrawing, count, tools, 0, false);
+  WorkFiles.Part.Close();
+  return true;
+}
+
+bool WriteFirstLayout(const ToolsInUseList& tools) {
+  std::vector<std::string> lines;
+  for (std::size_t k = 1; k < tools.size() && k <= 60; ++k) {
+    if (tools[k].Letter == " ") break;
+    lines.push_back(OpeningLayoutLine(tools[k]));
+  }
+  if (!tools.empty() && tools[0].Letter == "P" && Machine.ProfilerPresent != 0)
+    lines.push_back(OpeningLayoutLine(tools[0], true));
+  return WriteLayoutFile(lines);
+}
+
+void PrepareAutoCutLines(const std::string& partPath, float sizeX, float sizeY, float notch,
+                         const ToolsInUseList& tools) {
+  AutoCutLines[1] = LineTemplate(core::TypeAutoCutLine1, partPath, sizeX, 0, notch);
+  AutoCutLines[2] = LineTemplate(core::TypeAutoCutLine2, partPath, sizeY, 90, notch);
+  if (Machine.PunchMachine != 0) {
+    QualifyingSlitTool(1, sizeX, notch, tools, AutoCutLines[1].Tool);
+    QualifyingSlitTool(2, sizeY, notch, tools, AutoCutLines[2].Tool);
+  }
+  core::UpdateEntity(AutoCutLines[1]);
+  core::UpdateEntity(AutoCutLines[2]);
+}
+
+bool AutoCutLinesTooled() { return AutoCutLines[1].Tool.Tooled != 0 && AutoCutLines[2].Tool.Tooled != 0; }
+
+void UntoolAutoCutLines() {
+  AutoCutLines[1].Tool.Tooled = 0;
+  AutoCutLines[2].Tool.Tooled = 0;
+}
+
+bool AppendSlittingLines(std::int16_t mode, std::int16_t xCorner, std::int16_t yCorner) {
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadLayoutFileLines(LayoutFilePath())) {
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    if (first != 'X' && first != 'Y') lines.push_back(line);
+  }
+  const std::string x = SlittingLayoutLine("X", AutoCutLines[1].Tool, xCorner);
+  const std::string y = SlittingLayoutLine("Y", AutoCutLines[2].Tool, yCorner);
+  if (mode == 1 || mode == 11) {
+    lines.push_back(x);
+    lines.push_back(y);
+  } else if (mode == 2 || mode == 12) {
+    lines.push_back(y);
+    lines.push_back(x);
+  }
+  return WriteLayoutFile(lines);
+}
+
+bool DefaultLayoutOrder(const DefaultLayoutInput& in, core::EntityRecord& m, bool& autoCut, PassFlags& flags) {
+  if (AutoCutLinesTooled()) {
+    if (!in.ProfileHead) autoCut = true;
+  } else {
+    UntoolAutoCutLines();
+    autoCut = false;
+  }
+  if (autoCut) {
+    m.Tool = AutoCutLines[1].Tool;
+    m.Pierce = AutoCutLines[2].Tool;
+    if (m.IntParams[4] == 0) m.IntParams[4] = 1;
+    AppendSlittingLines(m.IntParams[4], in.XSlitCorner, in.YSlitCorner);
+  }
+  flags.XSlitDiffers = SlitWidthDiffers(AutoCutLines[1].Tool, true, in.GapY);
+  flags.YSlitDiffers = SlitWidthDiffers(AutoCutLines[2].Tool, false, in.GapX);
+  flags.Clamps = m.IntParams[4] == 11 || m.IntParams[4] == 12;
+  const std::vector<LayoutLine> lines = ReadLayoutFile(LayoutFilePath());
+  if (lines.empty()) return false;
+  std::vector<LayoutRow> rows;
+  for (const LayoutLine& line : lines) rows.push_back(RowOfLine(line, in.NX, in.NY, flags));
+  ChainLayoutRows(rows, in.NX, in.NY, flags);
+  std::vector<std::string> out;
+  for (LayoutRow& row : rows) {
+    FitRowToGrid(row, in.NX, in.NY);
+    out.push_back(DefaultLayoutLine(row.LineText, row.Start, row.Direction));
+  }
+  return WriteLayoutFile(out);
+}
+
+bool TurnPartWorkingCopy() {
+  platform::RecordFile part;
+  if (!part.Open(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return false;
+  core::EntityRecord header = workfiles::ReadRecord(part, 1);
+  const double sheetY = header.Params[2];
+  std::swap(header.Params[1], header.Params[2]);
+  const std::int16_t grain = header.IntParams[1];
+  header.IntParams[1] = grain == 1 ? 2 : (grain == 2 ? 1 : 0);
+  workfiles::WriteRecord(part, 1, header);
+  const long count = std::min<long>(header.RecordCount, part.Count());
+  for (long n = 2; n <= count; ++n) {
+    core::EntityRecord r = workfiles::ReadRecord(part, n);
+    RotateRecord(r, 0, 0, 90);
+    ShiftRecord(r, sheetY, 0);
+    core::UpdateEntity(r);
+    workfiles::WriteRecord(part, n, r);
+  }
+  part.Close();
+  return true;
+}
+
+std::int32_t BuildMultiPartGroup(core::EntityRecord& m, const GroupBuildInput& in) {
+  BuildFile build;
+  m.Text = in.PartPath;
+  m.TypeOption = in.Group;
+  core::UpdateEntity(m);
+  build.AppendBuildRecord(m);
+  const PartGrid grid = GridOfMultiPart(m);
+  // The slitting cuts read the grid of the multi-part as built, its angle
+  // as the dialog gave it.
+  PartGrid toolGrid = grid;
+  toolGrid.Angle = m.Params[10];
+  std::vector<core::EntityRecord> cuts;
+  for (const LayoutLine& line : ReadLayoutFile(LayoutFilePath())) {
+    const std::string letter = line.Letter;
+    if (letter == "X" || letter == "Y") {
+      if (!in.AutoCut) continue;
+      cuts.clear();
+      if (letter == "X")
+        BuildXSlittingCuts(m, AutoCutLines[1], line.Start, in.PartPath, in.Group, cuts);
+      else
+        BuildYSlittingCuts(m, AutoCutLines[2], line.Start, in.Clamps, in.PartPath, in.Group, cuts);
+      for (const core::EntityRecord& c : cuts) build.AppendBuildRecord(c);
+      continue;
+    }
+    if (in.Tools == nullptr) continue;
+    int k = -1;
+    if (in.LayoutTools != nullptr && !in.LayoutTools->empty()) {
+      // The lines were written from the tools before the part was turned:
+      // the turned part's list holds the same tools at the same places.
+      k = FindLayoutTool(line, *in.LayoutTools);
+      if (k >= static_cast<int>(in.Tools->size())) k = -1;
+    } else {
+      k = FindLayoutTool(line, *in.Tools);
+    }
+    if (k < 0) continue;
+    build.AppendBuildRecord(MultiPartToolRecord(toolGrid, (*in.Tools)[static_cast<std::size_t>(k)], line.Start,
+                                                line.Direction, in.PartPath, in.Group));
+  }
+  const std::int32_t first = MainSession.RecordCount + 1;
+  for (std::int32_t n = 1; n <= build.Count(); ++n) AppendEntityRecord(build.Record(n));
+  return first;
+}
+
+bool WritePartList(const std::string& partName, std::int32_t parts) {
+  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
+  const std::string scratch = path + ".new";
+  if (!platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"})) return false;
+  return platform::RenameFile(scratch, path);
+}
+
+void RestorePartDrawing() {
+  WorkFiles.Main.Close();
+  workfiles::DeleteFilesOfStem(Work.DrawMainStem);
+  const std::string part = Drawing.PartPathStem;
+  const bool present = !part.empty() && platform::FileExists(platform::ResolvePath(part + ".drw"));
+  if (present) {
+    platform::CopyFileTo(platform::ResolvePath(part + ".drw"), platform::ResolvePath(Work.DrawMainStem + ".drw"));
+    CopyCompanions(part, Work.DrawMainStem, [](const std::string& ext) {
+      return OneOf(ext, {"dxf", "drg", "bmp", "jpg", "drw", "usr", "seq", "prg", "inf", "rpt", "stp", "nst", "mdf"});
+    });
+  }
+  workfiles::OpenMainWorkFile();
+  core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
+  if (!present || header.Type != core::TypeHeader) {
+    // The part drawing is gone: an empty new drawing.
+    header = NewHeaderRecord();
+    workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  }
+  MainSession.RecordCount = MainSession.StoredRecordCount =
+      std::max<std::int32_t>(1, std::min<std::int32_t>(header.RecordCount, static_cast<std::int32_t>(WorkFiles.Main.Count())));
+  CheckForMultiParts();
+}
+
+void StartMultiPartSheet(float sheetX, float sheetY) {
+  WorkFiles.Main.Close();
+  workfiles::DeleteFilesOfStem(Work.DrawMainStem);
+  workfiles::OpenMainWorkFile();
+  core::EntityRecord header = ClearedRecord();
+  header.Type = core::TypeHeader;
+  header.Name = "Sheet";
+  header.Text = Material.MaterialName;
+  header.RecordCount = 1;
+  header.Params[1] = sheetX;
+  header.Params[2] = sheetY;
+  header.Params[3] = Material.SheetThickness;
+  header.EndComp = Machine.Quadrant;
+  workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+  MainSession.DatumOffsetX = MainSession.DatumOffsetY = 0;
+}

@@ -1,0 +1,335 @@
+// The Multi Part dialog driven headless: its opening on a saved part, the
+// boxes, Ok with the group it writes, Cancel and the close box putting the
+// part drawing back, and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "Session.h"
+#include "canvas/CanvasMouse.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "core/ToolLibrary.h"
+#include "multipart/LayoutOrder.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartForms.h"
+#include "multipart/MultiPartJob.h"
+#include "multipart/MultiPartLayout.h"
+#include "multipart/PartWindow.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+core::EntityRecord ToolPunch(float x, float y, const char* letter, const char* name, float size) {
+  core::EntityRecord r = canvastest::Punch(x, y);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = letter;
+  r.Tool.Description = name;
+  r.Tool.Sizes[1] = size;
+  r.Tool.StationNumber = 1;
+  r.Tool.StationType = 10;
+  core::UpdateEntity(r);
+  return r;
+}
+
+class MultiPartFormTest : public ::testing::Test {
+ protected:
+  MultiPartFormTest() {
+    Config.JobsRoot = session.Dir() + "Jobs\\";
+    Machine.MachineFolder = "Demo";
+    Machine.MachineFilePrefix = session.Dir() + "Demo.";
+    Material.ToolLibraryPrefix = session.Dir() + "Tools.";
+    Material.MaterialName = "Steel";
+    Machine.Quadrant = 1;
+    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    WriteMlt("10", "10", "20");
+    Drawing.PartName = "BRACKET";
+    Drawing.PartRelativePath = "JOBS\\BRACKET";
+    Drawing.PartPathStem = Config.JobsRoot + "Demo\\JOBS\\BRACKET";
+    WritePart(400, 300);
+    // The work drawing is the part as loaded, saved.
+    for (std::int32_t n = 2; n <= 3; ++n) session.Add(PartRecord(n));
+    Drawing.DrawingSaved = -1;
+    core::ClearEntity(Command.CurrentEntity);
+    Command.CurrentEntity.Type = core::TypeMultiPart;
+    Command.CurrentEntity.Name = "Multi-Part";
+    Command.CurrentEntity.Text = Drawing.PartRelativePath;
+    Command.CurrentEntity.TypeOption = 1;
+    MainSession.InputMode = 0;
+    InstallMultiPartLinks();
+  }
+  ~MultiPartFormTest() override {
+    if (MultiPartForm().Loaded()) MultiPartForm().Unload();
+  }
+
+  static core::EntityRecord PartRecord(std::int32_t n) {
+    return n == 2 ? ToolPunch(50, 50, "A", "RD 5", 5) : ToolPunch(150, 50, "B", "SQ 10", 10);
+  }
+
+  std::string PartPath(const std::string& ext) const {
+    return session.Dir() + "Jobs/Demo/JOBS/BRACKET." + ext;
+  }
+
+  void WritePart(float x, float y) {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(PartPath("drw"), core::kEntityRecordSize));
+    core::EntityRecord header = canvastest::Header(x, y);
+    header.RecordCount = 3;
+    workfiles::WriteRecord(file, 1, header);
+    workfiles::WriteRecord(file, 2, PartRecord(2));
+    workfiles::WriteRecord(file, 3, PartRecord(3));
+    file.Close();
+    testsupport::WriteTextFile(PartPath("b01"), "bend");
+    testsupport::WriteTextFile(PartPath("bmp"), "preview");
+  }
+
+  void WriteMlt(const char* marginX, const char* marginY, const char* startY, const char* explode = "NO") {
+    testsupport::WriteTextFile(session.Dir() + "Demo.mlt",
+                               std::string("Sheet X : 2500\nSheet Y : 1250\nGap X : 5\nGap Y : 5\nMargin X : ") +
+                                   marginX + "\nMargin Y : " + marginY + "\nStart Y : " + startY +
+                                   "\nNotch : 2\nClamps : no\nReverse : no\nExplode : " + explode + "\n");
+  }
+
+  platform::Form& Form() { return MultiPartForm(); }
+  platform::TextBox& Box(const char* name, int i) { return *Form().Get<platform::TextBox>(name, i); }
+  std::string Text(const char* name, int i) { return Box(name, i).Text(); }
+  // Types into a box as a user does and leaves it.
+  void Enter(const char* name, int i, const std::string& text) {
+    platform::TextBox& box = Box(name, i);
+    box.GotFocus();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    platform::TypeText(box, text);
+    box.LostFocus();
+  }
+  void Press(const char* button) { Form().Get<platform::CommandButton>(button)->Press(); }
+  static core::EntityRecord Main(std::int32_t n) { return testsupport::MainRecord(n); }
+
+  canvastest::CanvasSession session{3000, 1500};
+  platform::ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(MultiPartFormTest, OpeningProposesTheLargestGridOnANewSheet) {
+  ShowMultiPart();
+  ASSERT_TRUE(MultiPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_EQ(Form().Caption(), "Multi-Part");
+  EXPECT_EQ(MainSession.CommandCode, kCommandMultiPart);
+  // 2500 x 1250, margins 10, start Y 20, gaps 5, part 400 x 300: 6 x 4.
+  EXPECT_EQ(PartWindow.CountX[1], 6);
+  EXPECT_EQ(PartWindow.CountY[1], 4);
+  EXPECT_FLOAT_EQ(PartWindow.OverallX[1], 2425);
+  EXPECT_FLOAT_EQ(PartWindow.OverallY[1], 1215);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 2480);
+  EXPECT_FLOAT_EQ(PartWindow.Height, 1220);
+  EXPECT_EQ(Text("PartBox", 3), "6");
+  EXPECT_EQ(Text("PartBox", 4), "4");
+  EXPECT_EQ(Text("WindowBox", 1), "10");
+  EXPECT_EQ(Text("WindowBox", 2), "20");
+  EXPECT_EQ(Text("SheetBox", 1), "2500");
+  EXPECT_EQ(Form().Get<platform::OptionButton>("SwapOption", 2)->Caption(), "300 x 400");
+  EXPECT_TRUE(Form().Find("SwapPanel")->Visible());
+  // The work drawing is an empty sheet of that size; the undo checkpoint
+  // holds the part drawing.
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_FLOAT_EQ(Main(1).Params[1], 2500);
+  EXPECT_FLOAT_EQ(Main(1).Params[2], 1250);
+  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  // The working copy and the first layout order: one line per tool.
+  EXPECT_TRUE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
+  EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".bmp"));
+  const std::vector<LayoutLine> lines = ReadLayoutFile(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Letter, "A");
+  EXPECT_EQ(lines[0].Start, -1);
+}
+
+TEST_F(MultiPartFormTest, ACountTypedSizesTheWindowAndTheSheetFollows) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "4");
+  EXPECT_EQ(PartWindow.CountX[1], 4);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 4 * 405 - 5);
+  EXPECT_FLOAT_EQ(PartWindow.Corner2X, 10 + 1615);
+  EXPECT_FLOAT_EQ(PartWindow.FitLimitX, 1635);  // corner 2 plus the margin
+  EXPECT_FLOAT_EQ(Main(1).Params[1], 1635);
+  EXPECT_EQ(Text("SheetBox", 1), "1635");
+  EXPECT_EQ(Text("WindowBox", 5), "1615");
+  // A sheet typed re-fits the window into it.
+  Enter("SheetBox", 1, "2000");
+  EXPECT_FLOAT_EQ(PartWindow.Width, 1980);
+  EXPECT_EQ(PartWindow.CountX[1], 4);  // (1980 + 5) / 405
+  EXPECT_FLOAT_EQ(Main(1).Params[1], 2000);
+  // A count too large is refused at the box and the grid stays.
+  Enter("PartBox", 3, "40000");
+  EXPECT_EQ(PartWindow.CountX[1], 4);
+  EXPECT_EQ(Text("PartBox", 3), "4");
+  // The spin button steps the count, never below 1.
+  Form().Get<platform::SpinButton>("UpDown", 4)->ClickDown();
+  EXPECT_EQ(Text("PartBox", 4), "3");
+  for (int k = 0; k < 5; ++k) Form().Get<platform::SpinButton>("UpDown", 4)->ClickDown();
+  EXPECT_EQ(Text("PartBox", 4), "1");
+  EXPECT_FLOAT_EQ(PartWindow.Height, 300);
+}
+
+TEST_F(MultiPartFormTest, OkWritesTheGroupThePartListAndCloses) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  Press("InptOk");
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  // Header, the multi-part, one tool record per tool of the part.
+  ASSERT_EQ(MainSession.RecordCount, 4);
+  const core::EntityRecord m = Main(2);
+  EXPECT_EQ(m.Type, core::TypeMultiPart);
+  EXPECT_EQ(m.Text, "JOBS\\BRACKET");
+  EXPECT_EQ(m.TypeOption, 1);
+  EXPECT_EQ(m.IntParams[1], 3);
+  EXPECT_EQ(m.IntParams[2], 2);
+  EXPECT_FLOAT_EQ(m.Points[1].X, 10);
+  EXPECT_FLOAT_EQ(m.Points[1].Y, 20);
+  EXPECT_FLOAT_EQ(m.Points[3].X, 10 + 3 * 400 + 2 * 5);
+  EXPECT_FLOAT_EQ(m.Params[1], 405);
+  const core::EntityRecord a = Main(3), b = Main(4);
+  EXPECT_EQ(a.Type, core::TypeMultiPartCopy);
+  EXPECT_EQ(a.Tool.Letter, "A");
+  EXPECT_EQ(b.Tool.Letter, "B");
+  EXPECT_EQ(a.TypeOption, 1);
+  // The default layout: A over two rows from corner 3 ends at 1, where B
+  // starts.
+  EXPECT_EQ(a.IntParams[3], 3);
+  EXPECT_EQ(b.IntParams[3], 1);
+  EXPECT_FLOAT_EQ(a.Points[1].X, 10 + 2 * 405);
+  EXPECT_FLOAT_EQ(a.Params[1], -405);
+  EXPECT_EQ(Drawing.MultiPartSheet, -1);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "BRACKET  (6)\r\n");
+  EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
+  EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
+  EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Multi.tmp"));
+}
+
+TEST_F(MultiPartFormTest, AnInvalidGridIsRefusedAndTheDialogStays) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "0");
+  Press("InptOk");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
+  EXPECT_TRUE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+TEST_F(MultiPartFormTest, ATurnedGridIsCheckedBeforeThePartIsTurned) {
+  ShowMultiPart();
+  Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
+  EXPECT_EQ(PartWindow.Orientation, 2);
+  Enter("PartBox", 4, "0");
+  const std::string before = testsupport::ReadWholeFile(Work.DrawPartStem + ".drw");
+  Press("InptOk");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
+  // No save dialog was asked and the working copy is not turned.
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawPartStem + ".drw"), before);
+  EXPECT_TRUE(MultiPartDialogOpen());
+}
+
+TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "2");  // the header's sheet changes meanwhile
+  Press("InptCncl");
+  EXPECT_FALSE(MultiPartDialogOpen());
+  ASSERT_EQ(MainSession.RecordCount, 3);
+  EXPECT_FLOAT_EQ(Main(1).Params[1], 400);
+  EXPECT_EQ(Main(2).Tool.Letter, "A");
+  EXPECT_EQ(Main(3).Tool.Letter, "B");
+  // The bend files travel back, the preview does not.
+  EXPECT_TRUE(std::filesystem::exists(Work.DrawMainStem + ".b01"));
+  EXPECT_FALSE(std::filesystem::exists(Work.DrawMainStem + ".bmp"));
+  EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(Drawing.MultiPartSheet, 0);
+}
+
+TEST_F(MultiPartFormTest, TheCloseBoxPutsThePartDrawingBackAndThePartStaysOnDisk) {
+  const std::string part = testsupport::ReadWholeFile(PartPath("drw"));
+  ShowMultiPart();
+  Enter("PartBox", 3, "2");
+  platform::CloseByUser(Form());
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(testsupport::ReadWholeFile(PartPath("drw")), part);
+}
+
+TEST_F(MultiPartFormTest, CancelByTheProgramLeavesThePartUnchanged) {
+  // What the main window's exit does while the dialog is open.
+  const std::string part = testsupport::ReadWholeFile(PartPath("drw"));
+  ShowMultiPart();
+  Enter("SheetBox", 2, "900");
+  CancelMultiPart();
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(testsupport::ReadWholeFile(PartPath("drw")), part);
+  EXPECT_FLOAT_EQ(Main(1).Params[2], 300);
+}
+
+TEST_F(MultiPartFormTest, AMissingPartClosesTheDialogWithAnEmptyDrawing) {
+  platform::DeleteFile(PartPath("drw"));
+  ShowMultiPart();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(Main(1).Type, core::TypeHeader);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(MultiPartFormTest, AMissingSettingsFileFailsTheOpening) {
+  platform::DeleteFile(session.Dir() + "Demo.mlt");
+  ShowMultiPart();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
+  EXPECT_FALSE(MultiPartDialogOpen());
+  // The part drawing is back.
+  EXPECT_EQ(MainSession.RecordCount, 3);
+}
+
+TEST_F(MultiPartFormTest, APartPathTooLongForTheRecordIsRefused) {
+  Drawing.PartRelativePath = "JOBS\\" + std::string(70, 'P');
+  ShowMultiPart();
+  EXPECT_EQ(dialogs.Texts().size(), 1u);
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 3);  // nothing was touched
+  EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
+}
+
+TEST_F(MultiPartFormTest, TheCanvasMovesAndSizesTheWindow) {
+  ShowMultiPart();
+  double x = 100, y = 200;
+  CanvasMouseDown(MainSession, 1, 0, x, y);
+  EXPECT_FLOAT_EQ(PartWindow.Corner1X, 100);
+  EXPECT_FLOAT_EQ(PartWindow.Corner1Y, 200);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 2480);  // the size is kept
+  EXPECT_EQ(Text("WindowBox", 1), "100");
+  x = 950;
+  y = 900;
+  CanvasMouseDown(MainSession, 2, 0, x, y);
+  CanvasMouseUp(MainSession, 2, 0, x, y);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 850);
+  EXPECT_EQ(PartWindow.CountX[1], 2);  // (850 + 5) / 405
+  // The sheet follows corner 2 on the release.
+  EXPECT_FLOAT_EQ(PartWindow.FitLimitX, 960);
+  EXPECT_FLOAT_EQ(Main(1).Params[1], 960);
+  EXPECT_NE(session.statusLeft.find("Multi-Part"), std::string::npos);
+}
