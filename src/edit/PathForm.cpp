@@ -503,14 +503,18 @@ void PathDialog::Shape() {
   if (!Take(r) || r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType < 10) return;
   SessionDrawEntity(s, s.PathEntity, r, 0);
   const char letter = r.Tool.Letter.chars[0];
+  bool notWritable = false;
   if (((letter >= 'A' && letter <= 'H') || View.UseAssociativeTooling != 0) && PathCommandLinks.PunchToShape) {
     SaveUndoState(s, -1);
-    PathCommandLinks.PunchToShape(r, View.UseAssociativeTooling);
+    if (PathCommandLinks.PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
+      WriteWindowRecord(s.Window, s.PathEntity, r);
+    }
   }
-  WriteWindowRecord(s.Window, s.PathEntity, r);
   SessionDrawEntity(s, s.PathEntity, r, 1);
   EndInput(s);
   Closing(kAll);
+  if (notWritable)
+    platform::MsgBox("Shape Library Not Writable !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
 }
 
 void PathDialog::Insert() {

@@ -24,7 +24,7 @@
 // window that owns them fills these at start-up. Empty: the item does the
 // least (nothing changes).
 struct PathCommandLinkSet {
-  std::function<void(core::EntityRecord&, std::int16_t associative)> PunchToShape;
+  std::function<bool(core::EntityRecord&, std::int16_t associative, bool* notWritable)> PunchToShape;
   std::function<void(core::EntityRecord&, std::int16_t kind, std::int32_t number)> SetLibraryToolingSettings;
   std::function<void(std::int32_t n, const core::EntityRecord&)> ExplodeMultiPart;
   std::function<void(std::int32_t n, const core::EntityRecord&)> SplitMultiPartGrid;

@@ -19,8 +19,8 @@
 #include "workfiles/WorkFiles.h"
 
 PreviewWindow FitPreview(double sheetX, double sheetY, bool zoomed, double x1, double y1, double x2, double y2,
-                         int quadrant) {
-  const double a = static_cast<double>(kPreviewWidth) / kPreviewHeight;
+                         int quadrant, double aspect) {
+  const double a = aspect;
   if (!zoomed) {
     x1 = -20;
     y1 = -20;
@@ -42,6 +42,21 @@ PreviewWindow FitPreview(double sheetX, double sheetY, bool zoomed, double x1, d
   }
   if (wide) return {x1, y1, x2, y1 + (x2 - x1) / a};
   return {x1, y1, x1 + h * a, y2};
+}
+
+void DrawOnPicture(platform::CanvasDrawing& picture, const PreviewWindow& w, const std::function<void()>& draw) {
+  picture.ScaleCorners(w.L, w.T, w.R, w.B);
+  picture.Cls();
+  // The renderer draws on the main window's picture and culls by the main
+  // view: both stand for the picture while it is drawn.
+  platform::CanvasDrawing* canvas = DrawSurfaces.Main;
+  const auto view = MainSession.ViewExtents;
+  DrawSurfaces.Main = &picture;
+  MainSession.ViewExtents = {static_cast<float>(w.L), static_cast<float>(w.T), static_cast<float>(w.R),
+                             static_cast<float>(w.B)};
+  draw();
+  DrawSurfaces.Main = canvas;
+  MainSession.ViewExtents = view;
 }
 
 bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
@@ -66,23 +81,13 @@ bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
       FitPreview(Drawing.SheetX, Drawing.SheetY, MainSession.Zoomed != 0, MainSession.ZoomWindow[0].X,
                  MainSession.ZoomWindow[0].Y, MainSession.ZoomWindow[1].X, MainSession.ZoomWindow[1].Y, Machine.Quadrant);
 
-  // The renderer draws on the main window's picture and culls by the main
-  // view: both stand for the preview while it is drawn, and the canvas gets
-  // its own back afterwards.
   platform::CanvasSurface picture(kPreviewWidth, kPreviewHeight);
-  picture.ScaleCorners(w.L, w.T, w.R, w.B);
   picture.SetBackColor(Colours.BackgroundColour);
-  picture.Cls();
-  platform::CanvasDrawing* canvas = DrawSurfaces.Main;
-  const auto view = MainSession.ViewExtents;
-  DrawSurfaces.Main = &picture;
-  MainSession.ViewExtents = {static_cast<float>(w.L), static_cast<float>(w.T), static_cast<float>(w.R),
-                             static_cast<float>(w.B)};
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-  DrawSheet(CanvasWindow::Main);
-  DrawMainRecords(/*reconnectMoves=*/0);
-  DrawSurfaces.Main = canvas;
-  MainSession.ViewExtents = view;
+  DrawOnPicture(picture, w, [] {
+    DrawSheet(CanvasWindow::Main);
+    DrawMainRecords(/*reconnectMoves=*/0);
+  });
   View.DrawingShapeOutline = 0;
   View.BitmapRenderActive = 0;
 

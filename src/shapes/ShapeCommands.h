@@ -4,9 +4,9 @@
 // turning a punch into a shape, whether a drawing holds associative tooling
 // and the tool settings of a library tooling.
 //
-// Until the shape library is built their stand-ins do the least
-// (ShapeLibrarySeams.cpp): each beeps and tells the observer
-// (canvas/Unbuilt.h), a punch stays a punch and no drawing holds
+// Until Define Shape, Find Shapes and the associative tooling window are
+// built their stand-ins do the least (ShapeLibrarySeams.cpp): each beeps
+// and tells the observer (canvas/Unbuilt.h), and no drawing holds
 // associative tooling.
 
 #include <cstdint>
@@ -16,9 +16,16 @@
 
 void ShowShapeManualForm();
 void ShowFindShapes();
-// Turns a punch into the shape its tool punches (as associative tooling
-// when `associative` is set).
-void PunchToShape(core::EntityRecord& record, std::int16_t associative);
+// Turns a tooled punch of a standard-shaped tool (letters A to H, a punch
+// station) into the shape cut-out its tool punches, in place; with
+// `associative` set the shape is tooled by its library's single hit. True
+// when it converted; any other record comes back unchanged. A library
+// folder or file that could not be written leaves the record unchanged and
+// sets *notWritable. Takes no undo checkpoint and draws nothing.
+bool PunchToShape(core::EntityRecord& record, std::int16_t associative, bool* notWritable = nullptr);
+// The message of a punch to shape command some punch of which could not be
+// written to the shape library.
+constexpr const char* kShapeLibraryNotWritable = "Shape Library Not Writable !";
 // Whether the drawing at the path holds associative tooling.
 bool HasAssociativeTooling(const std::string& path);
 // Sets the punch (kind 1) or profile (kind 2) settings number of a library tooling.

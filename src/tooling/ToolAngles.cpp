@@ -1,4 +1,5 @@
 #include "tooling/ToolAngles.h"
+#include "workfiles/PartRotation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,22 +229,9 @@ double MirrorToolAngle(double angle, std::int16_t axis) {
 
 float ToolingSymmetry(const std::string& path) {
   if (core::Trim(path).empty() || !platform::FileExists(path)) return 0.0f;
-  double step = 1;
-  for (const core::EntityRecord& r : ReadDrawingFile(path)) {
-    const core::ToolingBlock& t = r.Tool;
-    if (t.Tooled == 0 || core::IsProfilerStationType(t.StationType) != 0 || core::IsAutoIndexType(t.StationType) != 0)
-      continue;
-    if (OneOf(t.Letter, "AP")) continue;
-    if (OneOf(t.Letter, "BCM"))
-      step = std::max(step, 90.0);
-    else if (OneOf(t.Letter, "DEFHJ"))
-      step = std::max(step, 180.0);
-    else
-      step = 360;
-  }
-  step = std::abs(step);
-  if (step == 0 || step > 360) step = 360;
-  return static_cast<float>(step);
+  // One rule for every drawing, an associative tooling's own included: the
+  // part rotation step's.
+  return PartRotationStep(path);
 }
 
 float EntityToolingSymmetry(const core::EntityRecord& record) {

@@ -47,7 +47,9 @@ double MirrorToolAngle(double angle, std::int16_t axis);
 
 // The rotation step in degrees after which the tooling drawing at `path`
 // repeats: 1 when nothing in it fixes an angle, else 90, 180 or 360; 0 for
-// an empty path or a missing drawing.
+// an empty path or a missing drawing. It is the part rotation step
+// (workfiles/PartRotation.h): one rule for every drawing, an associative
+// tooling counting as the step of its own stored drawing.
 float ToolingSymmetry(const std::string& path);
 // ToolingSymmetry of an associatively tooled entity's library drawing.
 float EntityToolingSymmetry(const core::EntityRecord& record);

@@ -3,10 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
 #include "workfiles/WorkFiles.h"
+
+namespace {
+
+// How deep associative toolings are followed into their library drawings:
+// a library drawing naming itself (or a ring of them) ends here.
+constexpr int kMostDepth = 4;
+thread_local int Depth = 0;
+
+}  // namespace
 
 float PartRotationStep(const std::string& path) {
   if (!platform::FileExists(path)) return 0.0f;
@@ -14,9 +24,14 @@ float PartRotationStep(const std::string& path) {
   if (!file.Open(path, core::kEntityRecordSize)) return 0.0f;
   // A header count beyond the file is not followed past its end.
   const long count = std::min<long>(workfiles::ReadRecord(file, 1).RecordCount, file.Count());
+  std::vector<std::uint8_t> bytes;
+  if (count >= 2 && !file.GetRange(2, count - 1, bytes)) bytes.clear();
+  file.Close();
   float step = 1.0f;
-  for (long n = 2; n <= count; ++n) {
-    const core::EntityRecord record = workfiles::ReadRecord(file, n);
+  const std::size_t size = core::kEntityRecordSize;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+    const core::EntityRecord record = core::EntityFromBytes(
+        std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size)));
     const core::ToolingBlock& tool = record.Tool;
     if (tool.Tooled == 0 || core::IsProfilerStationType(tool.StationType) || core::IsAutoIndexType(tool.StationType))
       continue;
@@ -32,7 +47,12 @@ float PartRotationStep(const std::string& path) {
         step = std::max(step, 180.0f);
         break;
       case 'U':
-        step = std::max(step, LinkEntityToolingSymmetry(record));
+        // An associative tooling repeats as its stored tooling drawing does.
+        if (Depth < kMostDepth) {
+          ++Depth;
+          step = std::max(step, LinkEntityToolingSymmetry(record));
+          --Depth;
+        }
         break;
       default:
         step = 360.0f;

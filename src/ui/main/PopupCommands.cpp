@@ -311,13 +311,16 @@ void PUShapeItemClick(int) {
   if (r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType < 10) return;
   DrawPicked(r, 0);
   const std::string letter = r.Tool.Letter.Str();
+  bool notWritable = false;
   if ((letter[0] >= 'A' && letter[0] <= 'H') || View.UseAssociativeTooling != 0) {
     SaveUndoState(-1);
-    PunchToShape(r, View.UseAssociativeTooling);
+    if (PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
+      WriteMainRecord(MainSession.PickedEntity, r);
+    }
   }
-  WriteMainRecord(MainSession.PickedEntity, r);
   DrawPicked(r, 1);
   Close(kAllSteps);
+  if (notWritable) Warn(kShapeLibraryNotWritable);
 }
 
 void PUInsertItemClick(int) {

@@ -86,20 +86,26 @@ void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>
 }
 
 void ConvertPunchesToShapes(bool markedOnly) {
-  RewriteDrawing([markedOnly](std::int32_t n, core::EntityRecord& r) {
+  bool notWritable = false;
+  RewriteDrawing([markedOnly, &notWritable](std::int32_t n, core::EntityRecord& r) {
     if (markedOnly && r.MarkFlag == 0) return false;
     if (r.Type != core::TypePunch || r.Tool.Tooled == 0 || r.Tool.StationType <= 9) return false;
     if (!ConvertibleLetter(r) && View.UseAssociativeTooling == 0) return false;
     DrawEntity(CanvasWindow::Main, n, r, 0);
-    PunchToShape(r, View.UseAssociativeTooling);
-    if (markedOnly) {
-      r.MarkFlag = 0;
-      --MainSession.MarkedCount;
+    // Only a punch that became a shape is rewritten; one the library could
+    // not take stays as it was.
+    const bool converted = PunchToShape(r, View.UseAssociativeTooling, &notWritable);
+    if (converted) {
+      if (markedOnly) {
+        r.MarkFlag = 0;
+        --MainSession.MarkedCount;
+      }
+      WriteMainRecord(n, r);
     }
-    WriteMainRecord(n, r);
     DrawEntity(CanvasWindow::Main, n, r, 1);
-    return true;
+    return converted;
   });
+  if (notWritable) Warn(kShapeLibraryNotWritable);
 }
 
 void TransformItemClick(int index) { RunTransformCommand(static_cast<std::int16_t>(index)); }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "CamFixture.h"
+#include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "workfiles/SessionState.h"
 
 using camtest::CamFixture;
@@ -15,6 +17,7 @@ core::EntityRecord ToolPunch(float x, float y, const char* letter, std::int16_t 
   r.Tool.Tooled = -1;
   r.Tool.Letter = letter;
   r.Tool.StationType = stationType;
+  r.Tool.Sizes[1] = 10;
   return r;
 }
 
@@ -36,7 +39,12 @@ class PunchShapes : public CamFixture {
     MainSession.MarkedCount = 3;
     View.UseAssociativeTooling = 0;
   }
-  int Conversions() const { return static_cast<int>(std::count(pending.begin(), pending.end(), "PunchToShape")); }
+  // The punches of the drawing that became shapes.
+  int Conversions() const {
+    int n = 0;
+    for (std::int32_t k : {round, hexagon, head, square}) n += Record(k).Type != core::TypePunch ? 1 : 0;
+    return n;
+  }
   std::int32_t round = 0, hexagon = 0, head = 0, square = 0;
 };
 
@@ -71,4 +79,35 @@ TEST_F(PunchShapes, NoLeavesTheDrawingAlone) {
   EXPECT_EQ(Record(round).MarkFlag, -1);
   EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
+}
+
+TEST_F(PunchShapes, TheConvertedPunchesAreShapesWithTheirTools) {
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("TransPunchShapeItem"));
+  EXPECT_EQ(Record(round).Type, core::TypeCircle);
+  EXPECT_EQ(Record(round).Tool.Letter, "A");
+  EXPECT_EQ(Record(square).Type, core::TypeRectangle);
+  EXPECT_EQ(Record(hexagon).Type, core::TypePunch);
+  EXPECT_EQ(Record(head).Type, core::TypePunch);
+  EXPECT_TRUE(dialogs.Texts().size() == 1u);  // the question only
+}
+
+// Ours: a shape library that cannot take the single hits is reported once
+// for the command, and the punches stay punches.
+TEST_F(PunchShapes, ALibraryThatCannotBeWrittenIsReportedOnceAndTheRecordsStay) {
+  View.UseAssociativeTooling = -1;
+  // Plain files where the size folders of both shapes belong.
+  for (const char* size : {"Circle\\Inside\\10", "Rectangle\\Inside\\10x10"}) {
+    platform::WriteLines(Machine.ShapeLibraryRoot + size, {"in the way"});
+  }
+  const core::EntityRecord before = Record(round);
+  dialogs.answers = {platform::AnswerYes};
+  ASSERT_TRUE(Choose("TransPunchShapeItem"));
+  EXPECT_EQ(Conversions(), 0);
+  EXPECT_EQ(Record(round), before);
+  EXPECT_EQ(Record(square).MarkFlag, -1);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  const std::vector<std::string> texts = dialogs.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Shape Library Not Writable !"), 1);
 }

@@ -1,0 +1,68 @@
+#include "shapes/LibraryFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
+#include "workfiles/WorkFiles.h"
+
+bool EnsureToolingList(const std::string& listPath) {
+  if (platform::FileExists(listPath)) return true;
+  return platform::ReplaceFile(listPath, "******\r\n");
+}
+
+bool CopyLibraryFile(const std::string& from, const std::string& to) {
+  std::ifstream in(platform::ResolvePath(from), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  return platform::ReplaceFile(to, bytes.str());
+}
+
+bool WriteLibraryDrawing(const std::string& path, core::EntityRecord header,
+                         const std::vector<core::EntityRecord>& entities) {
+  header.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(header.RecordCount) * core::kEntityRecordSize);
+  auto add = [&bytes](const core::EntityRecord& r) {
+    const std::vector<std::uint8_t> b = core::EntityToBytes(r);
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+  };
+  add(header);
+  for (const core::EntityRecord& r : entities) add(r);
+  return platform::ReplaceFile(path, bytes);
+}
+
+bool ReadLibraryDrawing(const std::string& path, core::EntityRecord& header, std::vector<core::EntityRecord>& entities) {
+  entities.clear();
+  if (core::Trim(path).empty() || !platform::FileExists(path)) return false;
+  platform::RecordFile file;
+  if (!file.Open(path, core::kEntityRecordSize)) return false;
+  const long count = file.Count();
+  if (count < 1) {
+    file.Close();
+    return false;
+  }
+  header = workfiles::ReadRecord(file, 1);
+  const long last = std::min<long>(header.RecordCount, count);
+  std::vector<std::uint8_t> bytes;
+  if (last >= 2 && file.GetRange(2, last - 1, bytes)) {
+    entities.reserve(static_cast<std::size_t>(last - 1));
+    for (long i = 0; i < last - 1; ++i) {
+      const auto at = bytes.begin() + i * core::kEntityRecordSize;
+      entities.push_back(core::EntityFromBytes(std::vector<std::uint8_t>(at, at + core::kEntityRecordSize)));
+    }
+  }
+  file.Close();
+  return true;
+}
+
+std::string NewScratchDrawing(const std::string& stem) {
+  static std::atomic<unsigned> next{0};
+  return Config.ProgramDir + stem + "-" + std::to_string(++next) + ".drw";
+}
