@@ -34,6 +34,10 @@ namespace {
 
 constexpr double kInch = 25.4;
 
+// Arcs of a block inserted with unequal X and Y scales would be ellipses,
+// which no record holds: the import leaves them out and says so once.
+constexpr const char* kArcsLeftOut = "Arcs Of Blocks Scaled Unequally In X And Y Were Left Out !";
+
 struct ImportState {
   double UnitFactor = 1.0;  // 25.4 when inches were shown as the dialog opened
   std::string LastDrive;
@@ -83,9 +87,12 @@ bool WriteImport(std::vector<EntityRecord>& records, double width, double height
     // work file, which holds them unmirrored already: the mirror reads
     // only the records and settings (quadrant, nibble increment) that the
     // checkpoint leaves alone, and the checkpoint never reads the records.
+    // The mirror is about the sheet height as the header stores it, so
+    // that what lies on the sheet's edge stays on it.
+    const double stored = header.Params[2];
     platform::SliceThreads mirroring(records.size(), platform::SliceThreadCount(records.size(), threads),
-                                     [&records, height](std::size_t begin, std::size_t end) {
-                                       for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], height);
+                                     [&records, stored](std::size_t begin, std::size_t end) {
+                                       for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
                                      });
     SaveUndoState(-1);
     mirroring.Join();
@@ -286,7 +293,8 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   const std::string path = folder + fileName;
   Busy(true);
   std::vector<EntityRecord> records;
-  const DxfReadResult read = ReadDxfFile(path, unitFactor, records, threads);
+  DxfReadNotes notes;
+  const DxfReadResult read = ReadDxfFile(path, unitFactor, records, threads, &notes);
   if (read != DxfReadResult::Complete) {
     // Nothing has changed yet: the drawing and its undo stay as they were.
     Busy(false);
@@ -307,6 +315,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     std::stable_partition(records.begin(), records.end(), isBend);
   ok = ok && WriteImport(records, fit.Width, fit.Height, Machine.Quadrant == 0, threads);
   if (!ok) DxfWarning("dxf Error !");
+  if (notes.ArcsLeftOut) DxfWarning(kArcsLeftOut);
   ImportForm().Hide();
   SaveRestoreCopy();
   SessionRedraw(MainSession, -1);

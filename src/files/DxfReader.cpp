@@ -14,6 +14,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "core/SettingsText.h"
 #include "platform/Slices.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -35,7 +36,7 @@ inline std::string_view TrimView(std::string_view s) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string UpperText(std::string_view s) {
+std::string Capitals(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = Upper(c);
   return out;
@@ -202,7 +203,7 @@ struct GroupReader {
   std::string NextName() {
     SkipUntil(2);
     if (cur.Ended()) return std::string();
-    std::string name = UpperText(TrimView(cur.Line()));
+    std::string name = Capitals(TrimView(cur.Line()));
     NextCode();
     return name;
   }
@@ -218,27 +219,104 @@ struct LineType {
 struct BlockText {
   std::string_view Text;
   int FirstCode = 0;
+  double BaseX = 0.0;  // the base point of its BLOCK header
+  double BaseY = 0.0;
 };
 
-// Rotation about the origin, then offset: how a block's own coordinates
-// come into the drawing.
+// How a block's own coordinates come into the drawing, in the order DXF
+// gives: the block's base point taken away, the X and Y scales, the turn
+// about the origin, the move to the insertion point. While the scales of
+// every INSERT on the way have equal sizes (their signs may differ) the
+// placement keeps its scales and its angle, and arcs stay arcs under it;
+// unequal scales make it a general linear map, which turns a circle into
+// an ellipse: arcs cannot follow it.
 struct Placement {
+  double BaseX = 0.0;
+  double BaseY = 0.0;
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+  double Angle = 0.0;  // degrees anticlockwise
   double OffsetX = 0.0;
   double OffsetY = 0.0;
-  double Angle = 0.0;  // degrees anticlockwise
+  bool Skewed = false;  // the linear part is `Matrix`, scales and angle unused
+  double Matrix[4] = {1.0, 0.0, 0.0, 1.0};
+
+  bool KeepsArcs() const { return !Skewed; }
+  // True when the placement turns anticlockwise into clockwise.
+  bool Mirrors() const {
+    return Skewed ? Matrix[0] * Matrix[3] - Matrix[1] * Matrix[2] < 0.0 : (ScaleX < 0.0) != (ScaleY < 0.0);
+  }
+  // What a length becomes (while the placement keeps arcs).
+  double Size() const { return std::fabs(ScaleX); }
 
   void Apply(double& x, double& y) const {
-    if (Angle != 0.0) core::RotatePoint(0.0, 0.0, x, y, Angle);
+    x -= BaseX;
+    y -= BaseY;
+    if (Skewed) {
+      const double px = x;
+      x = Matrix[0] * px + Matrix[1] * y;
+      y = Matrix[2] * px + Matrix[3] * y;
+    } else {
+      x *= ScaleX;
+      y *= ScaleY;
+      if (Angle != 0.0) core::RotatePoint(0.0, 0.0, x, y, Angle);
+    }
     x += OffsetX;
     y += OffsetY;
   }
+
+  // The angle at which a point of a circle at angle `a` about its centre
+  // comes in (while the placement keeps arcs).
+  double ArcAngle(double a) const {
+    if (ScaleX < 0.0 && ScaleY < 0.0) {
+      a = core::NormaliseAngle(a + 180.0);
+    } else if (ScaleY < 0.0) {
+      a = core::NormaliseAngle(-a);
+    } else if (ScaleX < 0.0) {
+      a = core::NormaliseAngle(180.0 - a);
+    }
+    if (Angle != 0.0) a = core::AddAngles(a, Angle);
+    return a;
+  }
+
+  // The linear part as a matrix, row by row.
+  void LinearPart(double m[4]) const {
+    if (Skewed) {
+      for (int k = 0; k < 4; ++k) m[k] = Matrix[k];
+      return;
+    }
+    const double r = core::DegreesToRadians(Angle);
+    const double c = Angle == 0.0 ? 1.0 : std::cos(r), s = Angle == 0.0 ? 0.0 : std::sin(r);
+    m[0] = c * ScaleX;
+    m[1] = -s * ScaleY;
+    m[2] = s * ScaleX;
+    m[3] = c * ScaleY;
+  }
+
   // This placement followed by an outer one.
   Placement Within(const Placement& outer) const {
     Placement p;
+    p.BaseX = BaseX;
+    p.BaseY = BaseY;
     p.OffsetX = OffsetX;
     p.OffsetY = OffsetY;
     outer.Apply(p.OffsetX, p.OffsetY);
-    p.Angle = core::NormaliseAngle(Angle + outer.Angle);
+    if (!Skewed && !outer.Skewed) {
+      // A mirror of the outer placement turns the inner angle the other way.
+      const bool outerMirrors = (outer.ScaleX < 0.0) != (outer.ScaleY < 0.0);
+      p.ScaleX = outer.ScaleX * ScaleX;
+      p.ScaleY = outer.ScaleY * ScaleY;
+      p.Angle = core::NormaliseAngle((outerMirrors ? -Angle : Angle) + outer.Angle);
+      return p;
+    }
+    double a[4], b[4];
+    outer.LinearPart(a);
+    LinearPart(b);
+    p.Skewed = true;
+    p.Matrix[0] = a[0] * b[0] + a[1] * b[2];
+    p.Matrix[1] = a[0] * b[1] + a[1] * b[3];
+    p.Matrix[2] = a[2] * b[0] + a[3] * b[2];
+    p.Matrix[3] = a[2] * b[1] + a[3] * b[3];
     return p;
   }
 };
@@ -365,7 +443,7 @@ std::uint8_t MakeLineEntity(EntityRecord& r, double x1, double y1, double x2, do
 std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, double start, double end, bool mirrored,
                      const Placement& place, bool circle) {
   PlacePoint(place, cx, cy, mirrored);
-  radius = core::RoundTo(radius, 4);
+  radius = core::RoundTo(radius * place.Size(), 4);
   double sweep = 360.0;
   if (!circle) {
     start = core::NormaliseAngle(start);
@@ -377,7 +455,9 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
       start = core::NormaliseAngle(180.0 - start);
       sweep = -sweep;
     }
-    if (place.Angle != 0.0) start = core::AddAngles(start, place.Angle);
+    // A mirroring placement turns it back again.
+    if (place.Mirrors()) sweep = -sweep;
+    start = place.ArcAngle(start);
     start = core::RoundTo(start, 3);
     sweep = core::RoundTo(sweep, 3);
     if (std::fabs(sweep) > 359.0) {
@@ -436,7 +516,7 @@ class Reader {
   Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records, unsigned threads)
       : text_(text), unit_(unitFactor), records_(records), threads_(threads) {}
 
-  bool Run() {
+  DxfReadResult Run() {
     ReadLineTypes();
     ReadBlocks();
     return ReadEntities();
@@ -500,6 +580,7 @@ class Reader {
           if (Is(in.cur.Item(), "ENDBLK")) break;
         }
         block.Text = text_.substr(start, in.cur.Position() - start);
+        ReadBasePoint(block);
         blocks_[key] = block;
         in.NextCode();
       } else if (Is(name, "ENDSEC") || Is(name, "SECTION")) {
@@ -508,9 +589,22 @@ class Reader {
     }
   }
 
+  // The base point among the groups of a BLOCK header that follow its
+  // name, up to its first entity; the reading of the block text itself
+  // starts again from its beginning.
+  void ReadBasePoint(BlockText& block) const {
+    GroupReader in(block.Text);
+    in.code = block.FirstCode;
+    while (!in.Ended() && in.code != 0) {
+      const std::string_view value = in.cur.Item();
+      if (in.code == 10) block.BaseX = Number(value) * unit_;
+      if (in.code == 20) block.BaseY = Number(value) * unit_;
+      in.NextCode();
+    }
+  }
+
   // Entity pass over the ENTITIES section, going into blocks at INSERTs.
-  // False when the records would pass the bound.
-  bool ReadEntities() {
+  DxfReadResult ReadEntities() {
     levels_.clear();
     levels_.push_back(Level{GroupReader(text_), Placement{}, std::string()});
     GroupReader& file = levels_.back().in;
@@ -518,11 +612,12 @@ class Reader {
     while (!file.Ended()) {
       if (file.NextName() == "ENTITIES") break;
     }
-    while (true) {
+    if (!blocks_.empty() && !InsertsFit(file)) return DxfReadResult::TooLarge;
+    while (!badValue_ && !tooLarge_) {
       // Records waiting for their conversion may still be dropped: the
       // bound counts them once converted.
       if (records_.size() > kDxfMaxRecords) ConvertDeferred();
-      if (records_.size() > kDxfMaxRecords) return false;
+      if (records_.size() > kDxfMaxRecords) return DxfReadResult::TooLarge;
       GroupReader& in = levels_.back().in;
       const bool inBlock = levels_.size() > 1;
       if (in.Ended()) {
@@ -539,6 +634,10 @@ class Reader {
       const std::string_view name = in.cur.Item();
       if (Same(name, "INSERT")) {
         Insert();
+      } else if (Same(name, "ENDBLK") && !inBlock) {
+        // An ENDBLK with no block open ends nothing: it is passed over
+        // like any entity the reader does not know.
+        in.NextCode();
       } else if (Same(name, "ENDBLK") || Same(name, "ENDSEC")) {
         if (!inBlock) break;
         levels_.pop_back();
@@ -554,57 +653,248 @@ class Reader {
         SolidEntity(in);
       } else if (Same(name, "POLYLINE")) {
         PolylineEntity(in);
+      } else if (Same(name, "LWPOLYLINE")) {
+        LwPolylineEntity(in);
       } else {
         in.NextCode();
       }
     }
+    if (badValue_) return DxfReadResult::BadNumber;
+    if (tooLarge_) return DxfReadResult::TooLarge;
     ConvertDeferred();
-    return records_.size() <= kDxfMaxRecords;
+    return records_.size() <= kDxfMaxRecords ? DxfReadResult::Complete : DxfReadResult::TooLarge;
   }
 
   const Placement& Place() const { return levels_.back().place; }
 
-  // An INSERT: its block's entities follow, turned and moved by the
-  // INSERT's rotation and offset within the placement of the block it
-  // stands in. A block that is being read already (one that inserts itself,
-  // directly or through others) is not entered again.
+  bool IsOpen(const std::string& key) const {
+    for (const Level& l : levels_)
+      if (!l.key.empty() && l.key == key) return true;
+    return false;
+  }
+
+  // An INSERT: its block's entities follow, placed by the block's base
+  // point and the INSERT's scales, rotation and insertion point within the
+  // placement of the block it stands in. A block that is being read already
+  // (one that inserts itself, directly or through others) is not entered
+  // again. An INSERT of the file itself is first counted out: when the
+  // records it would give pass the bound, the read ends before any of them
+  // is built.
   void Insert() {
     GroupReader& in = levels_.back().in;
-    in.NextCode();
-    while (!in.Ended() && in.code != 2 && in.code != 0) {
-      in.cur.Item();
-      in.NextCode();
-    }
-    if (in.Ended() || in.code != 2) return;
-    const std::string key = DxfBlockKey(in.cur.Item());
-    const auto block = blocks_.find(key);
-    bool open = false;
-    for (const Level& l : levels_)
-      if (!l.key.empty() && l.key == key) open = true;
-    if (block == blocks_.end() || open) {
-      in.NextCode();
-      return;
-    }
     Placement own;
-    while (!in.Ended()) {
-      in.NextCode();
-      if (in.code == 0) break;
-      const std::string_view value = in.cur.Item();
-      if (in.code == 10) own.OffsetX = Number(value) * unit_;
-      if (in.code == 20) own.OffsetY = Number(value) * unit_;
-      if (in.code == 50) {
-        own.Angle = Number(value);
-        // The INSERT's later groups (scales, columns, rows) are skipped when
-        // the reading comes back to it.
-        in.NextCode();
-        break;
+    std::string key;
+    bool named = false;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      switch (code) {
+        case 2:
+          key = DxfBlockKey(v);
+          named = true;
+          break;
+        case 10: own.OffsetX = Number(v) * unit_; break;
+        case 20: own.OffsetY = Number(v) * unit_; break;
+        case 41: own.ScaleX = Number(v); break;
+        case 42: own.ScaleY = Number(v); break;
+        case 50: own.Angle = Number(v); break;
+        default: break;
       }
+    });
+    if (!named) return;
+    const auto block = blocks_.find(key);
+    if (block == blocks_.end() || IsOpen(key)) return;
+    own.BaseX = block->second.BaseX;
+    own.BaseY = block->second.BaseY;
+    for (const double v : {own.OffsetX, own.OffsetY, own.ScaleX, own.ScaleY, own.Angle, own.BaseX, own.BaseY})
+      if (!Finite(v)) return;
+    if (std::fabs(own.ScaleX) != std::fabs(own.ScaleY)) {
+      double m[4];
+      own.LinearPart(m);
+      own.Skewed = true;
+      for (int k = 0; k < 4; ++k) own.Matrix[k] = m[k];
     }
-    if (!Finite(own.OffsetX) || !Finite(own.OffsetY) || !Finite(own.Angle)) return;
+    if (levels_.size() == 1 && !Admit(key)) return;
     const Placement place = own.Within(Place());
     Level inner{GroupReader(block->second.Text), place, key};
     inner.in.code = block->second.FirstCode;
     levels_.push_back(std::move(inner));
+  }
+
+  // What one block gives at most: records (a SOLID four, a polyline one a
+  // vertex and one more) and the blocks it inserts, in its order.
+  struct BlockTally {
+    bool Scanned = false;
+    bool Resolved = false;
+    std::uint64_t Records = 0;
+    std::vector<std::string> Inserts;
+    std::vector<BlockTally*> Children;  // the inserted blocks the file defines
+    int OpenAt = -1;                    // its depth while it is being counted
+    bool Known = false;                 // the whole holds wherever it is inserted from
+    std::uint64_t WholeRecords = 0;
+    std::uint64_t WholeEntries = 0;
+  };
+
+  // Blocks nested deeper than this are not counted, and the read is too
+  // large: no drawing nests its blocks so deep.
+  static constexpr int kDeepestBlock = 4096;
+
+  BlockTally& Tally(const std::string& key) {
+    BlockTally& t = tallies_[key];
+    if (t.Scanned) return t;
+    t.Scanned = true;
+    const BlockText& block = blocks_.at(key);
+    GroupReader in(block.Text);
+    in.code = block.FirstCode;
+    while (true) {
+      in.SkipUntil(0);
+      if (in.Ended()) break;
+      const std::string_view name = in.cur.Item();
+      if (Same(name, "ENDBLK") || Same(name, "ENDSEC")) break;
+      if (Same(name, "POINT") || Same(name, "LINE") || Same(name, "ARC") || Same(name, "CIRCLE") ||
+          Same(name, "VERTEX") || Same(name, "POLYLINE")) {
+        ++t.Records;
+      } else if (Same(name, "TRACE") || Same(name, "SOLID")) {
+        t.Records += 4;
+      } else if (Same(name, "LWPOLYLINE")) {
+        ++t.Records;
+        in.NextCode();
+        ReadGroups(in, [&](int code, std::string_view) {
+          if (code == 10) ++t.Records;
+        });
+        continue;
+      } else if (Same(name, "INSERT")) {
+        in.NextCode();
+        ReadGroups(in, [&](int code, std::string_view v) {
+          if (code == 2) t.Inserts.push_back(DxfBlockKey(v));
+        });
+        continue;
+      }
+      in.NextCode();
+    }
+    return t;
+  }
+
+  void Resolve(BlockTally& t) {
+    if (t.Resolved) return;
+    t.Resolved = true;
+    for (const std::string& inner : t.Inserts)
+      if (blocks_.find(inner) != blocks_.end()) t.Children.push_back(&Tally(inner));
+  }
+
+  static std::uint64_t Sum(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+  }
+
+  static bool Beyond(std::uint64_t records, std::uint64_t entries) {
+    return records > kDxfMaxRecords || entries > kDxfMaxRecords;
+  }
+
+  // The records and the block entries that reading block `t` gives at
+  // most while the blocks counted on the way are open, as the reading
+  // skips them. `reachedBack` receives the least depth of an open block
+  // that an INSERT on the way named. A block that names none at or above
+  // its own depth gives the same from wherever it is inserted, and is
+  // counted once. Counting stops as soon as either number passes its bound.
+  void Expand(BlockTally& t, int depth, std::uint64_t& records, std::uint64_t& entries, int& reachedBack) {
+    reachedBack = std::numeric_limits<int>::max();
+    if (t.Known) {
+      records = t.WholeRecords;
+      entries = t.WholeEntries;
+      return;
+    }
+    records = t.Records;
+    entries = 0;
+    if (depth > kDeepestBlock) {
+      records = std::numeric_limits<std::uint64_t>::max();
+      return;
+    }
+    t.OpenAt = depth;
+    bool complete = true;
+    for (BlockTally* inner : t.Children) {
+      if (inner->OpenAt >= 0) {
+        reachedBack = std::min(reachedBack, inner->OpenAt);
+        continue;
+      }
+      // Resolving adds tallies; those held stay where they are.
+      Resolve(*inner);
+      std::uint64_t innerRecords = 0, innerEntries = 0;
+      int innerBack = 0;
+      Expand(*inner, depth + 1, innerRecords, innerEntries, innerBack);
+      reachedBack = std::min(reachedBack, innerBack);
+      records = Sum(records, innerRecords);
+      entries = Sum(entries, Sum(innerEntries, 1));
+      if (Beyond(records, entries)) {
+        complete = false;
+        break;
+      }
+    }
+    t.OpenAt = -1;
+    if (complete && reachedBack > depth) {
+      t.Known = true;
+      t.WholeRecords = records;
+      t.WholeEntries = entries;
+    }
+  }
+
+  // What an INSERT of block `key` in the file itself gives at most, its own
+  // entry included.
+  void ExpansionOf(const std::string& key, std::uint64_t& records, std::uint64_t& entries) {
+    int back = 0;
+    BlockTally& t = Tally(key);
+    Resolve(t);
+    Expand(t, 0, records, entries, back);
+    entries = Sum(entries, 1);
+  }
+
+  // Before any entity is converted: the INSERTs of the ENTITIES section
+  // together, when some block is large enough for them to matter. True
+  // when they stay within the bounds.
+  bool InsertsFit(GroupReader in) {
+    bool large = false;
+    for (const auto& entry : blocks_) {
+      std::uint64_t records = 0, entries = 0;
+      ExpansionOf(entry.first, records, entries);
+      large = large || records >= kLargeBlock || entries >= kLargeBlock;
+    }
+    if (!large) return true;
+    std::uint64_t records = 0, entries = 0;
+    while (true) {
+      in.SkipUntil(0);
+      if (in.Ended()) break;
+      const std::string_view name = in.cur.Item();
+      if (Same(name, "ENDSEC")) break;
+      in.NextCode();
+      if (!Same(name, "INSERT")) continue;
+      ReadGroups(in, [&](int code, std::string_view v) {
+        if (code != 2) return;
+        const std::string key = DxfBlockKey(v);
+        if (blocks_.find(key) == blocks_.end()) return;
+        std::uint64_t r = 0, e = 0;
+        ExpansionOf(key, r, e);
+        records = Sum(records, r);
+        entries = Sum(entries, e);
+      });
+      if (Beyond(records, entries)) return false;
+    }
+    return true;
+  }
+
+  // The expansion from which a block makes the count of the file's INSERTs
+  // worth its pass over the ENTITIES section.
+  static constexpr std::uint64_t kLargeBlock = 4096;
+
+  // True when the block `key`, inserted from the file itself, stays within
+  // the bounds together with what the read has given so far; otherwise
+  // the read is marked as too large.
+  bool Admit(const std::string& key) {
+    std::uint64_t records = 0, entries = 0;
+    ExpansionOf(key, records, entries);
+    if (Beyond(Sum(records, records_.size()), Sum(entries, entries_))) {
+      tooLarge_ = true;
+      return false;
+    }
+    entries_ += entries;
+    return true;
   }
 
   // Reads an entity's groups from the code read last until the code is 0.
@@ -614,6 +904,17 @@ class Reader {
       take(in.code, in.cur.Item());
       in.NextCode();
     }
+  }
+
+  // A flags group: its value as a whole number of 16 bits. A value that is
+  // no number or lies beyond them marks the read as failed.
+  int Flags(std::string_view v) {
+    long long value = 0;
+    if (!CheckedWholeNumber(Number(v), -32768, 32767, value)) {
+      badValue_ = true;
+      return 0;
+    }
+    return static_cast<int>(value);
   }
 
   void PlacePoint(double& x, double& y, bool mirrored) const { ::PlacePoint(Place(), x, y, mirrored); }
@@ -642,8 +943,8 @@ class Reader {
   }
 
   // Converts the deferred entities, spread over threads, each writing
-  // only its own record; then, in file order, numbers the bend lines and
-  // drops the records whose conversion dropped them.
+  // only its own record; then, in file order, numbers the bend lines that
+  // are kept and drops the records whose conversion dropped them.
   void ConvertDeferred() {
     if (pending_.empty()) return;
     const std::size_t first = pending_.front().Index;
@@ -658,9 +959,8 @@ class Reader {
     std::size_t kept = first;
     for (std::size_t i = first; i < records_.size(); ++i) {
       const std::uint8_t how = result[i - first];
-      if ((how & kCountsBend) != 0) ++bendCount_;
       if ((how & kKept) == 0) continue;
-      if ((how & kCountsBend) != 0) records_[i].TypeOption = static_cast<std::int16_t>(bendCount_);
+      if ((how & kCountsBend) != 0) records_[i].TypeOption = static_cast<std::int16_t>(++bendCount_);
       if (kept != i) records_[kept] = records_[i];
       ++kept;
     }
@@ -673,28 +973,29 @@ class Reader {
   void AppendLine(double x1, double y1, double x2, double y2, bool bend) {
     const bool bendLine = bend && bendCount_ < kLastBend;
     const std::uint8_t how = MakeLine(Start(bendLine ? Cleared().Bend : Cleared().Line), x1, y1, x2, y2, bendLine);
+    if ((how & kKept) == 0) {
+      records_.pop_back();
+      return;
+    }
     if ((how & kCountsBend) != 0) records_.back().TypeOption = static_cast<std::int16_t>(++bendCount_);
-    if ((how & kKept) == 0) records_.pop_back();
   }
 
+  // A POINT is given in world coordinates: its extrusion changes nothing.
   void PointEntity(GroupReader& in) {
     Deferred d;
     d.What = Deferred::Point;
-    double z = 0.0;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       if (code == 10) d.V[0] = Number(v) * unit_;
       if (code == 20) d.V[1] = Number(v) * unit_;
-      if (code == 230) z = Number(v);
     });
-    d.Mirrored = z < 0.0;
     Defer(d, Cleared().Punch);
   }
 
+  // A LINE is given in world coordinates: its extrusion changes nothing.
   void LineEntity(GroupReader& in) {
     Deferred d;
     d.What = Deferred::Line;
-    double z = 0.0;
     std::string_view lineType;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
@@ -704,7 +1005,6 @@ class Reader {
         case 20: d.V[1] = Number(v) * unit_; break;
         case 11: d.V[2] = Number(v) * unit_; break;
         case 21: d.V[3] = Number(v) * unit_; break;
-        case 230: z = Number(v); break;
         default: break;
       }
     });
@@ -712,20 +1012,19 @@ class Reader {
     if (!lineType.empty()) {
       for (const LineType& t : lineTypes_) {
         if (t.Name == lineType) {
-          const std::string description = UpperText(t.Description);
+          const std::string description = Capitals(t.Description);
           bend = description.find("DASH") != std::string::npos || description.find("DOT") != std::string::npos;
           break;
         }
       }
     }
-    d.Mirrored = z < 0.0;
     if (bend && bendCount_ + pendingBends_ >= kLastBend) {
       // Whether this one still gets a bend number depends on the lines
       // before it: they are converted first and this one at once.
       ConvertDeferred();
       double x1 = d.V[0], y1 = d.V[1], x2 = d.V[2], y2 = d.V[3];
-      PlacePoint(x1, y1, d.Mirrored);
-      PlacePoint(x2, y2, d.Mirrored);
+      PlacePoint(x1, y1, false);
+      PlacePoint(x2, y2, false);
       if (x1 == x2 && y1 == y2) return;
       AppendLine(x1, y1, x2, y2, true);
       return;
@@ -735,6 +1034,9 @@ class Reader {
     Defer(d, bend ? Cleared().Bend : Cleared().Line);
   }
 
+  // An ARC or CIRCLE, given in its own coordinate system: an extrusion
+  // pointing down mirrors it in X. Under a placement that scales X and Y
+  // unequally it would be an ellipse: it is left out, and the read says so.
   void ArcEntity(GroupReader& in, bool circle) {
     Deferred d;
     d.What = circle ? Deferred::Circle : Deferred::Arc;
@@ -751,10 +1053,17 @@ class Reader {
         default: break;
       }
     });
+    if (!Place().KeepsArcs()) {
+      arcsLeftOut_ = true;
+      return;
+    }
     d.Mirrored = z < 0.0;
     Defer(d, circle ? Cleared().Circle : Cleared().Arc);
   }
 
+  // A TRACE or SOLID, given in its own coordinate system. Its outline runs
+  // through the corners in the order 1, 2, 4, 3; with the third and fourth
+  // corner in one place it is a triangle.
   void SolidEntity(GroupReader& in) {
     double x[5] = {}, y[5] = {};
     double z = 0.0;
@@ -766,27 +1075,39 @@ class Reader {
     });
     for (int k = 1; k <= 4; ++k) PlacePoint(x[k], y[k], z < 0.0);
     auto differs = [&](int a, int b) { return x[a] != x[b] || y[a] != y[b]; };
-    if (differs(2, 1)) AppendLine(x[1], y[1], x[2], y[2], false);
-    if (differs(3, 2)) AppendLine(x[2], y[2], x[3], y[3], false);
-    if (differs(4, 3)) {
-      AppendLine(x[3], y[3], x[4], y[4], false);
-      if (differs(1, 4)) AppendLine(x[4], y[4], x[1], y[1], false);
-    } else if (differs(1, 3)) {
-      AppendLine(x[3], y[3], x[1], y[1], false);
+    constexpr int kOutline[] = {1, 2, 4, 3, 1};
+    for (int k = 0; k < 4; ++k) {
+      const int a = kOutline[k], b = kOutline[k + 1];
+      if (differs(a, b)) AppendLine(x[a], y[a], x[b], y[b], false);
     }
   }
 
+  // A vertex as read, placed: mirrored in X with its bulge when its
+  // polyline lies in its own coordinate system seen from below, and its
+  // bulge turned again when the placement mirrors.
+  void PlaceVertex(Vertex& v, bool mirrored) const {
+    if (mirrored) {
+      v.X = -v.X;
+      v.Bulge = -v.Bulge;
+    }
+    Place().Apply(v.X, v.Y);
+    if (Place().Mirrors()) v.Bulge = -v.Bulge;
+  }
+
   // A POLYLINE with its VERTEX entities up to SEQEND. A polyline that lacks
-  // its SEQEND ends at the next entity, which is then read as usual.
+  // its SEQEND ends at the next entity, which is then read as usual. A 2D
+  // polyline is given in its own coordinate system, a 3D polyline or a mesh
+  // in world coordinates.
   void PolylineEntity(GroupReader& in) {
     int flags = 0;
     double z = 0.0;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
-      if (code == 70) flags = static_cast<int>(Number(v));
+      if (code == 70) flags = Flags(v);
       if (code == 230) z = Number(v);
     });
-    const bool mirrored = z < 0.0;
+    constexpr int kWorldCoordinates = 8 | 16 | 64;  // 3D polyline, mesh, face set
+    const bool mirrored = z < 0.0 && (flags & kWorldCoordinates) == 0;
     std::vector<Vertex>& vertices = vertices_;
     vertices.clear();
     while (!in.Ended()) {
@@ -801,15 +1122,11 @@ class Reader {
             case 10: v.X = Number(value) * unit_; break;
             case 20: v.Y = Number(value) * unit_; break;
             case 42: v.Bulge = Number(value); break;
-            case 70: v.Flags = static_cast<int>(Number(value)); break;
+            case 70: v.Flags = Flags(value); break;
             default: break;
           }
         });
-        if (mirrored) {
-          v.X = -v.X;
-          v.Bulge = -v.Bulge;
-        }
-        Place().Apply(v.X, v.Y);
+        PlaceVertex(v, mirrored);
         vertices.push_back(v);
       } else if (Is(name, "SEQEND")) {
         in.NextCode();
@@ -825,8 +1142,46 @@ class Reader {
     for (const Vertex& v : vertices)
       if (v.Flags < 64 && v.Flags >= 0) vertices[kept++] = v;
     vertices.resize(kept);
+    Segments(vertices, flags % 2 != 0);
+  }
+
+  // A LWPOLYLINE: its vertices are its groups 10 and 20, each with the
+  // bulge 42 that follows it; flag 1 closes it. Widths and elevation are
+  // not kept. It lies in its own coordinate system.
+  void LwPolylineEntity(GroupReader& in) {
+    int flags = 0;
+    double z = 0.0;
+    std::vector<Vertex>& vertices = vertices_;
+    vertices.clear();
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      switch (code) {
+        case 10:
+          vertices.emplace_back();
+          vertices.back().X = Number(v) * unit_;
+          break;
+        case 20:
+          if (!vertices.empty()) vertices.back().Y = Number(v) * unit_;
+          break;
+        case 42:
+          if (!vertices.empty()) vertices.back().Bulge = Number(v);
+          break;
+        case 70: flags = Flags(v); break;
+        case 230: z = Number(v); break;
+        default: break;
+      }
+    });
+    for (Vertex& v : vertices) PlaceVertex(v, z < 0.0);
+    Segments(vertices, flags % 2 != 0);
+  }
+
+  // The segments between neighbouring vertices, placed already; a closed
+  // polyline's last runs from its last vertex back to the first with the
+  // last vertex's bulge. A segment with a bulge is an arc, and is left out
+  // under a placement that arcs cannot follow.
+  void Segments(std::vector<Vertex>& vertices, bool closed) {
     if (vertices.empty()) return;
-    if (flags % 2 != 0) vertices.push_back(vertices.front());
+    if (closed) vertices.push_back(vertices.front());
     for (std::size_t k = 1; k < vertices.size(); ++k) {
       Vertex& a = vertices[k - 1];
       Vertex& b = vertices[k];
@@ -842,6 +1197,8 @@ class Reader {
         r.Params[1] = static_cast<float>(length);
         r.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
         Finish();
+      } else if (!Place().KeepsArcs()) {
+        arcsLeftOut_ = true;
       } else {
         EntityRecord r;
         ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_);
@@ -849,17 +1206,28 @@ class Reader {
     }
   }
 
+ public:
+  // True when arcs were left out for a placement that scales X and Y
+  // unequally.
+  bool ArcsLeftOut() const { return arcsLeftOut_; }
+
+ private:
   std::string_view text_;
   double unit_ = 1.0;
   std::vector<EntityRecord>& records_;
   std::vector<LineType> lineTypes_;
   std::unordered_map<std::string, BlockText> blocks_;
+  std::unordered_map<std::string, BlockTally> tallies_;
   std::vector<Level> levels_;
   std::vector<Vertex> vertices_;
   unsigned threads_ = 0;
   std::vector<Deferred> pending_;
   int bendCount_ = 0;     // bend numbers given
   int pendingBends_ = 0;  // bend lines among the deferred entities
+  std::uint64_t entries_ = 0;  // block entries admitted
+  bool badValue_ = false;      // a flags group was no 16-bit number
+  bool tooLarge_ = false;      // an INSERT would pass the bounds
+  bool arcsLeftOut_ = false;
 };
 
 // The first and the last group of the file decide whether it is a whole
@@ -903,12 +1271,13 @@ bool AppendDxfRecord(EntityRecord& record, std::vector<EntityRecord>& records) {
 std::string DxfBlockKey(std::string_view name) {
   std::string_view key = TrimView(name);
   if (!key.empty() && key.front() == '*') key = TrimView(key.substr(1));
-  return UpperText(key);
+  return Capitals(key);
 }
 
 DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads) {
+                          unsigned threads, DxfReadNotes* notes) {
   records.clear();
+  if (notes != nullptr) *notes = DxfReadNotes{};
   const DxfReadResult frame = CheckFrame(text);
   if (frame != DxfReadResult::Complete) return frame;
   // Room for an entity every 64 bytes, more than files hold: the pages of
@@ -917,16 +1286,19 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
   platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
   Reader reader(text, unitFactor, records, threads);
-  if (!reader.Run()) {
+  const DxfReadResult result = reader.Run();
+  if (result != DxfReadResult::Complete) {
     records.clear();
-    return DxfReadResult::TooLarge;
+    return result;
   }
+  if (notes != nullptr) notes->ArcsLeftOut = reader.ArcsLeftOut();
   return DxfReadResult::Complete;
 }
 
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads) {
+                          unsigned threads, DxfReadNotes* notes) {
   records.clear();
+  if (notes != nullptr) *notes = DxfReadNotes{};
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
   if (f == nullptr) return DxfReadResult::Unreadable;
   // The buffer is read into as it comes from the allocator: no zeros are
@@ -943,5 +1315,6 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads);
+  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads,
+                     notes);
 }

@@ -7,9 +7,15 @@
 //
 //   POINT -> punch (210); LINE -> line profile (120) or, with a dashed or
 //   dotted line type, bend line (105); ARC -> arc profile (130) or circle
-//   (151); CIRCLE -> circle; TRACE, SOLID -> line profiles along the edges;
-//   POLYLINE with VERTEX -> one line or arc profile a segment; INSERT -> the
-//   block's entities, turned and moved.
+//   (151); CIRCLE -> circle; TRACE, SOLID -> line profiles along the edges
+//   (corners 1, 2, 4, 3); POLYLINE with VERTEX, and LWPOLYLINE -> one line
+//   or arc profile a segment; INSERT -> the block's entities, placed by the
+//   block's base point and the INSERT's scales, rotation and insertion
+//   point.
+//
+// POINT, LINE and 3D polylines are given in world coordinates; ARC,
+// CIRCLE, TRACE, SOLID, 2D polylines and LWPOLYLINE in their own, which an
+// extrusion pointing down (group 230 below 0) mirrors in X.
 //
 // Lines may end in LF, CR LF or CR. Every coordinate, radius and insertion
 // offset is multiplied by the unit factor (25.4 when the file is taken to
@@ -30,22 +36,33 @@ enum class DxfReadResult {
   NotDxf,     // it does not open with a "0" / "SECTION" group
   CutShort,   // it ends before its "0" / "EOF" group
   TooLarge,   // the blocks expand beyond the records a drawing can hold
+  BadNumber,  // a flags group holds no number, or one beyond 16 bits
   Unreadable  // the file cannot be opened or read
 };
 
-// The records one import produces at most (a guard against blocks that
-// insert each other many times over).
+// What a Complete read left out that the user is told about.
+struct DxfReadNotes {
+  // Arcs (ARC, CIRCLE, polyline segments with a bulge) of blocks inserted
+  // with unequal X and Y scales, which would be ellipses.
+  bool ArcsLeftOut = false;
+};
+
+// The records one import produces at most, and the block entries it makes
+// at most (a guard against blocks that insert each other many times over).
+// The expansion of every INSERT of the file is counted before it is built,
+// so a file that would pass either bound ends as TooLarge early.
 constexpr std::size_t kDxfMaxRecords = 2000000;
 
 // Reads DXF text; `records` receives the converted entities in file order.
 // The conversion of POINT, LINE, ARC and CIRCLE entities is spread over
 // `threads` threads (0: as many as suit the file), with the same records
 // whatever their number.
+// `notes`, when given, receives what a Complete read left out.
 DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<core::EntityRecord>& records,
-                          unsigned threads = 0);
+                          unsigned threads = 0, DxfReadNotes* notes = nullptr);
 // Reads the file at `path` into memory in one go and then as ReadDxfText.
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<core::EntityRecord>& records,
-                          unsigned threads = 0);
+                          unsigned threads = 0, DxfReadNotes* notes = nullptr);
 
 // A polyline segment with a non-zero bulge from (x1, y1) to (x2, y2), in
 // millimetres: one arc profile, or a line profile when the arc would be

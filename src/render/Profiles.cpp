@@ -171,7 +171,10 @@ void DrawArcProfile(CanvasWindow window, EntityRecord& record, long colour) {
   }
 
   LeadIn(window, record, sx, sy, colour);
-  if (std::fabs(d) >= 360.0) {
+  // A circle is cut all round, whether or not its record holds that cut
+  // (one made in a dialog, or loaded, holds none): it is drawn and written
+  // whole, never as an arc from its start to its start.
+  if (record.Type == TypeCircle || std::fabs(d) >= 360.0) {
     if (Dxf()) {
       WriteDxfArc(cx, cy, r, 0, 360);
     } else {

@@ -237,3 +237,30 @@ TEST(DxfExportNames, TheFilterCharactersAreAllowed) {
   EXPECT_FALSE(IsValidDxfName(std::string(33, 'z')));
   EXPECT_FALSE(IsValidDxfName("a:b"));
 }
+
+TEST_F(DxfExport, EveryFullCircleIsWrittenAsACircle) {
+  // As the circle dialog makes them (radius, centre and start angle, no cut
+  // sweep), as a drawing saved so loads them, and as the import makes them.
+  auto made = [](float cx, float cy, float radius, float start) {
+    EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypeCircle;
+    r.Name = "Circle";
+    r.Points[4] = {cx, cy};
+    r.Params[1] = radius;
+    r.Params[10] = start;
+    r.CompSide = -1;
+    return Updated(r);
+  };
+  session.Add(made(50, 50, 10, 0));
+  session.Add(made(150, 50, 4, 30));
+  EntityRecord outside = made(250, 50, 6, 90);
+  outside.CompSide = 1;
+  session.Add(Updated(outside));
+  session.Add(Circle(350, 50, 7));
+  Export("circles", false);
+  EXPECT_EQ(ReadWithEzdxf(Folder() + "circles.dxf"),
+            (std::vector<std::string>{"VERSION AC1009", "AUDIT 0 0", "CIRCLE 50.0000 50.0000 10.0000",
+                                      "CIRCLE 150.0000 50.0000 4.0000", "CIRCLE 250.0000 50.0000 6.0000",
+                                      "CIRCLE 350.0000 50.0000 7.0000"}));
+}

@@ -37,15 +37,20 @@ inline std::vector<std::string> Line(const std::string& x1, const std::string& y
   return l + std::vector<std::string>{" 10", x1, " 20", y1, " 30", "0.0", " 11", x2, " 21", y2, " 31", "0.0"};
 }
 
+// An INSERT; its scale groups 41 and 42 are written only when given.
 inline std::vector<std::string> Insert(const std::string& block, const std::string& x, const std::string& y,
-                                       const std::string& angle = "") {
+                                       const std::string& angle = "", const std::string& scaleX = "",
+                                       const std::string& scaleY = "") {
   std::vector<std::string> l = {"  0", "INSERT", "  8", "0", "  2", block, " 10", x, " 20", y, " 30", "0.0"};
+  if (!scaleX.empty()) l = l + std::vector<std::string>{" 41", scaleX};
+  if (!scaleY.empty()) l = l + std::vector<std::string>{" 42", scaleY};
   if (!angle.empty()) l = l + std::vector<std::string>{" 50", angle};
-  return l + std::vector<std::string>{" 41", "2.0", " 42", "2.0"};
+  return l;
 }
 
-inline std::vector<std::string> Block(const std::string& name, const std::vector<std::string>& body) {
-  return std::vector<std::string>{"  0", "BLOCK", "  8", "0", "  2", name, " 70", "0", " 10", "5.0", " 20", "5.0",
+inline std::vector<std::string> Block(const std::string& name, const std::vector<std::string>& body,
+                                      const std::string& baseX = "0.0", const std::string& baseY = "0.0") {
+  return std::vector<std::string>{"  0", "BLOCK", "  8", "0", "  2", name, " 70", "0", " 10", baseX, " 20", baseY,
                                   " 30", "0.0"} +
          body + std::vector<std::string>{"  0", "ENDBLK", "  8", "0"};
 }
@@ -69,10 +74,11 @@ inline std::string EveryKindFile(int repeats) {
            std::vector<std::string>{"  0", "CIRCLE", " 10", y, " 20", x, " 40", "0.005"} +
            std::vector<std::string>{"  0", "SOLID", " 10", x, " 20", "0", " 11", "10", " 21", "0", " 12",
                                     "10",  " 22",  "5", " 13", x, " 23", "5"} +
-           pline + Insert("P", x, y, std::to_string(i % 90));
+           pline + Insert("P", x, y, std::to_string(i % 90), i % 3 ? "2.0" : "-1.5", "1.5") +
+           Insert("P", y, x, "", "2.0", i % 2 ? "2.0" : "-2.0");
     body.insert(body.end(), entities.begin(), entities.end());
   }
-  return Join(tables + Section("BLOCKS", Block("P", pline + Line("0", "0", "4", "3", "DASHED"))) +
+  return Join(tables + Section("BLOCKS", Block("P", pline + Line("0", "0", "4", "3", "DASHED"), "5.0", "5.0")) +
               Section("ENTITIES", body) + Eof());
 }
 

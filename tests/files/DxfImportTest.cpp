@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "CanvasSession.h"
@@ -217,5 +218,110 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
     EXPECT_TRUE(left() == one);
+  }
+}
+
+TEST_F(DxfImport, APartFromAnR2000WriterComesInAsDrawn) {
+  Machine.Quadrant = 1;
+  const std::string script = std::string(STROVANE_SOURCE_DIR) + "/tests/files/DxfWrite.py";
+  const std::string command = "/usr/bin/python3 '" + script + "' '" + Folder() + "r2000.dxf'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "ezdxf could not write the part (install python3-ezdxf)";
+  Import("r2000.dxf");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  const auto records = Entities();
+  struct Piece {
+    std::int16_t type;
+    float x1, y1, x2, y2;  // start and end
+    float cx, cy, radius;  // arcs
+  };
+  const std::vector<Piece> expected = {
+      // The outline, closed, its rounded corner a quarter circle.
+      {core::TypeLineProfile, 0, 0, 80, 0, 0, 0, 0},
+      {core::TypeArcProfile, 80, 0, 100, 20, 80, 20, 20},
+      {core::TypeLineProfile, 100, 20, 100, 60, 0, 0, 0},
+      {core::TypeLineProfile, 100, 60, 0, 60, 0, 0, 0},
+      {core::TypeLineProfile, 0, 60, 0, 0, 0, 0, 0},
+      // The slot from its base point (5, 5), twice its size, turned upright.
+      {core::TypeLineProfile, 40, 30, 40, 50, 0, 0, 0},
+      {core::TypeArcProfile, 40, 50, 20, 50, 30, 50, 10},
+      // The square, not a bow-tie.
+      {core::TypeLineProfile, 10, 40, 20, 40, 0, 0, 0},
+      {core::TypeLineProfile, 20, 40, 20, 50, 0, 0, 0},
+      {core::TypeLineProfile, 20, 50, 10, 50, 0, 0, 0},
+      {core::TypeLineProfile, 10, 50, 10, 40, 0, 0, 0},
+  };
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].Type, expected[i].type);
+    EXPECT_NEAR(records[i].Points[1].X, expected[i].x1, 1e-3);
+    EXPECT_NEAR(records[i].Points[1].Y, expected[i].y1, 1e-3);
+    EXPECT_NEAR(records[i].Points[3].X, expected[i].x2, 1e-3);
+    EXPECT_NEAR(records[i].Points[3].Y, expected[i].y2, 1e-3);
+    if (expected[i].type == core::TypeArcProfile) {
+      EXPECT_NEAR(records[i].Points[4].X, expected[i].cx, 1e-3);
+      EXPECT_NEAR(records[i].Points[4].Y, expected[i].cy, 1e-3);
+      EXPECT_NEAR(records[i].Params[1], expected[i].radius, 1e-3);
+      EXPECT_GT(records[i].Params[11], 0.0f);  // anticlockwise, as drawn
+    }
+  }
+  EXPECT_EQ(session.Record(1).Params[1], 100.0f);
+  EXPECT_EQ(session.Record(1).Params[2], 60.0f);
+}
+
+TEST_F(DxfImport, QuadrantZeroMirrorsAboutTheStoredSheetHeight) {
+  Machine.Quadrant = 0;
+  // A height that a single-precision header cannot hold exactly.
+  Write("edge.dxf", EntitiesFile(Line("0", "0.1", "10", "1234.5678") + Line("0", "1234.5678", "10", "1234.5678")));
+  Import("edge.dxf");
+  const auto records = Entities();
+  ASSERT_EQ(records.size(), 2u);
+  const float height = session.Record(1).Params[2];
+  EXPECT_NEAR(height, 1234.4678f, 1e-3);
+  // The top edge lands on the bottom edge and the bottom on the top, exactly.
+  EXPECT_EQ(records[0].Points[1].Y, height);
+  EXPECT_EQ(records[0].Points[3].Y, 0.0f);
+  EXPECT_EQ(records[1].Points[1].Y, 0.0f);
+  EXPECT_EQ(records[1].Points[3].Y, 0.0f);
+  EXPECT_EQ(records[1].Extents[1].Y, 0.0f);
+}
+
+TEST_F(DxfImport, ArcsOfUnequallyScaledBlocksAreLeftOutWithOneWarning) {
+  Write("skew.dxf",
+        Join(Section("BLOCKS", Block("S", Line("0", "0", "10", "0") + std::vector<std::string>{
+                                                                       "  0", "CIRCLE", " 10", "0", " 20", "0",
+                                                                       " 40", "3"})) +
+             Section("ENTITIES", Insert("S", "0", "0", "", "2", "1") + Insert("S", "0", "50", "", "1", "3")) + Eof()));
+  Import("skew.dxf");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Arcs Of Blocks Scaled Unequally In X And Y Were Left Out !"});
+  const auto records = Entities();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_FLOAT_EQ(records[0].Params[1], 20.0f);
+  EXPECT_FLOAT_EQ(records[1].Params[1], 10.0f);
+}
+
+TEST_F(DxfImport, BadFlagsAndOverlargeBlocksEndWithTheErrorAndKeepTheDrawing) {
+  session.Add(canvastest::Line(0, 0, 50, 0));
+  Drawing.DrawingSaved = -1;
+  std::vector<std::string> nested = Block("B0", Line("0", "0", "1", "0"));
+  for (int level = 1; level <= 8; ++level) {
+    std::vector<std::string> body;
+    for (int k = 0; k < 10; ++k) body = body + Insert("B" + std::to_string(level - 1), "0", "0");
+    nested = nested + Block("B" + std::to_string(level), body);
+  }
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"flags.dxf", EntitiesFile(std::vector<std::string>{"  0", "POLYLINE", " 70", "1e300", "  0", "VERTEX", " 10",
+                                                          "0", " 20", "0", "  0", "SEQEND"})},
+      {"nan.dxf", EntitiesFile(std::vector<std::string>{"  0", "LWPOLYLINE", " 70", "nan", " 10", "0", " 20", "0"})},
+      {"nested.dxf", Join(Section("BLOCKS", nested) + Section("ENTITIES", Insert("B8", "0", "0")) + Eof())},
+  };
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    Write(name, text);
+    dialogs.messages.clear();
+    Import(name);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"dxf Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 2);
+    EXPECT_EQ(session.Record(2).Points[3].X, 50.0f);
   }
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include <sys/resource.h>
+
 #include "DxfFixtures.h"
 #include "core/EntityRecord.h"
 #include "files/DxfReader.h"
@@ -177,7 +179,6 @@ TEST(DxfReader, InsertTurnsAndMovesItsBlock) {
                                 Eof());
   const auto records = Read(text);
   ASSERT_EQ(records.size(), 3u);
-  // Base point (5, 5) and the scale factors 2 are not applied.
   ExpectPoint(records[0].Points[1], 100, 50);
   ExpectPoint(records[0].Points[3], 108.6603, 55);
   EXPECT_FLOAT_EQ(records[0].Params[10], 30.0f);
@@ -282,21 +283,49 @@ TEST(DxfReader, PolylinesInARotatedBlockTurnWithIt) {
   ExpectPoint(records[0].Points[3], 2, 10);
 }
 
-TEST(DxfReader, AnExtrusionPointingDownMirrorsX) {
+TEST(DxfReader, AnExtrusionPointingDownMirrorsOnlyWhatLiesInItsOwnCoordinates) {
+  const std::vector<std::string> down = {"210", "0", "220", "0", "230", "-1"};
   const auto records = Read(EntitiesFile(
-      std::vector<std::string>{"  0", "ARC", " 10", "-50", " 20", "20", " 40", "5", " 50", "30", " 51", "60", "230",
-                               "-1", "  0", "LINE", " 10", "-10", " 20", "0", " 11", "5", " 21", "5", "230", "-1"} +
+      std::vector<std::string>{"  0", "ARC", " 10", "-50", " 20", "20", " 40", "5", " 50", "30", " 51", "60"} + down +
+      // LINE and POINT are given in world coordinates: they stay where they are.
+      Line("10", "10", "40", "20") + down + std::vector<std::string>{"  0", "POINT", " 10", "10", " 20", "10"} + down +
+      std::vector<std::string>{"  0", "CIRCLE", " 10", "-5", " 20", "3", " 40", "2"} + down +
+      std::vector<std::string>{"  0", "SOLID", " 10", "1", " 20", "0", " 11", "3", " 21", "0", " 12", "1", " 22",
+                               "2", " 13", "1", " 23", "2"} +
+      down +
+      // A 2D polyline lies in its own coordinates, a 3D polyline (flag 8) in the world's.
+      std::vector<std::string>{"  0", "POLYLINE", " 70", "0"} + down +
+      std::vector<std::string>{"  0", "VERTEX", " 10", "1", " 20", "0", "  0", "VERTEX", " 10", "2", " 20", "0",
+                               "  0", "SEQEND", "  0", "POLYLINE", " 70", "8"} +
+      down +
+      std::vector<std::string>{"  0", "VERTEX", " 10", "1", " 20", "0", "  0", "VERTEX", " 10", "2", " 20", "0",
+                               "  0", "SEQEND", "  0", "LWPOLYLINE", " 90", "2", " 70", "0", " 10", "1", " 20", "1",
+                               " 10", "4", " 20", "1"} +
+      down +
       // The usual upward extrusion changes nothing.
       std::vector<std::string>{"  0", "LINE", " 10", "-10", " 20", "0", " 11", "-5", " 21", "5", "210", "0", "220",
                                "0", "230", "1"}));
-  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(records.size(), 11u);
   ExpectPoint(records[0].Points[4], 50, 20);
   EXPECT_FLOAT_EQ(records[0].Params[10], 150.0f);
   EXPECT_FLOAT_EQ(records[0].Params[11], -30.0f);
-  ExpectPoint(records[1].Points[1], 10, 0);
-  ExpectPoint(records[1].Points[3], -5, 5);
-  ExpectPoint(records[2].Points[1], -10, 0);
-  ExpectPoint(records[2].Points[3], -5, 5);
+  ExpectPoint(records[1].Points[1], 10, 10);
+  ExpectPoint(records[1].Points[3], 40, 20);
+  ExpectPoint(records[2].Points[4], 10, 10);
+  ExpectPoint(records[3].Points[4], 5, 3);
+  // The SOLID's triangle, mirrored.
+  ExpectPoint(records[4].Points[1], -1, 0);
+  ExpectPoint(records[4].Points[3], -3, 0);
+  ExpectPoint(records[5].Points[3], -1, 2);
+  ExpectPoint(records[6].Points[3], -1, 0);
+  ExpectPoint(records[7].Points[1], -1, 0);
+  ExpectPoint(records[7].Points[3], -2, 0);
+  ExpectPoint(records[8].Points[1], 1, 0);
+  ExpectPoint(records[8].Points[3], 2, 0);
+  ExpectPoint(records[9].Points[1], -1, 1);
+  ExpectPoint(records[9].Points[3], -4, 1);
+  ExpectPoint(records[10].Points[1], -10, 0);
+  ExpectPoint(records[10].Points[3], -5, 5);
 }
 
 TEST(DxfReader, AValueThatIsNoNumberDropsOnlyItsEntity) {
@@ -393,10 +422,13 @@ TEST(DxfReader, ThreadsGiveTheRecordsOfOneThread) {
 TEST(DxfReader, BendNumbersEndAtTheLastOneWhateverTheThreads) {
   const std::vector<std::string> tables = Section(
       "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
-  // A dashed line too short takes no number; one too long for a record
-  // takes its number and is dropped.
-  std::vector<std::string> body = Line("0", "0", "0.005", "0", "DASHED") + Line("-1e300", "0", "1e300", "0", "DASHED");
+  // A dashed line too short takes no number, and neither does one too
+  // long for a record, which is dropped: among the lines converted
+  // together at first, and among those converted one by one at the end.
+  const auto huge = Line("-1e300", "0", "1e300", "0", "DASHED");
+  std::vector<std::string> body = Line("0", "0", "0.005", "0", "DASHED") + huge;
   for (int i = 0; i < 32770; ++i) {
+    if (i == 32766) body.insert(body.end(), huge.begin(), huge.end());
     const auto line = Line("0", std::to_string(i), "10", std::to_string(i), "DASHED");
     body.insert(body.end(), line.begin(), line.end());
   }
@@ -404,14 +436,299 @@ TEST(DxfReader, BendNumbersEndAtTheLastOneWhateverTheThreads) {
   std::vector<EntityRecord> one;
   ASSERT_EQ(ReadDxfText(text, 1.0, one, 1), DxfReadResult::Complete);
   ASSERT_EQ(one.size(), 32770u);
-  EXPECT_EQ(one.front().TypeOption, 2);
-  EXPECT_EQ(one[32765].Type, core::TypeBendLine);
-  EXPECT_EQ(one[32765].TypeOption, 32767);
-  for (std::size_t i = 32766; i < one.size(); ++i) {
+  EXPECT_EQ(one.front().TypeOption, 1);
+  EXPECT_EQ(one[32765].TypeOption, 32766);
+  EXPECT_EQ(one[32766].Type, core::TypeBendLine);
+  EXPECT_EQ(one[32766].TypeOption, 32767);
+  for (std::size_t i = 32767; i < one.size(); ++i) {
     EXPECT_EQ(one[i].Type, core::TypeLineProfile);
     EXPECT_EQ(one[i].TypeOption, 0);
   }
   std::vector<EntityRecord> more;
   ASSERT_EQ(ReadDxfText(text, 1.0, more, 4), DxfReadResult::Complete);
   EXPECT_EQ(Encoded(more), Encoded(one));
+}
+
+namespace {
+
+std::vector<std::string> Arc(const std::string& x, const std::string& y, const std::string& r, const std::string& start,
+                             const std::string& end) {
+  return {"  0", "ARC", " 10", x, " 20", y, " 40", r, " 50", start, " 51", end};
+}
+
+std::vector<std::string> Circle(const std::string& x, const std::string& y, const std::string& r) {
+  return {"  0", "CIRCLE", " 10", x, " 20", y, " 40", r};
+}
+
+std::vector<std::string> LwPolyline(const std::string& flags, const std::vector<std::string>& vertexGroups) {
+  return std::vector<std::string>{"  0", "LWPOLYLINE", "  5", "2F", "100", "AcDbEntity", "  8", "0", "100",
+                                  "AcDbPolyline", " 90", "4", " 70", flags, " 43", "0.5", " 38", "3.0"} +
+         vertexGroups;
+}
+
+std::vector<EntityRecord> ReadNoting(const std::string& text, DxfReadNotes& notes, double unit = 1.0) {
+  std::vector<EntityRecord> records;
+  EXPECT_EQ(ReadDxfText(text, unit, records, 0, &notes), DxfReadResult::Complete);
+  return records;
+}
+
+}  // namespace
+
+TEST(DxfReaderInsert, TheBlockComesInFromItsBasePointScaledTurnedAndMoved) {
+  // A block based at (5, 5): its line starts there, its arc is centred
+  // 10 to the right of it.
+  const auto block = Block("B", Line("5", "5", "15", "5") + Arc("15", "5", "5", "0", "90") + Circle("5", "5", "2"),
+                           "5", "5");
+  struct Case {
+    const char* what;
+    std::vector<std::string> insert;
+    double lineEndX, lineEndY;        // the line starts at the insertion point (100, 100)
+    double centreX, centreY, radius;  // of the arc
+    float start, sweep;
+  };
+  const std::vector<Case> cases = {
+      {"scale 2", Insert("B", "100", "100", "", "2", "2"), 120, 100, 120, 100, 10, 0, 90},
+      {"scale 2, turned 90", Insert("B", "100", "100", "90", "2", "2"), 100, 120, 100, 120, 10, 90, 90},
+      {"mirrored in X", Insert("B", "100", "100", "", "-1", "1"), 90, 100, 90, 100, 5, 180, -90},
+      {"mirrored in Y, turned 90", Insert("B", "100", "100", "90", "1", "-1"), 100, 110, 100, 110, 5, 90, -90},
+      {"scale -1 both ways", Insert("B", "100", "100", "", "-1", "-1"), 90, 100, 90, 100, 5, 180, 90},
+      {"no scale groups", Insert("B", "100", "100"), 110, 100, 110, 100, 5, 0, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto records = Read(Join(Section("BLOCKS", block) + Section("ENTITIES", c.insert) + Eof()));
+    ASSERT_EQ(records.size(), 3u);
+    ExpectPoint(records[0].Points[1], 100, 100);
+    ExpectPoint(records[0].Points[3], c.lineEndX, c.lineEndY);
+    EXPECT_EQ(records[1].Type, core::TypeArcProfile);
+    ExpectPoint(records[1].Points[4], c.centreX, c.centreY);
+    EXPECT_FLOAT_EQ(records[1].Params[1], static_cast<float>(c.radius));
+    EXPECT_FLOAT_EQ(records[1].Params[10], c.start);
+    EXPECT_FLOAT_EQ(records[1].Params[11], c.sweep);
+    // The circle on the base point lands on the insertion point.
+    EXPECT_EQ(records[2].Type, core::TypeCircle);
+    ExpectPoint(records[2].Points[4], 100, 100);
+    EXPECT_FLOAT_EQ(records[2].Params[1], static_cast<float>(c.radius * 0.4));
+  }
+}
+
+TEST(DxfReaderInsert, NestedScalesMultiplyAndInchesScaleTheBasePoint) {
+  const std::string text =
+      Join(Section("BLOCKS", Block("Inner", Line("1", "0", "2", "0"), "1", "0") +
+                                 Block("Outer", Insert("INNER", "1", "0", "90", "3", "3"))) +
+           Section("ENTITIES", Insert("OUTER", "10", "0", "", "2", "2")) + Eof());
+  auto records = Read(text);
+  ASSERT_EQ(records.size(), 1u);
+  ExpectPoint(records[0].Points[1], 12, 0);
+  ExpectPoint(records[0].Points[3], 12, 6);
+  records = Read(text, 25.4);
+  ASSERT_EQ(records.size(), 1u);
+  ExpectPoint(records[0].Points[1], 304.8, 0);
+  ExpectPoint(records[0].Points[3], 304.8, 152.4);
+}
+
+TEST(DxfReaderInsert, UnequalScalesKeepTheLinesAndLeaveOutTheArcs) {
+  const std::vector<std::string> pline = {"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "0", " 20", "0",
+                                          " 42", "1", "  0", "VERTEX", " 10", "10", " 20", "0", "  0", "VERTEX",
+                                          " 10", "10", " 20", "10", "  0", "SEQEND"};
+  const std::string text =
+      Join(Section("BLOCKS", Block("S", Line("0", "0", "10", "10") + Arc("0", "0", "5", "0", "90") +
+                                            Circle("0", "0", "1") + pline) +
+                                 Block("T", Insert("S", "0", "0"))) +
+           Section("ENTITIES", Insert("S", "0", "0", "", "2", "3") + Insert("T", "0", "0", "90", "1", "0.5") +
+                                   Insert("S", "50", "0")) +
+           Eof());
+  DxfReadNotes notes;
+  const auto records = ReadNoting(text, notes);
+  EXPECT_TRUE(notes.ArcsLeftOut);
+  // Each skewed INSERT keeps its line and its polyline's straight segment;
+  // the INSERT at scale 1 keeps everything.
+  ASSERT_EQ(records.size(), 9u);
+  ExpectPoint(records[0].Points[3], 20, 30);
+  ExpectPoint(records[1].Points[1], 20, 0);
+  ExpectPoint(records[1].Points[3], 20, 30);
+  // Turned by 90 after the scale (1, 0.5): (10, 10) -> (10, 5) -> (-5, 10).
+  ExpectPoint(records[2].Points[3], -5, 10);
+  ExpectPoint(records[3].Points[3], -5, 10);
+  std::vector<std::int16_t> types;
+  for (std::size_t i = 4; i < records.size(); ++i) types.push_back(records[i].Type);
+  EXPECT_EQ(types, (std::vector<std::int16_t>{core::TypeLineProfile, core::TypeArcProfile, core::TypeCircle,
+                                              core::TypeArcProfile, core::TypeLineProfile}));
+  // Without such an INSERT nothing is noted.
+  Read(text);
+  ReadNoting(Join(Section("BLOCKS", Block("S", Arc("0", "0", "5", "0", "90"))) +
+                  Section("ENTITIES", Insert("S", "0", "0", "", "-2", "2")) + Eof()),
+             notes);
+  EXPECT_FALSE(notes.ArcsLeftOut);
+}
+
+TEST(DxfReaderSolid, CornersAreJoinedOneTwoFourThree) {
+  auto solid = [](const char* kind, std::vector<double> c) {
+    std::vector<std::string> s = {"  0", kind};
+    for (int k = 0; k < 4; ++k)
+      s = s + std::vector<std::string>{" 1" + std::to_string(k), std::to_string(c[2 * k]),
+                                       " 2" + std::to_string(k), std::to_string(c[2 * k + 1])};
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+    std::vector<std::vector<double>> edges;  // x1, y1, x2, y2
+  };
+  const std::vector<Case> cases = {
+      {"the usual square", solid("SOLID", {0, 0, 10, 0, 0, 5, 10, 5}),
+       {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 0, 5}, {0, 5, 0, 0}}},
+      {"a trace", solid("TRACE", {0, 0, 10, 0, 0, 5, 10, 5}),
+       {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 0, 5}, {0, 5, 0, 0}}},
+      {"a triangle", solid("SOLID", {0, 0, 10, 0, 5, 8, 5, 8}), {{0, 0, 10, 0}, {10, 0, 5, 8}, {5, 8, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto records = Read(EntitiesFile(c.body));
+    ASSERT_EQ(records.size(), c.edges.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectPoint(records[i].Points[1], c.edges[i][0], c.edges[i][1]);
+      ExpectPoint(records[i].Points[3], c.edges[i][2], c.edges[i][3]);
+    }
+  }
+}
+
+TEST(DxfReaderLwPolyline, GivesTheRecordsOfTheSamePolyline) {
+  // A closed outline with a rounded corner: (0, 0) -> (20, 0) -> bulge to
+  // (30, 10) -> (30, 20) -> (0, 20) -> back, with widths and elevation.
+  const std::vector<std::string> vertices = {" 10", "0",  " 20", "0",  " 40", "1", " 41", "1",   " 10", "20",
+                                             " 20", "0",  " 42", "0.41421356", " 10", "30", " 20", "10", " 10",
+                                             "30",  " 20", "20", " 10", "0",    " 20", "20"};
+  const auto lw = Read(EntitiesFile(LwPolyline("1", vertices)));
+  std::vector<std::string> old = {"  0", "POLYLINE", " 66", "1", " 70", "1"};
+  for (std::size_t k = 0; k < vertices.size();) {
+    old = old + std::vector<std::string>{"  0", "VERTEX"};
+    do {
+      if (vertices[k] == " 10" || vertices[k] == " 20" || vertices[k] == " 42")
+        old = old + std::vector<std::string>{vertices[k], vertices[k + 1]};
+      k += 2;
+    } while (k < vertices.size() && vertices[k] != " 10");
+  }
+  old = old + std::vector<std::string>{"  0", "SEQEND"};
+  const auto reference = Read(EntitiesFile(old));
+  ASSERT_EQ(reference.size(), 5u);
+  EXPECT_EQ(lw, reference);
+  EXPECT_EQ(lw[1].Type, core::TypeArcProfile);
+  ExpectPoint(lw[1].Points[4], 20, 10);
+  ExpectPoint(lw[4].Points[3], 0, 0);
+  // Open, it has no closing segment; in a block it is placed like the rest.
+  EXPECT_EQ(Read(EntitiesFile(LwPolyline("0", vertices))).size(), 4u);
+  const auto placed = Read(Join(Section("BLOCKS", Block("L", LwPolyline("128", vertices))) +
+                                Section("ENTITIES", Insert("L", "100", "0", "90", "2", "2")) + Eof()));
+  ASSERT_EQ(placed.size(), 4u);
+  ExpectPoint(placed[0].Points[3], 100, 40);
+  EXPECT_FLOAT_EQ(placed[1].Params[1], 20.0f);
+}
+
+TEST(DxfReaderEndblk, AStrayEndblkAmongTheEntitiesIsPassedOver) {
+  const auto records = Read(EntitiesFile(Line("0", "0", "10", "0") +
+                                         std::vector<std::string>{"  0", "ENDBLK", "  5", "1F", "  8", "0"} +
+                                         Line("0", "0", "0", "10") + Circle("5", "5", "1")));
+  ASSERT_EQ(records.size(), 3u);
+  ExpectPoint(records[1].Points[3], 0, 10);
+  EXPECT_EQ(records[2].Type, core::TypeCircle);
+}
+
+namespace {
+
+// Blocks B1 to B`levels`, each inserting the one before it `fan` times;
+// B0 holds one line. The file inserts the last one.
+std::string NestedBlocks(int levels, int fan) {
+  std::vector<std::string> blocks = Block("B0", Line("0", "0", "1", "0"));
+  for (int level = 1; level <= levels; ++level) {
+    std::vector<std::string> body;
+    for (int k = 0; k < fan; ++k) body = body + Insert("B" + std::to_string(level - 1), std::to_string(k), "0");
+    blocks = blocks + Block("B" + std::to_string(level), body);
+  }
+  return Join(Section("BLOCKS", blocks) + Section("ENTITIES", Insert("B" + std::to_string(levels), "0", "0")) +
+              Eof());
+}
+
+// `count` blocks that each hold a line and insert every other one: reading
+// one of them goes along every path that enters no block twice.
+std::string EveryBlockInsertsEveryOther(int count) {
+  std::vector<std::string> blocks;
+  for (int b = 0; b < count; ++b) {
+    std::vector<std::string> body = Line("0", "0", "1", "0");
+    for (int other = 0; other < count; ++other)
+      if (other != b) body = body + Insert("C" + std::to_string(other), "0", "1");
+    blocks = blocks + Block("C" + std::to_string(b), body);
+  }
+  return Join(Section("BLOCKS", blocks) + Section("ENTITIES", Insert("C0", "0", "0")) + Eof());
+}
+
+// The largest memory the process has held so far, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+TEST(DxfReaderBound, ExpansionsPastTheBoundAreRefusedBeforeTheyAreBuilt) {
+  // Within the bound the records come in whole.
+  EXPECT_EQ(Read(NestedBlocks(3, 10)).size(), 1000u);
+  // Paths through nine blocks that insert each other: 1 + 8 + 8*7 + ... + 8!.
+  EXPECT_EQ(Read(EveryBlockInsertsEveryOther(9)).size(), 109601u);
+  const long before = PeakKilobytes();
+  // A few kilobytes that would give 10^10 records, and eleven blocks that
+  // would give nearly ten million: refused without building any.
+  const std::string nested = NestedBlocks(10, 10);
+  ASSERT_LT(nested.size(), 40000u);
+  Read(nested, 1.0, DxfReadResult::TooLarge);
+  Read(EveryBlockInsertsEveryOther(11), 1.0, DxfReadResult::TooLarge);
+  // The bound of 2,000,000 records counts every INSERT of the file
+  // together: three of 700,000 each pass it.
+  std::vector<std::string> many;
+  for (int k = 0; k < 3; ++k) many = many + Insert("B2", "0", "0");
+  Read(Join(Section("BLOCKS", Block("B0", Line("0", "0", "1", "0")) +
+                                  Block("B1", [] {
+                                    std::vector<std::string> b;
+                                    for (int k = 0; k < 1000; ++k) b = b + Insert("B0", "0", "0");
+                                    return b;
+                                  }()) +
+                                  Block("B2", [] {
+                                    std::vector<std::string> b;
+                                    for (int k = 0; k < 700; ++k) b = b + Insert("B1", "0", "0");
+                                    return b;
+                                  }())) +
+            Section("ENTITIES", many) + Eof()),
+       1.0, DxfReadResult::TooLarge);
+  // Nothing of the refused expansions was held at any moment: far less
+  // than the records a read of the bound holds.
+  EXPECT_LT(PeakKilobytes() - before, 400L * 1024);
+}
+
+TEST(DxfReaderFlags, AFlagsValueThatIsNoSixteenBitNumberEndsTheRead) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> body;
+  };
+  const std::vector<std::string> vertex = {"  0", "VERTEX", " 10", "0", " 20", "0", "  0", "VERTEX", " 10", "5", " 20", "0"};
+  const std::vector<Case> cases = {
+      {"polyline 1e300", std::vector<std::string>{"  0", "POLYLINE", " 70", "1e300"} + vertex + std::vector<std::string>{"  0", "SEQEND"}},
+      {"polyline nan", std::vector<std::string>{"  0", "POLYLINE", " 70", "nan"} + vertex + std::vector<std::string>{"  0", "SEQEND"}},
+      {"vertex 1e300", std::vector<std::string>{"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "0", " 20", "0",
+                                                " 70", "1e300", "  0", "SEQEND"}},
+      {"vertex 40000", std::vector<std::string>{"  0", "POLYLINE", " 70", "0", "  0", "VERTEX", " 10", "0", " 20", "0",
+                                                " 70", "40000", "  0", "SEQEND"}},
+      {"lwpolyline nan", LwPolyline("nan", {" 10", "0", " 20", "0", " 10", "5", " 20", "0"})},
+      {"lwpolyline -1e300", LwPolyline("-1e300", {" 10", "0", " 20", "0", " 10", "5", " 20", "0"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read(EntitiesFile(Line("0", "0", "10", "0") + c.body), 1.0, DxfReadResult::BadNumber);
+  }
+  // Flags within 16 bits are read as before, a fraction cut.
+  EXPECT_EQ(Read(EntitiesFile(LwPolyline("1.9", {" 10", "0", " 20", "0", " 10", "5", " 20", "0", " 10", "5", " 20",
+                                               "5"})))
+                .size(),
+            3u);
 }
