@@ -40,20 +40,21 @@ struct SampleTool {
   float Angle1, Angle2;
 };
 
-// Stations of the demo turret: 1 the profile head, 2 to 5 fixed punch
+// A round tool's diameter and a square's side stand in both first and second
+// size. Stations of the demo turret: 1 the profile head, 2 to 5 fixed punch
 // stations of growing size, 6 and 7 auto-index stations.
 const SampleTool kTools[] = {
-    {'A', "Round 3", {3, 0, 0, 0}, 2, 10, 6, 20, 0, 0},
-    {'A', "Round 5", {5, 0, 0, 0}, 2, 10, 6, 20, 0, 0},
-    {'A', "Round 8", {8, 0, 0, 0}, 2, 10, 6, 20, 0, 0},
-    {'A', "Round 10", {10, 0, 0, 0}, 3, 10, 6, 20, 0, 0},
-    {'A', "Round 12.7", {12.7f, 0, 0, 0}, 3, 10, 0, 0, 0, 0},
-    {'A', "Round 20", {20, 0, 0, 0}, 4, 10, 0, 0, 0, 0},
-    {'A', "Round 25.4", {25.4f, 0, 0, 0}, 4, 10, 0, 0, 0, 0},
-    {'A', "Round 50", {50, 0, 0, 0}, 5, 10, 0, 0, 0, 0},
-    {'B', "Square 5", {5, 0, 0, 0}, 2, 10, 6, 20, 0, 45},
-    {'B', "Square 10", {10, 0, 0, 0}, 3, 10, 6, 20, 0, 45},
-    {'B', "Square 20", {20, 0, 0, 0}, 4, 10, 7, 20, 0, 45},
+    {'A', "Round 3", {3, 3, 0, 0}, 2, 10, 6, 20, 0, 0},
+    {'A', "Round 5", {5, 5, 0, 0}, 2, 10, 6, 20, 0, 0},
+    {'A', "Round 8", {8, 8, 0, 0}, 2, 10, 6, 20, 0, 0},
+    {'A', "Round 10", {10, 10, 0, 0}, 3, 10, 6, 20, 0, 0},
+    {'A', "Round 12.7", {12.7f, 12.7f, 0, 0}, 3, 10, 0, 0, 0, 0},
+    {'A', "Round 20", {20, 20, 0, 0}, 4, 10, 0, 0, 0, 0},
+    {'A', "Round 25.4", {25.4f, 25.4f, 0, 0}, 4, 10, 0, 0, 0, 0},
+    {'A', "Round 50", {50, 50, 0, 0}, 5, 10, 0, 0, 0, 0},
+    {'B', "Square 5", {5, 5, 0, 0}, 2, 10, 6, 20, 0, 45},
+    {'B', "Square 10", {10, 10, 0, 0}, 3, 10, 6, 20, 0, 45},
+    {'B', "Square 20", {20, 20, 0, 0}, 4, 10, 7, 20, 0, 45},
     {'D', "Rect 5 x 50", {50, 5, 0, 0}, 4, 10, 7, 20, 0, 90},
     {'D', "Rect 3 x 30", {30, 3, 0, 0}, 3, 10, 7, 20, 0, 90},
     {'D', "Rect 10 x 20", {20, 10, 0, 0}, 3, 10, 7, 20, 0, 90},
@@ -106,6 +107,7 @@ bool WriteToolLibrary(const std::string& prefix) {
   round.Letter = "A";
   round.ToolName = "Round 10";
   round.Sizes[1] = 10;
+  round.Sizes[2] = 10;
   round.Station = core::StationSlot{3, 10};
   const std::string dft = prefix + "dft";
   platform::DeleteFile(dft);

@@ -15,6 +15,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "workfiles/SettingsHandOver.h"
 
 using namespace core;
@@ -94,7 +95,7 @@ bool TakesSettingsPart(std::int16_t type) {
 std::string ToolText(const ToolingBlock& t) {
   const std::string ap = IsAutoIndexType(t.StationType) ? "idx " + Num(t.IndexAngle, 3)
                                                                  : "ang " + Num(t.ToolAngle, 3);
-  const std::string s1 = ToolSize(t.Sizes[1]), s2 = ToolSize(t.Sizes[2]);
+  const std::string s1 = ToolSize(t.Sizes[1]), s2 = ToolSize(core::SecondToolSize(t));
   const std::string s3 = ToolSize(t.Sizes[3]), s4 = ToolSize(t.Sizes[4]);
   const char letter = t.Letter.chars[0];
   switch (letter) {

@@ -13,6 +13,7 @@
 #include "core/LeadGeometry.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -162,9 +163,9 @@ void ArcToolSpans(const ToolingBlock& tool, double startAngle, double& along, do
   for (int k = 0; k < 4; ++k) ref[k] = Round3Angle(NormaliseAngle(startAngle + k * 90));
   if (t == ref[1] || t == ref[3]) {
     along = tool.Sizes[1];
-    across = tool.Sizes[2];
+    across = core::SecondToolSize(tool);
   } else if (t == ref[0] || t == ref[2]) {
-    along = tool.Sizes[2];
+    along = core::SecondToolSize(tool);
     across = tool.Sizes[1];
   } else {
     along = across = tool.Sizes[1];
@@ -188,7 +189,7 @@ void RecomputePunchedCircle(EntityRecord& r) {
   r.Params[15] = tool.IndexAngle;
   Box b{cx - R, cy - R, cx + R, cy + R};
   b.StoreIn(r.Extents);
-  const double m = std::max(tool.Sizes[1], tool.Sizes[2]);
+  const double m = std::max(tool.Sizes[1], core::SecondToolSize(tool));
   b.Grow(r.CompSide == 1 ? m + m / 2 : m / 2);
   b.WidenTo(5);
   b.StoreIn(r.ToolExtents);

@@ -11,6 +11,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -34,7 +35,7 @@ void CruciformQuarterArc(EntityRecord& r) {
   r.Extents[1] = hit;
   r.Extents[2] = hit;
   Box t = BoxAtPoint(hit);
-  t.Grow(r.Tool.Sizes[2] / 2.0);
+  t.Grow(core::SecondToolSize(r.Tool) / 2.0);
   t.StoreIn(r.ToolExtents);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/EntityRecord.h"
 #include "core/Rounding.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -60,7 +61,7 @@ inline void CollapseTo(OneBased<PointXY, 2>& corners, double x, double y) {
 // box is at least 5 wide and high.
 inline void StoreShapeBoxes(EntityRecord& r, Box box, bool tooled, int hits, double x, double y) {
   if (tooled) {
-    const double half = r.Tool.Sizes[2] / 2.0;
+    const double half = core::SecondToolSize(r.Tool) / 2.0;
     if (r.CompSide > 0) box.Grow(half);
     box.StoreIn(r.Extents);
     if (hits == 1) CollapseTo(r.Extents, x, y);

@@ -8,6 +8,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -24,9 +25,9 @@ void RecomputeDShape(EntityRecord& r, bool doubleD) {
   r.Params[5] = static_cast<float>(2.0 * r.Params[1]);
   const char* match = doubleD ? "H" : "G";
   if (tooled && r.Tool.Letter == match &&
-      (r.Tool.Sizes[1] != r.Params[5] || r.Tool.Sizes[2] != r.Params[2])) {
+      (r.Tool.Sizes[1] != r.Params[5] || core::SecondToolSize(r.Tool) != r.Params[2])) {
     r.Params[1] = static_cast<float>(r.Tool.Sizes[1] / 2.0);
-    r.Params[2] = r.Tool.Sizes[2];
+    r.Params[2] = core::SecondToolSize(r.Tool);
     r.Params[5] = r.Tool.Sizes[1];
   }
   const double X = r.Points[4].X, Y = r.Points[4].Y;
@@ -65,7 +66,7 @@ void RecomputeDShape(EntityRecord& r, bool doubleD) {
 
   double t;
   if (tooled) {
-    const double s2 = r.Tool.Sizes[2];
+    const double s2 = core::SecondToolSize(r.Tool);
     r.IntParams[3] = r.Tool.Letter == "A" ? 0 : -1;
     // The box of the whole circle, not of the D.
     const double c = r.CompSide <= 0 ? R - s2 / 2 : R + s2 / 2;

@@ -7,11 +7,12 @@
 
 #include <cmath>
 
-#include "core/Helpers.h"
 #include "core/DerivedGeometry.h"
+#include "core/Helpers.h"
 #include "core/LeadGeometry.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -41,9 +42,9 @@ LineToolSpans LineSpans(const ToolingBlock& tool, double a) {
   if (tool.Letter == "A") return {tool.Sizes[1], tool.Sizes[1], 0};
   const double t = Round3Angle(NormaliseAngle(static_cast<double>(tool.IndexAngle) + tool.ToolAngle));
   if (t == Round3Angle(a) || t == Round3Angle(NormaliseAngle(a + 180)))
-    return {tool.Sizes[1], tool.Sizes[2], tool.Sizes[4]};
+    return {tool.Sizes[1], core::SecondToolSize(tool), tool.Sizes[4]};
   if (t == Round3Angle(NormaliseAngle(a + 90)) || t == Round3Angle(NormaliseAngle(a + 270)))
-    return {tool.Sizes[2], tool.Sizes[1], tool.Sizes[4]};
+    return {core::SecondToolSize(tool), tool.Sizes[1], tool.Sizes[4]};
   return {10, 10, 0};
 }
 

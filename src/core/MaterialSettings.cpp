@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolLibrary.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 
 namespace {
@@ -232,7 +233,7 @@ bool SelectMaterial(const std::string& requested) {
 
   // A pierce tool must be a punch in a punch station.
   const core::ToolingBlock& pierce = Material.MaterialPierceTool;
-  if (pierce.Letter == "P" || pierce.Letter == " " || pierce.Sizes[1] < 0.05f || pierce.Sizes[2] < 0.05f ||
+  if (pierce.Letter == "P" || pierce.Letter == " " || pierce.Sizes[1] < 0.05f || core::SecondToolSize(pierce) < 0.05f ||
       pierce.StationType < 10)
     core::ClearToolingBlock(Material.MaterialPierceTool);
 

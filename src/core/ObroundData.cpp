@@ -9,13 +9,14 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
 void RecomputeObround(EntityRecord& r) {
   const bool tooled = IsPunchedRecord(r);
   const double tol = Tolerances.MatchTolerance;
-  const double s1 = r.Tool.Sizes[1], s2 = r.Tool.Sizes[2];
+  const double s1 = r.Tool.Sizes[1], s2 = core::SecondToolSize(r.Tool);
   r.Params[2] = std::fabs(r.Params[2]);
   if (tooled) r.Params[1] = std::fabs(r.Params[1]);
   // Size fitting; "inside" is tested before the default side is given.
@@ -23,7 +24,7 @@ void RecomputeObround(EntityRecord& r) {
   if (tooled && inside) {
     if (r.Tool.Letter == "F") {
       if (std::fabs(s1 - r.Params[1]) <= tol || r.Tool.Sizes[1] > r.Params[1]) r.Params[1] = r.Tool.Sizes[1];
-      if (r.Tool.Sizes[2] != r.Params[2]) r.Params[2] = r.Tool.Sizes[2];
+      if (core::SecondToolSize(r.Tool) != r.Params[2]) r.Params[2] = core::SecondToolSize(r.Tool);
     } else if (r.Tool.Letter == "A") {
       if (std::fabs(s1 - r.Params[2]) <= tol || r.Tool.Sizes[1] > r.Params[2]) r.Params[2] = r.Tool.Sizes[1];
     }

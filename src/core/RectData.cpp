@@ -8,6 +8,7 @@
 #include "core/DerivedGeometry.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -17,8 +18,8 @@ RectToolSpans RectangleToolSpans(const ToolingBlock& tool, float angle) {
   // Exact comparisons of angles as the record holds them, both sides floats.
   const float effective = static_cast<float>(NormaliseAngle(static_cast<double>(tool.ToolAngle) + tool.IndexAngle));
   const auto direction = [angle](double plus) { return static_cast<float>(NormaliseAngle(angle + plus)); };
-  if (effective == direction(0) || effective == direction(180)) return {true, tool.Sizes[1], tool.Sizes[2]};
-  if (effective == direction(90) || effective == direction(270)) return {true, tool.Sizes[2], tool.Sizes[1]};
+  if (effective == direction(0) || effective == direction(180)) return {true, tool.Sizes[1], core::SecondToolSize(tool)};
+  if (effective == direction(90) || effective == direction(270)) return {true, core::SecondToolSize(tool), tool.Sizes[1]};
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include "core/Helpers.h"
 #include "core/RectData.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace core {
 
@@ -76,7 +77,7 @@ bool FitRectanglePunchToScrap(EntityRecord& r) {
 
 bool FitRectangleInsideOneTool(EntityRecord& r) {
   bool single = false;
-  const float s1 = r.Tool.Sizes[1], s2 = r.Tool.Sizes[2];
+  const float s1 = r.Tool.Sizes[1], s2 = core::SecondToolSize(r.Tool);
   if (IsAutoIndexType(r.Tool.StationType)) {
     // The tool turns to suit: its orientation is not consulted.
     const float ax = std::fabs(r.Params[1]), ay = std::fabs(r.Params[2]);

@@ -15,6 +15,7 @@
 #include "core/LeadGeometry.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "edit/MarkedTooling.h"
 #include "edit/MarkedToolingParts.h"
 #include "input/InputLinks.h"
@@ -75,7 +76,7 @@ bool PunchOrPattern(std::int16_t type) {
          type == core::TypeArcPattern;
 }
 
-bool SizesGiven(const ToolingBlock& t) { return t.Sizes[1] > 0 && t.Sizes[2] > 0; }
+bool SizesGiven(const ToolingBlock& t) { return t.Sizes[1] > 0 && core::SecondToolSize(t) > 0; }
 
 // The associative tooling window for the entity in Command.CurrentEntity,
 // or the newest fitting stored tooling when the option takes it at once.
@@ -308,24 +309,24 @@ void BuildPiercePunch(EntityRecord& punch, std::int16_t pierceFlag, const Toolin
 }
 
 void AdoptDShapeSize(EntityRecord& e, const ToolingBlock& t) {
-  if (t.Sizes[1] == e.Params[5] && t.Sizes[2] == e.Params[2]) return;
+  if (t.Sizes[1] == e.Params[5] && core::SecondToolSize(t) == e.Params[2]) return;
   e.Params[5] = t.Sizes[1];
   e.Params[1] = t.Sizes[1] / 2;
-  e.Params[2] = t.Sizes[2];
+  e.Params[2] = core::SecondToolSize(t);
 }
 
 void AdoptObroundSize(EntityRecord& e, const ToolingBlock& t, double tol) {
   if (t.Letter == "A") {
-    if (std::abs(e.Params[2] - t.Sizes[1]) < tol || t.Sizes[1] > e.Params[2]) e.Params[2] = t.Sizes[2];
+    if (std::abs(e.Params[2] - t.Sizes[1]) < tol || t.Sizes[1] > e.Params[2]) e.Params[2] = core::SecondToolSize(t);
   } else if (t.Letter == "F") {
     if (std::abs(e.Params[1] - t.Sizes[1]) < tol || t.Sizes[1] > e.Params[1]) e.Params[1] = t.Sizes[1];
-    if (std::abs(e.Params[2] - t.Sizes[2]) < tol || t.Sizes[2] > e.Params[2]) e.Params[2] = t.Sizes[2];
+    if (std::abs(e.Params[2] - core::SecondToolSize(t)) < tol || core::SecondToolSize(t) > e.Params[2]) e.Params[2] = core::SecondToolSize(t);
   }
 }
 
 void AdoptRadRectSize(EntityRecord& e, const ToolingBlock& t) {
   const double a = e.Params[10];
-  const float s1 = t.Sizes[1], s2 = t.Sizes[2];
+  const float s1 = t.Sizes[1], s2 = core::SecondToolSize(t);
   if (t.ToolAngle == e.Params[10] || SameSingle(t.ToolAngle, core::NormaliseAngle(a + 180))) {
     if (s1 > e.Params[1]) e.Params[1] = s1;
     if (s2 > e.Params[2]) e.Params[2] = s2;

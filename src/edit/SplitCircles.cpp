@@ -8,6 +8,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Reverse.h"
+#include "core/ToolSizes.h"
 #include "edit/SplitPieces.h"
 
 namespace {
@@ -167,7 +168,7 @@ SplitPlan SplitPunchedSingleD(const core::EntityRecord& source, const SingleDGeo
   if (inside && source.Tool.Letter == "G") return OnePunch(source);
   if (!g.Valid) return KeepWhole(source);
   const double P = source.Params[3];
-  const double w = source.Tool.Sizes[2];
+  const double w = core::SecondToolSize(source.Tool);
   const double rho = inside ? g.R - w / 2 : g.R + w / 2;
   const int n = NibbleHits(2 * core::kPi * rho * std::fabs(g.Sweep) / 360, P);
   core::EntityRecord flat = FlatPiece(source, g.P1, g.P2);
@@ -239,7 +240,7 @@ SplitPlan SplitPunchedDoubleD(const core::EntityRecord& source, const DoubleDGeo
   if (inside && source.Tool.Letter == "H") return OnePunch(source);
   if (!g.Valid) return KeepWhole(source);
   const double p = source.Params[3];
-  const double w = source.Tool.Sizes[2];
+  const double w = core::SecondToolSize(source.Tool);
   const double rho = inside ? g.R - w / 2 : g.R + w / 2;
   const int n = NibbleHits(2 * core::kPi * rho * std::fabs(g.Sweep1) / 360, p);
   core::EntityRecord lower = FlatPiece(source, g.Corner[1], g.Corner[2]);

@@ -8,6 +8,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "edit/SplitPieces.h"
 
 namespace {
@@ -155,7 +156,7 @@ core::EntityRecord AxisLine(const core::EntityRecord& source, double half, doubl
 
 SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
   const double L = source.Params[1], W = source.Params[2], p = source.Params[3], S = source.Params[5];
-  const double A = source.Params[10], t = source.Tool.Sizes[2];
+  const double A = source.Params[10], t = core::SecondToolSize(source.Tool);
   const bool inside = source.CompSide <= 0;
   const int k = inside ? -1 : 1;
   const double R = std::fabs(W / 2);
@@ -169,7 +170,7 @@ SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
     plan.Pieces.push_back(punch);
     return plan;
   }
-  if (obroundPunch || (inside && source.Params[2] == source.Tool.Sizes[2])) {
+  if (obroundPunch || (inside && source.Params[2] == core::SecondToolSize(source.Tool))) {
     // One row of hits along the axis, kept inside the slot's ends.
     SplitPlan plan = Replacement();
     core::EntityRecord line = AxisLine(source, L / 2, A + 180, A);

@@ -7,6 +7,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "edit/SplitPieces.h"
 
 namespace {
@@ -148,11 +149,11 @@ SplitPlan SplitRadRectRound(const EntityRecord& source, bool corners, double pat
 }
 
 SplitPlan SplitRadRectRoundOutside(const EntityRecord& source) {
-  return SplitRadRectRound(source, true, source.Params[3] + source.Tool.Sizes[2] / 2);
+  return SplitRadRectRound(source, true, source.Params[3] + core::SecondToolSize(source.Tool) / 2);
 }
 
 SplitPlan SplitRadRectRoundInside(const EntityRecord& source) {
-  const double R = source.Params[3], D = source.Tool.Sizes[2];
+  const double R = source.Params[3], D = core::SecondToolSize(source.Tool);
   return SplitRadRectRound(source, R > D / 2 + 0.1, R - D / 2);
 }
 
@@ -207,9 +208,9 @@ void ToolLengths(const EntityRecord& source, double& tx, double& ty) {
   tx = ty = 0;
   if (T == held(A) || T == held(A + 180)) {
     tx = tool.Sizes[1];
-    ty = tool.Sizes[2];
+    ty = core::SecondToolSize(tool);
   } else if (T == held(A + 90) || T == held(A + 270)) {
-    tx = tool.Sizes[2];
+    tx = core::SecondToolSize(tool);
     ty = tool.Sizes[1];
   }
 }
@@ -323,7 +324,7 @@ SplitPlan SplitRadRectRadTool(const EntityRecord& source) {
 }
 
 SplitPlan SplitRadRectAutoIndex(const EntityRecord& source) {
-  const double straight = source.Tool.Sizes[2] - 2 * source.Tool.Sizes[4];
+  const double straight = core::SecondToolSize(source.Tool) - 2 * source.Tool.Sizes[4];
   return SplitRadRectSides(source, SignedAs(straight, source.Params[1]), true);
 }
 

@@ -9,6 +9,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "edit/SplitPieces.h"
 
 namespace {
@@ -56,9 +57,9 @@ void ToolReach(double angle, const core::ToolingBlock& tool, double a, bool exac
   };
   if (same(angle, r.d[0]) || same(angle, r.d[2])) {
     ex = tool.Sizes[1];
-    ey = tool.Sizes[2];
+    ey = core::SecondToolSize(tool);
   } else if (same(angle, r.d[1]) || same(angle, r.d[3])) {
-    ex = tool.Sizes[2];
+    ex = core::SecondToolSize(tool);
     ey = tool.Sizes[1];
   }
 }
@@ -231,7 +232,7 @@ SplitPlan SplitNibbledSides(const EntityRecord& source, const NibbledSides& v) {
     if (v.Runs == SideRuns::ShortenedAutoIndex) {
       // The tool turns with each side: its first size runs along the side,
       // its second across it.
-      const double along = first.Sizes[1], across = first.Sizes[2];
+      const double along = first.Sizes[1], across = core::SecondToolSize(first);
       Lx = sx - SignedAs(across, sx);
       if (std::fabs(Lx) < std::fabs(along)) Lx = SignedAs(along, sx);
       Ly = sy - SignedAs(across, sy);

@@ -10,6 +10,7 @@
 #include "core/Helpers.h"
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "input/InputLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadDefaults.h"
@@ -60,10 +61,10 @@ bool FitRectangleTool(core::EntityRecord& e, const core::ToolingBlock& tool) {
   const int lie = Lie(Direction(tool), e.Params[10]);
   if (lie == 1) {
     const bool x = Grow(e.Params[1], tool.Sizes[1]);
-    return Grow(e.Params[2], tool.Sizes[2]) || x;
+    return Grow(e.Params[2], core::SecondToolSize(tool)) || x;
   }
   if (lie == 2) {
-    const bool x = Grow(e.Params[1], tool.Sizes[2]);
+    const bool x = Grow(e.Params[1], core::SecondToolSize(tool));
     return Grow(e.Params[2], tool.Sizes[1]) || x;
   }
   return false;
@@ -80,7 +81,7 @@ bool AngleChangeKeepsTool(const core::ToolingBlock& tool) {
 bool AdoptShapeTool(core::EntityRecord& e) {
   const core::ToolingBlock& t = e.Tool;
   const bool inside = e.CompSide <= 0;
-  const float s1 = t.Sizes[1], s2 = t.Sizes[2];
+  const float s1 = t.Sizes[1], s2 = core::SecondToolSize(t);
   bool changed = false;
   auto set = [&changed](float& field, float value) {
     if (field != value) changed = true;
@@ -139,7 +140,7 @@ bool ShapeToolFits(core::EntityRecord& record, core::EntityRecord& current) {
   if (t.Letter == "U" || t.Letter == "P") return true;
   const bool outside = record.CompSide > 0;
   const double angle = record.Params[10];
-  const float s1 = t.Sizes[1], s2 = t.Sizes[2];
+  const float s1 = t.Sizes[1], s2 = core::SecondToolSize(t);
   switch (record.Type) {
     case core::TypeCircle:
       // A punched circle has no leads, whatever its tool.

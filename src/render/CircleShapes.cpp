@@ -9,6 +9,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapeDrawers.h"
 #include "render/ShapePieces.h"
@@ -137,7 +138,7 @@ void DrawDoubleDNibble(CanvasWindow window, EntityRecord& record, long colour) {
   const double cx = record.Points[4].X, cy = record.Points[4].Y;
   const double R = record.Params[1];
   const double p = record.Params[3];
-  const double w = record.Tool.Sizes[2];
+  const double w = core::SecondToolSize(record.Tool);
   const bool outside = record.CompSide > 0;
   const std::int16_t b = outside ? 1 : -1;
   const std::int16_t q = Machine.Quadrant == 1 ? 1 : -1;

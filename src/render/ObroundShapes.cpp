@@ -8,6 +8,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "render/ShapeDrawers.h"
 #include "render/ShapePieces.h"
 
@@ -84,7 +85,7 @@ void DrawObroundNibble(CanvasWindow window, EntityRecord& record, long colour) {
   const Point c{record.Points[4].X, record.Points[4].Y};
   const double L = record.Params[1], H = record.Params[2], p = record.Params[3];
   const double S = record.Params[5], A = record.Params[10];
-  const double w = record.Tool.Sizes[2];
+  const double w = core::SecondToolSize(record.Tool);
   const bool outside = record.CompSide > 0;
 
   // The outline: sides from c1 to e1 and from c2 to e2, arcs about the

@@ -8,6 +8,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "render/DrawEntity.h"
 #include "render/ShapeDrawers.h"
 #include "render/ShapePieces.h"
@@ -134,7 +135,7 @@ void DrawRadRectProfile(CanvasWindow window, EntityRecord& r, long colour) {
 
 void DrawRadRectOutsideNibble(CanvasWindow window, EntityRecord& r, long colour) {
   const RadRectOutline o = CutRadRect(r);
-  const CornerCount c = CornerCountOf(r, o, r.Params[3] + r.Tool.Sizes[2] / 2.0);
+  const CornerCount c = CornerCountOf(r, o, r.Params[3] + core::SecondToolSize(r.Tool) / 2.0);
   for (int i = 1; i <= 4; ++i) {
     DrawNibbledSide(window, r, o, i, colour);
     DrawNibbledCorner(window, r, o, i, c, colour);
@@ -143,7 +144,7 @@ void DrawRadRectOutsideNibble(CanvasWindow window, EntityRecord& r, long colour)
 
 void DrawRadRectRoundToolNibble(CanvasWindow window, EntityRecord& r, long colour) {
   const RadRectOutline o = CutRadRect(r);
-  const double h = r.Tool.Sizes[2] / 2.0;
+  const double h = core::SecondToolSize(r.Tool) / 2.0;
   for (int i = 1; i <= 4; ++i) DrawNibbledSide(window, r, o, i, colour);
   if (!(r.Params[3] > h + 0.1)) return;
   const CornerCount c = CornerCountOf(r, o, r.Params[3] - h);
@@ -161,9 +162,9 @@ void ToolExtentsOnShape(const EntityRecord& r, double& sX, double& sY) {
   for (int k = 0; k < 4; ++k) {
     if (tau != Round3Angle(r.Params[10] + k * 90.0)) continue;
     if (k % 2 == 0) {
-      sX = r.Tool.Sizes[1], sY = r.Tool.Sizes[2];
+      sX = r.Tool.Sizes[1], sY = core::SecondToolSize(r.Tool);
     } else {
-      sX = r.Tool.Sizes[2], sY = r.Tool.Sizes[1];
+      sX = core::SecondToolSize(r.Tool), sY = r.Tool.Sizes[1];
     }
     return;
   }
@@ -301,7 +302,7 @@ void DrawRadRectInside(CanvasWindow window, EntityRecord& r, long colour) {
 }
 
 void DrawRadRectInsideIndexed(CanvasWindow window, EntityRecord& r, long colour) {
-  const double width = r.Tool.Sizes[2];
+  const double width = core::SecondToolSize(r.Tool);
   if (width > std::fabs(r.Params[1]) || width > std::fabs(r.Params[2])) {
     DrawShapeHit(window, r, r.Points[4].X, r.Points[4].Y, colour);
     return;

@@ -8,6 +8,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "render/RectDrawers.h"
 #include "render/ShapePieces.h"
 
@@ -91,7 +92,7 @@ void DrawSides(CanvasWindow window, const EntityRecord& r, const SideVariant& v,
           N = O = alongX ? tx1 : ty1;
           break;
         case Shorten::Indexed:
-          N = Signed(r.Tool.Sizes[2], S);
+          N = Signed(core::SecondToolSize(r.Tool), S);
           O = Signed(r.Tool.Sizes[1], S);
           break;
         case Shorten::TwoTools:

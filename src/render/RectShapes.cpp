@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Helpers.h"
+#include "core/ToolSizes.h"
 #include "render/DrawEntity.h"
 #include "render/RectDrawers.h"
 #include "render/ShapeDrawers.h"
@@ -51,9 +52,9 @@ void RectangleToolExtents(const EntityRecord& r, const ToolingBlock& tool, doubl
   tx = ty = 0;
   const double tr = Round3Angle(t);
   if (tr == Round3Angle(a) || tr == Round3Angle(a + 180.0)) {
-    tx = tool.Sizes[1], ty = tool.Sizes[2];
+    tx = tool.Sizes[1], ty = core::SecondToolSize(tool);
   } else if (tr == Round3Angle(a + 90.0) || tr == Round3Angle(a + 270.0)) {
-    tx = tool.Sizes[2], ty = tool.Sizes[1];
+    tx = core::SecondToolSize(tool), ty = tool.Sizes[1];
   }
   if (r.Params[1] < 0) tx = -tx;
   if (r.Params[2] < 0) ty = -ty;

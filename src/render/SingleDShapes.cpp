@@ -6,6 +6,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "render/ShapeDrawers.h"
 #include "render/ShapePieces.h"
 
@@ -70,7 +71,7 @@ void DrawSingleDTooled(CanvasWindow window, EntityRecord& record, long colour) {
     DrawShapeHit(window, record, X, Y, colour);
     return;
   }
-  const double t = record.Tool.Sizes[2];
+  const double t = core::SecondToolSize(record.Tool);
   const double rho = s < 0 ? r - t / 2.0 : r + t / 2.0;
   if (rho < 0) {
     // A tool wider than the shape cannot run inside it: one centre hit.

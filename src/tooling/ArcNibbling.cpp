@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Rounding.h"
+#include "core/ToolSizes.h"
 
 namespace {
 
@@ -54,13 +55,21 @@ bool Count(double hits, ArcNibbling& n) {
 
 }  // namespace
 
+double RowStepsKeepingPitch(double span, double pitch, int decimals) {
+  const double q = span / pitch;
+  if (!std::isfinite(q)) return q;
+  const double n = std::round(q);
+  if (n >= 1 && core::RoundTo(span / n, decimals) == core::RoundTo(pitch, decimals)) return n;
+  return std::floor(q);
+}
+
 bool AlignedOutsideQuarter(std::int16_t side, double startAngle, double sweepAngle) {
   return side == 1 && std::abs(sweepAngle) == 90.0 && std::fmod(core::RoundHalfEven(startAngle), 90.0) == 0.0;
 }
 
 void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events) {
   const float s1 = n.SelectedSizes[1];
-  const float s2 = n.SelectedSizes[2];
+  const float s2 = core::SecondToolSize(n.Letter, n.SelectedSizes);
   const float h = n.AngleSource == 1 ? s1 / 2.0f : n.AngleSource == 2 ? s2 / 2.0f : 0.0f;
   n.EffectiveRadius = n.ArcSide == -1 ? n.ArcRadius - h : n.ArcSide == 1 ? n.ArcRadius + h : n.ArcRadius;
   n.EffectiveArcLength = std::abs(n.SweepAngle) * (n.EffectiveRadius * kTwoPi / 360.0);
@@ -86,7 +95,7 @@ void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events) {
       }
     } else if (l == "B" || l == "C" || l == "D" || l == "E") {
       if (n.AngleSource == 1 || n.AngleSource == 2) {
-        n.NibblePitch = std::max(n.SelectedSizes[n.AngleSource] / 4.0, 0.1);
+        n.NibblePitch = std::max((n.AngleSource == 1 ? s1 : s2) / 4.0, 0.1);
         n.NibbleMode = kNibbleByPitch;
       }
     } else if (l == "F") {
@@ -147,7 +156,7 @@ void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events) {
       }
       break;
     case kNibbleByAngle: {
-      const double hits = std::floor(std::abs(s) / std::abs(n.AngularPitch)) + 1;
+      const double hits = RowStepsKeepingPitch(std::abs(s), std::abs(n.AngularPitch), 3) + 1;
       if (!Count(hits, n)) {
         OneHit(n, events);
       } else {

@@ -75,5 +75,11 @@ struct ArcNibblingEvents {
 // hit.
 bool AlignedOutsideQuarter(std::int16_t side, double startAngle, double sweepAngle);
 
+// The whole steps of a row that spans `span` at most `pitch` apart, rounded
+// down (truncation). A pitch this row gave before, span / n rounded to
+// `decimals` as a dialog shows and stores it, gives back its n steps, so
+// that reopening a tooled entity and pressing Ok keeps its hits.
+double RowStepsKeepingPitch(double span, double pitch, int decimals);
+
 // Works the three values out; the counts are held within 16 bits.
 void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events = {});

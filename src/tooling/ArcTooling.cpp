@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "tooling/ArcNibbling.h"
 #include "tooling/ArcToolChoice.h"
 #include "tooling/LineToolRules.h"
@@ -68,6 +69,10 @@ class ArcTol : public ToolingFrame {
   double ChosenEffectiveAngle = 0;
   double TagTotal = 0;
   std::int16_t EditedPunchBox = 0;
+  // A row box and a micro-tag box edited since it took the focus: each
+  // kind its own, so that leaving the tags (as Ok does first) does not
+  // forget a row value typed and confirmed with Enter.
+  bool PunchChanged = false;
   bool TagsChanged = false;
   int nibblingDepth_ = 0;
 
@@ -102,14 +107,14 @@ class ArcTol : public ToolingFrame {
       auto& box = frame.Add<platform::TextBox>("PunchBox", k);
       box.Move(1725, 195 + (k - 1) * 405, 1100, 315);
       box.Change = [this] {
-        if (!Suppressed()) TagsChanged = true;
+        if (!Suppressed()) PunchChanged = true;
       };
       box.GotFocus = [this, &box, k] {
         if (!box.Text().empty()) {
           box.SetSelStart(0);
           box.SetSelLength(static_cast<int>(box.Text().size()));
         }
-        TagsChanged = false;
+        PunchChanged = false;
         EditedPunchBox = static_cast<std::int16_t>(k);
       };
       box.KeyPress = [&box, k](int& key) {
@@ -117,7 +122,7 @@ class ArcTol : public ToolingFrame {
         HelperFlags.KeyFilterMode = mode;
         key = core::FilterKey(static_cast<std::int16_t>(key), mode, core::Trim(box.Text()), box.SelLength());
       };
-      box.KeyUp = [&box](int& key, int shift) { PasteSheetValue(box, key, shift); };
+      box.KeyUp = [&box](int& key, int shift) { InsertSheetValue(box, key, shift, CanvasWindow::Main); };
       box.LostFocus = [this, k] { PunchBoxLeft(k); };
       if (k == 1) continue;
       auto& spin = frame.Add<platform::SpinButton>("UpDown", k);
@@ -200,7 +205,7 @@ class ArcTol : public ToolingFrame {
   // The tool lies on the arc with its first size along it.
   void FirstSizeAlong() {
     N.ToolLengthAlongArc = N.SelectedSizes[1];
-    N.ToolWidthAcrossArc = N.SelectedSizes[2];
+    N.ToolWidthAcrossArc = core::SecondToolSize(N.Letter, N.SelectedSizes);
     N.AngleSource = 1;
   }
   void NotSquare() {
@@ -210,8 +215,8 @@ class ArcTol : public ToolingFrame {
   }
   void SetSource(std::int16_t source) {
     N.AngleSource = source;
-    N.ToolLengthAlongArc = source == 1 ? N.SelectedSizes[1] : N.SelectedSizes[2];
-    N.ToolWidthAcrossArc = source == 1 ? N.SelectedSizes[2] : N.SelectedSizes[1];
+    N.ToolLengthAlongArc = source == 1 ? N.SelectedSizes[1] : core::SecondToolSize(N.Letter, N.SelectedSizes);
+    N.ToolWidthAcrossArc = source == 1 ? core::SecondToolSize(N.Letter, N.SelectedSizes) : N.SelectedSizes[1];
   }
 
   // The values of a new tool: nothing chosen below the type.
@@ -408,7 +413,9 @@ class ArcTol : public ToolingFrame {
   bool ShowCurrentArcTool() {
     const core::ToolingBlock& t = Command.CurrentEntity.Tool;
     const std::string l = t.Letter.Str();
-    if (l == "P") return true;
+    // A profile-cut arc on a machine without the head opens as an untooled
+    // arc of a punching machine.
+    if (l == "P") return Machine.ProfilerPresent != 0;
     RefreshToolsInUse();
     if (!Between(l, 'A', 'M') && l != "S") return false;
     ShowRow(1, true);
@@ -650,7 +657,7 @@ class ArcTol : public ToolingFrame {
   }
 
   void PunchBoxLeft(int k) {
-    if (TagsChanged) {
+    if (PunchChanged) {
       const double v = Value(PunchBox(k).Text());
       if (k == 1) {
         N.NibblePitch = Inch() ? core::RoundTo(v * 25.4, 4) : v;
@@ -669,7 +676,7 @@ class ArcTol : public ToolingFrame {
       }
       ComputeNibbling();
     }
-    TagsChanged = false;
+    PunchChanged = false;
   }
 
   void Step(int k, int by) {
@@ -748,6 +755,8 @@ class ArcTol : public ToolingFrame {
     }
     ToolRecord record;
     if (!ReadLibraryTool(letter, n, record)) return Warn("Tool Size Must Be Selected !");
+    // A tool with no length along the arc would nibble it with a pitch of 0.
+    if (N.AngleSource == 2 && !(core::SecondToolSize(record) > 0)) return Warn("Invalid Tooling !");
     e.Params[3] = static_cast<float>(N.NibblePitch);
     e.Params[8] = static_cast<float>(N.StartTag);
     e.Params[9] = static_cast<float>(N.EndTag);

@@ -26,7 +26,60 @@ struct LineToolRecord {
   core::ToolingBlock Tool;  // without Tooled and SettingsNumber
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A text item in quotes, a quote inside it doubled, so that a tool name
+// holding quotes or commas reads back as it was written.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+// The items of one line of Lines.tol: separated by commas; a quoted item
+// ends at a quote that is not doubled, and a doubled quote inside it is one
+// quote; an unquoted item loses its trailing blanks.
+std::vector<std::string> ItemsOf(const std::string& line) {
+  std::vector<std::string> items;
+  std::size_t p = 0;
+  const auto blank = [&line](std::size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+  for (;;) {
+    while (blank(p)) ++p;
+    std::string item;
+    if (p < line.size() && line[p] == '"') {
+      ++p;
+      while (p < line.size()) {
+        if (line[p] == '"') {
+          if (p + 1 < line.size() && line[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += line[p++];
+      }
+      while (p < line.size() && line[p] != ',') ++p;
+    } else {
+      while (p < line.size() && line[p] != ',') item += line[p++];
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    }
+    items.push_back(item);
+    if (p >= line.size()) break;
+    ++p;  // the comma
+  }
+  return items;
+}
+
+// The direction a learned line is filed under: rounded to a tenth of a
+// degree, then folded into 0 to below 180, the same for learning and
+// looking up.
+double LearnedDirection(double angle) { return core::NormaliseAngle180(core::RoundTo(angle, 1)); }
+
+// Filed directions less than a degree apart.
+bool NearDirection(double a, double b) { return std::abs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f; }
 std::string Number(double v) { return core::FormatValue(v, -1); }
 
 std::string LineOf(const LineToolRecord& r) {
@@ -39,22 +92,19 @@ std::string LineOf(const LineToolRecord& r) {
          core::FormatValue(t.ToolAngle, -1) + "," + core::FormatValue(t.IndexAngle, -1);
 }
 
-// The records of a Lines.tol up to its end line; a line that cannot give 14
-// items ends the records as well.
+// The records of a Lines.tol, one a line, up to its end line; a line that
+// cannot give 14 items ends the records as well.
 std::vector<LineToolRecord> ReadRecords(const std::string& path) {
   std::vector<LineToolRecord> records;
   platform::TextReader reader;
   if (!reader.Open(path)) return records;
-  for (;;) {
-    std::string first;
-    if (!reader.ReadItem(first)) break;
-    first = core::Trim(first);
+  std::string line;
+  while (reader.ReadLine(line)) {
+    std::vector<std::string> all = ItemsOf(line);
+    const std::string first = core::Trim(all.front());
     if (first.empty() || first == "******") break;
-    std::vector<std::string> items(13);
-    bool whole = true;
-    for (std::string& item : items)
-      if (!reader.ReadItem(item)) whole = false;
-    if (!whole) break;
+    if (all.size() < 14) break;
+    const std::vector<std::string> items(all.begin() + 1, all.begin() + 14);
     LineToolRecord r;
     r.Turret = CutToInt16(LeadingNumber(first));
     r.Length = LeadingNumber(items[0]);
@@ -147,7 +197,7 @@ void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) 
   if (!Qualifies(entity) || letter == " " || std::string(kLetters).find(letter) == std::string::npos) return;
 
   const LengthKey key = KeyOf(entity);
-  const double a = core::RoundTo(core::NormaliseAngle180(entity.Params[10]), 1);
+  const double a = LearnedDirection(entity.Params[10]);
   const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));
   LineToolRecord made{Drawing.ActiveTurret.Number, key.L, a, side, entity.Tool};
   made.Tool.Description = entity.Tool.Description.Trimmed();
@@ -156,7 +206,7 @@ void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) 
   bool replaced = false;
   for (const LineToolRecord& r : ReadRecords(tol)) {
     const bool same = r.Turret == Drawing.ActiveTurret.Number &&
-                      std::abs(static_cast<float>(r.Angle) - static_cast<float>(a)) < 1.0f &&
+                      NearDirection(r.Angle, a) &&
                       r.Length > key.Min && r.Length < key.Max && r.Side == side;
     lines.push_back(LineOf(same ? made : r));
     replaced = replaced || same;
@@ -176,13 +226,11 @@ bool ChooseLineTool(const core::EntityRecord& entity, core::ToolingBlock& tool) 
   const std::string tol = LineToolFolder() + "Lines.tol";
   if (!platform::FileExists(tol)) return false;
   const LengthKey key = KeyOf(entity);
-  // Rounded before it is folded: the reverse of the order in which the
-  // records are written.
-  const double a = core::NormaliseAngle180(core::RoundTo(static_cast<double>(entity.Params[10]), 1));
+  const double a = LearnedDirection(entity.Params[10]);
   const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));
   const std::vector<LineToolRecord>& records = CachedRecords(tol);
   auto fits = [&](const LineToolRecord& r) {
-    return std::abs(static_cast<float>(r.Angle) - static_cast<float>(a)) < 1.0f && r.Length >= key.Min &&
+    return NearDirection(r.Angle, a) && r.Length >= key.Min &&
            r.Length <= key.Max && r.Side == side;
   };
   const LineToolRecord* taken = nullptr;

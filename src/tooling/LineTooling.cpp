@@ -15,6 +15,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "tooling/LineToolRules.h"
 #include "tooling/ToolingFrame.h"
 #include "workfiles/LeadControls.h"
@@ -60,6 +61,9 @@ class LineTol : public ToolingFrame {
   double NibbleIncrement = 0;
   std::int16_t HitCount = 0;
   double StartTag = 0, EndTag = 0;
+  // What the tag boxes showed last and the tags (mm) they showed.
+  std::string ShownTagTexts[2];
+  double ShownTags[2] = {0, 0};
   std::int16_t CompensatedFlag = 0;
   double EffectiveAngle = 0;
   core::OneBased<float, 4> ToolSizes;
@@ -90,7 +94,8 @@ class LineTol : public ToolingFrame {
     label.SetCaption("Nibble  Pitch :");
     auto& box = nibble.Add<platform::TextBox>("NibbleBox");
     box.Move(1335, 195, 1335, 315);
-    WireNumberBox(box, true);
+    // The nibble increment is in mm in both unit modes.
+    WireNumberBox(box, true, CanvasWindow::Main, BoxUnit::Millimetres);
     auto& end = form_.Add<platform::Frame>("EndCmpFrame");
     end.Move(390, 2265, 2835, 600);
     end.SetVisible(false);
@@ -135,8 +140,7 @@ class LineTol : public ToolingFrame {
     if (!Twin()) EndCmpCheck().SetValue(1);
     Layout(6870, 5070, 5820);
     ShowProfileLeads(form_, Command.CurrentEntity);
-    TagBox(1).SetText(Plain(Inch() ? core::RoundTo(StartTag / 25.4, 3) : StartTag));
-    TagBox(2).SetText(Plain(Inch() ? core::RoundTo(EndTag / 25.4, 3) : EndTag));
+    ShowTags();
     Show("LeadFrame", true);
     Suppress(kept);
   }
@@ -184,14 +188,11 @@ class LineTol : public ToolingFrame {
     if (Inch()) {
       C<platform::Label>("ToolingInfo").SetCaption(Plain(core::RoundTo(LineLength / 25.4, 4)) + "\" at " +
                                                    Plain(core::RoundTo(Dirs.Angle, 3)) + deg);
-      TagBox(1).SetText(Plain(core::RoundTo(StartTag / 25.4, 4)));
-      TagBox(2).SetText(Plain(core::RoundTo(EndTag / 25.4, 4)));
     } else {
       C<platform::Label>("ToolingInfo").SetCaption(Plain(core::RoundTo(LineLength, 3)) + "mm at " +
                                                    Plain(core::RoundTo(Dirs.Angle, 3)) + deg);
-      TagBox(1).SetText(Plain(StartTag));
-      TagBox(2).SetText(Plain(EndTag));
     }
+    ShowTags();
     const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
     if (NibbleIncrement == 0 || !tooled) NibbleIncrement = std::abs(Material.DefaultNibbleIncrement);
     Suppress(true);
@@ -263,7 +264,9 @@ class LineTol : public ToolingFrame {
       }
     } else if (!(e.Tool.Letter == " ") && e.Tool.Tooled != 0) {
       if (e.Tool.Letter == "P") {
-        chosen = true;
+        // Without the head offered, a profile-cut line opens as an untooled
+        // line of a punching machine.
+        chosen = headOffered;
       } else {
         RefreshToolsInUse();
         const ToolChoice c = CurrentLineTool(ctx_, Input());
@@ -412,18 +415,34 @@ class LineTol : public ToolingFrame {
   void EndCompRule() {
     const std::string letter = SelectedLetter();
     if (letter.empty() || letter == "P" || EndCmpCheck().Value() == 0) return;
-    if ((AlongSizeIndex == 1 && ToolSizes[1] > LineLength) || (AlongSizeIndex == 2 && ToolSizes[2] > LineLength)) {
+    if ((AlongSizeIndex == 1 && ToolSizes[1] > LineLength) || (AlongSizeIndex == 2 && core::SecondToolSize(letter, ToolSizes) > LineLength)) {
       TagBox(2).SetText("0");
       EndTag = 0;
     }
   }
 
+  // The micro tags in the boxes' unit (inches to 4 decimals with
+  // InchUnits). A box left as it was shown keeps the value it showed, so
+  // that a tag is converted only when it is typed.
+  void ShowTags() {
+    double* tags[] = {&StartTag, &EndTag};
+    for (int k = 1; k <= 2; ++k) {
+      const double mm = *tags[k - 1];
+      TagBox(k).SetText(Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : mm));
+      ShownTagTexts[k - 1] = TagBox(k).Text();
+      ShownTags[k - 1] = mm;
+    }
+  }
   void ReadTags() {
-    StartTag = Value(TagBox(1).Text());
-    EndTag = Value(TagBox(2).Text());
-    if (Inch()) {
-      StartTag = core::RoundTo(StartTag * 25.4, 3);
-      EndTag = core::RoundTo(EndTag * 25.4, 3);
+    double* tags[] = {&StartTag, &EndTag};
+    for (int k = 1; k <= 2; ++k) {
+      const std::string text = TagBox(k).Text();
+      if (text == ShownTagTexts[k - 1]) {
+        *tags[k - 1] = ShownTags[k - 1];
+        continue;
+      }
+      const double v = Value(text);
+      *tags[k - 1] = Inch() ? core::RoundTo(v * 25.4, 3) : v;
     }
   }
   void TagsLeft() {
@@ -469,6 +488,9 @@ class LineTol : public ToolingFrame {
     }
     ToolRecord record;
     if (!ReadLibraryTool(letter, r, record)) return Warn("Tool Size Must Be Selected !");
+    // A tool with no length along the line would nibble it with a pitch of 0,
+    // which gives one hit: refused.
+    if (AlongSizeIndex == 2 && !(core::SecondToolSize(record) > 0)) return Warn("Invalid Tooling !");
     e.Params[2] = static_cast<float>(NibbleIncrement);
     e.Params[3] = static_cast<float>(StartTag);
     e.Params[4] = static_cast<float>(EndTag);

@@ -9,6 +9,8 @@
 #include "core/Format.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
+#include "tooling/ArcNibbling.h"
 #include "tooling/ShapeTooling.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
@@ -26,7 +28,10 @@ bool RowHits(double centres, double pitch, std::int16_t& hits) {
     hits = 32767;
     return false;
   }
-  hits = static_cast<std::int16_t>(std::max(2.0, std::floor(q) + 1.0));
+  // The pitch of an earlier opening, evened out to 3 or 4 decimals, gives
+  // back its own count.
+  const double steps = std::max(RowStepsKeepingPitch(centres, pitch, 3), RowStepsKeepingPitch(centres, pitch, 4));
+  hits = static_cast<std::int16_t>(std::max(2.0, steps + 1.0));
   return true;
 }
 
@@ -244,7 +249,7 @@ class ObrndTol : public ShapeToolingFrame {
       Show("NibbleFrame", true);
     } else if (letter == "F") {
       ToolExtentX = ToolSizes[1];
-      ToolExtentY = ToolSizes[2];
+      ToolExtentY = core::SecondToolSize(letter, ToolSizes);
     }
     Suppress(false);
     StationIndex = index;
@@ -257,7 +262,9 @@ class ObrndTol : public ShapeToolingFrame {
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
     if (letter == "A") CommitNibble();
-    else if (ToolSizes[1] < ShapeX) ComputeNibblePitch();
+    // An obround punch picked by hand gets its row as a proposed one does,
+    // one hit where it covers the obround.
+    else if (letter == "F") ComputeNibblePitch();
     if (letter == "P") {
       e.Params[3] = 0;
       e.IntParams[1] = e.IntParams[2] = e.IntParams[3] = e.IntParams[6] = 0;

@@ -296,8 +296,17 @@ class RdRctTol : public ShapeToolingFrame {
     float toolAngle = 0;
     if (letter != "A") {
       if (Auto(slot.StationType)) {
-        toolAngle = static_cast<float>(core::RoundTo(Value(AngleBox().Text()), 3));
-        if (!Cut.Matches(toolAngle)) return Warn("Invalid Tool Angle !");
+        // The angle is compared at the 3 decimals the box shows and takes
+        // the shape's own angle, so a rad-rect at 30.1234 degrees matches.
+        const double typed = core::RoundTo(Value(AngleBox().Text()), 3);
+        bool allowed = false;
+        for (const float a : Cut.Allowed) {
+          if (core::RoundTo(static_cast<double>(a), 3) != typed) continue;
+          toolAngle = a;
+          allowed = true;
+          break;
+        }
+        if (!allowed) return Warn("Invalid Tool Angle !");
       } else {
         if (!SelectLone(AngleList())) return Warn("Tool Angle Must Be Selected !");
         toolAngle = static_cast<float>(LeadingNumber(AngleList().Text()));

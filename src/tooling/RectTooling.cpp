@@ -316,8 +316,11 @@ class RectTol1 : public RectToolingFrame {
     const bool tooled = e.Tool.Tooled != 0 && !Blank(e.Tool.Letter.Str());
     bool found = false;
     ShapeChoice c;
+    // The choice's sizes are known before its lists are shown, so that the
+    // angle list's handler works the tool's spans out from them.
     if (apply) {
       c = ChooseRectTool(ctx_, Cut, &Libs);
+      ToolSizes = c.ToolSizes;
       found = ShowShapeChoice(c);
     } else if (tooled) {
       if (e.Tool.Letter == "P" && Machine.ProfilerPresent != 0) {
@@ -325,6 +328,7 @@ class RectTol1 : public RectToolingFrame {
       } else {
         RefreshToolsInUse();
         c = RestoreRectTool(ctx_, Cut, e.Tool, &Libs);
+        ToolSizes = c.ToolSizes;
         found = ShowShapeChoice(c);
       }
     }
@@ -379,7 +383,7 @@ class RectTol1 : public RectToolingFrame {
       AngleBox().SetVisible(box);
       AngleList().SetVisible(false);
       Spans(ChosenIndexAngle);
-    } else if (AngleList().ListIndex() < 0) {
+    } else {
       Spans(EffectiveToolAngle);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "core/ProgramState.h"
 
 ReorderToolState ReorderTools;
@@ -17,6 +18,13 @@ namespace {
 
 bool SameName(const core::ToolingBlock& a, const core::ToolingBlock& b) {
   return UpperText(a.Description.Trimmed()) == UpperText(b.Description.Trimmed());
+}
+
+// The same sizes, a round or square tool's second size as its first where
+// a library holds 0 there.
+bool SameSizes(const core::ToolingBlock& a, const core::ToolingBlock& b) {
+  return a.Sizes[1] == b.Sizes[1] && core::SecondToolSize(a) == core::SecondToolSize(b) && a.Sizes[3] == b.Sizes[3] &&
+         a.Sizes[4] == b.Sizes[4];
 }
 
 bool IsShape(std::int16_t type) {
@@ -63,7 +71,7 @@ bool MatchesReorderTool(const core::EntityRecord& e) {
     if (row.Letter == " " || row.Tooled == 0) continue;
     // Without punching the profile head cuts associative tooling.
     if (noPunching && tool.Letter == "U" && row.Letter == "P") return true;
-    if (!(tool.Letter == row.Letter) || !SameName(tool, row) || !(tool.Sizes == row.Sizes) ||
+    if (!(tool.Letter == row.Letter) || !SameName(tool, row) || !SameSizes(tool, row) ||
         tool.StationNumber != row.StationNumber || tool.ToolAngle != row.ToolAngle)
       continue;
     if (!(tool.Letter == "A") && !(tool.Letter == "P")) {

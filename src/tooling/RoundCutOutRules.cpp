@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 
 namespace {
 
@@ -166,7 +167,10 @@ ToolChoice ChooseCircleTool(const OfferContext& ctx, const RoundCutOut& shape) {
       passes.push_back([d](const ToolRecord& r, std::int32_t) {
         return std::fabs(static_cast<double>(r.Sizes[1]) - d) <= Tolerances.MatchTolerance;
       });
-      passes.push_back([d](const ToolRecord& r, std::int32_t) { return r.Sizes[1] >= d / 3.0 + 0.3; });
+      // An inside cut-out never gets a punch larger than itself.
+      passes.push_back([d](const ToolRecord& r, std::int32_t) {
+        return r.Sizes[1] >= d / 3.0 + 0.3 && !(r.Sizes[1] > d);
+      });
     }
   }
   for (const Test& pass : passes) {
@@ -298,12 +302,12 @@ ToolChoice ChooseDShapeTool(const OfferContext& ctx, const RoundCutOut& shape) {
   if (shape.Outside) {
     passes.push_back([](const ToolRecord&, std::int32_t n) { return n == DefaultRoundTool(); });
   } else {
-    passes.push_back([=](const ToolRecord& r, std::int32_t) { return r.Sizes[1] == diameter && r.Sizes[2] == height; });
+    passes.push_back([=](const ToolRecord& r, std::int32_t) { return r.Sizes[1] == diameter && core::SecondToolSize(r) == height; });
     if (Machine.ProfilerPresent == 0)
       passes.push_back([=](const ToolRecord& r, std::int32_t) {
         const double tol = Tolerances.MatchTolerance;
         return std::fabs(static_cast<double>(diameter) - r.Sizes[1]) <= tol &&
-               std::fabs(static_cast<double>(height) - r.Sizes[2]) <= tol;
+               std::fabs(static_cast<double>(height) - core::SecondToolSize(r)) <= tol;
       });
   }
   for (const Test& pass : passes) {
@@ -329,7 +333,7 @@ ToolChoice DShapeToolOfEntity(const OfferContext& ctx, const RoundCutOut& shape,
     return DShapeToolOffered(ctx, r, n, letter, shape, /*turretAngle=*/true);
   };
   auto match = [&](const ToolRecord& r, std::int32_t) {
-    if (r.Sizes[1] != tool.Sizes[1] || (letter != "A" && r.Sizes[2] != tool.Sizes[2])) return false;
+    if (r.Sizes[1] != tool.Sizes[1] || (letter != "A" && core::SecondToolSize(r) != core::SecondToolSize(tool))) return false;
     return std::any_of(r.Slots.begin(), r.Slots.end(),
                        [&](const core::StationSlot& s) { return s.StationNumber == tool.StationNumber; });
   };

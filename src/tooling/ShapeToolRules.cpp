@@ -3,8 +3,11 @@
 #include <cmath>
 #include <functional>
 
+#include "core/Format.h"
 #include "core/Helpers.h"
+#include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "tooling/ToolsInUse.h"
 
 namespace {
@@ -265,7 +268,7 @@ ShapeChoice ChooseObroundTool(const OfferContext& ctx, const ObroundCut& cut, Li
   };
   bool first = true;
   for (const Pass& p : passes) {
-    const auto test = [&p](std::int32_t, const ToolRecord& r) { return p.Test(r.Sizes[1], r.Sizes[2]); };
+    const auto test = [&p](std::int32_t, const ToolRecord& r) { return p.Test(r.Sizes[1], core::SecondToolSize(r)); };
     if (Pick(c, ctx, *p.Lib, libs.Offered(p.Lib->Letter, offered(p.Lib->Letter)), test)) {
       FinishObround(c, ctx, *p.Lib, cut);
       return c;
@@ -289,7 +292,7 @@ ShapeChoice RestoreObroundTool(const OfferContext& ctx, const ObroundCut& cut, c
     return !(letter == "F" && cut.Outside) && ObroundToolOffered(ctx, r, n, letter, cut);
   };
   const auto match = [&](std::int32_t, const ToolRecord& r) {
-    return r.Sizes[1] == tool.Sizes[1] && (letter == "A" || r.Sizes[2] == tool.Sizes[2]) &&
+    return r.Sizes[1] == tool.Sizes[1] && (letter == "A" || core::SecondToolSize(r) == core::SecondToolSize(tool)) &&
            HasSlotAt(r, tool.StationNumber);
   };
   if (!Scan(c, ctx, lib, offered, match)) return c;
@@ -481,7 +484,7 @@ ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Librarie
     SelectLastAlong(c, cut);
   };
   const auto exact = [&](std::int32_t n, const ToolRecord& r) {
-    return AlongSlot(ctx, r, n, cut) != 0 && r.Sizes[1] == X && r.Sizes[2] == Y && r.Sizes[4] == R;
+    return AlongSlot(ctx, r, n, cut) != 0 && r.Sizes[1] == X && core::SecondToolSize(r) == Y && r.Sizes[4] == R;
   };
   if (Pick(c, ctx, rect, libs.Offered("E", offeredRect), exact)) {
     finishAlong();
@@ -490,7 +493,7 @@ ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Librarie
   c.Sizes.clear();
   if (Machine.ProfilerPresent != 0) return c;
   const auto near = [&](std::int32_t n, const ToolRecord& r) {
-    return AlongSlot(ctx, r, n, cut) != 0 && std::fabs(X - r.Sizes[1]) <= T && std::fabs(Y - r.Sizes[2]) <= T &&
+    return AlongSlot(ctx, r, n, cut) != 0 && std::fabs(X - r.Sizes[1]) <= T && std::fabs(Y - core::SecondToolSize(r)) <= T &&
            std::fabs(R - r.Sizes[4]) <= T;
   };
   if (Pick(c, ctx, rect, libs.Offered("E", offeredRect), near)) {
@@ -542,7 +545,7 @@ ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, c
   };
   const auto match = [&](std::int32_t, const ToolRecord& r) {
     const bool sizes = r.Sizes[1] == tool.Sizes[1] && (letter == "A" || r.Sizes[4] == tool.Sizes[4]) &&
-                       (letter != "E" || r.Sizes[2] == tool.Sizes[2]);
+                       (letter != "E" || core::SecondToolSize(r) == core::SecondToolSize(tool));
     return sizes && HasSlotAt(r, tool.StationNumber);
   };
   if (!Scan(c, ctx, lib, offered, match)) return c;
@@ -698,10 +701,29 @@ void FinishRect(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib,
     if (wanted(c.Angles[k])) c.AngleIndex = static_cast<int>(k);
 }
 
+// How a pass writes its size texts: inches to `InchDecimals`, millimetres
+// rounded to 3 decimals (`MmRounded`) or as held. Passes without their own
+// (Texts 0) keep the size list's texts.
+struct PassTexts {
+  int InchDecimals = 0;
+  bool MmRounded = false;
+};
+
 struct RectPass {
   const char* Letter;
   std::function<bool(std::int32_t, const ToolRecord&)> Test;
+  PassTexts Texts{};
 };
+
+std::string PassSizeText(const std::string& letter, const ToolRecord& r, PassTexts t) {
+  const auto size = [&](float v) {
+    if (Machine.InchUnits != 0) return core::FormatValue(core::RoundTo(static_cast<double>(v) / 25.4, t.InchDecimals), -1);
+    if (t.MmRounded) return core::FormatValue(core::RoundTo(static_cast<double>(v), 3), -1);
+    return core::FormatValue(v, -1);
+  };
+  if (letter == "D") return size(r.Sizes[1]) + "x" + size(r.Sizes[2]);
+  return size(r.Sizes[1]);
+}
 
 // Passes in order; the first that selects a tool ends the cascade. A
 // machine with a profile head tries the first pass only.
@@ -714,6 +736,8 @@ ShapeChoice RunRectPasses(const OfferContext& ctx, const RectCut& cut, Libraries
     const ToolLibrary& lib = libs(letter);
     const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); };
     if (Pick(c, ctx, lib, libs.Offered(letter, offered), p.Test)) {
+      if (p.Texts.InchDecimals != 0)
+        for (ListEntry& e : c.Sizes) e.Text = PassSizeText(letter, lib.At(e.Data), p.Texts);
       const std::int32_t n = c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data;
       const int slot = letter == "D" ? AlignedSlot(ctx, lib.At(n), n, cut, aligned) : 0;
       FinishRect(c, ctx, lib, cut, slot, letter == "D" ? aligned : [](float) { return false; });
@@ -763,13 +787,18 @@ ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryC
     return [defaultSquare, side](std::int32_t n, const ToolRecord& r) { return n == defaultSquare && r.Sizes[1] <= side; };
   };
   if (cut.Case == 0) {
+    // The size texts differ by pass: the exact and the default square show
+    // inches to 4 decimals and millimetres to 3, the others inches to 3 and
+    // millimetres as held.
+    const PassTexts fine{4, true}, coarse{3, false};
     const std::vector<RectPass> passes = {
-        {"B", size1(X)},
-        {"B", near1(X)},
-        {"D", size1(X)},
-        {"D", near1(X)},
-        {"B", byDefault(X)},
-        {"B", [X](std::int32_t, const ToolRecord& r) { return r.Sizes[1] > X / 2.0f && r.Sizes[1] < X / 1.5f; }},
+        {"B", size1(X), fine},
+        {"B", near1(X), coarse},
+        {"D", size1(X), coarse},
+        {"D", near1(X), coarse},
+        {"B", byDefault(X), fine},
+        {"B", [X](std::int32_t, const ToolRecord& r) { return r.Sizes[1] > X / 2.0f && r.Sizes[1] < X / 1.5f; },
+         coarse},
     };
     return RunRectPasses(ctx, cut, libs, passes, [&cut](float a) { return cut.AlongX(a); });
   }
@@ -784,10 +813,10 @@ ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryC
   };
   const std::vector<RectPass> passes = {
       {"D", [=](std::int32_t n, const ToolRecord& r) {
-         return r.Sizes[1] == longSide && r.Sizes[2] == shortSide && lies(n, r);
+         return r.Sizes[1] == longSide && core::SecondToolSize(r) == shortSide && lies(n, r);
        }},
       {"D", [=](std::int32_t n, const ToolRecord& r) {
-         return std::fabs(longSide - r.Sizes[1]) <= tol && std::fabs(shortSide - r.Sizes[2]) <= tol && lies(n, r);
+         return std::fabs(longSide - r.Sizes[1]) <= tol && std::fabs(shortSide - core::SecondToolSize(r)) <= tol && lies(n, r);
        }},
       {"B", size1(shortSide)},
       {"B", near1(shortSide)},
@@ -805,7 +834,7 @@ ShapeChoice RestoreRectTool(const OfferContext& ctx, const RectCut& cut, const c
   const ToolLibrary& lib = libs(letter);
   const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); };
   const auto match = [&](std::int32_t, const ToolRecord& r) {
-    return r.Sizes[1] == tool.Sizes[1] && (letter != "D" || r.Sizes[2] == tool.Sizes[2]) &&
+    return r.Sizes[1] == tool.Sizes[1] && (letter != "D" || core::SecondToolSize(r) == core::SecondToolSize(tool)) &&
            HasSlotAt(r, tool.StationNumber);
   };
   if (!Pick(c, ctx, lib, libs.Offered(letter, offered), match)) {

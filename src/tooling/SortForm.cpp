@@ -444,7 +444,7 @@ void SortDialog::Exchange(int a, int b) {
 void SortDialog::AutoSort() {
   HelperFlags.EventsSuppressed = -1;
   const int count = static_cast<int>(list.Rows.size());
-  for (int gap = core::ShellGap(count); gap > 0; gap = core::ShellGap(gap)) {
+  for (int gap = core::ShellGap(count); gap > 0; gap = core::NextShellGap(gap)) {
     for (int i = gap; i <= count - 1; ++i)
       for (int j = i - gap; j >= 0; j -= gap) {
         if (list.Rows[static_cast<std::size_t>(j)].Position <= list.Rows[static_cast<std::size_t>(j + gap)].Position) break;

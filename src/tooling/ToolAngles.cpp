@@ -9,6 +9,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
+#include "core/ToolSizes.h"
 #include "tooling/ToolingFiles.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
@@ -64,7 +65,7 @@ bool FindTurnedAngle(core::ToolingBlock& b, const std::vector<double>& candidate
   const std::vector<ToolRecord> tools = ReadToolLibraryFile(Material.ToolLibraryPrefix + b.Letter.Str());
   const auto t = static_cast<float>(present);
   for (const ToolRecord& tool : tools) {
-    if (tool.Sizes[1] != b.Sizes[1] || tool.Sizes[2] != b.Sizes[2] || tool.Sizes[4] != b.Sizes[4]) continue;
+    if (tool.Sizes[1] != b.Sizes[1] || core::SecondToolSize(tool) != core::SecondToolSize(b) || tool.Sizes[4] != b.Sizes[4]) continue;
     bool slot = false, has = false;
     for (int k = 1; k <= 6; ++k) {
       if (tool.Slots[k].StationNumber == b.StationNumber) slot = true;
@@ -185,7 +186,8 @@ void RotateEntityTooling(core::EntityRecord& record, double rotation) {
   if (record.Tool.Tooled == 0) return;
 
   const bool secondTool = record.Type == core::TypeRectangle && record.Pierce.Tooled != 0;
-  Verdict verdict = JudgeBlock(record, record.Tool, r, secondTool ? "ABCMS" : "ABCM");
+  const Verdict first = JudgeBlock(record, record.Tool, r, secondTool ? "ABCMS" : "ABCM");
+  Verdict verdict = first;
   if (secondTool) {
     core::ToolingBlock& p = record.Pierce;
     if (p.Letter == "P") {
@@ -199,13 +201,18 @@ void RotateEntityTooling(core::EntityRecord& record, double rotation) {
   }
   if (verdict == Verdict::Done) return;
 
-  const double t = core::NormaliseAngle(record.Tool.ToolAngle);
-  std::vector<double> candidates;
-  if (r == 180)
-    candidates = {t, core::NormaliseAngle(t + 180)};
-  else
-    candidates = {core::NormaliseAngle(t + r), core::NormaliseAngle(t - r)};
-  bool found = FindTurnedAngle(record.Tool, candidates, t);
+  // Only a first tool that needs a new angle looks for one: a round first
+  // tool keeps its place when only the second tool turns.
+  bool found = true;
+  if (first == Verdict::NewAngle) {
+    const double t = core::NormaliseAngle(record.Tool.ToolAngle);
+    std::vector<double> candidates;
+    if (r == 180)
+      candidates = {t, core::NormaliseAngle(t + 180)};
+    else
+      candidates = {core::NormaliseAngle(t + r), core::NormaliseAngle(t - r)};
+    found = FindTurnedAngle(record.Tool, candidates, t);
+  }
   if (secondTool) {
     const double t2 = core::NormaliseAngle(record.Pierce.ToolAngle);
     found = found && FindTurnedAngle(record.Pierce, {core::NormaliseAngle(t2 + r), core::NormaliseAngle(t2 - r)}, t2);

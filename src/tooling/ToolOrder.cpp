@@ -6,6 +6,7 @@
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 #include "tooling/ToolAngles.h"
 #include "tooling/ToolingFiles.h"
@@ -87,7 +88,7 @@ std::vector<NumberedRecord> SplitAndNormalise(EditSession& s, const JobToolList&
 // What R2 compares besides the index angle, as one key.
 using ToolIdentity = std::tuple<char, std::string, std::int16_t, float, float, float, float, float>;
 ToolIdentity IdentityOf(const core::ToolingBlock& b) {
-  return {b.Letter.chars[0], b.Description.Trimmed(), b.StationNumber, b.Sizes[1], b.Sizes[2], b.Sizes[3], b.Sizes[4],
+  return {b.Letter.chars[0], b.Description.Trimmed(), b.StationNumber, b.Sizes[1], core::SecondToolSize(b), b.Sizes[3], b.Sizes[4],
           b.ToolAngle};
 }
 

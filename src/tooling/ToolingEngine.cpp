@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 #include "tooling/LineToolRules.h"
 #include "workfiles/SessionState.h"
@@ -477,7 +478,7 @@ ToolChoice ProposeLineTool(const OfferContext& ctx, const LineToolingInput& line
     for (std::size_t k = 0; k < scan.Listed.size(); ++k) {
       const std::int32_t n = scan.Listed[k];
       const ToolRecord& r = scan.Lib.At(n);
-      const double s1 = r.Sizes[1], s2 = r.Sizes[2];
+      const double s1 = r.Sizes[1], s2 = core::SecondToolSize(r);
       bool picked = false;
       if (s2 <= 20 && s2 >= w && s1 < 0.66 * line.Length) {
         pick = static_cast<int>(k);

@@ -298,7 +298,8 @@ bool ToolingFrame::TakeStationAngle(const core::StationSlot& slot, float& toolAn
       return false;
     }
     toolAngle = static_cast<float>(LeadingNumber(angles_->Text()));
-  } else if (slot.StationType >= 20 && slot.StationType <= 29) {
+  } else if (core::IsAutoIndexType(slot.StationType) != 0) {
+    // Every auto-index type (20 to 39) shows the typed index angle.
     indexAngle =
         static_cast<float>(core::RoundTo(core::EvaluateExpression(angleCombo_->Text()).value_or(0.0), 3));
   }

@@ -39,6 +39,7 @@
 #include "tooling/ToolingEngine.h"
 #include "tooling/ToolingForms.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/SheetKeys.h"
 
 // State the tooling dialogs share with their callers.
 struct ToolingDialogState {
@@ -174,14 +175,10 @@ class ToolingFrame {
   void FillPunchTool(core::ToolingBlock& tool, const ToolRecord& record, const std::string& description,
                      const core::StationSlot& slot, float toolAngle, float indexAngle) const;
 
-  // The parts of a profile tooling dialog (ToolingLeads.cpp): a numeric box
-  // (the whole text selected on focus, the numeric-expression key filter,
-  // with `paste` Alt+X/Y/Z for the main drawing's sheet size X, Y or
-  // thickness), the "LeadFrame" of the profile head with the lead-in and
-  // lead-out controls and the "PierceFrame", the "Pierce Tool" button, and
-  // the leads, pierce punch and lead defaults an Ok of the profile head
-  // writes.
-  static void PasteSheetValue(platform::TextBox& box, int key, int shift);
+  // The parts of a profile tooling dialog (ToolingLeads.cpp): the
+  // "LeadFrame" of the profile head with the lead-in and lead-out controls
+  // and the "PierceFrame", the "Pierce Tool" button, and the leads, pierce
+  // punch and lead defaults an Ok of the profile head writes.
   void AddLeadFrame(int left, int top);
   void ChoosePierceTool();
   void WriteProfileHeadLeads(core::EntityRecord& e);
@@ -193,8 +190,9 @@ class ToolingFrame {
   // A box that takes a numeric expression: its whole text selected when it
   // gets the focus, its keys filtered; with `sheetKeys` Alt+X, Alt+Y and
   // Alt+Z insert the sheet size X, Y or the thickness of the header of
-  // `window`'s drawing.
-  static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main);
+  // `window`'s drawing, in the box's `unit`.
+  static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main,
+                            BoxUnit unit = BoxUnit::Drawing);
 
   // The lead frame of the shape dialogs: "LeadFrame" with "LeadInFrame"
   // (LeadInOption(0) "None", (1) "Line", "LineInFrame" with "LineInBox",

@@ -51,7 +51,7 @@ bool ToolingFrame::ShowChoiceLists(const ToolChoice& c) {
   return true;
 }
 
-void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window) {
+void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window, BoxUnit unit) {
   box.GotFocus = [&box] {
     if (!box.Text().empty()) {
       box.SetSelStart(0);
@@ -62,7 +62,8 @@ void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasW
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
   };
-  if (sheetKeys) box.KeyUp = [&box, window](int& key, int shift) { InsertSheetValue(box, key, shift, window); };
+  if (!sheetKeys) return;
+  box.KeyUp = [&box, window, unit](int& key, int shift) { InsertSheetValue(box, key, shift, window, unit); };
 }
 
 // ------------------------------------------------------------ shape leads

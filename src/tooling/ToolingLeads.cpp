@@ -12,7 +12,6 @@
 #include "core/Settings.h"
 #include "platform/Keys.h"
 #include "tooling/ToolingFrame.h"
-#include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
 
@@ -26,23 +25,7 @@ T& Control(platform::Form& form, const std::string& name, int index = -1) {
   return *form.Get<T>(name, index);
 }
 
-void PasteInto(platform::TextBox& box, int key, int shift) {
-  if (shift != platform::AltMask || key < 'X' || key > 'Z') return;
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  ReadMainRecord(1, header);
-  const double mm = header.Params[key - 'X' + 1];
-  const std::string value = core::FormatValue(Inch() ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3), -1);
-  const std::string text = box.Text();
-  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(box.SelStart()), text.size());
-  const std::size_t end = start + static_cast<std::size_t>(box.SelLength());
-  std::string pasted = text.substr(0, start) + value;
-  if (end < text.size()) pasted += text.substr(end);
-  box.SetText(pasted);
-  box.SetSelStart(static_cast<int>(pasted.size()));
-}
-
-void WireBox(platform::TextBox& box, bool paste) {
+void WireBox(platform::TextBox& box) {
   box.GotFocus = [&box] {
     if (!box.Text().empty()) {
       box.SetSelStart(0);
@@ -53,7 +36,6 @@ void WireBox(platform::TextBox& box, bool paste) {
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
   };
-  if (paste) box.KeyUp = [&box](int& key, int shift) { PasteInto(box, key, shift); };
 }
 
 void BuildLead(platform::Frame& parent, platform::Form& form, const std::string& side) {
@@ -78,7 +60,7 @@ void BuildLead(platform::Frame& parent, platform::Form& form, const std::string&
     label.SetCaption(k == 1 ? "Length :" : "Angle :");
     auto& box = line.Add<platform::TextBox>("Line" + side + "Box", k);
     box.Move(1300, 90 + (k - 1) * 390, 1500, 315);
-    WireBox(box, false);
+    WireBox(box);
   }
   auto& arc = parent.Add<platform::Frame>("Arc" + side + "Frame");
   arc.Move(120, 840, 3300, 900);
@@ -93,7 +75,7 @@ void BuildLead(platform::Frame& parent, platform::Form& form, const std::string&
   label.SetCaption("Radius :");
   auto& box = arc.Add<platform::TextBox>("Arc" + side + "Box");
   box.Move(1300, 480, 1500, 315);
-  WireBox(box, false);
+  WireBox(box);
 }
 
 // A lead from its option, line boxes and arc side; the boxes' length and
@@ -121,8 +103,6 @@ core::LeadBlock ReadLead(platform::Form& form, const std::string& side, double& 
 }
 
 }  // namespace
-
-void ToolingFrame::PasteSheetValue(platform::TextBox& box, int key, int shift) { PasteInto(box, key, shift); }
 
 void ToolingFrame::AddLeadFrame(int left, int top) {
   auto& leads = form_.Add<platform::Frame>("LeadFrame");

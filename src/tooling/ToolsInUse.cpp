@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolLibrary.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 #include "tooling/ToolingFiles.h"
 #include "workfiles/EditSession.h"
@@ -33,6 +34,13 @@ constexpr int kFreePlaceStations = 60;  // the free-place accounting covers stat
 
 bool SameTextNoCase(const std::string& a, const std::string& b) {
   return UpperText(core::Trim(a)) == UpperText(core::Trim(b));
+}
+
+// The same tool sizes, a round or square tool's second size as its first
+// where a library holds 0 there.
+bool SameSizes(const std::string& letter, const core::OneBased<float, 4>& a, const core::OneBased<float, 4>& b) {
+  return a[1] == b[1] && core::SecondToolSize(letter, a) == core::SecondToolSize(letter, b) && a[3] == b[3] &&
+         a[4] == b[4];
 }
 
 // Entry 0 counts one more profile-head tooling block.
@@ -164,10 +172,10 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     bool same;
     if (associative) {
       same = e.ShapeType == entity.Type && e.ShapeSide == entity.CompSide &&
-             core::Trim(e.ShapeText) == entity.Text.Trimmed() &&
+             SameTextNoCase(e.ShapeText, entity.Text.Str()) &&
              SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Station == block.StationNumber;
     } else {
-      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Sizes == block.Sizes &&
+      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && SameSizes(block.Letter.Trimmed(), e.Sizes, block.Sizes) &&
              e.Station == block.StationNumber && e.ToolAngle == block.ToolAngle;
     }
     if (same) {

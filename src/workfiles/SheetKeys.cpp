@@ -10,13 +10,13 @@
 #include "platform/Keys.h"
 #include "workfiles/CanvasRecords.h"
 
-bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window) {
+bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window, BoxUnit unit) {
   if (shift != platform::AltMask || key < 'X' || key > 'Z') return false;
   core::EntityRecord header;
   core::ClearEntity(header);
   ReadWindowRecord(window, 1, header);
   const double mm = header.Params[key - 'X' + 1];
-  const bool inch = Machine.InchUnits != 0;
+  const bool inch = Machine.InchUnits != 0 && unit == BoxUnit::Drawing;
   const std::string value = core::FormatValue(inch ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3), -1);
   const std::string text = box.Text();
   const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(box.SelStart(), 0)), text.size());

@@ -10,5 +10,10 @@ namespace platform {
 class TextBox;
 }
 
+// The unit of a box that takes a length: the drawing's (inches with
+// InchUnits, else mm), or mm whatever the drawing's unit.
+enum class BoxUnit { Drawing, Millimetres };
+
 // False (the box unchanged) for any other key or shift state.
-bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window);
+bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow window,
+                      BoxUnit unit = BoxUnit::Drawing);

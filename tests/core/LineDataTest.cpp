@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "DerivedDataSupport.h"
 #include "core/EntityUpdate.h"
+#include "core/ToolSizes.h"
 
 namespace derived_test {
 namespace {
@@ -105,6 +107,42 @@ TEST_F(LineDataTest, PunchedLineProfileHitsAndPitch) {
     // The geometry box is the hit line.
     EXPECT_FLOAT_EQ(r.Extents[1].X, c.hitStartX) << c.what;
     EXPECT_FLOAT_EQ(r.Extents[2].X, c.hitEndX) << c.what;
+  }
+}
+
+// A vertical line (100, 100) to (100, 400) nibbled by a square 20 standing
+// at 0 degrees, across the line: its side along the line is its second
+// size, which a library may hold as 0. Both forms give one row of 16 hits.
+TEST_F(LineDataTest, ASquareAcrossAVerticalLineNibblesItWhicheverWayItsSecondSizeIsHeld) {
+  for (float second : {20.0f, 0.0f}) {
+    SCOPED_TRACE(second);
+    EntityRecord r = Line(core::TypeLineProfile, 100, 100, 100, 400, 300, 90);
+    SetTool(r.Tool, "B", 20, second, 0, 0, 10, 0);
+    UpdateEntity(r);
+    EXPECT_EQ(r.IntParams[1], 16);
+    EXPECT_FLOAT_EQ(r.Params[2], 20);
+  }
+}
+
+TEST(SecondToolSize, ARoundOrSquareToolWithoutASecondSizeTakesItsFirst) {
+  struct Row {
+    const char* letter;
+    float s1, s2, second;
+  } rows[] = {
+      {"A", 10, 0, 10}, {"A", 10, 10, 10}, {"B", 20, 0, 20}, {"B", 20, 20, 20},
+      {"D", 50, 5, 5},  {"D", 50, 0, 0},   {"F", 20, 6, 6},  {"G", 10, 8, 8},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.letter) + " " + std::to_string(r.s2));
+    core::ToolingBlock t;
+    t.Letter = r.letter;
+    t.Sizes[1] = r.s1;
+    t.Sizes[2] = r.s2;
+    EXPECT_EQ(core::SecondToolSize(t), r.second);
+    ToolRecord record;
+    record.Letter = r.letter;
+    record.Sizes = t.Sizes;
+    EXPECT_EQ(core::SecondToolSize(record), r.second);
   }
 }
 

@@ -165,7 +165,9 @@ TEST(Material, PierceToolMustBeAPunchInAPunchStation) {
     const char* text;
     bool kept;
   } cases[] = {{"A, Round 5, 5, 5, 0, 0, 2, 10, 0, 0, 1", true},
-               {"A, Round 5, 5, 0, 0, 0, 2, 10, 0, 0, 1", false},  // size 2 is 0
+               // A round tool whose second size is 0 takes its first.
+               {"A, Round 5, 5, 0, 0, 0, 2, 10, 0, 0, 1", true},
+               {"D, Rect 5, 5, 0, 0, 0, 2, 10, 0, 0, 1", false},  // a rectangle's size 2 is 0
                {"a, Round 5, 5, 5, 0, 0, 2, 10, 0, 0, 1", false},  // lower-case letter
                {"P, Head, 5, 5, 0, 0, 1, 1, 0, 0, 1", false},
                {"A, Round 5, 5, 5, 0, 0, 2, 5, 0, 0, 1", false}};  // profile station type

@@ -268,6 +268,53 @@ TEST_F(ArcToolingDialog, NibblingBoxesAndSpinButtonsAreLinked) {
   EXPECT_EQ(Command.CurrentEntity.IntParams[6], 3);
 }
 
+// A row value typed and confirmed with Enter, the box still holding the
+// focus, is the one stored; so for each box of the row.
+TEST_F(ArcToolingDialog, ARowValueConfirmedWithEnterIsStored) {
+  struct Row {
+    int box;
+    const char* typed;
+    std::int16_t hits;
+  } rows[] = {{2, "10", 10}, {3, "10", 10}, {1, "9.599", 10}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.box);
+    ToolingFrame& d = Open(ArcEntity(50, 0, 90, 1), true);
+    auto& box = PunchBox(d, r.box);
+    box.SetFocus();
+    platform::YieldToEvents();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    platform::TypeText(box, r.typed);
+    platform::PressKey(box, platform::KeyReturn);
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.IntParams[1], r.hits);
+  }
+}
+
+// Opening a tooled arc and pressing Ok with nothing changed writes the
+// record it holds, whichever row value was given.
+TEST_F(ArcToolingDialog, ReopeningAndOkWritesTheSameRecord) {
+  struct Row {
+    int box;
+    const char* typed;
+    std::int16_t hits;
+  } rows[] = {{3, "8", 12}, {3, "7", 13}, {1, "4", 21}, {2, "9", 9}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.box) + " " + r.typed);
+    ToolingFrame& d = Open(ArcEntity(50, 0, 90, 0), false);
+    List(d, "SizeList").SetListIndex(1);
+    Type(d, PunchBox(d, r.box), r.typed);
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    const core::EntityRecord first = Command.CurrentEntity;
+    EXPECT_EQ(first.IntParams[1], r.hits);
+    Open(first, false);
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity, first);
+  }
+}
+
 TEST_F(ArcToolingDialog, OkRefusesRowsThatCannotBeCut) {
   ToolingFrame& d = Open(ArcEntity(50, 0, 90, 0), false);
   EXPECT_EQ(List(d, "ShapeList").Text(), "Diameter");
@@ -312,6 +359,26 @@ TEST_F(ArcToolingDialog, RectangleOnAnInsideArcOnlyFromTheAutoIndexStation) {
   EXPECT_EQ(e.Tool.IndexAngle, 120.0f);
   EXPECT_EQ(e.IntParams[2], -1);
   EXPECT_EQ(e.EndComp, -1);
+}
+
+// The index angle typed for an auto-index station is stored for every
+// auto-index type, 20 to 39.
+TEST_F(ArcToolingDialog, ATypedIndexAngleIsKeptOnEveryAutoIndexType) {
+  for (const std::int16_t type : {20, 29, 30, 39}) {
+    SCOPED_TRACE(type);
+    Stations.StationTable[5].StationType = type;
+    ToolRecord rect = Rec("D", "Rect 20x5", {20, 5}, {{5, 0}, {3, 0}}, type);
+    rect.Slots[2].StationType = 10;
+    WriteLibrary("D", {rect});
+    ToolingFrame& d = Open(ArcEntity(50, 30, 90, -1), false);
+    List(d, "ShapeList").SetListIndex(1);
+    ASSERT_EQ(List(d, "StationList").Text(), "Station 5");
+    Type(d, List(d, "AngleCombo"), "30");
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.Tool.StationType, type);
+    EXPECT_EQ(Command.CurrentEntity.Tool.IndexAngle, 30.0f);
+  }
 }
 
 // ---------------------------------------------------------- present tool

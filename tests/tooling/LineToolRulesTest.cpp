@@ -1,6 +1,7 @@
 #include "tooling/LineToolRules.h"
 
 #include "ToolingFixture.h"
+#include "core/Helpers.h"
 
 namespace toolingtest {
 namespace {
@@ -80,6 +81,37 @@ TEST_F(LineToolRules, TheActiveTurretsRecordIsPreferred) {
   EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 33);
   Drawing.ActiveTurret.Number = 0;
   EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, 0, 0)), 22);
+}
+
+// A line finds the rule it taught whatever its direction: 179.96 degrees
+// rounds to 180, which is filed and looked up as 0.
+TEST_F(LineToolRules, ALineFindsItsOwnLearnedRuleAtAnyDirection) {
+  for (const float angle : {179.96f, 359.96f, 0.04f, 90.0f, 179.94f, 45.05f}) {
+    SCOPED_TRACE(angle);
+    platform::DeleteFile(TolPath());
+    RememberLineTool(LineOf(50, angle, 0, "B", 25));
+    EXPECT_FLOAT_EQ(ChosenSize(LineOf(50, angle, 0)), 25);
+  }
+}
+
+// Any text a tool name may hold comes back as it was written: quotes,
+// commas, blanks inside.
+TEST_F(LineToolRules, ToolNamesWithQuotesAndCommasReadBackAsWritten) {
+  for (const std::string name : {"Square \"20\"", "\"", "a,b", "x \"\" y, \"z", "  inner  blanks"}) {
+    SCOPED_TRACE(name);
+    platform::DeleteFile(TolPath());
+    core::EntityRecord line = LineOf(50, 0, 0, "B", 20);
+    line.Tool.Description = name;
+    line.Tool.StationNumber = 4;
+    RememberLineTool(line);
+    RememberLineTool(LineOf(80, 0, 0, "B", 30));
+    core::ToolingBlock chosen;
+    ASSERT_TRUE(ChooseLineTool(LineOf(50, 0, 0), chosen));
+    EXPECT_EQ(chosen.Description.Trimmed(), core::Trim(name));
+    EXPECT_EQ(chosen.StationNumber, 4);
+    EXPECT_EQ(chosen.Sizes[1], 20.0f);
+    EXPECT_FLOAT_EQ(ChosenSize(LineOf(80, 0, 0)), 30);
+  }
 }
 
 // Another copy of the program (or the user) may rewrite the file between

@@ -135,6 +135,40 @@ TEST_F(RectRules, AutomaticChoiceByRectangleAndTools) {
   }
 }
 
+// The size texts of a square cut-out's passes: the exact square and the
+// default square show inches to 4 decimals and millimetres to 3; the
+// others inches to 3 and millimetres as held.
+TEST_F(RectRules, SquareCutOutSizeTextsByPass) {
+  Material.LibraryDefaults[3].ToolNumber = 2;
+  struct Row {
+    const char* why;
+    float side;
+    bool inch;
+    Library squares, rects;
+    std::vector<std::string> sizes;
+  } rows[] = {
+      {"pass 1, inches", 25.4f, true, {B(25.4f, {{1, 0}}), B(12.7f, {{2, 0}})}, {}, {"1", "0.5"}},
+      {"pass 2, inches", 25.4f, true, {B(25.43f, {{1, 0}}), B(12.7f, {{1, 0}})}, {}, {"1.001", "0.5"}},
+      {"pass 3, inches", 25.4f, true, {}, {D(25.4f, 6.35f, {{1, 0}}), D(13.0f, 6.35f, {{1, 0}})}, {"1x0.25", "0.512x0.25"}},
+      {"pass 4, inches", 25.4f, true, {}, {D(25.43f, 6.35f, {{1, 0}})}, {"1.001x0.25"}},
+      {"pass 5, inches", 30, true, {B(40, {{1, 0}}), B(12.7f, {{1, 0}})}, {}, {"1.5748", "0.5"}},
+      {"pass 6, inches", 30, true, {B(17.0f, {{1, 0}})}, {}, {"0.669"}},
+      {"pass 1, mm", 20, false, {B(20, {{1, 0}}), B(10.1234f, {{1, 0}})}, {}, {"20", "10.123"}},
+      {"pass 2, mm", 20, false, {B(20.05f, {{1, 0}}), B(10.1234f, {{1, 0}})}, {}, {"20.05", "10.1234"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    Machine.InchUnits = r.inch ? -1 : 0;
+    WriteLibrary("B", r.squares);
+    WriteLibrary("D", r.rects);
+    WriteLibrary("A", {});
+    const RectCut cut = RectCut::From(Rectangle(r.side, r.side, 0, -1));
+    const Proposal got = Of(ChooseRectTool(CurrentOfferContext(), cut));
+    ASSERT_TRUE(got.Chosen);
+    EXPECT_EQ(got.Sizes, r.sizes);
+  }
+}
+
 // A tool in use is offered on its own station at its own angle even when
 // its stations are full; a full station is not offered otherwise.
 TEST_F(RectRules, ToolsInUseAndFullStations) {

@@ -184,6 +184,43 @@ TEST_F(RectDialogs, PitchAndMicroTagLimits) {
   EXPECT_EQ(e.IntParams[1], 0);
 }
 
+// A micro tag is capped by the spans of the tool the dialog opened with, a
+// present tool or a proposal on a fixed station alike: 100 x 50 with a 20 x
+// 10 punch at 0 leaves (50 - 10) / 2; 50 x 20 with a proposed 50 x 20 leaves
+// none.
+TEST_F(RectDialogs, MicroTagOfAToolTheDialogOpensWithIsCappedByItsSpans) {
+  struct Row {
+    const char* name;
+    float x, y;
+    ToolRecord tool;
+    bool apply;
+    const char* typed;
+    float stored;
+  } rows[] = {
+      {"present 20 x 10 on 100 x 50", 100, 50, Rec("D", "Rect 20x10", 20, 10, {{2, 0}}), false, "25", 20},
+      {"proposed 50 x 20 on 50 x 20", 50, 20, Rec("D", "Rect 50x20", 50, 20, {{2, 0}}), true, "5", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteLibrary("D", {r.tool});
+    Rectangle(r.x, r.y, 0);
+    MainSession.ApplyFlag = r.apply ? -1 : 0;
+    MainSession.PickedEntity = 7;
+    if (!r.apply) {
+      Command.CurrentEntity.Tool = Tool("D", r.tool.ToolName.Trimmed(), r.tool.Sizes[1], r.tool.Sizes[2], 2, 10, 0);
+      Command.CurrentEntity.IntParams[1] = 0;
+    }
+    ToolingFrame& d = RectTol1Dialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    ASSERT_EQ(List(d, "AngleList").Text(), "0");
+    Check(d, "ScrapCheck").SetValue(0);
+    Type(d, "TagBox", r.typed);
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.Params[3], r.stored);
+  }
+}
+
 // A tooled rectangle opens with its own tool chosen, its picked record's
 // station place counted as free.
 TEST_F(RectDialogs, PresentToolIsPreselectedWithItsPlaceFree) {

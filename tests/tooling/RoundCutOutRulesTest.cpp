@@ -145,8 +145,10 @@ TEST_F(RoundRules, CircleAutomaticChoiceTriesExactThenToleranceThenRatio) {
       {"exact size", {5, 10, 12}, 10, -1, false, false, 10},
       {"within the tolerance", {5, 10, 12}, 10.05f, -1, false, false, 10},
       {"by ratio, the first above a third plus 0.3", {2, 3, 5, 20}, 10, -1, false, false, 5},
-      {"by ratio, even larger than the circle", {2, 3, 20}, 10, 0, false, false, 20},
-      {"by ratio, record order not size", {20, 5}, 10, -1, false, false, 20},
+      // An inside hole never gets a punch larger than itself.
+      {"by ratio, never larger than the circle", {2, 3, 20}, 10, 0, false, false, 0},
+      {"by ratio, never larger, inside", {2, 3, 20}, 10, -1, false, false, 0},
+      {"by ratio, record order not size, the larger passed over", {20, 4, 5}, 10, -1, false, false, 4},
       {"shown in mm, 10.001 is not 10", {10.001f, 2}, 10, -1, false, true, 0},
       {"shown in inches, 10.001 is 10", {10.001f, 2}, 10, -1, true, true, 10.001f},
       {"a profile head takes only the exact size", {5, 10.05f}, 10, -1, false, true, 0},

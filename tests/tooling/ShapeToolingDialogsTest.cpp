@@ -112,6 +112,66 @@ TEST_F(ObroundTooling, RoundToolAsWideAsTheObroundPunchesARowAlongItsCentres) {
   EXPECT_EQ(e.Params[3], 4.286f);
 }
 
+// Opening a tooled obround and pressing Ok with nothing changed writes the
+// record it holds: a round tool's evened-out pitch gives back its hits.
+TEST_F(ObroundTooling, ReopeningAndOkWritesTheSameRecord) {
+  struct Row {
+    const char* name;
+    ToolRecord tool;
+    const char* pitch;  // typed, or nullptr
+    std::int16_t hits;
+  } rows[] = {
+      {"round 10, pitch 4: 8 hits at 4.286", Rec("A", 10, 10, {{2, 0}}), "4", 8},
+      {"round 10, pitch 3: 11 hits at 3", Rec("A", 10, 10, {{2, 0}}), "3", 11},
+      {"round 10, pitch 7: 5 hits at 7.5", Rec("A", 10, 10, {{2, 0}}), "7", 5},
+      {"obround punch 20 x 10", Rec("F", 20, 10, {{1, 0}}), nullptr, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteLibrary("A", {});
+    WriteLibrary("F", {});
+    WriteLibrary(r.tool.Letter.Str(), {r.tool});
+    core::ClearToolingBlock(Command.CurrentEntity.Tool);
+    Command.CurrentEntity.Params[3] = 0;
+    Command.CurrentEntity.IntParams[1] = 0;
+    ToolingFrame& d = ObrndTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    List(d, "ShapeList").SetListIndex(r.tool.Letter == "A" ? 0 : 1);
+    if (List(d, "SizeList").ListIndex() < 0) List(d, "SizeList").SetListIndex(0);
+    ASSERT_EQ(List(d, "StationList").ListIndex(), 0);
+    if (r.pitch != nullptr) Type(d, "NibbleBox", r.pitch);
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    const core::EntityRecord first = Command.CurrentEntity;
+    EXPECT_EQ(first.IntParams[1], r.hits);
+    ASSERT_TRUE(d.Begin());
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity, first);
+  }
+}
+
+// An obround punch that covers the obround punches it once, picked by hand
+// or proposed.
+TEST_F(ObroundTooling, ACoveringObroundPunchIsOneHitPickedByHandOrProposed) {
+  WriteLibrary("F", {Rec("F", 40, 10, {{1, 0}})});
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "proposed" : "by hand");
+    core::ClearToolingBlock(Command.CurrentEntity.Tool);
+    Command.CurrentEntity.IntParams[1] = 0;
+    MainSession.ApplyFlag = apply ? -1 : 0;
+    ToolingFrame& d = ObrndTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    if (!apply) List(d, "ShapeList").SetListIndex(1);
+    ASSERT_EQ(List(d, "SizeList").Text(), "40x10");
+    ASSERT_EQ(List(d, "StationList").Text(), "Station 1");
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_TRUE(Command.CurrentEntity.Tool.Letter == "F");
+    EXPECT_EQ(Command.CurrentEntity.IntParams[1], 1);
+  }
+}
+
 TEST_F(ObroundTooling, ApplyModeChoosesTheObroundPunchAndOkWritesItsRow) {
   Command.CurrentEntity.Params[1] = 50;
   Command.CurrentEntity.Params[5] = 40;
@@ -262,6 +322,31 @@ TEST_F(RadRectTooling, OpensTurnedAndTakesOnlyTheFourAnglesOnAnAutoIndexStation)
   EXPECT_EQ(e.Params[4], 0.0f);
   // The entity keeps its sides as entered.
   EXPECT_EQ(e.Params[1], 10.0f);
+}
+
+// A rad-rect at an angle of more decimals than the box shows is confirmed
+// with its preset angle, or one typed as the box shows it, on an
+// auto-index station; the tool takes the shape's own angle.
+TEST_F(RadRectTooling, AnAngleOfMoreThanThreeDecimalsIsConfirmedAtTheShownPrecision) {
+  WriteLibrary("E", {Rec("E", 20, 10, {{5, 0}}, 2, 20)});
+  Command.CurrentEntity.Params[10] = 30.1234f;
+  struct Row {
+    const char* typed;  // nullptr: the preset angle
+    float stored;
+  } rows[] = {{nullptr, 300.1234f}, {"120.123", 120.1234f}, {"30.1234", 30.1234f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed == nullptr ? "preset" : r.typed);
+    ToolingFrame& d = RdRctTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    List(d, "ShapeList").SetListIndex(2);
+    ASSERT_EQ(List(d, "StationList").Text(), "Station 5");
+    if (r.typed != nullptr) Type(d, "AngleBox", r.typed);
+    d.PressOk();
+    EXPECT_TRUE(dialogs.Texts().empty());
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.Tool.ToolAngle, r.stored);
+    core::ClearToolingBlock(Command.CurrentEntity.Tool);
+  }
 }
 
 TEST_F(RadRectTooling, FixedStationOffersTheAnglesItHoldsTheToolAtAndOkChecksInOrder) {

@@ -121,6 +121,38 @@ TEST_F(ToolAngles, RotateEntityToolingFollowsTheTurn) {
   EXPECT_FLOAT_EQ(profile.LeadOut.Angle, 10);
 }
 
+// A rectangle whose first tool is round and whose second sits on a fixed
+// station: a quarter turn turns the second tool to the angle its slot
+// holds and keeps both; without such an angle both are cleared.
+TEST_F(ToolAngles, RectangleWithARoundFirstToolTurnsItsSecondTool) {
+  WriteLibrary("A", {LibraryTool("A", "Round 10", 10, 10, {{2, 0}})});
+  WriteLibrary("D", {LibraryTool("D", "Rect 10x5", 10, 5, {{1, 0}, {1, 90}}),
+                     LibraryTool("D", "Rect 20x5", 20, 5, {{3, 0}})});
+  struct Row {
+    const char* name;
+    core::ToolingBlock second;
+    bool kept;
+    float angle;
+  } rows[] = {
+      {"the slot holds 90", Tool("D", "Rect 10x5", 10, 5, 1), true, 90},
+      {"no slot holds 90", Tool("D", "Rect 20x5", 20, 5, 3), false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    core::EntityRecord rect;
+    core::ClearEntity(rect);
+    rect.Type = core::TypeRectangle;
+    rect.Params[1] = 100;
+    rect.Params[2] = 50;
+    rect.Tool = Tool("A", "Round 10", 10, 10, 2);
+    rect.Pierce = r.second;
+    RotateEntityTooling(rect, 90);
+    EXPECT_EQ(rect.Tool.Tooled != 0, r.kept);
+    EXPECT_EQ(rect.Pierce.Tooled != 0, r.kept);
+    if (r.kept) EXPECT_EQ(rect.Pierce.ToolAngle, r.angle);
+  }
+}
+
 TEST_F(ToolAngles, AssociativeToolingKeptOnlyWhereTheShapeRepeats) {
   struct Row {
     float x, y, step, turn;

@@ -2,6 +2,7 @@
 // would, the current entity and the work file checked.
 #include "ToolingFixture.h"
 #include "canvas/EntityText.h"
+#include "core/EntityUpdate.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "platform/Application.h"
@@ -30,6 +31,12 @@ class ToolingDialogs : public ToolingFixture {
     WriteLibrary("D", {Rec("D", "Rect 20x5", 20, 5, {{5, 0}}, 20)});
   }
   static platform::ComboBox& List(ToolingFrame& d, const char* name) { return Get<platform::ComboBox>(d.Form(), name); }
+  static int ShapeIndex(ToolingFrame& d, const std::string& type) {
+    platform::ComboBox& list = List(d, "ShapeList");
+    for (int k = 0; k < list.ListCount(); ++k)
+      if (list.List(k) == type) return k;
+    return -1;
+  }
   static std::vector<std::string> Items(platform::ComboBox& list) {
     std::vector<std::string> items;
     for (int k = 0; k < list.ListCount(); ++k) items.push_back(list.List(k));
@@ -271,6 +278,72 @@ TEST_F(LineTooling, RoundToolNeedsANibbleIncrementAndEndCompensationDropsTheEndT
   EXPECT_EQ(Command.CurrentEntity.Tool.Tooled, 0);
 }
 
+// The index angle typed for an auto-index station is stored for every
+// auto-index type, 20 to 39.
+TEST_F(LineTooling, ATypedIndexAngleIsKeptOnEveryAutoIndexType) {
+  for (const std::int16_t type : {20, 29, 30, 39}) {
+    SCOPED_TRACE(type);
+    Stations.StationTable[5].StationType = type;
+    WriteLibrary("D", {Rec("D", "Rect 10x3", 10, 3, {{5, 0}}, type)});
+    ToolingFrame& d = LineTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    List(d, "ShapeList").SetListIndex(ShapeIndex(d, "Rectangle"));
+    List(d, "SizeList").SetListIndex(0);
+    ASSERT_EQ(List(d, "StationList").Text(), "Station 5");
+    auto& angle = Get<platform::ComboBox>(d.Form(), "AngleCombo");
+    ASSERT_TRUE(angle.Visible());
+    angle.SetText("180");
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.Tool.StationType, type);
+    EXPECT_EQ(Command.CurrentEntity.Tool.IndexAngle, 180.0f);
+  }
+}
+
+// A vertical line nibbled by a rectangle standing across it runs along its
+// second size; a library that holds 0 there is refused, not one hit.
+TEST_F(LineTooling, ATypeWithNoSizeAlongTheLineIsRefused) {
+  Command.CurrentEntity = canvastest::Line(100, 100, 100, 400);
+  Command.CurrentEntity.Params[1] = 300;
+  Command.CurrentEntity.Params[10] = 90;
+  WriteLibrary("D", {Rec("D", "Rect 30x0", 30, 0, {{1, 0}})});
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  List(d, "ShapeList").SetListIndex(ShapeIndex(d, "Rectangle"));
+  List(d, "SizeList").SetListIndex(0);
+  ASSERT_EQ(List(d, "StationList").Text(), "Station 1");
+  List(d, "AngleList").SetListIndex(0);
+  d.PressOk();
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Tooling !"}));
+  EXPECT_NE(d.Result(), ToolingResult::Accepted);
+  EXPECT_EQ(Command.CurrentEntity.Tool.Tooled, 0);
+  d.PressCancel();
+}
+
+// The sample library's square 20 on its fixed station at 0 degrees nibbles
+// a vertical line with a row of hits.
+TEST_F(LineTooling, ASquareWithoutASecondSizeNibblesAVerticalLine) {
+  Command.CurrentEntity = canvastest::Line(100, 100, 100, 400);
+  Command.CurrentEntity.Params[1] = 300;
+  Command.CurrentEntity.Params[10] = 90;
+  WriteLibrary("B", {Rec("B", "Square 20", 20, 0, {{3, 0}, {4, 90}})});
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  List(d, "ShapeList").SetListIndex(ShapeIndex(d, "Square"));
+  List(d, "SizeList").SetListIndex(0);
+  List(d, "StationList").SetListIndex(0);
+  ASSERT_EQ(List(d, "StationList").Text(), "Station 3");
+  List(d, "AngleList").SetListIndex(0);
+  ASSERT_EQ(List(d, "AngleList").Text(), "0");
+  Get<platform::CheckBox>(d.Form(), "EndCmpCheck").SetValue(0);
+  d.PressOk();
+  ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+  core::EntityRecord e = Command.CurrentEntity;
+  core::UpdateEntity(e);
+  EXPECT_EQ(e.IntParams[1], 16);
+  EXPECT_EQ(e.Params[2], 20.0f);
+}
+
 TEST_F(LineTooling, TooledLineShowsItsToolAndCancelLeavesIt) {
   Command.CurrentEntity.Tool = Tool("D", "Rect 30x5", 30, 5, 1, 10, 90);
   Command.CurrentEntity.Tool.SettingsNumber = 4;
@@ -315,6 +388,80 @@ TEST_F(LineTooling, ProfileHeadWritesLeadsAndTheLeadDefaults) {
   ReadLeadDefaults(read, kProfileLeads);
   EXPECT_EQ(read.InKind, 2);  // the file keeps the kind without its sign
   EXPECT_EQ(read.OutValues[1], 3.0f);
+}
+
+// In inch mode a profile-cut line's micro tags are converted once, where
+// they are typed: opening and Ok keeps 1.5875 mm.
+TEST_F(LineTooling, InchModeMicroTagsAreConvertedOnlyWhenTyped) {
+  Machine.ProfilerPresent = -1;
+  Machine.InchUnits = -1;
+  Stations.ProfilerStation = 6;
+  Stations.ProfilerStationName = "Plasma";
+  Stations.StationTable[6].StationType = 1;
+  Command.CurrentEntity.Tool = Tool("P", "Plasma", 0, 0, 6, 1);
+  Command.CurrentEntity.Params[3] = 1.5875f;
+  Command.CurrentEntity.Params[4] = 1.0f;
+  ToolingFrame& d = LineTolDialog(MainSession);
+  ASSERT_TRUE(d.Begin());
+  ASSERT_EQ(List(d, "ShapeList").Text(), "Plasma");
+  EXPECT_EQ(Get<platform::TextBox>(d.Form(), "TagBox", 1).Text(), "0.0625");
+  d.PressOk();
+  ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+  EXPECT_EQ(Command.CurrentEntity.Params[3], 1.5875f);
+  EXPECT_EQ(Command.CurrentEntity.Params[4], 1.0f);
+  ASSERT_TRUE(d.Begin());
+  Get<platform::TextBox>(d.Form(), "TagBox", 1).SetText("0.063");
+  Get<platform::TextBox>(d.Form(), "TagBox", 2).SetText("0.5");
+  d.PressOk();
+  EXPECT_EQ(Command.CurrentEntity.Params[3], 1.6f);  // typed: 1.6002 to 3 decimals of mm
+  EXPECT_EQ(Command.CurrentEntity.Params[4], 12.7f);
+}
+
+// Alt+X in "Nibble  Pitch :", a box in mm in both unit modes, inserts the
+// sheet size in mm.
+TEST_F(LineTooling, SheetSizeKeyInTheNibbleBoxInsertsMillimetres) {
+  session.Put(1, canvastest::Header(1000, 500));
+  for (const bool inch : {false, true}) {
+    SCOPED_TRACE(inch);
+    Machine.InchUnits = inch ? -1 : 0;
+    ToolingFrame& d = LineTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    auto& box = Get<platform::TextBox>(d.Form(), "NibbleBox");
+    box.SetText("");
+    platform::PressKey(box, 'X', platform::AltMask);
+    EXPECT_EQ(box.Text(), "1000");
+    d.PressCancel();
+  }
+}
+
+// A profile-cut line or arc on a machine without the head opens as an
+// untooled entity of a punching machine, and a punch can be chosen.
+TEST_F(LineTooling, AProfileCutLineOrArcWithoutTheHeadOpensAsUntooled) {
+  Machine.ProfilerPresent = 0;
+  for (const bool arc : {false, true}) {
+    SCOPED_TRACE(arc ? "arc" : "line");
+    if (arc) {
+      core::EntityRecord& e = Command.CurrentEntity;
+      core::ClearEntity(e);
+      e.Type = core::TypeArcProfile;
+      e.Params[1] = 50;
+      e.Params[2] = 78.54f;
+      e.Params[11] = 90;
+      MainSession.CommandCode = kCommandPArc;
+    }
+    Command.CurrentEntity.Tool = Tool("P", "Plasma", 0, 0, 6, 1);
+    ToolingFrame& d = arc ? ArcTolDialog(MainSession) : LineTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    EXPECT_EQ(List(d, "ShapeList").Text(), "Diameter");
+    EXPECT_FALSE(Get<platform::Frame>(d.Form(), "LeadFrame").Visible());
+    List(d, "SizeList").SetListIndex(1);
+    ASSERT_EQ(List(d, "StationList").ListIndex(), 0);
+    d.PressOk();
+    EXPECT_TRUE(dialogs.Texts().empty());
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_TRUE(Command.CurrentEntity.Tool.Letter == "A");
+    EXPECT_EQ(Command.CurrentEntity.Tool.Sizes[1], 8.0f);
+  }
 }
 
 // The line dialog's Tooling button shows the line tooling dialog modally;

@@ -178,6 +178,43 @@ TEST_F(ToolsInUseTable, AssociativeToolingCountsItsDrawingPerEntityOnlyWhenExpan
   EXPECT_EQ(ToolsInUse[1].Station, 2);
 }
 
+// One associative tooling or one tool is one entry, whatever the letter
+// case of its names and however its library holds a round tool's second
+// size; another shape is another entry.
+TEST_F(ToolsInUseTable, OneToolingOrToolIsOneEntryWhateverTheCaseOfItsNames) {
+  core::EntityRecord circle;
+  core::ClearEntity(circle);
+  circle.Type = core::TypeCircle;
+  circle.Tool = Tool("U", "Four Hits", 0, 0, 7, core::StationTypeAssociative);
+  struct Row {
+    const char* name;
+    const char* shape1;
+    const char* shape2;
+    core::ToolingBlock second;
+    std::size_t entries;
+  } rows[] = {
+      {"shape names differ in case", "Circle 20", "CIRCLE 20", circle.Tool, 1},
+      {"tooling names differ in case", "Circle 20", "Circle 20", Tool("U", "FOUR hits", 0, 0, 7, core::StationTypeAssociative), 1},
+      {"another shape", "Circle 20", "Circle 30", circle.Tool, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ToolsInUseList list(10);
+    core::EntityRecord a = circle, b = circle;
+    a.Text = r.shape1;
+    b.Text = r.shape2;
+    b.Tool = r.second;
+    AddToolInUse(kPartDrawing, list, a, a.Tool);
+    AddToolInUse(kPartDrawing, list, b, b.Tool);
+    EXPECT_EQ(FreeToolInUseEntry(list) - 1, r.entries);
+    if (r.entries == 1) EXPECT_EQ(list[1].UseCount, 2);
+  }
+  ToolsInUseList list(10);
+  AddToolInUse(kPartDrawing, list, Punch(0, 0), Tool("A", "Round 5", 5, 0, 3));
+  AddToolInUse(kPartDrawing, list, Punch(1, 1), Tool("A", "Round 5", 5, 5, 3));
+  EXPECT_EQ(FreeToolInUseEntry(list), 2u);
+}
+
 TEST_F(ToolsInUseTable, MultiPartCountsItsPartOnceAndNeverLeavesTheJobsFolder) {
   Config.JobsRoot = session.Dir() + "jobs\\";
   Machine.MachineFolder = "Demo";
