@@ -99,9 +99,9 @@ bool QualifyingSlitTool(int which, float partSide, float notch, const ToolsInUse
   return true;
 }
 
-}  // namespace
-
-void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
+// The part drawing copied through the bend subsystem's link, or as it
+// stands with its bend files.
+void CopyPartDrawing(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
   if (MultiPartLinks.CopyDrawingWithBends) {
     MultiPartLinks.CopyDrawingWithBends(sourceStem, targetStem, dropBendLines);
     return;
@@ -111,6 +111,8 @@ void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targ
   for (const std::string& ext : workfiles::BendExtensionsOfStem(sourceStem))
     platform::CopyFileTo(platform::ResolvePath(sourceStem + "." + ext), platform::ResolvePath(targetStem + "." + ext));
 }
+
+}  // namespace
 
 std::optional<MultiPartSettings> ReadMultiPartSettings(const std::string& path, bool imperial) {
   const std::vector<std::string> lines = platform::ReadLines(platform::ResolvePath(path));
@@ -145,7 +147,7 @@ bool MakePartWorkingCopy() {
   if (part.empty() || !platform::FileExists(platform::ResolvePath(part + ".drw"))) return false;
   WorkFiles.Part.Close();
   workfiles::DeleteFilesOfStem(Work.DrawPartStem);
-  CopyDrawingWithBends(part, Work.DrawPartStem, true);
+  CopyPartDrawing(part, Work.DrawPartStem, true);
   CopyCompanions(part, Work.DrawPartStem, [](const std::string& ext) {
     return ext[0] == 'b' ||
            OneOf(ext, {"dxf", "drg", "drw", "bmp", "usr", "seq", "prg", "inf", "rpt", "stp"});

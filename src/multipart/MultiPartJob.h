@@ -31,7 +31,6 @@ struct MultiPartLinkSet {
   void Reset() { *this = MultiPartLinkSet{}; }
 };
 extern MultiPartLinkSet MultiPartLinks;
-void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines);
 
 // The machine's multi-part settings file, eleven lines of "label : value".
 struct MultiPartSettings {

@@ -14,6 +14,9 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
+#include "platform/Application.h"
+#include <algorithm>
+#include <functional>
 #include "multipart/LayoutOrder.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
@@ -332,4 +335,160 @@ TEST_F(MultiPartFormTest, TheCanvasMovesAndSizesTheWindow) {
   EXPECT_FLOAT_EQ(PartWindow.FitLimitX, 960);
   EXPECT_FLOAT_EQ(Main(1).Params[1], 960);
   EXPECT_NE(session.statusLeft.find("Multi-Part"), std::string::npos);
+}
+
+namespace {
+
+// A punching machine whose library defaults name two slitting tools that
+// the part's sides allow, in a station with a free place.
+class AutoCutFormTest : public MultiPartFormTest {
+ protected:
+  AutoCutFormTest() {
+    Machine.PunchMachine = -1;
+    Machine.ProfilerPresent = 0;
+    std::vector<ToolRecord> tools(2);
+    for (int k = 0; k < 2; ++k) {
+      tools[static_cast<std::size_t>(k)].Letter = "D";
+      tools[static_cast<std::size_t>(k)].Sizes[1] = k == 0 ? 20.0f : 5.0f;
+      tools[static_cast<std::size_t>(k)].Sizes[2] = k == 0 ? 5.0f : 20.0f;
+      tools[static_cast<std::size_t>(k)].Slots[1] = {3, 10};
+    }
+    platform::RecordFile file;
+    file.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
+    for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
+    file.Close();
+    StationRecord& station = Stations.StationTable[3];
+    station.StationNumber = 3;
+    station.StationType = 10;
+    station.Capacity = station.Free = 2;
+    for (int k = 1; k <= 2; ++k) {
+      LibraryDefaultRecord& d = Material.LibraryDefaults[static_cast<std::size_t>(k)];
+      d.ToolNumber = static_cast<std::int16_t>(k);
+      d.Letter = "D";
+      d.ToolName = k == 1 ? "SLIT X" : "SLIT Y";
+      d.Sizes = tools[static_cast<std::size_t>(k - 1)].Sizes;
+      d.Station = {3, 10};
+    }
+  }
+
+  // Runs `step` once a modal dialog is up; closes it if the step left it.
+  static void WhenShown(platform::Form& form, std::function<void()> step) {
+    platform::CallLater(0, [step] { step(); });
+    platform::CallLater(3000, [&form] {
+      if (form.Loaded()) {
+        ADD_FAILURE() << form.Name() << " was left open";
+        form.Unload();
+      }
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(AutoCutFormTest, OkWritesTheSlittingCutsInTheLayoutOrder) {
+  ShowMultiPart();
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 1);
+  EXPECT_EQ(Command.CurrentEntity.IntParams[4], 2);  // the Y line first
+  EXPECT_EQ(AutoCutLines[1].Tool.Description, "SLIT X");
+  EXPECT_FLOAT_EQ(AutoCutLines[1].Params[3], 2);  // the notch of the settings in the tags
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  Press("InptOk");
+  ASSERT_FALSE(MultiPartDialogOpen());
+  // The multi-part, its two tools, 4 columns of 2 Y cuts, 3 rows of 3 X cuts.
+  ASSERT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
+  std::vector<std::int16_t> types;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) types.push_back(Main(n).Type);
+  EXPECT_EQ(std::count(types.begin() + 3, types.begin() + 11, core::TypeAutoCutLine2), 8);
+  EXPECT_EQ(std::count(types.begin() + 11, types.end(), core::TypeAutoCutLine1), 9);
+  const core::EntityRecord m = Main(2);
+  EXPECT_EQ(m.IntParams[4], 2);
+  EXPECT_EQ(m.Tool.Description, "SLIT X");
+  // Widened by half of each tool's Sizes(2): 20 for the Y tool, 5 for the X.
+  EXPECT_FLOAT_EQ(m.Extents[1].X, 0);
+  EXPECT_FLOAT_EQ(m.Extents[1].Y, 17.5f);
+  EXPECT_FLOAT_EQ(m.ToolExtents[1].Y, 15);
+  for (std::int32_t n = 3; n <= MainSession.RecordCount; ++n) EXPECT_EQ(Main(n).TypeOption, m.TypeOption) << n;
+  // The X line ends the chain at its corner 2: the first X cut on the top
+  // edge of the grid, from the left; the Y line before it starts at 3.
+  const core::EntityRecord firstY = Main(5), firstX = Main(13);
+  EXPECT_FLOAT_EQ(firstY.Points[1].X, 10 + 2 * 405 + 400 + 2.5f);
+  EXPECT_FLOAT_EQ(firstX.Points[1].Y, 20 + 305 + 300 + 2.5f);
+  EXPECT_FLOAT_EQ(firstX.Points[1].X, 10);
+  EXPECT_FLOAT_EQ(firstX.Params[1], 400);  // no notches confirmed
+}
+
+TEST_F(AutoCutFormTest, TheAutoCutDialogRefusesLargeNotchesAndMissingTools) {
+  ShowMultiPart();
+  platform::Form& cut = AutoCutForm();
+  WhenShown(cut, [&] {
+    platform::TextBox& x = *cut.Get<platform::TextBox>("InptBox", 1);
+    EXPECT_EQ(x.Text(), "0");
+    x.SetText("200");  // half the part's 400
+    cut.Get<platform::CommandButton>("ToolBttn", 1)->Press();
+    x.SetText("-3");
+    cut.Get<platform::CommandButton>("InptOk")->Press();
+    cut.Get<platform::CommandButton>("InptCncl")->Press();
+  });
+  Press("ACutBttn");
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid X Notch Size !", "Invalid Tooling !"}));
+  // The changed notch untooled the X line: auto-cut goes off.
+  EXPECT_EQ(AutoCutLines[1].Tool.Tooled, 0);
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 0);
+  EXPECT_FLOAT_EQ(Command.CurrentEntity.Params[8], 0);  // Cancel keeps the notch
+}
+
+TEST_F(AutoCutFormTest, TheAutoCutDialogStoresTheNotches) {
+  ShowMultiPart();
+  platform::Form& cut = AutoCutForm();
+  WhenShown(cut, [&] {
+    HelperFlags.EventsSuppressed = -1;  // as the dialog fills its own boxes: the tools stay
+    cut.Get<platform::TextBox>("InptBox", 1)->SetText("-3");
+    cut.Get<platform::TextBox>("InptBox", 2)->SetText("4.25");
+    HelperFlags.EventsSuppressed = 0;
+    cut.Get<platform::CommandButton>("InptOk")->Press();
+  });
+  Press("ACutBttn");
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_FLOAT_EQ(Command.CurrentEntity.Params[8], 3);  // its absolute value
+  EXPECT_FLOAT_EQ(Command.CurrentEntity.Params[9], 4.25f);
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 1);
+}
+
+TEST_F(AutoCutFormTest, TheLayoutDialogShowsMovesAndWritesTheOrder) {
+  Machine.Quadrant = 1;
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  platform::Form& layout = LayoutOrderForm();
+  WhenShown(layout, [&] {
+    platform::ListBox& types = *layout.Get<platform::ListBox>("LayList", 1);
+    ASSERT_EQ(types.ListCount(), 4);
+    EXPECT_EQ(types.List(0), "Diameter  ");
+    EXPECT_EQ(types.List(2), "Y Slitting");
+    EXPECT_EQ(types.List(3), "X Slitting");
+    EXPECT_EQ(layout.Get<platform::ListBox>("LayList", 2)->List(3), "20x5");
+    // Chained from the last row (the X line at corner 2, shown "TL").
+    EXPECT_EQ(layout.Get<platform::ListBox>("LayList", 4)->List(3), "TL");
+    // The first tool moved down one place carries its cells.
+    types.SetListIndex(0);
+    layout.Get<platform::SpinButton>("PriorSpin")->ClickDown();
+    EXPECT_EQ(types.List(1), "Diameter  ");
+    EXPECT_EQ(layout.Get<platform::ListBox>("LayList", 2)->List(0), "10");
+    layout.Get<platform::CommandButton>("LayoutOk")->Press();
+  });
+  Press("LayoutBttn");
+  const std::vector<LayoutLine> lines = ReadLayoutFile(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].Letter, "B");
+  EXPECT_EQ(lines[1].Letter, "A");
+  EXPECT_EQ(lines[2].Letter, "Y");
+  EXPECT_EQ(Command.CurrentEntity.IntParams[4], 2);
+  // Layout twice: still one X and one Y line.
+  WhenShown(layout, [&] { layout.Get<platform::CommandButton>("LayoutCncl")->Press(); });
+  Press("LayoutBttn");
+  EXPECT_EQ(ReadLayoutFile(LayoutFilePath()).size(), 4u);
+  // Cancel left the layout unconfirmed: Ok runs the default layout.
+  Press("InptOk");
+  EXPECT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
 }

@@ -27,6 +27,8 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
 #include "workfiles/Colours.h"
+#include "bends/BendCommands.h"
+#include "multipart/MultiPartJob.h"
 #include "multipart/PartWindow.h"
 
 namespace {
@@ -139,6 +141,9 @@ void AttachMainSessionBehaviour() {
 }
 
 void InstallSubsystemLinks() {
+  MultiPartLinks.CopyDrawingWithBends = [](const std::string& source, const std::string& target, bool drop) {
+    CopyDrawingWithBends(source, target, static_cast<std::int16_t>(drop ? -1 : 0));
+  };
   InstallEditLinks();
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
