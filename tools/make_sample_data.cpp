@@ -5,6 +5,9 @@
 // the program's own record codecs, so their bytes are exactly what the
 // program reads.
 //
+// The materials' bend allowance tables (as the bend allowance program
+// writes them) go through the program's own table writer too.
+//
 // Usage: make_sample_data SAMPLE_FOLDER   (writes SAMPLE_FOLDER/Data and
 // SAMPLE_FOLDER/Program)
 
@@ -13,9 +16,29 @@
 #include <vector>
 
 #include "core/ToolLibrary.h"
+#include "input/BendTable.h"
 #include "platform/Files.h"
 
 namespace {
+
+// A bend allowance table: each die's allowance grows with the bend angle,
+// from 0 at 0 degrees to `at90` at 90 degrees and on.
+bool WriteTable(const std::string& path, const std::vector<std::pair<float, float>>& dies, float offset) {
+  std::vector<BendTableRecord> records;
+  for (const auto& [radius, at90] : dies) {
+    BendTableRecord r;
+    r.InUse = 1;
+    r.DieRadius = radius;
+    r.Offset = offset;
+    for (int k = 0; k < 37; ++k) r.Allowances[static_cast<std::size_t>(k)] = at90 * static_cast<float>(k) / 18.0f;
+    records.push_back(r);
+  }
+  if (!WriteBendTable(path, records)) {
+    std::fprintf(stderr, "make_sample_data: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
 
 bool Write(const std::string& path, const std::vector<std::string>& lines) {
   if (!platform::WriteLines(path, lines)) {
@@ -213,6 +236,8 @@ int main(int argc, char** argv) {
   ok = ok && Write(md + "Mild Steel 1.5.mtl", Material("Mild steel 1.5 mm", "1.5", "5", "0.5", "3", pierce));
   ok = ok && Write(md + "Stainless 1.0.mtl", Material("Stainless steel 1.0 mm", "1", "3", "0.3", "2", pierce));
   ok = ok && Write(data + "Material/Demo/Stock.lst", {"******"});
+  ok = ok && WriteTable(md + "Mild Steel 1.5.bnd", {{1.0f, 2.8f}, {1.5f, 3.1f}, {2.5f, 3.6f}}, 0.25f);
+  ok = ok && WriteTable(md + "Stainless 1.0.bnd", {{0.8f, 1.9f}, {1.2f, 2.2f}}, 0.15f);
   ok = ok && WriteToolLibrary(data + "Tools/Demo/Full Library.");
   return ok ? 0 : 1;
 }

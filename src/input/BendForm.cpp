@@ -60,10 +60,11 @@ class BendForm : public InputFrame {
     for (int i = 1; i <= 4; ++i) WireCoordinate(i);
 
     platform::Panel& bg = Background();
-    auto row = [this, &bg](int prompt, const std::string& caption) {
+    auto row = [this, &bg](int prompt, const std::string& caption) -> platform::Label& {
       auto& label = bg.Add<platform::Label>("Prompt", prompt);
       label.Move(120, LayoutTop() + 30, 1335, 285);
       label.SetCaption(caption);
+      return label;
     };
     for (int i : {kDieList, kAngleList}) {
       row(4 + i, i == kDieList ? "Die Radius :" : "Bend Angle :");
@@ -91,9 +92,10 @@ class BendForm : public InputFrame {
     adjust.GotFocus = [&adjust] { adjust.SelectAllText(); };
     WireKeys(adjust);
     Reserve(405);
-    row(8, "Bend Allowance :");
+    // The prompt is longer than the others: the value stands after it.
+    row(8, "Bend Allowance :").Move(120, LayoutTop() + 30, 1800, 285);
     auto& allowance = bg.Add<platform::Label>("BendLabel");
-    allowance.Move(1500, LayoutTop() + 30, 1215, 285);
+    allowance.Move(1980, LayoutTop() + 30, 1215, 285);
     Reserve(405);
     AddCheckBox("SheetCheck", "Adjust Sheet Size in X :", 1);
     AddCheckBox("SheetCheck", "Adjust Sheet Size in Y :", 2);

@@ -226,6 +226,33 @@ TEST(MarkedCommands, BendLinesBecomeLineProfilesAndLoseTheirAssociations) {
   EXPECT_EQ(s.Record(3).Type, core::TypeBendLine);
 }
 
+TEST(MarkedCommands, BendOneHundredIsRenumberedOnDeleteAndRemovedOnConversion) {
+  CanvasSession s;
+  platform::ScriptedDialogs dialogs;
+  s.Add(Bend(0, 0, 100, 0, 100));          // 2
+  s.Add(Bend(0, 10, 100, 10, 7));          // 3
+  s.Add(Marked(canvastest::Punch(5, 5)));  // 4
+  s.Add(canvastest::Punch(6, 6));          // 5
+  MainSession.MarkedCount = 1;
+  worktest::WriteBendFile(BendFile(100), {{4, 1}, {5, 1}, {0, 0}});
+  worktest::WriteBendFile(BendFile(7), {{5, 1}, {0, 0}});
+  dialogs.answers.push_back(platform::AnswerYes);
+  RunTransformCommand(18);  // delete the marked punch
+  EXPECT_EQ(worktest::ReadBendFile(BendFile(100)), (std::vector<std::pair<int, int>>{{4, 1}}));
+  EXPECT_EQ(worktest::ReadBendFile(BendFile(7)), (std::vector<std::pair<int, int>>{{4, 1}, {0, 0}}));
+
+  EntityRecord bend = s.Record(2);
+  bend.MarkFlag = -1;
+  s.Put(2, bend);
+  MainSession.MarkedCount = 1;
+  dialogs.answers.push_back(platform::AnswerYes);
+  RunTransformCommand(31);  // bend 100 becomes a line profile
+  EXPECT_FALSE(platform::FileExists(BendFile(100)));
+  EXPECT_TRUE(platform::FileExists(BendFile(7)));
+  UndoChange();
+  EXPECT_EQ(worktest::ReadBendFile(BendFile(100)), (std::vector<std::pair<int, int>>{{4, 1}}));
+}
+
 TEST(MarkedCommands, ReverseTurnsMarkedLinesAndArcsAndLeavesOtherMarkedRecords) {
   CanvasSession s;
   platform::ScriptedDialogs dialogs;

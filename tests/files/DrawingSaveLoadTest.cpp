@@ -391,4 +391,15 @@ TEST_F(DrawingSaveLoad, SpecialToolsGoIntoTheIndexAndTheirOutlineFile) {
 }
 
 }  // namespace
+
+TEST_F(DrawingSaveLoad, BendFilesOfThreeDigitBendsTravelToo) {
+  session.Add(canvastest::Line(0, 0, 100, 0));
+  Write(Prog("DrawMain.b100"), std::string("\x02\x00\x00\x00\x01\x00", 6));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Long"), SaveResult::Saved);
+  EXPECT_EQ(Read(Jobs("Jobs1/Long.b100")), Read(Prog("DrawMain.b100")));
+  std::filesystem::remove(Prog("DrawMain.b100"));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Long"));
+  EXPECT_EQ(Read(Prog("DrawMain.b100")), Read(Jobs("Jobs1/Long.b100")));
+}
+
 }  // namespace filestest
