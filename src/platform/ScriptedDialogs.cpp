@@ -4,6 +4,20 @@
 
 namespace platform {
 
+int EscapeAnswer(int style) {
+  switch (style & MsgButtonsMask) {
+    case MsgOkCancel:
+    case MsgYesNoCancel: return AnswerCancel;
+    case MsgYesNo: return AnswerNo;
+    default: return AnswerOk;
+  }
+}
+
+bool AsksQuestion(int style) {
+  const int buttons = style & MsgButtonsMask;
+  return buttons == MsgOkCancel || buttons == MsgYesNoCancel || buttons == MsgYesNo;
+}
+
 ScriptedDialogs::ScriptedDialogs() { previous_ = SetUserDialogs(this); }
 ScriptedDialogs::~ScriptedDialogs() { SetUserDialogs(previous_); }
 
@@ -15,7 +29,11 @@ std::vector<std::string> ScriptedDialogs::Texts() const {
 
 int ScriptedDialogs::MessageBox(const std::string& text, int style, const std::string& title) {
   messages.push_back({text, style, title});
-  if (answers.empty()) return DefaultAnswer(style);
+  if (answers.empty()) {
+    if (!unscripted || !AsksQuestion(style)) return DefaultAnswer(style);
+    unscripted(messages.back());
+    return EscapeAnswer(style);
+  }
   const int answer = answers.front();
   answers.pop_front();
   return answer;

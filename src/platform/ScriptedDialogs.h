@@ -8,14 +8,26 @@
 //   dialogs.answers.push_back(platform::AnswerNo);
 //   ...
 //   EXPECT_EQ(dialogs.messages.at(0).text, "Invalid Move !");
+//
+// A fixture that wants every question scripted sets `unscripted` (for
+// instance to ADD_FAILURE): a question that finds no answer queued is then
+// reported there and answered as Esc would (Cancel, else No), so that the
+// command gives up instead of going on to a window that nobody closes.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Dialogs.h"
 
 namespace platform {
+
+// The answer that Esc gives a box of the style: Cancel where it has one,
+// else its last button (No of Yes / No, Ok of a box with Ok alone).
+int EscapeAnswer(int style);
+// True when the box offers more than one answer: a question.
+bool AsksQuestion(int style);
 
 class ScriptedDialogs : public UserDialogs {
  public:
@@ -36,6 +48,10 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<PrinterChoice> printers;  // printer set-up answers
   std::deque<std::string> texts;    // input box answers
   std::vector<FileDialogRequest> fileRequests;  // every file dialog asked
+
+  // Told of each question (a box of more than one button) shown with no
+  // answer queued; empty, such a question gets its default answer.
+  std::function<void(const Message&)> unscripted;
 
   // The texts of all message boxes shown, in order.
   std::vector<std::string> Texts() const;

@@ -16,6 +16,12 @@ namespace camtest {
 
 void CamFixture::SetUp() {
   ResetProgramState();
+  // A question the test did not script fails the test at once and is
+  // answered as Esc would, rather than opening whatever its default answer
+  // leads to (a modal window nobody closes would hold the test forever).
+  dialogs.unscripted = [](const platform::ScriptedDialogs::Message& m) {
+    ADD_FAILURE() << "unscripted question \"" << m.text << "\" (style " << m.style << ")";
+  };
   install.CopySample();
   install.MarkFullSystem();
   install.WriteConfig();

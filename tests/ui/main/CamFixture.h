@@ -1,7 +1,8 @@
 #pragma once
 // A main-window session for the tests: a temporary installation with the
 // sample data, the window started and laid out, message boxes answered from
-// a script, the pending entry points and the program's end recorded.
+// a script (a question without a scripted answer fails the test), the
+// pending entry points and the program's end recorded.
 
 #include <gtest/gtest.h>
 

@@ -118,6 +118,11 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     EnableMenus();
     pending.clear();
     dialogs.messages.clear();
+    // A question is answered No: the row looks at the question alone.
+    const std::string message = row.Message;
+    dialogs.answers.clear();
+    if (message.size() > 2 && message.compare(message.size() - 2, 2, " ?") == 0)
+      dialogs.answers.push_back(platform::AnswerNo);
     const int beeps = dialogs.beeps;
 
     // A modal dialog is closed with its Cancel as soon as it shows.
