@@ -102,6 +102,9 @@ class MeasureWithDatum : public ::testing::Test {
       const auto open = c.find('(');
       MeasureForm().Get<platform::TextBox>("InptBox", std::stoi(c.substr(open + 1)))->SetText(t);
     };
+    MainSession.Links.SetRubberLine = [this](double x1, double y1, double x2, double y2, bool) {
+      rubber = {x1, y1, x2, y2};
+    };
     MainSession.DatumOffsetX = 10;
     MainSession.DatumOffsetY = 4;
     MainSession.SavedCommandCode = kCommandCLine;
@@ -126,6 +129,7 @@ class MeasureWithDatum : public ::testing::Test {
     box->LostFocus();
   }
   CanvasSession s;
+  std::vector<double> rubber;  // the rubber line's ends as last shown
 };
 
 }  // namespace
@@ -143,16 +147,19 @@ TEST_F(MeasureWithDatum, TypedBoxesAreTakenAgainstTheDatumOfTheirAxis) {
     int Box;
     const char* Text;
     std::vector<std::string> After;
+    std::vector<double> Rubber;  // the points on the canvas
   };
   const Case cases[] = {
-      {4, "40", {"10", "26", "13", "40", "3", "14", "14.318", "77.905"}},
-      {2, "20", {"10", "20", "13", "40", "3", "20", "20.224", "81.469"}},
-      {8, "0", {"10", "20", "30.224", "20", "20.224", "0", "20.224", "0"}},
+      {4, "40", {"10", "26", "13", "40", "3", "14", "14.318", "77.905"}, {20, 30, 23, 44}},
+      {2, "20", {"10", "20", "13", "40", "3", "20", "20.224", "81.469"}, {20, 24, 23, 44}},
+      {8, "0", {"10", "20", "30.224", "20", "20.224", "0", "20.224", "0"}, {20, 24, 40.224, 24}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Box);
     Type(c.Box, c.Text);
     EXPECT_EQ(Boxes(), c.After);
+    ASSERT_EQ(rubber.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(rubber[k], c.Rubber[k], 1e-6) << k;
   }
 }
 
