@@ -16,7 +16,7 @@ bool ReadDrawingFile(const std::string& path, DrawingData& drawing) {
   const long long bytes = platform::FileSize(path);
   if (bytes < kSize || bytes % kSize != 0) return false;
   platform::RecordFile file;
-  if (!platform::FileExists(path) || !file.Open(path, core::kEntityRecordSize)) return false;
+  if (!platform::FileExists(path) || !file.OpenForReading(path, core::kEntityRecordSize)) return false;
   const long count = static_cast<long>(bytes / kSize);
   RecordBlocks records(file, count);
   core::EntityRecord header;

@@ -155,7 +155,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const std::string jobPath = JobFolderPath(Machine.MachineFolder, jobFolder) + core::Trim(name);
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   DrawingData drawing;
-  if (!core::IsFileNameText(core::Trim(name)) || !ReadDrawingFile(jobPath + ".drw", drawing)) {
+  // The job folder and the name are each one entry of the folder above
+  // them: ".." or a path never leads out of the machine's job folders.
+  if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) ||
+      !ReadDrawingFile(jobPath + ".drw", drawing)) {
     LoadError();
     return false;
   }

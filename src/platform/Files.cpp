@@ -306,6 +306,15 @@ bool RecordFile::Open(const std::string& path, int recordLength) {
   return file_ != nullptr;
 }
 
+bool RecordFile::OpenForReading(const std::string& path, int recordLength) {
+  Close();
+  if (recordLength <= 0) return false;
+  path_ = ResolvePath(path);
+  file_ = std::fopen(path_.c_str(), "rb");
+  length_ = recordLength;
+  return file_ != nullptr;
+}
+
 void RecordFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;

@@ -64,6 +64,9 @@ class RecordFile {
 
   // Opens (creating it when missing) for reading and writing.
   virtual bool Open(const std::string& path, int recordLength);
+  // Opens an existing file for reading only, so that a file the user may
+  // only read (a read-only mount, mode 0444) can be read; writes then fail.
+  bool OpenForReading(const std::string& path, int recordLength);
   virtual void Close();
   virtual bool IsOpen() const { return file_ != nullptr; }
   virtual int RecordLength() const { return length_; }

@@ -127,6 +127,7 @@ std::string FindOnPath(const std::string& name) {
 struct RunLock::Impl {
   std::unique_ptr<QLockFile> file;
   std::string path;
+  RunLock::Failure failure = RunLock::Failure::None;
 };
 
 RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
@@ -134,13 +135,23 @@ RunLock::~RunLock() { Release(); }
 
 bool RunLock::Acquire(const std::string& path) {
   const std::string resolved = ResolvePath(path);
+  impl_->failure = Failure::None;
   if (impl_->file && impl_->path == resolved) return true;
   Release();
   auto file = std::make_unique<QLockFile>(QString::fromStdString(resolved));
   // Only a holder that no longer runs makes a lock stale, never its age: a
   // copy may run for days.
   file->setStaleLockTime(0);
-  if (!file->tryLock(0)) return false;
+  if (!file->tryLock(0)) {
+    // Only a lock file that stands and names its holder means another copy;
+    // any other failure (no permission, a full disk, something else standing
+    // at the path) is a folder the lock file cannot be made in.
+    qint64 pid = 0;
+    QString host, application;
+    const bool named = file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &application);
+    impl_->failure = named ? Failure::HeldByOther : Failure::CannotWrite;
+    return false;
+  }
   impl_->file = std::move(file);
   impl_->path = resolved;
   return true;
@@ -153,6 +164,7 @@ void RunLock::Release() {
 }
 
 bool RunLock::Held() const { return impl_->file != nullptr; }
+RunLock::Failure RunLock::LastFailure() const { return impl_->failure; }
 const std::string& RunLock::Path() const { return impl_->path; }
 
 }  // namespace platform

@@ -50,10 +50,15 @@ class RunLock {
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
+  // Why the last Acquire failed.
+  enum class Failure { None, HeldByOther, CannotWrite };
+
   // True when the lock is now held by this object (also when it held it
-  // already); false when another holder has it. Holding another path
-  // releases that one first.
+  // already); false when another holder has it or when the lock file cannot
+  // be made (`LastFailure` tells which). Holding another path releases that
+  // one first.
   bool Acquire(const std::string& path);
+  Failure LastFailure() const;
   void Release();  // the lock file goes
   bool Held() const;
   const std::string& Path() const;  // of the lock held, empty when none

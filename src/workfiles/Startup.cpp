@@ -48,8 +48,11 @@ bool InitSession(const std::string& folder) {
     return false;
   }
   if (!ProgramFolderLock().Acquire(Config.ProgramDir + kRunLockName)) {
-    Config.StartupError = "Strovane is already running in this program folder: " +
-                          platform::ResolvePath(Config.ProgramDir);
+    const std::string folder = platform::ResolvePath(Config.ProgramDir);
+    Config.StartupError =
+        ProgramFolderLock().LastFailure() == platform::RunLock::Failure::HeldByOther
+            ? "Strovane is already running in this program folder: " + folder
+            : "The program folder cannot be written (its lock file could not be made): " + folder;
     return false;
   }
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";

@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FilesFixture.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
@@ -17,6 +23,44 @@ namespace filestest {
 namespace {
 
 using core::EntityRecord;
+
+// Makes a file one that this user may only read, and gives it back at the
+// end: mode 0444 for a user, the immutable flag for root (whom modes do not
+// stop).
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path) {
+    if (geteuid() != 0) {
+      ok_ = chmod(path_.c_str(), 0444) == 0;
+      return;
+    }
+    ok_ = SetImmutable(true);
+  }
+  ~ReadOnlyFile() {
+    if (!ok_) return;
+    if (geteuid() != 0) chmod(path_.c_str(), 0644);
+    else SetImmutable(false);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+  std::string path_;
+  bool ok_ = false;
+};
 
 class DrawingSaveLoad : public FilesFixture {
  protected:
@@ -388,6 +432,43 @@ TEST_F(DrawingSaveLoad, SpecialToolsGoIntoTheIndexAndTheirOutlineFile) {
     EXPECT_EQ(SaveSpecialTool(bad), SaveResult::Refused) << bad;
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Tool Name !"});
   }
+}
+
+// A drawing the user may only read loads: the loader only reads it, and
+// writing happens through the save's replacement.
+TEST_F(DrawingSaveLoad, ADrawingThatMayOnlyBeReadLoads) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Locked"), SaveResult::Saved);
+  const std::string path = Jobs("Jobs1/Locked.drw");
+  // Root opens a file of mode 0444 for writing all the same: there the file
+  // is made immutable, which nobody may open for writing.
+  ReadOnlyFile locked(path);
+  if (!locked.Ok()) GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+  StartOther();
+  dialogs.messages.clear();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Locked"));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(Drawing.JobName, "Locked");
+  EXPECT_EQ(MainSession.RecordCount, 2);
+}
+
+// The job folder of a load is one entry of the machine's folder, as the
+// save's is: ".." or a path is refused and the drawing stays.
+TEST_F(DrawingSaveLoad, ALoadOutsideTheJobFoldersIsRefused) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Inside"), SaveResult::Saved);
+  // The same drawing one folder up, where ".." as the job folder would reach.
+  Write(session.Dir() + "jobs/Inside.drw", Read(Jobs("Jobs1/Inside.drw")));
+  for (const char* folder : {"..", "../M1/Jobs1", "Jobs1/.."}) {
+    SCOPED_TRACE(folder);
+    StartOther();
+    dialogs.messages.clear();
+    EXPECT_FALSE(LoadDrawing(folder, "Inside"));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+    EXPECT_EQ(Drawing.JobName, "Other");
+    EXPECT_EQ(MainSession.RecordCount, 3);
+  }
+  EXPECT_TRUE(LoadDrawing("Jobs1", "Inside"));
 }
 
 }  // namespace

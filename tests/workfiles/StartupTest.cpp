@@ -7,6 +7,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
@@ -281,4 +282,26 @@ TEST(NewDrawing, AnUnreadableMaterialIsNotSelectedAndTheUserIsTold) {
   EXPECT_EQ(dialogs.Texts().size(), 2u);
   // The header names the material whose values are in force.
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 1).Text.Trimmed(), "Stainless 1.0");
+}
+
+// The lock on the program folder says why it failed: another copy holding
+// it, or a folder where the lock file cannot be made (named in the text).
+TEST(Startup, ALockThatFailsSaysWhetherACopyRunsOrTheFolderCannotBeWritten) {
+  {
+    SampleInstall s;
+    platform::RunLock other;
+    ASSERT_TRUE(other.Acquire(s.f.Prog() + kRunLockName));
+    EXPECT_FALSE(s.Start());
+    EXPECT_NE(Config.StartupError.find("already running"), std::string::npos) << Config.StartupError;
+  }
+  {
+    SampleInstall s;
+    // A folder standing where the lock file goes: it cannot be made.
+    std::filesystem::create_directories(s.f.temp.path() / "prog" / kRunLockName / "x");
+    EXPECT_FALSE(s.Start());
+    EXPECT_EQ(Config.StartupError.find("already running"), std::string::npos) << Config.StartupError;
+    EXPECT_NE(Config.StartupError.find("cannot be written"), std::string::npos) << Config.StartupError;
+    EXPECT_NE(Config.StartupError.find(platform::ResolvePath(s.f.Prog())), std::string::npos)
+        << Config.StartupError;
+  }
 }
