@@ -134,7 +134,7 @@ TEST(SplitCircle, APunchedCircleIsAPunchOrItsNibbledOutlineWithScrapRings) {
       EXPECT_EQ(p.MachFunction, i + 1 == row.types.size() ? 1 : 0);
     }
   }
-  const EntityRecord& outline = SplitCircle(Circle(20, 3, -1, d10)).Pieces[0];
+  const EntityRecord outline = SplitCircle(Circle(20, 3, -1, d10)).Pieces[0];
   EXPECT_EQ(outline.IntParams[1], 32);
   EXPECT_FLOAT_EQ(outline.Params[12], static_cast<float>(360.0 / 31));
   EXPECT_EQ(outline.Params[1], 20.0f);
@@ -142,14 +142,14 @@ TEST(SplitCircle, APunchedCircleIsAPunchOrItsNibbledOutlineWithScrapRings) {
   EXPECT_EQ(outline.Params[11], 360.0f);
   EXPECT_EQ(outline.CompSide, -1);
 
-  const EntityRecord& ring = SplitCircle(Circle(20, 3, -1, d10, true)).Pieces[1];
+  const EntityRecord ring = SplitCircle(Circle(20, 3, -1, d10, true)).Pieces[1];
   EXPECT_EQ(ring.Params[1], 7.5f);
   EXPECT_EQ(ring.IntParams[1], 10);
   EXPECT_FLOAT_EQ(ring.Params[12], 40.0f);
   EXPECT_NEAR(ring.Params[3], 5.235988, 1e-5);
   EXPECT_EQ(ring.Params[11], 360.0f);
 
-  const EntityRecord& outside = SplitCircle(Circle(20, 3, 1, d10)).Pieces[0];
+  const EntityRecord outside = SplitCircle(Circle(20, 3, 1, d10)).Pieces[0];
   EXPECT_EQ(outside.IntParams[1], 53);  // floor(2 pi 25 / 3) + 1
 }
 
