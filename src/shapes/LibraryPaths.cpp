@@ -7,7 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/Format.h"
 #include "core/Helpers.h"
@@ -23,13 +23,13 @@ using core::EntityRecord;
 
 namespace {
 
-// Library folders and files seen to exist. The library only ever adds
-// files, so an entry stays true while the program runs unless someone
-// removes it behind the program's back; the set is therefore trusted only
-// for a second after it was begun (about the time of one command, which
-// may ask for the same paths thousands of times) and begun again after.
+// Library folders and files seen to exist or to be missing. A command may
+// ask for the same paths thousands of times, so what was seen is trusted
+// for a second after the set was begun (about the time of one command) and
+// the set is then begun again. Nothing is written on the strength of a
+// remembered answer alone: a copy asks the file system again first.
 struct KnownPaths {
-  std::unordered_set<std::string> Paths;
+  std::unordered_map<std::string, bool> Paths;
   std::chrono::steady_clock::time_point Begun{};
 
   void Reset() { Paths.clear(); }
@@ -40,42 +40,48 @@ const StateRegistration kKnownPaths("ShapeLibraryPaths", kStateLayerSubsystems, 
 
 constexpr auto kTrustFor = std::chrono::seconds(1);
 
-bool Seen(const std::string& path) {
+// The remembered answer for the path, if any.
+const bool* Seen(const std::string& path) {
   const auto now = std::chrono::steady_clock::now();
   if (now - Known.Begun > kTrustFor) {
     Known.Paths.clear();
     Known.Begun = now;
   }
-  return Known.Paths.count(path) != 0;
+  const auto found = Known.Paths.find(path);
+  return found == Known.Paths.end() ? nullptr : &found->second;
 }
 
-void Remember(const std::string& path) { Known.Paths.insert(path); }
+void Remember(const std::string& path, bool exists) { Known.Paths[path] = exists; }
 
 bool FolderThere(const std::string& folder) {
-  if (Seen(folder)) return true;
+  if (const bool* seen = Seen(folder); seen != nullptr && *seen) return true;
   if (!platform::FolderExists(folder) && !platform::MakeFolder(folder)) return false;
-  Remember(folder);
+  Remember(folder, true);
   return true;
 }
 
 bool FileThere(const std::string& path) {
-  if (Seen(path)) return true;
-  if (!platform::FileExists(path)) return false;
-  Remember(path);
-  return true;
+  if (const bool* seen = Seen(path)) return *seen;
+  const bool exists = platform::FileExists(path);
+  Remember(path, exists);
+  return exists;
 }
 
 // A Tooling.lkp is created holding the end line alone.
 void ListThere(const std::string& list) {
   if (FileThere(list)) return;
-  if (EnsureToolingList(list)) Remember(list);
+  if (EnsureToolingList(list)) Remember(list, true);
 }
 
 // The source copied into the level folder when the level has none; an
 // existing file is never overwritten.
 void CopyDown(const std::string& source, const std::string& target) {
   if (FileThere(target) || !FileThere(source)) return;
-  if (CopyLibraryFile(source, target)) Remember(target);
+  const bool targetThere = platform::FileExists(target), sourceThere = platform::FileExists(source);
+  Remember(target, targetThere);
+  Remember(source, sourceThere);
+  if (targetThere || !sourceThere) return;
+  if (CopyLibraryFile(source, target)) Remember(target, true);
 }
 
 std::string SizeText(double value) { return core::FormatValue(core::RoundTo(std::fabs(value), 3), -1); }

@@ -85,13 +85,26 @@ TEST_F(LibraryPaths, AFreshSizeGetsItsFoldersAndAnEmptyListOnceAndTheSizeCopyDow
   // Nothing in the level folder is overwritten.
   Write(level + "0.drw", "level geometry");
   Write(list, "Kept,2,0,90,20240101.000000\r\n******\r\n");
-  ForgetShapeLibraryFolders();
   EXPECT_EQ(ShapeLibraryPath(r, 3, "", ""), list);
   EXPECT_EQ(Read(level + "0.drw"), "level geometry");
   EXPECT_EQ(Read(list), "Kept,2,0,90,20240101.000000\r\n******\r\n");
 
   EXPECT_EQ(ShapeLibraryPath(r, 12, "", ""), level + "0.bmp");
   EXPECT_EQ(Read(level + "0.bmp"), "size picture");
+
+  // What was seen is remembered for the command, never used to overwrite:
+  // a level drawing made meanwhile is kept.
+  const EntityRecord other = Shape(core::TypeRectangle, 60, 20);
+  const std::string otherLevel = Root() + "Rectangle\\Inside\\60x20\\Full Library\\";
+  EXPECT_EQ(ShapeLibraryPath(other, 2, "", ""), otherLevel + "0.drw");
+  EXPECT_FALSE(Exists(otherLevel + "0.drw"));
+  Write(otherLevel + "0.drw", "made by a writer");
+  Write(Root() + "Rectangle\\Inside\\60x20\\0.drw", "size geometry");
+  for (int k = 0; k < 2; ++k) {
+    ShapeLibraryPath(other, 2, "", "");
+    ForgetShapeLibraryFolders();
+  }
+  EXPECT_EQ(Read(otherLevel + "0.drw"), "made by a writer");
 }
 
 TEST_F(LibraryPaths, TheSizeFolderModesCreateNoLevelFolder) {
