@@ -135,3 +135,33 @@ TEST_F(PathForm, CompensationNoneOnACircleWithoutAProfileHeadStoresInside) {
 }
 
 }  // namespace
+
+// The pop-up "&Shape" writes back only a punch that became a shape, and a
+// shape library that could not take it is reported once.
+TEST_F(PathForm, ShapeWritesAConvertedPunchAndReportsALibraryThatCannotBeWritten) {
+  core::EntityRecord punch = canvastest::Punch(5, 0);
+  punch.Tool.Tooled = -1;
+  punch.Tool.Letter = "A";
+  punch.Tool.StationType = 10;
+  s.Add(punch);
+  platform::ScriptedDialogs dialogs;
+  bool writable = false;
+  PathCommandLinks.PunchToShape = [&writable](core::EntityRecord& r, std::int16_t, bool* notWritable) {
+    if (!writable) {
+      *notWritable = true;
+      return false;
+    }
+    r.Type = core::TypeCircle;
+    return true;
+  };
+  const core::EntityRecord before = s.Record(2);
+  Open().Shape();
+  EXPECT_EQ(s.Record(2), before);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Shape Library Not Writable !"});
+
+  writable = true;
+  Open().Shape();
+  EXPECT_EQ(s.Record(2).Type, core::TypeCircle);
+  EXPECT_EQ(dialogs.Texts().size(), 1u);
+  PathCommandLinks.Reset();
+}
