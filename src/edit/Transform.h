@@ -88,8 +88,9 @@ void RotateRecord(core::EntityRecord& record, double ox, double oy, double angle
 // or a tool on a profile-head station.
 bool ScaleTakesPart(const core::EntityRecord& record);
 // Scales a record about (ox, oy) by the factor: points, stored boxes, its
-// sizes, lead lengths and micro-tags; a pierce punch of a profile or shape
-// is cleared. The derived data are not recomputed.
+// sizes, lead lengths and micro-tags (a line's Params(3) and Params(4), an
+// arc's Params(8) and Params(9)); a pierce punch of a profile or shape is
+// cleared. Then its derived data are recomputed.
 void ScaleRecord(core::EntityRecord& record, double ox, double oy, double factor);
 
 // Reflects a record in X about the vertical line through originX and / or

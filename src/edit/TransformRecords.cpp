@@ -36,10 +36,10 @@ TurnClass TurnClassOf(const ToolingBlock& block) {
   }
 }
 
-// |turn| is one of the listed whole turns; the turn is compared as given,
-// not reduced (a copy turned by 450 degrees is not turned by 90).
+// |turn|, brought into 0 to below 360 first, is one of the listed turns: a
+// copy turned by 450 degrees stands as one turned by 90.
 bool TurnIn(double turn, std::initializer_list<double> turns) {
-  const double a = std::fabs(turn);
+  const double a = std::fmod(std::fabs(turn), 360.0);
   for (double t : turns)
     if (a == t) return true;
   return false;
@@ -294,15 +294,20 @@ void ScaleRecord(EntityRecord& r, double ox, double oy, double f) {
   }
   for (int k = 1; k <= sizes; ++k) r.Params[k] = static_cast<float>(r.Params[k] * f);
   // Lead lengths and the micro-tags of profiles are lengths along the cut:
-  // they grow and shrink with it.
+  // they grow and shrink with it. A line keeps its start and end tags in
+  // Params(3) and Params(4), an arc in Params(8) and Params(9).
   r.LeadIn.Length = static_cast<float>(r.LeadIn.Length * f);
   r.LeadOut.Length = static_cast<float>(r.LeadOut.Length * f);
-  if (r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile) {
-    r.Params[8] = static_cast<float>(r.Params[8] * f);
-    r.Params[9] = static_cast<float>(r.Params[9] * f);
+  const int tags = r.Type == core::TypeLineProfile ? 3 : r.Type == core::TypeArcProfile ? 8 : 0;
+  if (tags != 0) {
+    r.Params[tags] = static_cast<float>(r.Params[tags] * f);
+    r.Params[tags + 1] = static_cast<float>(r.Params[tags + 1] * f);
   }
   if (ProfileOrShape(r.Type) && r.Pierce.Tooled != 0 && r.Pierce.StationType >= 10)
     core::ClearToolingBlock(r.Pierce);
+  // The derived data (lengths, hit counts, the cut path behind the tags)
+  // follow the new sizes.
+  core::UpdateEntity(r);
 }
 
 void MirrorRecord(EntityRecord& r, bool axisX, double originX, bool axisY, double originY) {

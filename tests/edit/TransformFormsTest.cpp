@@ -376,7 +376,7 @@ TEST_F(TransformTest, RotateIntoCopiesTurnsCopyKByKTimesTheAngle) {
     const core::EntityRecord copy = MainRecord(3 + k);
     EXPECT_NEAR(copy.Points[1].X, expectedX[k], 1e-4) << k;
     EXPECT_NEAR(copy.Points[1].Y, expectedY[k], 1e-4) << k;
-    EXPECT_EQ(copy.Tool.Tooled != 0, k < 4) << k;  // 450 is no whole turn
+    EXPECT_NE(copy.Tool.Tooled, 0) << k;  // 450 stands as 90: the square tool still fits
   }
   EXPECT_EQ(MainSession.MarkedCount, 6);
   EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 20);  // the source stays

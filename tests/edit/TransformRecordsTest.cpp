@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CanvasSession.h"
+#include "Session.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -79,7 +80,11 @@ const TurnRow kTurns[] = {
     {"a punch keeps any tool", core::TypePunch, "D", 10, -90, true, 0},
     {"a half turn keeps it", core::TypeLineProfile, "D", 10, 180, true, 0},
     {"the fourth copy of 90 is a whole turn", core::TypeLineProfile, "B", 10, 360, true, 0},
-    {"the fifth (450) is not reduced to 90", core::TypeLineProfile, "B", 10, 450, false, 0},
+    {"the fifth copy of 90 (450) stands as 90", core::TypeLineProfile, "B", 10, 450, true, 0},
+    {"and so does -450", core::TypeLineProfile, "B", 10, -450, true, 0},
+    {"a rectangular tool under 450 is still a quarter turn", core::TypeLineProfile, "D", 10, 450, false, 0},
+    {"a rectangular tool under 540 is a half turn", core::TypeLineProfile, "D", 10, 540, true, 0},
+    {"a whole-turn tool stays at 720", core::TypeCircle, "G", 10, 720, true, 0},
     {"a whole-turn tool only stays at 360", core::TypeCircle, "G", 10, 180, false, 0},
     {"an auto-index tool turns with the entity", core::TypeLineProfile, "D", 20, 300, true, 330},
     {"letters outside the classes are left alone", core::TypeLineProfile, "A", 10, 45, true, 30},
@@ -178,8 +183,6 @@ TEST(TransformRecords, ScalingAProfileScalesItsLeadsAndMicroTagsAndDropsThePierc
   r.Pierce = Tool("A", 10);
   r.LeadIn = {1, 4.0f, 90.0f, 0};
   r.LeadOut = {2, 3.0f, 0.0f, 0};
-  r.Params[8] = 1.5f;
-  r.Params[9] = 2.0f;
   r.MarkFlag = -1;
   ASSERT_TRUE(ScaleTakesPart(r));
   ScaleRecord(r, 0, 0, 0.5);
@@ -187,9 +190,38 @@ TEST(TransformRecords, ScalingAProfileScalesItsLeadsAndMicroTagsAndDropsThePierc
   EXPECT_EQ(r.Pierce.Tooled, 0);
   EXPECT_FLOAT_EQ(r.LeadIn.Length, 2);
   EXPECT_FLOAT_EQ(r.LeadOut.Length, 1.5);
-  EXPECT_FLOAT_EQ(r.Params[8], 0.75);
-  EXPECT_FLOAT_EQ(r.Params[9], 1);
   EXPECT_FLOAT_EQ(r.LeadIn.Angle, 90);
+}
+
+// A line keeps its micro-tags in Params(3) and Params(4), an arc in
+// Params(8) and Params(9); both scale with the profile, and the cut length
+// behind them is recomputed.
+TEST(TransformRecords, ScalingAProfileScalesTheMicroTagsOfItsOwnType) {
+  core::EntityRecord line = Line(0, 0, 100, 0);
+  line.Tool = Tool("P", 1);
+  line.Params[3] = 2;
+  line.Params[4] = 3;
+  line.Params[8] = 7;  // not a tag of a line
+  line.Params[9] = 9;
+  core::UpdateEntity(line);
+  ASSERT_FLOAT_EQ(line.Params[5], 95);
+  ScaleRecord(line, 0, 0, 2.0);
+  EXPECT_FLOAT_EQ(line.Params[3], 4);
+  EXPECT_FLOAT_EQ(line.Params[4], 6);
+  EXPECT_FLOAT_EQ(line.Params[8], 7);
+  EXPECT_FLOAT_EQ(line.Params[9], 9);
+  EXPECT_FLOAT_EQ(line.Params[1], 200);
+  EXPECT_FLOAT_EQ(line.Params[5], 190);  // the cut between the tags
+  EXPECT_FLOAT_EQ(line.Points[5].X, 4);
+  EXPECT_FLOAT_EQ(line.Points[6].X, 194);
+
+  core::EntityRecord arc = testsupport::ArcRecord(0, 0, 50, 0, 90);
+  arc.Params[8] = 1.5f;
+  arc.Params[9] = 2.0f;
+  core::UpdateEntity(arc);
+  ScaleRecord(arc, 0, 0, 0.5);
+  EXPECT_FLOAT_EQ(arc.Params[8], 0.75);
+  EXPECT_FLOAT_EQ(arc.Params[9], 1);
 }
 
 TEST(TransformRecords, OnlyUntooledAndProfileCutMarkedRecordsAreScaled) {
