@@ -103,20 +103,23 @@ void FillSortKeys(std::int16_t kind, MarkEntry& e) {
 
 // The first tolerance field of a kind, which the entries are bucketed by
 // (a record within the tolerance lies in the same or a neighbouring bucket),
-// with the fields the kind compares for equality folded into the bucket.
+// with the fields the kind compares for equality folded into the bucket:
+// only those that `SameMarkGroup` compares, or one group would fall into
+// two buckets (a line or arc pattern's IntParams(2) is no part of its group).
 struct Bucketing {
   float Value;
   float Width;
   long long Exact;
 };
 Bucketing BucketOf(std::int16_t kind, const EntityRecord& r) {
-  const long long counts = (static_cast<long long>(r.IntParams[1]) << 20) ^ (static_cast<long long>(r.IntParams[2]) << 40);
+  const long long hits = static_cast<long long>(r.IntParams[1]) << 20;
+  const long long grid = hits ^ (static_cast<long long>(r.IntParams[2]) << 40);
   switch (kind) {
-    case core::TypeGridPattern:
-    case core::TypeLinePattern: return {std::fabs(r.Params[2]), 0.1f, counts};
+    case core::TypeGridPattern: return {std::fabs(r.Params[2]), 0.1f, grid};
+    case core::TypeLinePattern: return {std::fabs(r.Params[2]), 0.1f, hits};
     case core::TypeLineProfile:
     case core::TypeBendLine: return {std::fabs(r.Params[1]), 0.1f, 0};
-    case core::TypeArcPattern: return {r.Params[1], 0.1f, counts};
+    case core::TypeArcPattern: return {r.Params[1], 0.1f, hits};
     case core::TypeArcProfile:
     case core::TypeCircle: return {r.Params[1], 0.01f, r.CompSide};
     default: return {r.Params[1], 0.01f, r.CompSide};  // the shapes

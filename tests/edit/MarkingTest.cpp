@@ -185,6 +185,39 @@ TEST_F(Marking, OkMarksTheTickedGroupsOfSeveralKindsAndUnmarkTakesThemBack) {
   EXPECT_EQ(MainSession.MarkedCount, 1);
 }
 
+// A pattern's group is its hit count, pitch and angle (a line pattern) or
+// its hit count, radius and pitch (an arc pattern): IntParams(2) is no part
+// of it, so two patterns differing only there are one row, and Ok marks both.
+TEST_F(Marking, PatternsDifferingOnlyInTheirSecondCountAreOneGroup) {
+  for (const std::int16_t type : {core::TypeLinePattern, core::TypeArcPattern}) {
+    core::EntityRecord a = Entity(type, 20, 5, 0);
+    a.Params[12] = 15;
+    a.IntParams[1] = 4;
+    core::EntityRecord b = a;
+    b.IntParams[2] = 1;  // the same group
+    core::EntityRecord other = a;
+    other.IntParams[1] = 6;
+    s.Add(a);
+    s.Add(b);
+    s.Add(other);
+  }
+  MainSession.MarkedCount = 0;
+
+  EntityMarkDialog d(MainSession);
+  d.form.SetCaption("Mark by Entity");
+  d.form.Load();
+  d.FirstFocus();
+  for (const std::int16_t type : {core::TypeLinePattern, core::TypeArcPattern}) {
+    SCOPED_TRACE(type);
+    auto& rows = *d.form.Get<platform::ListBox>("DetailList", KindIndex(true, type));
+    ASSERT_EQ(rows.ListCount(), 2);
+    rows.SetSelected(0, true);  // 4 hits, sorted before 6
+  }
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(Marks(), (std::vector<std::int16_t>{-1, -1, 0, -1, -1, 0}));
+  EXPECT_EQ(MainSession.MarkedCount, 4);
+}
+
 TEST_F(Marking, TheToolingWindowsEntityDialogOffersThirteenKindsOnItsOwnDrawing) {
   ToolingSession.RecordCount = 1;
   workfiles::OpenToolingWorkFile();
