@@ -184,7 +184,8 @@ SplitPlan SplitPunchedObround(const core::EntityRecord& source) {
 
   const SlotOutline o = CornerStartOutline(source.Points[4], S, W, A);
   const double sweep = S > 0 ? 180 : -180;
-  const std::int16_t b = StraightSide(source.CompSide, sweep);
+  // CompSide 0 or less is inside: the straights take the side k stands for.
+  const std::int16_t b = StraightSide(static_cast<std::int16_t>(k), sweep);
   const double rho = inside ? R - t / 2 : R + t / 2;
   const int K = NibbleHits(S, p);
   const int n = NibbleHits(2 * core::kPi * rho * std::fabs(sweep) / 360, p);

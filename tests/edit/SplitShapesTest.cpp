@@ -59,6 +59,12 @@ EntityRecord Slot(float length, std::int16_t side, const core::ToolingBlock& too
   return WithLeads(Shape(core::TypeObround, "Obround", 100, 100, length, 20, pitch, 0, side, tool));
 }
 
+// A record as a file may hold it, its side not made -1 by a recomputation.
+EntityRecord StoredSide(EntityRecord r, std::int16_t side) {
+  r.CompSide = side;
+  return r;
+}
+
 }  // namespace
 
 TEST(SplitOutline, DirectionFollowsSideCutDirectionAndQuadrant) {
@@ -380,6 +386,11 @@ TEST(SplitObround, APunchedSlotIsAPunchAnAxisLineOrANibbledOutline) {
         {L120, 115, 110, 85, 110, 180, 0, -1},
         {A130, 85, 110, 85, 90, 90, 180, -1}}},
       {"tool too narrow to leave a strip", Slot(50, -1, Tool("B", 6, 6), 4),
+       {{L120, 85, 90, 115, 90, 0, 0, -1},
+        {A130, 115, 90, 115, 110, 270, 180, -1},
+        {L120, 115, 110, 85, 110, 180, 0, -1},
+        {A130, 85, 110, 85, 90, 90, 180, -1}}},
+      {"side 0 as stored counts as inside", StoredSide(Slot(50, -1, Tool("B", 6, 6), 4), 0),
        {{L120, 85, 90, 115, 90, 0, 0, -1},
         {A130, 115, 90, 115, 110, 270, 180, -1},
         {L120, 115, 110, 85, 110, 180, 0, -1},
