@@ -1,5 +1,6 @@
 // The trim and extend geometry: which end of a profile moves to the
 // crossing, the move, and the one checkpoint of each trim.
+#include <algorithm>
 #include <vector>
 
 #include "core/EntityUpdate.h"
@@ -101,12 +102,23 @@ EntityRecord Edge(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
+SheetInFrame SheetInFrameOf(std::int32_t n) {
+  if (CountFlipRecords() == 0) return {0.0, 0.0, Drawing.SheetX, Drawing.SheetY};
+  BuildSheetTransformAt(n - 1);
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  CanvasToPart(0.0, 0.0, x1, y1);
+  CanvasToPart(Drawing.SheetX, Drawing.SheetY, x2, y2);
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
 void ApplyTrimToSheet(std::int32_t n, EntityRecord& line) {
-  RunTrim({{n, &line}}, [](std::vector<Trimmed>& t) {
+  const SheetInFrame sheet = SheetInFrameOf(n);
+  RunTrim({{n, &line}}, [&sheet](std::vector<Trimmed>& t) {
     EntityRecord& r = *t[0].record;
     if (r.Type != core::TypeLineProfile) return;
-    const double sx = Drawing.SheetX, sy = Drawing.SheetY;
-    const EntityRecord edges[] = {Edge(0, 0, sx, 0), Edge(sx, 0, sx, sy), Edge(sx, sy, 0, sy), Edge(0, sy, 0, 0)};
+    const double x1 = sheet.X1, y1 = sheet.Y1, x2 = sheet.X2, y2 = sheet.Y2;
+    const EntityRecord edges[] = {Edge(x1, y1, x2, y1), Edge(x2, y1, x2, y2), Edge(x2, y2, x1, y2),
+                                  Edge(x1, y2, x1, y1)};
     for (int e = 0; e < 4; ++e) {
       PointXY p{};
       if (IntersectProfiles(edges[e], r, p) != kCrossingOnBoth) continue;
@@ -116,10 +128,10 @@ void ApplyTrimToSheet(std::int32_t n, EntityRecord& line) {
         const PointXY& b = which == 1 ? r.Points[3] : r.Points[1];
         bool moves = false;
         switch (e) {
-          case 0: moves = a.Y < 0 && b.Y > 0; break;
-          case 1: moves = a.X > sx && b.X < sx; break;
-          case 2: moves = a.Y > sy && b.Y < sy; break;
-          default: moves = a.X < 0 && b.X > 0; break;
+          case 0: moves = a.Y < y1 && b.Y > y1; break;
+          case 1: moves = a.X > x2 && b.X < x2; break;
+          case 2: moves = a.Y > y2 && b.Y < y2; break;
+          default: moves = a.X < x1 && b.X > x1; break;
         }
         if (moves) MoveEnd(t[0], p, which);
       }

@@ -234,20 +234,22 @@ void PickTrimToSheet(EditSession& s, int button, double x, double y) {
   const std::int16_t flips = StartPick(s, true);
   if (button != 1) return;
   const std::vector<PointXY> clicks = ClickInFrames(s, flips > 0, x, y);
-  const double sx = Drawing.SheetX, sy = Drawing.SheetY;
-  const auto onSheet = [&](double px, double py) { return px >= 0 && px <= sx && py >= 0 && py <= sy; };
   std::vector<std::int32_t> candidates;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     const EntityRecord* r = MainRecordInPlace(n);
     if (r == nullptr) break;
     if (r->Type != core::TypeLineProfile || !Qualifies(*r) || !InToolBox(*r, clicks[static_cast<std::size_t>(n)]))
       continue;
-    const bool startOn = onSheet(r->Points[1].X, r->Points[1].Y), endOn = onSheet(r->Points[3].X, r->Points[3].Y);
+    const EntityRecord line = *r;  // the store may move its records while the frame is built
+    // The sheet as the line's own frame has it.
+    const SheetInFrame sheet = SheetInFrameOf(n);
+    const auto onSheet = [&sheet](double px, double py) { return sheet.Holds(px, py); };
+    const bool startOn = onSheet(line.Points[1].X, line.Points[1].Y), endOn = onSheet(line.Points[3].X, line.Points[3].Y);
     if (startOn && endOn) continue;
-    for (double d = 1.0; d <= r->Params[1]; d += 1.0) {
+    for (double d = 1.0; d <= line.Params[1]; d += 1.0) {
       double dx = 0.0, dy = 0.0;
-      core::PolarToXY(d, r->Params[10], dx, dy);
-      const bool on = onSheet(r->Points[1].X + dx, r->Points[1].Y + dy);
+      core::PolarToXY(d, line.Params[10], dx, dy);
+      const bool on = onSheet(line.Points[1].X + dx, line.Points[1].Y + dy);
       if (on != startOn || on != endOn) {
         candidates.push_back(n);
         break;

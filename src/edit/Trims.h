@@ -17,8 +17,17 @@
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
 
+// The sheet (0 to SheetX by 0 to SheetY on the canvas) in the part frame of
+// record n: a record standing before a quarter turn of the sheet sees its
+// sizes exchanged, one before a flip sees it where the flip puts it.
+struct SheetInFrame {
+  double X1 = 0.0, Y1 = 0.0, X2 = 0.0, Y2 = 0.0;
+  bool Holds(double x, double y) const { return x >= X1 && x <= X2 && y >= Y1 && y <= Y2; }
+};
+SheetInFrame SheetInFrameOf(std::int32_t n);
+
 // The line's ends that lie off the sheet moved onto the sheet edges it
-// crosses.
+// crosses, the sheet taken in the line's own frame.
 void ApplyTrimToSheet(std::int32_t n, core::EntityRecord& line);
 // The profile keeps the side it was clicked on (click) and is cut or
 // extended to the crossing.

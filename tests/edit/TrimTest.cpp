@@ -232,6 +232,41 @@ TEST_F(TrimTest, CrossingsOfAFlippedDrawingAreTakenIntoEachRecordsFrame) {
   ExpectPoint(MainRecord(3).Points[1], 150, 100);
 }
 
+// The sheet is 1000 by 500 in the frame of the records before a quarter
+// turn, 500 by 1000 on the canvas after it: a line before the turn is
+// trimmed at its own frame's edges, where the sheet edges of the crossings
+// stand too.
+TEST_F(TrimTest, ALineBeforeAQuarterTurnIsTrimmedAtTheSheetOfItsOwnFrame) {
+  // Part (x, y) stands at canvas (500 - y, x).
+  session.Add(Line(100, -50, 100, 600));
+  session.Add(canvastest::FlipRotate(90, 0, 0));
+  Open(0);
+  Click({300, 100});
+  ExpectPoint(MainRecord(2).Points[1], 100, 0);
+  ExpectPoint(MainRecord(2).Points[3], 100, 500);
+  EXPECT_EQ(EditCommand.TrimUndoCount, 1);
+
+  // A line after the turn is in the canvas frame: 500 wide, 1000 high.
+  Fresh();
+  session.Add(canvastest::FlipRotate(90, 0, 0));
+  session.Add(Line(-20, 800, 600, 800));
+  Open(0);
+  Click({300, 800});
+  ExpectPoint(MainRecord(3).Points[1], 0, 800);
+  ExpectPoint(MainRecord(3).Points[3], 500, 800);
+
+  // Trim Individual to the sheet's top edge in the line's frame.
+  Fresh();
+  session.Add(Line(100, 100, 100, 700));
+  session.Add(canvastest::FlipRotate(90, 0, 0));
+  Open(1);
+  Click({200, 100});  // part (100, 300): the side kept
+  EXPECT_EQ(MainSession.CommandCode, kCommandTrimIndividualNext);
+  Click({0, 100});  // the top edge at part (100, 500)
+  ExpectPoint(MainRecord(2).Points[1], 100, 100);
+  ExpectPoint(MainRecord(2).Points[3], 100, 500);
+}
+
 TEST_F(TrimTest, RightClickAndUndoReleaseAHeldPick) {
   session.Add(Line(100, 100, 140, 100));
   session.Add(Line(150, 110, 150, 200));
