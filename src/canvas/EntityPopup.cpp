@@ -161,8 +161,34 @@ PopupItems EntityPopupItems(const core::EntityRecord& r) {
   return out;
 }
 
+PopupItems ToolingPathPopupItems(const core::EntityRecord& r) {
+  PopupItems out;
+  if (r.Type == core::TypeBendLine || r.Type == core::TypeUndefinedShape || r.Type == core::TypeCustomShape) {
+    Check(out, "PUMark", r.MarkFlag != 0);
+    return out;
+  }
+  const bool alone = r.Type == core::TypeReposition || r.Type == core::TypeMultiPart;
+  const PopupItems all = EntityPopupItems(r);
+  // Items the window does not have, and those the selection never changes.
+  const auto kept = [](const std::string& item) {
+    return item != "PUSettingsItem(1)" && item != "PUSettingsItem(2)" && item != "PUShapeItem" &&
+           item != "PUSplitItem(4)" && item != "PUExplodeItem" && item != "PUInsertItem" && item != "PUDeleteItem";
+  };
+  for (const auto& [item, on] : all.Visible) {
+    if (!kept(item)) continue;
+    bool shown = on;
+    if (item == "PUSplitItem(1)") shown = false;  // no Break in this window
+    if (alone) shown = item == "PUEditItem";
+    out.Visible.emplace_back(item, shown);
+  }
+  out.Checked = all.Checked;
+  return out;
+}
+
 void ConfigureEntityPopup(EditSession& s, const char* window, const core::EntityRecord& record) {
-  const PopupItems items = EntityPopupItems(record);
+  // The tooling window's path window has its own items and rules.
+  const PopupItems items =
+      std::string(window) == "ITPathForm" ? ToolingPathPopupItems(record) : EntityPopupItems(record);
   const bool main = std::string(window) == "CAM";
   for (const auto& [item, on] : items.Visible) {
     if (main) {

@@ -14,3 +14,12 @@ struct PopupItems {
 };
 
 PopupItems EntityPopupItems(const core::EntityRecord& record);
+
+// The same for the path window of the associative tooling window
+// ("ITPathForm"), whose menu has no settings, shape, multi-part grid split
+// or explode items: Break is never shown and Insert and Delete are always
+// shown, so the selection leaves them alone; a reposition or a multi-part
+// shows Edit, Insert and Delete only; a bend line, an undefined or a custom
+// shape leaves the items as the entity before set them (only the Mark check
+// follows the entity).
+PopupItems ToolingPathPopupItems(const core::EntityRecord& record);

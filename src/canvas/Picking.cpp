@@ -42,12 +42,14 @@ bool Main(const EditSession& s) { return s.Window == CanvasWindow::Main; }
 std::vector<Candidate> Collect(EditSession& s, double x, double y,
                                const std::function<bool(const EntityRecord&)>& filter) {
   std::vector<Candidate> found;
-  ResetSheetScan();
+  // The tooling drawing has no sheet of its own: its canvas is its part frame.
+  const bool sheet = Main(s);
+  if (sheet) ResetSheetScan();
   EntityRecord r;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     if (!ReadWindowRecord(s.Window, n, r)) continue;
-    double px = 0.0, py = 0.0;
-    CanvasToPart(x, y, px, py);
+    double px = x, py = y;
+    if (sheet) CanvasToPart(x, y, px, py);
     if (filter(r) && PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y,
                                    px, py)) {
       Candidate c;
@@ -58,7 +60,7 @@ std::vector<Candidate> Collect(EditSession& s, double x, double y,
       for (int k = 1; k <= 6; ++k) c.Points[static_cast<std::size_t>(k - 1)] = r.Points[k];
       found.push_back(c);
     }
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(n, r);
+    if (sheet && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(n, r);
   }
   return found;
 }
@@ -233,6 +235,31 @@ void TakeTarget(EditSession& s, std::int32_t t, bool reconnect) {
   ShowEntity(s, r, r.Name.Str());
 }
 
+// The tooling window's twin (ConfigureToolingPathPopup): its own path
+// window "ITPathForm" and item rules; the old entity drawn normally unless
+// it is a multi-part; a move erased and highlighted as it stands; no sheet
+// scan, marker, limits or clamps; the status without the datum.
+void SelectToolingPathEntity(EditSession& s, std::int32_t n) {
+  constexpr const char* kForm = "ITPathForm";
+  EntityRecord r;
+  if (s.PathEntity > 0 && ReadWindowRecord(s.Window, s.PathEntity, r)) {
+    if (r.Type != core::TypeMultiPart) SessionDrawEntity(s, s.PathEntity, r, kModeNormal);
+    s.EditingExisting = 0;
+  }
+  s.PathEntity = n;
+  if (!ReadWindowRecord(s.Window, n, r)) return;
+  if (r.Type == core::TypeMove) SessionDrawEntity(s, n, r, kModeErase);
+  SessionDrawEntity(s, n, r, kModeHighlight);
+  ConfigureEntityPopup(s, kForm, r);
+  const std::string text = EntityText(r);
+  double px = 0.0, py = 0.0;
+  core::GetEntityEndPoint(r, px, py, 1);
+  ShowStatus(s, text, px, py, 0);
+  if (s.Links.SetText) s.Links.SetText(kForm, "Cycription", text);
+  if (s.Links.ShowModeless) s.Links.ShowModeless(kForm);
+  if (s.Links.OpenFormPopupMenu) s.Links.OpenFormPopupMenu(kForm, "PopUpMenu", 2100, 1800);
+}
+
 }  // namespace
 
 std::int32_t FindEntityAtPoint(EditSession& s, double x, double y,
@@ -292,16 +319,20 @@ void PickPathEntity(EditSession& s, int button, double x, double y) {
       FindEntityAtPoint(s, x, y, [](const EntityRecord& r) { return r.Type <= core::TypeMultiPart; });
   if (n >= 2 && n <= s.RecordCount) {
     SelectPathEntity(s, n);
-  } else {
+  } else if (Main(s)) {
     ScanSheetTo(s.RecordCount);
   }
 }
 
 void SelectPathEntity(EditSession& s, std::int32_t n) {
+  if (!Main(s)) {
+    SelectToolingPathEntity(s, n);
+    return;
+  }
   EntityRecord r;
   if (s.PathEntity > 0 && ReadWindowRecord(s.Window, s.PathEntity, r)) {
     if (!IsMultiPartGrid(r)) {
-      if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeErase);
+      if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeErase);
       SessionDrawEntity(s, s.PathEntity, r, kModeNormal);
     }
     s.EditingExisting = 0;
@@ -312,7 +343,7 @@ void SelectPathEntity(EditSession& s, std::int32_t n) {
   JoinMove(s, n, r);
   ShowFurniture(s, kAllStations);
   SessionDrawEntity(s, n, r, kModeHighlight);
-  if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeNormal);
+  if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeNormal);
   ConfigureEntityPopup(s, "PathForm", r);
   const std::string text = EntityText(r);
   ShowEntity(s, r, text);

@@ -15,7 +15,8 @@
 // quick buttons.
 void PickEntity(EditSession& s, int button, double x, double y);
 // Shows, hides and checks the pop-up items for the record; `window` is the
-// form owning the menu ("CAM" or "PathForm").
+// form owning the menu ("CAM", "PathForm" or the tooling window's
+// "ITPathForm", which has its own items).
 void ConfigureEntityPopup(EditSession& s, const char* window, const core::EntityRecord& record);
 // The entity under the canvas point among those the filter accepts: the one
 // box holding it, or the nearest of the candidates' six points (an earlier
@@ -25,7 +26,11 @@ std::int32_t FindEntityAtPoint(EditSession& s, double x, double y,
                                const std::function<bool(const core::EntityRecord&)>& filter);
 // The bend line for an association (71); PickBendForAssociation.
 void PickBendLine(EditSession& s, int button, double x, double y);
-// The path window's pick (25) and the record it makes current.
+// The path window's pick (25) and the record it makes current. On the
+// tooling session both address that window's own path window
+// ("ITPathForm", ConfigureToolingPathPopup): no sheet scan, reposition
+// marker, move reconnection, limits or clamps, and the status without the
+// datum.
 void PickPathEntity(EditSession& s, int button, double x, double y);
 void SelectPathEntity(EditSession& s, std::int32_t n);
 // The insertion place of Insert (58).

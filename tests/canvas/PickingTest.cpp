@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
 using canvastest::FlipRotate;
@@ -233,6 +234,85 @@ TEST(EntityPopup, ItemsFollowTheTypeToolingAndSide) {
   }
   View.UseAssociativeTooling = -1;
   EXPECT_TRUE(Shown(EntityPopupItems(keyPunch), "PUShapeItem"));
+}
+
+// The tooling window's path window is its own form with its own items:
+// no Break, Insert and Delete left alone, no items the window lacks; a bend
+// line leaves the menu as it stands; a reposition or multi-part offers Edit
+// (with Insert and Delete, which are always shown) only.
+TEST(EntityPopup, TheToolingPathWindowHasItsOwnItems) {
+  CanvasSession s;
+  const core::EntityRecord line = LineIn(0, 0, 10, 0);
+  const PopupItems items = ToolingPathPopupItems(line);
+  for (const char* absent : {"PUSettingsItem(1)", "PUSettingsItem(2)", "PUShapeItem", "PUSplitItem(4)",
+                             "PUExplodeItem", "PUInsertItem", "PUDeleteItem"}) {
+    EXPECT_TRUE(std::none_of(items.Visible.begin(), items.Visible.end(),
+                             [absent](const auto& v) { return v.first == absent; }))
+        << absent;
+  }
+  EXPECT_FALSE(Shown(items, "PUSplitItem(1)"));
+  EXPECT_TRUE(Shown(items, "PUSplitItem(2)"));
+  EXPECT_TRUE(Shown(items, "PUChainItem"));
+  EXPECT_TRUE(Shown(items, "PUMark"));
+
+  const PopupItems bend = ToolingPathPopupItems(Typed(core::TypeBendLine, 0, 0, 1, 0));
+  EXPECT_TRUE(bend.Visible.empty());
+  for (const core::EntityRecord& r : {canvastest::Reposition(100), Typed(core::TypeMultiPart, 0, 0, 10, 10)}) {
+    SCOPED_TRACE(r.Type);
+    const PopupItems alone = ToolingPathPopupItems(r);
+    for (const auto& [item, on] : alone.Visible) EXPECT_EQ(on, item == "PUEditItem") << item;
+    EXPECT_FALSE(alone.Visible.empty());
+  }
+}
+
+// SelectPathEntity on the tooling session configures and shows that
+// window's "ITPathForm", never the main window's "PathForm".
+TEST(Picking, TheToolingSessionsPathEntityGoesToItsOwnPathWindow) {
+  CanvasSession s;
+  ToolingSession.RecordCount = 1;
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(100, 100));
+  workfiles::WriteRecord(WorkFiles.ITool, ++ToolingSession.RecordCount, LineIn(0, 0, 10, 0));
+  workfiles::WriteRecord(WorkFiles.ITool, ++ToolingSession.RecordCount, Typed(core::TypeBendLine, 0, 0, 1, 0));
+  std::vector<std::string> forms, items, popups, texts;
+  ToolingSession.Links.ShowModeless = [&](const std::string& f) { forms.push_back(f); };
+  ToolingSession.Links.SetFormMenuItem = [&](const std::string& f, const std::string& item, int visible, int) {
+    items.push_back(f + "." + item + "=" + std::to_string(visible));
+  };
+  ToolingSession.Links.OpenFormPopupMenu = [&](const std::string& f, const std::string& m, int, int) {
+    popups.push_back(f + "." + m);
+  };
+  ToolingSession.Links.SetText = [&](const std::string& f, const std::string& c, const std::string&) {
+    texts.push_back(f + "." + c);
+  };
+  MainSession.Links.SetFormMenuItem = [&](const std::string& f, const std::string&, int, int) {
+    ADD_FAILURE() << "main window's " << f;
+  };
+
+  SelectPathEntity(ToolingSession, 2);
+  EXPECT_EQ(ToolingSession.PathEntity, 2);
+  EXPECT_EQ(forms, (std::vector<std::string>{"ITPathForm"}));
+  EXPECT_EQ(popups, (std::vector<std::string>{"ITPathForm.PopUpMenu"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"ITPathForm.Cycription"}));
+  EXPECT_TRUE(s.shown.empty());
+  EXPECT_NE(std::find(items.begin(), items.end(), "ITPathForm.PUSplitItem(1)=0"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "ITPathForm.PUSplitItem(2)=1"), items.end());
+  for (const std::string& item : items) {
+    EXPECT_EQ(item.rfind("ITPathForm.", 0), 0u) << item;
+    EXPECT_EQ(item.find("PUInsertItem"), std::string::npos) << item;
+    EXPECT_EQ(item.find("PUSettingsItem"), std::string::npos) << item;
+  }
+
+  // A bend line leaves the items as they stand; the line is let go.
+  items.clear();
+  s.draws.clear();
+  SelectPathEntity(ToolingSession, 3);
+  EXPECT_EQ(items, (std::vector<std::string>{"ITPathForm.PUMark=-1"}));  // its check only
+  ASSERT_GE(s.draws.size(), 2u);
+  EXPECT_EQ(s.draws[0].Window, CanvasWindow::Tooling);
+  EXPECT_EQ(s.draws[0].Record, 2);
+  EXPECT_EQ(s.draws[0].Mode, 1);
+  EXPECT_EQ(ToolingSession.PathEntity, 3);
 }
 
 }  // namespace
