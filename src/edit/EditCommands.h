@@ -50,6 +50,13 @@ void ShowSegmentForm(const std::string& label);
 // window's twins are the same calls on ToolingSession.
 void SplitMarkedEntities(EditSession& s);
 void SegmentMarkedProfiles(EditSession& s, std::int16_t pieces);
+// One record n of the window (the pop-up's and the path window's Segment
+// and Split): cut into `pieces` equal parts (2 or more, a line or arc
+// profile) or else split, in the same pass, checkpoint and rewrite as the
+// commands above; the main drawing's DrawingSaved is cleared, and the
+// caller's closing refreshes the restore copy and the tools in use. False
+// when nothing changed (no such record, or no checkpoint).
+bool SplitOneEntity(EditSession& s, std::int32_t n, std::int16_t pieces);
 // Every shape (151 to 156, 171, 175) of the window's drawing; rectangles
 // have their mirror state resolved first. The main window's menu splits the
 // main drawing.
@@ -77,6 +84,12 @@ void ResolveMirrorState(core::EntityRecord& rectangle);
 // the sheet records and renumber the drawing's bend associations.
 void NormaliseRectangles(const std::string& drawingPath);
 void SplitAutoIndexRectangles(const std::string& drawingPath);
+// Both passes on a window's work file as one rewrite (edit/RecordRewrite.h),
+// as the Reorder dialog prepares its drawing: when they would change no
+// record nothing is written and the result is false; otherwise
+// `beforeChange` runs first (the caller's undo checkpoint) and a false from
+// it leaves the file as it is.
+bool RewriteRectanglesForOrder(EditSession& s, const std::function<bool()>& beforeChange);
 
 // Splitting one record. SplitEntity replaces one record by its pieces (line
 // and arc profiles, punches, patterns), SegmentProfile cuts a line or arc

@@ -5,15 +5,18 @@
 // bend associations of the drawing in the same step; the file is replaced
 // as a whole, so it holds its old or its new records at every moment.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "edit/RecordRewrite.h"
 #include "edit/SplitPieces.h"
 #include "platform/Files.h"
 #include "workfiles/BendLinks.h"
+#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -137,7 +140,46 @@ void RunRectanglePass(const std::string& path, Pass pass) {
   if (platform::ReplaceFile(path, out)) workfiles::RenumberBendLinks(StemOf(path), renumbering);
 }
 
+// The pieces of one record under a pass, a record replaced by several
+// recomputed as the file passes do.
+std::vector<EntityRecord> PassPieces(const EntityRecord& r, Pass pass) {
+  std::vector<EntityRecord> pieces = PiecesOf(r, pass);
+  if (pieces.size() > 1)
+    for (EntityRecord& piece : pieces) core::UpdateEntity(piece);
+  return pieces;
+}
+
+bool SameRecord(const EntityRecord& a, const EntityRecord& b) {
+  std::vector<std::uint8_t> x(core::kEntityRecordSize), y(core::kEntityRecordSize);
+  core::WriteEntity(a, x.data());
+  core::WriteEntity(b, y.data());
+  return x == y;
+}
+
 }  // namespace
+
+bool RewriteRectanglesForOrder(EditSession& s, const std::function<bool()>& beforeChange) {
+  platform::RecordFile& file = WorkFileOf(s);
+  RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount));
+  bool changed = false;
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    const EntityRecord r = workfiles::ReadRecord(file, n);
+    std::vector<EntityRecord> pieces;
+    for (const EntityRecord& p : PassPieces(r, Pass::Normalise))
+      for (const EntityRecord& q : PassPieces(p, Pass::AutoIndex)) pieces.push_back(q);
+    if (pieces.size() == 1) {
+      changed = changed || !SameRecord(pieces.front(), r);
+      rewrite.Keep(n, pieces.front());
+      continue;
+    }
+    changed = true;
+    const std::int32_t first = rewrite.NextNumber();
+    for (const EntityRecord& piece : pieces) rewrite.Add(piece);
+    rewrite.Replace(n, first);
+  }
+  if (!changed || (beforeChange && !beforeChange())) return false;
+  return WriteRewrite(s, rewrite);
+}
 
 void NormaliseRectangles(const std::string& drawingPath) { RunRectanglePass(drawingPath, Pass::Normalise); }
 

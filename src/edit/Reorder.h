@@ -68,6 +68,11 @@ class ReorderDialog {
   const bool main;
   platform::Form form;
 
+  // The opening rewrote the drawing (the rectangle passes) after its own
+  // undo checkpoint, which Cancel takes back; the main drawing's saved flag
+  // as it was before.
+  bool OpeningRewrote = false;
+  std::int16_t SavedBeforeOpening = 0;
   std::int16_t CloseAllowed = 0;
   std::int32_t CurrentAfterRebuild = 0;
   double ReorderSheetX = 0.0, ReorderSheetY = 0.0;

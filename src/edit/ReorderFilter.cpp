@@ -17,6 +17,8 @@
 #include "tooling/ToolingLinks.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using core::EntityRecord;
@@ -96,18 +98,6 @@ void FixedTexts(int e, std::array<std::string, 5>& cols) {
   }
 }
 
-// Whether the drawing holds a rectangle tooled from an auto-index station,
-// which the rectangle pass turns into lines before an order is made.
-bool HasAutoIndexRectangle(EditSession& s) {
-  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-    EntityRecord r;
-    if (ReadWindowRecord(s.Window, n, r) && r.Type == core::TypeRectangle && r.Tool.Tooled != 0 &&
-        IsAutoIndexType(r.Tool.StationType))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::int16_t ReorderDialog::FixedEntryOfRow(int row) const {
@@ -119,20 +109,27 @@ std::int16_t ReorderDialog::FixedEntryOfRow(int row) const {
 
 void ReorderDialog::BuildReorderFilter() {
   // The header carries the live count and the machine's quadrant; the
-  // rectangle passes then rewrite the closed file.
+  // rectangle passes then rewrite the drawing. That rewrite is a change of
+  // the drawing like any other: one undo checkpoint before it (keeping the
+  // redo steps, for a Cancel takes it back), the drawing marked changed and
+  // drawn anew; Ok keeps it as one step with the new order.
   EntityRecord header;
   ReadWindowRecord(s.Window, 1, header);
   header.RecordCount = s.RecordCount;
   header.EndComp = Machine.Quadrant;
   WriteWindowRecord(s.Window, 1, header);
-  const std::string path = WorkStemOf(s) + ".drw";
-  const bool autoIndex = HasAutoIndexRectangle(s);
-  if (ToolingLinks.NormaliseRectangles || autoIndex) {
-    WorkFileOf(s).Close();
-    if (ToolingLinks.NormaliseRectangles) ToolingLinks.NormaliseRectangles(path);
-    if (autoIndex) SplitAutoIndexRectangles(path);
-    ReadWindowRecord(s.Window, 1, header);
-    s.RecordCount = s.StoredRecordCount = header.RecordCount;
+  const std::int16_t savedBefore = Drawing.DrawingSaved;
+  OpeningRewrote = RewriteRectanglesForOrder(s, [this] {
+    SaveUndoState(s, 0);
+    return workfiles::LastSaveSucceeded();
+  });
+  if (OpeningRewrote) {
+    if (main) {
+      SavedBeforeOpening = savedBefore;
+      Drawing.DrawingSaved = 0;
+      SaveRestoreCopy();
+    }
+    SessionRedraw(s, -1);
   }
 
   NormaliseIndexAngles(s);

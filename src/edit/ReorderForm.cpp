@@ -490,10 +490,13 @@ void ReorderDialog::SetBusy(bool busy) {
 
 void ReorderDialog::Ok() {
   CloseReorderList();
+  // The opening's rewrite and the new order are one step: its checkpoint
+  // serves both, and the redo steps it kept are now out of date.
+  if (OpeningRewrote) ClearRedoSet(s);
   if (C().ReorderedCount > 0) {
     SetBusy(true);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
-    SaveUndoState(s, -1);
+    if (!OpeningRewrote) SaveUndoState(s, -1);
     // The old drawing under its old numbers (the scratch copy).
     const std::int32_t count = s.RecordCount;
     std::vector<EntityRecord> old(static_cast<std::size_t>(count) + 1);
@@ -583,6 +586,11 @@ void ReorderDialog::Cancel() {
       if (main && IsSheetRecord(r)) PopFlipRotate(n, r);
     }
     DeleteReorderList();
+  }
+  if (OpeningRewrote) {
+    // The drawing as it was before the dialog opened, with no redo step.
+    OpeningRewrote = false;
+    if (DropUndoState(s) && main) Drawing.DrawingSaved = SavedBeforeOpening;
   }
   if (main) {
     ScanSheetTo(s.RecordCount);

@@ -131,16 +131,19 @@ void TakeDrawingHeader(const core::EntityRecord& header) {
 namespace {
 
 // Undo (from the undo set, checkpointing onto the redo set) or redo (the
-// other way round).
-void Restore(EditSession& s, bool undo) {
+// other way round); without `keepPresent` the present state is dropped
+// instead of kept on the other set. True when the generation was restored.
+bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
-  if (!HasGeneration(from, 1)) return;
-  // The present state is kept first; without that copy nothing changes.
-  if (!Checkpoint(s, undo ? RedoSetOf(s) : UndoSetOf(s))) return;
-  if (undo)
-    SetRedo(s, true);
-  else
-    SetUndo(s, true);
+  if (!HasGeneration(from, 1)) return false;
+  if (keepPresent) {
+    // The present state is kept first; without that copy nothing changes.
+    if (!Checkpoint(s, undo ? RedoSetOf(s) : UndoSetOf(s))) return false;
+    if (undo)
+      SetRedo(s, true);
+    else
+      SetUndo(s, true);
+  }
 
   WorkFileOf(s).Close();
   const bool moved = PopGeneration(from, WorkStemOf(s));
@@ -151,7 +154,7 @@ void Restore(EditSession& s, bool undo) {
     SetRedo(s, HasGeneration(from, 1));
   if (!moved) {
     ShowDiskError();
-    return;
+    return false;
   }
 
   core::EntityRecord header = ReadRecord(WorkFileOf(s), 1);
@@ -174,6 +177,7 @@ void Restore(EditSession& s, bool undo) {
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
   SessionRedraw(s, -1);
+  return true;
 }
 
 }  // namespace
@@ -249,6 +253,7 @@ void UndoOrRedo(EditSession& s, std::int16_t which) {
 
 void UndoChange(EditSession& s) { Restore(s, /*undo=*/true); }
 void RedoChange(EditSession& s) { Restore(s, /*undo=*/false); }
+bool DropUndoState(EditSession& s) { return Restore(s, /*undo=*/true, /*keepPresent=*/false); }
 
 void ClearUndoSet(EditSession& s) {
   ClearGenerations(UndoSetOf(s));

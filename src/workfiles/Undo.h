@@ -47,6 +47,12 @@ void PushRedoState(EditSession& s);
 void UndoOrRedo(EditSession& s, std::int16_t which);  // 1 undo, 2 redo, else nothing
 void UndoChange(EditSession& s);
 void RedoChange(EditSession& s);
+// Takes back the change made since the newest checkpoint as if it had never
+// been made: generation 01 becomes the work file again and leaves the undo
+// set, and the redo set is left as it is (a dialog's Cancel of what its
+// opening changed). False when there is no generation or it could not be
+// put back (the work file then stays as it is).
+bool DropUndoState(EditSession& s);
 void ClearUndoSet(EditSession& s);
 void ClearRedoSet(EditSession& s);
 

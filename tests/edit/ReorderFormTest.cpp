@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
 #include "core/EntityUpdate.h"
+#include "core/Settings.h"
 #include "edit/EditState.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
@@ -105,6 +108,93 @@ TEST_F(ReorderForm, CancelKeepsTheOrderAndLeavesNothingMarked) {
   EXPECT_EQ(s.Record(3).MarkFlag, 0);
   EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
   EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+}
+
+// A 40 x 20 rectangle punched from an auto-index station, which the
+// opening turns into its four sides.
+core::EntityRecord AutoIndexRectangle() {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeRectangle;
+  r.Name = "Rectangle";
+  r.Points[4] = {100, 100};
+  r.Params[1] = 40;
+  r.Params[2] = 20;
+  r.CompSide = 1;
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "B";
+  r.Tool.Description = "Square 5";
+  r.Tool.Sizes[1] = 5;
+  r.Tool.StationNumber = 3;
+  r.Tool.StationType = 25;
+  core::UpdateEntity(r);
+  return r;
+}
+
+std::string WorkFileBytes() {
+  std::ifstream in(platform::ResolvePath(WorkStemOf(MainSession) + ".drw"), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The header as the program keeps it: what a checkpoint writes into it is
+// already there.
+void HeaderAsKept(CanvasSession& s) {
+  core::EntityRecord header = s.Record(1);
+  header.Text = Material.MaterialName;
+  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
+  header.EndComp = Machine.Quadrant;
+  s.Put(1, header);
+}
+
+// The opening rewrites the drawing (the rectangle becomes its sides) as a
+// change of its own: one checkpoint before it, the drawing changed and
+// drawn anew. Cancel puts the work file back byte for byte, with the saved
+// flag as it was and no undo or redo step left.
+TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
+  s.Add(AutoIndexRectangle());  // 2
+  s.Add(At(300, 300));          // 3
+  HeaderAsKept(s);
+  Drawing.DrawingSaved = -1;
+  const std::string before = WorkFileBytes();
+
+  ReorderDialog& d = Open();
+  EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(s.Record(6).Type, core::TypePunch);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(s.redraws.empty());
+  d.StepClick(2);
+  d.ordered->SetValue(1);
+  d.form.Get<platform::CommandButton>("InptCncl")->Press();
+
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
+  EXPECT_TRUE(WorkFileBytes() == before);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+}
+
+// Ok keeps the opening's rewrite and the new order as one step: one Undo
+// brings the rectangle back.
+TEST_F(ReorderForm, OkKeepsTheOpeningsRewriteAndTheOrderAsOneStep) {
+  s.Add(AutoIndexRectangle());  // 2
+  s.Add(At(300, 300));          // 3
+  HeaderAsKept(s);
+  const std::string before = WorkFileBytes();
+  ReorderDialog& d = Open();
+  d.ordered->SetValue(1);  // the first side
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
+  EXPECT_EQ(s.Record(3).Type, core::TypePunch);
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_EQ(WorkFileBytes().size(), before.size());
 }
 
 TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {
