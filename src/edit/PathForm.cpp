@@ -534,39 +534,6 @@ void PathDialog::Chain() {
   Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus | kRestore) : kTools | kCurrent | kStatus);
 }
 
-// The path entity replaced by its pieces: the records before it, the
-// pieces, the records after it, written back in one pass with the bend
-// association files following the new numbers.
-void PathDialog::Rebuild(const EntityRecord& r, std::int16_t pieces) {
-  const std::int32_t at = s.PathEntity, count = s.RecordCount;
-  std::vector<EntityRecord> split(1);
-  for (std::int32_t n = 1; n < at; ++n) split.push_back(Read(s, n));
-  std::int32_t counter = static_cast<std::int32_t>(split.size()) - 1;
-  const auto append = [&split](const EntityRecord& piece) { split.push_back(piece); };
-  if (pieces > 0) SegmentProfile(s, counter, r, pieces, append);
-  else SplitEntity(s, counter, r, append);
-  const std::int32_t written = static_cast<std::int32_t>(split.size()) - 1 - (at - 1);
-  for (std::int32_t n = at + 1; n <= count; ++n) split.push_back(Read(s, n));
-  workfiles::RecordRenumbering renumbering;
-  if (written == 0) renumbering.Drop(at);
-  for (std::int32_t n = at + 1; n <= count; ++n)
-    if (written != 1) renumbering.Keep(n, n + written - 1);
-  if (main) ResetSheetScan();
-  s.RecordCount = 1;
-  for (std::size_t k = 2; k < split.size(); ++k) {
-    EntityRecord piece = split[k];
-    ++s.RecordCount;
-    if (main && (piece.Type == core::TypeReposition || piece.Type == core::TypeFlipRotate))
-      StepSheetScan(s.RecordCount, piece);
-    WriteWindowRecord(s.Window, s.RecordCount, piece);
-  }
-  s.StoredRecordCount = s.RecordCount;
-  EntityRecord header = Read(s, 1);
-  header.RecordCount = s.RecordCount;
-  WriteWindowRecord(s.Window, 1, header);
-  if (main && !renumbering.Empty()) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
-}
-
 void PathDialog::Split(int index) {
   EntityRecord r;
   if (!Take(r)) return;
@@ -577,8 +544,7 @@ void PathDialog::Split(int index) {
                       : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
       if (EditCommand.SegmentCount >= 2) {
         Busy(s, true);
-        SaveUndoState(s, -1);
-        Rebuild(r, EditCommand.SegmentCount);
+        SplitOneEntity(s, s.PickedEntity, EditCommand.SegmentCount);
         EndInput(s);
         Busy(s, false);
       } else {
@@ -588,8 +554,7 @@ void PathDialog::Split(int index) {
     case 3:
       if (Ask("Split " + TrimRight(r.Name.Str()) + " ?")) {
         Busy(s, true);
-        SaveUndoState(s, -1);
-        Rebuild(r, 0);
+        SplitOneEntity(s, s.PickedEntity, 0);
         EndInput(s);
         Busy(s, false);
       } else {

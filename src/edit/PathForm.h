@@ -70,7 +70,6 @@ class PathDialog {
   bool Take(core::EntityRecord& r);
   void Closing(unsigned steps);
   void ReconnectNext(std::int32_t n);
-  void Rebuild(const core::EntityRecord& r, std::int16_t pieces);
   void BuildMenu();
   bool activated = false;
 };

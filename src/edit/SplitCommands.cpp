@@ -39,6 +39,7 @@ bool IsMain(const EditSession& s) { return &s == &MainSession; }
 struct PassRules {
   std::function<bool(EditSession&, EntityRecord&)> Take;
   std::int16_t Segments = 0;  // above 0: segmenting into this many pieces
+  std::int32_t Only = 0;      // above 0: the one record handed over, `Take` not asked
   // The pieces are drawn in the sheet orientation of their place.
   bool FollowSheet = false;
 };
@@ -76,7 +77,7 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
   if (followSheet) BuildSheetTransform();
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     EntityRecord r = workfiles::ReadRecord(file, n);
-    if (rules.Take(s, r)) {
+    if (rules.Only > 0 ? n == rules.Only : rules.Take(s, r)) {
       const std::int32_t first = counter + 1;
       if (rules.Segments > 0)
         SegmentProfile(s, counter, r, rules.Segments, append);
@@ -150,6 +151,17 @@ void SegmentMarkedProfiles(EditSession& s, std::int16_t pieces) {
   rules.FollowSheet = true;
   if (pieces < 2) return;
   if (RunSplitPass(s, rules) && IsMain(s)) AfterMainPass(false);
+}
+
+bool SplitOneEntity(EditSession& s, std::int32_t n, std::int16_t pieces) {
+  if (n < 2 || n > s.RecordCount) return false;
+  PassRules rules;
+  rules.Only = n;
+  rules.Segments = pieces >= 2 ? pieces : 0;
+  rules.FollowSheet = true;
+  if (!RunSplitPass(s, rules)) return false;
+  if (IsMain(s)) Drawing.DrawingSaved = 0;
+  return true;
 }
 
 void SplitAllShapes(EditSession& s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Menu.h"
@@ -108,6 +109,37 @@ TEST_F(PathForm, DeleteAsksWithNoTheDefaultAndDropsAMultiPartWithItsGroup) {
   EXPECT_EQ(MainSession.PathEntity, 2);  // the entity before it
   UndoChange(MainSession);
   EXPECT_EQ(Xs(), (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
+// Split goes through the drawing's one split command: the records after
+// the path entity move on with their bend links, and the path entity is
+// its first piece.
+TEST_F(PathForm, SplitMovesTheBendLinksOfTheRecordsAfterThePathEntity) {
+  core::EntityRecord rect;
+  core::ClearEntity(rect);
+  rect.Type = core::TypeRectangle;
+  rect.Name = "Rectangle";
+  rect.Params[1] = 40;
+  rect.Params[2] = 20;
+  rect.CompSide = -1;
+  core::UpdateEntity(rect);
+  s.Add(rect);                       // 2: four lines
+  s.Add(canvastest::Punch(300, 0));  // 3
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{3, 1}, {0, 0}});
+  PathDialog& d = Open(2);
+  platform::ScriptedDialogs dialogs;
+  dialogs.answers.push_back(platform::AnswerYes);
+  d.Split(3);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Split Rectangle ?"}));
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
+  EXPECT_EQ(s.Record(6).Type, core::TypePunch);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{6, 1}, {0, 0}}));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{3, 1}, {0, 0}}));
 }
 
 TEST_F(PathForm, DeletingTheLastSteppableRecordClosesTheWindow) {

@@ -141,6 +141,35 @@ TEST(SplitCommands, WholeDrawingCommandsPickTheirRecordsAndResolveMirrorStates) 
   EXPECT_EQ(s.Record(1).RecordCount, MainSession.RecordCount);
 }
 
+// The one-record command of the pop-up and path menus: the record at its
+// number replaced by its pieces, the records after it and their bend links
+// moved on, one undo step.
+TEST(SplitCommands, OneRecordIsSplitOrSegmentedWithTheBendLinksFollowing) {
+  CanvasSession s;
+  SetMachine();
+  s.Add(Rect(100, 50));                  // 2: four lines
+  s.Add(LineProfile(0, 0, 90, 0));       // 3: three pieces
+  s.Add(Dwell());                        // 4
+  Drawing.DrawingSaved = -1;
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{3, 1}, {4, 1}, {0, 0}});
+
+  EXPECT_FALSE(SplitOneEntity(MainSession, 5, 0));  // past the drawing
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  ASSERT_TRUE(SplitOneEntity(MainSession, 3, 3));
+  EXPECT_EQ(Types(s), (std::vector<std::int16_t>{core::TypeRectangle, core::TypeLineProfile, core::TypeLineProfile,
+                                                  core::TypeLineProfile, core::TypeDwell}));
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{3, 1}, {6, 1}, {0, 0}}));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  ASSERT_TRUE(SplitOneEntity(MainSession, 2, 0));
+  EXPECT_EQ(MainSession.RecordCount, 9);
+  EXPECT_EQ(s.Record(1).RecordCount, 9);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{6, 1}, {9, 1}, {0, 0}}));
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{3, 1}, {6, 1}, {0, 0}}));
+}
+
 TEST(SplitCommands, ToolingWindowSplitsItsOwnDrawingAndRewritesItsHeader) {
   CanvasSession s;
   SetMachine();

@@ -78,48 +78,11 @@ std::string TrimRight(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(0, b + 1);
 }
 
-// Rewrites the work file with the picked record replaced by its pieces
-// (through the scratch file "Split.tmp").
-void RewriteThroughScratch(const core::EntityRecord& picked, bool segment) {
+// The picked record replaced by its pieces (segmented into the chosen
+// count, or split) through the one split command of the drawing.
+void SplitPicked(bool segment) {
   SetBusy(true);
-  SaveUndoState(-1);
-  const std::string scratchPath = platform::JoinPath(Config.ProgramDir, "Split.tmp");
-  platform::DeleteFile(scratchPath);
-  platform::RecordFile scratch;
-  scratch.Open(scratchPath, core::kEntityRecordSize);
-  std::int32_t counter = 0;
-  const auto append = [&](const core::EntityRecord& r) { workfiles::WriteRecord(scratch, counter, r); };
-  for (std::int32_t n = 1; n < MainSession.PickedEntity; ++n) {
-    core::EntityRecord r;
-    ReadMainRecord(n, r);
-    ++counter;
-    append(r);
-  }
-  if (segment)
-    SegmentProfile(MainSession, counter, picked, EditCommand.SegmentCount, append);
-  else
-    SplitEntity(MainSession, counter, picked, append);
-  for (std::int32_t n = MainSession.PickedEntity + 1; n <= MainSession.RecordCount; ++n) {
-    core::EntityRecord r;
-    ReadMainRecord(n, r);
-    ++counter;
-    append(r);
-  }
-  ResetSheetScan();
-  MainSession.RecordCount = 1;
-  for (std::int32_t n = 2; n <= counter; ++n) {
-    core::EntityRecord r = workfiles::ReadRecord(scratch, n);
-    ++MainSession.RecordCount;
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(MainSession.RecordCount, r);
-    WriteMainRecord(MainSession.RecordCount, r);
-  }
-  scratch.Close();
-  platform::DeleteFile(scratchPath);
-  MainSession.StoredRecordCount = MainSession.RecordCount;
-  core::EntityRecord header;
-  ReadMainRecord(1, header);
-  header.RecordCount = MainSession.RecordCount;
-  WriteMainRecord(1, header);
+  SplitOneEntity(MainSession, MainSession.PickedEntity, segment ? EditCommand.SegmentCount : 0);
   SetBusy(false);
   MainSession.PickedEntity = 0;
 }
@@ -361,7 +324,7 @@ void PUSplitItemClick(int index) {
       ShowSegmentForm(r.Type == core::TypeLineProfile ? "Segment Line Profile"
                       : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
       if (EditCommand.SegmentCount > 1) {
-        RewriteThroughScratch(r, true);
+        SplitPicked(true);
       } else {
         DrawPicked(r, 1);
         MainSession.PickedEntity = 0;
@@ -369,7 +332,7 @@ void PUSplitItemClick(int index) {
       break;
     case 3:
       if (AskYesNo("Split " + TrimRight(r.Name.Str()) + " ?")) {
-        RewriteThroughScratch(r, false);
+        SplitPicked(false);
       } else {
         DrawPicked(r, 1);
         MainSession.PickedEntity = 0;

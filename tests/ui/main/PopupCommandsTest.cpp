@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
+#include "WorkSession.h"
+#include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
@@ -111,6 +113,32 @@ TEST_F(CamFixture, PopupDeleteRenumbersAndReconnectsTheFollowingMove) {
   EXPECT_EQ(move.Type, core::TypeMove);
   EXPECT_FLOAT_EQ(move.Points[1].X, 100.0f);
   EXPECT_FLOAT_EQ(move.Points[1].Y, 0.0f);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+}
+
+// The pop-up Split goes through the drawing's one split command: the
+// records after the picked one move on with their bend links.
+TEST_F(CamFixture, PopupSplitMovesTheBendLinksOfTheRecordsAfterThePick) {
+  core::EntityRecord rect;
+  core::ClearEntity(rect);
+  rect.Type = core::TypeRectangle;
+  rect.Name = "Rectangle";
+  rect.Params[1] = 40;
+  rect.Params[2] = 20;
+  rect.CompSide = -1;
+  core::UpdateEntity(rect);
+  const std::int32_t n = Add(rect);  // 2: four lines
+  Add(camtest::Punch(300, 0));       // 3
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{3, 1}, {0, 0}});
+  dialogs.answers = {platform::AnswerYes};
+  MainSession.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUSplitItem", 3));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Split Rectangle ?"});
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(Record(6).Type, core::TypePunch);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{6, 1}, {0, 0}}));
   EXPECT_EQ(MainSession.PickedEntity, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
