@@ -8,6 +8,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 
 namespace {
@@ -187,7 +188,7 @@ double SlitCutWidth(const core::ToolingBlock& tool, bool xLine) {
   const bool along = a == 0.0 || a == 180.0;
   const bool across = a == 90.0 || a == 270.0;
   if (!along && !across) return 0.0;
-  return (along == xLine) ? tool.Sizes[2] : tool.Sizes[1];
+  return (along == xLine) ? core::SecondToolSize(tool) : tool.Sizes[1];
 }
 
 bool SlitWidthDiffers(const core::ToolingBlock& tool, bool xLine, double gap) {

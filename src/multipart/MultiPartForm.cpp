@@ -23,6 +23,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "edit/EditCommands.h"
 #include "files/DrawingFiles.h"
 #include "multipart/GroupBuild.h"
@@ -714,7 +715,7 @@ class MultiPartDialog {
     if (autoCut) {
       m.Tool = AutoCutLines[1].Tool;
       m.Pierce = AutoCutLines[2].Tool;
-      SetAutoCutExtents(m, AutoCutLines[1].Tool.Sizes[2], AutoCutLines[2].Tool.Sizes[2]);
+      SetAutoCutExtents(m, core::SecondToolSize(AutoCutLines[1].Tool), core::SecondToolSize(AutoCutLines[2].Tool));
     } else {
       UntoolAutoCutLines();
       SetPlainExtents(m);

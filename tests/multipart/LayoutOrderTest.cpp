@@ -220,3 +220,13 @@ TEST(LayoutOrderTest, SlitWidthsFollowTheToolAngle) {
   EXPECT_DOUBLE_EQ(SlitCutWidth(t, true), 0);
   EXPECT_DOUBLE_EQ(SlitCutWidth(t, false), 0);
 }
+
+// A square slitting tool whose library holds no second size cuts its side
+// wide both ways.
+TEST(LayoutOrderTest, ASquareSlittingToolWithoutASecondSizeCutsItsSide) {
+  core::ToolingBlock t;
+  t.Letter = "B";
+  t.Sizes[1] = 10;
+  EXPECT_DOUBLE_EQ(SlitCutWidth(t, true), 10);
+  EXPECT_DOUBLE_EQ(SlitCutWidth(t, false), 10);
+}
