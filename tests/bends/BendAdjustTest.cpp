@@ -327,7 +327,10 @@ TEST_F(CopyWithBendsTest, APartWithActiveBendsIsAdjustedWithoutTouchingItOrTheWo
   Material.MaterialName = "Brass";
   const std::string before = Bytes(part + ".drw");
   const std::string work = Bytes(workfiles::MainWorkFilePath());
+  // A scratch drawing left over from an interrupted run brings nothing in.
+  ASSERT_TRUE(platform::ReplaceFile(session.Dir() + "Bendtemp.drw", std::string(20 * 518, 'x')));
   CopyDrawingWithBends(part, target, -1);
+  EXPECT_EQ(platform::FileSize(target + ".drw"), 2 * 518);
   EXPECT_EQ(Bytes(part + ".drw"), before);
   EXPECT_TRUE(Exists(part + ".b01"));
   EXPECT_EQ(Bytes(workfiles::MainWorkFilePath()), work);
