@@ -5,6 +5,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
@@ -220,4 +221,31 @@ TEST_F(CamFixture, MarkAllAndInvertFromTheMenu) {
   ASSERT_TRUE(Choose("InvertMarkItem"));
   EXPECT_EQ(MainSession.MarkedCount, 2);
   EXPECT_EQ(Record(3).MarkFlag, 0);
+}
+
+TEST_F(CamFixture, PopupShapeTurnsThePickedPunchIntoItsShape) {
+  core::EntityRecord punch = TooledPunch(100, 100);
+  punch.Tool.Sizes[1] = 10;
+  const std::int32_t n = Add(punch);
+  MainSession.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUShapeItem"));
+  EXPECT_EQ(Record(n).Type, core::TypeCircle);
+  EXPECT_FLOAT_EQ(Record(n).Params[1], 5);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+// Ours: with associative tooling on, a shape library folder that cannot be
+// made leaves the punch as it was and says so.
+TEST_F(CamFixture, PopupShapeReportsALibraryThatCannotBeWritten) {
+  core::EntityRecord punch = TooledPunch(100, 100);
+  punch.Tool.Sizes[1] = 10;
+  const std::int32_t n = Add(punch);
+  const core::EntityRecord before = Record(n);
+  View.UseAssociativeTooling = -1;
+  platform::WriteLines(Machine.ShapeLibraryRoot + "Circle\\Inside\\10", {"in the way"});
+  MainSession.PickedEntity = n;
+  ASSERT_TRUE(Pick("PUShapeItem"));
+  EXPECT_EQ(Record(n), before);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Shape Library Not Writable !"});
 }
