@@ -213,11 +213,27 @@ BuildFile::~BuildFile() {
 
 bool BuildFile::IsOpen() const { return open_; }
 
+namespace {
+constexpr std::size_t kBuildBlockRecords = 512;
+}  // namespace
+
 void BuildFile::AppendBuildRecord(const core::EntityRecord& record) {
   ++count_;
-  if (open_) workfiles::WriteRecord(BuildRecords(), count_, record);
+  if (!open_) return;
+  const std::size_t at = pending_.size();
+  pending_.resize(at + core::kEntityRecordSize);
+  core::WriteEntity(record, pending_.data() + at);
+  if (pending_.size() >= kBuildBlockRecords * core::kEntityRecordSize) WritePending();
 }
 
-core::EntityRecord BuildFile::Record(std::int32_t n) const {
+void BuildFile::WritePending() {
+  if (!open_ || pending_.empty()) return;
+  BuildRecords().PutRange(written_ + 1, pending_);
+  written_ = count_;
+  pending_.clear();
+}
+
+core::EntityRecord BuildFile::Record(std::int32_t n) {
+  WritePending();
   return workfiles::ReadRecord(BuildRecords(), n);
 }

@@ -54,7 +54,8 @@ void BuildYSlittingCuts(const core::EntityRecord& multiPart, const core::EntityR
                         std::vector<core::EntityRecord>& out);
 
 // The build file of a group ("Multi.tmp" in the program folder): the
-// records written in their order, the multi-part record first.
+// records written in their order, the multi-part record first. Records are
+// written in blocks; reading one writes those still waiting first.
 class BuildFile {
  public:
   BuildFile();
@@ -63,10 +64,14 @@ class BuildFile {
   // Writes the record as the next record of the file.
   void AppendBuildRecord(const core::EntityRecord& record);
   std::int32_t Count() const { return count_; }
-  core::EntityRecord Record(std::int32_t n) const;
+  core::EntityRecord Record(std::int32_t n);
 
  private:
+  void WritePending();
+
   std::string path_;
   std::int32_t count_ = 0;
   bool open_ = false;
+  std::int32_t written_ = 0;  // records already in the file
+  std::vector<std::uint8_t> pending_;
 };

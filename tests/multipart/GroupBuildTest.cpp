@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "CanvasSession.h"
@@ -251,6 +252,18 @@ TEST(GroupBuildTest, TheBuildFileKeepsTheRecordsInOrder) {
     EXPECT_EQ(file.Count(), 2);
     EXPECT_EQ(file.Record(1).Type, core::TypeMultiPart);
     EXPECT_EQ(file.Record(2).Type, core::TypeMultiPartCopy);
+    // Records appended after a read, over more than one block, keep their
+    // places.
+    for (int k = 3; k <= 1200; ++k) {
+      r.Points[1].X = static_cast<float>(k);
+      file.AppendBuildRecord(r);
+    }
+    EXPECT_EQ(file.Count(), 1200);
+    EXPECT_FLOAT_EQ(file.Record(3).Points[1].X, 3);
+    EXPECT_FLOAT_EQ(file.Record(700).Points[1].X, 700);
+    EXPECT_FLOAT_EQ(file.Record(1200).Points[1].X, 1200);
+    EXPECT_EQ(file.Record(1).Type, core::TypeMultiPart);
+    EXPECT_EQ(std::filesystem::file_size(session.Dir() + "Multi.tmp"), 1200u * core::kEntityRecordSize);
   }
   EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Multi.tmp"));
 }

@@ -1,0 +1,276 @@
+// The multi-part window and group, each against a plain baseline in the
+// same run:
+// - dragging the window over a 50 x 25 grid of parts without gaps (the
+//   window's rectangle and its 77 grid lines placed as canvas overlays and
+//   the shown canvas repainted into an image of its size), against a plain
+//   QPainter loop that copies a picture of the same size and draws the same
+//   rectangle and 77 dotted lines;
+// - Ok of a 50 x 25 group of a part with 10 tools and auto-cut (the layout
+//   order written by default, the multi-part record, its 10 tool passes and
+//   the X and Y slitting cuts built and stored, the part list written),
+//   against storing the same records alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canvas/Primitives.h"
+#include "canvas/RecordHelpers.h"
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "multipart/GroupBuild.h"
+#include "multipart/LayoutOrder.h"
+#include "multipart/MultiPartJob.h"
+#include "multipart/PartWindow.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasSurface.h"
+#include "platform/Form.h"
+#include "platform/detail/CanvasWidget.h"
+#include "tooling/ToolsInUse.h"
+#include "ui/main/HostAdapters.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "bench_multipart_layout";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A work folder of its own, the main work file open and empty but for a
+// 2500 x 1250 sheet.
+struct WorkFolder {
+  std::filesystem::path dir;
+  WorkFolder() {
+    dir = std::filesystem::temp_directory_path() / "strovane_bench_multipart";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ClearSessionState();
+    ResetSettings();
+    const std::string d = dir.string() + "/";
+    Config.ProgramDir = Config.InstallDir = d;
+    Config.MachineNumber = 1;
+    Work.DrawMainStem = d + "DrawMain";
+    Work.DrawPartStem = d + "DrawPart";
+    Machine.Quadrant = 1;
+    std::int16_t dark = 1;
+    SetDefaultColours(dark);
+    workfiles::OpenMainWorkFile();
+    WorkFiles.Main.Truncate(0);
+    core::EntityRecord header;
+    core::ClearEntity(header);
+    header.Type = core::TypeHeader;
+    header.RecordCount = 1;
+    header.Params[1] = 2500;
+    header.Params[2] = 1250;
+    workfiles::WriteRecord(WorkFiles.Main, 1, header);
+    WorkFiles.Main.Flush();
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+  }
+  ~WorkFolder() {
+    WorkFiles.Main.Close();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// 50 x 25 parts of 48 x 48 without gaps from (20, 20): 51 column edges and
+// 26 row edges.
+MultiPartWindow GridWindow() {
+  MultiPartWindow w;
+  ClearMultiPartWindow(w);
+  w.Orientation = 1;
+  w.PartSizeX[1] = w.PartSizeY[1] = 48;
+  w.PitchX[1] = w.PitchY[1] = 48;
+  w.Corner1X = w.Corner1Y = 20;
+  w.Width = 50 * 48;
+  w.Height = 25 * 48;
+  w.Corner2X = w.Corner1X + w.Width;
+  w.Corner2Y = w.Corner1Y + w.Height;
+  w.FitLimitX = 2500;
+  w.FitLimitY = 1250;
+  FitPartsInWindow(w);
+  return w;
+}
+
+void DragWindowOverGrid(benchmark::State& state) {
+  App();
+  WorkFolder folder;
+  platform::Form form("CAM");
+  auto& draw = form.Add<platform::Canvas>("Draw");
+  draw.SetPixelSize(1600, 900);
+  AddCanvasOverlays(draw);
+  AttachCanvases([&draw](CanvasWindow w) { return w == CanvasWindow::Main ? &draw : nullptr; },
+                 [](CanvasWindow) -> platform::Form* { return nullptr; });
+  form.Show();
+  platform::CanvasSurface& surface = draw.Surface();
+  surface.SetScale(-50, 1300, 2600, -1400);
+  DrawSurfaces.Main = &surface;
+  // Something under the window: the sheet and a few hundred lines.
+  surface.Line(0, 0, 2500, 0, 0xFFFFFF);
+  surface.Line(2500, 0, 2500, 1250, 0xFFFFFF);
+  surface.Line(2500, 1250, 0, 1250, 0xFFFFFF);
+  surface.Line(0, 1250, 0, 0, 0xFFFFFF);
+  for (int i = 0; i < 500; ++i) surface.Line((i * 37) % 2500, (i * 53) % 1250, (i * 91) % 2500, (i * 17) % 1250, 0x00FF00);
+  QApplication::processEvents();
+  QWidget* widget = platform::detail::CanvasQWidget(draw);
+  QImage screen(1600, 900, QImage::Format_RGB32);
+  QImage picture(1600, 900, QImage::Format_RGB32);
+  widget->render(&picture);
+  QImage plain(1600, 900, QImage::Format_RGB32);
+  MultiPartWindow w = GridWindow();
+  const std::size_t lineCount = PartGridLines(w, kPartGridLineControls).size();
+  double dragSeconds = 0, plainSeconds = 0;
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    // The mouse moves corner 1 by a few millimetres, the size kept.
+    const auto t0 = std::chrono::steady_clock::now();
+    MoveWindowCorner(w, 1, 20 + i % 40, 20 + i % 30, false);
+    FitPartsInWindow(w);
+    ShowMultiPartRect(w, true);
+    widget->render(&screen);
+    const auto t1 = std::chrono::steady_clock::now();
+    {
+      QPainter p(&plain);
+      p.drawImage(0, 0, picture);
+      QPen pen(QColor(255, 255, 0));
+      p.setPen(pen);
+      const std::vector<GridLine> lines = PartGridLines(w, kPartGridLineControls);
+      auto px = [&surface](double x) { return surface.ToPixelX(x); };
+      auto py = [&surface](double y) { return surface.ToPixelY(y); };
+      p.drawRect(QRectF(QPointF(px(w.Corner1X), py(w.Corner2Y)), QPointF(px(w.Corner2X), py(w.Corner1Y))));
+      pen.setStyle(Qt::DotLine);
+      p.setPen(pen);
+      for (const GridLine& l : lines) p.drawLine(QPointF(px(l.X1), py(l.Y1)), QPointF(px(l.X2), py(l.Y2)));
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    dragSeconds += Seconds(t1 - t0);
+    plainSeconds += Seconds(t2 - t1);
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  ShowMultiPartRect(w, false);
+  DrawSurfaces.Reset();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["grid_lines"] = static_cast<double>(lineCount);
+  state.counters["repaint_ms"] = dragSeconds * 1000 / n;
+  state.counters["qpainter_ms"] = plainSeconds * 1000 / n;
+  state.counters["ratio"] = plainSeconds > 0 ? dragSeconds / plainSeconds : 0;
+}
+BENCHMARK(DragWindowOverGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Tool k of the part: letter A to J, a round tool of 3 + k millimetres.
+ToolInUseEntry PartTool(int k) {
+  ToolInUseEntry e;
+  e.Letter = std::string(1, static_cast<char>('A' + k));
+  e.Name = "RD " + std::to_string(3 + k);
+  e.Sizes[1] = static_cast<float>(3 + k);
+  e.Station = static_cast<std::int16_t>(k + 1);
+  e.StationType = 10;
+  e.LibraryRecord = 1;
+  e.UseCount = 1;
+  return e;
+}
+
+core::ToolingBlock SlitTool(const char* name, float length, float width) {
+  core::ToolingBlock t;
+  core::ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = "D";
+  t.Description = name;
+  t.Sizes[1] = length;
+  t.Sizes[2] = width;
+  t.StationNumber = 20;
+  t.StationType = 10;
+  return t;
+}
+
+void OkOfAutoCutGroup(benchmark::State& state) {
+  App();
+  WorkFolder folder;
+  const std::string part = "JOBS\\BRACKET";
+  // The part: 45 x 45, 10 tools; gaps 5, 50 x 25 parts from (0, 0).
+  ToolsInUseList tools(61);
+  for (int k = 0; k < 10; ++k) tools[static_cast<std::size_t>(k + 1)] = PartTool(k);
+  tools[11].Letter = " ";
+  PartGrid g;
+  g.SX = g.SY = 45;
+  g.GX = g.GY = 5;
+  g.PX = g.PY = 50;
+  g.NX = 50;
+  g.NY = 25;
+  Machine.PunchMachine = 0;  // the slitting tools are given below
+  PrepareAutoCutLines(part, 45, 45, 2, tools);
+  AutoCutLines[1].Tool = SlitTool("SLIT X", 20, 5);
+  AutoCutLines[2].Tool = SlitTool("SLIT Y", 20, 5);
+  std::vector<core::EntityRecord> records;
+  double okSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    // The dialog's opening: the first layout order and an empty sheet.
+    WriteFirstLayout(tools);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    WorkFiles.Main.Truncate(1);
+    core::EntityRecord m;
+    core::ClearEntity(m);
+    m.Type = core::TypeMultiPart;
+    m.Name = "Multi-Part";
+    const auto t0 = std::chrono::steady_clock::now();
+    bool autoCut = true;
+    PassFlags flags;
+    DefaultLayoutInput in;
+    in.NX = g.NX;
+    in.NY = g.NY;
+    in.GapX = g.GX;
+    in.GapY = g.GY;
+    DefaultLayoutOrder(in, m, autoCut, flags);
+    SetMultiPartGeometry(m, g);
+    m.Params[13] = 2;
+    m.Tool = AutoCutLines[1].Tool;
+    m.Pierce = AutoCutLines[2].Tool;
+    SetAutoCutExtents(m, AutoCutLines[1].Tool.Sizes[2], AutoCutLines[2].Tool.Sizes[2]);
+    GroupBuildInput build;
+    build.PartPath = part;
+    build.AutoCut = autoCut;
+    build.Tools = &tools;
+    const std::int32_t first = BuildMultiPartGroup(m, build);
+    WritePartList("BRACKET", g.NX * g.NY);
+    const auto t1 = std::chrono::steady_clock::now();
+    // The same records stored alone over the same sheet.
+    records.clear();
+    for (std::int32_t n = first; n <= MainSession.RecordCount; ++n)
+      records.push_back(workfiles::ReadRecord(WorkFiles.Main, n));
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    WorkFiles.Main.Truncate(1);
+    const auto t2 = std::chrono::steady_clock::now();
+    for (const core::EntityRecord& r : records) AppendEntityRecord(r);
+    const auto t3 = std::chrono::steady_clock::now();
+    okSeconds += Seconds(t1 - t0);
+    plainSeconds += Seconds(t3 - t2);
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["records"] = static_cast<double>(records.size());
+  state.counters["ok_ms"] = okSeconds * 1000 / n;
+  state.counters["store_only_ms"] = plainSeconds * 1000 / n;
+  state.counters["ratio"] = plainSeconds > 0 ? okSeconds / plainSeconds : 0;
+}
+BENCHMARK(OkOfAutoCutGroup)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
