@@ -74,6 +74,9 @@ class ArcTol : public ToolingFrame {
   // forget a row value typed and confirmed with Enter.
   bool PunchChanged = false;
   bool TagsChanged = false;
+  // What the tag boxes showed last and the tags (mm) they showed.
+  std::string ShownTagTexts[2];
+  double ShownTags[2] = {0, 0};
   int nibblingDepth_ = 0;
 
   template <class T>
@@ -270,13 +273,10 @@ class ArcTol : public ToolingFrame {
     std::string info;
     if (Inch()) {
       info = Plain(core::RoundTo(N.ArcRadius / 25.4, 4)) + "\" Radius";
-      TagBox(1).SetText(Plain(core::RoundTo(N.StartTag / 25.4, 4)));
-      TagBox(2).SetText(Plain(core::RoundTo(N.EndTag / 25.4, 4)));
     } else {
       info = Plain(core::RoundTo(N.ArcRadius, 3)) + "mm Radius";
-      TagBox(1).SetText(Plain(N.StartTag));
-      TagBox(2).SetText(Plain(N.EndTag));
     }
+    ShowTags();
     if (N.ArcSide == -1) info = "Inside " + info;
     if (N.ArcSide == 1) info = "Outside " + info;
     C<platform::Label>("ToolingInfo").SetCaption(info);
@@ -693,12 +693,28 @@ class ArcTol : public ToolingFrame {
 
   // ----------------------------------------------------------- micro-tags
 
+  // The micro tags in the boxes' unit (inches to 4 decimals with
+  // InchUnits). A box left as it was shown keeps the value it showed, so
+  // that a tag is converted only when it is typed.
+  void ShowTags() {
+    double* tags[] = {&N.StartTag, &N.EndTag};
+    for (int k = 1; k <= 2; ++k) {
+      const double mm = *tags[k - 1];
+      TagBox(k).SetText(Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : mm));
+      ShownTagTexts[k - 1] = TagBox(k).Text();
+      ShownTags[k - 1] = mm;
+    }
+  }
   void ReadTags() {
-    N.StartTag = Value(TagBox(1).Text());
-    N.EndTag = Value(TagBox(2).Text());
-    if (Inch()) {
-      N.StartTag = core::RoundTo(N.StartTag * 25.4, 3);
-      N.EndTag = core::RoundTo(N.EndTag * 25.4, 3);
+    double* tags[] = {&N.StartTag, &N.EndTag};
+    for (int k = 1; k <= 2; ++k) {
+      const std::string text = TagBox(k).Text();
+      if (text == ShownTagTexts[k - 1]) {
+        *tags[k - 1] = ShownTags[k - 1];
+        continue;
+      }
+      const double v = Value(text);
+      *tags[k - 1] = Inch() ? core::RoundTo(v * 25.4, 3) : v;
     }
   }
 

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "edit/MarkedTooling.h"
+#include "edit/Snapping.h"
 #include "edit/SplitPieces.h"
 
 using core::EntityRecord;
@@ -117,10 +118,19 @@ TEST(RoundToolSizes, EveryShapeSplitsAlikeWithASecondSizeOf0) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const SplitPlan a = r.split(make(r, r.tool)), b = r.split(make(r, WithoutSecondSize(r.tool)));
+    const EntityRecord both = make(r, r.tool), zero = make(r, WithoutSecondSize(r.tool));
+    const SplitPlan a = r.split(both), b = r.split(zero);
     EXPECT_TRUE(a.Erase);
     EXPECT_EQ(Cut(a), Cut(b));
     if (r.firstHits >= 0) EXPECT_EQ(b.Pieces.front().IntParams[1], r.firstHits);
+    // The snap outline built from the pieces.
+    std::vector<EntityRecord> snapBoth, snapZero;
+    DecomposeForSnap(snapBoth, both);
+    DecomposeForSnap(snapZero, zero);
+    for (std::vector<EntityRecord>* e : {&snapBoth, &snapZero})
+      for (EntityRecord& p : *e) p.Tool = {};
+    EXPECT_FALSE(snapBoth.empty());
+    EXPECT_EQ(snapBoth, snapZero);
   }
 }
 

@@ -315,6 +315,30 @@ TEST_F(ArcToolingDialog, ReopeningAndOkWritesTheSameRecord) {
   }
 }
 
+// In inch mode the micro tags are converted once, where they are typed:
+// opening a tooled arc and pressing Ok keeps 1.5875 mm (0.0625 inch).
+TEST_F(ArcToolingDialog, InchModeMicroTagsAreConvertedOnlyWhenTyped) {
+  Machine.InchUnits = -1;
+  ToolingFrame& d = Open(ArcEntity(50, 0, 90, 0), false);
+  List(d, "SizeList").SetListIndex(1);
+  d.PressOk();
+  ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+  core::EntityRecord tooled = Command.CurrentEntity;
+  tooled.Params[8] = 1.5875f;
+  tooled.Params[9] = 1.0f;
+  Open(tooled, false);
+  EXPECT_EQ(Get<platform::TextBox>(d.Form(), "TagBox", 1).Text(), "0.0625");
+  d.PressOk();
+  ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+  EXPECT_EQ(Command.CurrentEntity.Params[8], 1.5875f);
+  EXPECT_EQ(Command.CurrentEntity.Params[9], 1.0f);
+  Open(tooled, false);
+  Type(d, Get<platform::TextBox>(d.Form(), "TagBox", 2), "0.5");
+  d.PressOk();
+  EXPECT_EQ(Command.CurrentEntity.Params[8], 1.5875f);
+  EXPECT_EQ(Command.CurrentEntity.Params[9], 12.7f);
+}
+
 TEST_F(ArcToolingDialog, OkRefusesRowsThatCannotBeCut) {
   ToolingFrame& d = Open(ArcEntity(50, 0, 90, 0), false);
   EXPECT_EQ(List(d, "ShapeList").Text(), "Diameter");
