@@ -348,3 +348,28 @@ TEST_F(BendFormTest, AttachingRefusesAMarkedBendAndATargetThatIsNoBend) {
   EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
+
+TEST_F(BendFormTest, AttachingSetsTheActiveFlagFromTheAdjustOptionsOrTheAttachments) {
+  // The only marked record is the bend line itself: nothing is attached.
+  for (const std::int16_t position : {std::int16_t{-1}, std::int16_t{0}}) {
+    SCOPED_TRACE(position);
+    EntityRecord bend = BendLine(100, 0, 100, 200, 1);
+    bend.Params[14] = 90;
+    bend.IntParams[3] = position;
+    bend.IntParams[5] = position == 0 ? -1 : 0;
+    bend.MarkFlag = -1;
+    if (MainSession.RecordCount < 2)
+      session.Add(bend);
+    else
+      session.Put(2, bend);
+    MainSession.MarkedCount = 1;
+    MainSession.PickedEntity = -30;
+    platform::Form& form = Open(BendassDialog());
+    MainSession.TargetEntity = 2;
+    PressOk(form);
+    ASSERT_FALSE(form.Loaded());
+    EXPECT_EQ(MainRecord(2).MarkFlag, 0);
+    EXPECT_EQ(MainRecord(2).IntParams[5], position);
+    EXPECT_EQ(Bytes(BendFile(1)), std::string(6, '\0'));
+  }
+}
