@@ -1,11 +1,12 @@
 // DXF import and export on large drawings, each against a plain baseline
 // in the same run:
 //   - the import of a file of 100,000 LINE, ARC and CIRCLE entities (read,
-//     convert, fit to the sheet, compensate, bends first, undo checkpoint,
-//     mirror, write, restore copy), against one read of the file into
-//     memory, against a plain pass that splits it into lines and takes
-//     every value as a number, and against the same import with all its
-//     per-record work on one thread;
+//     convert, fit to the sheet, compensate, bends first, the unmirrored
+//     records written as the undo generation from memory, mirror, the work
+//     file written once, the restore copy from the bytes held), against one
+//     read of the file into memory, against a plain pass that splits it
+//     into lines and takes every value as a number ("x_tokenize"), and
+//     against the same import with all its per-record work on one thread;
 //   - the export of 100,000 tooled punch hits shown as their tool outlines,
 //     against writing the same number of lines through the same writer.
 // The ratios (time over the baseline's) are the "x_..." counters.

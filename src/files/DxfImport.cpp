@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -70,44 +71,41 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 void MirrorRecord(EntityRecord& r, double sheetY);
 
 // The work file of a new drawing holds its header and then `records`,
-// appended in one block encoded straight into the store. With `mirror`
-// the unmirrored import is then the one undo step, and the records,
-// mirrored over threads, are encoded block by block while in the cache and
-// written over the bytes the file holds, in the same places.
+// appended in one block encoded straight into the store: the file is
+// written once. With `mirror` the unmirrored import is the one undo step:
+// its records are encoded over threads and written as that generation from
+// memory while they are mirrored in memory, and only then does the work
+// file get them, mirrored.
 bool WriteImport(std::vector<EntityRecord>& records, double width, double height, bool mirror, unsigned threads) {
   workfiles::RecordStore& file = WorkFiles.Main;
   EntityRecord header = ImportHeader(records.size(), width, height);
   bool ok = file.Truncate(1) && file.WriteRecord(1, header);
-  ok = ok && file.WriteRecords(2, records);
-  TakeImportHeader(header, !records.empty());
-  if (!ok || !mirror) return ok;
-
-  {
-    // The records are mirrored in memory while the checkpoint copies the
-    // work file, which holds them unmirrored already: the mirror reads
-    // only the records and settings (quadrant, nibble increment) that the
-    // checkpoint leaves alone, and the checkpoint never reads the records.
+  if (ok && mirror) {
+    TakeImportHeader(header, !records.empty());
+    const std::size_t size = records.size() * core::kEntityRecordSize;
+    // Every byte is written by the codec: the room is not cleared first.
+    const std::unique_ptr<std::uint8_t[]> unmirrored(new std::uint8_t[size == 0 ? 1 : size]);
+    const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+    platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t n = begin; n < end; ++n)
+        core::WriteEntity(records[n], unmirrored.get() + n * core::kEntityRecordSize);
+    });
     // The mirror is about the sheet height as the header stores it, so
-    // that what lies on the sheet's edge stays on it.
+    // that what lies on the sheet's edge stays on it. It reads only the
+    // records and settings (quadrant, nibble increment) that the checkpoint
+    // leaves alone, and the checkpoint reads only the bytes encoded above.
     const double stored = header.Params[2];
-    platform::SliceThreads mirroring(records.size(), platform::SliceThreadCount(records.size(), threads),
+    platform::SliceThreads mirroring(records.size(), sliceThreads,
                                      [&records, stored](std::size_t begin, std::size_t end) {
                                        for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
                                      });
-    SaveUndoState(-1);
+    SaveUndoStateOf(-1, unmirrored.get(), size);
     mirroring.Join();
+    // The header as the checkpoint refreshed it.
+    header = ImportHeader(records.size(), width, height);
+    ok = file.WriteRecord(1, header);
   }
-  header = ImportHeader(records.size(), width, height);
-  ok = file.WriteRecord(1, header);
-  constexpr std::size_t kBlock = 512;
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t first = 0; first < records.size() && ok; first += kBlock) {
-    const std::size_t end = std::min(first + kBlock, records.size());
-    bytes.assign((end - first) * core::kEntityRecordSize, 0);
-    for (std::size_t n = first; n < end; ++n)
-      core::WriteEntity(records[n], bytes.data() + (n - first) * core::kEntityRecordSize);
-    ok = file.PutRange(static_cast<long>(first) + 2, bytes);
-  }
+  ok = ok && file.WriteRecords(2, records);
   TakeImportHeader(header, !records.empty());
   return ok;
 }

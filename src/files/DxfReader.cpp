@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -102,6 +103,22 @@ double Number(std::string_view s) {
 double DxfValue(std::string_view text) { return Number(TrimView(text)); }
 
 namespace {
+
+// True when "LTYPE" stands in the text in any mix of capitals. The search
+// goes by its rarest letter.
+bool HoldsLineTypeName(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char y : {'Y', 'y'}) {
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, y, static_cast<std::size_t>(end - p))));
+         ++p) {
+      if (p - begin >= 2 && end - p >= 3 && Upper(p[-2]) == 'L' && Upper(p[-1]) == 'T' && Upper(p[1]) == 'P' &&
+          Upper(p[2]) == 'E')
+        return true;
+    }
+  }
+  return false;
+}
 
 // A group code; -1 for an item that is no integer (the second half of a
 // value that held a comma, say), which is then skipped like any group.
@@ -526,6 +543,10 @@ class Reader {
   // Line-type pass: the LTYPE entries of the first TABLES section (or of
   // whatever the search reaches before ENTITIES).
   void ReadLineTypes() {
+    // Only a line that reads LTYPE starts an entry: without one anywhere
+    // the table stays empty, and the pass (through the whole ENTITIES
+    // section when the file has no TABLES) is not needed.
+    if (!HoldsLineTypeName(text_)) return;
     GroupReader in(text_);
     in.NextCode();
     while (!in.Ended()) {

@@ -9,6 +9,7 @@
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/SettingsText.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/WorkFiles.h"
@@ -204,6 +205,15 @@ bool HasGeneration(const GenerationSet& set, int n) {
   return platform::FileExists(GenerationStem(set.Prefix, n) + ".drw");
 }
 
+namespace {
+
+// The part of a push after the new generation stands under the scratch
+// number (when `haveNew`): the older ones move up and it becomes 01.
+bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
+                      bool haveNew);
+
+}  // namespace
+
 bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
                     const std::string& sameAsStem) {
   const std::string folder = FolderOf(set.Prefix);
@@ -219,7 +229,36 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
                       BendExtensionsOfStem(sameAsStem).empty() &&
                       platform::LinkFile(sameAsStem + ".drw", scratch + ".drw");
   if (haveWork && !linked && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
+  return ShiftGenerations(set, gens, scratch, haveWork);
+}
 
+bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem, const std::uint8_t* header,
+                           const std::uint8_t* rest, std::size_t restSize) {
+  if (set.BendFiles && !BendExtensionsOfStem(workStem).empty()) return false;
+  const std::string folder = FolderOf(set.Prefix);
+  auto gens = ListGenerations(set);
+  const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
+  if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
+  const std::string path = platform::ResolvePath(scratch + ".drw");
+  platform::DirectFile file;
+  bool ok = platform::DeleteFile(path) && file.Open(path);
+  if (ok) file.Reserve(static_cast<long long>(core::kEntityRecordSize + restSize));
+  ok = ok && file.WriteAt(0, header, core::kEntityRecordSize) &&
+       (restSize == 0 || file.WriteAt(core::kEntityRecordSize, rest, restSize));
+  file.Close();
+  if (!ok) {
+    platform::DeleteFile(path);
+    return false;
+  }
+  return ShiftGenerations(set, gens, scratch, true);
+}
+
+namespace {
+
+bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
+                      bool haveNew) {
+  const std::string folder = FolderOf(set.Prefix);
+  const bool haveWork = haveNew;
   bool ok = true;
   // Drop what lies at or beyond the limit, then move each generation up by
   // one from the oldest end; a missing generation leaves a gap that moves up
@@ -238,6 +277,8 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
   if (haveWork && !RenameDrawing(scratch, GenerationStem(set.Prefix, 1), set.BendFiles)) ok = false;
   return ok;
 }
+
+}  // namespace
 
 bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
   const std::string folder = FolderOf(set.Prefix);

@@ -10,6 +10,8 @@
 // needs no space and cannot leave half a file; the work file is replaced by
 // renaming a generation over it.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace workfiles {
@@ -52,6 +54,13 @@ bool HasGeneration(const GenerationSet& set, int n);
 bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
                     const std::string& sameAsStem = "");
 
+// As PushGeneration, with the new generation written from bytes held:
+// `header` (one record) and then `restSize` bytes of `rest`, the records
+// after it, as the work file would hold them. For a work drawing without
+// bend files (false, with nothing changed, for one that has them). Neither
+// the work file nor any other file is read.
+bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem, const std::uint8_t* header,
+                           const std::uint8_t* rest, std::size_t restSize);
 // Puts generation 01 in place of the work drawing (its ".drw" file and, for
 // a set with bend files, its bend files, those of the work drawing that the
 // generation lacks being deleted) and moves the rest down by one. False when

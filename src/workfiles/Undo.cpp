@@ -207,6 +207,26 @@ void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   if (clearRedo != 0) ClearRedoSet(s);
 }
 
+void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size) {
+  EditSession& s = MainSession;
+  lastSaveSucceeded = true;
+  RefreshHeader(s);
+  // The header's bytes as the work file holds them.
+  std::uint8_t header[core::kEntityRecordSize] = {};
+  const std::uint8_t* held = WorkFiles.Main.RawRecord(1);
+  if (held != nullptr && WorkFiles.Main.Path() == platform::ResolvePath(WorkStemOf(s) + ".drw")) {
+    std::copy(held, held + core::kEntityRecordSize, header);
+  } else {
+    core::WriteEntity(ReadRecord(WorkFileOf(s), 1), header);
+  }
+  if (PushGenerationOfBytes(UndoSetOf(s), WorkStemOf(s), header, entities, size)) {
+    SetUndo(s, true);
+  } else {
+    ShowDiskError();
+  }
+  if (clearRedo != 0) ClearRedoSet(s);
+}
+
 void PushRedoState(EditSession& s) {
   lastSaveSucceeded = true;
   if (Checkpoint(s, RedoSetOf(s))) SetRedo(s, true);

@@ -13,6 +13,7 @@
 // a restore copy that cannot be written shows "Disk Error !" and leaves the
 // work file and the existing generations as they were.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,6 +59,13 @@ void ClearRedoSet(EditSession& s);
 
 // The main drawing.
 void SaveUndoState(std::int16_t clearRedo);
+// The checkpoint of a change that replaces every record of the main
+// drawing in one step: the generation is the work file's header, refreshed
+// as every checkpoint refreshes it, followed by `size` bytes of `entities`,
+// the records 2 onwards as they were before the change, encoded. Neither the
+// work file nor anything else is read or copied for it. A disk error shows
+// "Disk Error !" as every checkpoint does.
+void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size);
 void SaveRestoreCopy();
 void UndoOrRedo(std::int16_t which);
 void UndoChange();

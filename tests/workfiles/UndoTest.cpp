@@ -498,3 +498,43 @@ TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
 }
 
 }  // namespace
+
+TEST(UndoOfBytes, ACheckpointFromBytesHeldIsTheRefreshedHeaderAndThoseBytes) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  // The records as they stood before a change that replaces them all.
+  std::vector<std::uint8_t> before(2 * core::kEntityRecordSize);
+  core::WriteEntity(worktest::Punch(5), before.data());
+  core::WriteEntity(worktest::Punch(6), before.data() + core::kEntityRecordSize);
+  Material.DefaultNibbleIncrement = 3.5;
+  SaveUndoStateOf(-1, before.data(), before.size());
+  EXPECT_TRUE(s.warnings.empty());
+  EXPECT_EQ(MainSession.UndoEnabled, -1);
+  const std::string generation = ReadWholeFile(s.UndoFile("Undraw01.drw"));
+  const std::string work = ReadWholeFile(s.WorkPath());
+  ASSERT_EQ(generation.size(), 3u * core::kEntityRecordSize);
+  // The header as every checkpoint refreshes it, then the bytes given.
+  EXPECT_EQ(generation.substr(0, core::kEntityRecordSize), work.substr(0, core::kEntityRecordSize));
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.Main, 1).Params[16], 3.5f);
+  EXPECT_EQ(generation.substr(core::kEntityRecordSize), std::string(before.begin(), before.end()));
+  // The older generations moved up; undo gives the bytes back.
+  EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw02.drw")), 2);
+  UndoChange();
+  EXPECT_EQ(s.Values(), (std::vector<float>{5, 6}));
+}
+
+TEST(UndoOfBytes, AFailedWriteShowsDiskErrorAndKeepsTheGenerations) {
+  WorkSession s;
+  s.AppendChange(1);
+  const std::string newest = ReadWholeFile(s.UndoFile("Undraw01.drw"));
+  // The scratch generation cannot be made: a folder stands in its place.
+  fs::create_directories(s.UndoFile("Undraw00.drw") + "/x");
+  std::vector<std::uint8_t> before(core::kEntityRecordSize);
+  core::WriteEntity(worktest::Punch(5), before.data());
+  SaveUndoStateOf(-1, before.data(), before.size());
+  EXPECT_EQ(s.warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_FALSE(workfiles::LastSaveSucceeded());
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), newest);
+  EXPECT_FALSE(platform::FileExists(s.UndoFile("Undraw02.drw")));
+}
