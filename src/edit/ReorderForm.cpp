@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "edit/Reorder.h"
+#include "edit/RecordRewrite.h"
 #include "edit/ReorderList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -497,19 +498,16 @@ void ReorderDialog::Ok() {
     SetBusy(true);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     if (!OpeningRewrote) SaveUndoState(s, -1);
-    // The old drawing under its old numbers (the scratch copy).
+    // The old drawing under its old numbers, and the new order gathered as
+    // one rewrite: the bend links and the sheet records' limits follow the
+    // new numbers in the same step.
     const std::int32_t count = s.RecordCount;
     std::vector<EntityRecord> old(static_cast<std::size_t>(count) + 1);
     for (std::int32_t n = 1; n <= count; ++n) ReadWindowRecord(s.Window, n, old[static_cast<std::size_t>(n)]);
-    workfiles::RecordRenumbering renumbering;
-    if (main) ResetSheetScan();
-    s.RecordCount = 1;
-    const auto writeNext = [&](std::int32_t from, EntityRecord r) {
-      ++s.RecordCount;
-      if (main && IsSheetRecord(r)) StepSheetScan(s.RecordCount, r);
-      WriteWindowRecord(s.Window, s.RecordCount, r);
-      if (from != s.RecordCount) renumbering.Keep(from, s.RecordCount);
-      if (from == C().ReorderCurrent) CurrentAfterRebuild = s.RecordCount;
+    RecordRewrite rewrite(old[1], static_cast<std::size_t>(count));
+    const auto writeNext = [&](std::int32_t from, const EntityRecord& r) {
+      if (from == C().ReorderCurrent) CurrentAfterRebuild = rewrite.NextNumber();
+      rewrite.Keep(from, r);
     };
     const std::int32_t groupFirst = C().ReorderGroupFirst;
     for (std::int32_t n = 2; n < groupFirst; ++n) writeNext(n, old[static_cast<std::size_t>(n)]);
@@ -519,8 +517,8 @@ void ReorderDialog::Ok() {
       EntityRecord& e = old[static_cast<std::size_t>(r)];
       e.MarkFlag = -1;
       taken[static_cast<std::size_t>(r)] = true;
+      const std::int32_t at = rewrite.NextNumber();
       writeNext(r, e);
-      const std::int32_t at = s.RecordCount;
       if (e.Type == core::TypeMultiPart) {
         // The multi-part's own records follow it.
         for (std::int32_t k = r + 1; k <= count && old[static_cast<std::size_t>(k)].TypeOption == e.TypeOption &&
@@ -535,29 +533,18 @@ void ReorderDialog::Ok() {
       if (s.Links.RefreshCanvas) s.Links.RefreshCanvas(s.Window);
     }
     DeleteReorderList();
+    // Every record not taken follows in its old order, whatever its flag: a
+    // record is never left out of the rewrite.
     for (std::int32_t n = groupFirst; n <= count; ++n)
-      if (!taken[static_cast<std::size_t>(n)] && old[static_cast<std::size_t>(n)].MarkFlag != -1)
-        writeNext(n, old[static_cast<std::size_t>(n)]);
-    s.StoredRecordCount = s.RecordCount;
-    if (main) {
-      workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
-      ResetSheetScan();
-    }
+      if (!taken[static_cast<std::size_t>(n)]) writeNext(n, old[static_cast<std::size_t>(n)]);
+    WriteRewrite(s, rewrite);
     for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
       EntityRecord r = Read(s, n);
-      const bool sheet = main && IsSheetRecord(r);
-      if (sheet) StepSheetScan(n, r);
-      if (r.MarkFlag != 0) {
-        r.MarkFlag = 0;
-        WriteWindowRecord(s.Window, n, r);
-        SessionDrawEntity(s, n, r, 1);
-      } else if (sheet) {
-        WriteWindowRecord(s.Window, n, r);
-      }
+      if (r.MarkFlag == 0) continue;
+      r.MarkFlag = 0;
+      WriteWindowRecord(s.Window, n, r);
+      SessionDrawEntity(s, n, r, 1);
     }
-    EntityRecord header = Read(s, 1);
-    header.RecordCount = s.RecordCount;
-    WriteWindowRecord(s.Window, 1, header);
     if (main) MoveBendsFirst();
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     SetBusy(false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
@@ -59,6 +60,8 @@ TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAnd
   s.Add(At(4, 0));                          // 6
   s.Add(At(5, 0));                          // 7
   const auto before = Order();
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{3, 1}, {7, 1}, {0, 0}});
   ReorderDialog& d = Open();
   EXPECT_EQ(MainSession.CommandCode, kCommandReorder);
   EXPECT_EQ(EditCommand.ReorderCurrent, 3);  // the bend line is passed over
@@ -83,6 +86,8 @@ TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAnd
   }
   d.form.Get<platform::CommandButton>("InptOk")->Press();
   EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{99, 99}, {2, 0}, {1, 0}, {3, 0}, {4, 0}, {5, 0}}));
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{4, 1}, {7, 1}, {0, 0}}));
+  EXPECT_EQ(s.Record(1).RecordCount, 7);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) EXPECT_EQ(s.Record(n).MarkFlag, 0);
   EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
   EXPECT_EQ(OpenReorderDialog(), nullptr);
