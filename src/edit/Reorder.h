@@ -73,6 +73,7 @@ class ReorderDialog {
   // as it was before.
   bool OpeningRewrote = false;
   std::int16_t SavedBeforeOpening = 0;
+  std::vector<std::uint8_t> BytesBeforeOpening;  // the work file's, taken before it
   std::int16_t CloseAllowed = 0;
   std::int32_t CurrentAfterRebuild = 0;
   double ReorderSheetX = 0.0, ReorderSheetY = 0.0;

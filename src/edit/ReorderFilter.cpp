@@ -8,6 +8,7 @@
 
 #include "core/Format.h"
 #include "core/Settings.h"
+#include "platform/Files.h"
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
 #include "edit/Marking.h"
@@ -120,6 +121,11 @@ void ReorderDialog::BuildReorderFilter() {
   WriteWindowRecord(s.Window, 1, header);
   const std::int16_t savedBefore = Drawing.DrawingSaved;
   OpeningRewrote = RewriteRectanglesForOrder(s, [this] {
+    // The file as it stands, before the checkpoint writes the run-time
+    // state into its header: what Cancel puts back.
+    platform::RecordFile& file = WorkFileOf(s);
+    BytesBeforeOpening.clear();
+    if (!file.GetRange(1, file.Count(), BytesBeforeOpening)) BytesBeforeOpening.clear();
     SaveUndoState(s, 0);
     return workfiles::LastSaveSucceeded();
   });

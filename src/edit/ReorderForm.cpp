@@ -20,6 +20,7 @@
 #include "edit/ReorderList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Keys.h"
 #include "render/SheetFurniture.h"
 #include "tooling/ReorderToolList.h"
@@ -575,9 +576,18 @@ void ReorderDialog::Cancel() {
     DeleteReorderList();
   }
   if (OpeningRewrote) {
-    // The drawing as it was before the dialog opened, with no redo step.
+    // The drawing as it was before the dialog opened, with no redo step:
+    // the checkpoint's records and bend links, and the file's own bytes
+    // (the header as it stood, not as the checkpoint refreshed it).
     OpeningRewrote = false;
-    if (DropUndoState(s) && main) Drawing.DrawingSaved = SavedBeforeOpening;
+    if (DropUndoState(s)) {
+      platform::RecordFile& file = WorkFileOf(s);
+      const long records = static_cast<long>(BytesBeforeOpening.size() / core::kEntityRecordSize);
+      if (records > 0 && file.PutRange(1, BytesBeforeOpening) && file.Count() > records) file.Truncate(records);
+      file.Flush();
+      if (main) Drawing.DrawingSaved = SavedBeforeOpening;
+    }
+    BytesBeforeOpening.clear();
   }
   if (main) {
     ScanSheetTo(s.RecordCount);

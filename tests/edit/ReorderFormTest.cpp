@@ -159,6 +159,9 @@ TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
   s.Add(AutoIndexRectangle());  // 2
   s.Add(At(300, 300));          // 3
   HeaderAsKept(s);
+  core::EntityRecord header = s.Record(1);
+  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement) + 7;  // a checkpoint would refresh it
+  s.Put(1, header);
   Drawing.DrawingSaved = -1;
   const std::string before = WorkFileBytes();
 
