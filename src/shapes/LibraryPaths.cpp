@@ -116,7 +116,14 @@ std::int32_t ToolingIndex(const EntityRecord& r) {
 // Custom folder.
 std::string CustomShapeFolder(const std::string& name) {
   if (Machine.CustomShapeDir.empty() || !core::IsSinglePathComponent(name)) return std::string();
-  return Machine.CustomShapeDir + name;
+  const std::string folder = Machine.CustomShapeDir + name;
+  if (const bool* seen = Seen(folder); seen != nullptr && *seen) return folder;
+  // The folder as the file system finds it must still lie below the Custom
+  // folder.
+  const std::string custom = platform::ResolvePath(Machine.CustomShapeDir);
+  const std::string resolved = platform::ResolvePath(folder);
+  if (resolved.size() <= custom.size() || resolved.compare(0, custom.size(), custom) != 0) return std::string();
+  return folder;
 }
 
 }  // namespace
