@@ -233,6 +233,10 @@ void LeadArcGeometry(std::int16_t mode, std::int16_t which, const EntityRecord& 
   y2 = RoundTo(y2, 4);
 }
 
+std::int16_t (*DxfExportFlagLink)() = nullptr;
+
+std::int16_t DxfExportFlag() { return DxfExportFlagLink != nullptr ? DxfExportFlagLink() : 0; }
+
 void AddLeadsToExtents(EntityRecord& profile) {
   for (std::int16_t which = 1; which <= 2; ++which) {
     const LeadBlock& lead = LeadOf(which, profile);
@@ -248,7 +252,7 @@ void AddLeadsToExtents(EntityRecord& profile) {
       Widen(profile.ToolExtents, b);
     } else if (kind == 2 || kind == 3) {
       double cx, cy, radius, startAngle, sweep, x1, y1, x2, y2;
-      LeadArcGeometry(/*mode=*/0, which, profile, cx, cy, radius, startAngle, sweep, x1,
+      LeadArcGeometry(DxfExportFlag(), which, profile, cx, cy, radius, startAngle, sweep, x1,
                       y1, x2, y2);
       if (which == 1) {
         end.X = static_cast<float>(x1);

@@ -47,7 +47,15 @@ void LeadArcGeometry(std::int16_t mode, std::int16_t which, const EntityRecord& 
 
 // Widens Extents and ToolExtents of a plain line profile, arc profile or
 // circle by its leads, and moves Points(5) and Points(6) (which must hold the
-// cut start and end) out to the lead-in's start and the lead-out's end.
+// cut start and end) out to the lead-in's start and the lead-out's end. Its
+// arc leads take the DXF export flag as their mode, so that while the export
+// writes its entities the boxes follow the leads it writes.
 void AddLeadsToExtents(EntityRecord& profile);
+
+// The DXF export flag as the view state holds it. The flag lives in a higher
+// layer, which fills this link when it is linked in; without it the flag
+// reads as 0.
+extern std::int16_t (*DxfExportFlagLink)();
+std::int16_t DxfExportFlag();
 
 }  // namespace core

@@ -28,21 +28,32 @@ void RecomputeRadRect(EntityRecord& r) {
     if (r.Tool.Letter == "A") r.IntParams[3] = 0;
   }
   // The corners of the rectangle that encloses the radiused one, each built
-  // from the one before.
+  // from the one before. A negative length starts the shape at the other end
+  // of its lower side (the start point lies at +|L| / 2 - r along the angle
+  // instead of -|L| / 2 + r); a punched rad-rect keeps its points so placed
+  // after its length has lost the sign, so the side is read off the start
+  // point itself: the corners lie r beyond it, away from the centre's side.
+  double ux, uy;
+  PolarToXY(1.0, A, ux, uy);
+  const double along = (r.Points[1].X - X) * ux + (r.Points[1].Y - Y) * uy;
+  const bool wideCorners = rad > std::fabs(L) / 2;
+  const bool mirrored = (along > 0) != wideCorners;
+  const double length = mirrored ? -std::fabs(L) : std::fabs(L);
+  const double out = mirrored ? A : A + 180;
   Box box = Box::At(X, Y);
   double ox, oy;
-  PolarToXY(rad, A + 180, ox, oy);
+  PolarToXY(rad, out, ox, oy);
   double cx = r.Points[1].X + ox, cy = r.Points[1].Y + oy;
   box.Take(cx, cy);
-  PolarToXY(L, A, ox, oy);
+  PolarToXY(length, A, ox, oy);
   cx += ox;
   cy += oy;
   box.Take(cx, cy);
-  PolarToXY(rad, A, ox, oy);
+  PolarToXY(rad, out + 180, ox, oy);
   cx = r.Points[2].X + ox;
   cy = r.Points[2].Y + oy;
   box.Take(cx, cy);
-  PolarToXY(L, A + 180, ox, oy);
+  PolarToXY(length, A + 180, ox, oy);
   cx += ox;
   cy += oy;
   box.Take(cx, cy);

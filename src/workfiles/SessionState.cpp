@@ -1,5 +1,6 @@
 #include "workfiles/SessionState.h"
 
+#include "core/LeadGeometry.h"
 #include "core/ProgramState.h"
 #include "workfiles/Colours.h"
 #include "workfiles/LeadDefaults.h"
@@ -23,6 +24,9 @@ void ClearSessionState() {
 }
 
 namespace {
+
+// The core's lead boxes read the DXF export flag, which lives here.
+[[maybe_unused]] const bool kDxfFlagLinked = (core::DxfExportFlagLink = [] { return View.DxfExportActive; }, true);
 
 // The state of the work files' layer. The sessions lose their window links
 // too: a window fills them again when it is built.

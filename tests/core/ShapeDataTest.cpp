@@ -38,7 +38,9 @@ EntityRecord RadRect(double length, double height, double radius, double angle) 
   r.Params[2] = static_cast<float>(height);
   r.Params[3] = static_cast<float>(radius);
   r.Params[10] = static_cast<float>(angle);
-  double x1 = -length / 2 + radius, y1 = -height / 2, x2 = length / 2 - radius, y2 = height / 2;
+  // A negative length mirrors the start point along the length.
+  const double d = length < 0 ? -radius : radius;
+  double x1 = -length / 2 + d, y1 = -height / 2, x2 = length / 2 - d, y2 = height / 2;
   RotatePoint(0, 0, x1, y1, angle);
   RotatePoint(0, 0, x2, y2, angle);
   r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
@@ -236,6 +238,10 @@ TEST(RadRect, BoxesTable) {
   const Case cases[] = {
       {"angle 0", RadRect(40, 20, 5, 0), -20, -10, 20, 10, 1e-4},
       {"angle 45", RadRect(40, 20, 5, 45), -21.21, -21.21, 21.21, 21.21, 0.01},
+      {"negative length", RadRect(-40, 20, 5, 0), -20, -10, 20, 10, 1e-4},
+      {"negative length at 90", RadRect(-40, 20, 5, 90), -10, -20, 10, 20, 1e-4},
+      {"negative height", RadRect(40, -20, 5, 0), -20, -10, 20, 10, 1e-4},
+      {"corners wider than the length", RadRect(40, 20, 25, 0), -20, -10, 20, 10, 1e-4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +250,21 @@ TEST(RadRect, BoxesTable) {
     ExpectBox(r.Extents, c.e1x, c.e1y, c.e2x, c.e2y, c.tol);
     ExpectBox(r.ToolExtents, c.e1x, c.e1y, c.e2x, c.e2y, c.tol);
     for (int k : {3, 5, 6}) ExpectPoint(r.Points[k], c.in.Points[1].X, c.in.Points[1].Y);
+  }
+}
+
+// A punched rad-rect loses the sign of its length but keeps the start point
+// where the negative length put it: its boxes still hold the outline, and a
+// second update leaves them.
+TEST(RadRect, APunchedNegativeLengthKeepsItsBoxes) {
+  EntityRecord r = RadRect(-40, 20, 5, 0);
+  SetTool(r, "B", 6, 6);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    UpdateEntity(r);
+    EXPECT_FLOAT_EQ(r.Params[1], 40.0f);
+    ExpectBox(r.Extents, -20, -10, 20, 10);
+    ExpectBox(r.ToolExtents, -20, -10, 20, 10);
   }
 }
 
