@@ -168,6 +168,13 @@ class CustomShapeForm : public ShapeInputForm {
     }
     name_ = core::Trim(List().Text());
     LookUp();
+    // The shape is listed but its drawing has gone: its sizes and counts
+    // are unknown, so nothing is stored.
+    if (file_.Path.empty()) {
+      Warn("Shape Drawing Not Found !");
+      List().SetFocus();
+      return;
+    }
     const double x = core::RoundTo(Coordinate(1, s_.CurrentX), 4);
     const double y = core::RoundTo(Coordinate(2, s_.CurrentY), 4);
     core::EntityRecord r;

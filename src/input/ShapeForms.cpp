@@ -4,6 +4,7 @@
 // hands it to its tooling dialog (or the associative tooling window) and
 // stores it; one class serves all five, told apart by a row of the table.
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/EntityText.h"
@@ -188,7 +189,10 @@ class CutOutForm : public ShapeInputForm {
         g.a = core::RoundTo(Length(3), 4);
         g.b = core::RoundTo(Length(4), 4);
         g.c = core::RoundTo(std::fabs(Length(5)), 4);
-        return g.a != 0.0 && g.b != 0.0 && g.c > 0.0;
+        if (!(g.a != 0.0 && g.b != 0.0 && g.c > 0.0)) return false;
+        // Ok refuses corners that do not fit: two corner arcs must fit
+        // along the shorter side.
+        return !ok || g.c <= std::min(std::fabs(g.a), std::fabs(g.b)) / 2.0;
       default:
         return false;
     }
@@ -220,6 +224,22 @@ class CutOutForm : public ShapeInputForm {
         r.Params[3] = static_cast<float>(g.c);
         break;
     }
+  }
+
+  // A rad-rect's start point, where its lower-left corner arc meets the
+  // lower side (mirrored along the length when it is negative), the opposite
+  // point on the upper side and the end point on the start point, turned
+  // about the centre by the angle. The derived data builds the shape's box
+  // from them.
+  static void PlaceRadRectPoints(core::EntityRecord& r, const Shape& g) {
+    const double d = g.a < 0 ? -g.c : g.c;
+    double x1 = g.x - g.a / 2 + d, y1 = g.y - g.b / 2;
+    double x2 = g.x + g.a / 2 - d, y2 = g.y + g.b / 2;
+    core::RotatePoint(g.x, g.y, x1, y1, g.angle);
+    core::RotatePoint(g.x, g.y, x2, y2, g.angle);
+    r.Points[1] = {static_cast<float>(core::RoundTo(x1, 4)), static_cast<float>(core::RoundTo(y1, 4))};
+    r.Points[2] = {static_cast<float>(core::RoundTo(x2, 4)), static_cast<float>(core::RoundTo(y2, 4))};
+    r.Points[3] = r.Points[1];
   }
 
   // Whether the pierce punch is larger than the cut-out leaves room for.
@@ -254,8 +274,9 @@ class CutOutForm : public ShapeInputForm {
     // The pierce punch must fit into the cut-out: a rad-rect's sides as they
     // are typed, the others' height (a circle's diameter).
     const float pierce = e.Pierce.Sizes[1];
-    const bool tooLarge = k_.Type == core::TypeRadRect ? pierce > e.Params[1] || pierce > e.Params[2]
-                                                       : PierceTooLarge(e, pierce);
+    const bool tooLarge = k_.Type == core::TypeRadRect
+                              ? pierce > std::fabs(e.Params[1]) || pierce > std::fabs(e.Params[2])
+                              : PierceTooLarge(e, pierce);
     OpenTooling(k_.ToolingForm, tooLarge);
     if (!HasStationTool(e.Tool)) {
       SetToolingActive(false);
@@ -325,6 +346,7 @@ class CutOutForm : public ShapeInputForm {
     r.Name = k_.Word;
     r.Points[4] = {static_cast<float>(g.x), static_cast<float>(g.y)};
     Fill(r, g);
+    if (k_.Type == core::TypeRadRect) PlaceRadRectPoints(r, g);
     core::EntityRecord punch;
     core::ClearEntity(punch);
     bool pierced = false;

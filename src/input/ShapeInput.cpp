@@ -44,6 +44,10 @@ int Lie(double direction, double angle) {
 
 bool Within(double a, double b) { return std::fabs(a - b) <= Tolerances.MatchTolerance; }
 
+// A size fitted to a tool takes the tool's size and keeps its own sign: a
+// negative length starts the shape from its other end.
+float Signed(float size, float like) { return like < 0 ? -size : size; }
+
 void ClearLeads(core::EntityRecord& e) {
   core::ClearLeadBlock(e.LeadIn);
   core::ClearLeadBlock(e.LeadOut);
@@ -106,14 +110,16 @@ bool AdoptShapeTool(core::EntityRecord& e) {
         set(e.Params[5], s1);
       }
       break;
-    case core::TypeObround:
+    case core::TypeObround: {
       if (!inside) break;
-      if (t.Letter == "A" && (s1 > e.Params[2] || Within(s1, e.Params[2]))) set(e.Params[2], s1);
+      const float length = std::fabs(e.Params[1]), height = std::fabs(e.Params[2]);
+      if (t.Letter == "A" && (s1 > height || Within(s1, height))) set(e.Params[2], Signed(s1, e.Params[2]));
       if (t.Letter == "F") {
-        if (s1 > e.Params[1] || Within(s1, e.Params[1])) set(e.Params[1], s1);
-        if (s2 != e.Params[2]) set(e.Params[2], s2);
+        if (s1 > length || Within(s1, length)) set(e.Params[1], Signed(s1, e.Params[1]));
+        if (s2 != height) set(e.Params[2], Signed(s2, e.Params[2]));
       }
       break;
+    }
     case core::TypeRadRect: {
       if (!inside) break;
       if (t.Letter == "A" && s1 / 2.0f > e.Params[3]) set(e.Params[3], s1 / 2.0f);
@@ -122,8 +128,8 @@ bool AdoptShapeTool(core::EntityRecord& e) {
         const float along = lie == 2 ? s2 : s1, across = lie == 2 ? s1 : s2;
         if (lie != 0) {
           e.IntParams[4] = static_cast<std::int16_t>(lie);
-          if (along > e.Params[1]) set(e.Params[1], along);
-          if (across > e.Params[2]) set(e.Params[2], across);
+          if (along > std::fabs(e.Params[1])) set(e.Params[1], Signed(along, e.Params[1]));
+          if (across > std::fabs(e.Params[2])) set(e.Params[2], Signed(across, e.Params[2]));
         }
         if (t.Sizes[4] != e.Params[3]) set(e.Params[3], t.Sizes[4]);
       }
@@ -175,12 +181,12 @@ bool ShapeToolFits(core::EntityRecord& record, core::EntityRecord& current) {
     case core::TypeObround:
       if (t.Letter == "A") {
         ClearLeads(current);
-        return outside || s1 <= record.Params[2];
+        return outside || s1 <= std::fabs(record.Params[2]);
       }
       if (t.Letter == "F") {
-        record.Params[2] = s2;
+        record.Params[2] = Signed(s2, record.Params[2]);
         ClearLeads(current);
-        return s2 > 0.1f && s1 <= record.Params[1] && !outside && AtAngleOrOpposite(t, angle);
+        return s2 > 0.1f && s1 <= std::fabs(record.Params[1]) && !outside && AtAngleOrOpposite(t, angle);
       }
       return false;
     case core::TypeRadRect: {
@@ -196,7 +202,7 @@ bool ShapeToolFits(core::EntityRecord& record, core::EntityRecord& current) {
       if (lie == 0) return false;
       current.IntParams[4] = static_cast<std::int16_t>(lie);
       const float along = lie == 2 ? s2 : s1, across = lie == 2 ? s1 : s2;
-      return along <= record.Params[1] && across <= record.Params[2];
+      return along <= std::fabs(record.Params[1]) && across <= std::fabs(record.Params[2]);
     }
     default:
       return false;
@@ -350,6 +356,20 @@ core::EntityRecord ShapeInputForm::PiercePunch(const core::ToolingBlock& tool, d
   return punch;
 }
 
+std::int32_t ShapeInputForm::EarlierPiercePunch() {
+  const core::EntityRecord& old = s_.PickedCopy;
+  const std::int32_t n = s_.PickedEntity - 1;
+  // A stored cut-out keeps its lead-in but not the pierce flag (the pierce
+  // is a record of its own), so the punch is known by its place.
+  if (n < 2 || !(old.Tool.Letter == "P") || std::abs(old.LeadIn.Kind) != 1) return 0;
+  core::EntityRecord before;
+  core::ClearEntity(before);
+  if (!ReadWindowRecord(s_.Window, n, before) || before.Type != core::TypePunch) return 0;
+  double px = 0, py = 0, x2, y2, length, angle;
+  core::ShapeLeadLine(1, old, px, py, x2, y2, length, angle);
+  return before.Points[4].X == static_cast<float>(px) && before.Points[4].Y == static_cast<float>(py) ? n : 0;
+}
+
 void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityRecord* punch, int defaultsSlot) {
   const bool profileHead = ToolingActive() && record.Tool.Letter == "P";
   const bool pierced = profileHead && punch != nullptr && punch->Tool.Tooled != 0;
@@ -357,14 +377,26 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
     if (MainWindow()) Drawing.DrawingSaved = 0;
     record.MarkFlag = s_.PickedCopy.MarkFlag;
     std::int32_t at = s_.PickedEntity;
+    // A new pierce punch takes the place of the one written for the cut-out
+    // before, or stands in front of it when it had none.
+    const std::int32_t earlier = pierced ? EarlierPiercePunch() : 0;
     WriteWindowRecord(s_.Window, at, record);
     if (pierced) {
       core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
-      AppendSessionRecord(s_, *punch);
-      // The pierce hit comes just before the cut-out it pierces.
-      MoveRecord(s_, s_.RecordCount, at);
-      SessionDrawEntity(s_, at, *punch, 1);
-      ++at;
+      if (earlier != 0) {
+        core::EntityRecord old;
+        core::ClearEntity(old);
+        ReadWindowRecord(s_.Window, earlier, old);
+        SessionDrawEntity(s_, earlier, old, 0);
+        WriteWindowRecord(s_.Window, earlier, *punch);
+        SessionDrawEntity(s_, earlier, *punch, 1);
+      } else {
+        AppendSessionRecord(s_, *punch);
+        // The pierce hit comes just before the cut-out it pierces.
+        MoveRecord(s_, s_.RecordCount, at);
+        SessionDrawEntity(s_, at, *punch, 1);
+        ++at;
+      }
     }
     SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
     SessionDrawEntity(s_, at, record, 1);

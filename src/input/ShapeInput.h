@@ -104,4 +104,10 @@ class ShapeInputForm : public InputFrame {
                         core::EntityRecord& punch);
   // The pierce punch at the outer end of a straight lead-in.
   static core::EntityRecord PiercePunch(const core::ToolingBlock& tool, double x, double y);
+
+ private:
+  // The pierce punch written for the edited cut-out before: the punch
+  // directly in front of it at the outer end of its straight lead-in; 0 when
+  // none.
+  std::int32_t EarlierPiercePunch();
 };

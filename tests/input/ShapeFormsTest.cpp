@@ -36,6 +36,12 @@ core::ToolingBlock Tool(const char* letter, float s1, float s2 = 0, float toolAn
   return t;
 }
 
+// A rad-square or rad-rect punch with its corner radius.
+core::ToolingBlock Cornered(core::ToolingBlock t, float radius) {
+  t.Sizes[4] = radius;
+  return t;
+}
+
 core::EntityRecord Cut(std::int16_t type, const char* name) {
   core::EntityRecord r;
   core::ClearEntity(r);
@@ -333,19 +339,65 @@ TEST_F(ShapeFormsTest, AProfileCutDoubleDIsStoredAfterItsPiercePunchNewOrEdited)
   EXPECT_EQ(punch.Points[4], (core::PointXY{static_cast<float>(x1), static_cast<float>(y1)}));
   EXPECT_EQ(Material.DefaultPierceTool.Letter, "A");
 
-  // The edit of the double-D puts its new pierce punch directly before it.
+  // The edit of the double-D puts its new pierce punch in the place of the
+  // one written before, directly in front of it.
   const std::int32_t other = session.Add(Cut(core::TypeCircle, "Circle"));
   Edit(3);
   Open(DoubleDDialog());
   EXPECT_EQ(form.Caption(), "Edit Double-D");
   EXPECT_EQ(Box(form, 1).Text(), "100");
+  Type(form, 1, "120");
   ToolingChooses(Tool("P", 0, 0, 0, 1));
   Tooling(form);
   PressOk(form);
-  EXPECT_EQ(MainSession.RecordCount, 5);
-  EXPECT_EQ(MainRecord(3).Type, core::TypePunch);
-  EXPECT_EQ(MainRecord(4).Type, core::TypeDoubleD);
-  EXPECT_EQ(MainRecord(other + 1).Type, core::TypeCircle);
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  EXPECT_EQ(MainRecord(2).Type, core::TypePunch);
+  EXPECT_EQ(MainRecord(3).Type, core::TypeDoubleD);
+  EXPECT_EQ(MainRecord(other).Type, core::TypeCircle);
+  core::ShapeLeadLine(1, MainRecord(3), x1, y1, x2, y2, length, angle);
+  EXPECT_EQ(MainRecord(2).Points[4], (core::PointXY{static_cast<float>(x1), static_cast<float>(y1)}));
+}
+
+TEST_F(ShapeFormsTest, EachProfileCutShapeEditedTwiceKeepsOnePiercePunchBeforeIt) {
+  Machine.ProfilerPresent = -1;
+  Machine.PunchMachine = -1;
+  struct Case {
+    InputFrame& Dialog;
+    std::vector<std::string> Sizes;
+  };
+  const Case cases[] = {
+      {CircleDialog(), {"40"}},           {SingleDDialog(), {"40", "30"}}, {DoubleDDialog(), {"40", "30"}},
+      {ObroundDialog(), {"40", "20"}},    {RadRectDialog(), {"40", "20", "3"}},
+      {RectangleDialog(), {"40", "20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sizes.size());
+    const std::int32_t first = MainSession.RecordCount + 1;
+    platform::Form& form = Open(c.Dialog);
+    Type(form, 1, "50");
+    Type(form, 2, "50");
+    for (std::size_t i = 0; i < c.Sizes.size(); ++i) Type(form, static_cast<int>(i) + 3, c.Sizes[i]);
+    ToolingChooses(Tool("P", 0, 0, 0, 1));
+    Tooling(form);
+    PressOk(form);
+    ASSERT_EQ(MainSession.RecordCount, first + 1);
+    for (const char* x : {"50", "100"}) {
+      Edit(first + 1);
+      Open(c.Dialog);
+      Type(form, 1, x);
+      ToolingChooses(Tool("P", 0, 0, 0, 1));
+      Tooling(form);
+      PressOk(form);
+    }
+    ASSERT_EQ(MainSession.RecordCount, first + 1);
+    const core::EntityRecord punch = MainRecord(first);
+    const core::EntityRecord shape = MainRecord(first + 1);
+    EXPECT_EQ(punch.Type, core::TypePunch);
+    EXPECT_FLOAT_EQ(shape.Points[4].X, 100.0f);
+    double x1, y1, x2, y2, length, angle;
+    core::ShapeLeadLine(1, shape, x1, y1, x2, y2, length, angle);
+    EXPECT_EQ(punch.Points[4], (core::PointXY{static_cast<float>(x1), static_cast<float>(y1)}));
+  }
 }
 
 TEST_F(ShapeFormsTest, CancelOfAnEditRedrawsThePickedShapeAndChangesNothing) {
@@ -521,4 +573,183 @@ TEST_F(ShapeFormsTest, ACustomShapeNeedsAShapeOfTheLibrary) {
   EXPECT_EQ(r.RecordCount, 12);
   EXPECT_EQ(r.IntParams[2], 10);
   EXPECT_EQ(r.CompSide, 1);
+
+  // "Flange" is listed, but its drawing has vanished: Ok is refused and the
+  // dialog stays open.
+  Open(CustomShapeDialog());
+  list->SetListIndex(0);
+  PressOk(form);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"No Shape Selected !", "Shape Drawing Not Found !"}));
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  // Another shape whose drawing is there is taken.
+  list->SetListIndex(1);
+  PressOk(form);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_FALSE(form.Loaded());
+}
+
+TEST_F(ShapeFormsTest, EveryShapeDialogsOkGivesBoxesThatHoldTheOutlineNewOrEdited) {
+  // Centre (300, 360); the boxes of the drawn outline at 0 and 90 degrees
+  // (of the whole circle for a D-shape, which holds its outline).
+  struct Case {
+    InputFrame& Dialog;
+    std::vector<std::string> Sizes;
+    const char* Angle;
+    float MinX, MinY, MaxX, MaxY;
+  };
+  const Case cases[] = {
+      {CircleDialog(), {"40"}, "0", 280, 340, 320, 380},
+      // A D-shape's box is its whole circle's.
+      {SingleDDialog(), {"40", "30"}, "0", 280, 340, 320, 380},
+      {SingleDDialog(), {"40", "30"}, "90", 280, 340, 320, 380},
+      {DoubleDDialog(), {"40", "30"}, "0", 280, 340, 320, 380},
+      {ObroundDialog(), {"40", "20"}, "0", 280, 350, 320, 370},
+      {ObroundDialog(), {"40", "20"}, "90", 290, 340, 310, 380},
+      {RadRectDialog(), {"40", "20", "3"}, "0", 280, 350, 320, 370},
+      {RadRectDialog(), {"40", "20", "3"}, "90", 290, 340, 310, 380},
+      {RadRectDialog(), {"-40", "20", "3"}, "0", 280, 350, 320, 370},
+      {RectangleDialog(), {"40", "20"}, "0", 280, 350, 320, 370},
+      {RectangleDialog(), {"40", "20"}, "90", 290, 340, 310, 380},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sizes[0] + " at " + c.Angle);
+    platform::Form& form = Open(c.Dialog);
+    Type(form, 1, "300");
+    Type(form, 2, "360");
+    for (std::size_t i = 0; i < c.Sizes.size(); ++i) Type(form, static_cast<int>(i) + 3, c.Sizes[i]);
+    Angle(form, c.Angle);
+    PressOk(form);
+    ASSERT_TRUE(dialogs.Texts().empty());
+    const std::int32_t n = MainSession.RecordCount;
+    for (int edit = 0; edit < 2; ++edit) {
+      const core::EntityRecord r = MainRecord(n);
+      EXPECT_NEAR(r.Extents[1].X, c.MinX, 1e-3);
+      EXPECT_NEAR(r.Extents[1].Y, c.MinY, 1e-3);
+      EXPECT_NEAR(r.Extents[2].X, c.MaxX, 1e-3);
+      EXPECT_NEAR(r.Extents[2].Y, c.MaxY, 1e-3);
+      // The pop-up Edit opens the same dialog on the picked record.
+      Edit(n);
+      Open(c.Dialog);
+      PressOk(form);
+    }
+  }
+}
+
+TEST_F(ShapeFormsTest, ARadRectsOkPlacesItsStartAndOppositePoints) {
+  struct Case {
+    const char* Length;
+    const char* Angle;
+    core::PointXY First, Second;
+  };
+  const Case cases[] = {
+      {"40", "0", {-17, -10}, {17, 10}},
+      {"-40", "0", {17, -10}, {-17, 10}},  // mirrored along the length
+      {"40", "90", {10, -17}, {-10, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Length) + " at " + c.Angle);
+    platform::Form& form = Open(RadRectDialog());
+    Type(form, 1, "0");
+    Type(form, 2, "0");
+    Type(form, 3, c.Length);
+    Type(form, 4, "20");
+    Type(form, 5, "3");
+    Angle(form, c.Angle);
+    PressOk(form);
+    const core::EntityRecord r = MainRecord(MainSession.RecordCount);
+    EXPECT_NEAR(r.Points[1].X, c.First.X, 1e-4);
+    EXPECT_NEAR(r.Points[1].Y, c.First.Y, 1e-4);
+    EXPECT_NEAR(r.Points[2].X, c.Second.X, 1e-4);
+    EXPECT_NEAR(r.Points[2].Y, c.Second.Y, 1e-4);
+    EXPECT_EQ(r.Points[3], r.Points[1]);
+  }
+}
+
+TEST_F(ShapeFormsTest, ARadRectsCornerRadiusMustFitItsShorterSide) {
+  struct Case {
+    const char* Length;
+    const char* Height;
+    const char* Radius;
+    bool Stored;
+  };
+  const Case cases[] = {
+      {"20", "10", "8", false}, {"20", "10", "5", true},  {"20", "10", "5.001", false},
+      {"-20", "10", "5", true}, {"10", "-20", "6", false}, {"40", "20", "-3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Length) + " x " + c.Height + " r " + c.Radius);
+    dialogs.messages.clear();
+    const std::int32_t before = MainSession.RecordCount;
+    platform::Form& form = Open(RadRectDialog());
+    Type(form, 3, c.Length);
+    Type(form, 4, c.Height);
+    Type(form, 5, c.Radius);
+    PressOk(form);
+    EXPECT_EQ(MainSession.RecordCount, before + (c.Stored ? 1 : 0));
+    if (c.Stored) {
+      EXPECT_TRUE(dialogs.Texts().empty());
+    } else {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Rad-Rect !"});
+      EXPECT_TRUE(form.Loaded());
+      RadRectDialog().PressCancel();
+    }
+  }
+}
+
+TEST_F(ShapeFormsTest, PunchesFitNegativeSizesByTheirMagnitudeAndTheSignStays) {
+  Machine.PunchMachine = -1;
+  struct Case {
+    InputFrame& Dialog;
+    std::vector<std::string> Sizes;
+    core::ToolingBlock Tool;
+    std::string LengthAfterTooling;
+  };
+  const Case cases[] = {
+      // As long as the punch: the length takes the punch's and keeps its sign.
+      {ObroundDialog(), {"-20", "8"}, Tool("F", 20, 8), "-20"},
+      {ObroundDialog(), {"-19.95", "8"}, Tool("F", 20, 8), "-20"},
+      // Longer than the punch: it stays and the punch nibbles it.
+      {ObroundDialog(), {"-30", "8"}, Tool("F", 20, 8), "-30"},
+      {RadRectDialog(), {"-40", "20", "2"}, Cornered(Tool("C", 20, 20), 2), "-40"},
+      {RadRectDialog(), {"-10", "20", "2"}, Cornered(Tool("E", 20, 20), 2), "-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sizes[0]);
+    dialogs.messages.clear();
+    const std::int32_t before = MainSession.RecordCount;
+    platform::Form& form = Open(c.Dialog);
+    for (std::size_t i = 0; i < c.Sizes.size(); ++i) Type(form, static_cast<int>(i) + 3, c.Sizes[i]);
+    ToolingChooses(c.Tool);
+    Tooling(form);
+    EXPECT_EQ(Box(form, 3).Text(), c.LengthAfterTooling);
+    EXPECT_TRUE(Active(form));
+    PressOk(form);
+    EXPECT_TRUE(dialogs.Texts().empty());
+    ASSERT_EQ(MainSession.RecordCount, before + 1);
+    EXPECT_EQ(MainRecord(before + 1).Tool.Letter, c.Tool.Letter.Str());
+  }
+}
+
+TEST_F(ShapeFormsTest, ARadRectOfNegativeLengthOffersItsPiercePunchByTheSizesMagnitude) {
+  Machine.ProfilerPresent = -1;
+  platform::Form& form = Open(RadRectDialog());
+  Type(form, 3, "-40");
+  Type(form, 4, "-20");
+  Type(form, 5, "3");
+  // Cut by the profile head already, with a pierced straight lead-in.
+  Command.CurrentEntity.Tool = Tool("P", 0, 0, 0, 1);
+  Command.CurrentEntity.Pierce = Tool("A", 5);
+  Command.CurrentEntity.LeadIn = {1, 30.0f, 0.0f, -1};
+  std::int16_t flagSeen = 0;
+  InputLinks.ShowShapeTooling = [&flagSeen](EditSession&, const std::string&) {
+    flagSeen = Command.CurrentEntity.LeadIn.Flag;
+    return true;
+  };
+  Tooling(form);
+  EXPECT_EQ(flagSeen, -1);
+  PressOk(form);
+  ASSERT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(MainRecord(2).Type, core::TypePunch);
+  EXPECT_EQ(MainRecord(3).Type, core::TypeRadRect);
 }
