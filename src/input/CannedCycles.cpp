@@ -103,6 +103,13 @@ void Polar(double fromX, double fromY, const core::EntityRecord& r, double& d, d
 
 Member Picked(const PatternPick& pick) { return {pick.RecordNumber, pick.X, pick.Y}; }
 
+// Whether the picked last punch stands where the n-th hit falls, n - 1
+// pitches from the first: a last pick between two hits would make a
+// pattern whose hits miss the punches it replaces.
+bool LastHitAtCount(const PatternPick& last, long long n, double pitch) {
+  return std::fabs(static_cast<double>(last.Distance) - static_cast<double>(n - 1) * pitch) < kTolerance;
+}
+
 Member Found(const std::vector<core::EntityRecord>& records, std::int32_t k) {
   const core::EntityRecord& r = records[static_cast<std::size_t>(k)];
   return {k + 2, r.Points[4].X, r.Points[4].Y};
@@ -166,7 +173,7 @@ bool BuildLinePattern(const std::vector<core::EntityRecord>& records, const Patt
   } else {
     if (second.Distance == 0.0f) return false;
     const long long n = HitsRoundedHalfEven(static_cast<double>(last.Distance) / second.Distance);
-    if (n < 3 || n > kMaxHits) return false;
+    if (n < 3 || n > kMaxHits || !LastHitAtCount(last, n, second.Distance)) return false;
     members.assign(static_cast<std::size_t>(n) + 1, Member{});
     members[1] = Picked(first);
     members[2] = Picked(second);
@@ -210,6 +217,8 @@ bool BuildGridPattern(const std::vector<core::EntityRecord>& records, const Patt
   const long long countY = twoInY ? 2 : HitsRoundedHalfEven(static_cast<double>(s[5].Distance) / pitchY);
   const double directionY = s[4].Angle;
   if ((countX < 3 && !twoInX) || (countY < 3 && !twoInY)) return false;
+  if ((!twoInX && !LastHitAtCount(s[3], countX, pitchX)) || (!twoInY && !LastHitAtCount(s[5], countY, pitchY)))
+    return false;
   // A grid of more hits than the drawing holds punches cannot be complete.
   if (countX > kMaxHits || countY > kMaxHits || countX * countY > static_cast<long long>(records.size())) return false;
 
@@ -409,8 +418,11 @@ bool MakePatternFromPunches(EditSession& s) {
   records[static_cast<std::size_t>(first - 2)] = pattern;
   SessionDrawEntity(s, first, pattern, 1);
 
-  // Compaction: every other marked record goes, the rest move up; the
-  // repositions and flips get the limits of their new place.
+  // Compaction: every other member goes, the rest move up; a picked punch
+  // that is no member (one that stood in a member's place) stays, unmarked.
+  // The repositions and flips get the limits of their new place.
+  std::vector<std::uint8_t> member(records.size(), 0);
+  for (const std::int32_t m : made.Members) member[static_cast<std::size_t>(m - 2)] = 1;
   const bool main = s.Window == CanvasWindow::Main;
   if (main) {
     ForgetSteppedBackRecords();
@@ -422,9 +434,13 @@ bool MakePatternFromPunches(EditSession& s) {
   for (std::size_t k = 0; k < records.size(); ++k) {
     const auto number = static_cast<std::int32_t>(k) + 2;
     core::EntityRecord& r = records[k];
-    if (r.MarkFlag == -1 && number != first) {
+    if (member[k] != 0 && number != first) {
       renumbering.Drop(number);
       continue;
+    }
+    if (r.MarkFlag == -1 && number != first) {
+      r.MarkFlag = 0;
+      SessionDrawEntity(s, number, r, 1);
     }
     const auto newNumber = static_cast<std::int32_t>(kept.size()) + 2;
     if (main && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(newNumber, r);

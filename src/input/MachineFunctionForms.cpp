@@ -116,6 +116,11 @@ class DwellForm : public InputFrame {
     const double y = core::RoundTo(Coordinate(2, s_.CurrentY), 4);
     const double time = core::RoundTo(Value(3), 3);
     const bool options = Machine.BehrensMachine != 0 && s_.CommandCode == kCommandPartChute;
+    // A time may be 0 when a tab-breaker option is ticked, never negative.
+    if (options && time < 0.0) {
+      Warn(kind.BadTime);
+      return;
+    }
     if (options && Flag(Option(1)) == 0 && Flag(Option(2)) == 0 && Flag(Option(3)) == 0 && time == 0.0) {
       Warn("No Options Selected !");
       return;

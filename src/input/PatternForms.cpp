@@ -13,6 +13,7 @@
 // the last new tooled pattern or punch is offered to the next new one.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "canvas/EntityText.h"
@@ -665,6 +666,25 @@ class PArcPtnForm : public PatternFrame {
       auto& angle = AddAngleCombo(box, combo == 1 ? "Start Angle :" : "Finish Angle :", 4, combo);
       TakePartCombo(angle, box, true);
       angle.Click = [this, box] { Chosen(box); };
+      // Leaving the combo after typing one of its items also reports that
+      // item as a choice; the typed value was recomputed when the combo was
+      // left, so that report is passed over.
+      auto leave = angle.LostFocus;
+      angle.LostFocus = [this, box, leave, &angle] {
+        const bool typed = boxChanged_;
+        if (leave) leave();
+        settled_[box - 4] = typed ? angle.Text() : std::string();
+      };
+      auto change = angle.Change;
+      angle.Change = [this, box, change] {
+        settled_[box - 4].clear();
+        if (change) change();
+      };
+      auto gotFocus = angle.GotFocus;
+      angle.GotFocus = [this, box, gotFocus] {
+        settled_[box - 4].clear();
+        if (gotFocus) gotFocus();
+      };
     }
     AddValueBox(6, "Anglular Pitch :", 4);
     AddValueBox(7, "No.of Hits :", 4);
@@ -722,6 +742,11 @@ class PArcPtnForm : public PatternFrame {
   // when the combo's text was also typed since it got the focus.
   void Chosen(int box) {
     if (Suppressed() || !open_) return;
+    std::string& settled = settled_[box - 4];
+    const bool repeat =
+        !settled.empty() && Form().Get<platform::ComboBox>("AngleCombo", box - 3)->Text() == settled;
+    settled.clear();
+    if (repeat) return;
     PushEditOrder(order_, box);
     if (MainWindow()) boxChanged_ = true;
     LeaveBox(box);
@@ -780,6 +805,11 @@ class PArcPtnForm : public PatternFrame {
       default:
         break;
     }
+    // A pitch beyond the sweep leaves no hit: nothing to punch.
+    if (hits < 1) {
+      Warn(invalid_);
+      return;
+    }
     if (!CountFits(hits)) return;
     core::EntityRecord record;
     core::ClearEntity(record);
@@ -796,6 +826,11 @@ class PArcPtnForm : public PatternFrame {
       record.IntParams[2] = Command.CurrentEntity.IntParams[2];
     StorePattern(record);
   }
+
+ private:
+  // The text of the start (0) and finish (1) combo as recomputed when it
+  // was left after typing; empty when none.
+  std::string settled_[2];
 };
 
 }  // namespace

@@ -35,7 +35,11 @@ bool AmongSlots(std::int32_t p, int last) {
   return false;
 }
 
-bool OnRow(double a, int slot) { return std::fabs(a - Slot(slot).Angle) <= kRowAngleTolerance; }
+// Both angles are held to 3 decimals (the row's as a float), so their
+// difference is compared as rounded to 3 decimals: 30.1 against 30 is 0.1.
+bool OnRow(double a, int slot) {
+  return core::RoundTo(std::fabs(a - Slot(slot).Angle), 3) <= kRowAngleTolerance;
+}
 
 // The Y row of a grid must be square to the X row within half a degree,
 // either side of it.

@@ -86,9 +86,11 @@ long long HitsRoundedHalfUp(double ratio) {
   return static_cast<long long>(whole) + (r - whole >= 0.5 ? 2 : 1);
 }
 
+// On the ratio's size: a negative length runs the same hits the other way.
 long long HitsRefitted(double ratio) {
-  long long n = Fix(ratio) + 1;
-  if (std::fabs(ratio - std::floor(ratio)) >= 0.5) ++n;
+  const double r = std::fabs(ratio);
+  long long n = Fix(r) + 1;
+  if (r - std::floor(r) >= 0.5) ++n;
   return n;
 }
 

@@ -314,8 +314,9 @@ TEST_F(CycleTest, ToolingWindowCompactsItsOwnWorkFile) {
 }
 
 // The builders alone: the first suitable punch in record order is taken,
-// and a last punch at 4.5 pitches gives 5 hits.
-TEST(PatternBuilders, FirstSuitablePunchInRecordOrderAndHalfToEven) {
+// and a last punch that does not stand n - 1 pitches from the first is
+// refused, since the pattern's hits would miss it.
+TEST(PatternBuilders, FirstSuitablePunchInRecordOrderAndTheLastPickOnAHit) {
   std::vector<core::EntityRecord> records;
   for (int k = 0; k <= 4; ++k) records.push_back(Punch(10.0 * k, 0.0));  // records 2 to 6
   records.push_back(Punch(45.0, 0.0));                                       // record 7
@@ -326,15 +327,71 @@ TEST(PatternBuilders, FirstSuitablePunchInRecordOrderAndHalfToEven) {
   picks.Picks[0].RecordNumber = 3;
   picks.Picks[1] = {3, 0.0f, 0.0f, 0.0f, 0.0f};
   picks.Picks[2] = {4, 10.0f, 0.0f, 10.0f, 0.0f};
-  picks.Picks[3] = {8, 45.0f, 0.0f, 45.0f, 0.0f};
+  picks.Picks[3] = {7, 40.0f, 0.0f, 40.0f, 0.0f};
   PatternFromPunches made;
   ASSERT_TRUE(BuildLinePattern(records, picks, kCommandLinePatternFromPunches, made));
-  EXPECT_EQ(made.Members, (std::vector<std::int32_t>{3, 4, 2, 6, 8}));
+  EXPECT_EQ(made.Members, (std::vector<std::int32_t>{3, 4, 2, 6, 7}));
   EXPECT_EQ(made.Pattern.IntParams[1], 5);
-  EXPECT_FLOAT_EQ(made.Pattern.Params[1], 45.0f);
+  EXPECT_FLOAT_EQ(made.Pattern.Params[1], 40.0f);
+
+  // At 4.5 pitches the last pick falls between two hits.
+  struct Case {
+    float Distance;
+    bool Made;
+  };
+  for (const Case c : {Case{45.0f, false}, Case{40.09f, true}, Case{40.2f, false}, Case{39.95f, true}}) {
+    SCOPED_TRACE(c.Distance);
+    picks.Picks[3] = {8, c.Distance, 0.0f, c.Distance, 0.0f};
+    EXPECT_EQ(BuildLinePattern(records, picks, kCommandLinePatternFromPunches, made), c.Made);
+  }
 
   // The second punch picked again as the last: two hits.
   picks.Picks[3] = picks.Picks[2];
   ASSERT_TRUE(BuildLinePattern(records, picks, kCommandLinePatternFromPunches, made));
   EXPECT_EQ(made.Members, (std::vector<std::int32_t>{3, 4}));
+}
+
+// Three rows of five punches at pitch 10 and one more punch at (45, 0),
+// picked as the last punch in X: it stands at no hit of the grid.
+TEST_F(CycleTest, AGridWhoseLastPickInXIsNoHitIsRefusedAndNothingIsLost) {
+  for (int row = 0; row < 3; ++row)
+    for (int k = 0; k < 5; ++k) session.Add(Punch(10.0 * k, 10.0 * row));  // records 2 to 16
+  session.Add(Punch(45.0, 0.0));                                            // record 17
+  const std::vector<core::EntityRecord> before = Records(MainSession);
+  platform::Form& form = Start(MainSession, kCommandGridPatternFromPunches);
+  Pick(MainSession, 1, 2);
+  Pick(MainSession, 2, 3);
+  Pick(MainSession, 3, 17);
+  Pick(MainSession, 4, 7);
+  Pick(MainSession, 5, 12);
+  Ready();
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Grid Pattern !"});
+  EXPECT_EQ(MainSession.RecordCount, 17);
+  EXPECT_EQ(Records(MainSession), before);
+}
+
+// A punch of equal tool earlier in the work file at the place of the last
+// pick is the pattern's member; the pick itself is no member and stays.
+TEST_F(CycleTest, APickedPunchThatIsNoMemberStaysUnmarked) {
+  session.Add(Punch(20.03, 0.0));  // record 2
+  for (int k = 0; k <= 2; ++k) session.Add(Punch(10.0 * k, 0.0));  // records 3 to 5
+  session.Add(Punch(100.0, 0.0));  // record 6, not picked
+  platform::Form& form = Start(MainSession, kCommandLinePatternFromPunches);
+  Pick(MainSession, 1, 3);
+  Pick(MainSession, 2, 4);
+  Pick(MainSession, 3, 5);
+  Ready();
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_TRUE(dialogs.Texts().empty());
+  ASSERT_EQ(MainSession.RecordCount, 4);
+  const core::EntityRecord pattern = session.Record(2);
+  EXPECT_EQ(pattern.Type, core::TypeLinePattern);
+  EXPECT_EQ(pattern.IntParams[1], 3);
+  EXPECT_EQ(pattern.MarkFlag, -1);
+  const core::EntityRecord kept = session.Record(3);
+  EXPECT_EQ(kept.Type, core::TypePunch);
+  EXPECT_EQ(kept.Points[4], (core::PointXY{20.0f, 0.0f}));
+  EXPECT_EQ(kept.MarkFlag, 0);
+  EXPECT_EQ(session.Record(4).Points[4], (core::PointXY{100.0f, 0.0f}));
 }

@@ -70,6 +70,43 @@ TEST_F(InputTest, APartChuteOnABehrensMachineNeedsATimeOrAnOption) {
   EXPECT_FLOAT_EQ(chute.Params[1], 0.0f);
 }
 
+TEST_F(InputTest, APartChuteWithTabBreakerOptionsRefusesANegativeTime) {
+  Machine.BehrensMachine = -1;
+  struct Case {
+    const char* Time;
+    int Option;  // 1, 2 tab breakers, 3 stop, 0 none
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"-1.5", 1, "Invalid Chute Time !"}, {"-0.001", 3, "Invalid Chute Time !"},
+      {"-2", 0, "Invalid Chute Time !"},   {"0", 0, "No Options Selected !"},
+      {"0", 2, nullptr},                   {"1.5", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Time) + " " + std::to_string(c.Option));
+    dialogs.messages.clear();
+    const std::int32_t before = MainSession.RecordCount;
+    MainSession.CommandCode = kCommandPartChute;
+    platform::Form& form = Open(DwellDialog(MainSession));
+    Type(form, 3, c.Time);
+    for (int n = 1; n <= 3; ++n) {
+      auto* option = n <= 2 ? form.Get<platform::CheckBox>("TabreakCheck", n) : form.Get<platform::CheckBox>("StopCheck");
+      option->SetValue(n == c.Option ? 1 : 0);
+    }
+    PressOk(form);
+    if (c.Message != nullptr) {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Message});
+      EXPECT_EQ(MainSession.RecordCount, before);
+      EXPECT_TRUE(form.Loaded());
+      DwellDialog(MainSession).PressCancel();
+    } else {
+      EXPECT_TRUE(dialogs.Texts().empty());
+      ASSERT_EQ(MainSession.RecordCount, before + 1);
+      EXPECT_GE(MainRecord(before + 1).Params[1], 0.0f);
+    }
+  }
+}
+
 TEST_F(InputTest, EditingAStopKeepsItsFlagsPlaceAndMark) {
   core::EntityRecord stop;
   core::ClearEntity(stop);

@@ -193,6 +193,24 @@ TEST_F(PatternTest, PolarLineNegativeLengthRunsTheOtherWay) {
   EXPECT_EQ(r.Points[6], (core::PointXY{-100.0f, 0.0f}));
 }
 
+TEST_F(PatternTest, PolarLineRefittedToANegativeLengthKeepsItsHitsTheOtherWay) {
+  platform::Form& form = Open(PLnPtnDialog(ToolingSession));
+  Enter(form, 3, "100", 5);
+  Enter(form, 5, "5", 4);
+  EXPECT_EQ(Text(form, 4), "25");
+  Enter(form, 4, "25", 3);  // the pitch is newer than the hits: the length refits the count
+  Enter(form, 3, "-100", 4);
+  EXPECT_EQ(Text(form, 5), "5");
+  EXPECT_EQ(Text(form, 4), "-25");
+  PressOk(form);
+  ASSERT_EQ(ToolingSession.RecordCount, 2);
+  const core::EntityRecord r = ToolingRecord(2);
+  EXPECT_EQ(r.IntParams[1], 5);
+  EXPECT_FLOAT_EQ(r.Params[1], 100.0f);
+  EXPECT_FLOAT_EQ(r.Params[2], 25.0f);
+  EXPECT_FLOAT_EQ(r.Params[10], 180.0f);
+}
+
 TEST_F(PatternTest, GridPatternTakesTwoValuesAnAxisAndLeadInY) {
   platform::Form& form = Open(GridPtnDialog(MainSession));
   PressOk(form);
@@ -273,6 +291,47 @@ TEST_F(PatternTest, ArcPatternRefusesRadiusZero) {
   PressOk(form);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Arc Pattern !"});
   EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+TEST_F(PatternTest, ArcPatternRefusesAPitchThatLeavesNoHit) {
+  platform::Form& form = Open(PArcPtnDialog(MainSession));
+  Enter(form, 3, "50", 6);
+  HelperFlags.EventsSuppressed = -1;
+  Box(form, 6).SetText("400");
+  Box(form, 7).SetText("1");
+  HelperFlags.EventsSuppressed = 0;
+  PressOk(form);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Arc Pattern !"});
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_FALSE(MainCheckpointTaken());
+}
+
+// Leaving the finish combo after typing one of its items: the platform
+// also reports the item as chosen, and the typed value counts once.
+TEST_F(PatternTest, ArcPatternFinishTypedAsAListItemRecomputesOnce) {
+  for (const char* typed : {"90", "91"}) {
+    SCOPED_TRACE(typed);
+    platform::Form& form = Open(PArcPtnDialog(MainSession));
+    HelperFlags.EventsSuppressed = -1;
+    Box(form, 3).SetText("10");
+    Box(form, 6).SetText("-26.351");
+    Box(form, 7).SetText("0");
+    HelperFlags.EventsSuppressed = 0;
+    auto& sweep = *form.Get<platform::ComboBox>("AngleCombo", 2);
+    sweep.SetFocus();
+    sweep.SetText(typed);
+    Box(form, 6).SetFocus();
+    if (std::string(typed) == "90") sweep.SetListIndex(10);  // what leaving reports
+    EXPECT_EQ(Text(form, 6), "-26.351");
+    EXPECT_EQ(Text(form, 7), "4");
+    // A real pick from the list afterwards still counts.
+    sweep.SetListIndex(12);  // 180
+    EXPECT_EQ(sweep.Text(), "180");
+    EXPECT_EQ(Text(form, 6), "60");
+    EXPECT_EQ(Text(form, 7), "4");
+    PArcPtnDialog(MainSession).PressCancel();
+  }
 }
 
 TEST_F(PatternTest, ToolingCarriesTheToolToTheNextNewPatternButNotFromAnEdit) {

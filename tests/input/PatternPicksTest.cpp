@@ -62,6 +62,16 @@ TEST(PatternPicks, EachPickIsCheckedAgainstTheOnesBefore) {
        {{0, 0}, {100, 0}, {200, 0}, {0.8727, 100}, {1.7454, 200}}, 5, 0, "Create Grid Pattern ?"},
       {"a grid Y row at 89.4 degrees", kCommandGridPatternFromPunches, {{0, 0}, {100, 0}, {200, 0}, {1.0472f, 100}},
        {{0, 0}, {100, 0}, {200, 0}, {1.0472, 100}}, 3, 1, "Select Second Punch in Y"},
+      // 0.1 degree off the row is on it, as the angles are held to 3 decimals.
+      {"a last punch 0.1 degree above a row at 30", kCommandLinePatternFromPunches,
+       {{0, 0}, {8.6603f, 5}, {259.5454f, 150.4532f}}, {{0, 0}, {8.6603, 5}, {259.5454, 150.4532}}, 3, 0,
+       "Create Line Pattern ?"},
+      {"a last punch 0.1 degree below a row at 30", kCommandLinePatternFromPunches,
+       {{0, 0}, {8.6603f, 5}, {260.069f, 149.5463f}}, {{0, 0}, {8.6603, 5}, {260.069, 149.5463}}, 3, 0,
+       "Create Line Pattern ?"},
+      {"a last punch 0.2 degree off a row at 30", kCommandLinePatternFromPunches,
+       {{0, 0}, {8.6603f, 5}, {259.2824f, 150.906f}}, {{0, 0}, {8.6603, 5}, {259.2824, 150.906}}, 2, 1,
+       "Select Last Punch"},
       {"an arc of three", kCommandArcPatternFromPunches, {{0, 0}, {10, 10}, {20, 0}}, {{0, 0}, {10, 10}, {20, 0}}, 3, 0,
        "Create Arc Pattern ?"},
   };

@@ -33,8 +33,9 @@ TEST(HitCounts, EachRuleRoundsItsOwnWay) {
       {3.33, 4, 4, 4, 3, 4},
       {2.7, 4, 4, 3, 2, 4},
       {12.0, 13, 13, 13, 12, 13},
-      {-2.5, 4, 0, 3, 2, -1},   // the refit keeps the sign: Fix(-2.5) + 1, plus 1 at the half
-      {-3.2, 4, -1, 4, 3, -2},
+      {-2.5, 4, 4, 3, 2, -1},   // the refit counts on the size: a negative length runs the other way
+      {-3.2, 4, 4, 4, 3, -2},
+      {-4.0, 5, 5, 5, 4, -3},
       {0.4, 1, 1, 1, 0, 1},
   };
   for (const Case& c : cases) {
@@ -140,7 +141,7 @@ TEST(RecomputePolarLine, RowsInBothWindows) {
       {{"one hit, pitch newer", kHits, 100, 25, 1, {3, 4, 5}, 25.0, no, no}, false},
       {{"no hits: one", kHits, 0, 0, 0, {5}, no, no, 1}, false},
       {{"negative length: main window counts its size", kPitch, -100, 40, 5, {5, 3, 4}, no, -100.0 / 3, 4}, false},
-      {{"negative length: tooling window refit", kPitch, -100, 40, 5, {5, 3, 4}, no, no, 0}, true},
+      {{"negative length: tooling window refits its size", kPitch, -100, 40, 5, {5, 3, 4}, no, -100.0 / 3, 4}, true},
       {{"tooling window refit like the main one", kPitch, 100, 30, 5, {5, 3, 4}, no, 100.0 / 3, 4}, true},
   };
   for (const WindowRow& row : rows) {
