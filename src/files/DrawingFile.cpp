@@ -11,17 +11,22 @@ constexpr std::size_t kBlockRecords = 1024;
 
 }  // namespace
 
+// A file that is no drawing (no whole header, a first record that is no
+// header, a length that is no whole number of records) is refused. Of a
+// drawing, the records up to its header's count are read, or up to the end
+// of the file when that comes first; records beyond the count are not read.
 bool ReadDrawingFile(const std::string& path, DrawingData& drawing) {
   constexpr long long kSize = core::kEntityRecordSize;
   const long long bytes = platform::FileSize(path);
   if (bytes < kSize || bytes % kSize != 0) return false;
   platform::RecordFile file;
   if (!platform::FileExists(path) || !file.OpenForReading(path, core::kEntityRecordSize)) return false;
-  const long count = static_cast<long>(bytes / kSize);
-  RecordBlocks records(file, count);
+  const long inFile = static_cast<long>(bytes / kSize);
+  RecordBlocks records(file, inFile);
   core::EntityRecord header;
   if (!records.Read(1, header)) return false;
-  if (header.Type != core::TypeHeader || header.RecordCount != count) return false;
+  if (header.Type != core::TypeHeader) return false;
+  const long count = std::max(1L, std::min<long>(inFile, header.RecordCount));
   std::vector<core::EntityRecord> entities;
   entities.reserve(static_cast<std::size_t>(count - 1));
   core::EntityRecord record;

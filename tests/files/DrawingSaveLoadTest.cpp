@@ -232,17 +232,12 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
   session.Add(canvastest::Line(0, 0, 50, 50));
   ASSERT_EQ(SaveDrawing("Jobs1", "Good"), SaveResult::Saved);
   const std::string good = Read(Jobs("Jobs1/Good.drw"));
-  const auto withCount = [](std::string bytes, int count) {
-    bytes[94] = static_cast<char>(count);  // the low byte of the header's RecordCount
-    return bytes;
-  };
   const Damage cases[] = {
       {"cut short", [](const std::string& b) { return b.substr(0, b.size() - 100); }},
       {"header only half there", [](const std::string& b) { return b.substr(0, 300); }},
       {"empty", [](const std::string&) { return std::string(); }},
       {"not a drawing", [](const std::string& b) { return std::string(b.size(), 'x'); }},
-      {"count beyond the file", [&](const std::string& b) { return withCount(b, 3); }},
-      {"count short of the file", [&](const std::string& b) { return withCount(b, 1); }},
+      {"a header of another type", [](std::string b) { return b[0] = 'x', b; }},
   };
   ASSERT_EQ(good[94], 2);
   for (const Damage& c : cases) {
@@ -259,6 +254,34 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
     EXPECT_EQ(Drawing.JobName, "Other");
     EXPECT_EQ(Drawing.DrawingSaved, 0);
     EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  }
+}
+
+// The header's count and the records in the file may differ: the load
+// reads up to the count or the end of the file, whichever comes first.
+TEST_F(DrawingSaveLoad, ADrawingLoadsUpToItsHeaderCountOrItsEnd) {
+  session.Add(canvastest::Line(0, 0, 50, 50));
+  session.Add(canvastest::Punch(5, 6));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Good"), SaveResult::Saved);
+  const std::string good = Read(Jobs("Jobs1/Good.drw"));
+  ASSERT_EQ(good[94], 3);
+  struct Case {
+    int Count;     // the header's count as written
+    int Records;   // the records the load brings in, header included
+  };
+  for (const Case c : {Case{3, 3}, Case{9, 3}, Case{2, 2}, Case{1, 1}, Case{0, 1}}) {
+    SCOPED_TRACE(c.Count);
+    StartOther();
+    std::string bytes = good;
+    bytes[94] = static_cast<char>(c.Count);
+    Write(Jobs("Jobs1/Counted.drw"), bytes);
+    dialogs.messages.clear();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Counted"));
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(MainSession.RecordCount, c.Records);
+    EXPECT_EQ(Drawing.JobName, "Counted");
+    if (c.Records >= 2) EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);
+    if (c.Records >= 3) EXPECT_EQ(session.Record(3).Type, core::TypePunch);
   }
 }
 
