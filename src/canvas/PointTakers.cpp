@@ -9,20 +9,16 @@
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
-#include "core/ProgramState.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/RepositionRange.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 
-RepositionReachState RepositionReach;
-
 namespace {
-
-const StateRegistration kRepositionReach("reposition reach", kStateLayerCanvas, [] { RepositionReach.Reset(); });
 
 constexpr std::int16_t kRelative = -1;
 constexpr float kNoDrag = -999.0f;
@@ -237,31 +233,16 @@ const TakerRow* AnyRowOf(std::int16_t code, Family family) {
   return nullptr;
 }
 
-// The reposition click: inside the travel limits of the open range and the
-// Y limits, bounds included.
-bool InsideRepositionLimits(double x, double y) {
-  const RepositionRange& range = SheetScan.RepositionRanges[static_cast<std::size_t>(SheetScan.RepositionRangeIndex)];
-  return x >= range.LowerLimitX && x <= range.UpperLimitX && y >= Machine.LimitMinY && y <= Machine.LimitMaxY;
-}
-
-// The reposition distances allowed at the click, and the help label.
-void RepositionReachAt(const Dialog& d, double x) {
-  const RepositionRange& range = SheetScan.RepositionRanges[static_cast<std::size_t>(SheetScan.RepositionRangeIndex)];
+// The reposition distances allowed at the click, and the help label: the
+// range the dialog's Ok checks, worked out as the dialog works it out for a
+// typed position.
+void RepositionReachAt(const Dialog& d, double x, double y) {
   core::EntityRecord header;
   core::ClearEntity(header);
   ReadWindowRecord(d.s.Window, 1, header);
-  const double c1 = header.Params[7], c2 = header.Params[8];
-  const double stroke = Machine.RepositionStroke, offset = SheetScan.RepositionOffset;
-  const double margin = Machine.RepositionMargin, sheet = Drawing.SheetX;
-  const double clampMin = Machine.ClampRanges[1].Min;
-  double to = (range.UpperLimitX - x) - stroke;
-  double from = stroke - (x - range.LowerLimitX);
-  if ((c2 + offset) - to > sheet - margin / 2.0) to = (c2 + offset) - (sheet - margin / 2.0);
-  if (from > (c1 + offset) - clampMin) from = (c1 + offset) - clampMin;
-  RepositionReach.RepositionTo = static_cast<float>(to);
-  RepositionReach.RepositionFrom = static_cast<float>(from);
-  const double f = DialogLength(from);
-  const double t = DialogLength(to);
+  RepositionRangeAt(x, y, header);
+  const double f = DialogLength(RepositionCommand.From);
+  const double t = DialogLength(RepositionCommand.To);
   d.PutText("HelpLabel", core::FormatValue(f, -1) + " to " + core::FormatValue(t, -1));
 }
 
@@ -276,7 +257,7 @@ void Take(EditSession& s, Family family, int button, double x, double y) {
   const TakerRow* row = RowFor(s, family);
   if (row == nullptr) return;
   const Dialog d{s, row->Form};
-  if (row->Code == kCommandReposition && !InsideRepositionLimits(x, y)) {
+  if (row->Code == kCommandReposition && !RepositionPositionInLimits(x, y)) {
     if (s.Links.Beep) s.Links.Beep();
     platform::MsgBox("Selected Co-ordinate is Out Of Limits !", platform::MsgOkOnly | platform::MsgWarning,
                      "Strovane");
@@ -335,7 +316,7 @@ void Take(EditSession& s, Family family, int button, double x, double y) {
       break;
     }
   }
-  if (row->Code == kCommandReposition) RepositionReachAt(d, x);
+  if (row->Code == kCommandReposition) RepositionReachAt(d, x, y);
   d.OkAndFocus(row->Focus);
 }
 

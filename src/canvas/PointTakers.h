@@ -37,12 +37,3 @@ void TakeTransformPoint(EditSession& s, int button, double x, double y);
 void TakeClampPosition(EditSession& s, int button, double x, double y);
 void TakeDatumOffset(EditSession& s, int button, double x, double y);
 
-// The reposition distances the machine allows at the last accepted
-// reposition click (mm, not rounded), read by the reposition dialog.
-struct RepositionReachState {
-  float RepositionFrom = 0.0f;
-  float RepositionTo = 0.0f;
-
-  void Reset() { *this = RepositionReachState{}; }
-};
-extern RepositionReachState RepositionReach;

@@ -26,6 +26,7 @@
 #include "platform/Process.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetKeys.h"
 #include "workfiles/Startup.h"
 #include "workfiles/Undo.h"
 
@@ -158,12 +159,10 @@ class SheetDialog {
     };
   }
 
-  // Alt+X and Alt+Y give the current sheet size. The size boxes select
-  // their whole text when they take the focus, so the value takes its place.
+  // Alt+X and Alt+Y put the drawing's sheet size in place of the selection,
+  // or at the caret, as in the input dialogs' boxes.
   void PasteSheetSize(platform::ComboBox& combo, int key, int shift) {
-    if (shift != platform::AltMask) return;
-    if (key == 'X') combo.SetText(Shown(Drawing.SheetX));
-    if (key == 'Y') combo.SetText(Shown(Drawing.SheetY));
+    if (key == 'X' || key == 'Y') InsertSheetValue(combo, key, shift, CanvasWindow::Main);
   }
 
   void Load() {

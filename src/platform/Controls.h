@@ -122,6 +122,12 @@ class ComboBox : public Control {
   int NewIndex() const;       // the index of the item added last
   // Editable only: selects the whole edit text (the caret at its end).
   void SelectAllText();
+  // Editable only: the caret and selection of the edit text, as a text
+  // box's (0 for a drop-down list).
+  int SelStart() const;
+  void SetSelStart(int start);  // also empties the selection
+  int SelLength() const;
+  void SetSelLength(int length);
  private:
   int newIndex_ = -1;
 };

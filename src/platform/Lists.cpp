@@ -80,6 +80,34 @@ void ComboBox::SelectAllText() {
   if (QLineEdit* edit = w->lineEdit()) edit->selectAll();
 }
 
+int ComboBox::SelStart() const {
+  const QLineEdit* edit = As<QComboBox>(*this)->lineEdit();
+  if (edit == nullptr) return 0;
+  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+void ComboBox::SetSelStart(int start) {
+  QLineEdit* edit = As<QComboBox>(*this)->lineEdit();
+  if (edit == nullptr) return;
+  edit->deselect();
+  edit->setCursorPosition(std::clamp(start, 0, static_cast<int>(edit->text().size())));
+}
+int ComboBox::SelLength() const {
+  const QLineEdit* edit = As<QComboBox>(*this)->lineEdit();
+  return edit != nullptr && edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+}
+void ComboBox::SetSelLength(int length) {
+  QLineEdit* edit = As<QComboBox>(*this)->lineEdit();
+  if (edit == nullptr) return;
+  const int start = SelStart();
+  length = std::clamp(length, 0, static_cast<int>(edit->text().size()) - start);
+  if (length == 0) {
+    edit->deselect();
+    edit->setCursorPosition(start);
+  } else {
+    edit->setSelection(start, length);
+  }
+}
+
 void ComboBox::SetText(const std::string& text) {
   auto* w = As<QComboBox>(*this);
   if (w->isEditable()) {

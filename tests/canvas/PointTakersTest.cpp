@@ -9,9 +9,12 @@
 #include "DialogFormHelper.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/PointTakers.h"
+#include "core/Format.h"
+#include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/RepositionRange.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 
@@ -174,9 +177,12 @@ struct RepositionCase {
 
 TEST_F(PointTakers, RepositionClicksAreCheckedAgainstTheTravelLimits) {
   const RepositionCase cases[] = {
-      {"inside, distance range capped by the clamp", 300, 100, false, true, "50 to 1200"},
-      {"the same in inches", 300, 100, true, true, "1.9685 to 47.2441"},
-      {"on the upper X limit", 2500, 100, false, true, "-1500 to -1000"},
+      // The range that the reposition dialog's Ok checks: to the travel of
+      // the first range, clamp 1 above its least position, clamp 2 inside
+      // the sheet edge.
+      {"inside, distance range capped by the clamp", 300, 100, false, true, "50 to -300"},
+      {"the same in inches", 300, 100, true, true, "1.9685 to -11.811"},
+      {"on the upper X limit", 2500, 100, false, true, "0 to -1350"},
       {"past the upper X limit", 2500.001, 100, false, false, ""},
       {"below the Y limit", 300, -0.001, false, false, ""},
   };
@@ -207,6 +213,11 @@ TEST_F(PointTakers, RepositionClicksAreCheckedAgainstTheTravelLimits) {
     EXPECT_EQ(dialog.focus, "InptBox(1)");
     if (c.Accepted) {
       EXPECT_EQ(dialog.Box("HelpLabel"), c.Help);
+      // What Ok checks afterwards is the range shown.
+      const double unit = c.Inches ? 25.4 : 1.0;
+      EXPECT_EQ(core::FormatValue(core::RoundTo(RepositionCommand.From / unit, 4), -1) + " to " +
+                    core::FormatValue(core::RoundTo(RepositionCommand.To / unit, 4), -1),
+                c.Help);
       EXPECT_EQ(beeps, 0);
       EXPECT_TRUE(dialogs.messages.empty());
     } else {

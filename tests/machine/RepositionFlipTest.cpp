@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "canvas/PointTakers.h"
 #include "canvas/Primitives.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
@@ -67,6 +68,42 @@ TEST_F(Repositions, TheRangeFollowsTheTravelAndTheClamps) {
   EXPECT_FLOAT_EQ(RepositionCommand.To, -250.0f);
   Press(form, "InptCncl");
   EXPECT_FLOAT_EQ(RepositionCommand.From, 0.0f);
+}
+
+// A clicked position: the canvas shows the range that leaving box 1 with
+// the same position shows, and Ok enforces it.
+TEST_F(Repositions, AClickedPositionShowsTheRangeThatLeavingTheBoxAndOkUse) {
+  core::EntityRecord header = Header();
+  header.Params[7] = 100.0f;  // clamp 1
+  header.Params[8] = 600.0f;  // clamp 2
+  PutHeader(header);
+  Drawing.SheetX = 2000.0f;
+  Machine.RepositionStroke = 1000.0f;
+  Machine.ClampRanges[1].Min = 50.0f;
+  ScanSheetTo(MainSession.RecordCount);
+  platform::Form& form = Open();
+  ASSERT_EQ(MainSession.CommandCode, kCommandReposition);
+  // The canvas writes into the dialog as the main window's links do.
+  MainSession.Links.SetText = [&form](const std::string& f, const std::string& c, const std::string& text) {
+    if (f != form.Name()) return;
+    if (c == "HelpLabel") Get<platform::Label>(form, "HelpLabel").SetCaption(text);
+    if (c.rfind("InptBox(", 0) == 0) Box(form, std::stoi(c.substr(8))).SetText(text);
+  };
+  TakeStopPoint(MainSession, 1, 300.0, 100.0);
+  EXPECT_EQ(Box(form, 1).Text(), "300");
+  EXPECT_EQ(Help(form), "50 to -300");
+  // Ok checks that range: -500 lies outside it.
+  Type(form, 3, "-500");
+  Press(form, "InptOk");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Reposition !"});
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  // Box 1 left with the clicked position: the same range.
+  Box(form, 1).SetFocus();
+  Box(form, 3).SetFocus();
+  EXPECT_EQ(Help(form), "50 to -300");
+  Type(form, 3, "-200");
+  Press(form, "InptOk");
+  EXPECT_EQ(MainSession.RecordCount, 2);
 }
 
 TEST_F(Repositions, OkTestsTheDistanceForThePositionBeingStored) {

@@ -58,6 +58,46 @@ TEST_F(MachineTest, SheetSizesAreRefusedXFirst) {
   EXPECT_FALSE(MainCheckpointTaken());
 }
 
+TEST_F(MachineTest, SheetSizeAltKeysInsertTheSheetSizeAtTheCaret) {
+  core::EntityRecord header = Header();
+  header.Params[1] = 2500.0f;
+  header.Params[2] = 1250.0f;
+  PutHeader(header);
+  Drawing.SheetX = 2500.0f;
+  Drawing.SheetY = 1250.0f;
+  struct Case {
+    int Combo;
+    const char* Text;
+    int Start, Length;  // the caret and selection before the key
+    int Key;
+    const char* After;
+  };
+  const Case cases[] = {
+      {1, "10+", 3, 0, 'X', "10+2500"},      // at the caret
+      {1, "100*2", 0, 3, 'Y', "1250*2"},     // in place of the selection
+      {2, "(+)", 2, 0, 'X', "(+2500)"},      // between
+      {2, "", 0, 0, 'Y', "1250"},
+      {2, "500", 3, 0, 'Z', "500"},          // no thickness here
+  };
+  platform::Form& form = SheetDialogForm();
+  std::vector<std::string> after;
+  WhenShown(form, [&] {
+    for (const Case& c : cases) {
+      auto& combo = Get<platform::ComboBox>(form, "SizeCombo", c.Combo);
+      combo.SetFocus();
+      combo.SetText(c.Text);
+      combo.SetSelStart(c.Start);
+      combo.SetSelLength(c.Length);
+      platform::PressKey(combo, c.Key, platform::AltMask);
+      after.push_back(combo.Text());
+    }
+    Press(form, "SheetCncl");
+  });
+  ShowSheetForm();
+  ASSERT_EQ(after.size(), std::size(cases));
+  for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k], cases[k].After) << cases[k].Text;
+}
+
 TEST_F(MachineTest, SheetOkWritesTheHeaderAndRefits) {
   Machine.PunchMachine = -1;
   Machine.InchUnits = -1;
