@@ -16,4 +16,7 @@ float SecondToolSize(std::string_view letter, const OneBased<float, 4>& sizes);
 inline float SecondToolSize(const ToolingBlock& tool) { return SecondToolSize(tool.Letter.Trimmed(), tool.Sizes); }
 inline float SecondToolSize(const ToolRecord& record) { return SecondToolSize(record.Letter.Trimmed(), record.Sizes); }
 
+// The same four tool sizes, a round or square tool's second size taken as above.
+bool SameToolSizes(std::string_view letter, const OneBased<float, 4>& a, const OneBased<float, 4>& b);
+
 }  // namespace core

@@ -20,11 +20,8 @@ bool SameName(const core::ToolingBlock& a, const core::ToolingBlock& b) {
   return UpperText(a.Description.Trimmed()) == UpperText(b.Description.Trimmed());
 }
 
-// The same sizes, a round or square tool's second size as its first where
-// a library holds 0 there.
 bool SameSizes(const core::ToolingBlock& a, const core::ToolingBlock& b) {
-  return a.Sizes[1] == b.Sizes[1] && core::SecondToolSize(a) == core::SecondToolSize(b) && a.Sizes[3] == b.Sizes[3] &&
-         a.Sizes[4] == b.Sizes[4];
+  return core::SameToolSizes(a.Letter.Trimmed(), a.Sizes, b.Sizes);
 }
 
 bool IsShape(std::int16_t type) {

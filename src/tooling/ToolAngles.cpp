@@ -31,7 +31,7 @@ double ReduceBelow(double a, double period) {
 
 bool SameTool(const core::ToolingBlock& b, const core::ToolingBlock& g) {
   return b.Tooled != 0 && b.Letter == g.Letter && b.Description.Trimmed() == g.Description.Trimmed() &&
-         b.Sizes == g.Sizes && b.StationNumber == g.StationNumber && b.StationType == g.StationType &&
+         core::SameToolSizes(b.Letter.Trimmed(), b.Sizes, g.Sizes) && b.StationNumber == g.StationNumber && b.StationType == g.StationType &&
          b.ToolAngle == g.ToolAngle;
 }
 

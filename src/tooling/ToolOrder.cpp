@@ -28,7 +28,7 @@ struct NumberedRecord {
 
 bool SameTool(const core::ToolingBlock& b, const core::FixedText<1>& letter, const std::string& name,
               const core::OneBased<float, 4>& sizes, std::int16_t station, float angle) {
-  return b.Letter == letter && b.Description.Trimmed() == name && b.StationNumber == station && b.Sizes == sizes &&
+  return b.Letter == letter && b.Description.Trimmed() == name && b.StationNumber == station && core::SameToolSizes(b.Letter.Trimmed(), b.Sizes, sizes) &&
          b.ToolAngle == angle;
 }
 

@@ -413,7 +413,7 @@ ToolChoice ProposeLineTool(const OfferContext& ctx, const LineToolingInput& line
     for (std::size_t k = 0; k < scan.Listed.size(); ++k) {
       const std::int32_t n = scan.Listed[k];
       const ToolRecord& r = scan.Lib.At(n);
-      if (!(r.Sizes == learned.Sizes)) continue;
+      if (!core::SameToolSizes(c.Letter, r.Sizes, learned.Sizes)) continue;
       if (!std::any_of(r.Angles.begin(), r.Angles.end(), [&](float a) {
             return d.AlongF(a) || a == static_cast<float>(learned180);
           }))

@@ -36,13 +36,6 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
   return UpperText(core::Trim(a)) == UpperText(core::Trim(b));
 }
 
-// The same tool sizes, a round or square tool's second size as its first
-// where a library holds 0 there.
-bool SameSizes(const std::string& letter, const core::OneBased<float, 4>& a, const core::OneBased<float, 4>& b) {
-  return a[1] == b[1] && core::SecondToolSize(letter, a) == core::SecondToolSize(letter, b) && a[3] == b[3] &&
-         a[4] == b[4];
-}
-
 // Entry 0 counts one more profile-head tooling block.
 void CountProfile(ToolsInUseList& list) {
   if (list.empty()) return;
@@ -71,7 +64,7 @@ std::int16_t LibraryRecordOf(const ToolsInUseList& list, const core::ToolingBloc
   const std::string name = block.Description.Trimmed();
   for (std::size_t i = 0; i < tools.size() && i < 32767; ++i) {
     const ToolRecord& t = tools[i];
-    if (t.ToolName.Trimmed() != name || !(t.Sizes == block.Sizes)) continue;
+    if (t.ToolName.Trimmed() != name || !core::SameToolSizes(letter, t.Sizes, block.Sizes)) continue;
     bool slot = false, angle = letter == "A";
     for (int k = 1; k <= 6; ++k) {
       if (t.Slots[k].StationNumber == block.StationNumber) slot = true;
@@ -175,7 +168,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
              SameTextNoCase(e.ShapeText, entity.Text.Str()) &&
              SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Station == block.StationNumber;
     } else {
-      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && SameSizes(block.Letter.Trimmed(), e.Sizes, block.Sizes) &&
+      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && core::SameToolSizes(block.Letter.Trimmed(), e.Sizes, block.Sizes) &&
              e.Station == block.StationNumber && e.ToolAngle == block.ToolAngle;
     }
     if (same) {

@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/ToolSizes.h"
 #include "core/SettingsText.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
@@ -103,7 +104,7 @@ std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const Too
     if (!SameUpper(line.Letter, letter)) continue;
     if (letter == "S") {
       if (!SameUpper(line.Name, name)) continue;
-    } else if (!(line.Sizes == tool.Sizes)) {
+    } else if (!core::SameToolSizes(letter, line.Sizes, tool.Sizes)) {
       continue;
     }
     const core::StationSlot* slot = nullptr;

@@ -105,6 +105,31 @@ TEST_F(ToolsInUseTable, LibraryRecordNamesCountCaseAndRoundToolsPassWithoutAngle
   EXPECT_TRUE(found.Letter == " ");
 }
 
+// A square tool is its library's record whether the library or the tooling
+// holds its side in the second size or 0 there; another second size is
+// another tool.
+TEST_F(ToolsInUseTable, ASquareIsItsLibraryRecordHoweverItsSecondSizeIsHeld) {
+  struct Row {
+    const char* name;
+    float librarySecond, blockSecond;
+    int record;
+  } rows[] = {
+      {"both hold 0", 0, 0, 1},
+      {"library holds the side, tooling 0", 10, 0, 1},
+      {"library holds 0, tooling the side", 0, 10, 1},
+      {"both hold the side", 10, 10, 1},
+      {"another second size", 0, 12, 0},
+  };
+  const std::int32_t n = session.Add(Punch(1, 1));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteLibrary("B", {LibraryTool("B", "Square 10", 10, r.librarySecond, {{1, 0}})});
+    session.Put(n, Tooled(Punch(1, 1), Tool("B", "Square 10", 10, r.blockSecond, 1, 10, 0)));
+    BuildToolsInUse();
+    EXPECT_EQ(ToolsInUse[1].LibraryRecord, r.record);
+  }
+}
+
 TEST_F(ToolsInUseTable, LeftOutRecordAndMarkedRecords) {
   session.Add(Tooled(Punch(1, 1), Square10(1)));
   core::EntityRecord marked = Tooled(Punch(2, 2), Square10(2));

@@ -58,6 +58,21 @@ TEST_F(TurretFiles, FindToolStationsMarksRepeatsAndMatchesByKind) {
   EXPECT_EQ(untouched.size(), 1u);
 }
 
+// A turret line holding 0 as a square's second size is the library's square
+// holding its side there, and the other way round; a rectangle is not.
+TEST_F(TurretFiles, ASquaresStationIsFoundHoweverItsSecondSizeIsHeld) {
+  Machine.TurretStationCount = 6;
+  WriteTurret(1, {"B,Square 10,10,0,0,0,0,1", "B,Square 10,10,10,0,0,0,2", "R,Rect 10,10,0,0,0,0,3"});
+  Drawing.ActiveTurret.Number = 1;
+  std::vector<core::StationSlot> stations;
+  std::vector<float> angles;
+  for (float second : {0.0f, 10.0f}) {
+    SCOPED_TRACE(second);
+    EXPECT_EQ(FindToolStations(LibraryTool("B", "Square 10", 10, second, {{1, 0}, {2, 0}}), stations, angles), 2);
+  }
+  EXPECT_EQ(FindToolStations(LibraryTool("R", "Rect 10", 10, 10, {{3, 0}}), stations, angles), 0);
+}
+
 TEST_F(TurretFiles, SaveAndLoadRoundTrip) {
   SetTurretPlaces({1, 1, 2, 2});
   WriteTurret(0, {",,0,0,0,0,,0", ",,0,0,0,0,,0", "D,Old,5,5,0,0,0,2", ",,0,0,0,0,,0"});
