@@ -74,8 +74,8 @@ void MirrorRecord(EntityRecord& r, double sheetY);
 // appended in one block encoded straight into the store: the file is
 // written once. With `mirror` the unmirrored import is the one undo step:
 // its records are encoded over threads and written as that generation from
-// memory while they are mirrored in memory, and only then does the work
-// file get them, mirrored.
+// memory, on a thread of its own, while they are mirrored in memory and the
+// work file gets them, mirrored.
 bool WriteImport(std::vector<EntityRecord>& records, double width, double height, bool mirror, unsigned threads) {
   workfiles::RecordStore& file = WorkFiles.Main;
   EntityRecord header = ImportHeader(records.size(), width, height);
@@ -91,19 +91,22 @@ bool WriteImport(std::vector<EntityRecord>& records, double width, double height
         core::WriteEntity(records[n], unmirrored.get() + n * core::kEntityRecordSize);
     });
     // The mirror is about the sheet height as the header stores it, so
-    // that what lies on the sheet's edge stays on it. It reads only the
-    // records and settings (quadrant, nibble increment) that the checkpoint
-    // leaves alone, and the checkpoint reads only the bytes encoded above.
+    // that what lies on the sheet's edge stays on it. The generation's
+    // writer reads only the bytes encoded above and the header the
+    // checkpoint refreshes before it starts; the mirror and the work file
+    // touch neither.
     const double stored = header.Params[2];
-    platform::SliceThreads mirroring(records.size(), sliceThreads,
-                                     [&records, stored](std::size_t begin, std::size_t end) {
-                                       for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
-                                     });
-    SaveUndoStateOf(-1, unmirrored.get(), size);
-    mirroring.Join();
-    // The header as the checkpoint refreshed it.
-    header = ImportHeader(records.size(), width, height);
-    ok = file.WriteRecord(1, header);
+    SaveUndoStateOf(-1, unmirrored.get(), size, [&] {
+      // While the generation is written: the mirror, and the work file with
+      // the header as the checkpoint refreshed it.
+      platform::ForEachSlice(records.size(), sliceThreads, [&records, stored](std::size_t begin, std::size_t end) {
+        for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
+      });
+      header = ImportHeader(records.size(), width, height);
+      ok = file.WriteRecord(1, header) && file.WriteRecords(2, records);
+    });
+    TakeImportHeader(header, !records.empty());
+    return ok;
   }
   ok = ok && file.WriteRecords(2, records);
   TakeImportHeader(header, !records.empty());

@@ -634,6 +634,7 @@ class Reader {
       if (file.NextName() == "ENTITIES") break;
     }
     if (!blocks_.empty() && !InsertsFit(file)) return DxfReadResult::TooLarge;
+    if (!file.Ended() && file.code == 0) ReadAhead(file.cur.Position());
     while (!badValue_ && !tooLarge_) {
       // Records waiting for their conversion may still be dropped: the
       // bound counts them once converted.
@@ -647,6 +648,10 @@ class Reader {
         continue;
       }
       in.SkipUntil(0);
+      if (!inBlock && nextStretch_ < stretches_.size()) {
+        TakeStretches(in);
+        if (tooLarge_) break;
+      }
       if (in.Ended()) {
         if (!inBlock) break;
         levels_.pop_back();
@@ -920,7 +925,7 @@ class Reader {
 
   // Reads an entity's groups from the code read last until the code is 0.
   template <class Take>
-  void ReadGroups(GroupReader& in, Take take) {
+  static void ReadGroups(GroupReader& in, Take take) {
     while (!in.Ended() && in.code != 0) {
       take(in.code, in.cur.Item());
       in.NextCode();
@@ -1001,21 +1006,19 @@ class Reader {
     if ((how & kCountsBend) != 0) records_.back().TypeOption = static_cast<std::int16_t>(++bendCount_);
   }
 
-  // A POINT is given in world coordinates: its extrusion changes nothing.
-  void PointEntity(GroupReader& in) {
-    Deferred d;
+  // The groups of a POINT, LINE, ARC or CIRCLE into `d`, from the code
+  // after its name up to the code 0 that ends it. They touch nothing of the
+  // read, so the read-ahead runs them on several threads at once.
+  void ReadPointGroups(GroupReader& in, Deferred& d) const {
     d.What = Deferred::Point;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       if (code == 10) d.V[0] = Number(v) * unit_;
       if (code == 20) d.V[1] = Number(v) * unit_;
     });
-    Defer(d, Cleared().Punch);
   }
 
-  // A LINE is given in world coordinates: its extrusion changes nothing.
-  void LineEntity(GroupReader& in) {
-    Deferred d;
+  void ReadLineGroups(GroupReader& in, Deferred& d) const {
     d.What = Deferred::Line;
     std::string_view lineType;
     in.NextCode();
@@ -1029,16 +1032,54 @@ class Reader {
         default: break;
       }
     });
-    bool bend = false;
+    d.Bend = false;
     if (!lineType.empty()) {
       for (const LineType& t : lineTypes_) {
         if (t.Name == lineType) {
           const std::string description = Capitals(t.Description);
-          bend = description.find("DASH") != std::string::npos || description.find("DOT") != std::string::npos;
+          d.Bend = description.find("DASH") != std::string::npos || description.find("DOT") != std::string::npos;
           break;
         }
       }
     }
+  }
+
+  void ReadArcGroups(GroupReader& in, Deferred& d, bool circle) const {
+    d.What = circle ? Deferred::Circle : Deferred::Arc;
+    double z = 0.0;
+    in.NextCode();
+    ReadGroups(in, [&](int code, std::string_view v) {
+      switch (code) {
+        case 10: d.V[0] = Number(v) * unit_; break;
+        case 20: d.V[1] = Number(v) * unit_; break;
+        case 40: d.V[2] = Number(v) * unit_; break;
+        case 50: d.V[3] = Number(v); break;
+        case 51: d.V[4] = Number(v); break;
+        case 230: z = Number(v); break;
+        default: break;
+      }
+    });
+    d.Mirrored = z < 0.0;
+  }
+
+  // A POINT is given in world coordinates: its extrusion changes nothing.
+  void PointEntity(GroupReader& in) {
+    Deferred d;
+    ReadPointGroups(in, d);
+    Defer(d, Cleared().Punch);
+  }
+
+  // A LINE is given in world coordinates: its extrusion changes nothing.
+  void LineEntity(GroupReader& in) {
+    Deferred d;
+    ReadLineGroups(in, d);
+    TakeLine(d);
+  }
+
+  // A LINE as read: deferred, or converted at once when whether it gets a
+  // bend number depends on the lines before it.
+  void TakeLine(Deferred& d) {
+    const bool bend = d.Bend;
     if (bend && bendCount_ + pendingBends_ >= kLastBend) {
       // Whether this one still gets a bend number depends on the lines
       // before it: they are converted first and this one at once.
@@ -1060,26 +1101,128 @@ class Reader {
   // unequally it would be an ellipse: it is left out, and the read says so.
   void ArcEntity(GroupReader& in, bool circle) {
     Deferred d;
-    d.What = circle ? Deferred::Circle : Deferred::Arc;
-    double z = 0.0;
-    in.NextCode();
-    ReadGroups(in, [&](int code, std::string_view v) {
-      switch (code) {
-        case 10: d.V[0] = Number(v) * unit_; break;
-        case 20: d.V[1] = Number(v) * unit_; break;
-        case 40: d.V[2] = Number(v) * unit_; break;
-        case 50: d.V[3] = Number(v); break;
-        case 51: d.V[4] = Number(v); break;
-        case 230: z = Number(v); break;
-        default: break;
-      }
-    });
+    ReadArcGroups(in, d, circle);
     if (!Place().KeepsArcs()) {
       arcsLeftOut_ = true;
       return;
     }
-    d.Mirrored = z < 0.0;
     Defer(d, circle ? Cleared().Circle : Cleared().Arc);
+  }
+
+  // The read-ahead: the ENTITIES section cut into stretches, each read on
+  // a thread of its own, from the first entity of the stretch as far as it
+  // holds only POINT, LINE, ARC and CIRCLE entities and kinds that are
+  // passed over. The reading of the file takes a stretch's entities when it
+  // stands at the place where the stretch begins, and goes on where the
+  // stretch stopped: the records are those of a reading in one go.
+  struct Stretch {
+    std::size_t Begin = 0;  // the name of its first entity
+    std::size_t Limit = 0;  // where the next stretch begins, or the end of the text
+    std::vector<Deferred> Entities;
+    std::size_t Stop = 0;   // the name of the entity it stopped at, or the end of the text
+  };
+
+  // The place of the name of the first entity that begins at or after `from`:
+  // a line "0" followed by a line that begins with a capital, which can
+  // only be a value, so the "0" is a group code. The end of the text when
+  // there is none.
+  std::size_t NextEntityStart(std::size_t from) const {
+    Cursor cur(text_);
+    cur.Rewind(from);
+    cur.Line();  // the rest of the line `from` falls in
+    while (!cur.Ended()) {
+      const std::string_view code = TrimView(cur.Line());
+      const std::size_t name = cur.Position();
+      if (code == "0" && name < text_.size() && text_[name] >= 'A' && text_[name] <= 'Z') return name;
+    }
+    return text_.size();
+  }
+
+  void ReadStretch(Stretch& s) const {
+    GroupReader in(text_);
+    in.cur.Rewind(s.Begin);
+    in.code = 0;
+    while (true) {
+      in.SkipUntil(0);
+      const std::size_t at = in.cur.Position();
+      if (in.Ended() || at >= s.Limit) {
+        s.Stop = in.Ended() ? text_.size() : at;
+        return;
+      }
+      Deferred d;
+      const std::string_view name = in.cur.Item();
+      if (Same(name, "POINT")) {
+        ReadPointGroups(in, d);
+      } else if (Same(name, "LINE")) {
+        ReadLineGroups(in, d);
+      } else if (Same(name, "ARC")) {
+        ReadArcGroups(in, d, false);
+      } else if (Same(name, "CIRCLE")) {
+        ReadArcGroups(in, d, true);
+      } else if (Same(name, "INSERT") || Same(name, "ENDBLK") || Same(name, "ENDSEC") || Same(name, "TRACE") ||
+                 Same(name, "SOLID") || Same(name, "POLYLINE") || Same(name, "LWPOLYLINE")) {
+        s.Stop = at;
+        return;
+      } else {
+        in.NextCode();
+        continue;
+      }
+      s.Entities.push_back(d);
+    }
+  }
+
+  // Reads the stretches of the section from `begin`, the name of its first
+  // entity, on the read's threads; nothing for a small section or one thread.
+  void ReadAhead(std::size_t begin) {
+    constexpr std::size_t kLeast = 1 << 16;  // bytes worth a stretch
+    const std::size_t size = text_.size() - begin;
+    const unsigned threads = platform::SliceThreadCount(size / kLeast, threads_, 2);
+    if (threads < 2) return;
+    std::vector<std::size_t> starts = {begin};
+    for (unsigned k = 1; k < threads; ++k) {
+      const std::size_t start = NextEntityStart(std::max(begin + size / threads * k, starts.back()));
+      if (start >= text_.size()) break;
+      if (start > starts.back()) starts.push_back(start);
+    }
+    stretches_.resize(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      stretches_[k].Begin = starts[k];
+      stretches_[k].Limit = k + 1 < starts.size() ? starts[k + 1] : text_.size();
+    }
+    platform::ForEachSlice(stretches_.size(), static_cast<unsigned>(stretches_.size()),
+                           [this](std::size_t b, std::size_t e) {
+                             for (std::size_t k = b; k < e; ++k) ReadStretch(stretches_[k]);
+                           });
+  }
+
+  // At the name of an entity of the file itself: when a stretch begins
+  // here, its entities are taken as the reading in one go takes them, and
+  // the reading goes on where it stopped (again taking the next stretch
+  // when that begins there). Stretches the reading has passed are dropped.
+  void TakeStretches(GroupReader& in) {
+    while (nextStretch_ < stretches_.size() && !tooLarge_) {
+      Stretch& s = stretches_[nextStretch_];
+      const std::size_t at = in.cur.Position();
+      if (s.Begin > at) return;
+      ++nextStretch_;
+      if (s.Begin < at) continue;
+      for (Deferred& d : s.Entities) {
+        if (records_.size() > kDxfMaxRecords) ConvertDeferred();
+        if (records_.size() > kDxfMaxRecords) {
+          tooLarge_ = true;
+          return;
+        }
+        switch (d.What) {
+          case Deferred::Point: Defer(d, Cleared().Punch); break;
+          case Deferred::Line: TakeLine(d); break;
+          case Deferred::Arc: Defer(d, Cleared().Arc); break;
+          case Deferred::Circle: Defer(d, Cleared().Circle); break;
+        }
+      }
+      std::vector<Deferred>().swap(s.Entities);
+      in.cur.Rewind(s.Stop);
+      in.code = 0;
+    }
   }
 
   // A TRACE or SOLID, given in its own coordinate system. Its outline runs
@@ -1243,6 +1386,8 @@ class Reader {
   std::vector<Vertex> vertices_;
   unsigned threads_ = 0;
   std::vector<Deferred> pending_;
+  std::vector<Stretch> stretches_;  // of the read-ahead
+  std::size_t nextStretch_ = 0;
   int bendCount_ = 0;     // bend numbers given
   int pendingBends_ = 0;  // bend lines among the deferred entities
   std::uint64_t entries_ = 0;  // block entries admitted

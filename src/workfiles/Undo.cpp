@@ -1,6 +1,8 @@
 #include "workfiles/Undo.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
@@ -207,7 +209,8 @@ void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   if (clearRedo != 0) ClearRedoSet(s);
 }
 
-void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size) {
+void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size,
+                     const std::function<void()>& meanwhile) {
   EditSession& s = MainSession;
   lastSaveSucceeded = true;
   RefreshHeader(s);
@@ -219,7 +222,21 @@ void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::
   } else {
     core::WriteEntity(ReadRecord(WorkFileOf(s), 1), header);
   }
-  if (PushGenerationOfBytes(UndoSetOf(s), WorkStemOf(s), header, entities, size)) {
+  // The generation is written on a thread of its own while the caller
+  // goes on; it touches only the files of the undo set.
+  const GenerationSet set = UndoSetOf(s);
+  const std::string stem = WorkStemOf(s);
+  bool pushed = false;
+  auto push = [&] { pushed = PushGenerationOfBytes(set, stem, header, entities, size); };
+  std::thread writer;
+  try {
+    writer = std::thread(push);
+  } catch (const std::system_error&) {
+    push();
+  }
+  if (meanwhile) meanwhile();
+  if (writer.joinable()) writer.join();
+  if (pushed) {
     SetUndo(s, true);
   } else {
     ShowDiskError();

@@ -63,9 +63,12 @@ void SaveUndoState(std::int16_t clearRedo);
 // drawing in one step: the generation is the work file's header, refreshed
 // as every checkpoint refreshes it, followed by `size` bytes of `entities`,
 // the records 2 onwards as they were before the change, encoded. Neither the
-// work file nor anything else is read or copied for it. A disk error shows
-// "Disk Error !" as every checkpoint does.
-void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size);
+// work file nor anything else is read or copied for it. While the
+// generation is written, on a thread of its own, `meanwhile` runs on the
+// calling thread (it must leave the undo set's files and `entities` alone);
+// a disk error is shown after both, as "Disk Error !" like every checkpoint.
+void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size,
+                     const std::function<void()>& meanwhile = {});
 void SaveRestoreCopy();
 void UndoOrRedo(std::int16_t which);
 void UndoChange();

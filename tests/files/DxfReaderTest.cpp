@@ -732,3 +732,41 @@ TEST(DxfReaderFlags, AFlagsValueThatIsNoSixteenBitNumberEndsTheRead) {
                 .size(),
             3u);
 }
+
+TEST(DxfReaderReadAhead, StretchesReadOnThreadsGiveTheRecordsOfOneReading) {
+  const std::vector<std::string> tables = Section(
+      "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
+  std::vector<std::string> body;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string x = std::to_string(i * 0.75), y = std::to_string((i % 97) * 1.5);
+    auto add = [&body](const std::vector<std::string>& more) { body.insert(body.end(), more.begin(), more.end()); };
+    add({"  0", "POINT", "  8", "0", " 10", x, " 20", y});
+    add(Line(x, y, "10", "20"));
+    add(Line(y, x, "0", "0", "DASHED"));
+    add(Arc(x, y, std::to_string(1 + i % 5), std::to_string(i % 360), "33"));
+    add({"  0", "TEXT", "  1", "0", "  7", "STANDARD", " 10", x});  // a text "0" and a capital after it
+    add(Circle(y, x, i % 50 == 0 ? "nan" : "2.5"));
+    // Now and then an entity the stretches leave to the reading in one go.
+    if (i % 700 == 3)
+      add({"  0", "SOLID", " 10", "0", " 20", "0", " 11", x, " 21", "0", " 12", "0", " 22", y, " 13", x, " 23", y});
+    if (i % 900 == 5) add(Insert("B", x, y, "30", "2", "2"));
+    if (i % 1100 == 7) add(LwPolyline("1", {" 10", "0", " 20", "0", " 42", "0.5", " 10", x, " 20", y}));
+  }
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    const std::string text =
+        Join(tables + Section("BLOCKS", Block("B", Line("0", "0", "5", "5") + Circle("1", "1", "1"))) +
+                 Section("ENTITIES", body) + Eof(),
+             eol);
+    ASSERT_GT(text.size(), 1u << 20);
+    std::vector<EntityRecord> one;
+    ASSERT_EQ(ReadDxfText(text, 25.4, one, 1), DxfReadResult::Complete);
+    ASSERT_GT(one.size(), 24000u);
+    for (const unsigned threads : {2u, 3u, 5u, 8u, 0u}) {
+      SCOPED_TRACE(threads);
+      std::vector<EntityRecord> more;
+      ASSERT_EQ(ReadDxfText(text, 25.4, more, threads), DxfReadResult::Complete);
+      EXPECT_EQ(Encoded(more), Encoded(one));
+    }
+  }
+}
