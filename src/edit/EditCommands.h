@@ -57,6 +57,13 @@ void SegmentMarkedProfiles(EditSession& s, std::int16_t pieces);
 // caller's closing refreshes the restore copy and the tools in use. False
 // when nothing changed (no such record, or no checkpoint).
 bool SplitOneEntity(EditSession& s, std::int32_t n, std::int16_t pieces);
+// Deletes record n of the window (the pop-up's and the path window's
+// Delete), a multi-part with the copies and cuts of its group, after the
+// window's checkpoint, in one rewrite: the bend links follow, a bend line's
+// own association file goes, the marked count and the main drawing's
+// DrawingSaved follow. The caller erases it first and redraws after. False
+// when nothing changed.
+bool DeleteOneEntity(EditSession& s, std::int32_t n);
 // Every shape (151 to 156, 171, 175) of the window's drawing; rectangles
 // have their mirror state resolved first. The main window's menu splits the
 // main drawing.

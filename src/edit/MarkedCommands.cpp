@@ -318,3 +318,28 @@ void ReverseMarkedEntities(std::int16_t item) {
   Busy(false);
   EnableMenus();
 }
+
+bool DeleteOneEntity(EditSession& s, std::int32_t n) {
+  if (n < 2 || n > s.RecordCount) return false;
+  SaveUndoState(s, -1);
+  if (!workfiles::LastSaveSucceeded()) return false;
+  platform::RecordFile& file = WorkFileOf(s);
+  const EntityRecord picked = workfiles::ReadRecord(file, n);
+  if (picked.MarkFlag != 0) --s.MarkedCount;
+  const bool multi = picked.Type == core::TypeMultiPart;
+  if (s.CarriesDrawing && picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
+  RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount));
+  for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
+    const EntityRecord r = workfiles::ReadRecord(file, i);
+    const bool member = multi && r.TypeOption == picked.TypeOption &&
+                        (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
+                         r.Type == core::TypeAutoCutLine2);
+    if (i == n || member)
+      rewrite.Drop(i);
+    else
+      rewrite.Keep(i, r);
+  }
+  WriteRewrite(s, rewrite);
+  if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
+  return true;
+}

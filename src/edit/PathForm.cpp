@@ -600,39 +600,9 @@ void PathDialog::Delete() {
     return;
   }
   Busy(s, true);
-  SaveUndoState(s, -1);
-  if (picked.MarkFlag != 0) --s.MarkedCount;
-  const bool multi = picked.Type == core::TypeMultiPart;
-  if (main && picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
   if (main && picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
   SessionDrawEntity(s, s.PathEntity, picked, 0);
-  // One pass over the drawing: the record (or the multi-part's group)
-  // dropped, every other record renumbered, the bend files following.
-  if (main) ResetSheetScan();
-  const std::int32_t old = s.RecordCount;
-  std::vector<EntityRecord> records(static_cast<std::size_t>(old) + 1);
-  for (std::int32_t i = 2; i <= old; ++i) records[static_cast<std::size_t>(i)] = Read(s, i);
-  workfiles::RecordRenumbering renumbering;
-  s.RecordCount = 1;
-  for (std::int32_t i = 2; i <= old; ++i) {
-    EntityRecord& r = records[static_cast<std::size_t>(i)];
-    const bool member = multi && r.TypeOption == picked.TypeOption &&
-                        (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
-                         r.Type == core::TypeAutoCutLine2);
-    if (i == s.PathEntity || member) {
-      renumbering.Drop(i);
-      continue;
-    }
-    ++s.RecordCount;
-    if (main && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(s.RecordCount, r);
-    WriteWindowRecord(s.Window, s.RecordCount, r);
-    if (s.RecordCount != i) renumbering.Keep(i, s.RecordCount);
-  }
-  s.StoredRecordCount = s.RecordCount;
-  EntityRecord header = Read(s, 1);
-  header.RecordCount = s.RecordCount;
-  WriteWindowRecord(s.Window, 1, header);
-  if (main) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
+  DeleteOneEntity(s, s.PathEntity);
   if (s.PathEntity <= s.RecordCount) ReconnectNext(s.PathEntity);
   if (main) CheckForMultiParts();
   Closing(kTools);

@@ -4,8 +4,10 @@
 // that go, gathered in memory and then written in one step, with the bend
 // associations renumbered in that step (workfiles/BendLinks.h) and, in the
 // main drawing, the travel limits of the sheet records recomputed at their
-// new places. Delete, the split passes, double hits, tidying and insert all
-// rewrite through it, so no rewrite can leave an attachment behind.
+// new places. Delete, the split passes (also of one pop-up or path entity),
+// double hits, tidying, insert, the Reorder dialog's rectangle passes and
+// its new order all rewrite through it, so no rewrite can leave an
+// attachment behind.
 //
 //   RecordRewrite w(header);
 //   for (n = 2 .. count) keep ? w.Keep(n, r) : w.Drop(n);

@@ -363,37 +363,10 @@ void PUDeleteItemClick(int) {
     return;
   }
   SetBusy(true);
-  SaveUndoState(-1);
-  if (picked.MarkFlag != 0) --MainSession.MarkedCount;
-  const bool multi = picked.Type == core::TypeMultiPart;
-  if (picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
   if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
   DrawPicked(picked, 0);
-  ResetSheetScan();
-  const std::int32_t old = MainSession.RecordCount;
-  MainSession.RecordCount = 1;
-  for (std::int32_t i = 2; i <= old; ++i) {
-    core::EntityRecord r;
-    ReadMainRecord(i, r);
-    const bool member = multi && (r.Type == core::TypeMultiPartCopy || r.Type == core::TypeAutoCutLine1 ||
-                                  r.Type == core::TypeAutoCutLine2) &&
-                        r.TypeOption == picked.TypeOption;
-    if (i == MainSession.PickedEntity || member) {
-      RemoveBendAssociation(i);
-      continue;
-    }
-    ++MainSession.RecordCount;
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) StepSheetScan(MainSession.RecordCount, r);
-    WriteMainRecord(MainSession.RecordCount, r);
-    if (MainSession.RecordCount != i) RenumberBendEntry(i, MainSession.RecordCount);
-  }
-  MainSession.StoredRecordCount = MainSession.RecordCount;
-  core::EntityRecord header;
-  ReadMainRecord(1, header);
-  header.RecordCount = MainSession.RecordCount;
-  WriteMainRecord(1, header);
+  DeleteOneEntity(MainSession, MainSession.PickedEntity);
   if (MainSession.RecordCount >= MainSession.PickedEntity) ReconnectNextMove(MainSession.PickedEntity);
-  ClearBendRenumberMarks();
   CheckForMultiParts();
   BuildToolsInUse();
   DrawSheet(CanvasWindow::Main);

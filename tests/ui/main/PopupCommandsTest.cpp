@@ -104,6 +104,8 @@ TEST_F(CamFixture, PopupDeleteRenumbersAndReconnectsTheFollowingMove) {
   Add(camtest::Line(0, 0, 100, 0));
   const std::int32_t doomed = Add(camtest::Line(100, 0, 100, 100));
   Add(Move(100, 100, 300, 300));
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{2, 1}, {3, 1}, {4, 1}, {0, 0}});
   dialogs.answers = {platform::AnswerYes};
   MainSession.PickedEntity = doomed;
   ASSERT_TRUE(Pick("PUDeleteItem"));
@@ -116,6 +118,8 @@ TEST_F(CamFixture, PopupDeleteRenumbersAndReconnectsTheFollowingMove) {
   EXPECT_FLOAT_EQ(move.Points[1].Y, 0.0f);
   EXPECT_EQ(MainSession.PickedEntity, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
+  // The deleted record's attachment goes, the move's follows it to 3.
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}}));
 }
 
 // The pop-up Split goes through the drawing's one split command: the
