@@ -99,10 +99,40 @@ bool IsKeptEntityType(std::int16_t type) {
   }
 }
 
+namespace {
+
+// A journal line: "R " and the name of a file that replaces its namesake
+// from "<name>.tmp", or "D " and the name of a file that goes. The names are
+// those of the journal's folder when the file lies there, else whole paths.
+constexpr const char* kTemporarySuffix = ".tmp";
+
+std::string FolderPart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string JournalName(const std::string& journal, const std::string& path) {
+  const std::string folder = FolderPart(journal);
+  const std::string rest = path.substr(std::min(folder.size(), path.size()));
+  const bool here = !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+                    rest.find_first_of("\\/") == std::string::npos;
+  return here ? rest : path;
+}
+
+std::string JournalPath(const std::string& journal, const std::string& name) {
+  return name.find_first_of("\\/") == std::string::npos ? FolderPart(journal) + name : name;
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(std::string journal) : journal_(std::move(journal)) {
+  FinishFileReplacement(journal_);
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 std::string FileReplacement::Stage(const std::string& finalPath) {
-  staged_.push_back({finalPath + ".tmp", finalPath});
+  staged_.push_back({finalPath + kTemporarySuffix, finalPath});
   platform::DeleteFile(staged_.back().Temp);
   return staged_.back().Temp;
 }
@@ -114,16 +144,50 @@ bool FileReplacement::StageCopy(const std::string& source, const std::string& fi
 void FileReplacement::Remove(const std::string& finalPath) { removed_.push_back(finalPath); }
 
 bool FileReplacement::Commit() {
-  bool ok = true;
-  for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
+  std::vector<std::string> removals;
   for (const std::string& path : removed_) {
     const bool replaced = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.Final == path; });
-    if (!replaced) ok = platform::DeleteFile(path) && ok;
+    if (!replaced) removals.push_back(path);
   }
+  bool ok = true;
+  if (!journal_.empty()) {
+    std::vector<std::string> lines;
+    for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, s.Final));
+    for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, path));
+    // The journal stands whole under its name or not at all (it is written
+    // to a scratch file renamed into place): the commit point of the set.
+    if (!platform::WriteLines(journal_, lines)) {
+      Abandon();
+      return false;
+    }
+  }
+  for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
+  for (const std::string& path : removals) ok = platform::DeleteFile(path) && ok;
+  // A journal whose renames failed stays, so the next replacement or load
+  // finishes them.
+  if (!journal_.empty() && ok) platform::DeleteFile(journal_);
   staged_.clear();
   removed_.clear();
   return ok;
 }
+
+void FinishFileReplacement(const std::string& journal) {
+  if (journal.empty() || !platform::FileExists(journal)) return;
+  bool ok = true;
+  for (const std::string& line : platform::ReadLines(journal)) {
+    if (line.size() < 3 || line[1] != ' ') continue;
+    const std::string path = JournalPath(journal, line.substr(2));
+    if (line[0] == 'R') {
+      const std::string temporary = path + kTemporarySuffix;
+      if (platform::FileExists(temporary)) ok = platform::RenameFile(temporary, path) && ok;
+    } else if (line[0] == 'D') {
+      ok = platform::DeleteFile(path) && ok;
+    }
+  }
+  if (ok) platform::DeleteFile(journal);
+}
+
+std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".commit"; }
 
 void FileReplacement::Abandon() {
   for (const Staged& s : staged_) platform::DeleteFile(s.Temp);

@@ -54,9 +54,21 @@ bool IsKeptEntityType(std::int16_t type);
 // temporary name, and Commit renames them all into place and deletes the
 // files to be removed; Abandon (or the destructor without a Commit) deletes
 // what was staged, so the files on disk stay as they were.
+//
+// Given a journal file, the set is one unit even when the process is killed
+// half-way: Commit first writes the journal (the list of the renames and
+// removals, which stands whole or not at all), then carries it out and
+// deletes it. A kill before the journal stands leaves the old set;
+// after, `FinishFileReplacement` (run by the next replacement on the same
+// journal and by the load) carries the rest out and gives the new set.
 class FileReplacement {
  public:
+  FileReplacement() = default;
+  // Finishes an earlier commit that stopped half-way on the same journal.
+  explicit FileReplacement(std::string journal);
   ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
   // The temporary name to write the successor of `finalPath` to.
   std::string Stage(const std::string& finalPath);
   // Stages a copy of `source` for `finalPath`; false when it cannot be copied.
@@ -73,4 +85,14 @@ class FileReplacement {
   };
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
+  std::string journal_;
 };
+
+// Carries out what a journal written by a commit lists and deletes it: every
+// staged file still under its temporary name takes its place, every file
+// listed for removal goes. Nothing happens when there is no journal.
+void FinishFileReplacement(const std::string& journal);
+
+// The journal of a drawing's save, beside the drawing (`jobPath` without
+// its extension).
+std::string DrawingSaveJournal(const std::string& jobPath);

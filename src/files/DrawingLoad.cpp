@@ -155,6 +155,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const std::string jobPath = JobFolderPath(Machine.MachineFolder, jobFolder) + core::Trim(name);
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   DrawingData drawing;
+  // A save of this drawing that a kill stopped half-way is finished first,
+  // so that the drawing and its companions are one set.
+  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)))
+    FinishFileReplacement(DrawingSaveJournal(jobPath));
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.
   if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) ||

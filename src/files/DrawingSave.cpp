@@ -111,7 +111,7 @@ bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
 }
 
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
-  FileReplacement files;
+  FileReplacement files(DrawingSaveJournal(jobPath));
   if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
     return false;
   if (!StageBendFiles(files, jobPath)) return false;
@@ -224,7 +224,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     if (focus) *focus = SaveFocus::Name;
     return SaveResult::Refused;
   }
-  FileReplacement files;
+  FileReplacement files(DrawingSaveJournal(stem));
   bool ok = files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
   static const char* kNotCopied[] = {"dxf", "drg", "drw", "prg", "rpt", "inf", "usr"};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawPartStem)) {

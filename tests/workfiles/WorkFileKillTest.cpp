@@ -5,13 +5,8 @@
 // copy must each be a whole drawing.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
+#include "KillChild.h"
 #include "WorkSession.h"
 #include "platform/Files.h"
 #include "workfiles/CanvasRecords.h"
@@ -19,36 +14,10 @@
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
+using testsupport::RunAndKill;
 using worktest::WorkSession;
 
 namespace {
-
-// Runs `change(i)` for i = 1, 2, ... in a child process, which writes i to a
-// pipe after each; kills it right after change `last` is reported, waiting
-// `delayMicros` first. Returns the last change reported.
-template <typename Change>
-int RunAndKill(int last, int delayMicros, const Change& change) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    for (int i = 1;; ++i) {
-      change(i);
-      if (write(pipeEnds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(1);
-    }
-  }
-  close(pipeEnds[1]);
-  int reported = 0, got = 0;
-  while (reported < last && read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got))
-    reported = got;
-  if (delayMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(pipeEnds[0]);
-  return reported;
-}
 
 // The Params[1] of records 2 on of a drawing file, as far as its header counts.
 std::vector<float> ValuesOf(const std::string& path) {
