@@ -1,11 +1,14 @@
 #include "workfiles/LeadDefaults.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "core/Format.h"
 #include "core/Helpers.h"
+#include "core/SettingsText.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 
@@ -20,20 +23,24 @@ bool PierceToolUsable() {
   return tool.Letter == "A" && Machine.PunchMachine != 0 && tool.Tooled != 0;
 }
 
+// A number of the file: the whole item, finite and within what a record's
+// float field holds.
 bool ParseNumber(const std::string& item, double& value) {
   if (item.empty()) return false;
   char* end = nullptr;
   errno = 0;
   value = std::strtod(item.c_str(), &end);
-  return end == item.c_str() + item.size() && errno == 0;
+  return end == item.c_str() + item.size() && errno == 0 && std::isfinite(value) &&
+         std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
+// A lead kind: a whole number from -3 to 3, kept without its sign. The
+// checked conversion keeps a huge value or NaN from an undefined cast.
 bool ParseKind(const std::string& item, std::int16_t& kind) {
   double v = 0;
-  if (!ParseNumber(item, v) || v != static_cast<int>(v)) return false;
-  const int k = std::abs(static_cast<int>(v));
-  if (k > 3) return false;
-  kind = static_cast<std::int16_t>(k);
+  long long k = 0;
+  if (!ParseNumber(item, v) || !CheckedWholeNumber(v, -3, 3, k)) return false;
+  kind = static_cast<std::int16_t>(std::llabs(k));
   return true;
 }
 

@@ -109,7 +109,12 @@ TEST_F(LeadFiles, ApplyTakesTheValueOfTheStoredKind) {
 }
 
 TEST_F(LeadFiles, AFileThatCannotBeReadCountsAsMissing) {
-  for (const char* content : {"5,2\r\n", "5,x,1\r\n4,2,0\r\n******\r\n", "5,2,7\r\n4,2,0\r\n******\r\n", ""}) {
+  // Numbers beyond what a record holds, and NaN, are refused as any other
+  // unreadable item, never converted.
+  for (const char* content : {"5,2\r\n", "5,x,1\r\n4,2,0\r\n******\r\n", "5,2,7\r\n4,2,0\r\n******\r\n", "",
+                              "5,2,1e30\r\n4,2,0\r\n******\r\n", "5,2,nan\r\n4,2,0\r\n******\r\n",
+                              "5,2,-1e300\r\n4,2,0\r\n******\r\n", "1e300,2,1\r\n4,2,0\r\n******\r\n",
+                              "5,inf,1\r\n4,2,0\r\n******\r\n"}) {
     WriteTextFile(s.folder.path() / "Trumpf.pld", content);
     LeadDefaults d;
     ReadLeadDefaults(d, kProfileLeads);
