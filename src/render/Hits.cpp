@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "core/ProgramState.h"
 #include "workfiles/CommandCodes.h"
@@ -546,6 +547,90 @@ void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
   }
 }
 
+namespace {
+
+// A grid with more hits than this is drawn on the picture from the hits'
+// own positions, only those that can reach the picture and no two within
+// one pixel of each other: a stored grid of 32,767 x 32,767 hits would
+// otherwise hold every redraw for minutes. Smaller grids are walked hit by
+// hit as before. A printer or an export is given every hit.
+constexpr double kDenseGridHits = 1.0e5;
+
+// The first and last of the columns from `first` to `last` (inclusive) on
+// the picture, for a row whose hit c lies at pixel `x0 + c * dx`; false
+// when none can reach [lo, hi].
+bool ColumnsWithin(double x0, double dx, double lo, double hi, double& first, double& last) {
+  if (std::fabs(dx) < 1e-12) return x0 >= lo && x0 <= hi;
+  double a = (lo - x0) / dx, b = (hi - x0) / dx;
+  if (a > b) std::swap(a, b);
+  first = std::max(first, a);
+  last = std::min(last, b);
+  return first <= last;
+}
+
+// The grid's hits as they reach the picture: hit c of row i (both from 0)
+// lies at origin + i x row step + c x column step, the rows walked back and
+// forth as the pattern punches them. Within a row every k-th column is
+// drawn when k columns fall within one pixel, and likewise the rows; the
+// ends of each row's visible stretch and the grid's first and last hits are
+// always drawn.
+void DrawDenseGrid(HitPass& pass, EntityRecord& hit, int n, int m, double p, double a, double q, double u, bool ends,
+                   long colour) {
+  const double ox = hit.Points[4].X, oy = hit.Points[4].Y;
+  double px = 0, py = 0, qx = 0, qy = 0;
+  PolarToXY(p, a, px, py);
+  PolarToXY(q, u, qx, qy);
+  // The sheet map is affine: the picture positions follow the same rule.
+  auto pixel = [&pass](double x, double y, double& sx, double& sy) {
+    double cx = 0, cy = 0;
+    pass.Map.PartToCanvas(x, y, cx, cy);
+    sx = (cx - pass.Left) * pass.PixelsPerX;
+    sy = (cy - pass.Top) * pass.PixelsPerY;
+  };
+  double bx = 0, by = 0, cx = 0, cy = 0, rx = 0, ry = 0;
+  pixel(ox, oy, bx, by);
+  pixel(ox + px, oy + py, cx, cy);
+  pixel(ox + qx, oy + qy, rx, ry);
+  cx -= bx, cy -= by, rx -= bx, ry -= by;
+  if (!std::isfinite(bx + by + cx + cy + rx + ry)) return;
+  // How far a hit's drawing reaches from its centre, in pixels: its tool,
+  // or the cross of a hit without one.
+  const double unit = std::max(std::fabs(pass.PixelsPerX), std::fabs(pass.PixelsPerY));
+  const double reach = (std::fabs(static_cast<double>(hit.Tool.Sizes[1])) +
+                        std::fabs(static_cast<double>(hit.Tool.Sizes[2])) + kCrossHalf) * unit +
+                       pass.Margin + 1;
+  const double column = std::hypot(cx, cy), row = std::hypot(rx, ry);
+  const int columnStep = column >= 1 ? 1 : column <= 0 ? std::max(n - 1, 1) : static_cast<int>(1 / column);
+  const int rowStep = row >= 1 ? 1 : row <= 0 ? std::max(m - 1, 1) : static_cast<int>(1 / row);
+  const int lastColumnOfGrid = (m - 1) % 2 == 0 ? n - 1 : 0;
+  auto draw = [&](int i, int c) {
+    hit.Points[4].X = static_cast<float>(ox + i * qx + c * px);
+    hit.Points[4].Y = static_cast<float>(oy + i * qy + c * py);
+    long shown = colour;
+    if (ends && i == 0 && c == 0) shown = Colours.FirstPunchColour;
+    if (ends && n >= 2 && i == m - 1 && c == lastColumnOfGrid) shown = Colours.LastPunchColour;
+    DrawPatternHit(pass, hit, shown);
+  };
+  for (int i = 0;; i = std::min(i + rowStep, m - 1)) {
+    double first = 0, last = n - 1;
+    const bool within = ColumnsWithin(bx + i * rx, cx, -reach, pass.Width + reach, first, last) &&
+                        ColumnsWithin(by + i * ry, cy, -reach, pass.Height + reach, first, last);
+    const int c0 = static_cast<int>(std::ceil(first)), c1 = static_cast<int>(std::floor(last));
+    if (within && c0 <= c1) {
+      // The columns drawn: multiples of the step, so that rows line up,
+      // and the stretch's two ends.
+      std::vector<int> columns{c0};
+      for (int c = (c0 / columnStep + 1) * columnStep; c < c1; c += columnStep) columns.push_back(c);
+      if (c1 != c0) columns.push_back(c1);
+      if (i % 2 == 1) std::reverse(columns.begin(), columns.end());
+      for (int c : columns) draw(i, c);
+    }
+    if (i == m - 1) break;
+  }
+}
+
+}  // namespace
+
 void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   const bool ends = HighlightEnds(record, TypeGridPattern, colour);
@@ -565,6 +650,10 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   EntityRecord hit;
   MakeHitRecord(record, hit);
   hit.Points[4] = record.Points[5];
+  if (pass.Surface != nullptr && n > 0 && m > 0 && static_cast<double>(n) * m > kDenseGridHits) {
+    DrawDenseGrid(pass, hit, n, m, p, d, q, u, ends, colour);
+    return;
+  }
   for (int i = 1; i <= m; ++i) {
     DrawPatternHit(pass, hit, ends && i == 1 ? Colours.FirstPunchColour : colour);
     double sx = 0, sy = 0;

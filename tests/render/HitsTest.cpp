@@ -389,3 +389,59 @@ TEST_F(HitsTest, StepRedrawByPunchStopsAtEveryHit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid far denser than the picture: every hit at its own place would be
+// drawn over and over within the same pixels.
+TEST_F(HitsTest, AGridOfMillionsOfHitsIsDrawnPixelByPixel) {
+  // 2,000 x 1,000 hits at a tenth of a unit: a 200 x 100 block, 80 x 40
+  // pixels of the 400-pixel picture of 1,000 units.
+  EntityRecord r = GridPattern(2000, 1000, 0.1f, 0.1f, false);
+  r.Points[5] = {300, 300};
+  View.ShowOptions[5] = -1;
+  DrawGridPattern(CanvasWindow::Main, r, kTooling);
+  const std::vector<Hit> hits = Hits(s);
+  // Far fewer hits than the grid has, and no more than its pixels.
+  EXPECT_GT(hits.size(), 80u * 40u / 2);
+  EXPECT_LT(hits.size(), 4u * 81u * 41u);
+  // They cover the block to its corners, the first and last in their colours.
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const Hit& h : hits) {
+    minX = std::min(minX, h.X), maxX = std::max(maxX, h.X);
+    minY = std::min(minY, h.Y), maxY = std::max(maxY, h.Y);
+  }
+  EXPECT_NEAR(minX, 300, 1e-3);
+  EXPECT_NEAR(maxX, 300 + 1999 * 0.1, 1e-2);
+  EXPECT_NEAR(minY, 300, 1e-3);
+  EXPECT_NEAR(maxY, 300 + 999 * 0.1, 1e-2);
+  EXPECT_EQ(hits.front().Colour, kFirst);
+  EXPECT_NEAR(hits.front().X, 300, 1e-3);
+  // 1,000 rows: the last row runs back, so the grid ends at its first column.
+  const auto last = std::find_if(hits.begin(), hits.end(), [](const Hit& h) { return h.Colour == kLast; });
+  ASSERT_NE(last, hits.end());
+  EXPECT_NEAR(last->X, 300, 1e-3);
+  EXPECT_NEAR(last->Y, 300 + 999 * 0.1, 1e-2);
+}
+
+// The largest grid a record holds, seen through a small window: only the
+// hits that can reach the picture are drawn, at the places the walk gives.
+TEST_F(HitsTest, AHugeGridSeenThroughAZoomIsDrawnOnlyWhereThePictureShowsIt) {
+  EntityRecord r = GridPattern(32767, 32767, 10, 10, false);
+  r.Points[5] = {0, 0};
+  // The picture shows 1,000 x 1,000 units around (50,000, 50,000).
+  s.canvas.ScaleCorners(49500, 50500, 50500, 49500);
+  DrawGridPattern(CanvasWindow::Main, r, kTooling);
+  const std::vector<Hit> hits = Hits(s);
+  // 101 x 101 hits fall on the picture, a few more reach it with their tool.
+  EXPECT_GE(hits.size(), 101u * 101u);
+  EXPECT_LE(hits.size(), 109u * 109u);
+  for (const Hit& h : hits) {
+    EXPECT_NEAR(std::remainder(h.X, 10.0), 0, 1e-2);
+    EXPECT_NEAR(std::remainder(h.Y, 10.0), 0, 1e-2);
+    EXPECT_GT(h.X, 49460);
+    EXPECT_LT(h.X, 50540);
+  }
+}
+
+}  // namespace
