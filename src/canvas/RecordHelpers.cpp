@@ -32,10 +32,12 @@ bool ProfileCut(const ToolingBlock& tool) { return IsProfilerStationType(tool.St
 
 }  // namespace
 
-void AppendEntityRecord(const EntityRecord& record) {
+bool AppendEntityRecord(const EntityRecord& record) {
   ForgetSteppedBackRecords();
+  // The count follows the file: a record that could not be written (a full
+  // disk) is not counted, and the drawing stays as it was.
+  if (!WriteMainRecord(MainSession.RecordCount + 1, record)) return false;
   MainSession.RecordCount++;
-  WriteMainRecord(MainSession.RecordCount, record);
   MainSession.StoredRecordCount = MainSession.RecordCount;
   Drawing.DrawingSaved = 0;
   EntityRecord header;
@@ -44,11 +46,12 @@ void AppendEntityRecord(const EntityRecord& record) {
     header.RecordCount = MainSession.StoredRecordCount;
     WriteMainRecord(1, header);
   }
+  return true;
 }
 
-void AppendToolingRecord(const EntityRecord& record) {
+bool AppendToolingRecord(const EntityRecord& record) {
+  if (!WriteToolingRecord(ToolingSession.RecordCount + 1, record)) return false;
   ToolingSession.RecordCount++;
-  WriteToolingRecord(ToolingSession.RecordCount, record);
   ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
   EntityRecord header;
   ClearEntity(header);
@@ -56,13 +59,11 @@ void AppendToolingRecord(const EntityRecord& record) {
     header.RecordCount = ToolingSession.StoredRecordCount;
     WriteToolingRecord(1, header);
   }
+  return true;
 }
 
-void AppendSessionRecord(EditSession& s, const EntityRecord& record) {
-  if (s.Window == CanvasWindow::Tooling)
-    AppendToolingRecord(record);
-  else
-    AppendEntityRecord(record);
+bool AppendSessionRecord(EditSession& s, const EntityRecord& record) {
+  return s.Window == CanvasWindow::Tooling ? AppendToolingRecord(record) : AppendEntityRecord(record);
 }
 
 void GridPatternCorner(const EntityRecord& grid, int corner, double& x, double& y) {

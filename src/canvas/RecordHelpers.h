@@ -16,14 +16,15 @@ struct EditSession;
 
 // Writes the record as record RecordCount + 1 of the main work file and
 // makes it the last record: a record appended after a step back overwrites
-// the first stepped-back record and forgets the rest.
-void AppendEntityRecord(const core::EntityRecord& record);
+// the first stepped-back record and forgets the rest. False, with nothing
+// counted, when the record cannot be written (a full disk).
+bool AppendEntityRecord(const core::EntityRecord& record);
 // Writes the record as record RecordCount + 1 of the tooling work file, makes
 // it the last record and writes the count into that file's header.
-void AppendToolingRecord(const core::EntityRecord& record);
+bool AppendToolingRecord(const core::EntityRecord& record);
 // Appends to a session's work file: AppendEntityRecord on the main
 // session, AppendToolingRecord on the tooling session.
-void AppendSessionRecord(EditSession& s, const core::EntityRecord& record);
+bool AppendSessionRecord(EditSession& s, const core::EntityRecord& record);
 // One corner (0 to 3) of a grid pattern's hit field.
 void GridPatternCorner(const core::EntityRecord& grid, int corner, double& x, double& y);
 // MultiPartSheet := -1 when the drawing holds a Multi-Part record, else 0.

@@ -711,25 +711,44 @@ void InputFrame::Warn(const std::string& text) {
   platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
 }
 
-void InputFrame::Checkpoint() { SaveUndoState(s_, -1); }
+void InputFrame::Checkpoint() {
+  // Without its undo generation the change is not made: it could not be
+  // taken back.
+  SaveUndoState(s_, -1);
+  okFailed_ = !workfiles::LastSaveSucceeded();
+}
 
 std::int32_t InputFrame::AppendAndDraw(const core::EntityRecord& record) {
-  AppendSessionRecord(s_, record);
+  if (okFailed_) return 0;
+  if (!AppendSessionRecord(s_, record)) {
+    okFailed_ = true;
+    Warn("Disk Error !");
+    return 0;
+  }
   SessionDrawEntity(s_, s_.RecordCount, record, 1);
   return s_.RecordCount;
 }
 
 std::int32_t InputFrame::Store(core::EntityRecord& record) {
+  if (okFailed_) return 0;
   if (!Editing()) return AppendAndDraw(record);
   if (MainWindow()) Drawing.DrawingSaved = 0;
   record.MarkFlag = s_.PickedCopy.MarkFlag;
-  WriteWindowRecord(s_.Window, s_.PickedEntity, record);
+  if (!WriteWindowRecord(s_.Window, s_.PickedEntity, record)) {
+    okFailed_ = true;
+    Warn("Disk Error !");
+    return 0;
+  }
   SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
   SessionDrawEntity(s_, s_.PickedEntity, record, 1);
   return s_.PickedEntity;
 }
 
 void InputFrame::Finish() {
+  if (okFailed_) {
+    okFailed_ = false;
+    return;
+  }
   if (MainWindow()) SaveRestoreCopy();
   form_.Unload();
 }

@@ -174,6 +174,9 @@ class InputFrame {
   // The Ok steps: undo checkpoint; in edit mode the record (with the edited
   // record's mark) over the picked record, the old drawing erased and the
   // new one drawn; in input mode appended and drawn. Returns its number.
+  // An Ok whose checkpoint or record could not be written (a full disk)
+  // writes nothing more: Store and AppendAndDraw return 0, "Disk Error !"
+  // has been shown, and Finish leaves the dialog open with what was typed.
   void Checkpoint();
   std::int32_t Store(core::EntityRecord& record);
   // Appends and draws a record (input mode, or a record added while editing).
@@ -181,6 +184,8 @@ class InputFrame {
   // The end of a successful Ok: the restore copy of the main drawing, then
   // the dialog unloads.
   void Finish();
+  // True from a failed write of this Ok until its Finish.
+  bool OkFailed() const { return okFailed_; }
   // UpdateEntity, Checkpoint, Store and Finish in one.
   void Commit(core::EntityRecord& record);
   bool Editing() const { return s_.InputMode == 2; }
@@ -193,6 +198,8 @@ class InputFrame {
   // The main window's unload scans the sheet and redraws limits and clamps;
   // a dialog that does not clears this.
   bool scanSheetOnUnload_ = true;
+  // Set when this Ok's checkpoint or a record of it could not be written.
+  bool okFailed_ = false;
   // Set by the dialogs with a tooling panel: their unload rebuilds the
   // tools-in-use lists first.
   bool rebuildToolsOnUnload_ = false;
