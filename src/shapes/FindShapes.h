@@ -1,0 +1,26 @@
+#pragma once
+// Find Shapes and the custom shape search of its run (FindShapes.cpp,
+// CustomShapeSearch.cpp).
+
+#include <cstdint>
+#include <string>
+
+#include "shapes/ShapeRecognition.h"
+
+// The Ok of Find Shapes on the main drawing: marks cleared, one undo
+// checkpoint, the recognisers, with customShapes the custom shape search
+// at the angle step, the profiles and outside shapes last, one write, the
+// restore copy refreshed and the drawing redrawn. False when the
+// checkpoint could not be taken (nothing changed then).
+bool RunFindShapes(bool customShapes, double angleStep);
+
+// Writes the drawing as the main work file in one rewrite (the bend
+// associations and the sheet records follow).
+void WriteFoundDrawing(FoundDrawing& d);
+
+// The custom shape search of one run over the drawing in memory: the
+// remaining closed outlines become custom shape records when the library
+// holds their shape at one of the angles 0, step, 2 step, ... below 360,
+// the others are offered to Define Shape and what stays undefined comes
+// back as its lines and arcs.
+void FindCustomShapes(FoundDrawing& d, double angleStep);
