@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QTimer>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +38,28 @@ void InitApplication(int& argc, char** argv) {
 int RunEventLoop() { return QApplication::exec(); }
 
 void YieldToEvents() { QApplication::processEvents(); }
+
+namespace {
+std::vector<QEventLoop*>& NestedLoops() {
+  static std::vector<QEventLoop*> loops;
+  return loops;
+}
+}  // namespace
+
+void WaitInNestedLoop(const std::function<bool()>& waiting) {
+  while (waiting()) {
+    QEventLoop loop;
+    NestedLoops().push_back(&loop);
+    loop.exec();
+    NestedLoops().pop_back();
+  }
+}
+
+void WakeNestedLoops() {
+  for (QEventLoop* loop : NestedLoops()) loop->quit();
+}
+
+int NestedLoopDepth() { return static_cast<int>(NestedLoops().size()); }
 
 void CallLater(int milliseconds, std::function<void()> call) {
   QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(call));

@@ -19,6 +19,17 @@ int RunEventLoop();
 // programs keep the windows alive.
 void YieldToEvents();
 
+// Runs a nested event loop for as long as `waiting` says so: it checks at
+// the start and again each time WakeNestedLoops is called, never by
+// polling. A window that a caller waits for calls WakeNestedLoops when it
+// closes.
+void WaitInNestedLoop(const std::function<bool()>& waiting);
+// Ends the running nested loops' current turn so that each asks its
+// `waiting` again.
+void WakeNestedLoops();
+// The number of nested loops running now.
+int NestedLoopDepth();
+
 // Runs `call` from the event loop after `milliseconds` (0: as soon as the
 // pending events have run).
 void CallLater(int milliseconds, std::function<void()> call);

@@ -3,6 +3,7 @@
 #include "canvas/RecordMoves.h"
 #include "canvas/Unbuilt.h"
 #include "input/InputLinks.h"
+#include "platform/Application.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolingCommands.h"
 #include "workfiles/SubsystemLinks.h"
@@ -27,7 +28,7 @@ void InstallToolingLinks() {
   InputLinks.ShowShapeTooling = [](EditSession& s, const std::string& form) {
     return ShowToolingForm(s, form) == ToolingResult::Accepted;
   };
-  InputLinks.ToolInAssociativeWindow = [](EditSession& s, const std::string& tag) {
+  InputLinks.ToolInAssociativeWindow = [](EditSession&, const std::string& tag) {
     ToolingMode.ModeTag = tag;
     if (!ToolingLinks.ShowITooling) {
       ReachUnbuilt("ITooling");
@@ -35,9 +36,8 @@ void InstallToolingLinks() {
       return;
     }
     ToolingLinks.ShowITooling();
-    // The window's closing clears the tag and its open flag.
-    while ((!ToolingMode.ModeTag.empty() || ToolingSession.WindowOpen != 0) && s.Links.YieldToEvents)
-      s.Links.YieldToEvents();
+    // The window's closing clears the tag and its open flag and wakes the loop.
+    platform::WaitInNestedLoop([] { return !ToolingMode.ModeTag.empty() || ToolingSession.WindowOpen != 0; });
   };
   InputLinks.RebuildToolsInUse = [] {
     BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);

@@ -26,6 +26,7 @@
 #include "files/DrawingSave.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
+#include "itool/ToolingWindow.h"
 #include "workfiles/Colours.h"
 #include "bends/BendCommands.h"
 #include "multipart/MultiPartJob.h"
@@ -149,6 +150,7 @@ void InstallSubsystemLinks() {
   InstallMultiPartLinks();
   InstallInputLinks();
   InstallToolingLinks();
+  InstallIToolLinks();
   ToolingLinks.SplitEntity = [](CanvasWindow window, std::int32_t& counter, const core::EntityRecord& record,
                                 const std::function<void(const core::EntityRecord&)>& append) {
     SplitEntity(SessionOf(window), counter, record, append);

@@ -1,0 +1,242 @@
+// The associative tooling window: its set-up for each kind of shape, its
+// closing in every way with the state put back, and Ok's storing.
+#include <string>
+#include <vector>
+
+#include "IToolFixture.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "itool/ToolingWindow.h"
+#include "itool/ToolingWindowParts.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "shapes/LibraryFiles.h"
+#include "shapes/ShapeLibrary.h"
+#include "tooling/ToolingLinks.h"
+#include "tooling/ToolingCommands.h"
+#include "input/InputLinks.h"
+#include "platform/Application.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace itooltest {
+namespace {
+
+using core::EntityRecord;
+
+struct SetUpCase {
+  const char* name;
+  EntityRecord shape;
+  bool inches;
+  std::string description;
+  float p1, p2, angle;  // the shape as it goes back: sizes and angle in order
+};
+
+class ToolingSetUp : public IToolFixture {};
+
+TEST_F(ToolingSetUp, OrdersTheShapeDescribesItAndCentresItOnTheOrigin) {
+  const std::vector<SetUpCase> cases = {
+      {"circle inside", Shape(core::TypeCircle, 5, 0, 0, 0, -1), false, "Circle 10mm - Inside", 5, 0, 0},
+      {"circle outside", Shape(core::TypeCircle, 5, 0, 0, 0, 1), false, "Circle 10mm - Outside", 5, 0, 0},
+      {"rad-rect turned", Shape(core::TypeRadRect, 10, 20, 2, 30, -1), false,
+       "Rad-Rect 20x10r2mm at 120\u00B0 - Inside", 20, 10, 120},
+      {"square", Shape(core::TypeRectangle, 15, 15, 0, 100, 0), false, "Square 15mm at 10\u00B0 - Inside", 15, 15,
+       10},
+      {"circle in inches", Shape(core::TypeCircle, 12.7f, 0, 0, 0, -1), true, "Circle 1\" - Inside", 12.7f, 0, 0},
+      {"obround in inches", Shape(core::TypeObround, 50.8f, 25.4f, 0, 200, 1), true,
+       "Obround 2x1\" at 20\u00B0 - Outside", 50.8f, 25.4f, 200},
+  };
+  for (const SetUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine.InchUnits = c.inches ? -1 : 0;
+    EntityRecord entity = c.shape;
+    entity.MarkFlag = -1;
+    entity.LeadIn.Kind = 1;
+    entity.Pierce.Tooled = -1;
+    std::string caption;
+    ASSERT_TRUE(SetUpShapeTooling(entity, caption));
+    EXPECT_EQ(caption, "Associative Tooling :  " + c.description);
+    EXPECT_EQ(ITool.Description, c.description);
+    EXPECT_EQ(ITool.ShapeEntity.Params[1], c.p1);
+    if (c.shape.Type != core::TypeCircle) EXPECT_EQ(ITool.ShapeEntity.Params[2], c.p2);
+    EXPECT_EQ(ITool.ShapeEntity.Params[10], c.angle);
+    EXPECT_EQ(ITool.ShapeAngle, c.shape.Params[10]);
+    EXPECT_EQ(ITool.ShapeMarked, -1);
+    EXPECT_EQ(entity.MarkFlag, 0);
+    EXPECT_EQ(entity.LeadIn.Kind, 0);
+    EXPECT_EQ(entity.Pierce.Tooled, 0);
+    // The work file holds the untooled shape centred on the origin.
+    EXPECT_EQ(ToolingSession.RecordCount, 2);
+    const EntityRecord work = workfiles::ReadRecord(WorkFiles.ITool, 2);
+    EXPECT_EQ(work.Type, c.shape.Type);
+    EXPECT_NEAR(work.Points[4].X, 0, 1e-4);
+    EXPECT_NEAR(work.Points[4].Y, 0, 1e-4);
+    EXPECT_TRUE(Exists(ITool.LibraryFolder + "0.drw"));
+    EXPECT_TRUE(Exists(ITool.LibraryFolder + "Tooling.lkp"));
+    EXPECT_EQ(Read(ITool.LkpPath), "******\r\n");
+    WorkFiles.ITool.Close();
+    ITool.Reset();
+  }
+}
+
+TEST_F(ToolingSetUp, ACustomShapeWithoutItsDrawingFails) {
+  EntityRecord custom = Shape(core::TypeCustomShape, 10, 10, 0, 0, 0);
+  custom.Text = "Bracket";
+  std::string caption = "x";
+  EXPECT_FALSE(SetUpShapeTooling(custom, caption));
+  EXPECT_EQ(caption, "");
+}
+
+// The ways the window closes without storing.
+enum class Way { Cancel, Escape, CloseBox };
+
+class ToolingWindowClose : public IToolFixture {};
+
+TEST_F(ToolingWindowClose, EveryWayPutsTheStateBackAndWritesNothing) {
+  for (Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    EntityRecord handed = Shape(core::TypeRadRect, 10, 20, 2, 30, -1);
+    handed.MarkFlag = -1;
+    handed.LeadIn.Kind = 1;
+    handed.LeadIn.Length = 3;
+    handed.Pierce.Tooled = -1;
+    handed.Pierce.Letter = "A";
+    Command.CurrentEntity = handed;
+    MainSession.CommandCode = 7;
+    ToolingMode.ModeTag = "RadRectForm";
+    ShowITooling();
+    platform::Form& f = IToolingForm();
+    ASSERT_TRUE(f.Visible());
+    EXPECT_EQ(f.Caption(), "Associative Tooling :  Rad-Rect 20x10r2mm at 120\u00B0 - Inside");
+    EXPECT_EQ(MainSession.CommandCode, 1007);
+    EXPECT_EQ(ToolingSession.WindowOpen, -1);
+    EXPECT_TRUE(Exists(workfiles::ToolingWorkFilePath()));
+    const auto library = LibraryFiles();
+
+    switch (way) {
+      case Way::Cancel: EXPECT_TRUE(PressIToolCancel()); break;
+      case Way::Escape: f.CancelButton()->Press(); break;
+      case Way::CloseBox: EXPECT_TRUE(CloseITooling()); break;
+    }
+    EXPECT_FALSE(f.Loaded());
+    EXPECT_EQ(MainSession.CommandCode, 7);
+    EXPECT_EQ(ToolingMode.ModeTag, "");
+    EXPECT_EQ(ToolingSession.WindowOpen, 0);
+    EXPECT_FALSE(Exists(workfiles::ToolingWorkFilePath()));
+    EXPECT_EQ(LibraryFiles(), library);
+    EXPECT_EQ(Command.CurrentEntity, handed);
+  }
+}
+
+TEST_F(ToolingWindowClose, AFailedSetUpBeepsClosesAndLowersTheCommandCodeAgain) {
+  EntityRecord custom = Shape(core::TypeCustomShape, 10, 10, 0, 0, 0);
+  custom.Text = "Bracket";
+  Command.CurrentEntity = custom;
+  MainSession.CommandCode = 3;
+  ToolingMode.ModeTag = "CustShpForm";
+  ShowITooling();
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_FALSE(IToolingForm().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 3);
+  EXPECT_EQ(ToolingMode.ModeTag, "");
+  EXPECT_EQ(Command.CurrentEntity, custom);
+}
+
+TEST_F(ToolingWindowClose, AClosingWhileAnOperationRunsIsRefused) {
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  IToolingForm().Get<platform::CommandButton>("CancelButton")->SetEnabled(false);
+  EXPECT_FALSE(CloseITooling());
+  EXPECT_EQ(ToolingSession.WindowOpen, -1);
+  IToolingForm().Get<platform::CommandButton>("CancelButton")->SetEnabled(true);
+  EXPECT_TRUE(CloseITooling());
+}
+
+TEST_F(ToolingWindowClose, TheOpenersWaitEndsWithTheClose) {
+  View.UseAssociativeTooling = -1;
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  InstallToolingLinks();
+  InstallIToolLinks();
+  bool openWhileWaiting = false;
+  platform::CallLater(0, [&] {
+    openWhileWaiting = ToolingSession.WindowOpen != 0;
+    PressIToolCancel();
+  });
+  InputLinks.ToolInAssociativeWindow(MainSession, "CircleForm");
+  EXPECT_TRUE(openWhileWaiting);
+  EXPECT_EQ(ToolingSession.WindowOpen, 0);
+  EXPECT_EQ(ToolingMode.ModeTag, "");
+}
+
+class ToolingStore : public IToolFixture {
+ protected:
+  platform::ComboBox& Combo() { return *IToolingForm().Get<platform::ComboBox>("ToolingCombo"); }
+};
+
+TEST_F(ToolingStore, OkStoresTheDrawingAndItsLineAndHandsBackTheUBlock) {
+  const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  const std::string folder = ITool.LibraryFolder;
+  // 2 is named by a line whose drawing is gone, 4 has a drawing: 3 is next.
+  Write(folder + "Tooling.lkp", "Old One,2,0,360,20240101.000000\r\n******\r\n");
+  WriteLibraryDrawing(folder + "4.drw", ITool.SheetRecord, {ITool.UntooledShape});
+  Combo().SetText("Four Hits");
+  EXPECT_TRUE(PressIToolOk());
+  EXPECT_TRUE(Exists(folder + "3.drw"));
+  EXPECT_TRUE(Exists(folder + "3.bmp"));
+  std::vector<ToolingEntry> entries;
+  ASSERT_TRUE(ReadToolingListInOrder(folder + "Tooling.lkp", entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].Description, "Four Hits");
+  EXPECT_EQ(entries[1].Index, 3);
+  const core::ToolingBlock& t = Command.CurrentEntity.Tool;
+  EXPECT_EQ(t.Tooled, -1);
+  EXPECT_TRUE(t.Letter == "U");
+  EXPECT_EQ(t.StationNumber, 3);
+  EXPECT_EQ(t.StationType, 100);
+  EXPECT_EQ(t.Description.Trimmed(), "Four Hits");
+  EXPECT_FALSE(Exists(workfiles::ToolingWorkFilePath()));
+}
+
+TEST_F(ToolingStore, OkRefusesABadDescriptionAndStaysOpen) {
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  const auto library = LibraryFiles();
+  for (const std::string text : {std::string(""), std::string("untooled GEOMETRY"), std::string(65, 'a'),
+                                 std::string("Four, Hits"), std::string("Four\tHits")}) {
+    SCOPED_TRACE(text);
+    dialogs.messages.clear();
+    Combo().SetText(text);
+    EXPECT_FALSE(PressIToolOk());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Invalid Tooling Description !");
+    EXPECT_EQ(ToolingSession.WindowOpen, -1);
+  }
+  EXPECT_EQ(LibraryFiles(), library);
+}
+
+TEST_F(ToolingStore, TheListOffersFittingToolingsNewestFirstAndChoosesTheNewest) {
+  const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  const std::string folder = ITool.LibraryFolder;
+  PressIToolCancel();
+  for (const char* n : {"2.drw", "4.drw"}) ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + n));
+  Write(folder + "Tooling.lkp",
+        "Older,2,0,360,20240101.000000\r\nTurned,3,45,90,20250101.000000\r\nNewer,4,0,360,20240601.000000\r\n"
+        "******\r\n");
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  ASSERT_EQ(Combo().ListCount(), 3);
+  EXPECT_EQ(Combo().List(0), "Newer");
+  EXPECT_EQ(Combo().List(1), "Older");
+  EXPECT_EQ(Combo().List(2), "Untooled Geometry");
+  EXPECT_EQ(Combo().ListIndex(), 0);
+  EXPECT_EQ(ITool.SelectedEntry.Index, 4);
+}
+
+}  // namespace
+}  // namespace itooltest
