@@ -316,11 +316,12 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     std::stable_partition(records.begin(), records.end(), isBend);
   ok = ok && WriteImport(records, fit.Width, fit.Height, Machine.Quadrant == 0, threads);
   if (!ok) DxfWarning("dxf Error !");
-  if (notes.ArcsLeftOut) DxfWarning(kArcsLeftOut);
   ImportForm().Hide();
   SaveRestoreCopy();
   SessionRedraw(MainSession, -1);
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
+  // Told over the drawing as it came in.
+  if (notes.ArcsLeftOut) DxfWarning(kArcsLeftOut);
 
   double x = 0.0, y = 0.0;
   if (!records.empty()) core::GetEntityEndPoint(records.back(), x, y, 3);
