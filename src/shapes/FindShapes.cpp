@@ -167,13 +167,10 @@ bool RunFindShapes(bool customShapes, double angleStep) {
   return true;
 }
 
+// The main window disables its command menus around the dialog.
 void ShowFindShapes() {
-  EditSession& s = MainSession;
-  SessionDisableMenus(s);
   platform::Form& form = Dialog();
   form.Load();
   form.ShowModal();
   if (form.Loaded()) form.Unload();
-  std::int16_t refresh = -1;
-  SessionUpdateMenus(s, refresh);
 }

@@ -18,6 +18,21 @@ bool RunFindShapes(bool customShapes, double angleStep);
 // associations and the sheet records follow).
 void WriteFoundDrawing(FoundDrawing& d);
 
+// What the custom shape search and the Define Shape dialog it opens share
+// during a run: Ok to All given, the side and the undefined shape number
+// handed to the dialog, and the run's drawing.
+struct ShapeSearchState {
+  bool OkToAll = false;
+  std::int16_t AutoFormValue = 0;
+  std::int32_t FormOpenMode = 0;
+  FoundDrawing* Run = nullptr;  // set while a search runs
+};
+extern ShapeSearchState ShapeSearch;
+
+// Every undefined shape of number n in the run's drawing becomes custom
+// shape `name` at the angle, with the side; its box follows the angle.
+void ConvertUndefinedShapes(std::int32_t n, const std::string& name, std::int16_t side, double angle);
+
 // The custom shape search of one run over the drawing in memory: the
 // remaining closed outlines become custom shape records when the library
 // holds their shape at one of the angles 0, step, 2 step, ... below 360,

@@ -4,10 +4,11 @@
 // turning a punch into a shape, whether a drawing holds associative tooling
 // and the tool settings of a library tooling.
 //
-// Until Define Shape, Find Shapes and the associative tooling window are
-// built their stand-ins do the least (ShapeLibrarySeams.cpp): each beeps
-// and tells the observer (canvas/Unbuilt.h), and no drawing holds
-// associative tooling.
+// Define Shape is shapes/DefineShape.cpp, Find Shapes shapes/FindShapes.cpp.
+// Until the associative tooling window is built its stand-ins do the least
+// (ShapeLibrarySeams.cpp): no drawing holds associative tooling, and the
+// settings of a library tooling only beep and tell the observer
+// (canvas/Unbuilt.h).
 
 #include <cstdint>
 #include <string>

@@ -62,7 +62,13 @@ double Direction(const PointXY& from, const PointXY& to) {
   return angle;
 }
 
-bool Near(const PointXY& a, const PointXY& b) { return Distance(a, b) <= ShapeTol(); }
+// Points farther apart than the tolerance along one axis are farther apart
+// in all; only the others need the distance.
+bool Near(const PointXY& a, const PointXY& b) {
+  const double t = ShapeTol();
+  if (std::fabs(static_cast<double>(a.X) - b.X) > t || std::fabs(static_cast<double>(a.Y) - b.Y) > t) return false;
+  return Distance(a, b) <= t;
+}
 
 bool Untooled(const EntityRecord& r) { return r.Tool.Tooled == 0; }
 bool IsLine(const EntityRecord& r) { return r.Type == core::TypeLineProfile && Untooled(r); }
@@ -89,7 +95,7 @@ EntityRecord Normalised(const EntityRecord& line) {
 }  // namespace
 
 bool IsHalfCirclePair(const EntityRecord& p, const EntityRecord& q) {
-  if (Distance(p.Points[4], q.Points[4]) > ShapeTol() || !Within(p.Params[1], q.Params[1], ShapeTol())) return false;
+  if (!Near(p.Points[4], q.Points[4]) || !Within(p.Params[1], q.Params[1], ShapeTol())) return false;
   const double ps = Round3(p.Params[10]), qs = Round3(q.Params[10]);
   const int pSign = Sign(Round3(p.Params[11])), qSign = Sign(Round3(q.Params[11]));
   const bool angles = pSign == qSign ? Within(ps, core::NormaliseAngle(qs + 180), AngleTol()) : Within(ps, qs, AngleTol());

@@ -289,6 +289,18 @@ TEST_F(Recognise, AFlatJustBeyondTheCircleGivesAZeroHalfFlat) {
   EXPECT_NEAR(s.Params[2], 20.05, 1e-3);
 }
 
+TEST_F(Recognise, DrawingsBeyond32767RecordsAreSearchedToTheEnd) {
+  std::vector<EntityRecord> in(33000, PunchAt(1, 1));
+  in.push_back(Arc(500, 250, 10, 0, 180));
+  in.push_back(PunchAt(2, 2));
+  in.push_back(Arc(500, 250, 10, 180, 180));
+  const auto out = Run(in);
+  ASSERT_EQ(out.size(), 33002u);
+  EXPECT_EQ(out[33000].Type, core::TypeCircle);
+  EXPECT_EQ(from[33000], 33002);
+  EXPECT_EQ(from[33001], 33003);
+}
+
 TEST_F(Recognise, ProfilesAndOutsideShapesGoLast) {
   EntityRecord outside = Blank(core::TypeCircle, "Circle");
   outside.CompSide = 1;

@@ -61,7 +61,7 @@ const ItemRow kItems[] = {
     {"TransSplitItem", 2, 1, true, false, "", "Split Marked Entities ?", 0},
     {"ToolingItem", 0, 1, true, false, "", "Remove Tooling from Marked Entities ?", 0},
     {"DefineShapeItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
-    {"DefineShapeItem", -1, 1, true, false, "ShapeManualForm", "", 0},
+    {"DefineShapeItem", -1, 1, true, false, "", "No Valid Shape Within Marked Entities !", 0},
     {"MicroTagsItem", -1, 1, false, false, "", "No Entities Are Currently Marked\nFor Transformation !", 0},
     {"MachFunctionItem", -1, 1, true, false, "MachFuncForm", "", 0},
     {"DoubleHitsItem", -1, 1, true, false, "", "", 0},

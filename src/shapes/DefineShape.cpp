@@ -1,0 +1,411 @@
+// Define Shape: the two "Define Shape" dialogs that store one outline of
+// lines and arcs as a custom shape of the library. ShapeManualForm takes the
+// closed outline among the marked lines and arcs and replaces them by one
+// custom shape record; ShapeAutoForm is opened by Find Shapes for each
+// undefined outline no custom shape matched (Ok, Ok to All, Split).
+#include "shapes/DefineShape.h"
+
+#include "canvas/StepBack.h"
+#include "core/EntityUpdate.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "edit/RecordRewrite.h"
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "render/DrawEntity.h"
+#include "shapes/FindShapes.h"
+#include "shapes/LibraryFiles.h"
+#include "shapes/Outlines.h"
+#include "shapes/ShapeCommands.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+using core::EntityRecord;
+
+namespace {
+
+constexpr std::int16_t kNameField = -32;
+constexpr std::size_t kLongestName = 32;
+
+// What one dialog holds while it is open.
+struct DialogState {
+  bool Automatic = false;
+  std::int16_t Compensation = -1;
+  bool ValidShape = false;
+  core::PointXY OutlineCentre{};
+  std::int32_t UndefinedNumber = 0;
+};
+
+DialogState ManualState, AutoState;
+
+bool IsProfile(const EntityRecord& r) { return r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile; }
+
+std::string LibraryLevel() {
+  if (Machine.ProfilerPresent != 0) {
+    const std::string m = core::Trim(Material.MaterialTitle);
+    return m.empty() ? "Default" : m;
+  }
+  const std::string l = core::Trim(Material.ToolLibraryName);
+  return l.empty() ? "Full Library" : l;
+}
+
+platform::Form& Build(const char* name, bool automatic);
+
+platform::Form& ManualForm() {
+  static platform::Form& form = Build("ShapeManualForm", false);
+  return form;
+}
+platform::Form& AutoForm() {
+  static platform::Form& form = Build("ShapeAutoForm", true);
+  return form;
+}
+
+platform::ComboBox& Combo(platform::Form& f) { return *f.Get<platform::ComboBox>("ShapeCombo"); }
+platform::Canvas& Picture(platform::Form& f) { return *f.Get<platform::Canvas>("Draw"); }
+
+std::int16_t ChosenCompensation(platform::Form& f) {
+  if (f.Get<platform::OptionButton>("CompOption", 1)->Value()) return -1;
+  if (f.Get<platform::OptionButton>("CompOption", 2)->Value()) return 1;
+  return 0;
+}
+
+void ShowCompensation(platform::Form& f, std::int16_t c) {
+  const bool profiler = Machine.ProfilerPresent != 0;
+  f.Get<platform::OptionButton>("CompOption", 0)->SetVisible(profiler);
+  int pick = c == -1 ? 1 : (c == 1 ? 2 : 0);
+  if (!profiler) pick = c == 1 ? 2 : 1;
+  f.Get<platform::OptionButton>("CompOption", pick)->SetValue(true);
+}
+
+void Preview(platform::Form& f) {
+  if (platform::FileExists(Work.DrawShapeFile)) DrawShapePreview(Picture(f), Work.DrawShapeFile, 0);
+}
+
+bool ReadShapeFile(OutlineDrawing& d) { return ReadOutlineDrawing(Work.DrawShapeFile, d); }
+
+void OrientShapeFile(std::int16_t side) {
+  OutlineDrawing d;
+  if (!ReadShapeFile(d)) return;
+  OrientShapeOutline(d, side);
+  WriteOutlineDrawing(Work.DrawShapeFile, d);
+}
+
+void CompensationClick(platform::Form& f, DialogState& st) {
+  if (st.Automatic && HelperFlags.EventsSuppressed != 0) return;
+  const std::int16_t v = ChosenCompensation(f);
+  if (v == st.Compensation) return;
+  st.Compensation = v;
+  OutlineDrawing d;
+  if (ReadShapeFile(d)) {
+    d.Header.CompSide = v;
+    WriteOutlineDrawing(Work.DrawShapeFile, d);
+  }
+  Preview(f);
+  if (st.Automatic) Combo(f).SetText(core::Trim(SuggestShapeName(Drawing.JobName, v)));
+}
+
+// Stores the outline of DrawShapeFile as custom shape `name`; false when
+// the user cancelled at the question.
+bool StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header) {
+  OutlineDrawing d;
+  ReadShapeFile(d);
+  d.Header.Text = name;
+  if (Machine.ProfilerPresent == 0 && comp == 0) comp = d.Header.CompSide != 0 ? d.Header.CompSide : -1;
+  d.Header.CompSide = comp;
+  d.Header.EndComp = Machine.Quadrant;
+  OrientShapeOutline(d, comp);
+  WriteOutlineDrawing(Work.DrawShapeFile, d);
+  header = d.Header;
+
+  int answer = platform::AnswerYes;
+  if (ValidateCustomShapeFolder(name, "", false)) {
+    platform::Beep();
+    answer = platform::MsgBox("Shape \"" + name + "\" Already Exists !\n\nReplace Existing Geometry ?",
+                              platform::MsgYesNoCancel | platform::MsgWarning | platform::MsgDefaultButton1,
+                              "Strovane");
+    HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
+  }
+  if (answer == platform::AnswerCancel) return false;
+  const std::string folder = Machine.CustomShapeDir + name + "\\";
+  const std::string level = folder + LibraryLevel() + "\\";
+  if (answer == platform::AnswerYes) {
+    platform::MakeFolder(folder);
+    CopyLibraryFile(Work.DrawShapeFile, folder + "0.drw");
+    platform::MakeFolder(level);
+    CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
+  } else {
+    comp = static_cast<std::int16_t>(ReadLibraryHeaderField(folder + "0.drw", 4));
+    platform::MakeFolder(level);
+    CopyLibraryFile(folder + "0.drw", level + "0.drw");
+  }
+  EnsureToolingList(level + "Tooling.lkp");
+  ForgetShapeLibraryFolders();
+  return true;
+}
+
+void Ok(platform::Form& f, DialogState& st) {
+  const std::string name = core::Trim(Combo(f).Text());
+  const std::string problem = ShapeDescriptionProblem(name);
+  if (!problem.empty()) {
+    platform::Beep();
+    platform::MsgBox(problem, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    Combo(f).SetFocus();
+    return;
+  }
+  std::int16_t comp = ChosenCompensation(f);
+  EntityRecord header;
+  if (!StoreCustomShape(name, comp, header)) {
+    Combo(f).SetFocus();
+    return;
+  }
+  st.Compensation = comp;
+  if (st.Automatic) {
+    ConvertUndefinedShapes(st.UndefinedNumber, name, comp, 0);
+  } else {
+    SaveUndoState(-1);
+    if (workfiles::LastSaveSucceeded()) {
+      ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp);
+      SaveRestoreCopy();
+      Drawing.DrawingSaved = 0;
+    }
+  }
+  MakeShapePreview(Machine.CustomShapeDir + name + "\\0.drw");
+  f.Unload();
+}
+
+// The marked lines and arcs, chained from the first: the closed outline
+// through it as DrawShapeFile; false when there is none.
+bool WriteMarkedOutlineDrawing(core::PointXY& centre, std::int16_t& side) {
+  EditSession& s = MainSession;
+  OutlineDrawing raw;
+  platform::RecordFile& file = WorkFileOf(s);
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    EntityRecord r = workfiles::ReadRecord(file, n);
+    if (r.MarkFlag == 0 || !IsProfile(r)) continue;
+    core::ClearToolingBlock(r.Tool);
+    core::ClearToolingBlock(r.Pierce);
+    core::ClearLeadBlock(r.LeadIn);
+    core::ClearLeadBlock(r.LeadOut);
+    r.MarkFlag = 0;
+    core::UpdateEntity(r);
+    raw.Entities.push_back(r);
+  }
+  if (raw.Entities.empty() || ChainDrawingOutline(raw, 0) == 0) return false;
+  OutlineDrawing d = MakeOutlineDrawing(raw.Entities, false, centre, side);
+  return WriteOutlineDrawing(Work.DrawShapeFile, d);
+}
+
+void Load(platform::Form& f, DialogState& st) {
+  Picture(f).SetBackColor(Colours.BackgroundColour);
+  platform::DeleteFile(Work.DrawShapeFile);
+  if (!st.Automatic) {
+    FillCustomShapeList(Combo(f), "New Shape");
+    st.ValidShape = WriteMarkedOutlineDrawing(st.OutlineCentre, st.Compensation);
+    if (st.ValidShape) {
+      OrientShapeFile(st.Compensation);
+      Preview(f);
+    }
+    ShowCompensation(f, st.Compensation);
+    return;
+  }
+  Combo(f).SetEnabled(true);
+  HelperFlags.EventsSuppressed = -1;
+  st.UndefinedNumber = ShapeSearch.FormOpenMode;
+  st.Compensation = ShapeSearch.AutoFormValue;
+  const std::string undefined = Machine.UndefinedShapeDir + core::IntegerToText(st.UndefinedNumber) + ".drw";
+  if (st.UndefinedNumber > 0 && platform::FileExists(undefined)) CopyLibraryFile(undefined, Work.DrawShapeFile);
+  st.ValidShape = platform::FileExists(Work.DrawShapeFile);
+  if (st.ValidShape) {
+    OrientShapeFile(st.Compensation);
+    FillCustomShapeList(Combo(f), SuggestShapeName(Drawing.JobName, st.Compensation));
+    Preview(f);
+  }
+  ShowCompensation(f, st.Compensation);
+  HelperFlags.EventsSuppressed = 0;
+  Combo(f).SetEnabled(!ShapeSearch.OkToAll);
+}
+
+platform::Form& Build(const char* formName, bool automatic) {
+  auto* made = new platform::Form(formName);
+  platform::Form& form = *made;
+  DialogState& st = automatic ? AutoState : ManualState;
+  st.Automatic = automatic;
+  form.SetCaption("Define Shape");
+  form.SetClientSize(6000, 5400);
+
+  auto& panel = form.Add<platform::Panel>("ShapePanel");
+  panel.Move(0, 0, 6000, 4560);
+  auto& draw = panel.Add<platform::Canvas>("Draw");
+  draw.Move(120, 120, 5760, 2880);
+  auto& label = panel.Add<platform::Label>("ShapeLabel");
+  label.Move(120, 3120, 2000, 285);
+  label.SetCaption("Shape Description");
+  auto& combo = panel.Add<platform::ComboBox>("ShapeCombo");
+  combo.Move(2160, 3090, 3720, 315);
+  combo.SetEditable(true);
+  auto& frame = panel.Add<platform::Frame>("CompFrame");
+  frame.Move(120, 3540, 5760, 900);
+  const char* captions[] = {"None", "Inside", "Outside"};
+  for (int i = 0; i < 3; ++i) {
+    auto& option = frame.Add<platform::OptionButton>("CompOption", i);
+    option.Move(300 + i * 1860, 360, 1500, 285);
+    option.SetText(captions[i]);
+    option.Click = [made, &st] { CompensationClick(*made, st); };
+  }
+
+  auto& buttons = form.Add<platform::Panel>("ButtonPanel");
+  buttons.Move(0, 4620, 6000, 780);
+  auto& ok = buttons.Add<platform::CommandButton>("ShapeOk");
+  ok.SetCaption("Ok");
+  auto& cancel = buttons.Add<platform::CommandButton>("ShapeCncl");
+  cancel.SetCaption(automatic ? "Split" : "Cancel");
+  if (automatic) {
+    auto& all = buttons.Add<platform::CommandButton>("OkAll");
+    all.Move(480, 200, 1400, 375);
+    all.SetCaption("Ok to All");
+    all.Click = [made, &st] {
+      ShapeSearch.OkToAll = true;
+      Ok(*made, st);
+    };
+    ok.Move(2300, 200, 1400, 375);
+    cancel.Move(4120, 200, 1400, 375);
+  } else {
+    ok.Move(1200, 200, 1400, 375);
+    cancel.Move(3400, 200, 1400, 375);
+  }
+  ok.SetDefault(true);
+  cancel.SetCancel(true);
+  ok.Click = [made, &st] { Ok(*made, st); };
+  cancel.Click = [made] { made->Unload(); };
+
+  combo.GotFocus = [&combo] {
+    if (!combo.Text().empty()) combo.SelectAllText();
+  };
+  combo.KeyPress = [&combo](int& key) {
+    HelperFlags.KeyFilterMode = kNameField;
+    key = core::FilterKey(static_cast<std::int16_t>(key), kNameField, core::Trim(combo.Text()), 0);
+  };
+
+  form.LoadEvent = [made, &st] { Load(*made, st); };
+  form.UnloadEvent = [&st, &combo](int&) {
+    platform::DeleteFile(Work.DrawShapeFile);
+    if (st.Automatic) {
+      combo.SetEnabled(true);
+      ShapeSearch.FormOpenMode = 0;
+    }
+  };
+  return form;
+}
+
+}  // namespace
+
+std::string ShapeDescriptionProblem(const std::string& name) {
+  if (name.size() > kLongestName) return "Invalid Shape Description !\n\n32 Characters Maximum";
+  // The description is a folder name: one entry of the Custom folder.
+  if (name.empty() || name.front() == '.' || name.back() == '.' || !core::IsSinglePathComponent(name) ||
+      !core::IsFileNameText(name))
+    return "Invalid Shape Description !";
+  return std::string();
+}
+
+std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number) {
+  const std::string base = core::Trim((jobName + std::string(32, ' ')).substr(0, 27));
+  std::string prefix = base.empty() ? "Undefined Shape - " : base + " - ";
+  if (side > 0) prefix += "X";
+  for (std::int32_t n = 1;; ++n) {
+    const std::string name = prefix + core::IntegerToText(n);
+    if (!ValidateCustomShapeFolder(name, "", false)) {
+      if (number) *number = n;
+      return name;
+    }
+  }
+}
+
+void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord& header, const std::string& name,
+                                std::int16_t side) {
+  EntityRecord c;
+  core::ClearEntity(c);
+  c.Type = core::TypeCustomShape;
+  c.Name = "Custom Shape";
+  c.Text = name;
+  c.RecordCount = header.RecordCount;
+  c.Points[4] = centre;
+  c.Params[1] = header.Params[7];
+  c.Params[2] = header.Params[8];
+  c.Params[3] = header.Params[1];
+  c.Params[4] = header.Params[2];
+  c.Params[10] = 0;
+  c.IntParams[2] = header.IntParams[2];
+  c.IntParams[3] = header.IntParams[3];
+  c.IntParams[5] = 0;
+  c.IntParams[6] = 0;
+  c.CompSide = side;
+  core::UpdateEntity(c);
+
+  EditSession& s = MainSession;
+  HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+  platform::RecordFile& file = WorkFileOf(s);
+  RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount));
+  BuildSheetTransform();
+  s.MarkedCount = 0;
+  std::int32_t placed = 0;
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    const EntityRecord r = workfiles::ReadRecord(file, n);
+    if (r.MarkFlag != 0 && IsProfile(r)) {
+      DrawEntity(CanvasWindow::Main, n, r, 0);
+      if (placed == 0) {
+        placed = rewrite.NextNumber();
+        rewrite.Keep(n, c);
+      } else {
+        rewrite.Drop(n);
+      }
+      continue;
+    }
+    if (r.MarkFlag != 0) ++s.MarkedCount;
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
+    rewrite.Keep(n, r);
+  }
+  WriteRewrite(s, rewrite);
+  if (placed > 0) DrawEntity(CanvasWindow::Main, placed, c, 1);
+  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+}
+
+void ShowShapeManualForm() {
+  platform::Form& form = ManualForm();
+  form.Load();
+  if (!ManualState.ValidShape) {
+    form.Hide();
+    platform::Beep();
+    platform::MsgBox("No Valid Shape Within Marked Entities !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    form.Unload();
+    return;
+  }
+  form.ShowModal();
+  if (form.Loaded()) form.Unload();
+}
+
+void ShowShapeAutoForm() {
+  platform::Form& form = AutoForm();
+  form.Load();
+  if (!AutoState.ValidShape) {
+    form.Unload();
+    return;
+  }
+  if (ShapeSearch.OkToAll) {
+    // Ok to All: stored under its suggestion without waiting for the user.
+    Ok(form, AutoState);
+    if (form.Loaded()) form.Unload();
+    return;
+  }
+  form.ShowModal();
+  // Closed by its close box: the outline stays undefined, as with Split.
+  if (form.Loaded()) form.Unload();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Define Shape (DefineShape.cpp): storing an outline as a custom shape of
+// the library, by hand from the marked lines and arcs (ShowShapeManualForm,
+// shapes/ShapeCommands.h) or for an undefined outline of a Find Shapes run.
+
+#include <cstdint>
+#include <string>
+
+#include "core/EntityRecord.h"
+
+// The warning a shape description gets, empty when it may be used: one
+// folder name of 1 to 32 characters, made of what the name boxes let in,
+// not "." or "..", without separators or a dot at either end.
+std::string ShapeDescriptionProblem(const std::string& name);
+// A free custom shape name for the job and side: "PANEL - 1", "PANEL - X1"
+// for outside, "Undefined Shape - 1" without a job name (cut to 27
+// characters); the number in *number.
+std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number = nullptr);
+// Replaces the marked lines and arcs of the main drawing by one custom shape
+// record (at the first of them) built from the outline's header and centre.
+void ReplaceMarkedByCustomShape(const core::PointXY& centre, const core::EntityRecord& header,
+                                const std::string& name, std::int16_t side);
+// The Define Shape dialog of a Find Shapes run for ShapeSearch.FormOpenMode.
+void ShowShapeAutoForm();

@@ -1,0 +1,354 @@
+// The custom shape search of Find Shapes and Define Shape: closed outlines
+// matched with the library at the angle steps, equal outlines sharing one
+// number and one dialog, Ok / Ok to All / Split and the close box, names
+// and descriptions, the marked outline replaced by hand, the bend files and
+// one Undo for the whole run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "WorkSession.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "shapes/DefineShape.h"
+#include "shapes/FindShapes.h"
+#include "shapes/Outlines.h"
+#include "shapes/ShapeCommands.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+
+using core::EntityRecord;
+namespace fs = std::filesystem;
+
+namespace {
+
+EntityRecord Line(double x1, double y1, double x2, double y2) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+  r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+  double length, angle;
+  core::XYToPolar(x2 - x1, y2 - y1, length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  core::UpdateEntity(r);
+  return r;
+}
+
+EntityRecord PunchAt(float x, float y) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypePunch;
+  r.Name = "Punch";
+  r.Points[4] = {x, y};
+  core::UpdateEntity(r);
+  return r;
+}
+
+// A right triangle with its right angle at (x, y): 40 along X, 20 up Y.
+std::vector<EntityRecord> Triangle(double x, double y) {
+  return {Line(x, y, x + 40, y), Line(x + 40, y, x, y + 20), Line(x, y + 20, x, y)};
+}
+// A narrower triangle, 50 along X with its top 20 in.
+std::vector<EntityRecord> Wedge(double x, double y) {
+  return {Line(x, y, x + 50, y), Line(x + 50, y, x + 20, y + 30), Line(x + 20, y + 30, x, y)};
+}
+// A kite, symmetric about no axis a turn could confuse with the triangle.
+std::vector<EntityRecord> Kite(double x, double y) {
+  return {Line(x, y, x + 30, y + 10), Line(x + 30, y + 10, x, y + 50), Line(x, y + 50, x - 10, y + 10),
+          Line(x - 10, y + 10, x, y)};
+}
+
+class CustomRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string root = s.Dir() + "data/";
+    Machine.ShapeLibraryRoot = root + "Shapes\\M1\\";
+    Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
+    Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
+    fs::create_directories(root + "Shapes/M1/Custom");
+    fs::create_directories(root + "Shapes/M1/Undefined");
+    Machine.Quadrant = 1;
+    Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
+    ForgetShapeLibraryFolders();
+    InstallShapeLibraryLinks();
+    Tolerances.ShapeTolerance = 0.1;
+    Tolerances.AngleTolerance = 0.2;
+    Tolerances.ChainTolerance = 0.1;
+    Drawing.SheetX = 1000;
+    Drawing.SheetY = 500;
+    Drawing.JobName = "PANEL";
+  }
+  // Stores the outline as custom shape `name`, turned by `turn`.
+  void Library(const std::string& name, const std::vector<EntityRecord>& outline, double turn, std::int16_t side) {
+    core::PointXY c;
+    std::int16_t found;
+    OutlineDrawing d = MakeOutlineDrawing(outline, true, c, found);
+    d.Header.CompSide = side;
+    d.Header.Text = name;
+    const std::string folder = Machine.CustomShapeDir + name + "\\";
+    platform::MakeFolder(folder);
+    ASSERT_TRUE(WriteOutlineDrawing(folder + "0.drw", d));
+    if (turn != 0) ASSERT_TRUE(RotateToolingFile(folder + "0.drw", turn));
+    ForgetShapeLibraryFolders();
+  }
+  void AddAll(const std::vector<EntityRecord>& records) {
+    for (const EntityRecord& r : records) s.Add(r);
+  }
+  std::vector<EntityRecord> Entities() {
+    std::vector<EntityRecord> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(s.Record(n));
+    return out;
+  }
+  std::vector<std::int16_t> Types() {
+    std::vector<std::int16_t> out;
+    for (const EntityRecord& r : Entities()) out.push_back(r.Type);
+    return out;
+  }
+  // Runs Find Shapes with Custom Shapes at the step; `define` handles each
+  // Define Shape dialog that opens (its form given).
+  void Run(double step, const std::function<void(platform::Form&)>& define = {}) {
+    // A handler left queued by an earlier run gives up at once.
+    static int runs = 0;
+    const int mine = ++runs;
+    auto handler = std::make_shared<std::function<void()>>();
+    *handler = [this, define, handler, mine] {
+      if (mine != runs) return;
+      for (platform::Form* f : platform::LoadedForms())
+        if (f->Name() == "ShapeAutoForm" && f->Visible()) {
+          ++dialogsShown;
+          suggestions.push_back(f->Get<platform::ComboBox>("ShapeCombo")->Text());
+          if (define)
+            define(*f);
+          else
+            platform::CloseByUser(*f);
+        }
+      if (ShapeSearch.Run) platform::CallLater(0, *handler);
+    };
+    platform::CallLater(0, *handler);
+    const bool ran = RunFindShapes(true, step);
+    ++runs;
+    ASSERT_TRUE(ran);
+  }
+  bool UndefinedLeft() { return !platform::ListFiles(Machine.UndefinedShapeDir).empty(); }
+
+  canvastest::CanvasSession s;
+  platform::ScriptedDialogs dialogs;
+  int dialogsShown = 0;
+  std::vector<std::string> suggestions;
+};
+
+void Press(platform::Form& f, const char* button) { f.Get<platform::CommandButton>(button)->Press(); }
+
+}  // namespace
+
+TEST_F(CustomRun, EqualOutlinesShareOneDialogAndAMatchAtNinetyTakesItsAngle) {
+  Library("TRI", Triangle(0, 0), 270, -1);  // stored a quarter turn back
+  AddAll(Kite(100, 100));    // 2..5
+  AddAll(Triangle(300, 100));  // 6..8: the library's shape at 90
+  s.Add(PunchAt(1, 1));      // 9
+  AddAll(Kite(600, 200));    // 10..13: equal to the first kite
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{6, 1}, {9, 1}, {10, 1}, {12, 1}, {0, 0}});
+
+  Run(90, [](platform::Form& f) {
+    f.Get<platform::ComboBox>("ShapeCombo")->SetText("KITE");
+    Press(f, "ShapeOk");
+  });
+
+  EXPECT_EQ(dialogsShown, 1);
+  EXPECT_EQ(suggestions, std::vector<std::string>{"PANEL - 1"});
+  const std::vector<EntityRecord> e = Entities();
+  ASSERT_EQ(Types(), (std::vector<std::int16_t>{175, 175, 210, 175}));
+  EXPECT_EQ(e[0].Text.Trimmed(), "KITE");
+  EXPECT_EQ(e[1].Text.Trimmed(), "TRI");
+  EXPECT_FLOAT_EQ(e[1].Params[10], 90);
+  EXPECT_NEAR(e[1].Params[1], 40, 1e-3);  // the width and height as found
+  EXPECT_NEAR(e[1].Params[2], 20, 1e-3);
+  EXPECT_NEAR(e[1].Points[4].X, 320, 1e-3);
+  EXPECT_EQ(e[3].Text.Trimmed(), "KITE");
+  EXPECT_EQ(e[3].IntParams[6], 0);
+  EXPECT_EQ(e[3].IntParams[5], -1);
+  EXPECT_TRUE(platform::FileExists(Machine.CustomShapeDir + "KITE\\0.drw"));
+  EXPECT_TRUE(platform::FileExists(Machine.CustomShapeDir + "KITE\\Full Library\\Tooling.lkp"));
+  EXPECT_FALSE(UndefinedLeft());
+  EXPECT_FALSE(platform::FileExists(Work.DrawShapeFile));
+  // Each outline stands at its first element: the triangle 6 -> 3, the
+  // punch 9 -> 4, the second kite 10 -> 5; its member 12 went with it.
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{3, 1}, {4, 1}, {5, 1}}));
+
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 13);
+}
+
+TEST_F(CustomRun, StepZeroTriesTheUnturnedShapeOnly) {
+  Library("TRI", Triangle(0, 0), 270, -1);
+  AddAll(Triangle(300, 100));
+  Run(0);  // no match: the dialog opens and is closed
+  EXPECT_EQ(dialogsShown, 1);
+  EXPECT_EQ(Types(), (std::vector<std::int16_t>{120, 120, 120}));
+}
+
+TEST_F(CustomRun, TheFirstNameAndTheSmallestAngleWin) {
+  Library("A-TRI", Triangle(0, 0), 180, -1);
+  Library("B-TRI", Triangle(0, 0), 0, -1);
+  AddAll(Triangle(300, 100));
+  Run(90);
+  ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
+  EXPECT_EQ(Entities()[0].Text.Trimmed(), "A-TRI");
+  EXPECT_FLOAT_EQ(Entities()[0].Params[10], 180);
+}
+
+TEST_F(CustomRun, SplitAndTheCloseBoxLeaveTheOutlinesAsLinesAndOneUndoRestores) {
+  AddAll(Kite(100, 100));
+  s.Add(PunchAt(1, 1));
+  AddAll(Triangle(300, 100));
+  const std::vector<EntityRecord> before = Entities();
+  int calls = 0;
+  Run(90, [&calls](platform::Form& f) {
+    if (calls++ == 0)
+      Press(f, "ShapeCncl");  // Split
+    else
+      platform::CloseByUser(f);
+  });
+  EXPECT_EQ(dialogsShown, 2);
+  EXPECT_EQ(Types(), (std::vector<std::int16_t>{210, 120, 120, 120, 120, 120, 120, 120}));
+  for (const EntityRecord& r : Entities()) EXPECT_EQ(r.MarkFlag, 0);
+  EXPECT_FALSE(UndefinedLeft());
+  EXPECT_TRUE(platform::ListFolders(Machine.CustomShapeDir).empty());
+
+  UndoChange();
+  ASSERT_EQ(MainSession.RecordCount, 9);
+  const std::vector<EntityRecord> after = Entities();
+  for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(after[k], before[k]) << k;
+}
+
+TEST_F(CustomRun, OkToAllStoresEveryOutlineUnderItsSuggestion) {
+  AddAll(Kite(100, 100));
+  AddAll(Triangle(300, 100));
+  AddAll(Wedge(0, 300));     // on the sheet's edge: outside
+  Run(0, [](platform::Form& f) { Press(f, "OkAll"); });
+  EXPECT_EQ(dialogsShown, 1);
+  ASSERT_EQ(Types(), (std::vector<std::int16_t>{175, 175, 175}));
+  std::vector<std::string> names;
+  for (const EntityRecord& r : Entities()) names.push_back(r.Text.Trimmed());
+  EXPECT_EQ(names, (std::vector<std::string>{"PANEL - 1", "PANEL - 2", "PANEL - X1"}));
+  EXPECT_FALSE(ShapeSearch.OkToAll);
+}
+
+TEST(DefineShapeNames, DescriptionsThatBecomeFolderNames) {
+  const std::string two = "Invalid Shape Description !\n\n32 Characters Maximum";
+  const std::pair<std::string, std::string> rows[] = {
+      {std::string(32, 'A'), ""},
+      {std::string(33, 'A'), two},
+      {"", "Invalid Shape Description !"},
+      {"A/B", "Invalid Shape Description !"},
+      {"A\\B", "Invalid Shape Description !"},
+      {"..", "Invalid Shape Description !"},
+      {".", "Invalid Shape Description !"},
+      {".HIDDEN", "Invalid Shape Description !"},
+      {"PANEL.", "Invalid Shape Description !"},
+      {"PANEL - 1.5", ""},
+  };
+  for (const auto& [name, message] : rows) EXPECT_EQ(ShapeDescriptionProblem(name), message) << name;
+}
+
+TEST_F(CustomRun, SuggestionsSkipNamesTheLibraryHolds) {
+  Library("PANEL - 1", Triangle(0, 0), 0, -1);
+  std::int32_t n = 0;
+  EXPECT_EQ(SuggestShapeName("PANEL", -1, &n), "PANEL - 2");
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(SuggestShapeName("PANEL", 1), "PANEL - X1");
+  EXPECT_EQ(SuggestShapeName("", -1), "Undefined Shape - 1");
+  EXPECT_EQ(SuggestShapeName("", 1), "Undefined Shape - X1");
+  EXPECT_EQ(SuggestShapeName(std::string(27, 'J') + "KLM", -1), std::string(27, 'J') + " - 1");
+}
+
+TEST_F(CustomRun, DefineByHandReplacesTheMarkedLinesByOneRecord) {
+  s.Add(PunchAt(1, 1));
+  std::vector<EntityRecord> tri = Triangle(300, 100), kite = Kite(100, 100);
+  for (EntityRecord& r : tri) r.MarkFlag = -1;
+  for (EntityRecord& r : kite) r.MarkFlag = -1;
+  EntityRecord markedPunch = PunchAt(2, 2);
+  markedPunch.MarkFlag = -1;
+  AddAll(tri);             // 3..5
+  s.Add(markedPunch);      // 6
+  AddAll(kite);            // 7..10
+  MainSession.MarkedCount = 8;
+  platform::CallLater(0, [] {
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() == "ShapeManualForm") {
+        auto& combo = *f->Get<platform::ComboBox>("ShapeCombo");
+        combo.SetText("A/B");
+        Press(*f, "ShapeOk");  // refused, the dialog stays
+        combo.SetText("  TRIANGLE  ");
+        Press(*f, "ShapeOk");
+      }
+  });
+  ShowShapeManualForm();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Shape Description !"});
+  ASSERT_EQ(Types(), (std::vector<std::int16_t>{210, 175, 210}));
+  const EntityRecord c = s.Record(3);
+  EXPECT_EQ(c.Text.Trimmed(), "TRIANGLE");
+  EXPECT_NEAR(c.Points[4].X, 320, 1e-3);
+  EXPECT_NEAR(c.Params[1], 40, 1e-3);
+  EXPECT_EQ(c.IntParams[2], 3);
+  EXPECT_EQ(c.CompSide, -1);
+  EXPECT_EQ(s.Record(4).MarkFlag, -1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  OutlineDrawing stored;
+  ASSERT_TRUE(ReadOutlineDrawing(Machine.CustomShapeDir + "TRIANGLE\\0.drw", stored));
+  EXPECT_EQ(stored.Entities.size(), 3u);  // the first marked outline only
+  EXPECT_EQ(stored.Header.Text.Trimmed(), "TRIANGLE");
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 10);
+}
+
+TEST_F(CustomRun, DefineByHandWithoutAClosedOutlineWarnsAndChangesNothing) {
+  EntityRecord open = Line(0, 0, 10, 10);
+  open.MarkFlag = -1;
+  s.Add(open);
+  MainSession.MarkedCount = 1;
+  ShowShapeManualForm();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"No Valid Shape Within Marked Entities !"});
+  EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
+}
+
+TEST_F(CustomRun, AnExistingNameAnsweredNoKeepsTheStoredGeometry) {
+  Library("TRIANGLE", Kite(0, 0), 0, 1);
+  const std::string stored = testsupport::ReadWholeFile(platform::ResolvePath(Machine.CustomShapeDir + "TRIANGLE\\0.drw"));
+  std::vector<EntityRecord> tri = Triangle(300, 100);
+  for (EntityRecord& r : tri) r.MarkFlag = -1;
+  AddAll(tri);
+  MainSession.MarkedCount = 3;
+  dialogs.answers.push_back(platform::AnswerNo);
+  platform::CallLater(0, [] {
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() == "ShapeManualForm") {
+        f->Get<platform::ComboBox>("ShapeCombo")->SetText("TRIANGLE");
+        Press(*f, "ShapeOk");
+      }
+  });
+  ShowShapeManualForm();
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Shape \"TRIANGLE\" Already Exists !\n\nReplace Existing Geometry ?"});
+  EXPECT_EQ(testsupport::ReadWholeFile(platform::ResolvePath(Machine.CustomShapeDir + "TRIANGLE\\0.drw")), stored);
+  ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
+  EXPECT_EQ(s.Record(2).CompSide, 1);  // the stored shape's side
+}
