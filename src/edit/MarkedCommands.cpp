@@ -9,7 +9,6 @@
 #include "canvas/CommandMenus.h"
 #include "canvas/RecordMoves.h"
 #include "canvas/StatusBar.h"
-#include "canvas/Unbuilt.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -258,11 +257,6 @@ void RunMarkedEntityCommand(std::int16_t item) {
       return;
     case 13: Segment(); break;
     case 14: Split(); break;
-    case 15:
-    case 16:
-      // The multi-part items are the main window's split menu's.
-      ReachUnbuilt("RunTransformCommand");
-      return;
     case 33:
       // Attach to Bend: the marked entities are the subject of the dialog.
       MainSession.PickedEntity = -30;

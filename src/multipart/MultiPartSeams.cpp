@@ -1,7 +1,8 @@
-// Least behaviour of the multi-part expansion and of the Add Part dialog
-// until they are built: the multi-part is not drawn, nothing is exploded or
-// split, and no further multi-part is added. The Multi Part dialog, its
-// window and the canvas command are in MultiPartForm.cpp.
+// Least behaviour of the Add Part dialog until it is built: no further
+// multi-part is added. The Multi Part dialog, its window and the canvas
+// command are in MultiPartForm.cpp; the expansion of a group (drawing,
+// exploding, splitting, the snap copy) in MultiPartDraw.cpp and
+// MultiPartExplode.cpp.
 #include "multipart/MultiPart.h"
 
 #include "core/Settings.h"
@@ -10,18 +11,6 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SubsystemLinks.h"
 
-void DrawMultiPart(CanvasWindow, std::int32_t, core::EntityRecord&, std::int16_t) {}
-
-// The snap copy keeps its multi-part records: they offer their reference
-// point only.
-void ExplodeMultiPartsForSnap(const std::string&) {}
-
-void ExplodeAllMultiParts() { ReachUnbuilt("ExplodeAllMultiParts"); }
-void SplitAllMultiPartGrids() { ReachUnbuilt("SplitAllMultiPartGrids"); }
-void ExplodeMultiPart(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("ExplodeMultiPart"); }
-void SplitMultiPartGrid(std::int32_t, const core::EntityRecord&) { ReachUnbuilt("SplitMultiPartGrid"); }
-void ExplodeMarkedMultiParts() { ReachUnbuilt("ExplodeMarkedMultiParts"); }
-void SplitMarkedMultiPartGrids() { ReachUnbuilt("SplitMarkedMultiPartGrids"); }
 // Cancelled: no part is chosen.
 void ShowPartForm() {
   ReachUnbuilt("PartForm");

@@ -1,0 +1,146 @@
+// A Multi-Part drawn from its part drawing, and the multi-parts of the
+// snap copy replaced by their parts' entities.
+#include <memory>
+
+#include "core/Settings.h"
+#include "edit/EditState.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartExpand.h"
+#include "platform/Files.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using multipart::ExpandPass;
+using multipart::GroupMember;
+
+namespace {
+
+// Clears the part-drawing flags however the drawing ends.
+struct PartDrawFlags {
+  std::int16_t active, marked;
+  PartDrawFlags(bool isMarked) : active(View.PartDrawActive), marked(View.PartDrawMarked) {
+    View.PartDrawActive = -1;
+    View.PartDrawMarked = isMarked ? -1 : 0;
+  }
+  // A drawing started inside another one (a step redraw waiting) gives the
+  // outer one its flags back.
+  ~PartDrawFlags() {
+    View.PartDrawActive = active;
+    View.PartDrawMarked = marked;
+  }
+};
+
+}  // namespace
+
+void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record, std::int16_t drawMode) {
+  if (drawMode == 2 && (record.IntParams[1] > 1 || record.IntParams[2] > 1) && EditCommand.ReorderOpen == 0) return;
+  const core::EntityRecord grid = record;
+  std::string relative, stem;
+  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  Drawing.PartRelativePath = relative;
+  Drawing.PartPathStem = stem;
+  if (!inside || !multipart::PartDrawingExists(stem)) return;
+
+  multipart::ExpansionScope running;
+  PartDrawFlags flags(grid.MarkFlag != 0);
+  const std::vector<GroupMember> members = multipart::GroupMembersOf(recordNumber, grid, relative);
+  const std::shared_ptr<const multipart::PreparedPart> part =
+      multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw);
+  if (!part) {
+    multipart::WarnPartMissing();
+    return;
+  }
+  const bool reverse = grid.IntParams[5] != 0;
+  const std::int32_t interval = Drawing.RedrawRefreshInterval;
+  std::int32_t drawn = 0;
+  auto counted = [&] {
+    if (++drawn == interval) {
+      HostRefreshCanvas(window);
+      drawn = 0;
+    }
+  };
+  ExpandPass(*part, grid, reverse, nullptr, [&](core::EntityRecord& r) {
+    DrawWindowEntity(window, 0, r, drawMode);
+    counted();
+  });
+  drawn = 0;
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy) {
+      ExpandPass(*part, m.Record, reverse, &m.Record.Tool, [&](core::EntityRecord& r) {
+        DrawWindowEntity(window, m.Number, r, drawMode);
+        counted();
+      });
+    } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
+      DrawWindowEntity(window, m.Number, multipart::AutoCutAsLineProfile(m.Record), drawMode);
+      counted();
+    }
+  }
+}
+
+namespace multipart {
+
+void ExpandSnapCopy(const std::string& path) {
+  platform::RecordFile snap;
+  if (!snap.Open(platform::ResolvePath(path), core::kEntityRecordSize)) return;
+  std::vector<std::uint8_t> bytes;
+  if (!snap.Get(1, bytes)) return;
+  core::EntityRecord header = core::EntityFromBytes(bytes);
+  if (header.StatusCode < 500) return;
+  const std::int32_t count = header.RecordCount;
+  if (count > 1 && !snap.GetRange(2, count - 1, bytes)) return;
+
+  std::vector<core::EntityRecord> out;
+  std::shared_ptr<const PreparedPart> part;
+  std::int32_t groupRecord = 0;
+  bool reverse = false;
+  auto keep = [&](core::EntityRecord& r) {
+    r.RecordCount = groupRecord;
+    out.push_back(r);
+  };
+  core::EntityRecord r;
+  for (std::int32_t j = 2; j <= count; ++j) {
+    core::ReadEntity(bytes.data() + static_cast<std::size_t>(j - 2) * core::kEntityRecordSize, r);
+    switch (r.Type) {
+      case core::TypeMultiPart: {
+        groupRecord = j;
+        reverse = r.IntParams[5] != 0;
+        part.reset();
+        std::string relative, stem;
+        if (ResolvePartPath(r.Text.Str(), relative, stem) && PartDrawingExists(stem)) {
+          part = PreparePart(stem, r.Params[10], {}, PartUse::Snap);
+          // A part that cannot be prepared leaves the snap copy as it was.
+          if (!part) return;
+          ExpandPass(*part, r, reverse, nullptr, keep);
+        }
+        break;
+      }
+      case core::TypeMultiPartCopy:
+        if (part) ExpandPass(*part, r, reverse, &r.Tool, keep);
+        break;
+      case core::TypeAutoCutLine1:
+      case core::TypeAutoCutLine2: {
+        core::EntityRecord line = AutoCutAsLineProfile(r);
+        line.RecordCount = groupRecord;
+        out.push_back(line);
+        break;
+      }
+      default:
+        if (r.Type >= 2 && r.Type <= 1000) out.push_back(r);
+        break;
+    }
+  }
+  // Written in one go after the whole copy is known; records past the new
+  // count keep their old content and are not part of the snap copy.
+  std::vector<std::uint8_t> written(out.size() * core::kEntityRecordSize);
+  for (std::size_t k = 0; k < out.size(); ++k) core::WriteEntity(out[k], written.data() + k * core::kEntityRecordSize);
+  if (!written.empty() && !snap.PutRange(2, written)) return;
+  header.StatusCode = 0;
+  header.RecordCount = static_cast<std::int32_t>(out.size()) + 1;
+  snap.Put(1, core::EntityToBytes(header));
+  snap.Close();
+}
+
+}  // namespace multipart
+
+void ExplodeMultiPartsForSnap(const std::string& path) { multipart::ExpandSnapCopy(path); }

@@ -1,0 +1,377 @@
+#include "multipart/MultiPartExpand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "bends/BendCommands.h"
+#include "core/Helpers.h"
+#include "core/Reverse.h"
+#include "core/SettingsText.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "multipart/MultiPartJob.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace multipart {
+
+namespace {
+
+using core::EntityRecord;
+
+bool IsMoveOrFunction(std::int16_t type) {
+  return type == core::TypeMove || type == core::TypeDwell || type == core::TypePartChute ||
+         type == core::TypeProgramStop;
+}
+
+// The prepared parts, by what they were made from.
+struct PreparedEntry {
+  std::string Key;
+  std::shared_ptr<const PreparedPart> Part;
+};
+std::deque<PreparedEntry>& Prepared() {
+  static std::deque<PreparedEntry> entries;
+  return entries;
+}
+constexpr std::size_t kPreparedKept = 8;
+
+const StateRegistration kRegistration{"multi-part expansion (prepared parts)", kStateLayerSubsystems,
+                                      [] { Prepared().clear(); }};
+
+// Modification time and size of a file, as text; "-" when it is missing.
+std::string FileStamp(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p(platform::ResolvePath(path));
+  const auto time = std::filesystem::last_write_time(p, ec);
+  if (ec) return "-";
+  const auto size = std::filesystem::file_size(p, ec);
+  std::ostringstream out;
+  out << time.time_since_epoch().count() << ':' << (ec ? 0 : size);
+  return out.str();
+}
+
+std::string ToolKey(const core::ToolingBlock& t) {
+  std::ostringstream out;
+  out << t.Letter.Str() << '|' << t.Description.Trimmed() << '|' << t.StationNumber << '|' << t.StationType << '|'
+      << t.ToolAngle;
+  for (int k = 1; k <= 4; ++k) out << '|' << t.Sizes[k];
+  return out.str();
+}
+
+std::string PreparedKey(const std::string& stem, double angle, const std::vector<core::ToolingBlock>& tools,
+                        PartUse use) {
+  std::ostringstream key;
+  key << platform::ResolvePath(stem + ".drw") << '#' << FileStamp(stem + ".drw");
+  for (const std::string& ext : workfiles::BendExtensionsOfStem(stem)) key << '#' << ext << FileStamp(stem + "." + ext);
+  key << "#a" << angle << "#q" << Machine.MachineFolder;
+  if (use == PartUse::Snap) {
+    key << "#snap";
+  } else {
+    for (const core::ToolingBlock& t : tools) key << "#t" << ToolKey(t);
+  }
+  return key.str();
+}
+
+bool SkippedCompanion(std::string ext, bool lowerCase) {
+  if (lowerCase) {
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (ext.empty() || ext[0] == 'b') return true;
+  for (const char* e : {"dxf", "drg", "drw", "bmp", "usr", "seq", "prg", "inf", "rpt", "stp"}) {
+    if (ext == e) return true;
+  }
+  return false;
+}
+
+// The part's companions (but bend files, which the copy with bends takes
+// care of, previews, programs and exports) copied beside the working copy.
+bool CopyCompanions(const std::string& stem, const std::string& workStem, bool lowerCase) {
+  const std::string stemName = workfiles::NameOf(stem);
+  const std::vector<std::string> bends = workfiles::BendExtensionsOfStem(stem);
+  for (const std::string& path : workfiles::FilesOfStem(stem)) {
+    const std::string name = workfiles::NameOf(path);
+    const std::string ext = core::FileExtension(name);
+    if (name.size() != stemName.size() + 1 + ext.size()) continue;
+    if (SkippedCompanion(ext, lowerCase)) continue;
+    if (std::find(bends.begin(), bends.end(), ext) != bends.end()) continue;
+    if (!platform::CopyFileTo(path, platform::ResolvePath(workStem + "." + ext))) return false;
+  }
+  return true;
+}
+
+bool ReadDrawing(const std::string& path, EntityRecord& header, std::vector<EntityRecord>& records) {
+  platform::RecordFile file;
+  if (!file.OpenForReading(platform::ResolvePath(path), core::kEntityRecordSize)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!file.Get(1, bytes)) return false;
+  header = core::EntityFromBytes(bytes);
+  const std::int32_t count = header.RecordCount;
+  records.clear();
+  if (count < 2) return true;
+  if (!file.GetRange(2, count - 1, bytes)) return false;
+  records.resize(static_cast<std::size_t>(count - 1));
+  for (std::size_t k = 0; k < records.size(); ++k) core::ReadEntity(bytes.data() + k * core::kEntityRecordSize, records[k]);
+  return true;
+}
+
+bool WriteDrawing(const std::string& path, const EntityRecord& header, const std::vector<EntityRecord>& records) {
+  std::string bytes((records.size() + 1) * core::kEntityRecordSize, '\0');
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  core::WriteEntity(header, at);
+  for (std::size_t k = 0; k < records.size(); ++k) core::WriteEntity(records[k], at + (k + 1) * core::kEntityRecordSize);
+  return platform::ReplaceFile(platform::ResolvePath(path), bytes);
+}
+
+std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, double angle,
+                                                    const std::vector<core::ToolingBlock>& tools, PartUse use) {
+  const std::string workStem =
+      use == PartUse::Snap ? platform::JoinPath(Config.ProgramDir, "Snapart") : Work.DrawPartStem;
+  const std::string workDrawing = workStem + ".drw";
+  workfiles::DeleteFilesOfStem(workStem);
+  CopyDrawingWithBends(stem, workStem, -1);
+  if (!platform::FileExists(platform::ResolvePath(workDrawing))) return nullptr;
+  if (!CopyCompanions(stem, workStem, use == PartUse::Draw)) return nullptr;
+  NormaliseRectangles(workDrawing);
+  EntityRecord header;
+  std::vector<EntityRecord> records;
+  if (!ReadDrawing(workDrawing, header, records)) return nullptr;
+  if (use != PartUse::Snap) {
+    // Tooling that no member works is cleared: the base pass then draws the
+    // record untooled.
+    bool pruned = false;
+    for (EntityRecord& r : records) {
+      if (r.Tool.Tooled == 0) continue;
+      bool kept = false;
+      for (const core::ToolingBlock& t : tools) kept = kept || MemberToolTakes(t, r);
+      if (kept) continue;
+      core::ClearToolingBlock(r.Tool);
+      core::ClearToolingBlock(r.Pierce);
+      pruned = true;
+    }
+    if (pruned && !WriteDrawing(workDrawing, header, records)) return nullptr;
+  }
+  if (angle != 0) {
+    if (!RotateDrawingFile(workDrawing, angle)) return nullptr;
+    if (!ReadDrawing(workDrawing, header, records)) return nullptr;
+  }
+  if (use != PartUse::Snap) workfiles::DeleteFilesOfStem(workStem);
+  auto part = std::make_shared<PreparedPart>();
+  part->Records = std::move(records);
+  // Drawings of the older layout kept the quadrant code in CompSide.
+  part->QuadrantCode =
+      (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) ? std::int16_t{1} : header.EndComp;
+  return part;
+}
+
+int& ExpansionDepth() {
+  static int depth = 0;
+  return depth;
+}
+std::vector<std::function<void()>>& HeldWork() {
+  static std::vector<std::function<void()>> held;
+  return held;
+}
+
+}  // namespace
+
+bool ResolvePartPath(const std::string& text, std::string& relative, std::string& stem) {
+  relative = core::Trim(text);
+  stem.clear();
+  if (relative.empty() || relative[0] == '\\' || relative[0] == '/' || relative.find(':') != std::string::npos)
+    return false;
+  std::string part;
+  for (std::size_t k = 0; k <= relative.size(); ++k) {
+    const char c = k < relative.size() ? relative[k] : '\\';
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part == "..") return false;
+    part.clear();
+  }
+  stem = Config.JobsRoot + Machine.MachineFolder + "\\" + relative;
+  return true;
+}
+
+bool PartDrawingExists(const std::string& stem) {
+  return !stem.empty() && platform::FileExists(platform::ResolvePath(stem + ".drw"));
+}
+
+bool MemberToolTakes(const core::ToolingBlock& m, const EntityRecord& r) {
+  if (m.Letter.Str() == "Z") return true;
+  const core::ToolingBlock& a = r.Tool;
+  if (a.Letter != m.Letter || a.Description.Trimmed() != m.Description.Trimmed() ||
+      a.StationNumber != m.StationNumber)
+    return false;
+  for (int k = 1; k <= 4; ++k) {
+    if (a.Sizes[k] != m.Sizes[k]) return false;
+  }
+  return a.ToolAngle == m.ToolAngle || core::IsAutoIndexType(a.StationType) != 0;
+}
+
+std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double angle,
+                                                const std::vector<core::ToolingBlock>& tools, PartUse use) {
+  const std::string key = PreparedKey(stem, angle, tools, use);
+  std::deque<PreparedEntry>& entries = Prepared();
+  for (const PreparedEntry& e : entries) {
+    if (e.Key == key) return e.Part;
+  }
+  std::shared_ptr<const PreparedPart> part = PrepareFromDisk(stem, angle, tools, use);
+  if (!part) return nullptr;
+  entries.push_front({key, part});
+  if (entries.size() > kPreparedKept) entries.pop_back();
+  return part;
+}
+
+void ForgetPreparedParts() { Prepared().clear(); }
+
+void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                const core::ToolingBlock* member, const std::function<void(EntityRecord&)>& take) {
+  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const std::vector<EntityRecord>& records = part.Records;
+  const std::size_t n = records.size();
+  double x = group.Points[1].X, y = group.Points[1].Y;
+  double rowDirection = 0, columnDirection = core::NormaliseAngle(0 + 90.0);
+
+  auto visit = [&](bool reversed) {
+    bool taking = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const EntityRecord& source = records[reversed ? n - 1 - k : k];
+      if (member == nullptr) {
+        if (source.Tool.Tooled != 0 || IsMoveOrFunction(source.Type)) continue;
+      } else {
+        if (source.Tool.Tooled != 0)
+          taking = MemberToolTakes(*member, source);
+        else if (!IsMoveOrFunction(source.Type))
+          taking = false;
+        if (!taking) continue;
+      }
+      const std::int16_t type = source.Type;
+      const bool line = type == core::TypeMove || type == core::TypeLineProfile || type == core::TypeLinePattern;
+      const bool arc = type == core::TypeArcProfile || type == core::TypeArcPattern;
+      const bool plain = (type >= core::TypeCircle && type <= core::TypeRectangle) ||
+                         type == core::TypeUndefinedShape || type == core::TypeCustomShape ||
+                         type == core::TypePunch || type == core::TypeGridPattern || type == core::TypeDwell ||
+                         type == core::TypePartChute || type == core::TypeProgramStop;
+      if (!line && !arc && !plain) continue;
+      EntityRecord placed = source;
+      auto move = [&](core::PointXY& p) {
+        p.X = static_cast<float>(p.X + x);
+        p.Y = static_cast<float>(p.Y + y);
+      };
+      for (int k2 = 1; k2 <= 6; ++k2) move(placed.Points[k2]);
+      move(placed.Extents[1]);
+      move(placed.Extents[2]);
+      move(placed.ToolExtents[1]);
+      move(placed.ToolExtents[2]);
+      if (line) {
+        if (mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
+        if (reversed && (placed.Tool.Tooled == 0 || placed.IntParams[1] > 1)) core::ReverseLineEntity(placed);
+      } else if (arc && reversed) {
+        core::ReverseArcEntity(placed);
+      }
+      take(placed);
+    }
+  };
+  auto step = [&](double pitch, double direction) {
+    double dx = 0, dy = 0;
+    core::PolarToXY(pitch, direction, dx, dy);
+    x += dx;
+    y += dy;
+  };
+  auto round1 = [](double a) { return std::round(a * 10.0) / 10.0; };
+
+  if (!columnsFirst) {
+    const int rows = group.IntParams[2], columns = group.IntParams[1];
+    for (int row = 1; row <= rows; ++row) {
+      const bool reversed = reverseSweep && round1(rowDirection) != round1(0);
+      visit(reversed);
+      for (int column = 2; column <= columns; ++column) {
+        step(group.Params[1], rowDirection);
+        visit(reversed);
+      }
+      if (row < rows) step(group.Params[2], columnDirection);
+      rowDirection = core::NormaliseAngle(rowDirection + 180);
+    }
+  } else {
+    const int columns = group.IntParams[1], rows = group.IntParams[2];
+    for (int column = 1; column <= columns; ++column) {
+      const bool reversed = reverseSweep && round1(columnDirection) != round1(90);
+      visit(reversed);
+      for (int row = 2; row <= rows; ++row) {
+        step(group.Params[2], columnDirection);
+        visit(reversed);
+      }
+      if (column < columns) step(group.Params[1], rowDirection);
+      columnDirection = core::NormaliseAngle(columnDirection + 180);
+    }
+  }
+}
+
+std::vector<GroupMember> GroupMembersOf(std::int32_t recordNumber, const EntityRecord& multiPart,
+                                        const std::string& relative) {
+  std::vector<GroupMember> members;
+  EntityRecord r;
+  for (std::int32_t j = recordNumber + 1; j <= MainSession.RecordCount; ++j) {
+    if (!ReadMainRecord(j, r)) break;
+    if (r.Text.Str().find(relative) == std::string::npos || r.TypeOption != multiPart.TypeOption) break;
+    if (r.Type == core::TypeMultiPart) break;
+    members.push_back({j, r});
+  }
+  return members;
+}
+
+std::vector<core::ToolingBlock> MemberTools(const std::vector<GroupMember>& members) {
+  std::vector<core::ToolingBlock> tools;
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy) tools.push_back(m.Record.Tool);
+  }
+  return tools;
+}
+
+EntityRecord AutoCutAsLineProfile(const EntityRecord& cut) {
+  EntityRecord r = cut;
+  r.Type = core::TypeLineProfile;
+  r.Text = std::string(72, ' ');
+  r.TypeOption = 0;
+  return r;
+}
+
+void WarnPartMissing() {
+  platform::Beep();
+  platform::MsgBox(PartMissingMessage(), platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+}
+
+bool ExpansionRunning() { return ExpansionDepth() > 0; }
+
+void RunWhenNoExpansion(std::function<void()> work) {
+  if (ExpansionDepth() > 0) {
+    HeldWork().push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
+// Marks an expansion running for its scope; the work held meanwhile runs
+// when the outermost one ends.
+ExpansionScope::ExpansionScope() { ++ExpansionDepth(); }
+ExpansionScope::~ExpansionScope() {
+  if (--ExpansionDepth() > 0) return;
+  std::vector<std::function<void()>> held;
+  held.swap(HeldWork());
+  for (auto& work : held) work();
+}
+
+}  // namespace multipart

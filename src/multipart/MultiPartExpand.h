@@ -1,0 +1,103 @@
+#pragma once
+// The expansion of a multi-part group from its part drawing, shared by the
+// drawing of a group, its explosion and the snap copy: the part prepared
+// (copied with its bends, rectangles normalised, tooling no member uses
+// cleared, turned by the part angle), then walked over the grid of the
+// group's record in a serpentine, each part record taken by the pass's
+// filter and moved to the part position.
+//
+// The prepared part is held in memory and kept by its file (path,
+// modification time and size of the drawing and of its bend files), the
+// angle, the member tools it was pruned for and its use, so a redraw, a pan
+// or a zoom does not prepare it again while a part changed on disk is
+// prepared anew at the next use. Each use holds its own reference, so an
+// expansion started while another one waits (a step redraw by punch) never
+// sees a working copy change under it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+namespace multipart {
+
+// The part records (2 to the header's count) and the part's quadrant code.
+struct PreparedPart {
+  std::vector<core::EntityRecord> Records;
+  std::int16_t QuadrantCode = 0;
+};
+
+// What the part is prepared for: drawing (companions compared in lower
+// case, tooling pruned), exploding (compared as written, pruned) or the snap
+// copy (compared as written, not pruned, working copy "Snapart" kept).
+enum class PartUse { Draw, Explode, Snap };
+
+// The group's Text resolved below the jobs root and machine folder: the
+// trimmed relative path and the full stem. False when the path is empty or
+// leads out of the folder (an absolute path, a drive, a ".." part): such a
+// part counts as missing.
+bool ResolvePartPath(const std::string& text, std::string& relative, std::string& stem);
+// True when the part drawing stem + ".drw" exists.
+bool PartDrawingExists(const std::string& stem);
+
+// Whether a member's tool takes a tooled part record: the letter "Z", or the
+// same letter, trimmed description, station and four sizes, and the same
+// angle unless the record's station indexes.
+bool MemberToolTakes(const core::ToolingBlock& member, const core::EntityRecord& partRecord);
+
+// The part prepared for a use; null when it could not be prepared (a file
+// that could not be copied, read or turned). `memberTools` are the tools of
+// the group's members (for the pruning of Draw and Explode).
+std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double angle,
+                                                const std::vector<core::ToolingBlock>& memberTools, PartUse use);
+// Forgets every prepared part.
+void ForgetPreparedParts();
+
+// One pass over the grid of `group` (the Multi-Part record for the base
+// pass, a member for a tool pass): every part record the filter takes,
+// placed at its part position, handed to `take` in walk order.
+// `reverseSweep` is the Multi-Part record's; `member` is null for the base
+// pass (the untooled filter) and the member's tool for a tool pass.
+void ExpandPass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+                const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take);
+
+// The records of the main drawing's group of the Multi-Part record at
+// `recordNumber`: the records after it while Text holds the part path and
+// TypeOption the group number, up to the next Multi-Part record. With their
+// record numbers.
+struct GroupMember {
+  std::int32_t Number = 0;
+  core::EntityRecord Record;
+};
+std::vector<GroupMember> GroupMembersOf(std::int32_t recordNumber, const core::EntityRecord& multiPart,
+                                        const std::string& relative);
+// The tools of the 510 members of a group.
+std::vector<core::ToolingBlock> MemberTools(const std::vector<GroupMember>& members);
+
+// An auto-cut line as a plain line profile: type 120, Text blank, no group.
+core::EntityRecord AutoCutAsLineProfile(const core::EntityRecord& cut);
+
+// Beep and "Single Part Missing or Moved!" ... "Redo Multi-Part".
+void WarnPartMissing();
+
+// One expansion at a time: while one runs (a step redraw by punch waits
+// inside it for the user), an explode or split asked for is held and run
+// when the expansion ends.
+bool ExpansionRunning();
+void RunWhenNoExpansion(std::function<void()> work);
+// Marks an expansion running for its scope; the work held meanwhile runs
+// when the outermost one ends.
+struct ExpansionScope {
+  ExpansionScope();
+  ~ExpansionScope();
+  ExpansionScope(const ExpansionScope&) = delete;
+  ExpansionScope& operator=(const ExpansionScope&) = delete;
+};
+
+// Expands the multi-parts of a snap copy in place (see MultiPart.h).
+void ExpandSnapCopy(const std::string& path);
+
+}  // namespace multipart

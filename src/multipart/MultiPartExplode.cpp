@@ -1,0 +1,311 @@
+// Exploding multi-parts into their parts' entities and splitting grids
+// into single-part multi-parts. Each rewrite is built whole in memory and
+// then takes the work file's place in one step (a temporary file renamed
+// over it), with the bend associations renumbered, so a failure leaves the
+// work file as it was. The single routines take no undo checkpoint (their
+// callers do); the All and Marked commands take one for all they change.
+#include <memory>
+#include <set>
+
+#include "canvas/RecordHelpers.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "edit/RecordRewrite.h"
+#include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartLayout.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "workfiles/EditSession.h"
+#include "tooling/ToolsInUse.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using core::EntityRecord;
+using multipart::GroupMember;
+
+bool IsGroupType(std::int16_t type) {
+  return type == core::TypeMultiPart || type == core::TypeMultiPartCopy || type == core::TypeAutoCutLine1 ||
+         type == core::TypeAutoCutLine2;
+}
+
+// The marked records of the main drawing, counted anew.
+void RecountMarks() {
+  std::int32_t marked = 0;
+  EntityRecord r;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    if (ReadMainRecord(n, r) && r.MarkFlag != 0) ++marked;
+  }
+  MainSession.MarkedCount = marked;
+}
+
+// The rewrite takes the work file's place: written whole to a temporary
+// file renamed over the work file, then through the shared rewrite, which
+// puts the sheet records' limits in and renumbers the bend associations.
+bool TakeOver(RecordRewrite& rewrite) {
+  platform::RecordFile& file = WorkFileOf(MainSession);
+  std::string bytes(rewrite.Records.size() * core::kEntityRecordSize, '\0');
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  rewrite.Records.front().RecordCount = static_cast<std::int32_t>(rewrite.Records.size());
+  for (std::size_t k = 0; k < rewrite.Records.size(); ++k)
+    core::WriteEntity(rewrite.Records[k], at + k * core::kEntityRecordSize);
+  if (!platform::ReplaceFile(file.Path(), bytes)) return false;
+  WorkFiles.Main.Reload();
+  return WriteRewrite(MainSession, rewrite);
+}
+
+// Reads the records 2 to RecordCount of the main drawing.
+std::vector<EntityRecord> MainRecords() {
+  std::vector<EntityRecord> records;
+  WorkFiles.Main.ReadRecords(2, MainSession.RecordCount - 1, records);
+  return records;
+}
+
+// Explodes one multi-part; the number of records it gave, or -1 when
+// nothing changed (a missing part, a failure).
+std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
+  const EntityRecord grid = record;
+  std::string relative, stem;
+  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  Drawing.PartRelativePath = relative;
+  Drawing.PartPathStem = stem;
+  if (!inside || !multipart::PartDrawingExists(stem)) return -1;
+  multipart::ExpansionScope running;
+  const std::vector<GroupMember> members = multipart::GroupMembersOf(n, grid, relative);
+  const std::shared_ptr<const multipart::PreparedPart> part =
+      multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Explode);
+  if (!part) {
+    multipart::WarnPartMissing();
+    return -1;
+  }
+  std::vector<EntityRecord> exploded;
+  const bool reverse = grid.IntParams[5] != 0;
+  auto keep = [&exploded](EntityRecord& r) { exploded.push_back(r); };
+  multipart::ExpandPass(*part, grid, reverse, nullptr, keep);
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy)
+      multipart::ExpandPass(*part, m.Record, reverse, &m.Record.Tool, keep);
+    else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
+      exploded.push_back(multipart::AutoCutAsLineProfile(m.Record));
+  }
+
+  const std::vector<EntityRecord> records = MainRecords();
+  RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + exploded.size());
+  const std::int16_t group = grid.TypeOption;
+  for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
+    const EntityRecord& r = records[static_cast<std::size_t>(i - 2)];
+    if (i == n) {
+      const std::int32_t first = rewrite.NextNumber();
+      for (const EntityRecord& e : exploded) rewrite.Add(e);
+      rewrite.Replace(n, first);
+    } else if (r.TypeOption == group && r.Type != core::TypeMultiPart && IsGroupType(r.Type)) {
+      rewrite.Drop(i);
+    } else {
+      rewrite.Keep(i, r);
+    }
+  }
+  // The whole group goes from the canvas while its members are still there.
+  DrawWindowEntity(CanvasWindow::Main, n, grid, 0);
+  if (!TakeOver(rewrite)) {
+    multipart::WarnPartMissing();
+    return -1;
+  }
+  for (std::size_t k = 0; k < exploded.size(); ++k)
+    DrawWindowEntity(CanvasWindow::Main, n + static_cast<std::int32_t>(k), exploded[k], 1);
+  CheckForMultiParts();
+  RecountMarks();
+  Drawing.DrawingSaved = 0;
+  return static_cast<std::int32_t>(exploded.size());
+}
+
+// The single-part fields of a group record at a part position.
+void MakeSinglePart(EntityRecord& r, std::int16_t number, double x, double y, double sx, double sy) {
+  r.TypeOption = number;
+  if (r.Type == core::TypeMultiPart) r.MarkFlag = 0;
+  auto point = [](double px, double py) { return core::PointXY{static_cast<float>(px), static_cast<float>(py)}; };
+  r.Points[1] = point(x, y);
+  r.Points[2] = point(x, y + sy);
+  r.Points[3] = point(x + sx, y + sy);
+  r.Points[4] = point(x + sx / 2, y + sy / 2);
+  r.Points[5] = point(x + sx, y + sy);
+  r.Points[6] = point(x + sx, y);
+  for (int k = 1; k <= 7; ++k) r.Params[k] = 0;
+  r.Params[11] = static_cast<float>(sx);
+  r.Params[12] = static_cast<float>(sy);
+  r.IntParams[1] = r.IntParams[2] = 1;
+  r.Extents[1] = r.ToolExtents[1] = r.Points[1];
+  r.Extents[2] = r.ToolExtents[2] = r.Points[3];
+  core::UpdateEntity(r);
+}
+
+// Splits one grid; false when nothing changed.
+bool Split(std::int32_t a, const EntityRecord& record) {
+  if (record.IntParams[1] < 2 && record.IntParams[2] < 2) {
+    platform::Beep();
+    return false;
+  }
+  const EntityRecord grid = record;
+  std::string relative, stem;
+  multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  Drawing.PartRelativePath = relative;
+  Drawing.PartPathStem = stem;
+  const std::int16_t b = grid.TypeOption;
+  if (relative.empty()) {
+    multipart::WarnPartMissing();
+    return false;
+  }
+
+  // The group as it stands: the grid record itself and what follows it.
+  std::vector<GroupMember> group{{a, grid}};
+  for (const GroupMember& m : multipart::GroupMembersOf(a, grid, relative)) group.push_back(m);
+
+  std::vector<EntityRecord> pieces;
+  std::set<std::int16_t> given;
+  double x = grid.Points[1].X, y = grid.Points[1].Y;
+  const double px = grid.Params[1], py = grid.Params[2], sx = grid.Params[11], sy = grid.Params[12];
+  const int nx = grid.IntParams[1], ny = grid.IntParams[2];
+  double rowDirection = 0;
+  const double columnDirection = core::NormaliseAngle(rowDirection + 90);
+  std::int16_t d = b;
+  auto copyGroup = [&] {
+    for (const GroupMember& m : group) {
+      if (m.Record.Type != core::TypeMultiPart && m.Record.Type != core::TypeMultiPartCopy) continue;
+      EntityRecord piece = m.Record;
+      MakeSinglePart(piece, d, x, y, sx, sy);
+      pieces.push_back(piece);
+    }
+  };
+  auto nextNumber = [&]() -> bool {
+    const std::int16_t next = NextFreeMultiPartNumber(d);
+    if (next <= d) return false;  // no number left
+    d = next;
+    given.insert(d);
+    return true;
+  };
+  // NextFreeMultiPartNumber reads the drawing, where the new numbers do not
+  // stand yet: each is above the one before, so none is given twice.
+  given.insert(b);
+  for (int row = 1; row <= ny; ++row) {
+    if (row > 1 && !nextNumber()) {
+      multipart::WarnPartMissing();
+      return false;
+    }
+    copyGroup();
+    for (int column = 2; column <= nx; ++column) {
+      double dx = 0, dy = 0;
+      core::PolarToXY(px, rowDirection, dx, dy);
+      x += dx;
+      y += dy;
+      if (!nextNumber()) {
+        multipart::WarnPartMissing();
+        return false;
+      }
+      copyGroup();
+    }
+    if (row < ny) {
+      double dx = 0, dy = 0;
+      core::PolarToXY(py, columnDirection, dx, dy);
+      x += dx;
+      y += dy;
+    }
+    rowDirection = core::NormaliseAngle(rowDirection + 180);
+  }
+  for (const GroupMember& m : group) {
+    if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
+      pieces.push_back(multipart::AutoCutAsLineProfile(m.Record));
+  }
+
+  DrawWindowEntity(CanvasWindow::Main, a, grid, 0);
+  const std::vector<EntityRecord> records = MainRecords();
+  RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + pieces.size());
+  for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
+    const EntityRecord& r = records[static_cast<std::size_t>(i - 2)];
+    if (i == a) {
+      const std::int32_t first = rewrite.NextNumber();
+      for (const EntityRecord& p : pieces) rewrite.Add(p);
+      rewrite.Replace(a, first);
+    } else if (IsGroupType(r.Type) && r.TypeOption == b) {
+      rewrite.Drop(i);
+    } else {
+      rewrite.Keep(i, r);
+    }
+  }
+  if (!TakeOver(rewrite)) {
+    multipart::WarnPartMissing();
+    return false;
+  }
+  CheckForMultiParts();
+  RecountMarks();
+  Drawing.DrawingSaved = 0;
+  EntityRecord r;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    if (ReadMainRecord(n, r) && r.Type == core::TypeMultiPart && given.count(r.TypeOption) != 0)
+      DrawWindowEntity(CanvasWindow::Main, n, r, 1);
+  }
+  return true;
+}
+
+// The scan of the two commands over the main drawing: every Multi-Part
+// record that qualifies is handed to `run`, which says how many records now
+// stand at its place (-1 when it stayed).
+void ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
+                    std::int32_t (*run)(std::int32_t, const EntityRecord&)) {
+  SaveUndoState(-1);
+  BuildSheetTransform();
+  EntityRecord r;
+  std::int32_t i = 1;
+  while (i < MainSession.RecordCount) {
+    ++i;
+    if (!ReadMainRecord(i, r)) break;
+    if (r.Type == core::TypeMultiPart && qualifies(r) && (!markedOnly || r.MarkFlag != 0)) {
+      r.MarkFlag = 0;
+      const std::int32_t placed = run(i, r);
+      // Nothing placed: the record that followed the group now stands here
+      // and is looked at in turn. The placed records hold no multi-part.
+      if (placed >= 0) i += placed - 1;
+      continue;
+    }
+    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
+  }
+  MainSession.StoredRecordCount = MainSession.RecordCount;
+  RecountMarks();
+  SaveRestoreCopy();
+  BuildToolsInUse();
+}
+
+bool AnyMultiPart(const EntityRecord&) { return true; }
+bool IsGrid(const EntityRecord& r) { return r.IntParams[1] > 1 || r.IntParams[2] > 1; }
+std::int32_t ExplodeStep(std::int32_t n, const EntityRecord& r) { return Explode(n, r); }
+// A split puts the first single part at the grid's place; its members and
+// the further parts follow and none is a grid.
+std::int32_t SplitStep(std::int32_t n, const EntityRecord& r) { return Split(n, r) ? 1 : -1; }
+
+}  // namespace
+
+void ExplodeMultiPart(std::int32_t recordNumber, const EntityRecord& record) {
+  const EntityRecord copy = record;
+  multipart::RunWhenNoExpansion([recordNumber, copy] { Explode(recordNumber, copy); });
+}
+
+void SplitMultiPartGrid(std::int32_t recordNumber, const EntityRecord& record) {
+  const EntityRecord copy = record;
+  multipart::RunWhenNoExpansion([recordNumber, copy] { Split(recordNumber, copy); });
+}
+
+void ExplodeAllMultiParts() {
+  multipart::RunWhenNoExpansion([] { ScanMultiParts(false, AnyMultiPart, ExplodeStep); });
+}
+void ExplodeMarkedMultiParts() {
+  multipart::RunWhenNoExpansion([] { ScanMultiParts(true, AnyMultiPart, ExplodeStep); });
+}
+void SplitAllMultiPartGrids() {
+  multipart::RunWhenNoExpansion([] { ScanMultiParts(false, IsGrid, SplitStep); });
+}
+void SplitMarkedMultiPartGrids() {
+  multipart::RunWhenNoExpansion([] { ScanMultiParts(true, IsGrid, SplitStep); });
+}

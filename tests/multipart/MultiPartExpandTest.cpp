@@ -1,0 +1,542 @@
+// A multi-part group expanded from its part drawing: the grid walk with
+// reversed visits, the two filters and placement; drawing, exploding and
+// splitting on the main drawing (records, undo, marks, bend files); and the
+// multi-parts of the snap copy.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "multipart/GroupBuild.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartLayout.h"
+#include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using core::EntityRecord;
+
+EntityRecord Tooled(EntityRecord r, const char* letter, float size) {
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = letter;
+  r.Tool.Description = std::string("RD ") + letter;
+  r.Tool.Sizes[1] = size;
+  r.Tool.StationNumber = 3;
+  r.Tool.StationType = 10;
+  return r;
+}
+
+EntityRecord Move(float x1, float y1, float x2, float y2) {
+  EntityRecord r = canvastest::Line(x1, y1, x2, y2);
+  r.Type = core::TypeMove;
+  r.Name = "Move";
+  return r;
+}
+
+EntityRecord Member(const EntityRecord& grid, const EntityRecord& toolOf, std::int16_t corner,
+                    std::int16_t columnsFirst) {
+  ToolInUseEntry t;
+  t.Letter = toolOf.Tool.Letter;
+  t.Name = toolOf.Tool.Description.Trimmed();
+  for (int k = 1; k <= 4; ++k) t.Sizes[k] = toolOf.Tool.Sizes[k];
+  t.Station = toolOf.Tool.StationNumber;
+  t.StationType = toolOf.Tool.StationType;
+  t.ToolAngle = toolOf.Tool.ToolAngle;
+  return MultiPartToolRecord(GridOfMultiPart(grid), t, corner, columnsFirst, grid.Text.Trimmed(), grid.TypeOption);
+}
+
+class MultiPartExpandTest : public ::testing::Test {
+ protected:
+  MultiPartExpandTest() {
+    Config.JobsRoot = session.Dir() + "Jobs\\";
+    Machine.MachineFolder = "Demo";
+    Machine.Quadrant = 0;
+    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    multipart::ForgetPreparedParts();
+    InstallMultiPartLinks();
+  }
+
+  std::string PartFile(const std::string& name, const std::string& ext) const {
+    return session.Dir() + "Jobs/Demo/JOBS/" + name + "." + ext;
+  }
+
+  void WritePart(const std::string& name, const std::vector<EntityRecord>& records, std::int16_t quadrant = 0) {
+    platform::DeleteFile(PartFile(name, "drw"));
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(PartFile(name, "drw"), core::kEntityRecordSize));
+    EntityRecord header = canvastest::Header(100, 50);
+    header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+    header.StatusCode = 1000;
+    header.EndComp = quadrant;
+    workfiles::WriteRecord(file, 1, header);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      EntityRecord r = records[k];
+      core::UpdateEntity(r);
+      workfiles::WriteRecord(file, static_cast<long>(k) + 2, r);
+    }
+    file.Close();
+  }
+
+  // A grid of parts 50 x 30 at pitches 60 and 40 from (x, y).
+  static EntityRecord Grid(const std::string& part, std::int16_t group, int nx, int ny, float x = 0, float y = 0) {
+    EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypeMultiPart;
+    r.Name = "Multi-Part";
+    r.Text = "JOBS\\" + part;
+    r.TypeOption = group;
+    PartGrid g;
+    g.X0 = x;
+    g.Y0 = y;
+    g.SX = 50;
+    g.SY = 30;
+    g.GX = 10;
+    g.GY = 10;
+    g.PX = 60;
+    g.PY = 40;
+    g.NX = nx;
+    g.NY = ny;
+    SetMultiPartGeometry(r, g);
+    SetPlainExtents(r);
+    return r;
+  }
+
+  std::vector<EntityRecord> Expand(const std::string& part, const EntityRecord& group, bool reverse,
+                                   const core::ToolingBlock* member,
+                                   std::vector<core::ToolingBlock> tools = {}) {
+    std::string relative, stem;
+    EXPECT_TRUE(multipart::ResolvePartPath("JOBS\\" + part, relative, stem));
+    auto prepared = multipart::PreparePart(stem, 0, tools, multipart::PartUse::Snap);
+    std::vector<EntityRecord> out;
+    if (!prepared) return out;
+    multipart::ExpandPass(*prepared, group, reverse, member, [&](EntityRecord& r) { out.push_back(r); });
+    return out;
+  }
+
+  std::vector<EntityRecord> Records() const {
+    std::vector<EntityRecord> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(session.Record(n));
+    return out;
+  }
+
+  canvastest::CanvasSession session;
+};
+
+TEST_F(MultiPartExpandTest, TheBasePassWalksTheGridAsASerpentine) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
+  const auto placed = Expand("P", Grid("P", 1, 3, 2), false, nullptr);
+  const float starts[][2] = {{0, 0}, {60, 0}, {120, 0}, {120, 40}, {60, 40}, {0, 40}};
+  ASSERT_EQ(placed.size(), 6u);
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_FLOAT_EQ(placed[k].Points[1].X, starts[k][0]) << k;
+    EXPECT_FLOAT_EQ(placed[k].Points[1].Y, starts[k][1]) << k;
+    EXPECT_FLOAT_EQ(placed[k].Points[3].X, starts[k][0] + 10) << k;
+    EXPECT_FLOAT_EQ(placed[k].Extents[2].X, starts[k][0] + 10) << k;
+  }
+}
+
+TEST_F(MultiPartExpandTest, ReverseSweepReversesEverySecondRowOnly) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Line(10, 0, 10, 5)});
+  struct Case {
+    int rows;
+    std::vector<bool> reversedRows;
+  };
+  for (const Case& c : {Case{1, {false}}, Case{3, {false, true, false}}}) {
+    const auto placed = Expand("P", Grid("P", 1, 1, c.rows), true, nullptr);
+    ASSERT_EQ(placed.size(), 2u * c.rows);
+    for (int row = 0; row < c.rows; ++row) {
+      SCOPED_TRACE(row);
+      const float y = 40.0f * row;
+      const EntityRecord& first = placed[2 * row];
+      if (c.reversedRows[row]) {
+        // The records from the last to the first, each reversed.
+        EXPECT_FLOAT_EQ(first.Points[1].X, 10);
+        EXPECT_FLOAT_EQ(first.Points[1].Y, y + 5);
+        EXPECT_FLOAT_EQ(placed[2 * row + 1].Points[1].X, 10);
+        EXPECT_FLOAT_EQ(placed[2 * row + 1].Points[3].X, 0);
+      } else {
+        EXPECT_FLOAT_EQ(first.Points[1].X, 0);
+        EXPECT_FLOAT_EQ(first.Points[1].Y, y);
+        EXPECT_FLOAT_EQ(first.Points[3].X, 10);
+      }
+    }
+  }
+}
+
+TEST_F(MultiPartExpandTest, TheToolFilterTakesMovesWithTheRecordReadBefore) {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  const EntityRecord b = Tooled(canvastest::Punch(20, 5), "B", 8);
+  // move0 first in a normal visit, move1 after A, move2 after B.
+  WritePart("P", {Move(0, 0, 1, 1), a, Move(5, 5, 20, 5), b, Move(20, 5, 0, 0), canvastest::Line(0, 0, 9, 0)});
+  const EntityRecord grid = Grid("P", 1, 1, 1);
+  auto types = [](const std::vector<EntityRecord>& rs) {
+    std::vector<std::int16_t> t;
+    for (const EntityRecord& r : rs) t.push_back(r.Type);
+    return t;
+  };
+  const auto normal = Expand("P", grid, false, &a.Tool);
+  EXPECT_EQ(types(normal), (std::vector<std::int16_t>{core::TypePunch, core::TypeMove}));
+  EXPECT_FLOAT_EQ(normal[1].Points[3].X, 20);
+  // A reversed visit (second row, reverse sweep): the move after A in the
+  // file is read before A and not taken; the first move, read after A, is.
+  const auto reversed = Expand("P", Grid("P", 1, 1, 2), true, &a.Tool);
+  ASSERT_EQ(reversed.size(), 4u);
+  EXPECT_EQ(reversed[2].Type, core::TypePunch);
+  EXPECT_EQ(reversed[3].Type, core::TypeMove);
+  EXPECT_FLOAT_EQ(reversed[3].Points[1].X, 1);  // move0 reversed
+  // The letter "Z" takes every tooled record and the moves after them.
+  core::ToolingBlock z;
+  z.Letter = "Z";
+  EXPECT_EQ(types(Expand("P", grid, false, &z)),
+            (std::vector<std::int16_t>{core::TypePunch, core::TypeMove, core::TypePunch, core::TypeMove}));
+  // The base pass: the untooled line only (moves never).
+  EXPECT_EQ(types(Expand("P", grid, false, nullptr)), (std::vector<std::int16_t>{core::TypeLineProfile}));
+}
+
+TEST_F(MultiPartExpandTest, AToolDiffersBySizeAngleOrStationUnlessItIndexes) {
+  const EntityRecord part = Tooled(canvastest::Punch(5, 5), "A", 5);
+  core::ToolingBlock m = part.Tool;
+  EXPECT_TRUE(multipart::MemberToolTakes(m, part));
+  m.Description = "  RD A ";
+  EXPECT_TRUE(multipart::MemberToolTakes(m, part));
+  m = part.Tool;
+  m.Sizes[1] = 5.0001f;
+  EXPECT_FALSE(multipart::MemberToolTakes(m, part));
+  m = part.Tool;
+  m.StationNumber = 4;
+  EXPECT_FALSE(multipart::MemberToolTakes(m, part));
+  m = part.Tool;
+  m.ToolAngle = 90;
+  EXPECT_FALSE(multipart::MemberToolTakes(m, part));
+  EntityRecord indexed = part;
+  indexed.Tool.StationType = 20;
+  EXPECT_TRUE(multipart::MemberToolTakes(m, indexed));
+}
+
+TEST_F(MultiPartExpandTest, AQuadrantMismatchChangesTheSideAndAReversalChangesItBack) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0, 1)}, 2);
+  const auto placed = Expand("P", Grid("P", 1, 1, 2), true, nullptr);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].CompSide, -1);
+  EXPECT_EQ(placed[1].CompSide, 1);
+}
+
+TEST_F(MultiPartExpandTest, PartPathsThatLeadOutCountAsMissing) {
+  std::string relative, stem;
+  EXPECT_TRUE(multipart::ResolvePartPath("  JOBS\\P  ", relative, stem));
+  EXPECT_EQ(relative, "JOBS\\P");
+  EXPECT_EQ(stem, Config.JobsRoot + "Demo\\JOBS\\P");
+  for (const char* bad : {"..\\..\\P", "JOBS\\..\\..\\P", "\\etc\\P", "/etc/P", "C:\\P", "JOBS/../../P", ""})
+    EXPECT_FALSE(multipart::ResolvePartPath(bad, relative, stem)) << bad;
+}
+
+TEST_F(MultiPartExpandTest, DrawingDrawsTheBaseThenEachMemberAndTheSlittingLine) {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), a});
+  EntityRecord grid = Grid("P", 1, 2, 1);
+  grid.MarkFlag = -1;
+  const std::int32_t n = session.Add(grid);
+  const std::int32_t m = session.Add(Member(grid, a, 1, 0));
+  EntityRecord cut = canvastest::Line(0, -1, 50, -1);
+  cut.Type = core::TypeAutoCutLine1;
+  cut.Text = grid.Text;
+  cut.TypeOption = 1;
+  const std::int32_t c = session.Add(cut);
+  std::vector<std::int16_t> flags;
+  MainSession.Links.DrawEntity = [&](CanvasWindow, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    session.draws.push_back({CanvasWindow::Main, k, mode, r});
+    flags.push_back(static_cast<std::int16_t>(View.PartDrawActive + View.PartDrawMarked));
+  };
+  platform::ScriptedDialogs script;
+  EntityRecord copy = grid;
+  DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  EXPECT_TRUE(script.messages.empty());
+  ASSERT_EQ(session.draws.size(), 5u);
+  // Base pass: the line at both parts (record number 0); the member from
+  // its start corner (largest X) back; the slitting line as a line profile.
+  EXPECT_EQ(session.draws[0].Record, 0);
+  EXPECT_FLOAT_EQ(session.draws[1].Entity.Points[1].X, 60);
+  EXPECT_EQ(session.draws[2].Record, m);
+  EXPECT_FLOAT_EQ(session.draws[2].Entity.Points[1].X, 65);
+  EXPECT_FLOAT_EQ(session.draws[3].Entity.Points[1].X, 5);
+  EXPECT_EQ(session.draws[4].Record, c);
+  EXPECT_EQ(session.draws[4].Entity.Type, core::TypeLineProfile);
+  for (std::int16_t f : flags) EXPECT_EQ(f, -2);  // drawn while active and marked
+  EXPECT_EQ(View.PartDrawActive, 0);
+  EXPECT_EQ(View.PartDrawMarked, 0);
+  EXPECT_EQ(Drawing.PartPathStem, Config.JobsRoot + "Demo\\JOBS\\P");
+  // The working copy is gone.
+  EXPECT_FALSE(platform::FileExists(platform::ResolvePath(Work.DrawPartStem + ".drw")));
+  // Focus mode draws a grid only while the Reorder dialog is open.
+  session.draws.clear();
+  DrawMultiPart(CanvasWindow::Main, n, copy, 2);
+  EXPECT_TRUE(session.draws.empty());
+}
+
+TEST_F(MultiPartExpandTest, APartChangedOnDiskIsDrawnNewAtTheNextRedraw) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
+  EntityRecord grid = Grid("P", 1, 1, 1, 100, 100);
+  const std::int32_t n = session.Add(grid);
+  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+  ASSERT_EQ(session.draws.size(), 1u);
+  EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[3].X, 110);
+  WritePart("P", {canvastest::Line(0, 0, 25, 0), canvastest::Line(25, 0, 25, 5)});
+  session.draws.clear();
+  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+  ASSERT_EQ(session.draws.size(), 2u);
+  EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[3].X, 125);
+}
+
+TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
+  platform::ScriptedDialogs script;
+  EntityRecord grid = Grid("GONE", 1, 2, 2);
+  const std::int32_t n = session.Add(grid);
+  session.Add(canvastest::Line(0, 0, 1, 1));
+  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+  EXPECT_TRUE(session.draws.empty());
+  const auto before = Records();
+  ExplodeMultiPart(n, grid);
+  EXPECT_EQ(Records().size(), before.size());
+  EXPECT_EQ(Records()[0].Type, core::TypeMultiPart);
+  EXPECT_EQ(script.beeps, 0);
+  EXPECT_TRUE(script.messages.empty());
+}
+
+TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlace) {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  session.Add(canvastest::Line(-5, -5, -1, -1));
+  const EntityRecord grid = Grid("P", 1, 2, 3);
+  const std::int32_t n = session.Add(grid);
+  session.Add(Member(grid, a, 0, 0));
+  const std::int32_t after = session.Add(canvastest::Punch(500, 400));
+  MainSession.Links.DrawEntity = [&](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    session.draws.push_back({w, k, mode, r});
+  };
+  ExplodeMultiPart(n, session.Record(n));
+  const auto records = Records();
+  ASSERT_EQ(MainSession.RecordCount, after + 28);
+  ASSERT_EQ(records.size(), 32u);
+  EXPECT_EQ(records[0].Type, core::TypeLineProfile);
+  for (int k = 1; k <= 24; ++k) EXPECT_EQ(records[static_cast<std::size_t>(k)].Type, core::TypeLineProfile) << k;
+  for (int k = 25; k <= 30; ++k) EXPECT_EQ(records[static_cast<std::size_t>(k)].Type, core::TypePunch) << k;
+  EXPECT_FLOAT_EQ(records[31].Points[1].X, 500);
+  EXPECT_EQ(MainSession.StoredRecordCount, MainSession.RecordCount);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(Drawing.MultiPartSheet, 0);
+  // Erased first, then each exploded record drawn at its number.
+  ASSERT_FALSE(session.draws.empty());
+  EXPECT_EQ(session.draws.front().Mode, 0);
+  EXPECT_EQ(session.draws.back().Record, n + 29);
+}
+
+TEST_F(MultiPartExpandTest, ExplodeAllTakesOneUndoStepAndRetestsWhenNothingCameOut) {
+  WritePart("EMPTY", {canvastest::Reposition(100)});
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
+  session.Add(Grid("EMPTY", 1, 1, 1));
+  EntityRecord marked = Grid("P", 2, 2, 1, 300, 0);
+  marked.MarkFlag = -1;
+  session.Add(marked);
+  MainSession.MarkedCount = 1;
+  SaveRestoreCopy();
+  const auto before = Records();
+  ExplodeAllMultiParts();
+  auto records = Records();
+  ASSERT_EQ(records.size(), 2u);  // the second group, right behind the first, exploded too
+  EXPECT_EQ(records[0].Type, core::TypeLineProfile);
+  EXPECT_FLOAT_EQ(records[1].Points[1].X, 360);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+  UndoChange(MainSession);
+  records = Records();
+  ASSERT_EQ(records.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(records[k].TypeOption, before[k].TypeOption);
+}
+
+TEST_F(MultiPartExpandTest, ExplodeMarkedExplodesOnlyMarkedAndRecountsMarks) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
+  EntityRecord markedPart = canvastest::Line(0, 0, 10, 0);
+  markedPart.MarkFlag = -1;
+  WritePart("M", {markedPart});
+  EntityRecord one = Grid("M", 1, 1, 1);
+  one.MarkFlag = -1;
+  session.Add(one);
+  session.Add(Grid("P", 2, 1, 1));
+  EntityRecord gone = Grid("GONE", 3, 1, 1);
+  gone.MarkFlag = -1;
+  session.Add(gone);
+  MainSession.MarkedCount = 2;
+  ExplodeMarkedMultiParts();
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].Type, core::TypeLineProfile);
+  EXPECT_EQ(records[1].Type, core::TypeMultiPart);
+  EXPECT_EQ(records[2].Type, core::TypeMultiPart);
+  // The part's own mark and the missing part's mark remain.
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+}
+
+TEST_F(MultiPartExpandTest, ExplodingRenumbersTheBendFiles) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Line(10, 0, 10, 5)});
+  const std::int32_t n = session.Add(Grid("P", 1, 1, 1));
+  EntityRecord bend = canvastest::Line(0, 200, 100, 200);
+  bend.Type = core::TypeBendLine;
+  bend.TypeOption = 1;  // the group's number as its bend number: it stays
+  session.Add(bend);
+  const std::int32_t punch = session.Add(canvastest::Punch(50, 210));
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  ASSERT_TRUE(workfiles::WriteBendLinks(bends, {{punch, 1}, {0, 0}}));
+  ExplodeMultiPart(n, session.Record(n));
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[2].Type, core::TypeBendLine);
+  const auto links = workfiles::ReadBendLinks(bends);
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links[0].RecordNumber, punch + 1);
+}
+
+TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  session.Add(Grid("Q", 5, 1, 1, 900, 0));
+  EntityRecord grid = Grid("P", 4, 3, 2);
+  grid.MarkFlag = -1;
+  MainSession.MarkedCount = 1;
+  const std::int32_t n = session.Add(grid);
+  session.Add(Member(grid, a, 0, 0));
+  EntityRecord cut = canvastest::Line(0, -1, 50, -1);
+  cut.Type = core::TypeAutoCutLine1;
+  cut.Text = grid.Text;
+  cut.TypeOption = 4;
+  session.Add(cut);
+  session.Add(Grid("R", 8, 1, 1, 900, 300));
+  SplitMultiPartGrid(n, session.Record(n));
+  const auto records = Records();
+  // Q, then 6 x (500 + 510), the former slitting line, R.
+  ASSERT_EQ(records.size(), 15u);
+  const std::int16_t numbers[] = {4, 6, 7, 9, 10, 11};
+  const float at[][2] = {{0, 0}, {60, 0}, {120, 0}, {120, 40}, {60, 40}, {0, 40}};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const EntityRecord& m = records[static_cast<std::size_t>(1 + 2 * k)];
+    const EntityRecord& t = records[static_cast<std::size_t>(2 + 2 * k)];
+    EXPECT_EQ(m.Type, core::TypeMultiPart);
+    EXPECT_EQ(t.Type, core::TypeMultiPartCopy);
+    EXPECT_EQ(m.TypeOption, numbers[k]);
+    EXPECT_EQ(t.TypeOption, numbers[k]);
+    EXPECT_FLOAT_EQ(m.Points[1].X, at[k][0]);
+    EXPECT_FLOAT_EQ(m.Points[1].Y, at[k][1]);
+    EXPECT_FLOAT_EQ(m.Points[3].X, at[k][0] + 50);
+    EXPECT_FLOAT_EQ(m.Points[3].Y, at[k][1] + 30);
+    EXPECT_EQ(m.IntParams[1], 1);
+    EXPECT_EQ(m.IntParams[2], 1);
+    EXPECT_FLOAT_EQ(m.Params[1], 0);
+    EXPECT_FLOAT_EQ(m.Params[3], 0);
+    EXPECT_EQ(m.MarkFlag, 0);
+    EXPECT_FLOAT_EQ(t.Points[1].X, at[k][0]);
+  }
+  EXPECT_EQ(records[13].Type, core::TypeLineProfile);
+  EXPECT_EQ(records[13].TypeOption, 0);
+  EXPECT_EQ(records[13].Text.Trimmed(), "");
+  EXPECT_EQ(records[14].TypeOption, 8);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+}
+
+TEST_F(MultiPartExpandTest, SplitAllIsOneUndoStepAndAOnePartGridOnlyBeeps) {
+  platform::ScriptedDialogs script;
+  session.Add(Grid("P", 1, 2, 2));
+  session.Add(Grid("P", 2, 1, 1, 500, 0));
+  SaveRestoreCopy();
+  SplitAllMultiPartGrids();
+  ASSERT_EQ(Records().size(), 5u);
+  const std::int32_t count = MainSession.RecordCount;
+  SplitMultiPartGrid(count, session.Record(count));
+  EXPECT_EQ(script.beeps, 1);
+  EXPECT_TRUE(script.messages.empty());
+  EXPECT_EQ(MainSession.RecordCount, count);
+  UndoChange(MainSession);
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_EQ(Records()[0].IntParams[1], 2);
+}
+
+TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), a});
+  const std::string snap = session.Dir() + "Snap.snp";
+  std::vector<EntityRecord> records;
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.StatusCode = 500;
+  const EntityRecord grid = Grid("P", 1, 2, 1);
+  EntityRecord cut = canvastest::Line(0, -1, 50, -1);
+  cut.Type = core::TypeAutoCutLine2;
+  cut.Text = grid.Text;
+  cut.TypeOption = 1;
+  records = {header, canvastest::Line(0, 100, 10, 100), grid, Member(grid, a, 0, 0), cut,
+             Grid("GONE", 2, 1, 1), Member(Grid("GONE", 2, 1, 1), a, 0, 0)};
+  records[0].RecordCount = static_cast<std::int32_t>(records.size());
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      if (k > 0) records[k].RecordCount = static_cast<std::int32_t>(k) + 1;
+      workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
+    }
+  }
+  ExplodeMultiPartsForSnap(snap);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  const EntityRecord h = workfiles::ReadRecord(file, 1);
+  EXPECT_EQ(h.StatusCode, 0);
+  ASSERT_EQ(h.RecordCount, 7);  // header, line, 2 lines, 2 punches, the cut
+  const std::int16_t types[] = {core::TypeLineProfile, core::TypeLineProfile, core::TypeLineProfile,
+                                core::TypePunch,       core::TypePunch,       core::TypeLineProfile};
+  const std::int32_t stands[] = {2, 3, 3, 3, 3, 3};
+  for (int k = 0; k < 6; ++k) {
+    const EntityRecord r = workfiles::ReadRecord(file, k + 2);
+    EXPECT_EQ(r.Type, types[k]) << k;
+    EXPECT_EQ(r.RecordCount, stands[k]) << k;
+  }
+  EXPECT_FLOAT_EQ(workfiles::ReadRecord(file, 6).Points[1].X, 65);
+  file.Close();
+  // A second call finds status 0 and changes nothing.
+  std::vector<std::uint8_t> first, second;
+  platform::RecordFile again;
+  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  again.GetRange(1, 8, first);
+  again.Close();
+  ExplodeMultiPartsForSnap(snap);
+  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  again.GetRange(1, 8, second);
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(MultiPartExpandTest, ASnapCopyOfAnotherJobIsLeftAsItIs) {
+  const std::string snap = session.Dir() + "Snap.snp";
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.StatusCode = 499;
+  header.RecordCount = 2;
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    workfiles::WriteRecord(file, 1, header);
+    workfiles::WriteRecord(file, 2, Grid("P", 1, 1, 1));
+  }
+  ExplodeMultiPartsForSnap(snap);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  EXPECT_EQ(workfiles::ReadRecord(file, 1).StatusCode, 499);
+  EXPECT_EQ(workfiles::ReadRecord(file, 2).Type, core::TypeMultiPart);
+  EXPECT_FALSE(platform::FileExists(session.Dir() + "Snaplode.tmp"));
+}
+
+}  // namespace
