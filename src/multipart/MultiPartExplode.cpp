@@ -287,14 +287,32 @@ std::int32_t SplitStep(std::int32_t n, const EntityRecord& r) { return Split(n, 
 
 }  // namespace
 
+// Run at once, or, when an expansion is under way, after it: the caller's
+// restore copy and tools in use are then taken again.
 void ExplodeMultiPart(std::int32_t recordNumber, const EntityRecord& record) {
+  if (!multipart::ExpansionRunning()) {
+    Explode(recordNumber, record);
+    return;
+  }
   const EntityRecord copy = record;
-  multipart::RunWhenNoExpansion([recordNumber, copy] { Explode(recordNumber, copy); });
+  multipart::RunWhenNoExpansion([recordNumber, copy] {
+    Explode(recordNumber, copy);
+    SaveRestoreCopy();
+    BuildToolsInUse();
+  });
 }
 
 void SplitMultiPartGrid(std::int32_t recordNumber, const EntityRecord& record) {
+  if (!multipart::ExpansionRunning()) {
+    Split(recordNumber, record);
+    return;
+  }
   const EntityRecord copy = record;
-  multipart::RunWhenNoExpansion([recordNumber, copy] { Split(recordNumber, copy); });
+  multipart::RunWhenNoExpansion([recordNumber, copy] {
+    Split(recordNumber, copy);
+    SaveRestoreCopy();
+    BuildToolsInUse();
+  });
 }
 
 void ExplodeAllMultiParts() {

@@ -492,3 +492,24 @@ TEST_F(AutoCutFormTest, TheLayoutDialogShowsMovesAndWritesTheOrder) {
   Press("InptOk");
   EXPECT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
 }
+
+TEST_F(MultiPartFormTest, OkExplodesTheNewGroupWhenTheSettingsAskForIt) {
+  WriteMlt("10", "10", "20", "YES");
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  Press("InptOk");
+  EXPECT_TRUE(dialogs.Texts().empty());
+  // The group gave way to the part's punches: six of tool A in A's walk,
+  // then six of tool B.
+  ASSERT_EQ(MainSession.RecordCount, 13);
+  for (std::int32_t n = 2; n <= 13; ++n) {
+    const core::EntityRecord r = Main(n);
+    EXPECT_EQ(r.Type, core::TypePunch) << n;
+    EXPECT_EQ(r.Tool.Letter, n <= 7 ? "A" : "B") << n;
+  }
+  // A starts at corner 3 (the last part of the top row).
+  EXPECT_FLOAT_EQ(Main(2).Points[1].X, 10 + 2 * 405 + 50);
+  EXPECT_EQ(Drawing.MultiPartSheet, 0);
+  EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
+}

@@ -1,0 +1,320 @@
+// A 40 x 20 multi-part of a 500-entity part with 10 tool members: the full
+// redraw, a pan and a zoom-window redraw (each against a plain QPainter loop
+// over the same primitives in the same run: "ratio"), Explode All and the
+// snap build of the sheet. The part is prepared once and kept, so only the
+// first redraw reads it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "multipart/GroupBuild.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartLayout.h"
+#include "platform/CanvasSurface.h"
+#include "platform/Files.h"
+#include "canvas/Primitives.h"
+#include "render/DrawEntity.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+using namespace core;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "bench_multipart_expand";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+constexpr int kTools = 10;
+constexpr int kNX = 40, kNY = 20;
+constexpr float kPartX = 60, kPartY = 30, kGap = 2;
+
+ToolingBlock Tool(int k) {
+  ToolingBlock t;
+  ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = "A";
+  t.Description = "RD " + std::to_string(k + 1);
+  t.Sizes[1] = 0.5f + 0.1f * static_cast<float>(k);
+  t.StationNumber = static_cast<std::int16_t>(k + 1);
+  t.StationType = 10;
+  return t;
+}
+
+// Part record i: 250 untooled lines and 250 punches of ten tools.
+EntityRecord PartRecord(int i) {
+  EntityRecord r;
+  ClearEntity(r);
+  const float x = 1 + static_cast<float>(i % 25) * 2.3f, y = 1 + static_cast<float>((i / 25) % 10) * 2.8f;
+  if (i % 2 == 0) {
+    r.Type = TypeLineProfile;
+    r.Name = "Line Profile";
+    r.Points[1] = {x, y};
+    r.Points[3] = {x + 2, y + 0.5f};
+  } else {
+    r.Type = TypePunch;
+    r.Name = "Punch";
+    r.Points[1] = r.Points[3] = r.Points[4] = {x + 1, y + 1};
+    r.Tool = Tool((i / 2) % kTools);
+  }
+  UpdateEntity(r);
+  return r;
+}
+
+struct Sheet {
+  std::filesystem::path dir;
+  std::string d;
+
+  Sheet() {
+    dir = std::filesystem::temp_directory_path() / "strovane_bench_multipart";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Jobs" / "Demo" / "JOBS");
+    ClearSessionState();
+    ResetSettings();
+    SheetScan.Reset();
+    d = dir.string() + "/";
+    Config.ProgramDir = Config.InstallDir = d;
+    Config.JobsRoot = d + "Jobs\\";
+    Machine.MachineFolder = "Demo";
+    Machine.Quadrant = 1;
+    Machine.LimitMinX = -10;
+    Work.DrawMainStem = d + "DrawMain";
+    Work.DrawPartStem = d + "DrawPart";
+    std::int16_t dark = 1;
+    SetDefaultColours(dark);
+    InstallMultiPartLinks();
+    MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t m) {
+      DrawEntity(w, n, r, m);
+    };
+    multipart::ForgetPreparedParts();
+    WritePart();
+    WriteGroup();
+    View.ShowOptions[2] = -1;  // show tooling
+  }
+  ~Sheet() {
+    WorkFiles.Main.Close();
+    std::filesystem::remove_all(dir);
+  }
+
+  void WritePart() const {
+    platform::RecordFile part;
+    part.Open(d + "Jobs/Demo/JOBS/P.drw", kEntityRecordSize);
+    EntityRecord header;
+    ClearEntity(header);
+    header.Type = TypeHeader;
+    header.RecordCount = 501;
+    header.StatusCode = 1000;
+    header.EndComp = 1;
+    header.Params[1] = kPartX;
+    header.Params[2] = kPartY;
+    std::vector<std::uint8_t> bytes(501 * kEntityRecordSize);
+    WriteEntity(header, bytes.data());
+    for (int i = 0; i < 500; ++i) WriteEntity(PartRecord(i), bytes.data() + (i + 1) * kEntityRecordSize);
+    part.PutRange(1, bytes);
+    part.Close();
+  }
+
+  void WriteGroup() const {
+    workfiles::OpenMainWorkFile();
+    WorkFiles.Main.Truncate(0);
+    EntityRecord header;
+    ClearEntity(header);
+    header.Type = TypeHeader;
+    header.StatusCode = 500;
+    header.Params[1] = 2500;
+    header.Params[2] = 1250;
+    EntityRecord grid;
+    ClearEntity(grid);
+    grid.Type = TypeMultiPart;
+    grid.Name = "Multi-Part";
+    grid.Text = "JOBS\\P";
+    grid.TypeOption = 1;
+    PartGrid g;
+    g.X0 = g.Y0 = 10;
+    g.SX = kPartX;
+    g.SY = kPartY;
+    g.GX = g.GY = kGap;
+    g.PX = kPartX + kGap;
+    g.PY = kPartY + kGap;
+    g.NX = kNX;
+    g.NY = kNY;
+    SetMultiPartGeometry(grid, g);
+    SetPlainExtents(grid);
+    std::vector<EntityRecord> records{header, grid};
+    for (int k = 0; k < kTools; ++k) {
+      ToolInUseEntry t;
+      const ToolingBlock b = Tool(k);
+      t.Letter = b.Letter;
+      t.Name = b.Description.Trimmed();
+      t.Sizes[1] = b.Sizes[1];
+      t.Station = b.StationNumber;
+      t.StationType = b.StationType;
+      records.push_back(MultiPartToolRecord(g, t, static_cast<std::int16_t>(k % 4), static_cast<std::int16_t>(k % 2),
+                                            "JOBS\\P", 1));
+    }
+    records[0].RecordCount = static_cast<std::int32_t>(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+      workfiles::WriteRecord(WorkFiles.Main, static_cast<long>(k) + 1, records[k]);
+    WorkFiles.Main.Flush();
+    MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+    Drawing.MultiPartSheet = -1;
+  }
+};
+
+void PaintPlain(const platform::CanvasSurface& canvas, const std::vector<platform::PrimitiveRecord>& log,
+                QImage& image) {
+  image.fill(Qt::black);
+  QPainter p(&image);
+  long colour = -1;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  for (const platform::PrimitiveRecord& r : log) {
+    if (r.colour != colour) {
+      colour = r.colour;
+      p.setPen(QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour)));
+    }
+    const QPointF a(canvas.ToPixelX(r.x1), canvas.ToPixelY(r.y1));
+    switch (r.kind) {
+      case platform::PrimitiveKind::Line:
+        p.drawLine(a, QPointF(canvas.ToPixelX(r.x2), canvas.ToPixelY(r.y2)));
+        break;
+      case platform::PrimitiveKind::Circle: {
+        const double radius = std::fabs(r.radius * canvas.PixelWidth() / canvas.ScaleWidth());
+        const QRectF box(a.x() - radius, a.y() - radius, 2 * radius, 2 * radius);
+        if (r.fullCircle)
+          p.drawEllipse(box);
+        else
+          p.drawArc(box, static_cast<int>(r.startAngle * kDegrees * 16),
+                    static_cast<int>((r.endAngle - r.startAngle) * kDegrees * 16));
+        break;
+      }
+      case platform::PrimitiveKind::Point:
+        p.drawPoint(a);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// 0 the whole sheet, 1 a pan (a window of the same size moved along the
+// sheet each time), 2 a zoom window of a quarter of the grid.
+void RedrawAgainstPlainPainter(benchmark::State& state, int view) {
+  App();
+  Sheet sheet;
+  RedrawThreads = 1;
+  platform::CanvasSurface canvas(1600, 900);
+  DrawSurfaces.Main = &canvas;
+  auto setView = [&](int i) {
+    if (view == 0) return;
+    MainSession.Zoomed = -1;
+    const float shift = view == 1 ? static_cast<float>(i % 5) * 40.0f : 0.0f;
+    if (view == 1)
+      MainSession.ViewExtents = {0 + shift, 1250, 2500 + shift, 0};
+    else
+      MainSession.ViewExtents = {10, 330, 1250, 10};
+  };
+  setView(0);
+  RedrawDrawing(0);  // prepares the part
+  canvas.SetRecording(true);
+  RedrawDrawing(0);
+  canvas.SetRecording(false);
+  const std::vector<platform::PrimitiveRecord> log = canvas.Log();
+  canvas.ClearLog();
+  QImage plain(1600, 900, QImage::Format_RGB32);
+  double programMs = 0, plainMs = 0;
+  int i = 0;
+  for (auto _ : state) {
+    setView(++i);
+    const auto t0 = std::chrono::steady_clock::now();
+    RedrawDrawing(0);
+    const auto t1 = std::chrono::steady_clock::now();
+    PaintPlain(canvas, log, plain);
+    const auto t2 = std::chrono::steady_clock::now();
+    programMs += Milliseconds(t1 - t0);
+    plainMs += Milliseconds(t2 - t1);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  DrawSurfaces.Reset();
+  MainSession.Zoomed = 0;
+  RedrawThreads = 0;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["primitives"] = static_cast<double>(log.size());
+  state.counters["program_ms"] = programMs / n;
+  state.counters["qpainter_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
+}
+
+void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 0); }
+BENCHMARK(FullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+void PanRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 1); }
+BENCHMARK(PanRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+void ZoomWindowRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 2); }
+BENCHMARK(ZoomWindowRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ExplodeAll(benchmark::State& state) {
+  App();
+  Sheet sheet;
+  platform::CanvasSurface canvas(1600, 900);
+  DrawSurfaces.Main = &canvas;
+  std::int32_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sheet.WriteGroup();
+    state.ResumeTiming();
+    ExplodeAllMultiParts();
+    records = MainSession.RecordCount;
+  }
+  DrawSurfaces.Reset();
+  state.counters["records"] = records;
+}
+BENCHMARK(ExplodeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SnapCopy(benchmark::State& state) {
+  App();
+  Sheet sheet;
+  const std::string snap = sheet.d + "DrawMain.snp";
+  std::int32_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WorkFiles.Main.WriteCopy(snap);
+    state.ResumeTiming();
+    ExplodeMultiPartsForSnap(snap);
+    state.PauseTiming();
+    platform::RecordFile f;
+    f.Open(snap, kEntityRecordSize);
+    std::vector<std::uint8_t> b;
+    f.Get(1, b);
+    records = EntityFromBytes(b).RecordCount;
+    state.ResumeTiming();
+  }
+  state.counters["records"] = records;
+}
+BENCHMARK(SnapCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
