@@ -7,6 +7,7 @@
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
 #include "platform/Files.h"
+#include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -60,17 +61,30 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
       drawn = 0;
     }
   };
+  // On the main canvas the renderer leaves out what lies outside the view:
+  // a part position whose whole box lies outside is not visited at all.
+  std::function<bool(double, double)> shown;
+  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0) {
+    shown = [&part](double x, double y) {
+      core::EntityRecord box;
+      box.ToolExtents[1] = {static_cast<float>(x + part->MinX), static_cast<float>(y + part->MinY)};
+      box.ToolExtents[2] = {static_cast<float>(x + part->MaxX), static_cast<float>(y + part->MaxY)};
+      box.Extents[1] = box.ToolExtents[1];
+      box.Extents[2] = box.ToolExtents[2];
+      return IsEntityInView(box);
+    };
+  }
   ExpandPass(*part, grid, reverse, nullptr, [&](core::EntityRecord& r) {
     DrawWindowEntity(window, 0, r, drawMode);
     counted();
-  });
+  }, shown);
   drawn = 0;
   for (const GroupMember& m : members) {
     if (m.Record.Type == core::TypeMultiPartCopy) {
       ExpandPass(*part, m.Record, reverse, &m.Record.Tool, [&](core::EntityRecord& r) {
         DrawWindowEntity(window, m.Number, r, drawMode);
         counted();
-      });
+      }, shown);
     } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
       DrawWindowEntity(window, m.Number, multipart::AutoCutAsLineProfile(m.Record), drawMode);
       counted();

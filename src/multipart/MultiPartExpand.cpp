@@ -168,6 +168,20 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   if (use != PartUse::Snap) workfiles::DeleteFilesOfStem(workStem);
   auto part = std::make_shared<PreparedPart>();
   part->Records = std::move(records);
+  bool first = true;
+  for (const EntityRecord& r : part->Records) {
+    for (const core::PointXY& p : {r.Extents[1], r.Extents[2], r.ToolExtents[1], r.ToolExtents[2]}) {
+      if (first) {
+        part->MinX = part->MaxX = p.X;
+        part->MinY = part->MaxY = p.Y;
+        first = false;
+      }
+      part->MinX = std::min<double>(part->MinX, p.X);
+      part->MaxX = std::max<double>(part->MaxX, p.X);
+      part->MinY = std::min<double>(part->MinY, p.Y);
+      part->MaxY = std::max<double>(part->MaxY, p.Y);
+    }
+  }
   // Drawings of the older layout kept the quadrant code in CompSide.
   part->QuadrantCode =
       (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) ? std::int16_t{1} : header.EndComp;
@@ -237,7 +251,8 @@ std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double 
 void ForgetPreparedParts() { Prepared().clear(); }
 
 void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
-                const core::ToolingBlock* member, const std::function<void(EntityRecord&)>& take) {
+                const core::ToolingBlock* member, const std::function<void(EntityRecord&)>& take,
+                const std::function<bool(double x, double y)>& shown) {
   const bool mismatch = part.QuadrantCode != Machine.Quadrant;
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
   const std::vector<EntityRecord>& records = part.Records;
@@ -246,6 +261,7 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
   double rowDirection = 0, columnDirection = core::NormaliseAngle(0 + 90.0);
 
   auto visit = [&](bool reversed) {
+    if (shown && !shown(x, y)) return;
     bool taking = false;
     for (std::size_t k = 0; k < n; ++k) {
       const EntityRecord& source = records[reversed ? n - 1 - k : k];

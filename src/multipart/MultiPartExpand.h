@@ -28,6 +28,8 @@ namespace multipart {
 struct PreparedPart {
   std::vector<core::EntityRecord> Records;
   std::int16_t QuadrantCode = 0;
+  // The box of every record's geometry and tooling, at the part's origin.
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
 // What the part is prepared for: drawing (companions compared in lower
@@ -61,8 +63,11 @@ void ForgetPreparedParts();
 // placed at its part position, handed to `take` in walk order.
 // `reverseSweep` is the Multi-Part record's; `member` is null for the base
 // pass (the untooled filter) and the member's tool for a tool pass.
+// `shown`, when given, tells whether the part's box at a part position can
+// be seen; a position it rejects is not visited.
 void ExpandPass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
-                const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take);
+                const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take,
+                const std::function<bool(double x, double y)>& shown = {});
 
 // The records of the main drawing's group of the Multi-Part record at
 // `recordNumber`: the records after it while Text holds the part path and

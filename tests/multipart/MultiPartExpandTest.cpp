@@ -65,6 +65,8 @@ class MultiPartExpandTest : public ::testing::Test {
     platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
     multipart::ForgetPreparedParts();
     InstallMultiPartLinks();
+    // The canvas shows the whole sheet.
+    MainSession.ViewExtents = {-500, 1000, 1500, -500};
   }
 
   std::string PartFile(const std::string& name, const std::string& ext) const {
@@ -296,6 +298,19 @@ TEST_F(MultiPartExpandTest, APartChangedOnDiskIsDrawnNewAtTheNextRedraw) {
   DrawMultiPart(CanvasWindow::Main, n, grid, 1);
   ASSERT_EQ(session.draws.size(), 2u);
   EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[3].X, 125);
+}
+
+TEST_F(MultiPartExpandTest, PartPositionsOutsideTheViewAreNotVisited) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Line(0, 20, 10, 20)});
+  EntityRecord grid = Grid("P", 1, 3, 1);
+  const std::int32_t n = session.Add(grid);
+  MainSession.Zoomed = -1;
+  MainSession.ViewExtents = {50, 40, 80, -10};  // the second part only
+  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+  ASSERT_EQ(session.draws.size(), 2u);
+  EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[1].X, 60);
+  EXPECT_FLOAT_EQ(session.draws[1].Entity.Points[1].X, 60);
+  MainSession.Zoomed = 0;
 }
 
 TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
