@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/CanvasSurface.h"
+#include "platform/Cpus.h"
 #include "platform/detail/CanvasDevice.h"
 #include "platform/detail/DeferredOps.h"
 
@@ -264,8 +265,9 @@ void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& d
 
 int DrawingThreads() {
   static const int threads = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(n, 1u, 8u));
+    // The CPUs the process may use, not the machine's: on 2 of 8 cores
+    // 8 threads draw slower than 2.
+    return std::clamp(UsableCpus(), 1, 8);
   }();
   return threads;
 }

@@ -37,7 +37,8 @@ class DeferredDrawing : public CanvasDrawing {
 // drawing thread; the target's Changed runs once after.
 void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings);
 
-// The threads a picture is drawn on: the machine's, at most 8.
+// The threads a picture is drawn on: the CPUs the process may use when
+// first asked (affinity mask and cgroup quota), at most 8.
 int DrawingThreads();
 // Runs task(0) .. task(count - 1), each once, on the drawing threads (the
 // caller's among them) and returns when all have run; an exception of a

@@ -10,16 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Cpus.h"
+
 namespace platform {
 
 // Threads for `items` items: 1 for fewer than `small`, else as many as the
-// machine runs at once, at most 8. `wanted` above 0 is taken as it is (at
+// process may run at once, at most 8. `wanted` above 0 is taken as it is (at
 // most one an item), so tests can compare thread counts on small inputs.
 inline unsigned SliceThreadCount(std::size_t items, unsigned wanted = 0, std::size_t small = 4096) {
   if (wanted > 0) return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, items)));
   if (items < small) return 1;
-  const unsigned machine = std::thread::hardware_concurrency();
-  return std::clamp(machine, 1u, 8u);
+  return static_cast<unsigned>(std::clamp(UsableCpus(), 1, 8));
 }
 
 // Work on slices running while the calling thread does something else:

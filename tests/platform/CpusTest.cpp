@@ -1,0 +1,115 @@
+// The CPUs the process may use: the affinity mask of the calling thread and
+// a cgroup quota bound the drawing pool and the slice threads, not the
+// number of CPUs the machine has.
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Cpus.h"
+#include "platform/Slices.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<int> AllowedCpus() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  EXPECT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mask)) cpus.push_back(c);
+  return cpus;
+}
+
+struct Counted {
+  int usable = 0;
+  unsigned slices = 0;
+};
+
+// UsableCpus and the slice thread count on a thread pinned to `cpus`.
+Counted CountOnThreadPinnedTo(const std::vector<int>& cpus) {
+  Counted counted;
+  std::thread t([&] {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    for (int c : cpus) CPU_SET(c, &mask);
+    if (pthread_setaffinity_np(pthread_self(), sizeof mask, &mask) != 0) return;
+    counted.usable = UsableCpus();
+    counted.slices = SliceThreadCount(100000);
+  });
+  t.join();
+  return counted;
+}
+
+TEST(Cpus, CountTheAffinityMaskNotTheMachine) {
+  const std::vector<int> allowed = AllowedCpus();
+  ASSERT_FALSE(allowed.empty());
+  // The whole mask, cut by whatever quota the test runs under.
+  const int whole = UsableCpus();
+  ASSERT_GE(whole, 1);
+  ASSERT_LE(whole, static_cast<int>(allowed.size()));
+  // Masks of the first 1, 2, 3, 4 and all allowed CPUs, and of single
+  // CPUs other than the first.
+  std::vector<std::vector<int>> masks;
+  for (std::size_t n : {1u, 2u, 3u, 4u})
+    if (n <= allowed.size()) masks.emplace_back(allowed.begin(), allowed.begin() + static_cast<long>(n));
+  masks.push_back(allowed);
+  masks.push_back({allowed.back()});
+  if (allowed.size() >= 3) masks.push_back({allowed[1], allowed[2]});
+  for (const std::vector<int>& mask : masks) {
+    SCOPED_TRACE(testing::Message() << mask.size() << " CPUs, the first " << mask.front());
+    const Counted counted = CountOnThreadPinnedTo(mask);
+    const int expected = std::min(static_cast<int>(mask.size()), whole);
+    EXPECT_EQ(counted.usable, expected);
+    EXPECT_EQ(counted.slices, static_cast<unsigned>(std::min(expected, 8)));
+  }
+}
+
+TEST(Cpus, QuotaTextGivesWholeCpusRoundedUp) {
+  struct Case {
+    const char* text;
+    std::optional<int> cpus;
+  } cases[] = {
+      {"max 100000", std::nullopt}, {"max", std::nullopt},         {"200000 100000", 2},
+      {"150000 100000", 2},         {"50000 100000", 1},           {"1 100000", 1},
+      {"400000 50000", 8},          {"300000", 3},                 {"-1 100000", std::nullopt},
+      {"0 100000", std::nullopt},   {"abc 100000", std::nullopt},  {"12x 100000", std::nullopt},
+      {"", std::nullopt},           {"200000 0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CpusOfQuota(c.text), c.cpus);
+  }
+}
+
+TEST(Cpus, TheLeastQuotaOfTheCgroupAndItsParentsHolds) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path root = folder.path();
+  std::filesystem::create_directories(root / "a" / "b" / "c");
+  auto write = [&](const std::filesystem::path& dir, const std::string& text) {
+    testsupport::WriteTextFile((dir / "cpu.max").string(), text + "\n");
+  };
+  write(root, "max 100000");
+  write(root / "a", "300000 100000");
+  write(root / "a" / "b", "max 100000");
+  // The cgroup's own quota is above its grandparent's: the grandparent's holds.
+  write(root / "a" / "b" / "c", "500000 100000");
+  EXPECT_EQ(CgroupQuotaCpus(root.string(), "/a/b/c"), 3);
+  EXPECT_EQ(CgroupQuotaCpus(root.string(), "/a/b"), 3);
+  EXPECT_EQ(CgroupQuotaCpus(root.string(), "/"), std::nullopt);
+  // A cgroup with no file of its own takes its parents'.
+  EXPECT_EQ(CgroupQuotaCpus(root.string(), "/a/b/c/missing"), 3);
+  write(root / "a" / "b" / "c", "120000 100000");
+  EXPECT_EQ(CgroupQuotaCpus(root.string(), "/a/b/c"), 2);
+  EXPECT_EQ(CgroupQuotaCpus((root / "nowhere").string(), "/a"), std::nullopt);
+}
+
+}  // namespace
