@@ -55,6 +55,18 @@ std::vector<core::EntityRecord> ReadRecordRange(platform::RecordFile& file, std:
   return records;
 }
 
+void ForEachRecordOf(platform::RecordFile& file, std::int32_t last,
+                     const std::function<void(std::int32_t, const core::EntityRecord&)>& visit) {
+  if (last < 2) return;
+  if (auto* store = dynamic_cast<workfiles::RecordStore*>(&file);
+      store != nullptr && store->RecordLength() == core::kEntityRecordSize) {
+    for (std::int32_t n = 2; n <= last; ++n) visit(n, store->Record(n));
+    return;
+  }
+  const std::vector<core::EntityRecord> records = ReadRecordRange(file, last);
+  for (std::size_t k = 0; k < records.size(); ++k) visit(static_cast<std::int32_t>(k) + 2, records[k]);
+}
+
 std::vector<core::EntityRecord> ReadSessionRecords(EditSession& s, std::int32_t last) {
   return ReadRecordRange(WorkFileOf(s), last);
 }

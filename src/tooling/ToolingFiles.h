@@ -5,6 +5,7 @@
 // replaced through a temporary file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ platform::RecordFile* DrawingFile(std::int16_t drawing);
 
 // Records 2 to `last` of an open file of entity records, read in one block.
 std::vector<core::EntityRecord> ReadRecordRange(platform::RecordFile& file, std::int32_t last);
+// Calls visit(n, record) for records 2 to `last` of an open file of entity
+// records, in order. A work file's record store is walked in place, each
+// record decoded once and kept; another file is read in one block. A
+// record past the end reads as zero bytes would.
+void ForEachRecordOf(platform::RecordFile& file, std::int32_t last,
+                     const std::function<void(std::int32_t, const core::EntityRecord&)>& visit);
 // Records 2 to `last` of a session's work file.
 std::vector<core::EntityRecord> ReadSessionRecords(EditSession& s, std::int32_t last);
 // Records 2 to the header's record count of a closed drawing file; empty

@@ -225,9 +225,14 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
                      bool expand) {
   ClearToolsInUse(drawing, list);
   if (records <= 0) return;
-  platform::RecordFile* file = DrawingFile(drawing);
-  if (file == nullptr) return;
-  const core::EntityRecord header = workfiles::ReadRecord(*file, 1);
+  if (platform::RecordFile* file = DrawingFile(drawing)) BuildToolsInUseFrom(*file, drawing, records, list, leftOut, expand);
+}
+
+void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::int32_t records, ToolsInUseList& list,
+                         std::int32_t leftOut, bool expand) {
+  ClearToolsInUse(drawing, list);
+  if (records <= 0) return;
+  const core::EntityRecord header = workfiles::ReadRecord(file, 1);
   std::string title = header.Text.Trimmed();
   if (title.empty()) title = "Default";
   std::string library = ReadMaterialItem(title, 11).Text;
@@ -235,23 +240,22 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
 
   std::map<std::string, const std::vector<core::EntityRecord>*> memo;
   buildMemo = &memo;
-  const std::vector<core::EntityRecord> all = ReadRecordRange(*file, records);
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    const core::EntityRecord& r = all[k];
-    const auto n = static_cast<std::int32_t>(k) + 2;
-    if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) continue;
+  // The work file's records are read where the store holds them decoded:
+  // an Ok rebuilds the list without copying the drawing.
+  ForEachRecordOf(file, records, [&](std::int32_t n, const core::EntityRecord& r) {
+    if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) return;
     if (r.Type == core::TypeMultiPart) {
       if (expand) AddMultiPartToolsInUse(drawing, list, r);
-      continue;
+      return;
     }
-    if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) continue;
+    if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) return;
     if (r.Tool.Letter != "U")
       CountExpandedRecord(drawing, list, r);
     else if (expand)
       AddAssociativeToolsInUse(drawing, title, library, list, r);
     else
       AddToolInUse(drawing, list, r, r.Tool);
-  }
+  });
   if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
   buildMemo = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "platform/Files.h"
 
 // One distinct tool of a list (in memory only).
 struct ToolInUseEntry {
@@ -55,6 +56,11 @@ void ClearToolsInUse(std::int16_t drawing, ToolsInUseList& list);
 // of their drawings.
 void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList& list, std::int32_t leftOut,
                      bool expand);
+// The same over records 1 to `records` of an open file given, the drawing
+// number choosing the free places that follow (BuildToolsInUse passes the
+// drawing's work file).
+void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::int32_t records, ToolsInUseList& list,
+                         std::int32_t leftOut, bool expand);
 // The main drawing's list over the whole drawing, expanded: what start-up,
 // new drawings, loading and the closing input dialogs rebuild.
 void BuildToolsInUse();

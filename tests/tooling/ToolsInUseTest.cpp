@@ -271,5 +271,68 @@ TEST_F(ToolsInUseTable, AFullListKeepsItsTools) {
   EXPECT_EQ(list[2].Station, 2);
 }
 
+// Everything a list holds and the free places it leaves, in one text, so
+// that two builds compare whole.
+std::string ListText(const ToolsInUseList& list) {
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ToolInUseEntry& e = list[i];
+    if (i > 0 && e.LibraryRecord == 0 && e.Station == 0 && e.UseCount == 0) continue;
+    text += std::to_string(i) + ":" + e.Letter.Str() + "|" + e.Name.Trimmed() + "|" + std::to_string(e.ShapeType) +
+            "|" + std::to_string(e.ShapeSide) + "|" + e.ShapeText + "|" + std::to_string(e.LibraryRecord) + "|" +
+            std::to_string(e.Sizes[1]) + "," + std::to_string(e.Sizes[2]) + "|" + std::to_string(e.Station) + "|" +
+            std::to_string(e.StationType) + "|" + std::to_string(e.ToolAngle) + "|" + std::to_string(e.UseCount) +
+            "\n";
+  }
+  for (int n = 1; n <= 6; ++n) text += "free" + std::to_string(n) + "=" + std::to_string(Stations.StationTable[n].Free) + " ";
+  return text;
+}
+
+// The list walked in the work file's store equals the list of the records
+// read afresh from the file on disk, after records were added, rewritten
+// (the store's decoded copies of them must not be used) and marked.
+TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}})});
+  Material.DefaultProfileTool = Tool("P", "Plasma", 2, 0, 40, 1);
+  for (int i = 0; i < 40; ++i) {
+    const float at = static_cast<float>(i);
+    switch (i % 5) {
+      case 0: session.Add(Tooled(Punch(at, 1), Square10(static_cast<std::int16_t>(1 + i % 3)))); break;
+      case 1: session.Add(Tooled(Punch(at, 2), Tool("A", "Round 5", 5, 0, 4))); break;
+      case 2: session.Add(Tooled(canvastest::Line(at, 0, at + 1, 0), Material.DefaultProfileTool)); break;
+      case 3: session.Add(Punch(at, 3)); break;
+      default: session.Add(Tooled(Punch(at, 4), Square10(2, 90))); break;
+    }
+  }
+  // The first build decodes every record into the store.
+  BuildToolsInUse();
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; n += 3) {
+    core::EntityRecord r = session.Record(n);
+    if (n % 2 == 0) {
+      r.Tool = Tool("A", "Round 5", 5, 0, 4);
+    } else {
+      r.Tool.Tooled = 0;
+    }
+    if (n % 7 == 0) r.MarkFlag = -1;
+    session.Put(n, r);
+  }
+  session.Add(Tooled(Punch(99, 9), Square10(3)));
+
+  platform::RecordFile fromDisk;
+  ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  for (const std::int32_t leftOut : {0, 5, -999}) {
+    for (const bool expand : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "left out " << leftOut << (expand ? ", expanded" : ""));
+      BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, leftOut, expand);
+      const std::string walked = ListText(ToolsInUse);
+      ToolsInUseList afresh(121);
+      BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, leftOut, expand);
+      EXPECT_EQ(walked, ListText(afresh));
+      EXPECT_GE(FreeToolInUseEntry(afresh), 3u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace toolingtest
