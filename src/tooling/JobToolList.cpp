@@ -7,6 +7,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"
+#include "core/ToolSizes.h"
 #include "platform/Files.h"
 #include "tooling/ToolAngles.h"
 #include "tooling/ToolingFiles.h"
@@ -63,7 +64,7 @@ std::int16_t FirstPosition(const JobToolRow& row, const std::string& angleText,
   const JobToolEntry& e = row.Entry;
   for (const StationFileLine& line : saved) {
     if (line.Letter != e.Letter.Trimmed() || line.Name != e.Description.Trimmed() || line.AngleText != angleText ||
-        line.Station != e.Station.StationNumber || !(line.Sizes == e.Sizes))
+        line.Station != e.Station.StationNumber || !core::SameToolSizes(line.Letter, line.Sizes, e.Sizes))
       continue;
     if (FreePositionOf(line.Position, e.Station.StationNumber)) return line.Position;
   }
@@ -75,7 +76,7 @@ std::int16_t FirstPosition(const JobToolRow& row, const std::string& angleText,
 
 bool Matches(const core::ToolingBlock& b, const JobToolEntry& e) {
   return b.Tooled != 0 && b.Letter == e.Letter && b.Description.Trimmed() == e.Description.Trimmed() &&
-         b.Sizes == e.Sizes && b.StationNumber == e.Station.StationNumber && b.StationType == e.Station.StationType &&
+         core::SameToolSizes(b.Letter.Trimmed(), b.Sizes, e.Sizes) && b.StationNumber == e.Station.StationNumber && b.StationType == e.Station.StationType &&
          b.ToolAngle == e.ToolAngle;
 }
 

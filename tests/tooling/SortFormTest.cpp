@@ -89,6 +89,31 @@ TEST_F(SortTools, IndexOrderedRowPutsItsAnglesInTheirOrder) {
   EXPECT_EQ(Xs(), (std::vector<float>{3, 1, 4, 2}));
 }
 
+// A square on an auto-index station is one row and one tool whether its
+// tooling holds its side in the second size or 0 there: all its angles are
+// listed and ordered.
+TEST_F(SortTools, ASquaresIndexAnglesAreListedHoweverItsSecondSizeIsHeld) {
+  core::ToolingBlock held0 = Tool("B", "Square 10", 10, 0, 5, 20), held10 = Tool("B", "Square 10", 10, 10, 5, 20);
+  held0.IndexAngle = 90;
+  held10.IndexAngle = 45;
+  for (const auto& r : {At(1, held0), At(2, held10), At(3, held0)}) session.Add(r);
+  SortDialog dialog(MainSession);
+  ASSERT_TRUE(dialog.Load());
+  ASSERT_EQ(dialog.list.Rows.size(), 1u);
+  auto* flag = dialog.form.Get<platform::CheckBox>("IndexFlag");
+  ASSERT_TRUE(flag->Enabled());
+  flag->SetValue(1);
+  dialog.form.Get<platform::CommandButton>("IndexBttn")->Press();
+  auto* angles = dialog.form.Get<platform::ListBox>("IdxList");
+  ASSERT_EQ(angles->ListCount(), 2);
+  angles->SetListIndex(1);  // 45 to the top
+  dialog.form.Get<platform::SpinButton>("IdxSpin")->ClickUp();
+  EXPECT_EQ(angles->List(0), "45");
+  dialog.form.Get<platform::CommandButton>("IdxOk")->Press();
+  dialog.form.Get<platform::CommandButton>("LayoutOk")->Press();
+  EXPECT_EQ(Xs(), (std::vector<float>{2, 1, 3}));
+}
+
 TEST_F(SortTools, BendLinesComeFirstAndTheirLinksFollow) {
   session.Add(At(1, x));
   session.Add(At(2, y));
