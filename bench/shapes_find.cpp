@@ -1,6 +1,8 @@
 // Find Shapes with Custom Shapes off on a 10,000-record drawing: 2,000
 // circles drawn as pairs of half arcs, 500 rectangles of four lines and
-// 4,000 punches, against a plain read and rewrite of the same work file
+// 4,000 punches; and with Custom Shapes on at step 5, 100 closed triangles
+// against 20 custom shapes of the library that match them all (so no Define
+// Shape opens). Both against a plain read and rewrite of the same work file
 // (checkpoint, every record read and written back, restore copy) in the
 // same run.
 
@@ -15,7 +17,9 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "shapes/FindShapes.h"
+#include "shapes/Outlines.h"
 #include "shapes/ShapeLibrary.h"
 #include "ui/main/Cam.h"
 #include "workfiles/CanvasRecords.h"
@@ -133,6 +137,86 @@ void BM_FindShapesStandard(benchmark::State& state) {
   if (MainSession.RecordCount != 1 + 3999 + 2000 + 500) state.SkipWithError("not all shapes found");
 }
 BENCHMARK(BM_FindShapesStandard)->Unit(benchmark::kMillisecond);
+
+// A triangle of size k (0 to 19) with its right angle at (x, y).
+std::vector<core::EntityRecord> Triangle(float x, float y, int k) {
+  const float w = 20.0f + 2.0f * static_cast<float>(k), h = 10.0f + static_cast<float>(k);
+  return {Line(x, y, x + w, y, 0), Line(x + w, y, x, y + h, 0), Line(x, y + h, x, y, 270)};
+}
+
+void FixLine(core::EntityRecord& r) {
+  double length, angle;
+  core::XYToPolar(static_cast<double>(r.Points[3].X) - r.Points[1].X, static_cast<double>(r.Points[3].Y) - r.Points[1].Y,
+                  length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  core::UpdateEntity(r);
+}
+
+// 20 custom shapes, each a triangle stored a quarter turn back so that it
+// matches at 90 degrees.
+void WriteCustomLibrary() {
+  const std::string dir = Dir().string() + "/";
+  Machine.ShapeLibraryRoot = dir + "Shapes\\M1\\";
+  Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
+  Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
+  fs::create_directories(Dir() / "Shapes" / "M1" / "Undefined");
+  Work.DrawShapeFile = dir + "DrawShape.drw";
+  Tolerances.ChainTolerance = 0.1;
+  for (int k = 0; k < 20; ++k) {
+    std::vector<core::EntityRecord> t = Triangle(100, 100, k);
+    for (core::EntityRecord& r : t) FixLine(r);
+    core::PointXY c;
+    std::int16_t side;
+    OutlineDrawing d = MakeOutlineDrawing(t, true, c, side);
+    const std::string folder = Machine.CustomShapeDir + "T" + std::to_string(100 + k) + "\\";
+    platform::MakeFolder(folder);
+    WriteOutlineDrawing(folder + "0.drw", d);
+    RotateToolingFile(folder + "0.drw", 270);
+  }
+  ForgetShapeLibraryFolders();
+}
+
+void WriteOutlines() {
+  workfiles::OpenMainWorkFile();
+  std::vector<core::EntityRecord> all;
+  for (int j = 0; j < 100; ++j)
+    for (core::EntityRecord r : Triangle(50.0f + static_cast<float>(j % 10) * 120, 50.0f + static_cast<float>(j / 10) * 90, j % 20)) {
+      FixLine(r);
+      all.push_back(r);
+    }
+  bench::WriteMainDrawing(static_cast<std::int32_t>(all.size()), 3000, 1500,
+                          [&all](std::int32_t k) { return all[static_cast<std::size_t>(k)]; });
+}
+
+void BM_ReadAndRewriteOutlines(benchmark::State& state) {
+  SetUp();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteOutlines();
+    state.ResumeTiming();
+    RewriteDrawing([](std::int32_t n, core::EntityRecord& r) {
+      WriteMainRecord(n, r);
+      return true;
+    });
+  }
+}
+BENCHMARK(BM_ReadAndRewriteOutlines)->Unit(benchmark::kMillisecond);
+
+void BM_FindCustomShapesStep5(benchmark::State& state) {
+  SetUp();
+  WriteCustomLibrary();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteOutlines();
+    state.ResumeTiming();
+    RunFindShapes(true, 5);
+  }
+  core::EntityRecord r;
+  ReadMainRecord(2, r);
+  if (MainSession.RecordCount != 101 || r.Type != core::TypeCustomShape) state.SkipWithError("not all matched");
+}
+BENCHMARK(BM_FindCustomShapesStep5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
