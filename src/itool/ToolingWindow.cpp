@@ -5,6 +5,8 @@
 
 #include "canvas/CanvasMouse.h"
 #include "core/ProgramState.h"
+#include "edit/MarkedTooling.h"
+#include "files/DrawingSave.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
@@ -180,4 +182,6 @@ bool CloseITooling() {
 void InstallIToolLinks() {
   ToolingLinks.ShowITooling = ShowITooling;
   CanvasLinks.ReshowToolingWindow = ReshowITooling;
+  MarkedToolingLinks.ApplyLatestTooling = ApplyLatestTooling;
+  DrawingFileHooks.CheckToolingReferences = CheckToolingReferences;
 }

@@ -76,5 +76,15 @@ bool PressIToolCancel();
 // A close request from the close box.
 bool CloseITooling();
 
-// Fills the links that reach the window.
+// Gives the entity the newest stored tooling of its library folder that
+// fits its angle ("U" block; pierce and leads cleared); false, the entity
+// unchanged, when none fits or the newest fitting one is the untooled
+// geometry.
+bool ApplyLatestTooling(core::EntityRecord& entity);
+// Clears every "U" reference of the main drawing whose stored drawing,
+// untooled geometry or list is missing for the levels (a custom shape keeps
+// the untooled-geometry reference); the records are rewritten in place.
+void CheckToolingReferences(const std::string& materialLevel, const std::string& libraryLevel);
+
+// Fills the links that reach the window and its stored toolings.
 void InstallIToolLinks();

@@ -4,11 +4,8 @@
 // turning a punch into a shape, whether a drawing holds associative tooling
 // and the tool settings of a library tooling.
 //
-// Define Shape is shapes/DefineShape.cpp, Find Shapes shapes/FindShapes.cpp.
-// Until the associative tooling window is built its stand-ins do the least
-// (ShapeLibrarySeams.cpp): no drawing holds associative tooling, and the
-// settings of a library tooling only beep and tell the observer
-// (canvas/Unbuilt.h).
+// Define Shape is shapes/DefineShape.cpp, Find Shapes shapes/FindShapes.cpp,
+// the stored toolings' questions shapes/LibraryToolings.cpp.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +24,11 @@ bool PunchToShape(core::EntityRecord& record, std::int16_t associative, bool* no
 // The message of a punch to shape command some punch of which could not be
 // written to the shape library.
 constexpr const char* kShapeLibraryNotWritable = "Shape Library Not Writable !";
-// Whether the drawing at the path holds associative tooling.
+// Whether the drawing at the path holds associative tooling (a "U" tool
+// that is set); an empty path, or one naming no file, asks the main
+// drawing (LibraryToolings.cpp).
 bool HasAssociativeTooling(const std::string& path);
-// Sets the punch (kind 1) or profile (kind 2) settings number of a library tooling.
+// Sets the profile head's (kind 2) or every other tool's and its pierce
+// tool's (any other kind) settings number inside the stored tooling drawing
+// the record's "U" tool names; nothing when that drawing is missing.
 void SetLibraryToolingSettings(core::EntityRecord& record, std::int16_t kind, std::int32_t number);

@@ -1,0 +1,71 @@
+// The stored associative toolings applied outside the window: the newest
+// fitting one given to a shape at once, and the references of the main
+// drawing whose stored files are gone cleared after a load, a save or a
+// change of sheet or material.
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/Helpers.h"
+#include "edit/MarkedTooling.h"
+#include "edit/Transform.h"
+#include "files/DrawingSave.h"
+#include "itool/ToolingWindow.h"
+#include "platform/Files.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/WorkFiles.h"
+
+bool ApplyLatestTooling(core::EntityRecord& entity) {
+  const std::string list = ShapeLibraryPath(entity, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  if (list.empty() || !platform::FileExists(list)) return false;
+  std::vector<ToolingEntry> entries;
+  if (!ReadToolingList(list, entries)) return false;  // normalised and sorted by date
+  const ToolingEntry* newest = nullptr;
+  for (const ToolingEntry& e : entries)
+    if (AngleFits(entity.Params[10], e.Angle, e.Symmetry)) newest = &e;
+  if (newest == nullptr || newest->Index <= 0) return false;
+  core::ClearToolingBlock(entity.Tool);
+  core::ClearToolingBlock(entity.Pierce);
+  core::ClearLeadBlock(entity.LeadIn);
+  core::ClearLeadBlock(entity.LeadOut);
+  core::ToolingBlock& t = entity.Tool;
+  t.Tooled = -1;
+  t.Letter = "U";
+  t.Description = newest->Description;
+  t.StationNumber = newest->Index;
+  t.StationType = core::StationTypeAssociative;
+  t.ToolAngle = static_cast<float>(newest->Angle);
+  t.IndexAngle = static_cast<float>(newest->Symmetry);
+  t.SettingsNumber = 0;
+  return true;
+}
+
+void CheckToolingReferences(const std::string& level1, const std::string& level2) {
+  const std::string material = core::Trim(level1).empty() ? "Default" : core::Trim(level1);
+  const std::string library = core::Trim(level2).empty() ? "Full Library" : core::Trim(level2);
+  platform::RecordFile& main = WorkFileOf(MainSession);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r = workfiles::ReadRecord(main, n);
+    if (!(r.Tool.Letter == "U") || r.Type >= 500 || r.Tool.Tooled == 0) continue;
+    bool stands = false;
+    if (r.Tool.StationNumber > 0) {
+      // A custom shape's name is only ever one folder name inside the
+      // library: a name that would lead out of it gives no folder.
+      const std::string folder = ShapeLibraryPath(r, 1, material, library);
+      stands = !folder.empty() && platform::FileExists(folder + std::to_string(r.Tool.StationNumber) + ".drw") &&
+               platform::FileExists(folder + "0.drw") && platform::FileExists(folder + "Tooling.lkp");
+    }
+    if (stands) continue;
+    core::ClearToolingBlock(r.Tool);
+    core::ClearToolingBlock(r.Pierce);
+    if (r.Type == core::TypeCustomShape) {
+      r.Tool.Tooled = 0;
+      r.Tool.Letter = "U";
+      r.Tool.Description = "Untooled Geometry";
+      r.Tool.StationNumber = 0;
+      r.Tool.StationType = core::StationTypeAssociative;
+    }
+    workfiles::WriteRecord(main, n, r);
+  }
+}
