@@ -2,6 +2,7 @@
 
 #include "edit/CanvasPicks.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 
 #include "canvas/CommandKeys.h"
 #include "canvas/StatusBar.h"
@@ -53,7 +54,9 @@ void InstallEditLinks() {
   SetCommandResume(kCommandReorder, kCommandReorder, ResumeReorder);
   SetCommandResume(kCommandChamfer, kCommandLoop, ResumeCorner);
   InstallEditCanvasHandlers();
-  // The restore copy that follows every change of the main drawing ends
-  // with the rebuild of its snap files.
-  UndoHooks.BuildSnapFiles = [] { BuildSnapFiles(1, 3); };
+  // The restore copy that follows every change of the main drawing (an Ok,
+  // an undo or redo) marks its snap files stale: they are built when a snap
+  // next needs them, so a change does not wait for a rebuild of the whole
+  // drawing.
+  UndoHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
 }

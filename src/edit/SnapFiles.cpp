@@ -44,12 +44,16 @@ bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
 // expansion lets through): window flags of the sets asked for.
 std::int16_t gPending[2] = {0, 0};
+// Sets marked stale since their last build (set flags 1 and 2, 4 for a set
+// marked with neither): built when a snap next reads them.
+std::int16_t gStale[2] = {0, 0};
 
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
   gSets[0] = SnapFileSet{};
   gSets[1] = SnapFileSet{};
   gBuilding = false;
   gPending[0] = gPending[1] = 0;
+  gStale[0] = gStale[1] = 0;
   gCaches[0].Clear();
   gCaches[1].Clear();
   gCache = nullptr;
@@ -325,11 +329,37 @@ bool SnapFileSet::Has(SnapFile file) const {
   return true;
 }
 
-const SnapFileSet& SnapFiles(std::int16_t window) { return gSets[SlotOf(window)]; }
+namespace {
+
+// Builds a set marked stale, with the point files it was marked for; not
+// while a build runs (the build under way is the one being waited for).
+void BuildIfStale(std::int16_t window) {
+  if (window != 1 && window != 2) return;
+  const std::int16_t stale = gStale[SlotOf(window)];
+  if (stale != 0 && !gBuilding) BuildSnapFiles(window, static_cast<std::int16_t>(stale & 3));
+}
+
+}  // namespace
+
+const SnapFileSet& SnapFiles(std::int16_t window) {
+  BuildIfStale(window);
+  return gSets[SlotOf(window)];
+}
+
+void MarkSnapFilesStale(std::int16_t window, std::int16_t set) {
+  if (window != 1 && window != 2) return;
+  const int slot = SlotOf(window);
+  gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 4);
+  // No file of the drawing before is left on disk to be read as this one's.
+  DeleteFiles(window);
+}
+
+bool SnapFilesStale(std::int16_t window) { return (window == 1 || window == 2) && gStale[SlotOf(window)] != 0; }
 
 bool SnapBuildRunning() { return gBuilding; }
 
 std::string SnapFilePath(std::int16_t window, SnapFile file) {
+  BuildIfStale(window);
   SnapFileSet& s = gSets[SlotOf(window)];
   if (!s.Has(file)) return "";
   const int k = static_cast<int>(file);
@@ -356,13 +386,15 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
     return;
   }
   gBuilding = true;
-  gPending[slot] = static_cast<std::int16_t>(set | 4);
+  // A set marked stale is built with the point files it was marked for.
+  gPending[slot] = static_cast<std::int16_t>(set | (gStale[slot] & 3) | 4);
   // A build asked for meanwhile runs after this one, for the sets of both.
   while (gPending[0] != 0 || gPending[1] != 0) {
     for (int k = 0; k < 2; ++k) {
       if (gPending[k] == 0) continue;
       const std::int16_t flags = static_cast<std::int16_t>(gPending[k] & 3);
       gPending[k] = 0;
+      gStale[k] = 0;
       BuildSet(static_cast<std::int16_t>(k + 1), flags);
     }
   }

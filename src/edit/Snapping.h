@@ -78,7 +78,14 @@ struct SnapFileSet {
 };
 
 // The set of window 1 (main) or 2 (associative tooling).
+// A set marked stale is built first (not while a build runs).
 const SnapFileSet& SnapFiles(std::int16_t window);
+// Marks a window's set stale after its drawing changed (an Ok, an undo):
+// it is built, with the point files of `set` (flags as BuildSnapFiles),
+// when a snap next reads it, and its files on disk are removed now.
+void MarkSnapFilesStale(std::int16_t window, std::int16_t set);
+// True while a set marked stale waits for its build.
+bool SnapFilesStale(std::int16_t window);
 // The file's path after writing it from memory when needed; empty when the
 // set has no such file.
 std::string SnapFilePath(std::int16_t window, SnapFile file);

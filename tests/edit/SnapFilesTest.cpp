@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,4 +276,62 @@ TEST(SnapFiles, TheRestoreCopyAfterAChangeRebuildsTheMainSet) {
   SaveRestoreCopy();
   EXPECT_EQ(Types(File(SnapFile::ToolPoints)), (std::vector<std::int16_t>{210}));
   EXPECT_EQ(Types(File(SnapFile::PlainPoints)), (std::vector<std::int16_t>{210}));
+}
+
+// Every file of the main set, as a snap reads it.
+std::vector<std::vector<EntityRecord>> MainSet() {
+  std::vector<std::vector<EntityRecord>> files;
+  for (SnapFile f : {SnapFile::Copy, SnapFile::Outline, SnapFile::Crossings, SnapFile::PlainPoints, SnapFile::ToolPoints})
+    files.push_back(File(f));
+  return files;
+}
+
+// An Ok, an undo or a redo marks the main set stale without building it;
+// the set a snap then reads equals a build from nothing, after every step
+// of a sequence of Oks (appends and rewrites), undos and redos.
+TEST(SnapFiles, AfterOksAndUndosTheSetBuiltWhenNeededEqualsABuildFromNothing) {
+  CanvasSession s(1000, 500);
+  PunchingMachine();
+  InstallEditLinks();
+  s.Add(canvastest::Punch(10, 10));
+  SaveRestoreCopy();
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_TRUE(SnapFilesStale(1));
+    EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ".snp"));
+    const std::vector<std::vector<EntityRecord>> lazy = MainSet();
+    EXPECT_FALSE(SnapFilesStale(1));
+    EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+    EXPECT_EQ(lazy, MainSet());
+    // The paths a snap writes are those of the set built.
+    EXPECT_FALSE(SnapFilePath(1, SnapFile::ToolPoints).empty());
+  };
+  check("first Ok");
+  const auto ok = [&](const std::function<void()>& change, const char* step) {
+    SaveUndoState(-1);
+    change();
+    SaveRestoreCopy();
+    check(step);
+  };
+  ok([&] { s.Add(Shape(core::TypeCircle, "Circle", 300, 100, 20, 0, 3, 0, -1, Tool("B", 10))); }, "circle added");
+  ok([&] { s.Add(LineProfile(10, 10, 110, 10)); }, "line added");
+  ok([&] {
+       EntityRecord moved = s.Record(3);
+       moved.Points[4] = {350, 120};
+       core::UpdateEntity(moved);
+       s.Put(3, moved);
+     },
+     "circle moved");
+  ok([&] { s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1)); }, "obround added");
+  const std::int32_t before = MainSession.RecordCount;
+  UndoOrRedo(1);
+  check("undo");
+  EXPECT_EQ(MainSession.RecordCount, before - 1);
+  UndoOrRedo(1);
+  check("second undo");
+  UndoOrRedo(2);
+  check("redo");
+  ok([&] { s.Add(canvastest::Punch(500, 200)); }, "punch added after the undos");
 }
