@@ -4,10 +4,12 @@
 // the restore copy, the draw of the new entity). Baseline: one plain copy
 // of the work file, in the same run.
 //
-// Ok-to-close of the circle dialog on drawings of 1,000, 10,000 and 50,000
+// Ok-to-close of the circle dialog on drawings of 1,000 to 100,000
 // records with 30 undo generations: the whole Ok (checkpoint, append, draw,
 // restore copy, unload with the tools in use rebuilt), and its two file
-// steps alone to show their shares, against the same plain copy.
+// steps alone to show their shares, against the same plain copy. The edit
+// links the program installs are installed, so the restore copy runs the
+// snap-file hook as it does in the program.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "edit/EditState.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "tooling/ToolingCommands.h"
@@ -84,6 +87,9 @@ fs::path SetUpDrawing(long records = kRecords) {
     DrawEntity(w, n, r, m);
   };
   InstallToolingLinks();
+  // The links the program installs at start-up, the restore copy's snap
+  // file hook among them (which marks the snap files stale).
+  InstallEditLinks();
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   return dir;
 }
@@ -130,7 +136,7 @@ void BM_CircleDialogOk(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CircleDialogOk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleDialogOk)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The undo checkpoint alone (generations shifted, the work file copied).
 void BM_CheckpointStep(benchmark::State& state) {
@@ -160,7 +166,7 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CopyWorkFileBaseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWorkFileBaseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

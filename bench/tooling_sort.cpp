@@ -2,6 +2,10 @@
 // the same run:
 // - BuildToolsInUse with expansion on 2,000 entities of which 500 carry the
 //   same associative tooling, against reading and decoding the records;
+// - BuildToolsInUse over 100,000 punches of three tools, as every Ok of an
+//   input dialog runs it (the work file's store walked in place, its records
+//   decoded once), against the same copy-and-decode of every record the
+//   rebuild used to make and against one copy of the work file;
 // - ApplyToolOrder on 20,000 records with 150 order entries in 10 reposition
 //   groups, against reading every record and writing it to a scratch file.
 
@@ -130,6 +134,46 @@ void BM_BuildToolsInUseBaseline(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_BuildToolsInUseBaseline)->Unit(benchmark::kMillisecond);
+
+std::vector<core::EntityRecord> PunchKinds() {
+  std::vector<core::EntityRecord> kinds;
+  for (int k = 1; k <= 3; ++k) {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypePunch;
+    r.Tool = PunchTool(k);
+    kinds.push_back(r);
+  }
+  return kinds;
+}
+
+void BM_BuildToolsInUseWhole(benchmark::State& state) {
+  const std::string dir = SetUpSession("strovane_bench_tools_whole", static_cast<std::int32_t>(state.range(0)), PunchKinds());
+  for (auto _ : state) BuildToolsInUse();
+  state.counters["entries"] = static_cast<double>(FreeToolInUseEntry(ToolsInUse) - 1);
+  state.counters["uses"] = static_cast<double>(ToolsInUse[1].UseCount + ToolsInUse[2].UseCount + ToolsInUse[3].UseCount);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildToolsInUseWhole)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the rebuild did before walking the store: every record's bytes
+// copied out and decoded again.
+void BM_BuildToolsInUseWholeCopyAndDecode(benchmark::State& state) {
+  const std::string dir = SetUpSession("strovane_bench_tools_decode", static_cast<std::int32_t>(state.range(0)), PunchKinds());
+  for (auto _ : state) PlainScan(state);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildToolsInUseWholeCopyAndDecode)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildToolsInUseWholeCopyBaseline(benchmark::State& state) {
+  const std::string dir = SetUpSession("strovane_bench_tools_copy", static_cast<std::int32_t>(state.range(0)), PunchKinds());
+  for (auto _ : state) fs::copy_file(dir + "DrawMain.drw", dir + "Copy.drw", fs::copy_options::overwrite_existing);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildToolsInUseWholeCopyBaseline)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 20,000 records: 150 tools spread over the drawing, every seventh record a
 // move, a reposition closing each tenth of the drawing.
