@@ -10,6 +10,7 @@
 #include "platform/Process.h"
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -55,6 +56,9 @@ bool InitSession(const std::string& folder) {
             : "The program folder cannot be written (its lock file could not be made): " + folder;
     return false;
   }
+  // Before anything can refresh the restore copy: did the last session on
+  // this folder end through Exit, and what did it leave?
+  workfiles::NoteLastSession();
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";
   Work.DrawPartStem = Config.ProgramDir + "DrawPart";
   Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";

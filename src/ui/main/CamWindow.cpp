@@ -27,11 +27,13 @@
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/QuickPanels.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/UserSettings.h"
 #include "workfiles/WorkFiles.h"
 #include "multipart/MultiPartForms.h"
+#include "tooling/ToolsInUse.h"
 
 std::function<void()> EndProgram = [] { platform::QuitApplication(0); };
 
@@ -293,6 +295,7 @@ void CamUnload(int& cancel) {
   DeleteMatching(FolderOf(Work.DrawMainStem), NameOf(Work.DrawMainStem) + ".*");
   DeleteMatching(FolderOf(Work.DrawPartStem), NameOf(Work.DrawPartStem) + ".*");
   DeleteMatching(Config.ProgramDir, "Temp.*");
+  workfiles::EndSessionCleanly();
   // The program folder is free for the next copy.
   ReleaseProgramFolder();
   window->closing = true;
@@ -346,10 +349,42 @@ bool StartMainWindow(const std::string& folder) {
   return window->started;
 }
 
+namespace {
+
+// At the first show after a session that did not end through Exit: the
+// restore copy it left is taken back or put aside.
+void OfferRecovery() {
+  if (!window || !window->started || !workfiles::RecoveryPending()) return;
+  const int answer = platform::MsgBox("Recover the drawing from the last session ?",
+                                      platform::MsgYesNo | platform::MsgQuestion | platform::MsgDefaultButton1,
+                                      "Strovane");
+  if (answer == platform::AnswerYes) {
+    if (workfiles::RecoverLastSession()) {
+      BuildToolsInUse();
+      ShowCurrentStatus();
+      return;
+    }
+    platform::MsgBox("The drawing from the last session could not be recovered.",
+                     platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+  }
+  // Not taken back: the copy goes aside, so that the first change of this
+  // session does not overwrite it.
+  const std::string kept = workfiles::SetAsideLastSession();
+  if (!kept.empty())
+    platform::MsgBox("The drawing from the last session was kept as\n" + kept,
+                     platform::MsgOkOnly | platform::MsgInformation, "Strovane");
+  else
+    platform::MsgBox("The drawing from the last session could not be moved aside; the first change will replace it.",
+                     platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+}
+
+}  // namespace
+
 void ShowMainWindow() {
   if (!window) return;
   window->form.Show();
   FirstLayout();
+  OfferRecovery();
 }
 
 void DestroyMainWindow() {
