@@ -194,7 +194,11 @@ void ToolMarkDialog::BuildList() {
     addRow("Profiler  ", Material.DefaultProfileTool.Description.Trimmed(), "", 0);
   for (std::size_t n = 1; n < ToolList.size(); ++n) {
     const ToolInUseEntry& e = ToolList[n];
-    if (e.Letter == " " || e.LibraryRecord == 0) break;
+    // The list ends at the first free entry. A tool in use is listed also
+    // when no library record is its own (a second angle of one library
+    // tool, a tool the present library lacks): its entities are marked all
+    // the same.
+    if (e.Letter == " ") break;
     std::string shape, size;
     ToolRowTexts(e.Letter, e.Sizes, e.Name.Trimmed(), shape, size);
     addRow(shape, size, IsAutoIndexType(e.StationType) ? "idx" : core::FormatValue(e.ToolAngle, -1),

@@ -297,6 +297,49 @@ TEST_F(Marking, ToolRowsMarkTheirToolsOnlyAndLeaveTheStationsFreePlaces) {
   EXPECT_EQ(MainSession.MarkedCount, 2);
 }
 
+TEST_F(Marking, ToolRowsListEveryToolInUseAlsoWithoutALibraryRecordOfItsOwn) {
+  Machine.PunchMachine = -1;
+  Stations.StationTable[1].StationNumber = 1;
+  Stations.StationTable[1].Capacity = 3;
+  Stations.StationTable[1].Free = 3;
+  // One library square that stands at 0 and 90 degrees: the first of the
+  // two squares in use takes its record, the second finds none of its own.
+  // The round tool is in no library at all.
+  core::EntityRecord square0 = Entity(core::TypePunch);
+  square0.Tool = Tool("B", 10, 1);
+  core::EntityRecord square90 = square0;
+  square90.Tool.ToolAngle = 90;
+  core::EntityRecord round = Entity(core::TypePunch);
+  round.Tool = Tool("A", 25.4f, 1);
+  s.Add(square0);
+  s.Add(square90);
+  s.Add(round);
+  Material.ToolLibraryPrefix = s.Dir() + "Tools.";
+  ToolRecord record;
+  record.Letter = "B";
+  record.ToolName = square0.Tool.Description.Str();
+  record.Sizes = square0.Tool.Sizes;
+  record.Slots[1] = {1, 10};
+  record.Angles[1] = 0;
+  record.Angles[2] = 90;
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(Material.ToolLibraryPrefix + "B", kToolRecordBytes));
+  file.Put(1, ToolRecordToBytes(record));
+  file.Close();
+
+  ToolMarkDialog d(MainSession);
+  d.form.SetCaption("Mark by Tooling");
+  d.form.Load();
+  EXPECT_EQ(Items(*d.lists[1]), (std::vector<std::string>{"Untooled", "Square    ", "Square    ", "Diameter  "}));
+  EXPECT_EQ(Items(*d.lists[2]), (std::vector<std::string>{"Geometry", "10", "10", "25.4"}));
+  EXPECT_EQ(Items(*d.lists[3]), (std::vector<std::string>{"", "0", "90", "0"}));
+  // The row of the tool without a record of its own marks its entities.
+  d.lists[2]->SetListIndex(2);
+  d.lists[2]->SetSelected(2, true);
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(Marks(), (std::vector<std::int16_t>{0, -1, 0}));
+}
+
 TEST_F(Marking, SettingsRowsMarkByKindAndNumberAndEmptyListsAreRefused) {
   {
     platform::ScriptedDialogs dialogs;
