@@ -8,6 +8,7 @@
 #include "canvas/CanvasMouse.h"
 #include "canvas/MouseSnap.h"
 #include "canvas/StatusBar.h"
+#include "edit/Corners.h"
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
 #include "workfiles/CommandCodes.h"
@@ -25,7 +26,7 @@ void CornerStatus(EditSession& s, const CanvasMouseEvent& e) {
   const int option = EditCommand.CornerOption;
   Command.CommandPrompt =
       option >= 0 && option <= 3 ? EditCommand.CornerCommandNames[static_cast<std::size_t>(option)] : "";
-  ShowStatus(s, Command.CommandPrompt, e.X, e.Y, kRelative);
+  ShowStatus(s, CornerPrompt(), e.X, e.Y, kRelative);
   Focus(s, "CornerForm", "CornerBox");
 }
 

@@ -76,6 +76,7 @@ void OptionClick(std::int16_t index) {
   if (filling) return;
   if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
   EditCommand.CornerOption = index;
+  EditCommand.CornerRefusal.clear();
   S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + index);
   ReadOptionValue(index);
   ShowValue();
@@ -104,6 +105,7 @@ void Load() {
   S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + EditCommand.CornerOption);
   ReadOptionValue(EditCommand.CornerOption);
   EditCommand.CornerUndoCount = 0;
+  EditCommand.CornerRefusal.clear();
   filling = true;
   form.Get<platform::OptionButton>("CornerOption", EditCommand.CornerOption)->SetValue(true);
   filling = false;
@@ -118,6 +120,7 @@ void Unload() {
   if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
   EditCommand.CornerUndoCount = 0;
   EditCommand.CornerValue = 0.0;
+  EditCommand.CornerRefusal.clear();
   EndCommandDialog(S());
 }
 
@@ -202,6 +205,12 @@ void CountCornerMade() {
 
 void ShowCornerForm() {
   platform::Form& form = CornerDialog();
+  // The dialog stands over the window it was opened from, so that a click
+  // on the canvas never hides it behind that window while the menus wait
+  // for its close.
+  platform::Form* owner = platform::ActiveForm();
+  const bool loaded = form.Loaded();
   form.Load();
-  form.Show();
+  form.Show(owner != &form ? owner : nullptr);
+  if (loaded) form.BringToFront();
 }

@@ -5,6 +5,7 @@
 
 #include "canvas/RecordHelpers.h"
 #include "canvas/RecordMoves.h"
+#include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -31,6 +32,12 @@ constexpr double kLeastAngle = 3.0;      // degrees off parallel, either way
 constexpr double kMostAngle = 176.0;
 constexpr double kLengthReserve = 0.25;  // mm a cut line keeps at least
 constexpr double kLeastRounding = 1.25;  // a loop's corners are rounded from this extension on
+
+// The reasons a corner pick gives when it makes nothing.
+constexpr const char* kNotAtACorner = "click close to the corner where two lines meet";
+constexpr const char* kPunchedLines = "only untooled or profiled lines take a corner";
+constexpr const char* kNoSecondLine = "no second line ends at this corner";
+constexpr const char* kTooShort = "the lines are too short for this value";
 
 EditSession& S() { return MainSession; }
 
@@ -269,8 +276,21 @@ void LoopCorner(CornerPicks& p, float e) {
   Drawing.DrawingSaved = 0;
 }
 
+std::string CornerPrompt() {
+  const int option = EditCommand.CornerOption;
+  const std::string name =
+      option >= 0 && option <= 3 ? EditCommand.CornerCommandNames[static_cast<std::size_t>(option)] : "";
+  return EditCommand.CornerRefusal.empty() ? name : name + "  -  " + EditCommand.CornerRefusal;
+}
+
 void PickCornerEntities(EditSession& s, int button, double x, double y) {
   const std::int16_t option = EditCommand.CornerOption;
+  // A pick that makes nothing says why in the prompt, and the dialog stays
+  // for the next one.
+  const auto refuse = [&](const char* why) {
+    EditCommand.CornerRefusal = why;
+    ShowStatus(s, CornerPrompt(), x, y, -1);
+  };
   if (EditCommand.CornerValue == 0.0) {
     platform::Beep();
     platform::MsgBox(InvalidValueText(option), platform::MsgOkOnly | platform::MsgWarning, "Strovane");
@@ -289,6 +309,7 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
     // The lines whose widened tooling box holds the click in their own frame.
     std::vector<std::int32_t> candidates;
     std::vector<std::int32_t> flipRecords;
+    bool punchedNear = false;
     BuildSheetTransform();
     for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
       const EntityRecord* r = MainRecordInPlace(n);
@@ -298,13 +319,20 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
         PopFlipRotate(n, *r);
         continue;
       }
-      if (!CornerLine(*r)) continue;
+      const bool line = CornerLine(*r);
+      if (!line && r->Type != core::TypeLineProfile) continue;
       double px = x, py = y;
       if (flips) ClickToPart(x, y, px, py);
       if (PointInWindow(r->ToolExtents[1].X - kPickBorder, r->ToolExtents[1].Y - kPickBorder,
-                        r->ToolExtents[2].X + kPickBorder, r->ToolExtents[2].Y + kPickBorder, px, py))
-        candidates.push_back(n);
+                        r->ToolExtents[2].X + kPickBorder, r->ToolExtents[2].Y + kPickBorder, px, py)) {
+        if (line)
+          candidates.push_back(n);
+        else
+          punchedNear = true;
+      }
     }
+    if (candidates.size() < 2)
+      refuse(punchedNear ? kPunchedLines : kNotAtACorner);
     if (candidates.size() >= 2) {
       CornerPicks picks;
       std::size_t first = 0;
@@ -354,12 +382,21 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
       }
       if (picks.Records[2] != 0) {
         const float value = static_cast<float>(EditCommand.CornerValue);
+        const std::int16_t made = EditCommand.CornerUndoCount;
         switch (option) {
           case 1: ChamferCorner(picks, value); break;
           case 2: FilletCorner(picks, value, 0); break;
           case 3: LoopCorner(picks, value); break;
           default: break;
         }
+        if (EditCommand.CornerUndoCount != made) {
+          EditCommand.CornerRefusal.clear();
+          ShowStatus(s, CornerPrompt(), x, y, -1);
+        } else {
+          refuse(kTooShort);
+        }
+      } else {
+        refuse(kNoSecondLine);
       }
     }
   }

@@ -38,6 +38,10 @@ bool FilletCorner(CornerPicks& picks, float radius, std::int16_t nested);
 // of the extension.
 void LoopCorner(CornerPicks& picks, float extension);
 
+// The prompt of the corner command: the option's name, and after a pick
+// that made nothing the reason for it.
+std::string CornerPrompt();
+
 // The corner settings file of an option (1 "chm", 2 "flt", 3 "lop" after
 // the machine-file prefix) and its default value (5, 3, 2).
 std::string CornerSettingsFile(std::int16_t option);

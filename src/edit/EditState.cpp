@@ -1,6 +1,7 @@
 #include "edit/EditState.h"
 
 #include "edit/CanvasPicks.h"
+#include "edit/Corners.h"
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 
@@ -40,10 +41,7 @@ void ResumeReorder(EditSession& s, const CommandRow& row) {
 
 // Corners: the prompt is the name of the corner option.
 void ResumeCorner(EditSession& s, const CommandRow&) {
-  const int option = EditCommand.CornerOption;
-  const std::string prompt =
-      option >= 0 && option <= 3 ? EditCommand.CornerCommandNames[static_cast<std::size_t>(option)] : "";
-  ShowStatus(s, prompt, 0.0, 0.0, kRelative);
+  ShowStatus(s, CornerPrompt(), 0.0, 0.0, kRelative);
   if (s.Links.FocusControl) s.Links.FocusControl("CornerForm", "CornerBox");
 }
 

@@ -15,6 +15,9 @@ struct EditCommandState {
   std::array<std::string, 4> CornerCommandNames{"", "Chamfer", "Fillet", "Loop"};
   std::int16_t CornerUndoCount = 0;
   double CornerValue = 0.0;
+  // Why the last corner pick made nothing; the prompt shows it until the
+  // next pick, another option or the close.
+  std::string CornerRefusal;
   std::int16_t TrimOption = 0;
   std::int16_t TrimUndoCount = 0;
   std::int16_t TrimPickCount = 0;

@@ -11,6 +11,7 @@
 #include "../input/InputFixture.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
+#include "core/Format.h"
 #include "core/Settings.h"
 #include "edit/CornerForm.h"
 #include "edit/Corners.h"
@@ -268,6 +269,51 @@ TEST_F(CornerTest, FilletReportsWhetherItWroteItsArc) {
   EXPECT_TRUE(FilletCorner(picks, 2.0f, -1));
   EXPECT_EQ(MainSession.RecordCount, 4);
   EXPECT_EQ(picks.Records[2], 4);
+}
+
+TEST_F(CornerTest, APickThatMakesNothingSaysWhyAndTheDialogStaysForTheNext) {
+  // A square corner at (100, 100), a punched line ending at (300, 100).
+  session.Add(Line(0, 100, 100, 100));
+  session.Add(Line(100, 100, 100, 300));
+  EntityRecord punched = Line(300, 0, 300, 100);
+  punched.Tool.Tooled = -1;
+  punched.Tool.Letter = "B";
+  punched.Tool.StationType = 10;
+  session.Add(punched);
+  session.Add(Line(300, 100, 400, 100));
+  struct Case {
+    const char* what;
+    double x, y;
+    float value;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"the middle of one line", 50, 100, 30, "  Fillet  -  click close to the corner where two lines meet"},
+      {"empty sheet", 600, 400, 30, "  Fillet  -  click close to the corner where two lines meet"},
+      {"a punched line", 300, 50, 30, "  Fillet  -  only untooled or profiled lines take a corner"},
+      {"a radius the lines cannot take", 100, 100, 150, "  Fillet  -  the lines are too short for this value"},
+  };
+  platform::Form& f = Open(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputTest::Type(Box(f), core::FormatValue(c.value, -1));
+    Click(c.x, c.y);
+    EXPECT_EQ(MainSession.RecordCount, 5);
+    ASSERT_FALSE(session.status.empty());
+    EXPECT_EQ(session.status.back().substr(0, session.status.back().find('|')), c.status);
+    // A move keeps the reason in the prompt.
+    double x = c.x + 1, y = c.y;
+    CanvasMouseMove(MainSession, 0, 0, x, y);
+    EXPECT_EQ(session.status.back().substr(0, session.status.back().find('|')), c.status);
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_EQ(MainSession.CommandCode, kCommandFillet);
+  }
+  // A corner made clears the reason.
+  InputTest::Type(Box(f), "30");
+  Click(99, 101);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(session.status.back().substr(0, session.status.back().find('|')), "  Fillet");
+  EXPECT_TRUE(f.Get<platform::CommandButton>("UndoButton")->Enabled());
 }
 
 TEST_F(CornerTest, AValueOfZeroIsRefusedWithABeepOnEitherButton) {
