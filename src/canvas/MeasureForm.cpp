@@ -1,6 +1,7 @@
 #include "canvas/DialogUnits.h"
 #include "canvas/MeasureForm.h"
 
+#include <algorithm>
 #include <string>
 
 #include "canvas/CommandKeys.h"
@@ -94,6 +95,28 @@ void PassKeys(int& key, int shift) {
   HandleViewKeys(s, static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
 }
 
+// Where the dialog stood when it last closed: it opens there again. The
+// first time it opens at the top right of the window it measures on, away
+// from the middle of the canvas where the points are clicked.
+struct Place {
+  bool Known = false;
+  int Left = 0, Top = 0;
+};
+Place lastPlace;
+
+const StateRegistration kLastPlace("MeasureForm place", kStateLayerCanvas, [] { lastPlace = Place{}; });
+
+void PlaceMeasureForm(platform::Form& f) {
+  if (lastPlace.Known) {
+    f.Move(lastPlace.Left, lastPlace.Top);
+    return;
+  }
+  const platform::Form* owner = platform::ActiveForm();
+  if (owner == nullptr || owner == &f) return;
+  constexpr int kMargin = 900;  // twips from the owner's right and top edges
+  f.Move(std::max(owner->Left(), owner->Left() + owner->Width() - f.Width() - kMargin), owner->Top() + kMargin);
+}
+
 platform::Form& Build() {
   static platform::Form form("MeasureForm");
   form.SetCaption("Measure");
@@ -131,23 +154,28 @@ platform::Form& Build() {
   ok.SetCaption("Ok");
   ok.Click = [] { MeasureForm().Unload(); };
   ok.KeyDown = PassKeys;
+  // Enter and Esc both close the dialog as Ok does, from its first show.
+  form.SetDefaultButton(&ok);
+  form.SetCancelButton(&ok);
   form.LoadEvent = [] {
     EditSession& s = ToolingSession.WindowOpen != 0 ? ToolingSession : MainSession;
     Measure.Window = &s;
     s.CommandStep = 5;
     HelperFlags.EventsSuppressed = -1;
-    MeasureForm().Get<platform::Label>("Prompt", 8)->SetCaption("Angle\xC2\xB0 :");
+    platform::Form& f = MeasureForm();
+    f.Get<platform::Label>("Prompt", 8)->SetCaption("Angle\xC2\xB0 :");
+    PlaceMeasureForm(f);
   };
   form.GotFocus = [] {
     platform::Form& f = MeasureForm();
     auto* ok = f.Get<platform::CommandButton>("InptOk");
-    f.SetDefaultButton(ok);
-    f.SetCancelButton(ok);
     ok->SetFocus();
     EditSession& s = *Measure.Window;
     ShowStatus(s, "Measure", View.RubberStartX, View.RubberStartY, &s == &MainSession ? kRelative : 0);
   };
   form.UnloadEvent = [](int&) {
+    const platform::Form& f = MeasureForm();
+    lastPlace = {true, f.Left(), f.Top()};
     EditSession& s = *Measure.Window;
     s.CommandStep = 0;
     ResumeCommand(s);

@@ -15,6 +15,8 @@
 #include "core/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
+#include "platform/Testing.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 
@@ -161,6 +163,38 @@ TEST_F(MeasureWithDatum, TypedBoxesAreTakenAgainstTheDatumOfTheirAxis) {
     ASSERT_EQ(rubber.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(rubber[k], c.Rubber[k], 1e-6) << k;
   }
+}
+
+TEST_F(MeasureWithDatum, EnterAndEscCloseTheDialogFromItsFirstShowAndItOpensWhereItLastStood) {
+  for (int key : {platform::KeyReturn, platform::KeyEscape}) {
+    SCOPED_TRACE(key);
+    platform::Form& f = MeasureForm();
+    if (!f.Loaded()) {
+      MainSession.SavedCommandCode = kCommandCLine;
+      MainSession.CommandCode = kCommandMeasureFirst;
+      double x = 20, y = 30;
+      CanvasMouseDown(MainSession, 1, 0, x, y);
+    }
+    ASSERT_TRUE(f.Loaded());
+    f.Show();
+    // The key goes to a box: the buttons were never given the focus.
+    platform::PressKey(*f.Get<platform::TextBox>("InptBox", 3), key);
+    EXPECT_FALSE(f.Loaded());
+    EXPECT_EQ(MainSession.CommandCode, kCommandCLine);
+  }
+  // Moved by the user, closed and opened again: where it stood.
+  MainSession.CommandCode = kCommandMeasureFirst;
+  double x = 20, y = 30;
+  CanvasMouseDown(MainSession, 1, 0, x, y);
+  platform::Form& f = MeasureForm();
+  f.Show();
+  f.Move(1500, 2400);
+  f.Unload();
+  MainSession.CommandCode = kCommandMeasureFirst;
+  CanvasMouseDown(MainSession, 1, 0, x, y);
+  f.Show();
+  EXPECT_EQ(f.Left(), 1500);
+  EXPECT_EQ(f.Top(), 2400);
 }
 
 namespace {
