@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/detail/Native.h"
@@ -66,9 +67,30 @@ QString FilterText(const std::vector<std::string>& filters) {
   return list.join(";;");
 }
 
+// The window that was active when a standard dialog opened, and the
+// widget in it that had the focus: both get it back when the dialog
+// closes, so that the keys go on where they went before (a window
+// manager may leave no window active at all).
+class FocusKeeper {
+ public:
+  FocusKeeper() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+  ~FocusKeeper() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->activateWindow();
+    if (focus_ && focus_->isVisible() && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
+
 class QtDialogs : public UserDialogs {
  public:
   int MessageBox(const std::string& text, int style, const std::string& title) override {
+    const FocusKeeper keeper;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQt(title));
     box.setText(ToQt(text));
@@ -97,6 +119,7 @@ class QtDialogs : public UserDialogs {
   }
   void Beep() override { QApplication::beep(); }
   bool OpenFile(const FileDialogRequest& r, std::string& path) override {
+    const FocusKeeper keeper;
     const QString chosen = QFileDialog::getOpenFileName(
         QApplication::activeWindow(), ToQt(r.title),
         ToQt(r.fileName.empty() ? r.folder : r.folder + "/" + r.fileName), FilterText(r.filters));
@@ -105,6 +128,7 @@ class QtDialogs : public UserDialogs {
     return true;
   }
   bool SaveFile(const FileDialogRequest& r, std::string& path) override {
+    const FocusKeeper keeper;
     const QString chosen = QFileDialog::getSaveFileName(
         QApplication::activeWindow(), ToQt(r.title),
         ToQt(r.fileName.empty() ? r.folder : r.folder + "/" + r.fileName), FilterText(r.filters));
@@ -113,6 +137,7 @@ class QtDialogs : public UserDialogs {
     return true;
   }
   bool ChooseColour(long& colour) override {
+    const FocusKeeper keeper;
     const QColor chosen = QColorDialog::getColor(detail::ColourFromLong(colour),
                                                  QApplication::activeWindow(), "Strovane");
     if (!chosen.isValid()) return false;
@@ -120,6 +145,7 @@ class QtDialogs : public UserDialogs {
     return true;
   }
   bool PrinterSetup(PrinterChoice& choice) override {
+    const FocusKeeper keeper;
     QPrinter printer;
     if (!choice.printerName.empty()) printer.setPrinterName(ToQt(choice.printerName));
     if (!choice.outputFile.empty()) printer.setOutputFileName(ToQt(choice.outputFile));
@@ -137,6 +163,7 @@ class QtDialogs : public UserDialogs {
     return true;
   }
   bool InputText(const std::string& prompt, const std::string& title, std::string& text) override {
+    const FocusKeeper keeper;
     bool ok = false;
     const QString answer = QInputDialog::getText(QApplication::activeWindow(), ToQt(title),
                                                  ToQt(prompt), QLineEdit::Normal, ToQt(text), &ok);

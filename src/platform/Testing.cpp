@@ -3,6 +3,7 @@
 #include "platform/Testing.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -178,6 +179,13 @@ bool ShownWhole(const Control& control) {
     }
     rect.translate(parent->pos());
   }
+  return true;
+}
+
+bool CloseOpenDialog() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog) return false;
+  dialog->reject();
   return true;
 }
 

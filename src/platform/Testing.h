@@ -32,6 +32,10 @@ void ClickMouse(Control& control, int button = LeftButton, int shift = 0, double
                 double y = -1);
 void DoubleClickMouse(Control& control, double x = -1, double y = -1);
 
+// Closes the message box or standard dialog that is up (a real one, not a
+// scripted one) as its default button or Esc would; false when none is.
+bool CloseOpenDialog();
+
 // Whether a user sees the whole control: its form's window, the control and
 // every container it lies in are shown, it has a size, its rectangle lies
 // inside each container and inside the form's control area, and no shown

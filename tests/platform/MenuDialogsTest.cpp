@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
 
 namespace {
 
@@ -187,3 +189,29 @@ TEST(Menus, ShortcutKeysChooseTheirItemBeforeAnyControl) {
 }
 
 }  // namespace
+
+// A real message box over a form gives the focus back to the control of
+// that form that had it, and the form is the active window again.
+TEST(Dialogs, AMessageBoxGivesTheFocusBackToTheWindowThatWasActive) {
+  platform::UserDialogs* before = platform::SetUserDialogs(nullptr);
+  platform::Form form("FocusBack");
+  form.SetClientSize(3000, 2000);
+  auto& first = form.Add<platform::TextBox>("Box", 1);
+  first.Move(120, 120, 1500, 300);
+  auto& second = form.Add<platform::TextBox>("Box", 2);
+  second.Move(120, 600, 1500, 300);
+  form.Show();
+  second.SetFocus();
+  platform::YieldToEvents();
+  ASSERT_EQ(platform::ActiveForm(), &form);
+  ASSERT_EQ(form.ActiveControl(), &second);
+  bool closed = false;
+  platform::CallLater(50, [&closed] { closed = platform::CloseOpenDialog(); });
+  platform::MsgBox("Look !", platform::MsgOkOnly, "Strovane");
+  platform::YieldToEvents();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(platform::ActiveForm(), &form);
+  EXPECT_EQ(form.ActiveControl(), &second);
+  form.Unload();
+  platform::SetUserDialogs(before);
+}
