@@ -10,6 +10,7 @@
 #include "render/SheetFurniture.h"
 #include "workfiles/SheetTransform.h"
 #include "core/EntityRecord.h"
+#include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -138,8 +139,27 @@ void PrintDrawing() {
   PrintFlags flags;
   platform::Printer& printer = platform::Printer::Instance();
   const int original = printer.Orientation();
-  const std::size_t filesBefore = printer.WrittenFiles().size();
   bool ok = ReadPrintOptions(flags);
+  // Without a printer, and with no file named in the set-up, each print
+  // would land on one file of the home folder over the last one: the user
+  // names it, in the job's folder with the drawing's name to start with.
+  const bool askForFile = ok && (flags.Drawing || flags.Program || flags.Report) &&
+                          platform::Printer::PrintsToPdf() && printer.Choice().outputFile.empty();
+  if (askForFile) {
+    platform::FileDialogRequest request;
+    request.title = "Print Drawing";
+    request.folder = platform::ResolvePath(Config.JobDir);
+    request.fileName = (Drawing.JobName.empty() ? std::string("Drawing") : Drawing.JobName) + ".pdf";
+    request.filters = {"PDF Files (*.pdf)"};
+    std::string path;
+    if (!platform::ShowSaveDialog(request, path) || path.empty()) {
+      SetBusy(false);
+      return;
+    }
+    if (core::FileExtension(path).empty()) path += ".pdf";
+    platform::Printer::SetPdfOutput(path);
+  }
+  const std::size_t filesBefore = askForFile ? 0 : printer.WrittenFiles().size();
   if (ok && flags.Drawing) {
     PrintSheet(printer);
     ok = !printer.Failed();
@@ -151,6 +171,7 @@ void PrintDrawing() {
   SetBusy(false);
   if (!ok) {
     printer.KillDoc();
+    if (askForFile) platform::Printer::SetPdfOutput("");
     Warn("Printer Error !");
     return;
   }
@@ -164,6 +185,8 @@ void PrintDrawing() {
     for (std::size_t i = filesBefore; i < files.size(); ++i) list += "\n" + platform::ResolvePath(files[i]);
     platform::MsgBox("The print has been written to :\n" + list, platform::MsgInformation);
   }
+  // The next print asks again.
+  if (askForFile) platform::Printer::SetPdfOutput("");
 }
 
 void ShowPrintOptions() {

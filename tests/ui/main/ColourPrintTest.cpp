@@ -171,3 +171,31 @@ TEST_F(CamFixture, OptionDialogsOpenFixedOverTheMainWindow) {
     EXPECT_TRUE(seen);
   }
 }
+
+// Without a printer Print Drawing asks for the PDF's name in the job's
+// folder, the drawing's name first, and writes there; a cancelled question
+// prints nothing. Two prints never land on one file unasked.
+TEST_F(CamFixture, PrintDrawingWithoutAPrinterAsksForThePdfInTheJobFolder) {
+  if (!platform::Printer::PrintsToPdf()) GTEST_SKIP() << "a printer is set up here";
+  Add(camtest::Line(100, 100, 900, 100));
+  PrintFlags flags;
+  flags.Drawing = true;
+  ASSERT_TRUE(WritePrintOptions(flags));
+  Drawing.JobName = "Bracket";
+  const std::string pdf = install.Root() + "Bracket.pdf";
+  dialogs.paths = {pdf, ""};
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs.fileRequests[0].folder, platform::ResolvePath(Config.JobDir));
+  EXPECT_EQ(dialogs.fileRequests[0].fileName, "Bracket.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The print has been written to :\n\n" + platform::ResolvePath(pdf));
+  // The next print asks again; cancelled, it writes nothing and says nothing.
+  const auto size = std::filesystem::file_size(pdf);
+  ASSERT_TRUE(Choose("PrintItem", 1));
+  EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(pdf), size);
+  EXPECT_EQ(View.PrintRenderActive, 0);
+}
