@@ -344,3 +344,28 @@ TEST_F(CamFixture, EscInTheToolingDialogLeavesTheInputDialogOpen) {
   EXPECT_EQ(line->Get<platform::TextBox>("InptBox", 3)->Text(), "400");
   line->Get<platform::CommandButton>("InptCncl")->Press();
 }
+
+// The Transform items that had no key of their own carry one in their
+// caption, and read as before.
+TEST_F(CamFixture, TransformItemsCarryTheirOwnMnemonics) {
+  struct Row {
+    const char* name;
+    int index;
+    const char* shown;
+    char key;
+  };
+  const Row rows[] = {{"TransDeleteItem", -1, "Delete", 'd'},        {"TransSplitItem", 3, "Split Multi-Parts", 'p'},
+                      {"TransPunchShapeItem", -1, "Punches to Shapes", 'h'}, {"SettingsItem", 1, "Punch Settings", 's'},
+                      {"SettingsItem", 2, "Profile Settings", 'f'},    {"MachFunctionItem", -1, "Machine Function", 'n'}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.shown);
+    const platform::Menu* item = CamMenu(r.name, r.index);
+    ASSERT_NE(item, nullptr);
+    std::string shown;
+    for (char c : item->Caption())
+      if (c != '&') shown += c;
+    EXPECT_EQ(shown, r.shown);
+    EXPECT_NE(item->Caption().find('&'), std::string::npos);
+    EXPECT_EQ(std::tolower(static_cast<unsigned char>(item->Mnemonic())), r.key);
+  }
+}
