@@ -57,10 +57,23 @@ struct SearchDialog {
   platform::CommandButton* searchOk = nullptr;
   platform::CommandButton* searchCancel = nullptr;
   std::int16_t searchKind = 0;
+  const platform::Form* owner = nullptr;  // the dialog that opened the search
 
   void Load() {
     ClearSearchResult(FileSearch.Result);
+    // Both views stand over the dialog the search was opened from, wholly
+    // on the screen.
+    owner = platform::ActiveForm();
+    if (owner == &form) owner = nullptr;
+    // Without an active window (the window manager gave none) the dialog
+    // loaded last that shows is the one it came from.
+    if (!owner) {
+      const auto loaded = platform::LoadedForms();
+      for (auto it = loaded.rbegin(); it != loaded.rend() && !owner; ++it)
+        if (*it != &form && (*it)->Visible()) owner = *it;
+    }
     form.Move(form.Left(), form.Top(), 4800, 2110);
+    form.CentreOver(owner);
     results->SetVisible(false);
     HelperFlags.EventsSuppressed = -1;
     switch (FileSearch.SearchCaller) {
@@ -123,7 +136,8 @@ struct SearchDialog {
     list[2]->SetListIndex(0);
     searchLabel[2]->SetCaption(wanted.empty() ? std::string() : "\" " + wanted + " \"");
     searchLabel[0]->SetCaption(searchKind == 1 ? " Drawings " : searchKind == 2 ? " Programs " : " All Files ");
-    form.Move(form.Left() - 1943, form.Top() - 1818, 8685, 5745);
+    form.Move(form.Left(), form.Top(), 8685, 5745);
+    form.CentreOver(owner);
     platform::YieldToEvents();
     results->SetVisible(true);
     criteria->SetVisible(false);

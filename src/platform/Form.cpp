@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -869,6 +870,42 @@ bool Form::IsFixedDialog() const {
   return !data_->resizable && data_->window->parentWidget() != nullptr && !(f & Qt::WindowMinimizeButtonHint) &&
          !(f & Qt::WindowMaximizeButtonHint);
 }
+namespace {
+
+QRect ScreenOf(const QWidget* w) {
+  const QScreen* screen = w ? w->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+void Form::CentreOver(const Form* owner) {
+  QWidget* w = data_->window;
+  const QWidget* over = owner && owner != this ? owner->Data().window.data() : nullptr;
+  const QRect area = ScreenOf(over ? over : w);
+  const QRect target = over ? over->frameGeometry() : area;
+  // The frame's title bar and borders, as far as the window shows them.
+  const QRect frame = w->frameGeometry();
+  const int extraW = std::max(0, frame.width() - w->width());
+  const int extraH = std::max(0, frame.height() - w->height());
+  const int fullW = w->width() + extraW, fullH = w->height() + extraH;
+  int x = target.center().x() - fullW / 2;
+  int y = target.center().y() - fullH / 2;
+  x = std::max(area.left(), std::min(x, area.right() + 1 - fullW));
+  y = std::max(area.top(), std::min(y, area.bottom() + 1 - fullH));
+  w->move(x, y);
+  data_->placed = true;
+}
+
+void Form::ScreenArea(int& left, int& top, int& width, int& height) const {
+  const QRect area = ScreenOf(data_->window);
+  left = PixelsToTwips(area.x());
+  top = PixelsToTwips(area.y());
+  width = PixelsToTwips(area.width());
+  height = PixelsToTwips(area.height());
+}
+
 int Form::Left() const { return PixelsToTwips(data_->window->x()); }
 int Form::Top() const { return PixelsToTwips(data_->window->y()); }
 int Form::Width() const { return PixelsToTwips(data_->window->width()); }

@@ -211,6 +211,12 @@ class Form : public Container {
   int Height() const;
   int ScaleWidth() const;
   int ScaleHeight() const;
+  // Places the window centred over the owner's window (over the middle of
+  // the screen without one), then moves it as little as needed to lie
+  // fully on that screen, title bar included.
+  void CentreOver(const Form* owner);
+  // The area of the window's screen that windows may take, in twips.
+  void ScreenArea(int& left, int& top, int& width, int& height) const;
   // Sets the size so that the control area is width x height twips.
   void SetClientSize(int width, int height);
   // Dialogs keep the size they were given; a main window is sizable.

@@ -1,6 +1,8 @@
 // The save, load and search dialogs driven as a user drives them: names
 // typed, folders chosen, Ok, Esc and the window's close box.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "FilesFixture.h"
@@ -154,6 +156,48 @@ TEST_F(FileForms, SearchFromTheLoadDialogPicksARow) {
   EXPECT_EQ(Config.JobSubDir, "Jobs1");
   EXPECT_EQ(FileSearch.SearchCaller, 0);
   EXPECT_EQ(FileSearch.Result.Chosen, 0);  // cleared when the load dialog closes
+}
+
+// Both views of the search stand over the load dialog, wholly on the
+// screen: never at the screen's corner nor with the title bar out of reach.
+TEST_F(FileForms, SearchWindowsOpenOverTheirOwnerOnTheScreen) {
+  Write(Jobs("Jobs1/Bracket1.drw"), "not loadable");
+  Drawing.DrawingSaved = -1;
+  platform::Form& load = LoadForm();
+  platform::Form& search = SearchForm();
+  std::vector<std::string> views;
+  const auto check = [&](const char* view) {
+    SCOPED_TRACE(view);
+    views.push_back(view);
+    int left = 0, top = 0, width = 0, height = 0;
+    search.ScreenArea(left, top, width, height);
+    EXPECT_GE(search.Left(), left);
+    EXPECT_GE(search.Top(), top);
+    EXPECT_LE(search.Left() + search.Width(), left + width);
+    EXPECT_LE(search.Top() + search.Height(), top + height);
+    // Over its owner: the two centres lie close, as far as the screen lets.
+    const int loadX = load.Left() + load.Width() / 2, loadY = load.Top() + load.Height() / 2;
+    const int searchX = search.Left() + search.Width() / 2, searchY = search.Top() + search.Height() / 2;
+    const int roomX = std::max(0, search.Width() / 2 - std::min(loadX - left, left + width - loadX));
+    const int roomY = std::max(0, search.Height() / 2 - std::min(loadY - top, top + height - loadY));
+    EXPECT_LE(std::abs(searchX - loadX), roomX + 600);
+    EXPECT_LE(std::abs(searchY - loadY), roomY + 600);
+  };
+  WhenShown(load, [&] {
+    load.Move(3000, 2400);
+    WhenShown(search, [&] {
+      check("criteria");
+      Control<platform::TextBox>(search, "CriteriaBox").SetText("BRACK");
+      Control<platform::CommandButton>(search, "CriteriaOk").Press();
+      ASSERT_TRUE(Control<platform::Frame>(search, "SearchFrame").Visible());
+      check("results");
+      Control<platform::CommandButton>(search, "SearchCncl").Press();
+    });
+    Control<platform::CommandButton>(load, "Search").Press();
+    platform::PressKey(Control<platform::ListBox>(load, "DrawingList"), platform::KeyEscape);
+  });
+  ShowLoadForm();
+  EXPECT_EQ(views, (std::vector<std::string>{"criteria", "results"}));
 }
 
 }  // namespace
