@@ -154,9 +154,6 @@ platform::Form& Build() {
   ok.SetCaption("Ok");
   ok.Click = [] { MeasureForm().Unload(); };
   ok.KeyDown = PassKeys;
-  // Enter and Esc both close the dialog as Ok does, from its first show.
-  form.SetDefaultButton(&ok);
-  form.SetCancelButton(&ok);
   form.LoadEvent = [] {
     EditSession& s = ToolingSession.WindowOpen != 0 ? ToolingSession : MainSession;
     Measure.Window = &s;
@@ -164,6 +161,10 @@ platform::Form& Build() {
     HelperFlags.EventsSuppressed = -1;
     platform::Form& f = MeasureForm();
     f.Get<platform::Label>("Prompt", 8)->SetCaption("Angle\xC2\xB0 :");
+    // Enter and Esc both close the dialog as Ok does, from its first show.
+    auto* ok = f.Get<platform::CommandButton>("InptOk");
+    f.SetDefaultButton(ok);
+    f.SetCancelButton(ok);
     PlaceMeasureForm(f);
   };
   form.GotFocus = [] {

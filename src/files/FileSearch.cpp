@@ -63,10 +63,15 @@ struct SearchDialog {
     ClearSearchResult(FileSearch.Result);
     // Both views stand over the dialog the search was opened from, wholly
     // on the screen.
-    owner = platform::ActiveForm();
-    if (owner == &form) owner = nullptr;
-    // Without an active window (the window manager gave none) the dialog
-    // loaded last that shows is the one it came from.
+    // The modal dialog showing that was loaded last is the one it came
+    // from; else the active window, else the last one that shows.
+    owner = nullptr;
+    {
+      const auto loaded = platform::LoadedForms();
+      for (auto it = loaded.rbegin(); it != loaded.rend() && !owner; ++it)
+        if (*it != &form && (*it)->Visible() && (*it)->IsModal()) owner = *it;
+    }
+    if (!owner && platform::ActiveForm() != &form) owner = platform::ActiveForm();
     if (!owner) {
       const auto loaded = platform::LoadedForms();
       for (auto it = loaded.rbegin(); it != loaded.rend() && !owner; ++it)

@@ -176,7 +176,6 @@ TEST_F(MeasureWithDatum, EnterAndEscCloseTheDialogFromItsFirstShowAndItOpensWher
       CanvasMouseDown(MainSession, 1, 0, x, y);
     }
     ASSERT_TRUE(f.Loaded());
-    f.Show();
     // The key goes to a box: the buttons were never given the focus.
     platform::PressKey(*f.Get<platform::TextBox>("InptBox", 3), key);
     EXPECT_FALSE(f.Loaded());
@@ -187,12 +186,10 @@ TEST_F(MeasureWithDatum, EnterAndEscCloseTheDialogFromItsFirstShowAndItOpensWher
   double x = 20, y = 30;
   CanvasMouseDown(MainSession, 1, 0, x, y);
   platform::Form& f = MeasureForm();
-  f.Show();
   f.Move(1500, 2400);
   f.Unload();
   MainSession.CommandCode = kCommandMeasureFirst;
   CanvasMouseDown(MainSession, 1, 0, x, y);
-  f.Show();
   EXPECT_EQ(f.Left(), 1500);
   EXPECT_EQ(f.Top(), 2400);
 }
