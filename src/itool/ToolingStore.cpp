@@ -5,7 +5,10 @@
 #include <cctype>
 #include <ctime>
 
+#include "canvas/Primitives.h"
 #include "core/EntityUpdate.h"
+#include "render/DrawEntity.h"
+#include "platform/CanvasDrawing.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "edit/Transform.h"
@@ -110,6 +113,30 @@ void IToolTurnWorkFile(double angle) {
 }
 
 void IToolRedraw() { SessionRedraw(ToolingSession, 0); }
+
+void RedrawToolingDrawing() {
+  WorkFiles.ITool.ReloadIfReplaced();
+  platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Tooling);
+  if (surface == nullptr || !WorkFiles.ITool.IsOpen()) return;
+  surface->Cls();
+  platform::RecordFile& file = WorkFileOf(ToolingSession);
+  const core::EntityRecord header = workfiles::ReadRecord(file, 1);
+  if (ToolingSession.Zoomed == 0) {
+    double ratio = 0;
+    if (surface->PixelHeight() > 0) ratio = static_cast<double>(surface->PixelWidth()) / surface->PixelHeight();
+    const double sx = header.Params[1] > 0 ? header.Params[1] : 10;
+    const double sy = header.Params[2] > 0 ? header.Params[2] : 10;
+    const ViewWindow w = FitViewToSheet(sx, sy, ratio);
+    // The shape stands on the origin: the view is centred on it.
+    const float dx = static_cast<float>((w.X1 + w.X2) / 2), dy = static_cast<float>((w.Y1 + w.Y2) / 2);
+    ToolingSession.ViewExtents = {w.X1 - dx, w.Y1 - dy, w.X2 - dx, w.Y2 - dy};
+  }
+  surface->ScaleCorners(ToolingSession.ViewExtents[0], ToolingSession.ViewExtents[1],
+                        ToolingSession.ViewExtents[2], ToolingSession.ViewExtents[3]);
+  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n)
+    SessionDrawEntity(ToolingSession, n, workfiles::ReadRecord(file, n), 1);
+  if (ToolingSession.Links.RefreshCanvas) ToolingSession.Links.RefreshCanvas(CanvasWindow::Tooling);
+}
 
 std::string IToolComboText() { return Trim(Combo().Text()); }
 

@@ -4,6 +4,8 @@
 #include "itool/ToolingWindow.h"
 
 #include "canvas/CanvasMouse.h"
+#include "canvas/CommandKeys.h"
+#include "canvas/Primitives.h"
 #include "core/ProgramState.h"
 #include "edit/MarkedTooling.h"
 #include "files/DrawingSave.h"
@@ -37,6 +39,31 @@ void Build(platform::Form& f) {
   f.SetClientSize(900, 640);
   auto& draw = f.Add<platform::Canvas>("Draw");
   draw.Move(0, 0, 900, 580);
+  draw.SetMousePointer(platform::PointerCross);
+  // The canvas's events and the view keys are the main window's code on
+  // the tooling session.
+  draw.MouseDown = [](int button, int shift, double x, double y) {
+    CanvasMouseDown(ToolingSession, button, shift, x, y);
+  };
+  draw.MouseMove = [](int button, int shift, double x, double y) {
+    CanvasMouseMove(ToolingSession, button, shift, x, y);
+  };
+  draw.MouseUp = [](int button, int shift, double x, double y) {
+    CanvasMouseUp(ToolingSession, button, shift, x, y);
+  };
+  platform::CanvasOverlay rubber;
+  rubber.kind = platform::kOverlayLine;
+  rubber.name = "ElastiLine";
+  draw.AddOverlay(rubber);
+  f.SetKeyPreview(true);
+  f.KeyDown = [](int& keyCode, int shift) {
+    const auto key = static_cast<std::int16_t>(keyCode);
+    if (key >= kKeyF1 && key <= kKeyF9) {
+      HandleViewKeys(ToolingSession, key, static_cast<std::int16_t>(shift));
+      HandleStepSnapKeys(ToolingSession, key, static_cast<std::int16_t>(shift));
+      keyCode = 0;
+    }
+  };
   auto& panel = f.Add<platform::Panel>("ToolingPanel");
   panel.Move(0, 580, 900, 60);
   auto& combo = panel.Add<platform::ComboBox>("ToolingCombo");
@@ -54,7 +81,23 @@ void Build(platform::Form& f) {
   cancel.Click = [] { PressIToolCancel(); };
   combo.GotFocus = [] { ITool.ComboHasFocus = -1; };
   combo.LostFocus = [] { ITool.ComboHasFocus = 0; };
-  f.LoadEvent = [] { ITool.ComboHasFocus = 0; };
+  f.LoadEvent = [] {
+    ITool.ComboHasFocus = 0;
+    platform::Canvas* canvas = IToolingForm().Get<platform::Canvas>("Draw");
+    DrawSurfaces.Tooling = &canvas->Surface();
+    WindowLinks& links = ToolingSession.Links;
+    links.Redraw = [](std::int16_t) { RedrawToolingDrawing(); };
+    links.Beep = [] { platform::Beep(); };
+    links.SetCaption = [](const std::string& caption) { IToolingForm().SetCaption(caption); };
+    links.RefreshCanvas = [](CanvasWindow) { IToolingForm().Get<platform::Canvas>("Draw")->Refresh(); };
+    links.SetRubberLine = [](double x1, double y1, double x2, double y2, bool visible) {
+      platform::Canvas* c = IToolingForm().Get<platform::Canvas>("Draw");
+      const int id = c->FindOverlay("ElastiLine");
+      if (id < 0) return;
+      c->MoveLineOverlay(id, x1, y1, x2, y2);
+      c->ShowOverlay(id, visible);
+    };
+  };
   f.QueryUnload = [](int& cancelIt, int) {
     platform::CommandButton* c = IToolingForm().Get<platform::CommandButton>("CancelButton");
     if (c != nullptr && !c->Enabled()) cancelIt = 1;
@@ -93,6 +136,7 @@ void Build(platform::Form& f) {
     ToolingSession.StepRedrawMode = 0;
     ToolingSession.StepRedrawGo = 0;
     ToolingSession.MarkedCount = 0;
+    DrawSurfaces.Tooling = nullptr;
     platform::WakeNestedLoops();
   };
 }

@@ -20,8 +20,11 @@ void IToolTurnWorkFile(double angle);
 // first; true when an entry ends chosen (and loaded).
 bool IToolFillCombo();
 std::string IToolComboText();
-// Draws the work file on the window's canvas.
+// Draws the work file on the window's canvas (through the session's link).
 void IToolRedraw();
+// The redraw itself: the view fitted to the sheet about the origin unless
+// zoomed, then every record.
+void RedrawToolingDrawing();
 // Ok's storing: checks the description, stores the work file as <n>.drw
 // with its picture and list line and gives the shape its "U" block; false
 // (the window stays open) when the description is refused or a file could
