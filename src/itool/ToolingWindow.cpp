@@ -36,9 +36,10 @@ bool closingWithOk = false;
 
 void Build(platform::Form& f) {
   f.SetCaption("Associative Tooling");
-  f.SetClientSize(900, 640);
+  // Sizes and places in twips.
+  f.SetClientSize(13500, 9600);
   auto& draw = f.Add<platform::Canvas>("Draw");
-  draw.Move(0, 0, 900, 580);
+  draw.Move(0, 0, 13500, 8700);
   draw.SetMousePointer(platform::PointerCross);
   // The canvas's events and the view keys are the main window's code on
   // the tooling session.
@@ -65,16 +66,16 @@ void Build(platform::Form& f) {
     }
   };
   auto& panel = f.Add<platform::Panel>("ToolingPanel");
-  panel.Move(0, 580, 900, 60);
+  panel.Move(0, 8700, 13500, 900);
   auto& combo = panel.Add<platform::ComboBox>("ToolingCombo");
   combo.SetEditable(true);
-  combo.Move(8, 16, 520, 28);
+  combo.Move(120, 240, 7800, 420);
   auto& ok = panel.Add<platform::CommandButton>("OkButton");
   ok.SetText("Ok");
-  ok.Move(560, 14, 150, 32);
+  ok.Move(8400, 210, 2250, 480);
   auto& cancel = panel.Add<platform::CommandButton>("CancelButton");
   cancel.SetText("Cancel");
-  cancel.Move(730, 14, 150, 32);
+  cancel.Move(10950, 210, 2250, 480);
   cancel.SetCancel(true);
   f.SetCancelButton(&cancel);
   ok.Click = [] { PressIToolOk(); };
