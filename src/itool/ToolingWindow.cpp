@@ -190,7 +190,10 @@ void ShowITooling() {
   ITool.SetUpDone = 0;
   f.Load();
   FirstFocus();
-  if (ToolingSession.WindowOpen != 0) f.Show();
+  if (ToolingSession.WindowOpen == 0) return;
+  f.Show();
+  // The canvas has its size only once shown: the drawing is fitted again.
+  IToolRedraw();
 }
 
 void ReshowITooling() {
