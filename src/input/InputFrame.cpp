@@ -8,6 +8,7 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/EntityText.h"
 #include "canvas/RecordHelpers.h"
+#include "canvas/RecordMoves.h"
 #include "canvas/StatusBar.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
@@ -727,6 +728,22 @@ std::int32_t InputFrame::AppendAndDraw(const core::EntityRecord& record) {
   }
   SessionDrawEntity(s_, s_.RecordCount, record, 1);
   return s_.RecordCount;
+}
+
+std::int32_t InputFrame::PlacePiercePunch(std::int32_t at, std::int32_t earlier, const core::EntityRecord& punch) {
+  if (earlier != 0) {
+    core::EntityRecord old;
+    core::ClearEntity(old);
+    ReadWindowRecord(s_.Window, earlier, old);
+    SessionDrawEntity(s_, earlier, old, 0);
+    WriteWindowRecord(s_.Window, earlier, punch);
+    SessionDrawEntity(s_, earlier, punch, 1);
+    return at;
+  }
+  AppendSessionRecord(s_, punch);
+  MoveRecord(s_, s_.RecordCount, at);
+  SessionDrawEntity(s_, at, punch, 1);
+  return at + 1;
 }
 
 std::int32_t InputFrame::Store(core::EntityRecord& record) {

@@ -181,6 +181,10 @@ class InputFrame {
   std::int32_t Store(core::EntityRecord& record);
   // Appends and draws a record (input mode, or a record added while editing).
   std::int32_t AppendAndDraw(const core::EntityRecord& record);
+  // Edit mode: the pierce punch of the record at `at` takes the place of
+  // `earlier`, the punch written for it before, or (`earlier` 0) goes in just
+  // before it. Returns the record's number afterwards.
+  std::int32_t PlacePiercePunch(std::int32_t at, std::int32_t earlier, const core::EntityRecord& punch);
   // The end of a successful Ok: the restore copy of the main drawing, then
   // the dialog unloads.
   void Finish();

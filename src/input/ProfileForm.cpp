@@ -6,7 +6,6 @@
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 
@@ -117,19 +116,7 @@ void ProfileForm::StoreEdited(core::EntityRecord& profile, core::EntityRecord* p
     const std::int32_t earlier = EarlierPiercePunch();
     WriteWindowRecord(s_.Window, number, profile);
     core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
-    if (earlier != 0) {
-      core::EntityRecord old;
-      core::ClearEntity(old);
-      ReadWindowRecord(s_.Window, earlier, old);
-      SessionDrawEntity(s_, earlier, old, 0);
-      WriteWindowRecord(s_.Window, earlier, *punch);
-      SessionDrawEntity(s_, earlier, *punch, 1);
-    } else {
-      AppendSessionRecord(s_, *punch);
-      MoveRecord(s_, s_.RecordCount, number);
-      SessionDrawEntity(s_, number, *punch, 1);
-      ++number;
-    }
+    number = PlacePiercePunch(number, earlier, *punch);
   } else {
     WriteWindowRecord(s_.Window, number, profile);
   }

@@ -4,7 +4,6 @@
 
 #include "canvas/EntityText.h"
 #include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -383,20 +382,7 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
     WriteWindowRecord(s_.Window, at, record);
     if (pierced) {
       core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
-      if (earlier != 0) {
-        core::EntityRecord old;
-        core::ClearEntity(old);
-        ReadWindowRecord(s_.Window, earlier, old);
-        SessionDrawEntity(s_, earlier, old, 0);
-        WriteWindowRecord(s_.Window, earlier, *punch);
-        SessionDrawEntity(s_, earlier, *punch, 1);
-      } else {
-        AppendSessionRecord(s_, *punch);
-        // The pierce hit comes just before the cut-out it pierces.
-        MoveRecord(s_, s_.RecordCount, at);
-        SessionDrawEntity(s_, at, *punch, 1);
-        ++at;
-      }
+      at = PlacePiercePunch(at, earlier, *punch);
     }
     SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
     SessionDrawEntity(s_, at, record, 1);
