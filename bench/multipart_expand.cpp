@@ -5,6 +5,8 @@
 // first redraw reads it.
 #include <benchmark/benchmark.h>
 
+#include "PlainPaint.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -181,40 +183,6 @@ struct Sheet {
   }
 };
 
-void PaintPlain(const platform::CanvasSurface& canvas, const std::vector<platform::PrimitiveRecord>& log,
-                QImage& image) {
-  image.fill(Qt::black);
-  QPainter p(&image);
-  long colour = -1;
-  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-  for (const platform::PrimitiveRecord& r : log) {
-    if (r.colour != colour) {
-      colour = r.colour;
-      p.setPen(QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour)));
-    }
-    const QPointF a(canvas.ToPixelX(r.x1), canvas.ToPixelY(r.y1));
-    switch (r.kind) {
-      case platform::PrimitiveKind::Line:
-        p.drawLine(a, QPointF(canvas.ToPixelX(r.x2), canvas.ToPixelY(r.y2)));
-        break;
-      case platform::PrimitiveKind::Circle: {
-        const double radius = std::fabs(r.radius * canvas.PixelWidth() / canvas.ScaleWidth());
-        const QRectF box(a.x() - radius, a.y() - radius, 2 * radius, 2 * radius);
-        if (r.fullCircle)
-          p.drawEllipse(box);
-        else
-          p.drawArc(box, static_cast<int>(r.startAngle * kDegrees * 16),
-                    static_cast<int>((r.endAngle - r.startAngle) * kDegrees * 16));
-        break;
-      }
-      case platform::PrimitiveKind::Point:
-        p.drawPoint(a);
-        break;
-      default:
-        break;
-    }
-  }
-}
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -252,7 +220,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, int view) {
     const auto t0 = std::chrono::steady_clock::now();
     RedrawDrawing(0);
     const auto t1 = std::chrono::steady_clock::now();
-    PaintPlain(canvas, log, plain);
+    bench::PaintPlain(canvas, log, plain);
     const auto t2 = std::chrono::steady_clock::now();
     programMs += Milliseconds(t1 - t0);
     plainMs += Milliseconds(t2 - t1);
