@@ -3,14 +3,35 @@
 // size followed by the entities a benchmark makes, written in one block.
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "core/Settings.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
 namespace bench {
+
+// Starts a benchmark on an empty program folder `dir` (made anew, with its
+// "Undo" folder): the session state and settings cleared, the program
+// folder, the restore copy and the work and undo files placed in it.
+// Returns the folder's path ending in "/".
+inline std::string StartProgramFolder(const std::filesystem::path& dir) {
+  const std::string d = dir.string() + "/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "Undo");
+  ClearSessionState();
+  ResetSettings();
+  Config.InstallDir = Config.ProgramDir = d;
+  Config.RestorePrefix = d + "Undo\\Restore.";
+  Work.DrawMainStem = d + "DrawMain";
+  Work.UndrawPrefix = d + "Undo\\Undraw";
+  Work.RedrawPrefix = d + "Undo\\Redraw";
+  return d;
+}
 
 // Writes the header (sheet `sheetX` x `sheetY`) and `make(k)` for k from 0
 // to entities - 1 as records 2 on, over the open main work file, and sets

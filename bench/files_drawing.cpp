@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,17 +37,8 @@ const fs::path& Dir() {
 }
 
 void SetUpSession() {
-  const std::string dir = Dir().string() + "/";
-  fs::remove_all(Dir());
-  fs::create_directories(Dir() / "Undo");
+  const std::string dir = bench::StartProgramFolder(Dir());
   fs::create_directories(Dir() / "jobs" / "M1" / "Jobs1");
-  ClearSessionState();
-  ResetSettings();
-  Config.InstallDir = Config.ProgramDir = dir;
-  Config.RestorePrefix = dir + "Undo\\Restore.";
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
   Config.JobsRoot = dir + "jobs\\";
   Machine.MachineFolder = "M1";
   Config.JobSubDir = "Jobs1";

@@ -37,16 +37,7 @@ const fs::path& Dir() {
 }
 
 void SetUp() {
-  const std::string dir = Dir().string() + "/";
-  fs::remove_all(Dir());
-  fs::create_directories(Dir() / "Undo");
-  ClearSessionState();
-  ResetSettings();
-  Config.InstallDir = Config.ProgramDir = dir;
-  Config.RestorePrefix = dir + "Undo\\Restore.";
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
+  const std::string dir = bench::StartProgramFolder(Dir());
   Machine.Quadrant = 1;
   Material.MaterialName = "Default";
   UndoHooks.SelectMaterial = [](const std::string&) {};

@@ -36,16 +36,7 @@ const fs::path& Dir() {
 }
 
 void SetUpLibrary() {
-  const std::string dir = Dir().string() + "/";
-  fs::remove_all(Dir());
-  fs::create_directories(Dir() / "Undo");
-  ClearSessionState();
-  ResetSettings();
-  Config.InstallDir = Config.ProgramDir = dir;
-  Config.RestorePrefix = dir + "Undo\\Restore.";
-  Work.DrawMainStem = dir + "DrawMain";
-  Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
+  const std::string dir = bench::StartProgramFolder(Dir());
   Machine.ShapeLibraryRoot = dir + "Shapes\\M1\\";
   Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
   Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
