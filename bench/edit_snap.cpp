@@ -6,7 +6,12 @@
 // - BuildAfterChange: the same after one punch has moved, as every change
 //   makes it, the outlines of the unchanged shapes taken over;
 // - CopyBaseline: the work records read into memory once, the first step
-//   of every build.
+//   of every build;
+// - MarkStale: what New Drawing, Redraw, a Flip / Rotate Ok, the window's
+//   first layout, a load and the restore copy after an Ok or an undo run
+//   instead of a build: the set marked stale and its files removed; the
+//   build waits for the first snap (Build, or BuildAfterChange once
+//   outlines are held).
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -167,6 +172,16 @@ void BuildAfterChange(benchmark::State& state) {
   state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
 }
 
+void MarkStale(benchmark::State& state) {
+  SetUpDrawing(static_cast<int>(state.range(0)));
+  BuildSnapFiles(1, 3);
+  for (auto _ : state) MarkSnapFilesStale(1, 3);
+  if (!SnapFilesStale(1) || SnapFiles(1).SourceCount != MainSession.RecordCount) {
+    std::fprintf(stderr, "the set read after the mark is not the drawing's\n");
+    std::abort();
+  }
+}
+
 void CopyBaseline(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
   std::vector<core::EntityRecord> copy;
@@ -212,9 +227,10 @@ void ScanBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CopyBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Build)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildAfterChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);
 

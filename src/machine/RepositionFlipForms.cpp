@@ -10,6 +10,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
 #include "platform/Controls.h"
@@ -302,7 +303,7 @@ class FlipForm : public InputFrame {
     // The drawing is shown anew through the sheet transform chain that the
     // new set of Flip / Rotate records gives.
     ClearSheetTransform();
-    BuildSnapFiles(1, 3);
+    MarkSnapFilesStale(1, 3);
     SessionRedraw(s_, -1);
   }
 };

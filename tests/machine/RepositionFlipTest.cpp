@@ -10,6 +10,7 @@
 #include "MachineFixture.h"
 #include "canvas/PointTakers.h"
 #include "canvas/Primitives.h"
+#include "edit/Snapping.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
 #include "platform/CanvasSurface.h"
@@ -262,6 +263,10 @@ TEST_F(MachineTest, FlipRotateRecordsAndRefusal) {
     EXPECT_FLOAT_EQ(r.Params[10], 90.0f * c.turn);
     EXPECT_FLOAT_EQ(r.Params[3], Machine.LimitMinX);
     EXPECT_FLOAT_EQ(r.Params[4], Machine.LimitMaxX);
+    // The snap files are built when a snap next reads them, through the
+    // new sheet transform.
+    EXPECT_TRUE(SnapFilesStale(1));
+    EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
   }
   EXPECT_EQ(session.redraws.size(), 4u);
   // Editing one held at 89.999 shows no turn and, with no flip, is refused.

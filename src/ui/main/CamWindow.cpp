@@ -23,6 +23,7 @@
 #include "ui/main/Cam.h"
 #include "ui/main/CamWindowState.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "files/DrawingFiles.h"
 #include "workfiles/Colours.h"
 #include "workfiles/DrillCaptions.h"
@@ -186,7 +187,9 @@ void FirstLayout() {
   window->status->SetVisible(true);
   window->buttonBar->SetVisible(true);
   window->draw->SetVisible(true);
-  BuildSnapFiles(1, 3);
+  // The snap files are built when a snap first needs them, not before the
+  // window shows the drawing.
+  MarkSnapFilesStale(1, 3);
   Redraw(-1);
   window->draw->SetFocus();
   UpdateQuickPanels();

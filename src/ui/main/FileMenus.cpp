@@ -18,6 +18,7 @@
 #include "ui/main/Cam.h"
 #include "bends/BendCommands.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "files/DrawingFiles.h"
 #include "files/DrawingLoad.h"
 #include "input/InputForms.h"
@@ -81,7 +82,8 @@ void ClearItemClick(int) {
   ClearUndoSet();
   ClearRedoSet();
   NewDrawing("");
-  BuildSnapFiles(1, 3);
+  // Built when a snap first needs them.
+  MarkSnapFilesStale(1, 3);
   Redraw(-1);
   ShowCurrentStatus();
   EnableMenus();

@@ -18,6 +18,7 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
 
@@ -36,7 +37,7 @@ void RedrawItemClick(int index) {
     MainSession.StepRedrawMode = 0;
     MainSession.Zoomed = 0;
     DisableCommandMenus();
-    BuildSnapFiles(1, 3);
+    MarkSnapFilesStale(1, 3);
     Redraw(-1);
     ShowCurrentStatus();
     EnableMenus();
