@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "workfiles/EditSession.h"
 
 namespace {
@@ -24,11 +25,24 @@ std::string DxfFolderPath(const std::string& folder) {
 std::string DxfStartFolder(const std::string& remembered) {
   const std::string folder = core::Trim(remembered);
   if (folder.size() > 1 && platform::FolderExists(folder.substr(0, folder.size() - 1))) return folder;
+  // Nothing used yet (or it has gone): the job's folder, where its drawings
+  // and programs are.
+  const std::string job = core::Trim(Config.JobDir);
+  if (job.size() > 1 && platform::FolderExists(job.substr(0, job.size() - 1))) return DxfFolderPath(job);
   // The program folder's own root: the home folder when it lies there.
   const std::string program = platform::ResolvePath(Config.ProgramDir);
   const char* home = std::getenv("HOME");
   const std::string root = home != nullptr ? DxfFolderPath(home) : std::string("/");
   return root != "/" && program.rfind(root, 0) == 0 ? root : std::string("/");
+}
+
+bool OpenHighlightedFolder(platform::FolderList& folders) {
+  const int at = folders.ListIndex();
+  if (at == -1) return false;
+  const std::string target = folders.List(at);
+  if (DxfFolderPath(target) == DxfFolderPath(folders.Path())) return false;
+  folders.SetPath(target);
+  return true;
 }
 
 void ChangeDxfDrive(platform::DriveList& drives, platform::FolderList& folders, std::string& lastDrive) {
@@ -46,7 +60,14 @@ void ChangeDxfDrive(platform::DriveList& drives, platform::FolderList& folders, 
 }
 
 void ForwardDxfKeys(platform::Control& control) {
-  control.KeyDown = [](int& keyCode, int shift) {
+  auto* folders = dynamic_cast<platform::FolderList*>(&control);
+  control.KeyDown = [folders](int& keyCode, int shift) {
+    // Return on a highlighted folder opens it, as a double click does; only
+    // on the open folder itself does it go on to the default button.
+    if (folders != nullptr && keyCode == platform::KeyReturn && shift == 0 && OpenHighlightedFolder(*folders)) {
+      keyCode = 0;
+      return;
+    }
     const auto key = static_cast<std::int16_t>(keyCode);
     const auto state = static_cast<std::int16_t>(shift);
     HandleStepSnapKeys(MainSession, key, state);

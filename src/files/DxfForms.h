@@ -15,8 +15,9 @@ class DriveList;
 class FolderList;
 }  // namespace platform
 
-// The folder a dialog opens in: the remembered one while it exists, else
-// the root (of those the drive list offers) that holds the program folder.
+// The folder a dialog opens in: the remembered one (the last folder used)
+// while it exists, else the job's folder while it exists, else the root (of
+// those the drive list offers) that holds the program folder.
 std::string DxfStartFolder(const std::string& remembered);
 // A folder with a separator at its end.
 std::string DxfFolderPath(const std::string& folder);
@@ -26,8 +27,13 @@ std::string DxfFolderPath(const std::string& folder);
 // the folder they showed. `lastDrive` becomes the drive shown afterwards.
 void ChangeDxfDrive(platform::DriveList& drives, platform::FolderList& folders, std::string& lastDrive);
 
-// The function keys pressed on the control act on the main window.
+// The function keys pressed on the control act on the main window. On a
+// folder list, Return opens the highlighted folder (`OpenHighlightedFolder`)
+// instead of pressing the default button.
 void ForwardDxfKeys(platform::Control& control);
+// Opens the folder highlighted in the list; false when the highlighted row
+// is the open folder itself (nothing to open).
+bool OpenHighlightedFolder(platform::FolderList& folders);
 
 // The framed panel "ButtonPanel" at the foot of the dialog with its "Ok"
 // (`InptOk`) and "Cancel" (`InptCncl`) buttons.
