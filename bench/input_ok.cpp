@@ -5,7 +5,8 @@
 // of the work file, in the same run.
 //
 // Ok-to-close of the circle dialog on drawings of 1,000 to 100,000
-// records with 30 undo generations: the whole Ok (checkpoint, append, draw,
+// records with 30 undo generations (untooled punches, and tooled ones with
+// three punch tools): the whole Ok (checkpoint, append, draw,
 // restore copy, unload with the tools in use rebuilt), and its two file
 // steps alone to show their shares, against the same plain copy. The edit
 // links the program installs are installed, so the restore copy runs the
@@ -49,7 +50,10 @@ QApplication* App() {
   return app;
 }
 
-fs::path SetUpDrawing(long records = kRecords) {
+// With `tooled`, every punch carries one of three punch tools, as a
+// tooled drawing's records do: the Ok's rebuild of the tools in use then
+// counts each one.
+fs::path SetUpDrawing(long records = kRecords, bool tooled = false) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_input_ok";
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
@@ -77,6 +81,15 @@ fs::path SetUpDrawing(long records = kRecords) {
     record.RecordCount = n == 1 ? records : 0;
     if (n == 1) record.Params[1] = 2500.0f, record.Params[2] = 1250.0f;
     record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
+    if (tooled && n > 1) {
+      const int k = static_cast<int>(n % 3);
+      record.Tool.Tooled = -1;
+      record.Tool.Letter = "B";
+      record.Tool.Description = k == 0 ? "Square 5" : k == 1 ? "Square 10" : "Square 15";
+      record.Tool.Sizes[1] = 5.0f * static_cast<float>(k + 1);
+      record.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
+      record.Tool.StationType = 10;
+    }
     core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
   }
   WorkFiles.Main.PutRange(1, bytes);
@@ -116,9 +129,9 @@ void BM_MoveDialogOk(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveDialogOk)->Unit(benchmark::kMillisecond);
 
-void BM_CircleDialogOk(benchmark::State& state) {
+void CircleDialogOk(benchmark::State& state, bool tooled) {
   App();
-  const fs::path dir = SetUpDrawing(state.range(0));
+  const fs::path dir = SetUpDrawing(state.range(0), tooled);
   platform::ScriptedDialogs dialogs;
   InputFrame& dialog = CircleDialog();
   float x = 0.0f;
@@ -136,7 +149,11 @@ void BM_CircleDialogOk(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
+void BM_CircleDialogOk(benchmark::State& state) { CircleDialogOk(state, false); }
 BENCHMARK(BM_CircleDialogOk)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The same on a drawing whose punches are tooled.
+void BM_CircleDialogOkTooled(benchmark::State& state) { CircleDialogOk(state, true); }
+BENCHMARK(BM_CircleDialogOkTooled)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The undo checkpoint alone (generations shifted, the work file copied).
 void BM_CheckpointStep(benchmark::State& state) {

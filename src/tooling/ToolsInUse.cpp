@@ -1,7 +1,9 @@
 #include "tooling/ToolsInUse.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "core/Helpers.h"
 #include "core/MaterialSettings.h"
@@ -32,8 +34,36 @@ namespace {
 
 constexpr int kFreePlaceStations = 60;  // the free-place accounting covers stations 1 to 60
 
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  return UpperText(core::Trim(a)) == UpperText(core::Trim(b));
+std::string_view TrimmedView(std::string_view t) {
+  std::size_t a = 0, b = t.size();
+  while (a < b && t[a] == ' ') ++a;
+  while (b > a && t[b - 1] == ' ') --b;
+  return t.substr(a, b - a);
+}
+
+template <int N>
+std::string_view ViewOf(const core::FixedText<N>& t) {
+  return std::string_view(t.chars.data(), static_cast<std::size_t>(N));
+}
+
+// The two texts equal without their outer blanks, letters compared as
+// UpperText makes them; without copying either (every tooled record of a
+// rebuild compares its names with the entries'). Past the leading blanks
+// both are walked together; they are the same when what is left of each,
+// from the first difference on, is blanks.
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && a[i] == ' ') ++i;
+  while (j < b.size() && b[j] == ' ') ++j;
+  while (i < a.size() && j < b.size() &&
+         (a[i] == b[j] || std::toupper(static_cast<unsigned char>(a[i])) == std::toupper(static_cast<unsigned char>(b[j])))) {
+    ++i;
+    ++j;
+  }
+  while (i < a.size() && a[i] == ' ') ++i;
+  while (j < b.size() && b[j] == ' ') ++j;
+  return i == a.size() && j == b.size();
 }
 
 // Entry 0 counts one more profile-head tooling block.
@@ -165,10 +195,11 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     bool same;
     if (associative) {
       same = e.ShapeType == entity.Type && e.ShapeSide == entity.CompSide &&
-             SameTextNoCase(e.ShapeText, entity.Text.Str()) &&
-             SameTextNoCase(e.Name.Str(), block.Description.Str()) && e.Station == block.StationNumber;
+             SameTextNoCase(e.ShapeText, ViewOf(entity.Text)) &&
+             SameTextNoCase(ViewOf(e.Name), ViewOf(block.Description)) && e.Station == block.StationNumber;
     } else {
-      same = SameTextNoCase(e.Name.Str(), block.Description.Str()) && core::SameToolSizes(block.Letter.Trimmed(), e.Sizes, block.Sizes) &&
+      same = SameTextNoCase(ViewOf(e.Name), ViewOf(block.Description)) &&
+             core::SameToolSizes(TrimmedView(ViewOf(block.Letter)), e.Sizes, block.Sizes) &&
              e.Station == block.StationNumber && e.ToolAngle == block.ToolAngle;
     }
     if (same) {

@@ -221,6 +221,11 @@ TEST_F(ToolsInUseTable, OneToolingOrToolIsOneEntryWhateverTheCaseOfItsNames) {
       {"shape names differ in case", "Circle 20", "CIRCLE 20", circle.Tool, 1},
       {"tooling names differ in case", "Circle 20", "Circle 20", Tool("U", "FOUR hits", 0, 0, 7, core::StationTypeAssociative), 1},
       {"another shape", "Circle 20", "Circle 30", circle.Tool, 2},
+      {"outer blanks", "  Circle 20", "circle 20   ", circle.Tool, 1},
+      {"one name the start of the other", "Circle 2", "Circle 20", circle.Tool, 2},
+      {"inner blanks differ", "Circle  20", "Circle 20", circle.Tool, 2},
+      {"tooling names with outer blanks", "Circle 20", "Circle 20", Tool("U", "  four HITS ", 0, 0, 7, core::StationTypeAssociative), 1},
+      {"another tooling name", "Circle 20", "Circle 20", Tool("U", "Four Hit", 0, 0, 7, core::StationTypeAssociative), 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -238,6 +243,13 @@ TEST_F(ToolsInUseTable, OneToolingOrToolIsOneEntryWhateverTheCaseOfItsNames) {
   AddToolInUse(kPartDrawing, list, Punch(0, 0), Tool("A", "Round 5", 5, 0, 3));
   AddToolInUse(kPartDrawing, list, Punch(1, 1), Tool("A", "Round 5", 5, 5, 3));
   EXPECT_EQ(FreeToolInUseEntry(list), 2u);
+  // Punch tool names: case and outer blanks aside, the same name.
+  AddToolInUse(kPartDrawing, list, Punch(2, 2), Tool("A", " ROUND 5  ", 5, 0, 3));
+  EXPECT_EQ(FreeToolInUseEntry(list), 2u);
+  EXPECT_EQ(list[1].UseCount, 3);
+  AddToolInUse(kPartDrawing, list, Punch(3, 3), Tool("A", "Round 55", 5, 0, 3));
+  AddToolInUse(kPartDrawing, list, Punch(4, 4), Tool("A", "Round5", 5, 0, 3));
+  EXPECT_EQ(FreeToolInUseEntry(list), 4u);
 }
 
 TEST_F(ToolsInUseTable, MultiPartCountsItsPartOnceAndNeverLeavesTheJobsFolder) {
