@@ -135,6 +135,11 @@ std::string OpeningLayoutLine(const ToolInUseEntry& e, bool profileHead) {
   return e.Letter.Str() + "," + e.Name.Trimmed() + PrintedSizes(e.Sizes) + "," + angle + ",-1" + ",0";
 }
 
+std::string StoredLayoutLine(const core::ToolingBlock& tool, std::int16_t start, std::int16_t direction) {
+  return tool.Letter.Str() + "," + tool.Description.Trimmed() + PrintedSizes(tool.Sizes) + "," +
+         LayoutAngleText(tool.StationType, tool.ToolAngle) + "," + PrintForm(start) + "," + PrintForm(direction);
+}
+
 std::string SlittingLayoutLine(const std::string& letter, const core::ToolingBlock& tool, std::int16_t corner) {
   return letter + "," + tool.Description.Trimmed() + PrintedSizes(tool.Sizes) + "," +
          LayoutAngleText(tool.StationType, tool.ToolAngle) + "," + PrintForm(corner) + (letter == "X" ? ", 0" : ", 1");

@@ -54,6 +54,9 @@ std::string LayoutLineText(const LayoutLine& line);
 // The line the dialogs write for a tool of the part when they open: sizes
 // in print form, start -1, direction 0.
 std::string OpeningLayoutLine(const ToolInUseEntry& entry, bool profileHead = false);
+// The line of a group's stored tool (a multi-part tool record's tool block,
+// start corner and sweep) as an edit writes it when the dialog opens.
+std::string StoredLayoutLine(const core::ToolingBlock& tool, std::int16_t start, std::int16_t direction);
 // A slitting line as the Layout buttons write it: "X" with direction 0 or
 // "Y" with direction 1, starting at `corner`.
 std::string SlittingLayoutLine(const std::string& letter, const core::ToolingBlock& tool, std::int16_t corner);

@@ -2,10 +2,8 @@
 // The multi-part routines the renderer calls while it draws: a Multi-Part
 // record drawn from its part drawing, and the multi-part window rectangle.
 // The renderer reaches them through their links
-// (workfiles/SubsystemLinks.h), which InstallMultiPartLinks fills.
-//
-// Until the multi-part expansion and layout are built these do the least
-// (MultiPartSeams.cpp): nothing is drawn or shown.
+// (workfiles/SubsystemLinks.h), which InstallMultiPartLinks fills
+// (MultiPartLinks.cpp).
 
 #include <cstdint>
 

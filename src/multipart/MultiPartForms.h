@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs of the multi-part layout: the Multi Part dialog ("MultiPart",
-// modeless, made once), the layout order dialog ("MPLayout", modal) and
-// the auto-cut dialog ("AutoCut", modal).
+// modeless, made once), the Add Part dialog ("AddPart", modeless, made
+// once), the part chooser ("PartForm", modal), the layout order dialog
+// ("MPLayout", modal) and the auto-cut dialog ("AutoCut", modal).
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class Form;
 }
 
 platform::Form& MultiPartForm();
+platform::Form& AddPartForm();
+platform::Form& PartForm();
 platform::Form& LayoutOrderForm();
 platform::Form& AutoCutForm();
 
@@ -19,6 +22,8 @@ platform::Form& AutoCutForm();
 // drawing back as the work drawing.
 bool MultiPartDialogOpen();
 void CancelMultiPart();
+// True while the Add Part dialog is open.
+bool AddPartDialogOpen();
 
 // The layout order dialog on the layout file: the part counts and gaps in
 // Command.CurrentEntity, the slitting tools in AutoCutLines. On Ok the file

@@ -11,6 +11,8 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolLibrary.h"
+#include "canvas/RecordMoves.h"
+#include "edit/RecordRewrite.h"
 #include "edit/Transform.h"
 #include "multipart/GroupBuild.h"
 #include "platform/Files.h"
@@ -266,7 +268,7 @@ bool TurnPartWorkingCopy() {
   return true;
 }
 
-std::int32_t BuildMultiPartGroup(core::EntityRecord& m, const GroupBuildInput& in) {
+std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& m, const GroupBuildInput& in) {
   BuildFile build;
   m.Text = in.PartPath;
   m.TypeOption = in.Group;
@@ -304,15 +306,55 @@ std::int32_t BuildMultiPartGroup(core::EntityRecord& m, const GroupBuildInput& i
     build.AppendBuildRecord(MultiPartToolRecord(toolGrid, (*in.Tools)[static_cast<std::size_t>(k)], line.Start,
                                                 line.Direction, in.PartPath, in.Group));
   }
+  std::vector<core::EntityRecord> records;
+  records.reserve(static_cast<std::size_t>(build.Count()));
+  for (std::int32_t n = 1; n <= build.Count(); ++n) records.push_back(build.Record(n));
+  return records;
+}
+
+std::int32_t BuildMultiPartGroup(core::EntityRecord& m, const GroupBuildInput& in) {
+  const std::vector<core::EntityRecord> records = BuildMultiPartRecords(m, in);
   const std::int32_t first = MainSession.RecordCount + 1;
-  for (std::int32_t n = 1; n <= build.Count(); ++n) AppendEntityRecord(build.Record(n));
+  for (const core::EntityRecord& r : records) AppendEntityRecord(r);
   return first;
+}
+
+bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const std::vector<core::EntityRecord>& records) {
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const std::int32_t count = MainSession.RecordCount;
+  RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1),
+                        static_cast<std::size_t>(count) + records.size());
+  for (std::int32_t n = 2; n <= count; ++n) {
+    const core::EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, n);
+    if (n == recordNumber) {
+      // The new group where the old one began; what was attached to the
+      // old multi-part record stays with the new one.
+      const std::int32_t first = rewrite.NextNumber();
+      for (const core::EntityRecord& added : records) rewrite.Add(added);
+      rewrite.Replace(n, first);
+    } else if (IsMultiPartMember(r, group)) {
+      rewrite.Drop(n);
+    } else {
+      rewrite.Keep(n, r);
+    }
+  }
+  return WriteRewrite(MainSession, rewrite);
 }
 
 bool WritePartList(const std::string& partName, std::int32_t parts) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
   const std::string scratch = path + ".new";
   if (!platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"})) return false;
+  return platform::RenameFile(scratch, path);
+}
+
+bool AppendPartList(const std::string& partName, std::int32_t parts) {
+  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
+  const std::string scratch = path + ".new";
+  std::vector<std::string> lines;
+  if (platform::FileExists(path)) lines = platform::ReadLines(path);
+  lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
+  if (!platform::WriteLines(scratch, lines)) return false;
   return platform::RenameFile(scratch, path);
 }
 

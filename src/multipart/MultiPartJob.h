@@ -108,10 +108,23 @@ struct GroupBuildInput {
   const ToolsInUseList* LayoutTools = nullptr;
 };
 std::int32_t BuildMultiPartGroup(core::EntityRecord& multiPart, const GroupBuildInput& in);
+// The same group's records in their order (the multi-part record first),
+// built through the build file but not written to the drawing.
+std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& multiPart, const GroupBuildInput& in);
+// The edited group of the multi-part record at `recordNumber` (group number
+// `group`) replaced in place by `records` in one rewrite of the main
+// drawing: the new multi-part record stands at that number, the records
+// after the old group follow the new one, and the bend associations and the
+// sheet records' limits follow the shift. False when the drawing could not
+// be written.
+bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const std::vector<core::EntityRecord>& records);
 
 // The part list file of the main drawing: the part name, two blanks and the
 // number of parts in brackets.
 bool WritePartList(const std::string& partName, std::int32_t parts);
+// One more line at the end of the part list, the file created when there is
+// none; the file is written whole through a scratch copy.
+bool AppendPartList(const std::string& partName, std::int32_t parts);
 
 // Puts the part drawing back as the main work file (with its companion
 // files but previews, programs and exports); an empty new drawing when the

@@ -3,10 +3,8 @@
 // multi-parts into their part's entities, splitting multi-part grids into
 // single copies, choosing a part and laying multi-parts out on the sheet.
 //
-// Until the multi-part expansion and layout are built their stand-ins do
-// the least (MultiPartSeams.cpp): each beeps and tells the observer
-// (canvas/Unbuilt.h); the part dialog reads as cancelled and the modeless
-// layout dialogs end their command so the window is usable again.
+// The part chooser is modal; the Multi Part and Add Part dialogs are
+// modeless and end their command when they close.
 
 #include <cstdint>
 
@@ -23,8 +21,14 @@ void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& rec
 // into single-part multi-parts.
 void ExplodeMarkedMultiParts();
 void SplitMarkedMultiPartGrids();
-void ShowPartForm();  // sets HelperFlags.CancelFlag when cancelled
+// The part chooser: PartName and PartRelativePath name the part chosen;
+// sets HelperFlags.CancelFlag when cancelled (Cancel, Esc, the close box).
+void ShowPartForm();
+// The Multi Part dialog on the part named by Drawing.PartRelativePath.
 void ShowMultiPart();
+// The Add Part dialog: a new group (PickedEntity 0) of the part named by
+// Drawing.PartRelativePath, or the group of the multi-part record
+// PickedEntity (a copy in PickedCopy and Command.CurrentEntity) edited.
 void ShowAddPart();
 
 // The multi-part window moved (left button) and sized (right button) on the

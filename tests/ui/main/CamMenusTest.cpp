@@ -132,7 +132,10 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
       for (platform::Form* form : platform::LoadedForms())
         if (form->Name() == opens && form->IsModal()) {
           *modalSeen = true;
-          form->Get<platform::CommandButton>(opens == "SheetForm" ? "SheetCncl" : "InptCncl")->Press();
+          form->Get<platform::CommandButton>(opens == "SheetForm"  ? "SheetCncl"
+                                             : opens == "PartForm" ? "LoadCncl"
+                                                                   : "InptCncl")
+              ->Press();
         }
     });
     ASSERT_TRUE(Choose(row.Item, row.Index));
@@ -142,7 +145,7 @@ TEST_F(CamFixture, MenuItemsOpenTheirDialogsOrRefuse) {
     platform::Form* opened = nullptr;
     for (platform::Form* form : platform::LoadedForms())
       if (form->Name() == row.Opens) opened = form;
-    if (opens == "SheetForm" || opens == "MachFuncForm") EXPECT_TRUE(*modalSeen);
+    if (opens == "SheetForm" || opens == "MachFuncForm" || opens == "PartForm") EXPECT_TRUE(*modalSeen);
     if (*modalSeen) {
       EXPECT_TRUE(pending.empty());
     } else if (opened != nullptr) {

@@ -1,0 +1,393 @@
+// The Add Part dialog ("AddPart", modeless, command 501): a further
+// multi-part group on a multi-part sheet, or an existing group edited in
+// place. Its opening keeps a working copy of the part and writes the layout
+// order (a new group: one line per tool; an edit: the group's stored order,
+// tools added since appended and tools gone dropped), takes the machine's
+// multi-part settings or the edited group's grid, and the slitting tools;
+// its boxes, spin buttons, orientation options, angle and canvas clicks are
+// those of LayoutDialog.cpp; Ok writes the group at the end of the drawing
+// or in place of the edited one; Cancel leaves the drawing as it was.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "canvas/CommandMenus.h"
+#include "canvas/RecordHelpers.h"
+#include "canvas/StatusBar.h"
+#include "core/EndPoints.h"
+#include "core/EntityUpdate.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/Rounding.h"
+#include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "multipart/GroupBuild.h"
+#include "multipart/LayoutDialog.h"
+#include "multipart/LayoutOrder.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartForms.h"
+#include "multipart/MultiPartJob.h"
+#include "multipart/MultiPartLayout.h"
+#include "multipart/PartWindow.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/PartRotation.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+float F(double v) { return static_cast<float>(v); }
+
+// The part's tools that a layout line stands for: entry 0 (the profile
+// head's tool) only on a machine with a profile head, as the first layout
+// of a new group has it.
+bool LaidOutTool(const ToolsInUseList& tools, std::size_t k) {
+  if (k >= tools.size() || tools[k].Letter == " ") return false;
+  return k > 0 || (tools[0].Letter == "P" && Machine.ProfilerPresent != 0);
+}
+
+class AddPartDialog : public LayoutDialog {
+ public:
+  AddPartDialog() : LayoutDialog("AddPart", false) {
+    form.SetCaption("Add Multi-Part");
+    form.UnloadEvent = [this](int&) { Closing(); };
+  }
+
+  std::int16_t WindowCommand() const override { return kCommandAddPart; }
+  std::string WindowPrompt() const override {
+    return MainSession.EditingExisting != 0 ? "Edit Multi-Part" : "Add Multi-Part";
+  }
+
+  // ---- the opening ----
+
+  // The group's stored layout: one line per multi-part tool record of the
+  // group, in record order, with its start corner and sweep.
+  void WriteStoredLayout(std::int32_t picked) {
+    std::vector<std::string> lines;
+    const std::string path = Drawing.PartRelativePath;
+    for (std::int32_t n = picked + 1; n <= MainSession.RecordCount; ++n) {
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      ReadMainRecord(n, r);
+      if (r.Text.Str().find(path) == std::string::npos || r.TypeOption != MultiPartNumber) break;
+      if (r.Type == core::TypeMultiPartCopy) lines.push_back(StoredLayoutLine(r.Tool, r.IntParams[3], r.IntParams[6]));
+    }
+    WriteLayoutFile(lines);
+  }
+
+  // The stored layout brought up to the part's tools: a line appended, not
+  // laid out, for each tool no line names; each line that names no tool of
+  // the part dropped. Either clears the layout's confirmation.
+  void UpdateStoredLayout() {
+    std::vector<std::string> texts = ReadLayoutFileLines(LayoutFilePath());
+    std::vector<LayoutLine> lines;
+    for (const std::string& t : texts) {
+      LayoutLine line;
+      ParseLayoutLine(t, line);
+      lines.push_back(line);
+    }
+    for (std::size_t k = 0; k < PartTools.size() && k <= 60; ++k) {
+      if (!LaidOutTool(PartTools, k)) continue;
+      bool named = false;
+      for (const LayoutLine& line : lines) named = named || LayoutLineMatches(line, PartTools[k]);
+      if (named) continue;
+      texts.push_back(OpeningLayoutLine(PartTools[k]));
+      LayoutLine added;
+      ParseLayoutLine(texts.back(), added);
+      lines.push_back(added);
+      LayoutCurrent = false;
+    }
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      bool used = false;
+      for (std::size_t k = 0; k < PartTools.size() && k <= 60 && !used; ++k)
+        used = LaidOutTool(PartTools, k) && LayoutLineMatches(lines[i], PartTools[k]);
+      if (used)
+        kept.push_back(texts[i]);
+      else
+        LayoutCurrent = false;
+    }
+    WriteLayoutFile(kept);
+  }
+
+  // The slitting lines of the edited group; a line the group has none of
+  // stays without a tool, and a tool that no longer fits the part (its size
+  // above the part side less twice the tag) is dropped.
+  void TakeStoredSlittingLines(std::int32_t picked) {
+    bool x = false, y = false;
+    for (std::int32_t n = picked + 1; n <= MainSession.RecordCount; ++n) {
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      ReadMainRecord(n, r);
+      if (r.Type == core::TypeAutoCutLine1 && !x) {
+        AutoCutLines[1] = r;
+        x = true;
+      } else if (r.Type == core::TypeAutoCutLine2 && !y) {
+        AutoCutLines[2] = r;
+        y = true;
+      } else if (r.Type == core::TypeMultiPart) {
+        break;
+      }
+    }
+    if (!x) AutoCutLines[1].Tool.Tooled = 0;
+    if (!y) AutoCutLines[2].Tool.Tooled = 0;
+    const MultiPartWindow& w = PartWindow;
+    if (AutoCutLines[1].Tool.Sizes[1] > static_cast<double>(w.PartSizeX[1]) - 2.0 * DefaultNotch)
+      AutoCutLines[1].Tool.Tooled = 0;
+    if (AutoCutLines[2].Tool.Sizes[1] > static_cast<double>(w.PartSizeY[1]) - 2.0 * DefaultNotch)
+      AutoCutLines[2].Tool.Tooled = 0;
+  }
+
+  bool OpenEdit() {
+    const core::EntityRecord& m = Command.CurrentEntity;
+    const std::int32_t picked = MainSession.PickedEntity;
+    MultiPartNumber = m.TypeOption;
+    LayoutCurrent = true;
+    WriteStoredLayout(picked);
+    UpdateStoredLayout();
+    MultiPartWindow& w = PartWindow;
+    w.PartDatumX = m.Points[1].X;
+    w.PartDatumY = m.Points[1].Y;
+    w.GapX[1] = m.Params[3];
+    w.GapY[1] = m.Params[4];
+    w.CountX[1] = m.IntParams[1];
+    w.CountY[1] = m.IntParams[2];
+    DefaultNotch = m.Params[13];
+    ReverseSweep().SetValue(m.IntParams[5] != 0 ? 1 : 0);
+    const std::int16_t mode = m.IntParams[4];
+    SetAutoCutBox(mode == 1 || mode == 2 || mode == 11 || mode == 12);
+    ClampSlitting = mode == 11 || mode == 12;
+    TakeStoredSlittingLines(picked);
+    return true;
+  }
+
+  bool OpenNew() {
+    MultiPartNumber = NextFreeMultiPartNumber(0);
+    LayoutCurrent = false;
+    WriteFirstLayout(PartTools);
+    const std::optional<MultiPartSettings> mlt =
+        ReadMultiPartSettings(Machine.MachineFilePrefix + "mlt", Machine.MachineImperial != 0);
+    if (!mlt) return false;
+    MultiPartWindow& w = PartWindow;
+    w.GapX[1] = mlt->GapX;
+    w.GapY[1] = mlt->GapY;
+    DefaultNotch = mlt->Notch;
+    ClampSlitting = mlt->ClampSlitting;
+    ReverseSweep().SetValue(mlt->ReverseSweep ? 1 : 0);
+    ExplodeAfterOk = mlt->ExplodeAfterOk;
+    w.PartDatumX = w.PartDatumY = 0;
+    w.CountX[1] = w.CountY[1] = 1;
+    PrepareAutoCutLines(Drawing.PartRelativePath, w.PartSizeX[1], w.PartSizeY[1], DefaultNotch, PartTools);
+    if (AutoCutLinesTooled() && Machine.ProfilerPresent == 0) {
+      SetAutoCutBox(true);
+      Command.CurrentEntity.IntParams[4] = ClampSlitting ? 12 : 2;
+    } else {
+      SetAutoCutBox(false);
+      Command.CurrentEntity.IntParams[4] = 0;
+    }
+    XSlitCorner = 2;
+    YSlitCorner = 3;
+    return true;
+  }
+
+  void Opening() {
+    LoadFailed = 0;
+    PartTurned = false;
+    LayoutTools.clear();
+    FirstFocusDone = false;
+    MainSession.CommandStep = 5;
+    form.SetCaption(MainSession.InputMode == 2 ? "Edit Multi-Part" : "Add Multi-Part");
+    Get<platform::Label>("NameLabel").SetCaption(core::Trim(Drawing.PartName));
+    MainSession.CommandCode = kCommandAddPart;
+    MainSession.SavedCommandCode = 0;
+    ClearMultiPartWindow(DrawnPartWindow);
+    ClearMultiPartWindow(PartWindow);
+    MultiPartWindow& w = PartWindow;
+    w.Orientation = 1;
+    w.PartAngle = F(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
+    Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
+    Angle().Clear();
+    for (const char* a : {"0", "45", "90", "135", "180", "225", "270", "315"}) Angle().AddItem(a);
+    // The part named below the jobs root as one relative path, as the
+    // expansion of a group resolves it; a path that leads out of the
+    // machine's jobs folder counts as a missing part.
+    std::string relative, stem;
+    if (!multipart::ResolvePartPath(Drawing.PartRelativePath, relative, stem)) return Fail(PartMissingMessage());
+    Drawing.PartRelativePath = relative;
+    Drawing.PartPathStem = stem;
+    if (!MakePartWorkingCopy()) return Fail(PartMissingMessage());
+    const std::string copy = Work.DrawPartStem + ".drw";
+    RotationStep = PartRotationStep(copy);
+    NormaliseRectangles(copy);
+    if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return Fail(PartMissingMessage());
+    PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
+    const bool opened = MainSession.PickedEntity != 0 ? OpenEdit() : OpenNew();
+    if (!opened) return Fail(PartMissingMessage());
+    MainSession.CurrentX = w.PartDatumX;
+    MainSession.CurrentY = w.PartDatumY;
+    w.PitchX[1] = F(static_cast<double>(w.GapX[1]) + w.PartSizeX[1]);
+    w.PitchY[1] = F(static_cast<double>(w.GapY[1]) + w.PartSizeY[1]);
+    if (!AutoCutLinesTooled()) {
+      UntoolAutoCutLines();
+      SetAutoCutBox(false);
+    }
+    // The counts of orientation 1 and the window made the size of its grid
+    // from the datum; orientation 2 counted in it (a pitch of 0 holds no
+    // parts).
+    SetOrientationCounts(w, 1, w.CountX[1], w.CountY[1]);
+    w.Corner1X = w.PartDatumX;
+    w.Corner1Y = w.PartDatumY;
+    w.Width = F(core::RoundTo(static_cast<double>(w.CountX[1]) * w.PitchX[1] - w.GapX[1], 3));
+    w.Height = F(core::RoundTo(static_cast<double>(w.CountY[1]) * w.PitchY[1] - w.GapY[1], 3));
+    w.Corner2X = F(static_cast<double>(w.Corner1X) + w.Width);
+    w.Corner2Y = F(static_cast<double>(w.Corner1Y) + w.Height);
+    FitSwappedOrientation(w, 2);
+    ShowValues();
+    for (int o = 1; o <= 2; ++o) {
+      Get<platform::OptionButton>("SwapOption", o)
+          .SetCaption(core::FormatValue(core::RoundTo(w.PartSizeX[o], 1), -1) + " x " +
+                      core::FormatValue(core::RoundTo(w.PartSizeY[o], 1), -1));
+    }
+    HelperFlags.EventsSuppressed = -1;
+    Get<platform::OptionButton>("SwapOption", 1).SetValue(true);
+    HelperFlags.EventsSuppressed = 0;
+    form.SetDefaultButton(&Get<platform::CommandButton>("InptOk"));
+    form.SetCancelButton(&Get<platform::CommandButton>("InptCncl"));
+    ShowStatus(MainSession, WindowPrompt(), MainSession.CurrentX, MainSession.CurrentY, -1);
+  }
+
+  // ---- Ok ----
+
+  void Ok() override {
+    PartGrid g;
+    bool autoCut = false;
+    if (!PrepareGroup(g, autoCut)) return;
+    core::EntityRecord& m = Command.CurrentEntity;
+    HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+    form.SetMousePointer(platform::PointerHourglass);
+    SaveUndoState(-1);
+    GroupBuildInput in;
+    in.PartPath = Drawing.PartRelativePath;
+    in.Group = MultiPartNumber;
+    in.AutoCut = autoCut;
+    in.Clamps = ClampSlitting;
+    in.Tools = &PartTools;
+    in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
+    const std::int32_t picked = MainSession.PickedEntity;
+    std::int32_t first = 0;
+    if (picked > 0) {
+      first = picked;
+      ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, BuildMultiPartRecords(m, in));
+    } else {
+      first = BuildMultiPartGroup(m, in);
+    }
+    MainSession.StoredRecordCount = MainSession.RecordCount;
+    Drawing.DrawingSaved = 0;
+    Drawing.MultiPartSheet = -1;
+    form.Hide();
+    if (picked <= 0 && ExplodeAfterOk) {
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      ReadMainRecord(first, r);
+      ExplodeMultiPart(first, r);
+    }
+    AppendPartList(Drawing.PartName, static_cast<std::int32_t>(m.IntParams[1]) * m.IntParams[2]);
+    SaveRestoreCopy();
+    const std::int16_t code = MainSession.CommandCode;
+    MainSession.CommandCode = 0;
+    SessionRedraw(MainSession, -1);
+    MainSession.CommandCode = code;
+    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    form.SetMousePointer(platform::PointerDefault);
+    form.Unload();
+  }
+
+  void Cancel() override {
+    // A picked multi-part of one part each way was highlighted: it is drawn
+    // again as it stands.
+    const core::EntityRecord& picked = MainSession.PickedCopy;
+    if (MainSession.InputMode == 2 && MainSession.PickedEntity > 0 && picked.IntParams[1] < 2 &&
+        picked.IntParams[2] < 2)
+      DrawWindowEntity(CanvasWindow::Main, MainSession.PickedEntity, picked, 1);
+    form.Unload();
+  }
+
+  // ---- closing ----
+
+  void Closing() {
+    Open = false;
+    ShowMultiPartRect(DrawnPartWindow, false);
+    MainSession.CommandStep = 0;
+    HideSnapMarkers(CanvasWindow::Main);
+    platform::DeleteFile(LayoutFilePath());
+    platform::DeleteFile(LayoutScratchPath());
+    MainSession.CommandCode = 0;
+    MainSession.SavedCommandCode = 0;
+    MainSession.EditingExisting = 0;
+    MainSession.PickedEntity = 0;
+    MainSession.InputMode = 1;
+    WorkFiles.Part.Close();
+    workfiles::DeleteFilesOfStem(Work.DrawPartStem);
+    ClearSheetTransform();
+    ScanSheetTo(MainSession.RecordCount);
+    SessionDrawSheet(MainSession);
+    core::EntityRecord last;
+    core::ClearEntity(last);
+    ReadMainRecord(MainSession.RecordCount, last);
+    double x = 0, y = 0;
+    if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(last, x, y, 3);
+    MainSession.CurrentX = MainSession.LastPathX = F(x);
+    MainSession.CurrentY = MainSession.LastPathY = F(y);
+    ShowStatus(MainSession, "M", x, y, -1);
+    std::int16_t refresh = -1;
+    UpdateCommandMenus(refresh);
+  }
+
+  void Show() {
+    if (Open) {
+      form.BringToFront();
+      return;
+    }
+    // The group's records keep the part's path in their 72-character text:
+    // a longer one would be cut and name another drawing.
+    if (!PartPathFits(core::Trim(Drawing.PartRelativePath))) {
+      WarnLayout("Part Path Too Long For A Multi-Part !");
+      MainSession.EditingExisting = 0;
+      MainSession.PickedEntity = 0;
+      MainSession.InputMode = 1;
+      std::int16_t refresh = -1;
+      UpdateCommandMenus(refresh);
+      return;
+    }
+    Open = true;
+    form.LoadEvent = [this] { Opening(); };
+    form.Show();
+    FirstFocus();
+  }
+};
+
+AddPartDialog& Dialog() {
+  // Made once for the run and never destroyed: its window must not outlive
+  // the application object at exit.
+  static AddPartDialog* dialog = new AddPartDialog();
+  return *dialog;
+}
+
+}  // namespace
+
+LayoutDialog& AddPartLayoutDialog() { return Dialog(); }
+
+platform::Form& AddPartForm() { return Dialog().form; }
+
+bool AddPartDialogOpen() { return Dialog().Open; }
+
+void ShowAddPart() { Dialog().Show(); }

@@ -1,0 +1,137 @@
+#pragma once
+// The rows both multi-part layout dialogs share: the window boxes, the
+// part boxes with their spin buttons, the part angle, the two orientation
+// options, the auto-cut frame (Auto-Cut, Reverse Sweep, Layout, Setup) and
+// Ok and Cancel, with their handlers, the first focus, the turned part and
+// the preparation of the group at Ok. The Multi Part dialog adds the sheet
+// boxes and the sheet that follows the window; the Add Part dialog adds a
+// further group to a multi-part sheet or edits one in place.
+//
+// The canvas command of either dialog (501 Add Part, 502 Multi Part) moves
+// and sizes the window through CanvasEvent of the dialog that is open.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "canvas/CanvasMouse.h"
+#include "core/EntityRecord.h"
+#include "multipart/GroupBuild.h"
+#include "multipart/LayoutOrder.h"
+#include "multipart/PartWindow.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "tooling/ToolsInUse.h"
+#include "workfiles/EditSession.h"
+
+class LayoutDialog {
+ public:
+  // `sheetBoxes`: the dialog has the sheet frame above the window frame.
+  LayoutDialog(const char* formName, bool sheetBoxes);
+  virtual ~LayoutDialog() = default;
+  LayoutDialog(const LayoutDialog&) = delete;
+  LayoutDialog& operator=(const LayoutDialog&) = delete;
+
+  platform::Form form;
+  const bool SheetBoxes;
+
+  // Dialog state, kept from one opening to the next.
+  std::int16_t LoadFailed = 0;
+  std::int16_t MultiPartNumber = 1;
+  float RotationStep = 360;
+  bool PartNotSquare = false;
+  ToolsInUseList PartTools;
+  ToolsInUseList LayoutTools;  // the tools the layout lines were written from, once the part is turned
+  bool PartTurned = false;
+  bool LayoutCurrent = false;
+  bool ExplodeAfterOk = false;
+  bool ClampSlitting = false;
+  float DefaultNotch = 0;  // the end tag of the slitting cuts
+  PassFlags Flags;
+  std::int16_t XSlitCorner = 2, YSlitCorner = 3;
+  int FocusedBox = 1;
+  bool BoxChanged = false;
+  bool FirstFocusDone = false;
+  bool Open = false;
+
+  template <class T>
+  T& Get(const char* name, int index = -1) {
+    return *form.Get<T>(name, index);
+  }
+  platform::TextBox& PartBox(int i) { return Get<platform::TextBox>("PartBox", i); }
+  platform::TextBox& WindowBox(int i) { return Get<platform::TextBox>("WindowBox", i); }
+  platform::ComboBox& Angle() { return Get<platform::ComboBox>("AngleCombo"); }
+  platform::CheckBox& AutoCut() { return Get<platform::CheckBox>("ACutFlag"); }
+  platform::CheckBox& ReverseSweep() { return Get<platform::CheckBox>("ReverSweep"); }
+
+  // The canvas command of the dialog (501 or 502) and the status prompt of
+  // its window commands.
+  virtual std::int16_t WindowCommand() const = 0;
+  virtual std::string WindowPrompt() const = 0;
+
+  // ---- showing ----
+  // Every box and label from PartWindow, with events suppressed.
+  void ShowValues();
+  // The window taken off the canvas and drawn where it now is; the drawing
+  // redrawn in between when the sheet changed.
+  void Repaint(bool sheetChanged);
+  void SetAutoCutBox(bool on);
+
+  // ---- the boxes ----
+  PartBoxValues ReadPartBoxes();
+  void PartLostFocus(int index);
+  void WindowLostFocus(int index);
+  void AngleChanged();
+  void SwapClicked(int index);
+  void Step(int index, int by);
+  void AutoCutClicked();
+  // The part boxes read for the Setup and Layout buttons, into the current
+  // orientation and the multi-part record.
+  void ReadBoxesForButtons(bool setup);
+  void SetupClicked();
+  void LayoutClicked();
+
+  // ---- opening and Ok ----
+  // The frames shown, the auto-cut box settled, the window drawn and the
+  // focus in the first part box; a dialog that failed to open closes.
+  void FirstFocus();
+  // The part boxes taken for Ok: the grid into PartWindow and `grid`; the
+  // grid refused ("Invalid Multi-Part !") before anything else, then the
+  // turned part saved once per opening, the default layout written when the
+  // layout was not confirmed, and the multi-part record's geometry, auto-cut
+  // tools and extents set. False when Ok is to end with the dialog open.
+  bool PrepareGroup(PartGrid& grid, bool& autoCut);
+  // Saves the part turned by 90 degrees under a name the user gives (the
+  // save dialog in its part mode); the part's name, path and stem name the
+  // saved part afterwards. False, with everything as it was, when the save
+  // was cancelled or the path does not fit the records.
+  bool SaveTurnedPart();
+
+  // The canvas moves and sizes the window (phase 0 press, 1 move, 2
+  // release).
+  void CanvasEvent(EditSession& s, const CanvasMouseEvent& e, int phase);
+
+  virtual void Ok() = 0;
+  virtual void Cancel() = 0;
+
+ protected:
+  // What a window edit does to the sheet: the Multi Part dialog's sheet
+  // follows the window (true when it changed); the Add Part dialog's stays.
+  virtual bool SheetFollows() { return false; }
+  virtual void SheetLostFocus(int) {}
+  // The Multi Part dialog's Setup takes the datum's absolute values.
+  virtual bool AbsoluteDatumOnSetup() const { return false; }
+
+  static void PassKeys(int& key, int shift);
+  void WireBox(platform::TextBox& box, std::int16_t mode, std::function<void()> lostFocus, bool partBox, int index);
+  void Fail(const std::string& text);
+
+ private:
+  void Build();
+};
+
+// Beep and a warning titled "Strovane".
+void WarnLayout(const std::string& text);
+// A box's value: 0 when it does not evaluate; lengths in millimetres.
+double LayoutBoxValue(const std::string& text);
+double LayoutBoxLength(const std::string& text);

@@ -1,0 +1,638 @@
+// The part chooser and the Add Part dialog driven headless: the chooser's
+// list, preview, checks, folders, Search and close box; the dialog's
+// opening for a new group and for an edit, its box rows, Ok at the end of
+// the drawing and in place of an edited group, the canvas command, the
+// turned part and Cancel.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "Session.h"
+#include "canvas/CanvasMouse.h"
+#include "core/EntityUpdate.h"
+#include "core/JobFolders.h"
+#include "core/Settings.h"
+#include "core/StartupConfig.h"
+#include "files/FileForms.h"
+#include "files/FileSearch.h"
+#include "multipart/LayoutOrder.h"
+#include "multipart/MultiPart.h"
+#include "multipart/MultiPartForms.h"
+#include "multipart/MultiPartJob.h"
+#include "multipart/MultiPartLayout.h"
+#include "multipart/PartWindow.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+core::EntityRecord ToolPunch(float x, float y, const char* letter, const char* name, float size) {
+  core::EntityRecord r = canvastest::Punch(x, y);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = letter;
+  r.Tool.Description = name;
+  r.Tool.Sizes[1] = size;
+  r.Tool.StationNumber = 1;
+  r.Tool.StationType = 10;
+  core::UpdateEntity(r);
+  return r;
+}
+
+// Runs `step` once the modal dialog is up; a dialog that a failed step
+// leaves open is closed after a while, so the test ends.
+void WhenShown(platform::Form& form, std::function<void()> step) {
+  platform::CallLater(0, [step] { step(); });
+  platform::CallLater(3000, [&form] {
+    if (form.Loaded()) {
+      ADD_FAILURE() << form.Name() << " was left open";
+      form.Unload();
+    }
+  });
+}
+
+class AddPartFormTest : public ::testing::Test {
+ protected:
+  AddPartFormTest() {
+    Config.JobsRoot = session.Dir() + "Jobs\\";
+    Machine.MachineFolder = "Demo";
+    Machine.MachineFilePrefix = session.Dir() + "Demo.";
+    Material.ToolLibraryPrefix = session.Dir() + "Tools.";
+    Material.MaterialName = "Steel";
+    Machine.Quadrant = 1;
+    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    platform::MakeFolder(session.Dir() + "Jobs/Demo/OTHER");
+    Config.JobSubDir = "JOBS";
+    Config.JobDir = Config.JobsRoot + "Demo\\JOBS\\";
+    WriteMlt();
+    WritePart("JOBS", "BRACKET", 400, 300, {Tool("A"), Tool("B")});
+    // The work drawing is a multi-part sheet.
+    core::EntityRecord header = session.Record(1);
+    header.Params[1] = 2500;
+    header.Params[2] = 1250;
+    header.StatusCode = 500;
+    session.Put(1, header);
+    Drawing.MultiPartSheet = -1;
+    Drawing.DrawingSaved = -1;
+    MainSession.InputMode = 1;
+    InstallMultiPartLinks();
+  }
+  ~AddPartFormTest() override {
+    if (AddPartForm().Loaded()) AddPartForm().Unload();
+    if (PartForm().Loaded()) PartForm().Unload();
+  }
+
+  static core::EntityRecord Tool(const std::string& letter) {
+    return letter == "A" ? ToolPunch(50, 50, "A", "RD 5", 5)
+                         : letter == "B" ? ToolPunch(150, 50, "B", "SQ 10", 10) : ToolPunch(80, 80, "C", "OB 8", 8);
+  }
+
+  std::string PartFile(const std::string& folder, const std::string& name, const std::string& ext) const {
+    return session.Dir() + "Jobs/Demo/" + folder + "/" + name + "." + ext;
+  }
+
+  void WritePart(const std::string& folder, const std::string& name, float x, float y,
+                 const std::vector<core::EntityRecord>& records, std::int16_t status = 0, float clamp1 = 0,
+                 float clamp3 = 0) {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(PartFile(folder, name, "drw"), core::kEntityRecordSize));
+    core::EntityRecord header = canvastest::Header(x, y);
+    header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+    header.StatusCode = status;
+    header.Params[7] = clamp1;
+    header.Params[9] = clamp3;
+    workfiles::WriteRecord(file, 1, header);
+    for (std::size_t k = 0; k < records.size(); ++k)
+      workfiles::WriteRecord(file, static_cast<long>(k) + 2, records[k]);
+    file.Close();
+  }
+
+  void WriteMlt(const char* gap = "5", const char* explode = "NO") {
+    testsupport::WriteTextFile(session.Dir() + "Demo.mlt",
+                               std::string("Sheet X : 2500\nSheet Y : 1250\nGap X : ") + gap + "\nGap Y : " + gap +
+                                   "\nMargin X : 10\nMargin Y : 10\nStart Y : 20\nNotch : 2\nClamps : no\n"
+                                   "Reverse : no\nExplode : " +
+                                   explode + "\n");
+  }
+
+  // What "&Add Part" prepares once the chooser has named a part.
+  void OpenNew(const std::string& relative = "JOBS\\BRACKET") {
+    Drawing.PartName = core::FileNameOfPath(relative);
+    Drawing.PartRelativePath = relative;
+    MainSession.PickedEntity = 0;
+    MainSession.InputMode = 0;
+    core::ClearEntity(Command.CurrentEntity);
+    Command.CurrentEntity.Type = core::TypeMultiPart;
+    Command.CurrentEntity.Name = "Multi-Part";
+    Command.CurrentEntity.Text = relative;
+    ShowAddPart();
+  }
+
+  // What the pop-up "&Edit" prepares on the multi-part record n.
+  void OpenEdit(std::int32_t n) {
+    const core::EntityRecord r = session.Record(n);
+    MainSession.PickedEntity = n;
+    core::CopyEntity(r, MainSession.PickedCopy);
+    MainSession.EditingExisting = -1;
+    MainSession.InputMode = 2;
+    core::CopyEntity(r, Command.CurrentEntity);
+    Drawing.PartName = core::FileNameOfPath(r.Text.Str());
+    Drawing.PartRelativePath = r.Text.Trimmed();
+    ShowAddPart();
+  }
+
+  platform::Form& Form() { return AddPartForm(); }
+  platform::TextBox& Box(const char* name, int i) { return *Form().Get<platform::TextBox>(name, i); }
+  std::string Text(const char* name, int i) { return Box(name, i).Text(); }
+  void Enter(const char* name, int i, const std::string& text) {
+    platform::TextBox& box = Box(name, i);
+    box.GotFocus();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    platform::TypeText(box, text);
+    box.LostFocus();
+  }
+  void Press(const char* button) { Form().Get<platform::CommandButton>(button)->Press(); }
+  static core::EntityRecord Main(std::int32_t n) { return testsupport::MainRecord(n); }
+
+  // Adds a new group of nx by ny parts through the dialog; the record
+  // number of its multi-part record.
+  std::int32_t AddGroup(int nx, int ny) {
+    OpenNew();
+    Enter("PartBox", 3, std::to_string(nx));
+    Enter("PartBox", 4, std::to_string(ny));
+    const std::int32_t first = MainSession.RecordCount + 1;
+    Press("InptOk");
+    return first;
+  }
+
+  canvastest::CanvasSession session{3000, 1500};
+  platform::ScriptedDialogs dialogs;
+};
+
+template <class T>
+T& Control(platform::Form& form, const char* name, int index = -1) {
+  T* control = form.Get<T>(name, index);
+  if (control == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *control;
+}
+
+}  // namespace
+
+// ---- the chooser ----
+
+TEST_F(AddPartFormTest, TheChooserShowsTheLastDrawingAndOkNamesItsFolder) {
+  WritePart("OTHER", "PLATE", 1250, 2500, {Tool("A")});
+  SaveLastFile("OTHER", "PLATE");
+  session.Add(canvastest::Line(0, 0, 30, 40));
+  platform::Form& form = PartForm();
+  WhenShown(form, [&] {
+    EXPECT_EQ(form.Caption(), "Add Part");
+    // The last drawing's folder is current while the chooser is open.
+    EXPECT_EQ(Config.JobSubDir, "OTHER");
+    EXPECT_EQ(Control<platform::ListBox>(form, "DrawingList").Text(), "PLATE");
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 1).Caption(), "PLATE");
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 2).Caption(), "  1250 x 2500 ");
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+  });
+  ShowPartForm();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(HelperFlags.CancelFlag, 0);
+  EXPECT_EQ(Drawing.PartName, "PLATE");
+  EXPECT_EQ(Drawing.PartRelativePath, "OTHER\\PLATE");
+  // The folder of the opening is current again.
+  EXPECT_EQ(Config.JobSubDir, "JOBS");
+  // The current point is the end of the drawing's last record.
+  EXPECT_FLOAT_EQ(MainSession.CurrentX, 30);
+  EXPECT_FLOAT_EQ(MainSession.CurrentY, 40);
+  EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+TEST_F(AddPartFormTest, TheChooserRefusesWhatCannotBeLaidOut) {
+  platform::MakeFolder(session.Dir() + "Jobs/Demo/EMPTY");
+  WritePart("JOBS", "SHEET", 100, 100, {}, 500);
+  WritePart("JOBS", "CLAMPED", 100, 100, {}, 0, 150);
+  WritePart("JOBS", "CLAMP3", 100, 100, {}, 601, 0, 150);
+  platform::Form& form = PartForm();
+  struct Case {
+    const char* Name;
+    const char* Message;
+  };
+  const Case cases[] = {{"SHEET", "Selected Job is Already a Multi-Part !"},
+                        {"CLAMPED", "Part Must Be Without Clamps\nTo Be Multi-Parted !"},
+                        {"CLAMP3", nullptr}};
+  WhenShown(form, [&] {
+    auto& list = Control<platform::ListBox>(form, "DrawingList");
+    // The last-file list names nothing: nothing is chosen, nothing shown.
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 2).Caption(), "");
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+    EXPECT_EQ(dialogs.Texts().back(), "No Part Selected !");
+    // An empty folder lists nothing.
+    auto& folders = Control<platform::ComboBox>(form, "DirectoryList");
+    for (int i = 0; i < folders.ListCount(); ++i)
+      if (folders.List(i) == "EMPTY") folders.SetListIndex(i);
+    EXPECT_EQ(Config.JobSubDir, "EMPTY");
+    EXPECT_EQ(list.ListCount(), 0);
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+    EXPECT_EQ(dialogs.Texts().back(), "No Part Selected !");
+    for (int i = 0; i < folders.ListCount(); ++i)
+      if (folders.List(i) == "JOBS") folders.SetListIndex(i);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == c.Name) list.SetListIndex(i);
+      const std::size_t before = dialogs.Texts().size();
+      if (c.Message != nullptr) {
+        Control<platform::CommandButton>(form, "LoadOk").Press();
+        ASSERT_EQ(dialogs.Texts().size(), before + 1);
+        EXPECT_EQ(dialogs.Texts().back(), c.Message);
+        EXPECT_TRUE(form.Loaded());
+      }
+    }
+    // Clamp 3 alone and a status of 601 pass.
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+  });
+  ShowPartForm();
+  EXPECT_EQ(HelperFlags.CancelFlag, 0);
+  EXPECT_EQ(Drawing.PartRelativePath, "JOBS\\CLAMP3");
+  EXPECT_EQ(dialogs.beeps, 4);
+}
+
+TEST_F(AddPartFormTest, SearchChoosesAPartInAnotherFolder) {
+  WritePart("OTHER", "HINGE", 200, 100, {Tool("A")});
+  platform::Form& form = PartForm();
+  platform::Form& search = SearchForm();
+  WhenShown(form, [&] {
+    WhenShown(search, [&] {
+      Control<platform::TextBox>(search, "CriteriaBox").SetText("HING");
+      Control<platform::CommandButton>(search, "CriteriaOk").Press();
+      Control<platform::CommandButton>(search, "SearchOk").Press();
+    });
+    Control<platform::CommandButton>(form, "Search").Press();
+  });
+  ShowPartForm();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(HelperFlags.CancelFlag, 0);
+  EXPECT_EQ(Drawing.PartRelativePath, "OTHER\\HINGE");
+  EXPECT_EQ(Config.JobSubDir, "JOBS");
+  EXPECT_EQ(FileSearch.Result.Chosen, 0);
+}
+
+TEST_F(AddPartFormTest, TheCloseBoxAndEscCountAsCancel) {
+  Drawing.PartRelativePath = "JOBS\\EARLIER";
+  platform::Form& form = PartForm();
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    HelperFlags.CancelFlag = 0;
+    WhenShown(form, [&] {
+      auto& folders = Control<platform::ComboBox>(form, "DirectoryList");
+      for (int i = 0; i < folders.ListCount(); ++i)
+        if (folders.List(i) == "OTHER") folders.SetListIndex(i);
+      EXPECT_EQ(Config.JobSubDir, "OTHER");
+      if (way == 0)
+        platform::CloseByUser(form);
+      else
+        platform::PressKey(Control<platform::ListBox>(form, "DrawingList"), platform::KeyEscape);
+    });
+    ShowPartForm();
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(HelperFlags.CancelFlag, -1);
+    EXPECT_EQ(Config.JobSubDir, "JOBS");
+    EXPECT_EQ(Drawing.PartRelativePath, "JOBS\\EARLIER");
+  }
+}
+
+// ---- the Add Part dialog ----
+
+TEST_F(AddPartFormTest, ANewGroupOpensWithOneLayoutLinePerTool) {
+  OpenNew();
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_EQ(Form().Caption(), "Add Multi-Part");
+  EXPECT_EQ(MainSession.CommandCode, kCommandAddPart);
+  EXPECT_EQ(Form().Find("SheetFrame"), nullptr);
+  EXPECT_EQ(Form().Get<platform::Label>("NameLabel")->Caption(), "BRACKET");
+  EXPECT_EQ(PartWindow.CountX[1], 1);
+  EXPECT_FLOAT_EQ(PartWindow.GapX[1], 5);
+  EXPECT_FLOAT_EQ(PartWindow.PitchX[1], 405);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 400);
+  EXPECT_EQ(Text("PartBox", 7), "405");
+  EXPECT_EQ(Form().Get<platform::OptionButton>("SwapOption", 2)->Caption(), "300 x 400");
+  const std::vector<LayoutLine> lines = ReadLayoutFile(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Letter, "A");
+  EXPECT_EQ(lines[1].Letter, "B");
+  EXPECT_EQ(lines[1].Start, -1);
+  EXPECT_TRUE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
+}
+
+TEST_F(AddPartFormTest, GapAndPitchBoxesDriveEachOther) {
+  struct Case {
+    bool Inch;
+    int Box;
+    const char* Typed;
+    float GapX, PitchX, GapY, PitchY;
+  };
+  const Case cases[] = {
+      {false, 5, "5", 5, 405, 5, 305},      {false, 7, "410", 10, 410, 5, 305},
+      {false, 6, "20", 5, 405, 20, 320},    {false, 8, "310", 5, 405, 10, 310},
+      {true, 5, "0.2", 5.08f, 405.08f, 5, 305},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Box);
+    Machine.InchUnits = c.Inch ? -1 : 0;
+    OpenNew();
+    Enter("PartBox", c.Box, c.Typed);
+    // Inch boxes show 4 decimals: the other boxes read back within that.
+    const double within = c.Inch ? 2e-3 : 1e-4;
+    EXPECT_NEAR(PartWindow.GapX[1], c.GapX, within);
+    EXPECT_NEAR(PartWindow.PitchX[1], c.PitchX, within);
+    EXPECT_NEAR(PartWindow.GapY[1], c.GapY, within);
+    EXPECT_NEAR(PartWindow.PitchY[1], c.PitchY, within);
+    Press("InptCncl");
+  }
+  Machine.InchUnits = 0;
+}
+
+TEST_F(AddPartFormTest, AltXInsertsTheSheetSizeAtTheCaret) {
+  OpenNew();
+  platform::TextBox& box = Box("PartBox", 1);
+  box.GotFocus();
+  box.SetText("10+");
+  box.SetSelStart(3);
+  box.SetSelLength(0);
+  platform::PressKey(box, 'X', platform::AltMask);
+  EXPECT_EQ(box.Text(), "10+2500");
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(box.Text().size()));
+  platform::PressKey(box, 'Y', platform::AltMask);
+  EXPECT_EQ(box.Text(), "1250");
+  box.LostFocus();
+  EXPECT_FLOAT_EQ(PartWindow.PartDatumX, 1250);
+}
+
+TEST_F(AddPartFormTest, OkAppendsTheGroupAndAPartListLine) {
+  testsupport::WriteTextFile(Work.DrawMainStem + ".prt", "FIRST  (4)\r\n");
+  const std::int32_t first = AddGroup(3, 2);
+  EXPECT_FALSE(AddPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  ASSERT_EQ(MainSession.RecordCount, first + 2);
+  const core::EntityRecord m = Main(first);
+  EXPECT_EQ(m.Type, core::TypeMultiPart);
+  EXPECT_EQ(m.Text, "JOBS\\BRACKET");
+  EXPECT_EQ(m.TypeOption, 1);
+  EXPECT_EQ(m.IntParams[1], 3);
+  EXPECT_EQ(m.IntParams[2], 2);
+  EXPECT_EQ(Main(first + 1).Tool.Letter, "A");
+  EXPECT_EQ(Main(first + 2).Tool.Letter, "B");
+  EXPECT_EQ(Main(first + 2).TypeOption, 1);
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "FIRST  (4)\r\nBRACKET  (6)\r\n");
+  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
+  // A second group takes the next number.
+  const std::int32_t second = AddGroup(1, 1);
+  EXPECT_EQ(Main(second).TypeOption, 2);
+}
+
+TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
+  struct Case {
+    const char* Typed;
+    int Parts;  // 0: refused
+  };
+  for (const Case c : {Case{"-3", 3}, Case{"2.7", 2}, Case{"0", 0}}) {
+    SCOPED_TRACE(c.Typed);
+    dialogs.messages.clear();
+    const std::int32_t before = MainSession.RecordCount;
+    OpenNew();
+    // The count box lets digits through only: the text is set as a paste would.
+    Box("PartBox", 3).GotFocus();
+    Box("PartBox", 3).SetText(c.Typed);
+    Press("InptOk");
+    if (c.Parts == 0) {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
+      EXPECT_TRUE(AddPartDialogOpen());
+      EXPECT_EQ(MainSession.RecordCount, before);
+      Press("InptCncl");
+    } else {
+      EXPECT_TRUE(dialogs.Texts().empty());
+      EXPECT_EQ(Main(before + 1).IntParams[1], c.Parts);
+    }
+  }
+}
+
+TEST_F(AddPartFormTest, AnEditReplacesTheGroupInPlaceAndTheBendFileFollows) {
+  for (int k = 0; k < 5; ++k) session.Add(canvastest::Line(0, 10.0f * k, 50, 10.0f * k));
+  const std::int32_t group = AddGroup(2, 2);
+  ASSERT_EQ(group, 7);
+  const std::int32_t after = session.Add(canvastest::Punch(900, 900));
+  ASSERT_EQ(after, 10);
+  const std::string bends = Work.DrawMainStem + ".b01";
+  ASSERT_TRUE(workfiles::WriteBendLinks(bends, {{after, 1}, {0, 0}}));
+  MainSession.DatumOffsetX = 100;
+  MainSession.DatumOffsetY = 50;
+  // The part gains a tool meanwhile.
+  WritePart("JOBS", "BRACKET", 400, 300, {Tool("A"), Tool("B"), Tool("C")});
+  OpenEdit(group);
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(Form().Caption(), "Edit Multi-Part");
+  // The datum is shown relative to the datum offset and taken back with it.
+  EXPECT_EQ(Text("PartBox", 1), "-100");
+  Enter("PartBox", 3, "3");
+  Press("InptOk");
+  EXPECT_TRUE(dialogs.Texts().empty());
+  ASSERT_EQ(MainSession.RecordCount, 11);
+  const core::EntityRecord m = Main(7);
+  EXPECT_EQ(m.Type, core::TypeMultiPart);
+  EXPECT_EQ(m.TypeOption, 1);
+  EXPECT_EQ(m.IntParams[1], 3);
+  EXPECT_FLOAT_EQ(m.Points[1].X, 0);
+  EXPECT_FLOAT_EQ(m.Points[1].Y, 0);
+  EXPECT_EQ(Main(8).Tool.Letter, "A");
+  EXPECT_EQ(Main(9).Tool.Letter, "B");
+  EXPECT_EQ(Main(10).Tool.Letter, "C");
+  EXPECT_EQ(Main(11).Type, canvastest::Punch(0, 0).Type);
+  EXPECT_EQ(Main(6).Type, canvastest::Line(0, 0, 1, 1).Type);
+  const auto links = workfiles::ReadBendLinks(bends);
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links[0].RecordNumber, 11);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_EQ(MainSession.EditingExisting, 0);
+}
+
+TEST_F(AddPartFormTest, AnEditKeepsTheStoredOrderAddsNewToolsAndDropsGoneOnes) {
+  const std::int32_t group = AddGroup(3, 2);
+  // The stored order, with its corners, the other way round.
+  core::EntityRecord a = Main(group + 1), b = Main(group + 2);
+  a.IntParams[3] = 1;
+  b.IntParams[3] = 2;
+  b.IntParams[6] = 1;
+  session.Put(group + 1, b);
+  session.Put(group + 2, a);
+  OpenEdit(group);
+  std::vector<LayoutLine> lines = ReadLayoutFile(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Letter, "B");
+  EXPECT_EQ(lines[0].Start, 2);
+  EXPECT_EQ(lines[0].Direction, 1);
+  EXPECT_EQ(lines[1].Letter, "A");
+  EXPECT_EQ(lines[1].Start, 1);
+  // Confirmed: Ok keeps the order as it stands.
+  Press("InptOk");
+  EXPECT_EQ(Main(group + 1).Tool.Letter, "B");
+  EXPECT_EQ(Main(group + 1).IntParams[3], 2);
+
+  // A tool added: appended, not laid out; a tool gone: dropped.
+  WritePart("JOBS", "BRACKET", 400, 300, {Tool("B"), Tool("C")});
+  OpenEdit(group);
+  lines = ReadLayoutFile(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Letter, "B");
+  EXPECT_EQ(lines[1].Letter, "C");
+  EXPECT_EQ(lines[1].Start, -1);
+  // Not confirmed any more: Ok chains the passes afresh. B along Y on 3
+  // columns ends at the other corner of both sides, where C starts.
+  Press("InptOk");
+  EXPECT_EQ(Main(group + 1).Tool.Letter, "B");
+  EXPECT_EQ(Main(group + 2).Tool.Letter, "C");
+  EXPECT_EQ(Main(group + 1).IntParams[3], 2);
+  EXPECT_EQ(Main(group + 2).IntParams[3], 1);
+}
+
+TEST_F(AddPartFormTest, AnEditWhosePartPathLeadsOutIsAMissingPart) {
+  for (const char* path : {"..\\..\\BRACKET", "JOBS\\..\\..\\x", "\\JOBS\\BRACKET", "JOBS\\GONE"}) {
+    SCOPED_TRACE(path);
+    dialogs.messages.clear();
+    core::EntityRecord m;
+    core::ClearEntity(m);
+    m.Type = core::TypeMultiPart;
+    m.Name = "Multi-Part";
+    m.Text = path;
+    m.TypeOption = 9;
+    m.IntParams[1] = m.IntParams[2] = 1;
+    const std::int32_t n = session.Add(m);
+    const std::int32_t count = MainSession.RecordCount;
+    OpenEdit(n);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
+    // The dialog closed itself and left the drawing alone.
+    EXPECT_FALSE(AddPartDialogOpen());
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_EQ(MainSession.RecordCount, count);
+  }
+}
+
+TEST_F(AddPartFormTest, APitchOfZeroAtTheOpeningHoldsNoParts) {
+  WritePart("JOBS", "FLAT", 0, 300, {Tool("A")});
+  WriteMlt("0");
+  OpenNew("JOBS\\FLAT");
+  EXPECT_TRUE(dialogs.Texts().empty());
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_FLOAT_EQ(PartWindow.PitchX[1], 0);
+  // Turned, the zero pitch is along Y: no parts.
+  EXPECT_EQ(PartWindow.PartCount[2], 0);
+  Press("InptCncl");
+}
+
+TEST_F(AddPartFormTest, CancelLeavesNothingBehind) {
+  session.Add(canvastest::Line(0, 0, 10, 10));
+  const std::string work = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+  const auto folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(session.Dir() + "Jobs/Demo/JOBS"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = folder();
+  OpenNew();
+  Enter("PartBox", 3, "4");
+  Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
+  platform::PressKey(Box("PartBox", 1), platform::KeyEscape);
+  EXPECT_FALSE(AddPartDialogOpen());
+  EXPECT_EQ(folder(), before);
+  EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"), work);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  // A Multi-Part opening afterwards writes its own layout.
+  EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Temp.seq"));
+}
+
+TEST_F(AddPartFormTest, ATurnedGroupSavesThePartTurnedOnceAndACancelKeepsItsName) {
+  OpenNew();
+  Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
+  // The turned part does not fit the window of one part as drawn.
+  EXPECT_EQ(PartWindow.PartCount[2], 0);
+  // Both counts at once: a count of 0 in the other box would empty the grid.
+  Box("PartBox", 3).GotFocus();
+  Box("PartBox", 3).SetText("1");
+  Enter("PartBox", 4, "1");
+  EXPECT_EQ(PartWindow.PartCount[2], 1);
+  platform::Form& save = SaveForm();
+  const std::string copy = testsupport::ReadWholeFile(Work.DrawPartStem + ".drw");
+  // The save cancelled: the dialog stays, the part keeps its name.
+  WhenShown(save, [&] { platform::PressKey(save, platform::KeyEscape); });
+  Press("InptOk");
+  EXPECT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(Drawing.PartName, "BRACKET");
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawPartStem + ".drw"), copy);
+  // Saved under a new name: the group names the turned part.
+  WhenShown(save, [&] {
+    auto* name = save.Get<platform::ComboBox>("NameCombo");
+    ASSERT_NE(name, nullptr);
+    name->SetText("BRACKET90");
+    save.Get<platform::CommandButton>("SaveOk")->Press();
+  });
+  const std::int32_t first = MainSession.RecordCount + 1;
+  Press("InptOk");
+  EXPECT_TRUE(dialogs.Texts().empty()) << dialogs.Texts().front();
+  EXPECT_FALSE(AddPartDialogOpen());
+  ASSERT_EQ(MainSession.RecordCount, first + 2);
+  EXPECT_EQ(Main(first).Text, "JOBS\\BRACKET90");
+  EXPECT_FLOAT_EQ(Main(first).Params[11], 300);
+  platform::RecordFile turned;
+  ASSERT_TRUE(turned.Open(PartFile("JOBS", "BRACKET90", "drw"), core::kEntityRecordSize));
+  const core::EntityRecord header = workfiles::ReadRecord(turned, 1);
+  EXPECT_FLOAT_EQ(header.Params[1], 300);
+  EXPECT_FLOAT_EQ(header.Params[2], 400);
+  // (50, 50) turned once about the part: (300 - 50, 50).
+  EXPECT_FLOAT_EQ(workfiles::ReadRecord(turned, 2).Points[4].X, 250);
+  EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "BRACKET90  (1)\r\n");
+}
+
+TEST_F(AddPartFormTest, TheCanvasMovesTheWindowAndWritesTheBoxes) {
+  OpenNew();
+  MainSession.DatumOffsetX = 10;
+  double x = 500, y = 250;
+  CanvasMouseDown(MainSession, 1, 0, x, y);
+  EXPECT_FLOAT_EQ(PartWindow.Corner1X, 500);
+  EXPECT_FLOAT_EQ(PartWindow.Width, 400);
+  EXPECT_EQ(Text("WindowBox", 1), "490");
+  EXPECT_EQ(Text("PartBox", 1), "490");
+  x = 1350;
+  y = 600;
+  CanvasMouseUp(MainSession, 2, 0, x, y);
+  // Corner 2 sizes the window; the parts that fit are counted.
+  EXPECT_FLOAT_EQ(PartWindow.Width, 850);
+  EXPECT_EQ(PartWindow.CountX[1], 2);
+  EXPECT_EQ(Text("PartBox", 3), "2");
+  Press("InptOk");
+  EXPECT_EQ(Main(MainSession.RecordCount - 2).IntParams[1], 2);
+  EXPECT_FLOAT_EQ(Main(MainSession.RecordCount - 2).Points[1].X, 500);
+}
