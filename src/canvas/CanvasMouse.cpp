@@ -280,6 +280,8 @@ constexpr MouseRow kMouseRows[] = {
     {kCommandTransGrid, kCommandTransGrid, StatusDown, StatusMove, StatusUp},
     {kCommandTransMirror, kCommandTransScale, StatusDown, StatusMove, UpTransform},
     {kCommandInsert, kCommandInsert, DownInsert, StatusWhenFree, UpInsert},
+    // The lead dialog's pick and preview are the dialog's.
+    {kCommandLeadPick, kCommandLeadPick, Nothing, Nothing, kRegisteredHandler},
     {kCommandReorder, kCommandReorder, kRegisteredHandler, kRegisteredHandler, kRegisteredHandler},
     // The picks themselves are the input subsystem's.
     {kCommandLinePatternFromPunches, kCommandArcPatternFromPunches, kRegisteredHandler, StatusWhenFree, UpPattern},
@@ -341,13 +343,20 @@ void Dispatch(EditSession& s, MouseEvent event, const CanvasMouseEvent& e) {
 // nothing but bring it back (on a release).
 bool ToolingWindowHolds(const EditSession& s) { return &s == &MainSession && ToolingSession.WindowOpen != 0; }
 
-CanvasMouseEvent MakeEvent(int button, int shift, double x, double y) {
+CanvasMouseEvent MakeEvent(const EditSession& s, int button, int shift, double x, double y) {
   CanvasMouseEvent e;
   e.Button = button;
   e.Shift = shift;
   e.X = x;
   e.Y = y;
-  CanvasToPart(x, y, e.PartX, e.PartY);
+  // The tooling canvas works in its drawing's millimetres: no datum, no
+  // sheet transform, so its canvas point is the drawing point.
+  if (s.Window == CanvasWindow::Main) {
+    CanvasToPart(x, y, e.PartX, e.PartY);
+  } else {
+    e.PartX = x;
+    e.PartY = y;
+  }
   return e;
 }
 
@@ -469,13 +478,13 @@ bool SnapsOnMouseUp(std::int16_t code, int button) {
 void CanvasMouseDown(EditSession& s, int button, int shift, double& x, double& y) {
   if (ToolingWindowHolds(s)) return;
   RoundInPlace(x, y, 2);
-  Dispatch(s, MouseEvent::Down, MakeEvent(button, shift, x, y));
+  Dispatch(s, MouseEvent::Down, MakeEvent(s, button, shift, x, y));
 }
 
 void CanvasMouseMove(EditSession& s, int button, int shift, double& x, double& y) {
   if (ToolingWindowHolds(s)) return;
   RoundInPlace(x, y, 2);
-  Dispatch(s, MouseEvent::Move, MakeEvent(button, shift, x, y));
+  Dispatch(s, MouseEvent::Move, MakeEvent(s, button, shift, x, y));
 }
 
 void CanvasMouseUp(EditSession& s, int button, int shift, double& x, double& y) {
@@ -485,5 +494,5 @@ void CanvasMouseUp(EditSession& s, int button, int shift, double& x, double& y) 
   }
   RoundInPlace(x, y, 3);
   if (s.SnapSwitch != 0 && SnapsOnMouseUp(s.CommandCode, button)) SnapMouseUp(s, x, y);
-  Dispatch(s, MouseEvent::Up, MakeEvent(button, shift, x, y));
+  Dispatch(s, MouseEvent::Up, MakeEvent(s, button, shift, x, y));
 }

@@ -185,11 +185,82 @@ PopupItems ToolingPathPopupItems(const core::EntityRecord& r) {
   return out;
 }
 
+PopupItems ToolingCanvasPopupItems(const core::EntityRecord& r) {
+  // Items of the tooling canvas's table, by bit.
+  enum : unsigned {
+    kTMark = 1u << 0, kTSep = 1u << 1, kTEdit = 1u << 2, kTEditCP = 1u << 3, kTTool = 1u << 4,
+    kTReverse = 1u << 5, kTReverseXY = 1u << 6, kTComp = 1u << 7, kTChain = 1u << 8, kTSegment = 1u << 9,
+    kTSplit = 1u << 10,
+  };
+  static constexpr const char* kTItems[] = {"PUMark",        "PUsep01",         "PUEditItem",     "PUEditCPMenu",
+                                            "PUToolItem",    "PUReverseItem",   "PUReverseXYMenu", "PUCompMenu",
+                                            "PUChainItem",   "PUSplitItem(2)",  "PUSplitItem(3)"};
+  enum class Comp { Kept, Profile, Arc, Shape };
+  struct Row {
+    std::int16_t First, Last;
+    unsigned Items;
+    unsigned EditEntries;  // bit k: PUEditCPItem(k) shown; 0 keeps them
+    bool Settings;
+    Comp Compensation;
+  };
+  constexpr unsigned kBase = kTMark | kTSep;
+  static constexpr Row kRows[] = {
+      {core::TypeMove, core::TypeMove, kBase | kTEditCP, kCartesianPolar, false, Comp::Kept},
+      {core::TypeLineProfile, core::TypeLineProfile,
+       kBase | kTEditCP | kTTool | kTReverse | kTComp | kTChain | kTSegment | kTSplit, kCartesianPolar, true,
+       Comp::Profile},
+      {core::TypeArcProfile, core::TypeArcProfile,
+       kBase | kTEditCP | kTTool | kTReverse | kTComp | kTChain | kTSegment | kTSplit, kArcEdits, true, Comp::Arc},
+      {core::TypeCircle, core::TypeRadRect, kBase | kTEdit | kTTool | kTSplit, 0, true, Comp::Shape},
+      {core::TypeRectangle, core::TypeRectangle, kBase | kTEdit | kTTool | kTReverseXY | kTSplit, 0, true,
+       Comp::Shape},
+      {core::TypePunch, core::TypePunch, kBase | kTEditCP | kTTool, kCartesianPolar, true, Comp::Kept},
+      {core::TypeLinePattern, core::TypeLinePattern, kBase | kTEditCP | kTTool | kTReverse | kTSplit,
+       kCartesianPolar, true, Comp::Kept},
+      {core::TypeGridPattern, core::TypeGridPattern, kBase | kTEdit | kTTool | kTReverseXY | kTSplit, 0, true,
+       Comp::Kept},
+      {core::TypeArcPattern, core::TypeArcPattern, kBase | kTEdit | kTTool | kTReverse | kTSplit, 0, true,
+       Comp::Kept},
+      {core::TypeDwell, core::TypePartChute, kBase | kTEdit, 0, false, Comp::Kept},
+      {core::TypeProgramStop, core::TypeProgramStop, kBase | kTEdit, 0, false, Comp::Kept},
+  };
+  PopupItems out;
+  Check(out, "PUMark", r.MarkFlag != 0);
+  const Row* row = nullptr;
+  for (const Row& candidate : kRows)
+    if (r.Type >= candidate.First && r.Type <= candidate.Last) row = &candidate;
+  if (row == nullptr) return out;
+  const bool tooled = r.Tool.Tooled != 0;
+  for (std::size_t i = 0; i < std::size(kTItems); ++i) {
+    bool on = ((row->Items >> i) & 1u) != 0;
+    // A shape punched at a station (or tooled associatively) has no
+    // compensation; one cut by the profile head or untooled has.
+    if ((1u << i) == kTComp && row->Compensation == Comp::Shape) on = !(tooled && r.Tool.StationType >= 10);
+    Set(out, kTItems[i], on);
+  }
+  if ((row->Items & kTEditCP) != 0)
+    for (int k = 1; k <= 4; ++k) Set(out, Indexed("PUEditCPItem", k), ((row->EditEntries >> k) & 1u) != 0);
+  const bool profile = tooled && r.Tool.Letter == "P";
+  Set(out, "PUSettingsItem(1)", row->Settings && tooled && !profile && Machine.PunchMachine != 0);
+  Set(out, "PUSettingsItem(2)", row->Settings && profile && Machine.ProfilerPresent != 0);
+  switch (row->Compensation) {
+    case Comp::Profile: Compensation(out, 1, r.CompSide); break;
+    case Comp::Arc: Compensation(out, 1, core::ConvertArcSide(r.CompSide, r.Params[11])); break;
+    case Comp::Shape: Compensation(out, 4, r.CompSide); break;
+    case Comp::Kept: break;
+  }
+  return out;
+}
+
 void ConfigureEntityPopup(EditSession& s, const char* window, const core::EntityRecord& record) {
-  // The tooling window's path window has its own items and rules.
-  const PopupItems items =
-      std::string(window) == "ITPathForm" ? ToolingPathPopupItems(record) : EntityPopupItems(record);
-  const bool main = std::string(window) == "CAM";
+  // The tooling window's path window and canvas have their own items and
+  // rules; the canvas's pop-up belongs to the window itself, as the main
+  // window's does.
+  const std::string name(window);
+  const PopupItems items = name == "ITPathForm" ? ToolingPathPopupItems(record)
+                           : name == "ITooling" ? ToolingCanvasPopupItems(record)
+                                                : EntityPopupItems(record);
+  const bool main = name == "CAM" || name == "ITooling";
   for (const auto& [item, on] : items.Visible) {
     if (main) {
       if (s.Links.SetVisible) s.Links.SetVisible(item, on);

@@ -23,3 +23,12 @@ PopupItems EntityPopupItems(const core::EntityRecord& record);
 // shape leaves the items as the entity before set them (only the Mark check
 // follows the entity).
 PopupItems ToolingPathPopupItems(const core::EntityRecord& record);
+
+// The same for the pop-up menu of the associative tooling window's canvas
+// ("ITooling"): its own table for moves, profiles, the six shapes,
+// punches, patterns and the three machine functions. Insert, Delete, Break,
+// "&Reverse" in X and Y and the second separator are never changed; a type
+// outside the table changes no item (only the Mark check follows the
+// record). The settings items follow the tool: "P" the profile settings,
+// any other letter the punch settings.
+PopupItems ToolingCanvasPopupItems(const core::EntityRecord& record);

@@ -26,15 +26,39 @@ constexpr std::int16_t kModeHighlight = 2;
 constexpr std::int16_t kModeTarget = 4;
 
 // A record whose box holds the click, with the click in its own frame and
-// its six points.
+// the handle points its type uses.
 struct Candidate {
   std::int32_t Record = 0;
   std::int16_t Type = 0;
   double PartX = 0.0, PartY = 0.0;
   std::array<core::PointXY, 6> Points{};
+  unsigned Used = 0;  // bit k - 1: Points(k) counts
 };
 
 bool Main(const EditSession& s) { return s.Window == CanvasWindow::Main; }
+
+constexpr unsigned kAllPoints = 0x3Fu;
+constexpr unsigned PointBit(int k) { return 1u << (k - 1); }
+
+}  // namespace
+
+unsigned PickHandlePoints(std::int16_t type) {
+  switch (type) {
+    // A punch, a machine function and a custom shape stand at one position:
+    // their other points are only copies of it, or left over.
+    case core::TypePunch: return PointBit(1) | PointBit(4);
+    case core::TypeUndefinedShape:
+    case core::TypeCustomShape:
+    case core::TypeDwell:
+    case core::TypePartChute:
+    case core::TypeProgramStop:
+    case core::TypeReposition:
+    case core::TypeFlipRotate: return PointBit(4);
+    default: return kAllPoints;
+  }
+}
+
+namespace {
 
 // Every record 2 to RecordCount whose box with tooling holds the click, in
 // its frame, the scan passing each reposition and flip / rotate after the
@@ -58,6 +82,7 @@ std::vector<Candidate> Collect(EditSession& s, double x, double y,
       c.PartX = px;
       c.PartY = py;
       for (int k = 1; k <= 6; ++k) c.Points[static_cast<std::size_t>(k - 1)] = r.Points[k];
+      c.Used = PickHandlePoints(r.Type);
       found.push_back(c);
     }
     if (sheet && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(n, r);
@@ -80,8 +105,9 @@ std::int32_t Nearest(const std::vector<Candidate>& candidates) {
   double best = kFar;
   std::int32_t result = 0;
   for (const Candidate& c : candidates) {
-    for (const core::PointXY& p : c.Points) {
-      const double d = Distance(c, p);
+    for (int k = 1; k <= 6; ++k) {
+      if ((c.Used & PointBit(k)) == 0) continue;
+      const double d = Distance(c, c.Points[static_cast<std::size_t>(k - 1)]);
       if (d < best) {
         best = d;
         result = c.Record;
@@ -100,8 +126,9 @@ std::int32_t NearestPreferringPunches(const std::vector<Candidate>& candidates) 
   std::int16_t bestType = -999;
   std::int32_t result = 0;
   for (const Candidate& c : candidates) {
-    for (const core::PointXY& p : c.Points) {
-      const double d = Distance(c, p);
+    for (int k = 1; k <= 6; ++k) {
+      if ((c.Used & PointBit(k)) == 0) continue;
+      const double d = Distance(c, c.Points[static_cast<std::size_t>(k - 1)]);
       if (d < best || (d == best && (c.Type == core::TypePunch || bestType != core::TypePunch))) {
         result = c.Record;
         bestType = c.Type;
@@ -121,6 +148,8 @@ bool IsMultiPartGrid(const EntityRecord& r) {
 void Release(EditSession& s, std::int32_t n) {
   EntityRecord r;
   if (!ReadWindowRecord(s.Window, n, r) || IsMultiPartGrid(r)) return;
+  // The tooling canvas never redraws a multi-part on its release.
+  if (!Main(s) && r.Type == core::TypeMultiPart) return;
   if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeErase);
   SessionDrawEntity(s, n, r, kModeNormal);
 }
@@ -137,21 +166,27 @@ void ShowIdle(EditSession& s) {
   SessionUpdateMenus(s, refresh);
 }
 
+// The main drawing's sheet scan after record n; the tooling drawing has no
+// sheet of its own.
+void ScanTo(EditSession& s, std::int32_t n) {
+  if (Main(s)) ScanSheetTo(n);
+}
+
 // Restores what a pick changed once its entity is released.
 void Restore(EditSession& s) {
-  ScanSheetTo(s.RecordCount);
+  ScanTo(s, s.RecordCount);
   ShowFurniture(s, kAllStations);
   s.PickedEntity = 0;
-  ClearSheetTransform();
+  if (Main(s)) ClearSheetTransform();
   ShowIdle(s);
 }
 
-// A move about to be highlighted is first joined to the end of the record
-// before it (which may rewrite it).
+// A move about to be highlighted is first erased and, on the main canvas,
+// joined to the end of the record before it (which may rewrite it).
 void JoinMove(EditSession& s, std::int32_t n, EntityRecord& r) {
   if (r.Type != core::TypeMove) return;
   SessionDrawEntity(s, n, r, kModeErase);
-  ReconnectMove(n, r);
+  if (Main(s)) ReconnectMove(n, r);
 }
 
 void ShowEntity(EditSession& s, const EntityRecord& r, const std::string& text) {
@@ -170,7 +205,7 @@ void PickLeft(EditSession& s, double x, double y) {
       Collect(s, x, y, [](const EntityRecord& r) { return r.Type <= core::TypeMultiPart; });
   const std::int32_t pick = NearestPreferringPunches(candidates);
   if (pick == 0) {
-    ScanSheetTo(s.RecordCount);
+    ScanTo(s, s.RecordCount);
     s.EditingExisting = 0;
     s.PickedEntity = 0;
     return;
@@ -179,13 +214,13 @@ void PickLeft(EditSession& s, double x, double y) {
   EntityRecord r;
   ReadWindowRecord(s.Window, pick, r);
   const std::int16_t station = r.Tool.Tooled != 0 ? r.Tool.StationNumber : kAllStations;
-  ScanSheetTo(pick - 1);
+  ScanTo(s, pick - 1);
   JoinMove(s, pick, r);
   ShowFurniture(s, station);
   SessionDrawEntity(s, pick, r, kModeHighlight);
   if (r.Type == core::TypeReposition && Main(s)) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, kModeNormal);
   SessionDisableMenus(s);
-  ConfigureEntityPopup(s, "CAM", r);
+  ConfigureEntityPopup(s, Main(s) ? "CAM" : "ITooling", r);
   ShowEntity(s, r, EntityText(r));
   // The menu is modal: the chosen command has run when it returns.
   if (s.Links.OpenPopupMenu) s.Links.OpenPopupMenu("PopUpMenu");
@@ -200,17 +235,17 @@ void PickRight(EditSession& s) {
     return;
   }
   Release(s, s.PickedEntity);
-  ScanSheetTo(s.RecordCount);
+  ScanTo(s, s.RecordCount);
   ShowFurniture(s, kAllStations);
   s.EditingExisting = 0;
   s.PickedEntity = 0;
-  ClearSheetTransform();
+  if (Main(s)) ClearSheetTransform();
   ShowIdle(s);
 }
 
 // Draws the record in its own frame.
 void DrawInFrame(EditSession& s, std::int32_t n, EntityRecord& r, std::int16_t mode) {
-  BuildSheetTransformAt(n - 1);
+  if (Main(s)) BuildSheetTransformAt(n - 1);
   SessionDrawEntity(s, n, r, mode);
 }
 
@@ -226,10 +261,10 @@ void TakeTarget(EditSession& s, std::int32_t t, bool reconnect) {
     DrawInFrame(s, s.TargetEntity, r, kModeNormal);
   s.TargetEntity = t;
   ReadWindowRecord(s.Window, t, r);
-  BuildSheetTransformAt(t - 1);
+  if (Main(s)) BuildSheetTransformAt(t - 1);
   if (reconnect && r.Type == core::TypeMove) {
     SessionDrawEntity(s, t, r, kModeErase);
-    ReconnectMove(t, r);
+    if (Main(s)) ReconnectMove(t, r);
   }
   SessionDrawEntity(s, t, r, kModeTarget);
   ShowEntity(s, r, r.Name.Str());
@@ -293,7 +328,7 @@ void PickBendLine(EditSession& s, int button, double x, double y) {
       TakeTarget(s, a, false);
     }
   }
-  ScanSheetTo(s.RecordCount);
+  ScanTo(s, s.RecordCount);
 }
 
 void PickInsertPlace(EditSession& s, int button, double x, double y) {
@@ -310,7 +345,7 @@ void PickInsertPlace(EditSession& s, int button, double x, double y) {
       TakeTarget(s, t, true);
     }
   }
-  ScanSheetTo(s.RecordCount);
+  ScanTo(s, s.RecordCount);
 }
 
 void PickPathEntity(EditSession& s, int button, double x, double y) {
@@ -350,4 +385,30 @@ void SelectPathEntity(EditSession& s, std::int32_t n) {
   if (s.Links.SetText) s.Links.SetText("PathForm", "Cycription", text);
   if (s.Links.ShowModeless) s.Links.ShowModeless("PathForm");
   if (s.Links.OpenFormPopupMenu) s.Links.OpenFormPopupMenu("PathForm", "PopUpMenu", 2100, 1800);
+}
+
+bool PickLeadEnd(EditSession& s, double x, double y, std::int32_t& record, std::int16_t& end) {
+  record = 0;
+  end = 0;
+  double best = kFar;
+  EntityRecord r;
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    if (!ReadWindowRecord(s.Window, n, r)) continue;
+    if (r.Type != core::TypeLineProfile && r.Type != core::TypeArcProfile) continue;
+    if (!PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y, x, y))
+      continue;
+    // Every candidate is measured, a single one too: its nearer point
+    // decides where the lead goes; a tie keeps the earlier record and point.
+    for (std::int16_t which = 1; which <= 2; ++which) {
+      double d = 0.0, angle = 0.0;
+      const core::PointXY& p = r.Points[which];
+      core::XYToPolar(x - p.X, y - p.Y, d, angle);
+      if (d < best) {
+        best = d;
+        record = n;
+        end = which;
+      }
+    }
+  }
+  return record >= 2 && record <= s.RecordCount;
 }

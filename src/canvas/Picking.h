@@ -24,6 +24,11 @@ void ConfigureEntityPopup(EditSession& s, const char* window, const core::Entity
 // the search leaves it.
 std::int32_t FindEntityAtPoint(EditSession& s, double x, double y,
                                const std::function<bool(const core::EntityRecord&)>& filter);
+// The handle points of a type that count in a pick's distances, as bits
+// (bit k - 1 for Points(k)): every point of a profile, shape, pattern or
+// multi-part; the position alone of a punch (Points(1) and (4)), a machine
+// function or a custom shape, whose other points hold copies or nothing.
+unsigned PickHandlePoints(std::int16_t type);
 // The bend line for an association (71); PickBendForAssociation.
 void PickBendLine(EditSession& s, int button, double x, double y);
 // The path window's pick (25) and the record it makes current. On the
@@ -33,5 +38,10 @@ void PickBendLine(EditSession& s, int button, double x, double y);
 // datum.
 void PickPathEntity(EditSession& s, int button, double x, double y);
 void SelectPathEntity(EditSession& s, std::int32_t n);
+// The lead pick (85) of the tooling window's lead dialog: among the line
+// and arc profiles whose box with tooling holds the point, the start
+// (Points(1), end 1) or middle (Points(2), end 2) nearest to it, the first
+// found winning a tie; false when the point is on no profile.
+bool PickLeadEnd(EditSession& s, double x, double y, std::int32_t& record, std::int16_t& end);
 // The insertion place of Insert (58).
 void PickInsertPlace(EditSession& s, int button, double x, double y);

@@ -282,10 +282,18 @@ void Take(EditSession& s, Family family, int button, double x, double y) {
         mid = Rebuild(d, 3, start, false);
         rebuilt = &mid;
       }
+      // In the tooling window an end-point arc's incremental finish in
+      // inches keeps 3 decimals (10 mm from the start shows 0.394); the main
+      // window's keeps the 4 of every inch box.
+      const bool finishToThree =
+          s.Window == CanvasWindow::Tooling && row->Code == kCommandEPArc && row->First == 3 && InchDisplay();
       for (int k = 0; k < 2; ++k) {
         const int box = row->First + k;
         const double currentMm = k == 0 ? current.X : current.Y;
-        d.Put(Box(box), BoxValue(click[k], d.Checked(Inc(box)), datum[k], rebuilt, k, currentMm));
+        const bool inc = d.Checked(Inc(box));
+        double v = BoxValue(click[k], inc, datum[k], rebuilt, k, currentMm);
+        if (finishToThree && inc) v = core::RoundTo(v, 3);
+        d.Put(Box(box), v);
       }
       break;
     }

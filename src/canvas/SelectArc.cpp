@@ -28,11 +28,19 @@ namespace {
 constexpr std::int16_t kRelative = -1;
 constexpr double kFar = 99999.0;
 
-// The click lies in the arc's box as stored, lower corner first.
-bool Holds(const EntityRecord& arc, double x, double y) {
-  return x >= arc.ToolExtents[1].X && x <= arc.ToolExtents[2].X && y >= arc.ToolExtents[1].Y &&
-         y <= arc.ToolExtents[2].Y;
+}  // namespace
+
+// The click lies in the arc's box with its tooling, edges included; the
+// corners are put in order first, so that a box stored with its corners the
+// other way round still holds the click.
+bool CandidateArcHolds(const EntityRecord& arc, double x, double y) {
+  return PointInWindow(arc.ToolExtents[1].X, arc.ToolExtents[1].Y, arc.ToolExtents[2].X, arc.ToolExtents[2].Y, x,
+                       y);
 }
+
+namespace {
+
+bool Holds(const EntityRecord& arc, double x, double y) { return CandidateArcHolds(arc, x, y); }
 
 void CurrentPointFromLastRecord(EditSession& s) {
   EntityRecord last;

@@ -6,6 +6,9 @@
 #include "workfiles/EditSession.h"
 
 void SelectArc(EditSession& s, int button, double x, double y);
+// Whether a candidate arc's box with its tooling holds the click (corners
+// in either order, edges included).
+bool CandidateArcHolds(const core::EntityRecord& arc, double x, double y);
 // The right button or Escape: both candidates are erased and the input ends
 // without writing (an edited arc is drawn again).
 void DiscardCandidateArcs(EditSession& s);

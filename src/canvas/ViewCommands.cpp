@@ -110,7 +110,9 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
     const double wx1 = View.DragStartX, wy1 = View.DragStartY;
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     s.CanvasBusy = -1;
-    BuildSheetTransform();
+    // The tooling drawing has no sheet: its canvas points are its points.
+    const bool sheet = s.Window == CanvasWindow::Main;
+    if (sheet) BuildSheetTransform();
     core::EntityRecord r;
     for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
       if (!ReadWindowRecord(s.Window, i, r)) continue;
@@ -118,9 +120,11 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
                                         r.Type != core::TypeFlipRotate && r.MarkFlag != -1
                                   : r.MarkFlag != 0;
       if (candidate) {
-        double ax = 0, ay = 0, bx = 0, by = 0;
-        PartToCanvas(r.Extents[1].X, r.Extents[1].Y, ax, ay);
-        PartToCanvas(r.Extents[2].X, r.Extents[2].Y, bx, by);
+        double ax = r.Extents[1].X, ay = r.Extents[1].Y, bx = r.Extents[2].X, by = r.Extents[2].Y;
+        if (sheet) {
+          PartToCanvas(r.Extents[1].X, r.Extents[1].Y, ax, ay);
+          PartToCanvas(r.Extents[2].X, r.Extents[2].Y, bx, by);
+        }
         if (PointInWindow(wx1, wy1, x, y, ax, ay) && PointInWindow(wx1, wy1, x, y, bx, by)) {
           r.MarkFlag = static_cast<std::int16_t>(mark ? -1 : 0);
           WriteWindowRecord(s.Window, i, r);
@@ -128,12 +132,12 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
           s.MarkedCount += mark ? 1 : -1;
         }
       }
-      if (r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
+      if (sheet && r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
     }
     s.CanvasBusy = 0;
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
   }
-  BuildSheetTransformAt(s.RecordCount);
+  if (s.Window == CanvasWindow::Main) BuildSheetTransformAt(s.RecordCount);
   ShowStatus(s, "M", s.CurrentX, s.CurrentY, kRelative);
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);

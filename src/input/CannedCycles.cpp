@@ -551,14 +551,21 @@ class CreateCycleDialog {
   }
 
   void Unload() {
-    // After Cancel or an invalid pattern the picks are still marked.
+    // After Cancel or an invalid pattern the picks are still marked: each
+    // gets back the mark it had before its pick. A punch picked twice gets
+    // it from its first pick, which saw its own mark.
     const std::int32_t picks = std::min<std::int32_t>(PatternPicks.Count(), 5);
     for (std::int32_t k = 1; k <= picks; ++k) {
-      const std::int32_t n = PatternPicks.Picks[static_cast<std::size_t>(k)].RecordNumber;
+      const PatternPick& pick = PatternPicks.Picks[static_cast<std::size_t>(k)];
+      const std::int32_t n = pick.RecordNumber;
+      bool again = false;
+      for (std::int32_t j = 1; j < k; ++j)
+        if (PatternPicks.Picks[static_cast<std::size_t>(j)].RecordNumber == n) again = true;
+      if (again) continue;
       core::EntityRecord r;
       core::ClearEntity(r);
       if (n < 2 || n > s_.RecordCount || !ReadWindowRecord(s_.Window, n, r)) continue;
-      r.MarkFlag = 0;
+      r.MarkFlag = pick.OldMark;
       WriteWindowRecord(s_.Window, n, r);
       SessionDrawEntity(s_, n, r, 1);
     }

@@ -73,14 +73,21 @@ InputFrame& CLnPtnDialog(EditSession& s);
 InputFrame& PLnPtnDialog(EditSession& s);
 InputFrame& GridPtnDialog(EditSession& s);
 InputFrame& PArcPtnDialog(EditSession& s);
-// The cut-out dialogs of the main window.
-InputFrame& CircleDialog();
-InputFrame& SingleDDialog();
-InputFrame& DoubleDDialog();
-InputFrame& ObroundDialog();
-InputFrame& RadRectDialog();
-InputFrame& RectangleDialog();
+// The cut-out dialogs of a window (the main window's by default; the custom
+// shape dialog is the main window's only) and their openers.
+InputFrame& CircleDialog(EditSession& s = MainSession);
+InputFrame& SingleDDialog(EditSession& s = MainSession);
+InputFrame& DoubleDDialog(EditSession& s = MainSession);
+InputFrame& ObroundDialog(EditSession& s = MainSession);
+InputFrame& RadRectDialog(EditSession& s = MainSession);
+InputFrame& RectangleDialog(EditSession& s = MainSession);
 InputFrame& CustomShapeDialog();
+void ShowCircleForm(EditSession& s);
+void ShowSingleDForm(EditSession& s);
+void ShowDoubleDForm(EditSession& s);
+void ShowObroundForm(EditSession& s);
+void ShowRadRectForm(EditSession& s);
+void ShowRectangleForm(EditSession& s);
 void ShowCMoveForm(EditSession& s);
 void ShowPMoveForm(EditSession& s);
 void ShowCLineForm(EditSession& s);

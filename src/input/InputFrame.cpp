@@ -746,6 +746,25 @@ std::int32_t InputFrame::PlacePiercePunch(std::int32_t at, std::int32_t earlier,
   return at + 1;
 }
 
+std::int32_t InputFrame::RemovePiercePunch(std::int32_t at, std::int32_t earlier) {
+  if (earlier < 2 || earlier >= at) return at;
+  core::EntityRecord old;
+  core::ClearEntity(old);
+  ReadWindowRecord(s_.Window, earlier, old);
+  SessionDrawEntity(s_, earlier, old, 0);
+  // To the end of the drawing, where the count leaves it out.
+  MoveRecord(s_, earlier, s_.RecordCount + 1);
+  s_.RecordCount--;
+  s_.StoredRecordCount = s_.RecordCount;
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  if (ReadWindowRecord(s_.Window, 1, header)) {
+    header.RecordCount = s_.StoredRecordCount;
+    WriteWindowRecord(s_.Window, 1, header);
+  }
+  return at - 1;
+}
+
 std::int32_t InputFrame::Store(core::EntityRecord& record) {
   if (okFailed_) return 0;
   if (!Editing()) return AppendAndDraw(record);

@@ -185,6 +185,10 @@ class InputFrame {
   // `earlier`, the punch written for it before, or (`earlier` 0) goes in just
   // before it. Returns the record's number afterwards.
   std::int32_t PlacePiercePunch(std::int32_t at, std::int32_t earlier, const core::EntityRecord& punch);
+  // Edit mode: the pierce punch `earlier` written in front of the record at
+  // `at` is no longer wanted: it is erased and leaves the drawing. Returns
+  // the record's number afterwards.
+  std::int32_t RemovePiercePunch(std::int32_t at, std::int32_t earlier);
   // The end of a successful Ok: the restore copy of the main drawing, then
   // the dialog unloads.
   void Finish();

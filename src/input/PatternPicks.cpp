@@ -35,20 +35,37 @@ bool AmongSlots(std::int32_t p, int last) {
   return false;
 }
 
-// Both angles are held to 3 decimals (the row's as a float), so their
-// difference is compared as rounded to 3 decimals: 30.1 against 30 is 0.1.
-bool OnRow(double a, int slot) {
-  return core::RoundTo(std::fabs(a - Slot(slot).Angle), 3) <= kRowAngleTolerance;
+}  // namespace
+
+bool PickOnRow(double a, double rowAngle) {
+  return core::RoundTo(std::fabs(RowAngleTurn(a, rowAngle)), 3) <= kRowAngleTolerance;
 }
 
 // The Y row of a grid must be square to the X row within half a degree,
 // either side of it.
-bool SquareToRow(double a) {
-  const double turn = std::fabs(a - Slot(2).Angle);
+bool PickSquareToRow(double a, double rowAngle) {
+  const double turn = std::fabs(a - rowAngle);
   double g = core::RoundHalfEven(turn);
   if (g > 180.0) g = core::RoundHalfEven(360.0 - turn);
   return g == 90.0;
 }
+
+double RowAngleTurn(double a, double rowAngle) {
+  double d = std::fmod(a - rowAngle, 360.0);
+  if (d < -180.0) d += 360.0;
+  if (d >= 180.0) d -= 360.0;
+  return d;
+}
+
+namespace {
+
+// Both angles are held to 3 decimals (the row's as a float), so their
+// difference is compared as rounded to 3 decimals: 30.1 against 30 is 0.1.
+// The difference is the turn between the two directions, so that a row
+// along 0 degrees takes a punch at 359.95.
+bool OnRow(double a, int slot) { return PickOnRow(a, Slot(slot).Angle); }
+
+bool SquareToRow(double a) { return PickSquareToRow(a, Slot(2).Angle); }
 
 struct Step {
   bool Accepted;
@@ -120,7 +137,7 @@ void Pick(EditSession& s, double cx, double cy) {
   }
   if (count == 0) core::CopyToolingBlock(r.Tool, PatternPicks.PatternPickTool);
   PatternPick& slot = Slot(count + 1);
-  slot = {p, static_cast<float>(x), static_cast<float>(y), static_cast<float>(d), static_cast<float>(a)};
+  slot = {p, static_cast<float>(x), static_cast<float>(y), static_cast<float>(d), static_cast<float>(a), r.MarkFlag};
   PickCount() = count + 1;
   r.MarkFlag = -1;
   WriteWindowRecord(s.Window, p, r);

@@ -26,6 +26,9 @@ struct PatternPick {
   float Y = 0.0f;
   float Distance = 0.0f;
   float Angle = 0.0f;
+  // The punch's mark flag before it was picked, given back when the dialog
+  // closes.
+  std::int16_t OldMark = 0;
   bool operator==(const PatternPick&) const = default;
 };
 
@@ -50,5 +53,12 @@ void CopyPatternPick(int source, int target);
 // The punches of Create Punch Pattern picked on the canvas (65 to 67, the
 // canvas point; the left button picks).
 void PickPatternPunches(EditSession& s, int button, double x, double y);
+// The turn from a row's direction to a punch's direction, both in degrees,
+// wrapped into [-180, 180): 359.95 against 0.05 is -0.1.
+double RowAngleTurn(double a, double rowAngle);
+// Whether a pick at direction a lies on the row of the slot within 0.1
+// degree; whether a grid's Y row at direction a is square to its X row.
+bool PickOnRow(double a, double rowAngle);
+bool PickSquareToRow(double a, double rowAngle);
 // Registers the pick with the canvas.
 void InstallInputLinks();

@@ -35,7 +35,7 @@ void HalfDiagonal(double length, double height, double angle, double& dx, double
 
 class RectangleForm : public ShapeInputForm {
  public:
-  explicit RectangleForm(EditSession& s) : ShapeInputForm(s, "RectangleForm", "Rectangle") {
+  RectangleForm(EditSession& s, const std::string& form) : ShapeInputForm(s, form, "Rectangle") {
     commandCode_ = kCommandRectangle;
     auto& datum = Background().Add<platform::Panel>("DatumBack");
     datum.SetBevel(0);
@@ -338,11 +338,7 @@ class RectangleForm : public ShapeInputForm {
 
 }  // namespace
 
-InputFrame& RectangleDialog() {
-  // Made once for the run and never destroyed: its window must not outlive
-  // the application object at exit.
-  static InputFrame& d = *new RectangleForm(MainSession);
-  return d;
-}
+InputFrame& RectangleDialog(EditSession& s) { return DialogOfSession<RectangleForm>(s, "RectangleForm"); }
 
-void ShowRectangleForm() { RectangleDialog().Open(); }
+void ShowRectangleForm(EditSession& s) { RectangleDialog(s).Open(); }
+void ShowRectangleForm() { ShowRectangleForm(MainSession); }

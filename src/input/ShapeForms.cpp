@@ -61,7 +61,8 @@ struct Shape {
 
 class CutOutForm : public ShapeInputForm {
  public:
-  CutOutForm(EditSession& s, const CutOut& kind) : ShapeInputForm(s, kind.Form, kind.Word), k_(kind) {
+  CutOutForm(EditSession& s, const std::string& form, const CutOut& kind)
+      : ShapeInputForm(s, form, kind.Word), k_(kind) {
     commandCode_ = kind.Code;
     AddCoordinate(1, "X Centre :", Axis::X, 4);
     AddCoordinate(2, "Y Centre :", Axis::Y, 4);
@@ -371,39 +372,44 @@ class CutOutForm : public ShapeInputForm {
   int anglePrompt_ = 0;
 };
 
-// Made once for the run and never destroyed: their windows must not
-// outlive the application object at exit.
-InputFrame& Dialog(const CutOut& kind) {
-  if (&kind == &kCircle) {
-    static InputFrame& d = *new CutOutForm(MainSession, kCircle);
-    return d;
-  }
-  if (&kind == &kSingleD) {
-    static InputFrame& d = *new CutOutForm(MainSession, kSingleD);
-    return d;
-  }
-  if (&kind == &kDoubleD) {
-    static InputFrame& d = *new CutOutForm(MainSession, kDoubleD);
-    return d;
-  }
-  if (&kind == &kObround) {
-    static InputFrame& d = *new CutOutForm(MainSession, kObround);
-    return d;
-  }
-  static InputFrame& d = *new CutOutForm(MainSession, kRadRect);
-  return d;
-}
+// The five dialogs, each one class built for a session and its form name
+// (DialogOfSession: the tooling window's under "IT" and the name).
+class CircleForm : public CutOutForm {
+ public:
+  CircleForm(EditSession& s, const std::string& form) : CutOutForm(s, form, kCircle) {}
+};
+class SingleDForm : public CutOutForm {
+ public:
+  SingleDForm(EditSession& s, const std::string& form) : CutOutForm(s, form, kSingleD) {}
+};
+class DoubleDForm : public CutOutForm {
+ public:
+  DoubleDForm(EditSession& s, const std::string& form) : CutOutForm(s, form, kDoubleD) {}
+};
+class ObroundForm : public CutOutForm {
+ public:
+  ObroundForm(EditSession& s, const std::string& form) : CutOutForm(s, form, kObround) {}
+};
+class RadRectForm : public CutOutForm {
+ public:
+  RadRectForm(EditSession& s, const std::string& form) : CutOutForm(s, form, kRadRect) {}
+};
 
 }  // namespace
 
-InputFrame& CircleDialog() { return Dialog(kCircle); }
-InputFrame& SingleDDialog() { return Dialog(kSingleD); }
-InputFrame& DoubleDDialog() { return Dialog(kDoubleD); }
-InputFrame& ObroundDialog() { return Dialog(kObround); }
-InputFrame& RadRectDialog() { return Dialog(kRadRect); }
+InputFrame& CircleDialog(EditSession& s) { return DialogOfSession<CircleForm>(s, kCircle.Form); }
+InputFrame& SingleDDialog(EditSession& s) { return DialogOfSession<SingleDForm>(s, kSingleD.Form); }
+InputFrame& DoubleDDialog(EditSession& s) { return DialogOfSession<DoubleDForm>(s, kDoubleD.Form); }
+InputFrame& ObroundDialog(EditSession& s) { return DialogOfSession<ObroundForm>(s, kObround.Form); }
+InputFrame& RadRectDialog(EditSession& s) { return DialogOfSession<RadRectForm>(s, kRadRect.Form); }
 
-void ShowCircleForm() { CircleDialog().Open(); }
-void ShowSingleDForm() { SingleDDialog().Open(); }
-void ShowDoubleDForm() { DoubleDDialog().Open(); }
-void ShowObroundForm() { ObroundDialog().Open(); }
-void ShowRadRectForm() { RadRectDialog().Open(); }
+void ShowCircleForm(EditSession& s) { CircleDialog(s).Open(); }
+void ShowSingleDForm(EditSession& s) { SingleDDialog(s).Open(); }
+void ShowDoubleDForm(EditSession& s) { DoubleDDialog(s).Open(); }
+void ShowObroundForm(EditSession& s) { ObroundDialog(s).Open(); }
+void ShowRadRectForm(EditSession& s) { RadRectDialog(s).Open(); }
+void ShowCircleForm() { ShowCircleForm(MainSession); }
+void ShowSingleDForm() { ShowSingleDForm(MainSession); }
+void ShowDoubleDForm() { ShowDoubleDForm(MainSession); }
+void ShowObroundForm() { ShowObroundForm(MainSession); }
+void ShowRadRectForm() { ShowRadRectForm(MainSession); }

@@ -285,7 +285,10 @@ void ShapeInputForm::AssociativeTooling() {
 void ShapeInputForm::OpenTooling(const std::string& toolingForm, bool pierceTooLarge) {
   core::EntityRecord& e = Command.CurrentEntity;
   s_.ApplyFlag = e.Tool.Tooled == 0 ? -1 : 0;
-  const bool associative = View.UseAssociativeTooling != 0 && (e.Tool.Tooled == 0 || e.Tool.Letter == "U");
+  // The tooling window's own dialogs open its tooling dialogs: it never
+  // opens a second tooling window on itself.
+  const bool associative =
+      MainWindow() && View.UseAssociativeTooling != 0 && (e.Tool.Tooled == 0 || e.Tool.Letter == "U");
   if (associative) {
     AssociativeTooling();
   } else {
@@ -377,12 +380,15 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
     record.MarkFlag = s_.PickedCopy.MarkFlag;
     std::int32_t at = s_.PickedEntity;
     // A new pierce punch takes the place of the one written for the cut-out
-    // before, or stands in front of it when it had none.
-    const std::int32_t earlier = pierced ? EarlierPiercePunch() : 0;
+    // before, or stands in front of it when it had none; a pierce punch no
+    // longer asked for leaves the drawing.
+    const std::int32_t earlier = EarlierPiercePunch();
     WriteWindowRecord(s_.Window, at, record);
     if (pierced) {
       core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
       at = PlacePiercePunch(at, earlier, *punch);
+    } else if (earlier != 0) {
+      at = RemovePiercePunch(at, earlier);
     }
     SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
     SessionDrawEntity(s_, at, record, 1);

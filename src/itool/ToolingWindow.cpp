@@ -16,6 +16,8 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "shapes/ShapeLibrary.h"
+#include "itool/ToolingDialogLinks.h"
+#include "itool/ToolingPopup.h"
 #include "itool/ToolingWindowParts.h"
 #include "tooling/PopupTooling.h"
 #include "tooling/ToolingLinks.h"
@@ -87,8 +89,10 @@ void Build(platform::Form& f) {
     platform::Canvas* canvas = IToolingForm().Get<platform::Canvas>("Draw");
     DrawSurfaces.Tooling = &canvas->Surface();
     WindowLinks& links = ToolingSession.Links;
+    AttachToolingDialogLinks(IToolingForm());
     links.Redraw = [](std::int16_t) { RedrawToolingDrawing(); };
     links.Beep = [] { platform::Beep(); };
+    links.OpenPopupMenu = [](const std::string&) { OpenToolingPopupMenu(); };
     links.SetCaption = [](const std::string& caption) { IToolingForm().SetCaption(caption); };
     links.RefreshCanvas = [](CanvasWindow) { IToolingForm().Get<platform::Canvas>("Draw")->Refresh(); };
     links.SetRubberLine = [](double x1, double y1, double x2, double y2, bool visible) {

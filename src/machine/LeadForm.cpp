@@ -4,10 +4,13 @@
 // on the tooling canvas; Ok gathers the lead chain from it (LeadChain.h) in
 // one undo step of the tooling drawing.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "canvas/CanvasMouse.h"
 #include "canvas/CommandKeys.h"
+#include "canvas/Picking.h"
 #include "canvas/EntityText.h"
 #include "canvas/LeadPreview.h"
 #include "canvas/StatusBar.h"
@@ -27,6 +30,7 @@
 #include "platform/Keys.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolsInUse.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/RepositionRange.h"
@@ -41,6 +45,41 @@ constexpr std::int16_t kFieldExpression = -6;
 constexpr const char* kKinds = "None      Line      Arc 90    Arc 180";
 
 EditSession& Tooling() { return ToolingSession; }
+
+platform::Form& LeadFormOfPick();
+
+// The release on the tooling canvas while the dialog waits for its profile
+// (85): the picked start or middle gets the step marker and the preview;
+// the focus goes to Ok when it can be pressed, else to Cancel.
+void PickToolingLeadEnd(EditSession& s, const CanvasMouseEvent& e) {
+  if (e.Button == 1) {
+    std::int32_t record = 0;
+    std::int16_t end = 0;
+    if (PickLeadEnd(s, e.X, e.Y, record, end)) {
+      const std::size_t step = static_cast<std::size_t>(std::clamp<int>(s.CommandStep, 1, 6));
+      StepPoint& point = s.StepPoints[step];
+      if (point.Set != 0) ShowSnapMarker(s.Window, static_cast<int>(step), point.X, point.Y, 0);
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      ReadWindowRecord(s.Window, record, r);
+      point = {r.Points[end].X, r.Points[end].Y, -1};
+      ShowSnapMarker(s.Window, static_cast<int>(step), point.X, point.Y, -1);
+      s.StepPointsShown = -1;
+      LeadPick.ToolingLeadRecord = record;
+      LeadPick.ToolingLeadEnd = end;
+      PreviewLeads(LeadFormOfPick(), r, end, LeadPick.ToolingShapeCompensation);
+    }
+  }
+  ShowStatus(s, "Lead In/Out", e.X, e.Y, 0);
+  platform::Form& form = LeadFormOfPick();
+  auto* ok = form.Get<platform::CommandButton>("LeadOk");
+  auto* cancel = form.Get<platform::CommandButton>("LeadCncl");
+  if (ok != nullptr && ok->Visible() && ok->Enabled()) {
+    ok->SetFocus();
+  } else if (cancel != nullptr) {
+    cancel->SetFocus();
+  }
+}
 
 class LeadDialog {
  public:
@@ -165,6 +204,7 @@ class LeadDialog {
 
   void Load() {
     EditSession& s = Tooling();
+    SetCanvasHandlers(kCommandLeadPick, kCommandLeadPick, {nullptr, nullptr, PickToolingLeadEnd});
     ReadLeadDefaults(Leads.LeadFormLeadDefaults, kLeadFormLeads);
     ClearPreviews();
     snap_ = s.SnapSwitch;
@@ -347,5 +387,9 @@ LeadDialog& Dialog() {
 }  // namespace
 
 platform::Form& LeadDialogForm() { return Dialog().form; }
+
+namespace {
+platform::Form& LeadFormOfPick() { return LeadDialogForm(); }
+}  // namespace
 
 void ShowLeadForm() { Dialog().Open(); }

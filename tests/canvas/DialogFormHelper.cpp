@@ -19,7 +19,7 @@ void Split(const std::string& text, std::string& name, int& index) {
 
 }  // namespace
 
-DialogForm::DialogForm() {
+DialogForm::DialogForm(EditSession& s) : session_(s) {
   for (int i = 1; i <= 6; ++i) {
     form.Add<platform::TextBox>("InptBox", i);
     form.Add<platform::CheckBox>("IncCheck", i);
@@ -36,7 +36,7 @@ DialogForm::DialogForm() {
   form.Add<platform::CommandButton>("InptCncl");
   form.Load();
 
-  WindowLinks& l = MainSession.Links;
+  WindowLinks& l = session_.Links;
   l.GetText = [this](const std::string& f, const std::string& c) {
     formsAsked.push_back(f);
     return Box(c);
@@ -57,7 +57,7 @@ DialogForm::DialogForm() {
     formsAsked.push_back(f);
     focus = c;
     const auto step = steps_.find(c);
-    if (step != steps_.end()) MainSession.CommandStep = step->second;
+    if (step != steps_.end()) session_.CommandStep = step->second;
   };
   l.SetDialogButtons = [this](const std::string&, const std::string& ok, const std::string& cancel) {
     defaultButton = ok;
@@ -71,7 +71,7 @@ DialogForm::DialogForm() {
 
 DialogForm::~DialogForm() {
   form.Unload();
-  MainSession.Links = WindowLinks{};
+  session_.Links = WindowLinks{};
 }
 
 platform::Control* DialogForm::Find(const std::string& control) const {

@@ -1,8 +1,8 @@
 #pragma once
 // A small input dialog for the canvas tests: the boxes, Inc check boxes,
 // angle box, datum options and buttons that the input dialogs have, with
-// the main session's dialog links pointed at it whatever form name they
-// ask for. Each box's focus sets CommandStep as the table of the test says,
+// a session's dialog links (the main session's unless another is given)
+// pointed at it whatever form name they ask for. Each box's focus sets CommandStep as the table of the test says,
 // as the dialogs' focus handlers do.
 
 #include <array>
@@ -18,7 +18,7 @@ namespace canvastest {
 
 class DialogForm {
  public:
-  DialogForm();
+  explicit DialogForm(EditSession& s = MainSession);
   ~DialogForm();
 
   void SetBox(const std::string& control, const std::string& text);
@@ -37,6 +37,7 @@ class DialogForm {
 
  private:
   platform::Control* Find(const std::string& control) const;
+  EditSession& session_;
   std::map<std::string, std::int16_t> steps_;
 };
 

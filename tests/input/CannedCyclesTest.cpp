@@ -152,6 +152,35 @@ TEST_F(CycleTest, TenPunchesInALineBecomeOneRecordAndUndoBringsThemBack) {
   }
 }
 
+// Picked on the tooling canvas by the pick procedure itself: Cancel gives
+// each punch back the mark it had, so a punch marked before its pick stays
+// marked.
+TEST_F(CycleTest, CancelGivesEachPickedPunchItsOwnMarkBack) {
+  std::int32_t n[3];
+  for (int k = 0; k < 3; ++k) {
+    core::EntityRecord p = Punch(10.0 * (k + 1), 0.0);
+    p.ToolExtents[1] = {p.Points[4].X - 2, -2};
+    p.ToolExtents[2] = {p.Points[4].X + 2, 2};
+    workfiles::WriteRecord(WorkFiles.ITool, ++ToolingSession.RecordCount, p);
+    n[k] = ToolingSession.RecordCount;
+  }
+  ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+  platform::Form& form = Start(ToolingSession, kCommandLinePatternFromPunches);
+  // The opening unmarked everything; the second punch is marked again
+  // while the dialog is open.
+  core::EntityRecord second = ToolingRecord(n[1]);
+  second.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, n[1], second);
+  for (double x : {10.0, 20.0}) PickPatternPunches(ToolingSession, 1, x, 0);
+  ASSERT_EQ(PatternPicks.Count(), 2);
+  EXPECT_EQ(ToolingRecord(n[0]).MarkFlag, -1);
+  form.Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_EQ(ToolingRecord(n[0]).MarkFlag, 0);
+  EXPECT_EQ(ToolingRecord(n[1]).MarkFlag, -1);
+  EXPECT_EQ(ToolingRecord(n[2]).MarkFlag, 0);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
 TEST_F(CycleTest, ABrokenLineIsRefusedAndCancelUnmarksThePicks) {
   for (int k = 1; k <= 6; ++k)
     if (k != 4) session.Add(Punch(10.0 * k, 0.0));
