@@ -10,7 +10,8 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kPi = 3.14159265358979;
-constexpr double kMostHits = 32767;
+// Counts beyond this are shown as this: far past what Ok takes.
+constexpr double kCountCeiling = 999999999;
 
 int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
@@ -49,7 +50,7 @@ void TakeTag(double& tag, int which, double r, double& s, double& length,
 // or cannot be worked out.
 bool Count(double hits, ArcNibbling& n) {
   if (!std::isfinite(hits) || hits - 1 == 0) return false;
-  n.HitCount = static_cast<std::int16_t>(std::clamp(hits, -kMostHits, kMostHits));
+  n.HitCount = static_cast<std::int32_t>(std::clamp(hits, -kCountCeiling, kCountCeiling));
   return true;
 }
 
@@ -140,8 +141,6 @@ void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events) {
       if (!Count(hits, n)) {
         OneHit(n, events);
       } else {
-        // More hits than a count holds: the most it holds, spread evenly.
-        if (hits > kMostHits) n.NibblePitch = core::RoundTo(length / (kMostHits - 1), 4);
         n.AngularPitch = core::RoundTo(s / (n.HitCount - 1), 3);
       }
       break;

@@ -25,6 +25,11 @@ constexpr std::int16_t kNibbleByPitch = 1;
 constexpr std::int16_t kNibbleByHits = 2;
 constexpr std::int16_t kNibbleByAngle = 3;
 
+// The most hits a record holds (a 16-bit count). A row worked out or typed
+// with more is kept as it is, so that the dialog shows it and its Ok
+// refuses it ("Invalid No.of Hits !") instead of changing the pitch.
+constexpr std::int32_t kMostArcHits = 32767;
+
 struct ArcNibbling {
   // The arc (mm, degrees) and the side the tool works on: -1 inside, 0 on
   // the line, 1 outside.
@@ -49,7 +54,7 @@ struct ArcNibbling {
   double StartTag = 0;
   double EndTag = 0;
   double NibblePitch = 0;
-  std::int16_t HitCount = 0;
+  std::int32_t HitCount = 0;
   double AngularPitch = 0;
   std::int16_t NibbleMode = kNibbleNone;
 
@@ -81,5 +86,7 @@ bool AlignedOutsideQuarter(std::int16_t side, double startAngle, double sweepAng
 // that reopening a tooled entity and pressing Ok keeps its hits.
 double RowStepsKeepingPitch(double span, double pitch, int decimals);
 
-// Works the three values out; the counts are held within 16 bits.
+// Works the three values out. Every division is guarded: a row that cannot
+// be divided is one hit. A count above kMostArcHits is left for Ok to
+// refuse; it is held below a billion.
 void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events = {});

@@ -60,7 +60,7 @@ std::string ArcSizeText(const std::string& letter, const ToolRecord& r) { return
 bool ArcTooling::Quarter() const { return AlignedOutsideQuarter(Side, StartAngle, SweepAngle); }
 
 bool ArcTooling::IsAligned(double angle) const {
-  return std::any_of(std::begin(Aligned), std::end(Aligned), [angle](double a) { return a == angle; });
+  return std::any_of(std::begin(Aligned), std::end(Aligned), [angle](double a) { return SameAngle(a, angle); });
 }
 
 void AlignedAngles(double startAngle, double sweepAngle, double out[4]) {

@@ -33,7 +33,9 @@ std::string Plain(double v) { return core::FormatValue(v, -1); }
 bool Between(const std::string& l, char first, char last) { return l.size() == 1 && l[0] >= first && l[0] <= last; }
 
 const char* const kDegreeSign = "\xC2\xB0";  // character 176 of the ANSI code page
-constexpr int kMostHits = 32767;
+// A typed or stepped count is held below a billion; Ok refuses any count
+// above kMostArcHits.
+constexpr double kTypedHitsCeiling = 999999999;
 // A run of the nibbling may start itself once more when it unticks End
 // Compensation; the nested run cannot untick it again.
 constexpr int kMostNibblingDepth = 2;
@@ -125,7 +127,8 @@ class ArcTol : public ToolingFrame {
         HelperFlags.KeyFilterMode = mode;
         key = core::FilterKey(static_cast<std::int16_t>(key), mode, core::Trim(box.Text()), box.SelLength());
       };
-      box.KeyUp = [&box](int& key, int shift) { InsertSheetValue(box, key, shift, CanvasWindow::Main); };
+      // The nibble boxes take the sheet of the dialog's own window.
+      box.KeyUp = [this, &box](int& key, int shift) { InsertSheetValue(box, key, shift, s_.Window); };
       box.LostFocus = [this, k] { PunchBoxLeft(k); };
       if (k == 1) continue;
       auto& spin = frame.Add<platform::SpinButton>("UpDown", k);
@@ -240,7 +243,9 @@ class ArcTol : public ToolingFrame {
     form_.SetCaption(s_.ApplyFlag != 0 ? "Apply Tooling - Arc" : "Tooling - Arc");
     if (Machine.PunchMachine != 0) {
       Show("PierceFrame", true);
-      core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
+      // An arc that has its own pierce punch keeps it; any other is offered
+      // the default one.
+      if (e.Pierce.Tooled == 0 || e.Pierce.Letter == " ") core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
       C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
     } else {
       Show("PierceFrame", false);
@@ -283,7 +288,7 @@ class ArcTol : public ToolingFrame {
     const std::string deg = kDegreeSign;
     if (Auto(e.Tool.StationType)) {
       bool aligned = false;
-      for (double a : Aligned) aligned = aligned || ChosenEffectiveAngle == a;
+      for (double a : Aligned) aligned = aligned || SameAngle(ChosenEffectiveAngle, a);
       if (!aligned) ChosenIndexAngle = ChosenEffectiveAngle = Aligned[1];
       AngleCombo().SetText(Plain(ChosenIndexAngle));
       IdxWArcCheck().SetVisible(true);
@@ -464,8 +469,8 @@ class ArcTol : public ToolingFrame {
       N.SelectedSizes = r.Sizes;
     }
     const double a = ChosenEffectiveAngle;
-    const bool across = a == Aligned[1] || a == Aligned[3];
-    const bool radial = a == Aligned[0] || a == Aligned[2];
+    const bool across = SameAngle(a, Aligned[1]) || SameAngle(a, Aligned[3]);
+    const bool radial = SameAngle(a, Aligned[0]) || SameAngle(a, Aligned[2]);
     std::int16_t source = 0;
     if (l == "A") source = 1;
     else if (l == "B" || l == "C") source = across || radial ? 1 : 0;
@@ -584,8 +589,8 @@ class ArcTol : public ToolingFrame {
     ChosenIndexAngle = core::RoundTo(Value(AngleCombo().Text()), 3);
     const double a = ChosenIndexAngle;
     const std::string l = SelectedLetter();
-    const bool across = a == Aligned[1] || a == Aligned[3];
-    const bool radial = a == Aligned[0] || a == Aligned[2];
+    const bool across = SameAngle(a, Aligned[1]) || SameAngle(a, Aligned[3]);
+    const bool radial = SameAngle(a, Aligned[0]) || SameAngle(a, Aligned[2]);
     std::int16_t source = 0;
     if (l == "B" || l == "C") source = across || radial ? 1 : 0;
     else if (l == "D" || l == "E") source = across ? 1 : radial ? 2 : 0;
@@ -664,8 +669,8 @@ class ArcTol : public ToolingFrame {
         if (N.NibblePitch > ArcLength) N.NibblePitch = ArcLength;
         N.NibbleMode = kNibbleByPitch;
       } else if (k == 2) {
-        const double hits = std::min(std::abs(std::trunc(v)), static_cast<double>(kMostHits));
-        N.HitCount = static_cast<std::int16_t>(std::isfinite(hits) ? hits : 0);
+        const double hits = std::min(std::abs(std::trunc(v)), kTypedHitsCeiling);
+        N.HitCount = static_cast<std::int32_t>(std::isfinite(hits) ? hits : 0);
         if (N.ArcSide >= 0 && N.HitCount < 2) N.HitCount = 2;
         N.NibbleMode = kNibbleByHits;
       } else if (k == 3) {
@@ -682,7 +687,7 @@ class ArcTol : public ToolingFrame {
   void Step(int k, int by) {
     const double v = Value(PunchBox(k).Text());
     if (k == 2) {
-      const double n = std::min(std::abs(std::trunc(v)), static_cast<double>(kMostHits));
+      const double n = std::min(std::abs(std::trunc(v)), kTypedHitsCeiling);
       PunchBox(2).SetText(core::IntegerToText(static_cast<std::int32_t>(std::max(n + by, 1.0))));
     } else {
       PunchBox(3).SetText(Plain(std::clamp(core::RoundHalfEven(v + 5.0 * by), -180.0, 180.0)));
@@ -766,7 +771,7 @@ class ArcTol : public ToolingFrame {
     } else {
       const bool inside = N.ArcSide < 0;
       if (inside ? N.NibblePitch < 0 : N.NibblePitch <= 0) return Warn("Invalid Nibble !");
-      if (N.HitCount <= 0) return Warn("Invalid No.of Hits !");
+      if (N.HitCount <= 0 || N.HitCount > kMostArcHits) return Warn("Invalid No.of Hits !");
       if (!inside && N.AngularPitch == 0) return Warn("Invalid Pitch !");
     }
     ToolRecord record;
@@ -777,7 +782,7 @@ class ArcTol : public ToolingFrame {
     e.Params[8] = static_cast<float>(N.StartTag);
     e.Params[9] = static_cast<float>(N.EndTag);
     e.Params[12] = static_cast<float>(N.AngularPitch);
-    e.IntParams[1] = N.HitCount;
+    e.IntParams[1] = static_cast<std::int16_t>(N.HitCount);
     e.IntParams[2] = static_cast<std::int16_t>(IdxWArcCheck().Value() != 0 ? -1 : 0);
     e.IntParams[6] = N.NibbleMode;
     e.EndComp = static_cast<std::int16_t>(EndCmpCheck().Value() != 0 ? -1 : 0);

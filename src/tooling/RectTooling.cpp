@@ -50,6 +50,9 @@ class RectToolingFrame : public ShapeToolingFrame {
     RectToolSpans(SelectedLetter(), ToolSizes, static_cast<float>(angle), Cut, ToolSpanX, ToolSpanY);
   }
   static std::string Shown(double mm) { return Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : mm); }
+  // An angle as its record holds it (a float): 123.333, not the double
+  // 123.333000183105 of the stored float.
+  static std::string AngleText(double angle) { return core::FormatValue(static_cast<float>(angle), -1); }
   static double Typed(const std::string& text) { return Value(text) * (Inch() ? 25.4 : 1.0); }
 
   // A round tool's pitch: a typed one stays, none (or a negative one) is
@@ -269,9 +272,11 @@ class RectTol1 : public RectToolingFrame {
     ScrapCheck().SetValue(e.IntParams[1] != 0 ? 1 : 0);
     Info().SetCaption(InfoText(Cut.Outside, InfoLength(Cut.X) + "x" + InfoLength(Cut.Y), Cut.At[0]));
     // A rectangle being entered is punched to scrap unless it is cut
-    // outside or has a second tool.
+    // outside or has a second tool. One that already has its punch (its
+    // Tooling pressed again) keeps the choice of that Ok, and with it the
+    // micro tag the user typed.
     if (Cut.Outside || SecondActive()) ScrapCheck().SetValue(0);
-    else if (s_.PickedEntity < 1) ScrapCheck().SetValue(1);
+    else if (s_.PickedEntity < 1 && !punchTool) ScrapCheck().SetValue(1);
     if (Scrap()) NibblePitch = MicroTag = 0;
     NibbleBox().SetText(Shown(NibblePitch));
     TagBox().SetText(Shown(MicroTag));
@@ -279,7 +284,7 @@ class RectTol1 : public RectToolingFrame {
     if (!Auto(e.Tool.StationType)) ChosenIndexAngle = 0;
     else if (!Cut.Fits(static_cast<float>(EffectiveToolAngle)))
       ChosenIndexAngle = core::NormaliseAngle(Cut.At[0] - ChosenToolAngle);
-    AngleBox().SetText(Plain(ChosenIndexAngle));
+    AngleBox().SetText(AngleText(ChosenIndexAngle));
     Effective();
     Suppress(false);
     TakeSettingsNumbers(e.Tool);
@@ -376,7 +381,7 @@ class RectTol1 : public RectToolingFrame {
       // A proposal on an auto-index station turns the tool to the
       // rectangle; a present tool keeps its index angle.
       if (apply) ChosenIndexAngle = Cut.At[0];
-      AngleBox().SetText(Plain(ChosenIndexAngle));
+      AngleBox().SetText(AngleText(ChosenIndexAngle));
       Effective();
       const bool box = letter == "D" && (apply || Scrap());
       ToolingLabel(4).SetVisible(box);
@@ -564,7 +569,7 @@ class RectTol1 : public RectToolingFrame {
         ShowTagFrame();
         if (Auto(slot.StationType)) {
           ChosenIndexAngle = Cut.At[0];
-          AngleBox().SetText(Plain(ChosenIndexAngle));
+          AngleBox().SetText(AngleText(ChosenIndexAngle));
           Spans(ChosenIndexAngle);
           if (Scrap()) {
             ToolingLabel(4).SetVisible(true);

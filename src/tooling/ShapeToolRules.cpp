@@ -760,17 +760,16 @@ ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryC
   if (cut.Outside) {
     ShapeChoice c;
     if (Machine.ProfilerPresent != 0) return c;
-    // The default round tool is proposed wherever a slot station has room;
-    // the active turret is not asked.
-    OfferContext plain = ctx;
-    plain.ActiveTurret = 0;
+    // The default round tool, offered as every round tool is: in use, else
+    // at a slot station with room, or held by the active turret when one is
+    // active (a tool the turret does not hold is never proposed).
     const ToolLibrary& round = libs("A");
     OfferedList list = OfferedRecords(round, [&](std::int32_t n, const ToolRecord& r) {
-      return RectToolOffered(plain, r, n, "A", cut);
+      return RectToolOffered(ctx, r, n, "A", cut);
     });
     const std::int16_t wanted = Material.LibraryDefaults[4].ToolNumber;
-    if (Pick(c, plain, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
-      FinishRect(c, plain, round, cut, 0, [](float) { return false; });
+    if (Pick(c, ctx, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
+      FinishRect(c, ctx, round, cut, 0, [](float) { return false; });
     else
       c.Sizes = EntriesOf(list, round);
     return c;

@@ -144,10 +144,11 @@ struct RectCut {
   float At[4] = {0, 0, 0, 0};  // Angle + 0, 90, 180, 270, each in 0 to 360
   bool Outside = false;
   int Case = 0;                // 0 square (exactly), 1 wider than tall, 2 taller than wide
-  bool Fits(float a) const { return a == At[0] || a == At[1] || a == At[2] || a == At[3]; }
+  // Angles compared as the records hold them (SameAngle).
+  bool Fits(float a) const { return AlongX(a) || AlongY(a); }
   // A tool's own X side along the rectangle's X side (At 0, 180) or its Y side.
-  bool AlongX(float a) const { return a == At[0] || a == At[2]; }
-  bool AlongY(float a) const { return a == At[1] || a == At[3]; }
+  bool AlongX(float a) const { return SameAngle(a, At[0]) || SameAngle(a, At[2]); }
+  bool AlongY(float a) const { return SameAngle(a, At[1]) || SameAngle(a, At[3]); }
   static RectCut From(const core::EntityRecord& e);
 };
 

@@ -19,9 +19,19 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "core/Rounding.h"
 #include "core/ToolLibrary.h"
 #include "tooling/ToolsInUse.h"
 #include "tooling/TurretFiles.h"
+
+// Two tool angles of the arc and rectangle dialogs equal as their records
+// hold them: both sides to the 3 decimals the dialogs take an angle to,
+// compared as 32-bit floats. A rectangle at 123.333 has 213.3330078f as its
+// angle across (the float sum), and a tool stored across it 213.333f: the
+// two are the same angle.
+inline bool SameAngle(double a, double b) {
+  return static_cast<float>(core::RoundTo(a, 3)) == static_cast<float>(core::RoundTo(b, 3));
+}
 
 // A library holds at most this many records: record numbers are 16-bit.
 constexpr std::int32_t kMaxLibraryRecords = 32767;

@@ -339,11 +339,12 @@ void ToolingFrame::RunSettings() {
 }
 
 void ToolingFrame::TakeSettingsNumbers(const core::ToolingBlock& working) {
+  // Both start at 1, so that the one the tool does not set never carries a
+  // number of an earlier opening (or none) into an Ok.
+  PunchSettingsNumber = ProfileSettingsNumber = 1;
   if (!(working.Letter == " ") && working.Tooled != 0) {
     const std::int32_t n = std::max<std::int32_t>(working.SettingsNumber, 1);
     (working.Letter == "P" ? ProfileSettingsNumber : PunchSettingsNumber) = n;
-  } else {
-    PunchSettingsNumber = ProfileSettingsNumber = 1;
   }
 }
 

@@ -165,7 +165,8 @@ class ToolingFrame {
   void Close();
   // The Settings button: code 8 with the profile head chosen, else 5.
   void RunSettings();
-  // The settings numbers of a working tool as the load takes them.
+  // The settings numbers of a working tool as the load takes them: both 1,
+  // then the tool's own (at least 1) for the profile head or the punch.
   void TakeSettingsNumbers(const core::ToolingBlock& working);
   // The tools in use rebuilt without the picked record when one is tooled
   // (the twin: the main drawing whole, its own drawing without it).

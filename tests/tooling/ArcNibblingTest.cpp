@@ -149,7 +149,8 @@ TEST(ArcNibbling, OneHitRows) {
   }
 }
 
-// Rows that would divide by zero or count past 16 bits stay finite.
+// Rows that would divide by zero stay finite; a row that counts past 16
+// bits keeps its count (and its pitch) for Ok to refuse.
 TEST(ArcNibbling, RowsThatCannotBeDividedStayFinite) {
   struct Case {
     const char* Why;
@@ -160,14 +161,15 @@ TEST(ArcNibbling, RowsThatCannotBeDividedStayFinite) {
     double Angle;
     std::int16_t Mode;
     bool EndComp;
+    bool Over;  // more hits than a record holds
   } cases[] = {
-      {"pitch 0 given", 50, 1, 0, 36, 2.5, kNibbleByPitch, false},
-      {"no length", 0, 0, 2, 0, 0, kNibbleByPitch, false},
-      {"angular pitch 0 given", 50, 0, 0, 5, 0, kNibbleByAngle, false},
-      {"angular pitch beyond the sweep", 50, 0, 0, 0, 200, kNibbleByAngle, false},
-      {"tool centre on the centre", 5, -1, 1, 0, 0, kNibbleByPitch, true},
-      {"tiny pitch on a long arc", 100000, 0, 0.0001, 0, 0, kNibbleByPitch, false},
-      {"tiny angular pitch", 50, 0, 0, 0, 0.0001, kNibbleByAngle, false},
+      {"pitch 0 given", 50, 1, 0, 36, 2.5, kNibbleByPitch, false, false},
+      {"no length", 0, 0, 2, 0, 0, kNibbleByPitch, false, false},
+      {"angular pitch 0 given", 50, 0, 0, 5, 0, kNibbleByAngle, false, false},
+      {"angular pitch beyond the sweep", 50, 0, 0, 0, 200, kNibbleByAngle, false, false},
+      {"tool centre on the centre", 5, -1, 1, 0, 0, kNibbleByPitch, true, false},
+      {"tiny pitch on a long arc", 100000, 0, 0.0001, 0, 0, kNibbleByPitch, false, true},
+      {"tiny angular pitch", 50, 0, 0, 0, 0.0001, kNibbleByAngle, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -184,7 +186,8 @@ TEST(ArcNibbling, RowsThatCannotBeDividedStayFinite) {
     EXPECT_TRUE(std::isfinite(n.AngularPitch));
     EXPECT_TRUE(std::isfinite(n.NibblingSweep));
     EXPECT_GE(n.HitCount, 1);
-    EXPECT_LE(n.HitCount, 32767);
+    EXPECT_EQ(n.HitCount > kMostArcHits, c.Over);
+    if (c.Over && c.Mode == kNibbleByPitch) EXPECT_EQ(n.NibblePitch, c.Pitch);
     if (n.HitCount >= 2) EXPECT_NEAR((n.HitCount - 1) * n.AngularPitch, n.NibblingSweep, 0.0005 * n.HitCount);
   }
 }
