@@ -22,7 +22,6 @@
 namespace toolingtest {
 namespace {
 
-constexpr int kEscKey = 27;
 constexpr int kPauseKey = 19;
 
 ToolRecord Tool4(const std::string& letter, const std::string& name, std::vector<float> sizes,
@@ -184,9 +183,11 @@ TEST_F(Twins, CancelEscAndPauseGiveTheEntityBack) {
         }
         d.Form().Show();
         platform::YieldToEvents();
+        // The keys as a keyboard gives them to the control with the focus.
+        auto& ok = Get<platform::CommandButton>(d.Form(), "ToolingOk");
         if (way == Way::Cancel) d.PressCancel();
-        if (way == Way::Esc) platform::PressKey(d.Form(), kEscKey);
-        if (way == Way::Pause) platform::PressKey(d.Form(), kPauseKey);
+        if (way == Way::Esc) platform::PressKey(ok, platform::KeyEscape);
+        if (way == Way::Pause) platform::PressKey(ok, kPauseKey);
         platform::YieldToEvents();
         EXPECT_FALSE(d.Form().Loaded());
         EXPECT_EQ(d.Result(), ToolingResult::Cancelled);
