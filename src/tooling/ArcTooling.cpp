@@ -256,6 +256,9 @@ class ArcTol : public ToolingFrame {
     C<platform::OptionButton>("LeadOutOption", 0).SetValue(true);
     N.SelectedSizes = {};
     N.AngleSource = 0;
+    // No box has had the focus yet in this opening.
+    EditedPunchBox = 0;
+    PunchChanged = TagsChanged = false;
     Suppress(true);
     N.ArcRadius = e.Params[1];
     ArcLength = e.Params[2];
@@ -662,7 +665,8 @@ class ArcTol : public ToolingFrame {
   }
 
   void PunchBoxLeft(int k) {
-    if (PunchChanged) {
+    // Ok takes the box that last had the focus: none yet in this opening.
+    if (PunchChanged && k >= 1 && k <= 3) {
       const double v = Value(PunchBox(k).Text());
       if (k == 1) {
         N.NibblePitch = Inch() ? core::RoundTo(v * 25.4, 4) : v;
