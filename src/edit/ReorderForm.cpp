@@ -335,7 +335,7 @@ void ReorderDialog::KeyDown(int& keyCode, int shift) {
 
 void ReorderDialog::ShowCurrentEntity(const EntityRecord& r, const std::string& text, double px, double py) {
   cycription[0]->SetCaption(text);
-  cycription[1]->SetCaption(ReorderPositionText(main ? px : px + s.DatumOffsetX, main ? py : py + s.DatumOffsetY));
+  cycription[1]->SetCaption(ReorderPositionText(s, px, py));
   const bool single = r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile ||
                       r.Type == core::TypeLinePattern || r.Type == core::TypeArcPattern;
   const bool inXY = r.Type == core::TypeRectangle || r.Type == core::TypeGridPattern;
@@ -473,7 +473,7 @@ void ReorderDialog::ReverseClick(int index) {
   double px = 0.0, py = 0.0;
   core::GetEntityEndPoint(r, px, py, 1);
   SetStatus("Re-Order", px, py);
-  cycription[1]->SetCaption(ReorderPositionText(px, py));
+  cycription[1]->SetCaption(ReorderPositionText(s, px, py));
 }
 
 void ReorderDialog::AutoClick() { autoOrder->SetForeColor(autoOrder->Value() != 0 ? 0x0000FF : -1); }

@@ -1,7 +1,7 @@
 #include "edit/ReorderList.h"
 
 #include <cstdlib>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/Format.h"
@@ -15,83 +15,55 @@
 
 namespace {
 
-std::unique_ptr<platform::TextWriter> OpenList;
-const StateRegistration kReorderList("ReorderList", kStateLayerSubsystems, [] { OpenList.reset(); });
-
-std::string ListPath() { return platform::ResolvePath(Config.ProgramDir + "Reorder.lst"); }
-
-void OpenForAppending(bool fresh) {
-  OpenList = std::make_unique<platform::TextWriter>();
-  if (fresh) platform::DeleteFile(ListPath());
-  if (!OpenList->Open(ListPath(), /*append=*/true)) OpenList.reset();
-}
+// The picking order of the running re-order, in memory: nothing of it is
+// shared with another program or another run through a file.
+std::vector<std::int32_t> Order;
+const StateRegistration kReorderList("ReorderList", kStateLayerSubsystems, [] { Order.clear(); });
 
 }  // namespace
 
-std::string ReorderPositionText(double x, double y) {
+std::string ReorderPositionText(const EditSession& s, double x, double y) {
   auto field = [](double v, double datum) -> std::string {
     if (v == -9999.0) return "";
     v -= datum;
     return core::FormatValue(Machine.InchUnits != 0 ? core::RoundTo(v / 25.4, 3) : core::RoundTo(v, 2), -1);
   };
-  return core::Trim(field(x, MainSession.DatumOffsetX) + " , " + field(y, MainSession.DatumOffsetY));
+  return core::Trim(field(x, s.DatumOffsetX) + " , " + field(y, s.DatumOffsetY));
 }
+
+std::string ReorderPositionText(double x, double y) { return ReorderPositionText(MainSession, x, y); }
 
 void ShowReorderPosition(double x, double y) { HostSetText("ReorderForm", "Cycription(1)", ReorderPositionText(x, y)); }
 
 void StartReorderList(std::int32_t recordNumber) {
-  CloseReorderList();
-  OpenForAppending(true);
+  Order.clear();
   AppendToReorderList(recordNumber);
 }
 
-void AppendToReorderList(std::int32_t recordNumber) {
-  if (!OpenList) OpenForAppending(false);
-  if (!OpenList) return;
-  OpenList->WriteLine(std::to_string(recordNumber));
-  OpenList->Flush();
-}
+void AppendToReorderList(std::int32_t recordNumber) { Order.push_back(recordNumber); }
 
-void CloseReorderList() {
-  if (OpenList) OpenList->Close();
-  OpenList.reset();
-}
+void CloseReorderList() {}
 
-std::vector<std::int32_t> ReadReorderList() {
-  CloseReorderList();
-  std::vector<std::int32_t> numbers;
-  for (const std::string& line : platform::ReadLines(ListPath())) {
-    const std::string t = core::Trim(line);
-    if (!t.empty()) numbers.push_back(static_cast<std::int32_t>(std::strtol(t.c_str(), nullptr, 10)));
-  }
-  return numbers;
-}
+std::vector<std::int32_t> ReadReorderList() { return Order; }
 
-void DeleteReorderList() {
-  CloseReorderList();
-  platform::DeleteFile(ListPath());
-}
+void DeleteReorderList() { Order.clear(); }
 
 void RemoveFromReorderList(std::int32_t recordNumber, std::int32_t& last) {
-  const std::string scratch = platform::ResolvePath(Config.ProgramDir + "Reorder.tmp");
   last = 0;
   EditCommand.ReorderedCount = 0;
-  std::vector<std::string> kept;
-  for (std::int32_t n : ReadReorderList()) {
+  std::vector<std::int32_t> kept;
+  for (std::int32_t n : Order) {
     if (n == recordNumber || n <= 0) continue;
-    kept.push_back(std::to_string(n));
+    kept.push_back(n);
     EditCommand.ReorderedCount++;
     last = n;
   }
-  // The new list replaces the old one in one step, so the picks are never
-  // lost half-way.
-  if (platform::WriteLines(scratch, kept)) platform::RenameFile(scratch, ListPath());
+  Order = std::move(kept);
   if (EditCommand.ReorderedCount == 0) {
     EditCommand.ReorderFirst = EditCommand.ReorderGroupFirst = EditCommand.ReorderGroupLast = 0;
     EditCommand.ReorderGroupSize = EditCommand.ReorderedCount = EditCommand.ReorderRemaining = 0;
     DeleteReorderList();
   } else {
     EditCommand.ReorderRemaining = EditCommand.ReorderGroupSize - EditCommand.ReorderedCount;
-    OpenForAppending(false);
   }
 }

@@ -1,7 +1,8 @@
 // The Reorder dialog's canvas pick (command 60): each accepted click puts
 // an entity of the first pick's reposition group into the machining order
-// or takes it out again; the order is kept in "Reorder.lst" (one record
-// number a line) and by the marks of the entities in it.
+// or takes it out again; the order is kept in the pick list (ReorderList.h)
+// and by the marks of the entities in it. On the tooling session, whose
+// drawing has no sheet, the group is the whole drawing.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,21 +70,22 @@ void ShowCurrent(EditSession&, const EntityRecord& r, const std::string& text, d
 }
 
 void Pick(EditSession& s, double x, double y) {
+  const bool sheet = s.Window == CanvasWindow::Main;
   if (s.PickedEntity > 0) {
     Draw(s, s.PickedEntity, 1);
     s.EditingExisting = 0;
     s.PickedEntity = 0;
-    ClearSheetTransform();
+    if (sheet) ClearSheetTransform();
   }
   const std::int32_t e = FindEntityAtPoint(s, x, y, Orderable);
   if (e == 0) return;
   EntityRecord r;
   ReadWindowRecord(s.Window, e, r);
   const std::string text = EntityText(r);
-  BuildSheetTransformAt(e - 1);
+  if (sheet) BuildSheetTransformAt(e - 1);
   if (r.Type == core::TypeMove) {
     SessionDrawEntity(s, e, r, 0);
-    ReconnectMove(e, r);
+    if (sheet) ReconnectMove(e, r);
     SessionDrawEntity(s, e, r, 1);
   }
   double px = 0.0, py = 0.0;
@@ -99,7 +101,12 @@ void Pick(EditSession& s, double x, double y) {
     SessionDrawEntity(s, e, r, 2);
     c.ReorderCurrent = e;
     ShowCurrent(s, r, text, px, py);
-    for (int i = 0; i <= SheetScan.RepositionRangeIndex; ++i) {
+    // The tooling drawing has no repositions: its one range is open.
+    if (!sheet) {
+      c.ReorderGroupFirst = 2;
+      c.ReorderGroupLast = s.RecordCount;
+    }
+    for (int i = 0; sheet && i <= SheetScan.RepositionRangeIndex; ++i) {
       const RepositionRange& range = SheetScan.RepositionRanges[static_cast<std::size_t>(i)];
       if (range.FirstRecord <= e && range.LastRecord >= e) {
         c.ReorderGroupFirst = range.FirstRecord;
@@ -144,7 +151,7 @@ void PickReorderEntity(EditSession& s, int button, double x, double y) {
   EditCommand.ReorderBusy = -1;
   if (button == 1) {
     Pick(s, x, y);
-    ScanSheetTo(s.RecordCount);
+    if (s.Window == CanvasWindow::Main) ScanSheetTo(s.RecordCount);
   }
   EditCommand.ReorderBusy = 0;
 }

@@ -12,6 +12,7 @@
 #include "DialogFormHelper.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/EntityPopup.h"
+#include "canvas/MeasureForm.h"
 #include "canvas/Picking.h"
 #include "canvas/PointTakers.h"
 #include "canvas/Primitives.h"
@@ -408,6 +409,42 @@ TEST_F(ToolingCanvas, AZoomWindowKeepsTheCanvasAspectAndDegenerateWindowsDoNotFa
   // The main window's view is not touched.
   EXPECT_EQ(MainSession.Zoomed, 0);
   DrawSurfaces.Tooling = nullptr;
+}
+
+TEST_F(ToolingCanvas, PanMovesOnlyTheToolingViewAndResumesTheCommand) {
+  Machine.Quadrant = 1;
+  MainSession.ViewExtents = {0, 100, 200, 0};
+  ToolingSession.ViewExtents = {0, 100, 200, 0};
+  ToolingSession.SavedCommandCode = kCommandCMove;
+  ToolingSession.CommandCode = kCommandPan;
+  double x = 150, y = 80;
+  CanvasMouseUp(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(ToolingSession.ViewExtents, (std::array<float, 4>{50, 130, 250, 30}));
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandCMove);
+  EXPECT_EQ(MainSession.ViewExtents, (std::array<float, 4>{0, 100, 200, 0}));
+}
+
+TEST_F(ToolingCanvas, AMeasureCountsFromTheToolingDrawingsZeroNotTheMainDatum) {
+  MainSession.DatumOffsetX = 10;
+  MainSession.DatumOffsetY = 10;
+  std::vector<std::string> texts;
+  ToolingSession.Links.SetText = [&texts](const std::string& f, const std::string& c, const std::string& t) {
+    if (f == "MeasureForm") texts.push_back(c + "=" + t);
+  };
+  ToolingSession.SavedCommandCode = kCommandCLine;
+  ToolingSession.CommandCode = kCommandMeasureFirst;
+  double x = 20, y = 30;
+  CanvasMouseDown(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandMeasureSecond);
+  texts.clear();
+  x = 23, y = 34;
+  CanvasMouseMove(ToolingSession, 0, 0, x, y);
+  EXPECT_EQ(texts, (std::vector<std::string>{"InptBox(3)=23", "InptBox(4)=34", "InptBox(5)=3", "InptBox(6)=4",
+                                             "InptBox(7)=5", "InptBox(8)=53.13"}));
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  UnloadMeasureForm();
+  MainSession.DatumOffsetX = 0;
+  MainSession.DatumOffsetY = 0;
 }
 
 TEST_F(ToolingCanvas, MarkByWindowTakesTheToolingDrawingsBoxesAsTheyAre) {

@@ -14,6 +14,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
+#include "edit/ReorderList.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "tooling/ReorderToolList.h"
@@ -43,7 +44,13 @@ class ReorderForm : public ::testing::Test {
     for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.emplace_back(s.Record(n).Points[4].X, s.Record(n).Points[4].Y);
     return out;
   }
-  std::vector<std::string> List() { return platform::ReadLines(s.Dir() + "Reorder.lst"); }
+  // The picking order, kept in memory (never a file of the program folder).
+  std::vector<std::string> List() {
+    EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+    std::vector<std::string> out;
+    for (std::int32_t n : ReadReorderList()) out.push_back(std::to_string(n));
+    return out;
+  }
   CanvasSession s;
 };
 
@@ -89,7 +96,7 @@ TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAnd
   EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{4, 1}, {7, 1}, {0, 0}}));
   EXPECT_EQ(s.Record(1).RecordCount, 7);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) EXPECT_EQ(s.Record(n).MarkFlag, 0);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+  EXPECT_TRUE(List().empty());
   EXPECT_EQ(OpenReorderDialog(), nullptr);
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
@@ -111,7 +118,7 @@ TEST_F(ReorderForm, CancelKeepsTheOrderAndLeavesNothingMarked) {
   d.form.Get<platform::CommandButton>("InptCncl")->Press();
   EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{1, 0}, {2, 0}}));
   EXPECT_EQ(s.Record(3).MarkFlag, 0);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+  EXPECT_TRUE(List().empty());
   EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
 }
 

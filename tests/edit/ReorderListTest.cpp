@@ -20,14 +20,17 @@ TEST(Reorder, PositionLineAndPickList) {
   ShowReorderPosition(15, 20);
   EXPECT_EQ(s.texts.back(), "ReorderForm.Cycription(1)=5 , 10");
 
-  platform::WriteLines(s.Dir() + "Reorder.lst", {"5", "0", "8", "5", "9"});
+  StartReorderList(5);
+  for (std::int32_t n : {0, 8, 5, 9}) AppendToReorderList(n);
   EditCommand.ReorderGroupSize = 10;
   std::int32_t last = 0;
   RemoveFromReorderList(5, last);
   EXPECT_EQ(last, 9);
   EXPECT_EQ(EditCommand.ReorderedCount, 2);
   EXPECT_EQ(EditCommand.ReorderRemaining, 8);
-  EXPECT_EQ(platform::ReadLines(s.Dir() + "Reorder.lst"), (std::vector<std::string>{"8", "9"}));
+  EXPECT_EQ(ReadReorderList(), (std::vector<std::int32_t>{8, 9}));
+  // Kept in memory: no list or scratch file in the program folder.
+  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
   EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.tmp"));
 
   EditCommand.ReorderFirst = 8;
@@ -36,5 +39,5 @@ TEST(Reorder, PositionLineAndPickList) {
   EXPECT_EQ(last, 0);
   EXPECT_EQ(EditCommand.ReorderFirst, 0);
   EXPECT_EQ(EditCommand.ReorderGroupSize, 0);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Reorder.lst"));
+  EXPECT_TRUE(ReadReorderList().empty());
 }

@@ -16,6 +16,8 @@
 #include "core/Settings.h"
 #include "input/InputLinks.h"
 #include "input/PatternPicks.h"
+#include "canvas/CommandKeys.h"
+#include "platform/Testing.h"
 #include "workfiles/CommandCodes.h"
 
 using inputtest::InputTest;
@@ -342,6 +344,40 @@ TEST_F(ToolingShapeForms, AnEditedShapeLosesItsPiercePunchAndIsDrawnUnderItsNewN
   EXPECT_EQ(ToolingRecord(7).Tool.Letter, "P");
   Machine.ProfilerPresent = 0;
   Machine.PunchMachine = 0;
+}
+
+TEST_F(ToolingShapeForms, TheFunctionKeysOfTheDialogsActOnTheToolingCanvas) {
+  struct KeyCase {
+    int Key;
+    std::int16_t Code;  // the tooling window's command afterwards
+    std::int16_t Saved;
+  };
+  const KeyCase cases[] = {
+      {kKeyF5, kCommandZoomWindow, kCommandSingleD},
+      {kKeyF7, kCommandPan, kCommandSingleD},
+      {kKeyF8, kCommandMeasureFirst, kCommandSingleD},
+  };
+  std::vector<std::int16_t> toolingRedraws;
+  ToolingSession.Links.Redraw = [&](std::int16_t f) { toolingRedraws.push_back(f); };
+  platform::Form& form = Open(SingleDDialog(ToolingSession));
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ToolingSession.CommandCode = kCommandSingleD;
+    ToolingSession.SavedCommandCode = 0;
+    platform::PressKey(Box(form, 3), c.Key);
+    EXPECT_EQ(ToolingSession.CommandCode, c.Code);
+    EXPECT_EQ(ToolingSession.SavedCommandCode, c.Saved);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_EQ(MainSession.SavedCommandCode, 0);
+  }
+  ToolingSession.CommandCode = kCommandSingleD;
+  ToolingSession.SavedCommandCode = 0;
+  session.redraws.clear();
+  platform::PressKey(Box(form, 3), kKeyF1);
+  EXPECT_FALSE(toolingRedraws.empty());
+  EXPECT_TRUE(session.redraws.empty());
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandSingleD);
+  SingleDDialog(ToolingSession).PressCancel();
 }
 
 TEST(PatternRows, TheTurnIsWrappedAndTheGridsYRowIsSquareWithinHalfADegree) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "canvas/CanvasMouse.h"
 #include "canvas/LeadPreview.h"
 #include "core/LeadGeometry.h"
 #include "machine/LeadChain.h"
@@ -172,4 +173,41 @@ TEST_F(LeadChains, TheLeadDialogGathersThePickedProfileInOneUndoStep) {
   EXPECT_FLOAT_EQ(read.InValues[1], 3.0f);
   EXPECT_EQ(read.OutKind, 2);
   EXPECT_FLOAT_EQ(read.OutValues[2], 2.0f);
+}
+
+TEST_F(LeadChains, AClickOnTheToolingCanvasPicksTheNearerLeadEndOfAProfile) {
+  AddTooling(Line(0, 0, 100, 0, 1));
+  AddTooling(Line(100, 0, 100, 100, 1));
+  ToolingSession.WindowOpen = -1;
+  ShowLeadForm();
+  platform::Form& form = LeadDialogForm();
+  ASSERT_TRUE(form.Loaded());
+  ASSERT_EQ(ToolingSession.CommandCode, kCommandLeadPick);
+  // Near the second line's start.
+  double x = 101, y = 2;
+  CanvasMouseUp(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(LeadPick.ToolingLeadRecord, 3);
+  EXPECT_EQ(LeadPick.ToolingLeadEnd, 1);
+  EXPECT_EQ(ToolingSession.StepPoints[1].Set, -1);
+  EXPECT_FLOAT_EQ(ToolingSession.StepPoints[1].X, 100.0f);
+  EXPECT_FLOAT_EQ(ToolingSession.StepPoints[1].Y, 0.0f);
+  // Nearer the first line's middle: the marker moves there.
+  x = 48;
+  y = 1;
+  CanvasMouseUp(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(LeadPick.ToolingLeadRecord, 2);
+  EXPECT_EQ(LeadPick.ToolingLeadEnd, 2);
+  EXPECT_FLOAT_EQ(ToolingSession.StepPoints[1].X, 50.0f);
+  // Far from every profile: the pick stays.
+  x = 400;
+  y = 250;
+  CanvasMouseUp(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(LeadPick.ToolingLeadRecord, 2);
+  // The main canvas's click does not pick on the tooling drawing.
+  x = 101;
+  y = 2;
+  CanvasMouseUp(MainSession, 1, 0, x, y);
+  EXPECT_EQ(LeadPick.ToolingLeadRecord, 2);
+  Press(form, "LeadCncl");
+  EXPECT_FALSE(form.Loaded());
 }
