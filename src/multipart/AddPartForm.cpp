@@ -8,6 +8,7 @@
 // those of LayoutDialog.cpp; Ok writes the group at the end of the drawing
 // or in place of the edited one; Cancel leaves the drawing as it was.
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -70,8 +71,17 @@ class AddPartDialog : public LayoutDialog {
   // ---- the opening ----
 
   // The group's stored layout: one line per multi-part tool record of the
-  // group, in record order, with its start corner and sweep.
+  // group, in record order, with its start corner and sweep; with auto-cut
+  // the X and Y slitting lines where the group's first cut of each stands,
+  // starting at the corner of that cut, so that an Ok that changes nothing
+  // writes the cuts again.
   void WriteStoredLayout(std::int32_t picked) {
+    const core::EntityRecord& m = Command.CurrentEntity;
+    const std::int16_t mode = m.IntParams[4];
+    const bool autoCut = mode == 1 || mode == 2 || mode == 11 || mode == 12;
+    const double midX = static_cast<double>(m.Points[1].X) + m.Params[11] / 2.0;
+    const double midY = static_cast<double>(m.Points[1].Y) + m.Params[12] / 2.0;
+    bool xLine = false, yLine = false;
     std::vector<std::string> lines;
     const std::string path = Drawing.PartRelativePath;
     for (std::int32_t n = picked + 1; n <= MainSession.RecordCount; ++n) {
@@ -79,7 +89,17 @@ class AddPartDialog : public LayoutDialog {
       core::ClearEntity(r);
       ReadMainRecord(n, r);
       if (r.Text.Str().find(path) == std::string::npos || r.TypeOption != MultiPartNumber) break;
-      if (r.Type == core::TypeMultiPartCopy) lines.push_back(StoredLayoutLine(r.Tool, r.IntParams[3], r.IntParams[6]));
+      if (r.Type == core::TypeMultiPartCopy) {
+        lines.push_back(StoredLayoutLine(r.Tool, r.IntParams[3], r.IntParams[6]));
+      } else if (autoCut && r.Type == core::TypeAutoCutLine1 && !xLine) {
+        xLine = true;
+        const int corner = (r.Params[10] == 180.0f ? 1 : 0) + (r.Points[1].Y > midY ? 2 : 0);
+        lines.push_back(SlittingLayoutLine("X", r.Tool, static_cast<std::int16_t>(corner)));
+      } else if (autoCut && r.Type == core::TypeAutoCutLine2 && !yLine) {
+        yLine = true;
+        const int corner = (r.Points[1].X > midX ? 1 : 0) + (r.Params[10] == 270.0f ? 2 : 0);
+        lines.push_back(SlittingLayoutLine("Y", r.Tool, static_cast<std::int16_t>(corner)));
+      }
     }
     WriteLayoutFile(lines);
   }
@@ -108,7 +128,9 @@ class AddPartDialog : public LayoutDialog {
     }
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      bool used = false;
+      // The slitting lines belong to no tool of the part.
+      const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(texts[i][0])));
+      bool used = first == 'X' || first == 'Y';
       for (std::size_t k = 0; k < PartTools.size() && k <= 60 && !used; ++k)
         used = LaidOutTool(PartTools, k) && LayoutLineMatches(lines[i], PartTools[k]);
       if (used)

@@ -101,6 +101,16 @@ bool QualifyingSlitTool(int which, float partSide, float notch, const ToolsInUse
   return true;
 }
 
+// The record types whose Params(10) is their direction or start angle:
+// moves, lines, arcs, the shapes (an undefined shape too, as the shape
+// library turns it), punches and patterns.
+bool TurnsItsAngle(std::int16_t type) {
+  using namespace core;
+  return type == TypeMove || type == TypeLineProfile || type == TypeArcProfile ||
+         (type >= TypeCircle && type <= TypeRectangle) || type == TypeUndefinedShape || type == TypeCustomShape ||
+         type == TypePunch || type == TypeLinePattern || type == TypeGridPattern || type == TypeArcPattern;
+}
+
 // The part drawing copied through the bend subsystem's link, or as it
 // stands with its bend files.
 void CopyPartDrawing(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
@@ -259,8 +269,13 @@ bool TurnPartWorkingCopy() {
   const long count = std::min<long>(header.RecordCount, part.Count());
   for (long n = 2; n <= count; ++n) {
     core::EntityRecord r = workfiles::ReadRecord(part, n);
+    const float angle = r.Params[10];
     RotateRecord(r, 0, 0, 90);
     ShiftRecord(r, sheetY, 0);
+    // Only the records whose Params(10) is their angle turn it; in every
+    // other record (machine functions, repositions) it holds a value of its
+    // own.
+    if (!TurnsItsAngle(r.Type)) r.Params[10] = angle;
     core::UpdateEntity(r);
     workfiles::WriteRecord(part, n, r);
   }

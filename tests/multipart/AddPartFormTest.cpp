@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/JobFolders.h"
 #include "core/Settings.h"
 #include "core/StartupConfig.h"
+#include "core/ToolLibrary.h"
 #include "files/FileForms.h"
 #include "files/FileSearch.h"
 #include "multipart/LayoutOrder.h"
@@ -403,6 +405,7 @@ TEST_F(AddPartFormTest, OkAppendsTheGroupAndAPartListLine) {
   EXPECT_EQ(Main(first + 2).TypeOption, 1);
   EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "FIRST  (4)\r\nBRACKET  (6)\r\n");
   EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_NE(MainSession.UndoEnabled, 0);
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
   // A second group takes the next number.
@@ -635,4 +638,190 @@ TEST_F(AddPartFormTest, TheCanvasMovesTheWindowAndWritesTheBoxes) {
   Press("InptOk");
   EXPECT_EQ(Main(MainSession.RecordCount - 2).IntParams[1], 2);
   EXPECT_FLOAT_EQ(Main(MainSession.RecordCount - 2).Points[1].X, 500);
+}
+
+namespace {
+
+// A punching machine whose library defaults name two slitting tools that
+// the part's sides allow, in a station with a free place.
+class AddPartAutoCutTest : public AddPartFormTest {
+ protected:
+  AddPartAutoCutTest() {
+    Machine.PunchMachine = -1;
+    Machine.ProfilerPresent = 0;
+    std::vector<ToolRecord> tools(2);
+    for (int k = 0; k < 2; ++k) {
+      tools[static_cast<std::size_t>(k)].Letter = "D";
+      tools[static_cast<std::size_t>(k)].Sizes[1] = k == 0 ? 20.0f : 5.0f;
+      tools[static_cast<std::size_t>(k)].Sizes[2] = k == 0 ? 5.0f : 20.0f;
+      tools[static_cast<std::size_t>(k)].Slots[1] = {3, 10};
+    }
+    platform::RecordFile file;
+    file.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
+    for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
+    file.Close();
+    StationRecord& station = Stations.StationTable[3];
+    station.StationNumber = 3;
+    station.StationType = 10;
+    station.Capacity = station.Free = 2;
+    for (int k = 1; k <= 2; ++k) {
+      LibraryDefaultRecord& d = Material.LibraryDefaults[static_cast<std::size_t>(k)];
+      d.ToolNumber = static_cast<std::int16_t>(k);
+      d.Letter = "D";
+      d.ToolName = k == 1 ? "SLIT X" : "SLIT Y";
+      d.Sizes = tools[static_cast<std::size_t>(k - 1)].Sizes;
+      d.Station = {3, 10};
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(AddPartAutoCutTest, ANewGroupCutsItsPartsApartAndAnEditRechecksTheSlittingTools) {
+  OpenNew();
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 1);
+  EXPECT_EQ(Command.CurrentEntity.IntParams[4], 2);  // the Y line first
+  Box("PartBox", 3).GotFocus();
+  Box("PartBox", 3).SetText("3");
+  Enter("PartBox", 4, "2");
+  Press("InptOk");
+  ASSERT_FALSE(AddPartDialogOpen());
+  // The multi-part, its two tools, 4 columns of 2 Y cuts, 3 rows of 3 X cuts.
+  ASSERT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
+  std::vector<std::int16_t> types;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) types.push_back(Main(n).Type);
+  EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeAutoCutLine2), 8);
+  EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeAutoCutLine1), 9);
+  for (std::int32_t n = 3; n <= MainSession.RecordCount; ++n) EXPECT_EQ(Main(n).TypeOption, 1) << n;
+
+  std::vector<core::EntityRecord> before;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) before.push_back(Main(n));
+  // The edit takes the slitting lines the group holds.
+  AutoCutLines = {};
+  OpenEdit(2);
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 1);
+  EXPECT_EQ(AutoCutLines[1].Tool.Description, "SLIT X");
+  EXPECT_NE(AutoCutLines[2].Tool.Tooled, 0);
+  Press("InptOk");
+  // An Ok that changed nothing writes the same group again, cuts and all.
+  ASSERT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    EXPECT_EQ(Main(n).Type, types[static_cast<std::size_t>(n - 2)]) << n;
+    EXPECT_EQ(Main(n).Points[1], before[static_cast<std::size_t>(n - 2)].Points[1]) << n;
+  }
+
+  // A part grown too narrow for the X slitting tool (20 > 22 - 2 x 2): the
+  // edit opens without auto-cut and Ok writes no cuts.
+  WritePart("JOBS", "BRACKET", 22, 300, {Tool("A"), Tool("B")});
+  OpenEdit(2);
+  EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 0);
+  EXPECT_EQ(AutoCutLines[1].Tool.Tooled, 0);
+  EXPECT_EQ(AutoCutLines[2].Tool.Tooled, 0);
+  Press("InptOk");
+  EXPECT_EQ(MainSession.RecordCount, 1 + 1 + 2);
+  EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+TEST_F(AddPartFormTest, ANewGroupIsExplodedWhenTheSettingsAskForIt) {
+  WriteMlt("5", "YES");
+  const std::int32_t first = AddGroup(2, 1);
+  // The part's two punches at both positions; no multi-part record stays.
+  ASSERT_EQ(MainSession.RecordCount, first + 3);
+  for (std::int32_t n = first; n <= MainSession.RecordCount; ++n) EXPECT_NE(Main(n).Type, core::TypeMultiPart);
+  // An edit is never exploded.
+  WriteMlt("5", "NO");
+  const std::int32_t group = AddGroup(1, 1);
+  WriteMlt("5", "YES");
+  OpenEdit(group);
+  Press("InptOk");
+  EXPECT_EQ(Main(group).Type, core::TypeMultiPart);
+}
+
+// The working copy turned by 90 degrees for a "Y  X" layout: a part of 100
+// by 40 becomes one of 40 by 100, every point (x, y) goes to (40 - y, x),
+// angles turn by 90 and the grain follows.
+TEST_F(AddPartFormTest, TheTurnedPartExchangesItsSidesOnce) {
+  core::EntityRecord punch = canvastest::Punch(10, 5);
+  core::EntityRecord line = canvastest::Line(0, 0, 20, 0);
+  core::EntityRecord arc = testsupport::ArcRecord(50, 20, 10, 300, 60);
+  core::UpdateEntity(arc);
+  core::EntityRecord stop;
+  core::ClearEntity(stop);
+  stop.Type = core::TypeProgramStop;
+  stop.Name = "Program Stop";
+  for (core::PointXY& point : stop.Points) point = {30, 10};
+  stop.Params[10] = 15;
+  const struct {
+    std::int16_t Grain, Turned;
+  } grains[] = {{1, 2}, {2, 1}, {0, 0}, {3, 0}};
+  for (const auto& g : grains) {
+    SCOPED_TRACE(g.Grain);
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
+    core::EntityRecord header = canvastest::Header(100, 40);
+    header.RecordCount = 5;
+    header.IntParams[1] = g.Grain;
+    workfiles::WriteRecord(file, 1, header);
+    workfiles::WriteRecord(file, 2, punch);
+    workfiles::WriteRecord(file, 3, line);
+    workfiles::WriteRecord(file, 4, arc);
+    workfiles::WriteRecord(file, 5, stop);
+    file.Close();
+    ASSERT_TRUE(TurnPartWorkingCopy());
+    ASSERT_TRUE(file.Open(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
+    const core::EntityRecord h = workfiles::ReadRecord(file, 1);
+    EXPECT_FLOAT_EQ(h.Params[1], 40);
+    EXPECT_FLOAT_EQ(h.Params[2], 100);
+    EXPECT_EQ(h.IntParams[1], g.Turned);
+    const core::EntityRecord p = workfiles::ReadRecord(file, 2);
+    EXPECT_NEAR(p.Points[4].X, 35, 1e-4);
+    EXPECT_NEAR(p.Points[4].Y, 10, 1e-4);
+    const core::EntityRecord l = workfiles::ReadRecord(file, 3);
+    EXPECT_NEAR(l.Points[1].X, 40, 1e-4);
+    EXPECT_NEAR(l.Points[1].Y, 0, 1e-4);
+    EXPECT_NEAR(l.Params[10], 90, 1e-4);
+    const core::EntityRecord a = workfiles::ReadRecord(file, 4);
+    EXPECT_NEAR(a.Params[10], 30, 1e-4);
+    EXPECT_NEAR(a.Points[4].X, 20, 1e-4);
+    EXPECT_NEAR(a.Points[4].Y, 50, 1e-4);
+    // A program stop has its point turned and no angle changed.
+    const core::EntityRecord s = workfiles::ReadRecord(file, 5);
+    EXPECT_NEAR(s.Points[1].X, 30, 1e-4);
+    EXPECT_NEAR(s.Points[1].Y, 30, 1e-4);
+    EXPECT_FLOAT_EQ(s.Params[10], 15);
+    file.Close();
+  }
+}
+
+// Ok chains a layout that was not confirmed through the passes' end
+// corners, which the Multi Part dialog shares: each pass starts where the
+// one before it ends, the last keeps its start, and a grid of one row or
+// part fits the corners to it.
+TEST_F(AddPartFormTest, OkChainsAnUnconfirmedLayout) {
+  struct Case {
+    int NX, NY;
+    std::int16_t StartA, SweepA, StartB, SweepB;
+    std::int16_t ChainedA, ChainedB;
+  };
+  const Case cases[] = {
+      {3, 2, -1, 0, 0, 1, 2, 0},   // B keeps 0 and ends at 3; A ends at 0
+      {1, 1, -1, 0, 2, 0, 1, 0},   // one part: A chained to 1; B's 2 becomes 0
+      {1, 1, -1, 0, 3, 0, 0, 1},   // A chained to 0; B's 3 becomes 1
+      {3, 3, 1, 0, 3, 1, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.NX) + " x " + std::to_string(c.NY) + " from " + std::to_string(c.StartB));
+    OpenNew();
+    const LayoutLine a = ReadLayoutFile(LayoutFilePath()).at(0), b = ReadLayoutFile(LayoutFilePath()).at(1);
+    ASSERT_TRUE(WriteLayoutFile({ConfirmedLayoutLine(LayoutLineText(a), c.StartA, c.SweepA),
+                                 ConfirmedLayoutLine(LayoutLineText(b), c.StartB, c.SweepB)}));
+    Box("PartBox", 3).GotFocus();
+    Box("PartBox", 3).SetText(std::to_string(c.NX));
+    Enter("PartBox", 4, std::to_string(c.NY));
+    const std::int32_t first = MainSession.RecordCount + 1;
+    Press("InptOk");
+    ASSERT_EQ(MainSession.RecordCount, first + 2);
+    EXPECT_EQ(Main(first + 1).IntParams[3], c.ChainedA);
+    EXPECT_EQ(Main(first + 2).IntParams[3], c.ChainedB);
+  }
 }

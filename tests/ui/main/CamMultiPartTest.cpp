@@ -16,6 +16,7 @@
 #include "multipart/PartWindow.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/Application.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
@@ -63,5 +64,49 @@ TEST_F(CamFixture, CancelOfTheMultiPartDialogGivesBackThePartAndTheMenus) {
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(Record(2).Type, camtest::Punch(50, 50).Type);
   EXPECT_TRUE(CamMenu("FileMenu")->Enabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Modify > Add Part: the chooser names the saved part, the Add Part dialog
+// adds its group under one undo step, and the pop-up Edit of the group's
+// record opens the dialog on it; the layout and the chooser stay reachable
+// again after each.
+TEST_F(CamFixture, AddPartChoosesAPartAddsItsGroupAndThePopupEditsIt) {
+  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
+  std::filesystem::create_directories(folder);
+  SelectJobFolder("Strovane");
+  Add(camtest::Punch(50, 50));
+  Add(camtest::Line(0, 0, 300, 0));
+  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  platform::CallLater(0, [] {
+    platform::Form& chooser = PartForm();
+    ASSERT_TRUE(chooser.IsModal());
+    EXPECT_EQ(chooser.Get<platform::ListBox>("DrawingList")->Text(), "Bracket");
+    chooser.Get<platform::CommandButton>("LoadOk")->Press();
+  });
+  ASSERT_TRUE(Choose("AddPartItem"));
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(AddPartForm().Caption(), "Add Multi-Part");
+  EXPECT_FALSE(CamMenu("FileMenu")->Enabled());
+  AddPartForm().Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_FALSE(AddPartDialogOpen());
+  // The part's records carry no tools: the group is its multi-part record.
+  ASSERT_EQ(MainSession.RecordCount, 4);
+  const core::EntityRecord group = Record(4);
+  EXPECT_EQ(group.Type, core::TypeMultiPart);
+  EXPECT_EQ(group.Text.Trimmed(), "Strovane\\Bracket");
+  EXPECT_TRUE(CamMenu("FileMenu")->Enabled());
+  EXPECT_TRUE(CamMenu("RundoItem", 1)->Enabled());
+
+  MainSession.PickedEntity = 4;
+  PUEditItemClick(-1);
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(AddPartForm().Caption(), "Edit Multi-Part");
+  EXPECT_EQ(MainSession.CommandCode, 501);
+  AddPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_FALSE(AddPartDialogOpen());
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_EQ(MainSession.RecordCount, 4);
   EXPECT_TRUE(dialogs.messages.empty());
 }
