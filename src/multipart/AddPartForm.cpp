@@ -296,7 +296,6 @@ class AddPartDialog : public LayoutDialog {
     core::EntityRecord& m = Command.CurrentEntity;
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     form.SetMousePointer(platform::PointerHourglass);
-    SaveUndoState(-1);
     GroupBuildInput in;
     in.PartPath = Drawing.PartRelativePath;
     in.Group = MultiPartNumber;
@@ -306,9 +305,20 @@ class AddPartDialog : public LayoutDialog {
     in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
     const std::int32_t picked = MainSession.PickedEntity;
     std::int32_t first = 0;
+    const auto pointersBack = [this] {
+      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+      form.SetMousePointer(platform::PointerDefault);
+    };
+    // Without its undo checkpoint ("Disk Error !" shown) nothing is written
+    // and the dialog stays open.
+    SaveUndoState(-1);
+    if (!workfiles::LastSaveSucceeded()) return pointersBack();
     if (picked > 0) {
       first = picked;
-      ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, BuildMultiPartRecords(m, in));
+      if (!ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, BuildMultiPartRecords(m, in))) {
+        WarnLayout("Disk Error !");
+        return pointersBack();
+      }
     } else {
       first = BuildMultiPartGroup(m, in);
     }
@@ -328,8 +338,7 @@ class AddPartDialog : public LayoutDialog {
     MainSession.CommandCode = 0;
     SessionRedraw(MainSession, -1);
     MainSession.CommandCode = code;
-    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-    form.SetMousePointer(platform::PointerDefault);
+    pointersBack();
     form.Unload();
   }
 
