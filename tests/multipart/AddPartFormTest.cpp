@@ -577,6 +577,33 @@ TEST_F(AddPartFormTest, CancelLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Temp.seq"));
 }
 
+TEST_F(AddPartFormTest, CancellingAnEditRedrawsAPickedSinglePartAsItStands) {
+  // A group of one part each way was highlighted when picked: Cancel draws it
+  // again in the normal mode. A larger group was drawn as its window and
+  // needs nothing.
+  const struct {
+    std::int16_t across, down;
+    bool redrawn;
+  } cases[] = {{1, 1, true}, {2, 1, false}, {1, 2, false}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + "x" + std::to_string(c.down));
+    const std::int32_t group = AddGroup(c.across, c.down);
+    OpenEdit(group);
+    ASSERT_TRUE(AddPartDialogOpen());
+    session.draws.clear();
+    const std::int32_t count = MainSession.RecordCount;
+    Press("InptCncl");
+    EXPECT_FALSE(AddPartDialogOpen());
+    EXPECT_EQ(MainSession.RecordCount, count);
+    const auto drawn = std::count_if(session.draws.begin(), session.draws.end(), [&](const canvastest::DrawCall& d) {
+      return d.Record == group && d.Mode == 1 && d.Entity.Type == core::TypeMultiPart;
+    });
+    EXPECT_EQ(drawn, c.redrawn ? 1 : 0);
+    EXPECT_EQ(MainSession.PickedEntity, 0);
+    EXPECT_EQ(MainSession.InputMode, 1);
+  }
+}
+
 TEST_F(AddPartFormTest, ATurnedGroupSavesThePartTurnedOnceAndACancelKeepsItsName) {
   OpenNew();
   Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
@@ -824,4 +851,33 @@ TEST_F(AddPartFormTest, OkChainsAnUnconfirmedLayout) {
     EXPECT_EQ(Main(first + 1).IntParams[3], c.ChainedA);
     EXPECT_EQ(Main(first + 2).IntParams[3], c.ChainedB);
   }
+}
+
+// A part with profile tooling and punch tools: on a machine with a profile
+// head its line comes last, not laid out; without one it is left out.
+TEST_F(AddPartFormTest, TheProfileHeadsLineComesLastOnAProfilingMachine) {
+  Material.DefaultProfileTool.Tooled = -1;
+  Material.DefaultProfileTool.Letter = "P";
+  Material.DefaultProfileTool.Description = "Laser";
+  Material.DefaultProfileTool.Sizes[1] = 0.2f;
+  Material.DefaultProfileTool.StationType = 1;
+  Material.DefaultProfileTool.ToolAngle = 0;
+  core::EntityRecord cut = canvastest::Line(0, 0, 100, 0);
+  cut.Tool = Material.DefaultProfileTool;
+  core::UpdateEntity(cut);
+  WritePart("JOBS", "BRACKET", 400, 300, {Tool("A"), cut, Tool("B"), Tool("C")});
+  for (const bool profiler : {true, false}) {
+    SCOPED_TRACE(profiler);
+    Machine.ProfilerPresent = profiler ? -1 : 0;
+    OpenNew();
+    std::vector<std::string> letters;
+    for (const LayoutLine& line : ReadLayoutFile(LayoutFilePath())) {
+      letters.push_back(line.Letter);
+      EXPECT_EQ(line.Start, -1);
+    }
+    EXPECT_EQ(letters, profiler ? (std::vector<std::string>{"A", "B", "C", "P"})
+                                : (std::vector<std::string>{"A", "B", "C"}));
+    Press("InptCncl");
+  }
+  Machine.ProfilerPresent = 0;
 }
