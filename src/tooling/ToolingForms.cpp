@@ -16,12 +16,16 @@ struct SessionToolingDialog {
   ToolingResult (*Open)(EditSession&);
 };
 constexpr SessionToolingDialog kSessionToolingDialogs[] = {
+    {"PtnTol", ShowPtnTol},
+    {"LineTol", ShowLineTol},
+    {"ArcTol", ShowArcTol},
     {"ObrndTol", ShowObrndTol},
     {"RdRctTol", ShowRdRctTol},
     {"CircTol", ShowCircTol},
     {"SngldTol", ShowSngldTol},
     {"DbldTol", ShowDbldTol},
     {"RectTol1", ShowRectTol1},
+    {"RectTol2", ShowRectTol2},
 };
 
 }  // namespace

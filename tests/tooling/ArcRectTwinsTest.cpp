@@ -7,6 +7,9 @@
 
 #include "ToolingFixture.h"
 #include "canvas/EntityText.h"
+#include "input/ArcForms.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
 #include "platform/Application.h"
 #include "platform/Keys.h"
 #include "platform/ScriptedDialogs.h"
@@ -14,6 +17,10 @@
 #include "tooling/ArcNibbling.h"
 #include "tooling/ArcToolChoice.h"
 #include "tooling/ShapeToolRules.h"
+#include "tooling/ToolingCommands.h"
+#include "tooling/ToolingLinks.h"
+#include "core/EntityUpdate.h"
+#include "tooling/ToolingForms.h"
 #include "tooling/ToolingFrame.h"
 #include "tooling/TurretFiles.h"
 #include "workfiles/CommandCodes.h"
@@ -161,7 +168,7 @@ TEST_F(Twins, CancelEscAndPauseGiveTheEntityBack) {
   arc.Tool = Tool("A", "Round 10", 10, 0, 2);
   arc.LeadIn.Kind = 1;
   arc.LeadIn.Length = 4;
-  core::EntityRecord rect = RectEntity(40, 20, 0);
+  core::EntityRecord rect = RectEntity(50, 40, 0);
   rect.Tool = Tool("B", "Square 10", 10, 10, 3);
   rect.Pierce = Tool("A", "Round 5", 5, 0, 1);
   rect.Params[5] = 2;
@@ -771,6 +778,205 @@ TEST_F(Twins, TheMainDrawingsToolsDecideWhatIsInUse) {
   EXPECT_EQ(List(second, "StationList").ListCount(), 1);
   second.PressCancel();
   ToolingSession.PickedEntity = 0;
+}
+
+// ------------------------------------------------------------- the openers
+
+// The tooling window's input dialogs open the twins: the arc dialogs'
+// Tooling opens ITArcTol (Apply mode for an untooled arc), the rectangle
+// dialog's ITRectTol1, whose "Setup" opens ITRectTol2; their Ok ticks the
+// opener's "Active", and the record goes into the tooling drawing.
+class TwinOpeners : public Twins {
+ protected:
+  TwinOpeners() {
+    InstallToolingLinks();
+    OpenToolingDrawing(200, 150, 2);
+    ToolingSession.WindowOpen = -1;
+    Command.InputFormLeft = Command.InputFormTop = -999.0f;
+    View.UseAssociativeTooling = 0;
+  }
+  ~TwinOpeners() override { ToolingSession.WindowOpen = 0; }
+  static platform::TextBox& Inpt(platform::Form& form, int k) { return Get<platform::TextBox>(form, "InptBox", k); }
+  // Presses a button whose modal dialog `d` is then answered by `answer`.
+  static void PressAnswered(platform::CommandButton& button, ToolingFrame& d, const std::function<void()>& answer) {
+    platform::CallLater(0, answer);
+    platform::CallLater(3000, [&d] {
+      if (d.Form().Loaded()) d.Form().Unload();
+    });
+    button.Press();
+  }
+  static core::EntityRecord ToolingRecord(std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); }
+};
+
+TEST_F(TwinOpeners, TheArcDialogsOfTheToolingWindowOpenITArcTol) {
+  struct Case {
+    const char* Name;
+    InputFrame& (*Dialog)(EditSession&);
+    std::int16_t Code;
+    std::vector<const char*> Boxes;  // the arc: centre, radius, start, sweep or three points
+  } cases[] = {
+      {"polar", PArcDialog, kCommandPArc, {"0", "0", "50"}},
+      {"three-point", TPArcDialog, kCommandTPArc, {"50", "0", "0", "50", "-50", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    core::ClearEntity(Command.CurrentEntity);
+    InputFrame& input = c.Dialog(ToolingSession);
+    input.Open();
+    platform::Form& form = input.Form();
+    EXPECT_EQ(form.Name(), std::string("IT") + (c.Code == kCommandPArc ? "PArcForm" : "TPArcForm"));
+    EXPECT_EQ(ToolingSession.CommandCode, c.Code);
+    auto& tooling = Get<platform::CommandButton>(form, "ToolingBttn");
+    // No arc yet: refused before the tooling dialog opens.
+    if (c.Code == kCommandPArc) {
+      dialogs.messages.clear();
+      tooling.Press();
+      EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Arc Geometry Must Be Specified Prior To Tooling !"}));
+    }
+    for (std::size_t k = 0; k < c.Boxes.size(); ++k) Inpt(form, static_cast<int>(k) + 1).SetText(c.Boxes[k]);
+    if (c.Code == kCommandPArc) {
+      Get<platform::ComboBox>(form, "AngleCombo", 1).SetText("0");
+      Get<platform::ComboBox>(form, "AngleCombo", 2).SetText("90");
+    }
+    ToolingFrame& arc = ArcTolDialog(ToolingSession);
+    std::string caption;
+    PressAnswered(tooling, arc, [&] {
+      caption = arc.Form().Caption();
+      List(arc, "SizeList").SetListIndex(1);
+      arc.PressOk();
+    });
+    EXPECT_EQ(caption, "Apply Tooling - Arc");
+    EXPECT_EQ(arc.Form().Name(), "ITArcTol");
+    EXPECT_EQ(ToolingSession.ApplyFlag, 0);  // cleared once the dialog has closed
+    EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
+    input.PressOk();
+    EXPECT_FALSE(form.Loaded());
+    const core::EntityRecord stored = ToolingRecord(ToolingSession.RecordCount);
+    EXPECT_EQ(stored.Type, core::TypeArcProfile);
+    EXPECT_TRUE(stored.Tool.Letter == "A");
+    EXPECT_EQ(stored.Tool.Sizes[1], 10.0f);
+    EXPECT_GT(stored.IntParams[1], 1);
+    EXPECT_EQ(MainSession.RecordCount, 1);
+  }
+}
+
+TEST_F(TwinOpeners, TheRectangleDialogOfTheToolingWindowTakesTwoTools) {
+  Material.LibraryDefaults[3].ToolNumber = 1;  // the default square punch
+  core::ClearEntity(Command.CurrentEntity);
+  InputFrame& input = RectangleDialog(ToolingSession);
+  input.Open();
+  platform::Form& form = input.Form();
+  EXPECT_EQ(form.Name(), "ITRectangleForm");
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandRectangle);
+  Inpt(form, 3).SetText("40");
+  Inpt(form, 4).SetText("20");
+  ToolingFrame& first = RectTol1Dialog(ToolingSession);
+  ToolingFrame& second = RectTol2Dialog(ToolingSession);
+  std::string caption, secondCaption;
+  PressAnswered(Get<platform::CommandButton>(form, "ToolingBttn"), first, [&] {
+    caption = first.Form().Caption();
+    EXPECT_EQ(List(first, "SizeList").Text(), "10");
+    platform::ClickMouse(Check(first, "YTolCheck"));
+    PressAnswered(Get<platform::CommandButton>(first.Form(), "YTolBttn"), second, [&] {
+      secondCaption = second.Form().Caption();
+      List(second, "ShapeList").SetListIndex(0);  // Diameter
+      platform::ComboBox& sizes = List(second, "SizeList");
+      EXPECT_EQ(sizes.ListCount(), 2);
+      sizes.SetListIndex(0);  // 5: its lone station is taken
+      second.PressOk();
+    });
+    first.PressOk();
+  });
+  EXPECT_EQ(caption, "Apply Tooling - Rectangle");
+  EXPECT_EQ(secondCaption, "Apply Tooling - Rectangle");
+  EXPECT_EQ(first.Form().Name(), "ITRectTol1");
+  EXPECT_EQ(second.Form().Name(), "ITRectTol2");
+  EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
+  input.PressOk();
+  EXPECT_FALSE(form.Loaded());
+  const core::EntityRecord stored = ToolingRecord(ToolingSession.RecordCount);
+  EXPECT_EQ(stored.Type, core::TypeRectangle);
+  EXPECT_TRUE(stored.Tool.Letter == "B");
+  EXPECT_TRUE(stored.Pierce.Letter == "A");
+  EXPECT_EQ(stored.Pierce.Sizes[1], 5.0f);
+  EXPECT_EQ(stored.Params[5], 1.25f);  // the round second tool's pitch
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+// A picked record of the tooling drawing edited (as its pop-up "&Edit"
+// does): the rectangle opens with its tool, the typed micro tag is taken,
+// and Ok rewrites the record in place.
+TEST_F(TwinOpeners, APickedRectangleIsRetooledInPlace) {
+  core::EntityRecord rect = RectEntity(50, 40, 0);
+  rect.Points[4] = {0, 0};
+  rect.Tool = Tool("B", "Square 10", 10, 10, 3);
+  rect.Params[3] = 2;
+  core::UpdateEntity(rect);
+  const std::int32_t n = AddToolingRecord(rect);
+  ToolingSession.PickedEntity = n;
+  ToolingSession.PickedCopy = ToolingRecord(n);
+  ToolingSession.EditingExisting = -1;
+  ToolingSession.InputMode = 2;
+  InputFrame& input = RectangleDialog(ToolingSession);
+  input.Open();
+  platform::Form& form = input.Form();
+  ToolingFrame& d = RectTol1Dialog(ToolingSession);
+  std::string caption, size, station, tag;
+  PressAnswered(Get<platform::CommandButton>(form, "ToolingBttn"), d, [&] {
+    caption = d.Form().Caption();
+    size = List(d, "SizeList").Text();
+    station = List(d, "StationList").Text();
+    tag = Box(d, "TagBox").Text();
+    Type(Box(d, "TagBox"), "4");
+    d.PressOk();
+  });
+  EXPECT_EQ(caption, "Tooling - Rectangle");
+  EXPECT_EQ(size, "10");
+  EXPECT_EQ(station, "Station 3");
+  EXPECT_EQ(tag, "2");
+  input.PressOk();
+  EXPECT_EQ(ToolingSession.RecordCount, n);
+  const core::EntityRecord stored = ToolingRecord(n);
+  EXPECT_EQ(stored.Type, core::TypeRectangle);
+  EXPECT_TRUE(stored.Tool.Letter == "B");
+  EXPECT_EQ(stored.Tool.StationNumber, 3);
+  EXPECT_EQ(stored.Params[3], 4.0f);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+// The tooling window asks for a dialog by the main window's form name and
+// gets its own twin; the main window keeps its dialog.
+TEST_F(TwinOpeners, AFormNameOpensTheTwinOfItsWindow) {
+  struct Case {
+    const char* Form;
+    ToolingFrame& (*Dialog)(EditSession&);
+    core::EntityRecord Entity;
+  } cases[] = {
+      {"ArcTol", ArcTolDialog, ArcEntity(50, 0, 90, 1)},
+      {"RectTol1", RectTol1Dialog, RectEntity(50, 40, 0)},
+      {"RectTol2", RectTol2Dialog, RectEntity(50, 40, 0)},
+  };
+  for (const Case& c : cases) {
+    for (EditSession* s : Windows()) {
+      SCOPED_TRACE(std::string(c.Form) + " on the " + WindowName(*s));
+      Command.CurrentEntity = c.Entity;
+      s->ApplyFlag = -1;
+      ToolingFrame& d = c.Dialog(*s);
+      std::string name;
+      platform::CallLater(0, [&] {
+        for (EditSession* w : Windows()) {
+          platform::Form& open = c.Dialog(*w).Form();
+          if (!open.Loaded()) continue;
+          name = open.Name();
+          open.Unload();
+        }
+      });
+      EXPECT_EQ(ShowToolingForm(*s, c.Form), ToolingResult::Cancelled);
+      s->ApplyFlag = 0;
+      EXPECT_EQ(name, (s->Window == CanvasWindow::Tooling ? "IT" : "") + std::string(c.Form));
+      EXPECT_FALSE(d.Form().Loaded());
+    }
+  }
 }
 
 }  // namespace
