@@ -260,6 +260,8 @@ class CutOutForm : public ShapeInputForm {
       return;
     }
     core::EntityRecord& e = Command.CurrentEntity;
+    // The tooling is chosen for the shape as typed, placed as Ok places it.
+    e.Points[4] = {static_cast<float>(g.x), static_cast<float>(g.y)};
     if (k_.Type == core::TypeCircle) {
       double dx = 0, dy = 0;
       core::PolarToXY(g.a, g.angle, dx, dy);
@@ -267,9 +269,9 @@ class CutOutForm : public ShapeInputForm {
                                 static_cast<float>(core::RoundTo(g.y + dy, 4))};
       e.Points[1] = start;
       e.Points[3] = start;
-      e.Points[4] = {static_cast<float>(g.x), static_cast<float>(g.y)};
     }
     Fill(e, g);
+    if (k_.Type == core::TypeRadRect) PlaceRadRectPoints(e, g);
     if (k_.Type == core::TypeRadRect && std::abs(e.IntParams[1]) > 1) e.IntParams[1] = 0;
     core::UpdateEntity(e);
     // The pierce punch must fit into the cut-out: a rad-rect's sides as they

@@ -441,16 +441,27 @@ TEST_F(ShapeFormsTest, TheAssociativeToolingWindowToolsAShapeWhileItsDialogIsHid
   platform::Form& form = Open(RadRectDialog());
   Type(form, 3, "40");
   Type(form, 4, "20");
+  Type(form, 1, "100");
+  Type(form, 2, "50");
   Type(form, 5, "3");
   bool hidden = false;
+  core::EntityRecord handed;
   InputLinks.ToolInAssociativeWindow = [&](EditSession&, const std::string& tag) {
     calls.push_back(tag);
     hidden = !form.Visible();
+    handed = Command.CurrentEntity;
     Command.CurrentEntity.Tool = Tool("U", 0, 0, 0, core::StationTypeAssociative);
   };
   Tooling(form);
   EXPECT_EQ(calls, std::vector<std::string>{"RadRectForm"});
   EXPECT_TRUE(hidden);
+  // The window is handed the shape as typed: its centre, its start and
+  // opposite points, and so its box.
+  EXPECT_EQ(handed.Points[4], (core::PointXY{100.0f, 50.0f}));
+  EXPECT_EQ(handed.Points[1], (core::PointXY{83.0f, 40.0f}));
+  EXPECT_EQ(handed.Points[2], (core::PointXY{117.0f, 60.0f}));
+  EXPECT_EQ(handed.Extents[1], (core::PointXY{80.0f, 40.0f}));
+  EXPECT_EQ(handed.Extents[2], (core::PointXY{120.0f, 60.0f}));
   EXPECT_TRUE(form.Visible());
   EXPECT_TRUE(Active(form));
   // Associative tooling fits one angle only.
