@@ -145,7 +145,7 @@ void BuildXSlittingCuts(const core::EntityRecord& m, const core::EntityRecord& l
   const bool fromBottom = c == 0 || c == 1;
   const CutKind odd = fromLeft ? right : left, even = fromLeft ? left : right;
   const double sign = fromBottom ? 1.0 : -1.0;
-  const bool paired = std::fabs(w - g.GY) > 0.1;
+  const bool paired = SlitWidthDiffers(line.Tool, true, g.GY);
   const int rows = paired ? 2 * g.NY : g.NY + 1;
   const double afterOdd = sign * (g.SY + w);
   const double afterEven = paired ? sign * (g.GY - w) : afterOdd;
@@ -177,7 +177,7 @@ void BuildYSlittingCuts(const core::EntityRecord& m, const core::EntityRecord& l
   const CutKind odd = clamps ? down : (fromBottom ? up : down);
   const CutKind even = clamps ? down : (fromBottom ? down : up);
   const double sign = fromLeft ? 1.0 : -1.0;
-  const bool paired = std::fabs(w - g.GX) > 0.1;
+  const bool paired = SlitWidthDiffers(line.Tool, false, g.GX);
   const int columns = paired ? 2 * g.NX : g.NX + 1;
   const double afterOdd = sign * (g.SX + w);
   const double afterEven = paired ? sign * (g.GX - w) : afterOdd;

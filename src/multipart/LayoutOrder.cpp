@@ -197,7 +197,9 @@ double SlitCutWidth(const core::ToolingBlock& tool, bool xLine) {
 }
 
 bool SlitWidthDiffers(const core::ToolingBlock& tool, bool xLine, double gap) {
-  return std::fabs(SlitCutWidth(tool, xLine) - gap) > kSlitTolerance;
+  // Widths and gaps are stored in single precision: the difference is taken
+  // to the program's 4 decimals, so that a width exactly 0.1 off still shares.
+  return core::RoundTo(std::fabs(SlitCutWidth(tool, xLine) - gap), 4) > kSlitTolerance;
 }
 
 LayoutRow RowOfLine(const LayoutLine& line, int nx, int ny, const PassFlags& flags) {

@@ -9,6 +9,7 @@
 #include "CanvasSession.h"
 #include "core/EntityUpdate.h"
 #include "multipart/GroupBuild.h"
+#include "multipart/LayoutOrder.h"
 
 namespace {
 
@@ -182,6 +183,41 @@ TEST(GroupBuildTest, XCutsShareTheGapWhenTheToolIsAsWideAsIt) {
   EXPECT_FLOAT_EQ(cuts[0].Points[1].Y, 145);
   EXPECT_FLOAT_EQ(cuts[0].Params[10], 180);
   EXPECT_FLOAT_EQ(cuts[3].Points[1].Y, 85);
+}
+
+TEST(GroupBuildTest, ACutIsSharedWhenTheSlitWidthIsWithinATenthOfTheGap) {
+  // Gaps 10 x 10 on 3 x 2 parts: shared cuts give one row (column) more than
+  // the parts, separate cuts two for each part. The widths are stored in
+  // single precision, so 10.1 and 9.9 are not exactly a tenth off.
+  const struct {
+    float width;
+    bool shared;
+  } cases[] = {{10, true}, {10.1f, true}, {9.9f, true}, {10.05f, true},
+               {10.11f, false}, {9.89f, false}, {6, false}, {20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    std::vector<core::EntityRecord> x, y;
+    BuildXSlittingCuts(MultiPart(), SlitLine(core::TypeAutoCutLine1, 20, c.width), 0, "P", 1, x);
+    EXPECT_EQ(x.size(), c.shared ? 9u : 12u);  // 3 parts a row
+    BuildYSlittingCuts(MultiPart(), SlitLine(core::TypeAutoCutLine2, c.width, 20), 0, false, "P", 1, y);
+    EXPECT_EQ(y.size(), c.shared ? 8u : 12u);  // 2 parts a column
+    // The layout's gap flags agree with the builders.
+    EXPECT_EQ(SlitWidthDiffers(SlitLine(core::TypeAutoCutLine1, 20, c.width).Tool, true, 10), !c.shared);
+    EXPECT_EQ(SlitWidthDiffers(SlitLine(core::TypeAutoCutLine2, c.width, 20).Tool, false, 10), !c.shared);
+  }
+}
+
+TEST(GroupBuildTest, StartCornerOneRunsTheFirstRowBackFromTheRightmostPart) {
+  std::vector<core::EntityRecord> cuts;
+  BuildXSlittingCuts(MultiPart(), SlitLine(core::TypeAutoCutLine1, 20, 10), 1, "P", 1, cuts);
+  ASSERT_EQ(cuts.size(), 9u);
+  // The first row, at the bottom: from the rightmost part leftwards.
+  ExpectCuts({cuts[0], cuts[1], cuts[2], cuts[3]},
+             {{335, 25, 245, 25, 180}, {225, 25, 135, 25, 180}, {115, 25, 25, 25, 180}, {25, 85, 115, 85, 0}});
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_LT(cuts[k].Points[3].X, cuts[k].Points[1].X) << k;
+    EXPECT_GT(cuts[k].Params[1], 0) << k;
+  }
 }
 
 TEST(GroupBuildTest, ANarrowXToolCutsEachRowOnBothSides) {
