@@ -1,8 +1,11 @@
 // Canvas commands on large drawings, each against a plain baseline in the
 // same run:
-// - a pick with its pop-up menu on 30,000 records, 200 of whose boxes hold
-//   the click, against one plain pass that reads every record and tests its
-//   box;
+// - a pick with its pop-up menu on 30,000 to 300,000 records, 200 of whose
+//   boxes hold the click, against one plain pass that reads every record
+//   and tests its box: warm (the pick before changed nothing), the first
+//   after a write (one record rewritten before each pick, as an Ok leaves
+//   the store) and the first after the work file was opened again (as a
+//   load or an undo leaves it, nothing decoded yet);
 // - 1,000 mouse moves of a zoom-window drag over 20,000 records, against
 //   moving the overlay rectangle itself 1,000 times;
 // - marking by window 10,000 of 30,000 records (each changed record drawn
@@ -126,13 +129,30 @@ struct Drawing {
   }
 };
 
+enum PickAfter { kWarm = 0, kWrite = 1, kReopen = 2 };
+
 void PickWithPopup(benchmark::State& state) {
-  Drawing drawing(30000, 200);
+  Drawing drawing(static_cast<int>(state.range(0)), 200);
+  const auto after = static_cast<PickAfter>(state.range(1));
+  const EntityRecord last = [] {
+    EntityRecord r;
+    ReadMainRecord(MainSession.RecordCount, r);
+    return r;
+  }();
   int opened = 0;
   MainSession.Links.OpenPopupMenu = [&opened](const std::string&) { ++opened; };
   double pickSeconds = 0, plainSeconds = 0;
   long inBox = 0;
+  int round = 0;
   for (auto _ : state) {
+    if (after == kWrite) {
+      EntityRecord moved = last;
+      moved.Points[4].X += static_cast<float>(++round % 2);
+      WriteMainRecord(MainSession.RecordCount, moved);
+    } else if (after == kReopen) {
+      WorkFiles.Main.Close();
+      workfiles::OpenMainWorkFile();
+    }
     const auto t0 = std::chrono::steady_clock::now();
     PickEntity(MainSession, 1, 1000, 600);
     const auto t1 = std::chrono::steady_clock::now();
@@ -153,7 +173,11 @@ void PickWithPopup(benchmark::State& state) {
   state.counters["candidates"] = static_cast<double>(inBox) / n;
   benchmark::DoNotOptimize(opened);
 }
-BENCHMARK(PickWithPopup)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PickWithPopup)
+    ->ArgNames({"records", "after"})
+    ->ArgsProduct({{30000, 100000, 300000}, {kWarm, kWrite, kReopen}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void RubberBandMoves(benchmark::State& state) {
   Drawing drawing(20000, 0);

@@ -62,30 +62,43 @@ namespace {
 
 // Every record 2 to RecordCount whose box with tooling holds the click, in
 // its frame, the scan passing each reposition and flip / rotate after the
-// record's own test.
+// record's own test. The boxes and types are those the store keeps: only a
+// record whose box holds the click, or that moves the scan, is read.
 std::vector<Candidate> Collect(EditSession& s, double x, double y,
                                const std::function<bool(const EntityRecord&)>& filter) {
   std::vector<Candidate> found;
   // The tooling drawing has no sheet of its own: its canvas is its part frame.
   const bool sheet = Main(s);
   if (sheet) ResetSheetScan();
-  EntityRecord r;
+  const std::vector<core::RecordBox>* boxes = WindowRecordBoxes(s.Window);
+  if (boxes == nullptr) return found;
+  const core::RecordBox zero;  // a record past the end reads as zero bytes
+  // The click in the frame of the scan as it stands; it changes only where
+  // the scan passes a flip / rotate.
+  double px = x, py = y;
+  if (sheet) CanvasToPart(x, y, px, py);
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-    if (!ReadWindowRecord(s.Window, n, r)) continue;
-    double px = x, py = y;
-    if (sheet) CanvasToPart(x, y, px, py);
-    if (filter(r) && PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y,
-                                   px, py)) {
-      Candidate c;
-      c.Record = n;
-      c.Type = r.Type;
-      c.PartX = px;
-      c.PartY = py;
-      for (int k = 1; k <= 6; ++k) c.Points[static_cast<std::size_t>(k - 1)] = r.Points[k];
-      c.Used = PickHandlePoints(r.Type);
-      found.push_back(c);
+    const core::RecordBox& b = static_cast<std::size_t>(n) <= boxes->size() ? (*boxes)[static_cast<std::size_t>(n - 1)] : zero;
+    if (PointInWindow(b.Low.X, b.Low.Y, b.High.X, b.High.Y, px, py)) {
+      const EntityRecord* r = WindowRecordInPlace(s.Window, n);
+      if (r != nullptr && filter(*r)) {
+        Candidate c;
+        c.Record = n;
+        c.Type = r->Type;
+        c.PartX = px;
+        c.PartY = py;
+        for (int k = 1; k <= 6; ++k) c.Points[static_cast<std::size_t>(k - 1)] = r->Points[k];
+        c.Used = PickHandlePoints(r->Type);
+        found.push_back(c);
+      }
     }
-    if (sheet && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) StepSheetScan(n, r);
+    if (sheet && (b.Type == core::TypeReposition || b.Type == core::TypeFlipRotate)) {
+      const EntityRecord* held = WindowRecordInPlace(s.Window, n);
+      if (held == nullptr) continue;
+      EntityRecord r = *held;
+      StepSheetScan(n, r);
+      CanvasToPart(x, y, px, py);
+    }
   }
   return found;
 }

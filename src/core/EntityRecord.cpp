@@ -244,6 +244,12 @@ void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
   r.FunctionTime = GetFloatLE(p + off::FunctionTime);
 }
 
+void ReadRecordBox(const std::uint8_t* p, RecordBox& box) {
+  box.Type = GetInt16LE(p + off::Type);
+  ReadPoint(p + off::ToolExtents, box.Low);
+  ReadPoint(p + off::ToolExtents + 8, box.High);
+}
+
 void WriteEntity(const EntityRecord& r, std::uint8_t* p) {
   PutInt16LE(p + off::Type, r.Type);
   WriteFixed(r.Name, p + off::Name);

@@ -223,6 +223,14 @@ bool IsPunchedRecord(const EntityRecord& record);
 // The packed little-endian layout of 518 bytes.
 void ReadEntity(const std::uint8_t* bytes, EntityRecord& record);
 void WriteEntity(const EntityRecord& record, std::uint8_t* bytes);
+// The type and the box with tooling (ToolExtents 1 and 2) of a packed
+// record, read without decoding the rest: all a pick's and the sheet
+// scans' pass over every record looks at.
+struct RecordBox {
+  std::int16_t Type = 0;
+  PointXY Low, High;
+};
+void ReadRecordBox(const std::uint8_t* bytes, RecordBox& box);
 // Vector forms for the record files; a short buffer reads as if zero-filled.
 EntityRecord EntityFromBytes(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> EntityToBytes(const EntityRecord& record);

@@ -61,6 +61,16 @@ CanvasWindow WindowOfName(const char* name) {
 bool ReadWindowRecord(CanvasWindow window, std::int32_t n, EntityRecord& record) {
   return window == CanvasWindow::Tooling ? ReadToolingRecord(n, record) : ReadMainRecord(n, record);
 }
+const EntityRecord* WindowRecordInPlace(CanvasWindow window, std::int32_t n) {
+  workfiles::RecordStore* file = FileOf(window);
+  if (file == nullptr || n < 1) return nullptr;
+  return &file->Record(n);
+}
+const std::vector<RecordBox>* WindowRecordBoxes(CanvasWindow window) {
+  workfiles::RecordStore* file = FileOf(window);
+  if (file == nullptr) return nullptr;
+  return &file->Boxes();
+}
 bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const EntityRecord& record) {
   return window == CanvasWindow::Tooling ? WriteToolingRecord(n, record) : WriteMainRecord(n, record);
 }

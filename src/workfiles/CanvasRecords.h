@@ -5,11 +5,13 @@
 // nothing of how the work files are held.
 
 #include <cstdint>
+#include <vector>
 
 #include "workfiles/EditSession.h"
 
 namespace core {
 struct EntityRecord;
+struct RecordBox;
 }
 
 // Main work file: live record count (header included), read and write.
@@ -32,5 +34,13 @@ bool WriteToolingRecord(std::int32_t n, const core::EntityRecord& record);
 CanvasWindow WindowOfName(const char* name);
 
 bool ReadWindowRecord(CanvasWindow window, std::int32_t n, core::EntityRecord& record);
+// Record n of a window's work file as its store holds it (past the end the
+// zero record), valid until the next write, load or close; null when the
+// file cannot be opened or n is below 1.
+const core::EntityRecord* WindowRecordInPlace(CanvasWindow window, std::int32_t n);
+// The type and tooling box of every record of a window's work file (entry
+// i for record i + 1), as its store keeps them: valid until the next write,
+// load or close. Null when the file cannot be opened.
+const std::vector<core::RecordBox>* WindowRecordBoxes(CanvasWindow window);
 bool WriteWindowRecord(CanvasWindow window, std::int32_t n, const core::EntityRecord& record);
 std::int32_t WindowRecordCount(CanvasWindow window);

@@ -70,6 +70,7 @@ void RecordStore::Close() {
   // those there are.
   bytes_.clear();
   isDecoded_.clear();
+  boxesMade_ = false;
   identity_ = {};
   marked_ = 0;
 }
@@ -166,6 +167,7 @@ void RecordStore::Forget(long first, long count) {
 
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen()) return false;
+  const bool boxesCurrent = BoxesCurrent();
   ++changes_;
   const std::size_t changedFrom = std::min(at, bytes_.size());
   marked_ -= MarkedIn(changedFrom, at + size);
@@ -188,6 +190,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     std::memcpy(bytes_.data() + at, data, size);
   }
   marked_ += MarkedIn(changedFrom, at + size);
+  RefreshBoxes(boxesCurrent, changedFrom, at + size);
   identity_.Size = static_cast<long long>(bytes_.size());
   return true;
 }
@@ -240,11 +243,13 @@ bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
+  const bool boxesCurrent = BoxesCurrent();
   if (size != bytes_.size()) ++changes_;
   const std::size_t changedFrom = std::min(size, bytes_.size()), changedTo = std::max(size, bytes_.size());
   marked_ -= MarkedIn(changedFrom, changedTo);
   bytes_.resize(size, 0);
   marked_ += MarkedIn(changedFrom, changedTo);
+  RefreshBoxes(boxesCurrent, changedFrom, changedTo);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
     decoded_.resize(static_cast<std::size_t>(n));
@@ -281,6 +286,48 @@ const core::EntityRecord& RecordStore::Record(long n) {
     isDecoded_[i] = 1;
   }
   return decoded_[i];
+}
+
+namespace {
+
+// The box of the record at index i of the bytes, a part record at the end
+// read as if zero-filled.
+void BoxAt(const std::uint8_t* bytes, std::size_t size, int length, std::size_t i, core::RecordBox& box) {
+  const std::size_t at = i * static_cast<std::size_t>(length);
+  if (at + length <= size) {
+    core::ReadRecordBox(bytes + at, box);
+    return;
+  }
+  std::vector<std::uint8_t> part = ZeroRecord();
+  std::memcpy(part.data(), bytes + at, size - at);
+  core::ReadRecordBox(part.data(), box);
+}
+
+}  // namespace
+
+const std::vector<core::RecordBox>& RecordStore::Boxes() {
+  if (BoxesCurrent()) return boxes_;
+  boxesMade_ = true;
+  boxesChanges_ = changes_;
+  if (length_ != core::kEntityRecordSize) {
+    boxes_.clear();
+    return boxes_;
+  }
+  const std::size_t count = (bytes_.size() + length_ - 1) / length_;
+  boxes_.resize(count);
+  platform::ForEachSlice(count, platform::SliceThreadCount(count, 0, 32768), [&](std::size_t b, std::size_t e) {
+    for (std::size_t i = b; i < e; ++i) BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
+  });
+  return boxes_;
+}
+
+void RecordStore::RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to) {
+  if (!wereCurrent || length_ != core::kEntityRecordSize) return;
+  const std::size_t count = (bytes_.size() + length_ - 1) / length_;
+  boxes_.resize(count);
+  const std::size_t last = std::min(count, (to + length_ - 1) / length_);
+  for (std::size_t i = from / length_; i < last; ++i) BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
+  boxesChanges_ = changes_;
 }
 
 bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
@@ -337,6 +384,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // written from there.
     // The codec writes every byte of a record, so the new room is not
     // cleared first.
+    const bool boxesCurrent = BoxesCurrent();
     bytes_.resize(at + size);
     Forget(first, static_cast<long>(records.size()));
     EncodeRecords(records, bytes_.data() + at);
@@ -346,6 +394,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
       Reload();
       return false;
     }
+    RefreshBoxes(boxesCurrent, at, at + size);
     identity_.Size = static_cast<long long>(bytes_.size());
     return true;
   }

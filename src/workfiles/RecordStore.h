@@ -65,6 +65,12 @@ class RecordStore : public platform::RecordFile {
   // Writes records from `first` on in one write.
   bool WriteRecords(long first, const std::vector<core::EntityRecord>& records);
 
+  // The type and tooling box of every record held (entry i for record
+  // i + 1; a part record at the end as Record reads it), read from the
+  // bytes without decoding the records; made again on first use after a
+  // change. Empty for records that are not entity records.
+  const std::vector<core::RecordBox>& Boxes();
+
   // The bytes of whole record n as held, null past the end.
   const std::uint8_t* RawRecord(long n) const;
   // Counts the writes that changed the file (a write of the bytes it holds
@@ -98,6 +104,11 @@ class RecordStore : public platform::RecordFile {
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
   void Forget(long first, long count);  // drops decoded copies
+  // True when the kept boxes are those of the bytes held.
+  bool BoxesCurrent() const { return boxesMade_ && boxesChanges_ == changes_; }
+  // After a write that changed bytes [from, to): the kept boxes, when they
+  // were current before it, made again for the records there alone.
+  void RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to);
   // The marked records after the header among the whole records held that
   // lie at least partly in bytes [from, to).
   long MarkedIn(std::size_t from, std::size_t to) const;
@@ -137,6 +148,9 @@ class RecordStore : public platform::RecordFile {
   std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
+  std::vector<core::RecordBox> boxes_;
+  unsigned long boxesChanges_ = 0;  // changes_ when boxes_ was made
+  bool boxesMade_ = false;
   platform::FileIdentity identity_;
 };
 

@@ -100,15 +100,20 @@ double TurnDirection(double a, std::int16_t code) {
 
 // The main work file as the scans here read it: they look only at the
 // header and at the Reposition and Flip / Rotate records, so every other
-// record is handed over by its type alone, without a copy.
+// record is handed over by its type alone, taken from the types the store
+// keeps: a scan neither copies nor decodes the drawing's other records.
 RecordReader MainReader() {
   return [](std::int32_t n, EntityRecord& record) {
-    const EntityRecord* held = MainRecordInPlace(n);
-    if (held == nullptr) return false;
-    if (held->Type == kTypeHeader || held->Type == kTypeFlipRotate || held->Type == kTypeReposition) {
+    const std::vector<RecordBox>* boxes = WindowRecordBoxes(CanvasWindow::Main);
+    if (boxes == nullptr || n < 1) return false;
+    // Past the end a record reads as the zero record, of type 0.
+    const std::int16_t type = static_cast<std::size_t>(n) <= boxes->size() ? (*boxes)[static_cast<std::size_t>(n - 1)].Type : 0;
+    if (type == kTypeHeader || type == kTypeFlipRotate || type == kTypeReposition) {
+      const EntityRecord* held = MainRecordInPlace(n);
+      if (held == nullptr) return false;
       record = *held;
     } else {
-      record.Type = held->Type;
+      record.Type = type;
     }
     return true;
   };
@@ -129,7 +134,24 @@ void ClearSheetTransform() {
   SheetScan.SheetTransformCount = 0;
 }
 
-void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) {
+namespace {
+
+// The type of record n as the store keeps it; past the end the zero
+// record's.
+std::int16_t TypeAt(const std::vector<RecordBox>& boxes, std::int32_t n) {
+  return static_cast<std::size_t>(n) <= boxes.size() ? boxes[static_cast<std::size_t>(n - 1)].Type : 0;
+}
+
+// The scans read every record from the reader given, or with `boxes` (the
+// main work file's kept types) only the records whose type they look at:
+// none of the others changes what they find.
+bool Skipped(const std::vector<RecordBox>* boxes, std::int32_t n, bool repositions) {
+  if (boxes == nullptr) return false;
+  const std::int16_t type = TypeAt(*boxes, n);
+  return !(type == kTypeFlipRotate || (repositions && type == kTypeReposition));
+}
+
+void BuildChain(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes) {
   ClearSheetTransform();
   EntityRecord record;
   ClearEntity(record);
@@ -138,6 +160,7 @@ void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) {
   Drawing.SheetY = record.Params[2];
   int turnSum = 0;
   for (std::int32_t n = count; n >= 2; --n) {
+    if (Skipped(boxes, n, false)) continue;
     if (!read(n, record) || record.Type != kTypeFlipRotate) continue;
     const int turn = TurnOf(record);
     if (turn != 0) {
@@ -154,16 +177,48 @@ void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) {
   if (turnSum == 90 || turnSum == 270) std::swap(Drawing.SheetX, Drawing.SheetY);
 }
 
-void BuildSheetTransform() { BuildSheetTransformFrom(MainReader(), MainRecordCount()); }
-
-void ResetSheetScanFrom(const RecordReader& read, std::int32_t count) {
-  BuildSheetTransformFrom(read, count);
+void ResetScan(const RecordReader& read, std::int32_t count, const std::vector<RecordBox>* boxes) {
+  BuildChain(read, count, boxes);
   SheetScan.RepositionOffset = 0.0;
   SheetScan.RepositionRangeIndex = 0;
   SheetScan.RepositionRanges[0] = {2, kOpenRangeEnd, Machine.LimitMinX, Machine.LimitMaxX};
 }
 
-void ResetSheetScan() { ResetSheetScanFrom(MainReader(), MainRecordCount()); }
+void ScanTo(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes) {
+  ResetScan(read, count, boxes);
+  EntityRecord record;
+  ClearEntity(record);
+  for (std::int32_t i = 2; i <= n && i <= count; ++i) {
+    if (Skipped(boxes, i, true)) continue;
+    if (!read(i, record)) continue;
+    if (record.Type == kTypeReposition || record.Type == kTypeFlipRotate) StepSheetScan(i, record);
+  }
+}
+
+void BuildChainAt(const RecordReader& read, std::int32_t count, std::int32_t n, const std::vector<RecordBox>* boxes) {
+  BuildChain(read, count, boxes);
+  EntityRecord record;
+  ClearEntity(record);
+  for (std::int32_t i = 2; i <= n && i <= count; ++i) {
+    if (Skipped(boxes, i, false)) continue;
+    if (!read(i, record)) continue;
+    if (record.Type == kTypeFlipRotate) PopFlipRotate(i, record);
+  }
+}
+
+// The main work file's kept types (null when it cannot be opened: every
+// read of it then fails, as the scans expect).
+const std::vector<RecordBox>* MainBoxes() { return WindowRecordBoxes(CanvasWindow::Main); }
+
+}  // namespace
+
+void BuildSheetTransformFrom(const RecordReader& read, std::int32_t count) { BuildChain(read, count, nullptr); }
+
+void BuildSheetTransform() { BuildChain(MainReader(), MainRecordCount(), MainBoxes()); }
+
+void ResetSheetScanFrom(const RecordReader& read, std::int32_t count) { ResetScan(read, count, nullptr); }
+
+void ResetSheetScan() { ResetScan(MainReader(), MainRecordCount(), MainBoxes()); }
 
 void PopFlipRotate(std::int32_t /*n*/, const EntityRecord& record) {
   if (record.Type != kTypeFlipRotate) return;
@@ -192,40 +247,24 @@ void StepSheetScan(std::int32_t n, EntityRecord& record) {
       n + 1, kOpenRangeEnd, record.Params[3], record.Params[4]};
 }
 
-void ScanSheetToFrom(const RecordReader& read, std::int32_t count, std::int32_t n) {
-  ResetSheetScanFrom(read, count);
-  EntityRecord record;
-  ClearEntity(record);
-  for (std::int32_t i = 2; i <= n && i <= count; ++i) {
-    if (!read(i, record)) continue;
-    if (record.Type == kTypeReposition || record.Type == kTypeFlipRotate) StepSheetScan(i, record);
-  }
-}
+void ScanSheetToFrom(const RecordReader& read, std::int32_t count, std::int32_t n) { ScanTo(read, count, n, nullptr); }
 
-void ScanSheetTo(std::int32_t n) { ScanSheetToFrom(MainReader(), MainRecordCount(), n); }
+void ScanSheetTo(std::int32_t n) { ScanTo(MainReader(), MainRecordCount(), n, MainBoxes()); }
 
 void BuildSheetTransformAtFrom(const RecordReader& read, std::int32_t count, std::int32_t n) {
-  BuildSheetTransformFrom(read, count);
-  EntityRecord record;
-  ClearEntity(record);
-  for (std::int32_t i = 2; i <= n && i <= count; ++i) {
-    if (!read(i, record)) continue;
-    if (record.Type == kTypeFlipRotate) PopFlipRotate(i, record);
-  }
+  BuildChainAt(read, count, n, nullptr);
 }
 
-void BuildSheetTransformAt(std::int32_t n) { BuildSheetTransformAtFrom(MainReader(), MainRecordCount(), n); }
+void BuildSheetTransformAt(std::int32_t n) { BuildChainAt(MainReader(), MainRecordCount(), n, MainBoxes()); }
 
 std::int16_t CountFlipRecords() {
   const std::int32_t count = MainRecordCount();
   if (count < 2) return 0;
-  EntityRecord record;
-  ClearEntity(record);
+  const std::vector<RecordBox>* boxes = MainBoxes();
+  if (boxes == nullptr) return 0;
   std::int16_t flips = 0;
-  for (std::int32_t i = 2; i <= count; ++i) {
-    const EntityRecord* held = MainRecordInPlace(i);
-    if (held != nullptr && held->Type == kTypeFlipRotate) flips++;
-  }
+  for (std::int32_t i = 2; i <= count; ++i)
+    if (TypeAt(*boxes, i) == kTypeFlipRotate) flips++;
   return flips;
 }
 

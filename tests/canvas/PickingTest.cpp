@@ -98,6 +98,29 @@ TEST(Picking, AnEntityBeforeAFlipIsFoundWhereTheFlipShowsIt) {
   EXPECT_EQ(PickAt(100, 200), 0);
 }
 
+// The boxes and types a pick reads are those the store keeps: each pick
+// sees the drawing as the writes, a flip added or taken away and the work
+// file opened again left it.
+TEST(Picking, EachPickSeesTheDrawingAsTheWritesBeforeItLeftIt) {
+  CanvasSession s(1000, 500);
+  s.Add(PunchAt(100, 200));
+  s.Add(LineIn(0, 400, 50, 400));
+  EXPECT_EQ(PickAt(100, 200), 2);
+  s.Put(2, PunchAt(300, 200));
+  EXPECT_EQ(PickAt(100, 200), 0);
+  EXPECT_EQ(PickAt(300, 200), 2);
+  // Record 3 becomes a flip in X: the punch before it shows at (700, 200).
+  s.Put(3, FlipRotate(0, -1, 0));
+  EXPECT_EQ(PickAt(300, 200), 0);
+  EXPECT_EQ(PickAt(700, 200), 2);
+  WorkFiles.Main.Close();
+  EXPECT_EQ(PickAt(700, 200), 2);
+  s.Put(3, LineIn(0, 400, 50, 400));
+  EXPECT_EQ(PickAt(700, 200), 0);
+  EXPECT_EQ(PickAt(300, 200), 2);
+  EXPECT_EQ(PickAt(25, 400), 3);
+}
+
 TEST(Picking, ACommandThatEditsThePickKeepsItAndTheRightButtonReleasesIt) {
   CanvasSession s;
   s.Add(LineIn(0, 0, 100, 0));

@@ -245,6 +245,60 @@ TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
   }
 }
 
+// The types and tooling boxes the store keeps are those of the records it
+// reads back, after every kind of write, a cut, a reload, a file with a part
+// record at its end, and in a block large enough to be read on several
+// threads.
+TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  auto boxed = [](float value, std::int16_t type = core::TypePunch) {
+    core::EntityRecord r = Punch(value);
+    r.Type = type;
+    r.ToolExtents[1] = {value - 1, value - 2};
+    r.ToolExtents[2] = {value + 3, value + 4};
+    return r;
+  };
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  std::vector<core::EntityRecord> many;
+  for (int i = 0; i < 70000; ++i) many.push_back(boxed(static_cast<float>(i), static_cast<std::int16_t>(200 + i % 7)));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"records written", [&] { store.WriteRecords(1, {boxed(1, core::TypeHeader), boxed(2), boxed(3)}); }},
+      {"one rewritten", [&] { store.WriteRecord(2, boxed(20, core::TypeFlipRotate)); }},
+      {"one past the end", [&] { store.WriteRecord(6, boxed(6, core::TypeReposition)); }},
+      {"bytes put over two", [&] { store.PutRange(2, Filled(0x41, 2)); }},
+      {"cut", [&] { store.Truncate(4); }},
+      {"a block at the end", [&] { store.WriteRecords(5, {boxed(5), boxed(6)}); }},
+      {"a large block", [&] { store.WriteRecords(1, many); }},
+      {"one of it rewritten", [&] { store.WriteRecord(40000, boxed(-7)); }},
+      {"opened again", [&] { store.Close(); store.Open(path, kLength); }},
+      {"a part record at the end on disk",
+       [&] {
+         store.Close();
+         WriteWholeFile(path, std::string(2 * kLength + 300, '\x42'));
+         store.Open(path, kLength);
+       }},
+      {"cut to nothing", [&] { store.Truncate(0); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    const std::vector<core::RecordBox>& boxes = store.Boxes();
+    // One a record the file holds, whole or part.
+    ASSERT_EQ(boxes.size(), (ReadWholeFile(path).size() + kLength - 1) / kLength);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const core::EntityRecord& r = store.Record(static_cast<long>(i + 1));
+      ASSERT_EQ(boxes[i].Type, r.Type) << "record " << i + 1;
+      ASSERT_EQ(boxes[i].Low, r.ToolExtents[1]) << "record " << i + 1;
+      ASSERT_EQ(boxes[i].High, r.ToolExtents[2]) << "record " << i + 1;
+    }
+  }
+}
+
 // Blocks large enough to be encoded, decoded, read from the file and
 // searched for marks on several threads give what the codec gives a record
 // at a time: the file's bytes, each record read back (also into records
