@@ -29,14 +29,17 @@ StatusTexts ComposeStatus(const EditSession& session, const std::string& prompt,
     if (x != kNoPoint) x -= session.DatumOffsetX;
     if (y != kNoPoint) y -= session.DatumOffsetY;
   }
+  // The tooling window's line has one blank of margin and names its shape.
+  const bool tooling = session.Window == CanvasWindow::Tooling;
   std::string p = Trim(prompt);
   if (p == "M") {
-    p = Trim(Drawing.JobName);
-    if (p.empty()) p = "untitled";
+    p = Trim(tooling ? session.ShapeDescription : Drawing.JobName);
+    if (p.empty() && !tooling) p = "untitled";
   }
+  const char* margin = tooling ? " " : "  ";
   StatusTexts t;
-  t.Left = "  " + p;
-  t.Right = Field("   X : ", x) + Field("   Y : ", y) + "  ";
+  t.Left = margin + p;
+  t.Right = Field("   X : ", x) + Field("   Y : ", y) + margin;
   return t;
 }
 

@@ -193,6 +193,26 @@ bool SetUpShapeTooling(EntityRecord& entity, std::string& caption) {
     if (!platform::FileExists(picture)) MakeShapePreview(drawing);
   }
 
+  // The level-free copy in the size folder and the library's copy fill
+  // each other in, drawing and picture.
+  if (!legacy.empty()) {
+    const auto picture = [](const std::string& drawing) { return drawing.substr(0, drawing.size() - 4) + ".bmp"; };
+    const bool legacyThere = platform::FileExists(legacy);
+    const bool libraryThere = platform::FileExists(ITool.UntooledPath);
+    std::string from, to;
+    if (legacyThere && !libraryThere) {
+      from = legacy;
+      to = ITool.UntooledPath;
+    } else if (libraryThere && !legacyThere) {
+      from = ITool.UntooledPath;
+      to = legacy;
+    }
+    if (!from.empty()) {
+      if (!CopyLibraryFile(from, to)) return fail();
+      if (platform::FileExists(picture(from))) CopyLibraryFile(picture(from), picture(to));
+    }
+  }
+
   IToolSingleHit();
 
   const core::ToolingBlock& tool = ITool.ShapeEntity.Tool;

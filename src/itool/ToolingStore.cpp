@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "canvas/Primitives.h"
+#include "core/EndPoints.h"
+#include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "render/DrawEntity.h"
 #include "platform/CanvasDrawing.h"
@@ -75,8 +77,6 @@ void ReadWorkCount() {
 
 }  // namespace
 
-void IToolSingleHit() {}
-
 bool IToolLoadDrawing(const std::string& drawing) {
   WorkFiles.ITool.Close();
   const std::string work = workfiles::ToolingWorkFilePath();
@@ -115,27 +115,70 @@ void IToolTurnWorkFile(double angle) {
 void IToolRedraw() { SessionRedraw(ToolingSession, 0); }
 
 void RedrawToolingDrawing() {
+  EditSession& t = ToolingSession;
   WorkFiles.ITool.ReloadIfReplaced();
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Tooling);
   if (surface == nullptr || !WorkFiles.ITool.IsOpen()) return;
+  HideSnapMarkers(CanvasWindow::Tooling);
   surface->Cls();
-  platform::RecordFile& file = WorkFileOf(ToolingSession);
-  const core::EntityRecord header = workfiles::ReadRecord(file, 1);
-  if (ToolingSession.Zoomed == 0) {
-    double ratio = 0;
-    if (surface->PixelHeight() > 0) ratio = static_cast<double>(surface->PixelWidth()) / surface->PixelHeight();
-    const double sx = header.Params[1] > 0 ? header.Params[1] : 10;
-    const double sy = header.Params[2] > 0 ? header.Params[2] : 10;
-    const ViewWindow w = FitViewToSheet(sx, sy, ratio);
+  t.LastPathX = t.LastPathY = -999;
+  platform::RecordFile& file = WorkFileOf(t);
+  // The sheet is 1.5 times the drawing's extents, 200 square when empty.
+  core::PointXY sheet = FitSheetToDrawing(workfiles::ToolingWorkFilePath(), &file, 2);
+  if (sheet.X <= 0 || sheet.Y <= 0) sheet = {200, 200};
+  if (t.Zoomed == 0) {
+    double ratio = 1;
+    if (surface->PixelHeight() > 0 && surface->PixelWidth() > 0)
+      ratio = static_cast<double>(surface->PixelWidth()) / surface->PixelHeight();
+    const double w = sheet.X, h = sheet.Y;
+    double width = w, height = w / ratio;
+    if (w / h < ratio) {
+      height = h;
+      width = h * ratio;
+    }
     // The shape stands on the origin: the view is centred on it.
-    const float dx = static_cast<float>((w.X1 + w.X2) / 2), dy = static_cast<float>((w.Y1 + w.Y2) / 2);
-    ToolingSession.ViewExtents = {w.X1 - dx, w.Y1 - dy, w.X2 - dx, w.Y2 - dy};
+    const float x1 = static_cast<float>(-width / 2), x2 = static_cast<float>(width / 2);
+    const float top = static_cast<float>(Machine.Quadrant == 1 ? height / 2 : -height / 2);
+    t.ViewExtents = {x1, top, x2, -top};
   }
-  surface->ScaleCorners(ToolingSession.ViewExtents[0], ToolingSession.ViewExtents[1],
-                        ToolingSession.ViewExtents[2], ToolingSession.ViewExtents[3]);
-  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n)
-    SessionDrawEntity(ToolingSession, n, workfiles::ReadRecord(file, n), 1);
-  if (ToolingSession.Links.RefreshCanvas) ToolingSession.Links.RefreshCanvas(CanvasWindow::Tooling);
+  surface->ScaleCorners(t.ViewExtents[0], t.ViewExtents[1], t.ViewExtents[2], t.ViewExtents[3]);
+  if (t.StepRedrawMode == 2 || t.StepRedrawMode == 3) {
+    for (std::int32_t n = 2; n <= t.RecordCount; ++n) {
+      const core::EntityRecord r = workfiles::ReadRecord(file, n);
+      // Stepping by punch stops at every hit inside the drawing of the
+      // record, as the renderer steps the main canvas.
+      MainSession.StepRedrawMode = t.StepRedrawMode == 3 ? 3 : 0;
+      SessionDrawEntity(t, n, r, 1);
+      MainSession.StepRedrawMode = 0;
+      if (t.StepRedrawMode == 2 && r.Type <= core::TypeMultiPart) {
+        double x = 0, y = 0;
+        core::GetEntityEndPoint(r, x, y, 3);
+        ShowStatus(t, "Step Redraw - " + r.Name.Trimmed(), x, y, 0);
+        t.StepRedrawGo = 0;
+        while (t.StepRedrawGo == 0 && t.StepRedrawMode == 2 && WorkFiles.ITool.IsOpen()) {
+          if (t.Links.YieldToEvents) {
+            t.Links.YieldToEvents();
+          } else {
+            platform::YieldToEvents();
+          }
+        }
+        t.StepRedrawGo = 0;
+        if (!WorkFiles.ITool.IsOpen()) return;
+      }
+      HostRefreshCanvas(CanvasWindow::Tooling);
+    }
+  } else {
+    HostSetPointers(CanvasWindow::Tooling, Pointer::Hourglass, Pointer::Hourglass);
+    HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+    const std::int32_t every = Drawing.RedrawRefreshInterval;
+    for (std::int32_t n = 2; n <= t.RecordCount; ++n) {
+      SessionDrawEntity(t, n, workfiles::ReadRecord(file, n), 1);
+      if (every > 0 && (n - 1) % every == 0) HostRefreshCanvas(CanvasWindow::Tooling);
+    }
+  }
+  HostSetPointers(CanvasWindow::Tooling, Pointer::Default, Pointer::Crosshair);
+  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  HostRefreshCanvas(CanvasWindow::Tooling);
 }
 
 std::string IToolComboText() { return Trim(Combo().Text()); }
@@ -161,7 +204,9 @@ bool IToolFillCombo() {
   }
   if (ITool.WorkShape.Tool.Tooled == 0 && combo.ListCount() > 1 && chosen < 0) chosen = 0;
   if (chosen >= 0) {
+    ITool.FillingCombo = -1;
     combo.SetListIndex(chosen);
+    ITool.FillingCombo = 0;
     IToolChooseEntry(combo.ItemData(chosen));
     return true;
   }

@@ -6,7 +6,10 @@
 #include "canvas/CanvasMouse.h"
 #include "canvas/CommandKeys.h"
 #include "canvas/Primitives.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
 #include "core/ProgramState.h"
+#include "core/Settings.h"
 #include "edit/MarkedTooling.h"
 #include "files/DrawingSave.h"
 #include "platform/Application.h"
@@ -16,10 +19,9 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "shapes/ShapeLibrary.h"
-#include "itool/ToolingDialogLinks.h"
-#include "itool/ToolingPopup.h"
+#include "itool/ToolingFrame.h"
 #include "itool/ToolingWindowParts.h"
-#include "tooling/PopupTooling.h"
+#include "tooling/ToolsInUse.h"
 #include "tooling/ToolingLinks.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
@@ -35,18 +37,31 @@ const StateRegistration kIToolState("IToolState", kStateLayerWindows, [] { ITool
 // Ok stores (or takes) the tooling in the work file; set by the Ok button
 // before the close so that the close hands the tooled shape back.
 bool closingWithOk = false;
+// Close requests asked again while what ran in the window ends.
+int closeRetries = 0;
+int openings = 0;
+
+bool CancelEnabled() {
+  platform::CommandButton* c = IToolingForm().Get<platform::CommandButton>("CancelButton");
+  return c == nullptr || c->Enabled();
+}
 
 void Build(platform::Form& f) {
   f.SetCaption("Associative Tooling");
+  f.SetResizable(true);
   // Sizes and places in twips.
   f.SetClientSize(13500, 9600);
-  auto& draw = f.Add<platform::Canvas>("Draw");
-  draw.Move(0, 0, 13500, 8700);
-  draw.SetMousePointer(platform::PointerCross);
-  // The canvas's events and the view keys are the main window's code on
-  // the tooling session.
+  BuildIToolFrame(f);
+  auto& draw = *f.Get<platform::Canvas>("Draw");
+  // The canvas's events are the main window's code on the tooling session.
   draw.MouseDown = [](int button, int shift, double x, double y) {
+    const bool stepping = ToolingSession.StepRedrawMode == 2 || ToolingSession.StepRedrawMode == 3;
     CanvasMouseDown(ToolingSession, button, shift, x, y);
+    // Stepping by punch waits inside the renderer, on the shared flags.
+    if (stepping) {
+      if (ToolingSession.StepRedrawGo != 0) MainSession.StepRedrawGo = -1;
+      if (ToolingSession.StepRedrawMode == 0) MainSession.StepRedrawMode = 0;
+    }
   };
   draw.MouseMove = [](int button, int shift, double x, double y) {
     CanvasMouseMove(ToolingSession, button, shift, x, y);
@@ -54,58 +69,51 @@ void Build(platform::Form& f) {
   draw.MouseUp = [](int button, int shift, double x, double y) {
     CanvasMouseUp(ToolingSession, button, shift, x, y);
   };
-  platform::CanvasOverlay rubber;
-  rubber.kind = platform::kOverlayLine;
-  rubber.name = "ElastiLine";
-  draw.AddOverlay(rubber);
   f.SetKeyPreview(true);
-  f.KeyDown = [](int& keyCode, int shift) {
-    const auto key = static_cast<std::int16_t>(keyCode);
-    if (key >= kKeyF1 && key <= kKeyF9) {
-      HandleViewKeys(ToolingSession, key, static_cast<std::int16_t>(shift));
-      HandleStepSnapKeys(ToolingSession, key, static_cast<std::int16_t>(shift));
-      keyCode = 0;
-    }
-  };
-  auto& panel = f.Add<platform::Panel>("ToolingPanel");
-  panel.Move(0, 8700, 13500, 900);
-  auto& combo = panel.Add<platform::ComboBox>("ToolingCombo");
-  combo.SetEditable(true);
-  combo.Move(120, 240, 7800, 420);
-  auto& ok = panel.Add<platform::CommandButton>("OkButton");
-  ok.SetText("Ok");
-  ok.Move(8400, 210, 2250, 480);
-  auto& cancel = panel.Add<platform::CommandButton>("CancelButton");
-  cancel.SetText("Cancel");
-  cancel.Move(10950, 210, 2250, 480);
-  cancel.SetCancel(true);
-  f.SetCancelButton(&cancel);
+  f.KeyDown = ToolingKeyDown;
+  f.KeyPress = ToolingKeyPress;
+  auto& combo = *f.Get<platform::ComboBox>("ToolingCombo");
+  auto& ok = *f.Get<platform::CommandButton>("OkButton");
+  auto& cancel = *f.Get<platform::CommandButton>("CancelButton");
   ok.Click = [] { PressIToolOk(); };
   cancel.Click = [] { PressIToolCancel(); };
-  combo.GotFocus = [] { ITool.ComboHasFocus = -1; };
+  // Choosing a stored tooling loads it (the list's own fill loads its
+  // choice itself).
+  combo.Click = [] {
+    platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+    if (ITool.FillingCombo != 0 || c == nullptr || c->ListIndex() < 0) return;
+    IToolChooseEntry(c->ItemData(c->ListIndex()));
+  };
+  // The description takes what a name box takes, up to 64 characters.
+  combo.KeyPress = [](int& key) {
+    platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+    if (c == nullptr) return;
+    HelperFlags.KeyFilterMode = 64;
+    const std::string text = c->Text();
+    key = core::FilterKey(static_cast<std::int16_t>(key), 64, core::Trim(text), c->SelLength());
+  };
+  combo.GotFocus = [] {
+    ITool.ComboHasFocus = ToolingSession.StepRedrawMode == 0 ? -1 : 0;
+    platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+    if (ITool.ComboHasFocus != 0 && c != nullptr && !c->Text().empty()) c->SelectAllText();
+  };
   combo.LostFocus = [] { ITool.ComboHasFocus = 0; };
   f.LoadEvent = [] {
     ITool.ComboHasFocus = 0;
-    platform::Canvas* canvas = IToolingForm().Get<platform::Canvas>("Draw");
-    DrawSurfaces.Tooling = &canvas->Surface();
-    WindowLinks& links = ToolingSession.Links;
-    AttachToolingDialogLinks(IToolingForm());
-    links.Redraw = [](std::int16_t) { RedrawToolingDrawing(); };
-    links.Beep = [] { platform::Beep(); };
-    links.OpenPopupMenu = [](const std::string&) { OpenToolingPopupMenu(); };
-    links.SetCaption = [](const std::string& caption) { IToolingForm().SetCaption(caption); };
-    links.RefreshCanvas = [](CanvasWindow) { IToolingForm().Get<platform::Canvas>("Draw")->Refresh(); };
-    links.SetRubberLine = [](double x1, double y1, double x2, double y2, bool visible) {
-      platform::Canvas* c = IToolingForm().Get<platform::Canvas>("Draw");
-      const int id = c->FindOverlay("ElastiLine");
-      if (id < 0) return;
-      c->MoveLineOverlay(id, x1, y1, x2, y2);
-      c->ShowOverlay(id, visible);
-    };
+    AttachIToolLinks(IToolingForm());
   };
+  // The window can always be closed: what runs in it is ended first; when
+  // that needs the running handler to return (a modal dialog, a step
+  // redraw), the close is asked again once it has.
   f.QueryUnload = [](int& cancelIt, int) {
-    platform::CommandButton* c = IToolingForm().Get<platform::CommandButton>("CancelButton");
-    if (c != nullptr && !c->Enabled()) cancelIt = 1;
+    if (EndToolingOperation()) return;
+    cancelIt = 1;
+    const int opening = ITool.Opening;
+    if (closeRetries >= 100) return;
+    ++closeRetries;
+    platform::CallLater(10, [opening] {
+      if (ITool.Opening == opening && IToolingForm().Loaded()) CloseITooling();
+    });
   };
   f.UnloadEvent = [](int&) {
     // Every close ends here: the shape goes back and the state is reset.
@@ -127,7 +135,7 @@ void Build(platform::Form& f) {
     ToolingSession.StoredRecordCount = 0;
     ClearUndoSet(ToolingSession);
     ClearRedoSet(ToolingSession);
-    ReturnPopupTooling();
+    BuildToolsInUse();
     ITool.ShapeIsCustom = 0;
     ToolingMode.ModeTag.clear();
     ToolingSession.WindowOpen = 0;
@@ -166,6 +174,7 @@ void FirstFocus() {
   ToolingSession.CurrentX = ToolingSession.CurrentY = 0;
   ToolingSession.Zoomed = 0;
   ToolingSession.MarkedCount = 0;
+  SetToolingSnap(ToolingSession.SnapSwitch);
   ITool.HandedIn = Command.CurrentEntity;
   std::string caption;
   if (!SetUpShapeTooling(Command.CurrentEntity, caption)) {
@@ -174,8 +183,10 @@ void FirstFocus() {
     return;
   }
   f.SetCaption(caption);
+  ShowToolingStatus("M", ToolingSession.CurrentX, ToolingSession.CurrentY);
   f.Get<platform::Canvas>("Draw")->SetEnabled(true);
   f.Get<platform::Panel>("ToolingPanel")->SetVisible(true);
+  EnableToolingMenus(-1);
 }
 
 }  // namespace
@@ -189,9 +200,40 @@ platform::Form& IToolingForm() {
   return form;
 }
 
+bool EndToolingOperation() {
+  if (CancelEnabled()) return true;
+  EditSession& t = ToolingSession;
+  if (t.ApplyFlag != 0) t.CancelRequested = -1;
+  if (MainSession.ApplyFlag != 0) MainSession.CancelRequested = -1;
+  if (t.StepRedrawMode == 2 || t.StepRedrawMode == 3) {
+    t.StepRedrawMode = 0;
+    t.StepRedrawGo = -1;
+    MainSession.StepRedrawMode = 0;
+    MainSession.StepRedrawGo = -1;
+    return false;
+  }
+  EndToolingViewCommand();
+  if (CancelEnabled()) return true;
+  // The window's dialogs close as their Cancel closes them. A modal one
+  // gives the window back only when its caller has gone on.
+  bool modal = false;
+  for (platform::Form* dialog : platform::LoadedForms()) {
+    if (dialog == &IToolingForm() || dialog->Name().rfind("IT", 0) != 0) continue;
+    modal = modal || dialog->IsModal();
+    dialog->Unload();
+  }
+  if (CancelEnabled()) return true;
+  if (modal || t.CommandCode != 0) return false;
+  // Nothing runs any more: the window's commands come back.
+  EnableToolingMenus(-1);
+  return true;
+}
+
 void ShowITooling() {
   platform::Form& f = IToolingForm();
   ITool.SetUpDone = 0;
+  ITool.Opening = ++openings;
+  closeRetries = 0;
   f.Load();
   FirstFocus();
   if (ToolingSession.WindowOpen == 0) return;

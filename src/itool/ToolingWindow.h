@@ -36,6 +36,8 @@ struct IToolState {
   std::int16_t ComboChosen = 0;
   std::int16_t EventsSuppressed = 0;
   std::int16_t ComboHasFocus = 0;
+  std::int16_t FillingCombo = 0;    // the list's fill chooses and loads its entry itself
+  int Opening = 0;                  // which opening of the window this is
   std::int16_t SetUpDone = 0;       // the first focus of this opening has run
   std::int16_t CommandCodeLifted = 0;
   bool Accepted = false;            // Ok stored or chose a tooling for the shape

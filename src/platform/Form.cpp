@@ -632,6 +632,12 @@ void Control::Refresh() {
 }
 bool Control::HasFocus() const { return data_->form->Data().focused == this; }
 
+long Control::ForeColor() const {
+  const QWidget* w = data_->widget;
+  if (!w) return 0;
+  return detail::LongFromColour(w->palette().color(QPalette::WindowText));
+}
+
 void Control::SetForeColor(long colour) {
   QWidget* w = data_->widget;
   if (!w) return;

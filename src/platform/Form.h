@@ -118,6 +118,7 @@ class Control {
 
   // Colours as red + 256 * green + 65536 * blue; -1 is the default.
   void SetForeColor(long colour);
+  long ForeColor() const;  // the text colour as red + 256 green + 65536 blue
   void SetBackColor(long colour);
   void SetFont(const std::string& family, double points, bool bold = false);
 

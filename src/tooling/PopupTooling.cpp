@@ -14,6 +14,7 @@
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
 #include "render/SheetFurniture.h"
+#include "input/InputLinks.h"
 #include "tooling/PopupTooling.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingForms.h"
@@ -185,14 +186,14 @@ void PopupToolEntity() {
       (row->Kind == DialogKind::Shape && View.UseAssociativeTooling != 0 &&
        (asRead.Tool.Tooled == 0 || asRead.Tool.Letter == "U"));
   if (associative) {
-    ToolingMode.ModeTag = row->ModeTag;
-    if (ToolingLinks.ShowITooling) {
-      // The window's closing finishes the command (ReturnPopupTooling).
-      ToolingLinks.ShowITooling();
+    if (ToolingLinks.ShowITooling && InputLinks.ToolInAssociativeWindow) {
+      // The same wait as every opener's: the window's closing hands the
+      // shape back in Command.CurrentEntity, and the command goes on here.
+      InputLinks.ToolInAssociativeWindow(MainSession, row->ModeTag);
+      ReturnPopupTooling();
       return;
     }
     ReachUnbuilt("ITooling");
-    ToolingMode.ModeTag.clear();
     SessionDrawEntity(MainSession, picked, asRead, 1);
     EndPopupTooling();
     return;
@@ -217,15 +218,13 @@ void PopupToolEntity() {
 }
 
 void ReturnPopupTooling() {
-  if (ToolingMode.ModeTag.find("PUTool") != std::string::npos) {
-    if (Command.CurrentEntity.Tool.Tooled != 0) {
-      core::EntityRecord none;
-      core::ClearEntity(none);
-      WritePopupTooling(none);
-    } else {
-      SessionDrawEntity(MainSession, MainSession.PickedEntity, PickedAsRead(), 1);
-    }
-    EndPopupTooling();
+  if (Command.CurrentEntity.Tool.Tooled != 0) {
+    core::EntityRecord none;
+    core::ClearEntity(none);
+    WritePopupTooling(none);
+  } else {
+    SessionDrawEntity(MainSession, MainSession.PickedEntity, PickedAsRead(), 1);
   }
+  EndPopupTooling();
   BuildToolsInUse();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pop-up Tooling command (PopupToolEntity, tooling/ToolingCommands.h)
-// and what the associative tooling window calls when it closes.
+// and its end after the associative tooling window it opened has closed.
 
 #include "core/EntityRecord.h"
 
@@ -12,7 +12,8 @@ void SettleProfileLeads(core::EntityRecord& entity, core::EntityRecord& punch);
 // angle and, inside it, a length that stays within the shape.
 void SettleShapeLeads(core::EntityRecord& entity, core::EntityRecord& punch);
 
-// The closing of the associative tooling window opened by the command: the
-// new tooling in Command.CurrentEntity is written into the picked record,
-// the command ends, and the tools in use are built again.
+// The end of the command after the associative tooling window it waited for
+// has closed: the shape the window handed back in Command.CurrentEntity is
+// written into the picked record when it carries tooling (else the record is
+// only drawn again), the command ends, and the tools in use are built again.
 void ReturnPopupTooling();

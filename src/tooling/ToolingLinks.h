@@ -14,7 +14,7 @@
 
 struct ToolingLinkSet {
   // Shows the associative tooling window modeless for the mode tag in
-  // ToolingMode.ModeTag; its closing calls ReturnPopupTooling. Empty: the
+  // ToolingMode.ModeTag; its closing ends the openers' wait. Empty: the
   // window is reported as unbuilt and nothing is tooled.
   std::function<void()> ShowITooling;
   // Hands the pieces of one tooled entity to `append`, drawing each on the

@@ -219,6 +219,11 @@ struct EditSession {
   std::int16_t StepRedrawGo = 0;
   std::int16_t SnapSwitch = 0;
 
+  // What the status line shows for "M" in the tooling window: the
+  // description of the shape it tools (the main window shows its drawing's
+  // name).
+  std::string ShapeDescription;
+
   // Undo and redo controls enabled (flags).
   std::int16_t UndoEnabled = 0;
   std::int16_t RedoEnabled = 0;

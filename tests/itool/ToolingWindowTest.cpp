@@ -1,5 +1,6 @@
 // The associative tooling window: its set-up for each kind of shape, its
 // closing in every way with the state put back, and Ok's storing.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,28 @@ TEST_F(ToolingSetUp, ACustomShapeWithoutItsDrawingFails) {
   EXPECT_EQ(caption, "");
 }
 
+// A library level folder's untooled geometry fills in the level-free copy
+// of the shape's own folder, drawing and picture.
+TEST_F(ToolingSetUp, TheLibrarysGeometryIsCopiedUpIntoTheShapesOwnFolder) {
+  EntityRecord custom = Shape(core::TypeCustomShape, 10, 10, 0, 0, 0);
+  custom.Text = "Bracket";
+  const std::string own = Machine.CustomShapeDir + "Bracket\\";
+  std::filesystem::create_directories(platform::ResolvePath(own + "Full Library"));
+  EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.RecordCount = 2;
+  header.Params[1] = header.Params[2] = 15;
+  ASSERT_TRUE(WriteLibraryDrawing(own + "Full Library\\0.drw", header, {Shape(core::TypeCircle, 5, 0, 0, 0, 0, 0, 0)}));
+  ASSERT_FALSE(Exists(own + "0.drw"));
+  std::string caption;
+  ASSERT_TRUE(SetUpShapeTooling(custom, caption));
+  EXPECT_TRUE(Exists(own + "0.drw"));
+  EXPECT_TRUE(Exists(own + "0.bmp"));
+  EXPECT_EQ(Read(own + "0.drw"), Read(own + "Full Library\\0.drw"));
+  WorkFiles.ITool.Close();
+}
+
 // The ways the window closes without storing.
 enum class Way { Cancel, Escape, CloseBox };
 
@@ -144,14 +167,16 @@ TEST_F(ToolingWindowClose, AFailedSetUpBeepsClosesAndLowersTheCommandCodeAgain) 
   EXPECT_EQ(Command.CurrentEntity, custom);
 }
 
-TEST_F(ToolingWindowClose, AClosingWhileAnOperationRunsIsRefused) {
+// The window can always be closed (ToolingFrame.TheCloseBoxEndsWhatRunsThenCloses
+// ends each kind of running command first): with its commands disabled and
+// nothing left running, the close goes ahead and puts the state back.
+TEST_F(ToolingWindowClose, AClosingWithItsCommandsDisabledStillCloses) {
   Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
   ShowITooling();
   IToolingForm().Get<platform::CommandButton>("CancelButton")->SetEnabled(false);
-  EXPECT_FALSE(CloseITooling());
-  EXPECT_EQ(ToolingSession.WindowOpen, -1);
-  IToolingForm().Get<platform::CommandButton>("CancelButton")->SetEnabled(true);
   EXPECT_TRUE(CloseITooling());
+  EXPECT_EQ(ToolingSession.WindowOpen, 0);
+  EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
 TEST_F(ToolingWindowClose, TheOpenersWaitEndsWithTheClose) {

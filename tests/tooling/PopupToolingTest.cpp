@@ -125,25 +125,65 @@ TEST_F(PopupTooling, OpensTheDialogOfTheTypeAndACancelledOneWritesNothing) {
   }
 }
 
-TEST_F(PopupTooling, TheAssociativeWindowsClosingWritesTheToolingBack) {
+// The pop-up waits for the window as every opener does: it returns only
+// once the window has closed, and then writes back what the window handed
+// back.
+TEST_F(PopupTooling, WaitsForTheAssociativeWindowThenWritesTheToolingBack) {
+  InstallToolingLinks();
   View.UseAssociativeTooling = -1;
   core::EntityRecord untooled = Shape(core::TypeCircle, 10, 0, 1);
   core::ClearToolingBlock(untooled.Tool);
   const std::int32_t n = session.Add(untooled);
   int shown = 0;
-  ToolingLinks.ShowITooling = [&shown] { shown++; };
+  bool closed = false;
+  std::string tagWhileOpen;
+  std::int32_t pickedWhileOpen = 0;
+  // The window: open while the pop-up waits, then closed with a "U" tooling.
+  ToolingLinks.ShowITooling = [&] {
+    shown++;
+    ToolingSession.WindowOpen = -1;
+    platform::CallLater(0, [&] {
+      tagWhileOpen = ToolingMode.ModeTag;
+      pickedWhileOpen = MainSession.PickedEntity;
+      Command.CurrentEntity.Tool = Tool("U", "Four Hits", 0, 0, 4, 100);
+      ToolingMode.ModeTag.clear();
+      ToolingSession.WindowOpen = 0;
+      closed = true;
+      platform::WakeNestedLoops();
+    });
+  };
   MainSession.PickedEntity = n;
+  Drawing.DrawingSaved = -1;
   PopupToolEntity();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(ToolingMode.ModeTag, "PUTool-Circle");
-  EXPECT_EQ(MainSession.PickedEntity, n);  // the window's closing finishes the command
-  Drawing.DrawingSaved = -1;
-
-  Command.CurrentEntity.Tool = Tool("U", "Four Hits", 0, 0, 4, 100);
-  ReturnPopupTooling();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(tagWhileOpen, "PUTool-Circle");
+  EXPECT_EQ(pickedWhileOpen, n);
   EXPECT_TRUE(session.Record(n).Tool.Letter == "U");
   EXPECT_EQ(session.Record(n).Tool.StationNumber, 4);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_EQ(MainSession.InputMode, 1);
+}
+
+TEST_F(PopupTooling, AnUntooledShapeBackFromTheWindowWritesNothing) {
+  InstallToolingLinks();
+  View.UseAssociativeTooling = -1;
+  core::EntityRecord untooled = Shape(core::TypeCircle, 10, 0, 1);
+  core::ClearToolingBlock(untooled.Tool);
+  const std::int32_t n = session.Add(untooled);
+  const core::EntityRecord before = session.Record(n);
+  ToolingLinks.ShowITooling = [] {
+    platform::CallLater(0, [] {
+      ToolingMode.ModeTag.clear();
+      platform::WakeNestedLoops();
+    });
+  };
+  MainSession.PickedEntity = n;
+  Drawing.DrawingSaved = -1;
+  PopupToolEntity();
+  EXPECT_EQ(session.Record(n), before);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_EQ(MainSession.PickedEntity, 0);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Menu.h"
 #include "canvas/Primitives.h"
 #include "ui/main/Cam.h"
+#include "itool/ToolingWindow.h"
 #include "ui/main/CamWindowState.h"
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
@@ -269,7 +270,24 @@ void CamUnload(int& cancel) {
   // A layout in progress is cancelled first: the part drawing comes back as
   // the work drawing, so a job is never left in the middle of a layout.
   if (MultiPartDialogOpen()) CancelMultiPart();
-  if (ToolingSession.WindowOpen != 0 || MainSession.CommandCode != 0) {
+  if (ToolingSession.WindowOpen != 0) {
+    // The tooling window is offered to be cancelled; the exit goes on once
+    // the command that opened it has taken the shape back.
+    cancel = 1;
+    platform::Beep();
+    const int answer = platform::MsgBox(
+        "The Associative Tooling Window Is Open !\n\nCancel Associative Tooling And Exit ?",
+        platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2, "Strovane");
+    if (answer == platform::AnswerYes && CloseITooling()) {
+      platform::CallLater(0, [] {
+        if (window && !window->closing) window->form.Unload();
+      });
+    } else {
+      ReshowITooling();
+    }
+    return;
+  }
+  if (MainSession.CommandCode != 0) {
     cancel = 1;
     if (window && window->draw->MouseUp) window->draw->MouseUp(0, 0, -99, -99);
     return;

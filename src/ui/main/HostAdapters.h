@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "itool/WindowLinks.h"
 #include "workfiles/CanvasRecords.h"
 
 namespace platform {
@@ -17,21 +18,9 @@ class CanvasSurface;
 class Form;
 }  // namespace platform
 
-// "InptBox(1)" gives the name "InptBox" and the index 1; a plain name gives
-// the index -1.
-void SplitControlName(const std::string& text, std::string& name, int& index);
-
 // Whether the main window has a menu item, control or canvas overlay (or
-// overlay array) of the name, as its links resolve names.
+// overlay array) of the name, as its links resolve names (WindowHas).
 bool MainWindowHas(platform::Form& cam, const std::string& name);
-// The names the lower layers asked the main window's links for that the
-// window does not have, in the order asked; the tests check it stays empty.
-std::vector<std::string>& UnresolvedControlNames();
-
-// The overlays of a canvas, hidden, each under the name the program gives
-// it: the rubber-band line "ElastiLine", the zoom, mark and multi-part
-// windows, the machine limits, the clamp zones and the snap markers.
-void AddCanvasOverlays(platform::Canvas& draw);
 
 // What the main session asks of the layers above the canvas core: its
 // records drawn and its canvas redrawn by the renderer, its sheet drawn, its
