@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -392,6 +394,19 @@ Frame::Frame(Container& parent, const std::string& name, int index)
 }
 std::string Frame::Text() const { return FromQt(As<QGroupBox>(*this)->title()); }
 void Frame::SetText(const std::string& text) { As<QGroupBox>(*this)->setTitle(ToQt(text)); }
+int Frame::CaptionLeft(std::size_t at) const {
+  auto* w = As<QGroupBox>(*this);
+  w->ensurePolished();
+  QStyleOptionGroupBox option;
+  option.initFrom(w);
+  option.text = w->title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  option.textAlignment = w->alignment();
+  const QRect label = w->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
+  const QString before = w->title().left(static_cast<int>(std::min<std::size_t>(at, w->title().size())));
+  return PixelsToTwips(label.left() + w->fontMetrics().horizontalAdvance(before));
+}
 
 // -------------------------------------------------------------------- Panel
 

@@ -135,6 +135,8 @@ class ComboBox : public Control {
 class ListBox : public Control {
  public:
   ListBox(Container& parent, const std::string& name, int index);
+  // Twips from the box's left edge to where its items' texts begin.
+  int TextLeft() const;
   // 0 one item at a time, 1 each click toggles an item, 2 Shift and Ctrl
   // extend the selection.
   void SetMultiSelect(int mode);
@@ -169,6 +171,9 @@ class Frame : public Control, public Container {
   Form& OwnerForm() override { return Control::OwnerForm(); }
   std::string Text() const override;
   void SetText(const std::string& text) override;
+  // Twips from the frame's left edge to where the caption's character at
+  // `at` is drawn (at 0: where the caption begins), in the caption's font.
+  int CaptionLeft(std::size_t at) const;
 };
 
 // A raised or sunken 3D panel that holds controls and may show a caption

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,6 +95,10 @@ class QtDialogs : public UserDialogs {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQt(title));
     box.setText(ToQt(text));
+    // A short message still leaves its title bar room for the whole title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(detail::TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                    grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     switch (style & MsgIconMask) {
       case MsgCritical: box.setIcon(QMessageBox::Critical); break;
       case MsgQuestion: box.setIcon(QMessageBox::Question); break;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
@@ -58,6 +59,9 @@ struct FormData {
   std::optional<QString> designCaption;
   CommandButton* designDefault = nullptr;
   CommandButton* designCancel = nullptr;
+  // The window flags the form was last given with its owner. Qt adds flags
+  // of its own (the system menu), so the window's flags never equal them.
+  std::optional<Qt::WindowFlags> ownerFlags;
 };
 
 namespace {
@@ -392,6 +396,13 @@ bool CanPress(CommandButton* button) {
   return button && button->Enabled() && button->Visible();
 }
 
+// A box the user types a text into: a text box or an editable combo box.
+bool TakesText(Control* control) {
+  if (dynamic_cast<TextBox*>(control)) return true;
+  auto* combo = dynamic_cast<ComboBox*>(control);
+  return combo && combo->Editable();
+}
+
 }  // namespace
 
 bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* event) {
@@ -415,6 +426,9 @@ bool RouteKeyPress(Form& form, Control* control, QObject* target, QKeyEvent* eve
       if (!code) return true;
     }
   }
+  // Ctrl+A selects the text of a box, as the box itself does it: it is no
+  // character for the box's key filter, which would refuse it.
+  if (event->matches(QKeySequence::SelectAll) && TakesText(control)) return false;
   const int typed = KeyAscii(*event);
   if (!typed) return false;
   // Alt with a key types nothing: the key is a command (Alt+X), not a
@@ -738,6 +752,19 @@ bool Form::Loaded() const { return data_->loaded; }
 
 bool Form::Unload() { return detail::UnloadForm(*this, UnloadByCode); }
 
+namespace detail {
+
+int TitleBarWidth(const QString& title) {
+  // Room the window manager takes besides the caption: the window's icon,
+  // its buttons and the margins.
+  constexpr int allowance = 100;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + allowance;
+}
+
+}  // namespace detail
+
 namespace {
 
 // A dialog of fixed size over its owner has a title and a close box only;
@@ -758,13 +785,18 @@ void ApplyOwner(FormData& d, Form* owner) {
       break;
     }
   }
-  if (w->parentWidget() != ownerWindow || (ownerWindow && w->windowFlags() != DialogFlags(d))) {
+  // A new parent or new flags make a new native window, which forgets its
+  // frame: a window placed through it afterwards stands a title bar higher
+  // at each showing. So the window is given them only when they change.
+  const Qt::WindowFlags flags = ownerWindow ? DialogFlags(d) : Qt::Window;
+  if (w->parentWidget() != ownerWindow || (ownerWindow && d.ownerFlags != flags)) {
     const bool wasVisible = w->isVisible();
     const QPoint at = w->pos();
-    w->setParent(ownerWindow, ownerWindow ? DialogFlags(d) : Qt::Window);
+    w->setParent(ownerWindow, flags);
     w->move(at);
     if (wasVisible) w->show();
   }
+  d.ownerFlags = flags;
   // A dialog that the code has not placed opens centred over its owner.
   if (ownerWindow && !d.placed) {
     const QRect frame = ownerWindow->frameGeometry();
@@ -786,8 +818,21 @@ void ApplyFixedSize(FormData& d) {
 }
 
 
+// A dialog of fixed size is widened, where needed, so that its title bar
+// shows the whole caption (the manager draws it bold in the program's font
+// or smaller). The controls keep their places.
+void FitCaption(FormData& d) {
+  QWidget* w = d.window;
+  if (d.resizable || w->windowTitle().isEmpty()) return;
+  const int needed = detail::TitleBarWidth(w->windowTitle());
+  if (w->width() >= needed) return;
+  w->setFixedSize(needed, w->height());
+  d.window->LayOut();
+}
+
 void ShowWindow(FormData& d) {
   detail::ApplyTabOrder(d);
+  FitCaption(d);
   ApplyFixedSize(d);
   d.window->show();
   if (QGuiApplication::platformName() != "offscreen") d.window->raise();
@@ -856,7 +901,10 @@ void Form::Refresh() {
 }
 
 std::string Form::Caption() const { return FromQt(data_->window->windowTitle()); }
-void Form::SetCaption(const std::string& caption) { data_->window->setWindowTitle(ToQt(caption)); }
+void Form::SetCaption(const std::string& caption) {
+  data_->window->setWindowTitle(ToQt(caption));
+  if (data_->window->isVisible()) FitCaption(*data_);
+}
 
 void Form::Move(int left, int top, int width, int height) {
   QWidget* w = data_->window;
@@ -902,6 +950,63 @@ void Form::CentreOver(const Form* owner) {
   y = std::max(area.top(), std::min(y, area.bottom() + 1 - fullH));
   w->move(x, y);
   data_->placed = true;
+}
+
+namespace {
+
+// The window's place on the screen with its title bar and borders. A window
+// that is not shown has forgotten its frame: it is taken to have the frame
+// of `like` (a shown window of the program) where one is given.
+QRect FullFrame(const QWidget* w, const QWidget* like = nullptr) {
+  if (w->isVisible()) return w->frameGeometry();
+  QRect r(w->pos(), w->size());
+  if (like && like->isVisible()) {
+    const QRect frame = like->frameGeometry(), inner = like->geometry();
+    r.setWidth(r.width() + std::max(0, frame.width() - inner.width()));
+    r.setHeight(r.height() + std::max(0, frame.height() - inner.height()));
+  }
+  return r;
+}
+
+}  // namespace
+
+void Form::PlaceBeside(const Form& owner) {
+  QWidget* w = data_->window;
+  const QWidget* over = owner.Data().window.data();
+  if (!over || over == w) return;
+  const QRect area = ScreenOf(over);
+  const QRect by = FullFrame(over);
+  const QRect me = FullFrame(w, over);
+  constexpr int gap = 8;
+  const int fullW = me.width(), fullH = me.height();
+  auto clampX = [&](int x) { return std::max(area.left(), std::min(x, area.right() + 1 - fullW)); };
+  auto clampY = [&](int y) { return std::max(area.top(), std::min(y, area.bottom() + 1 - fullH)); };
+  const int right = by.right() + 1 + gap, left = by.left() - gap - fullW;
+  const int below = by.bottom() + 1 + gap, above = by.top() - gap - fullH;
+  QPoint at;
+  if (right + fullW <= area.right() + 1) {
+    at = QPoint(right, clampY(by.top()));
+  } else if (left >= area.left()) {
+    at = QPoint(left, clampY(by.top()));
+  } else if (below + fullH <= area.bottom() + 1) {
+    at = QPoint(clampX(by.left()), below);
+  } else if (above >= area.top()) {
+    at = QPoint(clampX(by.left()), above);
+  } else {
+    // No side has room: the side with the most, as far over as the screen
+    // allows.
+    const int roomRight = area.right() + 1 - (by.right() + 1), roomLeft = by.left() - area.left();
+    at = QPoint(clampX(roomRight >= roomLeft ? right : left), clampY(by.top()));
+  }
+  w->move(at);
+  data_->placed = true;
+}
+
+bool Form::Overlaps(const Form& other) const {
+  const QWidget* w = data_->window;
+  const QWidget* o = other.Data().window.data();
+  if (!o || o == w) return false;
+  return FullFrame(w, o).intersects(FullFrame(o));
 }
 
 void Form::ScreenArea(int& left, int& top, int& width, int& height) const {

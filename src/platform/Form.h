@@ -216,9 +216,19 @@ class Form : public Container {
   // the screen without one), then moves it as little as needed to lie
   // fully on that screen, title bar included.
   void CentreOver(const Form* owner);
+  // Places the window beside the owner's window, title bars level: to its
+  // right where the screen has room, else to its left, else below or above
+  // it; with no room on any side, on the side with the most, as far from it
+  // as the screen allows.
+  void PlaceBeside(const Form& owner);
+  // True when the two windows, title bars and borders included, overlap on
+  // the screen.
+  bool Overlaps(const Form& other) const;
   // The area of the window's screen that windows may take, in twips.
   void ScreenArea(int& left, int& top, int& width, int& height) const;
-  // Sets the size so that the control area is width x height twips.
+  // Sets the size so that the control area is width x height twips. A
+  // dialog of fixed size is widened when it shows, where needed, so that its
+  // title bar holds its whole caption.
   void SetClientSize(int width, int height);
   // Dialogs keep the size they were given; a main window is sizable.
   void SetResizable(bool resizable);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -243,6 +244,13 @@ ListBox::ListBox(Container& parent, const std::string& name, int index)
     if (Click) Click();
   });
   AttachWidget(*this, w);
+}
+int ListBox::TextLeft() const {
+  auto* w = As<QListWidget>(*this);
+  w->ensurePolished();
+  // The view's frame, then the margin the item delegate leaves before text.
+  const int margin = w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+  return PixelsToTwips(w->frameWidth() + margin);
 }
 void ListBox::SetMultiSelect(int mode) {
   auto* w = As<QListWidget>(*this);

@@ -459,7 +459,7 @@ class ArcTol : public ToolingFrame {
       int selected = -1;
       for (std::size_t k = 0; k < angles.size(); ++k)
         if (angles[k] == t.ToolAngle) selected = static_cast<int>(k);
-      if (selected >= 0) AngleList().SetListIndex(selected);
+      SelectAngle(angles, selected);
       const bool shown = l != "M" || !offLine;
       ShowAngleList(shown);
       UntickIndexWithArc();

@@ -229,7 +229,7 @@ class LineTol : public ToolingFrame {
       AngleList().SetVisible(false);
     } else if (c.Angle == AngleShown::List) {
       FillAngles(c.Angles);
-      AngleList().SetListIndex(c.AngleIndex);
+      SelectAngle(c.Angles, c.AngleIndex);
       ShowAngleList(true);
     }
     if (c.ClearEndComp) EndCmpCheck().SetValue(0);

@@ -113,7 +113,7 @@ class PtnTol : public ToolingFrame {
       ShowAngleBox(true);
     } else if (c.Angle == AngleShown::List) {
       FillAngles(c.Angles);
-      AngleList().SetListIndex(c.AngleIndex);
+      SelectAngle(c.Angles, c.AngleIndex);
       ShowAngleBox(false);
     }
     return true;

@@ -194,7 +194,7 @@ bool ShapeToolingFrame::ShowShapeChoice(const ShapeChoice& c) {
     FillAngles(c.Angles);
     ToolingLabel(4).SetVisible(true);
     AngleList().SetVisible(true);
-    AngleList().SetListIndex(c.AngleIndex);
+    SelectAngle(c.Angles, c.AngleIndex);
   } else if (c.Angle == AngleShown::Combo) {
     ToolingLabel(4).SetVisible(true);
     AngleList().SetVisible(false);

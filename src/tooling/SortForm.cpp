@@ -38,6 +38,30 @@ constexpr int kViewLines = 21;  // lines the turret view shows
 
 }  // namespace
 
+void SortDialog::PlaceColumnsUnderHeading(int right) {
+  // The frame's caption is the lists' heading: each list begins under its
+  // word, measured in the font the caption is drawn in. Where the words do
+  // not leave each list some room, the lists keep their widths.
+  static const char* kHeadings[] = {"Shape", "Size", "Angle", "Station"};
+  constexpr int kLeast = 450;
+  const std::string heading = lay->Text();
+  std::vector<int> lefts;
+  for (int c = 1; c <= columns; ++c) {
+    const std::size_t at = heading.find(kHeadings[c - 1]);
+    if (at == std::string::npos) return;
+    const int left = lay->CaptionLeft(at) - lists[static_cast<std::size_t>(c)]->TextLeft();
+    lefts.push_back(c == 1 ? 60 : left);  // the first list keeps its place
+  }
+  lefts.push_back(right);
+  for (std::size_t k = 1; k < lefts.size(); ++k)
+    if (lefts[k] - lefts[k - 1] < kLeast) return;
+  for (int c = 1; c <= columns; ++c) {
+    platform::ListBox& list = *lists[static_cast<std::size_t>(c)];
+    const auto k = static_cast<std::size_t>(c - 1);
+    list.Move(lefts[k], list.Top(), lefts[k + 1] - lefts[k], list.Height());
+  }
+}
+
 SortDialog::SortDialog(EditSession& session)
     : s(session), turret(&session == &MainSession), form(turret ? "SortForm" : "ITSortForm") {
   form.SetCaption("Sort Tools");
@@ -68,6 +92,7 @@ SortDialog::SortDialog(EditSession& session)
     };
     lists[static_cast<std::size_t>(c)] = &list;
   }
+  PlaceColumnsUnderHeading(left);
   layBar = &lay->Add<platform::VScrollBar>("LayBar");
   layBar->Move(left, 240, 255, 3840);
   layBar->Change = [this] {

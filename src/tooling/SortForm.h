@@ -36,6 +36,9 @@ class SortDialog {
   void RewriteLine(int row);
   void SelectLine(int row);
   void SelectRow(int column, int button);
+  // Moves the column lists under the words of their heading; `right` is
+  // where the last list ends.
+  void PlaceColumnsUnderHeading(int right);
   void UpdateRowControls();
   void ShowMainLayout();
   std::vector<platform::Control*> MainParts();

@@ -183,11 +183,18 @@ void ToolingFrame::CommonLoad() {
   ClearLists();
   ResetAngleControls();
   Loaded();
+  // The dialog it came from (an input dialog, a pop-up's twin) stays in
+  // sight: the first tooling dialog stands beside it, and so does a later
+  // one whose remembered place would cover it.
+  platform::Form* owner = platform::ActiveForm();
+  if (owner == &form_ || owner == nullptr || !owner->IsFixedDialog()) owner = nullptr;
   if (Command.ToolingFormLeft == kNotPlaced && Command.ToolingFormTop == kNotPlaced) {
+    if (owner != nullptr) form_.PlaceBeside(*owner);
     Command.ToolingFormLeft = static_cast<float>(form_.Left());
     Command.ToolingFormTop = static_cast<float>(form_.Top());
   } else {
     form_.Move(static_cast<int>(Command.ToolingFormLeft), static_cast<int>(Command.ToolingFormTop));
+    if (owner != nullptr && form_.Overlaps(*owner)) form_.PlaceBeside(*owner);
   }
 }
 
@@ -262,7 +269,22 @@ void ToolingFrame::FillStations(const std::vector<core::StationSlot>& slots) {
 
 void ToolingFrame::FillAngles(const std::vector<float>& angles) {
   angles_->Clear();
-  for (float a : angles) angles_->AddItem(core::FormatValue(a, -1));
+  std::vector<float> shown;
+  for (float a : angles) {
+    if (std::find(shown.begin(), shown.end(), a) != shown.end()) continue;
+    shown.push_back(a);
+    angles_->AddItem(core::FormatValue(a, -1));
+  }
+}
+
+void ToolingFrame::SelectAngle(const std::vector<float>& angles, int at) {
+  if (at < 0 || at >= static_cast<int>(angles.size())) return;
+  const std::string text = core::FormatValue(angles[static_cast<std::size_t>(at)], -1);
+  for (int k = 0; k < angles_->ListCount(); ++k)
+    if (angles_->List(k) == text) {
+      angles_->SetListIndex(k);
+      return;
+    }
 }
 
 bool ToolingFrame::SelectLone(platform::ComboBox& list) {

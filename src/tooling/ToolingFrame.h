@@ -134,7 +134,13 @@ class ToolingFrame {
   // first, with no selection, and its StationSlots kept in step.
   void FillSizes(const std::vector<ListEntry>& entries);
   void FillStations(const std::vector<core::StationSlot>& slots);
+  // The angle list holds each angle once, in the order first met: it
+  // offers angles, not stations (the station comes from its own list, and
+  // Ok reads the angle back from the entry's text).
   void FillAngles(const std::vector<float>& angles);
+  // Selects the entry of angle `angles[at]` in a list filled from `angles`
+  // (nothing for an `at` outside it).
+  void SelectAngle(const std::vector<float>& angles, int at);
   // Selects the lone entry of a list (its handler runs); true when the list
   // then has a selection.
   static bool SelectLone(platform::ComboBox& list);

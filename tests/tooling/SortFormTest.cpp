@@ -1,5 +1,7 @@
 #include "tooling/SortForm.h"
 
+#include <cstdlib>
+
 #include "ToolingFixture.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
@@ -64,6 +66,39 @@ TEST_F(SortTools, PriorityMoveThenOkRewritesInToolOrderPerGroupAndUndoRestores) 
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   UndoChange(MainSession);
   EXPECT_EQ(Xs(), before);
+}
+
+// Each column's texts begin under its word of the heading (the frame's
+// caption), in both windows' dialogs; the columns follow one another
+// without gaps up to the scroll bar.
+TEST_F(SortTools, TheHeadingsStandOverTheirColumns) {
+  session.Add(At(1, x));
+  for (EditSession* s : {&MainSession, &ToolingSession}) {
+    SCOPED_TRACE(s == &MainSession ? "main" : "tooling");
+    SortDialog dialog(*s);
+    auto& frame = *dialog.form.Get<platform::Frame>("LayFrame");
+    const std::string heading = frame.Text();
+    const std::vector<std::string> words =
+        s == &MainSession ? std::vector<std::string>{"Shape", "Size", "Angle", "Station"}
+                          : std::vector<std::string>{"Shape", "Size", "Angle"};
+    int end = 0;
+    for (std::size_t c = 1; c <= words.size(); ++c) {
+      SCOPED_TRACE(words[c - 1]);
+      auto& list = *dialog.form.Get<platform::ListBox>("LayList", static_cast<int>(c));
+      const int textLeft = list.Left() + list.TextLeft();
+      const int wordLeft = frame.CaptionLeft(heading.find(words[c - 1]));
+      if (c == 1) {
+        EXPECT_EQ(list.Left(), 60);
+        EXPECT_LE(std::abs(textLeft - wordLeft), 120);  // one blank before "Shape"
+      } else {
+        EXPECT_LE(std::abs(textLeft - wordLeft), platform::TwipsPerPixel);
+        EXPECT_EQ(list.Left(), end);
+      }
+      EXPECT_GE(list.Width(), 450);
+      end = list.Left() + list.Width();
+    }
+    EXPECT_EQ(dialog.form.Get<platform::VScrollBar>("LayBar")->Left(), end);
+  }
 }
 
 TEST_F(SortTools, IndexOrderedRowPutsItsAnglesInTheirOrder) {

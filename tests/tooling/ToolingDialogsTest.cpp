@@ -11,6 +11,7 @@
 #include "tooling/LineToolRules.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingFrame.h"
+#include "tooling/TurretFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
 
@@ -89,6 +90,95 @@ TEST_F(PunchTooling, UntooledPunchOffersDiameterThenTheCascadeLeadsToOk) {
   EXPECT_EQ(t.ToolAngle, 90.0f);
   EXPECT_EQ(t.SettingsNumber, 1);
   EXPECT_FALSE(d.Form().Loaded());
+}
+
+// A library tool whose unused slots hold the angle 0 (as the sample
+// library's do) offers each angle once on its fixed station, with and
+// without a turret; the entry chosen gives that station and angle, and a
+// tool already on the punch is shown at its angle.
+TEST_F(PunchTooling, EachAngleIsListedOnceAndTheChosenOneIsWritten) {
+  // Square 20 on station 3 at 0 and station 4 at 45; slots 3 to 6 empty
+  // with angle 0.
+  WriteLibrary("B", {LibraryTool("B", "Square 20", 20, 20, {{3, 0}, {4, 45}})});
+  struct Case {
+    const char* what;
+    bool turret;
+    bool tooled;
+  };
+  const Case cases[] = {{"no turret", false, false}, {"a turret", true, false}, {"tooled at 45", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ClearEntity(Command.CurrentEntity);
+    Command.CurrentEntity.Type = core::TypePunch;
+    Drawing.ActiveTurret.Number = 0;
+    if (c.turret) {
+      // Every place of the turret holds the square at 0 or 45.
+      SetTurretPlaces({3, 3, 3, 4, 4});
+      const ToolRecord square = LibraryTool("B", "Square 20", 20, 20, {{3, 0}, {4, 45}});
+      std::vector<std::string> lines;
+      for (int i = 1; i <= 5; ++i)
+        lines.push_back(std::to_string(i) + "," + ToolKey("B", "Square 20", square.Sizes, i <= 3 ? "0" : "45", i <= 3 ? 3 : 4));
+      ASSERT_TRUE(platform::WriteLines(TurretFilePath(Material.TurretPrefix, 1), lines));
+      Drawing.ActiveTurret.Number = 1;
+    }
+    if (c.tooled) Command.CurrentEntity.Tool = Tool("B", "Square 20", 20, 20, 4, 10, 45);
+    ToolingFrame& d = PtnTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    if (!c.tooled) {
+      List(d, "ShapeList").SetListIndex(ShapeIndex(d, "Square"));
+      List(d, "SizeList").SetListIndex(0);
+    }
+    List(d, "StationList").SetListIndex(c.tooled ? List(d, "StationList").ListIndex() : 0);
+    if (c.tooled) {
+      EXPECT_EQ(List(d, "StationList").Text(), "Station 4");
+      EXPECT_EQ(List(d, "AngleList").Text(), "45");
+    } else {
+      ASSERT_EQ(List(d, "StationList").Text(), "Station 3");
+      List(d, "StationList").SetListIndex(1);
+      ASSERT_EQ(List(d, "StationList").Text(), "Station 4");
+    }
+    EXPECT_EQ(Items(List(d, "AngleList")), (std::vector<std::string>{"0", "45"}));
+    List(d, "AngleList").SetListIndex(1);
+    d.PressOk();
+    ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+    EXPECT_EQ(Command.CurrentEntity.Tool.StationNumber, 4);
+    EXPECT_EQ(Command.CurrentEntity.Tool.ToolAngle, 45.0f);
+    EXPECT_TRUE(dialogs.Texts().empty());
+  }
+}
+
+// The tooling dialog stands beside the dialog it was opened from, the first
+// time and whenever the remembered place would cover that dialog; else at
+// the remembered place.
+TEST_F(PunchTooling, TheDialogOpensBesideTheDialogItCameFrom) {
+  platform::Form main("ToolingOwnerMain");
+  main.SetResizable(true);
+  main.Show();
+  platform::Form input("ToolingOwnerInput");
+  input.SetCaption("Input Punch (Cartesian)");
+  input.SetClientSize(3600, 4200);
+  input.Show(&main);
+  input.Move(600, 600);
+  platform::YieldToEvents();
+  ASSERT_EQ(platform::ActiveForm(), &input);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    const float rememberedLeft = Command.ToolingFormLeft, rememberedTop = Command.ToolingFormTop;
+    ToolingFrame& d = PtnTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    EXPECT_FALSE(d.Form().Overlaps(input));
+    if (round == 2) {
+      EXPECT_EQ(d.Form().Left(), static_cast<int>(rememberedLeft));
+      EXPECT_EQ(d.Form().Top(), static_cast<int>(rememberedTop));
+    }
+    d.PressCancel();
+    EXPECT_EQ(Command.ToolingFormLeft, static_cast<float>(d.Form().Left()));
+    // Before the third round the user puts the input dialog where the
+    // tooling dialog stood.
+    if (round == 2) input.Move(static_cast<int>(Command.ToolingFormLeft), static_cast<int>(Command.ToolingFormTop));
+  }
+  input.Unload();
+  main.Unload();
 }
 
 TEST_F(PunchTooling, OkChecksInOrderAndCancelChangesNothing) {

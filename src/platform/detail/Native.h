@@ -89,6 +89,9 @@ QWidget* ContainerWidget(Container& container);
 QWidget* ControlWidget(const Control& control);
 // The form's top-level window.
 QWidget* FormWindow(const Form& form);
+// The width in pixels a window needs for its title bar to show `title`
+// whole: the caption in bold, the window's icon, buttons and margins.
+int TitleBarWidth(const QString& title);
 
 void AttachWidget(Control& control, QWidget* widget, AttachOptions options = {});
 // Routes keys and focus of an inner widget (the edit field of a combo box)
