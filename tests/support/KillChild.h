@@ -13,7 +13,9 @@ namespace testsupport {
 
 // Runs `change(i)` for i = 1, 2, ... in a child process, which writes i to a
 // pipe after each; kills it right after change `last` is reported, waiting
-// `delayMicros` first. Returns the last change reported.
+// `delayMicros` first. Returns the last change reported, counting those the
+// child finished while this side was still reading: on a loaded machine the
+// child runs ahead of the reader.
 template <typename Change>
 int RunAndKill(int last, int delayMicros, const Change& change) {
   int pipeEnds[2];
@@ -34,6 +36,7 @@ int RunAndKill(int last, int delayMicros, const Change& change) {
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
+  while (read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) reported = got;
   close(pipeEnds[0]);
   return reported;
 }
