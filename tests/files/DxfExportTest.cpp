@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "CanvasSession.h"
+#include "TestSupport.h"
 #include "Session.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -40,7 +41,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // What ezdxf reads in the file: "VERSION ...", "AUDIT errors fixes", then
 // one line an entity.
 std::vector<std::string> ReadWithEzdxf(const std::string& path) {
-  const std::string script = std::string(STROVANE_SOURCE_DIR) + "/tests/files/DxfRead.py";
+  const std::string script = (testsupport::SourceDir() / "tests/files/DxfRead.py").string();
   const std::string out = path + ".ezdxf.txt";
   const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
   const int status = std::system(command.c_str());

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "CanvasSession.h"
+#include "TestSupport.h"
 #include "DxfFixtures.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
@@ -223,7 +224,7 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
 
 TEST_F(DxfImport, APartFromAnR2000WriterComesInAsDrawn) {
   Machine.Quadrant = 1;
-  const std::string script = std::string(STROVANE_SOURCE_DIR) + "/tests/files/DxfWrite.py";
+  const std::string script = (testsupport::SourceDir() / "tests/files/DxfWrite.py").string();
   const std::string command = "/usr/bin/python3 '" + script + "' '" + Folder() + "r2000.dxf'";
   ASSERT_EQ(std::system(command.c_str()), 0) << "ezdxf could not write the part (install python3-ezdxf)";
   Import("r2000.dxf");
