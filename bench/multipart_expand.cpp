@@ -102,6 +102,14 @@ struct Sheet {
     Machine.LimitMinX = -10;
     Work.DrawMainStem = d + "DrawMain";
     Work.DrawPartStem = d + "DrawPart";
+    // The undo set and the restore copy in the folder too, never in the
+    // folder the benchmark runs in.
+    std::filesystem::create_directories(dir / "Undo");
+    Config.RestorePrefix = d + "Undo\\Restore.";
+    Work.UndrawPrefix = d + "Undo\\Undraw";
+    Work.RedrawPrefix = d + "Undo\\Redraw";
+    Work.UntoolPrefix = d + "Undo\\Untool";
+    Work.RetoolPrefix = d + "Undo\\Retool";
     std::int16_t dark = 1;
     SetDefaultColours(dark);
     InstallMultiPartLinks();

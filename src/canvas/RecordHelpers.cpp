@@ -82,10 +82,12 @@ void GridPatternCorner(const EntityRecord& grid, int corner, double& x, double& 
 
 void CheckForMultiParts() {
   Drawing.MultiPartSheet = 0;
-  EntityRecord record;
-  ClearEntity(record);
-  for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
-    if (ReadMainRecord(i, record) && record.Type == TypeMultiPart) {
+  // The types the store keeps: no record is copied or decoded.
+  const std::vector<RecordBox>* boxes = WindowRecordBoxes(CanvasWindow::Main);
+  if (boxes == nullptr) return;
+  const std::int32_t held = static_cast<std::int32_t>(boxes->size());
+  for (std::int32_t i = 2; i <= MainSession.RecordCount && i <= held; ++i) {
+    if ((*boxes)[static_cast<std::size_t>(i - 1)].Type == TypeMultiPart) {
       Drawing.MultiPartSheet = -1;
       return;
     }

@@ -1,19 +1,32 @@
 #include "edit/RecordRewrite.h"
 
+#include <string>
+
 #include "core/EntityRecord.h"
+#include "platform/Files.h"
+#include "platform/Slices.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/WorkFiles.h"
 
-bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
+namespace {
+
+// The records as they are to be written: in the main drawing the sheet
+// records get their ranges and travel limits at their new numbers; the
+// header's RecordCount is the new count.
+void PrepareRewrite(EditSession& s, RecordRewrite& rewrite) {
   std::vector<core::EntityRecord>& records = rewrite.Records;
   const auto count = static_cast<std::int32_t>(records.size());
   if (&s == &MainSession) {
-    // The sheet records stand at new numbers: their ranges and travel
-    // limits follow them.
+    // The scan looks only at the header and the sheet records: every other
+    // record is handed over by its type alone, without a copy.
     const auto read = [&records](std::int32_t k, core::EntityRecord& r) {
       if (k < 1 || k > static_cast<std::int32_t>(records.size())) return false;
-      r = records[static_cast<std::size_t>(k - 1)];
+      const core::EntityRecord& held = records[static_cast<std::size_t>(k - 1)];
+      if (held.Type == core::TypeHeader || held.Type == core::TypeReposition || held.Type == core::TypeFlipRotate)
+        r = held;
+      else
+        r.Type = held.Type;
       return true;
     };
     ResetSheetScanFrom(read, count);
@@ -23,15 +36,51 @@ bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
     }
   }
   records.front().RecordCount = count;
-  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
-  for (std::size_t k = 0; k < records.size(); ++k)
-    core::WriteEntity(records[k], bytes.data() + k * core::kEntityRecordSize);
+}
+
+// The records encoded one after the other (on several threads for many).
+template <class Bytes>
+void EncodeRewrite(const std::vector<core::EntityRecord>& records, Bytes& bytes) {
+  bytes.resize(records.size() * core::kEntityRecordSize);
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  platform::ForEachSlice(records.size(), platform::SliceThreadCount(records.size()), [&](std::size_t b, std::size_t e) {
+    for (std::size_t k = b; k < e; ++k) core::WriteEntity(records[k], at + k * core::kEntityRecordSize);
+  });
+}
+
+void Finish(EditSession& s, RecordRewrite& rewrite) {
+  if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), rewrite.Renumbering);
+  const auto count = static_cast<std::int32_t>(rewrite.Records.size());
+  s.RecordCount = count;
+  s.StoredRecordCount = count;
+}
+
+}  // namespace
+
+bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
+  PrepareRewrite(s, rewrite);
+  const auto count = static_cast<std::int32_t>(rewrite.Records.size());
+  std::vector<std::uint8_t> bytes;
+  EncodeRewrite(rewrite.Records, bytes);
   platform::RecordFile& file = WorkFileOf(s);
   bool written = file.PutRange(1, bytes);
   if (written && file.Count() > count) written = file.Truncate(count);
   file.Flush();
-  if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), rewrite.Renumbering);
-  s.RecordCount = count;
-  s.StoredRecordCount = count;
+  Finish(s, rewrite);
   return written;
+}
+
+bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
+  PrepareRewrite(s, rewrite);
+  std::string bytes;
+  EncodeRewrite(rewrite.Records, bytes);
+  platform::RecordFile& file = WorkFileOf(s);
+  const std::string path = file.Path();
+  const int length = file.RecordLength();
+  if (!platform::ReplaceFile(path, bytes)) return false;
+  // The file open so far is the one renamed away: the work file is opened
+  // again at its path, so that reads and writes reach the new file.
+  const bool opened = file.Open(path, length);
+  Finish(s, rewrite);
+  return opened;
 }

@@ -55,3 +55,9 @@ struct RecordRewrite {
 // get their ranges and travel limits anew. False when the file could not be
 // written.
 bool WriteRewrite(EditSession& s, RecordRewrite& rewrite);
+// The same for a rewrite that changes most of the file: written in one
+// write to a temporary file renamed over the work file, which is then
+// opened anew. False when the file could not be written (the work file,
+// the bend associations and the session's counts are then as they were)
+// or not opened again.
+bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite);

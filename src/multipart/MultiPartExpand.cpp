@@ -260,16 +260,26 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
   double x = group.Points[1].X, y = group.Points[1].Y;
   double rowDirection = 0, columnDirection = core::NormaliseAngle(0 + 90.0);
 
+  // Whether the member's tool takes each tooled part record, worked out
+  // once for all the part positions the pass visits.
+  std::vector<std::uint8_t> takes;
+  if (member != nullptr) {
+    takes.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+      takes[k] = records[k].Tool.Tooled != 0 && MemberToolTakes(*member, records[k]) ? 1 : 0;
+  }
+
   auto visit = [&](bool reversed) {
     if (shown && !shown(x, y)) return;
     bool taking = false;
     for (std::size_t k = 0; k < n; ++k) {
-      const EntityRecord& source = records[reversed ? n - 1 - k : k];
+      const std::size_t index = reversed ? n - 1 - k : k;
+      const EntityRecord& source = records[index];
       if (member == nullptr) {
         if (source.Tool.Tooled != 0 || IsMoveOrFunction(source.Type)) continue;
       } else {
         if (source.Tool.Tooled != 0)
-          taking = MemberToolTakes(*member, source);
+          taking = takes[index] != 0;
         else if (!IsMoveOrFunction(source.Type))
           taking = false;
         if (!taking) continue;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "canvas/RecordHelpers.h"
+#include "core/Bytes.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
@@ -34,30 +35,28 @@ bool IsGroupType(std::int16_t type) {
          type == core::TypeAutoCutLine2;
 }
 
-// The marked records of the main drawing, counted anew.
+// The marked records of the main drawing, counted anew from the mark flags
+// in the bytes the store holds (a part record decoded).
 void RecountMarks() {
   std::int32_t marked = 0;
-  EntityRecord r;
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (!store.IsOpen() && !workfiles::OpenMainWorkFile()) {
+    MainSession.MarkedCount = 0;
+    return;
+  }
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    if (ReadMainRecord(n, r) && r.MarkFlag != 0) ++marked;
+    const std::uint8_t* raw = store.RawRecord(n);
+    const std::int16_t flag =
+        raw != nullptr ? core::GetInt16LE(raw + workfiles::RecordStore::kMarkFlagOffset) : store.Record(n).MarkFlag;
+    if (flag != 0) ++marked;
   }
   MainSession.MarkedCount = marked;
 }
 
 // The rewrite takes the work file's place: written whole to a temporary
-// file renamed over the work file, then through the shared rewrite, which
-// puts the sheet records' limits in and renumbers the bend associations.
-bool TakeOver(RecordRewrite& rewrite) {
-  platform::RecordFile& file = WorkFileOf(MainSession);
-  std::string bytes(rewrite.Records.size() * core::kEntityRecordSize, '\0');
-  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
-  rewrite.Records.front().RecordCount = static_cast<std::int32_t>(rewrite.Records.size());
-  for (std::size_t k = 0; k < rewrite.Records.size(); ++k)
-    core::WriteEntity(rewrite.Records[k], at + k * core::kEntityRecordSize);
-  if (!platform::ReplaceFile(file.Path(), bytes)) return false;
-  WorkFiles.Main.Reload();
-  return WriteRewrite(MainSession, rewrite);
-}
+// file renamed over the work file, the sheet records' limits put in and the
+// bend associations renumbered (a failure leaves the work file as it was).
+bool TakeOver(RecordRewrite& rewrite) { return ReplaceWithRewrite(MainSession, rewrite); }
 
 // Reads the records 2 to RecordCount of the main drawing.
 std::vector<EntityRecord> MainRecords() {
@@ -261,6 +260,13 @@ void ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
   std::int32_t i = 1;
   while (i < MainSession.RecordCount) {
     ++i;
+    // Only a multi-part or a sheet record is read: the store's kept types
+    // tell them, so the records between are neither copied nor decoded.
+    const std::vector<core::RecordBox>* boxes = WindowRecordBoxes(CanvasWindow::Main);
+    if (boxes == nullptr) break;
+    const std::int16_t type =
+        static_cast<std::size_t>(i) <= boxes->size() ? (*boxes)[static_cast<std::size_t>(i - 1)].Type : 0;
+    if (type != core::TypeMultiPart && type != core::TypeReposition && type != core::TypeFlipRotate) continue;
     if (!ReadMainRecord(i, r)) break;
     if (r.Type == core::TypeMultiPart && qualifies(r) && (!markedOnly || r.MarkFlag != 0)) {
       r.MarkFlag = 0;

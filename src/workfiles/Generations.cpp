@@ -36,9 +36,15 @@ struct GenerationFiles {
   const std::vector<std::string>& LeftBehind() const { return HasDrawing ? Others : All; }
 };
 
+// A set's files are named by its prefix's name part. A prefix without one
+// (empty, or a bare folder) names no files: nothing is listed or deleted
+// under it, since every file of the folder would match.
+bool Named(const GenerationSet& set) { return !NameOf(set.Prefix).empty(); }
+
 // Lists the set's folder once: generation number -> its files.
 std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
   std::map<int, GenerationFiles> gens;
+  if (!Named(set)) return gens;
   const std::string base = NameOf(set.Prefix);
   for (const auto& name : platform::ListFiles(FolderOf(set.Prefix), base + "*")) {
     if (name.size() < base.size() + 3 || !SameName(name.substr(0, base.size()), base)) continue;
@@ -308,6 +314,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
 }
 
 void ClearGenerations(const GenerationSet& set) {
+  if (!Named(set)) return;
   const std::string folder = FolderOf(set.Prefix);
   for (const auto& name : platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"))
     platform::DeleteFile(platform::JoinPath(folder, name));

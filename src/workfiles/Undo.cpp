@@ -253,6 +253,12 @@ void SaveRestoreCopy() {
   lastSaveSucceeded = true;
   RefreshHeader(MainSession);
   const std::string restore = RestoreStem();
+  // A restore prefix without a name names no files: no copy is made and
+  // nothing is deleted (every file of the folder would be the copy's).
+  if (NameOf(restore).empty()) {
+    if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+    return;
+  }
   const std::string scratch = restore + "New";
   DeleteFilesOfStem(scratch);
   restoreCopyMade.Known = false;

@@ -357,6 +357,42 @@ TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlac
   EXPECT_EQ(session.draws.back().Record, n + 29);
 }
 
+// The exploded drawing is written once, in place of the work file: the file
+// at the work file's path holds it, the sheet record's travel limits put in
+// at its new place, and the writes after the explosion reach that file.
+TEST_F(MultiPartExpandTest, TheExplodedDrawingIsTheFileAtTheWorkFilesPathAndLaterWritesReachIt) {
+  Machine.LimitMinX = -10;
+  Machine.LimitMaxX = 3000;
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Line(10, 0, 10, 5)});
+  const std::int32_t n = session.Add(Grid("P", 1, 2, 2));
+  EntityRecord reposition = canvastest::Reposition(100);
+  reposition.Params[3] = reposition.Params[4] = 0;  // not yet worked out
+  session.Add(reposition);
+  session.Add(canvastest::Punch(500, 400));
+  ExplodeAllMultiParts();
+  ASSERT_EQ(MainSession.RecordCount, 1 + 8 + 2);
+  const auto onDisk = [] {
+    platform::RecordFile file;
+    EXPECT_TRUE(file.Open(workfiles::MainWorkFilePath(), core::kEntityRecordSize));
+    std::vector<EntityRecord> records;
+    for (long k = 1; k <= file.Count(); ++k) records.push_back(workfiles::ReadRecord(file, k));
+    return records;
+  };
+  std::vector<EntityRecord> file = onDisk();
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(MainSession.RecordCount));
+  EXPECT_EQ(file[0].RecordCount, MainSession.RecordCount);
+  for (std::int32_t k = 1; k <= MainSession.RecordCount; ++k)
+    EXPECT_EQ(core::EntityToBytes(file[static_cast<std::size_t>(k - 1)]), core::EntityToBytes(session.Record(k))) << k;
+  const EntityRecord& limits = file[9];
+  ASSERT_EQ(limits.Type, core::TypeReposition);
+  EXPECT_FLOAT_EQ(limits.Params[3], -10 - 100);
+  EXPECT_FLOAT_EQ(limits.Params[4], 3000 - 100);
+  session.Put(2, canvastest::Line(1, 2, 3, 4));
+  file = onDisk();
+  EXPECT_FLOAT_EQ(file[1].Points[1].X, 1);
+  EXPECT_FLOAT_EQ(file[1].Points[3].Y, 4);
+}
+
 TEST_F(MultiPartExpandTest, ExplodeAllTakesOneUndoStepAndRetestsWhenNothingCameOut) {
   WritePart("EMPTY", {canvastest::Reposition(100)});
   WritePart("P", {canvastest::Line(0, 0, 10, 0)});

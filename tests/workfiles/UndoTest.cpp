@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "WorkSession.h"
 #include "core/Settings.h"
@@ -537,4 +539,35 @@ TEST(UndoOfBytes, AFailedWriteShowsDiskErrorAndKeepsTheGenerations) {
   EXPECT_FALSE(workfiles::LastSaveSucceeded());
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), newest);
   EXPECT_FALSE(platform::FileExists(s.UndoFile("Undraw02.drw")));
+}
+
+// A restore prefix or an undo prefix without a name part (empty, or a bare
+// folder) names no files: the restore copy and clearing the undo and redo
+// sets neither delete nor write anything in that folder. Every file of the
+// folder would otherwise be taken for the set's.
+TEST(Undo, PrefixesWithoutANameLeaveTheFilesOfTheirFolderAlone) {
+  WorkSession session;
+  session.AppendChange(1);
+  const std::string other = session.File("Other");
+  fs::create_directories(other);
+  const std::vector<std::string> names = {"CMakeCache.txt", "build.ninja", "libcore.a", "01.drw", "Notes"};
+  for (const std::string& name : names) std::ofstream(other + "/" + name, std::ios::binary) << name;
+  const auto listing = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(other)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> before = listing();
+  for (const std::string& prefix : {other + "\\", other + "/"}) {
+    SCOPED_TRACE(prefix);
+    Config.RestorePrefix = prefix;
+    Work.UndrawPrefix = Work.RedrawPrefix = Work.UntoolPrefix = Work.RetoolPrefix = prefix;
+    SaveRestoreCopy();
+    ClearUndoSet();
+    ClearRedoSet();
+    EXPECT_EQ(listing(), before);
+    for (const std::string& name : names) EXPECT_EQ(ReadWholeFile(other + "/" + name), name) << name;
+  }
+  EXPECT_TRUE(session.warnings.empty());
 }
