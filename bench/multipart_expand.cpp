@@ -1,10 +1,12 @@
 // A 40 x 20 multi-part of a 500-entity part with 10 tool members: the full
 // redraw, a pan and a zoom-window redraw (each against a plain QPainter loop
 // over the same primitives in the same run: "ratio"), Explode All and the
-// snap build of the sheet. The part is prepared once and kept, so only the
+// snap build of the sheet (each against one plain encoding and write of the
+// records it ends with). The part is prepared once and kept, so only the
 // first redraw reads it.
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
 #include "PlainPaint.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -88,26 +91,19 @@ struct Sheet {
   std::string d;
 
   Sheet() {
-    dir = std::filesystem::temp_directory_path() / "strovane_bench_multipart";
-    std::filesystem::remove_all(dir);
+    // The program folder, the restore copy and the undo files in the
+    // benchmark's own folder (of this process: other benchmarks may run at
+    // the same time), never in the folder it runs in: Explode All takes a
+    // checkpoint and refreshes the restore copy.
+    dir = std::filesystem::temp_directory_path() / ("strovane_bench_multipart_expand_" + std::to_string(getpid()));
+    d = bench::StartProgramFolder(dir);
     std::filesystem::create_directories(dir / "Jobs" / "Demo" / "JOBS");
-    ClearSessionState();
-    ResetSettings();
     SheetScan.Reset();
-    d = dir.string() + "/";
-    Config.ProgramDir = Config.InstallDir = d;
     Config.JobsRoot = d + "Jobs\\";
     Machine.MachineFolder = "Demo";
     Machine.Quadrant = 1;
     Machine.LimitMinX = -10;
-    Work.DrawMainStem = d + "DrawMain";
     Work.DrawPartStem = d + "DrawPart";
-    // The undo set and the restore copy in the folder too, never in the
-    // folder the benchmark runs in.
-    std::filesystem::create_directories(dir / "Undo");
-    Config.RestorePrefix = d + "Undo\\Restore.";
-    Work.UndrawPrefix = d + "Undo\\Undraw";
-    Work.RedrawPrefix = d + "Undo\\Redraw";
     Work.UntoolPrefix = d + "Undo\\Untool";
     Work.RetoolPrefix = d + "Undo\\Retool";
     std::int16_t dark = 1;
@@ -251,21 +247,49 @@ BENCHMARK(PanRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 void ZoomWindowRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 2); }
 BENCHMARK(ZoomWindowRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The plain baseline of Explode All and the snap copy: the records the
+// command ends with, encoded and written to a file once, as the least any
+// rewrite of that size does.
+double PlainWriteMs(const std::vector<EntityRecord>& records, const std::string& path) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::string bytes(records.size() * kEntityRecordSize, '\0');
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  for (std::size_t k = 0; k < records.size(); ++k) WriteEntity(records[k], at + k * kEntityRecordSize);
+  platform::ReplaceFile(path, bytes);
+  return Milliseconds(std::chrono::steady_clock::now() - t0);
+}
+
+void Ratio(benchmark::State& state, std::int32_t records, double programMs, double plainMs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["records"] = records;
+  state.counters["program_ms"] = programMs / n;
+  state.counters["plain_write_ms"] = plainMs / n;
+  state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
+}
+
 void ExplodeAll(benchmark::State& state) {
   App();
   Sheet sheet;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   std::int32_t records = 0;
+  double programMs = 0, plainMs = 0;
+  std::vector<EntityRecord> result;
   for (auto _ : state) {
     state.PauseTiming();
     sheet.WriteGroup();
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     ExplodeAllMultiParts();
+    programMs += Milliseconds(std::chrono::steady_clock::now() - t0);
     records = MainSession.RecordCount;
+    state.PauseTiming();
+    WorkFiles.Main.ReadRecords(1, records, result);
+    plainMs += PlainWriteMs(result, sheet.d + "Plain.drw");
+    state.ResumeTiming();
   }
   DrawSurfaces.Reset();
-  state.counters["records"] = records;
+  Ratio(state, records, programMs, plainMs);
 }
 BENCHMARK(ExplodeAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -274,20 +298,29 @@ void SnapCopy(benchmark::State& state) {
   Sheet sheet;
   const std::string snap = sheet.d + "DrawMain.snp";
   std::int32_t records = 0;
+  double programMs = 0, plainMs = 0;
+  std::vector<EntityRecord> result;
   for (auto _ : state) {
     state.PauseTiming();
     WorkFiles.Main.WriteCopy(snap);
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     ExplodeMultiPartsForSnap(snap);
+    programMs += Milliseconds(std::chrono::steady_clock::now() - t0);
     state.PauseTiming();
     platform::RecordFile f;
     f.Open(snap, kEntityRecordSize);
     std::vector<std::uint8_t> b;
     f.Get(1, b);
     records = EntityFromBytes(b).RecordCount;
+    f.GetRange(1, records, b);
+    f.Close();
+    result.resize(static_cast<std::size_t>(records));
+    for (std::size_t k = 0; k < result.size(); ++k) ReadEntity(b.data() + k * kEntityRecordSize, result[k]);
+    plainMs += PlainWriteMs(result, sheet.d + "Plain.snp");
     state.ResumeTiming();
   }
-  state.counters["records"] = records;
+  Ratio(state, records, programMs, plainMs);
 }
 BENCHMARK(SnapCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,5 +1,6 @@
 // A Multi-Part drawn from its part drawing, and the multi-parts of the
 // snap copy replaced by their parts' entities.
+#include <algorithm>
 #include <memory>
 
 #include "core/Settings.h"
@@ -13,6 +14,7 @@
 #include "workfiles/WorkFiles.h"
 
 using multipart::ExpandPass;
+using multipart::ExpandPassCount;
 using multipart::GroupMember;
 
 namespace {
@@ -112,6 +114,11 @@ void ExpandSnapCopy(const std::string& path) {
     r.RecordCount = groupRecord;
     out.push_back(r);
   };
+  // Room for a pass before it runs, growing at least twofold, so the
+  // records are not moved again and again.
+  auto room = [&out](std::size_t more) {
+    if (out.size() + more > out.capacity()) out.reserve(std::max(out.size() + more, 2 * out.capacity()));
+  };
   core::EntityRecord r;
   for (std::int32_t j = 2; j <= count; ++j) {
     core::ReadEntity(bytes.data() + static_cast<std::size_t>(j - 2) * core::kEntityRecordSize, r);
@@ -125,12 +132,16 @@ void ExpandSnapCopy(const std::string& path) {
           part = PreparePart(stem, r.Params[10], {}, PartUse::Snap);
           // A part that cannot be prepared leaves the snap copy as it was.
           if (!part) return;
+          room(ExpandPassCount(*part, r, reverse, nullptr));
           ExpandPass(*part, r, reverse, nullptr, keep);
         }
         break;
       }
       case core::TypeMultiPartCopy:
-        if (part) ExpandPass(*part, r, reverse, &r.Tool, keep);
+        if (part) {
+          room(ExpandPassCount(*part, r, reverse, &r.Tool));
+          ExpandPass(*part, r, reverse, &r.Tool, keep);
+        }
         break;
       case core::TypeAutoCutLine1:
       case core::TypeAutoCutLine2: {

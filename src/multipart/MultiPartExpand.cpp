@@ -250,67 +250,56 @@ std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double 
 
 void ForgetPreparedParts() { Prepared().clear(); }
 
-void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
-                const core::ToolingBlock* member, const std::function<void(EntityRecord&)>& take,
-                const std::function<bool(double x, double y)>& shown) {
-  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
-  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+namespace {
+
+// What placement does to a part record taken by a visit.
+enum class TakenKind : std::uint8_t { Plain, Line, Arc };
+struct TakenRecord {
+  std::uint32_t Index;  // in the part's records
+  TakenKind Kind;
+};
+
+// The part records one visit takes, in the order of the visit, with what
+// placement does to each. The filters look at the part records only (and
+// at the visit's direction, for the moves taken with the record read before
+// them), never at the part position, so a pass chooses once per direction
+// and every part position only places the records chosen.
+std::vector<TakenRecord> ChooseForVisit(const PreparedPart& part, const core::ToolingBlock* member, bool reversed) {
   const std::vector<EntityRecord>& records = part.Records;
   const std::size_t n = records.size();
+  std::vector<TakenRecord> taken;
+  bool taking = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t index = reversed ? n - 1 - k : k;
+    const EntityRecord& source = records[index];
+    if (member == nullptr) {
+      if (source.Tool.Tooled != 0 || IsMoveOrFunction(source.Type)) continue;
+    } else {
+      if (source.Tool.Tooled != 0)
+        taking = MemberToolTakes(*member, source);
+      else if (!IsMoveOrFunction(source.Type))
+        taking = false;
+      if (!taking) continue;
+    }
+    const std::int16_t type = source.Type;
+    const bool line = type == core::TypeMove || type == core::TypeLineProfile || type == core::TypeLinePattern;
+    const bool arc = type == core::TypeArcProfile || type == core::TypeArcPattern;
+    const bool plain = (type >= core::TypeCircle && type <= core::TypeRectangle) ||
+                       type == core::TypeUndefinedShape || type == core::TypeCustomShape ||
+                       type == core::TypePunch || type == core::TypeGridPattern || type == core::TypeDwell ||
+                       type == core::TypePartChute || type == core::TypeProgramStop;
+    if (!line && !arc && !plain) continue;
+    taken.push_back({static_cast<std::uint32_t>(index), line ? TakenKind::Line : arc ? TakenKind::Arc : TakenKind::Plain});
+  }
+  return taken;
+}
+
+// The grid walk of a pass: `visit(x, y, reversed)` at every part position
+// in walk order.
+template <class Visit>
+void WalkGrid(const EntityRecord& group, bool reverseSweep, bool columnsFirst, Visit&& visit) {
   double x = group.Points[1].X, y = group.Points[1].Y;
   double rowDirection = 0, columnDirection = core::NormaliseAngle(0 + 90.0);
-
-  // Whether the member's tool takes each tooled part record, worked out
-  // once for all the part positions the pass visits.
-  std::vector<std::uint8_t> takes;
-  if (member != nullptr) {
-    takes.resize(n);
-    for (std::size_t k = 0; k < n; ++k)
-      takes[k] = records[k].Tool.Tooled != 0 && MemberToolTakes(*member, records[k]) ? 1 : 0;
-  }
-
-  auto visit = [&](bool reversed) {
-    if (shown && !shown(x, y)) return;
-    bool taking = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t index = reversed ? n - 1 - k : k;
-      const EntityRecord& source = records[index];
-      if (member == nullptr) {
-        if (source.Tool.Tooled != 0 || IsMoveOrFunction(source.Type)) continue;
-      } else {
-        if (source.Tool.Tooled != 0)
-          taking = takes[index] != 0;
-        else if (!IsMoveOrFunction(source.Type))
-          taking = false;
-        if (!taking) continue;
-      }
-      const std::int16_t type = source.Type;
-      const bool line = type == core::TypeMove || type == core::TypeLineProfile || type == core::TypeLinePattern;
-      const bool arc = type == core::TypeArcProfile || type == core::TypeArcPattern;
-      const bool plain = (type >= core::TypeCircle && type <= core::TypeRectangle) ||
-                         type == core::TypeUndefinedShape || type == core::TypeCustomShape ||
-                         type == core::TypePunch || type == core::TypeGridPattern || type == core::TypeDwell ||
-                         type == core::TypePartChute || type == core::TypeProgramStop;
-      if (!line && !arc && !plain) continue;
-      EntityRecord placed = source;
-      auto move = [&](core::PointXY& p) {
-        p.X = static_cast<float>(p.X + x);
-        p.Y = static_cast<float>(p.Y + y);
-      };
-      for (int k2 = 1; k2 <= 6; ++k2) move(placed.Points[k2]);
-      move(placed.Extents[1]);
-      move(placed.Extents[2]);
-      move(placed.ToolExtents[1]);
-      move(placed.ToolExtents[2]);
-      if (line) {
-        if (mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
-        if (reversed && (placed.Tool.Tooled == 0 || placed.IntParams[1] > 1)) core::ReverseLineEntity(placed);
-      } else if (arc && reversed) {
-        core::ReverseArcEntity(placed);
-      }
-      take(placed);
-    }
-  };
   auto step = [&](double pitch, double direction) {
     double dx = 0, dy = 0;
     core::PolarToXY(pitch, direction, dx, dy);
@@ -323,10 +312,10 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
     const int rows = group.IntParams[2], columns = group.IntParams[1];
     for (int row = 1; row <= rows; ++row) {
       const bool reversed = reverseSweep && round1(rowDirection) != round1(0);
-      visit(reversed);
+      visit(x, y, reversed);
       for (int column = 2; column <= columns; ++column) {
         step(group.Params[1], rowDirection);
-        visit(reversed);
+        visit(x, y, reversed);
       }
       if (row < rows) step(group.Params[2], columnDirection);
       rowDirection = core::NormaliseAngle(rowDirection + 180);
@@ -335,15 +324,78 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
     const int columns = group.IntParams[1], rows = group.IntParams[2];
     for (int column = 1; column <= columns; ++column) {
       const bool reversed = reverseSweep && round1(columnDirection) != round1(90);
-      visit(reversed);
+      visit(x, y, reversed);
       for (int row = 2; row <= rows; ++row) {
         step(group.Params[2], columnDirection);
-        visit(reversed);
+        visit(x, y, reversed);
       }
       if (column < columns) step(group.Params[1], rowDirection);
       columnDirection = core::NormaliseAngle(columnDirection + 180);
     }
   }
+}
+
+// The choices of a pass for its two directions, made when first needed.
+struct PassChoices {
+  PassChoices(const PreparedPart& part, const core::ToolingBlock* member) : Part(part), Member(member) {}
+  const PreparedPart& Part;
+  const core::ToolingBlock* Member;
+  std::vector<TakenRecord> Forward, Reversed;
+  bool ForwardMade = false, ReversedMade = false;
+  const std::vector<TakenRecord>& For(bool reversed) {
+    if (reversed) {
+      if (!ReversedMade) Reversed = ChooseForVisit(Part, Member, true);
+      ReversedMade = true;
+      return Reversed;
+    }
+    if (!ForwardMade) Forward = ChooseForVisit(Part, Member, false);
+    ForwardMade = true;
+    return Forward;
+  }
+};
+
+}  // namespace
+
+void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                const core::ToolingBlock* member, const std::function<void(EntityRecord&)>& take,
+                const std::function<bool(double x, double y)>& shown) {
+  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const std::vector<EntityRecord>& records = part.Records;
+  PassChoices choices(part, member);
+  EntityRecord placed;
+  WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
+    if (shown && !shown(x, y)) return;
+    auto move = [x, y](core::PointXY& p) {
+      p.X = static_cast<float>(p.X + x);
+      p.Y = static_cast<float>(p.Y + y);
+    };
+    for (const TakenRecord& t : choices.For(reversed)) {
+      placed = records[t.Index];
+      for (int k = 1; k <= 6; ++k) move(placed.Points[k]);
+      move(placed.Extents[1]);
+      move(placed.Extents[2]);
+      move(placed.ToolExtents[1]);
+      move(placed.ToolExtents[2]);
+      if (t.Kind == TakenKind::Line) {
+        if (mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
+        if (reversed && (placed.Tool.Tooled == 0 || placed.IntParams[1] > 1)) core::ReverseLineEntity(placed);
+      } else if (t.Kind == TakenKind::Arc && reversed) {
+        core::ReverseArcEntity(placed);
+      }
+      take(placed);
+    }
+  });
+}
+
+std::size_t ExpandPassCount(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                            const core::ToolingBlock* member) {
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  PassChoices choices(part, member);
+  std::size_t count = 0;
+  WalkGrid(group, reverseSweep, columnsFirst,
+           [&](double, double, bool reversed) { count += choices.For(reversed).size(); });
+  return count;
 }
 
 std::vector<GroupMember> GroupMembersOf(std::int32_t recordNumber, const EntityRecord& multiPart,

@@ -68,6 +68,10 @@ void ForgetPreparedParts();
 void ExpandPass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
                 const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take,
                 const std::function<bool(double x, double y)>& shown = {});
+// The number of records `ExpandPass` hands over when no part position is
+// left out.
+std::size_t ExpandPassCount(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+                            const core::ToolingBlock* member);
 
 // The records of the main drawing's group of the Multi-Part record at
 // `recordNumber`: the records after it while Text holds the part path and

@@ -84,6 +84,12 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   }
   std::vector<EntityRecord> exploded;
   const bool reverse = grid.IntParams[5] != 0;
+  std::size_t expected = multipart::ExpandPassCount(*part, grid, reverse, nullptr);
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy) expected += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
+    else ++expected;
+  }
+  exploded.reserve(expected);
   auto keep = [&exploded](EntityRecord& r) { exploded.push_back(r); };
   multipart::ExpandPass(*part, grid, reverse, nullptr, keep);
   for (const GroupMember& m : members) {

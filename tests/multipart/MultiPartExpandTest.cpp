@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "Session.h"
+#include "core/Helpers.h"
+#include "core/Reverse.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "multipart/GroupBuild.h"
@@ -54,6 +58,100 @@ EntityRecord Member(const EntityRecord& grid, const EntityRecord& toolOf, std::i
   t.StationType = toolOf.Tool.StationType;
   t.ToolAngle = toolOf.Tool.ToolAngle;
   return MultiPartToolRecord(GridOfMultiPart(grid), t, corner, columnsFirst, grid.Text.Trimmed(), grid.TypeOption);
+}
+
+// The expansion as first written, part position by part position: every
+// visit runs both filters over every part record. The expansion that
+// chooses once per pass must hand over exactly these records.
+bool IsMoveOrFunction(std::int16_t type) {
+  return type == core::TypeMove || type == core::TypeDwell || type == core::TypePartChute ||
+         type == core::TypeProgramStop;
+}
+
+std::vector<EntityRecord> WalkRecordByRecord(const multipart::PreparedPart& part, const EntityRecord& group,
+                                             bool reverseSweep, const core::ToolingBlock* member,
+                                             const std::function<bool(double, double)>& shown = {}) {
+  std::vector<EntityRecord> out;
+  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const std::vector<EntityRecord>& records = part.Records;
+  const std::size_t n = records.size();
+  double x = group.Points[1].X, y = group.Points[1].Y;
+  double rowDirection = 0, columnDirection = core::NormaliseAngle(0 + 90.0);
+  auto visit = [&](bool reversed) {
+    if (shown && !shown(x, y)) return;
+    bool taking = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const EntityRecord& source = records[reversed ? n - 1 - k : k];
+      if (member == nullptr) {
+        if (source.Tool.Tooled != 0 || IsMoveOrFunction(source.Type)) continue;
+      } else {
+        if (source.Tool.Tooled != 0)
+          taking = multipart::MemberToolTakes(*member, source);
+        else if (!IsMoveOrFunction(source.Type))
+          taking = false;
+        if (!taking) continue;
+      }
+      const std::int16_t type = source.Type;
+      const bool line = type == core::TypeMove || type == core::TypeLineProfile || type == core::TypeLinePattern;
+      const bool arc = type == core::TypeArcProfile || type == core::TypeArcPattern;
+      const bool plain = (type >= core::TypeCircle && type <= core::TypeRectangle) ||
+                         type == core::TypeUndefinedShape || type == core::TypeCustomShape ||
+                         type == core::TypePunch || type == core::TypeGridPattern || type == core::TypeDwell ||
+                         type == core::TypePartChute || type == core::TypeProgramStop;
+      if (!line && !arc && !plain) continue;
+      EntityRecord placed = source;
+      auto move = [&](core::PointXY& p) {
+        p.X = static_cast<float>(p.X + x);
+        p.Y = static_cast<float>(p.Y + y);
+      };
+      for (int k2 = 1; k2 <= 6; ++k2) move(placed.Points[k2]);
+      move(placed.Extents[1]);
+      move(placed.Extents[2]);
+      move(placed.ToolExtents[1]);
+      move(placed.ToolExtents[2]);
+      if (line) {
+        if (mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
+        if (reversed && (placed.Tool.Tooled == 0 || placed.IntParams[1] > 1)) core::ReverseLineEntity(placed);
+      } else if (arc && reversed) {
+        core::ReverseArcEntity(placed);
+      }
+      out.push_back(placed);
+    }
+  };
+  auto step = [&](double pitch, double direction) {
+    double dx = 0, dy = 0;
+    core::PolarToXY(pitch, direction, dx, dy);
+    x += dx;
+    y += dy;
+  };
+  auto round1 = [](double a) { return std::round(a * 10.0) / 10.0; };
+  if (!columnsFirst) {
+    const int rows = group.IntParams[2], columns = group.IntParams[1];
+    for (int row = 1; row <= rows; ++row) {
+      const bool reversed = reverseSweep && round1(rowDirection) != round1(0);
+      visit(reversed);
+      for (int column = 2; column <= columns; ++column) {
+        step(group.Params[1], rowDirection);
+        visit(reversed);
+      }
+      if (row < rows) step(group.Params[2], columnDirection);
+      rowDirection = core::NormaliseAngle(rowDirection + 180);
+    }
+  } else {
+    const int columns = group.IntParams[1], rows = group.IntParams[2];
+    for (int column = 1; column <= columns; ++column) {
+      const bool reversed = reverseSweep && round1(columnDirection) != round1(90);
+      visit(reversed);
+      for (int row = 2; row <= rows; ++row) {
+        step(group.Params[2], columnDirection);
+        visit(reversed);
+      }
+      if (column < columns) step(group.Params[1], rowDirection);
+      columnDirection = core::NormaliseAngle(columnDirection + 180);
+    }
+  }
+  return out;
 }
 
 class MultiPartExpandTest : public ::testing::Test {
@@ -588,6 +686,88 @@ TEST_F(MultiPartExpandTest, ASnapCopyOfAnotherJobIsLeftAsItIs) {
   EXPECT_EQ(workfiles::ReadRecord(file, 1).StatusCode, 499);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Type, core::TypeMultiPart);
   EXPECT_FALSE(platform::FileExists(session.Dir() + "Snaplode.tmp"));
+}
+
+// Every kind of part record the filters and placement treat apart: moves
+// and functions first, between and last, tooled and untooled lines and
+// arcs, a nibbled line, an indexed station, records never placed, sides
+// for the quadrant rule.
+std::vector<EntityRecord> MixedPart() {
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  EntityRecord nibbled = Tooled(canvastest::Line(2, 2, 40, 2, 1), "B", 3);
+  nibbled.IntParams[1] = 3;
+  EntityRecord tooledLine = Tooled(canvastest::Line(2, 8, 40, 8), "B", 3);
+  EntityRecord arc = testsupport::ArcRecord(25, 15, 6, 30, 120, -1);
+  EntityRecord tooledArc = Tooled(testsupport::ArcRecord(10, 20, 4, 0, 90), "A", 5);
+  EntityRecord indexed = Tooled(canvastest::Punch(30, 25), "A", 5);
+  indexed.Tool.StationType = 20;
+  indexed.Tool.ToolAngle = 45;
+  EntityRecord dwell = Move(0, 0, 0, 0);
+  dwell.Type = core::TypeDwell;
+  EntityRecord stop = Move(0, 0, 0, 0);
+  stop.Type = core::TypeProgramStop;
+  EntityRecord bend = canvastest::Line(0, 12, 50, 12);
+  bend.Type = core::TypeBendLine;
+  return {Move(0, 0, 5, 5), a, Move(5, 5, 2, 2), nibbled, dwell, canvastest::Line(0, 0, 50, 0, 1), arc, tooledLine,
+          bend, tooledArc, Move(10, 20, 30, 25), indexed, canvastest::Reposition(100), canvastest::Line(50, 0, 50, 30),
+          stop};
+}
+
+TEST_F(MultiPartExpandTest, EachPassHandsOverTheRecordsOfTheRecordByRecordWalk) {
+  const std::vector<EntityRecord> part = MixedPart();
+  const EntityRecord a = part[1], b = part[3];
+  core::ToolingBlock z;
+  core::ClearToolingBlock(z);
+  z.Letter = "Z";
+  for (std::int16_t quadrant : {0, 2}) {
+    WritePart("P", part, quadrant);
+    multipart::ForgetPreparedParts();
+    std::string relative, stem;
+    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+    ASSERT_TRUE(prepared);
+    for (const auto& size : {std::pair{3, 2}, std::pair{2, 3}, std::pair{1, 1}, std::pair{4, 1}}) {
+      const EntityRecord grid = Grid("P", 1, size.first, size.second, 7, 3);
+      // The base pass, then members of both tools from every start corner,
+      // rows or columns first.
+      std::vector<std::string> names{"base"};
+      std::vector<EntityRecord> groups{grid};
+      for (std::int16_t corner = 0; corner < 4; ++corner) {
+        for (std::int16_t columnsFirst = 0; columnsFirst < 2; ++columnsFirst) {
+          const std::string how = " corner " + std::to_string(corner) + " columns first " + std::to_string(columnsFirst);
+          names.push_back("A" + how);
+          groups.push_back(Member(grid, a, corner, columnsFirst));
+          names.push_back("B" + how);
+          groups.push_back(Member(grid, b, corner, columnsFirst));
+        }
+      }
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        const EntityRecord& group = groups[g];
+        for (bool reverse : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "quadrant " << quadrant << ", " << size.first << " x " << size.second
+                                            << ", " << names[g] << ", reverse " << reverse);
+          const bool base = g == 0;
+          for (const core::ToolingBlock* member : base ? std::vector<const core::ToolingBlock*>{nullptr}
+                                                       : std::vector<const core::ToolingBlock*>{&group.Tool, &z}) {
+            const auto expected = WalkRecordByRecord(*prepared, group, reverse, member);
+            std::vector<EntityRecord> got;
+            multipart::ExpandPass(*prepared, group, reverse, member, [&](EntityRecord& r) { got.push_back(r); });
+            EXPECT_EQ(multipart::ExpandPassCount(*prepared, group, reverse, member), expected.size());
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(got[k] == expected[k]) << "record " << k;
+            // Part positions left out by the view: the others as before.
+            auto shown = [](double x, double y) { return (std::lround(x / 10) + std::lround(y / 10)) % 3 != 1; };
+            const auto expectedShown = WalkRecordByRecord(*prepared, group, reverse, member, shown);
+            got.clear();
+            multipart::ExpandPass(*prepared, group, reverse, member, [&](EntityRecord& r) { got.push_back(r); },
+                                  shown);
+            ASSERT_EQ(got.size(), expectedShown.size());
+            for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(got[k] == expectedShown[k]) << "record " << k;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
