@@ -446,6 +446,10 @@ void LayoutITooling(platform::Form& f) {
     platform::CanvasSurface& s = status->Surface();
     s.SetScale(0, 0, std::max(1, status->PixelWidth()), std::max(1, status->PixelHeight()));
     s.Cls();
+    // The cleared line shows the shape again while no command runs; a
+    // command's prompt comes back with the next mouse move.
+    if (ITool.SetUpDone != 0 && ToolingSession.CommandCode == 0)
+      ShowToolingStatus("M", ToolingSession.CurrentX, ToolingSession.CurrentY);
   }
 }
 

@@ -172,6 +172,34 @@ TEST_F(ToolingFrame, TheStatusLineShowsTheShapeAndThePointAsTheyAre) {
   EXPECT_EQ(t.Right, "   X : 1 ");
 }
 
+// A resize clears the status line (the window manager resizes the window
+// after its first focus printed it): the idle line shows the shape again, a
+// running command's prompt waits for the next mouse move.
+TEST_F(ToolingFrame, AResizedStatusLineShowsTheShapeAgainWhileNoCommandRuns) {
+  Open();
+  platform::Canvas& bar = *F().Get<platform::Canvas>("StatusBar");
+  bar.Surface().SetRecording(true);
+  auto textsAfterLastClear = [&] {
+    std::vector<std::string> texts;
+    for (const auto& r : bar.Surface().Log()) {
+      if (r.kind == platform::PrimitiveKind::Clear) texts.clear();
+      if (r.kind == platform::PrimitiveKind::Text) texts.push_back(r.text);
+    }
+    return texts;
+  };
+  struct Row {
+    std::int16_t code;
+    std::vector<std::string> texts;
+  } rows[] = {{0, {" Circle 10mm - Inside", "   X : 0   Y : 0 "}}, {kCommandZoomWindow, {}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    ToolingSession.CommandCode = r.code;
+    LayoutITooling(F());
+    EXPECT_EQ(textsAfterLastClear(), r.texts);
+  }
+  ToolingSession.CommandCode = 0;
+}
+
 TEST_F(ToolingFrame, SnapSwitchesByItemAndBoxAlsoWhileADialogRuns) {
   Open();
   platform::CheckBox& box = *F().Get<platform::CheckBox>("SnapCheck");
