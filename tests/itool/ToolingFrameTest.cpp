@@ -200,6 +200,48 @@ TEST_F(ToolingFrame, AResizedStatusLineShowsTheShapeAgainWhileNoCommandRuns) {
   ToolingSession.CommandCode = 0;
 }
 
+// Step-draw by entity stops after each entity with its name on the status
+// line; a key draws the next, Esc draws the rest without stopping, and the
+// window is idle again with its menus back.
+TEST_F(ToolingFrame, StepDrawByEntityStopsAtEachEntityUntilEsc) {
+  Open();
+  platform::RecordFile& work = WorkFileOf(ToolingSession);
+  core::EntityRecord r = workfiles::ReadRecord(work, 2);
+  r.Name = "First";
+  workfiles::WriteRecord(work, 2, r);
+  for (const char* name : {"Second", "Third"}) {
+    r.Name = name;
+    workfiles::WriteRecord(work, ++ToolingSession.RecordCount, r);
+  }
+  ASSERT_EQ(ToolingSession.RecordCount, 4);
+  platform::Canvas& bar = *F().Get<platform::Canvas>("StatusBar");
+  bar.Surface().SetRecording(true);
+  std::vector<std::string> stops;  // the status line's left text at each stop
+  std::vector<bool> menusOff;
+  ToolingSession.Links.YieldToEvents = [&] {
+    std::string left;
+    for (const auto& rec : bar.Surface().Log())
+      if (rec.kind == platform::PrimitiveKind::Text && rec.x1 == 0) left = rec.text;
+    stops.push_back(left);
+    menusOff.push_back(!Enabled("ViewMenu"));
+    int key = stops.size() == 1 ? ' ' : 27;
+    ToolingKeyPress(key);
+    EXPECT_EQ(key, 0);
+  };
+  ASSERT_TRUE(RunToolingMenuItem("RedrawItem", 2));
+  // Records 2 and 3 stop; Esc at the second draws record 4 at once.
+  ASSERT_EQ(stops.size(), 2u);
+  EXPECT_NE(stops[0].find("Step Redraw - First"), std::string::npos)
+      << stops[0];
+  EXPECT_NE(stops[1].find("Step Redraw - Second"), std::string::npos) << stops[1];
+  EXPECT_EQ(menusOff, (std::vector<bool>{true, true}));
+  EXPECT_EQ(ToolingSession.CommandCode, 0);
+  EXPECT_EQ(ToolingSession.StepRedrawMode, 0);
+  EXPECT_EQ(MainSession.StepRedrawMode, 0);
+  EXPECT_TRUE(Enabled("ViewMenu"));
+  ToolingSession.Links.YieldToEvents = nullptr;
+}
+
 TEST_F(ToolingFrame, SnapSwitchesByItemAndBoxAlsoWhileADialogRuns) {
   Open();
   platform::CheckBox& box = *F().Get<platform::CheckBox>("SnapCheck");
