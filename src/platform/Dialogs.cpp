@@ -95,10 +95,6 @@ class QtDialogs : public UserDialogs {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQt(title));
     box.setText(ToQt(text));
-    // A short message still leaves its title bar room for the whole title.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-      grid->addItem(new QSpacerItem(detail::TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
-                    grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     switch (style & MsgIconMask) {
       case MsgCritical: box.setIcon(QMessageBox::Critical); break;
       case MsgQuestion: box.setIcon(QMessageBox::Question); break;
@@ -117,6 +113,11 @@ class QtDialogs : public UserDialogs {
     for (int a : set.answers)
       if (a) escape = a;
     box.setEscapeButton(QtButton(escape));
+    // A short message still leaves its title bar room for the whole title
+    // (an icon lays the box out anew, so this comes last).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(detail::TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                    grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     box.exec();
     auto* clicked = box.clickedButton();
     if (!clicked) return escape;

@@ -774,6 +774,18 @@ Qt::WindowFlags DialogFlags(const FormData& d) {
   return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
+// A dialog of fixed size is widened, where needed, so that its title bar
+// shows the whole caption (the manager draws it bold in the program's font
+// or smaller). The controls keep their places.
+void FitCaption(FormData& d) {
+  QWidget* w = d.window;
+  if (d.resizable || w->windowTitle().isEmpty()) return;
+  const int needed = detail::TitleBarWidth(w->windowTitle());
+  if (w->width() >= needed) return;
+  w->setFixedSize(needed, w->height());
+  d.window->LayOut();
+}
+
 void ApplyOwner(FormData& d, Form* owner) {
   QWidget* w = d.window;
   QWidget* ownerWindow = owner ? owner->Data().window.data() : nullptr;
@@ -797,7 +809,9 @@ void ApplyOwner(FormData& d, Form* owner) {
     if (wasVisible) w->show();
   }
   d.ownerFlags = flags;
-  // A dialog that the code has not placed opens centred over its owner.
+  // A dialog that the code has not placed opens centred over its owner,
+  // at the width its caption needs.
+  FitCaption(d);
   if (ownerWindow && !d.placed) {
     const QRect frame = ownerWindow->frameGeometry();
     QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
@@ -817,18 +831,6 @@ void ApplyFixedSize(FormData& d) {
   }
 }
 
-
-// A dialog of fixed size is widened, where needed, so that its title bar
-// shows the whole caption (the manager draws it bold in the program's font
-// or smaller). The controls keep their places.
-void FitCaption(FormData& d) {
-  QWidget* w = d.window;
-  if (d.resizable || w->windowTitle().isEmpty()) return;
-  const int needed = detail::TitleBarWidth(w->windowTitle());
-  if (w->width() >= needed) return;
-  w->setFixedSize(needed, w->height());
-  d.window->LayOut();
-}
 
 void ShowWindow(FormData& d) {
   detail::ApplyTabOrder(d);

@@ -186,13 +186,17 @@ TEST(Placement, AShortMessageBoxShowsItsWholeTitle) {
   YieldToEvents();
   const std::string title = "Strovane - Tool Library Settings";
   int width = 0;
-  CallLater(50, [&width] {
-    if (QWidget* box = QApplication::activeModalWidget()) width = box->width();
-    CloseOpenDialog();
-  });
-  MsgBox("!", MsgOkOnly, title);
-  YieldToEvents();
-  EXPECT_GE(width, detail::TitleBarWidth(QString::fromStdString(title)));
+  for (int style : {MsgOkOnly, MsgOkOnly | MsgWarning, MsgYesNo | MsgQuestion}) {
+    SCOPED_TRACE(style);
+    width = 0;
+    CallLater(50, [&width] {
+      if (QWidget* box = QApplication::activeModalWidget()) width = box->width();
+      CloseOpenDialog();
+    });
+    MsgBox("!", style, title);
+    YieldToEvents();
+    EXPECT_GE(width, detail::TitleBarWidth(QString::fromStdString(title)));
+  }
   form.Unload();
   SetUserDialogs(before);
 }
