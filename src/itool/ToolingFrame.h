@@ -44,11 +44,13 @@ void ToolingKeyPress(int& keyAscii);
 bool RunToolingMenuItem(const std::string& name, int index = -1);
 bool PressToolingButton(const std::string& name, int index = -1);
 
+// The six shape cut-out dialogs of the window ("ITCircleForm" ...), by the
+// index of "Shape &Cutouts" (1 circle to 6 rectangle): the main window's
+// dialogs on the tooling session.
+void OpenToolingShapeDialog(int shapeIndex);
+
 // Entry points of the window's commands that later work builds; each does
 // the least (a beep, the window's commands back) until then.
-// The six shape cut-out dialogs of the window ("ITCircleForm" ...), by the
-// index of "Shape &Cutouts" (1 circle to 6 rectangle).
-void OpenToolingShapeDialog(int shapeIndex);
 // The marking, transformation, tooling, settings, corner and lead commands
 // of the window by the menu item that names them ("MarkItem", 1).
 void RunToolingWindowCommand(const std::string& item, int index);

@@ -19,7 +19,9 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
+#include "platform/Testing.h"
 #include "tooling/ToolingLinks.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -78,6 +80,13 @@ TEST_F(ToolingFrame, TheInputCommandsOpenTheWindowsOwnDialogsAndEndThroughItsEnd
       {"ArcProfileItem", 1, false, "ITPArcForm", 131}, {"GridPatternItem", -1, false, "ITGridPtnForm", 225},
       {"MachineItem", 2, false, "ITDwellForm", 311},  {"MachineItem", 1, false, "ITStopForm", 321},
       {"EntityButton", 4, true, "ITPLnPtnForm", 222}, {"EntityButton", 11, true, "ITTPArcForm", 133},
+      // "Shape &Cutouts" and the cut-out buttons.
+      {"ShapeItem", 1, false, "ITCircleForm", 151},   {"ShapeItem", 2, false, "ITSingleDForm", 152},
+      {"ShapeItem", 3, false, "ITDoubleDForm", 153},  {"ShapeItem", 4, false, "ITObroundForm", 154},
+      {"ShapeItem", 5, false, "ITRadRectForm", 155},  {"ShapeItem", 6, false, "ITRectangleForm", 156},
+      {"EntityButton", 12, true, "ITCircleForm", 151}, {"EntityButton", 13, true, "ITDoubleDForm", 153},
+      {"EntityButton", 14, true, "ITObroundForm", 154}, {"EntityButton", 15, true, "ITRadRectForm", 155},
+      {"EntityButton", 16, true, "ITRectangleForm", 156},
   };
   Open();
   for (const Row& r : rows) {
@@ -106,16 +115,54 @@ TEST_F(ToolingFrame, TheInputCommandsOpenTheWindowsOwnDialogsAndEndThroughItsEnd
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
+// A circle typed in the window's own dialog is stored in the tooling
+// drawing as typed (its datum is the drawing's zero); Esc in the next one
+// writes nothing.
+TEST_F(ToolingFrame, TheCircleDialogOfTheWindowStoresInTheToolingDrawing) {
+  Open();
+  const std::int32_t before = ToolingSession.RecordCount;
+  const std::int32_t mainBefore = MainSession.RecordCount;
+  ASSERT_TRUE(RunToolingMenuItem("ShapeItem", 1));
+  platform::Form* dialog = Loaded("ITCircleForm");
+  ASSERT_NE(dialog, nullptr);
+  auto box = [dialog](int i) -> platform::TextBox& { return *dialog->Get<platform::TextBox>("InptBox", i); };
+  box(1).SetText("12.5");
+  box(2).SetText("-3");
+  box(3).SetText("8");
+  dialog->Get<platform::CommandButton>("InptOk")->Press();
+  ASSERT_EQ(ToolingSession.RecordCount, before + 1);
+  EXPECT_EQ(MainSession.RecordCount, mainBefore);
+  core::EntityRecord r;
+  ASSERT_TRUE(ReadWindowRecord(CanvasWindow::Tooling, ToolingSession.RecordCount, r));
+  EXPECT_EQ(r.Type, core::TypeCircle);
+  EXPECT_EQ(r.Points[4], (core::PointXY{12.5f, -3.0f}));
+  EXPECT_FLOAT_EQ(r.Params[1], 4.0f);
+  // Ok closes the dialog and gives the window's commands back.
+  EXPECT_FALSE(dialog->Loaded());
+  EXPECT_EQ(ToolingSession.CommandCode, 0);
+  EXPECT_TRUE(Enabled("GeometryMenu"));
+  // Esc in the next one ends it without a record.
+  ASSERT_TRUE(PressToolingButton("EntityButton", 12));
+  ASSERT_TRUE(dialog->Loaded());
+  box(3).SetFocus();
+  platform::TypeText(box(3), "6");
+  platform::PressKey(*dialog, platform::KeyEscape);
+  EXPECT_FALSE(dialog->Loaded());
+  EXPECT_EQ(ToolingSession.RecordCount, before + 1);
+  EXPECT_EQ(ToolingSession.CommandCode, 0);
+  EXPECT_TRUE(Enabled("GeometryMenu"));
+  EXPECT_TRUE(CloseITooling());
+}
+
 // The commands that later work builds report their names and give the
 // window back at once.
 TEST_F(ToolingFrame, TheCommandsStillToBeBuiltGiveTheWindowBack) {
   std::vector<std::string> reached;
   PendingEntryObserver = [&reached](const std::string& name) { reached.push_back(name); };
   Open();
-  EXPECT_TRUE(RunToolingMenuItem("ShapeItem", 5));
   EXPECT_TRUE(RunToolingMenuItem("ToolingItem", 1));
   EXPECT_TRUE(PressToolingButton("TransButton", 4));
-  EXPECT_EQ(reached, (std::vector<std::string>{"ITRadRectForm", "ITooling.ToolingItem(1)", "ITooling.TransformItem(5)"}));
+  EXPECT_EQ(reached, (std::vector<std::string>{"ITooling.ToolingItem(1)", "ITooling.TransformItem(5)"}));
   EXPECT_TRUE(Enabled("GeometryMenu"));
   EXPECT_TRUE(ButtonEnabled("CancelButton", -1));
   PendingEntryObserver = nullptr;
