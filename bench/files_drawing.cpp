@@ -1,6 +1,7 @@
 // Saving and loading a drawing of 100,000 records (52 MB) against copying
 // the same file, and the file search over 500 job folders of 200 drawings.
-// The save includes its preview picture; the records are punches.
+// The save includes its preview picture; the records are punches. The
+// preview alone is drawn on the drawing threads and on one.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,11 @@
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/FileSearch.h"
+#include "files/Preview.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/DrawEntity.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -100,6 +103,36 @@ void BM_LoadDrawing(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRecords * core::kEntityRecordSize);
 }
 BENCHMARK(BM_LoadDrawing)->Unit(benchmark::kMillisecond);
+
+// The save's preview picture alone, on the drawing threads and on one (as
+// it was drawn before), the punches tooled so each hit draws its tool's
+// outline.
+void Preview(benchmark::State& state, int threads) {
+  SetUpSession();
+  core::ToolingBlock round;
+  core::ClearToolingBlock(round);
+  round.Tooled = -1;
+  round.Letter = "A";
+  round.Sizes[1] = 6;
+  round.StationNumber = 1;
+  round.StationType = 10;
+  std::vector<core::EntityRecord> records;
+  WorkFiles.Main.ReadRecords(2, kRecords - 1, records);
+  for (core::EntityRecord& r : records) r.Tool = round;
+  WorkFiles.Main.WriteRecords(2, records);
+  View.ShowOptions[2] = -1;  // tooling shown
+  RedrawThreads = threads;
+  const std::string stem = (Dir() / "Preview").string();
+  for (auto _ : state)
+    if (!SaveDrawingPreview(stem, "")) state.SkipWithError("no preview");
+  state.counters["threads"] = RedrawThreadsUsed;
+  RedrawThreads = 0;
+  View.ShowOptions[2] = 0;
+}
+void BM_SavePreview(benchmark::State& state) { Preview(state, 0); }
+BENCHMARK(BM_SavePreview)->Unit(benchmark::kMillisecond);
+void BM_SavePreviewOneThread(benchmark::State& state) { Preview(state, 1); }
+BENCHMARK(BM_SavePreviewOneThread)->Unit(benchmark::kMillisecond);
 
 // Baseline: listing the same folders and files without the search.
 void SetUpJobFolders() {

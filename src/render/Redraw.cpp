@@ -256,8 +256,11 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOn
   if (surface->PixelWidth() > platform::kMaxDeferredSize || surface->PixelHeight() > platform::kMaxDeferredSize)
     return 1;
   if (MainSession.StepRedrawMode >= 2 || Drawing.RedrawRefreshInterval != 0 || View.ShowOptions[4] != 0) return 1;
+  // The saved preview picture (a bitmap render) is drawn on the threads as
+  // the canvas is: what it leaves out (centre marks, tool-path lines) it
+  // leaves out on every thread alike.
   if (View.PrintRenderActive != 0 || View.DxfExportActive != 0 || View.BufferRenderActive != 0 ||
-      View.BitmapRenderActive != 0 || View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)
+      View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)
     return 1;
   if (ShapePieces.Before) return 1;
   return allOnTheirOwn ? threads : 1;

@@ -7,6 +7,8 @@
 #include "files/DrawingSave.h"
 #include "files/FileSearch.h"
 #include "files/Preview.h"
+#include "core/EntityUpdate.h"
+#include "render/DrawEntity.h"
 #include "platform/CanvasSurface.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -72,6 +74,63 @@ TEST_F(PreviewPicture, TheSavedBitmapShowsTheDrawing) {
   EXPECT_TRUE(marked(500, 500));  // the sheet's upper edge
   EXPECT_FALSE(marked(500, 375));
   EXPECT_FALSE(marked(500, 700));  // above the sheet
+}
+
+// The preview drawn on several threads is the picture drawn on one, pixel
+// for pixel: tooled punches, patterns and profiles, with the centre marks
+// and tool-path lines a preview leaves out.
+TEST_F(PreviewPicture, DrawnOnThreadsItIsThePictureDrawnOnOne) {
+  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+  Colours.GeometryColour = platform::RgbColour(255, 0, 0);
+  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+  Colours.PunchCentersColour = platform::RgbColour(0, 255, 0);
+  Machine.Quadrant = 1;
+  View.ShowOptions[2] = -1;  // tooling shown
+  View.ShowOptions[3] = -1;  // centre marks, which the preview leaves out
+  core::ToolingBlock round;
+  core::ClearToolingBlock(round);
+  round.Tooled = -1;
+  round.Letter = "A";
+  round.Sizes[1] = 8;
+  round.StationNumber = 1;
+  round.StationType = 10;
+  core::ToolingBlock square = round;
+  square.Letter = "B";
+  square.Sizes[1] = 6;
+  square.StationNumber = 2;
+  for (int i = 0; i < 400; ++i) {
+    const float x = static_cast<float>(20 + (i % 40) * 24), y = static_cast<float>(20 + (i / 40) * 45);
+    core::EntityRecord r = i % 3 == 0 ? canvastest::Line(x, y, x + 20, y + 10) : canvastest::Punch(x, y);
+    if (i % 3 == 1) r.Tool = round;
+    if (i % 3 == 2) r.Tool = square;
+    core::UpdateEntity(r);
+    session.Add(r);
+  }
+  std::vector<std::string> pictures;
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    RedrawThreads = threads;
+    ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Threads"), ""));
+    EXPECT_EQ(RedrawThreadsUsed, threads);
+    pictures.push_back(Read(Jobs("Jobs1/Threads.bmp")));
+  }
+  RedrawThreads = 0;
+  ASSERT_GT(pictures[0].size(), 1000u);
+  EXPECT_TRUE(pictures[0] == pictures[1]);
+  // The drawing is in it: the profiles and the tool outlines, no centre mark.
+  platform::CanvasSurface picture(kPreviewWidth, kPreviewHeight);
+  ASSERT_TRUE(picture.LoadPicture(Jobs("Jobs1/Threads.bmp")));
+  int geometry = 0, tooling = 0, centres = 0;
+  for (int y = 0; y < kPreviewHeight; ++y)
+    for (int x = 0; x < kPreviewWidth; ++x) {
+      const long c = picture.PixelColour(x, y);
+      geometry += c == Colours.GeometryColour;
+      tooling += c == Colours.PunchToolingColour;
+      centres += c == Colours.PunchCentersColour;
+    }
+  EXPECT_GT(geometry, 100);
+  EXPECT_GT(tooling, 100);
+  EXPECT_EQ(centres, 0);
 }
 
 TEST_F(PreviewPicture, SizeTextInMillimetresAndInches) {
