@@ -189,7 +189,10 @@ void ToolingFrame::CommonLoad() {
   platform::Form* owner = platform::ActiveForm();
   if (owner == &form_ || owner == nullptr || !owner->IsFixedDialog()) owner = nullptr;
   if (Command.ToolingFormLeft == kNotPlaced && Command.ToolingFormTop == kNotPlaced) {
+    // Without a dialog to stand beside, it stands over the window it was
+    // opened from (the screen's middle without one), never at its corner.
     if (owner != nullptr) form_.PlaceBeside(*owner);
+    else form_.CentreOver(platform::ActiveForm());
     Command.ToolingFormLeft = static_cast<float>(form_.Left());
     Command.ToolingFormTop = static_cast<float>(form_.Top());
   } else {

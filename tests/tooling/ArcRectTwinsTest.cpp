@@ -786,6 +786,43 @@ TEST_F(Twins, TheMainDrawingsToolsDecideWhatIsInUse) {
 // Tooling opens ITArcTol (Apply mode for an untooled arc), the rectangle
 // dialog's ITRectTol1, whose "Setup" opens ITRectTol2; their Ok ticks the
 // opener's "Active", and the record goes into the tooling drawing.
+// The first tooling dialog of a session opened with no dialog to stand
+// beside takes a place on the screen, not its corner, and keeps it; the
+// second tool's dialog opened from it stands there or beside it.
+TEST_F(Twins, TheSecondToolsDialogOpensWhereTheFirstStands) {
+  for (EditSession* s : Windows()) {
+    SCOPED_TRACE(WindowName(*s));
+    Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;
+    Command.CurrentEntity = RectEntity(50, 40, 0);
+    s->ApplyFlag = -1;
+    ToolingFrame& first = RectTol1Dialog(*s);
+    ToolingFrame& second = RectTol2Dialog(*s);
+    int firstLeft = -1, firstTop = -1, secondLeft = -2, secondTop = -2;
+    bool overlaps = true;
+    float kept = 0;
+    platform::CallLater(0, [&] {
+      firstLeft = first.Form().Left();
+      firstTop = first.Form().Top();
+      kept = Command.ToolingFormLeft;
+      platform::ClickMouse(Check(first, "YTolCheck"));
+      platform::CallLater(0, [&] {
+        secondLeft = second.Form().Left();
+        secondTop = second.Form().Top();
+        overlaps = second.Form().Overlaps(first.Form());
+        second.PressCancel();
+      });
+      Get<platform::CommandButton>(first.Form(), "YTolBttn").Press();
+      first.PressCancel();
+    });
+    first.Run();
+    s->ApplyFlag = 0;
+    EXPECT_GT(firstLeft, 0);  // not the screen's corner
+    EXPECT_GT(firstTop, 0);
+    EXPECT_EQ(kept, static_cast<float>(firstLeft));
+    EXPECT_TRUE((secondLeft == firstLeft && secondTop == firstTop) || !overlaps);
+  }
+}
+
 class TwinOpeners : public Twins {
  protected:
   TwinOpeners() {
