@@ -82,32 +82,35 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
     multipart::WarnPartMissing();
     return -1;
   }
-  std::vector<EntityRecord> exploded;
+  // The exploded records go straight into the rewrite, at the group's
+  // place: counted first, so the rewrite is made once at its full size.
   const bool reverse = grid.IntParams[5] != 0;
   std::size_t expected = multipart::ExpandPassCount(*part, grid, reverse, nullptr);
   for (const GroupMember& m : members) {
-    if (m.Record.Type == core::TypeMultiPartCopy) expected += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
-    else ++expected;
-  }
-  exploded.reserve(expected);
-  auto keep = [&exploded](EntityRecord& r) { exploded.push_back(r); };
-  multipart::ExpandPass(*part, grid, reverse, nullptr, keep);
-  for (const GroupMember& m : members) {
     if (m.Record.Type == core::TypeMultiPartCopy)
-      multipart::ExpandPass(*part, m.Record, reverse, &m.Record.Tool, keep);
-    else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
-      exploded.push_back(multipart::AutoCutAsLineProfile(m.Record));
+      expected += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
+    else
+      ++expected;
   }
-
   const std::vector<EntityRecord> records = MainRecords();
-  RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + exploded.size());
+  RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + expected);
+  auto keep = [&rewrite](EntityRecord& r) { rewrite.Add(r); };
   const std::int16_t group = grid.TypeOption;
+  std::size_t first = 0, placed = 0;  // where the exploded records stand in the rewrite, and how many
   for (std::int32_t i = 2; i <= MainSession.RecordCount; ++i) {
     const EntityRecord& r = records[static_cast<std::size_t>(i - 2)];
     if (i == n) {
-      const std::int32_t first = rewrite.NextNumber();
-      for (const EntityRecord& e : exploded) rewrite.Add(e);
-      rewrite.Replace(n, first);
+      const std::int32_t number = rewrite.NextNumber();
+      first = rewrite.Records.size();
+      multipart::ExpandPass(*part, grid, reverse, nullptr, keep);
+      for (const GroupMember& m : members) {
+        if (m.Record.Type == core::TypeMultiPartCopy)
+          multipart::ExpandPass(*part, m.Record, reverse, &m.Record.Tool, keep);
+        else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
+          rewrite.Add(multipart::AutoCutAsLineProfile(m.Record));
+      }
+      placed = rewrite.Records.size() - first;
+      rewrite.Replace(n, number);
     } else if (r.TypeOption == group && r.Type != core::TypeMultiPart && IsGroupType(r.Type)) {
       rewrite.Drop(i);
     } else {
@@ -120,12 +123,20 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
     multipart::WarnPartMissing();
     return -1;
   }
-  for (std::size_t k = 0; k < exploded.size(); ++k)
-    DrawWindowEntity(CanvasWindow::Main, n + static_cast<std::int32_t>(k), exploded[k], 1);
-  CheckForMultiParts();
-  RecountMarks();
+  for (std::size_t k = 0; k < placed; ++k)
+    DrawWindowEntity(CanvasWindow::Main, n + static_cast<std::int32_t>(k), rewrite.Records[first + k], 1);
+  // The work file now holds the rewrite's records: the marks and the
+  // multi-parts left are counted there.
+  std::int32_t marked = 0;
+  bool multiParts = false;
+  for (std::size_t k = 1; k < rewrite.Records.size(); ++k) {
+    marked += rewrite.Records[k].MarkFlag != 0 ? 1 : 0;
+    multiParts = multiParts || rewrite.Records[k].Type == core::TypeMultiPart;
+  }
+  MainSession.MarkedCount = marked;
+  Drawing.MultiPartSheet = multiParts ? std::int16_t{-1} : std::int16_t{0};
   Drawing.DrawingSaved = 0;
-  return static_cast<std::int32_t>(exploded.size());
+  return static_cast<std::int32_t>(placed);
 }
 
 // The single-part fields of a group record at a part position.

@@ -770,4 +770,75 @@ TEST_F(MultiPartExpandTest, EachPassHandsOverTheRecordsOfTheRecordByRecordWalk) 
   }
 }
 
+TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheGroupsPlaceAndOnDisk) {
+  const std::vector<EntityRecord> part = MixedPart();
+  WritePart("P", part);
+  EntityRecord before = canvastest::Line(-50, -50, -10, -10);
+  before.MarkFlag = -1;
+  session.Add(before);
+  EntityRecord grid = Grid("P", 1, 3, 2, 7, 3);
+  grid.IntParams[5] = 1;  // reverse sweep
+  const std::int32_t n = session.Add(grid);
+  const EntityRecord memberA = Member(grid, part[1], 1, 0), memberB = Member(grid, part[3], 2, 1);
+  session.Add(memberA);
+  session.Add(memberB);
+  EntityRecord cut = canvastest::Line(0, -1, 50, -1);
+  cut.Type = core::TypeAutoCutLine2;
+  cut.Text = grid.Text;
+  cut.TypeOption = 1;
+  session.Add(cut);
+  const EntityRecord other = Grid("P", 2, 1, 1, 900, 0);
+  session.Add(other);
+  EntityRecord after = canvastest::Punch(950, 450);
+  after.MarkFlag = -1;
+  session.Add(after);
+  MainSession.MarkedCount = 0;
+
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  const auto prepared =
+      multipart::PreparePart(stem, 0, {memberA.Tool, memberB.Tool}, multipart::PartUse::Explode);
+  ASSERT_TRUE(prepared);
+  std::vector<EntityRecord> exploded = WalkRecordByRecord(*prepared, grid, true, nullptr);
+  for (const EntityRecord* m : {&memberA, &memberB}) {
+    const auto pass = WalkRecordByRecord(*prepared, *m, true, &m->Tool);
+    exploded.insert(exploded.end(), pass.begin(), pass.end());
+  }
+  exploded.push_back(multipart::AutoCutAsLineProfile(cut));
+  std::vector<EntityRecord> expected{session.Record(2)};
+  expected.insert(expected.end(), exploded.begin(), exploded.end());
+  expected.push_back(session.Record(MainSession.RecordCount - 1));
+  expected.push_back(session.Record(MainSession.RecordCount));
+
+  MainSession.Links.DrawEntity = [&](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    session.draws.push_back({w, k, mode, r});
+  };
+  ExplodeMultiPart(n, session.Record(n));
+  const auto records = Records();
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t k = 0; k < records.size(); ++k) EXPECT_TRUE(records[k] == expected[k]) << "record " << k + 2;
+  // Each exploded record drawn at its number, after the group was erased.
+  ASSERT_EQ(session.draws.size(), exploded.size() + 1);
+  EXPECT_EQ(session.draws[0].Mode, 0);
+  for (std::size_t k = 0; k < exploded.size(); ++k) {
+    EXPECT_EQ(session.draws[k + 1].Record, n + static_cast<std::int32_t>(k));
+    EXPECT_TRUE(session.draws[k + 1].Entity == exploded[k]) << "draw " << k;
+  }
+  // The file on disk holds what the store holds; the counts are those of a
+  // recount.
+  platform::RecordFile disk;
+  ASSERT_TRUE(disk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  ASSERT_EQ(disk.Count(), MainSession.RecordCount);
+  EXPECT_EQ(workfiles::ReadRecord(disk, 1).RecordCount, MainSession.RecordCount);
+  for (std::int32_t k = 2; k <= MainSession.RecordCount; ++k)
+    EXPECT_TRUE(workfiles::ReadRecord(disk, k) == records[static_cast<std::size_t>(k - 2)]) << "record " << k;
+  disk.Close();
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+  EXPECT_EQ(Drawing.MultiPartSheet, -1);
+  const std::int32_t last = MainSession.RecordCount - 1;
+  ExplodeMultiPart(last, session.Record(last));
+  EXPECT_EQ(Drawing.MultiPartSheet, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+}
+
 }  // namespace
