@@ -8,6 +8,7 @@
 #include "canvas/CanvasMouse.h"
 #include "canvas/MouseSnap.h"
 #include "canvas/StatusBar.h"
+#include "edit/CornerForm.h"
 #include "edit/Corners.h"
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
@@ -27,7 +28,7 @@ void CornerStatus(EditSession& s, const CanvasMouseEvent& e) {
   Command.CommandPrompt =
       option >= 0 && option <= 3 ? EditCommand.CornerCommandNames[static_cast<std::size_t>(option)] : "";
   ShowStatus(s, CornerPrompt(), e.X, e.Y, kRelative);
-  Focus(s, "CornerForm", "CornerBox");
+  Focus(s, CornerFormName(s).c_str(), "CornerBox");
 }
 
 void TrimStatus(EditSession& s, const CanvasMouseEvent& e) {

@@ -27,7 +27,8 @@ void StoreInputDialogPlace(const platform::Form& form) {
 void EndCommandDialog(EditSession& s) {
   s.CommandCode = 0;
   s.SavedCommandCode = 0;
-  ScanSheetTo(s.RecordCount);
+  // The sheet scan is the main drawing's, whichever window the dialog served.
+  ScanSheetTo(MainSession.RecordCount);
   core::EntityRecord last;
   core::ClearEntity(last);
   ReadWindowRecord(s.Window, s.RecordCount, last);

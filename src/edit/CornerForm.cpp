@@ -30,20 +30,26 @@ constexpr double kDefaults[] = {0.0, 5.0, 3.0, 2.0};
 // Set while the code fills the dialog's own controls.
 bool filling = false;
 
-EditSession& S() { return MainSession; }
+// The dialog of each window: "CornerForm" on the main session and its twin
+// "ITCornerForm" on the tooling session, each made once for the run and
+// never destroyed, like the other dialogs.
+platform::Form* made[2] = {nullptr, nullptr};
 
-platform::Form& Build();
-// Set once the dialog has been made.
-platform::Form* made = nullptr;
+int IndexOf(const EditSession& s) { return s.Window == CanvasWindow::Tooling ? 1 : 0; }
+EditSession& SessionAt(int index) { return index == 1 ? ToolingSession : MainSession; }
 
-platform::Form& CornerDialog() {
-  // Made once for the run and never destroyed, like the other dialogs.
-  static platform::Form& form = Build();
-  return form;
+platform::Form& Build(EditSession& s);
+
+platform::Form& CornerDialog(EditSession& s) {
+  platform::Form*& form = made[IndexOf(s)];
+  if (form == nullptr) Build(s);
+  return *form;
 }
 
-platform::TextBox& Box() { return *CornerDialog().Get<platform::TextBox>("CornerBox"); }
-platform::CommandButton& UndoButton() { return *CornerDialog().Get<platform::CommandButton>("UndoButton"); }
+platform::TextBox& Box(EditSession& s) { return *CornerDialog(s).Get<platform::TextBox>("CornerBox"); }
+platform::CommandButton& UndoButton(EditSession& s) {
+  return *CornerDialog(s).Get<platform::CommandButton>("UndoButton");
+}
 
 bool ValidOption(std::int16_t option) { return option >= 1 && option <= 3; }
 
@@ -52,48 +58,48 @@ std::string OptionName() {
   return ValidOption(o) ? EditCommand.CornerCommandNames[static_cast<std::size_t>(o)] : "";
 }
 
-void FocusBox() {
-  if (CornerDialog().Visible() && Box().Visible()) Box().SetFocus();
+void FocusBox(EditSession& s) {
+  if (CornerDialog(s).Visible() && Box(s).Visible()) Box(s).SetFocus();
 }
 
-void ReadOptionValue(std::int16_t option) {
-  CornerDialog().Get<platform::Label>("CornerLabel")->SetCaption(kLabels[option]);
+void ReadOptionValue(EditSession& s, std::int16_t option) {
+  CornerDialog(s).Get<platform::Label>("CornerLabel")->SetCaption(kLabels[option]);
   EditCommand.CornerValue = ReadCornerValue(option);
 }
 
-void ShowValue() {
+void ShowValue(EditSession& s) {
   filling = true;
-  Box().SetText(core::FormatValue(EditCommand.CornerValue, -1));
+  Box(s).SetText(core::FormatValue(EditCommand.CornerValue, -1));
   filling = false;
 }
 
-void TakeBox() {
+void TakeBox(EditSession& s) {
   if (filling) return;
-  EditCommand.CornerValue = std::fabs(NumberAtStart(core::Trim(Box().Text())));
+  EditCommand.CornerValue = std::fabs(NumberAtStart(core::Trim(Box(s).Text())));
 }
 
-void OptionClick(std::int16_t index) {
+void OptionClick(EditSession& s, std::int16_t index) {
   if (filling) return;
   if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
   EditCommand.CornerOption = index;
   EditCommand.CornerRefusal.clear();
-  S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + index);
-  ReadOptionValue(index);
-  ShowValue();
-  ShowStatus(S(), OptionName(), 0.0, 0.0, -1);
-  FocusBox();
+  s.CommandCode = static_cast<std::int16_t>(kCommandCornerBase + index);
+  ReadOptionValue(s, index);
+  ShowValue(s);
+  ShowStatus(s, OptionName(), 0.0, 0.0, -1);
+  FocusBox(s);
 }
 
-void UndoClick() {
-  UndoOrRedo(S(), 1);
+void UndoClick(EditSession& s) {
+  UndoOrRedo(s, 1);
   if (EditCommand.CornerUndoCount > 0) --EditCommand.CornerUndoCount;
-  UndoButton().SetEnabled(EditCommand.CornerUndoCount > 0);
-  FocusBox();
+  UndoButton(s).SetEnabled(EditCommand.CornerUndoCount > 0);
+  FocusBox(s);
 }
 
-void Load() {
-  platform::Form& form = CornerDialog();
-  S().SavedCommandCode = 0;
+void Load(EditSession& s) {
+  platform::Form& form = CornerDialog(s);
+  s.SavedCommandCode = 0;
   if (!ValidOption(EditCommand.CornerOption)) EditCommand.CornerOption = 1;
   const bool profiler = Machine.ProfilerPresent != 0;
   auto* loop = form.Get<platform::OptionButton>("CornerOption", 3);
@@ -102,31 +108,35 @@ void Load() {
   loop->SetVisible(profiler);
   loop->SetEnabled(profiler);
   if (!profiler && EditCommand.CornerOption == 3) EditCommand.CornerOption = 1;
-  S().CommandCode = static_cast<std::int16_t>(kCommandCornerBase + EditCommand.CornerOption);
-  ReadOptionValue(EditCommand.CornerOption);
+  s.CommandCode = static_cast<std::int16_t>(kCommandCornerBase + EditCommand.CornerOption);
+  ReadOptionValue(s, EditCommand.CornerOption);
   EditCommand.CornerUndoCount = 0;
   EditCommand.CornerRefusal.clear();
   filling = true;
   form.Get<platform::OptionButton>("CornerOption", EditCommand.CornerOption)->SetValue(true);
   filling = false;
-  ShowValue();
-  UndoButton().SetEnabled(false);
-  ShowStatus(S(), OptionName(), S().CurrentX, S().CurrentY, -1);
+  ShowValue(s);
+  UndoButton(s).SetEnabled(false);
+  ShowStatus(s, OptionName(), s.CurrentX, s.CurrentY, -1);
   TakeInputDialogPlace(form);
 }
 
-void Unload() {
-  StoreInputDialogPlace(CornerDialog());
+void Unload(EditSession& s) {
+  StoreInputDialogPlace(CornerDialog(s));
   if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
   EditCommand.CornerUndoCount = 0;
   EditCommand.CornerValue = 0.0;
   EditCommand.CornerRefusal.clear();
-  EndCommandDialog(S());
+  EndCommandDialog(s);
 }
 
-platform::Form& Build() {
-  made = new platform::Form("CornerForm");
-  platform::Form& form = *made;
+platform::Form& Build(EditSession& s) {
+  const int index = IndexOf(s);
+  made[index] = new platform::Form(CornerFormName(s));
+  platform::Form& form = *made[index];
+  // The closures find the session again by its index: the session object
+  // outlives every dialog.
+  const auto S = [index]() -> EditSession& { return SessionAt(index); };
   form.SetCaption("Corner Modification");
   form.SetClientSize(3300, 2100);
   form.SetKeyPreview(true);
@@ -139,7 +149,7 @@ platform::Form& Build() {
     auto& option = background.Add<platform::OptionButton>("CornerOption", i);
     option.Move(300 + (i - 1) * 1080, 330, 255, 255);
     option.SetCaption("");
-    option.Click = [i] { OptionClick(i); };
+    option.Click = [S, i] { OptionClick(S(), i); };
   }
   auto& frame = background.Add<platform::Frame>("CornerFrame");
   frame.Move(120, 660, 3060, 660);
@@ -149,26 +159,27 @@ platform::Form& Build() {
   label.SetAlignment(1);
   auto& box = frame.Add<platform::TextBox>("CornerBox");
   box.Move(1800, 230, 1140, 315);
-  box.Change = TakeBox;
-  box.LostFocus = TakeBox;
+  box.Change = [S] { TakeBox(S()); };
+  box.LostFocus = [S] { TakeBox(S()); };
   box.GotFocus = [&box] {
     if (!box.Text().empty()) {
       box.SetSelStart(0);
       box.SetSelLength(static_cast<int>(box.Text().size()));
     }
   };
-  AddUndoAndExit(background, 1440, 1860, UndoClick, [] { made->Unload(); });
+  AddUndoAndExit(
+      background, 1440, 1860, [S] { UndoClick(S()); }, [index] { made[index]->Unload(); });
 
-  form.GotFocus = [&background] {
+  form.GotFocus = [S, &background] {
     background.SetVisible(true);
-    FocusBox();
+    FocusBox(S());
   };
-  form.KeyDown = [](int& key, int shift) {
+  form.KeyDown = [S](int& key, int shift) {
     HandleStepSnapKeys(S(), static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
     HandleViewKeys(S(), static_cast<std::int16_t>(key), static_cast<std::int16_t>(shift));
   };
-  form.LoadEvent = Load;
-  form.UnloadEvent = [](int&) { Unload(); };
+  form.LoadEvent = [S] { Load(S()); };
+  form.UnloadEvent = [S](int&) { Unload(S()); };
   return form;
 }
 
@@ -198,13 +209,22 @@ void WriteCornerValue(std::int16_t option, double value) {
   platform::WriteLines(CornerSettingsFile(option), {core::FormatValue(value, -1), "******"});
 }
 
-void CountCornerMade() {
+void CountCornerMade(EditSession& s) {
   ++EditCommand.CornerUndoCount;
-  if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
+  platform::Form* form = made[IndexOf(s)];
+  if (form != nullptr && form->Loaded()) UndoButton(s).SetEnabled(true);
 }
 
-void ShowCornerForm() {
-  platform::Form& form = CornerDialog();
+void CountCornerMade() { CountCornerMade(MainSession); }
+
+std::string CornerFormName(const EditSession& s) {
+  return s.Window == CanvasWindow::Tooling ? "ITCornerForm" : "CornerForm";
+}
+
+platform::Form& CornerForm(EditSession& s) { return CornerDialog(s); }
+
+void ShowCornerForm(EditSession& s) {
+  platform::Form& form = CornerDialog(s);
   // The dialog stands over the window it was opened from, so that a click
   // on the canvas never hides it behind that window while the menus wait
   // for its close.
@@ -214,3 +234,5 @@ void ShowCornerForm() {
   form.Show(owner != &form ? owner : nullptr);
   if (loaded) form.BringToFront();
 }
+
+void ShowCornerForm() { ShowCornerForm(MainSession); }

@@ -38,8 +38,7 @@ constexpr const char* kNotAtACorner = "click close to the corner where two lines
 constexpr const char* kPunchedLines = "only untooled or profiled lines take a corner";
 constexpr const char* kNoSecondLine = "no second line ends at this corner";
 constexpr const char* kTooShort = "the lines are too short for this value";
-
-EditSession& S() { return MainSession; }
+constexpr const char* kNoPath = "a loop needs one line ending and one starting at the corner";
 
 double Distance(double x1, double y1, double x2, double y2) {
   double d = 0.0, angle = 0.0;
@@ -63,7 +62,9 @@ bool CornerLine(const EntityRecord& r) {
   return r.Type == core::TypeLineProfile && (r.Tool.Tooled == 0 || r.Tool.Letter == "P");
 }
 
-void Draw(std::int32_t n, const EntityRecord& r, std::int16_t mode) { SessionDrawEntity(S(), n, r, mode); }
+void Draw(EditSession& s, std::int32_t n, const EntityRecord& r, std::int16_t mode) { SessionDrawEntity(s, n, r, mode); }
+
+const EntityRecord* InPlace(EditSession& s, std::int32_t n) { return WindowRecordInPlace(s.Window, n); }
 
 // Line A ends at the corner where one line ends and the other starts.
 void OrderPicks(CornerPicks& p) {
@@ -108,15 +109,16 @@ std::int16_t NewSide(const CornerPicks& p) {
   return static_cast<std::int16_t>(p.Ends[1] == 1 ? -side : side);
 }
 
-void Erase(const CornerPicks& p) {
-  BuildSheetTransformAt(p.Records[1] - 1);
-  Draw(p.Records[1], p.Entities[1], 0);
-  Draw(p.Records[2], p.Entities[2], 0);
+void Erase(EditSession& s, const CornerPicks& p) {
+  // The tooling drawing has no sheet that turns along its records.
+  if (s.CarriesDrawing) BuildSheetTransformAt(p.Records[1] - 1);
+  Draw(s, p.Records[1], p.Entities[1], 0);
+  Draw(s, p.Records[2], p.Entities[2], 0);
 }
 
 // Both lines cut back to s from the corner; the ends PA and PB.
-void CutBack(CornerPicks& p, const CornerFrame& f, double s, PointXY& pa, PointXY& pb) {
-  Erase(p);
+void CutBack(EditSession& w, CornerPicks& p, const CornerFrame& f, double s, PointXY& pa, PointXY& pb) {
+  Erase(w, p);
   pa = Along(f.C, s, f.dA);
   CornerPoint(p.Entities[1], p.Ends[1]) = pa;
   Remeasure(p.Entities[1]);
@@ -148,27 +150,34 @@ EntityRecord JoiningLine(const CornerPicks& p, const PointXY& from, const PointX
 
 // Writes both lines back and puts the new record directly after A; B's
 // number follows when it stood after A.
-void WriteCorner(CornerPicks& p, const EntityRecord& added) {
-  WriteMainRecord(p.Records[1], p.Entities[1]);
-  WriteMainRecord(p.Records[2], p.Entities[2]);
-  AppendEntityRecord(added);
-  MoveRecord(S().RecordCount, p.Records[1] + 1);
+void WriteCorner(EditSession& s, CornerPicks& p, const EntityRecord& added) {
+  WriteWindowRecord(s.Window, p.Records[1], p.Entities[1]);
+  WriteWindowRecord(s.Window, p.Records[2], p.Entities[2]);
+  AppendSessionRecord(s, added);
+  MoveRecord(s, s.RecordCount, p.Records[1] + 1);
 }
 
-void DrawCorner(const CornerPicks& p, const EntityRecord& added) {
-  Draw(p.Records[1], p.Entities[1], 1);
-  Draw(p.Records[2], p.Entities[2], 1);
-  Draw(p.Records[1] + 1, added, 1);
+void DrawCorner(EditSession& s, const CornerPicks& p, const EntityRecord& added) {
+  Draw(s, p.Records[1], p.Entities[1], 1);
+  Draw(s, p.Records[2], p.Entities[2], 1);
+  Draw(s, p.Records[1] + 1, added, 1);
 }
 
-void Commit(CornerPicks& p, const EntityRecord& added, bool own) {
-  if (own) SaveUndoState(S(), -1);
-  WriteCorner(p, added);
+// The main drawing's change ends with its restore copy and counts as
+// unsaved; the tooling drawing has neither.
+void Finish(EditSession& s) {
+  if (!s.CarriesDrawing) return;
   SaveRestoreCopy();
-  if (p.Records[1] < p.Records[2]) ++p.Records[2];
-  DrawCorner(p, added);
-  if (own) CountCornerMade();
   Drawing.DrawingSaved = 0;
+}
+
+void Commit(EditSession& s, CornerPicks& p, const EntityRecord& added, bool own) {
+  if (own) SaveUndoState(s, -1);
+  WriteCorner(s, p, added);
+  if (p.Records[1] < p.Records[2]) ++p.Records[2];
+  DrawCorner(s, p, added);
+  if (own) CountCornerMade(s);
+  if (own) Finish(s);
 }
 
 bool TooShort(const CornerPicks& p, double s) {
@@ -187,7 +196,13 @@ void ClickToPart(double x, double y, double& px, double& py) { CanvasToPart(x, y
 
 }  // namespace
 
-void ChamferCorner(CornerPicks& p, float length) {
+void ChamferCorner(CornerPicks& p, float length) { ChamferCorner(MainSession, p, length); }
+bool FilletCorner(CornerPicks& p, float radius, std::int16_t nested) {
+  return FilletCorner(MainSession, p, radius, nested);
+}
+void LoopCorner(CornerPicks& p, float extension) { LoopCorner(MainSession, p, extension); }
+
+void ChamferCorner(EditSession& w, CornerPicks& p, float length) {
   if (length == 0.0f) return;
   const CornerFrame f = FrameOf(p);
   const double l2 = length / 2.0;
@@ -195,11 +210,11 @@ void ChamferCorner(CornerPicks& p, float length) {
   const double s = std::sqrt(h * h + l2 * l2);
   if (TooShort(p, s)) return;
   PointXY pa, pb;
-  CutBack(p, f, s, pa, pb);
-  Commit(p, JoiningLine(p, pa, pb), true);
+  CutBack(w, p, f, s, pa, pb);
+  Commit(w, p, JoiningLine(p, pa, pb), true);
 }
 
-bool FilletCorner(CornerPicks& p, float radius, std::int16_t nested) {
+bool FilletCorner(EditSession& w, CornerPicks& p, float radius, std::int16_t nested) {
   if (radius == 0.0f) return false;
   const CornerFrame f = FrameOf(p);
   const double s = core::RoundTo(radius / std::tan(core::DegreesToRadians(f.half)), 4);
@@ -208,7 +223,7 @@ bool FilletCorner(CornerPicks& p, float radius, std::int16_t nested) {
   const double b = f.raw <= 180.0 ? core::NormaliseAngle(m + f.half) : core::NormaliseAngle(m - f.half);
   if (TooShort(p, s)) return false;
   PointXY pa, pb;
-  CutBack(p, f, s, pa, pb);
+  CutBack(w, p, f, s, pa, pb);
 
   EntityRecord arc = NewRecord(p);
   arc.Type = core::TypeArcProfile;
@@ -229,31 +244,42 @@ bool FilletCorner(CornerPicks& p, float radius, std::int16_t nested) {
   arc.Params[11] = static_cast<float>(sweep);
   arc.CompSide = core::ConvertArcSide(NewSide(p), sweep);
   core::UpdateEntity(arc);
-  Commit(p, arc, nested == 0);
+  Commit(w, p, arc, nested == 0);
   return true;
 }
 
-void LoopCorner(CornerPicks& p, float e) {
+void LoopCorner(EditSession& w, CornerPicks& p, float e) {
   if (e == 0.0f) return;
+  // Two lines that both start, or both end, at the corner make no path
+  // through it: extending each and joining the first one's end to the
+  // second one's start would cross the part, so nothing is made.
+  if (p.Ends[1] == p.Ends[2]) {
+    platform::Beep();
+    return;
+  }
   OrderPicks(p);
   for (int k = 1; k <= 2; ++k) {
     EntityRecord& r = p.Entities[static_cast<std::size_t>(k)];
     r.Params[p.Ends[static_cast<std::size_t>(k)] == 1 ? 3 : 4] = 0.0f;
   }
-  Erase(p);
+  Erase(w, p);
   for (int k = 1; k <= 2; ++k) {
     EntityRecord& r = p.Entities[static_cast<std::size_t>(k)];
     const std::int16_t end = p.Ends[static_cast<std::size_t>(k)];
     PointXY& point = CornerPoint(r, end);
     point = Along(point, e, end == 1 ? r.Params[10] + 180.0 : static_cast<double>(r.Params[10]));
-    r.Params[1] += e;
+    // The stored length follows the extended ends, so a later corner's fit
+    // test reads the line as it now is; its angle stays.
+    const float angle = r.Params[10];
+    Remeasure(r);
+    r.Params[10] = angle;
     core::UpdateEntity(r);
   }
   EntityRecord line = JoiningLine(p, CornerPoint(p.Entities[1], p.Ends[1]), CornerPoint(p.Entities[2], p.Ends[2]));
-  SaveUndoState(S(), -1);
-  WriteCorner(p, line);
+  SaveUndoState(w, -1);
+  WriteCorner(w, p, line);
   if (p.Records[1] < p.Records[2]) ++p.Records[2];
-  DrawCorner(p, line);
+  DrawCorner(w, p, line);
 
   if (e >= kLeastRounding) {
     const float r = e / 4.0f;
@@ -263,17 +289,16 @@ void LoopCorner(CornerPicks& p, float e) {
     first.Entities[2] = line;
     first.Ends = {0, p.Ends[1], 1};
     // B moves down only when the first arc really went in before it.
-    if (FilletCorner(first, r, -1) && p.Records[1] < p.Records[2]) ++p.Records[2];
+    if (FilletCorner(w, first, r, -1) && p.Records[1] < p.Records[2]) ++p.Records[2];
     CornerPicks second;
     second.Records = {0, first.Records[2], p.Records[2]};
     second.Entities[1] = first.Entities[2];
     second.Entities[2] = p.Entities[2];
     second.Ends = {0, 3, p.Ends[2]};
-    FilletCorner(second, r, -1);
+    FilletCorner(w, second, r, -1);
   }
-  SaveRestoreCopy();
-  CountCornerMade();
-  Drawing.DrawingSaved = 0;
+  CountCornerMade(w);
+  Finish(w);
 }
 
 std::string CornerPrompt() {
@@ -294,27 +319,30 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
   if (EditCommand.CornerValue == 0.0) {
     platform::Beep();
     platform::MsgBox(InvalidValueText(option), platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-    if (s.Links.FocusControl) s.Links.FocusControl("CornerForm", "CornerBox");
+    if (s.Links.FocusControl) s.Links.FocusControl(CornerFormName(s), "CornerBox");
     return;
   }
   if (s.PickedEntity > 0) {
     EntityRecord picked;
-    if (ReadMainRecord(s.PickedEntity, picked)) Draw(s.PickedEntity, picked, 1);
+    if (ReadWindowRecord(s.Window, s.PickedEntity, picked)) Draw(s, s.PickedEntity, picked, 1);
     s.EditingExisting = 0;
     s.PickedEntity = 0;
-    ClearSheetTransform();
+    if (s.CarriesDrawing) ClearSheetTransform();
   }
-  const bool flips = CountFlipRecords() > 0;
+  // The tooling canvas works in the tooling drawing's millimetres, without
+  // the main drawing's sheet turns.
+  const bool sheet = s.CarriesDrawing;
+  const bool flips = sheet && CountFlipRecords() > 0;
   if (button == 1) {
     // The lines whose widened tooling box holds the click in their own frame.
     std::vector<std::int32_t> candidates;
     std::vector<std::int32_t> flipRecords;
     bool punchedNear = false;
-    BuildSheetTransform();
+    if (sheet) BuildSheetTransform();
     for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-      const EntityRecord* r = MainRecordInPlace(n);
+      const EntityRecord* r = InPlace(s, n);
       if (r == nullptr) break;
-      if (r->Type == core::TypeFlipRotate) {
+      if (sheet && r->Type == core::TypeFlipRotate) {
         flipRecords.push_back(n);
         PopFlipRotate(n, *r);
         continue;
@@ -344,7 +372,7 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
           BuildSheetTransformAt(n - 1);
           ClickToPart(x, y, px, py);
         }
-        const EntityRecord& r = *MainRecordInPlace(n);
+        const EntityRecord& r = *InPlace(s, n);
         for (std::int16_t end : {std::int16_t{1}, std::int16_t{3}}) {
           const PointXY& e = end == 1 ? r.Points[1] : r.Points[3];
           const double d = Distance(px, py, e.X, e.Y);
@@ -366,7 +394,7 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
         const std::int32_t lo = std::min(n, picks.Records[1]), hi = std::max(n, picks.Records[1]);
         if (std::any_of(flipRecords.begin(), flipRecords.end(), [&](std::int32_t f) { return f > lo && f < hi; }))
           continue;
-        const EntityRecord& r = *MainRecordInPlace(n);
+        const EntityRecord& r = *InPlace(s, n);
         const double diff = std::fabs(angleA - core::NormaliseAngle180(r.Params[10]));
         if (diff < kLeastAngle || diff > kMostAngle) continue;
         for (std::int16_t end : {std::int16_t{1}, std::int16_t{3}}) {
@@ -384,21 +412,22 @@ void PickCornerEntities(EditSession& s, int button, double x, double y) {
         const float value = static_cast<float>(EditCommand.CornerValue);
         const std::int16_t made = EditCommand.CornerUndoCount;
         switch (option) {
-          case 1: ChamferCorner(picks, value); break;
-          case 2: FilletCorner(picks, value, 0); break;
-          case 3: LoopCorner(picks, value); break;
+          case 1: ChamferCorner(s, picks, value); break;
+          case 2: FilletCorner(s, picks, value, 0); break;
+          case 3: LoopCorner(s, picks, value); break;
           default: break;
         }
         if (EditCommand.CornerUndoCount != made) {
           EditCommand.CornerRefusal.clear();
           ShowStatus(s, CornerPrompt(), x, y, -1);
         } else {
-          refuse(kTooShort);
+          refuse(option == 3 && picks.Ends[1] == picks.Ends[2] ? kNoPath : kTooShort);
         }
       } else {
         refuse(kNoSecondLine);
       }
     }
   }
-  ScanSheetTo(s.RecordCount);
+  // The sheet scan is the main drawing's, whichever window was clicked.
+  ScanSheetTo(MainSession.RecordCount);
 }

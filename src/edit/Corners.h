@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 // The two lines of a corner, entries 1 and 2 ([0] is unused): their record
 // numbers, copies of their records and which end lies at the corner (1 the
@@ -26,16 +27,25 @@ struct CornerPicks {
   std::array<std::int16_t, 3> Ends{};
 };
 
+// The operations on a window's drawing (the tooling window's twins are the
+// same calls on ToolingSession: no restore copy, no sheet turns); the calls
+// without a session are the main window's.
+//
 // A new line of `length` between the two lines cut back. Nothing happens
 // for a length of 0 or one the lines are too short for.
+void ChamferCorner(EditSession& s, CornerPicks& picks, float length);
 void ChamferCorner(CornerPicks& picks, float length);
 // An arc of `radius` tangent to both lines. With nested 0 it takes its own
 // checkpoint, restore copy and Undo step; a loop's roundings pass nested
 // -1. True when the arc was written.
+bool FilletCorner(EditSession& s, CornerPicks& picks, float radius, std::int16_t nested);
 bool FilletCorner(CornerPicks& picks, float radius, std::int16_t nested);
-// Both lines run on past the corner by `extension`, a new line joins their
-// ends, and from 1.25 mm on the two new corners are rounded with a quarter
-// of the extension.
+// Both lines run on past the corner by `extension` (their stored lengths
+// taken anew), a new line joins their ends, and from 1.25 mm on the two new
+// corners are rounded with a quarter of the extension. Two lines that both
+// start or both end at the corner make no path through it: a beep, and
+// nothing changes.
+void LoopCorner(EditSession& s, CornerPicks& picks, float extension);
 void LoopCorner(CornerPicks& picks, float extension);
 
 // The prompt of the corner command: the option's name, and after a pick

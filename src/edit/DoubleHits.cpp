@@ -251,44 +251,57 @@ std::vector<bool> FindTidyDuplicates(const std::vector<EntityRecord>& records, d
   return Search(records, takesPart, comparatorOf, [](std::int16_t) { return true; }, tolerance);
 }
 
-std::vector<EntityRecord> MainEntities() {
-  platform::RecordFile& file = WorkFileOf(MainSession);
+std::vector<EntityRecord> SessionEntities(EditSession& s) {
+  platform::RecordFile& file = WorkFileOf(s);
   std::vector<EntityRecord> records;
-  records.reserve(static_cast<std::size_t>(std::max(MainSession.RecordCount - 1, 0)));
-  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) records.push_back(workfiles::ReadRecord(file, n));
+  records.reserve(static_cast<std::size_t>(std::max(s.RecordCount - 1, 0)));
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) records.push_back(workfiles::ReadRecord(file, n));
   return records;
 }
 
-void CompactMainDrawing(const std::vector<EntityRecord>& records, const std::vector<bool>& drop, bool unmarkKept) {
-  RecordRewrite rewrite(workfiles::ReadRecord(WorkFileOf(MainSession), 1), records.size());
-  BuildSheetTransform();
+std::vector<EntityRecord> MainEntities() { return SessionEntities(MainSession); }
+
+void CompactDrawing(EditSession& s, const std::vector<EntityRecord>& records, const std::vector<bool>& drop,
+                    bool unmarkKept) {
+  // Only the main drawing has a sheet that turns along the records.
+  const bool sheet = s.CarriesDrawing;
+  RecordRewrite rewrite(workfiles::ReadRecord(WorkFileOf(s), 1), records.size());
+  if (sheet) BuildSheetTransform();
   for (std::size_t k = 0; k < records.size(); ++k) {
     const auto n = static_cast<std::int32_t>(k) + 2;
     EntityRecord r = records[k];
     if (drop[k]) {
       rewrite.Drop(n);
-      DrawEntity(CanvasWindow::Main, n, r, 0);
+      DrawEntity(s.Window, n, r, 0);
     } else {
       if (unmarkKept) r.MarkFlag = 0;
       const std::int32_t now = rewrite.NextNumber();
       rewrite.Keep(n, r);
-      if (unmarkKept) DrawEntity(CanvasWindow::Main, now, r, 1);
+      if (unmarkKept) DrawEntity(s.Window, now, r, 1);
     }
-    if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
+    if (sheet && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) PopFlipRotate(n, r);
   }
-  WriteRewrite(MainSession, rewrite);
-  MainSession.MarkedCount = 0;
+  // The header takes the new count with the records.
+  WriteRewrite(s, rewrite);
+  s.MarkedCount = 0;
+  if (!sheet) return;
   Drawing.DrawingSaved = 0;
   SaveRestoreCopy();
   DrawSheet(CanvasWindow::Main);
 }
 
-void RemoveDoubleHits() {
-  HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-  SaveUndoState(-1);
-  if (workfiles::LastSaveSucceeded()) {
-    const std::vector<EntityRecord> records = MainEntities();
-    CompactMainDrawing(records, FindDoubleHits(records, Tolerances.MatchTolerance), /*unmarkKept=*/true);
-  }
-  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+void CompactMainDrawing(const std::vector<EntityRecord>& records, const std::vector<bool>& drop, bool unmarkKept) {
+  CompactDrawing(MainSession, records, drop, unmarkKept);
 }
+
+void RemoveDoubleHits(EditSession& s) {
+  HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
+  SaveUndoState(s, -1);
+  if (workfiles::LastSaveSucceeded()) {
+    const std::vector<EntityRecord> records = SessionEntities(s);
+    CompactDrawing(s, records, FindDoubleHits(records, Tolerances.MatchTolerance), /*unmarkKept=*/true);
+  }
+  HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+}
+
+void RemoveDoubleHits() { RemoveDoubleHits(MainSession); }

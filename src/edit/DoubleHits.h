@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 bool IsSameTooledLine(const core::EntityRecord& a, const core::EntityRecord& b, double tolerance);
 bool IsSameCircle(const core::EntityRecord& a, const core::EntityRecord& b, double tolerance);
@@ -38,12 +39,21 @@ std::vector<bool> FindTidyDuplicates(const std::vector<core::EntityRecord>& reco
 // as a single, kept within 0.01 to 0.1.
 double TidyTolerance();
 
-// Records 2 to RecordCount of the main drawing.
+// Records 2 to RecordCount of a window's drawing (MainEntities: the main
+// drawing's).
+std::vector<core::EntityRecord> SessionEntities(EditSession& s);
 std::vector<core::EntityRecord> MainEntities();
 
-// Compacts the main drawing without the dropped records (drop[0] is record
-// 2), erasing them; with unmarkKept the records that stay are unmarked and
-// drawn again. Then the counts, the changed drawing, no marks, the restore
-// copy and the sheet furniture.
+// Compacts a window's drawing without the dropped records (drop[0] is
+// record 2), erasing them; with unmarkKept the records that stay are
+// unmarked and drawn again. Then the counts (the header's too), no marks,
+// and for the main drawing the changed drawing, the restore copy and the
+// sheet furniture.
+void CompactDrawing(EditSession& s, const std::vector<core::EntityRecord>& records, const std::vector<bool>& drop,
+                    bool unmarkKept);
 void CompactMainDrawing(const std::vector<core::EntityRecord>& records, const std::vector<bool>& drop,
                         bool unmarkKept);
+
+// Double Hits on a window's marked tooled entities, one undo checkpoint of
+// its drawing (RemoveDoubleHits of edit/EditCommands.h is the main one's).
+void RemoveDoubleHits(EditSession& s);

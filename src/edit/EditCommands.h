@@ -22,9 +22,12 @@ void ShowSettingMark(const std::string& caption);
 void RunTransformCommand(std::int16_t code);
 void ReverseMarkedEntities(std::int16_t item);
 void RunToolingCommand(std::int16_t item);
-void RemoveDoubleHits();
+void RemoveDoubleHits();  // of a window: edit/DoubleHits.h
 void TidyGeometry();
 void ShowTrimForm();
+// The corner dialog of a window, modeless: the main window's without a
+// session, the tooling window's "ITCornerForm" on ToolingSession.
+void ShowCornerForm(EditSession& s);
 void ShowCornerForm();
 // Insert (edit/InsertForm.cpp): the window's PickedEntity above 0 moves
 // that entity, 0 or below the marked ones; the main window's without a

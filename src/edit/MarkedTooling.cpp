@@ -19,6 +19,7 @@
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
@@ -69,7 +70,11 @@ bool FitRoundToolOnArc(EntityRecord& e, float diameter, float pitch) {
   }
   const double length = r * 6.28318530717958 / 360.0 * std::abs(e.Params[11]);
   e.Params[3] = pitch;
-  int hits = static_cast<int>(core::RoundHalfEven(length / pitch)) + 1;
+  const double steps = core::RoundHalfEven(length / pitch);
+  // The hit count is a 16-bit field: an arc that needs more hits than it
+  // holds is not tooled (it stays marked) rather than stored wrapped.
+  if (!(steps + 1 <= 32767)) return false;
+  int hits = static_cast<int>(steps) + 1;
   if (hits < 2) hits = 2;
   e.IntParams[1] = static_cast<std::int16_t>(hits);
   e.Params[12] = static_cast<float>(core::RoundTo(e.Params[11] / (hits - 1), 3));
@@ -167,11 +172,11 @@ bool FitShape(EntityRecord& e, const ToolingBlock& t, const std::string& letter,
   }
 }
 
-void RefreshCanvas() { HostRefreshCanvas(CanvasWindow::Main); }
+void RefreshCanvas(EditSession& s) { HostRefreshCanvas(s.Window); }
 
-bool Candidate(const EntityRecord& r) {
+bool Candidate(const EditSession& s, const EntityRecord& r) {
   return r.Type > core::TypeMove && r.Type < core::TypeMultiPart && r.MarkFlag != 0 && r.Tool.Tooled == 0 &&
-         MainSession.CancelRequested == 0;
+         s.CancelRequested == 0;
 }
 
 }  // namespace
@@ -216,83 +221,88 @@ bool FitForcedTool(EntityRecord& e, const ToolingBlock& t, float pitch) {
   }
 }
 
-void RemoveMarkedTooling() {
+void RemoveMarkedTooling(EditSession& s) {
   HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(
       platform::MsgBox("Remove Tooling from Marked Entities ?",
                        platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2, "Strovane"));
   if (HelperFlags.MsgBoxAnswer != platform::AnswerYes) return;
-  SaveUndoState(-1);
+  SaveUndoState(s, -1);
   if (!workfiles::LastSaveSucceeded()) return;
-  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    const EntityRecord* held = MainRecordInPlace(n);
+  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    const EntityRecord* held = SessionRecord(s, n);
     if (held == nullptr || held->Type >= core::TypeMultiPart || held->MarkFlag == 0) continue;
     EntityRecord r = *held;
     core::ClearToolingBlock(r.Tool);
     core::ClearToolingBlock(r.Pierce);
     core::ClearLeadBlock(r.LeadIn);
     core::ClearLeadBlock(r.LeadOut);
-    WriteMainRecord(n, r);
+    // The tooling box and the hits go with the tooling.
+    core::UpdateEntity(r);
+    WriteSessionRecord(s, n, r);
   }
-  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
-  SaveRestoreCopy();
-  SessionRedraw(MainSession, 0);
+  RebuildToolsInUse(s);
+  if (s.CarriesDrawing) SaveRestoreCopy();
+  SessionRedraw(s, 0);
 }
 
-void ForceMarkedTooling() {
-  EditSession& s = MainSession;
+void ForceMarkedTooling(EditSession& s) {
   const ToolingBlock tool = Command.CurrentEntity.Tool;
   const float pitch = ForcedPitch(tool);
-  SaveUndoState(-1);
+  SaveUndoState(s, -1);
   if (!workfiles::LastSaveSucceeded()) return;
+  const bool sheet = s.CarriesDrawing;
   s.ApplyFlag = -1;
   s.CancelRequested = 0;
-  BuildSheetTransform();
+  if (sheet) BuildSheetTransform();
   const std::int32_t last = s.RecordCount;
   for (std::int32_t n = 2; n <= last; ++n) {
     EntityRecord r;
-    ReadMainRecord(n, r);
-    if (Candidate(r)) {
+    ReadSessionRecord(s, n, r);
+    if (Candidate(s, r)) {
       const EntityRecord asRead = r;
       if (FitForcedTool(r, tool, pitch) && s.CancelRequested == 0) {
-        DrawMarkedEntity(n, asRead, 0);
+        DrawMarkedEntity(s, n, asRead, 0);
         core::UpdateEntity(r);
         r.MarkFlag = 0;
         --s.MarkedCount;
-        WriteMainRecord(n, r);
-        DrawMarkedEntity(n, r, 1);
-        RefreshCanvas();
+        WriteSessionRecord(s, n, r);
+        DrawMarkedEntity(s, n, r, 1);
+        RefreshCanvas(s);
         CountToolInUse(r, r.Tool);
       } else {
         // The trial is dropped: the record stays marked and untooled.
         r = asRead;
-        DrawMarkedEntity(n, r, 1);
-        RefreshCanvas();
+        DrawMarkedEntity(s, n, r, 1);
+        RefreshCanvas(s);
       }
     } else if (r.MarkFlag != 0) {
-      UnmarkPassed(n, r);
+      UnmarkPassed(s, n, r);
     }
-    if (r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
-    YieldOnce();
+    if (sheet && r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
+    YieldOnce(s);
   }
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
-  BuildToolsInUse(kMainDrawing, s.RecordCount, ToolsInUse, 0, true);
-  SaveRestoreCopy();
+  RebuildToolsInUse(s);
+  if (sheet) SaveRestoreCopy();
 }
 
-void RunToolingCommand(std::int16_t item) {
+void RemoveMarkedTooling() { RemoveMarkedTooling(MainSession); }
+void ForceMarkedTooling() { ForceMarkedTooling(MainSession); }
+void ApplyMarkedTooling() { ApplyMarkedTooling(MainSession); }
+
+void RunToolingCommand(EditSession& s, std::int16_t item) {
   if (item < kRemoveTooling || item > kMicroTags) return;
-  EditSession& s = MainSession;
   if (!AnyEntitiesMarked(s)) return;
   SessionDisableMenus(s);
   switch (item) {
-    case kRemoveTooling: RemoveMarkedTooling(); break;
-    case kApplyTooling: ApplyMarkedTooling(); break;
+    case kRemoveTooling: RemoveMarkedTooling(s); break;
+    case kApplyTooling: ApplyMarkedTooling(s); break;
     case kForceTooling:
       // A cleared entity opens the punch tooling dialog as Force Tooling.
       core::ClearEntity(Command.CurrentEntity);
-      ShowPtnTol();
-      if (Command.CurrentEntity.Tool.Tooled != 0) ForceMarkedTooling();
+      ShowPtnTol(s);
+      if (Command.CurrentEntity.Tool.Tooled != 0) ForceMarkedTooling(s);
       break;
     default:
       if (MarkedToolingLinks.ShowMicroTagForm) MarkedToolingLinks.ShowMicroTagForm();
@@ -300,5 +310,19 @@ void RunToolingCommand(std::int16_t item) {
   }
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
-  Drawing.DrawingSaved = 0;
+  if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
+}
+
+void RunToolingCommand(std::int16_t item) { RunToolingCommand(MainSession, item); }
+
+const EntityRecord* SessionRecord(EditSession& s, std::int32_t n) { return WindowRecordInPlace(s.Window, n); }
+bool ReadSessionRecord(EditSession& s, std::int32_t n, EntityRecord& r) { return ReadWindowRecord(s.Window, n, r); }
+bool WriteSessionRecord(EditSession& s, std::int32_t n, const EntityRecord& r) {
+  return WriteWindowRecord(s.Window, n, r);
+}
+
+void RebuildToolsInUse(EditSession& s) {
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
+  if (s.Window == CanvasWindow::Tooling)
+    BuildToolsInUse(kToolingDrawing, s.RecordCount, ToolingToolsInUse, 0, false);
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "core/EntityRecord.h"
+#include "workfiles/EditSession.h"
 
 // What the tooling commands reach above editing; the main window fills them
 // at start-up. Empty: the micro-tag dialog does not open, and no stored
@@ -37,11 +38,23 @@ extern MarkedToolingLinkSet MarkedToolingLinks;
 // are matched against it.
 extern core::EntityRecord ToolingTemplate;
 
-// The commands (RunToolingCommand has refused an empty marking and locked
-// the menus already).
+// The commands on a window's marked entities (RunToolingCommand has
+// refused an empty marking and locked the menus already). Each is one undo
+// checkpoint of that window's drawing, so one Undo takes the whole command
+// back; the main drawing's also refreshes its restore copy. In the tooling
+// window a shape is tooled through its IT tooling dialog, never through a
+// second associative tooling window. The main window's are the calls
+// without a session.
+void RemoveMarkedTooling(EditSession& s);
+void ApplyMarkedTooling(EditSession& s);
+void ForceMarkedTooling(EditSession& s);
 void RemoveMarkedTooling();
 void ApplyMarkedTooling();
 void ForceMarkedTooling();
+// The Tooling menu and its buttons of a window: 0 Remove, 1 Apply, 2 Force
+// Tooling, 3 the micro-tag dialog; another item does nothing, without the
+// warning. The main window's is RunToolingCommand (edit/EditCommands.h).
+void RunToolingCommand(EditSession& s, std::int16_t item);
 
 // Force Tooling. The pitch of a round tool ("A"; 0 for every other letter):
 // the material's default nibble increment, else a quarter of the diameter,
@@ -51,7 +64,8 @@ float ForcedPitch(const core::ToolingBlock& tool);
 // Fits the forced tool onto one entity by the rule of its type and letter,
 // writing the tool and the fields the rule names; false (the record maybe
 // half changed, to be dropped) when the tool does not suit it. A round tool
-// with a pitch of 0 or less suits nothing.
+// with a pitch of 0 or less suits nothing, nor an arc that would need more
+// hits than its 16-bit count holds.
 bool FitForcedTool(core::EntityRecord& entity, const core::ToolingBlock& tool, float pitch);
 
 // Apply Tooling. The checks of the tooling a dialog gave `entity` (a copy of

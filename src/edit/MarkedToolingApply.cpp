@@ -80,6 +80,7 @@ bool SizesGiven(const ToolingBlock& t) { return t.Sizes[1] > 0 && core::SecondTo
 
 // The associative tooling window for the entity in Command.CurrentEntity,
 // or the newest fitting stored tooling when the option takes it at once.
+// The main window's only: the tooling window never opens a second one.
 void ToolInAssociativeWindow(const char* tag) {
   ToolingMode.ModeTag = tag;
   if (View.ApplyLatestToolingAutomatically != 0 && MarkedToolingLinks.ApplyLatestTooling &&
@@ -96,10 +97,17 @@ void ToolInAssociativeWindow(const char* tag) {
 }
 
 // Gets the tooling of the entity in Command.CurrentEntity; false when its
-// type has no dialog.
-bool GetTooling(std::int16_t type) {
+// type has no dialog. In the tooling window every type with a dialog opens
+// its IT twin and "Use Associative Tooling" does not apply; a custom shape
+// has no dialog there.
+bool GetTooling(EditSession& s, std::int16_t type) {
   const ApplyRow* row = RowOf(type);
   if (row == nullptr) return false;
+  if (s.Window == CanvasWindow::Tooling) {
+    if (row->Form[0] == '\0') return false;
+    ShowToolingForm(s, row->Form);
+    return true;
+  }
   const bool window = row->Form[0] == '\0' || (row->ModeTag[0] != '\0' && View.UseAssociativeTooling != 0);
   if (window)
     ToolInAssociativeWindow(row->ModeTag);
@@ -156,10 +164,10 @@ void AdoptShapeSize(EntityRecord& e) {
 // the records.
 void PlacePiercePunches(MarkedToolingRun& run) {
   if (run.Punches.empty()) return;
-  EditSession& s = MainSession;
+  EditSession& s = run.S;
   std::stable_sort(run.Punches.begin(), run.Punches.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  ForgetSteppedBackRecords();
+  if (s.CarriesDrawing) ForgetSteppedBackRecords();
   platform::RecordFile& file = WorkFileOf(s);
   const std::int32_t count = s.RecordCount;
   const auto total = static_cast<std::int32_t>(count + run.Punches.size());
@@ -190,21 +198,24 @@ void PlacePiercePunches(MarkedToolingRun& run) {
   header.RecordCount = total;
   workfiles::WriteRecord(file, 1, header);
   file.Flush();
-  workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
+  if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
   run.Punches.clear();
+  // The pierce punches stand in their places now: the window shows them
+  // there.
+  if (!s.CarriesDrawing) SessionRedraw(s, 0);
 }
 
 // Writes the entity tooled and accepted in Command.CurrentEntity to record
 // n, its pierce punch to go before it, and tools the like entities.
 void WriteApplied(MarkedToolingRun& run, std::int32_t n, const EntityRecord& asRead, const EntityRecord& punch) {
-  DrawMarkedEntity(n, asRead, 0);
+  DrawMarkedEntity(run.S, n, asRead, 0);
   EntityRecord r;
   core::CopyEntity(Command.CurrentEntity, r);
   // The dialogs offer the pierce tool used last.
   if (r.Tool.Letter == "P" && punch.Type == core::TypePunch && punch.Tool.Tooled != 0)
     core::CopyToolingBlock(punch.Tool, Material.DefaultPierceTool);
   FinishTooled(run, n, r, punch);
-  if (n < MainSession.RecordCount) ToolLikeEntities(run, n);
+  if (n < run.S.RecordCount) ToolLikeEntities(run, n);
 }
 
 }  // namespace
@@ -221,28 +232,29 @@ void FinishTooled(MarkedToolingRun& run, std::int32_t n, EntityRecord& r, const 
     // A rectangle's second block holds its second tool.
     if (r.Type != core::TypeRectangle) core::ClearToolingBlock(r.Pierce);
   }
+  EditSession& s = run.S;
   r.MarkFlag = 0;
-  --MainSession.MarkedCount;
+  --s.MarkedCount;
   core::UpdateEntity(r);
-  WriteMainRecord(n, r);
+  WriteSessionRecord(s, n, r);
   if (profileHead && punch.Type == core::TypePunch && punch.Tool.Tooled != 0) {
     run.Punches.emplace_back(n, punch);
-    DrawMarkedEntity(n, punch, 1);
+    DrawMarkedEntity(s, n, punch, 1);
     CountToolInUse(punch, punch.Tool);
   }
-  DrawMarkedEntity(n, r, 1);
-  HostRefreshCanvas(CanvasWindow::Main);
+  DrawMarkedEntity(s, n, r, 1);
+  HostRefreshCanvas(s.Window);
   CountToolInUse(r, r.Tool);
   if ((r.Type == core::TypeRadRect || r.Type == core::TypeRectangle) && !(r.Tool.Letter == "U") && !profileHead)
     CountToolInUse(r, r.Pierce);
 }
 
-void UnmarkPassed(std::int32_t n, EntityRecord& r) {
+void UnmarkPassed(EditSession& s, std::int32_t n, EntityRecord& r) {
   r.MarkFlag = 0;
-  --MainSession.MarkedCount;
-  WriteMainRecord(n, r);
-  DrawMarkedEntity(n, r, 1);
-  HostRefreshCanvas(CanvasWindow::Main);
+  --s.MarkedCount;
+  WriteSessionRecord(s, n, r);
+  DrawMarkedEntity(s, n, r, 1);
+  HostRefreshCanvas(s.Window);
 }
 
 bool SettleAppliedShapeLeads(EntityRecord& e, ToolingBlock& pierce, std::int16_t pierceFlag, EntityRecord& punch) {
@@ -269,16 +281,16 @@ bool SettleAppliedShapeLeads(EntityRecord& e, ToolingBlock& pierce, std::int16_t
   return start;
 }
 
-void DrawMarkedEntity(std::int32_t n, const EntityRecord& record, std::int16_t mode) {
-  SessionDrawEntity(MainSession, n, record, mode);
+void DrawMarkedEntity(EditSession& s, std::int32_t n, const EntityRecord& record, std::int16_t mode) {
+  SessionDrawEntity(s, n, record, mode);
 }
 
 void CountToolInUse(const EntityRecord& record, const ToolingBlock& block) {
   AddToolInUse(kMainDrawing, ToolsInUse, record, block);
 }
 
-void YieldOnce() {
-  if (MainSession.Links.YieldToEvents) MainSession.Links.YieldToEvents();
+void YieldOnce(EditSession& s) {
+  if (s.Links.YieldToEvents) s.Links.YieldToEvents();
 }
 
 bool SameSingle(double a, double b) { return static_cast<float>(a) == static_cast<float>(b); }
@@ -370,45 +382,45 @@ bool AcceptAppliedTooling(EntityRecord& e, EntityRecord& punch, bool dialogShown
   return true;
 }
 
-void ApplyMarkedTooling() {
-  EditSession& s = MainSession;
-  SaveUndoState(-1);
+void ApplyMarkedTooling(EditSession& s) {
+  SaveUndoState(s, -1);
   if (!workfiles::LastSaveSucceeded()) return;
   s.ApplyFlag = -1;
   s.CancelRequested = 0;
-  BuildSheetTransform();
-  MarkedToolingRun run;
-  run.Flips = CountFlipRecords() > 0;
+  const bool sheet = s.CarriesDrawing;
+  if (sheet) BuildSheetTransform();
+  MarkedToolingRun run(s);
+  run.Flips = sheet && CountFlipRecords() > 0;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     EntityRecord r;
-    ReadMainRecord(n, r);
+    ReadSessionRecord(s, n, r);
     const std::int16_t type = r.Type;
     if (type > core::TypeMove && type < core::TypeMultiPart && r.MarkFlag != 0 && r.Tool.Tooled == 0 &&
         s.CancelRequested == 0) {
-      DrawMarkedEntity(n, r, 2);
+      DrawMarkedEntity(s, n, r, 2);
       core::CopyEntity(r, Command.CurrentEntity);
       core::CopyEntity(r, ToolingTemplate);
       EntityRecord punch;
-      const bool shown = GetTooling(type);
+      const bool shown = GetTooling(s, type);
       if (AcceptAppliedTooling(Command.CurrentEntity, punch, shown) && s.CancelRequested == 0) {
         WriteApplied(run, n, r, punch);
         // The like entities' scan turned the sheet with it.
         if (run.Flips) BuildSheetTransformAt(n);
       } else {
-        ReadMainRecord(n, r);
-        DrawMarkedEntity(n, r, 1);
-        HostRefreshCanvas(CanvasWindow::Main);
+        ReadSessionRecord(s, n, r);
+        DrawMarkedEntity(s, n, r, 1);
+        HostRefreshCanvas(s.Window);
       }
     } else if (r.MarkFlag != 0) {
-      UnmarkPassed(n, r);
+      UnmarkPassed(s, n, r);
     }
     if (run.Flips && type == core::TypeFlipRotate) PopFlipRotate(n, r);
-    YieldOnce();
+    YieldOnce(s);
     if (s.CancelRequested != 0) break;
   }
   PlacePiercePunches(run);
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
-  BuildToolsInUse(kMainDrawing, s.RecordCount, ToolsInUse, 0, true);
-  SaveRestoreCopy();
+  RebuildToolsInUse(s);
+  if (sheet) SaveRestoreCopy();
 }

@@ -195,12 +195,12 @@ bool TransferLikeTooling(const EntityRecord& t, EntityRecord& current, EntityRec
 }
 
 void ToolLikeEntities(MarkedToolingRun& run, std::int32_t end) {
-  EditSession& s = MainSession;
+  EditSession& s = run.S;
   EntityRecord& current = Command.CurrentEntity;
   // The candidates are drawn in the sheet orientation of their place.
   if (run.Flips) BuildSheetTransform();
   for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
-    const EntityRecord* held = MainRecordInPlace(i);
+    const EntityRecord* held = SessionRecord(s, i);
     if (held == nullptr) break;
     const std::int16_t type = held->Type;
     if (i != end && type < core::TypeMultiPart && held->MarkFlag != 0 && held->Tool.Tooled == 0 &&
@@ -209,13 +209,13 @@ void ToolLikeEntities(MarkedToolingRun& run, std::int32_t end) {
       EntityRecord c = asRead;
       EntityRecord punch;
       if (TransferLikeTooling(ToolingTemplate, current, c, punch)) {
-        DrawMarkedEntity(i, asRead, 0);
+        DrawMarkedEntity(s, i, asRead, 0);
         FinishTooled(run, i, c, punch);
       }
     } else if (run.Flips && type == core::TypeFlipRotate) {
       PopFlipRotate(i, *held);
     }
-    YieldOnce();
+    YieldOnce(s);
     if (s.CancelRequested != 0) break;
   }
 }

@@ -11,12 +11,18 @@
 
 #include "core/EntityRecord.h"
 
+struct EditSession;
+
 struct MarkedToolingRun {
+  explicit MarkedToolingRun(EditSession& session) : S(session) {}
+  // The window whose drawing the run tools.
+  EditSession& S;
   // Each pierce punch with the record it goes before, numbered as the run
   // found them.
   std::vector<std::pair<std::int32_t, core::EntityRecord>> Punches;
   // The drawing holds Flip / Rotate records: the sheet orientation changes
-  // along the scan.
+  // along the scan (the main drawing only; the tooling drawing has no
+  // sheet).
   bool Flips = false;
 };
 
@@ -29,19 +35,30 @@ void ToolLikeEntities(MarkedToolingRun& run, std::int32_t end);
 void FinishTooled(MarkedToolingRun& run, std::int32_t n, core::EntityRecord& record,
                   const core::EntityRecord& punch);
 // A marked record passed over untooled: unmarked, written and drawn.
-void UnmarkPassed(std::int32_t n, core::EntityRecord& record);
+void UnmarkPassed(EditSession& s, std::int32_t n, core::EntityRecord& record);
 // The straight leads of profile-head tooling on a shape take its angle and,
 // inside it, no more than its first size; the pierce punch with `pierce`
 // goes to the lead-in's start (a circle's start without a straight
 // lead-in). False when there is no such start: `pierce` is then untooled.
 bool SettleAppliedShapeLeads(core::EntityRecord& shape, core::ToolingBlock& pierce, std::int16_t pierceFlag,
                       core::EntityRecord& punch);
-// Draws an entity in a mode on the main canvas with the sheet orientation
-// as it stands before it, and counts a tooled block into the tools in use.
-void DrawMarkedEntity(std::int32_t n, const core::EntityRecord& record, std::int16_t mode);
+// Draws an entity in a mode on the window's canvas (the main one with the
+// sheet orientation as it stands before it), and counts a tooled block
+// into the main drawing's tools in use, which the tooling dialogs of both
+// windows offer.
+void DrawMarkedEntity(EditSession& s, std::int32_t n, const core::EntityRecord& record, std::int16_t mode);
 void CountToolInUse(const core::EntityRecord& record, const core::ToolingBlock& block);
-// Lets window events run once (the Pause key is seen then).
-void YieldOnce();
+// Lets the window's events run once (the Pause key is seen then).
+void YieldOnce(EditSession& s);
+// Records of the window's work file: in place (valid until the next write),
+// read and written.
+const core::EntityRecord* SessionRecord(EditSession& s, std::int32_t n);
+bool ReadSessionRecord(EditSession& s, std::int32_t n, core::EntityRecord& record);
+bool WriteSessionRecord(EditSession& s, std::int32_t n, const core::EntityRecord& record);
+// After a command of the Tooling menu: the tools in use of the main drawing
+// (with the tools inside associative toolings and multi-parts) and, in the
+// tooling window, of its own drawing.
+void RebuildToolsInUse(EditSession& s);
 
 // A punching tool's letter: "A" to "M" or "S".
 bool IsPunchLetter(const core::FixedText<1>& letter);

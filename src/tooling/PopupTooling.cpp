@@ -128,31 +128,91 @@ void EndPopupTooling() {
   EndInput();
 }
 
-void WritePopupTooling(const core::EntityRecord& punch) {
-  const std::int32_t picked = MainSession.PickedEntity;
-  const core::EntityRecord& asRead = PickedAsRead();
+namespace {
+
+// The pierce punch written for the profile-cut record at n before: the
+// Punch directly in front of it at the start of its old lead-in; 0 when
+// there is none.
+std::int32_t EarlierPiercePunch(EditSession& s, std::int32_t n, const core::EntityRecord& old) {
+  if (n - 1 < 2 || !(old.Tool.Letter == "P")) return 0;
+  double x = old.Points[1].X, y = old.Points[1].Y;
+  const int kind = std::abs(old.LeadIn.Kind);
+  double x2, y2, length, angle;
+  if (old.Type == core::TypeLineProfile || old.Type == core::TypeArcProfile) {
+    if (kind == 1) {
+      core::ProfileLeadLine(1, old, x, y, x2, y2, length, angle);
+    } else if (kind == 2 || kind == 3) {
+      double cx, cy, radius, start, sweep;
+      core::LeadArcGeometry(View.DxfExportActive, 1, old, cx, cy, radius, start, sweep, x, y, x2, y2);
+    }
+  } else if (old.Type >= core::TypeCircle && old.Type <= core::TypeRectangle) {
+    if (kind != 1) return 0;
+    core::ShapeLeadLine(1, old, x, y, x2, y2, length, angle);
+  } else {
+    return 0;
+  }
+  const core::EntityRecord* before = WindowRecordInPlace(s.Window, n - 1);
+  if (before == nullptr || before->Type != core::TypePunch) return 0;
+  return before->Points[4].X == static_cast<float>(x) && before->Points[4].Y == static_cast<float>(y) ? n - 1 : 0;
+}
+
+// Takes record n out of the window's drawing: it moves behind the last
+// record (the bend links follow the records it passes) and the drawing ends
+// before it; the header takes the new count.
+void RemoveRecord(EditSession& s, std::int32_t n) {
+  MoveRecord(s, n, s.RecordCount + 1);
+  --s.RecordCount;
+  s.StoredRecordCount = s.RecordCount;
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  if (ReadWindowRecord(s.Window, 1, header)) {
+    header.RecordCount = s.RecordCount;
+    WriteWindowRecord(s.Window, 1, header);
+  }
+}
+
+}  // namespace
+
+void WritePopupTooling(EditSession& s, const core::EntityRecord& asRead, const core::EntityRecord& punch) {
+  const std::int32_t picked = s.PickedEntity;
   if (Command.CurrentEntity.Tool.Tooled == 0) {
-    SessionDrawEntity(MainSession, picked, asRead, 1);
+    SessionDrawEntity(s, picked, asRead, 1);
     return;
   }
-  SessionDrawEntity(MainSession, picked, asRead, 0);
+  SessionDrawEntity(s, picked, asRead, 0);
   core::EntityRecord rewritten;
   core::CopyEntity(Command.CurrentEntity, rewritten);
   core::UpdateEntity(rewritten);
-  SaveUndoState(/*clearRedo=*/-1);
-  WriteMainRecord(picked, rewritten);
+  const std::int32_t earlier = EarlierPiercePunch(s, picked, asRead);
+  SaveUndoState(s, /*clearRedo=*/-1);
+  WriteWindowRecord(s.Window, picked, rewritten);
   std::int32_t drawnAt = picked;
-  if (punch.Type == core::TypePunch && punch.Tool.Tooled != 0) {
-    core::CopyToolingBlock(punch.Tool, Material.DefaultPierceTool);
-    AppendEntityRecord(punch);
+  const bool pierced = punch.Type == core::TypePunch && punch.Tool.Tooled != 0;
+  if (pierced) core::CopyToolingBlock(punch.Tool, Material.DefaultPierceTool);
+  if (pierced && earlier != 0) {
+    // The pierce punch of the old tooling takes the new one's place.
+    const core::EntityRecord* old = WindowRecordInPlace(s.Window, earlier);
+    if (old != nullptr) SessionDrawEntity(s, earlier, *old, 0);
+    WriteWindowRecord(s.Window, earlier, punch);
+    SessionDrawEntity(s, earlier, punch, 1);
+  } else if (pierced) {
+    AppendSessionRecord(s, punch);
     // The pierce hit comes just before the profile it pierces.
-    MoveRecord(MainSession.RecordCount, picked);
-    SessionDrawEntity(MainSession, picked, punch, 1);
+    MoveRecord(s, s.RecordCount, picked);
+    SessionDrawEntity(s, picked, punch, 1);
     drawnAt = picked + 1;
+  } else if (earlier != 0) {
+    // The new tooling pierces no more: the old pierce punch goes.
+    const core::EntityRecord* old = WindowRecordInPlace(s.Window, earlier);
+    if (old != nullptr) SessionDrawEntity(s, earlier, *old, 0);
+    RemoveRecord(s, earlier);
+    drawnAt = picked - 1;
   }
-  SaveRestoreCopy();
-  Drawing.DrawingSaved = 0;
-  SessionDrawEntity(MainSession, drawnAt, rewritten, 1);
+  if (s.CarriesDrawing) {
+    SaveRestoreCopy();
+    Drawing.DrawingSaved = 0;
+  }
+  SessionDrawEntity(s, drawnAt, rewritten, 1);
 }
 
 void PopupToolEntity() {
@@ -210,7 +270,7 @@ void PopupToolEntity() {
       if (row->Kind == DialogKind::Profile) SettleProfileLeads(e, punch);
       if (row->Kind == DialogKind::Shape) SettleShapeLeads(e, punch);
     }
-    WritePopupTooling(punch);
+    WritePopupTooling(MainSession, asRead, punch);
   } else {
     SessionDrawEntity(MainSession, picked, asRead, 1);
   }
@@ -221,10 +281,49 @@ void ReturnPopupTooling() {
   if (Command.CurrentEntity.Tool.Tooled != 0) {
     core::EntityRecord none;
     core::ClearEntity(none);
-    WritePopupTooling(none);
+    WritePopupTooling(MainSession, PickedAsRead(), none);
   } else {
     SessionDrawEntity(MainSession, MainSession.PickedEntity, PickedAsRead(), 1);
   }
   EndPopupTooling();
   BuildToolsInUse();
+}
+
+void EditToolingOfPickedEntity(EditSession& s) {
+  core::EntityRecord punch;
+  core::ClearEntity(punch);
+  core::EntityRecord asRead;
+  core::ClearEntity(asRead);
+  const std::int32_t picked = s.PickedEntity;
+  const PopupRow* row = nullptr;
+  if (picked >= 2 && picked <= s.RecordCount && ReadWindowRecord(s.Window, picked, asRead)) row = RowOf(asRead.Type);
+  // A type without a dialog of this window (a move, a machine function, a
+  // custom shape) is left as it is and not drawn again.
+  if (row != nullptr && row->Form[0] != '\0') {
+    core::CopyEntity(asRead, s.PickedCopy);
+    core::CopyEntity(asRead, Command.CurrentEntity);
+    s.EditingExisting = -1;
+    const bool tooled = asRead.Tool.Tooled != 0;
+    s.InputMode = tooled ? 4 : 3;
+    s.ApplyFlag = tooled ? 0 : -1;
+    const std::int16_t savedCode = s.CommandCode;
+    if (row->Kind == DialogKind::Pattern) s.CommandCode = asRead.Type;
+    const ToolingResult result = ShowToolingForm(s, row->Form);
+    s.CommandCode = savedCode;
+    if (result == ToolingResult::Accepted) {
+      core::EntityRecord& e = Command.CurrentEntity;
+      if (e.Tool.Letter == "P") {
+        if (row->Kind == DialogKind::Profile) SettleProfileLeads(e, punch);
+        if (row->Kind == DialogKind::Shape) SettleShapeLeads(e, punch);
+      }
+      WritePopupTooling(s, asRead, punch);
+    } else {
+      SessionDrawEntity(s, picked, asRead, 1);
+    }
+  }
+  s.ApplyFlag = 0;
+  s.EditingExisting = 0;
+  s.InputMode = 0;
+  core::ClearEntity(s.PickedCopy);
+  core::ClearEntity(Command.CurrentEntity);
 }

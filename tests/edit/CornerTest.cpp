@@ -13,6 +13,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Settings.h"
+#include "canvas/RecordHelpers.h"
 #include "edit/CornerForm.h"
 #include "edit/Corners.h"
 #include "edit/EditCommands.h"
@@ -56,6 +57,7 @@ class CornerTest : public inputtest::InputTest {
   }
   ~CornerTest() override {
     if (platform::Form* f = Loaded("CornerForm")) f->Unload();
+    if (platform::Form* f = Loaded("ITCornerForm")) f->Unload();
   }
   platform::Form& Open(std::int16_t option) {
     EditCommand.CornerOption = option;
@@ -400,6 +402,150 @@ TEST_F(CornerTest, ExitEndsTheCommandAtTheLastRecordsEnd) {
   platform::PressKey(Box(again), platform::KeyEscape);
   EXPECT_EQ(Loaded("CornerForm"), nullptr);
   EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+
+// The tooling window's twin: the same dialog and corners on ToolingSession,
+// its drawing only, one tooling undo step a corner.
+class ToolingCornerTest : public CornerTest {
+ protected:
+  ToolingCornerTest() {
+    ToolingSession.WindowOpen = -1;
+    ToolingSession.Links.Beep = [this] { ++toolingBeeps; };
+  }
+  ~ToolingCornerTest() override { ToolingSession.WindowOpen = 0; }
+  platform::Form& OpenTooling(std::int16_t option) {
+    EditCommand.CornerOption = option;
+    ShowCornerForm(ToolingSession);
+    return *Loaded("ITCornerForm");
+  }
+  static std::int32_t AddTooling(const EntityRecord& r) {
+    AppendToolingRecord(r);
+    return ToolingSession.RecordCount;
+  }
+  static std::vector<EntityRecord> ToolingRecords() {
+    std::vector<EntityRecord> out;
+    for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) out.push_back(ToolingRecord(n));
+    return out;
+  }
+  static int ToolingGenerations() {
+    int n = 0;
+    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    return n;
+  }
+  // L1 (0, 0) to (10, 0) and L2 (10, 0) to (10, 10), as records 2 and 3.
+  void TwoLines() {
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    AddTooling(Line(0, 0, 10, 0));
+    AddTooling(Line(10, 0, 10, 10));
+  }
+  static void ClickTooling(double x, double y) { CanvasMouseDown(ToolingSession, 1, 0, x, y); }
+  int toolingBeeps = 0;
+};
+
+TEST_F(ToolingCornerTest, OneClickMakesTheCornerInTheToolingDrawingAndUndoTakesItBack) {
+  session.Add(Line(0, 0, 10, 0));  // the main drawing holds the same corner
+  session.Add(Line(10, 0, 10, 10));
+  const std::vector<EntityRecord> mainBefore = Records();
+  struct Case {
+    std::int16_t option;
+    const char* value;
+    std::vector<std::int16_t> types;
+  };
+  const Case cases[] = {
+      {1, "4", {120, 120, 120}},
+      {2, "2", {120, 130, 120}},
+      {3, "2", {120, 130, 120, 130, 120}},
+      {1, "20", {120, 120}},  // the lines are too short: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " " + c.value);
+    TwoLines();
+    const std::vector<EntityRecord> before = ToolingRecords();
+    const int generations = ToolingGenerations();
+    platform::Form& f = OpenTooling(c.option);
+    EXPECT_EQ(ToolingSession.CommandCode, kCommandCornerBase + c.option);
+    InputTest::Type(Box(f), c.value);
+    ClickTooling(9.5, 0.5);
+    const std::vector<EntityRecord> r = ToolingRecords();
+    ASSERT_EQ(r.size(), c.types.size());
+    for (std::size_t k = 0; k < r.size(); ++k) EXPECT_EQ(r[k].Type, c.types[k]) << k;
+    EXPECT_EQ(ToolingRecord(1).RecordCount, ToolingSession.RecordCount);
+    if (c.option == 1 && r.size() == 3) {
+      ExpectPoint(r[0].Points[3], 7.171573, 0);
+      EXPECT_NEAR(r[0].Params[1], 7.1716, 1e-4);
+      ExpectPoint(r[1].Points[1], 7.171573, 0);
+      ExpectPoint(r[1].Points[3], 10, 2.828427);
+      EXPECT_NEAR(r[1].Params[1], 4, 1e-4);
+      EXPECT_NEAR(r[1].Params[10], 45, 1e-3);
+      ExpectPoint(r[2].Points[1], 10, 2.828427);
+    }
+    if (c.option == 2) {
+      ExpectPoint(r[0].Points[3], 8, 0);
+      ExpectPoint(r[1].Points[4], 8, 2);
+      EXPECT_NEAR(r[1].Params[10], 270, 1e-3);
+      EXPECT_NEAR(r[1].Params[11], 90, 1e-3);
+      ExpectPoint(r[2].Points[1], 10, 2);
+    }
+    if (c.option == 3) {
+      ExpectPoint(r[0].Points[3], 10.7929, 0);
+      ExpectPoint(r[4].Points[1], 10, -0.7929);
+      EXPECT_NEAR(r[1].Params[11], -135, 1e-2);
+      EXPECT_NEAR(r[3].Params[11], -135, 1e-2);
+    }
+    const bool made = r.size() > 2;
+    EXPECT_EQ(ToolingGenerations(), generations + (made ? 1 : 0));
+    EXPECT_EQ(EditCommand.CornerUndoCount, made ? 1 : 0);
+    EXPECT_EQ(f.Get<platform::CommandButton>("UndoButton")->Enabled(), made);
+    EXPECT_EQ(Records(), mainBefore);
+    EXPECT_FALSE(MainCheckpointTaken());
+    if (made) {
+      f.Get<platform::CommandButton>("UndoButton")->Press();
+      EXPECT_EQ(ToolingRecords(), before);
+    }
+    f.Unload();
+    EXPECT_EQ(ToolingSession.CommandCode, 0);
+  }
+}
+
+TEST_F(ToolingCornerTest, ALoopOfLinesThatBothStartAtTheCornerBeepsAndChangesNothing) {
+  for (bool starts : {true, false}) {
+    SCOPED_TRACE(starts);
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    if (starts) {
+      AddTooling(Line(10, 0, 0, 0));  // both start at (10, 0)
+      AddTooling(Line(10, 0, 10, 10));
+    } else {
+      AddTooling(Line(0, 0, 10, 0));  // both end there
+      AddTooling(Line(10, 10, 10, 0));
+    }
+    const std::vector<EntityRecord> before = ToolingRecords();
+    const int beeps = dialogs.beeps;
+    platform::Form& f = OpenTooling(3);
+    InputTest::Type(Box(f), "2");
+    ClickTooling(9.5, 0.5);
+    EXPECT_EQ(ToolingRecords(), before);
+    EXPECT_EQ(dialogs.beeps, beeps + 1);
+    EXPECT_EQ(EditCommand.CornerUndoCount, 0);
+    EXPECT_FALSE(ToolingCheckpointTaken());
+    f.Unload();
+  }
+}
+
+TEST_F(ToolingCornerTest, TheLoopsExtendedLinesKeepTheirLengthsInStep) {
+  TwoLines();
+  platform::Form& f = OpenTooling(3);
+  InputTest::Type(Box(f), "1");  // below 1.25: no roundings
+  ClickTooling(9.5, 0.5);
+  const std::vector<EntityRecord> r = ToolingRecords();
+  ASSERT_EQ(r.size(), 3u);
+  ExpectPoint(r[0].Points[3], 11, 0);
+  EXPECT_NEAR(r[0].Params[1], 11, 1e-4);
+  EXPECT_FLOAT_EQ(r[0].Params[10], 0);
+  ExpectPoint(r[2].Points[1], 10, -1);
+  EXPECT_NEAR(r[2].Params[1], 11, 1e-4);
+  EXPECT_FLOAT_EQ(r[2].Params[10], 90);
+  EXPECT_NEAR(r[1].Params[1], std::sqrt(2.0), 1e-4);
 }
 
 }  // namespace

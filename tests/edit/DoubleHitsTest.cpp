@@ -12,6 +12,8 @@
 #include "edit/EditCommands.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+#include "canvas/RecordHelpers.h"
 
 using canvastest::CanvasSession;
 using core::EntityRecord;
@@ -156,6 +158,50 @@ TEST(DoubleHits, RemoveCompactsUnmarksAndTheAttachmentsFollow) {
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 6);
   EXPECT_EQ(s.Record(3).Tool.Tooled, -1);
+}
+
+// The tooling window's Double Hits: its own drawing, one tooling undo
+// step, the header's count written; the main drawing untouched.
+TEST(DoubleHits, TheToolingWindowsRunIsOneToolingUndoStepAndWritesItsHeader) {
+  CanvasSession s;
+  Tolerances.MatchTolerance = kTol;
+  s.Add(TooledPunch(0, 0));
+  s.Add(TooledPunch(0, 0));
+  MainSession.MarkedCount = 2;
+  const EntityRecord mainHeader = s.Record(1);
+  const auto circle = [] { return Marked(Shape(core::TypeCircle, "Circle", 10, 10, 5, 0, 0, 0, -1, Tool("A", 10))); };
+  for (bool lastMarked : {true, false}) {
+    SCOPED_TRACE(lastMarked);
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    AppendToolingRecord(circle());
+    AppendToolingRecord(circle());
+    EntityRecord last = circle();
+    if (!lastMarked) last.MarkFlag = 0;
+    AppendToolingRecord(last);
+    ToolingSession.MarkedCount = lastMarked ? 3 : 2;
+    ClearUndoSet(ToolingSession);
+
+    RemoveDoubleHits(ToolingSession);
+
+    // Of three equal marked circles the first stays; an unmarked one stays.
+    const std::int32_t kept = lastMarked ? 2 : 3;
+    EXPECT_EQ(ToolingSession.RecordCount, kept);
+    EXPECT_EQ(ToolingSession.StoredRecordCount, kept);
+    EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 1).RecordCount, kept);
+    for (std::int32_t n = 2; n <= kept; ++n) EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, n).MarkFlag, 0);
+    EXPECT_EQ(ToolingSession.MarkedCount, 0);
+    EXPECT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
+    EXPECT_FALSE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 2));
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    EXPECT_EQ(MainSession.MarkedCount, 2);
+    EXPECT_EQ(s.Record(3).MarkFlag, -1);
+
+    UndoOrRedo(ToolingSession, 1);
+    EXPECT_EQ(ToolingSession.RecordCount, 4);
+  }
+  EXPECT_EQ(s.Record(1), mainHeader);
 }
 
 TEST(TidyGeometry, ToleranceIsTheSmallerOneKeptWithinItsBounds) {

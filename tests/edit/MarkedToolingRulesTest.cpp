@@ -54,6 +54,9 @@ TEST(ForcedPitch, BoundsInOrderAndNoMaximumWithoutOne) {
       {2.5, 10, 0, 3, 2},     // at most two thirds of the diameter
       {0.01, 10, 0, 10, 0.1f},
       {0, 0, 0, 0, 0},        // a tool without a size has no pitch
+      {0, 3, 1, 2, 1},        // 0.5 raised to the sheet thickness
+      {0, 3, 1.5f, 20, 3},    // 5 lowered to 4, then to 3
+      {0, -2, 0, 20, 4},      // a negative maximum is no bound either
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.diameter);
@@ -128,6 +131,12 @@ TEST(ForceFit, RoundAndCruciformToolsOnArcs) {
       {"cruciform on an outside quarter", Arc(6, 90, 90, 1), WithCorner(Tool("M", 20, 20), 6), 0, true, 1, 0},
       {"cruciform on an inside quarter", Arc(6, 90, 90, -1), WithCorner(Tool("M", 20, 20), 6), 0, false, 0, 0},
       {"cruciform on a half circle", Arc(6, 90, 180, 1), WithCorner(Tool("M", 20, 20), 6), 0, false, 0, 0},
+      {"r 50, sweep 90, pitch 3", Arc(50, 0, 90, 0), Tool("A", 20, 20), 3, true, 27, 3.462f},
+      {"r 50, sweep -90, pitch 3", Arc(50, 0, -90, 0), Tool("A", 20, 20), 3, true, 27, -3.462f},
+      // 32767 hits fill the 16-bit count; one more does not fit.
+      {"32767 hits", Arc(32766 * 0.1f * 360 / 6.28318530717958f / 360, 0, 360, 0), Tool("A", 0.2f, 0.2f), 0.1f,
+       true, 32767, 0.011f},
+      {"more hits than the count holds", Arc(1000, 0, 360, 0), Tool("A", 0.2f, 0.2f), 0.1f, false, 0, 0},
   };
   for (Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -259,6 +268,7 @@ TEST(LikeEntities, MatchingByTypeSizeSideAndAngle) {
       {"line 10 % shorter", Line(100, 0), round, Line(90, 0), true},
       {"line 10 % longer", Line(100, 0), round, Line(110, 0), true},
       {"line 11 % longer", Line(100, 0), round, Line(111, 0), false},
+      {"line 105 beside 100", Line(100, 0), round, Line(105, 0), true},
       {"line of the other side", Line(100, 0, 1), round, Line(100, 0, -1), true},
       {"line without compensation", Line(100, 0, 1), round, Line(100, 0, 0), false},
       {"square tool, line turned by 90", Line(100, 0), square, Line(100, 90), true},
@@ -279,6 +289,9 @@ TEST(LikeEntities, MatchingByTypeSizeSideAndAngle) {
        Blank(core::TypeArcPattern, "Arc Pattern"), true},
       {"clockwise arcs", Arc(10, 0, -90, 1), round, Arc(10, 45, -90, 1), true},
       {"a clockwise and an anticlockwise arc", Arc(10, 0, -90, 1), round, Arc(10, 45, 90, 1), false},
+      {"sweeps 1 degree apart", Arc(10, 0, 90, 1), round, Arc(10, 45, 91, 1), true},
+      {"sweeps 1.5 degrees apart", Arc(10, 0, 90, 1), round, Arc(10, 45, 91.5f, 1), false},
+      {"clockwise sweeps 1 degree apart", Arc(10, 0, -90, 1), round, Arc(10, 45, -89, 1), true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

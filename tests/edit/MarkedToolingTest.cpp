@@ -23,6 +23,9 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "canvas/RecordHelpers.h"
+#include "input/InputLinks.h"
+#include "tooling/ToolingLinks.h"
 
 namespace {
 
@@ -331,6 +334,162 @@ TEST_F(MarkedTooling, PauseInADialogStopsTheRunAndCancelGoesOn) {
   EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(MainSession.CancelRequested, 0);
   EXPECT_EQ(MainSession.ApplyFlag, 0);
+}
+
+
+// The tooling window's drawing: the same commands on ToolingSession, its
+// work file only, one tooling undo checkpoint each.
+class ToolingWindowMarked : public MarkedTooling {
+ protected:
+  ToolingWindowMarked() {
+    ToolingSession.RecordCount = 1;
+    ToolingSession.StoredRecordCount = 1;
+    ToolingSession.MarkedCount = 0;
+    ToolingSession.WindowOpen = -1;
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+    ToolingSession.Links.DisableMenus = [this] { toolingMenus.push_back("off"); };
+    ToolingSession.Links.UpdateMenus = [this](std::int16_t&) { toolingMenus.push_back("on"); };
+    ClearToolsInUse(kToolingDrawing, ToolingToolsInUse);
+  }
+  ~ToolingWindowMarked() override { ToolingSession.WindowOpen = 0; }
+  std::int32_t AddTooling(core::EntityRecord r, bool marked) {
+    core::UpdateEntity(r);
+    r.MarkFlag = marked ? -1 : 0;
+    if (marked) ++ToolingSession.MarkedCount;
+    AppendToolingRecord(r);
+    return ToolingSession.RecordCount;
+  }
+  static core::EntityRecord ToolingRecord(std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); }
+  static std::vector<core::EntityRecord> ToolingRecords() {
+    std::vector<core::EntityRecord> all;
+    for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) all.push_back(ToolingRecord(n));
+    return all;
+  }
+  static int ToolingGenerations() {
+    int n = 0;
+    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    return n;
+  }
+  std::vector<std::string> toolingMenus;
+};
+
+// The distinct punch tools a list counts (entry 0 is the profile head's).
+int UsedTools(const ToolsInUseList& list) {
+  int n = 0;
+  for (std::size_t k = 1; k < list.size(); ++k)
+    if (list[k].UseCount > 0) ++n;
+  return n;
+}
+
+core::EntityRecord Circle(float x, float radius) {
+  return splittest::Shape(core::TypeCircle, "Circle", x, 0, radius, 0, 0, 0, -1);
+}
+
+TEST_F(ToolingWindowMarked, ApplyToolingOnAShapeToolsItInTheWindowWithoutASecondWindow) {
+  View.UseAssociativeTooling = -1;
+  View.ApplyLatestToolingAutomatically = -1;
+  int windows = 0, stored = 0;
+  ToolingLinks.ShowITooling = [&windows] { ++windows; };
+  InputLinks.ToolInAssociativeWindow = [&windows](EditSession&, const std::string&) { ++windows; };
+  MarkedToolingLinks.ApplyLatestTooling = [&stored](core::EntityRecord&) { return ++stored > 0; };
+  WriteLibrary("A", {Rec("A", "Round 10", 10, 0, {{3, 0}})});
+  Tolerances.MatchTolerance = 0.1;
+  const std::int32_t first = AddTooling(Circle(0, 5), true);
+  const std::int32_t like = AddTooling(Circle(30, 5.04f), true);
+  const std::int32_t other = AddTooling(Circle(60, 8), true);
+  const core::EntityRecord mainBefore = session.Record(1);
+  const std::vector<core::EntityRecord> before = ToolingRecords();
+
+  WhenOpen(CircTolDialog(ToolingSession), [this](platform::Form& form) {
+    WhenOpen(CircTolDialog(ToolingSession), [](platform::Form& second) { Press(second, "ToolingCncl"); });
+    Pick(form, "SizeList", "10");
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(ToolingSession, 1);
+
+  // One IT dialog for the two like circles, one for the other, never the
+  // associative tooling window nor a stored tooling.
+  EXPECT_EQ(windows, 0);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(captions.size(), 2u);
+  for (std::int32_t n : {first, like}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(ToolingRecord(n).Tool.Letter == "A");
+    EXPECT_EQ(ToolingRecord(n).Tool.Sizes[1], 10.0f);
+    EXPECT_FLOAT_EQ(ToolingRecord(n).Params[1], 5);  // taken to the tool's size
+    EXPECT_EQ(ToolingRecord(n).MarkFlag, 0);
+  }
+  EXPECT_EQ(ToolingRecord(other).Tool.Tooled, 0);
+  EXPECT_EQ(ToolingRecord(other).MarkFlag, -1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 1);
+  EXPECT_EQ(ToolingSession.ApplyFlag, 0);
+  EXPECT_EQ(toolingMenus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_TRUE(menus.empty());
+  // The main drawing is left alone; its tools in use know the tool.
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(session.Record(1), mainBefore);
+  EXPECT_FALSE(CheckpointTaken());
+  EXPECT_EQ(UsedTools(ToolingToolsInUse), 1);
+
+  // One tooling undo step takes the whole run back.
+  EXPECT_EQ(ToolingGenerations(), 1);
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(ToolingRecords(), Unmarked(before));
+}
+
+TEST_F(ToolingWindowMarked, ForceAndRemoveToolingAreOneToolingUndoStepEach) {
+  Material.DefaultNibbleIncrement = 0;
+  Material.MaxNibblePitch = 3;
+  Material.SheetThickness = 1;
+  const std::int32_t arc = AddTooling(splittest::ArcProfile(0, 0, 50, 0, 90), true);
+  const std::int32_t punch = AddTooling(Punch(5, 5), true);
+  const std::int32_t dwell = AddTooling(splittest::Blank(core::TypeDwell, "Dwell"), true);
+  const std::vector<core::EntityRecord> before = ToolingRecords();
+
+  core::ClearEntity(Command.CurrentEntity);
+  Command.CurrentEntity.Tool = Tool("A", "Round 20", 20, 20, 1);
+  ForceMarkedTooling(ToolingSession);
+  const core::EntityRecord a = ToolingRecord(arc);
+  EXPECT_TRUE(a.Tool.Letter == "A");
+  EXPECT_FLOAT_EQ(a.Params[3], 3);
+  EXPECT_EQ(a.IntParams[1], 27);
+  EXPECT_FLOAT_EQ(a.Params[12], 3.462f);
+  EXPECT_EQ(a.MarkFlag, 0);
+  EXPECT_TRUE(ToolingRecord(punch).Tool.Letter == "A");
+  EXPECT_EQ(ToolingRecord(dwell).MarkFlag, -1);  // no rule fits a dwell
+  EXPECT_EQ(ToolingSession.MarkedCount, 1);
+  EXPECT_EQ(ToolingGenerations(), 1);
+  EXPECT_FALSE(CheckpointTaken());
+  EXPECT_EQ(UsedTools(ToolingToolsInUse), 1);
+  const std::vector<core::EntityRecord> forced = ToolingRecords();
+
+  // Remove Tooling on the marked ones: marks kept, derived data worked out
+  // again without the tool.
+  core::EntityRecord p = ToolingRecord(punch);
+  p.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, punch, p);
+  ++ToolingSession.MarkedCount;
+  ASSERT_NE(p.ToolExtents[1], p.Extents[1]);
+  dialogs.answers.push_back(platform::AnswerYes);
+  RunToolingCommand(ToolingSession, 0);
+  const core::EntityRecord removed = ToolingRecord(punch);
+  EXPECT_EQ(removed.Tool, core::ToolingBlock{});
+  EXPECT_EQ(removed.MarkFlag, -1);
+  // Its derived data are those of the untooled record, not the tool's.
+  core::EntityRecord worked = removed;
+  core::UpdateEntity(worked);
+  EXPECT_EQ(removed, worked);
+  EXPECT_NE(removed.ToolExtents[1], p.ToolExtents[1]);
+  EXPECT_TRUE(ToolingRecord(arc).Tool.Letter == "A");  // not marked
+  EXPECT_EQ(UsedTools(ToolingToolsInUse), 1);
+  EXPECT_EQ(ToolingGenerations(), 2);
+
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(ToolingRecords(), Unmarked(forced));
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(ToolingRecords(), Unmarked(before));
+  EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
 }  // namespace

@@ -478,4 +478,45 @@ TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyWithoutUndo) {
   EXPECT_EQ(Loaded("TransScaleForm"), nullptr);
 }
 
+
+// The tooling window's datum is zero: its mirror and rotate act about the
+// tooling drawing's origin whatever the main drawing's datum is.
+TEST_F(TransformTest, TheToolingWindowsMirrorAndRotateUseItsOwnZeroDatum) {
+  MainSession.DatumOffsetX = 50;
+  MainSession.DatumOffsetY = 20;
+  for (std::int16_t item : {kTransformMirror, kTransformRotate}) {
+    SCOPED_TRACE(item);
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    core::EntityRecord r = canvastest::Line(20, 0, 30, 0);
+    core::UpdateEntity(r);
+    r.MarkFlag = -1;
+    AppendToolingRecord(r);
+    ToolingSession.MarkedCount = 1;
+    RunToolingTransformCommand(item);
+    platform::Form* form = Loaded(item == kTransformMirror ? "ITTransMirrorForm" : "ITTransRotateForm");
+    ASSERT_NE(form, nullptr);
+    if (item == kTransformMirror) {
+      Check(*form, "MirrorCheck", 1, 1);
+      EXPECT_EQ(Text(*form, 1), "0");
+    } else {
+      Type(*form, 1, "0");
+      Type(*form, 2, "0");
+      TypeAngle(*form, "90");
+      Type(*form, 4, "1");
+    }
+    PressOk(*form);
+    ASSERT_EQ(ToolingSession.RecordCount, 3);
+    const core::EntityRecord copy = ToolingRecord(3);
+    if (item == kTransformMirror) {
+      // About x = 0, not about the main datum's x = 50.
+      EXPECT_NEAR(copy.Points[1].X, -20, 1e-4);
+      EXPECT_NEAR(copy.Points[1].Y, 0, 1e-4);
+    } else {
+      // About (0, 0), not about (50, 20).
+      EXPECT_NEAR(copy.Points[1].X, 0, 1e-4);
+      EXPECT_NEAR(copy.Points[1].Y, 20, 1e-4);
+    }
+    EXPECT_EQ(MainSession.RecordCount, 1);
+  }
+}
 }  // namespace

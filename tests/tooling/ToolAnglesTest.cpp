@@ -2,6 +2,7 @@
 
 #include "ToolingFixture.h"
 #include "workfiles/WorkFiles.h"
+#include "canvas/RecordHelpers.h"
 
 namespace toolingtest {
 namespace {
@@ -42,6 +43,53 @@ TEST_F(ToolAngles, NormaliseIndexAnglesBySymmetryAndLeavesOthersUnwritten) {
   }
   EXPECT_FLOAT_EQ(session.Record(u).Pierce.IndexAngle, 225);
   EXPECT_FLOAT_EQ(session.Record(fixed).Tool.IndexAngle, 225);
+}
+
+// The tooling window's sort and reorder see its drawing's angles reduced
+// the same way, its work file only.
+TEST_F(ToolAngles, TheToolingDrawingsIndexAnglesAreReducedInItsOwnFile) {
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+  ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+  struct Row {
+    const char* letter;
+    float index;
+    float expected;
+  } rows[] = {{"D", 270, 90}, {"J", 300, 120}, {"G", 400, 40}, {"M", 135, 45}, {"A", 77, 0}};
+  for (const Row& r : rows) AppendToolingRecord(Tooled(Punch(1, 1), Tool(r.letter, "T", 10, 5, 5, 20, 0, r.index)));
+  core::EntityRecord associative = Tooled(Punch(1, 1), Tool("U", "Tooling", 0, 0, 3, 100, 0, 270));
+  associative.Pierce = Tool("D", "T", 10, 5, 5, 20, 0, 270);
+  AppendToolingRecord(associative);
+  const std::int32_t u = ToolingSession.RecordCount;
+  const std::int32_t inMain = session.Add(Tooled(Punch(1, 1), Tool("D", "T", 10, 5, 5, 20, 0, 270)));
+
+  NormaliseIndexAngles(ToolingSession);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].letter);
+    EXPECT_FLOAT_EQ(workfiles::ReadRecord(WorkFiles.ITool, static_cast<std::int32_t>(i) + 2).Tool.IndexAngle,
+                    rows[i].expected);
+  }
+  // A "U" record is left as it is, its pierce block too.
+  EXPECT_FLOAT_EQ(workfiles::ReadRecord(WorkFiles.ITool, u).Tool.IndexAngle, 270);
+  EXPECT_FLOAT_EQ(workfiles::ReadRecord(WorkFiles.ITool, u).Pierce.IndexAngle, 270);
+  EXPECT_FLOAT_EQ(session.Record(inMain).Tool.IndexAngle, 270);
+
+  // A rectangle at 30 with one D tool, not punched to scrap, lists 30 and
+  // 120; punched to scrap only 30.
+  ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+  const core::ToolingBlock d = Tool("D", "Rect", 10, 5, 5, 20, 0, 30);
+  core::EntityRecord rect;
+  core::ClearEntity(rect);
+  rect.Type = core::TypeRectangle;
+  rect.Tool = d;
+  AppendToolingRecord(rect);
+  std::vector<double> angles;
+  ASSERT_EQ(ListToolIndexAngles(ToolingSession, d, angles), 2);
+  EXPECT_DOUBLE_EQ(angles[1], 30);
+  EXPECT_DOUBLE_EQ(angles[2], 120);
+  rect.IntParams[1] = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, 2, rect);
+  EXPECT_EQ(ListToolIndexAngles(ToolingSession, d, angles), 1);
 }
 
 TEST_F(ToolAngles, ListToolIndexAnglesSortedWithArcsFirst) {

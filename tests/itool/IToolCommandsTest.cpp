@@ -1,0 +1,373 @@
+// The tooling window's commands on its drawing, headless: marking, the
+// commands on the marked records and the pop-up items, each checked record
+// by record in the tooling work file, with its questions, its counts, its
+// undo step and the main drawing left alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "canvas/RecordHelpers.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "itool/IToolCommands.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+#include "workfiles/CommandCodes.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/Generations.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using core::EntityRecord;
+
+EntityRecord Blank(std::int16_t type, const char* name) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = type;
+  r.Name = name;
+  return r;
+}
+
+EntityRecord Rectangle(float x) {
+  EntityRecord r = Blank(core::TypeRectangle, "Rectangle");
+  r.Points[4] = {x, 0};
+  r.Params[1] = 20;
+  r.Params[2] = 10;
+  r.CompSide = -1;
+  return r;
+}
+
+EntityRecord Circle(float x) {
+  EntityRecord r = Blank(core::TypeCircle, "Circle");
+  r.Points[4] = {x, 0};
+  r.Params[1] = 5;
+  r.CompSide = -1;
+  return r;
+}
+
+EntityRecord Arc() {
+  EntityRecord r = Blank(core::TypeArcProfile, "Arc Profile");
+  r.Points[4] = {0, 0};
+  r.Params[1] = 10;
+  r.Params[10] = 0;
+  r.Params[11] = 90;
+  return r;
+}
+
+class IToolCommands : public ::testing::Test {
+ protected:
+  IToolCommands() {
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    ToolingSession.MarkedCount = 0;
+    ToolingSession.WindowOpen = -1;
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+    WindowLinks& l = ToolingSession.Links;
+    l.DisableMenus = [this] { menus.push_back("off"); };
+    l.UpdateMenus = [this](std::int16_t&) { menus.push_back("on"); };
+    l.DrawEntity = [this](CanvasWindow, std::int32_t n, const EntityRecord&, std::int16_t mode) {
+      draws.push_back(std::to_string(n) + ":" + std::to_string(mode));
+    };
+    l.SetVisible = [this](const std::string& item, bool on) { items.emplace_back(item, on); };
+    l.Status.Print = [this](double, double, const std::string& text) { status.push_back(text); };
+    l.Status.TextWidth = [](const std::string&) { return 1.0; };
+    l.Status.TextHeight = [](const std::string&) { return 1.0; };
+    l.Status.ScaleWidth = [] { return 100.0; };
+    l.Status.ScaleHeight = [] { return 10.0; };
+    l.Status.Clear = [] {};
+  }
+  ~IToolCommands() override { ToolingSession.WindowOpen = 0; }
+
+  static std::int32_t Add(EntityRecord r, bool marked = false) {
+    core::UpdateEntity(r);
+    r.MarkFlag = marked ? -1 : 0;
+    if (marked) ++ToolingSession.MarkedCount;
+    AppendToolingRecord(r);
+    return ToolingSession.RecordCount;
+  }
+  static EntityRecord Record(std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); }
+  static std::vector<EntityRecord> Records() {
+    std::vector<EntityRecord> all;
+    for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) all.push_back(Record(n));
+    return all;
+  }
+  static std::vector<EntityRecord> Unmarked(std::vector<EntityRecord> records) {
+    for (EntityRecord& r : records) r.MarkFlag = 0;
+    return records;
+  }
+  static int Generations() {
+    int n = 0;
+    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    return n;
+  }
+  static std::vector<std::int16_t> Marks() {
+    std::vector<std::int16_t> marks;
+    for (const EntityRecord& r : Records()) marks.push_back(r.MarkFlag);
+    return marks;
+  }
+
+  canvastest::CanvasSession session;
+  platform::ScriptedDialogs dialogs;
+  std::vector<std::string> menus, draws, status, opened;
+  std::vector<std::pair<std::string, bool>> items;
+};
+
+TEST_F(IToolCommands, MarkAllCountsTheRecordsItMarksAndInvertTakesThemBack) {
+  Add(canvastest::Line(0, 0, 10, 0));
+  Add(canvastest::Punch(5, 5));
+  Add(canvastest::Reposition(100));  // never marked
+  EntityRecord marked = Circle(30);
+  const std::int32_t c = Add(marked, true);
+  const std::vector<EntityRecord> before = Records();
+
+  ToolingMarkItem(1);
+  // Three of the four records can be marked: the count is 3, not the
+  // record count less one.
+  EXPECT_EQ(ToolingSession.MarkedCount, 3);
+  EXPECT_EQ(Marks(), (std::vector<std::int16_t>{-1, -1, 0, -1}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_EQ(ToolingSession.CanvasBusy, 0);
+  // A second Mark All finds nothing more to mark: the count stays.
+  ToolingMarkItem(1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 3);
+  EXPECT_TRUE(dialogs.Texts().empty());
+
+  ToolingInvertMark();
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_EQ(Marks(), (std::vector<std::int16_t>{0, 0, 0, 0}));
+  ToolingInvertMark();
+  EXPECT_EQ(ToolingSession.MarkedCount, 3);
+  ToolingUnmarkItem(1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_EQ(Records(), Unmarked(before));
+  EXPECT_EQ(Generations(), 0);  // marking takes no checkpoint
+  EXPECT_EQ(Record(c).MarkFlag, 0);
+}
+
+TEST_F(IToolCommands, MarkingPreconditionsAndMarkByWindow) {
+  ToolingMarkItem(2);
+  ToolingUnmarkItem(3);
+  Add(canvastest::Line(0, 0, 10, 0));
+  ToolingUnmarkButton(1);
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"There Are No Entities To Be Marked\nFor Transformation !",
+                                      "There Are No Entities To Be Unmarked !", "All Entities Are Already Unmarked !"}));
+  EXPECT_TRUE(menus.empty());
+  // Every record marked: All and by Entity refuse before any dialog.
+  Add(canvastest::Punch(5, 5), true);
+  const std::int32_t l = 2;
+  EntityRecord line = Record(l);
+  line.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, l, line);
+  ++ToolingSession.MarkedCount;
+  ToolingMarkItem(1);
+  ToolingMarkButton(2);
+  EXPECT_EQ(dialogs.Texts().size(), 5u);
+  EXPECT_EQ(dialogs.Texts().back(), "All Entities Are Already Marked\nFor Transformation !");
+  EXPECT_EQ(dialogs.beeps, 5);
+  EXPECT_TRUE(menus.empty());
+  ToolingUnmarkItem(1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  menus.clear();
+
+  ToolingSession.CurrentX = 4;
+  ToolingMarkButton(4);  // the button's 4 is the window
+  EXPECT_EQ(ToolingSession.CommandCode, kCommandMarkWindow);
+  EXPECT_EQ(menus, std::vector<std::string>{"off"});
+  ASSERT_FALSE(status.empty());
+  EXPECT_NE(status.front().find("Mark by Window"), std::string::npos);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+}
+
+TEST_F(IToolCommands, DeleteMarkedClosesUpWritesTheHeaderAndIsOneUndoStep) {
+  for (int k = 0; k < 5; ++k) Add(canvastest::Line(0, 10.0f * k, 10, 10.0f * k + 1), k == 1 || k == 3);
+  const std::vector<EntityRecord> before = Records();
+  RunToolingEditCommand(15);  // No, the default
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Delete Marked Entities ?"});
+  EXPECT_EQ(dialogs.messages[0].style, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(Generations(), 0);
+
+  dialogs.answers.push_back(platform::AnswerYes);
+  RunToolingEditCommand(15);
+  ASSERT_EQ(ToolingSession.RecordCount, 4);
+  EXPECT_EQ(ToolingSession.StoredRecordCount, 4);
+  EXPECT_EQ(Record(1).RecordCount, 4);
+  EXPECT_EQ(Records(), (std::vector<EntityRecord>{before[0], before[2], before[4]}));
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_FLOAT_EQ(ToolingSession.CurrentX, 10);
+  EXPECT_FLOAT_EQ(ToolingSession.CurrentY, 41);
+  EXPECT_EQ(Generations(), 1);
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(ToolingSession.RecordCount, 6);
+  EXPECT_EQ(Records(), Unmarked(before));
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
+TEST_F(IToolCommands, ReverseAndCompensationChangeTheMarkedRecordsTheyTakeOnly) {
+  const std::int32_t punch = Add(canvastest::Punch(5, 5), true);
+  const std::int32_t rect = Add(Rectangle(50), true);
+  const std::int32_t line = Add(canvastest::Line(0, 0, 10, 0), true);
+  const std::int32_t arc = Add(Arc(), true);
+  const std::vector<EntityRecord> before = Records();
+
+  dialogs.answers.push_back(platform::AnswerYes);
+  ReverseMarkedToolingEntities(2);  // in Y: the rectangle only
+  EXPECT_EQ(dialogs.Texts().back(), "Reverse Marked Grids & Rectangles in Y ?");
+  EXPECT_NE(Record(rect).Params[2], before[static_cast<std::size_t>(rect - 2)].Params[2]);
+  EXPECT_EQ(Record(rect).MarkFlag, 0);
+  EXPECT_EQ(Record(punch).MarkFlag, -1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 3);
+
+  dialogs.answers.push_back(platform::AnswerYes);
+  ToolingProfileCompensation(3);  // Right
+  EXPECT_EQ(dialogs.Texts().back(), "Set Compensation For Marked Profiles ?");
+  EXPECT_EQ(Record(line).CompSide, 1);
+  EXPECT_EQ(Record(line).MarkFlag, 0);
+  EXPECT_EQ(Record(arc).CompSide, core::ConvertArcSide(1, 90));
+  EXPECT_EQ(Record(arc).MarkFlag, 0);
+  EXPECT_EQ(Record(punch).MarkFlag, -1);
+  EXPECT_EQ(ToolingSession.MarkedCount, 1);
+  EXPECT_EQ(Generations(), 2);
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on", "off", "on"}));
+
+  UndoOrRedo(ToolingSession, 1);
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(Records(), Unmarked(before));
+}
+
+TEST_F(IToolCommands, TheTransformButtonsAndTheToolingButtonWithNothingMarked) {
+  Add(canvastest::Line(0, 0, 10, 0));
+  for (int button : {6, 9, 12}) ToolingTransButton(button);
+  RunToolingMenuCommand(0);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>(4, "No Entities Are Currently Marked\nFor Transformation !")));
+  // ToolButton(4) does nothing, not even the warning.
+  RunToolingMenuCommand(4);
+  EXPECT_EQ(dialogs.Texts().size(), 4u);
+  EXPECT_TRUE(menus.empty());
+}
+
+TEST_F(IToolCommands, PopupItemsPerTypeNeverOfferBreak) {
+  Machine.PunchMachine = -1;
+  Machine.ProfilerPresent = -1;
+  const auto visible = [](const std::vector<PopupItemState>& states, const std::string& item) {
+    for (const PopupItemState& s : states)
+      if (s.Item == item) return s.Visible ? 1 : 0;
+    return -1;  // not changed
+  };
+  EntityRecord tooledCircle = Circle(0);
+  tooledCircle.Tool.Tooled = -1;
+  tooledCircle.Tool.Letter = "A";
+  tooledCircle.Tool.StationType = 10;
+  struct Row {
+    const char* name;
+    EntityRecord record;
+    int edit, editBy, editPolar, editEnd, tool, reverse, reverseXY, comp, compLeft, compInside, chain, segment,
+        split, punchSettings;
+  } rows[] = {
+      {"move", Blank(core::TypeMove, "Move"), 0, 1, 1, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0},
+      {"line", canvastest::Line(0, 0, 1, 0), 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0},
+      {"arc", Arc(), 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0},
+      {"circle", Circle(0), 1, 0, -1, -1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0},
+      {"punched circle", tooledCircle, 1, 0, -1, -1, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1},
+      {"rectangle", Rectangle(0), 1, 0, -1, -1, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0},
+      {"punch", canvastest::Punch(0, 0), 0, 1, 1, 0, 1, 0, 0, 0, -1, -1, 0, 0, 0, 0},
+      {"grid pattern", Blank(core::TypeGridPattern, "Grid"), 1, 0, -1, -1, 1, 0, 1, 0, -1, -1, 0, 0, 1, 0},
+      {"dwell", Blank(core::TypeDwell, "Dwell"), 1, 0, -1, -1, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<PopupItemState> s = ToolingPopupItems(r.record);
+    EXPECT_EQ(visible(s, "PUMark"), 1);
+    EXPECT_EQ(visible(s, "PUEditItem"), r.edit);
+    EXPECT_EQ(visible(s, "PUEditCPMenu"), r.editBy);
+    EXPECT_EQ(visible(s, "PUEditCPItem(2)"), r.editPolar);
+    EXPECT_EQ(visible(s, "PUEditCPItem(3)"), r.editEnd);
+    EXPECT_EQ(visible(s, "PUToolItem"), r.tool);
+    EXPECT_EQ(visible(s, "PUReverseItem"), r.reverse);
+    EXPECT_EQ(visible(s, "PUReverseXYMenu"), r.reverseXY);
+    EXPECT_EQ(visible(s, "PUCompMenu"), r.comp);
+    EXPECT_EQ(visible(s, "PUCompItem(1)"), r.compLeft);
+    EXPECT_EQ(visible(s, "PUCompItem(4)"), r.compInside);
+    EXPECT_EQ(visible(s, "PUChainItem"), r.chain);
+    EXPECT_EQ(visible(s, "PUSplitItem(1)"), 0);  // Break: no action here
+    EXPECT_EQ(visible(s, "PUSplitItem(2)"), r.segment);
+    EXPECT_EQ(visible(s, "PUSplitItem(3)"), r.split);
+    EXPECT_EQ(visible(s, "PUSettingsItem(1)"), r.punchSettings);
+  }
+  // A type the table does not name keeps every item as it was.
+  EXPECT_TRUE(ToolingPopupItems(Blank(core::TypeMultiPart, "Multi-Part")).empty());
+}
+
+TEST_F(IToolCommands, PopupMarkDeleteAndSplitOnThePickedRecord) {
+  const std::int32_t a = Add(canvastest::Line(0, 0, 10, 0));
+  const std::int32_t b = Add(Circle(30));
+  const std::int32_t c = Add(canvastest::Line(10, 0, 10, 10));
+  const std::vector<EntityRecord> before = Records();
+
+  // Mark and unmark through the pop-up: the count comes back, no undo step.
+  ToolingSession.PickedEntity = b;
+  ToolingPUMark();
+  EXPECT_EQ(ToolingSession.MarkedCount, 1);
+  EXPECT_EQ(ToolingSession.PickedEntity, 0);
+  ToolingSession.PickedEntity = b;
+  ToolingPUMark();
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(Generations(), 0);
+
+  // Split asks under the title "Strovitooling"; No changes nothing.
+  ToolingSession.PickedEntity = b;
+  ToolingPUSplit(3);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Split Circle ?");
+  EXPECT_EQ(dialogs.messages[0].title, "Strovitooling");
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(ToolingSession.PickedEntity, 0);
+
+  // Delete of a marked record: the count follows, the header holds the new
+  // record count, one undo step.
+  EntityRecord marked = Record(a);
+  marked.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, a, marked);
+  ToolingSession.MarkedCount = 1;
+  ToolingSession.PickedEntity = a;
+  dialogs.answers.push_back(platform::AnswerYes);
+  ToolingPUDelete();
+  EXPECT_EQ(dialogs.messages.back().text, "Delete Line Profile ?");
+  EXPECT_EQ(dialogs.messages.back().title, "Strovane");
+  ASSERT_EQ(ToolingSession.RecordCount, 3);
+  EXPECT_EQ(Record(1).RecordCount, 3);
+  EXPECT_EQ(Record(2), before[static_cast<std::size_t>(b - 2)]);
+  EXPECT_EQ(Record(3), before[static_cast<std::size_t>(c - 2)]);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_FLOAT_EQ(ToolingSession.CurrentY, 10);
+  EXPECT_EQ(Generations(), 1);
+  EXPECT_EQ(menus.back(), "on");
+  UndoOrRedo(ToolingSession, 1);
+  EXPECT_EQ(Records(), before);
+}
+
+TEST_F(IToolCommands, ThePopupsCloseDropsAStandingPick) {
+  const std::int32_t n = Add(canvastest::Punch(3, 4));
+  // The menu closes without a command.
+  ToolingSession.Links.OpenPopupMenu = [this](const std::string& menu) { opened.push_back(menu); };
+  ShowToolingPopup(n, Record(n));
+  EXPECT_EQ(opened, std::vector<std::string>{"PopUpMenu"});
+  EXPECT_EQ(ToolingSession.PickedEntity, 0);
+  EXPECT_EQ(draws, (std::vector<std::string>{"2:2", "2:1"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_NE(std::find(items.begin(), items.end(), std::pair<std::string, bool>{"PUSplitItem(1)", false}), items.end());
+  // A command that hands the record to a dialog keeps the pick.
+  ToolingSession.Links.OpenPopupMenu = [](const std::string&) { ToolingSession.EditingExisting = -1; };
+  ShowToolingPopup(n, Record(n));
+  EXPECT_EQ(ToolingSession.PickedEntity, n);
+}
+
+}  // namespace
