@@ -411,6 +411,31 @@ TEST_F(ToolingCanvas, AZoomWindowKeepsTheCanvasAspectAndDegenerateWindowsDoNotFa
   DrawSurfaces.Tooling = nullptr;
 }
 
+TEST_F(ToolingCanvas, TheInsertPlaceIsTakenOnTheToolingDrawingAndAMarkedOneBeeps) {
+  // A main-drawing flip would move the click on the main canvas only.
+  session.Add(canvastest::FlipRotate(180, -1, 0));
+  Add(LineIn(0, 0, 10, 0));
+  core::EntityRecord marked = LineIn(20, 0, 30, 0);
+  marked.MarkFlag = -1;
+  Add(marked);
+  ToolingSession.CommandCode = kCommandInsert;
+  double x = 4, y = 0;
+  CanvasMouseDown(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(ToolingSession.TargetEntity, 2);
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.back().Record, 2);
+  EXPECT_EQ(draws.back().Window, CanvasWindow::Tooling);
+  EXPECT_EQ(beeps, 0);
+  // The marked line is refused; the place stays.
+  x = 25;
+  CanvasMouseDown(ToolingSession, 1, 0, x, y);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(ToolingSession.TargetEntity, 2);
+  EXPECT_EQ(MainSession.TargetEntity, 0);
+  ToolingSession.TargetEntity = 0;
+  ToolingSession.CommandCode = 0;
+}
+
 TEST_F(ToolingCanvas, PanMovesOnlyTheToolingViewAndResumesTheCommand) {
   Machine.Quadrant = 1;
   MainSession.ViewExtents = {0, 100, 200, 0};
