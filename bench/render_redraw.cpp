@@ -1,5 +1,5 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
-// 20,000 entities (nibbled line profiles, line and arc patterns, single
+// 20,000 entities (and 100,000 and 300,000 on a sheet as much larger) (nibbled line profiles, line and arc patterns, single
 // punches) with about 200,000 hits, each drawn as its tool's outline, on
 // the machine's drawing threads (the "threads" counter: those the last
 // redraw drew on). Each redraw is set against a plain QPainter loop over
@@ -71,10 +71,11 @@ EntityRecord Header(float x, float y) {
   return h;
 }
 
-// Record i of the drawing: a grid of small parts over a 2500 x 1250 sheet.
-EntityRecord Entity(int i) {
-  const float x = static_cast<float>(20 + (i % 100) * 24);
-  const float y = static_cast<float>(20 + (i / 100) * 6);
+// Record i of the drawing: a grid of small parts, `columns` a row, over a
+// 2500 x 1250 sheet (100 columns, 20,000 entities) or a larger one.
+EntityRecord Entity(int i, int columns = 100) {
+  const float x = static_cast<float>(20 + (i % columns) * 24);
+  const float y = static_cast<float>(20 + (i / columns) * 6);
   EntityRecord r;
   ClearEntity(r);
   switch (i % 10) {
@@ -130,9 +131,9 @@ EntityRecord Entity(int i) {
 // With shapes, every tenth record (a punch otherwise) is a tooled shape
 // instead: a nibbled circle, an obround, a rad-rect, a rectangle, a single-D
 // or a double-D, cut with a round tool.
-EntityRecord ToolingShape(int i) {
-  const float x = static_cast<float>(20 + (i % 100) * 24) + 11;
-  const float y = static_cast<float>(20 + (i / 100) * 6) + 3;
+EntityRecord ToolingShape(int i, int columns = 100) {
+  const float x = static_cast<float>(20 + (i % columns) * 24) + 11;
+  const float y = static_cast<float>(20 + (i / columns) * 6) + 3;
   EntityRecord r;
   ClearEntity(r);
   r.Points[4] = {x, y};
@@ -162,8 +163,11 @@ EntityRecord ToolingShape(int i) {
 struct Drawing20k {
   std::filesystem::path dir;
   long hits = 0;
+  double scale = 1;  // of the sheet's sides against 2500 x 1250
 
-  explicit Drawing20k(bool shapes = false) {
+  // `entities` above 20,000 widen the sheet and the rows in proportion to
+  // the root of the count, so the drawing keeps its density and shape.
+  explicit Drawing20k(bool shapes = false, int entities = 20000) {
     dir = std::filesystem::temp_directory_path() / "strovane_bench_render";
     std::filesystem::create_directories(dir);
     ClearSessionState();
@@ -179,12 +183,14 @@ struct Drawing20k {
     SetDefaultColours(dark);
     workfiles::OpenMainWorkFile();
     WorkFiles.Main.Truncate(0);
-    constexpr int kEntities = 20000;
-    EntityRecord header = Header(2500, 1250);
+    const int kEntities = entities;
+    scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+    const int columns = static_cast<int>(std::lround(100 * scale));
+    EntityRecord header = Header(static_cast<float>(2500 * scale), static_cast<float>(1250 * scale));
     header.RecordCount = kEntities + 1;
     workfiles::WriteRecord(WorkFiles.Main, 1, header);
     for (int i = 0; i < kEntities; ++i) {
-      const EntityRecord r = shapes && i % 10 == 9 ? ToolingShape(i) : Entity(i);
+      const EntityRecord r = shapes && i % 10 == 9 ? ToolingShape(i, columns) : Entity(i, columns);
       if (r.Type == TypePunch || r.Type == TypeLineProfile || r.Type == TypeLinePattern || r.Type == TypeArcPattern)
         hits += r.Type == TypePunch ? 1 : r.IntParams[1];  // the shapes' hits are not counted
       workfiles::WriteRecord(WorkFiles.Main, i + 2, r);
@@ -214,14 +220,15 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 // QPainter loop over the primitives the redraw asked for.
 void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0, bool shapes = false) {
   App();
-  Drawing20k drawing(shapes);
+  Drawing20k drawing(shapes, state.range(0));
   RedrawThreads = threads;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   if (zoomed) {
     // A sixteenth of the sheet: a quarter of each side, in the middle.
     MainSession.Zoomed = -1;
-    MainSession.ViewExtents = {937.5f, 781.25f, 1562.5f, 468.75f};
+    const auto at = [&](double part, double side) { return static_cast<float>(part * side * drawing.scale); };
+    MainSession.ViewExtents = {at(0.375, 2500), at(0.625, 1250), at(0.625, 2500), at(0.375, 1250)};
   }
   canvas.SetRecording(true);
   RedrawDrawing(0);
@@ -258,25 +265,29 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
-BENCHMARK(FullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedraw)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedraw)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true); }
-BENCHMARK(ZoomedRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedRedraw)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedRedraw)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same on one thread, as the redraw drew before it used several.
 void FullRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1); }
-BENCHMARK(FullRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawOneThread)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawOneThread)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 1); }
-BENCHMARK(ZoomedRedrawOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedRedrawOneThread)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedRedrawOneThread)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The drawing with a tooled shape in place of every punch, on the drawing
 // threads and on one.
 void FullRedrawWithShapes(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 0, true); }
-BENCHMARK(FullRedrawWithShapes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawWithShapes)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FullRedrawWithShapesOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1, true); }
-BENCHMARK(FullRedrawWithShapesOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawWithShapesOneThread)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A shown canvas repainted from its kept picture after the drawing was drawn
 // into it, as an expose, an overlay moved or a dialog dragged over it does
