@@ -492,4 +492,37 @@ TEST_F(ToolingWindowMarked, ForceAndRemoveToolingAreOneToolingUndoStepEach) {
   EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
+// Apply Tooling on the tooling window's marked arc and rectangle opens
+// their twins (ITArcTol, ITRectTol1) in the Apply mode, never the main
+// window's dialogs.
+TEST_F(ToolingWindowMarked, ApplyToolingOnAnArcAndARectangleOpensTheirTwins) {
+  WriteLibrary("B", {Rec("B", "Square 10", 10, 10, {{3, 0}})});
+  core::EntityRecord arc = splittest::ArcProfile(0, 0, 50, 0, 90);
+  arc.CompSide = 1;
+  const std::int32_t a = AddTooling(arc, true);
+  const std::int32_t r = AddTooling(splittest::Shape(core::TypeRectangle, "Rectangle", 100, 50, 50, 40, 0, 0, -1), true);
+  std::vector<std::string> names;
+  ToolingFrame& arcTol = ArcTolDialog(ToolingSession);
+  ToolingFrame& rectTol = RectTol1Dialog(ToolingSession);
+  WhenOpen(arcTol, [&](platform::Form& form) {
+    names.push_back(form.Name());
+    WhenOpen(rectTol, [&](platform::Form& second) {
+      names.push_back(second.Name());
+      Pick(second, "SizeList", "10");
+      Press(second, "ToolingOk");
+    });
+    Pick(form, "SizeList", "5");
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(ToolingSession, 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"ITArcTol", "ITRectTol1"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Apply Tooling - Arc", "Apply Tooling - Rectangle"}));
+  EXPECT_TRUE(ToolingRecord(a).Tool.Letter == "A");
+  EXPECT_EQ(ToolingRecord(a).Tool.Sizes[1], 5.0f);
+  EXPECT_TRUE(ToolingRecord(r).Tool.Letter == "B");
+  EXPECT_EQ(ToolingRecord(r).Tool.StationNumber, 3);
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
 #include "core/EntityUpdate.h"
+#include "tooling/PopupTooling.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolingFrame.h"
 #include "tooling/TurretFiles.h"
@@ -1014,6 +1015,35 @@ TEST_F(TwinOpeners, AFormNameOpensTheTwinOfItsWindow) {
       EXPECT_FALSE(d.Form().Loaded());
     }
   }
+}
+
+// The pop-up's Tooling on a picked untooled arc of the tooling drawing
+// opens ITArcTol in the Apply mode and rewrites the record; the main
+// drawing is left alone.
+TEST_F(TwinOpeners, ThePopupsToolingOnAnArcOpensITArcTol) {
+  const std::int32_t arc = AddToolingRecord(ArcEntity(50, 0, 90, 1));
+  ToolingFrame& arcTol = ArcTolDialog(ToolingSession);
+  std::string arcCaption;
+  bool arcApply = false;
+  platform::CallLater(0, [&] {
+    arcCaption = arcTol.Form().Caption();
+    arcApply = ToolingSession.ApplyFlag != 0;
+    List(arcTol, "SizeList").SetListIndex(1);
+    arcTol.PressOk();
+  });
+  platform::CallLater(3000, [&] {
+    if (arcTol.Form().Loaded()) arcTol.Form().Unload();
+  });
+  ToolingSession.PickedEntity = arc;
+  EditToolingOfPickedEntity(ToolingSession);
+  EXPECT_EQ(arcCaption, "Apply Tooling - Arc");
+  EXPECT_TRUE(arcApply);
+  const core::EntityRecord toolArc = ToolingRecord(arc);
+  EXPECT_NE(toolArc.Tool.Tooled, 0);
+  EXPECT_TRUE(toolArc.Tool.Letter == "A");
+  EXPECT_EQ(toolArc.Tool.Sizes[1], 10.0f);
+
+  EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
 }  // namespace
