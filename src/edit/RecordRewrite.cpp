@@ -1,5 +1,6 @@
 #include "edit/RecordRewrite.h"
 
+#include <memory>
 #include <string>
 
 #include "core/EntityRecord.h"
@@ -72,15 +73,20 @@ bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
 
 bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
   PrepareRewrite(s, rewrite);
-  std::string bytes;
+  // Room the encoding fills whole, so it is not cleared first.
+  struct Unfilled {
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::size_t Size = 0;
+    void resize(std::size_t size) {
+      Bytes.reset(new std::uint8_t[size]);
+      Size = size;
+    }
+    std::uint8_t* data() { return Bytes.get(); }
+  } bytes;
   EncodeRewrite(rewrite.Records, bytes);
-  platform::RecordFile& file = WorkFileOf(s);
-  const std::string path = file.Path();
-  const int length = file.RecordLength();
-  if (!platform::ReplaceFile(path, bytes)) return false;
-  // The file open so far is the one renamed away: the work file is opened
-  // again at its path, so that reads and writes reach the new file.
-  const bool opened = file.Open(path, length);
+  // The work file replaced in one step and opened anew, so that reads and
+  // writes reach the new file; the store keeps the bytes as written.
+  if (!WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) return false;
   Finish(s, rewrite);
-  return opened;
+  return true;
 }

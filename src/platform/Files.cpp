@@ -306,6 +306,15 @@ bool RecordFile::Open(const std::string& path, int recordLength) {
   return file_ != nullptr;
 }
 
+bool RecordFile::ReplaceContent(const std::uint8_t* data, std::size_t size) {
+  if (!file_ || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
+  const std::string path = path_;
+  const int length = length_;
+  std::fflush(file_);
+  if (!ReplaceFile(path, std::string(reinterpret_cast<const char*>(data), size))) return false;
+  return Open(path, length);
+}
+
 bool RecordFile::OpenForReading(const std::string& path, int recordLength) {
   Close();
   if (recordLength <= 0) return false;

@@ -88,6 +88,10 @@ class RecordFile {
   // Cuts the file to n records.
   virtual bool Truncate(long n);
   virtual void Flush();
+  // Replaces the whole file by `size` bytes (whole records) in one step:
+  // written to a new file beside it, which is renamed over it and opened in
+  // its place. False when that fails; the file is then as it was.
+  virtual bool ReplaceContent(const std::uint8_t* data, std::size_t size);
 
  private:
   std::FILE* file_ = nullptr;

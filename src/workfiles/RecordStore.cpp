@@ -147,6 +147,45 @@ bool RecordStore::MakeOwnFile() {
   return file_.Open(path_);
 }
 
+bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
+  if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
+  // The new file is given its room before it is written, so the rename over
+  // the work file does not push it to the disk (as WriteCopy does).
+  const std::string scratch = path_ + ".~new";
+  platform::DeleteFile(scratch);
+  {
+    platform::DirectFile fresh;
+    bool written = fresh.Open(scratch);
+    if (written) {
+      fresh.Reserve(static_cast<long long>(size));
+      written = fresh.WriteAt(0, data, size);
+    }
+    if (!written) {
+      fresh.Close();
+      platform::DeleteFile(scratch);
+      return false;
+    }
+  }
+  if (!platform::RenameFile(scratch, path_)) {
+    platform::DeleteFile(scratch);
+    return false;
+  }
+  // The file open so far is the one renamed away: the new one is opened.
+  // Should that fail, the store reads what its old handle holds.
+  if (!file_.Open(path_)) {
+    Reload();
+    return false;
+  }
+  isDecoded_.clear();
+  ++changes_;
+  bytes_.resize(size);
+  if (size > 0) std::memcpy(bytes_.data(), data, size);
+  identity_ = file_.Identity();
+  identity_.Size = static_cast<long long>(bytes_.size());
+  marked_ = MarkedIn(0, bytes_.size());
+  return true;
+}
+
 bool RecordStore::ReloadIfReplaced() {
   if (!file_.IsOpen()) return false;
   const platform::FileIdentity now = platform::IdentityOfPath(path_);

@@ -89,6 +89,13 @@ class RecordStore : public platform::RecordFile {
   // file cannot be written.
   bool WriteCopy(const std::string& path) const;
 
+  // Replaces the whole file by `size` bytes in one step (a new file beside
+  // it, given its room first and renamed over it, then opened) and holds
+  // them as they were given, without reading the file back. False when the
+  // new file cannot be made; the file and what is held are then as they
+  // were.
+  bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds

@@ -160,6 +160,64 @@ TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
   }
 }
 
+// The whole file replaced in one step, by the store and by the plain record
+// file: the new bytes at the path and held, writes reaching the new file,
+// and a replacement that cannot be made leaving file and store as they were.
+TEST(RecordStore, AFileReplacedInOneStepIsHeldAsGivenAndWrittenThrough) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<std::uint8_t> content;
+  for (int k = 1; k <= 3; ++k) {
+    const std::vector<std::uint8_t> bytes = core::EntityToBytes(Punch(static_cast<float>(k)));
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+  RecordStore store;
+  platform::RecordFile plain;
+  const std::string plainPath = folder.path().string() + "/p.drw";
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(plain.Open(plainPath, kLength));
+  for (int k = 1; k <= 5; ++k) {
+    ASSERT_TRUE(store.WriteRecord(k, Punch(100.0f + static_cast<float>(k))));
+    workfiles::WriteRecord(plain, k, Punch(100.0f + static_cast<float>(k)));
+  }
+  (void)store.Record(2);  // decoded before: decoded anew after
+  const auto boxesBefore = store.Boxes().size();
+  ASSERT_EQ(boxesBefore, 5u);
+
+  ASSERT_TRUE(store.ReplaceContent(content.data(), content.size()));
+  ASSERT_TRUE(plain.ReplaceContent(content.data(), content.size()));
+  EXPECT_EQ(ReadWholeFile(path), std::string(content.begin(), content.end()));
+  EXPECT_EQ(ReadWholeFile(plainPath), std::string(content.begin(), content.end()));
+  EXPECT_FALSE(platform::FileExists(path + ".~new"));
+  EXPECT_EQ(store.Count(), 3);
+  EXPECT_EQ(plain.Count(), 3);
+  EXPECT_EQ(store.Record(2).Params[1], 2.0f);
+  EXPECT_EQ(store.Boxes().size(), 3u);
+  // The store holds the file now at the path: nothing to take up, and its
+  // writes reach that file.
+  EXPECT_FALSE(store.ReloadIfReplaced());
+  ASSERT_TRUE(store.WriteRecord(4, Punch(44)));
+  workfiles::WriteRecord(plain, 4, Punch(44));
+  plain.Flush();
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(plainPath));
+  platform::RecordFile check;
+  ASSERT_TRUE(check.Open(path, kLength));
+  EXPECT_EQ(workfiles::ReadRecord(check, 4).Params[1], 44.0f);
+  check.Close();
+
+  // No new file can be made beside it (a folder that is not empty stands
+  // at its name): nothing changes, and no part of a record is taken.
+  const std::string held = ReadWholeFile(path);
+  ASSERT_TRUE(platform::MakeFolder(path + ".~new"));
+  WriteWholeFile(path + ".~new/x", "x");
+  EXPECT_FALSE(store.ReplaceContent(content.data(), content.size()));
+  EXPECT_FALSE(store.ReplaceContent(content.data(), content.size() - 1));
+  EXPECT_EQ(ReadWholeFile(path), held);
+  EXPECT_EQ(store.Count(), 4);
+  EXPECT_EQ(store.Record(4).Params[1], 44.0f);
+  EXPECT_FALSE(store.ReloadIfReplaced());
+}
+
 TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
