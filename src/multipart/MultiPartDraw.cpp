@@ -1,8 +1,8 @@
 // A Multi-Part drawn from its part drawing, and the multi-parts of the
 // snap copy replaced by their parts' entities.
-#include <algorithm>
 #include <memory>
 
+#include "core/Bytes.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "multipart/MultiPart.h"
@@ -14,7 +14,6 @@
 #include "workfiles/WorkFiles.h"
 
 using multipart::ExpandPass;
-using multipart::ExpandPassCount;
 using multipart::GroupMember;
 
 namespace {
@@ -105,63 +104,85 @@ void ExpandSnapCopy(const std::string& path) {
   if (header.StatusCode < 500) return;
   const std::int32_t count = header.RecordCount;
   if (count > 1 && !snap.GetRange(2, count - 1, bytes)) return;
+  auto raw = [&bytes](std::int32_t j) { return bytes.data() + static_cast<std::size_t>(j - 2) * core::kEntityRecordSize; };
 
-  std::vector<core::EntityRecord> out;
-  std::shared_ptr<const PreparedPart> part;
-  std::int32_t groupRecord = 0;
-  bool reverse = false;
-  auto keep = [&](core::EntityRecord& r) {
-    r.RecordCount = groupRecord;
-    out.push_back(r);
-  };
-  // Room for a pass before it runs, growing at least twofold, so the
-  // records are not moved again and again.
-  auto room = [&out](std::size_t more) {
-    if (out.size() + more > out.capacity()) out.reserve(std::max(out.size() + more, 2 * out.capacity()));
-  };
+  // Every part is prepared before anything is written: a part that cannot
+  // be prepared leaves the snap copy as it was. One entry a multi-part
+  // record, null for a missing part.
+  std::vector<std::shared_ptr<const PreparedPart>> parts;
   core::EntityRecord r;
   for (std::int32_t j = 2; j <= count; ++j) {
-    core::ReadEntity(bytes.data() + static_cast<std::size_t>(j - 2) * core::kEntityRecordSize, r);
+    if (core::GetInt16LE(raw(j)) != core::TypeMultiPart) continue;
+    core::ReadEntity(raw(j), r);
+    std::shared_ptr<const PreparedPart> part;
+    std::string relative, stem;
+    if (ResolvePartPath(r.Text.Str(), relative, stem) && PartDrawingExists(stem)) {
+      part = PreparePart(stem, r.Params[10], {}, PartUse::Snap);
+      if (!part) return;
+    }
+    parts.push_back(std::move(part));
+  }
+
+  // The copy is encoded as it is made and written a block at a time from
+  // record 2 on (the records read are held, so none is written over before
+  // it is read); records past the new count keep their old content and are
+  // not part of the snap copy.
+  constexpr std::size_t kBlockRecords = 4096;
+  std::vector<std::uint8_t> block;
+  block.reserve(kBlockRecords * core::kEntityRecordSize);
+  long next = 2;
+  std::int32_t written = 0;
+  bool ok = true;
+  auto flush = [&] {
+    if (block.empty()) return;
+    ok = ok && snap.PutRange(next, block);
+    next += static_cast<long>(block.size() / core::kEntityRecordSize);
+    block.clear();
+  };
+  auto put = [&](const core::EntityRecord& record) {
+    const std::size_t at = block.size();
+    block.resize(at + core::kEntityRecordSize);
+    core::WriteEntity(record, block.data() + at);
+    ++written;
+    if (block.size() >= kBlockRecords * core::kEntityRecordSize) flush();
+  };
+  std::shared_ptr<const PreparedPart> part;
+  std::size_t partIndex = 0;
+  std::int32_t groupRecord = 0;
+  bool reverse = false;
+  auto keep = [&](core::EntityRecord& placed) {
+    placed.RecordCount = groupRecord;
+    put(placed);
+  };
+  for (std::int32_t j = 2; j <= count && ok; ++j) {
+    core::ReadEntity(raw(j), r);
     switch (r.Type) {
       case core::TypeMultiPart: {
         groupRecord = j;
         reverse = r.IntParams[5] != 0;
-        part.reset();
-        std::string relative, stem;
-        if (ResolvePartPath(r.Text.Str(), relative, stem) && PartDrawingExists(stem)) {
-          part = PreparePart(stem, r.Params[10], {}, PartUse::Snap);
-          // A part that cannot be prepared leaves the snap copy as it was.
-          if (!part) return;
-          room(ExpandPassCount(*part, r, reverse, nullptr));
-          ExpandPass(*part, r, reverse, nullptr, keep);
-        }
+        part = parts[partIndex++];
+        if (part) ExpandPass(*part, r, reverse, nullptr, keep);
         break;
       }
       case core::TypeMultiPartCopy:
-        if (part) {
-          room(ExpandPassCount(*part, r, reverse, &r.Tool));
-          ExpandPass(*part, r, reverse, &r.Tool, keep);
-        }
+        if (part) ExpandPass(*part, r, reverse, &r.Tool, keep);
         break;
       case core::TypeAutoCutLine1:
       case core::TypeAutoCutLine2: {
         core::EntityRecord line = AutoCutAsLineProfile(r);
         line.RecordCount = groupRecord;
-        out.push_back(line);
+        put(line);
         break;
       }
       default:
-        if (r.Type >= 2 && r.Type <= 1000) out.push_back(r);
+        if (r.Type >= 2 && r.Type <= 1000) put(r);
         break;
     }
   }
-  // Written in one go after the whole copy is known; records past the new
-  // count keep their old content and are not part of the snap copy.
-  std::vector<std::uint8_t> written(out.size() * core::kEntityRecordSize);
-  for (std::size_t k = 0; k < out.size(); ++k) core::WriteEntity(out[k], written.data() + k * core::kEntityRecordSize);
-  if (!written.empty() && !snap.PutRange(2, written)) return;
+  flush();
+  if (!ok) return;
   header.StatusCode = 0;
-  header.RecordCount = static_cast<std::int32_t>(out.size()) + 1;
+  header.RecordCount = written + 1;
   snap.Put(1, core::EntityToBytes(header));
   snap.Close();
 }

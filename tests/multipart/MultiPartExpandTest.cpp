@@ -841,4 +841,62 @@ TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheG
   EXPECT_EQ(MainSession.MarkedCount, 2);
 }
 
+TEST_F(MultiPartExpandTest, TheSnapCopyHoldsTheRecordsOfTheRecordByRecordWalkBlockAfterBlock) {
+  const std::vector<EntityRecord> part = MixedPart();
+  WritePart("P", part);
+  EntityRecord header = canvastest::Header(3000, 2000);
+  header.StatusCode = 500;
+  // Enough part positions for the copy to be written in several blocks.
+  EntityRecord grid = Grid("P", 1, 40, 30, 7, 3);
+  grid.IntParams[5] = 1;
+  const EntityRecord memberA = Member(grid, part[1], 3, 0), memberB = Member(grid, part[3], 1, 1);
+  EntityRecord cut = canvastest::Line(0, -1, 50, -1);
+  cut.Type = core::TypeAutoCutLine1;
+  cut.Text = grid.Text;
+  cut.TypeOption = 1;
+  const EntityRecord gone = Grid("GONE", 2, 2, 2, 2600, 0);
+  std::vector<EntityRecord> records{header, canvastest::Line(0, 1500, 10, 1500), grid, memberA, memberB, cut,
+                                    gone, Member(gone, part[1], 0, 0), canvastest::Punch(2900, 1900)};
+  records[0].RecordCount = static_cast<std::int32_t>(records.size());
+  for (std::size_t k = 1; k < records.size(); ++k) records[k].RecordCount = static_cast<std::int32_t>(k) + 1;
+
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+  const auto prepared = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+  ASSERT_TRUE(prepared);
+  std::vector<EntityRecord> expected{records[1]};
+  using Pass = std::pair<const EntityRecord*, const core::ToolingBlock*>;
+  for (const auto& [group, tool] : {Pass{&grid, nullptr}, Pass{&memberA, &memberA.Tool}, Pass{&memberB, &memberB.Tool}}) {
+    for (EntityRecord r : WalkRecordByRecord(*prepared, *group, true, tool)) {
+      r.RecordCount = 3;
+      expected.push_back(r);
+    }
+  }
+  EntityRecord line = multipart::AutoCutAsLineProfile(cut);
+  line.RecordCount = 3;
+  expected.push_back(line);
+  expected.push_back(records[8]);
+  ASSERT_GT(expected.size(), 3u * 4096u);
+
+  const std::string snap = session.Dir() + "Snap.snp";
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    for (std::size_t k = 0; k < records.size(); ++k) workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
+  }
+  ExplodeMultiPartsForSnap(snap);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  const EntityRecord h = workfiles::ReadRecord(file, 1);
+  EXPECT_EQ(h.StatusCode, 0);
+  ASSERT_EQ(h.RecordCount, static_cast<std::int32_t>(expected.size()) + 1);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(file.GetRange(2, h.RecordCount - 1, bytes));
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EntityRecord got;
+    core::ReadEntity(bytes.data() + k * core::kEntityRecordSize, got);
+    EXPECT_TRUE(got == expected[k]) << "record " << k + 2;
+  }
+}
+
 }  // namespace
