@@ -327,9 +327,19 @@ bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32
   if (!Listable(letter, r)) return false;
   core::ToolingBlock found;
   const bool inUse = ctx.InUseTool(n, letter, found);
+  // With an active turret a tool not in use is offered only through a
+  // slot the turret holds (a shaped one at that slot's angle), as the
+  // other shapes' tools are.
+  std::vector<core::StationSlot> held;
+  std::vector<float> heldAngles;
+  const std::int16_t k = !inUse && ctx.TurretActive() ? ctx.Stations(r, held, heldAngles) : 0;
+  const auto takes = [&](const core::StationSlot& slot) {
+    if (!ctx.TurretActive()) return StationHasFreePlace(slot.StationNumber);
+    return slot.StationNumber > 0 && TurretHolds(held, k, slot.StationNumber);
+  };
   if (letter == "A") {
     bool available = inUse;
-    for (const core::StationSlot& slot : r.Slots) available = available || StationHasFreePlace(slot.StationNumber);
+    for (const core::StationSlot& slot : r.Slots) available = available || takes(slot);
     if (!available || cut.Outside) return available;
     const double d = r.Sizes[1];
     return restoring ? d < cut.X && d < cut.Y : d < cut.Y / 2.0;
@@ -337,9 +347,11 @@ bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32
   if (letter != "C" && letter != "E") return false;
   if (restoring && cut.Outside) return false;
   if (inUse) return Auto(found.StationType) || cut.Matches(found.ToolAngle);
-  for (int j = 1; j <= 6; ++j)
-    if (StationHasFreePlace(r.Slots[j].StationNumber) && (Auto(r.Slots[j].StationType) || cut.Matches(r.Angles[j])))
-      return true;
+  for (int j = 1; j <= 6; ++j) {
+    if (!takes(r.Slots[j])) continue;
+    if (Auto(r.Slots[j].StationType)) return true;
+    if (cut.Matches(r.Angles[j]) && (!ctx.TurretActive() || TurretHasAngle(heldAngles, k, r.Angles[j]))) return true;
+  }
   return false;
 }
 

@@ -824,6 +824,76 @@ TEST_F(Twins, TheSecondToolsDialogOpensWhereTheFirstStands) {
   }
 }
 
+// Ok's refusals in their order on both windows: no size, no station, a
+// pitch of 0 (the arc dialog's own texts).
+TEST_F(Twins, ArcOkRefusesInItsOrder) {
+  WriteLibrary("A", {Rec("A", "Round 5", 5, 0, {{1, 0}}), Rec("A", "Round 10", 10, 0, {{2, 0}, {6, 0}})});
+  for (EditSession* s : Windows()) {
+    SCOPED_TRACE(WindowName(*s));
+    ToolingFrame& d = OpenArc(*s, ArcEntity(50, 0, 80, 1));
+    ASSERT_TRUE(d.SelectedLetter() == "A");
+    std::vector<std::string> said;
+    const auto ok = [&] {
+      dialogs.messages.clear();
+      d.PressOk();
+      said.push_back(dialogs.Texts().empty() ? "" : dialogs.Texts().back());
+    };
+    ok();
+    List(d, "SizeList").SetListIndex(1);  // 10: two stations, none chosen
+    ok();
+    List(d, "StationList").SetListIndex(0);
+    Type(Box(d, "PunchBox", 1), "0");
+    ok();
+    EXPECT_EQ(said, (std::vector<std::string>{"Tool Size Must Be Selected !", "Station Type Must Be Selected !",
+                                              "Invalid Nibble !"}));
+    EXPECT_TRUE(d.Form().Loaded());
+    d.PressCancel();
+  }
+}
+
+// The rad-rect rules with an active turret: a tool not in use is offered,
+// and chosen automatically, only when the turret holds it (a shaped one at
+// its slot's angle); without a turret a free place is enough.
+TEST_F(Twins, RadRectChoicesTakeOnlyToolsOfTheActiveTurret) {
+  ToolRecord square = Rec("C", "RadSq 20", 20, 20, {{3, 0}});
+  square.Sizes[4] = 4;
+  const ToolRecord round = Rec("A", "Round 8", 8, 0, {{2, 0}});
+  const ToolRecord other = Rec("A", "Round 5", 5, 0, {{1, 0}});
+  WriteLibrary("C", {square});
+  WriteLibrary("A", {other, round});
+  WriteLibrary("E", {});
+  core::EntityRecord e;
+  core::ClearEntity(e);
+  e.Type = core::TypeRadRect;
+  e.Params[1] = e.Params[2] = 20;
+  e.Params[3] = 4;
+  e.CompSide = -1;
+  const RadRectCut cut = RadRectCut::From(e);
+  struct Case {
+    const char* Name;
+    int Turret;  // 0 none, 1 holding both, 2 holding the 5 only
+    bool SquareOffered, RoundOffered, Chosen;
+  } cases[] = {
+      {"no turret", 0, true, true, true},
+      {"held", 1, true, true, true},
+      {"not held", 2, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Turret == 1) Turret({{square, 3}, {round, 2}, {other, 1}});
+    if (c.Turret == 2) Turret({{other, 1}});
+    if (c.Turret == 0) Drawing.ActiveTurret.Number = 0;
+    const OfferContext ctx = CurrentOfferContext();
+    EXPECT_EQ(RadRectToolOffered(ctx, square, 1, "C", cut), c.SquareOffered);
+    EXPECT_EQ(RadRectToolOffered(ctx, round, 2, "A", cut), c.RoundOffered);
+    EXPECT_TRUE(RadRectToolOffered(ctx, other, 1, "A", cut));
+    LibraryCache libraries;
+    const ShapeChoice choice = ChooseRadRectTool(ctx, cut, &libraries);
+    EXPECT_EQ(choice.Chosen, c.Chosen);
+  }
+  Drawing.ActiveTurret.Number = 0;
+}
+
 class TwinOpeners : public Twins {
  protected:
   TwinOpeners() {
