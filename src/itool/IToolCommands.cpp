@@ -7,6 +7,7 @@
 #include "itool/IToolCommands.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "canvas/EntityText.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/StatusBar.h"
+#include "canvas/Unbuilt.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -31,7 +33,13 @@
 #include "input/ArcForms.h"
 #include "input/InputForms.h"
 #include "input/PunchForms.h"
+#include "itool/ToolingFrame.h"
+#include "itool/ToolingPopup.h"
+#include "itool/ToolingWindow.h"
+#include "machine/MachineForms.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Menu.h"
 #include "render/DrawEntity.h"
 #include "tooling/PopupTooling.h"
 #include "tooling/ToolsInUse.h"
@@ -223,9 +231,6 @@ void Unmark(int kind) {
   }
 }
 
-// The buttons have no "by Settings": their 4 is the window.
-int KindOfButton(int index) { return index == 4 ? 5 : index; }
-
 // Delete of the marked records (-1 marks): they go in one rewrite of the
 // work file, the header taking the new count, under one undo checkpoint.
 void DeleteMarked() {
@@ -320,10 +325,6 @@ std::string TrimRight(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-void SetItem(const std::string& item, bool visible) {
-  if (T().Links.SetVisible) T().Links.SetVisible(item, visible);
-}
-
 }  // namespace
 
 void RunToolingMenuCommand(std::int16_t index) {
@@ -335,14 +336,8 @@ void RunToolingMenuCommand(std::int16_t index) {
 void ToolingMarkItem(int index) {
   if (index >= 1 && index <= 5) Mark(index);
 }
-void ToolingMarkButton(int index) {
-  if (index >= 1 && index <= 4) Mark(KindOfButton(index));
-}
 void ToolingUnmarkItem(int index) {
   if (index >= 1 && index <= 5) Unmark(index);
-}
-void ToolingUnmarkButton(int index) {
-  if (index >= 1 && index <= 4) Unmark(KindOfButton(index));
 }
 void ToolingInvertMark() { MarkPass(Pass::Invert); }
 
@@ -369,27 +364,6 @@ void RunToolingEditCommand(std::int16_t item) {
     default: DeleteMarked(); break;
   }
   ClosingRefresh();
-}
-
-void ToolingTransButton(int index) {
-  switch (index) {
-    case 1: RunToolingEditCommand(kTransformMove); break;
-    case 2: RunToolingEditCommand(kTransformCopy); break;
-    case 3: RunToolingEditCommand(kTransformGrid); break;
-    case 4: RunToolingEditCommand(kTransformRotate); break;
-    case 5: RunToolingEditCommand(kTransformMirror); break;
-    case 6:
-    case 7:
-    case 8:
-      ReverseMarkedToolingEntities(static_cast<std::int16_t>(index - 6));
-      ClosingRefresh();
-      break;
-    case 9: RunToolingEditCommand(14); break;
-    case 10: RunToolingEditCommand(13); break;
-    case 11: RunToolingEditCommand(11); break;
-    case 12: RunToolingEditCommand(15); break;
-    default: break;
-  }
 }
 
 void ReverseMarkedToolingEntities(std::int16_t mode) {
@@ -488,81 +462,100 @@ void ToolingCornerCommand(std::int16_t option) {
   ShowCornerForm(T());
 }
 
-std::vector<PopupItemState> ToolingPopupItems(const EntityRecord& r) {
-  std::vector<PopupItemState> items;
-  const auto set = [&items](const std::string& item, bool visible) { items.push_back({item, visible}); };
-  const auto editBy = [&](std::initializer_list<int> shown) {
-    set("PUEditCPMenu", true);
-    for (int k = 1; k <= 4; ++k)
-      set("PUEditCPItem(" + std::to_string(k) + ")", std::find(shown.begin(), shown.end(), k) != shown.end());
-  };
-  const auto comp = [&](bool profile) {
-    for (int k = 1; k <= 6; ++k) set("PUCompItem(" + std::to_string(k) + ")", profile ? k <= 3 : k >= 4);
-  };
-  const std::int16_t t = r.Type;
-  const bool shape = t >= core::TypeCircle && t <= core::TypeRectangle;
-  const bool pattern = t == core::TypePunch || t == core::TypeLinePattern || t == core::TypeGridPattern ||
-                       t == core::TypeArcPattern;
-  const bool function = t == core::TypeDwell || t == core::TypePartChute || t == core::TypeProgramStop;
-  if (!(t == core::TypeMove || t == core::TypeLineProfile || t == core::TypeArcProfile || shape || pattern ||
-        function))
-    return items;
-  set("PUMark", true);
-  set("PUsep01", true);
-  const bool edit = shape || t == core::TypeGridPattern || t == core::TypeArcPattern || function;
-  set("PUEditItem", edit);
-  if (t == core::TypeArcProfile)
-    editBy({2, 3, 4});
-  else if (!edit)
-    editBy({1, 2});
-  else
-    set("PUEditCPMenu", false);
-  set("PUToolItem", t != core::TypeMove && !function);
-  set("PUReverseItem", t == core::TypeLineProfile || t == core::TypeArcProfile || t == core::TypeLinePattern ||
-                           t == core::TypeArcPattern);
-  set("PUReverseXYMenu", t == core::TypeRectangle || t == core::TypeGridPattern);
-  if (t == core::TypeLineProfile || t == core::TypeArcProfile) {
-    set("PUCompMenu", true);
-    comp(true);
-  } else if (shape) {
-    comp(false);
-    // A shape punched on a turret station takes no compensation.
-    set("PUCompMenu", !(r.Tool.Tooled != 0 && r.Tool.StationType >= 10));
-  } else {
-    set("PUCompMenu", false);
-  }
-  set("PUChainItem", t == core::TypeLineProfile || t == core::TypeArcProfile);
-  // Break has no action in this window: never offered.
-  set("PUSplitItem(1)", false);
-  set("PUSplitItem(2)", t == core::TypeLineProfile || t == core::TypeArcProfile);
-  set("PUSplitItem(3)", t == core::TypeLineProfile || t == core::TypeArcProfile || shape ||
-                            t == core::TypeLinePattern || t == core::TypeGridPattern || t == core::TypeArcPattern);
-  const bool tooled = r.Tool.Tooled != 0 && !function && t != core::TypeMove;
-  set("PUSettingsItem(1)", tooled && !(r.Tool.Letter == "P") && Machine.PunchMachine != 0);
-  set("PUSettingsItem(2)", tooled && r.Tool.Letter == "P" && Machine.ProfilerPresent != 0);
-  return items;
+void ToolingMachineFunction() {
+  if (NoMarked()) return;
+  Disable();
+  // The dialog works on the tooling drawing while the window is open.
+  ShowMachFuncForm();
+  ClosingRefresh();
+  Enable();
 }
 
-void ShowToolingPopup(std::int32_t n, const EntityRecord& record) {
-  EditSession& s = T();
-  s.PickedEntity = n;
-  Draw(n, record, 2);
+void ToolingLeads() {
   Disable();
-  if (s.Links.SetChecked) s.Links.SetChecked("PUMark", record.MarkFlag != 0);
-  for (const PopupItemState& item : ToolingPopupItems(record)) SetItem(item.Item, item.Visible);
-  double x = 0.0, y = 0.0;
-  core::GetEntityEndPoint(record, x, y, 1);
-  ShowStatus(s, EntityText(record), x, y, 0);
-  if (s.Links.OpenPopupMenu) s.Links.OpenPopupMenu("PopUpMenu");
-  // The menu has closed: a pick that no command finished or handed on is
-  // dropped.
-  if (s.PickedEntity > 0 && s.EditingExisting == 0) {
-    EntityRecord now;
-    if (Read(s.PickedEntity, now)) Draw(s.PickedEntity, now, 1);
-    s.PickedEntity = 0;
-    ShowStatus(s, "M", s.CurrentX, s.CurrentY, 0);
-    Enable();
+  // Modeless: the dialog's close gives the window's commands back.
+  ShowLeadForm();
+}
+
+void RunToolingWindowCommand(const std::string& item, int index) {
+  struct Row {
+    const char* Item;
+    void (*Run)(int);
+  };
+  static const Row kRows[] = {
+      {"MarkItem", ToolingMarkItem},
+      {"UnmarkItem", ToolingUnmarkItem},
+      {"InvertMarkItem", [](int) { ToolingInvertMark(); }},
+      {"TransformItem", [](int i) { RunToolingEditCommand(static_cast<std::int16_t>(i)); }},
+      {"TReverseItem", [](int) { ReverseMarkedToolingEntities(0); }},
+      {"TReverseXYItem", [](int i) { ReverseMarkedToolingEntities(static_cast<std::int16_t>(i)); }},
+      {"TProfileCompItem", ToolingProfileCompensation},
+      {"TShapeCompItem", ToolingShapeCompensation},
+      {"TransInsertItem", [](int) { RunToolingEditCommand(11); }},
+      // Segment is the first of the two items, Split the second.
+      {"TransSplitItem", [](int i) { RunToolingEditCommand(static_cast<std::int16_t>(12 + i)); }},
+      {"TransDeleteItem", [](int) { RunToolingEditCommand(15); }},
+      {"ToolingItem", [](int i) { RunToolingMenuCommand(static_cast<std::int16_t>(i)); }},
+      {"MicroTagsItem", [](int) { RunToolingMenuCommand(3); }},
+      {"DoubleHitsItem", [](int) { ToolingDoubleHits(); }},
+      {"SettingsItem", ToolingMarkedSettings},
+      {"MachFunctionItem", [](int) { ToolingMachineFunction(); }},
+      {"LeadItem", [](int) { ToolingLeads(); }},
+      {"CornerItem", [](int i) { ToolingCornerCommand(static_cast<std::int16_t>(i)); }},
+      {"SplitShapesItem", [](int) { ToolingSplitAllShapes(); }},
+  };
+  for (const Row& row : kRows) {
+    if (item != row.Item) continue;
+    row.Run(index);
+    return;
   }
+  ReachUnbuilt("ITooling." + item);
+  Enable();
+}
+
+void BuildToolingPopupMenu(platform::Form& f) {
+  platform::Menu& popup = f.AddMenu("PopUpMenu", "PopUpMenu");
+  popup.SetVisible(false);
+  const auto item = [](platform::Menu& parent, const char* name, const char* caption, int index,
+                       std::function<void()> click, bool shown) -> platform::Menu& {
+    platform::Menu& m = parent.Add(name, caption, index);
+    m.Click = std::move(click);
+    if (!shown) m.SetVisible(false);
+    return m;
+  };
+  item(popup, "PUMark", "&Mark", -1, ToolingPUMark, true);
+  item(popup, "PUsep01", "-", -1, nullptr, true);
+  item(popup, "PUEditItem", "&Edit", -1, ToolingPUEdit, false);
+  platform::Menu& edit = item(popup, "PUEditCPMenu", "&Edit", -1, nullptr, false);
+  static const char* const kEdit[] = {"", "&Cartesian", "&Polar", "&End Point", "&3 Point"};
+  for (int i = 1; i <= 4; ++i) item(edit, "PUEditCPItem", kEdit[i], i, [i] { ToolingPUEditCP(i); }, i == 2);
+  item(popup, "PUToolItem", "&Tooling", -1, ToolingPUTool, false);
+  item(popup, "PUSettingsItem", "Punch Settings", 1, [] { ToolingPUSettings(1); }, false);
+  item(popup, "PUSettingsItem", "Profile Settings", 2, [] { ToolingPUSettings(2); }, false);
+  item(popup, "PUReverseItem", "&Reverse", -1, ToolingPUReverse, false);
+  platform::Menu& reverseXY = item(popup, "PUReverseXYMenu", "&Reverse", -1, nullptr, false);
+  item(reverseXY, "PUReverseXYItem", "in &X", 1, [] { ToolingPUReverseXY(1); }, true);
+  item(reverseXY, "PUReverseXYItem", "in &Y", 2, [] { ToolingPUReverseXY(2); }, true);
+  platform::Menu& comp = item(popup, "PUCompMenu", "&Compensation", -1, nullptr, false);
+  static const char* const kComp[] = {"", "&Left", "&None", "&Right", "&Inside", "&None", "&Outside"};
+  for (int i = 1; i <= 6; ++i) item(comp, "PUCompItem", kComp[i], i, [i] { ToolingPUCompensation(i); }, i <= 3);
+  item(popup, "PUInsertItem", "&Insert", -1, ToolingPUInsert, true);
+  item(popup, "PUChainItem", "C&hain", -1, ToolingPUChain, false);
+  item(popup, "PUsep02", "-", -1, nullptr, true);
+  item(popup, "PUSplitItem", "Segment", 2, [] { ToolingPUSplit(2); }, false);
+  item(popup, "PUSplitItem", "Split", 3, [] { ToolingPUSplit(3); }, false);
+  item(popup, "PUDeleteItem", "Delete", -1, ToolingPUDelete, true);
+}
+
+void OpenToolingPopupMenu() {
+  platform::Form& f = IToolingForm();
+  platform::Menu* popup = f.FindMenu("PopUpMenu");
+  if (popup == nullptr) {
+    EndInput(T());
+    return;
+  }
+  // Modal: the chosen item's command has run when it returns.
+  f.PopupMenu(*popup);
 }
 
 void ToolingPUMark() {

@@ -7,40 +7,35 @@
 // them again (or hands over to a dialog that does); none touches the main
 // drawing but its tools in use.
 //
-//   RunToolingMenuCommand(2);        // Force Tooling on the marked records
-//   ToolingMarkItem(1);              // Mark All
-//   ShowToolingPopup(n, record);     // the pop-up of a picked record
+//   RunToolingWindowCommand("ToolingItem", 2);  // Force Tooling (the menus'
+//                                               // and buttons' way in)
+//   ToolingMarkItem(1);                         // Mark All
+//   OpenToolingPopupMenu();                     // the pop-up of a pick
 //
 // Every command that changes the tooling drawing takes one undo checkpoint
 // of it (its "Untool" generations), so that one Undo takes the whole
 // command back; marking takes none.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "core/EntityRecord.h"
+namespace platform {
+class Form;
+}
 
 // The Tooling menu (`ToolingItem` 0 to 2) and `ToolButton` 0 to 4: 0
 // Remove, 1 Apply, 2 Force Tooling, 3 the micro-tag dialog, 4 nothing.
 void RunToolingMenuCommand(std::int16_t index);
 
 // Marking. `MarkItem` / `UnmarkItem` 1 All, 2 by Entity, 3 by Tooling, 4 by
-// Settings, 5 by Window; the buttons 1 All, 2 by Entity, 3 by Tooling, 4 by
-// Window.
+// Settings, 5 by Window (the buttons use the same items).
 void ToolingMarkItem(int index);
-void ToolingMarkButton(int index);
 void ToolingUnmarkItem(int index);
-void ToolingUnmarkButton(int index);
 void ToolingInvertMark();
 
 // The Transform menu's commands on the marked records by item: 1 Move, 2
 // Copy, 3 Grid, 4 Mirror, 5 Rotate, 11 Insert, 13 Segment, 14 Split, 15
-// Delete; and the twelve `TransButton`s (1 Move, 2 Copy, 3 Grid, 4 Rotate,
-// 5 Mirror, 6 to 8 Reverse, 9 Split, 10 Segment, 11 Insert, 12 Delete),
-// which end with the closing refresh where the menu items do not.
+// Delete.
 void RunToolingEditCommand(std::int16_t item);
-void ToolingTransButton(int index);
 // 0 the marked lines and arcs, 1 grids and rectangles in X, 2 in Y.
 void ReverseMarkedToolingEntities(std::int16_t mode);
 // `TProfileCompItem` / `TShapeCompItem` 1 to 3: side index - 2.
@@ -51,22 +46,17 @@ void ToolingSplitAllShapes();
 void ToolingDoubleHits();
 // "Punch Settings" (1) and "Profile Settings" (2) of the marked records.
 void ToolingMarkedSettings(int index);
+// "Machine Function" on the marked records and the lead dialog.
+void ToolingMachineFunction();
+void ToolingLeads();
 // The Modify menu's and buttons' corners: 1 Chamfer, 2 Fillet, 3 Loop.
 void ToolingCornerCommand(std::int16_t option);
 
-// The pop-up menu. Its items as the window names them, in their order.
-struct PopupItemState {
-  std::string Item;
-  bool Visible;
-};
-// Which items a record of its type offers; items a type does not name keep
-// their state and are not listed. "Break" (`PUSplitItem(1)`) has no action
-// in this window and is never offered.
-std::vector<PopupItemState> ToolingPopupItems(const core::EntityRecord& record);
-// The pick of record n (Part of the canvas's pick): its pop-up set up for
-// its type and opened; when it closes with the pick still standing and no
-// dialog editing it, the record is drawn normal again and the pick dropped.
-void ShowToolingPopup(std::int32_t n, const core::EntityRecord& record);
+// The window's pop-up menu "PopUpMenu" on its form, never in the menu bar:
+// the items of the canvas's pick (canvas/EntityPopup.h sets which a record
+// shows) with their commands below. There is no Break: it has no action in
+// this window. OpenToolingPopupMenu (itool/ToolingPopup.h) opens it.
+void BuildToolingPopupMenu(platform::Form& f);
 
 // The pop-up items on ToolingSession.PickedEntity; each does nothing when
 // nothing is picked.

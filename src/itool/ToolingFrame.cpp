@@ -4,6 +4,7 @@
 // ToolingSession to the window.
 
 #include "itool/ToolingFrame.h"
+#include "itool/IToolCommands.h"
 
 #include "itool/ToolingPopup.h"
 
@@ -355,6 +356,9 @@ void BuildIToolFrame(platform::Form& f) {
     if (row.Start & Hidden) item.SetVisible(false);
     if (row.Start & Disabled) item.SetEnabled(false);
   }
+
+  // The pop-up menu of a pick, after the menu bar's menus.
+  BuildToolingPopupMenu(f);
 
   auto& panel = f.Add<platform::Panel>("ToolingPanel");
   panel.SetCaption("");

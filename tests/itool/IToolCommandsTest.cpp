@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "canvas/EntityPopup.h"
 #include "canvas/RecordHelpers.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "itool/IToolCommands.h"
+#include "itool/ToolingFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/CommandCodes.h"
@@ -114,7 +116,7 @@ class IToolCommands : public ::testing::Test {
 
   canvastest::CanvasSession session;
   platform::ScriptedDialogs dialogs;
-  std::vector<std::string> menus, draws, status, opened;
+  std::vector<std::string> menus, draws, status;
   std::vector<std::pair<std::string, bool>> items;
 };
 
@@ -154,7 +156,7 @@ TEST_F(IToolCommands, MarkingPreconditionsAndMarkByWindow) {
   ToolingMarkItem(2);
   ToolingUnmarkItem(3);
   Add(canvastest::Line(0, 0, 10, 0));
-  ToolingUnmarkButton(1);
+  ToolingUnmarkItem(1);
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{"There Are No Entities To Be Marked\nFor Transformation !",
                                       "There Are No Entities To Be Unmarked !", "All Entities Are Already Unmarked !"}));
@@ -167,7 +169,7 @@ TEST_F(IToolCommands, MarkingPreconditionsAndMarkByWindow) {
   workfiles::WriteRecord(WorkFiles.ITool, l, line);
   ++ToolingSession.MarkedCount;
   ToolingMarkItem(1);
-  ToolingMarkButton(2);
+  ToolingMarkItem(2);
   EXPECT_EQ(dialogs.Texts().size(), 5u);
   EXPECT_EQ(dialogs.Texts().back(), "All Entities Are Already Marked\nFor Transformation !");
   EXPECT_EQ(dialogs.beeps, 5);
@@ -177,7 +179,7 @@ TEST_F(IToolCommands, MarkingPreconditionsAndMarkByWindow) {
   menus.clear();
 
   ToolingSession.CurrentX = 4;
-  ToolingMarkButton(4);  // the button's 4 is the window
+  ToolingMarkItem(5);
   EXPECT_EQ(ToolingSession.CommandCode, kCommandMarkWindow);
   EXPECT_EQ(menus, std::vector<std::string>{"off"});
   ASSERT_FALSE(status.empty());
@@ -242,23 +244,29 @@ TEST_F(IToolCommands, ReverseAndCompensationChangeTheMarkedRecordsTheyTakeOnly) 
   EXPECT_EQ(Records(), Unmarked(before));
 }
 
-TEST_F(IToolCommands, TheTransformButtonsAndTheToolingButtonWithNothingMarked) {
+TEST_F(IToolCommands, TheItemsOfTheMarkedRecordsWarnWithNothingMarked) {
   Add(canvastest::Line(0, 0, 10, 0));
-  for (int button : {6, 9, 12}) ToolingTransButton(button);
-  RunToolingMenuCommand(0);
-  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>(4, "No Entities Are Currently Marked\nFor Transformation !")));
+  // As the menu items and the buttons reach them.
+  RunToolingWindowCommand("TReverseItem", -1);
+  RunToolingWindowCommand("TransSplitItem", 2);
+  RunToolingWindowCommand("TransDeleteItem", -1);
+  RunToolingWindowCommand("ToolingItem", 0);
+  RunToolingWindowCommand("DoubleHitsItem", -1);
+  RunToolingWindowCommand("SettingsItem", 1);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>(6, "No Entities Are Currently Marked\nFor Transformation !")));
   // ToolButton(4) does nothing, not even the warning.
   RunToolingMenuCommand(4);
-  EXPECT_EQ(dialogs.Texts().size(), 4u);
+  EXPECT_EQ(dialogs.Texts().size(), 6u);
   EXPECT_TRUE(menus.empty());
+  EXPECT_EQ(Generations(), 0);
 }
 
-TEST_F(IToolCommands, PopupItemsPerTypeNeverOfferBreak) {
+TEST_F(IToolCommands, PopupItemsPerTypeNeverTouchBreak) {
   Machine.PunchMachine = -1;
   Machine.ProfilerPresent = -1;
-  const auto visible = [](const std::vector<PopupItemState>& states, const std::string& item) {
-    for (const PopupItemState& s : states)
-      if (s.Item == item) return s.Visible ? 1 : 0;
+  const auto visible = [](const PopupItems& items, const std::string& item) {
+    for (const auto& [name, on] : items.Visible)
+      if (name == item) return on ? 1 : 0;
     return -1;  // not changed
   };
   EntityRecord tooledCircle = Circle(0);
@@ -283,7 +291,7 @@ TEST_F(IToolCommands, PopupItemsPerTypeNeverOfferBreak) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const std::vector<PopupItemState> s = ToolingPopupItems(r.record);
+    const PopupItems s = ToolingCanvasPopupItems(r.record);
     EXPECT_EQ(visible(s, "PUMark"), 1);
     EXPECT_EQ(visible(s, "PUEditItem"), r.edit);
     EXPECT_EQ(visible(s, "PUEditCPMenu"), r.editBy);
@@ -296,13 +304,13 @@ TEST_F(IToolCommands, PopupItemsPerTypeNeverOfferBreak) {
     EXPECT_EQ(visible(s, "PUCompItem(1)"), r.compLeft);
     EXPECT_EQ(visible(s, "PUCompItem(4)"), r.compInside);
     EXPECT_EQ(visible(s, "PUChainItem"), r.chain);
-    EXPECT_EQ(visible(s, "PUSplitItem(1)"), 0);  // Break: no action here
+    EXPECT_EQ(visible(s, "PUSplitItem(1)"), -1);  // Break: the window has none
     EXPECT_EQ(visible(s, "PUSplitItem(2)"), r.segment);
     EXPECT_EQ(visible(s, "PUSplitItem(3)"), r.split);
     EXPECT_EQ(visible(s, "PUSettingsItem(1)"), r.punchSettings);
   }
   // A type the table does not name keeps every item as it was.
-  EXPECT_TRUE(ToolingPopupItems(Blank(core::TypeMultiPart, "Multi-Part")).empty());
+  EXPECT_TRUE(ToolingCanvasPopupItems(Blank(core::TypeMultiPart, "Multi-Part")).Visible.empty());
 }
 
 TEST_F(IToolCommands, PopupMarkDeleteAndSplitOnThePickedRecord) {
@@ -352,22 +360,6 @@ TEST_F(IToolCommands, PopupMarkDeleteAndSplitOnThePickedRecord) {
   EXPECT_EQ(menus.back(), "on");
   UndoOrRedo(ToolingSession, 1);
   EXPECT_EQ(Records(), before);
-}
-
-TEST_F(IToolCommands, ThePopupsCloseDropsAStandingPick) {
-  const std::int32_t n = Add(canvastest::Punch(3, 4));
-  // The menu closes without a command.
-  ToolingSession.Links.OpenPopupMenu = [this](const std::string& menu) { opened.push_back(menu); };
-  ShowToolingPopup(n, Record(n));
-  EXPECT_EQ(opened, std::vector<std::string>{"PopUpMenu"});
-  EXPECT_EQ(ToolingSession.PickedEntity, 0);
-  EXPECT_EQ(draws, (std::vector<std::string>{"2:2", "2:1"}));
-  EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
-  EXPECT_NE(std::find(items.begin(), items.end(), std::pair<std::string, bool>{"PUSplitItem(1)", false}), items.end());
-  // A command that hands the record to a dialog keeps the pick.
-  ToolingSession.Links.OpenPopupMenu = [](const std::string&) { ToolingSession.EditingExisting = -1; };
-  ShowToolingPopup(n, Record(n));
-  EXPECT_EQ(ToolingSession.PickedEntity, n);
 }
 
 }  // namespace

@@ -156,13 +156,14 @@ TEST_F(ToolingFrame, TheCircleDialogOfTheWindowStoresInTheToolingDrawing) {
 
 // The commands that later work builds report their names and give the
 // window back at once.
-TEST_F(ToolingFrame, TheCommandsStillToBeBuiltGiveTheWindowBack) {
+TEST_F(ToolingFrame, TheMarkedRecordsCommandsWarnWithNothingMarkedAndGiveTheWindowBack) {
   std::vector<std::string> reached;
   PendingEntryObserver = [&reached](const std::string& name) { reached.push_back(name); };
   Open();
   EXPECT_TRUE(RunToolingMenuItem("ToolingItem", 1));
   EXPECT_TRUE(PressToolingButton("TransButton", 4));
-  EXPECT_EQ(reached, (std::vector<std::string>{"ITooling.ToolingItem(1)", "ITooling.TransformItem(5)"}));
+  EXPECT_TRUE(reached.empty());
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>(2, "No Entities Are Currently Marked\nFor Transformation !")));
   EXPECT_TRUE(Enabled("GeometryMenu"));
   EXPECT_TRUE(ButtonEnabled("CancelButton", -1));
   PendingEntryObserver = nullptr;
