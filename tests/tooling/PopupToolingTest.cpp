@@ -1,10 +1,15 @@
 #include "tooling/PopupTooling.h"
 
 #include "ToolingFixture.h"
+#include "canvas/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
+#include "core/EntityUpdate.h"
 #include "platform/Application.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingFrame.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 namespace toolingtest {
 namespace {
@@ -185,6 +190,68 @@ TEST_F(PopupTooling, AnUntooledShapeBackFromTheWindowWritesNothing) {
   EXPECT_EQ(session.Record(n), before);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_EQ(MainSession.PickedEntity, 0);
+}
+
+// Retooling a profile-cut line in the tooling window: the pierce punch
+// written for its old tooling (the Punch just before it at its start) is
+// rewritten with the new one or, when the new tooling pierces no more,
+// taken out; only an entity without one gets a new punch in front. Each is
+// one tooling undo step, the header keeping the count.
+TEST_F(PopupTooling, RetoolingAProfileRewritesOrRemovesItsEarlierPiercePunch) {
+  ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+  ToolingSession.WindowOpen = -1;
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+  const auto record = [](std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); };
+  const auto punchAt = [](float x, float y, const char* name) {
+    core::EntityRecord p = canvastest::Punch(x, y);
+    p.Tool = Tool("A", name, 3, 0, 2);
+    core::UpdateEntity(p);
+    return p;
+  };
+  core::EntityRecord line = canvastest::Line(0, 0, 50, 0);
+  line.Tool = Tool("P", "Plasma", 2, 0, 40, 1);
+  core::UpdateEntity(line);
+  AppendToolingRecord(punchAt(0, 0, "Round 3"));
+  AppendToolingRecord(line);
+  ASSERT_EQ(ToolingSession.RecordCount, 3);
+  const core::EntityRecord oldPunch = record(2);
+
+  // New tooling with a pierce punch: the earlier one takes its place.
+  ToolingSession.PickedEntity = 3;
+  core::EntityRecord retooled = line;
+  retooled.Tool.SettingsNumber = 7;
+  Command.CurrentEntity = retooled;
+  WritePopupTooling(ToolingSession, line, punchAt(0, 0, "Round 5"));
+  ASSERT_EQ(ToolingSession.RecordCount, 3);
+  EXPECT_EQ(record(1).RecordCount, 3);
+  EXPECT_EQ(record(2).Tool.Description.Trimmed(), "Round 5");
+  EXPECT_EQ(record(3).Tool.SettingsNumber, 7);
+
+  // New tooling without one: the earlier punch goes.
+  core::EntityRecord none;
+  core::ClearEntity(none);
+  Command.CurrentEntity = retooled;
+  WritePopupTooling(ToolingSession, record(3), none);
+  ASSERT_EQ(ToolingSession.RecordCount, 2);
+  EXPECT_EQ(record(1).RecordCount, 2);
+  EXPECT_EQ(record(2).Type, core::TypeLineProfile);
+
+  // Nothing in front of it now: the pierce punch is put before it.
+  ToolingSession.PickedEntity = 2;
+  Command.CurrentEntity = retooled;
+  WritePopupTooling(ToolingSession, record(2), punchAt(0, 0, "Round 3"));
+  ASSERT_EQ(ToolingSession.RecordCount, 3);
+  EXPECT_EQ(record(2).Type, core::TypePunch);
+  EXPECT_EQ(record(3).Type, core::TypeLineProfile);
+
+  // Three undo steps take the drawing back to the first punch and line.
+  for (int k = 0; k < 3; ++k) UndoOrRedo(ToolingSession, 1);
+  ASSERT_EQ(ToolingSession.RecordCount, 3);
+  EXPECT_EQ(record(2), oldPunch);
+  EXPECT_EQ(record(3).Tool.SettingsNumber, line.Tool.SettingsNumber);
+  ToolingSession.WindowOpen = 0;
+  ToolingSession.PickedEntity = 0;
 }
 
 }  // namespace
