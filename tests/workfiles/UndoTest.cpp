@@ -109,6 +109,91 @@ TEST(Undo, RestoreCopyEqualsTheWorkFileAfterEveryChange) {
   EXPECT_EQ(RecordCountOf(s.UndoFile("Restore.drw")), 5);
 }
 
+// The bytes a plain copy of the work file as it is on disk now gives once
+// the marks of records 2 to its header's count are cleared: what a
+// checkpoint or the restore copy made by copying the file and then clearing
+// its marks wrote.
+std::string PlainCopyOfWorkFile(WorkSession& s) {
+  WorkFiles.Main.Flush();
+  std::string bytes = ReadWholeFile(s.WorkPath());
+  const long count = RecordCountOf(s.WorkPath());
+  for (long n = 2; n <= count; ++n) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * core::kEntityRecordSize + 100;
+    if (at + 2 <= bytes.size()) bytes[at] = bytes[at + 1] = 0;
+  }
+  return bytes;
+}
+
+// A sequence of Oks (one appending a punch, one rewriting a record), marks
+// set between them, undos and redos: after each step every generation and
+// the restore copy hold the bytes the plain copies would have, kept in a
+// model of the two sets, and the work file is the generation put back.
+TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesAfterOksUndosAndRedos) {
+  WorkSession s;
+  // The header on disk refreshed from the run-time state first, as after a
+  // load; a plain copy of the file then holds the header every checkpoint
+  // writes.
+  SaveRestoreCopy();
+  std::vector<std::string> undo, redo;  // newest last
+  const auto ok = [&](int step) {
+    undo.push_back(PlainCopyOfWorkFile(s));
+    redo.clear();
+    if (step % 3 == 2) {
+      // An Ok that rewrites a record in place.
+      SaveUndoState(-1);
+      workfiles::WriteRecord(WorkFiles.Main, 2, worktest::Punch(100.0f + step));
+      SaveRestoreCopy();
+    } else {
+      s.AppendChange(static_cast<float>(step));
+    }
+  };
+  const auto mark = [&](long n) {
+    auto r = workfiles::ReadRecord(WorkFiles.Main, n);
+    r.MarkFlag = -1;
+    workfiles::WriteRecord(WorkFiles.Main, n, r);
+  };
+  const auto undoOrRedo = [&](bool isUndo) {
+    auto& from = isUndo ? undo : redo;
+    auto& to = isUndo ? redo : undo;
+    to.push_back(PlainCopyOfWorkFile(s));
+    const std::string back = from.back();
+    from.pop_back();
+    if (isUndo)
+      UndoChange();
+    else
+      RedoChange();
+    EXPECT_EQ(PlainCopyOfWorkFile(s), back);
+  };
+  const auto check = [&](const std::string& step) {
+    for (std::size_t k = 0; k < undo.size(); ++k)
+      ASSERT_EQ(ReadWholeFile(s.UndoFile("Undraw" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1) + ".drw")),
+                undo[undo.size() - 1 - k])
+          << step << ", undo generation " << k + 1;
+    for (std::size_t k = 0; k < redo.size(); ++k)
+      ASSERT_EQ(ReadWholeFile(s.UndoFile("Redraw0" + std::to_string(k + 1) + ".drw")), redo[redo.size() - 1 - k])
+          << step << ", redo generation " << k + 1;
+    ASSERT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), PlainCopyOfWorkFile(s)) << step;
+  };
+  for (int step = 1; step <= 6; ++step) {
+    ok(step);
+    check("Ok " + std::to_string(step));
+    if (step == 3) mark(3);
+  }
+  const char* moves = "uuRuuRRRuOuu";
+  int step = 7;
+  for (const char* m = moves; *m != 0; ++m) {
+    if (*m == 'O') {
+      ok(step++);
+    } else {
+      if (*m == 'R' && redo.empty()) continue;
+      undoOrRedo(*m == 'u');
+    }
+    mark(2);  // a marked record in the work file, cleared in every copy
+    check(std::string("move ") + std::to_string(m - moves) + " " + *m);
+  }
+  EXPECT_TRUE(s.warnings.empty());
+}
+
 TEST(Undo, MarksAreClearedInGenerationsAndRestoreCopyButKeptInTheWorkFile) {
   WorkSession s;
   s.AppendChange(1);

@@ -81,4 +81,33 @@ TEST(WorkFileKill, UndoGenerationsAndTheRestoreCopyStayWhole) {
   }
 }
 
+// Undos and redos killed at any moment: the work file, every generation of
+// both sets and the restore copy (or its scratch copy on its way into
+// place) are each a whole drawing.
+TEST(WorkFileKill, AnUndoOrRedoKilledPartWayLeavesWholeFiles) {
+  for (const int delay : {0, 150, 600, 2000}) {
+    WorkSession s;
+    for (int i = 1; i <= 8; ++i) s.AppendChange(static_cast<float>(i));
+    // Three undos, three redos, over and over.
+    const int reported = RunAndKill(4, delay, [](int i) {
+      if ((i - 1) % 6 < 3)
+        UndoChange();
+      else
+        RedoChange();
+    });
+    ASSERT_GE(reported, 4);
+    std::size_t entities = 0;
+    EXPECT_TRUE(IsWholeDrawing(s.WorkPath(), entities)) << "delay " << delay;
+    EXPECT_GE(entities, 5u) << "delay " << delay;
+    for (const char* set : {"Undraw*.drw", "Redraw*.drw"})
+      for (const auto& name : platform::ListFiles(s.Dir() + "Undo", set)) {
+        if (name == "Undraw00.drw" || name == "Redraw00.drw") continue;  // a scratch copy may be cut short
+        EXPECT_TRUE(IsWholeDrawing(s.UndoFile(name), entities)) << name << ", delay " << delay;
+      }
+    const std::string restore = workfiles::RestoreStem() + ".drw";
+    const std::string scratch = workfiles::RestoreStem() + "New.drw";
+    EXPECT_TRUE(IsWholeDrawing(restore, entities) || IsWholeDrawing(scratch, entities)) << "delay " << delay;
+  }
+}
+
 }  // namespace

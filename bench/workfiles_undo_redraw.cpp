@@ -1,0 +1,140 @@
+// Undo of one change on a large tooled drawing with the redraw that follows,
+// as a user waits for it: the redo checkpoint, the generation put back, the
+// restore copy and the redraw of the main canvas on the drawing threads.
+// The program's start-up links run (`InstallEditLinks`: the restore copy's
+// snap-file hook, which marks the snap files stale; the main session's
+// redraw link draws the canvas). Each undo follows an Ok's worth of
+// bookkeeping (checkpoint, one record written, restore copy, redraw), not
+// timed; a plain copy of the work file is timed in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/EntityRecord.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "edit/EditState.h"
+#include "canvas/Primitives.h"
+#include "platform/CanvasSurface.h"
+#include "render/DrawEntity.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "bench_workfiles_undo_redraw";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+core::EntityRecord Punch(long n, float shift) {
+  core::EntityRecord record;
+  core::ClearEntity(record);
+  record.Type = core::TypePunch;
+  record.Points[4] = {static_cast<float>(n % 316) * 8.0f + shift, static_cast<float>(n / 316) * 4.0f};
+  const int k = static_cast<int>(n % 3);
+  record.Tool.Tooled = -1;
+  record.Tool.Letter = "B";
+  record.Tool.Description = k == 0 ? "Square 5" : k == 1 ? "Square 10" : "Square 15";
+  record.Tool.Sizes[1] = 2.0f * static_cast<float>(k + 1);
+  record.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
+  record.Tool.StationType = 10;
+  return record;
+}
+
+fs::path SetUpDrawing(long records) {
+  const fs::path dir = fs::temp_directory_path() / "strovane_bench_undo_redraw";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Undo");
+  const std::string d = dir.string() + "/";
+  ResetProgramState();
+  Config.InstallDir = d;
+  Config.ProgramDir = d;
+  Config.RestorePrefix = d + "Undo\\Restore.";
+  Work.DrawMainStem = d + "DrawMain";
+  Work.UndrawPrefix = d + "Undo\\Undraw";
+  Work.RedrawPrefix = d + "Undo\\Redraw";
+  Material.MaterialName = "Steel";
+  View.ShowOptions[2] = -1;  // show tooling
+
+  workfiles::OpenMainWorkFile();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
+  for (long n = 1; n <= records; ++n) {
+    core::EntityRecord record = Punch(n, 0);
+    if (n == 1) {
+      core::ClearEntity(record);
+      record.Type = core::TypeHeader;
+      record.RecordCount = static_cast<std::int32_t>(records);
+      record.Params[1] = 2600.0f, record.Params[2] = 1300.0f;
+    }
+    core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
+  }
+  WorkFiles.Main.PutRange(1, bytes);
+  WorkFiles.Main.Flush();
+  MainSession.RecordCount = static_cast<std::int32_t>(records);
+  MainSession.StoredRecordCount = MainSession.RecordCount;
+  // The links the program installs at start-up.
+  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
+    DrawEntity(w, n, r, m);
+  };
+  MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
+  InstallEditLinks();
+  for (int i = 0; i < 30; ++i) SaveUndoState(-1);
+  SaveRestoreCopy();
+  return dir;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_UndoWithRedraw(benchmark::State& state) {
+  App();
+  const long records = state.range(0);
+  const fs::path dir = SetUpDrawing(records);
+  platform::CanvasSurface canvas(1600, 900);
+  DrawSurfaces.Main = &canvas;
+  RedrawDrawing(0);
+  double undoMs = 0, copyMs = 0;
+  long n = 2;
+  float shift = 0;
+  for (auto _ : state) {
+    // An Ok's worth: checkpoint, one record moved, restore copy, redraw.
+    SaveUndoState(-1);
+    n = n % (records - 1) + 2;
+    shift += 1.0f;
+    workfiles::WriteRecord(WorkFiles.Main, n, Punch(n, shift));
+    SaveRestoreCopy();
+    RedrawDrawing(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    UndoChange();
+    const auto t1 = std::chrono::steady_clock::now();
+    fs::copy_file(dir / "DrawMain.drw", dir / "Copy.drw", fs::copy_options::overwrite_existing);
+    const auto t2 = std::chrono::steady_clock::now();
+    undoMs += Ms(t1 - t0);
+    copyMs += Ms(t2 - t1);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["undo_ms"] = undoMs / k;
+  state.counters["copy_ms"] = copyMs / k;
+  state.counters["ratio"] = copyMs > 0 ? undoMs / copyMs : 0;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_UndoWithRedraw)->Arg(20000)->Arg(100000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
