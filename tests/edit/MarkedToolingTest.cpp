@@ -438,6 +438,32 @@ TEST_F(ToolingWindowMarked, ApplyToolingOnAShapeToolsItInTheWindowWithoutASecond
   EXPECT_EQ(ToolingRecords(), Unmarked(before));
 }
 
+TEST_F(ToolingWindowMarked, PauseInAnITDialogStopsTheRunAndCancelGoesOn) {
+  AddTooling(Punch(10, 10), true);
+  AddTooling(Line(0, 0, 50, 0), true);
+  AddTooling(Punch(20, 20), true);
+  const std::vector<core::EntityRecord> before = ToolingRecords();
+  ToolingFrame& punchDialog = PtnTolDialog(ToolingSession);
+  ToolingFrame& lineDialog = LineTolDialog(ToolingSession);
+  WhenOpen(punchDialog, [this, &lineDialog](platform::Form& form) {
+    Press(form, "ToolingCncl");
+    WhenOpen(lineDialog, [](platform::Form& line) { platform::PressKey(line, 19); });
+  });
+  RunToolingCommand(ToolingSession, 1);
+  // The window's own dialogs, the punch's cancelled, the line's paused; the
+  // punch after it is not reached.
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(punchDialog.Form().Name(), "ITPtnTol");
+  EXPECT_EQ(lineDialog.Form().Name(), "ITLineTol");
+  EXPECT_EQ(ToolingRecords(), before);
+  EXPECT_EQ(ToolingSession.MarkedCount, 3);
+  EXPECT_EQ(ToolingSession.CancelRequested, 0);
+  EXPECT_EQ(ToolingSession.ApplyFlag, 0);
+  EXPECT_EQ(toolingMenus, (std::vector<std::string>{"off", "on"}));
+  EXPECT_TRUE(menus.empty());
+  EXPECT_EQ(MainSession.RecordCount, 1);
+}
+
 TEST_F(ToolingWindowMarked, ForceAndRemoveToolingAreOneToolingUndoStepEach) {
   Material.DefaultNibbleIncrement = 0;
   Material.MaxNibblePitch = 3;
