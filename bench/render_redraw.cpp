@@ -5,7 +5,9 @@
 // redraw drew on). Each redraw is set against a plain QPainter loop over
 // the same primitives in the same run; the zoomed redraw, the drawing with
 // tooled shapes and the repaint of a shown canvas from its kept picture are
-// measured too.
+// measured too. A zoomed pass tries only the records the grid of the work
+// file's tooling boxes finds near the view ("records tried"); the rows
+// "EveryRecord" try every record, as the pass did before the grid.
 #include <benchmark/benchmark.h>
 
 #include "PlainPaint.h"
@@ -218,10 +220,16 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 // The program's redraw (the reported time) and, in each iteration, the plain
 // QPainter loop over the primitives the redraw asked for.
-void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0, bool shapes = false) {
+// `fixedView`: the zoomed view is the middle sixteenth of the 20,000 sheet
+// whatever the drawing's size, so that the records in view stay as many;
+// `everyRecord`: the pass tries every record against the view instead of
+// those the grid of the tooling boxes finds near it.
+void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads = 0, bool shapes = false,
+                               bool fixedView = false, bool everyRecord = false) {
   App();
   Drawing20k drawing(shapes, state.range(0));
   RedrawThreads = threads;
+  RedrawTriesRecordsNearView = !everyRecord;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   if (zoomed) {
@@ -229,6 +237,10 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
     MainSession.Zoomed = -1;
     const auto at = [&](double part, double side) { return static_cast<float>(part * side * drawing.scale); };
     MainSession.ViewExtents = {at(0.375, 2500), at(0.625, 1250), at(0.625, 2500), at(0.375, 1250)};
+    if (fixedView) {
+      const auto mid = [&](double side, double half) { return static_cast<float>(side * drawing.scale / 2 + half); };
+      MainSession.ViewExtents = {mid(2500, -312.5), mid(1250, 156.25), mid(2500, 312.5), mid(1250, -156.25)};
+    }
   }
   canvas.SetRecording(true);
   RedrawDrawing(0);
@@ -250,9 +262,11 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
     plainMs += Milliseconds(t2 - t1);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
+  const double tried = RedrawRecordsTried;
   DrawSurfaces.Reset();
   MainSession.Zoomed = 0;
   RedrawThreads = 0;
+  RedrawTriesRecordsNearView = true;
   const double n = static_cast<double>(state.iterations());
   state.counters["primitives"] = static_cast<double>(log.size());
   state.counters["hits"] = static_cast<double>(drawing.hits);
@@ -262,6 +276,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;
   state.counters["outline builds"] = static_cast<double>(OutlineCache.Builds - builds) / n;
   state.counters["threads"] = RedrawThreadsUsed;
+  state.counters["records tried"] = tried;
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
@@ -271,6 +286,27 @@ BENCHMARK(FullRedraw)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()-
 void ZoomedRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true); }
 BENCHMARK(ZoomedRedraw)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedRedraw)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A view of one size (the middle sixteenth of the 20,000 sheet) on drawings
+// of every size: the records in view stay as many. The pass tries the
+// records the grid finds near the view, against the same pass trying every
+// record, in the same run, on the drawing threads and on one.
+void FixedViewRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 0, false, true); }
+void FixedViewRedrawEveryRecord(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 0, false, true, true); }
+void FixedViewRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 1, false, true); }
+void FixedViewRedrawOneThreadEveryRecord(benchmark::State& state) {
+  RedrawAgainstPlainPainter(state, true, 1, false, true, true);
+}
+BENCHMARK(FixedViewRedraw)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedViewRedrawEveryRecord)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedViewRedrawOneThread)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedViewRedrawOneThreadEveryRecord)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Zoomed to a sixteenth, trying every record against the view, beside the
+// rows above in the same run.
+void ZoomedRedrawEveryRecord(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 0, false, false, true); }
+BENCHMARK(ZoomedRedrawEveryRecord)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedRedrawEveryRecord)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same on one thread, as the redraw drew before it used several.
 void FullRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1); }

@@ -82,6 +82,12 @@ extern int RedrawThreads;
 constexpr std::int32_t kThreadedRedrawRecords = 2000;
 // The threads the last record pass drew on (1 when it drew in order).
 extern int RedrawThreadsUsed;
+// True (the default) when the record pass tries only the records the grid
+// of the work file's tooling boxes finds near the view; false, every
+// record. Either leaves the same pixels.
+extern bool RedrawTriesRecordsNearView;
+// The records the last record pass tried (drew, or tested against the view).
+extern std::int32_t RedrawRecordsTried;
 // Waits, letting window events run, until a click or key sets `StepRedrawGo`.
 void WaitForStepGo();
 

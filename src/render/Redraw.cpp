@@ -266,6 +266,36 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOn
   return allOnTheirOwn ? threads : 1;
 }
 
+// The records 2 .. count the cull may show in the view, ascending, from
+// the grid of the store's tooling boxes: the view turned back into the part
+// frame (the sheet map only turns, flips and moves) and widened a little.
+// False when they cannot be listed so (no store, a view or map that is
+// not finite, a view over most of the drawing): then every record is tried.
+std::vector<std::uint32_t> recordsNearView;
+bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t count) {
+  if (!RedrawTriesRecordsNearView || scan.Store != &WorkFiles.Main || !WorkFiles.Main.IsOpen()) return false;
+  double vx1 = MainSession.ViewExtents[0], vy1 = MainSession.ViewExtents[1];
+  double vx2 = MainSession.ViewExtents[2], vy2 = MainSession.ViewExtents[3];
+  // The canvas point is (u, v) before the exchange of axes.
+  const double u1 = map.Exchange ? vy1 : vx1, u2 = map.Exchange ? vy2 : vx2;
+  const double v1 = map.Exchange ? vx1 : vy1, v2 = map.Exchange ? vx2 : vy2;
+  if (map.SignX == 0 || map.SignY == 0) return false;
+  double x1 = (u1 - map.OffX) / map.SignX, x2 = (u2 - map.OffX) / map.SignX;
+  double y1 = (v1 - map.OffY) / map.SignY, y2 = (v2 - map.OffY) / map.SignY;
+  if (!std::isfinite(x1 + x2 + y1 + y2)) return false;
+  const double mx = 1e-6 * (std::fabs(x1) + std::fabs(x2)) + 1e-6;
+  const double my = 1e-6 * (std::fabs(y1) + std::fabs(y2)) + 1e-6;
+  if (!WorkFiles.Main.RecordsNear(std::min(x1, x2) - mx, std::min(y1, y2) - my, std::max(x1, x2) + mx,
+                                  std::max(y1, y2) + my, recordsNearView))
+    return false;  // the view shows most of the drawing
+  std::vector<std::uint32_t>& near = recordsNearView;
+  const auto from = std::lower_bound(near.begin(), near.end(), 2u);
+  const auto to = std::upper_bound(near.begin(), near.end(), static_cast<std::uint32_t>(std::max(count, 0)));
+  near.erase(to, near.end());
+  near.erase(near.begin(), from);
+  return true;
+}
+
 // The records drawn in stretches on several threads into deferred
 // drawings, then painted into the picture band by band: the pixels, the
 // picture's settings and the tool-path point come out as drawing the
@@ -273,7 +303,13 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOn
 void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan, int threads) {
   const std::vector<const EntityRecord*>& records = scan.Records;
   const std::int32_t count = static_cast<std::int32_t>(records.size());  // records[n - 1] is record n
-  const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(count - 1, 1));
+  const SheetMap map = CurrentSheetMap();
+  const bool culls = CullsToView(CanvasWindow::Main);
+  // Where the view culls, only the records near it are tried, in order.
+  const bool listed = culls && ListRecordsNearView(scan, map, count);
+  const std::int32_t tried = listed ? static_cast<std::int32_t>(recordsNearView.size()) : count - 1;
+  const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(tried, 1));
+  RedrawRecordsTried = tried;
   RedrawThreadsUsed = threads;
   while (static_cast<int>(recordStretches.size()) < stretches)
     recordStretches.push_back(std::make_unique<RecordStretch>());
@@ -285,8 +321,6 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     stretch.ShapeOutline = View.DrawingShapeOutline;
     drawings.push_back(&stretch.Drawing);
   }
-  const SheetMap map = CurrentSheetMap();
-  const bool culls = CullsToView(CanvasWindow::Main);
   if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
   platform::RunOnDrawingThreads(stretches, [&](int k) {
     RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
@@ -302,10 +336,12 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
         SetThreadShapeOutline(nullptr);
       }
     } redirect(stretch);
-    // Records 2 .. count in equal stretches.
-    const std::int32_t first = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * k / stretches);
-    const std::int32_t last = 1 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * (k + 1) / stretches);
-    for (std::int32_t n = first; n <= last; ++n) {
+    // The records tried (2 .. count, or those near the view) in equal
+    // stretches.
+    const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
+    const std::int32_t last = static_cast<std::int32_t>(static_cast<long long>(tried) * (k + 1) / stretches);
+    for (std::int32_t t = first; t < last; ++t) {
+      const std::int32_t n = listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
         DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
@@ -338,6 +374,9 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawThreads = 0;
   RedrawThreadsUsed = 0;
   recordStretches.clear();
+  recordsNearView.clear();
+  RedrawTriesRecordsNearView = true;
+  RedrawRecordsTried = 0;
   passScan = PassScan{};
 });
 
@@ -345,6 +384,8 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
 
 int RedrawThreads = 0;
 int RedrawThreadsUsed = 0;
+bool RedrawTriesRecordsNearView = true;
+std::int32_t RedrawRecordsTried = 0;
 
 void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
@@ -356,6 +397,21 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
       DrawRecordsOnThreads(*static_cast<platform::CanvasSurface*>(surface), scan, threads);
       return;
     }
+    // On one thread, where the pass changes no record, keeps one sheet
+    // transform throughout and refreshes nothing between records, only the
+    // records near the view are tried, in order, as the pass below would.
+    const SheetMap map = CurrentSheetMap();
+    if (scan.AllOnTheirOwn && MainSession.StepRedrawMode < 2 && Drawing.RedrawRefreshInterval == 0 &&
+        CullsToView(CanvasWindow::Main) && ListRecordsNearView(scan, map, count)) {
+      RedrawThreadsUsed = 1;
+      RedrawRecordsTried = static_cast<std::int32_t>(recordsNearView.size());
+      for (const std::uint32_t n : recordsNearView) {
+        const EntityRecord* held = MainRecordInPlace(static_cast<std::int32_t>(n));
+        if (held != nullptr && IsEntityInView(*held, map))
+          DrawEntityInView(CanvasWindow::Main, static_cast<std::int32_t>(n), *held, kDrawNormal);
+      }
+      return;
+    }
   }
   DrawMainRecordsInOrder(reconnectMoves);
 }
@@ -365,6 +421,7 @@ namespace {
 void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();
   RedrawThreadsUsed = 1;
+  RedrawRecordsTried = std::max<std::int32_t>(count - 1, 0);
   EntityRecord record;
   std::int32_t counter = 0;
   // The sheet transform changes only at the records the pass changes.

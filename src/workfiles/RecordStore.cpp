@@ -71,6 +71,7 @@ void RecordStore::Close() {
   bytes_.clear();
   isDecoded_.clear();
   boxesMade_ = false;
+  gridMade_ = false;
   identity_ = {};
   marked_ = 0;
 }
@@ -362,11 +363,37 @@ const std::vector<core::RecordBox>& RecordStore::Boxes() {
 
 void RecordStore::RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to) {
   if (!wereCurrent || length_ != core::kEntityRecordSize) return;
+  // The grid listed the boxes as they were before this write when it was
+  // current then: it lists the records changed here again.
   const std::size_t count = (bytes_.size() + length_ - 1) / length_;
+  const std::size_t first = from / length_, end = (to + length_ - 1) / length_;
+  // A write over much of the drawing leaves the grid to be made again when
+  // next asked, which costs less than listing each record again.
+  if (end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
+  const bool gridWasCurrent = gridMade_ && gridChanges_ == boxesChanges_;
+  if (gridWasCurrent)
+    for (std::size_t i = first; i < std::min(end, boxes_.size()); ++i) grid_.Remove(i, boxes_[i]);
   boxes_.resize(count);
-  const std::size_t last = std::min(count, (to + length_ - 1) / length_);
-  for (std::size_t i = from / length_; i < last; ++i) BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
+  const std::size_t last = std::min(count, end);
+  for (std::size_t i = first; i < last; ++i) {
+    BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
+    if (gridWasCurrent) grid_.Insert(i, boxes_[i]);
+  }
   boxesChanges_ = changes_;
+  if (gridWasCurrent) gridChanges_ = changes_;
+}
+
+bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {
+  const bool current = GridCurrent();
+  const std::vector<core::RecordBox>& boxes = Boxes();
+  if (!current || boxes.size() > 2 * grid_.BuiltFor() + 4096) {
+    grid_.Build(boxes);
+    gridMade_ = true;
+    gridChanges_ = changes_;
+  }
+  if (!grid_.Near(x1, y1, x2, y2, records)) return false;
+  for (std::uint32_t& i : records) ++i;  // entry i is record i + 1
+  return true;
 }
 
 bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {

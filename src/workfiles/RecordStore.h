@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "workfiles/BoxGrid.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 
@@ -70,6 +71,13 @@ class RecordStore : public platform::RecordFile {
   // bytes without decoding the records; made again on first use after a
   // change. Empty for records that are not entity records.
   const std::vector<core::RecordBox>& Boxes();
+  // The numbers of the records whose tooling box, a little widened (see
+  // BoxGrid), may meet [x1, x2] x [y1, y2], ascending: a superset of those
+  // whose box does. Read from a grid of the boxes kept with every write
+  // (made on first use after a reload, and again when the drawing has
+  // grown well past what it was made for). False, and none listed, when
+  // the rectangle covers most of the drawing: every record is near then.
+  bool RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records);
 
   // The bytes of whole record n as held, null past the end.
   const std::uint8_t* RawRecord(long n) const;
@@ -113,6 +121,8 @@ class RecordStore : public platform::RecordFile {
   void Forget(long first, long count);  // drops decoded copies
   // True when the kept boxes are those of the bytes held.
   bool BoxesCurrent() const { return boxesMade_ && boxesChanges_ == changes_; }
+  // True when the grid lists the kept boxes as they are.
+  bool GridCurrent() const { return gridMade_ && gridChanges_ == changes_ && BoxesCurrent(); }
   // After a write that changed bytes [from, to): the kept boxes, when they
   // were current before it, made again for the records there alone.
   void RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to);
@@ -158,6 +168,9 @@ class RecordStore : public platform::RecordFile {
   std::vector<core::RecordBox> boxes_;
   unsigned long boxesChanges_ = 0;  // changes_ when boxes_ was made
   bool boxesMade_ = false;
+  BoxGrid grid_;
+  unsigned long gridChanges_ = 0;  // changes_ when grid_ last listed boxes_
+  bool gridMade_ = false;
   platform::FileIdentity identity_;
 };
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "RenderSession.h"
 #include "ShapeTestSupport.h"
 #include "core/EntityUpdate.h"
@@ -16,6 +20,7 @@
 #include "workfiles/Colours.h"
 #include "render/DrawEntity.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
 
 using namespace rendertest;
 using core::EntityRecord;
@@ -394,4 +399,98 @@ TEST(RedrawPixels, AVeryWidePictureIsDrawnOnOneThread) {
   std::size_t tooled = 0;
   for (std::uint32_t p : s.canvas.Pixels()) tooled += p == static_cast<std::uint32_t>(kTooling) << 16;
   EXPECT_GT(tooled, 100u);
+}
+
+// A zoomed pass tries only the records the grid of the work file's tooling
+// boxes finds near the view, on one thread and on several: the pixels and
+// the picture's settings are those of the pass that tries every record,
+// for views inside, across and beyond the sheet, and still after records
+// are moved into and out of the view, one is deleted and those after it
+// renumbered, and an earlier generation of the work file is put back (an
+// undo). A small view tries a small share of the records.
+TEST(RedrawPixels, RecordsFoundNearTheViewLeaveThePixelsOfEveryRecordTried) {
+  RenderSession s{500, 300};
+  s.canvas.Resize(640, 401);
+  s.canvas.SetRecording(false);
+  View.ShowOptions[2] = -1;  // tooling
+  View.ShowOptions[3] = -1;  // centres
+  View.ShowOptions[5] = -1;  // first and last hits
+  AddDrawing(s);
+  AddProfiles(s);
+  const std::string generation = WorkFiles.Main.Path() + ".kept";
+  const std::int32_t countKept = MainSession.RecordCount;
+  auto moved = [&s](std::int32_t n, float dx, float dy) {
+    EntityRecord r = s.Record(n);
+    for (int k = 1; k <= 6; ++k) r.Points[k] = {r.Points[k].X + dx, r.Points[k].Y + dy};
+    core::UpdateEntity(r);
+    s.Put(n, r);
+  };
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"as drawn", [] {}},
+      {"kept as a generation", [&] { ASSERT_TRUE(WorkFiles.Main.WriteCopy(generation)); }},
+      {"moved into the view and out of it",
+       [&] {
+         moved(5, 230, 130);
+         moved(40, -400, -300);
+         moved(41, 0, 1000);
+       }},
+      {"one deleted, those after renumbered",
+       [&] {
+         const std::int32_t count = MainSession.RecordCount;
+         for (std::int32_t n = 30; n < count; ++n) s.Put(n, s.Record(n + 1));
+         ASSERT_TRUE(WorkFiles.Main.Truncate(count - 1));
+         MainSession.RecordCount = MainSession.StoredRecordCount = count - 1;
+       }},
+      {"the generation put back",
+       [&] {
+         std::filesystem::rename(generation, WorkFiles.Main.Path());
+         MainSession.RecordCount = MainSession.StoredRecordCount = countKept;
+       }},
+  };
+  const struct ViewCase {
+    const char* name;
+    float x1, y1, x2, y2;
+    bool small;
+  } views[] = {
+      {"in the middle", 200, 180, 330, 110, true},
+      {"across the edge", -12.3f, 90.7f, 61.9f, 41.2f, true},
+      {"far in", 30.5f, 75.25f, 95.5f, 35.75f, true},
+      {"beyond the sheet", 900, 900, 1000, 800, true},
+      {"the whole sheet and more", -100, 400, 600, -100, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    for (const ViewCase& v : views) {
+      for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::string(step.what) + ", " + v.name + ", " + std::to_string(threads) + " threads");
+        MainSession.Zoomed = -1;
+        MainSession.ViewExtents = {v.x1, v.y1, v.x2, v.y2};
+        RedrawTriesRecordsNearView = false;
+        s.canvas.Cls();
+        const Picture every = RedrawnOn(s, threads, platform::kDrawCopy);
+        EXPECT_EQ(RedrawRecordsTried, MainSession.RecordCount - 1);
+        RedrawTriesRecordsNearView = true;
+        s.canvas.Cls();
+        const Picture near = RedrawnOn(s, threads, platform::kDrawCopy);
+        EXPECT_EQ(RedrawThreadsUsed, threads);
+        if (v.small)
+          EXPECT_LT(RedrawRecordsTried, (MainSession.RecordCount - 1) / 2);
+        else
+          EXPECT_EQ(RedrawRecordsTried, MainSession.RecordCount - 1);  // most of the drawing: every record
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < every.pixels.size() && k < near.pixels.size(); ++k)
+          differ += every.pixels[k] != near.pixels[k];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(near.currentX, every.currentX);
+        EXPECT_EQ(near.currentY, every.currentY);
+        EXPECT_EQ(near.fillStyle, every.fillStyle);
+        EXPECT_EQ(near.pathX, every.pathX);
+        EXPECT_EQ(near.pathY, every.pathY);
+      }
+    }
+  }
+  RedrawThreads = 0;
 }

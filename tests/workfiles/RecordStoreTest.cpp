@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "TestSupport.h"
 #include "WorkSession.h"
@@ -354,6 +356,128 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
       ASSERT_EQ(boxes[i].Low, r.ToolExtents[1]) << "record " << i + 1;
       ASSERT_EQ(boxes[i].High, r.ToolExtents[2]) << "record " << i + 1;
     }
+  }
+}
+
+// The records the grid of the kept boxes finds near a view, kept up with
+// every write, are, among those whose box meets the view, exactly those a
+// scan of every box finds: after records written, rewritten (a box moved
+// far off, one made not finite, one turned inside out), deleted with the
+// records after them renumbered (few, listed again one by one, and many,
+// the grid made again), appended past the drawing's first bounds,
+// and after a generation put back over the file (an undo) and a reopen.
+TEST(RecordStore, RecordsNearAViewAreThoseAScanOfEveryBoxFinds) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string kept = folder.path().string() + "/w.kept";
+  auto at = [](float x, float y, float w = 4, float h = 3) {
+    core::EntityRecord r = Punch(x);
+    r.ToolExtents[1] = {x, y};
+    r.ToolExtents[2] = {x + w, y + h};
+    return r;
+  };
+  // A drawing of 60 x 40 records 10 mm apart, some of them long.
+  std::vector<core::EntityRecord> drawing{at(0, 0, 0, 0)};
+  for (int i = 0; i < 2400; ++i)
+    drawing.push_back(at(static_cast<float>(i % 60) * 10, static_cast<float>(i / 60) * 10,
+                         i % 97 == 0 ? 200.0f : 4.0f, i % 89 == 0 ? 150.0f : 3.0f));
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, drawing));
+  const struct View {
+    double x1, y1, x2, y2;
+  } views[] = {{100, 100, 250, 180}, {-50, -50, 5, 5},      {590, 390, 900, 900}, {-1e4, -1e4, 1e4, 1e4},
+               {302, 0, 303, 400},   {1000, 1000, 1200, 1300}, {0, 0, 0, 0},      {254.1, 33.2, 254.2, 33.3}};
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const std::vector<core::RecordBox> boxes = store.Boxes();
+    for (const View& v : views) {
+      auto meets = [&v](const core::RecordBox& b) {
+        return std::min(b.Low.X, b.High.X) <= v.x2 && std::max(b.Low.X, b.High.X) >= v.x1 &&
+               std::min(b.Low.Y, b.High.Y) <= v.y2 && std::max(b.Low.Y, b.High.Y) >= v.y1;
+      };
+      std::vector<std::uint32_t> scanned;
+      for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (meets(boxes[i])) scanned.push_back(static_cast<std::uint32_t>(i + 1));
+      std::vector<std::uint32_t> near;
+      const bool small = v.x2 - v.x1 < 200 && v.y2 - v.y1 < 200;
+      if (!store.RecordsNear(v.x1, v.y1, v.x2, v.y2, near)) {
+        // A view over most of the drawing: every record is near.
+        EXPECT_FALSE(small);
+        EXPECT_TRUE(near.empty());
+        for (std::size_t i = 0; i < boxes.size(); ++i) near.push_back(static_cast<std::uint32_t>(i + 1));
+      }
+      ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+      ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+      std::vector<std::uint32_t> found;
+      for (std::uint32_t n : near) {
+        ASSERT_GE(n, 1u);
+        ASSERT_LE(n, boxes.size());
+        if (meets(boxes[n - 1])) found.push_back(n);
+      }
+      EXPECT_EQ(found, scanned) << "view " << v.x1 << ", " << v.y1 << " to " << v.x2 << ", " << v.y2;
+      // A small view far from most records finds few of them.
+      if (small) EXPECT_LT(near.size(), boxes.size() / 4);
+    }
+  };
+  check("written");
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"rewritten in place", [&] { store.WriteRecord(700, at(150, 150)); }},
+      {"moved far off", [&] { store.WriteRecord(701, at(1100, 1100, 50, 50)); }},
+      {"moved within the view", [&] { store.WriteRecord(12, at(120, 110)); }},
+      {"made not finite",
+       [&] {
+         core::EntityRecord r = at(0, 0);
+         r.ToolExtents[2].X = std::numeric_limits<float>::quiet_NaN();
+         store.WriteRecord(13, r);
+       }},
+      {"turned inside out", [&] { store.WriteRecord(14, at(310, 20, -20, -15)); }},
+      {"one deleted, those after renumbered",
+       [&] {
+         std::vector<core::EntityRecord> after;
+         store.ReadRecords(901, store.RecordCount() - 900, after);
+         store.WriteRecords(900, after);
+         store.Truncate(store.RecordCount() - 1);
+       }},
+      {"one near the end deleted, the few after it renumbered",
+       [&] {
+         const long from = store.RecordCount() - 100;
+         std::vector<core::EntityRecord> after;
+         store.ReadRecords(from + 1, 100, after);
+         store.WriteRecords(from, after);
+         store.Truncate(store.RecordCount() - 1);
+       }},
+      {"a block rewritten", [&] { store.WriteRecords(50, std::vector<core::EntityRecord>(30, at(240, 170, 1, 1))); }},
+      {"kept as a generation", [&] { ASSERT_TRUE(store.WriteCopy(kept)); }},
+      {"many appended past the first bounds",
+       [&] {
+         std::vector<core::EntityRecord> more;
+         for (int i = 0; i < 6000; ++i) more.push_back(at(-3000 + static_cast<float>(i % 80), 2000 + static_cast<float>(i / 80)));
+         store.WriteRecords(store.RecordCount() + 1, more);
+       }},
+      {"cut", [&] { store.Truncate(1500); }},
+      {"bytes put over records", [&] { store.PutRange(20, Filled(0x41, 3)); }},
+      {"the generation put back (undo)",
+       [&] {
+         std::filesystem::rename(kept, path);
+         ASSERT_TRUE(store.ReloadIfReplaced());
+       }},
+      {"rewritten after the undo", [&] { store.WriteRecord(300, at(105, 105)); }},
+      {"opened again", [&] { store.Close(); ASSERT_TRUE(store.Open(path, kLength)); }},
+      {"deleted after the reopen",
+       [&] {
+         std::vector<core::EntityRecord> after;
+         store.ReadRecords(3, store.RecordCount() - 2, after);
+         store.WriteRecords(2, after);
+         store.Truncate(store.RecordCount() - 1);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    check(step.what);
   }
 }
 

@@ -1,0 +1,139 @@
+#include "workfiles/BoxGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace workfiles {
+
+namespace {
+
+// A box listed in more cells than this is listed apart.
+constexpr long kMostCells = 256;
+
+// The box widened as the grid lists it; false when a side is not finite.
+bool Widened(const core::RecordBox& box, double& lx, double& ly, double& hx, double& hy) {
+  const double ax = box.Low.X, ay = box.Low.Y, bx = box.High.X, by = box.High.Y;
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return false;
+  const double mx = std::fabs(bx - ax) / 8.0 + 1e-6 * (std::fabs(ax) + std::fabs(bx)) + 1e-6;
+  const double my = std::fabs(by - ay) / 8.0 + 1e-6 * (std::fabs(ay) + std::fabs(by)) + 1e-6;
+  lx = std::min(ax, bx) - mx;
+  hx = std::max(ax, bx) + mx;
+  ly = std::min(ay, by) - my;
+  hy = std::max(ay, by) + my;
+  return std::isfinite(lx + hx + ly + hy);
+}
+
+}  // namespace
+
+void BoxGrid::Clear() {
+  cells_.clear();
+  apart_.clear();
+  columns_ = rows_ = 0;
+  builtFor_ = 0;
+}
+
+int BoxGrid::Column(double x) const {
+  const double c = std::floor((x - x0_) / cellW_);
+  if (!(c > 0)) return 0;  // also NaN
+  return c >= columns_ - 1 ? columns_ - 1 : static_cast<int>(c);
+}
+
+int BoxGrid::Row(double y) const {
+  const double r = std::floor((y - y0_) / cellH_);
+  if (!(r > 0)) return 0;
+  return r >= rows_ - 1 ? rows_ - 1 : static_cast<int>(r);
+}
+
+BoxGrid::Span BoxGrid::SpanOf(const core::RecordBox& box) const {
+  Span s;
+  double lx = 0, ly = 0, hx = 0, hy = 0;
+  if (columns_ <= 0 || !Widened(box, lx, ly, hx, hy)) {
+    s.Apart = true;
+    return s;
+  }
+  s.C1 = Column(lx);
+  s.C2 = Column(hx);
+  s.R1 = Row(ly);
+  s.R2 = Row(hy);
+  s.Apart = static_cast<long>(s.C2 - s.C1 + 1) * (s.R2 - s.R1 + 1) > kMostCells;
+  return s;
+}
+
+void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
+  Clear();
+  builtFor_ = boxes.size();
+  // The bounds of the finite widened boxes; about four entries a cell.
+  double lx = 0, ly = 0, hx = 0, hy = 0;
+  bool any = false;
+  for (const core::RecordBox& box : boxes) {
+    double a = 0, b = 0, c = 0, d = 0;
+    if (!Widened(box, a, b, c, d)) continue;
+    if (!any) {
+      lx = a, ly = b, hx = c, hy = d;
+      any = true;
+    } else {
+      lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
+    }
+  }
+  const double w = any ? std::max(hx - lx, 1e-3) : 1.0, h = any ? std::max(hy - ly, 1e-3) : 1.0;
+  const double cellsWanted = std::clamp(static_cast<double>(boxes.size()) / 4.0, 1.0, static_cast<double>(1 << 20));
+  const double side = std::sqrt(w * h / cellsWanted);
+  columns_ = static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 4096.0));
+  rows_ = static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 4096.0));
+  x0_ = any ? lx : 0.0;
+  y0_ = any ? ly : 0.0;
+  cellW_ = w / columns_;
+  cellH_ = h / rows_;
+  cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+  for (std::size_t i = 0; i < boxes.size(); ++i) Insert(i, boxes[i]);
+}
+
+void BoxGrid::Insert(std::size_t i, const core::RecordBox& box) {
+  const Span s = SpanOf(box);
+  const auto entry = static_cast<std::uint32_t>(i);
+  if (s.Apart) {
+    apart_.push_back(entry);
+    return;
+  }
+  for (int r = s.R1; r <= s.R2; ++r)
+    for (int c = s.C1; c <= s.C2; ++c) cells_[static_cast<std::size_t>(r) * columns_ + c].push_back(entry);
+}
+
+void BoxGrid::Remove(std::size_t i, const core::RecordBox& box) {
+  const Span s = SpanOf(box);
+  const auto entry = static_cast<std::uint32_t>(i);
+  auto take = [entry](std::vector<std::uint32_t>& list) {
+    const auto at = std::find(list.begin(), list.end(), entry);
+    if (at == list.end()) return;
+    *at = list.back();
+    list.pop_back();
+  };
+  if (s.Apart) {
+    take(apart_);
+    return;
+  }
+  for (int r = s.R1; r <= s.R2; ++r)
+    for (int c = s.C1; c <= s.C2; ++c) take(cells_[static_cast<std::size_t>(r) * columns_ + c]);
+}
+
+bool BoxGrid::Near(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  if (columns_ > 0) {
+    const int c1 = Column(std::min(x1, x2)), c2 = Column(std::max(x1, x2));
+    const int r1 = Row(std::min(y1, y2)), r2 = Row(std::max(y1, y2));
+    if (2L * (c2 - c1 + 1) * (r2 - r1 + 1) > static_cast<long>(columns_) * rows_) return false;
+    out = apart_;
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c) {
+        const std::vector<std::uint32_t>& cell = cells_[static_cast<std::size_t>(r) * columns_ + c];
+        out.insert(out.end(), cell.begin(), cell.end());
+      }
+  } else {
+    out = apart_;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
+}  // namespace workfiles

@@ -1,0 +1,56 @@
+#pragma once
+// A uniform grid over the tooling boxes of a work file's records, so that
+// the records whose box may meet a rectangle are found without testing
+// every box. Each entry is listed in the cells its box, widened by an
+// eighth of its size on each side and a little more, covers; a box with a
+// side that is not a finite number, or one covering many cells, is listed
+// apart and always found. The grid's bounds are those of the boxes when it
+// was built: a box or a rectangle beyond them falls in the edge cells, so
+// nothing is missed, only found among more.
+//
+// The widening covers every point the redraw's view test of a record can
+// try (its samples lie within a ninth of the box's size beyond the box), so
+// the entries found for a view are a superset of the records that test
+// shows; the test itself still decides.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/EntityRecord.h"
+
+namespace workfiles {
+
+class BoxGrid {
+ public:
+  // Entry i is boxes[i].
+  void Build(const std::vector<core::RecordBox>& boxes);
+  void Clear();
+  // The number of entries when it was last built.
+  std::size_t BuiltFor() const { return builtFor_; }
+  // Entry i with the box it is listed by.
+  void Insert(std::size_t i, const core::RecordBox& box);
+  void Remove(std::size_t i, const core::RecordBox& box);
+  // The entries whose widened box may meet [x1, x2] x [y1, y2] (either
+  // order), ascending, each once; false (and `out` empty) when the
+  // rectangle covers more than half the grid's cells, where trying every
+  // entry costs less than listing them.
+  bool Near(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out) const;
+
+ private:
+  struct Span {
+    bool Apart = false;
+    int C1 = 0, R1 = 0, C2 = 0, R2 = 0;
+  };
+  Span SpanOf(const core::RecordBox& box) const;
+  int Column(double x) const;
+  int Row(double y) const;
+
+  double x0_ = 0, y0_ = 0, cellW_ = 1, cellH_ = 1;
+  int columns_ = 0, rows_ = 0;
+  std::size_t builtFor_ = 0;
+  std::vector<std::vector<std::uint32_t>> cells_;  // row by row
+  std::vector<std::uint32_t> apart_;
+};
+
+}  // namespace workfiles
