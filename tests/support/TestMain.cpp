@@ -27,5 +27,10 @@ int main(int argc, char** argv) {
 #ifdef STROVANE_RESET_PROGRAM_STATE
   ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
 #endif
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // The dialogs built once are destroyed by the exit handlers, after Qt's
+  // own state: they leave their windows to the end of the process, as the
+  // program's do.
+  platform::EndApplication();
+  return result;
 }
