@@ -378,15 +378,31 @@ void AdjustForBendAllowances(std::int16_t dropBendLines) {
   const std::vector<EntityRecord> out = pass.Run(dropBendLines != 0);
   const std::string scratch = WriteScratch(out);
   if (scratch.empty()) {
+    // The adjusted drawing could not be written (a full disk): nothing changes.
+    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    workfiles::ReportDiskError();
+    return;
+  }
+  // The checkpoint keeps the drawing as it was, with its association files;
+  // without it ("Disk Error !" said) the adjustment is not made.
+  SaveUndoState(-1);
+  if (!workfiles::LastSaveSucceeded()) {
+    platform::DeleteFile(scratch);
     HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
     return;
   }
-  // The checkpoint keeps the drawing as it was, with its association files.
-  SaveUndoState(-1);
+  // The adjusted drawing takes the work file's place in one rename; only
+  // then do the association files go.
   WorkFiles.Main.Close();
-  DeleteBendFilesOf(Work.DrawMainStem);
-  platform::RenameFile(scratch, platform::ResolvePath(workfiles::MainWorkFilePath()));
+  const bool moved = platform::RenameFile(scratch, platform::ResolvePath(workfiles::MainWorkFilePath()));
   workfiles::OpenMainWorkFile();
+  if (!moved) {
+    platform::DeleteFile(scratch);
+    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    workfiles::ReportDiskError();
+    return;
+  }
+  DeleteBendFilesOf(Work.DrawMainStem);
   const auto count = static_cast<std::int32_t>(out.size());
   MainSession.RecordCount = count;
   MainSession.StoredRecordCount = count;

@@ -90,14 +90,27 @@ void Take(EditSession& s, double x, double y) {
   SessionDrawEntity(s, s.RecordCount, arcs[1 - chosen], 0);
   SaveUndoState(s, -1);
   const EntityRecord& arc = arcs[chosen];
-  if (s.InputMode == 2) {
-    Drawing.DrawingSaved = 0;
-    WriteWindowRecord(s.Window, s.PickedEntity, arc);
-    SessionDrawEntity(s, s.PickedEntity, arc, 1);
-  } else {
-    s.LastCompensation = core::ConvertArcSide(arc.CompSide, arc.Params[11]);
-    AppendEntityRecord(arc);
-    SessionDrawEntity(s, s.RecordCount, arc, 1);
+  // Without its undo generation, or on a full disk, the arc is not taken
+  // ("Disk Error !" said): the choice ends as a right click ends it, with
+  // the drawing as it was.
+  bool taken = workfiles::LastSaveSucceeded();
+  if (taken && s.InputMode == 2) {
+    taken = WriteWindowRecord(s.Window, s.PickedEntity, arc);
+    if (taken) {
+      Drawing.DrawingSaved = 0;
+      SessionDrawEntity(s, s.PickedEntity, arc, 1);
+    }
+  } else if (taken) {
+    taken = AppendSessionRecord(s, arc);
+    if (taken) {
+      s.LastCompensation = core::ConvertArcSide(arc.CompSide, arc.Params[11]);
+      SessionDrawEntity(s, s.RecordCount, arc, 1);
+    }
+  }
+  if (!taken) {
+    if (workfiles::LastSaveSucceeded()) workfiles::ReportDiskError();
+    DiscardCandidateArcs(s);
+    return;
   }
   s.CommandCode = 0;
   s.SavedCommandCode = 0;

@@ -281,8 +281,12 @@ void CompactDrawing(EditSession& s, const std::vector<EntityRecord>& records, co
     }
     if (sheet && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) PopFlipRotate(n, r);
   }
-  // The header takes the new count with the records.
-  WriteRewrite(s, rewrite);
+  // The header takes the new count with the records; a rewrite that could
+  // not be written (a full disk, said already) leaves the drawing as it was.
+  if (!WriteRewrite(s, rewrite)) {
+    SessionRedraw(s, -1);
+    return;
+  }
   s.MarkedCount = 0;
   if (!sheet) return;
   Drawing.DrawingSaved = 0;

@@ -223,7 +223,13 @@ void InsertDialog::Ok() {
     writeBlock();
     atEnd = true;
   }
-  WriteRewrite(s, rewrite);
+  if (!WriteRewrite(s, rewrite)) {
+    // Not written (a full disk, said already): the drawing as it was.
+    SessionRedraw(s, -1);
+    Busy(false);
+    form.Unload();
+    return;
+  }
 
   // The moved records drawn at their new places: the marked ones in their
   // marked colour, the one moved entity unless it is a multi-part grid

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bends/BendCommands.h"
 #include "canvas/CommandMenus.h"
@@ -108,6 +109,7 @@ void DeleteMarked() {
   RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(MainSession.RecordCount));
   bool groupDeleted = false, inDeletedGroup = false;
   std::int16_t deletedGroup = 0;
+  std::vector<std::int16_t> bends;  // the association files that go with the delete
   BuildSheetTransform();
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     const EntityRecord r = workfiles::ReadRecord(file, n);
@@ -116,7 +118,7 @@ void DeleteMarked() {
         deletedGroup = r.TypeOption;
         inDeletedGroup = groupDeleted = true;
       }
-      if (r.Type == core::TypeBendLine) DeleteBendAssociationFile(r.TypeOption);
+      if (r.Type == core::TypeBendLine) bends.push_back(r.TypeOption);
       rewrite.Drop(n);
       Draw(n, r, kErase);
     } else if (r.Type == core::TypeMultiPart) {
@@ -129,11 +131,15 @@ void DeleteMarked() {
     }
     if (SheetRecord(r)) PopFlipRotate(n, r);
   }
-  WriteRewrite(MainSession, rewrite);
-  MainSession.MarkedCount = 0;
-  SaveRestoreCopy();
-  // A multi-part's members were not erased one by one.
-  if (groupDeleted)
+  const bool written = WriteRewrite(MainSession, rewrite);
+  if (written) {
+    for (const std::int16_t bend : bends) DeleteBendAssociationFile(bend);
+    MainSession.MarkedCount = 0;
+    SaveRestoreCopy();
+  }
+  // A multi-part's members were not erased one by one; a delete that could
+  // not be written (a full disk, said already) shows the drawing as it was.
+  if (groupDeleted || !written)
     SessionRedraw(MainSession, -1);
   else
     DrawSheet(CanvasWindow::Main);
@@ -319,9 +325,7 @@ bool DeleteOneEntity(EditSession& s, std::int32_t n) {
   if (!workfiles::LastSaveSucceeded()) return false;
   platform::RecordFile& file = WorkFileOf(s);
   const EntityRecord picked = workfiles::ReadRecord(file, n);
-  if (picked.MarkFlag != 0) --s.MarkedCount;
   const bool multi = picked.Type == core::TypeMultiPart;
-  if (s.CarriesDrawing && picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
   RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount));
   for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
     const EntityRecord r = workfiles::ReadRecord(file, i);
@@ -333,7 +337,13 @@ bool DeleteOneEntity(EditSession& s, std::int32_t n) {
     else
       rewrite.Keep(i, r);
   }
-  WriteRewrite(s, rewrite);
+  if (!WriteRewrite(s, rewrite)) {
+    // Not written (a full disk, said already): the drawing as it was.
+    SessionRedraw(s, -1);
+    return false;
+  }
+  if (picked.MarkFlag != 0) --s.MarkedCount;
+  if (s.CarriesDrawing && picked.Type == core::TypeBendLine) DeleteBendAssociationFile(picked.TypeOption);
   if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
   return true;
 }

@@ -161,9 +161,10 @@ void AdoptShapeSize(EntityRecord& e) {
 
 // The pierce punches gathered in the run put directly before their
 // profiles, in one rewrite of the work file; the bend associations follow
-// the records.
-void PlacePiercePunches(MarkedToolingRun& run) {
-  if (run.Punches.empty()) return;
+// the records. False when the records could not be written (a full disk):
+// the file and the counts are then as they were.
+bool PlacePiercePunches(MarkedToolingRun& run) {
+  if (run.Punches.empty()) return true;
   EditSession& s = run.S;
   std::stable_sort(run.Punches.begin(), run.Punches.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -191,7 +192,8 @@ void PlacePiercePunches(MarkedToolingRun& run) {
     put(old.data() + static_cast<std::size_t>(n - 2) * core::kEntityRecordSize);
     renumbering.Keep(n, placed);
   }
-  file.PutRange(2, bytes);
+  run.Punches.clear();
+  if (!workfiles::ReplaceRecords(file, 2, bytes, /*cut=*/false)) return false;
   s.RecordCount = total;
   s.StoredRecordCount = total;
   EntityRecord header = workfiles::ReadRecord(file, 1);
@@ -199,10 +201,10 @@ void PlacePiercePunches(MarkedToolingRun& run) {
   workfiles::WriteRecord(file, 1, header);
   file.Flush();
   if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
-  run.Punches.clear();
   // The pierce punches stand in their places now: the window shows them
   // there.
   if (!s.CarriesDrawing) SessionRedraw(s, 0);
+  return true;
 }
 
 // Writes the entity tooled and accepted in Command.CurrentEntity to record
@@ -418,7 +420,15 @@ void ApplyMarkedTooling(EditSession& s) {
     YieldOnce(s);
     if (s.CancelRequested != 0) break;
   }
-  PlacePiercePunches(run);
+  if (!PlacePiercePunches(run)) {
+    // The run's toolings without their pierce punches would be half a
+    // change: the drawing goes back to what it was before the run.
+    s.ApplyFlag = 0;
+    s.CancelRequested = 0;
+    workfiles::ReportDiskError();
+    DropUndoState(s);
+    return;
+  }
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
   RebuildToolsInUse(s);

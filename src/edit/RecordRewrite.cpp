@@ -8,6 +8,7 @@
 #include "platform/Slices.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -60,15 +61,17 @@ void Finish(EditSession& s, RecordRewrite& rewrite) {
 
 bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
   PrepareRewrite(s, rewrite);
-  const auto count = static_cast<std::int32_t>(rewrite.Records.size());
   std::vector<std::uint8_t> bytes;
   EncodeRewrite(rewrite.Records, bytes);
-  platform::RecordFile& file = WorkFileOf(s);
-  bool written = file.PutRange(1, bytes);
-  if (written && file.Count() > count) written = file.Truncate(count);
-  file.Flush();
+  // A rewrite that cannot be written (a full disk) leaves the file, the
+  // counts and the bend associations as they were, and says so.
+  if (!workfiles::ReplaceRecords(WorkFileOf(s), 1, bytes, /*cut=*/true)) {
+    if (&s == &MainSession) ResetSheetScan();
+    workfiles::ReportDiskError();
+    return false;
+  }
   Finish(s, rewrite);
-  return written;
+  return true;
 }
 
 bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {

@@ -52,8 +52,9 @@ struct RecordRewrite {
 // RecordCount the new count, records past it cut off), renumbers the bend
 // associations of a drawing that carries them and sets the session's
 // RecordCount and StoredRecordCount. The sheet records of the main drawing
-// get their ranges and travel limits anew. False when the file could not be
-// written.
+// get their ranges and travel limits anew. False, with "Disk Error !" shown
+// and the file, the counts and the associations as they were, when the file
+// could not be written (a full disk).
 bool WriteRewrite(EditSession& s, RecordRewrite& rewrite);
 // The same for a rewrite that changes most of the file: written in one
 // write to a temporary file renamed over the work file, which is then

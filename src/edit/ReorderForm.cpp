@@ -538,18 +538,21 @@ void ReorderDialog::Ok() {
     // record is never left out of the rewrite.
     for (std::int32_t n = groupFirst; n <= count; ++n)
       if (!taken[static_cast<std::size_t>(n)]) writeNext(n, old[static_cast<std::size_t>(n)]);
-    WriteRewrite(s, rewrite);
-    for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+    // A new order that could not be written (a full disk, said already)
+    // leaves the drawing as it was, shown again.
+    const bool written = WriteRewrite(s, rewrite);
+    for (std::int32_t n = 2; written && n <= s.RecordCount; ++n) {
       EntityRecord r = Read(s, n);
       if (r.MarkFlag == 0) continue;
       r.MarkFlag = 0;
       WriteWindowRecord(s.Window, n, r);
       SessionDrawEntity(s, n, r, 1);
     }
-    if (main) MoveBendsFirst();
+    if (written && main) MoveBendsFirst();
+    if (!written) SessionRedraw(s, -1);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     SetBusy(false);
-    if (main) {
+    if (written && main) {
       Drawing.DrawingSaved = 0;
       SaveRestoreCopy();
     }

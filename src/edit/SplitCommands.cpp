@@ -62,7 +62,8 @@ bool CarriesAssociativeTooling(const EntityRecord& r) {
 }
 
 // Runs the pass on the session's work file; false when the checkpoint could
-// not be taken (nothing is changed then).
+// not be taken or the records could not be written (nothing is changed
+// then).
 bool RunSplitPass(EditSession& s, const PassRules& rules) {
   SaveUndoState(s, -1);
   if (!workfiles::LastSaveSucceeded()) return false;
@@ -73,6 +74,7 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
   RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount) + 16);
   std::int32_t counter = 1;
   const auto append = [&rewrite](const EntityRecord& piece) { rewrite.Add(piece); };
+  const std::int32_t marked = s.MarkedCount;
 
   if (followSheet) BuildSheetTransform();
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
@@ -91,10 +93,15 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
     }
     if (followSheet && IsSheetRecord(r)) PopFlipRotate(n, r);
   }
-  WriteRewrite(s, rewrite);
-
+  const bool written = WriteRewrite(s, rewrite);
   HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
-  return true;
+  // Not written (a full disk, said already): the drawing as it was, its
+  // marks too.
+  if (!written) {
+    s.MarkedCount = marked;
+    SessionRedraw(s, -1);
+  }
+  return written;
 }
 
 // What follows a pass of the main drawing: the restore copy, the changed

@@ -95,13 +95,19 @@ class TransCopyForm : public TransformFrame {
       return;
     }
     TakeImageOff();
-    Begin();
+    if (!Begin()) return;
+    const std::int32_t count = s_.RecordCount, marked = s_.MarkedCount;
     if (copy_) {
       CopyPass(dx, dy);
     } else {
       MovePass(dx, dy);
     }
     End();
+    if (CopiesFailed()) {
+      // The copies that went in are taken out again; the dialog stays.
+      Withdraw(count, marked);
+      return;
+    }
     Finish();
   }
 
@@ -223,10 +229,12 @@ class TransCopyForm : public TransformFrame {
     CopyNumbers numbers;
     const std::int32_t last = s_.RecordCount;
     core::EntityRecord r;
-    for (std::int32_t n = 2; n <= last; ++n) {
+    std::vector<std::int32_t> unmarked;
+    for (std::int32_t n = 2; n <= last && !CopiesFailed(); ++n) {
       if (!ReadWindowRecord(s_.Window, n, r) || r.MarkFlag == 0) continue;
       r.MarkFlag = 0;
       WriteWindowRecord(s_.Window, n, r);
+      unmarked.push_back(n);
       if (MainWindow()) BuildSheetTransformAt(n);
       Draw(n, r, 1);
       const auto members = r.Type == core::TypeMultiPart ? GroupMembers(n, r.TypeOption)
@@ -236,6 +244,7 @@ class TransCopyForm : public TransformFrame {
       copy.MarkFlag = -1;
       Renumber(copy, numbers);
       const std::int32_t at = AppendCopy(copy);
+      if (at == 0) break;
       if (MainWindow()) BuildSheetTransformAt(at);
       for (auto [m, member] : members) {
         ShiftRecord(member, dx, dy);
@@ -244,6 +253,7 @@ class TransCopyForm : public TransformFrame {
       }
       Draw(at, copy, 3);
     }
+    if (CopiesFailed()) RemarkOriginals(unmarked);
   }
 
   std::int16_t mode_ = 0;

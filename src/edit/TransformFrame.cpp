@@ -15,6 +15,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -46,10 +47,27 @@ void TransformFrame::ShowStatusText() { ShowPrompt(status_); }
 
 void TransformFrame::Invalid() { Warn("Invalid Transformation !"); }
 
-void TransformFrame::Begin() {
+void TransformFrame::Hourglass() {
   HostSetPointers(s_.Window, Pointer::Hourglass, Pointer::Hourglass);
   Form().SetMousePointer(platform::PointerHourglass);
-  if (MainWindow()) SaveUndoState(s_, -1);
+}
+
+bool TransformFrame::Begin() {
+  copiesFailed_ = false;
+  Hourglass();
+  if (MainWindow()) {
+    SaveUndoState(s_, -1);
+    if (!workfiles::LastSaveSucceeded()) {
+      End();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TransformFrame::CopyFailed() {
+  if (!copiesFailed_) Warn("Disk Error !");
+  copiesFailed_ = true;
 }
 
 void TransformFrame::End() {
@@ -58,6 +76,7 @@ void TransformFrame::End() {
 }
 
 bool TransformFrame::Accepted() {
+  if (copiesFailed_) return false;
   HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(platform::MsgBox(
       "Accept Transformation ?", platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton1,
       "Strovane"));
@@ -65,7 +84,12 @@ bool TransformFrame::Accepted() {
 }
 
 void TransformFrame::Withdraw(std::int32_t count, std::int32_t marked) {
-  Begin();
+  // Copies that could not all be written are taken out without another
+  // checkpoint, which the full disk would refuse again.
+  if (copiesFailed_)
+    Hourglass();
+  else
+    Begin();
   core::EntityRecord r;
   for (std::int32_t n = count + 1; n <= s_.RecordCount; ++n)
     if (ReadWindowRecord(s_.Window, n, r)) Draw(n, r, 0);
@@ -100,6 +124,7 @@ void TransformFrame::Renumber(core::EntityRecord& copy, CopyNumbers& numbers) {
 
 void TransformFrame::QueueCopy(const core::EntityRecord& copy, bool draw) {
   constexpr std::int32_t kBlock = 4096;  // records a write
+  if (copiesFailed_) return;
   const std::size_t at = queued_.size();
   queued_.resize(at + core::kEntityRecordSize);
   core::WriteEntity(copy, queued_.data() + at);
@@ -111,7 +136,15 @@ void TransformFrame::QueueCopy(const core::EntityRecord& copy, bool draw) {
 void TransformFrame::FlushCopies() {
   if (queuedCount_ == 0) return;
   if (MainWindow()) ForgetSteppedBackRecords();
-  WorkFileOf(s_).PutRange(s_.RecordCount + 1, queued_);
+  // Counted only once written: a block that cannot be written leaves the
+  // file and the counts as they were.
+  if (!workfiles::ReplaceRecords(WorkFileOf(s_), s_.RecordCount + 1, queued_, /*cut=*/false)) {
+    queued_.clear();
+    queuedDraws_.clear();
+    queuedCount_ = 0;
+    CopyFailed();
+    return;
+  }
   s_.RecordCount += queuedCount_;
   s_.StoredRecordCount = s_.RecordCount;
   if (MainWindow()) Drawing.DrawingSaved = 0;
@@ -126,8 +159,23 @@ void TransformFrame::FlushCopies() {
   queuedCount_ = 0;
 }
 
+void TransformFrame::RemarkOriginals(const std::vector<std::int32_t>& numbers) {
+  core::EntityRecord r;
+  for (const std::int32_t n : numbers) {
+    if (!ReadWindowRecord(s_.Window, n, r)) continue;
+    r.MarkFlag = -1;
+    WriteWindowRecord(s_.Window, n, r);
+    if (MainWindow()) BuildSheetTransformAt(n);
+    Draw(n, r, 3);
+  }
+}
+
 std::int32_t TransformFrame::AppendCopy(const core::EntityRecord& copy) {
-  AppendSessionRecord(s_, copy);
+  if (copiesFailed_) return 0;
+  if (!AppendSessionRecord(s_, copy)) {
+    CopyFailed();
+    return 0;
+  }
   return s_.RecordCount;
 }
 

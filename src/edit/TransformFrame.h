@@ -38,11 +38,15 @@ class TransformFrame : public InputFrame {
 
   // "Invalid Transformation !" with its beep.
   static void Invalid();
-  // Busy pointers, and the main window's undo checkpoint.
-  void Begin();
+  // Busy pointers, and the main window's undo checkpoint. False, with the
+  // pointers back and nothing changed, when the checkpoint could not be
+  // written ("Disk Error !" shown): without it the transformation is not
+  // made, as it could not be taken back.
+  bool Begin();
   void End();
-  // "Accept Transformation ?" (Yes the default): true for Yes.
-  static bool Accepted();
+  // "Accept Transformation ?" (Yes the default): true for Yes. False without
+  // asking when copies could not be written.
+  bool Accepted();
   // Takes the records after `count` out of the drawing again: erased from
   // the canvas, the counts back to `count` and `marked`.
   void Withdraw(std::int32_t count, std::int32_t marked);
@@ -56,11 +60,17 @@ class TransformFrame : public InputFrame {
   static void Renumber(core::EntityRecord& copy, CopyNumbers& numbers);
   // Appends a copy to the window's work file, written with the copies
   // queued before it in one write (at the latest by FlushCopies) and then
-  // drawn marked when `draw`; the counts follow each write.
+  // drawn marked when `draw`; the counts follow each write that reached the
+  // file. A write that fails (a full disk) adds nothing, says "Disk Error !"
+  // once and ends the copying: CopiesFailed is true until the next Begin.
   void QueueCopy(const core::EntityRecord& copy, bool draw = true);
   void FlushCopies();
-  // Appends one record and draws it marked; its number.
+  // Appends one record; its number, 0 when it could not be written.
   std::int32_t AppendCopy(const core::EntityRecord& copy);
+  bool CopiesFailed() const { return copiesFailed_; }
+  // The records unmarked for copies that could not all be written are
+  // marked again, as they were before the Ok.
+  void RemarkOriginals(const std::vector<std::int32_t>& numbers);
   // The members of a multi-part group following record `first` - 1 that
   // carry its group number.
   std::vector<std::pair<std::int32_t, core::EntityRecord>> GroupMembers(std::int32_t multiPart,
@@ -84,4 +94,8 @@ class TransformFrame : public InputFrame {
   std::vector<std::uint8_t> queued_;
   std::vector<std::pair<std::int32_t, core::EntityRecord>> queuedDraws_;
   std::int32_t queuedCount_ = 0;
+  bool copiesFailed_ = false;
+  void Hourglass();  // the busy pointers
+  // "Disk Error !" for a copy that could not be written, once.
+  void CopyFailed();
 };

@@ -141,7 +141,7 @@ class TransGridForm : public TransformFrame {
       Invalid();
       return;
     }
-    Begin();
+    if (!Begin()) return;
     const std::int32_t count = s_.RecordCount, marked = s_.MarkedCount;
     CopyGrid(columns, rows, px, py, angle);
     End();

@@ -57,13 +57,19 @@ class TransMirrorForm : public TransformFrame {
       Invalid();
       return;
     }
-    Begin();
+    if (!Begin()) return;
+    const std::int32_t count = s_.RecordCount, marked = s_.MarkedCount;
     if (Form().Get<platform::CheckBox>("CopyCheck")->Value() != 0) {
       CopyPass(axisX, ox, axisY, oy);
     } else {
       InPlace(axisX, ox, axisY, oy);
     }
     End();
+    if (CopiesFailed()) {
+      // The copies that went in are taken out again; the dialog stays.
+      Withdraw(count, marked);
+      return;
+    }
     Finish();
   }
 
@@ -94,19 +100,23 @@ class TransMirrorForm : public TransformFrame {
     CopyNumbers numbers;
     const std::int32_t last = s_.RecordCount;
     core::EntityRecord r;
+    std::vector<std::int32_t> unmarked;
     for (std::int32_t n = 2; n <= last; ++n) {
       if (!ReadWindowRecord(s_.Window, n, r) || !Reflected(r)) continue;
       r.MarkFlag = 0;
       WriteWindowRecord(s_.Window, n, r);
+      unmarked.push_back(n);
       if (MainWindow()) BuildSheetTransformAt(n);
       Draw(n, r, 1);
       if (r.Type == core::TypeBendLine) r.TypeOption = numbers.NextBend();
       MirrorRecord(r, axisX, ox, axisY, oy);
       r.MarkFlag = -1;
       const std::int32_t at = AppendCopy(r);
+      if (at == 0) break;
       if (MainWindow()) BuildSheetTransformAt(at);
       Draw(at, r, 3);
     }
+    if (CopiesFailed()) RemarkOriginals(unmarked);
   }
 
   void InPlace(bool axisX, double ox, bool axisY, double oy) {

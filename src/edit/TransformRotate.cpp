@@ -114,7 +114,7 @@ class TransRotateForm : public OriginFrame {
       Invalid();
       return;
     }
-    Begin();
+    if (!Begin()) return;
     if (copies < 1) {
       InPlace(Turned, [&](core::EntityRecord& r) { RotateRecord(r, ox, oy, angle); });
       return;
@@ -161,7 +161,7 @@ class TransScaleForm : public OriginFrame {
       Invalid();
       return;
     }
-    Begin();
+    if (!Begin()) return;
     if (copies < 1) {
       InPlace(ScaleTakesPart, [&](core::EntityRecord& r) { ScaleRecord(r, ox, oy, factor); });
       return;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -15,11 +17,14 @@
 #include "files/DxfReader.h"
 #include "platform/Slices.h"
 #include "platform/Controls.h"
+#include "platform/DirectFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Generations.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
@@ -51,11 +56,22 @@ platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("File
 
 void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 
-// The header of the work file with the import's sheet size and count.
-EntityRecord ImportHeader(std::size_t count, double width, double height) {
-  EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
-  header.Params[1] = static_cast<float>(width);
-  header.Params[2] = static_cast<float>(height);
+// The import is written aside first, beside the work files: the work file
+// it becomes and, when it is mirrored, the undo generation of its
+// unmirrored records. Only once both are whole on disk does it take the
+// drawing's place.
+std::string ImportStem() { return Config.ProgramDir + "DxfImport"; }
+std::string ImportUndoStem() { return Config.ProgramDir + "DxfUndo"; }
+
+void DeleteImportFiles() {
+  workfiles::DeleteFilesOfStem(ImportStem());
+  workfiles::DeleteFilesOfStem(ImportUndoStem());
+}
+
+// A new drawing's header with the import's sheet size and count.
+EntityRecord ImportHeader(EntityRecord header, std::size_t count, const ImportFit& fit) {
+  header.Params[1] = static_cast<float>(fit.Width);
+  header.Params[2] = static_cast<float>(fit.Height);
   header.RecordCount = static_cast<std::int32_t>(count) + 1;
   return header;
 }
@@ -70,47 +86,83 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 
 void MirrorRecord(EntityRecord& r, double sheetY);
 
-// The work file of a new drawing holds its header and then `records`,
-// appended in one block encoded straight into the store: the file is
-// written once. With `mirror` the unmirrored import is the one undo step:
-// its records are encoded over threads and written as that generation from
-// memory, on a thread of its own, while they are mirrored in memory and the
-// work file gets them, mirrored.
-bool WriteImport(std::vector<EntityRecord>& records, double width, double height, bool mirror, unsigned threads) {
+// Writes the import aside: the main work file's store is opened on the
+// import's work file, which gets `header` and then `records`, appended in
+// one block encoded straight into the store, so the file is written once.
+// With `mirror` the unmirrored import is the one undo step: its records
+// are encoded over threads and written as that generation's file from
+// memory, on a thread of its own, while they are mirrored in memory about
+// the sheet height as the header stores it (what lies on the sheet's edge
+// stays on it) and the work file gets them, mirrored. True when every
+// write reached its file; the drawing's own files are not touched.
+bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
+                      unsigned threads) {
+  DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
-  EntityRecord header = ImportHeader(records.size(), width, height);
-  bool ok = file.Truncate(1) && file.WriteRecord(1, header);
-  if (ok && mirror) {
-    TakeImportHeader(header, !records.empty());
-    const std::size_t size = records.size() * core::kEntityRecordSize;
-    // Every byte is written by the codec: the room is not cleared first.
-    const std::unique_ptr<std::uint8_t[]> unmirrored(new std::uint8_t[size == 0 ? 1 : size]);
-    const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
-    platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t n = begin; n < end; ++n)
-        core::WriteEntity(records[n], unmirrored.get() + n * core::kEntityRecordSize);
-    });
-    // The mirror is about the sheet height as the header stores it, so
-    // that what lies on the sheet's edge stays on it. The generation's
-    // writer reads only the bytes encoded above and the header the
-    // checkpoint refreshes before it starts; the mirror and the work file
-    // touch neither.
-    const double stored = header.Params[2];
-    SaveUndoStateOf(-1, unmirrored.get(), size, [&] {
-      // While the generation is written: the mirror, and the work file with
-      // the header as the checkpoint refreshed it.
-      platform::ForEachSlice(records.size(), sliceThreads, [&records, stored](std::size_t begin, std::size_t end) {
-        for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
-      });
-      header = ImportHeader(records.size(), width, height);
-      ok = file.WriteRecord(1, header) && file.WriteRecords(2, records);
-    });
-    TakeImportHeader(header, !records.empty());
-    return ok;
+  file.Close();
+  if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
+  if (!mirror) return file.WriteRecord(1, header) && file.WriteRecords(2, records);
+
+  const std::size_t size = records.size() * core::kEntityRecordSize;
+  // Every byte is written by the codec: the room is not cleared first.
+  const std::unique_ptr<std::uint8_t[]> unmirrored(new std::uint8_t[size == 0 ? 1 : size]);
+  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n)
+      core::WriteEntity(records[n], unmirrored.get() + n * core::kEntityRecordSize);
+  });
+  std::uint8_t headerBytes[core::kEntityRecordSize] = {};
+  core::WriteEntity(header, headerBytes);
+  // The generation's writer reads only the bytes encoded above; the mirror
+  // and the work file touch neither.
+  bool generation = false;
+  auto write = [&] {
+    generation = workfiles::WriteDrawingOfBytes(ImportUndoStem(), headerBytes, unmirrored.get(), size);
+  };
+  std::thread writer;
+  try {
+    writer = std::thread(write);
+  } catch (const std::system_error&) {
+    write();
   }
-  ok = ok && file.WriteRecords(2, records);
-  TakeImportHeader(header, !records.empty());
-  return ok;
+  const double stored = header.Params[2];
+  platform::ForEachSlice(records.size(), sliceThreads, [&records, stored](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
+  });
+  const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records);
+  if (writer.joinable()) writer.join();
+  return ok && generation;
+}
+
+// Writes a header over the first record of a file that holds one: the file
+// does not grow, so this needs no room on the disk.
+bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
+  platform::DirectFile file;
+  std::uint8_t bytes[core::kEntityRecordSize] = {};
+  core::WriteEntity(header, bytes);
+  return platform::FileSize(stem + ".drw") >= core::kEntityRecordSize &&
+         file.Open(platform::ResolvePath(stem + ".drw")) && file.WriteAt(0, bytes, core::kEntityRecordSize);
+}
+
+// Puts the import written aside in the drawing's place, once the new
+// drawing's state is set and `header` is its final header: the header goes
+// over the provisional one in both files, the import's work file is renamed
+// over the work file (a whole work file stands at every moment), the old
+// drawing's other files go and the generation becomes the one undo step.
+// False when the work file was not replaced.
+bool TakeOverImport(const EntityRecord& header, bool mirror) {
+  workfiles::RecordStore& file = WorkFiles.Main;
+  if (!file.WriteRecord(1, header) || (mirror && !RewriteHeader(ImportUndoStem(), header))) return false;
+  if (!file.MoveTo(workfiles::MainWorkFilePath())) return false;
+  const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
+  for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem))
+    if (workfiles::NameOf(path) != workDrawing) platform::DeleteFile(path);
+  if (mirror && !workfiles::TakeUndoGeneration(ImportUndoStem())) {
+    // The drawing is in; only its undo step could not be moved into place.
+    DeleteImportFiles();
+    DxfWarning("Disk Error !");
+  }
+  return true;
 }
 
 // Yes saves first (and asks again while the drawing stays unsaved), No goes
@@ -302,20 +354,43 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     DxfWarning("dxf Error !");
     return false;
   }
-  DrawClamps(-999, SheetScan.RepositionOffset, 0);
-  ClearUndoSet();
-  ClearRedoSet();
-  bool ok = NewDrawing(Material.MaterialName);
-  Drawing.JobName = core::StripExtension(fileName);
-  Drawing.SuggestedJobName = Drawing.JobName;
-
   const ImportFit fit = FitImportToSheet(records, threads);
   // Bend lines first; most files have none, or have them first already.
   const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
   if (!std::is_partitioned(records.begin(), records.end(), isBend))
     std::stable_partition(records.begin(), records.end(), isBend);
-  ok = ok && WriteImport(records, fit.Width, fit.Height, Machine.Quadrant == 0, threads);
-  if (!ok) DxfWarning("dxf Error !");
+  const bool mirror = Machine.Quadrant == 0;
+
+  // Written aside under a provisional header; a write that fails (a full
+  // disk) leaves the drawing, its count and its undo as they were.
+  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads)) {
+    WorkFiles.Main.Close();
+    DeleteImportFiles();
+    workfiles::OpenMainWorkFile();
+    Busy(false);
+    DxfWarning("Disk Error !");
+    return false;
+  }
+
+  // The import is whole on disk: it replaces the drawing.
+  DrawClamps(-999, SheetScan.RepositionOffset, 0);
+  ClearUndoSet();
+  ClearRedoSet();
+  EntityRecord header = ImportHeader(NewDrawingState(Material.MaterialName), records.size(), fit);
+  Drawing.JobName = core::StripExtension(fileName);
+  Drawing.SuggestedJobName = Drawing.JobName;
+  TakeImportHeader(header, !records.empty());
+  header = workfiles::CheckpointHeader(MainSession, header);
+  const bool ok = TakeOverImport(header, mirror);
+  if (!ok) {
+    // Only a rename or a header written in place failed, after the drawing's
+    // state was already the new one: the drawing starts empty instead.
+    WorkFiles.Main.Close();
+    DeleteImportFiles();
+    NewDrawing(Material.MaterialName);
+    records.clear();
+    DxfWarning("Disk Error !");
+  }
   ImportForm().Hide();
   SaveRestoreCopy();
   SessionRedraw(MainSession, -1);

@@ -165,7 +165,8 @@ bool RebuildLeadChain(EditSession& s, std::int32_t start, const core::LeadBlock&
   core::EntityRecord newHeader = records[1];
   newHeader.RecordCount = count;
   out.insert(out.begin(), newHeader);
-  store.WriteRecords(1, out);
+  // Counted only once written: on a full disk the file stays as it was.
+  if (!workfiles::ReplaceRecords(store, 1, out, /*cut=*/false)) return false;
   if (main) workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
   s.RecordCount = count;
   s.StoredRecordCount = count;

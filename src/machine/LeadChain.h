@@ -18,6 +18,7 @@
 #include "workfiles/EditSession.h"
 
 // False (and nothing written) when record `start` is neither a line (120)
-// nor an arc (130) profile.
+// nor an arc (130) profile, or when the records could not be written (a
+// full disk: the file and the counts stay as they were).
 bool RebuildLeadChain(EditSession& s, std::int32_t start, const core::LeadBlock& leadIn,
                       const core::LeadBlock& leadOut, const core::ToolingBlock& pierce, bool pierceFlag);

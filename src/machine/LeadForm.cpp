@@ -271,24 +271,25 @@ class LeadDialog {
   }
 
   // The picked profile cut into its two halves in its place, so that its
-  // middle becomes a start point. False (nothing changed) when it gives
-  // no two halves.
-  static bool SplitAtMiddle(EditSession& s, std::int32_t picked) {
+  // middle becomes a start point.
+  enum class Split { Halved, NoHalves, NotWritten };
+  static Split SplitAtMiddle(EditSession& s, std::int32_t picked) {
     workfiles::RecordStore& store = WorkFiles.ITool;
     std::vector<core::EntityRecord> halves;
     std::int32_t counter = 0;
     SegmentProfile(s, counter, store.Record(picked), 2, [&](const core::EntityRecord& r) { halves.push_back(r); });
-    if (halves.size() != 2) return false;
+    if (halves.size() != 2) return Split::NoHalves;
     std::vector<core::EntityRecord> after;
     store.ReadRecords(picked + 1, s.RecordCount - picked, after);
     halves.insert(halves.end(), after.begin(), after.end());
-    store.WriteRecords(picked, halves);
+    // Counted only once written: on a full disk the file stays as it was.
+    if (!workfiles::ReplaceRecords(store, picked, halves, /*cut=*/false)) return Split::NotWritten;
     s.RecordCount += 1;
     s.StoredRecordCount = s.RecordCount;
     core::EntityRecord header = store.Record(1);
     header.RecordCount = s.RecordCount;
     store.WriteRecord(1, header);
-    return true;
+    return Split::Halved;
   }
 
   void Ok() {
@@ -324,16 +325,35 @@ class LeadDialog {
     const core::ToolingBlock pierce = chosen;
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     SaveUndoState(s, -1);
+    if (!workfiles::LastSaveSucceeded()) {
+      // Without its undo generation the change is not made ("Disk Error !"
+      // said); the dialog stays with what was typed.
+      HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+      return;
+    }
+    bool written = true;
     if (LeadPick.ToolingLeadEnd == 2) {
-      if (!SplitAtMiddle(s, picked)) {
+      const Split split = SplitAtMiddle(s, picked);
+      if (split == Split::NoHalves) {
         // Without its two halves the middle is no start: the picked
         // profile stays whole and the chain starts at its start.
         platform::Beep();
-      } else {
+      } else if (split == Split::Halved) {
         ++picked;
+      } else {
+        written = false;
       }
     }
-    RebuildLeadChain(s, picked, leadIn, leadOut, pierce, pierceFlag);
+    // The picked record is a profile (checked above, and each half is one):
+    // the chain fails only when it cannot be written.
+    if (!written || !RebuildLeadChain(s, picked, leadIn, leadOut, pierce, pierceFlag)) {
+      // A full disk: the drawing goes back to what it was before this Ok,
+      // and the dialog stays with what was typed.
+      workfiles::ReportDiskError();
+      DropUndoState(s);
+      HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+      return;
+    }
     if (pierce.Tooled != 0) Material.DefaultPierceTool = pierce;
     LeadDefaults& defaults = Leads.LeadFormLeadDefaults;
     defaults.PierceFlag = pierceFlag ? -1 : 0;

@@ -315,12 +315,15 @@ class AddPartDialog : public LayoutDialog {
     if (!workfiles::LastSaveSucceeded()) return pointersBack();
     if (picked > 0) {
       first = picked;
-      if (!ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, BuildMultiPartRecords(m, in))) {
-        WarnLayout("Disk Error !");
+      // A group that could not be built, or a rewrite that could not be
+      // written (which says so itself): a full disk, the drawing as it was.
+      const std::vector<core::EntityRecord> records = BuildMultiPartRecords(m, in);
+      if (records.empty()) workfiles::ReportDiskError();
+      if (records.empty() || !ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, records))
         return pointersBack();
-      }
     } else {
       first = BuildMultiPartGroup(m, in);
+      if (first == 0) return pointersBack();  // not written, "Disk Error !" said
     }
     MainSession.StoredRecordCount = MainSession.RecordCount;
     Drawing.DrawingSaved = 0;

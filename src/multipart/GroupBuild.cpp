@@ -228,9 +228,17 @@ void BuildFile::AppendBuildRecord(const core::EntityRecord& record) {
 
 void BuildFile::WritePending() {
   if (!open_ || pending_.empty()) return;
-  BuildRecords().PutRange(written_ + 1, pending_);
-  written_ = count_;
+  if (!failed_ && BuildRecords().PutRange(written_ + 1, pending_))
+    written_ = count_;
+  else
+    failed_ = true;
   pending_.clear();
+}
+
+bool BuildFile::ReadAll(std::vector<std::uint8_t>& bytes) {
+  WritePending();
+  return open_ && !failed_ && written_ == count_ && BuildRecords().GetRange(1, count_, bytes) &&
+         bytes.size() == static_cast<std::size_t>(count_) * core::kEntityRecordSize;
 }
 
 core::EntityRecord BuildFile::Record(std::int32_t n) {

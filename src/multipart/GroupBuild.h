@@ -65,6 +65,9 @@ class BuildFile {
   void AppendBuildRecord(const core::EntityRecord& record);
   std::int32_t Count() const { return count_; }
   core::EntityRecord Record(std::int32_t n);
+  // Every record appended, as the file holds them, in one read; false when
+  // not all of them could be written (a full disk).
+  bool ReadAll(std::vector<std::uint8_t>& bytes);
 
  private:
   void WritePending();
@@ -73,5 +76,6 @@ class BuildFile {
   std::int32_t count_ = 0;
   bool open_ = false;
   std::int32_t written_ = 0;  // records already in the file
+  bool failed_ = false;       // a block could not be written
   std::vector<std::uint8_t> pending_;
 };

@@ -218,6 +218,13 @@ class MultiPartDialog : public LayoutDialog {
     in.Tools = &PartTools;
     in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
     const std::int32_t first = BuildMultiPartGroup(m, in);
+    if (first == 0) {
+      // Not written (a full disk, said already): the drawing as it was,
+      // and the dialog stays.
+      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+      form.SetMousePointer(platform::PointerDefault);
+      return;
+    }
     Drawing.DrawingSaved = 0;
     MainSession.StoredRecordCount = MainSession.RecordCount;
     Drawing.MultiPartSheet = -1;

@@ -1,6 +1,7 @@
 #include "multipart/MultiPartJob.h"
 
 #include <cmath>
+#include <vector>
 
 #include "canvas/RecordHelpers.h"
 #include "core/EntityUpdate.h"
@@ -20,6 +21,7 @@
 #include "workfiles/FileNames.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 std::array<core::EntityRecord, 3> AutoCutLines{};
@@ -321,16 +323,36 @@ std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& m, con
     build.AppendBuildRecord(MultiPartToolRecord(toolGrid, (*in.Tools)[static_cast<std::size_t>(k)], line.Start,
                                                 line.Direction, in.PartPath, in.Group));
   }
-  std::vector<core::EntityRecord> records;
-  records.reserve(static_cast<std::size_t>(build.Count()));
-  for (std::int32_t n = 1; n <= build.Count(); ++n) records.push_back(build.Record(n));
+  // Read back whole, or not at all: a build file that could not take every
+  // record (a full disk) gives no group.
+  std::vector<std::uint8_t> bytes;
+  if (!build.ReadAll(bytes)) return {};
+  std::vector<core::EntityRecord> records(static_cast<std::size_t>(build.Count()));
+  for (std::size_t k = 0; k < records.size(); ++k)
+    core::ReadEntity(bytes.data() + k * core::kEntityRecordSize, records[k]);
   return records;
 }
 
 std::int32_t BuildMultiPartGroup(core::EntityRecord& m, const GroupBuildInput& in) {
   const std::vector<core::EntityRecord> records = BuildMultiPartRecords(m, in);
+  // The group goes into the drawing in one write, and only whole: a build
+  // file or a drawing that could not take it all (a full disk) leaves the
+  // drawing as it was.
   const std::int32_t first = MainSession.RecordCount + 1;
-  for (const core::EntityRecord& r : records) AppendEntityRecord(r);
+  bool whole = !records.empty();
+  if (whole) {
+    ForgetSteppedBackRecords();
+    whole = workfiles::ReplaceRecords(WorkFiles.Main, first, records, /*cut=*/false);
+  }
+  if (!whole) {
+    workfiles::ReportDiskError();
+    return 0;
+  }
+  MainSession.RecordCount = MainSession.StoredRecordCount = first - 1 + static_cast<std::int32_t>(records.size());
+  Drawing.DrawingSaved = 0;
+  core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
+  header.RecordCount = MainSession.RecordCount;
+  workfiles::WriteRecord(WorkFiles.Main, 1, header);
   return first;
 }
 

@@ -98,7 +98,9 @@ bool TurnPartWorkingCopy();
 // the build file and appends it to the main drawing; the multi-part record
 // becomes record RecordCount + 1. `tools` are the part's tools; `matchTools`
 // (when not empty) the list the layout lines were written from, matched by
-// list index. Returns the record number of the multi-part record.
+// list index. Returns the record number of the multi-part record; 0 when
+// the group could not be written whole (a full disk): nothing of it is then
+// in the drawing, and "Disk Error !" has been shown.
 struct GroupBuildInput {
   std::string PartPath;
   std::int16_t Group = 1;
@@ -109,14 +111,15 @@ struct GroupBuildInput {
 };
 std::int32_t BuildMultiPartGroup(core::EntityRecord& multiPart, const GroupBuildInput& in);
 // The same group's records in their order (the multi-part record first),
-// built through the build file but not written to the drawing.
+// built through the build file but not written to the drawing; none when
+// the build file could not take them all (a full disk).
 std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& multiPart, const GroupBuildInput& in);
 // The edited group of the multi-part record at `recordNumber` (group number
 // `group`) replaced in place by `records` in one rewrite of the main
 // drawing: the new multi-part record stands at that number, the records
 // after the old group follow the new one, and the bend associations and the
-// sheet records' limits follow the shift. False when the drawing could not
-// be written.
+// sheet records' limits follow the shift. False, with "Disk Error !" shown
+// and the drawing as it was, when it could not be written.
 bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const std::vector<core::EntityRecord>& records);
 
 // The part list file of the main drawing: the part name, two blanks and the

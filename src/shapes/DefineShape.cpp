@@ -373,8 +373,10 @@ void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord&
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
     rewrite.Keep(n, r);
   }
-  WriteRewrite(s, rewrite);
-  if (placed > 0) DrawEntity(CanvasWindow::Main, placed, c, 1);
+  if (!WriteRewrite(s, rewrite))
+    SessionRedraw(s, -1);  // not written (a full disk, said already): the drawing as it was
+  else if (placed > 0)
+    DrawEntity(CanvasWindow::Main, placed, c, 1);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
 }
 

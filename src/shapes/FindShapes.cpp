@@ -134,7 +134,7 @@ platform::Form& Build() {
 
 }  // namespace
 
-void WriteFoundDrawing(FoundDrawing& d) {
+bool WriteFoundDrawing(FoundDrawing& d) {
   d.Compact();
   EditSession& s = MainSession;
   RecordRewrite rewrite(workfiles::ReadRecord(WorkFileOf(s), 1), d.Size());
@@ -145,7 +145,7 @@ void WriteFoundDrawing(FoundDrawing& d) {
     else
       rewrite.Add(d.Records[k]);
   }
-  WriteRewrite(s, rewrite);
+  return WriteRewrite(s, rewrite);
 }
 
 bool RunFindShapes(bool customShapes, double angleStep) {
@@ -158,7 +158,11 @@ bool RunFindShapes(bool customShapes, double angleStep) {
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   if (customShapes) FindCustomShapes(d, angleStep);
   PutProfilesLast(d);
-  WriteFoundDrawing(d);
+  if (!WriteFoundDrawing(d)) {
+    // Not written (a full disk, said already): the drawing as it was.
+    RedrawDrawing(-1);
+    return false;
+  }
   MainSession.MarkedCount = 0;
   SaveRestoreCopy();
   Drawing.DrawingSaved = 0;

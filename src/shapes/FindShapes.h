@@ -11,12 +11,14 @@
 // checkpoint, the recognisers, with customShapes the custom shape search
 // at the angle step, the profiles and outside shapes last, one write, the
 // restore copy refreshed and the drawing redrawn. False when the
-// checkpoint could not be taken (nothing changed then).
+// checkpoint could not be taken or the drawing could not be written
+// (nothing changed then).
 bool RunFindShapes(bool customShapes, double angleStep);
 
 // Writes the drawing as the main work file in one rewrite (the bend
-// associations and the sheet records follow).
-void WriteFoundDrawing(FoundDrawing& d);
+// associations and the sheet records follow); false, with "Disk Error !"
+// shown and the work file as it was, when it could not be written.
+bool WriteFoundDrawing(FoundDrawing& d);
 
 // What the custom shape search and the Define Shape dialog it opens share
 // during a run: Ok to All given, the side and the undefined shape number

@@ -245,17 +245,33 @@ bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem
   auto gens = ListGenerations(set);
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
-  const std::string path = platform::ResolvePath(scratch + ".drw");
+  if (!WriteDrawingOfBytes(scratch, header, rest, restSize)) return false;
+  return ShiftGenerations(set, gens, scratch, true);
+}
+
+bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, const std::uint8_t* rest,
+                         std::size_t restSize) {
+  const std::string path = platform::ResolvePath(stem + ".drw");
   platform::DirectFile file;
   bool ok = platform::DeleteFile(path) && file.Open(path);
   if (ok) file.Reserve(static_cast<long long>(core::kEntityRecordSize + restSize));
   ok = ok && file.WriteAt(0, header, core::kEntityRecordSize) &&
        (restSize == 0 || file.WriteAt(core::kEntityRecordSize, rest, restSize));
   file.Close();
-  if (!ok) {
-    platform::DeleteFile(path);
-    return false;
-  }
+  if (!ok) platform::DeleteFile(path);
+  return ok;
+}
+
+bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {
+  if (!platform::FileExists(stem + ".drw")) return false;
+  const std::string folder = FolderOf(set.Prefix);
+  auto gens = ListGenerations(set);
+  const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
+  if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
+  // Renames need no room: the drawing is whole under one name or the other.
+  if (!platform::RenameFile(stem + ".drw", scratch + ".drw")) return false;
+  if (set.BendFiles)
+    for (const auto& ext : BendExtensionsOfStem(stem)) platform::RenameFile(stem + "." + ext, scratch + "." + ext);
   return ShiftGenerations(set, gens, scratch, true);
 }
 

@@ -61,6 +61,16 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
 // the work file nor any other file is read.
 bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem, const std::uint8_t* header,
                            const std::uint8_t* rest, std::size_t restSize);
+// Writes a drawing file (stem & ".drw", made anew) from bytes held: `header`
+// (one record) and then `restSize` bytes of `rest`. On failure nothing of it
+// is left and the result is false.
+bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, const std::uint8_t* rest,
+                         std::size_t restSize);
+// Takes a drawing (stem & ".drw" and, for a set that carries them, its bend
+// files) as the set's new generation 01 by renaming it; the older
+// generations move up as for a push. No room is needed. False, with the set
+// as it was, when its ".drw" file could not be moved.
+bool AdoptGeneration(const GenerationSet& set, const std::string& stem);
 // Puts generation 01 in place of the work drawing (its ".drw" file and, for
 // a set with bend files, its bend files, those of the work drawing that the
 // generation lacks being deleted) and moves the rest down by one. False when

@@ -141,7 +141,7 @@ core::EntityRecord NewHeaderRecord() {
   return header;
 }
 
-bool NewDrawing(const std::string& materialName) {
+core::EntityRecord NewDrawingState(const std::string& materialName) {
   const DrawingDefaults defaults = ReadDrawingDefaults();
 
   const std::string asked = core::Trim(materialName).empty() ? defaults.Material : materialName;
@@ -171,6 +171,30 @@ bool NewDrawing(const std::string& materialName) {
   Drawing.MultiPartSheet = 0;
   MainSession.ZoomWindow = {};
 
+  FreeAllStations();
+  LinkClearToolsInUse();
+  SetDefaultTools();
+
+  MainSession.RecordCount = 1;
+  MainSession.StoredRecordCount = 1;
+  // The sheet scan of the drawing as it starts: its header alone.
+  const core::EntityRecord header = NewHeaderRecord();
+  ClearSheetTransform();
+  ResetSheetScanFrom(
+      [&header](std::int32_t n, core::EntityRecord& r) {
+        if (n != 1) return false;
+        r = header;
+        return true;
+      },
+      1);
+  MainSession.CurrentX = MainSession.CurrentY = 0;
+  Drawing.DrawingSaved = -1;
+  Drawing.BendAllowancesInForce = 0;
+  return header;
+}
+
+bool NewDrawing(const std::string& materialName) {
+  const core::EntityRecord header = NewDrawingState(materialName);
   // The old work file goes with every companion file (snap files, bend
   // association files, lists).
   WorkFiles.Main.Close();
@@ -181,20 +205,7 @@ bool NewDrawing(const std::string& materialName) {
     Config.StartupError = "The work file cannot be created: " + platform::ResolvePath(workFile);
     return false;
   }
-
-  FreeAllStations();
-  LinkClearToolsInUse();
-  SetDefaultTools();
-
-  MainSession.RecordCount = 1;
-  MainSession.StoredRecordCount = 1;
-  if (!workfiles::WriteRecord(WorkFiles.Main, 1, NewHeaderRecord())) return false;
+  if (!workfiles::WriteRecord(WorkFiles.Main, 1, header)) return false;
   WorkFiles.Main.Flush();
-
-  ClearSheetTransform();
-  ResetSheetScan();
-  MainSession.CurrentX = MainSession.CurrentY = 0;
-  Drawing.DrawingSaved = -1;
-  Drawing.BendAllowancesInForce = 0;
   return true;
 }

@@ -187,6 +187,15 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+bool RecordStore::MoveTo(const std::string& path) {
+  if (!file_.IsOpen()) return false;
+  const std::string host = platform::ResolvePath(path);
+  // The open file keeps its identity under the new name.
+  if (!platform::RenameFile(path_, host)) return false;
+  path_ = host;
+  return true;
+}
+
 bool RecordStore::ReloadIfReplaced() {
   if (!file_.IsOpen()) return false;
   const platform::FileIdentity now = platform::IdentityOfPath(path_);
@@ -209,6 +218,15 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   if (!file_.IsOpen()) return false;
   const bool boxesCurrent = BoxesCurrent();
   ++changes_;
+  const std::size_t held = bytes_.size();
+  // A write that fails (a full disk) may have put part of its bytes in the
+  // file: what it added past the file's end is cut off again, and the store
+  // holds what the file holds.
+  const auto failed = [this, held, at, size] {
+    if (at + size > held) file_.Resize(static_cast<long long>(held));
+    Reload();
+    return false;
+  };
   const std::size_t changedFrom = std::min(at, bytes_.size());
   marked_ -= MarkedIn(changedFrom, at + size);
   if (at > bytes_.size()) {
@@ -217,15 +235,9 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     bytes_.resize(at, 0);
     bytes_.resize(at + size);
     std::memcpy(bytes_.data() + at, data, size);
-    if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) {
-      Reload();  // the file may hold part of it: hold what it holds
-      return false;
-    }
+    if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) return failed();
   } else {
-    if (!file_.WriteAt(static_cast<long long>(at), data, size)) {
-      Reload();
-      return false;
-    }
+    if (!file_.WriteAt(static_cast<long long>(at), data, size)) return failed();
     if (at + size > bytes_.size()) bytes_.resize(at + size);
     std::memcpy(bytes_.data() + at, data, size);
   }

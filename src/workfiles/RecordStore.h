@@ -104,6 +104,11 @@ class RecordStore : public platform::RecordFile {
   // were.
   bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
 
+  // Renames the store's file to `path` (replacing a file there) and goes on
+  // holding it as it is, with nothing read again; false, with the store
+  // where it was, when the file cannot be renamed.
+  bool MoveTo(const std::string& path);
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds

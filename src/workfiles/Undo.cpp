@@ -58,12 +58,7 @@ std::string SameAsWorkFile(EditSession& s) {
 
 void ShowDiskError() {
   lastSaveSucceeded = false;
-  if (UndoHooks.ShowWarning) {
-    UndoHooks.ShowWarning("Disk Error !");
-  } else {
-    platform::Beep();
-    platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
-  }
+  ReportDiskError();
 }
 
 // The undo (1) or redo (2) group: the window's menu item and the buttons of
@@ -84,13 +79,7 @@ void SetRedo(EditSession& s, bool enabled) { SetGroup(s, 2, enabled); }
 // copied; every other header field is written back as read.
 void RefreshHeader(EditSession& s) {
   platform::RecordFile& file = WorkFileOf(s);
-  core::EntityRecord header = ReadRecord(file, 1);
-  header.StatusCode = s.CarriesDrawing && Drawing.MultiPartSheet ? 500 : 0;
-  header.Text = Material.MaterialName;
-  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
-  header.RecordCount = s.RecordCount;
-  header.EndComp = Machine.Quadrant;
-  WriteRecord(file, 1, header);
+  WriteRecord(file, 1, CheckpointHeader(s, ReadRecord(file, 1)));
   file.Flush();
 }
 
@@ -104,6 +93,30 @@ bool Checkpoint(EditSession& s, const GenerationSet& set) {
 }
 
 }  // namespace
+
+void ReportDiskError() {
+  if (UndoHooks.ShowWarning) {
+    UndoHooks.ShowWarning("Disk Error !");
+  } else {
+    platform::Beep();
+    platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+  }
+}
+
+core::EntityRecord CheckpointHeader(const EditSession& s, core::EntityRecord header) {
+  header.StatusCode = s.CarriesDrawing && Drawing.MultiPartSheet ? 500 : 0;
+  header.Text = Material.MaterialName;
+  header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
+  header.RecordCount = s.RecordCount;
+  header.EndComp = Machine.Quadrant;
+  return header;
+}
+
+bool TakeUndoGeneration(const std::string& stem) {
+  if (!AdoptGeneration(UndoSetOf(MainSession), stem)) return false;
+  SetUndo(MainSession, true);
+  return true;
+}
 
 void TakeDrawingHeader(const core::EntityRecord& header) {
   Drawing.MultiPartSheet = header.StatusCode >= 500 && header.StatusCode <= 600 ? -1 : 0;
@@ -135,9 +148,23 @@ namespace {
 // Undo (from the undo set, checkpointing onto the redo set) or redo (the
 // other way round); without `keepPresent` the present state is dropped
 // instead of kept on the other set. True when the generation was restored.
+// Takes the session's state from the header of its work file as it stands.
+void TakeWorkHeader(EditSession& s) {
+  core::EntityRecord header = ReadRecord(WorkFileOf(s), 1);
+  // The count of the restored header is taken only as far as the file holds
+  // records: a damaged generation never makes the drawing reach past its end.
+  const long held = WorkFileOf(s).Count();
+  if (header.RecordCount < 1 || header.RecordCount > held)
+    header.RecordCount = static_cast<std::int32_t>(std::max(1L, held));
+  if (s.CarriesDrawing) TakeDrawingHeader(header);
+  s.RecordCount = header.RecordCount;
+  s.StoredRecordCount = header.RecordCount;
+}
+
 bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
   if (!HasGeneration(from, 1)) return false;
+  const std::int16_t savedBefore = Drawing.DrawingSaved;
   if (keepPresent) {
     // The present state is kept first; without that copy nothing changes.
     if (!Checkpoint(s, undo ? RedoSetOf(s) : UndoSetOf(s))) return false;
@@ -159,27 +186,35 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
     return false;
   }
 
-  core::EntityRecord header = ReadRecord(WorkFileOf(s), 1);
-  // The count of the restored header is taken only as far as the file holds
-  // records: a damaged generation never makes the drawing reach past its end.
-  const long held = WorkFileOf(s).Count();
-  if (header.RecordCount < 1 || header.RecordCount > held)
-    header.RecordCount = static_cast<std::int32_t>(std::max(1L, held));
-  if (s.CarriesDrawing) TakeDrawingHeader(header);
-  s.RecordCount = header.RecordCount;
-  s.StoredRecordCount = header.RecordCount;
+  TakeWorkHeader(s);
   s.MarkedCount = 0;  // the generations hold no marks
   s.Zoomed = 0;
   s.ZoomWindow = {};
+  bool restored = true;
   if (s.CarriesDrawing) {
     s.LastCompensation = 0;
     Drawing.DrawingSaved = 0;
     SaveRestoreCopy();
+    if (keepPresent && !lastSaveSucceeded) {
+      // The restore copy could not be made ("Disk Error !" said): it still
+      // holds the drawing as it was, and so does the drawing again. By
+      // renames, which need no room: the restored generation goes back to
+      // its set and the present, kept on the other, back into the work file.
+      const GenerationSet other = undo ? RedoSetOf(s) : UndoSetOf(s);
+      WorkFileOf(s).Close();
+      if (AdoptGeneration(from, WorkStemOf(s))) PopGeneration(other, WorkStemOf(s));
+      WorkFileOf(s);  // opened again
+      SetUndo(s, HasGeneration(UndoSetOf(s), 1));
+      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+      TakeWorkHeader(s);
+      Drawing.DrawingSaved = savedBefore;
+      restored = false;
+    }
   }
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
   SessionRedraw(s, -1);
-  return true;
+  return restored;
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 // association files (30 each), Work.UntoolPrefix / RetoolPrefix & NN & ".drw"
 // (10 each); the restore copy Config.RestorePrefix & "drw". A checkpoint or
 // a restore copy that cannot be written shows "Disk Error !" and leaves the
-// work file and the existing generations as they were.
+// work file and the existing generations as they were. So does an undo or
+// redo of the main drawing (a full disk): when the restore copy of the
+// drawing it brought back cannot be made, the drawing goes back to the one
+// the restore copy still holds, by renames alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +94,22 @@ GenerationSet ToolingRedoSet();
 // multi-part status, the material (made current when it is another one),
 // its default nibble increment, the sheet size and thickness, the clamps.
 void TakeDrawingHeader(const core::EntityRecord& header);
+
+// Shows "Disk Error !" as a checkpoint that could not be written does (the
+// warning hook, else a beep and a box titled "Strovane"): for a change of a
+// drawing whose records could not be written.
+void ReportDiskError();
+
+// The header as a checkpoint of the session writes it: `header` with the
+// run-time multi-part status, material, nibble increment, record count and
+// quadrant.
+core::EntityRecord CheckpointHeader(const EditSession& s, core::EntityRecord header);
+
+// Takes a drawing written aside (stem & ".drw", no bend files) as the main
+// drawing's newest undo generation, by renaming it, and enables undo. False
+// when it could not be moved (the undo set and its controls stay as they
+// were).
+bool TakeUndoGeneration(const std::string& stem);
 
 // The restore copy's stem (Config.RestorePrefix without its final dot).
 std::string RestoreStem();

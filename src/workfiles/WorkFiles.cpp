@@ -1,5 +1,7 @@
 #include "workfiles/WorkFiles.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "workfiles/SessionState.h"
@@ -29,6 +31,37 @@ bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& r
   std::vector<std::uint8_t> bytes(core::kEntityRecordSize, 0);
   core::WriteEntity(record, bytes.data());
   return file.Put(n, bytes);
+}
+
+bool ReplaceRecords(platform::RecordFile& file, long first, std::vector<std::uint8_t>& bytes, bool cut) {
+  const long length = file.RecordLength();
+  if (length <= 0 || first < 1 || bytes.size() % static_cast<std::size_t>(length) != 0) return false;
+  const long held = file.Count();
+  const long last = first - 1 + static_cast<long>(bytes.size() / static_cast<std::size_t>(length));
+  if (last > held) {
+    // The growth first: a failure there leaves every record the file held.
+    const long from = std::max(first, held + 1);
+    const std::size_t at = static_cast<std::size_t>(from - first) * static_cast<std::size_t>(length);
+    std::vector<std::uint8_t> tail(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+    if (!file.PutRange(from, tail)) {
+      file.Truncate(held);
+      file.Flush();
+      return false;
+    }
+    bytes.resize(at);
+  }
+  bool ok = bytes.empty() || file.PutRange(first, bytes);
+  if (ok && cut && file.Count() > last) ok = file.Truncate(last);
+  file.Flush();
+  return ok;
+}
+
+bool ReplaceRecords(platform::RecordFile& file, long first, const std::vector<core::EntityRecord>& records,
+                    bool cut) {
+  std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
+  for (std::size_t k = 0; k < records.size(); ++k)
+    core::WriteEntity(records[k], bytes.data() + k * core::kEntityRecordSize);
+  return ReplaceRecords(file, first, bytes, cut);
 }
 
 }  // namespace workfiles

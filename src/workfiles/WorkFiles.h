@@ -11,7 +11,9 @@
 // copying a file over it) closes it first and opens it again after, so its
 // store reloads.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
@@ -41,5 +43,16 @@ bool OpenToolingWorkFile();
 core::EntityRecord ReadRecord(platform::RecordFile& file, long n);
 // Writes record n (through a work file's store to its file).
 bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& record);
+
+// Writes `bytes`, whole records, over the file's records from `first` on,
+// and with `cut` cuts the file after them. The records past the file's end
+// are written first: when that fails (a full disk) what they added is cut
+// off again and the file is exactly as it was; the rest is written over
+// records the file holds, which needs no room on the disk. False when a
+// write failed. `bytes` is used up.
+bool ReplaceRecords(platform::RecordFile& file, long first, std::vector<std::uint8_t>& bytes, bool cut);
+// The same for entity records, encoded.
+bool ReplaceRecords(platform::RecordFile& file, long first, const std::vector<core::EntityRecord>& records,
+                    bool cut);
 
 }  // namespace workfiles

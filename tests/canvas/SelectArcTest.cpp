@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "Session.h"
 #include "canvas/CandidateArcs.h"
 #include "canvas/CanvasMouse.h"
@@ -11,6 +14,7 @@
 #include "platform/Files.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
@@ -65,6 +69,36 @@ TEST(SelectArc, ARightClickDiscardsBothAndLeavesTheDrawing) {
   EXPECT_EQ(s.draws[0].Mode, 0);
   EXPECT_EQ(s.draws[1].Mode, 0);
   EXPECT_FALSE(std::filesystem::exists(candidates));
+}
+
+// The arc taken on a full disk (the process's file-size limit): with room
+// for the undo generation but not for the arc, or for neither, nothing is
+// added, "Disk Error !" is said once, and the choice ends as a right click
+// ends it.
+TEST(SelectArc, AnArcTakenOnAFullDiskLeavesTheDrawingAsItWas) {
+  for (const long long room : {100LL, -200LL}) {
+    SCOPED_TRACE(room);
+    CanvasSession s;
+    s.Add(testsupport::LineRecord(0, 0, 10, 0));
+    const std::string candidates = WriteCandidates();
+    MainSession.InputMode = 1;
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + room);
+      Press(1, 52, 3);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 2);
+    EXPECT_EQ(MainSession.StoredRecordCount, 2);
+    EXPECT_EQ(testsupport::ReadWholeFile(work).size(), before.size());
+    EXPECT_EQ(s.Record(1).RecordCount, 2);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(candidates));
+    UndoHooks.ShowWarning = nullptr;
+  }
 }
 
 }  // namespace

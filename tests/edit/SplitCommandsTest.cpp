@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "SplitTestSupport.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
@@ -205,4 +206,48 @@ TEST(SplitCommands, ToolingWindowSplitsItsOwnDrawingAndRewritesItsHeader) {
   SplitAllShapes();
   EXPECT_EQ(MainSession.RecordCount, 5);
   EXPECT_EQ(ToolingSession.RecordCount, 9);
+}
+
+// A split on a full disk (the process's file-size limit: room for the undo
+// generation, not for the pieces): the drawing, its marks, its bend
+// associations and its restore copy stay as they were, with one "Disk
+// Error !"; with room again the same split goes in.
+TEST(SplitCommands, ASplitOnAFullDiskLeavesTheDrawingAsItWas) {
+  CanvasSession s;
+  SetMachine();
+  s.Add(Marked(Rect(100, 50)));
+  s.Add(canvastest::Reposition(500));
+  s.Add(Marked(LineProfile(0, 0, 10, 0)));
+  s.Add(Shape(core::TypeCircle, "Circle", 0, 0, 5, 0, 0, 0, 0));
+  MainSession.MarkedCount = 2;
+  Drawing.DrawingSaved = -1;
+  SaveRestoreCopy();
+  const std::string bends = WorkStemOf(MainSession) + ".b01";
+  worktest::WriteBendFile(bends, {{4, 1}, {5, 1}, {0, 0}});
+  const std::string work = WorkFiles.Main.Path();
+  const std::string restore = s.Dir() + "Undo/Restore.drw";
+  const std::string before = testsupport::ReadWholeFile(work), restoreBefore = testsupport::ReadWholeFile(restore);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + 100);
+    SplitMarkedEntities(MainSession);
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Types(s), (std::vector<std::int16_t>{core::TypeRectangle, core::TypeReposition, 120, core::TypeCircle}));
+  EXPECT_EQ(MainSession.RecordCount, 5);
+  EXPECT_EQ(MainSession.StoredRecordCount, 5);
+  EXPECT_EQ(MainSession.MarkedCount, 2);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  const std::string after = testsupport::ReadWholeFile(work);
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after.substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
+      << "the work file's records changed";
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}, {0, 0}}));
+  EXPECT_EQ(testsupport::ReadWholeFile(restore), restoreBefore);
+  SplitMarkedEntities(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 8);
+  EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{7, 1}, {8, 1}, {0, 0}}));
+  EXPECT_EQ(warnings.size(), 1u);
+  UndoHooks.ShowWarning = nullptr;
 }

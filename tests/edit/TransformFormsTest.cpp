@@ -3,10 +3,12 @@
 // clicks and drags, Ok and the question, then Undo.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../input/InputFixture.h"
+#include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/RecordHelpers.h"
 #include "core/EntityUpdate.h"
@@ -16,6 +18,8 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -520,3 +524,83 @@ TEST_F(TransformTest, TheToolingWindowsMirrorAndRotateUseItsOwnZeroDatum) {
   }
 }
 }  // namespace
+
+// Copies on a full disk (the process's file-size limit, with room for the
+// undo generation but not for the copies): no copy is counted, the marks
+// and the drawing stay as they were, "Disk Error !" is said once, nothing is
+// asked, and the dialog stays for another try, which goes in with room.
+TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
+  struct Case {
+    const char* Why;
+    std::int16_t Command;  // 0: the dialog opened as such (the menu's Grid is modal)
+    const char* Form;
+    std::function<void(platform::Form&)> Fill;
+    std::int32_t Copies;  // records added once there is room
+  };
+  const Case cases[] = {
+      {"grid, its copies queued", 0, "TransGridForm",
+       [](platform::Form& f) {
+         Type(f, 1, "3");
+         Type(f, 2, "2");
+         Type(f, 3, "10");
+         Type(f, 4, "5");
+       },
+       5 * 3},
+      {"rotate into copies, queued", kTransformRotate, "TransRotateForm",
+       [](platform::Form& f) {
+         TypeAngle(f, "90");
+         Type(f, 4, "3");
+       },
+       3 * 3},
+      {"copy, one record at a time", kTransformCopy, "TransCopyForm", [](platform::Form& f) { Type(f, 2, "20"); },
+       3},
+      {"mirror copy, one record at a time", kTransformMirror, "TransMirrorForm",
+       [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    MainSession.MarkedCount = 0;
+    AddMarked(canvastest::Line(20, 0, 30, 0));
+    session.Add(canvastest::Line(0, 9, 1, 9));
+    AddMarked(canvastest::Punch(40, 5));
+    AddMarked(canvastest::Line(30, 0, 30, 10));
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    dialogs.messages.clear();
+    if (c.Command == 0)
+      Open(TransGridDialog(MainSession));
+    else
+      RunTransformCommand(MainSession, c.Command);
+    platform::Form* form = Loaded(c.Form);
+    ASSERT_NE(form, nullptr);
+    c.Fill(*form);
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + 100);
+      PressOk(*form);
+    }
+    EXPECT_EQ(MainSession.RecordCount, 5);
+    EXPECT_EQ(MainSession.StoredRecordCount, 5);
+    EXPECT_EQ(MainSession.MarkedCount, 3);
+    EXPECT_EQ(MainRecord(1).RecordCount, 5);
+    const std::string after = testsupport::ReadWholeFile(work);
+    EXPECT_EQ(after.size(), before.size());
+    // The records and their marks as they were (the checkpoint may refresh
+    // the header's view fields in place).
+    EXPECT_TRUE(after.substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
+        << "the work file's records changed";
+    std::vector<std::string> shown = warnings;
+    for (const std::string& text : dialogs.Texts()) shown.push_back(text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
+    ASSERT_EQ(Loaded(c.Form), form);
+    // With room again the same Ok goes in.
+    PressOk(*form);
+    EXPECT_EQ(MainSession.RecordCount, 5 + c.Copies);
+    EXPECT_EQ(MainRecord(1).RecordCount, 5 + c.Copies);
+    UndoHooks.ShowWarning = nullptr;
+    if (platform::Form* open = Loaded(c.Form)) open->Unload();
+  }
+}

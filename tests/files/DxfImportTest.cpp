@@ -10,6 +10,7 @@
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "DxfFixtures.h"
+#include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
 #include "platform/Controls.h"
@@ -168,6 +169,67 @@ TEST_F(DxfImport, BrokenFilesLeaveTheDrawingAndItsUndo) {
   }
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 2);
+}
+
+TEST_F(DxfImport, AFullDiskEndsTheImportWithTheDrawingAndItsUndoAsTheyWere) {
+  // Two lines, with an undo generation of one line and a redo generation of three.
+  session.Add(canvastest::Line(0, 0, 50, 0));
+  SaveUndoState(-1);
+  session.Add(canvastest::Line(0, 0, 0, 50));
+  SaveUndoState(-1);
+  session.Add(canvastest::Line(0, 50, 50, 50));
+  UndoChange();
+  ASSERT_EQ(MainSession.RecordCount, 3);
+  Drawing.DrawingSaved = -1;
+  Drawing.JobName = "kept";
+  Write("every.dxf", EveryKindFile(200));
+  const std::string work = platform::ResolvePath(Work.DrawMainStem + ".drw");
+  const std::vector<std::string> kept = {work, platform::ResolvePath(workfiles::MainUndoSet().Prefix + "01.drw"),
+                                         platform::ResolvePath(workfiles::MainRedoSet().Prefix + "01.drw")};
+  auto bytes = [&kept] {
+    std::vector<std::string> out;
+    for (const std::string& path : kept) out.push_back(testsupport::ReadWholeFile(path));
+    return out;
+  };
+  // Mirrored, with the undo generation of the unmirrored import, and not.
+  for (const std::int16_t quadrant : {0, 1}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    const std::vector<std::string> before = bytes();
+    dialogs.messages.clear();
+    {
+      // Room for the drawing's own files, not for the import's 2,000 records.
+      testsupport::FileSizeLimit full(64 * 1024);
+      Import("every.dxf");
+    }
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    EXPECT_EQ(MainSession.StoredRecordCount, 3);
+    EXPECT_EQ(session.Record(3).Points[3].Y, 50.0f);
+    EXPECT_TRUE(bytes() == before) << "the work file or a generation changed";
+    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 2));
+    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 2));
+    EXPECT_EQ(Drawing.JobName, "kept");
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+    // Nothing of the import is left beside the work files.
+    EXPECT_FALSE(platform::FileExists(session.Dir() + "DxfImport.drw"));
+    EXPECT_FALSE(platform::FileExists(session.Dir() + "DxfUndo.drw"));
+  }
+  // Undo and redo go on from the drawing as it was.
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  RedoChange();
+  RedoChange();
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  // With room again the same import goes in.
+  Drawing.DrawingSaved = -1;
+  dialogs.messages.clear();
+  Import("every.dxf");
+  // Only what the file itself gives reason to say.
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Arcs Of Blocks Scaled Unequally In X And Y Were Left Out !"});
+  EXPECT_GT(MainSession.RecordCount, 2000);
+  EXPECT_EQ(session.Record(1).RecordCount, MainSession.RecordCount);
+  EXPECT_EQ(platform::FileSize(work), static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize);
 }
 
 TEST_F(DxfImport, NoFileChosenIsRefusedAndTheDialogStays) {

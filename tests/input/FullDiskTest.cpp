@@ -4,12 +4,11 @@
 // with what was typed.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "InputFixture.h"
 #include "input/PunchForms.h"
 #include "workfiles/WorkFiles.h"
@@ -18,27 +17,7 @@ using inputtest::InputTest;
 
 namespace {
 
-// Files of this process may not grow past `bytes` while it stands.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(long long bytes) {
-    previousSignal_ = signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = static_cast<rlim_t>(bytes);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previousSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previousSignal_ = SIG_DFL;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(InputTest, APunchOkOnAFullDiskLeavesTheDrawingAsItWas) {
   for (int i = 0; i < 8; ++i) session.Add(canvastest::Punch(10.0f * i, 5));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "Session.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
@@ -121,6 +122,9 @@ class MultiPartFormTest : public ::testing::Test {
   void Press(const char* button) { Form().Get<platform::CommandButton>(button)->Press(); }
   static core::EntityRecord Main(std::int32_t n) { return testsupport::MainRecord(n); }
 
+  // An Ok on a full disk, with `room` bytes for a file to grow.
+  void OkOnAFullDisk(long long room);
+
   canvastest::CanvasSession session{3000, 1500};
   platform::ScriptedDialogs dialogs;
 };
@@ -226,6 +230,46 @@ TEST_F(MultiPartFormTest, OkWritesTheGroupThePartListAndCloses) {
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
   EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Multi.tmp"));
+}
+
+// An Ok on a full disk (the process's file-size limit, `room` bytes past
+// the work file's size now) writes no part of the group: "Disk Error !"
+// once, the drawing as it was, the dialog open; with room again the same
+// Ok goes in.
+void MultiPartFormTest::OkOnAFullDisk(long long room) {
+  MultiPartFormTest& t = *this;
+  ShowMultiPart();
+  t.Enter("PartBox", 3, "3");
+  t.Enter("PartBox", 4, "2");
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + room);
+    t.Press("InptOk");
+  }
+  std::vector<std::string> shown = warnings;
+  for (const std::string& text : t.dialogs.Texts()) shown.push_back(text);
+  EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_EQ(MainSession.StoredRecordCount, 1);
+  EXPECT_EQ(testsupport::ReadWholeFile(work), before);
+  EXPECT_TRUE(MultiPartDialogOpen());
+  EXPECT_FALSE(std::filesystem::exists(t.session.Dir() + "Multi.tmp"));
+  t.Press("InptOk");
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  EXPECT_EQ(t.Main(2).Type, core::TypeMultiPart);
+  EXPECT_EQ(t.Main(4).Tool.Letter, "B");
+  UndoHooks.ShowWarning = nullptr;
+}
+
+TEST_F(MultiPartFormTest, AnOkWhoseBuildFileCannotBeWrittenWritesNoPartOfTheGroup) { OkOnAFullDisk(100); }
+
+TEST_F(MultiPartFormTest, AnOkWhoseDrawingTakesOnlyPartOfTheGroupWritesNoneOfIt) {
+  // Room for two of the group's three records.
+  OkOnAFullDisk(2 * core::kEntityRecordSize + 100);
 }
 
 TEST_F(MultiPartFormTest, AnInvalidGridIsRefusedAndTheDialogStays) {

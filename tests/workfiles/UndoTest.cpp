@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileSizeLimit.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -460,6 +461,58 @@ TEST(Undo, UndoWhoseRedoCheckpointFailsChangesNothing) {
   EXPECT_EQ(ReadWholeFile(s.WorkPath()), before);
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), gen01);
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
+}
+
+// An undo on a full disk (the process's file-size limit): the drawing it
+// brings back is bigger than the room left, so its restore copy cannot be
+// made. The drawing, the generations and the restore copy stay as they were.
+TEST(Undo, AnUndoWhoseRestoreCopyCannotBeWrittenLeavesTheDrawingAsItWas) {
+  WorkSession s;
+  s.AppendChange(1);
+  for (int i = 2; i <= 40; ++i) {
+    MainSession.RecordCount += 1;
+    workfiles::WriteRecord(WorkFiles.Main, MainSession.RecordCount, worktest::Punch(static_cast<float>(i)));
+  }
+  MainSession.StoredRecordCount = MainSession.RecordCount;
+  // The change to be undone: every punch but the first goes.
+  SaveUndoState(-1);
+  ASSERT_TRUE(WorkFiles.Main.Truncate(2));
+  MainSession.RecordCount = MainSession.StoredRecordCount = 2;
+  SaveRestoreCopy();
+  ASSERT_TRUE(s.warnings.empty());
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const std::vector<std::string> kept = {s.WorkPath(), s.UndoFile("Undraw01.drw"), restore};
+  auto bytes = [&kept] {
+    WorkFiles.Main.Flush();
+    std::vector<std::string> out;
+    for (const std::string& path : kept) out.push_back(ReadWholeFile(path));
+    return out;
+  };
+  const std::vector<std::string> before = bytes();
+  Drawing.DrawingSaved = -1;
+  {
+    // Room for the drawing of one punch, not for the one of forty.
+    testsupport::FileSizeLimit full(8 * 1024);
+    UndoChange();
+  }
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+  EXPECT_EQ(s.Values(), (std::vector<float>{1}));
+  EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(MainSession.StoredRecordCount, 2);
+  EXPECT_TRUE(bytes() == before) << "the work file, the undo generation or the restore copy changed";
+  // The two generations of before (the empty drawing, forty punches).
+  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 2));
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 3));
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+  EXPECT_EQ(MainSession.UndoEnabled, -1);
+  EXPECT_EQ(MainSession.RedoEnabled, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  // With room again the undo goes in, and redo comes back to one punch.
+  UndoChange();
+  EXPECT_EQ(s.Values(), Range(1, 40));
+  RedoChange();
+  EXPECT_EQ(s.Values(), (std::vector<float>{1}));
+  EXPECT_EQ(s.warnings.size(), 1u);
 }
 
 TEST(Undo, UndoToAnotherMaterialSelectsItAndKeepsTheDrawingsThickness) {

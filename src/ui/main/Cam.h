@@ -8,6 +8,8 @@
 //   if (!StartMainWindow(folder)) return 1;   // Load: the session starts
 //   ShowMainWindow();                         // first layout and redraw
 //   return platform::RunEventLoop();
+//
+// The program's `main` runs all of it, and its way out, as RunProgram.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,11 @@ void ReportStartupFailure();
 void ShowMainWindow();
 // Unloads and destroys the window and clears every link to it (tests).
 void DestroyMainWindow();
+// The program from start-up to its end, the application object made: the
+// window started from `folder` and its event loop run, or the start-up
+// failure told; then the window destroyed and the application ended, on
+// every way out. The exit code: the event loop's, 1 after a failed start-up.
+int RunProgram(const std::string& folder = "");
 
 // The window and its canvas; StartMainWindow must have run.
 platform::Form& Cam();

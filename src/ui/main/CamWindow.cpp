@@ -417,6 +417,25 @@ void DestroyMainWindow() {
   ReleaseProgramFolder();
 }
 
+int RunProgram(const std::string& folder) {
+  int code = 1;
+  if (StartMainWindow(folder)) {
+    ShowMainWindow();
+    code = platform::RunEventLoop();
+  } else {
+    ReportStartupFailure();
+  }
+  // Every way out takes the windows down in one order. The window and its
+  // menus go while the application object still stands: destroyed by the
+  // exit handlers, a menu that was once shown crashed; a start-up that failed
+  // half-way leaves forms that must go the same way.
+  DestroyMainWindow();
+  // The dialogs built once stand until the exit handlers, which must not
+  // take their windows down through a toolkit already partly gone.
+  platform::EndApplication();
+  return code;
+}
+
 void ReportStartupFailure() {
   const std::string reason = Config.StartupError.empty() ? std::string("no reason was given") : Config.StartupError;
   std::fprintf(stderr, "strovane: start-up failed: %s\n", reason.c_str());

@@ -1,0 +1,118 @@
+// Writes of the record store on a full disk (the process's file-size limit
+// stands for it): a write that cannot be made whole leaves the file and
+// what the store holds exactly as they were, and ReplaceRecords, which a
+// rewrite of a drawing goes through, changes no record the file held.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
+#include "core/EntityRecord.h"
+#include "platform/Files.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/WorkFiles.h"
+
+using testsupport::FileSizeLimit;
+using testsupport::ReadWholeFile;
+using workfiles::RecordStore;
+
+namespace {
+
+constexpr int kLength = core::kEntityRecordSize;
+
+std::vector<std::uint8_t> Filled(std::uint8_t value, long records) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(records) * kLength, value);
+}
+
+// A store on a file of `records` records, record k filled with byte k.
+void Make(RecordStore& store, const std::string& path, long records) {
+  platform::DeleteFile(path);
+  ASSERT_TRUE(store.Open(path, kLength));
+  for (long k = 1; k <= records; ++k) ASSERT_TRUE(store.PutRange(k, Filled(static_cast<std::uint8_t>(k), 1)));
+}
+
+std::string Held(RecordStore& store) {
+  std::vector<std::uint8_t> bytes;
+  store.GetRange(1, store.Count(), bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(FullDiskWrites, AnAppendThatDoesNotFitLeavesNoPartOfItInTheFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("work.drw");
+  RecordStore store;
+  Make(store, path, 4);
+  const std::string before = ReadWholeFile(path);
+  {
+    // Room for a part of the record, not for all of it.
+    FileSizeLimit full(static_cast<long long>(before.size()) + 100);
+    EXPECT_FALSE(store.PutRange(5, Filled(0x55, 1)));
+    EXPECT_FALSE(store.PutRange(8, Filled(0x77, 2)));  // past a gap
+  }
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_EQ(store.Count(), 4);
+  EXPECT_EQ(Held(store), before);
+  EXPECT_TRUE(store.PutRange(5, Filled(0x55, 1)));
+  EXPECT_EQ(store.Count(), 5);
+}
+
+TEST(FullDiskWrites, ReplaceRecordsChangesNoRecordWhenItsGrowthDoesNotFit) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("work.drw");
+  struct Case {
+    const char* Why;
+    long First;    // the first record replaced
+    long Records;  // how many are written
+    bool Cut;
+  };
+  const Case cases[] = {
+      {"a rewrite from the header that grows the file", 1, 9, true},
+      {"records inserted before the end", 3, 7, false},
+      {"records appended at the end", 7, 3, false},
+      {"records written past a gap", 9, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    RecordStore store;
+    Make(store, path, 6);
+    const std::string before = ReadWholeFile(path);
+    {
+      FileSizeLimit full(static_cast<long long>(before.size()) + kLength / 2);
+      std::vector<std::uint8_t> bytes = Filled(0xAA, c.Records);
+      EXPECT_FALSE(workfiles::ReplaceRecords(store, c.First, bytes, c.Cut));
+    }
+    EXPECT_EQ(ReadWholeFile(path), before) << "a record the file held changed";
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(Held(store), before);
+    // With room the same write goes in whole.
+    std::vector<std::uint8_t> bytes = Filled(0xAA, c.Records);
+    ASSERT_TRUE(workfiles::ReplaceRecords(store, c.First, bytes, c.Cut));
+    const long last = c.First - 1 + c.Records;
+    EXPECT_EQ(store.Count(), last);
+    const std::string after = ReadWholeFile(path);
+    EXPECT_EQ(after.substr(0, static_cast<std::size_t>(std::min(c.First - 1, 6L)) * kLength),
+              before.substr(0, static_cast<std::size_t>(std::min(c.First - 1, 6L)) * kLength));
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(c.First - 1) * kLength),
+              std::string(static_cast<std::size_t>(c.Records) * kLength, '\xAA'));
+  }
+}
+
+TEST(FullDiskWrites, ReplaceRecordsCutsTheFileAfterAShorterRewrite) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("work.drw");
+  RecordStore store;
+  Make(store, path, 6);
+  std::vector<std::uint8_t> bytes = Filled(0x11, 3);
+  ASSERT_TRUE(workfiles::ReplaceRecords(store, 1, bytes, /*cut=*/true));
+  EXPECT_EQ(store.Count(), 3);
+  EXPECT_EQ(ReadWholeFile(path), std::string(3 * kLength, '\x11'));
+  bytes = Filled(0x22, 1);
+  ASSERT_TRUE(workfiles::ReplaceRecords(store, 2, bytes, /*cut=*/false));
+  EXPECT_EQ(store.Count(), 3);
+}
+
+}  // namespace
