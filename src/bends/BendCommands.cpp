@@ -16,6 +16,8 @@ void DeactivateBend(core::EntityRecord& bend) {
 
 void DeactivateAllBends() {
   SaveUndoState(-1);
+  // Not made without its undo generation ("Disk Error !" said).
+  if (!workfiles::LastSaveSucceeded()) return;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r) || r.Type != core::TypeBendLine) continue;

@@ -692,7 +692,8 @@ void SortDialog::Accept() {
       SaveRestoreCopy();
       Drawing.DrawingSaved = 0;
     }
-  } else {
+  } else if (workfiles::LastSaveSucceeded()) {
+    // The order, not its checkpoint, could not be written: said once.
     Warn("Disk Error !");
   }
   form.Unload();

@@ -25,5 +25,6 @@ std::vector<ToolOrderEntry> BuildToolOrderList(const JobToolList& list);
 // Applies the order of the list to the session's drawing. On the main
 // drawing the bend lines then stand first (in their old order) and the bend
 // association files follow the records; the tooling drawing has neither.
-// False when the new order could not be written (the drawing is unchanged).
+// False when the undo checkpoint ("Disk Error !" said) or the new order
+// could not be written (the drawing is unchanged).
 bool ApplyToolOrder(EditSession& s, const JobToolList& list);

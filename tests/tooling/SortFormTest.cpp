@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "FileSizeLimit.h"
 #include "ToolingFixture.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
 #include "tooling/ToolOrder.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 namespace toolingtest {
 namespace {
@@ -99,6 +101,33 @@ TEST_F(SortTools, TheHeadingsStandOverTheirColumns) {
     }
     EXPECT_EQ(dialog.form.Get<platform::VScrollBar>("LayBar")->Left(), end);
   }
+}
+
+// Sort Tools on a full disk (the process's file-size limit, below the work
+// file's size): neither its undo checkpoint nor the new order can be
+// written. The drawing stays as it was and "Disk Error !" is said once.
+TEST_F(SortTools, OkOnAFullDiskSaysDiskErrorOnceAndKeepsTheOrder) {
+  for (const auto& r : {At(3, y), At(1, x), At(2, y)}) session.Add(r);
+  const std::vector<float> before = Xs();
+  const std::string work = WorkFiles.Main.Path();
+  const std::string bytes = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  platform::ScriptedDialogs dialogs;
+  SortDialog dialog(MainSession);
+  ASSERT_TRUE(dialog.Load());
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(bytes.size()) - 100);
+    dialog.form.Get<platform::CommandButton>("LayoutOk")->Press();
+  }
+  std::vector<std::string> shown = warnings;
+  for (const std::string& text : dialogs.Texts()) shown.push_back(text);
+  EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Xs(), before);
+  EXPECT_EQ(MainSession.RecordCount, 4);
+  const std::string after = testsupport::ReadWholeFile(work);
+  EXPECT_TRUE(after.substr(core::kEntityRecordSize) == bytes.substr(core::kEntityRecordSize));
+  UndoHooks.ShowWarning = nullptr;
 }
 
 TEST_F(SortTools, IndexOrderedRowPutsItsAnglesInTheirOrder) {

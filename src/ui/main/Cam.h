@@ -91,7 +91,8 @@ void CurrentPointToLastRecord();
 // each record is read in its own sheet frame and handed to `visit`, which
 // erases, changes, writes and redraws it as it needs and returns true when it
 // rewrote it. Any rewrite clears `DrawingSaved`; the restore copy is
-// refreshed after the last record.
+// refreshed after the last record. Nothing is visited when the undo
+// checkpoint could not be written ("Disk Error !" said).
 void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit);
 // Turns the tooled punches on punch stations whose tool letter is A to H
 // (any tooled punch while associative tooling is in use) into shapes: the

@@ -28,10 +28,17 @@ bool ClampsRefuse(const char* what) {
   return false;
 }
 
-void CommonStart() {
+// The start of a sheet command: false, with nothing changed and the menus
+// back, when its undo checkpoint could not be written ("Disk Error !" said):
+// a change that could not be taken back is not made.
+bool CommonStart() {
   DisableCommandMenus();
   SetBusy(true);
   SaveUndoState(-1);
+  if (workfiles::LastSaveSucceeded()) return true;
+  SetBusy(false);
+  EnableMenus();
+  return false;
 }
 
 void CommonEnd(bool rebuildTools) {
@@ -189,6 +196,12 @@ void RefitSheetItemClick(int) {
   }
   SetBusy(true);
   SaveUndoState(-1);
+  if (!workfiles::LastSaveSucceeded()) {
+    // Not made without its undo generation ("Disk Error !" said).
+    SetBusy(false);
+    EnableMenus();
+    return;
+  }
   // The box of the drawing starts from the first record's own box, so that
   // entities that all lie beyond 99999 or below -9999 are still found.
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -254,7 +267,7 @@ void RefitSheetItemClick(int) {
 void RotateSheetItemClick(int index) {
   if (index < 1 || index > 3) return;
   if (ClampsRefuse("For The Sheet To Be Rotated !")) return;
-  CommonStart();
+  if (!CommonStart()) return;
   core::EntityRecord header;
   ReadMainRecord(1, header);
   const double x0 = header.Params[1], y0 = header.Params[2];
@@ -304,7 +317,7 @@ void FlipSheetItemClick(int index) {
   core::EntityRecord header;
   ReadMainRecord(1, header);
   const double halfX = header.Params[1] / 2.0, halfY = header.Params[2] / 2.0;
-  CommonStart();
+  if (!CommonStart()) return;
   BuildSheetTransform();
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;

@@ -71,6 +71,11 @@ void SetMarkedCompensation(int index, bool shapes) {
 void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit) {
   SetBusy(true);
   SaveUndoState(-1);
+  if (!workfiles::LastSaveSucceeded()) {
+    // Not made without its undo generation ("Disk Error !" said).
+    SetBusy(false);
+    return;
+  }
   BuildSheetTransform();
   bool changed = false;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
@@ -194,6 +199,12 @@ void SettingsItemClick(int index) {
   }
   SetBusy(true);
   SaveUndoState(-1);
+  if (!workfiles::LastSaveSucceeded()) {
+    // Not made without its undo generation ("Disk Error !" said).
+    SetBusy(false);
+    EnableMenus();
+    return;
+  }
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;

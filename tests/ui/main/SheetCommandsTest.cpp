@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
+#include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using camtest::CamFixture;
 
@@ -181,4 +183,59 @@ TEST_F(SheetCommands, RefitAnsweredNoChangesNothing) {
   EXPECT_EQ(Record(line), before);
   EXPECT_FALSE(CamMenu("RundoItem", 1)->Enabled());
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+}
+
+// A sheet or drawing command on a full disk (the process's file-size limit,
+// a little below the work file's size, so that its undo checkpoint cannot
+// be copied): the command is not made, as it could not be taken back. The
+// drawing stays as it was, "Disk Error !" is said once, and with room again
+// the same command goes in.
+TEST_F(SheetCommands, ACommandWhoseCheckpointCannotBeWrittenChangesNothing) {
+  struct Case {
+    const char* Why;
+    const char* Item;
+    int Index;
+    bool Asks;  // a Yes / No question first
+  };
+  const Case cases[] = {
+      {"rotate the sheet", "RotateSheetItem", 1, false},
+      {"flip the sheet", "FlipSheetItem", 2, false},
+      {"refit the sheet", "RefitSheetItem", -1, true},
+      {"compensate the marked profiles", "TProfileCompItem", 3, true},
+  };
+  core::EntityRecord marked = Record(line);
+  marked.MarkFlag = -1;
+  Put(line, marked);
+  MainSession.MarkedCount = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    const core::EntityRecord header = Record(1);
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    dialogs.messages.clear();
+    if (c.Asks) dialogs.answers = {platform::AnswerYes};
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+      ASSERT_TRUE(Choose(c.Item, c.Index));
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    const std::string after = testsupport::ReadWholeFile(work);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after.substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
+        << "the records changed";
+    EXPECT_EQ(Record(1).Params[1], header.Params[1]);
+    EXPECT_EQ(Record(1).Params[2], header.Params[2]);
+    EXPECT_EQ(MainSession.MarkedCount, 1);
+    // With room the command goes in (and is taken back for the next case).
+    if (c.Asks) dialogs.answers = {platform::AnswerYes};
+    ASSERT_TRUE(Choose(c.Item, c.Index));
+    EXPECT_FALSE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+                 before.substr(core::kEntityRecordSize));
+    UndoHooks.ShowWarning = nullptr;
+    ASSERT_TRUE(Choose("RundoItem", 1));
+    Put(line, marked);
+    MainSession.MarkedCount = 1;
+  }
 }
