@@ -26,29 +26,49 @@ struct ChildRun {
   std::string Report;   // what the child wrote before its exit
 };
 
-// Runs the program from `folder` in a child process, which writes what it
-// saw once RunProgram returned and then leaves through exit() with its code.
+// The child's part: set only in the copy of this test program that the test
+// starts, which runs the program from the folder named and then leaves
+// through exit() with its code, as `main` does.
+constexpr const char* kChildFolder = "STROVANE_PROGRAM_EXIT_FOLDER";
+constexpr int kReportFd = 3;  // where the child writes what it saw
+
+void RunAsChild(const std::string& folder) {
+  platform::ScriptedDialogs dialogs;
+  const int code = RunProgram(folder);
+  std::string report = "window " + std::string(CamMenu("FileMenu") == nullptr ? "gone" : "left") + "\n";
+  report += "lock " + std::string(std::filesystem::exists(folder + "Strovane.lck") ? "left" : "gone") + "\n";
+  for (const platform::ScriptedDialogs::Message& m : dialogs.messages)
+    report += "box " + m.title + " " + std::to_string(m.style & platform::MsgIconMask) + ": " + m.text + "\n";
+  const char* p = report.data();
+  for (std::size_t left = report.size(); left > 0;) {
+    const ssize_t n = write(kReportFd, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  close(kReportFd);
+  std::exit(code);
+}
+
+// Runs the program from the installation's program folder in a fresh copy
+// of this test program (nothing of the tests before it stands there), which
+// writes what it saw once RunProgram returned and then leaves through
+// exit() with its code.
 ChildRun RunProgramInChild(const testsupport::ProgramFolder& install) {
   int ends[2];
   if (pipe(ends) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    platform::ScriptedDialogs dialogs;
-    const int code = RunProgram(install.Prog());
-    std::string report = "window " + std::string(CamMenu("FileMenu") == nullptr ? "gone" : "left") + "\n";
-    report += "lock " + std::string(install.Exists("prog/Strovane.lck") ? "left" : "gone") + "\n";
-    for (const platform::ScriptedDialogs::Message& m : dialogs.messages)
-      report += "box " + m.title + " " + std::to_string(m.style & platform::MsgIconMask) + ": " + m.text + "\n";
-    const char* p = report.data();
-    for (std::size_t left = report.size(); left > 0;) {
-      const ssize_t n = write(ends[1], p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
+    if (ends[1] != kReportFd) {
+      dup2(ends[1], kReportFd);
+      close(ends[1]);
     }
-    close(ends[1]);
-    std::exit(code);
+    setenv(kChildFolder, install.Prog().c_str(), 1);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=ProgramExit.Child";
+    execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
   close(ends[1]);
   ChildRun run;
@@ -64,6 +84,11 @@ ChildRun RunProgramInChild(const testsupport::ProgramFolder& install) {
 }
 
 }  // namespace
+
+// The child's run; in the test program itself it does nothing.
+TEST(ProgramExit, Child) {
+  if (const char* folder = std::getenv(kChildFolder)) RunAsChild(folder);
+}
 
 TEST(ProgramExit, AFailedStartUpSaysWhyTakesTheWindowDownAndEndsWithCodeOne) {
   struct Case {
