@@ -38,6 +38,9 @@ namespace {
 
 constexpr unsigned Step(int n) { return 1u << n; }
 constexpr unsigned kAllSteps = Step(1) | Step(2) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(8) | Step(9);
+// The closing steps of a command that changed nothing: the pick dropped, the
+// status line and the menus given back.
+constexpr unsigned kUnchanged = Step(1) | Step(7) | Step(9);
 
 // The closing steps of a pop-up command, those of `steps` in their order.
 void Close(unsigned steps) {
@@ -53,6 +56,14 @@ void Close(unsigned steps) {
   if (steps & Step(7)) ShowCurrentStatus();
   if (steps & Step(8)) SaveRestoreCopy();
   if (steps & Step(9)) EnableMenus();
+}
+
+// The undo checkpoint of a change: false when it could not be written
+// ("Disk Error !" said), and the change is then not made, as it could not be
+// taken back.
+bool Checkpointed() {
+  SaveUndoState(-1);
+  return workfiles::LastSaveSucceeded();
 }
 
 bool ReadPicked(core::EntityRecord& r) {
@@ -187,7 +198,12 @@ void PUSettingsItemClick(int index) {
   // Without the settings program no number was chosen: nothing is written.
   if (available) {
     SetBusy(true);
-    SaveUndoState(-1);
+    if (!Checkpointed()) {
+      SetBusy(false);
+      EnableMenus();
+      CamCanvas().SetFocus();
+      return;
+    }
     const bool u = r.Tool.Letter == "U", p = r.Tool.Letter == "P";
     if (u) {
       SetLibraryToolingSettings(r, static_cast<std::int16_t>(index), number);
@@ -210,12 +226,16 @@ void PUSettingsItemClick(int index) {
 void PUReverseItemClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
+  const bool line = r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern;
+  const bool arc = r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern;
+  if ((line || arc) && !Checkpointed()) {
+    Close(kUnchanged);
+    return;
+  }
   DrawPicked(r, 0);
-  if (r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern) {
-    SaveUndoState(-1);
+  if (line) {
     core::ReverseLineEntity(r);
-  } else if (r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern) {
-    SaveUndoState(-1);
+  } else if (arc) {
     core::ReverseArcEntity(r);
   }
   WriteMainRecord(MainSession.PickedEntity, r);
@@ -227,12 +247,14 @@ void PUReverseItemClick(int) {
 void PUReverseXYItemClick(int index) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
+  if ((r.Type == core::TypeRectangle || r.Type == core::TypeGridPattern) && !Checkpointed()) {
+    Close(kUnchanged);
+    return;
+  }
   DrawPicked(r, 0);
   if (r.Type == core::TypeRectangle) {
-    SaveUndoState(-1);
     core::ReverseRectangle(r, static_cast<std::int16_t>(index));
   } else if (r.Type == core::TypeGridPattern) {
-    SaveUndoState(-1);
     core::ReverseGridPattern(r, static_cast<std::int16_t>(index));
   }
   WriteMainRecord(MainSession.PickedEntity, r);
@@ -243,7 +265,10 @@ void PUReverseXYItemClick(int index) {
 
 void PUCompItemClick(int index) {
   if (MainSession.PickedEntity == 0) return;
-  SaveUndoState(-1);
+  if (!Checkpointed()) {
+    Close(kUnchanged);
+    return;
+  }
   const std::int16_t side = (index == 1 || index == 4) ? -1 : (index == 3 || index == 6) ? 1 : 0;
   core::EntityRecord r;
   ReadPicked(r);
@@ -276,8 +301,7 @@ void PUShapeItemClick(int) {
   const std::string letter = r.Tool.Letter.Str();
   bool notWritable = false;
   if ((letter[0] >= 'A' && letter[0] <= 'H') || View.UseAssociativeTooling != 0) {
-    SaveUndoState(-1);
-    if (PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
+    if (Checkpointed() && PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
       WriteMainRecord(MainSession.PickedEntity, r);
     }
   }
@@ -305,8 +329,7 @@ void PUExplodeItemClick(int) {
   if (!ReadPicked(r)) return;
   if (AskYesNo("Explode Multi-Part ?")) {
     SetBusy(true);
-    SaveUndoState(-1);
-    ExplodeMultiPart(MainSession.PickedEntity, r);
+    if (Checkpointed()) ExplodeMultiPart(MainSession.PickedEntity, r);
     SetBusy(false);
   } else {
     DrawPicked(r, 1);
@@ -341,8 +364,7 @@ void PUSplitItemClick(int index) {
     case 4:
       if (AskYesNo("Split Multi-Part Grid ?")) {
         SetBusy(true);
-        SaveUndoState(-1);
-        SplitMultiPartGrid(MainSession.PickedEntity, r);
+        if (Checkpointed()) SplitMultiPartGrid(MainSession.PickedEntity, r);
         SetBusy(false);
       } else {
         DrawPicked(r, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -9,6 +11,8 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using camtest::CamFixture;
 
@@ -253,3 +257,43 @@ TEST_F(CamFixture, PopupShapeReportsALibraryThatCannotBeWritten) {
   EXPECT_EQ(Record(n), before);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Shape Library Not Writable !"});
 }
+
+// A pop-up change on a full disk (the process's file-size limit a little
+// below the work file's size, so that its undo checkpoint cannot be copied):
+// the change is not made, as it could not be taken back; "Disk Error !" is
+// said once, the pick is dropped and the menus given back. With room the
+// same change goes in.
+class PopupFullDisk : public CamFixture, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(PopupFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
+  const auto [item, index] = GetParam();
+  const std::int32_t n = Add(camtest::Line(0, 0, 100, 0));
+  for (int i = 0; i < 40; ++i) Add(camtest::Punch(10.0f + i, 50));
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  MainSession.PickedEntity = n;
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    ASSERT_TRUE(Pick(item, index));
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+  warnings.clear();
+  MainSession.PickedEntity = n;
+  ASSERT_TRUE(Pick(item, index));
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+               before.substr(core::kEntityRecordSize))
+      << "the change was not made with room";
+  UndoHooks.ShowWarning = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReverseAndCompensation, PopupFullDisk,
+                         ::testing::Values(std::make_pair("PUReverseItem", -1), std::make_pair("PUCompItem", 1),
+                                           std::make_pair("PUCompItem", 3)));
