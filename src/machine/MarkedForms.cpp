@@ -88,7 +88,15 @@ class MarkedDialog {
   // is one undo step and marks the drawing changed when anything changed.
   void ApplyToMarked() {
     HostSetPointers(s_->Window, Pointer::Hourglass, Pointer::Hourglass);
-    if (MainWindow()) SaveUndoState(*s_, -1);
+    if (MainWindow()) {
+      SaveUndoState(*s_, -1);
+      // Without its checkpoint ("Disk Error !" said) the pass changes
+      // nothing, as it could not be taken back.
+      if (!workfiles::LastSaveSucceeded()) {
+        HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
+        return;
+      }
+    }
     std::int32_t changed = 0;
     for (std::int32_t n = 2; n <= records_; ++n) {
       core::EntityRecord record;

@@ -76,6 +76,13 @@ class OffsetForm : public InputFrame {
     const double x = core::RoundTo(Length(1), 4);
     const double y = core::RoundTo(Length(2), 4);
     SaveUndoState(-1);
+    // A checkpoint that could not be written ("Disk Error !" said): the
+    // offset is not changed, as it could not be taken back; the dialog
+    // closes and the command ends.
+    if (!workfiles::LastSaveSucceeded()) {
+      Form().Unload();
+      return;
+    }
     core::EntityRecord header = Header();
     header.Type = core::TypeHeader;
     header.Name = "Sheet";
@@ -202,6 +209,12 @@ class ClampsForm : public InputFrame {
       if (answer != platform::AnswerYes) return;
     }
     SaveUndoState(-1);
+    // The clamps and repositions stay as they were when the checkpoint
+    // could not be written.
+    if (!workfiles::LastSaveSucceeded()) {
+      Form().Unload();
+      return;
+    }
     core::EntityRecord header = Header();
     header.Type = core::TypeHeader;
     header.Name = "Sheet";

@@ -185,6 +185,12 @@ void WritePopupTooling(EditSession& s, const core::EntityRecord& asRead, const c
   core::UpdateEntity(rewritten);
   const std::int32_t earlier = EarlierPiercePunch(s, picked, asRead);
   SaveUndoState(s, /*clearRedo=*/-1);
+  // Without its checkpoint ("Disk Error !" said) the tooling is not written,
+  // as it could not be taken back: the entity is drawn again as it was.
+  if (!workfiles::LastSaveSucceeded()) {
+    SessionDrawEntity(s, picked, asRead, 1);
+    return;
+  }
   WriteWindowRecord(s.Window, picked, rewritten);
   std::int32_t drawnAt = picked;
   const bool pierced = punch.Type == core::TypePunch && punch.Tool.Tooled != 0;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "MachineFixture.h"
+#include "TestSupport.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
 #include "platform/Keys.h"
@@ -172,3 +174,48 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
     if (d.Mode == 0 && (d.Entity.Type == core::TypeReposition || d.Entity.Type == core::TypeFlipRotate)) ++erased;
   EXPECT_EQ(erased, 2);
 }
+
+// The datum offset and the clamp positions on a full disk (the process's
+// file-size limit a little below the work file's size, so that the undo
+// checkpoint cannot be copied): the header is not changed, as the change
+// could not be taken back; "Disk Error !" is said once, the dialog closes
+// and the command ends. With room the same change goes in. One case per
+// fresh fixture: after a change the next checkpoint may need no room.
+class SheetHeaderFullDisk : public MachineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
+  const bool clamps = GetParam();
+  for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  auto change = [&] {
+    InputFrame& dialog = clamps ? ClampsDialog() : OffsetDialog();
+    dialog.Open();
+    Type(dialog.Form(), 1, "200");
+    Type(dialog.Form(), 2, clamps ? "1500" : "30");
+    Press(dialog.Form(), "InptOk");
+    EXPECT_FALSE(dialog.Form().Loaded());
+    EXPECT_EQ(MainSession.CommandCode, 0);
+  };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    change();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  // The header's own fields are checked: its record holds the checkpoint's
+  // bookkeeping too.
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 0.0f);
+  EXPECT_FLOAT_EQ(Header().Params[clamps ? 8 : 5], 0.0f);
+  warnings.clear();
+  change();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 200.0f);
+  UndoHooks.ShowWarning = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(OffsetAndClamps, SheetHeaderFullDisk, ::testing::Values(false, true));
