@@ -107,7 +107,7 @@ std::int32_t RewriteInChainOrder(CanvasWindow window, std::int32_t picked, std::
 
 const std::vector<std::int32_t>& LastChain() { return gLastChain; }
 
-void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord& entity) {
+bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord& entity) {
   const bool main = window == CanvasWindow::Main;
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
   std::int16_t clearRedo = -1;
@@ -115,6 +115,12 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     SaveUndoState(clearRedo);
   } else {
     SaveUndoState(ToolingSession, clearRedo);
+  }
+  // Without its checkpoint ("Disk Error !" said) nothing is chained, as the
+  // chain could not be taken back.
+  if (!workfiles::LastSaveSucceeded()) {
+    HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+    return false;
   }
   const std::int32_t count = WindowRecordCount(window);
   std::int32_t markedCount = main ? MainSession.MarkedCount : ToolingSession.MarkedCount;
@@ -196,4 +202,5 @@ void ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     ToolingSession.MarkedCount = markedCount;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+  return true;
 }

@@ -17,8 +17,9 @@ struct EntityRecord;
 // When the work file is rewritten, `record` becomes the picked entity's new
 // number. Only records in the sheet frame of the picked record (no Flip /
 // Rotate record between them and it) are searched and moved: a profile
-// across a turn of the sheet lies in other coordinates.
-void ChainEntities(CanvasWindow window, std::int32_t& record, const core::EntityRecord& entity);
+// across a turn of the sheet lies in other coordinates. False when its undo
+// checkpoint could not be written ("Disk Error !" said): nothing is chained.
+bool ChainEntities(CanvasWindow window, std::int32_t& record, const core::EntityRecord& entity);
 
 // The members found by the last ChainEntities, in chain order, by their
 // numbers before the rewrite.

@@ -52,6 +52,9 @@ void StepBackLastEntity() {
   }
   std::int16_t clearRedo = -1;
   SaveUndoState(clearRedo);
+  // Without its checkpoint ("Disk Error !" said) the drawing stays as it
+  // is, as the step could not be taken back.
+  if (!workfiles::LastSaveSucceeded()) return;
   const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;
   ClearEntity(record);
@@ -84,6 +87,9 @@ void RestoreNextEntity() {
   }
   std::int16_t clearRedo = -1;
   SaveUndoState(clearRedo);
+  // Without its checkpoint ("Disk Error !" said) the drawing stays as it
+  // is, as the step could not be taken back.
+  if (!workfiles::LastSaveSucceeded()) return;
   MainSession.RecordCount++;
   const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;

@@ -541,6 +541,13 @@ class CreateCycleDialog {
                                                                               : nullptr;
     HostSetPointers(s_.Window, Pointer::Hourglass, Pointer::Hourglass);
     SaveUndoState(s_, -1);
+    // Without its checkpoint ("Disk Error !" said) no pattern is made, as it
+    // could not be taken back; the unload gives the picks their marks back.
+    if (!workfiles::LastSaveSucceeded()) {
+      HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
+      form_.Unload();
+      return;
+    }
     if (creating != nullptr) {
       Prompt().SetCaption(creating);
       MakePatternFromPunches(s_);

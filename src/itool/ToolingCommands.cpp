@@ -339,6 +339,8 @@ void StepBackLastToolingEntity() {
     return;
   }
   SaveUndoState(T(), -1);
+  // Without its checkpoint ("Disk Error !" said) the drawing stays as it is.
+  if (!workfiles::LastSaveSucceeded()) return;
   platform::RecordFile& file = WorkFileOf(T());
   core::EntityRecord last = workfiles::ReadRecord(file, T().RecordCount);
   if (last.MarkFlag != 0) {
@@ -362,6 +364,8 @@ void RestoreNextToolingEntity() {
     return;
   }
   SaveUndoState(T(), -1);
+  // Without its checkpoint ("Disk Error !" said) the drawing stays as it is.
+  if (!workfiles::LastSaveSucceeded()) return;
   ++T().RecordCount;
   const core::EntityRecord next = workfiles::ReadRecord(WorkFileOf(T()), T().RecordCount);
   SessionDrawEntity(T(), T().RecordCount, next, 1);

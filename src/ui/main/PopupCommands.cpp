@@ -320,7 +320,10 @@ void PUChainItemClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
   std::int32_t n = MainSession.PickedEntity;
-  ChainEntities(CanvasWindow::Main, n, r);
+  if (!ChainEntities(CanvasWindow::Main, n, r)) {
+    Close(kUnchanged);
+    return;
+  }
   Close(kAllSteps & ~Step(5));
 }
 
