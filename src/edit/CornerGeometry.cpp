@@ -171,8 +171,16 @@ void Finish(EditSession& s) {
   Drawing.DrawingSaved = 0;
 }
 
+// The undo checkpoint of a corner, taken before anything is erased: false
+// when it could not be written ("Disk Error !" said), and the corner is then
+// not made, as it could not be taken back.
+bool Checkpointed(EditSession& s) {
+  SaveUndoState(s, -1);
+  return workfiles::LastSaveSucceeded();
+}
+
+// Writes the corner (its checkpoint taken by the caller when `own`).
 void Commit(EditSession& s, CornerPicks& p, const EntityRecord& added, bool own) {
-  if (own) SaveUndoState(s, -1);
   WriteCorner(s, p, added);
   if (p.Records[1] < p.Records[2]) ++p.Records[2];
   DrawCorner(s, p, added);
@@ -208,7 +216,7 @@ void ChamferCorner(EditSession& w, CornerPicks& p, float length) {
   const double l2 = length / 2.0;
   const double h = core::RoundTo(l2 / std::tan(core::DegreesToRadians(f.half)), 4);
   const double s = std::sqrt(h * h + l2 * l2);
-  if (TooShort(p, s)) return;
+  if (TooShort(p, s) || !Checkpointed(w)) return;
   PointXY pa, pb;
   CutBack(w, p, f, s, pa, pb);
   Commit(w, p, JoiningLine(p, pa, pb), true);
@@ -222,6 +230,7 @@ bool FilletCorner(EditSession& w, CornerPicks& p, float radius, std::int16_t nes
   const double m = std::min(f.dA, f.dB);
   const double b = f.raw <= 180.0 ? core::NormaliseAngle(m + f.half) : core::NormaliseAngle(m - f.half);
   if (TooShort(p, s)) return false;
+  if (nested == 0 && !Checkpointed(w)) return false;
   PointXY pa, pb;
   CutBack(w, p, f, s, pa, pb);
 
@@ -257,6 +266,7 @@ void LoopCorner(EditSession& w, CornerPicks& p, float e) {
     platform::Beep();
     return;
   }
+  if (!Checkpointed(w)) return;
   OrderPicks(p);
   for (int k = 1; k <= 2; ++k) {
     EntityRecord& r = p.Entities[static_cast<std::size_t>(k)];
@@ -276,7 +286,6 @@ void LoopCorner(EditSession& w, CornerPicks& p, float e) {
     core::UpdateEntity(r);
   }
   EntityRecord line = JoiningLine(p, CornerPoint(p.Entities[1], p.Ends[1]), CornerPoint(p.Entities[2], p.Ends[2]));
-  SaveUndoState(w, -1);
   WriteCorner(w, p, line);
   if (p.Records[1] < p.Records[2]) ++p.Records[2];
   DrawCorner(w, p, line);

@@ -58,6 +58,14 @@ constexpr unsigned kSaved = Step(1), kTools = Step(2), kScan = Step(3), kFurnitu
                    kStatus = Step(6), kRestore = Step(7), kSheet = Step(8);
 constexpr unsigned kAll = kSaved | kTools | kScan | kFurniture | kCurrent | kStatus | kRestore;
 
+// The undo checkpoint of a change: false when it could not be written
+// ("Disk Error !" said), and the change is then not made, as it could not be
+// taken back.
+bool Checkpointed(EditSession& s) {
+  SaveUndoState(s, -1);
+  return workfiles::LastSaveSucceeded();
+}
+
 bool Ask(const std::string& question) {
   return platform::MsgBox(question, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
                           "Strovane") == platform::AnswerYes;
@@ -411,7 +419,13 @@ void PathDialog::Settings(int index) {
   const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, offered,
                                               -1, form.Get<platform::CommandButton>("InptOk"));
   Busy(s, true);
-  SaveUndoState(s, -1);
+  if (!Checkpointed(s)) {
+    Busy(s, false);
+    EndInput(s);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s, refresh);
+    return;
+  }
   const bool u = r.Tool.Letter == "U", p = r.Tool.Letter == "P";
   bool write = true;
   if (u) {
@@ -438,12 +452,16 @@ void PathDialog::Settings(int index) {
 void PathDialog::Reverse() {
   EntityRecord r;
   if (!Take(r)) return;
+  const bool line = r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern;
+  const bool arc = r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern;
+  if ((line || arc) && !Checkpointed(s)) {
+    EndInput(s);
+    return;
+  }
   SessionDrawEntity(s, s.PickedEntity, r, 0);
-  if (r.Type == core::TypeMove || r.Type == core::TypeLineProfile || r.Type == core::TypeLinePattern) {
-    SaveUndoState(s, -1);
+  if (line) {
     core::ReverseLineEntity(r);
-  } else if (r.Type == core::TypeArcProfile || r.Type == core::TypeArcPattern) {
-    SaveUndoState(s, -1);
+  } else if (arc) {
     core::ReverseArcEntity(r);
   }
   WriteWindowRecord(s.Window, s.PickedEntity, r);
@@ -455,12 +473,14 @@ void PathDialog::Reverse() {
 void PathDialog::ReverseXY(int index) {
   if (s.PathEntity < 2) return;
   EntityRecord r = Read(s, s.PathEntity);
+  if ((r.Type == core::TypeRectangle || r.Type == core::TypeGridPattern) && !Checkpointed(s)) {
+    EndInput(s);
+    return;
+  }
   SessionDrawEntity(s, s.PathEntity, r, 0);
   if (r.Type == core::TypeRectangle) {
-    SaveUndoState(s, -1);
     core::ReverseRectangle(r, static_cast<std::int16_t>(index));
   } else if (r.Type == core::TypeGridPattern) {
-    SaveUndoState(s, -1);
     core::ReverseGridPattern(r, static_cast<std::int16_t>(index));
   }
   if (!main) core::UpdateEntity(r);
@@ -474,7 +494,10 @@ void PathDialog::ReverseXY(int index) {
 void PathDialog::Comp(int index) {
   if (s.PathEntity < 2) return;
   const std::int16_t side = (index == 1 || index == 4) ? -1 : (index == 3 || index == 6) ? 1 : 0;
-  SaveUndoState(s, -1);
+  if (!Checkpointed(s)) {
+    EndInput(s);
+    return;
+  }
   EntityRecord r = Read(s, s.PathEntity);
   if (r.Type == core::TypeLineProfile) {
     SessionDrawEntity(s, s.PathEntity, r, 0);
@@ -505,8 +528,7 @@ void PathDialog::Shape() {
   const char letter = r.Tool.Letter.chars[0];
   bool notWritable = false;
   if (((letter >= 'A' && letter <= 'H') || View.UseAssociativeTooling != 0) && PathCommandLinks.PunchToShape) {
-    SaveUndoState(s, -1);
-    if (PathCommandLinks.PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
+    if (Checkpointed(s) && PathCommandLinks.PunchToShape(r, View.UseAssociativeTooling, &notWritable)) {
       WriteWindowRecord(s.Window, s.PathEntity, r);
     }
   }
@@ -565,8 +587,8 @@ void PathDialog::Split(int index) {
       if (!main) return;
       if (Ask("Split Multi-Part Grid ?")) {
         Busy(s, true);
-        SaveUndoState(s, -1);
-        if (PathCommandLinks.SplitMultiPartGrid) PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
+        if (Checkpointed(s) && PathCommandLinks.SplitMultiPartGrid)
+          PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
         Busy(s, false);
       } else {
         EndInput(s);
@@ -582,8 +604,7 @@ void PathDialog::Explode() {
   if (!Take(r) || !main) return;
   if (Ask("Explode Multi-Part ?")) {
     Busy(s, true);
-    SaveUndoState(s, -1);
-    if (PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
+    if (Checkpointed(s) && PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
     Busy(s, false);
   } else {
     EndInput(s);

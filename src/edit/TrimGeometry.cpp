@@ -43,6 +43,16 @@ void RunTrim(std::vector<Trimmed> records, const Change& change) {
   for (const Trimmed& t : records) any = any || t.changed;
   if (any) {
     SaveUndoState(MainSession, -1);
+    // Without its undo checkpoint ("Disk Error !" said) the trim is not
+    // made, as it could not be taken back: the records are drawn again as
+    // they stand in the drawing.
+    if (!workfiles::LastSaveSucceeded()) {
+      for (const Trimmed& t : records) {
+        ReadMainRecord(t.n, *t.record);
+        Draw(t, 1);
+      }
+      return;
+    }
     for (const Trimmed& t : records)
       if (t.changed) WriteMainRecord(t.n, *t.record);
     SaveRestoreCopy();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../input/InputFixture.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
@@ -271,6 +273,55 @@ TEST_F(CornerTest, FilletReportsWhetherItWroteItsArc) {
   EXPECT_TRUE(FilletCorner(picks, 2.0f, -1));
   EXPECT_EQ(MainSession.RecordCount, 4);
   EXPECT_EQ(picks.Records[2], 4);
+}
+
+// A corner on a full disk (the process's file-size limit a little below the
+// work file's size, so that its undo checkpoint cannot be copied): nothing
+// is written, as it could not be taken back, and "Disk Error !" is said
+// once. With room the same corner goes in.
+TEST_F(CornerTest, ACornerWhoseCheckpointCannotBeWrittenChangesNothing) {
+  struct Case {
+    const char* Why;
+    void (*Run)(CornerPicks&);
+  };
+  const Case cases[] = {
+      {"chamfer", [](CornerPicks& p) { ChamferCorner(p, 2.0f); }},
+      {"fillet", [](CornerPicks& p) { FilletCorner(p, 2.0f, 0); }},
+      {"loop", [](CornerPicks& p) { LoopCorner(p, 2.0f); }},
+  };
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = 1;
+    session.Add(Line(-40, 0, 0, 0));
+    session.Add(Line(0, 0, 0, 50));
+    for (int i = 0; i < 40; ++i) session.Add(Line(100.0f + i, 100, 100.0f + i, 120));
+    CornerPicks picks;
+    picks.Records = {0, 2, 3};
+    picks.Entities[1] = MainRecord(2);
+    picks.Entities[2] = MainRecord(3);
+    picks.Ends = {0, 3, 1};
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    const std::int32_t count = MainSession.RecordCount;
+    warnings.clear();
+    {
+      CornerPicks full = picks;
+      testsupport::FileSizeLimit limit(static_cast<long long>(count) * core::kEntityRecordSize - 100);
+      c.Run(full);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+                before.substr(core::kEntityRecordSize))
+        << "the records changed";
+    warnings.clear();
+    c.Run(picks);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_GT(MainSession.RecordCount, count);
+  }
+  UndoHooks.ShowWarning = nullptr;
 }
 
 TEST_F(CornerTest, APickThatMakesNothingSaysWhyAndTheDialogStaysForTheNext) {

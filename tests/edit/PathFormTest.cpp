@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -16,6 +18,7 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
 
@@ -44,6 +47,11 @@ class PathForm : public ::testing::Test {
     PathDialog& d = *OpenPathDialog();
     d.FirstFocus();
     return d;
+  }
+  std::vector<core::EntityRecord> Records() {
+    std::vector<core::EntityRecord> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(s.Record(n));
+    return out;
   }
   std::vector<float> Xs() {
     std::vector<float> out;
@@ -196,4 +204,45 @@ TEST_F(PathForm, ShapeWritesAConvertedPunchAndReportsALibraryThatCannotBeWritten
   EXPECT_EQ(s.Record(2).Type, core::TypeCircle);
   EXPECT_EQ(dialogs.Texts().size(), 1u);
   PathCommandLinks.Reset();
+}
+
+// A Path window change on a full disk (the process's file-size limit a
+// little below the work file's size, so that its undo checkpoint cannot be
+// copied): the change is not made, as it could not be taken back; "Disk
+// Error !" is said once and the window stays usable. With room the same
+// change goes in.
+TEST_F(PathForm, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
+  struct Case {
+    const char* Why;
+    void (*Run)(PathDialog&);
+  };
+  const Case cases[] = {
+      {"compensate left", [](PathDialog& d) { d.Comp(1); }},
+      {"reverse", [](PathDialog& d) { d.Reverse(); }},
+      {"compensate right", [](PathDialog& d) { d.Comp(3); }},
+  };
+  const core::EntityRecord line = canvastest::Line(0, 0, 100, 0);
+  s.Add(line);
+  for (int i = 0; i < 40; ++i) s.Add(canvastest::Punch(10.0f + i, 50));
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    s.Put(2, line);
+    PathDialog& d = Open();
+    const std::vector<core::EntityRecord> before = Records();
+    const auto size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
+    warnings.clear();
+    {
+      testsupport::FileSizeLimit full(size - 100);
+      c.Run(d);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_TRUE(Records() == before) << "the records changed";
+    warnings.clear();
+    c.Run(Open());
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(Records() == before) << "the change was not made with room";
+  }
+  UndoHooks.ShowWarning = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../input/InputFixture.h"
+#include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/Primitives.h"
 #include "core/EntityUpdate.h"
@@ -194,6 +195,31 @@ TEST_F(TrimTest, ProfilesAndClicksGiveTheTrimmedRecords) {
       }
     }
   }
+}
+
+// A trim on a full disk (the process's file-size limit a little below the
+// work file's size, so that its undo checkpoint cannot be copied): the
+// record is not written, as the trim could not be taken back, and "Disk
+// Error !" is said once. With room the same trim goes in.
+TEST_F(TrimTest, ATrimWhoseCheckpointCannotBeWrittenChangesNothing) {
+  const std::int32_t n = session.Add(Line(0, 100, 200, 100));
+  for (int i = 0; i < 40; ++i) session.Add(Line(300.0f + i, 0, 300.0f + i, 20));
+  const EntityRecord before = MainRecord(n);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  {
+    EntityRecord record = before;
+    testsupport::FileSizeLimit full(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize - 100);
+    ApplyTrimIndividual(n, record, {50, 100}, {100, 100});
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainRecord(n), before);
+  warnings.clear();
+  EntityRecord record = before;
+  ApplyTrimIndividual(n, record, {50, 100}, {100, 100});
+  EXPECT_TRUE(warnings.empty());
+  ExpectPoint(MainRecord(n).Points[3], 100, 100);
+  UndoHooks.ShowWarning = nullptr;
 }
 
 TEST_F(TrimTest, AnArcKeepsTheSideItWasClickedOn) {
