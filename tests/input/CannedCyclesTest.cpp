@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "InputFixture.h"
+#include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
@@ -17,6 +19,8 @@
 #include "input/PatternPicks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using inputtest::InputTest;
 
@@ -423,4 +427,44 @@ TEST_F(CycleTest, APickedPunchThatIsNoMemberStaysUnmarked) {
   EXPECT_EQ(kept.Points[4], (core::PointXY{20.0f, 0.0f}));
   EXPECT_EQ(kept.MarkFlag, 0);
   EXPECT_EQ(session.Record(4).Points[4], (core::PointXY{100.0f, 0.0f}));
+}
+
+// A pattern made on a full disk (the process's file-size limit a little
+// below the work file's size, so that the undo checkpoint cannot be
+// copied): the punches stay as they were and unmarked, as the pattern could
+// not be taken back; "Disk Error !" is said once and the dialog closes.
+// With room the same pattern is made.
+TEST_F(CycleTest, APatternWhoseCheckpointCannotBeWrittenIsNotMade) {
+  for (int k = 1; k <= 10; ++k) session.Add(Punch(10.0 * k, 0.0));
+  for (int k = 1; k <= 30; ++k) session.Add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));
+  const std::int32_t count = MainSession.RecordCount;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  auto make = [&] {
+    platform::Form& form = Start(MainSession, kCommandLinePatternFromPunches);
+    Pick(MainSession, 1, 2);
+    Pick(MainSession, 2, 3);
+    Pick(MainSession, 3, 11);
+    Ready();
+    form.Get<platform::CommandButton>("InptOk")->Press();
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(MainSession.CommandCode, 0);
+  };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    make();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  warnings.clear();
+  make();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(MainSession.RecordCount, count - 9);
+  EXPECT_EQ(session.Record(2).Type, core::TypeLinePattern);
+  UndoHooks.ShowWarning = nullptr;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "MachineFixture.h"
+#include "TestSupport.h"
 #include "machine/MachineForms.h"
 
 using machinetest::Marked;
@@ -184,4 +186,43 @@ TEST_F(MachineTest, MachineFunctionWithNothingQualifyingStillTakesTheStep) {
   EXPECT_EQ(Drawing.DrawingSaved, -1);  // nothing changed
   EXPECT_EQ(session.Record(2).MachFunction, 0);
   EXPECT_EQ(MainSession.MarkedCount, 1);
+}
+
+// Micro-tags on a full disk (the process's file-size limit a little below
+// the work file's size, so that the undo checkpoint cannot be copied): the
+// marked profiles are not changed and keep their marks, as the change could
+// not be taken back; "Disk Error !" is said once and the dialog closes.
+// With room the same change goes in.
+TEST_F(MachineTest, MicroTagsWhoseCheckpointCannotBeWrittenChangeNothing) {
+  session.Add(Marked(canvastest::Line(0, 0, 100, 0)));
+  for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
+  MainSession.MarkedCount = 1;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  platform::Form& form = MicroTagDialogForm();
+  auto tag = [&] {
+    WhenShown(form, [&] {
+      Type(Get<platform::TextBox>(form, "TagBox", 1), "2");
+      Press(form, "InptOk");
+    });
+    ShowMicroTagForm();
+    EXPECT_FALSE(form.Loaded());
+  };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    tag();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_EQ(MainSession.MarkedCount, 1);
+  warnings.clear();
+  tag();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FLOAT_EQ(session.Record(2).Params[3], 2.0f);
+  EXPECT_EQ(MainSession.MarkedCount, 0);
+  UndoHooks.ShowWarning = nullptr;
 }
