@@ -498,7 +498,18 @@ void ReorderDialog::Ok() {
   if (C().ReorderedCount > 0) {
     SetBusy(true);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
-    if (!OpeningRewrote) SaveUndoState(s, -1);
+    if (!OpeningRewrote) {
+      SaveUndoState(s, -1);
+      // Without its undo checkpoint ("Disk Error !" said) the new order is
+      // not written, as it could not be taken back: the dialog ends as
+      // Cancel ends it, the drawing as it was and nothing left marked.
+      if (!workfiles::LastSaveSucceeded()) {
+        if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+        SetBusy(false);
+        Cancel();
+        return;
+      }
+    }
     // The old drawing under its old numbers, and the new order gathered as
     // one rewrite: the bend links and the sheet records' limits follow the
     // new numbers in the same step.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -102,6 +103,44 @@ TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAnd
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   UndoChange(MainSession);
   EXPECT_EQ(Order(), before);
+}
+
+// Ok on a full disk (the process's file-size limit a little below the work
+// file's size, so that the undo checkpoint cannot be copied): the new order
+// is not written, as it could not be taken back; "Disk Error !" is said
+// once, nothing is left marked and the dialog is closed. With room the same
+// order goes in.
+TEST_F(ReorderForm, OkWhoseCheckpointCannotBeWrittenKeepsTheOrder) {
+  for (int i = 0; i < 40; ++i) s.Add(At(static_cast<float>(i + 1), 0));
+  const auto before = Order();
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const bool room : {false, true}) {
+    SCOPED_TRACE(room ? "with room" : "full disk");
+    ReorderDialog& d = Open();
+    d.StepClick(4);
+    d.ordered->SetValue(1);
+    warnings.clear();
+    platform::CommandButton& ok = *d.form.Get<platform::CommandButton>("InptOk");
+    if (room) {
+      ok.Press();
+    } else {
+      testsupport::FileSizeLimit full(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize - 100);
+      ok.Press();
+    }
+    EXPECT_EQ(OpenReorderDialog(), nullptr);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_TRUE(List().empty());
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) EXPECT_EQ(s.Record(n).MarkFlag, 0);
+    if (room) {
+      EXPECT_TRUE(warnings.empty());
+      EXPECT_NE(Order(), before);
+    } else {
+      EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(Order(), before);
+    }
+  }
+  UndoHooks.ShowWarning = nullptr;
 }
 
 TEST_F(ReorderForm, CancelKeepsTheOrderAndLeavesNothingMarked) {
