@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "IToolFixture.h"
+#include "TestSupport.h"
 #include "canvas/CommandKeys.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -98,6 +100,59 @@ TEST_F(ToolingUndo, TheWindowsUndoIsItsOwnAndOkAddsOneMainGeneration) {
   // One main Undo takes the shape back to before the window opened.
   UndoOrRedo(MainSession, 1);
   EXPECT_EQ(session.Record(n), before);
+}
+
+// Delete in the window on a full disk (the process's file-size limit a
+// little below the window's work file, so that its undo checkpoint cannot
+// be copied): the entity stays, as the step could not be taken back, and
+// "Disk Error !" is said once. With room the same key steps it out.
+TEST_F(ToolingUndo, DeleteWhoseCheckpointCannotBeWrittenKeepsTheEntity) {
+  InstallToolingLinks();
+  InstallIToolLinks();
+  View.UseAssociativeTooling = -1;
+  EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  core::ClearToolingBlock(circle.Tool);
+  const std::int32_t n = session.Add(circle);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  struct Seen {
+    std::vector<std::string> warningsFull, warningsRoom;
+    std::int32_t recordsBefore = 0, recordsFull = 0, recordsRoom = 0;
+    bool unchanged = false;
+  } seen;
+  platform::CallLater(0, [&] {
+    platform::Form& f = IToolingForm();
+    const std::string work = workfiles::ToolingWorkFilePath();
+    const std::string before = testsupport::ReadWholeFile(work);
+    seen.recordsBefore = ToolingSession.RecordCount;
+    int key = platform::KeyDelete;
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+      f.KeyDown(key, 0);
+    }
+    seen.recordsFull = ToolingSession.RecordCount;
+    seen.unchanged = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize);
+    seen.warningsFull = warnings;
+    warnings.clear();
+    key = platform::KeyDelete;
+    f.KeyDown(key, 0);
+    seen.recordsRoom = ToolingSession.RecordCount;
+    seen.warningsRoom = warnings;
+    key = 'U';
+    f.KeyDown(key, platform::CtrlMask);
+    Combo().SetText("Four Hits");
+    PressIToolOk();
+  });
+  MainSession.PickedEntity = n;
+  PopupToolEntity();
+  UndoHooks.ShowWarning = nullptr;
+  EXPECT_EQ(seen.recordsBefore, 2);
+  EXPECT_EQ(seen.recordsFull, 2);
+  EXPECT_TRUE(seen.unchanged) << "the window's records changed";
+  EXPECT_EQ(seen.warningsFull, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(seen.recordsRoom, 1);
+  EXPECT_TRUE(seen.warningsRoom.empty());
+  EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
 // Stored at the angle of the tooling it was made from when the shape's
