@@ -1,5 +1,7 @@
 #include "tooling/PopupTooling.h"
 
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "ToolingFixture.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
@@ -190,6 +192,55 @@ TEST_F(PopupTooling, AnUntooledShapeBackFromTheWindowWritesNothing) {
   EXPECT_EQ(session.Record(n), before);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_EQ(MainSession.PickedEntity, 0);
+}
+
+// Retooling on a full disk (the process's file-size limit a little below the
+// work file's size, so that the undo checkpoint cannot be copied): neither
+// the entity nor its pierce punch is rewritten, as the change could not be
+// taken back, and "Disk Error !" is said once. With room it goes in.
+TEST_F(PopupTooling, RetoolingWhoseCheckpointCannotBeWrittenChangesNothing) {
+  ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+  ToolingSession.WindowOpen = -1;
+  workfiles::OpenToolingWorkFile();
+  workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(200, 200));
+  const auto record = [](std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); };
+  const auto punchAt = [](float x, float y, const char* name) {
+    core::EntityRecord p = canvastest::Punch(x, y);
+    p.Tool = Tool("A", name, 3, 0, 2);
+    core::UpdateEntity(p);
+    return p;
+  };
+  core::EntityRecord line = canvastest::Line(0, 0, 50, 0);
+  line.Tool = Tool("P", "Plasma", 2, 0, 40, 1);
+  core::UpdateEntity(line);
+  AppendToolingRecord(punchAt(0, 0, "Round 3"));
+  AppendToolingRecord(line);
+  const std::string work = workfiles::ToolingWorkFilePath();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  core::EntityRecord retooled = line;
+  retooled.Tool.SettingsNumber = 7;
+  const auto retool = [&] {
+    ToolingSession.PickedEntity = 3;
+    Command.CurrentEntity = retooled;
+    WritePopupTooling(ToolingSession, line, punchAt(0, 0, "Round 5"));
+  };
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    retool();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_EQ(ToolingSession.RecordCount, 3);
+  warnings.clear();
+  retool();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(record(2).Tool.Description.Trimmed(), "Round 5");
+  EXPECT_EQ(record(3).Tool.SettingsNumber, 7);
+  UndoHooks.ShowWarning = nullptr;
 }
 
 // Retooling a profile-cut line in the tooling window: the pierce punch
