@@ -33,22 +33,8 @@
 namespace {
 
 using Handler = void (*)(int index);
-
-enum : unsigned {
-  Shown = 0,
-  Hidden = 1,    // not visible at start
-  Disabled = 2,  // not enabled at start
-};
-
-struct MenuRow {
-  const char* Parent;  // "" for the menu bar
-  const char* Name;
-  int Index;           // -1 for a plain item
-  const char* Caption;
-  const char* Shortcut;
-  Handler Click;       // nullptr: a menu or an item without an action
-  unsigned Start;
-};
+using platform::MenuRow;
+using enum MenuRow::StartState;
 
 constexpr MenuRow kMenus[] = {
     // Geometry.
@@ -339,22 +325,13 @@ void BuildIToolFrame(platform::Form& f) {
   frameForm = &f;
   for (const MenuRow& row : kMenus) {
     platform::Menu* parent = row.Parent[0] != '\0' ? f.FindMenu(row.Parent) : nullptr;
-    platform::Menu& item =
-        parent ? parent->Add(row.Name, row.Caption, row.Index) : f.AddMenu(row.Name, row.Caption, row.Index);
-    if (row.Shortcut[0] != '\0') item.SetShortcut(row.Shortcut);
-    if (row.Click) {
-      const Handler click = row.Click;
-      const int index = row.Index;
+    platform::Menu& item = platform::AddMenuRow(f, parent, row);
+    // The window's commands are told which item they run.
+    if (row.Click == IToolWindowCommand) {
       const std::string name = row.Name;
-      // The window's command seam is told which item it runs.
-      if (click == IToolWindowCommand) {
-        item.Click = [name, index] { RunToolingWindowCommand(name, index); };
-      } else {
-        item.Click = [click, index] { click(index); };
-      }
+      const int index = row.Index;
+      item.Click = [name, index] { RunToolingWindowCommand(name, index); };
     }
-    if (row.Start & Hidden) item.SetVisible(false);
-    if (row.Start & Disabled) item.SetEnabled(false);
   }
 
   // The pop-up menu of a pick, after the menu bar's menus.

@@ -251,4 +251,17 @@ void Form::PopupMenu(Menu& menu, int x, int y) {
 
 void SetPopupChooser(PopupChooser chooser) { Chooser() = std::move(chooser); }
 
+Menu& AddMenuRow(Form& form, Menu* parent, const MenuRow& row) {
+  Menu& item = parent ? parent->Add(row.Name, row.Caption, row.Index) : form.AddMenu(row.Name, row.Caption, row.Index);
+  if (row.Shortcut[0] != '\0') item.SetShortcut(row.Shortcut);
+  if (row.Click) {
+    const auto click = row.Click;
+    const int index = row.Index;
+    item.Click = [click, index] { click(index); };
+  }
+  if (row.Start & MenuRow::Hidden) item.SetVisible(false);
+  if (row.Start & MenuRow::Disabled) item.SetEnabled(false);
+  return item;
+}
+
 }  // namespace platform

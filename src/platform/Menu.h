@@ -80,4 +80,27 @@ class Menu {
 using PopupChooser = std::function<Menu*(Menu& popup)>;
 void SetPopupChooser(PopupChooser chooser);
 
+// One row of a window's menu table: its parent ("" for the menu bar), the
+// item (with its index in a control array, -1 for a plain item), caption,
+// shortcut key, handler (nullptr: a menu or an item without an action; the
+// handler is given the row's index) and start state.
+struct MenuRow {
+  enum StartState : unsigned {
+    Shown = 0,
+    Hidden = 1,    // not visible at start
+    Disabled = 2,  // not enabled at start
+  };
+  const char* Parent;
+  const char* Name;
+  int Index;
+  const char* Caption;
+  const char* Shortcut;
+  void (*Click)(int index);
+  unsigned Start;
+};
+
+// Adds a row's item under `parent` (to the form's menu bar when it is null),
+// with its shortcut, its handler and its start state.
+Menu& AddMenuRow(Form& form, Menu* parent, const MenuRow& row);
+
 }  // namespace platform

@@ -10,23 +10,8 @@
 
 namespace {
 
-using Handler = void (*)(int index);
-
-enum : unsigned {
-  Shown = 0,
-  Hidden = 1,    // not visible at start
-  Disabled = 2,  // not enabled at start
-};
-
-struct MenuRow {
-  const char* Parent;  // "" for the menu bar
-  const char* Name;
-  int Index;           // -1 for a plain item
-  const char* Caption;
-  const char* Shortcut;
-  Handler Click;       // nullptr: a menu or an item without an action
-  unsigned Start;
-};
+using platform::MenuRow;
+using enum MenuRow::StartState;
 
 constexpr MenuRow kMenus[] = {
     // File.
@@ -290,16 +275,6 @@ constexpr MenuRow kMenus[] = {
 void BuildCamMenus(platform::Form& form) {
   for (const MenuRow& row : kMenus) {
     platform::Menu* parent = row.Parent[0] != '\0' ? CamMenu(row.Parent) : nullptr;
-    platform::Menu& item = parent ? parent->Add(row.Name, row.Caption, row.Index)
-                                  : form.AddMenu(row.Name, row.Caption, row.Index);
-    if (row.Shortcut[0] != '\0') item.SetShortcut(row.Shortcut);
-    if (row.Click) {
-      const Handler click = row.Click;
-      const int index = row.Index;
-      item.Click = [click, index] { click(index); };
-    }
-    if (row.Start & Hidden) item.SetVisible(false);
-    if (row.Start & Disabled) item.SetEnabled(false);
-    RegisterCamMenu(row.Name, row.Index, item);
+    RegisterCamMenu(row.Name, row.Index, platform::AddMenuRow(form, parent, row));
   }
 }
