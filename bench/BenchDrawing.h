@@ -2,6 +2,7 @@
 // The benchmarks' drawings in the main work file: a header of the sheet
 // size followed by the entities a benchmark makes, written in one block.
 
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -53,6 +55,82 @@ std::int32_t WriteMainDrawing(std::int32_t entities, float sheetX, float sheetY,
   WorkFiles.Main.Flush();
   MainSession.RecordCount = MainSession.StoredRecordCount = records;
   return records;
+}
+
+// Entity i of the redraw benchmark's tooled drawing: a grid of small parts,
+// `columns` a row, 24 x 6 mm each: nibbled line profiles (4 in 10), line
+// patterns (3), arc patterns (2) and single punches (1), twelve hits each
+// but the punches, with tools of four stations.
+inline core::EntityRecord TooledEntity(int i, int columns) {
+  const auto tool = [](const char* letter, float size1, float size2, std::int16_t station) {
+    core::ToolingBlock t;
+    core::ClearToolingBlock(t);
+    t.Tooled = -1;
+    t.Letter = letter;
+    t.Sizes[1] = size1;
+    t.Sizes[2] = size2;
+    t.StationNumber = station;
+    t.StationType = 10;
+    return t;
+  };
+  const float x = static_cast<float>(20 + (i % columns) * 24);
+  const float y = static_cast<float>(20 + (i / columns) * 6);
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  switch (i % 10) {
+    case 0: case 1: case 2: case 3:
+      r.Type = core::TypeLineProfile;
+      r.Name = "Line Profile";
+      r.Points[1] = {x, y};
+      r.Points[3] = {x + 22, y};
+      r.Params[1] = 22;
+      r.Params[2] = 2;
+      r.Tool = tool("A", 3, 0, 1);
+      break;
+    case 4: case 5: case 6:
+      r.Type = core::TypeLinePattern;
+      r.Name = "Line Pattern";
+      r.Points[1] = r.Points[5] = {x, y + 3};
+      r.Points[3] = r.Points[6] = {x + 22, y + 3};
+      r.Tool = tool("B", 1.5f, 0, 2);
+      break;
+    case 7: case 8:
+      r.Type = core::TypeArcPattern;
+      r.Name = "Arc Pattern";
+      r.Points[4] = {x + 10, y + 3};
+      r.Params[1] = 2.5f;
+      r.Params[11] = 330;
+      r.Tool = tool("D", 1, 0.5f, 3);
+      break;
+    default:
+      r.Type = core::TypePunch;
+      r.Name = "Punch";
+      r.Points[1] = r.Points[3] = r.Points[4] = {x + 5, y + 2};
+      r.Tool = tool("F", 4, 2, 4);
+      break;
+  }
+  core::UpdateEntity(r);
+  if (r.Type == core::TypeLinePattern) {
+    r.IntParams[1] = 12;
+    r.Params[2] = 2;
+    r.Params[10] = 0;
+  } else if (r.Type == core::TypeArcPattern) {
+    r.IntParams[1] = 12;
+    r.Params[5] = 2.5f;
+    r.Params[12] = 30;
+    r.Params[13] = 0;
+  }
+  return r;
+}
+
+// The redraw benchmark's tooled drawing of `entities` entities over the
+// open main work file: 100 columns on a 2500 x 1250 sheet at 20,000, the
+// sheet's sides and the columns grown with the root of the count above.
+inline std::int32_t WriteTooledDrawing(std::int32_t entities) {
+  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+  const int columns = static_cast<int>(std::lround(100 * scale));
+  return WriteMainDrawing(entities, static_cast<float>(2500 * scale), static_cast<float>(1250 * scale),
+                          [columns](std::int32_t k) { return TooledEntity(static_cast<int>(k), columns); });
 }
 
 }  // namespace bench

@@ -12,6 +12,11 @@
 //   instead of a build: the set marked stale and its files removed; the
 //   build waits for the first snap (Build, or BuildAfterChange once
 //   outlines are held).
+// - MemoryMixed, MemoryTooled: one build from nothing on this drawing and
+//   on the redraw benchmark's tooled drawing (bench/BenchDrawing.h): the
+//   peak of resident memory the build adds, what it leaves held, the
+//   records the set's files hold (at the size of a record in memory) and
+//   the work file's size.
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -25,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,7 +131,7 @@ core::EntityRecord SpotLine(int k) {
   return r;
 }
 
-void SetUpDrawing(int entities) {
+void SetUpDrawing(int entities, bool tooled = false) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_snap";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -139,7 +145,10 @@ void SetUpDrawing(int entities) {
   Machine.ProfilerPresent = -1;
   workfiles::OpenMainWorkFile();
   const int columns = static_cast<int>(std::sqrt(static_cast<double>(entities)) * 1.5);
-  bench::WriteMainDrawing(entities, static_cast<float>(40 * columns + 40),
+  if (tooled)
+    bench::WriteTooledDrawing(entities);
+  else
+    bench::WriteMainDrawing(entities, static_cast<float>(40 * columns + 40),
                           static_cast<float>(40 * (entities / columns) + 80), [columns](std::int32_t k) {
                             // The twenty lines of the dense spot stand in for as many profiles.
                             return k < 20 ? SpotLine(k) : Entity(k, columns);
@@ -171,6 +180,57 @@ void BuildAfterChange(benchmark::State& state) {
   }
   state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
 }
+
+// The resident memory in MB (VmRSS) or its peak since the last reset
+// (VmHWM).
+double ResidentMb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n + 1);
+  std::fclose(f);
+  return kb / 1024.0;
+}
+
+void ResetPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+void Memory(benchmark::State& state, bool tooled) {
+  SetUpDrawing(static_cast<int>(state.range(0)), tooled);
+  double peak = 0, held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetSnapOutlines();
+    ResetPeak();
+    const double before = ResidentMb("VmRSS:");
+    state.ResumeTiming();
+    BuildSnapFiles(1, 3);
+    state.PauseTiming();
+    peak = ResidentMb("VmHWM:") - before;
+    held = ResidentMb("VmRSS:") - before;
+    state.ResumeTiming();
+  }
+  const SnapFileSet& set = SnapFiles(1);
+  std::size_t records = 0;
+  const std::vector<core::EntityRecord>* files[] = {&set.Copy, &set.Outline, &set.Crossings, &set.PlainPoints,
+                                                    &set.ToolPoints};
+  for (const auto* f : files) records += f->size();
+  state.counters["peak MB"] = peak;
+  state.counters["held MB"] = held;
+  state.counters["records MB"] = static_cast<double>(records * sizeof(core::EntityRecord)) / (1024.0 * 1024.0);
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["work file MB"] = static_cast<double>(MainSession.RecordCount) * core::kEntityRecordSize / (1024.0 * 1024.0);
+}
+
+void MemoryMixed(benchmark::State& state) { Memory(state, false); }
+void MemoryTooled(benchmark::State& state) { Memory(state, true); }
 
 void MarkStale(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
@@ -230,6 +290,10 @@ void ScanBaseline(benchmark::State& state) {
 BENCHMARK(CopyBaseline)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Build)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildAfterChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Each alone in its process (--benchmark_filter=MemoryMixed/100000/), so
+// that the memory it measures is not the memory a run before left.
+BENCHMARK(MemoryMixed)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);

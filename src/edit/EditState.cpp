@@ -8,6 +8,7 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/StatusBar.h"
 #include "core/ProgramState.h"
+#include "files/DrawingSave.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Undo.h"
@@ -57,4 +58,7 @@ void InstallEditLinks() {
   // next needs them, so a change does not wait for a rebuild of the whole
   // drawing.
   UndoHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
+  // So does a load: the loaded drawing's snap files are built when a snap
+  // first needs them, not before the window shows it.
+  DrawingFileHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
 }

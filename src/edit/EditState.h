@@ -40,5 +40,6 @@ struct EditCommandState {
 extern EditCommandState EditCommand;
 
 // Registers how the insert, re-order and corner commands come back after a
-// zoom, pan or measure (canvas/CommandKeys.h).
+// zoom, pan or measure (canvas/CommandKeys.h), and the hooks of the restore
+// copy and of a load that mark the main snap files stale.
 void InstallEditLinks();

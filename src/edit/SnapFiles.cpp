@@ -177,6 +177,29 @@ void DecomposeProfile(std::vector<EntityRecord>& file, const EntityRecord& profi
   }
 }
 
+// One record of a decomposition pass over a file: mode -1 also writes a
+// Centre Punch before each shape.
+void DecomposeRecord(std::vector<EntityRecord>& out, const EntityRecord& r, std::int16_t mode) {
+  const std::int16_t type = r.Type;
+  if (type == core::TypeLineProfile || type == core::TypeArcProfile) {
+    if (r.Tool.Letter == "P" && (r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0))
+      DecomposeForSnap(out, r);
+    else
+      Append(out, r);
+  } else if (IsShape(type)) {
+    if (mode == -1) Append(out, CentrePunch(r));
+    if (type == core::TypeRectangle) {
+      EntityRecord rectangle = r;
+      ResolveMirrorState(rectangle);
+      DecomposeShape(out, rectangle, true);
+    } else {
+      DecomposeShape(out, r, type != core::TypeUndefinedShape && type != core::TypeCustomShape);
+    }
+  } else {
+    Append(out, r);
+  }
+}
+
 void WriteFile(const std::string& path, const std::vector<EntityRecord>& records) {
   std::string bytes(records.size() * core::kEntityRecordSize, '\0');
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -192,16 +215,41 @@ void DeleteFiles(std::int16_t window) {
   }
 }
 
-// The snap copy: the work header and records 2 to the live count, each
-// numbering itself; a multi-part job's multi-parts expanded.
-void SnapCopy(std::int16_t window, const std::string& stem, std::vector<EntityRecord>& copy) {
-  EditSession& s = window == 2 ? ToolingSession : MainSession;
-  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
-  if (!store.IsOpen()) window == 2 ? workfiles::OpenToolingWorkFile() : workfiles::OpenMainWorkFile();
-  const std::int32_t count = std::max<std::int32_t>(s.RecordCount, 1);
-  store.ReadRecords(1, count, copy);
-  for (std::int32_t i = 2; i <= count; ++i) copy[static_cast<std::size_t>(i - 1)].RecordCount = i;
-  if (copy.front().StatusCode >= 500) {
+// The work drawing as the snap files see it, for a pass record by record:
+// the header and records 2 to the live count, each numbering itself. A
+// multi-part job's multi-parts are expanded first, into `expanded`; any
+// other drawing is read from the store a block at a time.
+class SnapSource {
+ public:
+  SnapSource(std::int16_t window, const std::string& stem) {
+    EditSession& s = window == 2 ? ToolingSession : MainSession;
+    store_ = window == 2 ? &WorkFiles.ITool : &WorkFiles.Main;
+    if (!store_->IsOpen()) window == 2 ? workfiles::OpenToolingWorkFile() : workfiles::OpenMainWorkFile();
+    count_ = std::max<std::int32_t>(s.RecordCount, 1);
+    store_->ReadRecords(1, 1, block_);
+    header_ = block_.front();
+    if (header_.StatusCode >= 500) Expand(stem);
+  }
+  const EntityRecord& Header() const { return header_; }
+  std::int32_t Count() const { return count_; }
+  // Record i (2 to Count()), numbering itself; called in ascending order.
+  const EntityRecord& At(std::int32_t i) {
+    if (expanded_) return block_[static_cast<std::size_t>(i - 1)];
+    if (i < first_ || i >= first_ + static_cast<std::int32_t>(block_.size())) {
+      first_ = i;
+      store_->ReadRecords(i, std::min<std::int32_t>(kBlock, count_ - i + 1), block_);
+      for (std::size_t k = 0; k < block_.size(); ++k) block_[k].RecordCount = i + static_cast<std::int32_t>(k);
+    }
+    return block_[static_cast<std::size_t>(i - first_)];
+  }
+
+ private:
+  static constexpr std::int32_t kBlock = 4096;
+
+  void Expand(const std::string& stem) {
+    std::vector<EntityRecord> copy;
+    store_->ReadRecords(1, count_, copy);
+    for (std::int32_t i = 2; i <= count_; ++i) copy[static_cast<std::size_t>(i - 1)].RecordCount = i;
     // The expansion works on the file and may let window events run.
     const std::string path = stem + ".snp";
     WriteFile(path, copy);
@@ -218,8 +266,19 @@ void SnapCopy(std::int16_t window, const std::string& stem, std::vector<EntityRe
     }
     file.Close();
     platform::DeleteFile(path);
+    header_ = copy.front();
+    count_ = static_cast<std::int32_t>(copy.size());
+    block_.swap(copy);
+    expanded_ = true;
   }
-}
+
+  workfiles::RecordStore* store_ = nullptr;
+  EntityRecord header_;
+  std::int32_t count_ = 1;
+  bool expanded_ = false;
+  std::int32_t first_ = 0;
+  std::vector<EntityRecord> block_;
+};
 
 EntityRecord SheetEdge(double x1, double y1, double x2, double y2, double length, double angle) {
   EntityRecord r;
@@ -240,15 +299,97 @@ bool Crosses(std::int16_t type) {
          type == core::TypeReposition || type == core::TypeFlipRotate;
 }
 
+// The files one pass over the drawing makes; null for those it leaves.
+struct Sinks {
+  std::vector<EntityRecord>* Copy = nullptr;
+  std::vector<EntityRecord>* Outline = nullptr;
+  std::vector<EntityRecord>* Crossings = nullptr;
+  std::vector<EntityRecord>* Plain = nullptr;
+  std::vector<EntityRecord>* Tool = nullptr;
+};
+
+// One pass over the drawing, record by record, into the files asked for:
+// each record goes through the file's decomposition passes on its own, as
+// the passes over a whole file take it, so no file is held only to make
+// another. Returns the number of Flip / Rotate records.
+std::int16_t MakeFiles(std::int16_t window, const Sinks& out) {
+  SnapSource source(window, StemOf(window));
+  const EntityRecord& header = source.Header();
+  const std::int32_t n = source.Count();
+  std::vector<EntityRecord>* files[5] = {out.Copy, out.Outline, out.Crossings, out.Plain, out.Tool};
+  for (std::vector<EntityRecord>* f : files)
+    if (f != nullptr) {
+      f->clear();
+      // Room for four records of each (a shape's pieces mostly fit): a
+      // file that outgrew its room would be copied whole into fresh memory
+      // at every growth, while room never written takes no memory.
+      f->reserve(4 * static_cast<std::size_t>(n) + 8);
+      f->push_back(header);
+    }
+  const bool outline = out.Outline != nullptr || out.Crossings != nullptr;
+  const auto toOutline = [&](const EntityRecord& r) {
+    if (out.Outline != nullptr) out.Outline->push_back(r);
+    if (out.Crossings != nullptr && Crosses(r.Type)) out.Crossings->push_back(r);
+  };
+  if (outline && window == 1) {
+    // The sheet edges, each a line profile as the outline pass leaves it.
+    const double sx = header.Params[1], sy = header.Params[2];
+    toOutline(SheetEdge(0, 0, sx, 0, sx, 0));
+    toOutline(SheetEdge(sx, 0, sx, sy, sy, 90));
+    toOutline(SheetEdge(sx, sy, 0, sy, sx, 180));
+    toOutline(SheetEdge(0, sy, 0, 0, sy, 270));
+  }
+  // The point files' passes read as far as the header's count says.
+  const std::int32_t pointLimit = std::min<std::int32_t>(n, std::max<std::int32_t>(header.RecordCount, 1));
+  std::int16_t flips = 0;
+  std::vector<EntityRecord> pieces, first;
+  for (std::int32_t i = 2; i <= n; ++i) {
+    const EntityRecord& r = source.At(i);
+    if (r.Type == core::TypeFlipRotate) ++flips;
+    if (out.Copy != nullptr) out.Copy->push_back(r);
+    if (outline) {
+      // Untooled, without leads, bend and auto-cut lines as line profiles.
+      EntityRecord o = r;
+      if (o.Type == core::TypeBendLine || o.Type == core::TypeAutoCutLine1 || o.Type == core::TypeAutoCutLine2)
+        o.Type = core::TypeLineProfile;
+      ClearBlocks(o);
+      pieces.clear();
+      DecomposeRecord(pieces, o, 0);
+      for (const EntityRecord& p : pieces) toOutline(p);
+    }
+    if (i > pointLimit) continue;
+    if (out.Plain != nullptr) {
+      EntityRecord plain = r;
+      ClearBlocks(plain);
+      DecomposeRecord(*out.Plain, plain, -1);
+    }
+    if (out.Tool != nullptr) {
+      first.clear();
+      DecomposeRecord(first, r, -1);
+      for (const EntityRecord& p : first) DecomposeRecord(*out.Tool, p, 0);
+    }
+  }
+  for (std::size_t k = 1; k < 5; ++k)
+    if (files[k] != nullptr) CloseCount(*files[k]);
+  return flips;
+}
+
+void Release(std::vector<EntityRecord>& file) { std::vector<EntityRecord>().swap(file); }
+
 void BuildSet(std::int16_t window, std::int16_t set) {
   SnapFileSet& s = gSets[SlotOf(window)];
   EditSession& session = window == 2 ? ToolingSession : MainSession;
   const std::string stem = StemOf(window);
-  // The files' memory is kept from build to build.
+  // The point and crossing files' memory is kept from build to build; the
+  // copy and the outline file, which no snap reads, are made when asked for.
+  s.Window = window;
   s.Built = s.HasPlain = s.HasTool = false;
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
-  for (std::vector<EntityRecord>* f : {&s.Copy, &s.Outline, &s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (std::vector<EntityRecord>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  Release(s.Copy);
+  Release(s.Outline);
+  s.CopyMade = s.OutlineMade = false;
   for (bool& w : s.Written) w = false;
   s.PlainGrid.Clear();
   s.ToolGrid.Clear();
@@ -261,57 +402,41 @@ void BuildSet(std::int16_t window, std::int16_t set) {
     return;
   }
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
-
-  SnapCopy(window, stem, s.Copy);
-  const EntityRecord& header = s.Copy.front();
-  for (std::size_t i = 1; i < s.Copy.size(); ++i)
-    if (s.Copy[i].Type == core::TypeFlipRotate) ++s.FlipCount;
-
-  // The snap outline file: untooled, without leads, bend and auto-cut
-  // lines as line profiles.
-  Append(s.Outline, header);
-  if (window == 1) {
-    const double sx = header.Params[1], sy = header.Params[2];
-    Append(s.Outline, SheetEdge(0, 0, sx, 0, sx, 0));
-    Append(s.Outline, SheetEdge(sx, 0, sx, sy, sy, 90));
-    Append(s.Outline, SheetEdge(sx, sy, 0, sy, sx, 180));
-    Append(s.Outline, SheetEdge(0, sy, 0, 0, sy, 270));
-  }
-  for (std::size_t i = 1; i < s.Copy.size(); ++i) {
-    EntityRecord r = s.Copy[i];
-    if (r.Type == core::TypeBendLine || r.Type == core::TypeAutoCutLine1 || r.Type == core::TypeAutoCutLine2)
-      r.Type = core::TypeLineProfile;
-    ClearBlocks(r);
-    Append(s.Outline, r);
-  }
-  CloseCount(s.Outline);
-  DecomposeSnapFile(s.Outline, 0);
-
-  Append(s.Crossings, s.Outline.front());
-  for (std::size_t i = 1; i < s.Outline.size(); ++i)
-    if (Crosses(s.Outline[i].Type)) Append(s.Crossings, s.Outline[i]);
-  CloseCount(s.Crossings);
-
-  if (window == 1 && (set & 1) != 0) {
-    s.PlainPoints = s.Copy;
-    for (std::size_t i = 1; i < s.PlainPoints.size(); ++i) ClearBlocks(s.PlainPoints[i]);
-    DecomposeSnapFile(s.PlainPoints, -1);
-    s.HasPlain = true;
-  }
-  if ((set & 2) != 0) {
-    s.ToolPoints = s.Copy;
-    DecomposeSnapFile(s.ToolPoints, -1);
-    DecomposeSnapFile(s.ToolPoints, 0);
-    s.HasTool = true;
-  }
+  const bool plain = window == 1 && (set & 1) != 0, tool = (set & 2) != 0;
+  Sinks sinks;
+  sinks.Crossings = &s.Crossings;
+  sinks.Plain = plain ? &s.PlainPoints : nullptr;
+  sinks.Tool = tool ? &s.ToolPoints : nullptr;
+  s.FlipCount = MakeFiles(window, sinks);
+  if (!plain) Release(s.PlainPoints);
+  if (!tool) Release(s.ToolPoints);
+  s.HasPlain = plain;
+  s.HasTool = tool;
   s.Built = true;
   gCache = nullptr;
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
 }
 
+// The copy or the outline file of a built set, made from the drawing as
+// it now is; not while a build runs.
+void MakeOnRequest(const SnapFileSet& s, SnapFile file) {
+  if (!s.Built || gBuilding) return;
+  if (file == SnapFile::Copy ? s.CopyMade : s.OutlineMade) return;
+  gBuilding = true;
+  Sinks sinks;
+  if (file == SnapFile::Copy)
+    sinks.Copy = &s.Copy;
+  else
+    sinks.Outline = &s.Outline;
+  MakeFiles(s.Window, sinks);
+  (file == SnapFile::Copy ? s.CopyMade : s.OutlineMade) = true;
+  gBuilding = false;
+}
+
 }  // namespace
 
 const std::vector<EntityRecord>& SnapFileSet::Records(SnapFile file) const {
+  if (file == SnapFile::Copy || file == SnapFile::Outline) MakeOnRequest(*this, file);
   switch (file) {
     case SnapFile::Copy: return Copy;
     case SnapFile::Outline: return Outline;
@@ -404,32 +529,10 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
 void DecomposeSnapFile(std::vector<EntityRecord>& file, std::int16_t mode) {
   if (file.empty()) return;
   const std::size_t n = std::min<std::size_t>(file.size(), static_cast<std::size_t>(std::max(file.front().RecordCount, 1)));
-  // The pass writes into the memory the pass before left behind.
-  static std::vector<EntityRecord> spare;
-  std::vector<EntityRecord>& out = spare;
-  out.clear();
+  std::vector<EntityRecord> out;
+  out.reserve(n);
   out.push_back(file.front());
-  for (std::size_t i = 1; i < n; ++i) {
-    const EntityRecord& r = file[i];
-    const std::int16_t type = r.Type;
-    if (type == core::TypeLineProfile || type == core::TypeArcProfile) {
-      if (r.Tool.Letter == "P" && (r.LeadIn.Kind != 0 || r.LeadOut.Kind != 0))
-        DecomposeForSnap(out, r);
-      else
-        Append(out, r);
-    } else if (IsShape(type)) {
-      if (mode == -1) Append(out, CentrePunch(r));
-      if (type == core::TypeRectangle) {
-        EntityRecord rectangle = r;
-        ResolveMirrorState(rectangle);
-        DecomposeShape(out, rectangle, true);
-      } else {
-        DecomposeShape(out, r, type != core::TypeUndefinedShape && type != core::TypeCustomShape);
-      }
-    } else {
-      Append(out, r);
-    }
-  }
+  for (std::size_t i = 1; i < n; ++i) DecomposeRecord(out, file[i], mode);
   CloseCount(out);
   file.swap(out);
 }

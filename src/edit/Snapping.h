@@ -60,13 +60,20 @@ class SnapGrid {
 };
 
 struct SnapFileSet {
+  std::int16_t Window = 1;  // the window whose drawing it was built from
   bool Built = false;       // the set exists (the work drawing existed)
   bool HasPlain = false;    // the point file without tooling was built
   bool HasTool = false;     // the point file with tooling was built
   std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
   std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
-  // Records 1 to n at [0] to [n - 1].
-  std::vector<core::EntityRecord> Copy, Outline, Crossings, PlainPoints, ToolPoints;
+  // Records 1 to n at [0] to [n - 1]. A build makes the files a snap
+  // reads (the crossings and the point files); the copy and the outline
+  // file are made when Records or SnapFilePath first asks for them, from
+  // the drawing as it then is, so that a build holds no file only to make
+  // another.
+  mutable std::vector<core::EntityRecord> Copy, Outline;
+  std::vector<core::EntityRecord> Crossings, PlainPoints, ToolPoints;
+  mutable bool CopyMade = false, OutlineMade = false;
   // Which files have been written to disk since the build.
   bool Written[5] = {false, false, false, false, false};
   // The click search's grids, built on first use.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
 #include "edit/Snapping.h"
+#include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
@@ -334,4 +338,119 @@ TEST(SnapFiles, AfterOksAndUndosTheSetBuiltWhenNeededEqualsABuildFromNothing) {
   UndoOrRedo(2);
   check("redo");
   ok([&] { s.Add(canvastest::Punch(500, 200)); }, "punch added after the undos");
+}
+
+namespace {
+
+// What a snap reads of the main set: the crossing and point files, and
+// what it asks of the set besides.
+struct ReadSet {
+  bool Built, HasPlain, HasTool;
+  std::int16_t FlipCount;
+  std::int32_t SourceCount;
+  std::vector<EntityRecord> Crossings, PlainPoints, ToolPoints;
+  bool operator==(const ReadSet&) const = default;
+};
+
+ReadSet ReadMainSet() {
+  const SnapFileSet& set = SnapFiles(1);
+  return {set.Built,     set.HasPlain,    set.HasTool,      set.FlipCount,
+          set.SourceCount, set.Crossings, set.PlainPoints, set.ToolPoints};
+}
+
+// A steps of a sequence: an Ok (its checkpoint, the change, the restore
+// copy), an undo or redo, or the load of a saved drawing.
+using Step = std::function<void(CanvasSession&)>;
+
+void Ok(CanvasSession& s, const std::function<void()>& change) {
+  SaveUndoState(-1);
+  change();
+  SaveRestoreCopy();
+}
+
+const std::map<std::string, Step>& Steps() {
+  static const std::map<std::string, Step> steps = {
+      {"add circle", [](CanvasSession& s) {
+         Ok(s, [&] { s.Add(Shape(core::TypeCircle, "Circle", 300, 100, 20, 0, 3, 0, -1, Tool("B", 10))); });
+       }},
+      {"add head line", [](CanvasSession& s) { Ok(s, [&] { s.Add(HeadLineWithLeadIn()); }); }},
+      {"add obround", [](CanvasSession& s) {
+         Ok(s, [&] { s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1)); });
+       }},
+      {"add flip", [](CanvasSession& s) {
+         Ok(s, [&] {
+           EntityRecord flip = canvastest::Punch(0, 0);
+           flip.Type = core::TypeFlipRotate;
+           flip.Name = "Flip/Rotate";
+           s.Add(flip);
+         });
+       }},
+      {"move last", [](CanvasSession& s) {
+         Ok(s, [&] {
+           EntityRecord moved = s.Record(MainSession.RecordCount);
+           moved.Points[4].X += 25;
+           moved.Points[1].X += 25;
+           moved.Points[3].X += 25;
+           core::UpdateEntity(moved);
+           s.Put(MainSession.RecordCount, moved);
+         });
+       }},
+      {"undo", [](CanvasSession&) { UndoOrRedo(1); }},
+      {"redo", [](CanvasSession&) { UndoOrRedo(2); }},
+      {"load A", [](CanvasSession&) { ASSERT_TRUE(LoadDrawing("Jobs1", "A")); }},
+      {"load B", [](CanvasSession&) { ASSERT_TRUE(LoadDrawing("Jobs1", "B")); }},
+  };
+  return steps;
+}
+
+}  // namespace
+
+// After every step of each sequence of Oks, undos, redos and loads, the set
+// a snap reads (built when it first asks, with the outlines taken over from
+// the builds before) equals a build from nothing of the drawing as it then
+// is. Drawings A and B have as many records, different ones.
+TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing) {
+  const std::vector<std::vector<std::string>> sequences = {
+      {"add circle", "add head line", "undo", "redo", "move last", "undo", "undo"},
+      {"load A", "add obround", "move last", "load B", "undo", "add flip", "move last"},
+      {"add flip", "load B", "load A", "add circle", "undo", "redo", "load B"},
+      {"add obround", "add obround", "move last", "undo", "load A", "add head line", "move last", "undo", "redo"},
+  };
+  for (const std::vector<std::string>& sequence : sequences) {
+    CanvasSession s(1000, 500);
+    PunchingMachine();
+    Machine.ProfilerPresent = -1;
+    for (const char* sub : {"jobs/M1/Jobs1", "Tools"}) std::filesystem::create_directories(s.Dir() + sub);
+    Config.JobsRoot = s.Dir() + "jobs\\";
+    Machine.MachineFolder = "M1";
+    Config.JobSubDir = "Jobs1";
+    Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+    Material.MaterialName = Material.MaterialTitle = "Default";
+    Material.ToolLibraryPrefix = s.Dir() + "Tools\\Lib.";
+    UndoHooks.SelectMaterial = [](const std::string&) {};
+    UndoHooks.SetMainCaption = [] {};
+    // The hooks the program installs: the restore copy's and the load's.
+    InstallEditLinks();
+    // The two saved drawings, then the drawing the sequence starts from.
+    s.Add(Shape(core::TypeRadRect, "Rad-Rect", 200, 100, 60, 40, 5, 30, -1, Tool("A", 5)));
+    s.Add(canvastest::Punch(400, 300));
+    ASSERT_EQ(SaveDrawing("Jobs1", "A"), SaveResult::Saved);
+    s.Put(2, Shape(core::TypeCircle, "Circle", 600, 200, 30, 0, 3, 0, -1, Tool("B", 10)));
+    s.Put(3, HeadLineWithLeadIn());
+    ASSERT_EQ(SaveDrawing("Jobs1", "B"), SaveResult::Saved);
+    s.Put(2, canvastest::Punch(10, 10));
+    SaveRestoreCopy();
+    ASSERT_TRUE(SnapFiles(1).Built);
+    std::string done;
+    for (const std::string& step : sequence) {
+      done += (done.empty() ? "" : ", ") + step;
+      SCOPED_TRACE(done);
+      Steps().at(step)(s);
+      const ReadSet lazy = ReadMainSet();
+      EXPECT_EQ(lazy.SourceCount, MainSession.RecordCount);
+      ForgetSnapOutlines();
+      BuildSnapFiles(1, 3);
+      EXPECT_TRUE(lazy == ReadMainSet());
+    }
+  }
 }

@@ -18,7 +18,6 @@
 #include "render/SheetFurniture.h"
 #include "shapes/ShapeLibrary.h"
 #include "edit/EditCommands.h"
-#include "edit/Snapping.h"
 #include "machine/MachineForms.h"
 #include "edit/MarkedTooling.h"
 #include "edit/PathForm.h"
@@ -79,9 +78,6 @@ void InstallSubsystemLinks() {
   PathCommandLinks.ShowFlipForm = ShowFlipForm;
   MarkedToolingLinks.ShowMicroTagForm = ShowMicroTagForm;
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
-  // A loaded drawing's snap files are built when a snap first needs them,
-  // not before the window shows it.
-  DrawingFileHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
 }
 
 void AttachMainWindow(platform::Form& cam) {
