@@ -24,6 +24,21 @@ void StoreInputDialogPlace(const platform::Form& form) {
   Command.InputFormTop = static_cast<float>(form.Top());
 }
 
+void ShowAtInputDialogPlace(platform::Form& form) {
+  platform::Form* owner = platform::ActiveForm();
+  form.Load();
+  if (!form.Loaded()) return;
+  const bool stored = Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced;
+  if (owner == &form) owner = nullptr;
+  if (stored) {
+    TakeInputDialogPlace(form);
+  } else {
+    form.CentreOver(owner);
+  }
+  form.Show(owner);
+  if (!stored) StoreInputDialogPlace(form);
+}
+
 void EndCommandDialog(EditSession& s) {
   s.CommandCode = 0;
   s.SavedCommandCode = 0;

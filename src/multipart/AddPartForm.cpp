@@ -22,6 +22,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "edit/CommandDialog.h"
 #include "edit/EditCommands.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutDialog.h"
@@ -358,6 +359,7 @@ class AddPartDialog : public LayoutDialog {
   // ---- closing ----
 
   void Closing() {
+    StoreInputDialogPlace(form);
     Open = false;
     ShowMultiPartRect(DrawnPartWindow, false);
     MainSession.CommandStep = 0;
@@ -404,7 +406,7 @@ class AddPartDialog : public LayoutDialog {
     }
     Open = true;
     form.LoadEvent = [this] { Opening(); };
-    form.Show();
+    ShowAtInputDialogPlace(form);
     FirstFocus();
   }
 };

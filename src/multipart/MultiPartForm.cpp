@@ -20,6 +20,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "edit/CommandDialog.h"
 #include "edit/EditCommands.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutDialog.h"
@@ -253,6 +254,7 @@ class MultiPartDialog : public LayoutDialog {
   // ---- closing ----
 
   void Closing() {
+    StoreInputDialogPlace(form);
     Open = false;
     ShowMultiPartRect(DrawnPartWindow, false);
     MainSession.CommandStep = 0;
@@ -298,7 +300,7 @@ class MultiPartDialog : public LayoutDialog {
     }
     Open = true;
     form.LoadEvent = [this] { Opening(); };
-    form.Show();
+    ShowAtInputDialogPlace(form);
     FirstFocus();
   }
 };

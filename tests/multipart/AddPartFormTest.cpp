@@ -577,6 +577,21 @@ TEST_F(AddPartFormTest, CancelLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Temp.seq"));
 }
 
+// The dialog opens where the geometry input dialogs stand, never at the
+// corner of the screen, and leaves its own place there when it closes.
+TEST_F(AddPartFormTest, TheDialogOpensWhereTheInputDialogsStand) {
+  Command.InputFormLeft = 3000.0f;
+  Command.InputFormTop = 2400.0f;
+  OpenNew();
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(Form().Left(), 3000);
+  EXPECT_EQ(Form().Top(), 2400);
+  Form().Move(4500, 1500);
+  Press("InptCncl");
+  EXPECT_EQ(Command.InputFormLeft, 4500.0f);
+  EXPECT_EQ(Command.InputFormTop, 1500.0f);
+}
+
 TEST_F(AddPartFormTest, CancellingAnEditRedrawsAPickedSinglePartAsItStands) {
   // A group of one part each way was highlighted when picked: Cancel draws it
   // again in the normal mode. A larger group was drawn as its window and

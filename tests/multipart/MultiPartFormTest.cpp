@@ -311,6 +311,37 @@ TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
   EXPECT_EQ(Drawing.MultiPartSheet, 0);
 }
 
+// The dialog stands over the window it was opened from, where the geometry
+// input dialogs stand: the first one to open centred over that window, and
+// each where the last one was left.
+TEST_F(MultiPartFormTest, TheDialogOpensWhereTheInputDialogsStand) {
+  platform::Form owner("MultiPartOwner");
+  owner.SetResizable(true);
+  owner.Move(1500, 1200, 15000, 10500);
+  owner.Show();
+  ASSERT_EQ(platform::ActiveForm(), &owner);
+  Command.InputFormLeft = Command.InputFormTop = -999.0f;
+  ShowMultiPart();
+  EXPECT_TRUE(Form().IsFixedDialog());
+  const int ownerX = owner.Left() + owner.Width() / 2, ownerY = owner.Top() + owner.Height() / 2;
+  EXPECT_NEAR(Form().Left() + Form().Width() / 2, ownerX, 600);
+  EXPECT_NEAR(Form().Top() + Form().Height() / 2, ownerY, 600);
+  EXPECT_EQ(Command.InputFormLeft, static_cast<float>(Form().Left()));
+  EXPECT_EQ(Command.InputFormTop, static_cast<float>(Form().Top()));
+  // Moved and closed, it leaves its place to the next dialog.
+  Form().Move(4500, 1500);
+  Press("InptCncl");
+  EXPECT_EQ(Command.InputFormLeft, 4500.0f);
+  EXPECT_EQ(Command.InputFormTop, 1500.0f);
+  Command.CurrentEntity.Type = core::TypeMultiPart;
+  Command.CurrentEntity.Text = Drawing.PartRelativePath;
+  ShowMultiPart();
+  EXPECT_EQ(Form().Left(), 4500);
+  EXPECT_EQ(Form().Top(), 1500);
+  Press("InptCncl");
+  owner.Unload();
+}
+
 TEST_F(MultiPartFormTest, TheCloseBoxPutsThePartDrawingBackAndThePartStaysOnDisk) {
   const std::string part = testsupport::ReadWholeFile(PartPath("drw"));
   ShowMultiPart();
