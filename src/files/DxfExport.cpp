@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
@@ -147,6 +148,7 @@ platform::Form& Build() {
     box.SetSelLength(static_cast<int>(box.Text().size()));
   };
   name.KeyPress = [](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
     platform::TextBox& box = NameBox();
     HelperFlags.KeyFilterMode = -32;
     key = core::FilterKey(static_cast<std::int16_t>(key), -32, core::Trim(box.Text()), box.SelLength());

@@ -215,6 +215,23 @@ TEST_F(DxfExport, TheNameBoxRefusesKeysTheFilterRefuses) {
   EXPECT_EQ(dialogs.beeps, 2);
 }
 
+// Esc is the Cancel button's from every control, the name box too: the
+// dialog closes without a beep and writes nothing.
+TEST_F(DxfExport, EscCancelsFromEveryControl) {
+  for (const char* name : {"ExportBox", "SheetCheck", "ExportDrive", "ExportDir", "InptOk"}) {
+    SCOPED_TRACE(name);
+    platform::Form& form = ExportForm();
+    form.Load();
+    dialogs.beeps = 0;
+    platform::Control* control = form.Find(name);
+    ASSERT_NE(control, nullptr);
+    platform::PressKey(*control, platform::KeyEscape);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(dialogs.beeps, 0);
+  }
+  EXPECT_TRUE(platform::ListFiles(Folder(), "*").empty());
+}
+
 TEST_F(DxfExport, AFailedExportLeavesNoFileAndComesBack) {
   AddEveryKind();
   const std::string gone = session.Dir() + "gone/";
