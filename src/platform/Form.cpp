@@ -47,6 +47,9 @@ struct FormData {
   bool keyPreview = false;
   bool tabKeys = false;
   bool resizable = false;
+  // Pixels a dialog of fixed size was widened by to show its caption; the
+  // control area keeps the width it was given, in the middle.
+  int captionWidening = 0;
   bool unloading = false;
   bool closingByCode = false;
   bool busy = false;
@@ -93,7 +96,8 @@ class FormWindowWidget : public QWidget {
         data_.menuBar->setGeometry(0, 0, width(), top);
       }
     }
-    data_.client->setGeometry(0, top, width(), std::max(0, height() - top));
+    const int widening = data_.resizable ? 0 : std::clamp(data_.captionWidening, 0, width());
+    data_.client->setGeometry(widening / 2, top, width() - widening, std::max(0, height() - top));
     return data_.client->size() != before;
   }
   Form* TheForm() const { return data_.self; }
@@ -776,12 +780,15 @@ Qt::WindowFlags DialogFlags(const FormData& d) {
 
 // A dialog of fixed size is widened, where needed, so that its title bar
 // shows the whole caption (the manager draws it bold in the program's font
-// or smaller). The controls keep their places.
+// or smaller). The control area keeps its width and its controls their
+// places in it; it stands in the middle of the wider window, so that no
+// empty band is left on one side.
 void FitCaption(FormData& d) {
   QWidget* w = d.window;
   if (d.resizable || w->windowTitle().isEmpty()) return;
   const int needed = detail::TitleBarWidth(w->windowTitle());
   if (w->width() >= needed) return;
+  d.captionWidening += needed - w->width();
   w->setFixedSize(needed, w->height());
   d.window->LayOut();
 }
@@ -910,6 +917,7 @@ void Form::SetCaption(const std::string& caption) {
 
 void Form::Move(int left, int top, int width, int height) {
   QWidget* w = data_->window;
+  data_->captionWidening = 0;
   const QSize size(std::max(1, TwipsToPixels(width)), std::max(1, TwipsToPixels(height)));
   if (!data_->resizable) w->setFixedSize(size);
   w->resize(size);
@@ -1028,6 +1036,7 @@ int Form::ScaleHeight() const { return PixelsToTwips(data_->client->height()); }
 
 void Form::SetClientSize(int width, int height) {
   QWidget* w = data_->window;
+  data_->captionWidening = 0;
   const QSize size(std::max(1, TwipsToPixels(width)),
                    std::max(1, TwipsToPixels(height) + data_->window->MenuHeight()));
   if (!data_->resizable) w->setFixedSize(size);

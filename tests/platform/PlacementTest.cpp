@@ -177,6 +177,35 @@ TEST(Placement, ADialogIsWideEnoughForItsCaption) {
   main.Unload();
 }
 
+// A dialog widened for its caption leaves no empty band on one side: its
+// control area keeps the width it was given and stands in the middle, the
+// controls keeping their places in it. A new size given afterwards is the
+// control area's again.
+TEST(Placement, AWidenedDialogKeepsItsControlsInTheMiddle) {
+  Form main("CentredMain");
+  main.SetResizable(true);
+  main.Show();
+  Form dialog("CentredDialog");
+  dialog.SetCaption("Input Line Profile (Cartesian) with a long caption");
+  dialog.SetClientSize(1800, 2000);
+  auto& ok = dialog.Add<CommandButton>("InptOk");
+  ok.Move(120, 120, 1560, 375);
+  dialog.Show(&main);
+  YieldToEvents();
+  ASSERT_GT(dialog.Width(), 1800 + 2 * TwipsPerPixel);
+  EXPECT_NEAR(dialog.ScaleWidth(), 1800, TwipsPerPixel);
+  EXPECT_EQ(ok.Left(), 120);
+  QWidget* window = detail::FormWindow(dialog);
+  const QPoint at = detail::ControlWidget(ok)->mapTo(window, QPoint(0, 0));
+  const int leftBand = at.x(), rightBand = window->width() - (at.x() + TwipsToPixels(1560));
+  EXPECT_NEAR(leftBand, rightBand, 2);
+  dialog.SetClientSize(9000, 2000);
+  EXPECT_NEAR(dialog.ScaleWidth(), 9000, TwipsPerPixel);
+  EXPECT_EQ(detail::ControlWidget(ok)->mapTo(window, QPoint(0, 0)).x(), TwipsToPixels(120));
+  dialog.Unload();
+  main.Unload();
+}
+
 // A message box with a short text is still wide enough for its title.
 TEST(Placement, AShortMessageBoxShowsItsWholeTitle) {
   UserDialogs* before = SetUserDialogs(nullptr);
