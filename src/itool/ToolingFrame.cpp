@@ -163,16 +163,18 @@ struct FrameRow {
   const char* Name;
   int Index;  // -1 plain
   const char* Caption;
-  int Column;  // 1 or 2
-  int Rows;    // rows of two buttons
+  int Column;  // 1 or 2; 0 across both, below them
+  int Rows;    // rows of two buttons, of four across both columns
 };
 
-// Top to bottom in each of the two columns of the button bar.
+// Top to bottom in each of the two columns of the button bar, then across
+// both: a frame whose caption is wider than a column ("Transformations")
+// spans the bar, so that the whole caption shows.
 constexpr FrameRow kFrames[] = {
-    {"EntityFrame", -1, "Entities", 1, 8},       {"ViewFrame", -1, "View", 1, 2},
-    {"ModifyFrame", -1, "Modify", 1, 2},         {"RundoFrame", 3, "", 1, 1},
-    {"MarkFrame", -1, "Mark", 2, 2},             {"UnmarkFrame", -1, "Unmark", 2, 2},
-    {"TransformFrame", -1, "Transformations", 2, 6}, {"ToolingFrame", -1, "Tooling", 2, 3},
+    {"EntityFrame", -1, "Entities", 1, 8},   {"ViewFrame", -1, "View", 1, 2},
+    {"RundoFrame", 3, "", 1, 1},             {"MarkFrame", -1, "Mark", 2, 2},
+    {"UnmarkFrame", -1, "Unmark", 2, 2},     {"ModifyFrame", -1, "Modify", 2, 2},
+    {"ToolingFrame", -1, "Tooling", 2, 3},   {"TransformFrame", -1, "Transformations", 0, 3},
 };
 
 struct ButtonRow {
@@ -389,16 +391,22 @@ void LayoutITooling(platform::Form& f) {
   const int bottom = height - kStatusHeight - kBottomRow - 60;
   if (auto* panel = f.Get<platform::Panel>("ToolingPanel")) panel->Move(0, 0, width, height);
   if (auto* draw = f.Get<platform::Canvas>("Draw")) draw->Move(0, 0, canvasWidth, bottom - 60);
+  // The columns first, then the frames across both below the longer one.
   int tops[3] = {0, 0, 0};
-  for (const FrameRow& fr : kFrames) {
-    auto* frame = f.Get<platform::Frame>(fr.Name, fr.Index);
-    if (frame == nullptr) continue;
-    const int caption = fr.Caption[0] != '\0' ? kFrameCaption : 60;
-    const int h = caption + fr.Rows * kRowHeight + 40;
-    frame->Move(width - kBarWidth + (fr.Column - 1) * (kFrameWidth + 60), tops[fr.Column], kFrameWidth, h);
-    tops[fr.Column] += h + 40;
+  for (const int column : {1, 2, 0}) {
+    if (column == 0) tops[0] = std::max(tops[1], tops[2]);
+    for (const FrameRow& fr : kFrames) {
+      auto* frame = f.Get<platform::Frame>(fr.Name, fr.Index);
+      if (frame == nullptr || fr.Column != column) continue;
+      const int caption = fr.Caption[0] != '\0' ? kFrameCaption : 60;
+      const int h = caption + fr.Rows * kRowHeight + 40;
+      const int left = width - kBarWidth + (column == 2 ? kFrameWidth + 60 : 0);
+      frame->Move(left, tops[column], column == 0 ? 2 * kFrameWidth + 60 : kFrameWidth, h);
+      tops[column] += h + 40;
+    }
   }
-  // The buttons stand two in a row, in their order within their frame.
+  // The buttons stand two in a row in a column, four across both, in their
+  // order within their frame; across both they stand under the columns'.
   std::vector<std::pair<const char*, int>> seen;
   for (const ButtonRow& row : kButtons) {
     auto* b = f.Get<platform::CommandButton>(row.Array, row.Index);
@@ -413,11 +421,13 @@ void LayoutITooling(platform::Form& f) {
     for (const FrameRow& x : kFrames)
       if (std::string(x.Name) == row.Frame) fr = &x;
     const int caption = fr != nullptr && fr->Caption[0] != '\0' ? kFrameCaption : 60;
-    b->Move(n % 2 == 0 ? 60 : 435, caption + (n / 2) * kRowHeight, 345, 315);
+    const int perRow = fr != nullptr && fr->Column == 0 ? 4 : 2;
+    const int slot = n % perRow;
+    b->Move((slot / 2) * (kFrameWidth + 60) + (slot % 2 == 0 ? 60 : 435), caption + (n / perRow) * kRowHeight,
+            345, 315);
     ++n;
   }
-  if (auto* snap = f.Get<platform::CheckBox>("SnapCheck"))
-    snap->Move(width - kBarWidth + 60, std::max(tops[1], tops[2]) + 60, 1200, 315);
+  if (auto* snap = f.Get<platform::CheckBox>("SnapCheck")) snap->Move(width - kBarWidth + 60, tops[0] + 60, 1200, 315);
   if (auto* combo = f.Get<platform::ComboBox>("ToolingCombo")) combo->Move(60, bottom, canvasWidth - 3060, 360);
   if (auto* ok = f.Get<platform::CommandButton>("OkButton")) ok->Move(canvasWidth - 2940, bottom - 30, 1380, kBottomRow - 60);
   if (auto* cancel = f.Get<platform::CommandButton>("CancelButton"))

@@ -15,6 +15,7 @@
 #include "itool/WindowLinks.h"
 #include "canvas/CanvasMouse.h"
 #include "platform/Keys.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
@@ -355,6 +356,46 @@ TEST_F(ToolingFrame, TheCloseBoxEndsWhatRunsThenCloses) {
     EXPECT_FALSE(Exists(workfiles::ToolingWorkFilePath()));
     EXPECT_EQ(Command.CurrentEntity, handed);
     for (const char* form : {"ITPMoveForm", "MeasureForm"}) EXPECT_EQ(Loaded(form), nullptr) << form;
+  }
+}
+
+}  // namespace
+}  // namespace itooltest
+namespace itooltest {
+namespace {
+
+// The button bar shows every frame with its whole caption, every button
+// and the snap switch, at the window's smallest size and at a larger one.
+TEST_F(ToolingFrame, TheButtonBarShowsEveryCaptionAndButtonWhole) {
+  Open();
+  const struct {
+    const char* name;
+    int index;
+  } frames[] = {{"EntityFrame", -1}, {"ViewFrame", -1},      {"ModifyFrame", -1},    {"RundoFrame", 3},
+                {"MarkFrame", -1},   {"UnmarkFrame", -1},    {"TransformFrame", -1}, {"ToolingFrame", -1}};
+  const struct {
+    int width, height;
+  } sizes[] = {{9000, 7200}, {13500, 9000}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.width);
+    F().Move(600, 600, size.width, size.height);
+    platform::YieldToEvents();
+    for (const auto& f : frames) {
+      SCOPED_TRACE(f.name);
+      auto* frame = F().Get<platform::Frame>(f.name, f.index);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_TRUE(platform::ShownWhole(*frame));
+      // The caption ends within the frame.
+      EXPECT_LE(frame->CaptionLeft(frame->Caption().size()), frame->Width());
+    }
+    for (const char* array : {"EntityButton", "ViewButton", "ModifyButton", "RundoButton", "MarkButton",
+                              "UnmarkButton", "TransButton", "ToolButton"})
+      for (int i = 0; i <= 32; ++i)
+        if (auto* button = F().Get<platform::CommandButton>(array, i)) {
+          SCOPED_TRACE(std::string(array) + " " + std::to_string(i));
+          EXPECT_TRUE(platform::ShownWhole(*button));
+        }
+    EXPECT_TRUE(platform::ShownWhole(*F().Get<platform::CheckBox>("SnapCheck")));
   }
 }
 
