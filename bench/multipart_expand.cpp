@@ -112,6 +112,9 @@ struct Sheet {
     MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t m) {
       DrawEntity(w, n, r, m);
     };
+    MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t n, const EntityRecord& r, std::int16_t m) {
+      DrawEntityInView(w, n, r, m);
+    };
     multipart::ForgetPreparedParts();
     WritePart();
     WriteGroup();

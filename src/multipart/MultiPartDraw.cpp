@@ -1,5 +1,7 @@
 // A Multi-Part drawn from its part drawing, and the multi-parts of the
 // snap copy replaced by their parts' entities.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/Bytes.h"
@@ -11,6 +13,7 @@
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
 #include "workfiles/WorkFiles.h"
 
 using multipart::ExpandPass;
@@ -30,6 +33,45 @@ struct PartDrawFlags {
   ~PartDrawFlags() {
     View.PartDrawActive = active;
     View.PartDrawMarked = marked;
+  }
+};
+
+// Where the part's box at a part position lies against the main canvas's
+// view, under the sheet transform in force. Only on the main canvas drawn
+// to the screen (as the renderer culls) and not in a step redraw, whose
+// waits may let the view change between records.
+struct PositionView {
+  bool Culls = false;
+  bool Whole = false;  // of the last position placed: its box lies in the view
+  SheetMap Map;
+  const multipart::PreparedPart* Part = nullptr;
+  double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;  // the view, lowest first
+
+  PositionView(CanvasWindow window, const multipart::PreparedPart* part) : Part(part) {
+    Culls = part->HasBox && window == CanvasWindow::Main && CullsToView(window) && MainSession.StepRedrawMode == 0;
+    Map = CurrentSheetMap();
+    X1 = std::min(MainSession.ViewExtents[0], MainSession.ViewExtents[2]);
+    X2 = std::max(MainSession.ViewExtents[0], MainSession.ViewExtents[2]);
+    Y1 = std::min(MainSession.ViewExtents[1], MainSession.ViewExtents[3]);
+    Y2 = std::max(MainSession.ViewExtents[1], MainSession.ViewExtents[3]);
+    Culls = Culls && std::isfinite(X1 + X2 + Y1 + Y2);
+  }
+
+  // False when no record at the position can be seen; sets Whole.
+  bool Place(double x, double y) {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    Map.PartToCanvas(x + Part->MinX, y + Part->MinY, ax, ay);
+    Map.PartToCanvas(x + Part->MaxX, y + Part->MaxY, bx, by);
+    const double lx = std::min(ax, bx), hx = std::max(ax, bx), ly = std::min(ay, by), hy = std::max(ay, by);
+    // More than the rounding of the placed records' coordinates (held as
+    // single precision) and of the view test's own arithmetic.
+    const double slack = 1e-3 + 1e-6 * (std::fabs(lx) + std::fabs(hx) + std::fabs(ly) + std::fabs(hy));
+    Whole = lx - slack > X1 && hx + slack < X2 && ly - slack > Y1 && hy + slack < Y2;
+    if (!std::isfinite(lx + hx + ly + hy)) {
+      Whole = false;
+      return true;
+    }
+    return !(hx + slack < X1 || lx - slack > X2 || hy + slack < Y1 || ly - slack > Y2);
   }
 };
 
@@ -62,30 +104,28 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
       drawn = 0;
     }
   };
-  // On the main canvas the renderer leaves out what lies outside the view:
-  // a part position whose whole box lies outside is not visited at all.
+  // On the main canvas the renderer leaves out what lies outside the view.
+  // Each part position is placed by its box against the view: one whose box
+  // misses the view is not visited, one whose box lies in the view has every
+  // record drawn without the view test, and the records of the others are
+  // tested one by one, as every record is tested when nothing is placed.
+  PositionView view(window, part.get());
   std::function<bool(double, double)> shown;
-  if (window == CanvasWindow::Main && View.BufferRenderActive == 0 && View.DxfExportActive == 0) {
-    shown = [&part](double x, double y) {
-      core::EntityRecord box;
-      box.ToolExtents[1] = {static_cast<float>(x + part->MinX), static_cast<float>(y + part->MinY)};
-      box.ToolExtents[2] = {static_cast<float>(x + part->MaxX), static_cast<float>(y + part->MaxY)};
-      box.Extents[1] = box.ToolExtents[1];
-      box.Extents[2] = box.ToolExtents[2];
-      return IsEntityInView(box);
-    };
-  }
-  ExpandPass(*part, grid, reverse, nullptr, [&](core::EntityRecord& r) {
-    DrawWindowEntity(window, 0, r, drawMode);
+  if (view.Culls) shown = [&view](double x, double y) { return view.Place(x, y); };
+  auto draw = [&](std::int32_t number, const core::EntityRecord& r) {
+    if (!view.Culls) {
+      DrawWindowEntity(window, number, r, drawMode);
+    } else if (view.Whole || IsEntityInView(r, view.Map)) {
+      DrawWindowEntityInView(window, number, r, drawMode);
+    }
     counted();
-  }, shown);
+  };
+  ExpandPass(*part, grid, reverse, nullptr, [&](core::EntityRecord& r) { draw(0, r); }, shown);
   drawn = 0;
   for (const GroupMember& m : members) {
     if (m.Record.Type == core::TypeMultiPartCopy) {
-      ExpandPass(*part, m.Record, reverse, &m.Record.Tool, [&](core::EntityRecord& r) {
-        DrawWindowEntity(window, m.Number, r, drawMode);
-        counted();
-      }, shown);
+      ExpandPass(*part, m.Record, reverse, &m.Record.Tool, [&](core::EntityRecord& r) { draw(m.Number, r); },
+                 shown);
     } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
       DrawWindowEntity(window, m.Number, multipart::AutoCutAsLineProfile(m.Record), drawMode);
       counted();

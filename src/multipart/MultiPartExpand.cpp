@@ -133,6 +133,47 @@ bool WriteDrawing(const std::string& path, const EntityRecord& header, const std
   return platform::ReplaceFile(platform::ResolvePath(path), bytes);
 }
 
+// The box the view test of any record of the part can reach, at the part's
+// origin: the test samples a record's box with tooling from one ninth of its
+// size before its first corner to one ninth after its second, so each box
+// counts with that margin. A record reversed at a reversed visit has its box
+// worked out anew, so the reversed record (with either compensation side)
+// counts too. A part whose boxes are not finite numbers gets no box.
+void ReachOfViewTests(PreparedPart& part) {
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  auto take = [&](const EntityRecord& r) {
+    const double x1 = r.ToolExtents[1].X, y1 = r.ToolExtents[1].Y;
+    const double stepX = (r.ToolExtents[2].X - x1) / 9.0, stepY = (r.ToolExtents[2].Y - y1) / 9.0;
+    const double lx = std::min(x1 - stepX, x1 + 10.0 * stepX), hx = std::max(x1 - stepX, x1 + 10.0 * stepX);
+    const double ly = std::min(y1 - stepY, y1 + 10.0 * stepY), hy = std::max(y1 - stepY, y1 + 10.0 * stepY);
+    if (first) {
+      minX = lx, maxX = hx, minY = ly, maxY = hy;
+      first = false;
+    }
+    minX = std::min(minX, lx), maxX = std::max(maxX, hx);
+    minY = std::min(minY, ly), maxY = std::max(maxY, hy);
+  };
+  for (const EntityRecord& r : part.Records) {
+    take(r);
+    const std::int16_t type = r.Type;
+    const bool line = type == core::TypeMove || type == core::TypeLineProfile || type == core::TypeLinePattern;
+    const bool arc = type == core::TypeArcProfile || type == core::TypeArcPattern;
+    if (!line && !arc) continue;
+    for (const std::int16_t side : {r.CompSide, static_cast<std::int16_t>(-r.CompSide)}) {
+      EntityRecord reversed = r;
+      reversed.CompSide = side;
+      if (line)
+        core::ReverseLineEntity(reversed);
+      else
+        core::ReverseArcEntity(reversed);
+      take(reversed);
+    }
+  }
+  part.HasBox = !first && std::isfinite(minX + minY + maxX + maxY);
+  part.MinX = minX, part.MinY = minY, part.MaxX = maxX, part.MaxY = maxY;
+}
+
 std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, double angle,
                                                     const std::vector<core::ToolingBlock>& tools, PartUse use) {
   const std::string workStem =
@@ -168,20 +209,7 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   if (use != PartUse::Snap) workfiles::DeleteFilesOfStem(workStem);
   auto part = std::make_shared<PreparedPart>();
   part->Records = std::move(records);
-  bool first = true;
-  for (const EntityRecord& r : part->Records) {
-    for (const core::PointXY& p : {r.Extents[1], r.Extents[2], r.ToolExtents[1], r.ToolExtents[2]}) {
-      if (first) {
-        part->MinX = part->MaxX = p.X;
-        part->MinY = part->MaxY = p.Y;
-        first = false;
-      }
-      part->MinX = std::min<double>(part->MinX, p.X);
-      part->MaxX = std::max<double>(part->MaxX, p.X);
-      part->MinY = std::min<double>(part->MinY, p.Y);
-      part->MaxY = std::max<double>(part->MaxY, p.Y);
-    }
-  }
+  ReachOfViewTests(*part);
   // Drawings of the older layout kept the quadrant code in CompSide.
   part->QuadrantCode =
       (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) ? std::int16_t{1} : header.EndComp;

@@ -28,7 +28,12 @@ namespace multipart {
 struct PreparedPart {
   std::vector<core::EntityRecord> Records;
   std::int16_t QuadrantCode = 0;
-  // The box of every record's geometry and tooling, at the part's origin.
+  // At the part's origin, the box within which the view test of any of its
+  // records, forward or reversed, looks (the record's box with tooling and
+  // the margin of the test's samples); none when HasBox is false. A part
+  // position whose box misses the view draws nothing, one whose box lies in
+  // the view draws every record.
+  bool HasBox = false;
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
@@ -63,8 +68,9 @@ void ForgetPreparedParts();
 // placed at its part position, handed to `take` in walk order.
 // `reverseSweep` is the Multi-Part record's; `member` is null for the base
 // pass (the untooled filter) and the member's tool for a tool pass.
-// `shown`, when given, tells whether the part's box at a part position can
-// be seen; a position it rejects is not visited.
+// `shown`, when given, is asked at each part position right before its
+// records are handed over, and tells whether any of them can be seen; a
+// position it rejects is not visited.
 void ExpandPass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
                 const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take,
                 const std::function<bool(double x, double y)>& shown = {});

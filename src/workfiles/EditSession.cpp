@@ -134,6 +134,15 @@ void DrawWindowEntity(CanvasWindow window, std::int32_t recordNumber, const core
   const WindowLinks& links = SessionOf(window).Links;
   if (links.DrawEntity) links.DrawEntity(window, recordNumber, record, drawMode);
 }
+void DrawWindowEntityInView(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
+                            std::int16_t drawMode) {
+  const WindowLinks& links = SessionOf(window).Links;
+  if (links.DrawEntityInView) {
+    links.DrawEntityInView(window, recordNumber, record, drawMode);
+  } else if (links.DrawEntity) {
+    links.DrawEntity(window, recordNumber, record, drawMode);
+  }
+}
 void SessionRedraw(EditSession& s, std::int16_t reconnectMoves) {
   if (s.Links.Redraw) s.Links.Redraw(reconnectMoves);
 }

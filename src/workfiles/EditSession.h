@@ -165,6 +165,11 @@ struct WindowLinks {
   std::function<void(CanvasWindow, std::int32_t recordNumber, const core::EntityRecord& record,
                      std::int16_t drawMode)>
       DrawEntity;
+  // The same for a record its caller has found in the main canvas's view
+  // (the view test is not made again); DrawEntity when not set.
+  std::function<void(CanvasWindow, std::int32_t recordNumber, const core::EntityRecord& record,
+                     std::int16_t drawMode)>
+      DrawEntityInView;
   std::function<void(std::int16_t reconnectMoves)> Redraw;
   std::function<void()> DrawSheet;
   std::function<void()> DisableMenus;
@@ -298,6 +303,9 @@ void SessionDrawEntity(EditSession& s, std::int32_t recordNumber, const core::En
 // window's link).
 void DrawWindowEntity(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                       std::int16_t drawMode);
+// The same for a record the caller has found in view (DrawEntityInView).
+void DrawWindowEntityInView(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
+                            std::int16_t drawMode);
 void SessionRedraw(EditSession& s, std::int16_t reconnectMoves);
 void SessionDrawSheet(EditSession& s);
 void SessionDisableMenus(EditSession& s);

@@ -11,6 +11,7 @@
 
 #include "CanvasSession.h"
 #include "Session.h"
+#include "canvas/Primitives.h"
 #include "core/Helpers.h"
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"
@@ -19,10 +20,13 @@
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
 #include "multipart/MultiPartLayout.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/DrawEntity.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -188,8 +192,9 @@ class MultiPartExpandTest : public ::testing::Test {
     file.Close();
   }
 
-  // A grid of parts 50 x 30 at pitches 60 and 40 from (x, y).
-  static EntityRecord Grid(const std::string& part, std::int16_t group, int nx, int ny, float x = 0, float y = 0) {
+  // A grid of parts 50 x 30 at pitches 60 and 40 (or px and py) from (x, y).
+  static EntityRecord Grid(const std::string& part, std::int16_t group, int nx, int ny, float x = 0, float y = 0,
+                           float px = 60, float py = 40) {
     EntityRecord r;
     core::ClearEntity(r);
     r.Type = core::TypeMultiPart;
@@ -203,8 +208,8 @@ class MultiPartExpandTest : public ::testing::Test {
     g.SY = 30;
     g.GX = 10;
     g.GY = 10;
-    g.PX = 60;
-    g.PY = 40;
+    g.PX = px;
+    g.PY = py;
     g.NX = nx;
     g.NY = ny;
     SetMultiPartGeometry(r, g);
@@ -409,6 +414,77 @@ TEST_F(MultiPartExpandTest, PartPositionsOutsideTheViewAreNotVisited) {
   EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[1].X, 60);
   EXPECT_FLOAT_EQ(session.draws[1].Entity.Points[1].X, 60);
   MainSession.Zoomed = 0;
+}
+
+// The views a drawn grid is compared in, as x1, y1, x2, y2 of the view.
+struct CulledView {
+  const char* Name;
+  float X1, Y1, X2, Y2;
+  bool Blank;  // nothing of the grid can be seen
+};
+
+TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsOwnViewTest) {
+  // A part much longer than high: a short line and a punch lie between the
+  // samples the renderer's view test takes of the part's box.
+  const EntityRecord a = Tooled(canvastest::Punch(107, 5), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 200, 0), canvastest::Line(106, 10, 108, 12), a,
+                  testsupport::ArcRecord(30, 15, 6, 30, 120, -1), canvastest::Line(0, 30, 20, 30, 1)});
+  EntityRecord grid = Grid("P", 1, 3, 2, 0, 0, 220, 40);
+  grid.IntParams[5] = 1;  // reversed rows: their records reversed
+  const std::int32_t n = session.Add(grid);
+  const EntityRecord member = Member(grid, a, 1, 0);
+  const std::int32_t m = session.Add(member);
+
+  platform::CanvasSurface canvas(160, 90);
+  DrawSurfaces.Main = &canvas;
+  std::int16_t scheme = 1;
+  SetDefaultColours(scheme);
+  View.ShowOptions[2] = -1;  // tooling shown
+  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    DrawEntity(w, k, r, mode);
+  };
+  MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
+                                          std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
+  MainSession.Zoomed = -1;
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  const CulledView views[] = {
+      {"the whole grid", -20, 120, 700, -40, false},
+      {"a window cutting parts", 150, 50, 300, 10, false},
+      {"a strip between the samples of the part's box", 105, 60, 110, -30, false},
+      {"a window inside one part", 100, 14, 112, 2, false},
+      {"beyond the grid", 800, 100, 900, 50, true},
+  };
+  for (const CulledView& v : views) {
+    SCOPED_TRACE(v.Name);
+    MainSession.ViewExtents = {v.X1, v.Y1, v.X2, v.Y2};
+    canvas.ScaleCorners(v.X1, v.Y1, v.X2, v.Y2);
+    canvas.SetBackColor(Colours.BackgroundColour);
+    canvas.Cls();
+    const std::vector<std::uint32_t> empty = canvas.Pixels();
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    const std::vector<std::uint32_t> culled = canvas.Pixels();
+
+    // Every record of the record-by-record walk, each drawn with the
+    // renderer's own view test, in the same order and the same flags.
+    canvas.Cls();
+    const auto part = multipart::PreparePart(stem, grid.Params[10],
+                                             multipart::MemberTools(multipart::GroupMembersOf(n, grid, relative)),
+                                             multipart::PartUse::Draw);
+    ASSERT_TRUE(part);
+    View.PartDrawActive = -1;
+    View.PartDrawMarked = 0;
+    for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
+    for (const EntityRecord& r : WalkRecordByRecord(*part, member, true, &member.Tool))
+      DrawEntity(CanvasWindow::Main, m, r, 1);
+    View.PartDrawActive = 0;
+    const std::vector<std::uint32_t> walked = canvas.Pixels();
+    EXPECT_EQ(walked == empty, v.Blank);
+    EXPECT_TRUE(culled == walked);
+  }
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
 }
 
 TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {

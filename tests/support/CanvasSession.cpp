@@ -44,6 +44,9 @@ CanvasSession::CanvasSession(float sheetX, float sheetY) {
   };
   MainSession.Links.DrawEntity = draw;
   ToolingSession.Links.DrawEntity = draw;
+  // Records found in view are recorded through the same link.
+  MainSession.Links.DrawEntityInView = nullptr;
+  ToolingSession.Links.DrawEntityInView = nullptr;
   MainSession.Links.Redraw = [this](std::int16_t flag) { redraws.push_back(flag); };
   MainSession.Links.DisableMenus = [] { DisableCommandMenus(); };
   MainSession.Links.UpdateMenus = [](std::int16_t& refresh) { UpdateCommandMenus(refresh); };
