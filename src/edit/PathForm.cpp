@@ -551,7 +551,12 @@ void PathDialog::Chain() {
   EntityRecord r;
   if (!Take(r)) return;
   std::int32_t n = s.PathEntity;
-  ChainEntities(s.Window, n, r);
+  // Without its checkpoint ("Disk Error !" said) nothing was chained: the
+  // window goes on as it was, the drawing not marked changed.
+  if (!ChainEntities(s.Window, n, r)) {
+    EndInput(s);
+    return;
+  }
   s.PathEntity = n;
   Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus | kRestore) : kTools | kCurrent | kStatus);
 }
@@ -587,9 +592,14 @@ void PathDialog::Split(int index) {
       if (!main) return;
       if (Ask("Split Multi-Part Grid ?")) {
         Busy(s, true);
-        if (Checkpointed(s) && PathCommandLinks.SplitMultiPartGrid)
-          PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
+        const bool checkpointed = Checkpointed(s);
+        if (checkpointed && PathCommandLinks.SplitMultiPartGrid) PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
         Busy(s, false);
+        // Without its checkpoint ("Disk Error !" said) nothing changed.
+        if (!checkpointed) {
+          EndInput(s);
+          return;
+        }
       } else {
         EndInput(s);
       }
@@ -604,8 +614,15 @@ void PathDialog::Explode() {
   if (!Take(r) || !main) return;
   if (Ask("Explode Multi-Part ?")) {
     Busy(s, true);
-    if (Checkpointed(s) && PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
+    const bool checkpointed = Checkpointed(s);
+    if (checkpointed && PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
     Busy(s, false);
+    // Without its checkpoint ("Disk Error !" said) nothing changed: the
+    // drawing is not marked changed and no restore copy is made.
+    if (!checkpointed) {
+      EndInput(s);
+      return;
+    }
   } else {
     EndInput(s);
   }

@@ -735,8 +735,15 @@ void ToolingPUChain() {
   EntityRecord r;
   if (!ReadPicked(r)) return;
   std::int32_t n = T().PickedEntity;
-  ChainEntities(CanvasWindow::Tooling, n, r);
+  const bool chained = ChainEntities(CanvasWindow::Tooling, n, r);
   T().PickedEntity = 0;
+  if (!chained) {
+    // Without its checkpoint ("Disk Error !" said) nothing was chained: the
+    // current point stays, the status line and the commands come back.
+    ShowStatus(T(), "M", T().CurrentX, T().CurrentY, 0);
+    Enable();
+    return;
+  }
   ClosingSteps();
 }
 

@@ -246,3 +246,58 @@ TEST_F(PathForm, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
   }
   UndoHooks.ShowWarning = nullptr;
 }
+
+// Chain, and explode and split of a group, from the Path window on a full
+// disk (the file-size limit a little below the work file's size, so that
+// the undo checkpoint cannot be copied): nothing changes, "Disk Error !" is
+// said once (no restore copy is tried after it), the drawing is not marked
+// changed and the window goes on with its path entity. With room the same
+// command goes in and marks the drawing changed. One case a fresh fixture.
+class PathFormFullDisk : public PathForm, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingUnchangedAndSaved) {
+  const int command = GetParam();
+  const core::EntityRecord line = canvastest::Line(0, 0, 100, 0);
+  s.Add(line);
+  for (int i = 0; i < 40; ++i) s.Add(canvastest::Punch(10.0f + i, 50));
+  int calls = 0;
+  PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { ++calls; };
+  PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { ++calls; };
+  platform::ScriptedDialogs dialogs;
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  const auto run = [command](PathDialog& d) {
+    switch (command) {
+      case 0: d.Chain(); break;
+      case 1: d.Explode(); break;
+      default: d.Split(4); break;
+    }
+  };
+  Drawing.DrawingSaved = -1;
+  PathDialog& d = Open();
+  const std::vector<core::EntityRecord> before = Records();
+  const auto size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
+  dialogs.answers.push_back(platform::AnswerYes);
+  {
+    testsupport::FileSizeLimit full(size - 100);
+    run(d);
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(Records() == before) << "the records changed";
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  ASSERT_NE(OpenPathDialog(), nullptr);
+  EXPECT_EQ(MainSession.CommandCode, kCommandPath);
+  EXPECT_EQ(MainSession.PathEntity, 2);
+
+  warnings.clear();
+  dialogs.answers.push_back(platform::AnswerYes);
+  run(Open());
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(calls, command == 0 ? 0 : 1);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  UndoHooks.ShowWarning = nullptr;
+  PathCommandLinks.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(ChainExplodeSplit, PathFormFullDisk, ::testing::Values(0, 1, 2));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "canvas/EntityPopup.h"
 #include "canvas/RecordHelpers.h"
 #include "core/EntityUpdate.h"
@@ -363,3 +365,43 @@ TEST_F(IToolCommands, PopupMarkDeleteAndSplitOnThePickedRecord) {
 }
 
 }  // namespace
+
+// The pop-up Chain on a full disk (the file-size limit a little below the
+// window's work file, so that its undo checkpoint cannot be copied):
+// nothing is chained and no closing step of a change runs, so the current
+// point stays where it was; "Disk Error !" is said once, the pick is
+// dropped and the window's commands come back. With room the chain goes in
+// and the current point moves to the drawing's end.
+TEST_F(IToolCommands, APopupChainWhoseCheckpointCannotBeWrittenKeepsTheCurrentPoint) {
+  const std::int32_t a = Add(canvastest::Line(0, 0, 10, 0));
+  Add(canvastest::Line(10, 0, 10, 10));
+  Add(Circle(30));
+  for (int i = 0; i < 20; ++i) Add(Circle(40.0f + i));
+  const std::vector<EntityRecord> before = Records();
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  ToolingSession.CurrentX = 77;
+  ToolingSession.CurrentY = 88;
+  ToolingSession.PickedEntity = a;
+  const std::string work = workfiles::ToolingWorkFilePath();
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
+    ToolingPUChain();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(Generations(), 0);
+  EXPECT_FLOAT_EQ(ToolingSession.CurrentX, 77);
+  EXPECT_FLOAT_EQ(ToolingSession.CurrentY, 88);
+  EXPECT_EQ(ToolingSession.PickedEntity, 0);
+  ASSERT_FALSE(menus.empty());
+  EXPECT_EQ(menus.back(), "on");
+
+  warnings.clear();
+  ToolingSession.PickedEntity = a;
+  ToolingPUChain();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(Generations(), 1);
+  EXPECT_NE(ToolingSession.CurrentX, 77);
+  UndoHooks.ShowWarning = nullptr;
+}

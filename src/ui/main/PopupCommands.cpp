@@ -332,8 +332,16 @@ void PUExplodeItemClick(int) {
   if (!ReadPicked(r)) return;
   if (AskYesNo("Explode Multi-Part ?")) {
     SetBusy(true);
-    if (Checkpointed()) ExplodeMultiPart(MainSession.PickedEntity, r);
+    const bool checkpointed = Checkpointed();
+    if (checkpointed) ExplodeMultiPart(MainSession.PickedEntity, r);
     SetBusy(false);
+    // Without its checkpoint ("Disk Error !" said) nothing changed: the
+    // drawing is not marked changed and no restore copy is made.
+    if (!checkpointed) {
+      DrawPicked(r, 1);
+      Close(kUnchanged);
+      return;
+    }
   } else {
     DrawPicked(r, 1);
   }
@@ -367,8 +375,14 @@ void PUSplitItemClick(int index) {
     case 4:
       if (AskYesNo("Split Multi-Part Grid ?")) {
         SetBusy(true);
-        if (Checkpointed()) SplitMultiPartGrid(MainSession.PickedEntity, r);
+        const bool checkpointed = Checkpointed();
+        if (checkpointed) SplitMultiPartGrid(MainSession.PickedEntity, r);
         SetBusy(false);
+        if (!checkpointed) {
+          DrawPicked(r, 1);
+          Close(kUnchanged);
+          return;
+        }
       } else {
         DrawPicked(r, 1);
       }
