@@ -89,7 +89,13 @@ bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
   EncodeRewrite(rewrite.Records, bytes);
   // The work file replaced in one step and opened anew, so that reads and
   // writes reach the new file; the store keeps the bytes as written.
-  if (!WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) return false;
+  if (!WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) {
+    // The sheet scan went over the rewrite's records: it is taken again
+    // from the drawing, which stays as it was.
+    if (&s == &MainSession) ResetSheetScan();
+    workfiles::ReportDiskError();
+    return false;
+  }
   Finish(s, rewrite);
   return true;
 }

@@ -58,7 +58,8 @@ struct RecordRewrite {
 bool WriteRewrite(EditSession& s, RecordRewrite& rewrite);
 // The same for a rewrite that changes most of the file: written in one
 // write to a temporary file renamed over the work file, which is then
-// opened anew. False when the file could not be written (the work file,
-// the bend associations and the session's counts are then as they were)
-// or not opened again.
+// opened anew. False, with "Disk Error !" shown, when the file could not be
+// written (the work file, the bend associations and the session's counts
+// are then as they were, and the sheet scan is that of the drawing's start,
+// as WriteRewrite leaves it) or not opened again.
 bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite);

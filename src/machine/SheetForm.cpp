@@ -223,6 +223,15 @@ class SheetDialog {
       return;
     }
     if (nibble < 0.0) nibble = 0.0;
+    // The checkpoint first, while the material and the nibble increment are
+    // still the drawing's, so that Undo gives them back. When it cannot be
+    // written ("Disk Error !" said) nothing changes, as it could not be
+    // taken back, and the dialog closes.
+    SaveUndoState(-1);
+    if (!workfiles::LastSaveSucceeded()) {
+      form.Unload();
+      return;
+    }
     const std::string chosen = core::Trim(MaterialList().Text());
     // With no material to choose from the drawing keeps its own.
     if (!chosen.empty()) {
@@ -232,7 +241,6 @@ class SheetDialog {
     HostSetCaption(MainCaption());
     const double thickness = Material.MaterialThickness;
     Material.DefaultNibbleIncrement = nibble;
-    SaveUndoState(-1);
     core::EntityRecord header;
     core::ClearEntity(header);
     ReadMainRecord(1, header);

@@ -55,8 +55,14 @@ void RecountMarks() {
 
 // The rewrite takes the work file's place: written whole to a temporary
 // file renamed over the work file, the sheet records' limits put in and the
-// bend associations renumbered (a failure leaves the work file as it was).
+// bend associations renumbered (a failure leaves the work file as it was
+// and says "Disk Error !").
 bool TakeOver(RecordRewrite& rewrite) { return ReplaceWithRewrite(MainSession, rewrite); }
+
+// What a step of the scan gives when nothing changed: the group stayed
+// (a missing part, no free number), or its rewrite could not be written.
+constexpr std::int32_t kUnchanged = -1;
+constexpr std::int32_t kNotWritten = -2;
 
 // Reads the records 2 to RecordCount of the main drawing.
 std::vector<EntityRecord> MainRecords() {
@@ -65,22 +71,22 @@ std::vector<EntityRecord> MainRecords() {
   return records;
 }
 
-// Explodes one multi-part; the number of records it gave, or -1 when
-// nothing changed (a missing part, a failure).
+// Explodes one multi-part; the number of records it gave, or kUnchanged
+// (a missing part) or kNotWritten when nothing changed.
 std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   const EntityRecord grid = record;
   std::string relative, stem;
   const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
-  if (!inside || !multipart::PartDrawingExists(stem)) return -1;
+  if (!inside || !multipart::PartDrawingExists(stem)) return kUnchanged;
   multipart::ExpansionScope running;
   const std::vector<GroupMember> members = multipart::GroupMembersOf(n, grid, relative);
   const std::shared_ptr<const multipart::PreparedPart> part =
       multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Explode);
   if (!part) {
     multipart::WarnPartMissing();
-    return -1;
+    return kUnchanged;
   }
   // The exploded records go straight into the rewrite, at the group's
   // place: counted first, so the rewrite is made once at its full size.
@@ -120,8 +126,9 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   // The whole group goes from the canvas while its members are still there.
   DrawWindowEntity(CanvasWindow::Main, n, grid, 0);
   if (!TakeOver(rewrite)) {
-    multipart::WarnPartMissing();
-    return -1;
+    // "Disk Error !" said: the group stands as it was.
+    DrawWindowEntity(CanvasWindow::Main, n, grid, 1);
+    return kNotWritten;
   }
   for (std::size_t k = 0; k < placed; ++k)
     DrawWindowEntity(CanvasWindow::Main, n + static_cast<std::int32_t>(k), rewrite.Records[first + k], 1);
@@ -159,11 +166,11 @@ void MakeSinglePart(EntityRecord& r, std::int16_t number, double x, double y, do
   core::UpdateEntity(r);
 }
 
-// Splits one grid; false when nothing changed.
-bool Split(std::int32_t a, const EntityRecord& record) {
+// Splits one grid; 1, or kUnchanged or kNotWritten when nothing changed.
+std::int32_t Split(std::int32_t a, const EntityRecord& record) {
   if (record.IntParams[1] < 2 && record.IntParams[2] < 2) {
     platform::Beep();
-    return false;
+    return kUnchanged;
   }
   const EntityRecord grid = record;
   std::string relative, stem;
@@ -173,7 +180,7 @@ bool Split(std::int32_t a, const EntityRecord& record) {
   const std::int16_t b = grid.TypeOption;
   if (relative.empty()) {
     multipart::WarnPartMissing();
-    return false;
+    return kUnchanged;
   }
 
   // The group as it stands: the grid record itself and what follows it.
@@ -209,7 +216,7 @@ bool Split(std::int32_t a, const EntityRecord& record) {
   for (int row = 1; row <= ny; ++row) {
     if (row > 1 && !nextNumber()) {
       multipart::WarnPartMissing();
-      return false;
+      return kUnchanged;
     }
     copyGroup();
     for (int column = 2; column <= nx; ++column) {
@@ -219,7 +226,7 @@ bool Split(std::int32_t a, const EntityRecord& record) {
       y += dy;
       if (!nextNumber()) {
         multipart::WarnPartMissing();
-        return false;
+        return kUnchanged;
       }
       copyGroup();
     }
@@ -252,8 +259,9 @@ bool Split(std::int32_t a, const EntityRecord& record) {
     }
   }
   if (!TakeOver(rewrite)) {
-    multipart::WarnPartMissing();
-    return false;
+    // "Disk Error !" said: the grid stands as it was.
+    DrawWindowEntity(CanvasWindow::Main, a, grid, 1);
+    return kNotWritten;
   }
   CheckForMultiParts();
   RecountMarks();
@@ -263,19 +271,25 @@ bool Split(std::int32_t a, const EntityRecord& record) {
     if (ReadMainRecord(n, r) && r.Type == core::TypeMultiPart && given.count(r.TypeOption) != 0)
       DrawWindowEntity(CanvasWindow::Main, n, r, 1);
   }
-  return true;
+  return 1;
 }
 
 // The scan of the two commands over the main drawing: every Multi-Part
 // record that qualifies is handed to `run`, which says how many records now
-// stand at its place (-1 when it stayed).
-void ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
+// stand at its place (kUnchanged or kNotWritten when it stayed). False when
+// its undo checkpoint could not be written ("Disk Error !" said): nothing
+// is changed then, as it could not be taken back.
+bool ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
                     std::int32_t (*run)(std::int32_t, const EntityRecord&)) {
   SaveUndoState(-1);
+  if (!workfiles::LastSaveSucceeded()) return false;
   BuildSheetTransform();
+  bool changed = false, notWritten = false;
   EntityRecord r;
   std::int32_t i = 1;
-  while (i < MainSession.RecordCount) {
+  // A rewrite that could not be written ("Disk Error !" said) ends the
+  // scan: the next would fail the same way.
+  while (i < MainSession.RecordCount && !notWritten) {
     ++i;
     // Only a multi-part or a sheet record is read: the store's kept types
     // tell them, so the records between are neither copied nor decoded.
@@ -290,15 +304,28 @@ void ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
       const std::int32_t placed = run(i, r);
       // Nothing placed: the record that followed the group now stands here
       // and is looked at in turn. The placed records hold no multi-part.
-      if (placed >= 0) i += placed - 1;
+      if (placed >= 0) {
+        i += placed - 1;
+        changed = true;
+      }
+      notWritten = placed == kNotWritten;
       continue;
     }
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
   }
   MainSession.StoredRecordCount = MainSession.RecordCount;
   RecountMarks();
-  SaveRestoreCopy();
+  if (changed) SaveRestoreCopy();
   BuildToolsInUse();
+  return true;
+}
+
+// Runs a scan at once, or after the expansion under way (true then).
+bool RunScan(bool markedOnly, bool (*qualifies)(const EntityRecord&),
+             std::int32_t (*run)(std::int32_t, const EntityRecord&)) {
+  if (!multipart::ExpansionRunning()) return ScanMultiParts(markedOnly, qualifies, run);
+  multipart::RunWhenNoExpansion([markedOnly, qualifies, run] { ScanMultiParts(markedOnly, qualifies, run); });
+  return true;
 }
 
 bool AnyMultiPart(const EntityRecord&) { return true; }
@@ -306,7 +333,7 @@ bool IsGrid(const EntityRecord& r) { return r.IntParams[1] > 1 || r.IntParams[2]
 std::int32_t ExplodeStep(std::int32_t n, const EntityRecord& r) { return Explode(n, r); }
 // A split puts the first single part at the grid's place; its members and
 // the further parts follow and none is a grid.
-std::int32_t SplitStep(std::int32_t n, const EntityRecord& r) { return Split(n, r) ? 1 : -1; }
+std::int32_t SplitStep(std::int32_t n, const EntityRecord& r) { return Split(n, r); }
 
 }  // namespace
 
@@ -338,15 +365,7 @@ void SplitMultiPartGrid(std::int32_t recordNumber, const EntityRecord& record) {
   });
 }
 
-void ExplodeAllMultiParts() {
-  multipart::RunWhenNoExpansion([] { ScanMultiParts(false, AnyMultiPart, ExplodeStep); });
-}
-void ExplodeMarkedMultiParts() {
-  multipart::RunWhenNoExpansion([] { ScanMultiParts(true, AnyMultiPart, ExplodeStep); });
-}
-void SplitAllMultiPartGrids() {
-  multipart::RunWhenNoExpansion([] { ScanMultiParts(false, IsGrid, SplitStep); });
-}
-void SplitMarkedMultiPartGrids() {
-  multipart::RunWhenNoExpansion([] { ScanMultiParts(true, IsGrid, SplitStep); });
-}
+void ExplodeAllMultiParts() { RunScan(false, AnyMultiPart, ExplodeStep); }
+bool ExplodeMarkedMultiParts() { return RunScan(true, AnyMultiPart, ExplodeStep); }
+void SplitAllMultiPartGrids() { RunScan(false, IsGrid, SplitStep); }
+bool SplitMarkedMultiPartGrids() { return RunScan(true, IsGrid, SplitStep); }

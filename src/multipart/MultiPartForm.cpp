@@ -82,6 +82,15 @@ class MultiPartDialog : public LayoutDialog {
     PartTurned = false;
     LayoutTools.clear();
     FirstFocusDone = false;
+    if (!workfiles::LastSaveSucceeded()) {
+      // Without its checkpoint ("Disk Error !" said) the part drawing is
+      // not given up for the sheet, as that could not be taken back: the
+      // dialog closes at its first focus and leaves the work drawing as it
+      // stands (no copy of the part is put in its place).
+      LoadFailed = -1;
+      ClosedByButton = -1;
+      return;
+    }
     MainSession.CommandStep = 5;
     form.SetCaption("Multi-Part");
     Get<platform::Label>("NameLabel").SetCaption(core::Trim(Drawing.PartName));

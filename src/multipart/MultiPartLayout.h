@@ -18,9 +18,11 @@ void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& recor
 void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
 // The marked multi-parts of the main drawing: each replaced by its part's
 // entities at every grid position, or each grid of more than one part split
-// into single-part multi-parts.
-void ExplodeMarkedMultiParts();
-void SplitMarkedMultiPartGrids();
+// into single-part multi-parts. Each of these four commands takes one undo
+// checkpoint first; when it cannot be written ("Disk Error !" said) nothing
+// changes, and the marked ones give false.
+bool ExplodeMarkedMultiParts();
+bool SplitMarkedMultiPartGrids();
 // The part chooser: PartName and PartRelativePath name the part chosen;
 // sets HelperFlags.CancelFlag when cancelled (Cancel, Esc, the close box).
 void ShowPartForm();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "MachineFixture.h"
+#include "TestSupport.h"
 #include "machine/MachineForms.h"
 
 using machinetest::MachineTest;
@@ -223,4 +225,56 @@ TEST_F(MachineTest, MaterialSettingsProgramGetsItsHandOverFile) {
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_EQ(Slurp(dir + "Settings.cfg.seen"), "2\r\nAlu 3\r\n******\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir + "Settings.cfg"));
+}
+
+// Ok on a full disk (the file-size limit a little below the work file's
+// size, so that the undo checkpoint cannot be copied): neither the header
+// nor the material changes, as that could not be taken back; "Disk Error
+// !" is said once and the dialog closes. With room the sheet and the
+// material go in as one step, and Undo gives the drawing's own material
+// back, since the checkpoint is taken before the material is chosen.
+TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorMaterial) {
+  for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
+  Material.MaterialName = "Steel";
+  Material.DefaultNibbleIncrement = 1.5;
+  Drawing.DrawingSaved = -1;
+  std::vector<std::string> warnings, selected;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  UndoHooks.SelectMaterial = [&selected](const std::string& name) { selected.push_back(name); };
+  UndoHooks.SetMainCaption = [] {};
+  platform::Form& form = SheetDialogForm();
+  const auto ok = [&] {
+    WhenShown(form, [&] {
+      Get<platform::ComboBox>(form, "SizeCombo", 1).SetText("2000");
+      auto& list = Get<platform::ComboBox>(form, "MaterialList");
+      list.AddItem("Alu 3");
+      list.SetListIndex(list.ListCount() - 1);
+      Type(Get<platform::TextBox>(form, "NibbleBox"), "4");
+      Press(form, "SheetOk");
+    });
+    ShowSheetForm();
+  };
+  const std::string work = WorkFiles.Main.Path();
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
+    ok();
+  }
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Material.MaterialName, "Steel");
+  EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, 1.5);
+  EXPECT_FLOAT_EQ(Header().Params[1], 3000.0f);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_FALSE(MainCheckpointTaken());
+
+  warnings.clear();
+  ok();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(Material.MaterialName, "Alu 3");
+  EXPECT_FLOAT_EQ(Header().Params[1], 2000.0f);
+  UndoChange();
+  EXPECT_EQ(Material.MaterialName, "Steel");
+  EXPECT_EQ(selected, std::vector<std::string>{"Steel"});
+  EXPECT_FLOAT_EQ(Header().Params[1], 3000.0f);
+  UndoHooks = UndoHookSet{};
 }

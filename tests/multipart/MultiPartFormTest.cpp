@@ -374,6 +374,42 @@ TEST_F(MultiPartFormTest, AMissingPartClosesTheDialogWithAnEmptyDrawing) {
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
+// An opening on a full disk (the file-size limit a little below the work
+// file's size, so that its undo checkpoint cannot be copied): the part
+// drawing is not given up for the sheet, as that could not be taken back.
+// "Disk Error !" is said once (no "Single Part Missing"), the dialog closes
+// and the work drawing stays as it was, records and count; the menus come
+// back. With room the dialog opens.
+TEST_F(MultiPartFormTest, AnOpeningWhoseCheckpointCannotBeWrittenKeepsTheWorkDrawing) {
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  session.enabled.clear();
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    ShowMultiPart();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
+      << "the work drawing changed";
+  EXPECT_EQ(Main(2).Tool.Letter, "A");
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_FALSE(session.enabled.empty()) << "the menus were not given back";
+
+  warnings.clear();
+  ShowMultiPart();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 1);  // the new sheet
+  Press("InptCncl");
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  UndoHooks.ShowWarning = nullptr;
+}
+
 TEST_F(MultiPartFormTest, AMissingSettingsFileFailsTheOpening) {
   platform::DeleteFile(session.Dir() + "Demo.mlt");
   ShowMultiPart();

@@ -132,13 +132,11 @@ void TransSplitItemClick(int index) {
     return;
   }
   if ((index != 3 && index != 4) || !AnyMarked()) return;
+  bool checkpointed = true;
   if (AskYesNo(index == 3 ? "Split Marked Multi-Part Grids ?" : "Explode Marked Parts / Multi-Parts ?")) {
     DisableCommandMenus();
     SetBusy(true);
-    if (index == 3)
-      SplitMarkedMultiPartGrids();
-    else
-      ExplodeMarkedMultiParts();
+    checkpointed = index == 3 ? SplitMarkedMultiPartGrids() : ExplodeMarkedMultiParts();
     SetBusy(false);
     EnableMenus();
   }
@@ -146,7 +144,8 @@ void TransSplitItemClick(int index) {
   BuildToolsInUse();
   CurrentPointToLastRecord();
   ShowCurrentStatus();
-  Drawing.DrawingSaved = 0;
+  // Without its checkpoint ("Disk Error !" said) nothing changed.
+  if (checkpointed) Drawing.DrawingSaved = 0;
 }
 void TransDeleteItemClick(int) { RunTransformCommand(18); }
 void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }

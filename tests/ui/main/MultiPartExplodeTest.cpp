@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
 #include "CamFixture.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "canvas/CommandMenus.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -18,6 +21,7 @@
 #include "ui/main/Cam.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using camtest::CamFixture;
@@ -151,3 +155,85 @@ TEST_F(MultiPartCommands, SplitAndExplodeMarkedFromTheTransformMenuAreOneUndoSte
   EXPECT_EQ(MainSession.MarkedCount, 0);
   ExpectUndoGivesBackTheGroup();
 }
+
+namespace {
+
+// A command on a full disk: `room` bytes past the work file's size may be
+// written by a file of the process (the file-size limit), so that with a
+// negative room the undo checkpoint cannot be copied and with a small one
+// it can, but not the larger rewritten drawing.
+struct FullDiskCase {
+  const char* Why;
+  const char* Item;
+  int Index;
+  bool Marked;  // the group is marked first (the Transform menu's commands)
+  bool Popup;   // chosen from the group's pop-up menu
+  long long Room;
+};
+
+class MultiPartFullDisk : public MultiPartCommands, public ::testing::WithParamInterface<FullDiskCase> {};
+
+}  // namespace
+
+// Nothing changes: the records, the count and the marks stay, "Disk Error
+// !" is said once (no "Single Part Missing" for the rewrite that did not
+// fit), and the menus come back. Without the checkpoint the drawing stays
+// saved too. With room the same command goes in. One case a fresh fixture:
+// after a change the next checkpoint may be a link that needs no room.
+TEST_P(MultiPartFullDisk, ACommandThatCannotBeWrittenChangesNothingAndSaysDiskErrorOnce) {
+  const FullDiskCase& c = GetParam();
+  if (c.Marked) {
+    core::EntityRecord r = Record(group);
+    r.MarkFlag = -1;
+    Put(group, r);
+    MainSession.MarkedCount = 1;
+  }
+  Drawing.DrawingSaved = -1;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string bytes = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  const auto choose = [&] { return c.Popup ? Pick(c.Item, c.Index) : Choose(c.Item, c.Index); };
+  Yes();
+  {
+    testsupport::FileSizeLimit full(static_cast<long long>(bytes.size()) + c.Room);
+    ASSERT_TRUE(choose());
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  ASSERT_EQ(dialogs.Texts().size(), 1u) << dialogs.Texts().back();  // the question alone
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              bytes.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_EQ(Types(), before);
+  EXPECT_EQ(MainSession.MarkedCount, c.Marked ? 1 : 0);
+  if (c.Room < 0) EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+
+  warnings.clear();
+  Yes();
+  ASSERT_TRUE(choose());
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_NE(Types(), before);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  UndoHooks.ShowWarning = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExplodeAndSplit, MultiPartFullDisk,
+    ::testing::Values(FullDiskCase{"explode all, no checkpoint", "ExplodeItem", -1, false, false, -100},
+                      FullDiskCase{"explode all, no rewrite", "ExplodeItem", -1, false, false, 100},
+                      FullDiskCase{"split all, no checkpoint", "SplitMultItem", -1, false, false, -100},
+                      FullDiskCase{"split all, no rewrite", "SplitMultItem", -1, false, false, 100},
+                      FullDiskCase{"split marked, no checkpoint", "TransSplitItem", 3, true, false, -100},
+                      FullDiskCase{"explode marked, no checkpoint", "TransSplitItem", 4, true, false, -100},
+                      FullDiskCase{"explode marked, no rewrite", "TransSplitItem", 4, true, false, 100},
+                      FullDiskCase{"pop-up explode, no checkpoint", "PUExplodeItem", -1, false, true, -100},
+                      FullDiskCase{"pop-up explode, no rewrite", "PUExplodeItem", -1, false, true, 100},
+                      FullDiskCase{"pop-up split, no checkpoint", "PUSplitItem", 4, false, true, -100},
+                      FullDiskCase{"pop-up split, no rewrite", "PUSplitItem", 4, false, true, 100}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) {
+      std::string name;
+      for (const char* p = info.param.Why; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
