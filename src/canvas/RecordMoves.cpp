@@ -7,6 +7,7 @@
 #include "core/Bytes.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 #include "core/ProgramState.h"
 
@@ -126,8 +127,8 @@ void MoveBendsFirst() {
   WriteInOrder(MainSession, block, order);
 }
 
-void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {
-  if (record.Type != core::TypeMultiPart || recordNumber < 2) return;
+bool DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record) {
+  if (record.Type != core::TypeMultiPart || recordNumber < 2) return false;
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const std::int16_t group = record.TypeOption;
   DrawWindowEntity(CanvasWindow::Main, recordNumber, record, 0);
@@ -159,8 +160,14 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
     renumbering.Keep(i, next);
   }
   // Records beyond the new count stay in the file, outside the drawing.
-  WorkFiles.Main.PutRange(2, out);
-  WorkFiles.Main.Flush();
+  // When the write fails (a disk that gives no room even there) the file,
+  // the counts and the bend links are as they were.
+  if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, out, /*cut=*/false)) {
+    ResetSheetScan();
+    workfiles::ReportDiskError();
+    DrawWindowEntity(CanvasWindow::Main, recordNumber, record, 1);
+    return false;
+  }
   MainSession.RecordCount = next;
   MainSession.StoredRecordCount = next;
   workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
@@ -169,6 +176,7 @@ void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& r
   SessionDrawSheet(MainSession);
   CheckForMultiParts();
   if (RecordMoveHooks.BuildToolsInUse) RecordMoveHooks.BuildToolsInUse();
+  return true;
 }
 
 namespace {

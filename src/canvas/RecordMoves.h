@@ -45,5 +45,8 @@ void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before);
 void MoveBendsFirst();
 
 // Deletes the multi-part record at `recordNumber` (the record found there)
-// with every member of its group, closing up the records behind them.
-void DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record);
+// with every member of its group, closing up the records behind them. False
+// when it is no multi-part record, or when the work file could not be
+// written ("Disk Error !" said; the file, the counts and the bend links are
+// as they were).
+bool DeleteMultiPartGroup(std::int32_t recordNumber, const core::EntityRecord& record);

@@ -424,10 +424,7 @@ bool MakePatternFromPunches(EditSession& s) {
   std::vector<std::uint8_t> member(records.size(), 0);
   for (const std::int32_t m : made.Members) member[static_cast<std::size_t>(m - 2)] = 1;
   const bool main = s.Window == CanvasWindow::Main;
-  if (main) {
-    ForgetSteppedBackRecords();
-    ResetSheetScan();
-  }
+  if (main) ResetSheetScan();
   std::vector<core::EntityRecord> kept;
   kept.reserve(records.size());
   workfiles::RecordRenumbering renumbering;
@@ -447,9 +444,18 @@ bool MakePatternFromPunches(EditSession& s) {
     renumbering.Keep(number, newNumber);
     kept.push_back(r);
   }
-  store.WriteRecords(2, kept);
+  // The drawing shrinks in one write over its records, cut after them. When
+  // that fails (a disk that gives no room even there) the file, the counts,
+  // the marks and the bend links are as they were: "Disk Error !" is said
+  // and the canvas shows the drawing again.
+  if (!workfiles::ReplaceRecords(store, 2, kept, /*cut=*/true)) {
+    if (main) ResetSheetScan();
+    workfiles::ReportDiskError();
+    SessionRedraw(s, -1);
+    return false;
+  }
+  if (main) ForgetSteppedBackRecords();
   s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
-  store.Truncate(s.RecordCount);
   s.StoredRecordCount = s.RecordCount;
   s.MarkedCount = 1;
   ClearPatternPicks();
@@ -548,11 +554,14 @@ class CreateCycleDialog {
       form_.Unload();
       return;
     }
+    bool written = true;
     if (creating != nullptr) {
       Prompt().SetCaption(creating);
-      MakePatternFromPunches(s_);
+      // False also for an invalid pattern (said): no restore copy is made
+      // of a drawing that did not change.
+      written = MakePatternFromPunches(s_);
     }
-    if (s_.Window == CanvasWindow::Main) SaveRestoreCopy();
+    if (s_.Window == CanvasWindow::Main && written) SaveRestoreCopy();
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     form_.Unload();
   }

@@ -52,5 +52,6 @@ bool BuildArcPattern(const std::vector<core::EntityRecord>& records, const Patte
 // Runs the builder of the session's command on its work file: the pattern
 // written over the first punch and the work file compacted (counts, marks,
 // picks and bend links follow), or the builder's warning and nothing
-// changed. True when a pattern was made.
+// changed, or, when the compacted drawing cannot be written, "Disk Error !"
+// and nothing changed. True when a pattern was made.
 bool MakePatternFromPunches(EditSession& s);

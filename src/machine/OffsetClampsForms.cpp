@@ -215,15 +215,23 @@ class ClampsForm : public InputFrame {
       Form().Unload();
       return;
     }
+    DrawLimits(SheetScan.RepositionOffset, 0);
+    DrawClamps(-999, SheetScan.RepositionOffset, 0);
+    // Zeroed clamps take the repositions with them, before the header
+    // changes: when they cannot be written ("Disk Error !" said) the
+    // clamps and the repositions stay as they were.
+    if (set == 0 && !RemoveRepositions(s_)) {
+      DrawLimits(SheetScan.RepositionOffset, -1);
+      DrawClamps(-999, SheetScan.RepositionOffset, -1);
+      Form().Unload();
+      return;
+    }
     core::EntityRecord header = Header();
     header.Type = core::TypeHeader;
     header.Name = "Sheet";
     for (int j = 1; j <= 4; ++j) header.Params[6 + j] = value[j];
     WriteMainRecord(1, header);
-    DrawLimits(SheetScan.RepositionOffset, 0);
-    DrawClamps(-999, SheetScan.RepositionOffset, 0);
     if (set == 0) {
-      RemoveRepositions(s_);
       Drawing.ClampsSet = 0;
     } else if (Drawing.ClampsSet == 0) {
       ResetSheetScan();
@@ -244,33 +252,42 @@ class ClampsForm : public InputFrame {
  public:
   // Drops every Reposition and Flip / Rotate record, closing the gaps in
   // record order: the drawing is read once and the kept records written
-  // back in one block.
-  static void RemoveRepositions(EditSession& s) {
+  // back in one block. False, with "Disk Error !" said and the file, the
+  // counts and the bend links as they were, when that cannot be written.
+  static bool RemoveRepositions(EditSession& s) {
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
-    ResetSheetScan();
     const std::int32_t n = s.RecordCount;
     std::vector<core::EntityRecord> records;
     WorkFiles.Main.ReadRecords(2, n - 1, records);
     std::vector<core::EntityRecord> kept;
     kept.reserve(records.size());
+    std::vector<std::int32_t> dropped;
     workfiles::RecordRenumbering renumbering;
     for (std::int32_t j = 2; j <= n; ++j) {
       const core::EntityRecord& r = records[static_cast<std::size_t>(j - 2)];
       if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) {
-        SessionDrawEntity(s, j, r, 0);
+        dropped.push_back(j);
         renumbering.Drop(j);
         continue;
       }
       kept.push_back(r);
       renumbering.Keep(j, static_cast<long>(kept.size()) + 1);
     }
-    if (kept.size() != records.size()) {
-      WorkFiles.Main.WriteRecords(2, kept);
+    if (!dropped.empty()) {
+      // Records past the new count stay in the file, outside the drawing.
+      if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, kept, /*cut=*/false)) {
+        workfiles::ReportDiskError();
+        HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+        return false;
+      }
+      for (const std::int32_t j : dropped) SessionDrawEntity(s, j, records[static_cast<std::size_t>(j - 2)], 0);
       workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
     }
     s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     s.StoredRecordCount = s.RecordCount;
+    ResetSheetScan();
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+    return true;
   }
 };
 

@@ -17,6 +17,19 @@ namespace {
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
+// The bytes [first, last) of `size` where `a` and `b` differ, compared in
+// blocks first; first == last when they are equal.
+void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, std::size_t& first,
+                   std::size_t& last) {
+  constexpr std::size_t kBlock = 256;
+  first = 0;
+  while (first + kBlock <= size && std::memcmp(a + first, b + first, kBlock) == 0) first += kBlock;
+  while (first < size && a[first] == b[first]) ++first;
+  last = size;
+  while (last >= first + kBlock && std::memcmp(a + last - kBlock, b + last - kBlock, kBlock) == 0) last -= kBlock;
+  while (last > first && a[last - 1] == b[last - 1]) --last;
+}
+
 // Encodes the records one after another into `bytes`, a large block on
 // several threads (each record's bytes depend on that record alone).
 void EncodeRecords(const std::vector<core::EntityRecord>& records, std::uint8_t* bytes) {
@@ -220,9 +233,11 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   ++changes_;
   const std::size_t held = bytes_.size();
   // A write that fails (a full disk) may have put part of its bytes in the
-  // file: what it added past the file's end is cut off again, and the store
-  // holds what the file holds.
+  // file: the bytes it wrote over are put back from those held (a write of
+  // bytes the file had, at places it had them), what it added past the
+  // file's end is cut off again, and the store holds what the file holds.
   const auto failed = [this, held, at, size] {
+    if (at < held) file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, std::min(size, held - at));
     if (at + size > held) file_.Resize(static_cast<long long>(held));
     Reload();
     return false;
@@ -236,6 +251,14 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     bytes_.resize(at + size);
     std::memcpy(bytes_.data() + at, data, size);
     if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) return failed();
+  } else if (at + size <= held) {
+    // Over bytes the file holds: only those that change are written, so a
+    // change of a few bytes (a mark) writes no more than those.
+    std::size_t first = 0, last = 0;
+    DifferingSpan(bytes_.data() + at, data, size, first, last);
+    if (first < last && !file_.WriteAt(static_cast<long long>(at + first), data + first, last - first))
+      return failed();
+    std::memcpy(bytes_.data() + at, data, size);
   } else {
     if (!file_.WriteAt(static_cast<long long>(at), data, size)) return failed();
     if (at + size > bytes_.size()) bytes_.resize(at + size);
@@ -469,6 +492,8 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     ++changes_;
     marked_ += MarkedIn(at, at + size);
     if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
+      // What the failed write added is cut off again.
+      file_.Resize(static_cast<long long>(at));
       Reload();
       return false;
     }

@@ -3,7 +3,9 @@
 // record decoded once when first read, and every write put through to the
 // file before it returns, so a program killed at any moment leaves on disk
 // every record it had written. The number of records is kept, not asked of
-// the file. The bytes on disk are exactly those of the plain record file.
+// the file. The bytes on disk are exactly those of the plain record file. A
+// write that fails (a full disk) leaves the file and what is held as they
+// were: what it wrote over is put back and what it added is cut off.
 //
 // A store is a RecordFile: whoever holds a work file as one (`ReadRecord`,
 // `WriteRecord`, block reads and writes) reads the memory and writes

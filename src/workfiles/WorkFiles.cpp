@@ -51,6 +51,10 @@ bool ReplaceRecords(platform::RecordFile& file, long first, std::vector<std::uin
     bytes.resize(at);
   }
   bool ok = bytes.empty() || file.PutRange(first, bytes);
+  // A write over the records held that fails (a disk that gives no room
+  // even for that) leaves them as they were (a store puts back what it
+  // wrote over), and the growth goes again.
+  if (!ok && last > held) file.Truncate(held);
   if (ok && cut && file.Count() > last) ok = file.Truncate(last);
   file.Flush();
   return ok;

@@ -48,8 +48,9 @@ bool WriteRecord(platform::RecordFile& file, long n, const core::EntityRecord& r
 // and with `cut` cuts the file after them. The records past the file's end
 // are written first: when that fails (a full disk) what they added is cut
 // off again and the file is exactly as it was; the rest is written over
-// records the file holds, which needs no room on the disk. False when a
-// write failed. `bytes` is used up.
+// records the file holds, which needs no room on most disks (where it
+// fails, a work file's store puts back what it wrote over and the growth is
+// cut off again). False when a write failed. `bytes` is used up.
 bool ReplaceRecords(platform::RecordFile& file, long first, std::vector<std::uint8_t>& bytes, bool cut);
 // The same for entity records, encoded.
 bool ReplaceRecords(platform::RecordFile& file, long first, const std::vector<core::EntityRecord>& records,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "WorkSession.h"
 #include "platform/Files.h"
 #include "workfiles/SheetTransform.h"
@@ -7,6 +9,7 @@
 #include "workfiles/BendLinks.h"
 #include "canvas/RecordMoves.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using worktest::ReadBendFile;
@@ -175,6 +178,38 @@ TEST(DeleteMultiPartGroup, DropsTheGroupAndKeepsTheOthersInOrder) {
   // stays and, like the others, follows its record.
   EXPECT_EQ(ReadBendFile(s.File("DrawMain.b01")), (Entries{{2, 1}, {3, 1}, {6, 1}}));
   EXPECT_EQ(Drawing.MultiPartSheet, -1);  // group 2 remains
+}
+
+// On a disk that gives no room even for a write over the records held (the
+// file-size limit inside the file): the group stays, the file byte for
+// byte, the counts and the bend links as they were, "Disk Error !" once.
+TEST(DeleteMultiPartGroup, ADeleteThatCannotBeWrittenLeavesTheDrawingAsItWas) {
+  WorkSession s;
+  WriteDrawing(GroupDrawing());
+  Drawing.MultiPartSheet = -1;
+  Drawing.DrawingSaved = -1;
+  WriteBendFile(s.File("DrawMain.b01"), {{2, 1}, {4, 1}, {9, 1}, {12, 1}, {0, 0}});
+  const std::string bends = testsupport::ReadWholeFile(s.File("DrawMain.b01"));
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  const auto group = workfiles::ReadRecord(WorkFiles.Main, 3);
+  {
+    testsupport::FileSizeLimit full(2 * core::kEntityRecordSize + 100);
+    DeleteMultiPartGroup(3, group);
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
+  EXPECT_EQ(MainSession.RecordCount, 12);
+  EXPECT_EQ(MainSession.StoredRecordCount, 12);
+  EXPECT_EQ(testsupport::ReadWholeFile(s.File("DrawMain.b01")), bends);
+  EXPECT_EQ(Values(s), (std::vector<float>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  UndoHooks.ShowWarning = nullptr;
+  DeleteMultiPartGroup(3, group);
+  EXPECT_EQ(Values(s), (std::vector<float>{2, 9, 10, 11, 12}));
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
 TEST(DeleteMultiPartGroup, DeletingTheOnlyGroupClearsTheMultiPartSheet) {

@@ -468,3 +468,50 @@ TEST_F(CycleTest, APatternWhoseCheckpointCannotBeWrittenIsNotMade) {
   EXPECT_EQ(session.Record(2).Type, core::TypeLinePattern);
   UndoHooks.ShowWarning = nullptr;
 }
+
+// The compaction after the pattern on a disk that gives no room even for a
+// write over the records held (the file-size limit inside the work file;
+// the checkpoint is the restore copy under a second name, which needs no
+// room): the punches stay as they were, byte for byte, with the count and
+// no mark left; "Disk Error !" is said once and the dialog closes. With
+// room the same pattern is made.
+TEST_F(CycleTest, APatternWhoseCompactionCannotBeWrittenLeavesThePunches) {
+  for (int k = 1; k <= 10; ++k) session.Add(Punch(10.0 * k, 0.0));
+  for (int k = 1; k <= 30; ++k) session.Add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));
+  const std::int32_t count = MainSession.RecordCount;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  auto pick = [&] {
+    platform::Form& form = Start(MainSession, kCommandLinePatternFromPunches);
+    Pick(MainSession, 1, 2);
+    Pick(MainSession, 2, 3);
+    Pick(MainSession, 3, 11);
+    Ready();
+    return &form;
+  };
+  platform::Form* form = pick();
+  SaveRestoreCopy();
+  {
+    // Past the picks (their marks are given back) and inside the records
+    // the compaction writes.
+    testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
+    form->Get<platform::CommandButton>("InptOk")->Press();
+  }
+  EXPECT_FALSE(form->Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(MainSession.StoredRecordCount, count);
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+              before.substr(core::kEntityRecordSize))
+      << "the records changed";
+  warnings.clear();
+  form = pick();
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(MainSession.RecordCount, count - 9);
+  EXPECT_EQ(session.Record(2).Type, core::TypeLinePattern);
+  UndoHooks.ShowWarning = nullptr;
+}

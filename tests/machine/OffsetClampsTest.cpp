@@ -175,6 +175,58 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
   EXPECT_EQ(erased, 2);
 }
 
+// Zeroed clamps on a disk that gives no room even for a write over the
+// records held (the file-size limit inside the work file; the checkpoint is
+// the restore copy under a second name, which needs no room): the
+// repositions cannot be taken out, so neither they nor the clamps change;
+// "Disk Error !" is said once and the dialog closes. With room the same Ok
+// takes them out.
+TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
+  core::EntityRecord header = Header();
+  header.Params[7] = 500.0f;
+  header.Params[8] = 1500.0f;
+  PutHeader(header);
+  Drawing.ClampsSet = -1;
+  session.Add(canvastest::Line(0, 0, 10, 0));
+  session.Add(canvastest::Reposition(100.0f));
+  for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
+  const std::int32_t count = MainSession.RecordCount;
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  auto zero = [&] {
+    dialogs.answers.push_back(platform::AnswerYes);
+    InputFrame& dialog = ClampsDialog();
+    dialog.Open();
+    Type(dialog.Form(), 1, "0");
+    Type(dialog.Form(), 2, "0");
+    Press(dialog.Form(), "InptOk");
+    EXPECT_FALSE(dialog.Form().Loaded());
+  };
+  SaveRestoreCopy();
+  const std::string work = WorkFiles.Main.Path();
+  const std::string before = testsupport::ReadWholeFile(work);
+  {
+    testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
+    zero();
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(MainSession.StoredRecordCount, count);
+  EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
+  EXPECT_EQ(Drawing.ClampsSet, -1);
+  EXPECT_EQ(MainSession.CommandCode, 0);
+
+  warnings.clear();
+  zero();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(MainSession.RecordCount, count - 1);
+  EXPECT_EQ(session.Record(3).Type, core::TypePunch);
+  EXPECT_FLOAT_EQ(Header().Params[7], 0.0f);
+  EXPECT_EQ(Drawing.ClampsSet, 0);
+  UndoHooks.ShowWarning = nullptr;
+}
+
 // The datum offset and the clamp positions on a full disk (the process's
 // file-size limit a little below the work file's size, so that the undo
 // checkpoint cannot be copied): the header is not changed, as the change
