@@ -161,10 +161,24 @@ void TakeWorkHeader(EditSession& s) {
   s.StoredRecordCount = header.RecordCount;
 }
 
+// True when generation 01 of the set is the restore copy under a second
+// name: the checkpoint was taken while the copy held the work file, and no
+// copy has been made since.
+bool RestoreCopyIsGeneration(const GenerationSet& set) {
+  const platform::FileIdentity generation =
+      platform::IdentityOfPath(platform::ResolvePath(GenerationStem(set.Prefix, 1) + ".drw"));
+  return generation.Size >= 0 && generation == platform::IdentityOfPath(RestoreCopyPath());
+}
+
 bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
   if (!HasGeneration(from, 1)) return false;
   const std::int16_t savedBefore = Drawing.DrawingSaved;
+  // A drop of the change since a checkpoint that is the restore copy: once
+  // the generation is the work file again, the copy holds it already, and
+  // nothing needs to be written (a drop follows a change that a full disk
+  // cut short).
+  const bool copyHoldsGeneration = !keepPresent && s.CarriesDrawing && RestoreCopyIsGeneration(from);
   if (keepPresent) {
     // The present state is kept first; without that copy nothing changes.
     if (!Checkpoint(s, undo ? RedoSetOf(s) : UndoSetOf(s))) return false;
@@ -194,7 +208,18 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   if (s.CarriesDrawing) {
     s.LastCompensation = 0;
     Drawing.DrawingSaved = 0;
-    SaveRestoreCopy();
+    if (copyHoldsGeneration) {
+      lastSaveSucceeded = true;
+      RefreshHeader(s);
+      restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), WorkFiles.Main.Changes(), s.RecordCount};
+      if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+    } else {
+      SaveRestoreCopy();
+    }
+    // Without `keepPresent` (a drop) nothing goes back when the restore
+    // copy could not be made: the change dropped is one that must not
+    // stand (cut short by a full disk, or taken back by a Cancel), and the
+    // present it would go back to is not kept.
     if (keepPresent && !lastSaveSucceeded) {
       // The restore copy could not be made ("Disk Error !" said): it still
       // holds the drawing as it was, and so does the drawing again. By

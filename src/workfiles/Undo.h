@@ -54,8 +54,13 @@ void RedoChange(EditSession& s);
 // Takes back the change made since the newest checkpoint as if it had never
 // been made: generation 01 becomes the work file again and leaves the undo
 // set, and the redo set is left as it is (a dialog's Cancel of what its
-// opening changed). False when there is no generation or it could not be
-// put back (the work file then stays as it is).
+// opening changed, a change a full disk cut short). False when there is no
+// generation or it could not be put back (the work file then stays as it
+// is). The restore copy follows; when the checkpoint was the restore copy
+// under a second name it holds the drawing already and nothing is written,
+// so a drop needs no room on the disk. When a restore copy must be made and
+// cannot be, "Disk Error !" is said and the drawing is not put back as an
+// undo's is: the change dropped must not stand, and the present is not kept.
 bool DropUndoState(EditSession& s);
 void ClearUndoSet(EditSession& s);
 void ClearRedoSet(EditSession& s);

@@ -709,3 +709,39 @@ TEST(Undo, PrefixesWithoutANameLeaveTheFilesOfTheirFolderAlone) {
   }
   EXPECT_TRUE(session.warnings.empty());
 }
+
+// A drop on a full disk (the process's file-size limit far below the
+// drawing): its checkpoint was the restore copy under a second name, so
+// once the generation is the work file again the copy holds it already.
+// The drawing before the change comes back with nothing written and
+// nothing said; the restore copy holds it, and the redo set stays.
+TEST(Undo, ADropWhoseCheckpointIsTheRestoreCopyNeedsNoRoom) {
+  WorkSession s;
+  s.AppendChange(1);
+  for (int i = 2; i <= 40; ++i) {
+    MainSession.RecordCount += 1;
+    workfiles::WriteRecord(WorkFiles.Main, MainSession.RecordCount, worktest::Punch(static_cast<float>(i)));
+  }
+  MainSession.StoredRecordCount = MainSession.RecordCount;
+  SaveRestoreCopy();
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const std::string copied = ReadWholeFile(restore);
+  SaveUndoState(-1);
+  // The change dropped: every punch but the first goes.
+  ASSERT_TRUE(WorkFiles.Main.Truncate(2));
+  MainSession.RecordCount = MainSession.StoredRecordCount = 2;
+  ASSERT_TRUE(s.warnings.empty());
+  {
+    testsupport::FileSizeLimit full(4 * 1024);
+    EXPECT_TRUE(DropUndoState(MainSession));
+  }
+  EXPECT_TRUE(s.warnings.empty());
+  EXPECT_TRUE(workfiles::LastSaveSucceeded());
+  EXPECT_EQ(s.Values(), Range(1, 40));
+  EXPECT_EQ(MainSession.RecordCount, 41);
+  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 2));
+  WorkFiles.Main.Flush();
+  EXPECT_TRUE(ReadWholeFile(restore) == copied) << "the restore copy changed";
+  EXPECT_TRUE(ReadWholeFile(s.WorkPath()).substr(core::kEntityRecordSize) == copied.substr(core::kEntityRecordSize))
+      << "the work file is not the drawing before the change";
+}
