@@ -11,14 +11,6 @@ namespace {
 constexpr float kNotPlaced = -999.0f;
 }
 
-void TakeInputDialogPlace(platform::Form& form) {
-  if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-    StoreInputDialogPlace(form);
-  } else {
-    form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-  }
-}
-
 void StoreInputDialogPlace(const platform::Form& form) {
   Command.InputFormLeft = static_cast<float>(form.Left());
   Command.InputFormTop = static_cast<float>(form.Top());
@@ -26,12 +18,19 @@ void StoreInputDialogPlace(const platform::Form& form) {
 
 void ShowAtInputDialogPlace(platform::Form& form) {
   platform::Form* owner = platform::ActiveForm();
+  if (owner == &form) owner = nullptr;
+  // An open dialog stays where the user has put it.
+  if (form.Loaded()) {
+    form.Show(owner);
+    form.BringToFront();
+    return;
+  }
+  // The place is read before the load: a dialog's load may store its own.
+  const bool stored = Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced;
   form.Load();
   if (!form.Loaded()) return;
-  const bool stored = Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced;
-  if (owner == &form) owner = nullptr;
   if (stored) {
-    TakeInputDialogPlace(form);
+    form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
   } else {
     form.CentreOver(owner);
   }

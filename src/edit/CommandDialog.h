@@ -12,14 +12,12 @@
 #include "platform/Form.h"
 #include "workfiles/EditSession.h"
 
-// On load: the stored input-dialog place, or the dialog's own stored there
-// when none is (-999 both).
-void TakeInputDialogPlace(platform::Form& form);
 // On unload: the dialog's place becomes the stored one.
 void StoreInputDialogPlace(const platform::Form& form);
 // Loads the form and shows it modeless over the window that is active, at
-// the stored input-dialog place; when none is stored yet, centred over that
-// window, which then becomes the stored place.
+// the stored input-dialog place; when none is stored yet (-999 both),
+// centred over that window, which then becomes the stored place. A form
+// that is open already comes to the front where it stands.
 void ShowAtInputDialogPlace(platform::Form& form);
 // Command codes 0, the sheet scan after the last record, the current point
 // and the tool path at that record's end, "M" in the status bar and the

@@ -118,7 +118,6 @@ void Load(EditSession& s) {
   ShowValue(s);
   UndoButton(s).SetEnabled(false);
   ShowStatus(s, OptionName(), s.CurrentX, s.CurrentY, -1);
-  TakeInputDialogPlace(form);
 }
 
 void Unload(EditSession& s) {
@@ -224,15 +223,10 @@ std::string CornerFormName(const EditSession& s) {
 platform::Form& CornerForm(EditSession& s) { return CornerDialog(s); }
 
 void ShowCornerForm(EditSession& s) {
-  platform::Form& form = CornerDialog(s);
   // The dialog stands over the window it was opened from, so that a click
   // on the canvas never hides it behind that window while the menus wait
   // for its close.
-  platform::Form* owner = platform::ActiveForm();
-  const bool loaded = form.Loaded();
-  form.Load();
-  form.Show(owner != &form ? owner : nullptr);
-  if (loaded) form.BringToFront();
+  ShowAtInputDialogPlace(CornerDialog(s));
 }
 
 void ShowCornerForm() { ShowCornerForm(MainSession); }

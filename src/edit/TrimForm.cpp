@@ -90,7 +90,6 @@ void UndoClick() {
 }
 
 void Load() {
-  platform::Form& form = TrimDialog();
   UnmarkAll(CanvasWindow::Main, -1);
   S().MarkedCount = 0;
   ReadTrimOption();
@@ -103,7 +102,6 @@ void Load() {
   for (const char* text : kTrimTexts) list.AddItem(text);
   list.SetListIndex(EditCommand.TrimOption);
   ShowPrompt();
-  TakeInputDialogPlace(form);
   UndoButton().SetEnabled(false);
 }
 
@@ -154,8 +152,4 @@ void CountTrimMade() {
   if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
 }
 
-void ShowTrimForm() {
-  platform::Form& form = TrimDialog();
-  form.Load();
-  form.Show();
-}
+void ShowTrimForm() { ShowAtInputDialogPlace(TrimDialog()); }

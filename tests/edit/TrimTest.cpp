@@ -97,6 +97,42 @@ struct Case {
   bool changed;
 };
 
+// The trim and corner dialogs open over the window they were opened from,
+// where the geometry input dialogs stand: the first centred over it, never
+// at the corner of the screen, and each where the last one was left.
+TEST_F(TrimTest, TheTrimAndCornerDialogsOpenWhereTheInputDialogsStand) {
+  platform::Form owner("TrimOwner");
+  owner.SetResizable(true);
+  owner.Move(1500, 1200, 15000, 10500);
+  const struct {
+    const char* name;
+    void (*show)();
+  } rows[] = {{"TrimForm", ShowTrimForm}, {"CornerForm", ShowCornerForm}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    owner.Show();
+    ASSERT_EQ(platform::ActiveForm(), &owner);
+    Command.InputFormLeft = Command.InputFormTop = -999.0f;
+    row.show();
+    platform::Form& f = *Loaded(row.name);
+    const int ownerX = owner.Left() + owner.Width() / 2, ownerY = owner.Top() + owner.Height() / 2;
+    EXPECT_NEAR(f.Left() + f.Width() / 2, ownerX, 600);
+    EXPECT_NEAR(f.Top() + f.Height() / 2, ownerY, 600);
+    EXPECT_EQ(Command.InputFormLeft, static_cast<float>(f.Left()));
+    EXPECT_EQ(Command.InputFormTop, static_cast<float>(f.Top()));
+    f.Move(4500, 1500);
+    f.Unload();
+    EXPECT_EQ(Command.InputFormLeft, 4500.0f);
+    EXPECT_EQ(Command.InputFormTop, 1500.0f);
+    owner.Show();
+    row.show();
+    EXPECT_EQ(f.Left(), 4500);
+    EXPECT_EQ(f.Top(), 1500);
+    f.Unload();
+  }
+  owner.Unload();
+}
+
 TEST_F(TrimTest, ProfilesAndClicksGiveTheTrimmedRecords) {
   const std::vector<Case> cases = {
       {"individual, clicked left of a boundary",
