@@ -48,13 +48,22 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
 }
 
 void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
-  if (stamps.empty() || stamps.back() != stamp) stamps.push_back(stamp);
+  // The hits of a pattern take turns among a few stamps: one kept among
+  // the last few is taken again.
+  std::size_t index = stamps.size();
+  for (std::size_t back = 0; back < 8 && back < stamps.size(); ++back) {
+    if (stamps[stamps.size() - 1 - back] == stamp) {
+      index = stamps.size() - 1 - back;
+      break;
+    }
+  }
+  if (index == stamps.size()) stamps.push_back(stamp);
   DeferredOp op;
   op.kind = DeferredOp::Stamp;
   op.drawMode = static_cast<std::uint8_t>(drawMode);
   op.x0 = static_cast<std::int16_t>(x);
   op.y0 = static_cast<std::int16_t>(y);
-  op.index = static_cast<std::uint32_t>(stamps.size() - 1);
+  op.index = static_cast<std::uint32_t>(index);
   Add(op, y + stamp->minDy, y + stamp->maxDy);
 }
 

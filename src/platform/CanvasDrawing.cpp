@@ -814,6 +814,102 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
                  [=](QPainter& p) { p.fillRect(rect, c); });
 }
 
+PixelStampPtr CanvasDrawing::MakePixelStamp(const std::vector<PixelStampPiece>& pieces, long colour) {
+  if (recording_ || pieces.empty()) return nullptr;
+  if (device_->Deferred() == nullptr && device_->DirectPixels() == nullptr) return nullptr;
+  if (colour < 0) colour = foreColor_;
+  const int width = device_->Width();
+  const double unit = device_->Unit();
+  const bool xorMode = drawMode_ == kDrawXor || drawMode_ == kDrawInvert;
+  const bool invert = drawMode_ == kDrawInvert;
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  // What each piece's pixel does to the picture, in turn: copy keeps the
+  // last colour, exclusive-or gathers the bits flipped.
+  auto made = std::make_shared<CircleStamp>();
+  CircleStamp& st = *made;
+  st.drawMode = drawMode_;
+  std::vector<CircleStamp::Pixel>& px = st.pixels;
+  auto put = [&](int dx, int dy, QRgb c) {
+    const QRgb value = !xorMode ? c : invert ? 0x00FFFFFFu : (c & 0x00FFFFFFu);
+    for (CircleStamp::Pixel& p : px) {
+      if (p.dx == dx && p.dy == dy) {
+        p.colour = xorMode ? (p.colour ^ value) : value;
+        return;
+      }
+    }
+    px.push_back({dx, dy, value});
+  };
+  for (const PixelStampPiece& piece : pieces) {
+    switch (piece.kind) {
+      case PixelStampPiece::Line: {
+        // As Lines paints a thin solid line (ThinLine, step for step).
+        if (drawStyle_ != kStyleSolid || drawWidth_ * unit > 1.0) return nullptr;
+        const int x0 = piece.X0, y0 = piece.Y0, x1 = piece.X1, y1 = piece.Y1;
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        int x = x0, y = y0;
+        while (x != x1 || y != y1) {
+          put(x, y, rgb);
+          const int e2 = 2 * err;
+          if (e2 >= dy) {
+            err += dy;
+            x += sx;
+          }
+          if (e2 <= dx) {
+            err += dx;
+            y += sy;
+          }
+        }
+        break;
+      }
+      case PixelStampPiece::Circle: {
+        // As Circle stamps a full circle (DrawArcShape and StampCircle).
+        const double rx = std::fabs(piece.Radius * width / scaleWidth_), ry = rx;
+        if (!std::isfinite(rx) || rx > kStampMaxRadius || rx > kLargeRadius) return nullptr;
+        const PaintSetup& s = MakePen(unit, colour, drawWidth_, drawStyle_);
+        if (fillStyle_ != kFillSolid && BrushStyleFor(fillStyle_) != Qt::NoBrush) return nullptr;
+        if (s.pen.style() != Qt::SolidLine && s.pen.style() != Qt::NoPen) return nullptr;
+        const double margin = drawWidth_ * unit + 2;
+        const StampPtr circle = StampFor(rx, ry, s, fillStyle_ == kFillSolid ? fillColor_ : 0, fillStyle_, margin);
+        for (const CircleStamp::Pixel& p : circle->pixels) put(piece.X0 + p.dx, piece.Y0 + p.dy, p.colour);
+        break;
+      }
+      case PixelStampPiece::Point: {
+        // As PSet marks one.
+        const int size = std::max(1, static_cast<int>(std::lround(drawWidth_ * unit)));
+        const int half = (size - 1) / 2;
+        for (int y = 0; y < size; ++y)
+          for (int x = 0; x < size; ++x) put(piece.X0 - half + x, piece.Y0 - half + y, rgb);
+        break;
+      }
+    }
+  }
+  // Pixels an exclusive-or flips back leave the picture as it was.
+  if (xorMode) px.erase(std::remove_if(px.begin(), px.end(), [](const CircleStamp::Pixel& p) { return p.colour == 0; }),
+                        px.end());
+  for (const CircleStamp::Pixel& p : px) {
+    st.minDy = std::min(st.minDy, p.dy);
+    st.maxDy = std::max(st.maxDy, p.dy);
+    st.minDx = std::min(st.minDx, p.dx);
+    st.maxDx = std::max(st.maxDx, p.dx);
+  }
+  return made;
+}
+
+void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
+  touched_ = true;
+  if (!stamp || stamp->drawMode != drawMode_ || stamp->pixels.empty()) return;
+  if (detail::DeferredOps* ops = device_->Deferred()) {
+    ops->AddStamp(stamp, x, y, drawMode_);
+    return;
+  }
+  QImage* image = device_->DirectPixels();
+  if (image == nullptr) return;
+  PlaceStamp(*stamp, image->bits(), image->bytesPerLine(), image->width(), 0, image->height(), x, y, drawMode_);
+  device_->Changed();
+}
+
 // --- Bands of a deferred drawing ----------------------------------------------
 
 namespace detail {

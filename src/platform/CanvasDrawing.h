@@ -22,7 +22,21 @@ namespace platform {
 
 namespace detail {
 class CanvasDevice;
+struct CircleStamp;
 }
+
+// One piece of a pixel stamp (see CanvasDrawing::MakePixelStamp), in whole
+// pixels from the stamp's origin: a thin line from (X0, Y0) up to but not
+// including (X1, Y1), a full circle of Radius (user X units) centred on
+// pixel (X0, Y0), or a point on pixel (X0, Y0).
+struct PixelStampPiece {
+  enum Kind { Line, Circle, Point };
+  Kind kind = Line;
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  double Radius = 0;
+};
+// The pixels a stamp paints, shared by whoever places it.
+using PixelStampPtr = std::shared_ptr<const detail::CircleStamp>;
 
 // Line styles (DrawStyle).
 enum : int {
@@ -191,6 +205,20 @@ class CanvasDrawing {
            long colour = -1, double aspect = 1.0);
   // One point of DrawWidth pixels.
   void PSet(double x, double y, long colour = -1);
+
+  // The pixels the pieces paint in one colour, drawn in turn in the current
+  // draw mode, width and styles with their pixel positions as given (the
+  // pixels Line, Circle and PSet give the points that fall there), worked
+  // out once so that a shape drawn many times is placed whole. Null when
+  // the settings do not let the pieces be painted pixel by pixel (a wide or
+  // patterned line, a patterned fill, a circle too large) or the picture
+  // logs its primitives or has no pixels of its own.
+  PixelStampPtr MakePixelStamp(const std::vector<PixelStampPiece>& pieces, long colour);
+  // Places a stamp made by this drawing's MakePixelStamp, in the same
+  // draw mode, with its origin on pixel (x, y), which lies in the picture:
+  // the pixels come out as drawing its pieces there would leave them (those
+  // beyond the picture are left out). The current point does not move.
+  void PlacePixelStamp(const PixelStampPtr& stamp, int x, int y);
 
   // --- Text -------------------------------------------------------------
   // Draws the text with its top-left corner at the current point in

@@ -6,6 +6,7 @@
 // DXF entities; while a print runs the primitives draw on the printer.
 
 #include <cstdint>
+#include <memory>
 
 #include "workfiles/CanvasRecords.h"
 #include <vector>
@@ -13,6 +14,9 @@
 #include "canvas/Outline.h"
 #include "canvas/Primitives.h"
 #include "core/EntityRecord.h"
+
+// The stamps of a cached outline on one view (render/Hits.cpp).
+struct HitStamps;
 
 // One tool's outline as the cache keeps it: the tool and the settings the
 // builder read, the outline, its box around the hit centre (mm, the cross
@@ -33,6 +37,9 @@ struct CachedOutline {
   };
   std::vector<Arc> Arcs;  // one a segment (only the arcs' entries are used)
   long ViewStamp = -1;    // the view the arcs were prepared for
+  // The pixels of the whole outline for the offsets within a pixel at which
+  // hits fall, on the view the arcs were prepared for.
+  std::shared_ptr<HitStamps> Stamps;
 };
 
 // The outlines of the tools drawn so far (up to a bound), so that patterns
@@ -41,6 +48,7 @@ struct CachedOutline {
 struct OutlineCacheState {
   core::ToolingBlock Tool;         // the tool drawn last
   long Builds = 0;                 // outlines built so far
+  long Stamped = 0;                // hits drawn as one stamp so far
   std::vector<CachedOutline> Tools;
   int Last = -1;                   // index in Tools of the tool drawn last
 

@@ -28,6 +28,8 @@ using namespace core;
 
 thread_local OutlineCacheState OutlineCache;
 
+struct HitStampTable;
+
 namespace {
 // Counts the clearings of the program state: a thread's caches from an
 // earlier count are cleared before they are used.
@@ -127,11 +129,11 @@ CachedOutline& OutlineOf(const EntityRecord& record, double angle, bool dxf) {
   return tools[static_cast<std::size_t>(found)];
 }
 
-// The view the arcs of cached outlines are prepared for: the picture, its
-// scale width, the quadrant code and the sheet transform chain. A new view
-// gets a new stamp.
+// The view the arcs of cached outlines are prepared for: the scale width of
+// the picture, the quadrant code and the sheet transform chain (the arcs
+// follow from these alone, so the pictures of one scale a redraw draws its
+// stretches of records into share them). A new view gets a new stamp.
 struct PreparedView {
-  const platform::CanvasDrawing* Surface = nullptr;
   double ScaleWidth = 0;
   std::int16_t Quadrant = 0;
   std::vector<std::int16_t> Chain;
@@ -144,9 +146,7 @@ long ViewStampOf(const platform::CanvasDrawing& surface) {
   const auto& chain = SheetScan.SheetTransformChain;
   const bool sameChain = preparedView.Chain.size() == used && chain.size() >= used &&
                          std::equal(preparedView.Chain.begin(), preparedView.Chain.end(), chain.begin());
-  if (preparedView.Surface != &surface || preparedView.ScaleWidth != surface.ScaleWidth() ||
-      preparedView.Quadrant != Machine.Quadrant || !sameChain) {
-    preparedView.Surface = &surface;
+  if (preparedView.ScaleWidth != surface.ScaleWidth() || preparedView.Quadrant != Machine.Quadrant || !sameChain) {
     preparedView.ScaleWidth = surface.ScaleWidth();
     preparedView.Quadrant = Machine.Quadrant;
     preparedView.Chain.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(std::min(used, chain.size())));
@@ -188,6 +188,9 @@ struct HitPass {
   int Width = 1, Height = 1;
   double PixelsPerX = 1, PixelsPerY = 1;  // Width / ScaleWidth, Height / ScaleHeight
   double Margin = 0;  // pixels around a hit's box it may still colour
+  // The stamps of the outline for the hits of this pass, when it has some.
+  const CachedOutline* StampsOf = nullptr;
+  ::HitStampTable* Stamps = nullptr;
 };
 
 void FreshCaches();
@@ -343,6 +346,267 @@ void DrawOutlineOnPicture(const HitPass& pass, CachedOutline& c, float hx, float
   }
 }
 
+}  // namespace
+
+// The outline of a tool drawn whole where a hit falls well inside the
+// picture: one stamp of its pixels instead of its pieces. The ends of the
+// pieces (and the centres of its circles and marks) fall on the pixels of
+// the hit's own position on the picture plus their offsets from it; which
+// pixel an end falls on changes only where the hit's place within its
+// pixel crosses a breakpoint, so every hit between the same breakpoints
+// (each way) paints the same pixels around its own pixel. A hit within the
+// rounding of the ends' positions (float hit coordinates) of a breakpoint,
+// a hit near the picture's edge and a picture that logs its primitives are
+// drawn piece by piece: the pixels come out the same either way.
+struct HitStampTable {
+  // What the stamps were made for.
+  long View = -1;
+  double ScaleHeight = 0;
+  int Width = 0, Height = 0;
+  double SignX = 0, SignY = 0;
+  bool Exchange = false;
+  long Colour = -1;
+  int DrawMode = -1, DrawWidth = -1;
+
+  bool Usable = false;
+  bool HasArcs = false;
+  // The ends: their offsets in pixels from the hit's position.
+  std::vector<double> EndX, EndY;
+  // The pieces drawn, on the ends (B unused for circles and marks).
+  struct Piece {
+    platform::PixelStampPiece::Kind Kind;
+    int A, B;
+    double Radius;
+  };
+  std::vector<Piece> Pieces;
+  // Breakpoints within a pixel, ascending, each way.
+  std::vector<double> BreakX, BreakY;
+  std::vector<platform::PixelStampPtr> Cells;  // (BreakX + 1) x (BreakY + 1)
+  std::vector<std::uint8_t> Tried;             // a cell's stamp was asked for
+  double ReachX = 0, ReachY = 0;  // pixels from the hit its ends may lie
+  double MaxOffset = 0;           // the largest outline coordinate (mm)
+  int EndSegment = 0;             // the last segment whose pieces end somewhere, 0 none
+  double PixelsPerUnit = 0;       // the largest, either way
+};
+
+struct HitStamps {
+  std::vector<HitStampTable> Tables;  // one a colour and setting drawn with
+};
+
+namespace {
+
+constexpr std::size_t kMaxStampCells = 4096;
+
+void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& c) {
+  const SheetMap& map = pass.Map;
+  const double kx = pass.Width / pass.ScaleWidth, ky = pass.Height / pass.ScaleHeight;
+  // A part-frame offset on the picture, in pixels (the map only turns,
+  // flips and moves).
+  auto offset = [&](double vx, double vy, double& px, double& py) {
+    const double cx = map.SignX * vx, cy = map.SignY * vy;
+    px = (map.Exchange ? cy : cx) * kx;
+    py = (map.Exchange ? cx : cy) * ky;
+  };
+  auto addEnd = [&t](double px, double py) {
+    t.EndX.push_back(px);
+    t.EndY.push_back(py);
+    return static_cast<int>(t.EndX.size()) - 1;
+  };
+  std::vector<HitStampTable::Piece> lines;
+  for (int k = 1; k <= c.Count; ++k) {
+    const OutlineSegment& sg = c.Outline.Segments[static_cast<std::size_t>(k)];
+    const auto& v = sg.Values;
+    if (sg.Kind == 'L') {
+      t.EndSegment = k;
+      double ax = 0, ay = 0, bx = 0, by = 0;
+      offset(v[1], v[2], ax, ay);
+      offset(v[3], v[4], bx, by);
+      lines.push_back({platform::PixelStampPiece::Line, addEnd(ax, ay), addEnd(bx, by), 0});
+      t.MaxOffset = std::max({t.MaxOffset, std::fabs(static_cast<double>(v[1])), std::fabs(static_cast<double>(v[2])),
+                              std::fabs(static_cast<double>(v[3])), std::fabs(static_cast<double>(v[4]))});
+      continue;
+    }
+    t.HasArcs = true;
+    double cx = 0, cy = 0;
+    offset(v[1], v[2], cx, cy);
+    t.MaxOffset = std::max({t.MaxOffset, std::fabs(static_cast<double>(v[1])), std::fabs(static_cast<double>(v[2]))});
+    const int centre = addEnd(cx, cy);
+    const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(k)];
+    if (a.Resolved.MarkCentre || a.Resolved.AsCircle || a.Chords.Count >= 2) t.EndSegment = k;
+    if (a.Resolved.MarkCentre) t.Pieces.push_back({platform::PixelStampPiece::Point, centre, centre, 0});
+    if (a.Resolved.AsCircle) {
+      t.Pieces.push_back({platform::PixelStampPiece::Circle, centre, centre, v[3]});
+    } else {
+      const ArcChords& ch = a.Chords;
+      int before = -1;
+      for (int i = 0; i < ch.Count; ++i) {
+        const int end = addEnd(cx + ch.X[i] * kx, cy + ch.Y[i] * ky);
+        if (i > 0) lines.push_back({platform::PixelStampPiece::Line, before, end, 0});
+        before = end;
+      }
+    }
+  }
+  // The arcs' marks and circles go first, the lines and chords after them,
+  // as the outline is drawn piece by piece.
+  t.Pieces.insert(t.Pieces.end(), lines.begin(), lines.end());
+  double far = 0;
+  for (std::size_t i = 0; i < t.EndX.size(); ++i) far = std::max({far, std::fabs(t.EndX[i]), std::fabs(t.EndY[i])});
+  // With every end on the picture no piece is cut at its edge but pixel
+  // by pixel, as a stamp is.
+  t.ReachX = t.ReachY = far + 2;
+  t.PixelsPerUnit = std::max(std::fabs(kx), std::fabs(ky)) * std::max(std::fabs(map.SignX), std::fabs(map.SignY));
+  auto breaks = [](const std::vector<double>& ends, std::vector<double>& out) {
+    for (const double e : ends) {
+      const double f = e - std::floor(e);
+      if (f > 0 && f < 1) out.push_back(1 - f);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  };
+  breaks(t.EndX, t.BreakX);
+  breaks(t.EndY, t.BreakY);
+  const std::size_t cells = (t.BreakX.size() + 1) * (t.BreakY.size() + 1);
+  t.Usable = !t.Pieces.empty() && cells <= kMaxStampCells && std::isfinite(far + t.PixelsPerUnit);
+  if (t.Usable) {
+    t.Cells.assign(cells, nullptr);
+    t.Tried.assign(cells, 0);
+  }
+}
+
+// The table of the outline for the pass's view and settings, made when
+// missing.
+HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
+  const platform::CanvasDrawing& surface = *pass.Surface;
+  HitStampTable* t = pass.StampsOf == &c ? pass.Stamps : nullptr;
+  auto matches = [&](const HitStampTable& x) {
+    return x.View == pass.Stamp && x.Colour == colour && x.DrawMode == surface.DrawMode() &&
+           x.DrawWidth == surface.DrawWidth() && x.ScaleHeight == pass.ScaleHeight && x.Width == pass.Width &&
+           x.Height == pass.Height && x.SignX == pass.Map.SignX && x.SignY == pass.Map.SignY &&
+           x.Exchange == pass.Map.Exchange;
+  };
+  if (t != nullptr && matches(*t)) return t;
+  if (!c.Stamps) c.Stamps = std::make_shared<HitStamps>();
+  std::vector<HitStampTable>& tables = c.Stamps->Tables;
+  t = nullptr;
+  for (HitStampTable& x : tables)
+    if (matches(x)) t = &x;
+  if (t == nullptr) {
+    // Tables of another view are of no more use; a few colours are kept.
+    tables.erase(std::remove_if(tables.begin(), tables.end(),
+                                [&](const HitStampTable& x) { return x.View != pass.Stamp; }),
+                 tables.end());
+    if (tables.size() >= 8) tables.clear();
+    tables.emplace_back();
+    t = &tables.back();
+    t->View = pass.Stamp;
+    t->ScaleHeight = pass.ScaleHeight;
+    t->Width = pass.Width;
+    t->Height = pass.Height;
+    t->SignX = pass.Map.SignX;
+    t->SignY = pass.Map.SignY;
+    t->Exchange = pass.Map.Exchange;
+    t->Colour = colour;
+    t->DrawMode = surface.DrawMode();
+    t->DrawWidth = surface.DrawWidth();
+    MakeStampTable(*t, pass, c);
+  }
+  pass.StampsOf = &c;
+  pass.Stamps = t;
+  return t;
+}
+
+// The cell of `f` (a place within a pixel) among the breakpoints; false
+// when it lies within `eps` of one of them or of the pixel's edges.
+bool CellOf(const std::vector<double>& breaks, double f, double eps, std::size_t& cell) {
+  if (!(f > eps && f < 1 - eps)) return false;
+  std::size_t i = 0;
+  while (i < breaks.size() && breaks[i] <= f) ++i;
+  if (i > 0 && f - breaks[i - 1] <= eps) return false;
+  if (i < breaks.size() && breaks[i] - f <= eps) return false;
+  cell = i;
+  return true;
+}
+
+// Draws the hit's outline as one stamp; false when it is to be drawn piece
+// by piece (see HitStampTable). The picture's settings and its current
+// point are left as drawing the pieces leaves them.
+bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
+  platform::CanvasDrawing& surface = *pass.Surface;
+  if (c.Count < 1) return false;
+  PrepareArcs(c, surface, pass.Stamp);
+  HitStampTable& t = *StampTableOf(pass, c, colour);
+  if (!t.Usable) return false;
+  double ccx = 0, ccy = 0;
+  pass.Map.PartToCanvas(hx, hy, ccx, ccy);
+  const double px = (ccx - pass.Left) * pass.Width / pass.ScaleWidth;
+  const double py = (ccy - pass.Top) * pass.Height / pass.ScaleHeight;
+  if (!(px - t.ReachX >= 0 && px + t.ReachX < pass.Width && py - t.ReachY >= 0 && py + t.ReachY < pass.Height))
+    return false;
+  const double ox = std::floor(px), oy = std::floor(py);
+  const double fx = px - ox, fy = py - oy;
+  // How far an end may lie from where the offsets put it: the rounding of
+  // its part coordinates to float, then of the doubles after.
+  const double eps = (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) *
+                         (1.0 / 4194304.0) * t.PixelsPerUnit +
+                     1e-7;
+  std::size_t cx = 0, cy = 0;
+  if (!CellOf(t.BreakX, fx, eps, cx) || !CellOf(t.BreakY, fy, eps, cy)) return false;
+  const std::size_t cell = cx * (t.BreakY.size() + 1) + cy;
+  if (!t.Tried[cell]) {
+    t.Tried[cell] = 1;
+    // The pieces here, on the pixels their ends fall on around the hit's.
+    std::vector<platform::PixelStampPiece> pieces;
+    pieces.reserve(t.Pieces.size());
+    auto at = [&](int e, int& x, int& y) {
+      x = static_cast<int>(std::floor(fx + t.EndX[static_cast<std::size_t>(e)]));
+      y = static_cast<int>(std::floor(fy + t.EndY[static_cast<std::size_t>(e)]));
+    };
+    for (const HitStampTable::Piece& p : t.Pieces) {
+      platform::PixelStampPiece q;
+      q.kind = p.Kind;
+      at(p.A, q.X0, q.Y0);
+      at(p.B, q.X1, q.Y1);
+      q.Radius = p.Radius;
+      pieces.push_back(q);
+    }
+    surface.SetDrawStyle(kLineSolid);
+    if (t.HasArcs) {
+      surface.SetFillColor(surface.BackColor());
+      surface.SetFillStyle(platform::kFillTransparent);
+    }
+    t.Cells[cell] = surface.MakePixelStamp(pieces, colour);
+    if (!t.Cells[cell]) t.Usable = false;  // these settings are drawn piece by piece
+  }
+  const platform::PixelStampPtr& stamp = t.Cells[cell];
+  if (!stamp) return false;
+  surface.SetDrawStyle(kLineSolid);
+  if (t.HasArcs) {
+    surface.SetFillColor(surface.BackColor());
+    surface.SetFillStyle(platform::kFillTransparent);
+  }
+  surface.PlacePixelStamp(stamp, static_cast<int>(ox), static_cast<int>(oy));
+  OutlineCache.Stamped++;
+  // The current point where the last piece drawn in order ends.
+  if (t.EndSegment < 1) return true;
+  const OutlineSegment& last = c.Outline.Segments[static_cast<std::size_t>(t.EndSegment)];
+  const auto& v = last.Values;
+  double endX = 0, endY = 0;
+  if (last.Kind == 'L') {
+    pass.Map.PartToCanvas(v[3] + hx, v[4] + hy, endX, endY);
+  } else {
+    const float acx = v[1] + hx, acy = v[2] + hy;
+    pass.Map.PartToCanvas(acx, acy, endX, endY);
+    const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(t.EndSegment)];
+    if (!a.Resolved.AsCircle && a.Chords.Count >= 2) {
+      endX = a.Chords.X[a.Chords.Count - 1] + endX;
+      endY = a.Chords.Y[a.Chords.Count - 1] + endY;
+    }
+  }
+  surface.SetCurrentX(endX);
+  surface.SetCurrentY(endY);
+  return true;
+}
+
 // First and last hits stand out only in the normal tooling colour of a
 // pattern drawn as its own type.
 bool HighlightEnds(const EntityRecord& record, std::int16_t ownType, long colour) {
@@ -480,7 +744,11 @@ void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
     if (pass.Surface != nullptr) {
       // On the picture a hit that cannot reach it is passed over whole;
       // a picture that logs its primitives is given every one.
-      if (pass.Surface->Recording() || !HitOffPicture(pass, outline, hx, hy)) {
+      if (!pass.Surface->Recording() && StampHit(pass, outline, hx, hy, colour)) {
+        if (centre && View.BitmapRenderActive == 0)
+          DrawCross(pass, hx, hy,
+                    colour == Colours.BackgroundColour ? Colours.BackgroundColour : Colours.PunchCentersColour);
+      } else if (pass.Surface->Recording() || !HitOffPicture(pass, outline, hx, hy)) {
         DrawOutlineOnPicture(pass, outline, hx, hy, colour);
         if (centre && View.BitmapRenderActive == 0)
           DrawCross(pass, hx, hy,

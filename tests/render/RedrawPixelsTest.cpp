@@ -19,6 +19,7 @@
 #include "platform/CanvasDrawing.h"
 #include "workfiles/Colours.h"
 #include "render/DrawEntity.h"
+#include "render/EntityDrawers.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -148,6 +149,112 @@ TEST(RedrawPixels, ExclusiveOrHitsAreTheSameAndUndoThemselves) {
   EXPECT_EQ(s.canvas.Pixels(), plain);
   drawAll(false);
   EXPECT_EQ(s.canvas.Pixels(), before);
+}
+
+// A hit well inside the picture is drawn as one stamp of its outline's
+// pixels, made for where within a pixel it falls: the pixels and the
+// current point must be those of its pieces drawn one by one, for hits at
+// every place within a pixel, on views as small as a 100,000-entity
+// drawing's full view and as large as a zoom, in copy, exclusive-or and
+// inverting drawing.
+TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
+  struct Case {
+    const char* name;
+    double across;  // mm across the picture
+    int mode;
+    bool centres;
+  } cases[] = {
+      {"a 100,000-entity full view", 5600, platform::kDrawCopy, false},
+      {"a 100,000-entity full view, exclusive-or", 5600, platform::kDrawXor, true},
+      {"a 20,000-entity full view", 2500, platform::kDrawCopy, true},
+      {"a 20,000-entity full view, inverted", 2500, platform::kDrawInvert, false},
+      {"zoomed", 260, platform::kDrawCopy, false},
+      {"zoomed, exclusive-or", 260, platform::kDrawXor, false},
+      {"zoomed close", 45, platform::kDrawCopy, true},
+  };
+  const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1),      PatternTool("A", 1, 0, 2),
+                                      PatternTool("B", 1.5f, 0, 3),   PatternTool("B", 2, 0, 4, 30),
+                                      PatternTool("D", 1, 0.5f, 5),   PatternTool("D", 5, 2, 6, 45),
+                                      PatternTool("F", 4, 2, 7),      PatternTool("F", 8, 3, 8, 30)};
+  for (const Case& c : cases) {
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    View.ShowOptions[3] = c.centres ? -1 : 0;
+    const double cx = 250, cy = 150, w = c.across, h = c.across * 400 / 640;
+    // Patterns of each tool across the view, their pitches no whole number
+    // of pixels, so that the hits fall all over their pixels.
+    int i = 0;
+    for (const core::ToolingBlock& tool : tools) {
+      for (int row = 0; row < 3; ++row, ++i) {
+        EntityRecord r;
+        core::ClearEntity(r);
+        r.Tool = tool;
+        r.Type = core::TypeLinePattern;
+        r.Name = "Line Pattern";
+        const float x = static_cast<float>(cx - 0.45 * w + 0.011 * w * i);
+        const float y = static_cast<float>(cy - 0.45 * h + 0.9 * h * (i % 12) / 12.0);
+        r.Points[1] = r.Points[5] = {x + 0.013f * static_cast<float>(i), y};
+        r.Points[3] = {static_cast<float>(x + 0.8 * w), static_cast<float>(y + 0.03 * h)};
+        core::UpdateEntity(r);
+        r.IntParams[1] = 60;
+        r.Params[2] = static_cast<float>(0.8 * w / 59 + 0.0037 * row);
+        r.Params[10] = static_cast<float>(2.1 * row);
+        s.Add(r);
+      }
+    }
+    MainSession.Zoomed = -1;
+    MainSession.ViewExtents = {static_cast<float>(cx - w / 2), static_cast<float>(cy + h / 2),
+                               static_cast<float>(cx + w / 2), static_cast<float>(cy - h / 2)};
+    struct Drawn {
+      std::vector<std::uint32_t> pixels;
+    };
+    auto draw = [&](bool logging) {
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      s.canvas.Cls();
+      s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
+                            MainSession.ViewExtents[3]);
+      s.canvas.SetRecording(logging);
+      s.canvas.SetDrawMode(c.mode);
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+        DrawEntity(CanvasWindow::Main, n, s.Record(n), kDrawNormal);
+      s.canvas.SetRecording(false);
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      return Drawn{s.canvas.Pixels()};
+    };
+    const Drawn plain = draw(true);
+    const long stamped = OutlineCache.Stamped;
+    const Drawn quick = draw(false);
+    EXPECT_GT(OutlineCache.Stamped - stamped, 600) << c.name;  // most hits were stamped
+    ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
+    std::size_t differ = 0, drawn = 0;
+    for (std::size_t k = 0; k < plain.pixels.size(); ++k) {
+      differ += plain.pixels[k] != quick.pixels[k];
+      drawn += plain.pixels[k] != plain.pixels[0];
+    }
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_GT(drawn, 200u) << c.name;
+    // A hit of each tool inside the picture leaves the current point where
+    // its last piece ends (a picture that logs is given the hits off it
+    // too, so the patterns above may end elsewhere).
+    for (const core::ToolingBlock& tool : tools) {
+      EntityRecord hit = Punch(static_cast<float>(cx + 0.1234 * w), static_cast<float>(cy - 0.0567 * h));
+      hit.Tool = tool;
+      core::UpdateEntity(hit);
+      double at[2][2] = {};
+      for (int logging = 0; logging < 2; ++logging) {
+        s.canvas.SetRecording(logging != 0);
+        s.canvas.SetDrawMode(c.mode);
+        DrawEntity(CanvasWindow::Main, 2, hit, kDrawNormal);
+        s.canvas.SetRecording(false);
+        s.canvas.SetDrawMode(platform::kDrawCopy);
+        at[logging][0] = s.canvas.CurrentX();
+        at[logging][1] = s.canvas.CurrentY();
+      }
+      EXPECT_EQ(at[0][0], at[1][0]) << c.name << " " << tool.Letter.Str();
+      EXPECT_EQ(at[0][1], at[1][1]) << c.name << " " << tool.Letter.Str();
+    }
+  }
 }
 
 // Profiles with arrows, circles and arcs (painted by the painter when

@@ -29,6 +29,10 @@ struct CircleStamp {
   int fillStyle = 0;
   int minDy = 0, maxDy = 0;  // rows the pixels reach
   int minDx = 0, maxDx = 0;  // and columns
+  // The pixels of a stamp of several pieces (PixelStampPiece) hold what
+  // the draw mode it was made for puts into the picture: the colour in copy,
+  // the bits to flip in exclusive-or; -1 for a circle's own stamp.
+  int drawMode = -1;
   std::vector<Pixel> pixels;
 };
 
