@@ -3,7 +3,9 @@
 // punches) with about 200,000 hits, each drawn as its tool's outline, on
 // the machine's drawing threads (the "threads" counter: those the last
 // redraw drew on). Each redraw is set against a plain QPainter loop over
-// the same primitives in the same run; the zoomed redraw, the drawing with
+// the same primitives in the same run; the first redraw after the drawing
+// is written is timed on its own ("cold_ms") and left out of the rest. Run
+// pinned to 2 cores with `taskset -c 0,1`. The zoomed redraw, the drawing with
 // tooled shapes and the repaint of a shown canvas from its kept picture are
 // measured too. A zoomed pass tries only the records the grid of the work
 // file's tooling boxes finds near the view ("records tried"); the rows
@@ -247,6 +249,12 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   canvas.SetRecording(false);
   const std::vector<platform::PrimitiveRecord> log = canvas.Log();
   canvas.ClearLog();
+  // The first redraw that does not log ("cold_ms"): the drawing threads
+  // build their outlines and stamps and their lists grow; the iterations
+  // after it are timed.
+  const auto cold0 = std::chrono::steady_clock::now();
+  RedrawDrawing(0);
+  const double coldMs = Milliseconds(std::chrono::steady_clock::now() - cold0);
   QImage plain(1600, 900, QImage::Format_RGB32);
   double programMs = 0, plainMs = 0, programCpuMs = 0;
   const long builds = OutlineCache.Builds;
@@ -271,6 +279,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
   state.counters["primitives"] = static_cast<double>(log.size());
   state.counters["hits"] = static_cast<double>(drawing.hits);
   state.counters["program_ms"] = programMs / n;
+  state.counters["cold_ms"] = coldMs;
   state.counters["program_cpu_ms"] = programCpuMs / n;  // on all threads
   state.counters["qpainter_ms"] = plainMs / n;
   state.counters["ratio"] = plainMs > 0 ? programMs / plainMs : 0;

@@ -88,6 +88,17 @@ extern int RedrawThreadsUsed;
 extern bool RedrawTriesRecordsNearView;
 // The records the last record pass tried (drew, or tested against the view).
 extern std::int32_t RedrawRecordsTried;
+// How often the redraw read the main drawing's records whole for its pass
+// and how often only those written since it last read them.
+struct RedrawScanCounts {
+  long Rebuilds = 0, Updates = 0;
+};
+RedrawScanCounts RedrawScans();
+// True when what the redraw holds of the records, brought up to the
+// writes since as the next redraw does, equals them read whole now.
+bool RedrawScanIsCurrent();
+// Drops what the redraw holds of the records: the next one reads them whole.
+void ResetRedrawScan();
 // Waits, letting window events run, until a click or key sets `StepRedrawGo`.
 void WaitForStepGo();
 

@@ -150,9 +150,14 @@ std::vector<std::unique_ptr<RecordStretch>> recordStretches;
 
 // The records of the main work file as the redraw last read them, with
 // what it made of them: the sheet transform they give and whether every
-// record can be drawn on a thread of its own. It is read again only when
-// the work file's store has changed (every write and reload counts) or
-// the pass joins forced moves where it did not, or the other way round.
+// record can be drawn on a thread of its own. After a change of the work
+// file's store (every write and reload counts) only the records the store
+// says were written since are read again, and the sheet transform only when
+// the header or a Flip / Rotate record was among them (where the store
+// moved its decoded records, the places of the others are taken again);
+// the whole file is read again after a reload, when the store no longer
+// knows what was written, or when the pass joins forced moves where it did
+// not, or the other way round.
 struct PassScan {
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
@@ -162,50 +167,48 @@ struct PassScan {
   // Their boxes with tooling (ToolExtents(1) and (2)), side by side so that
   // the view test of a record that cannot be seen does not reach the record.
   std::vector<std::array<float, 4>> Boxes;
+  // Per record: kOnItsOwn, kFlipRotate.
+  std::vector<std::uint8_t> Kinds;
+  std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
   // The sheet transform the records give.
   bool HeaderRead = false;
   double SheetX = 0, SheetY = 0;
   std::vector<std::int16_t> Chain;
+  long Rebuilds = 0, Updates = 0;  // whole reads and reads of the records written
 };
 PassScan passScan;
 
-// The records for the redraw, read again when they may have changed.
-const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
-  // The store makes room for the decoded records of all it holds when a
-  // record past that room is first read, which moves them: the last record
-  // is read first, so that the places taken below stay put until the store
-  // changes. (The first read opens the work file when it is closed.)
-  MainRecordInPlace(std::max<std::int32_t>(count, 1));
-  const EntityRecord* header = MainRecordInPlace(1);
-  const workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
-  PassScan& scan = passScan;
-  if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
-      scan.Reconnect == reconnect)
-    return scan;
-  scan.Store = store;
-  scan.Changes = store != nullptr ? store->Changes() : 0;
-  scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
-  scan.Reconnect = reconnect;
-  scan.Records.assign(1, header);
-  scan.Records.reserve(static_cast<std::size_t>(std::max(count, 1)));
-  auto boxOf = [](const EntityRecord* r) {
-    return r == nullptr ? std::array<float, 4>{}
-                        : std::array<float, 4>{r->ToolExtents[1].X, r->ToolExtents[1].Y, r->ToolExtents[2].X,
-                                               r->ToolExtents[2].Y};
-  };
-  scan.Boxes.assign(1, boxOf(header));
-  scan.Boxes.reserve(scan.Records.capacity());
-  scan.AllOnTheirOwn = true;
-  for (std::int32_t n = 2; n <= count; ++n) {
-    // Read here, on this thread: the store decodes records on first use.
-    const EntityRecord* held = MainRecordInPlace(n);
-    scan.Records.push_back(held);
-    scan.Boxes.push_back(boxOf(held));
-    if (held == nullptr || !DrawnOnItsOwn(*held, reconnect)) scan.AllOnTheirOwn = false;
-  }
-  // The sheet transform of the records just read (the header and the Flip /
-  // Rotate records give it), worked out without leaving it in place.
+constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2;
+
+std::array<float, 4> BoxOf(const EntityRecord* r) {
+  return r == nullptr ? std::array<float, 4>{}
+                      : std::array<float, 4>{r->ToolExtents[1].X, r->ToolExtents[1].Y, r->ToolExtents[2].X,
+                                             r->ToolExtents[2].Y};
+}
+
+std::uint8_t KindsOf(const EntityRecord* r, std::int16_t reconnect) {
+  if (r == nullptr) return 0;
+  return static_cast<std::uint8_t>((DrawnOnItsOwn(*r, reconnect) ? kOnItsOwn : 0) |
+                                   (r->Type == TypeFlipRotate ? kFlipRotate : 0));
+}
+
+// Record n (2 on) of the scan read from the store, counted in.
+void TakeRecord(PassScan& scan, std::int32_t n, std::int16_t reconnect) {
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  // Read here, on this thread: the store decodes records on first use.
+  const EntityRecord* held = MainRecordInPlace(n);
+  scan.Records[i] = held;
+  scan.Boxes[i] = BoxOf(held);
+  scan.Kinds[i] = KindsOf(held, reconnect);
+  if (!(scan.Kinds[i] & kOnItsOwn)) scan.NotOnTheirOwn++;
+}
+
+// The sheet transform of the records as the scan holds them (the header and
+// the Flip / Rotate records give it), worked out without leaving it in
+// place.
+void ScanSheetTransform(PassScan& scan) {
+  const std::int32_t count = static_cast<std::int32_t>(scan.Records.size());
   const SheetScanState scanBefore = SheetScan;
   const double sheetX = Drawing.SheetX, sheetY = Drawing.SheetY;
   BuildSheetTransformFrom(
@@ -222,6 +225,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
         return true;
       },
       count);
+  const EntityRecord* header = scan.Records.empty() ? nullptr : scan.Records[0];
   scan.HeaderRead = header != nullptr && header->Type == TypeHeader;
   scan.SheetX = Drawing.SheetX;
   scan.SheetY = Drawing.SheetY;
@@ -229,6 +233,87 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   SheetScan = scanBefore;
   Drawing.SheetX = sheetX;
   Drawing.SheetY = sheetY;
+}
+
+// Reads again the records [first, end) of those 2 .. count the store says
+// were written since the scan; false when the scan must be made whole.
+bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const EntityRecord* header, std::int32_t count,
+                std::int16_t reconnect) {
+  if (scan.Store != &store || scan.Reconnect != reconnect || scan.Count < 1 || scan.Records.empty()) return false;
+  // The decoded records moved (the store made room for more): the places
+  // of the records kept are taken again below.
+  const bool moved = scan.Records[0] != header;
+  long first = 0, end = 0;
+  if (!store.ChangedSince(scan.Changes, first, end)) return false;
+  // Records past the shorter of the two counts changed too.
+  const std::int32_t before = scan.Count;
+  if (count != before) {
+    const long from = std::min(before, count) + 1, to = std::max(before, count) + 1;
+    first = end > first ? std::min(first, from) : from;
+    end = std::max(end, to);
+  }
+  if (end <= first && !moved) {
+    scan.Changes = store.Changes();
+    return true;
+  }
+  bool transform = first <= 1;
+  const std::int32_t lo = static_cast<std::int32_t>(std::max(first, 2L));
+  for (std::int32_t n = lo; n < end && n <= before; ++n) {
+    const std::uint8_t k = scan.Kinds[static_cast<std::size_t>(n - 1)];
+    if (!(k & kOnItsOwn)) scan.NotOnTheirOwn--;
+    if (k & kFlipRotate) transform = true;
+  }
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
+  scan.Records.resize(size);
+  scan.Boxes.resize(size);
+  scan.Kinds.resize(size);
+  scan.Records[0] = header;
+  scan.Boxes[0] = BoxOf(header);
+  if (moved)
+    for (std::int32_t n = 2; n <= count; ++n) scan.Records[static_cast<std::size_t>(n - 1)] = MainRecordInPlace(n);
+  for (std::int32_t n = lo; n < end && n <= count; ++n) {
+    TakeRecord(scan, n, reconnect);
+    if (scan.Kinds[static_cast<std::size_t>(n - 1)] & kFlipRotate) transform = true;
+  }
+  scan.Count = count;
+  scan.Changes = store.Changes();
+  scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
+  if (transform) ScanSheetTransform(scan);
+  scan.Updates++;
+  return true;
+}
+
+// The records for the redraw, read again where they may have changed.
+const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
+  // The store makes room for the decoded records of all it holds when a
+  // record past that room is first read, which moves them: the last record
+  // is read first, so that the places taken below stay put until the store
+  // changes. (The first read opens the work file when it is closed.)
+  MainRecordInPlace(std::max<std::int32_t>(count, 1));
+  const EntityRecord* header = MainRecordInPlace(1);
+  const workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
+  PassScan& scan = passScan;
+  if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
+      scan.Reconnect == reconnect)
+    return scan;
+  if (store != nullptr && UpdateScan(scan, *store, header, count, reconnect)) return scan;
+  const long rebuilds = scan.Rebuilds, updates = scan.Updates;
+  scan = PassScan{};
+  scan.Rebuilds = rebuilds + 1;
+  scan.Updates = updates;
+  scan.Store = store;
+  scan.Changes = store != nullptr ? store->Changes() : 0;
+  scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
+  scan.Reconnect = reconnect;
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
+  scan.Records.assign(size, nullptr);
+  scan.Boxes.assign(size, std::array<float, 4>{});
+  scan.Kinds.assign(size, 0);
+  scan.Records[0] = header;
+  scan.Boxes[0] = BoxOf(header);
+  for (std::int32_t n = 2; n <= count; ++n) TakeRecord(scan, n, reconnect);
+  scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
+  ScanSheetTransform(scan);
   return scan;
 }
 
@@ -386,6 +471,29 @@ int RedrawThreads = 0;
 int RedrawThreadsUsed = 0;
 bool RedrawTriesRecordsNearView = true;
 std::int32_t RedrawRecordsTried = 0;
+
+RedrawScanCounts RedrawScans() { return {passScan.Rebuilds, passScan.Updates}; }
+
+void ResetRedrawScan() {
+  const long rebuilds = passScan.Rebuilds, updates = passScan.Updates;
+  passScan = PassScan{};
+  passScan.Rebuilds = rebuilds;
+  passScan.Updates = updates;
+}
+
+bool RedrawScanIsCurrent() {
+  // Brought up to the records as they are, as the next redraw does.
+  const PassScan kept = ScanMainRecords(MainRecordCount(), passScan.Reconnect);
+  passScan = PassScan{};
+  const PassScan& fresh = ScanMainRecords(kept.Count, kept.Reconnect);
+  const bool same = kept.Store == fresh.Store && kept.Changes == fresh.Changes && kept.Count == fresh.Count &&
+                    kept.Records == fresh.Records && kept.Boxes == fresh.Boxes && kept.Kinds == fresh.Kinds &&
+                    kept.NotOnTheirOwn == fresh.NotOnTheirOwn && kept.AllOnTheirOwn == fresh.AllOnTheirOwn &&
+                    kept.HeaderRead == fresh.HeaderRead && kept.SheetX == fresh.SheetX &&
+                    kept.SheetY == fresh.SheetY && kept.Chain == fresh.Chain;
+  passScan = kept;
+  return same;
+}
 
 void DrawMainRecords(std::int16_t reconnectMoves) {
   const std::int32_t count = MainRecordCount();

@@ -111,6 +111,7 @@ long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
 bool RecordStore::Reload() {
   isDecoded_.clear();
   ++changes_;
+  NoteAllChanged();
   if (!file_.IsOpen()) {
     bytes_.clear();
     return false;
@@ -192,6 +193,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   }
   isDecoded_.clear();
   ++changes_;
+  NoteAllChanged();
   bytes_.resize(size);
   if (size > 0) std::memcpy(bytes_.data(), data, size);
   identity_ = file_.Identity();
@@ -220,6 +222,37 @@ bool RecordStore::ReloadIfReplaced() {
   }
   Reload();
   return true;
+}
+
+void RecordStore::NoteWritten(std::size_t from, std::size_t to) {
+  if (length_ <= 0) return NoteAllChanged();
+  written_.push_back({changes_, static_cast<long>(from / length_) + 1,
+                      static_cast<long>((to + length_ - 1) / length_) + 1});
+  // The last writes are kept: a reader asks after the few since it looked.
+  constexpr std::size_t kKept = 64;
+  if (written_.size() > kKept) {
+    knownFrom_ = written_.front().Change;
+    written_.erase(written_.begin());
+  }
+}
+
+void RecordStore::NoteAllChanged() {
+  written_.clear();
+  knownFrom_ = changes_;
+}
+
+bool RecordStore::ChangedSince(unsigned long changes, long& first, long& end) const {
+  first = end = 0;
+  if (changes == changes_) return true;
+  if (changes > changes_ || changes < knownFrom_) return false;
+  bool any = false;
+  for (const Written& w : written_) {
+    if (w.Change <= changes) continue;
+    first = any ? std::min(first, w.First) : w.First;
+    end = any ? std::max(end, w.End) : w.End;
+    any = true;
+  }
+  return any;
 }
 
 void RecordStore::Forget(long first, long count) {
@@ -265,6 +298,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     std::memcpy(bytes_.data() + at, data, size);
   }
   marked_ += MarkedIn(changedFrom, at + size);
+  NoteWritten(changedFrom, at + size);
   RefreshBoxes(boxesCurrent, changedFrom, at + size);
   identity_.Size = static_cast<long long>(bytes_.size());
   return true;
@@ -324,6 +358,7 @@ bool RecordStore::Truncate(long n) {
   marked_ -= MarkedIn(changedFrom, changedTo);
   bytes_.resize(size, 0);
   marked_ += MarkedIn(changedFrom, changedTo);
+  if (changedTo > changedFrom) NoteWritten(changedFrom, changedTo);
   RefreshBoxes(boxesCurrent, changedFrom, changedTo);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
@@ -497,6 +532,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
       Reload();
       return false;
     }
+    NoteWritten(at, at + size);
     RefreshBoxes(boxesCurrent, at, at + size);
     identity_.Size = static_cast<long long>(bytes_.size());
     return true;

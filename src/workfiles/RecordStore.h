@@ -86,6 +86,11 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that changed the file (a write of the bytes it holds
   // already changes nothing and is not counted) and the reloads.
   unsigned long Changes() const { return changes_; }
+  // The records changed since the change count was `changes`: every
+  // record written, added or cut off since lies in first .. end - 1 (first
+  // equals end when none was). False when the store cannot tell: it was
+  // reloaded or replaced since, or the count is from too many writes ago.
+  bool ChangedSince(unsigned long changes, long& first, long& end) const;
 
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = 100;
@@ -138,6 +143,10 @@ class RecordStore : public platform::RecordFile {
   long MarkedIn(std::size_t from, std::size_t to) const;
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
+  // Notes the records of bytes [from, to) as changed by the write just
+  // counted; or every record, as after a reload.
+  void NoteWritten(std::size_t from, std::size_t to);
+  void NoteAllChanged();
 
   // The file's bytes as held. New room is left unfilled (every byte added
   // is written over at once) and grows by reallocation, which moves the
@@ -179,6 +188,14 @@ class RecordStore : public platform::RecordFile {
   unsigned long gridChanges_ = 0;  // changes_ when grid_ last listed boxes_
   bool gridMade_ = false;
   platform::FileIdentity identity_;
+  // The records each of the last writes changed, with the change count it
+  // left; nothing is known of the writes up to knownFrom_.
+  struct Written {
+    unsigned long Change;
+    long First, End;
+  };
+  std::vector<Written> written_;
+  unsigned long knownFrom_ = 0;
 };
 
 }  // namespace workfiles

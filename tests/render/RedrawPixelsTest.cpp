@@ -257,6 +257,80 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
   }
 }
 
+// What the redraw keeps of the records for its pass (their places, boxes,
+// whether each draws on its own, the sheet transform) is kept up with the
+// records written between redraws, and equals the records read whole after
+// every change: rewritten, added, deleted, a record that draws in order, a
+// Flip / Rotate turning the sheet, an undo and a reopen (both read whole).
+TEST(RedrawPixels, TheRecordsKeptForThePassFollowEveryChange) {
+  RenderSession s{500, 300};
+  s.canvas.Resize(640, 400);
+  View.ShowOptions[2] = -1;
+  AddDrawing(s);
+  RedrawDrawing(0);
+  ASSERT_TRUE(RedrawScanIsCurrent());
+  const std::string path = WorkFiles.Main.Path();
+  const std::string saved = s.Dir() + "saved.drw";
+  ASSERT_TRUE(WorkFiles.Main.WriteCopy(saved));  // the drawing an undo puts back
+  auto flip = [] {
+    EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypeFlipRotate;
+    r.Name = "Flip/Rotate";
+    r.Points[4] = {100, 100};
+    r.IntParams[1] = -1;  // flipped in X
+    core::UpdateEntity(r);
+    return r;
+  };
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool kept;  // kept up with the writes, not read whole
+  } steps[] = {
+      {"one rewritten", [&] { EntityRecord r = s.Record(5); r.Points[4].X += 7; core::UpdateEntity(r); s.Put(5, r); },
+       true},
+      {"one added", [&] { s.Add(Punch(123.4f, 56.7f)); }, true},
+      {"the last deleted",
+       [&] {
+         WorkFiles.Main.Truncate(MainSession.RecordCount - 1);
+         MainSession.RecordCount--;
+         MainSession.StoredRecordCount = MainSession.RecordCount;
+       },
+       true},
+      {"a reposition (drawn in order)", [&] { s.Put(7, Reposition(200, 100, 50)); }, true},
+      {"a drawn-alone record again", [&] { s.Put(7, s.Record(8)); }, true},
+      {"a flip turning the sheet", [&] { s.Add(flip()); }, true},
+      {"the flip rewritten", [&] { s.Put(MainSession.RecordCount, Punch(3, 4)); }, true},
+      {"the header rewritten", [&] { EntityRecord h = s.Record(1); h.Params[1] = 480; s.Put(1, h); }, true},
+      {"undone (the copy put back)",
+       [&] {
+         WorkFiles.Main.Close();
+         std::filesystem::copy_file(saved, path, std::filesystem::copy_options::overwrite_existing);
+         WorkFiles.Main.Open(path, core::kEntityRecordSize);
+         MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(WorkFiles.Main.RecordCount());
+       },
+       false},
+      {"opened again", [&] { WorkFiles.Main.Close(); WorkFiles.Main.Open(path, core::kEntityRecordSize); }, false},
+      {"rewritten after the reopen", [&] { EntityRecord r = s.Record(3); r.Points[4].Y -= 2; core::UpdateEntity(r); s.Put(3, r); },
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const RedrawScanCounts before = RedrawScans();
+    step.act();
+    RedrawDrawing(0);
+    const RedrawScanCounts after = RedrawScans();
+    EXPECT_EQ(after.Updates - before.Updates, step.kept ? 1 : 0);
+    EXPECT_EQ(after.Rebuilds - before.Rebuilds, step.kept ? 0 : 1);
+    EXPECT_TRUE(RedrawScanIsCurrent());
+    // The pixels are those of a redraw that reads every record.
+    const std::vector<std::uint32_t> kept = s.canvas.Pixels();
+    ResetRedrawScan();
+    RedrawDrawing(0);
+    EXPECT_EQ(s.canvas.Pixels(), kept);
+  }
+}
+
 // Profiles with arrows, circles and arcs (painted by the painter when
 // zoomed in), moves, bend lines, machine functions and nibbled profiles,
 // each after the patterns of AddDrawing, overlapping them.

@@ -359,6 +359,60 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
   }
 }
 
+// The records changed since a change count, as the store tells them to a
+// reader that keeps what it made of them: every record written, added or
+// cut off since lies in the range told; after a reload, a replace or too
+// many writes the store says it cannot tell.
+TEST(RecordStore, TellsTheRecordsChangedSinceAChangeCount) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3), Punch(4), Punch(5), Punch(6)}));
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool known;
+    long first, end;  // the range told
+  } steps[] = {
+      {"nothing", [] {}, true, 0, 0},
+      {"one rewritten", [&] { store.WriteRecord(4, Punch(40)); }, true, 4, 5},
+      {"the same bytes again", [&] { store.WriteRecord(4, Punch(40)); }, true, 0, 0},
+      {"two put", [&] { store.PutRange(2, Filled(0x41, 2)); }, true, 2, 4},
+      {"one added", [&] { store.WriteRecord(7, Punch(7)); }, true, 7, 8},
+      {"one past the end", [&] { store.WriteRecord(10, Punch(10)); }, true, 8, 11},
+      {"a block added", [&] { store.WriteRecords(11, {Punch(11), Punch(12)}); }, true, 11, 13},
+      {"cut", [&] { store.Truncate(5); }, true, 6, 13},
+      {"two writes apart", [&] { store.WriteRecord(2, Punch(20)); store.WriteRecord(5, Punch(50)); }, true, 2, 6},
+      {"reloaded", [&] { store.Reload(); }, false, 0, 0},
+      {"opened again", [&] { store.Close(); store.Open(path, kLength); }, false, 0, 0},
+      {"replaced", [&] { const std::vector<std::uint8_t> b = Filled(0x42, 3); store.ReplaceContent(b.data(), b.size()); },
+       false, 0, 0},
+      {"many writes", [&] { for (int i = 0; i < 100; ++i) store.WriteRecord(2, Punch(static_cast<float>(i))); },
+       false, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const unsigned long before = store.Changes();
+    step.act();
+    long first = -1, end = -1;
+    ASSERT_EQ(store.ChangedSince(before, first, end), step.known);
+    if (!step.known) continue;
+    EXPECT_EQ(first, step.first);
+    EXPECT_EQ(end, step.end);
+    // Nothing changed since now.
+    ASSERT_TRUE(store.ChangedSince(store.Changes(), first, end));
+    EXPECT_EQ(first, end);
+  }
+  // A later write after a reload is told again.
+  const unsigned long now = store.Changes();
+  store.WriteRecord(3, Punch(33));
+  long first = 0, end = 0;
+  ASSERT_TRUE(store.ChangedSince(now, first, end));
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(end, 4);
+}
+
 // The records the grid of the kept boxes finds near a view, kept up with
 // every write, are, among those whose box meets the view, exactly those a
 // scan of every box finds: after records written, rewritten (a box moved
