@@ -1,22 +1,30 @@
-// The Ok of a geometry input dialog on a large drawing: the cartesian move
-// dialog appends a move to a 30,000-record drawing whose undo set already
-// holds 30 generations (checkpoint shifting them all, the record appended,
-// the restore copy, the draw of the new entity). Baseline: one plain copy
-// of the work file, in the same run.
+// The Ok of a geometry input dialog on a large drawing whose undo set
+// already holds 30 generations, with the links and hooks the program
+// installs at start-up (AttachMainSessionBehaviour and InstallSubsystemLinks
+// of the main window): the new entity drawn on a canvas picture, the
+// restore copy's snap-file hook (which marks the snap files stale), the
+// tools-in-use rebuild of the dialog's unload and the sheet scan. Each is
+// set against one plain copy of the work file in the same run
+// (CopyWorkFileBaseline, by record count).
 //
-// Ok-to-close of the circle dialog on drawings of 1,000 to 100,000
-// records with 30 undo generations (untooled punches, and tooled ones with
-// three punch tools): the whole Ok (checkpoint, append, draw,
-// restore copy, unload with the tools in use rebuilt), and its two file
-// steps alone to show their shares, against the same plain copy. The edit
-// links the program installs are installed, so the restore copy runs the
-// snap-file hook as it does in the program.
+// - MoveDialogOk: the cartesian move dialog appends a move to a drawing of
+//   30,000 records (untooled punches, or the redraw benchmark's tooled
+//   drawing of bench/BenchDrawing.h): checkpoint, append, draw, restore
+//   copy, unload.
+// - CircleDialogOk: Ok-to-close of the circle dialog on untooled punches
+//   (1,000 to 100,000 records), on tooled punches with three punch tools
+//   ("Tooled"), and on the redraw benchmark's tooled drawing of 10,000 to
+//   300,000 entities ("TooledDrawing").
+// - CheckpointStep, RestoreCopyStep: the Ok's two file steps alone.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +33,10 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
+#include "BenchDrawing.h"
+#include "canvas/Primitives.h"
+#include "platform/CanvasSurface.h"
+#include "ui/main/HostAdapters.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "tooling/ToolingCommands.h"
@@ -50,10 +62,17 @@ QApplication* App() {
   return app;
 }
 
-// With `tooled`, every punch carries one of three punch tools, as a
-// tooled drawing's records do: the Ok's rebuild of the tools in use then
-// counts each one.
-fs::path SetUpDrawing(long records = kRecords, bool tooled = false) {
+// The drawings: untooled punches, punches each carrying one of three punch
+// tools (the Ok's rebuild of the tools in use then counts each one), or the
+// redraw benchmark's tooled drawing of records - 1 entities.
+enum class Kind { Punches, TooledPunches, TooledDrawing };
+
+platform::CanvasSurface* Canvas() {
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  return canvas;
+}
+
+fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_input_ok";
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
@@ -71,89 +90,116 @@ fs::path SetUpDrawing(long records = kRecords, bool tooled = false) {
   Material.MaterialName = "Steel";
   Command.InputFormLeft = -999.0f;
   Command.InputFormTop = -999.0f;
+  View.ShowOptions[2] = -1;  // show tooling
 
   workfiles::OpenMainWorkFile();
-  core::EntityRecord record;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  for (long n = 1; n <= records; ++n) {
-    core::ClearEntity(record);
-    record.Type = n == 1 ? core::TypeHeader : core::TypePunch;
-    record.RecordCount = n == 1 ? records : 0;
-    if (n == 1) record.Params[1] = 2500.0f, record.Params[2] = 1250.0f;
-    record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
-    if (tooled && n > 1) {
-      const int k = static_cast<int>(n % 3);
-      record.Tool.Tooled = -1;
-      record.Tool.Letter = "B";
-      record.Tool.Description = k == 0 ? "Square 5" : k == 1 ? "Square 10" : "Square 15";
-      record.Tool.Sizes[1] = 5.0f * static_cast<float>(k + 1);
-      record.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
-      record.Tool.StationType = 10;
+  if (kind == Kind::TooledDrawing) {
+    bench::WriteTooledDrawing(static_cast<std::int32_t>(records - 1));
+  } else {
+    core::EntityRecord record;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
+    for (long n = 1; n <= records; ++n) {
+      core::ClearEntity(record);
+      record.Type = n == 1 ? core::TypeHeader : core::TypePunch;
+      record.RecordCount = n == 1 ? records : 0;
+      if (n == 1) record.Params[1] = 2500.0f, record.Params[2] = 1250.0f;
+      record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
+      if (kind == Kind::TooledPunches && n > 1) {
+        const int k = static_cast<int>(n % 3);
+        record.Tool.Tooled = -1;
+        record.Tool.Letter = "B";
+        record.Tool.Description = k == 0 ? "Square 5" : k == 1 ? "Square 10" : "Square 15";
+        record.Tool.Sizes[1] = 5.0f * static_cast<float>(k + 1);
+        record.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
+        record.Tool.StationType = 10;
+      }
+      core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
     }
-    core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
+    WorkFiles.Main.PutRange(1, bytes);
+    WorkFiles.Main.Flush();
+    MainSession.RecordCount = records;
+    MainSession.StoredRecordCount = records;
   }
-  WorkFiles.Main.PutRange(1, bytes);
-  WorkFiles.Main.Flush();
-  MainSession.RecordCount = records;
-  MainSession.StoredRecordCount = records;
-  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
-    DrawEntity(w, n, r, m);
-  };
-  InstallToolingLinks();
-  // The links the program installs at start-up, the restore copy's snap
-  // file hook among them (which marks the snap files stale).
-  InstallEditLinks();
+  // The links and hooks of the main window's start-up, and a canvas to
+  // draw the new entity on.
+  DrawSurfaces.Main = Canvas();
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   return dir;
 }
 
-void BM_MoveDialogOk(benchmark::State& state) {
-  App();
-  const fs::path dir = SetUpDrawing();
-  platform::ScriptedDialogs dialogs;
-  InputFrame& dialog = CMoveDialog(MainSession);
-  float x = 0.0f;
-  for (auto _ : state) {
-    state.PauseTiming();
-    MainSession.InputMode = 1;
-    dialog.Open();
-    x += 1.0f;
-    dialog.Form().Get<platform::TextBox>("InptBox", 1)->SetText(std::to_string(x));
-    dialog.Form().Get<platform::TextBox>("InptBox", 2)->SetText("10");
-    state.ResumeTiming();
-    dialog.PressOk();
-  }
-  if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the move was not entered");
-  WorkFiles.Main.Close();
-  fs::remove_all(dir);
+// The mean time of a plain copy of the work file, made after the timed
+// loop: "copy ms", and the mean time of the Ok against it, "x copy".
+void CountAgainstCopy(benchmark::State& state, const fs::path& dir, double okMs) {
+  const fs::path work = dir / "DrawMain.drw";
+  const fs::path copy = dir / "Copy.drw";
+  constexpr int kCopies = 5;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < kCopies; ++k) fs::copy_file(work, copy, fs::copy_options::overwrite_existing);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kCopies;
+  state.counters["copy ms"] = ms;
+  state.counters["x copy"] = okMs / ms;
 }
-BENCHMARK(BM_MoveDialogOk)->Unit(benchmark::kMillisecond);
 
-void CircleDialogOk(benchmark::State& state, bool tooled) {
+// Ok-to-close of `dialog`, its boxes `first` and `second` filled in: one Ok
+// before the timed ones, as every Ok but a drawing's first follows another
+// change (the restore copy it left is the next checkpoint), and the
+// writes of the set-up pushed to the disk first so that the timed Oks do
+// not wait for them.
+void DialogOk(benchmark::State& state, Kind kind, InputFrame& (*dialogOf)(), int second) {
   App();
-  const fs::path dir = SetUpDrawing(state.range(0), tooled);
+  const fs::path dir = SetUpDrawing(state.range(0), kind);
   platform::ScriptedDialogs dialogs;
-  InputFrame& dialog = CircleDialog();
+  InputFrame& dialog = dialogOf();
   float x = 0.0f;
-  for (auto _ : state) {
-    state.PauseTiming();
+  const auto fill = [&] {
     MainSession.InputMode = 1;
     dialog.Open();
     x += 1.0f;
     dialog.Form().Get<platform::TextBox>("InptBox", 1)->SetText(std::to_string(x));
-    dialog.Form().Get<platform::TextBox>("InptBox", 3)->SetText("10");
+    dialog.Form().Get<platform::TextBox>("InptBox", second)->SetText("10");
+  };
+  fill();
+  dialog.PressOk();
+  ::sync();
+  double okMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     dialog.PressOk();
+    okMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the circle was not entered");
+  if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the entity was not entered");
+  CountAgainstCopy(state, dir, okMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-void BM_CircleDialogOk(benchmark::State& state) { CircleDialogOk(state, false); }
+
+InputFrame& MainMoveDialog() { return CMoveDialog(MainSession); }
+InputFrame& MainCircleDialog() { return CircleDialog(); }
+
+void BM_MoveDialogOk(benchmark::State& state) { DialogOk(state, Kind::Punches, MainMoveDialog, 2); }
+BENCHMARK(BM_MoveDialogOk)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+void BM_MoveDialogOkTooledDrawing(benchmark::State& state) { DialogOk(state, Kind::TooledDrawing, MainMoveDialog, 2); }
+BENCHMARK(BM_MoveDialogOkTooledDrawing)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+
+void CircleDialogOk(benchmark::State& state, Kind kind) { DialogOk(state, kind, MainCircleDialog, 3); }
+void BM_CircleDialogOk(benchmark::State& state) { CircleDialogOk(state, Kind::Punches); }
 BENCHMARK(BM_CircleDialogOk)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // The same on a drawing whose punches are tooled.
-void BM_CircleDialogOkTooled(benchmark::State& state) { CircleDialogOk(state, true); }
+void BM_CircleDialogOkTooled(benchmark::State& state) { CircleDialogOk(state, Kind::TooledPunches); }
 BENCHMARK(BM_CircleDialogOkTooled)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The same on the redraw benchmark's tooled drawing (records: entities + 1).
+void BM_CircleDialogOkTooledDrawing(benchmark::State& state) { CircleDialogOk(state, Kind::TooledDrawing); }
+BENCHMARK(BM_CircleDialogOkTooledDrawing)
+    ->Arg(10001)
+    ->Arg(30001)
+    ->Arg(100001)
+    ->Arg(300001)
+    ->Unit(benchmark::kMillisecond);
 
 // The undo checkpoint alone (generations shifted, the work file copied).
 void BM_CheckpointStep(benchmark::State& state) {
@@ -183,7 +229,14 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CopyWorkFileBaseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWorkFileBaseline)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

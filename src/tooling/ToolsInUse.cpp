@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -65,6 +66,27 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
   while (j < b.size() && b[j] == ' ') ++j;
   return i == a.size() && j == b.size();
 }
+
+// The last tooling blocks a build counted and the entries they went to.
+// A drawing's records mostly follow one another with the same tool (and
+// pierce punch), and while a build runs a block that matched an entry
+// matches it again: entries are only added behind the others, and what
+// the match compares of them never changes. So a block equal to one of
+// these, of an entity equal in what the match reads, is counted at once.
+struct CountedBlock {
+  bool Valid = false;
+  std::int16_t Drawing = 0;
+  const ToolsInUseList* List = nullptr;
+  core::ToolingBlock Block;
+  std::int16_t ShapeType = 0, ShapeSide = 0;  // of an associative tooling's entity
+  core::FixedText<72> ShapeText;
+  std::size_t Entry = 0;
+};
+struct CountedBlocks {
+  CountedBlock Slots[4];
+  std::size_t Next = 0;
+};
+CountedBlocks* counted = nullptr;  // set while a build runs
 
 // Entry 0 counts one more profile-head tooling block.
 void CountProfile(ToolsInUseList& list) {
@@ -188,6 +210,23 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     return;
   }
   const bool associative = block.Letter == "U";
+  const auto sameEntity = [&](const CountedBlock& c) {
+    return !associative ||
+           (c.ShapeType == entity.Type && c.ShapeSide == entity.CompSide && c.ShapeText == entity.Text);
+  };
+  if (counted != nullptr) {
+    for (const CountedBlock& c : counted->Slots)
+      if (c.Valid && c.List == &list && c.Drawing == drawing && c.Block == block && sameEntity(c)) {
+        list[c.Entry].UseCount++;
+        return;
+      }
+  }
+  const auto remember = [&](std::size_t entry) {
+    if (counted == nullptr) return;
+    CountedBlock& c = counted->Slots[counted->Next];
+    counted->Next = (counted->Next + 1) % std::size(counted->Slots);
+    c = CountedBlock{true, drawing, &list, block, entity.Type, entity.CompSide, entity.Text, entry};
+  };
   const std::size_t free = FreeToolInUseEntry(list);
   for (std::size_t i = 1; i < free; ++i) {
     ToolInUseEntry& e = list[i];
@@ -204,6 +243,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     }
     if (same) {
       e.UseCount++;
+      remember(i);
       return;
     }
   }
@@ -226,6 +266,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
   made.ToolAngle = block.ToolAngle;
   made.UseCount = 1;
   list[free] = made;
+  remember(free);
   // A "U" station number is a tooling index, and a station outside the
   // table has no free places to count.
   if (drawing == kMainDrawing && !associative && block.StationNumber >= 0 && block.StationNumber <= 64)
@@ -271,6 +312,8 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
 
   std::map<std::string, const std::vector<core::EntityRecord>*> memo;
   buildMemo = &memo;
+  CountedBlocks blocks;
+  counted = &blocks;
   // The work file's records are read where the store holds them decoded:
   // an Ok rebuilds the list without copying the drawing.
   ForEachRecordOf(file, records, [&](std::int32_t n, const core::EntityRecord& r) {
@@ -289,6 +332,7 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
   });
   if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
   buildMemo = nullptr;
+  counted = nullptr;
 }
 
 void BuildToolsInUse() {

@@ -346,5 +346,75 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
   }
 }
 
+// A build counts a block equal to one it has just counted at once; the
+// list it makes equals the one the records make counted one by one, in
+// every order of tools, pierce punches, letter cases, associative
+// toolings of different shapes and a list too short for them all.
+TEST_F(ToolsInUseTable, ABuildCountsRepeatedBlocksAsTheRecordsCountedOneByOne) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}})});
+  Material.DefaultProfileTool = Tool("P", "Plasma", 2, 0, 40, 1);
+  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
+  core::ToolingBlock upper = Square10();
+  upper.Description = "SQUARE 10";
+  const auto pierced = [&](core::EntityRecord r) {
+    r = Tooled(r, Square10(2));
+    r.Pierce = round;
+    return r;
+  };
+  const auto tooling = [](const char* text, std::int16_t side) {
+    core::EntityRecord circle;
+    core::ClearEntity(circle);
+    circle.Type = core::TypeCircle;
+    circle.Text = text;
+    circle.CompSide = side;
+    circle.Tool = Tool("U", "Four Hits", 0, 0, 7, core::StationTypeAssociative);
+    return circle;
+  };
+  struct Order {
+    const char* name;
+    std::vector<core::EntityRecord> records;
+    std::size_t listSize;
+  };
+  const Order orders[] = {
+      {"one tool in a run", {Tooled(Punch(1, 1), Square10()), Tooled(Punch(2, 1), Square10()), Tooled(Punch(3, 1), Square10())}, 121},
+      {"tools and pierce punches in turn",
+       {pierced(Punch(1, 1)), Tooled(Punch(2, 1), round), pierced(Punch(3, 1)), Tooled(Punch(4, 1), Square10()),
+        pierced(Punch(5, 1)), Tooled(Punch(6, 1), upper), Tooled(Punch(7, 1), Square10())},
+       121},
+      {"the letter case of a name, then the tool again",
+       {Tooled(Punch(1, 1), upper), Tooled(Punch(2, 1), Square10()), Tooled(Punch(3, 1), upper)}, 121},
+      {"associative toolings of other shapes and sides",
+       {tooling("Circle 20", -1), tooling("Circle 20", -1), tooling("Circle 30", -1), tooling("Circle 20", 1),
+        tooling("Circle 20", -1), tooling("Circle 30", -1)},
+       121},
+      {"profile tooling among punches",
+       {Tooled(canvastest::Line(0, 0, 1, 0), Material.DefaultProfileTool), Tooled(Punch(1, 1), round),
+        Tooled(canvastest::Line(1, 0, 2, 0), Material.DefaultProfileTool), Tooled(Punch(2, 1), round)},
+       121},
+      {"a list with room for one tool",
+       {Tooled(Punch(1, 1), Square10(1)), Tooled(Punch(2, 1), Square10(2)), Tooled(Punch(3, 1), Square10(2)),
+        Tooled(Punch(4, 1), Square10(1)), Tooled(Punch(5, 1), Square10(2))},
+       2},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    canvastest::CanvasSession s;
+    Material.ToolLibraryPrefix = session.Dir() + "Tools\\Full Library.";
+    for (int n = 1; n <= 6; ++n) Stations.StationTable[n].Capacity = 3;
+    for (const core::EntityRecord& r : order.records) s.Add(r);
+    ToolsInUseList built(order.listSize);
+    BuildToolsInUse(kMainDrawing, MainSession.RecordCount, built, 0, /*expand=*/false);
+    const std::string fromBuild = ListText(built);
+    ToolsInUseList oneByOne(order.listSize);
+    ClearToolsInUse(kMainDrawing, oneByOne);
+    for (const core::EntityRecord& r : order.records) {
+      AddToolInUse(kMainDrawing, oneByOne, r, r.Tool);
+      if (r.Pierce.Tooled != 0) AddToolInUse(kMainDrawing, oneByOne, r, r.Pierce);
+    }
+    EXPECT_EQ(fromBuild, ListText(oneByOne));
+  }
+}
+
 }  // namespace
 }  // namespace toolingtest
