@@ -120,12 +120,13 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
     }
     counted();
   };
-  ExpandPass(*part, grid, reverse, nullptr, [&](core::EntityRecord& r) { draw(0, r); }, shown);
+  multipart::ExpandPassForReading(*part, grid, reverse, nullptr, [&](const core::EntityRecord& r) { draw(0, r); },
+                                  shown);
   drawn = 0;
   for (const GroupMember& m : members) {
     if (m.Record.Type == core::TypeMultiPartCopy) {
-      ExpandPass(*part, m.Record, reverse, &m.Record.Tool, [&](core::EntityRecord& r) { draw(m.Number, r); },
-                 shown);
+      multipart::ExpandPassForReading(*part, m.Record, reverse, &m.Record.Tool,
+                                      [&](const core::EntityRecord& r) { draw(m.Number, r); }, shown);
     } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
       DrawWindowEntity(window, m.Number, multipart::AutoCutAsLineProfile(m.Record), drawMode);
       counted();

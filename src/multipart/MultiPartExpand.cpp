@@ -382,6 +382,41 @@ struct PassChoices {
   }
 };
 
+// The placement of a part record at a part position: its points and boxes
+// moved by (x, y) from the source's.
+void MovePlacement(const EntityRecord& source, double x, double y, EntityRecord& placed) {
+  auto move = [x, y](const core::PointXY& from, core::PointXY& p) {
+    p.X = static_cast<float>(from.X + x);
+    p.Y = static_cast<float>(from.Y + y);
+  };
+  for (int k = 1; k <= 6; ++k) move(source.Points[k], placed.Points[k]);
+  move(source.Extents[1], placed.Extents[1]);
+  move(source.Extents[2], placed.Extents[2]);
+  move(source.ToolExtents[1], placed.ToolExtents[1]);
+  move(source.ToolExtents[2], placed.ToolExtents[2]);
+}
+
+// True when a visit reverses the record it takes (worked out anew).
+bool ReversesAtVisit(const EntityRecord& source, TakenKind kind, bool reversed) {
+  if (!reversed) return false;
+  if (kind == TakenKind::Line) return source.Tool.Tooled == 0 || source.IntParams[1] > 1;
+  return kind == TakenKind::Arc;
+}
+
+// The record placed whole: copied, moved, its side turned on a quadrant
+// mismatch and reversed at a reversed visit.
+void PlaceRecord(const EntityRecord& source, TakenKind kind, bool reversed, bool mismatch, double x, double y,
+                 EntityRecord& placed) {
+  placed = source;
+  MovePlacement(source, x, y, placed);
+  if (kind == TakenKind::Line && mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
+  if (!ReversesAtVisit(source, kind, reversed)) return;
+  if (kind == TakenKind::Line)
+    core::ReverseLineEntity(placed);
+  else
+    core::ReverseArcEntity(placed);
+}
+
 }  // namespace
 
 void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
@@ -394,24 +429,48 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
   EntityRecord placed;
   WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
     if (shown && !shown(x, y)) return;
-    auto move = [x, y](core::PointXY& p) {
-      p.X = static_cast<float>(p.X + x);
-      p.Y = static_cast<float>(p.Y + y);
-    };
     for (const TakenRecord& t : choices.For(reversed)) {
-      placed = records[t.Index];
-      for (int k = 1; k <= 6; ++k) move(placed.Points[k]);
-      move(placed.Extents[1]);
-      move(placed.Extents[2]);
-      move(placed.ToolExtents[1]);
-      move(placed.ToolExtents[2]);
-      if (t.Kind == TakenKind::Line) {
-        if (mismatch) placed.CompSide = static_cast<std::int16_t>(-placed.CompSide);
-        if (reversed && (placed.Tool.Tooled == 0 || placed.IntParams[1] > 1)) core::ReverseLineEntity(placed);
-      } else if (t.Kind == TakenKind::Arc && reversed) {
-        core::ReverseArcEntity(placed);
-      }
+      PlaceRecord(records[t.Index], t.Kind, reversed, mismatch, x, y, placed);
       take(placed);
+    }
+  });
+}
+
+void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                          const core::ToolingBlock* member, const std::function<void(const EntityRecord&)>& take,
+                          const std::function<bool(double x, double y)>& shown) {
+  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const std::vector<EntityRecord>& records = part.Records;
+  PassChoices choices(part, member);
+  // The placed records of each direction, made at its first visit; a visit
+  // moves them to its position. A record reversed at the visit is placed
+  // whole each time (the reversal works out more than the placement).
+  std::vector<EntityRecord> held[2];
+  bool made[2] = {false, false};
+  EntityRecord placed;
+  WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
+    if (shown && !shown(x, y)) return;
+    const std::vector<TakenRecord>& taken = choices.For(reversed);
+    std::vector<EntityRecord>& kept = held[reversed ? 1 : 0];
+    if (!made[reversed ? 1 : 0]) {
+      kept.reserve(taken.size());
+      for (const TakenRecord& t : taken) {
+        kept.push_back(records[t.Index]);
+        if (t.Kind == TakenKind::Line && mismatch) kept.back().CompSide = static_cast<std::int16_t>(-kept.back().CompSide);
+      }
+      made[reversed ? 1 : 0] = true;
+    }
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+      const TakenRecord& t = taken[k];
+      const EntityRecord& source = records[t.Index];
+      if (ReversesAtVisit(source, t.Kind, reversed)) {
+        PlaceRecord(source, t.Kind, reversed, mismatch, x, y, placed);
+        take(placed);
+        continue;
+      }
+      MovePlacement(source, x, y, kept[k]);
+      take(kept[k]);
     }
   });
 }

@@ -74,6 +74,13 @@ void ForgetPreparedParts();
 void ExpandPass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
                 const core::ToolingBlock* member, const std::function<void(core::EntityRecord&)>& take,
                 const std::function<bool(double x, double y)>& shown = {});
+// The same pass for a receiver that only reads the records it is handed:
+// the same records in the same order, but each is kept from one part
+// position to the next and only moved, not copied anew.
+void ExpandPassForReading(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+                          const core::ToolingBlock* member,
+                          const std::function<void(const core::EntityRecord&)>& take,
+                          const std::function<bool(double x, double y)>& shown = {});
 // The number of records `ExpandPass` hands over when no part position is
 // left out.
 std::size_t ExpandPassCount(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,

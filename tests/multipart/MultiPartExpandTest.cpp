@@ -839,6 +839,18 @@ TEST_F(MultiPartExpandTest, EachPassHandsOverTheRecordsOfTheRecordByRecordWalk) 
                                   shown);
             ASSERT_EQ(got.size(), expectedShown.size());
             for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(got[k] == expectedShown[k]) << "record " << k;
+            // The pass for reading, which keeps its records between part
+            // positions: the same records.
+            for (const bool someShown : {false, true}) {
+              const auto& want = someShown ? expectedShown : expected;
+              got.clear();
+              multipart::ExpandPassForReading(
+                  *prepared, group, reverse, member, [&](const EntityRecord& r) { got.push_back(r); },
+                  someShown ? std::function<bool(double, double)>(shown) : std::function<bool(double, double)>());
+              ASSERT_EQ(got.size(), want.size()) << "shown " << someShown;
+              for (std::size_t k = 0; k < got.size(); ++k)
+                EXPECT_TRUE(got[k] == want[k]) << "record " << k << ", shown " << someShown;
+            }
           }
         }
       }
