@@ -222,7 +222,7 @@ class AddPartDialog : public LayoutDialog {
     return true;
   }
 
-  void Opening() {
+  void Opening() override {
     LoadFailed = 0;
     PartTurned = false;
     LayoutTools.clear();
@@ -388,27 +388,6 @@ class AddPartDialog : public LayoutDialog {
     UpdateCommandMenus(refresh);
   }
 
-  void Show() {
-    if (Open) {
-      form.BringToFront();
-      return;
-    }
-    // The group's records keep the part's path in their 72-character text:
-    // a longer one would be cut and name another drawing.
-    if (!PartPathFits(core::Trim(Drawing.PartRelativePath))) {
-      WarnLayout("Part Path Too Long For A Multi-Part !");
-      MainSession.EditingExisting = 0;
-      MainSession.PickedEntity = 0;
-      MainSession.InputMode = 1;
-      std::int16_t refresh = -1;
-      UpdateCommandMenus(refresh);
-      return;
-    }
-    Open = true;
-    form.LoadEvent = [this] { Opening(); };
-    ShowAtInputDialogPlace(form);
-    FirstFocus();
-  }
 };
 
 AddPartDialog& Dialog() {

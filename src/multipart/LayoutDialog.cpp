@@ -5,6 +5,7 @@
 #include <string>
 
 #include "canvas/CommandKeys.h"
+#include "canvas/CommandMenus.h"
 #include "canvas/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"
@@ -14,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolSizes.h"
+#include "edit/CommandDialog.h"
 #include "files/DrawingFiles.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
@@ -176,6 +178,28 @@ void LayoutDialog::Build() {
   form.SetClientSize(5640, 6360 + down);
   for (const char* panel : panels) form.Find(panel)->SetVisible(false);
   form.Activate = [this] { FirstFocus(); };
+}
+
+void LayoutDialog::Show() {
+  if (Open) {
+    form.BringToFront();
+    return;
+  }
+  // The group's records keep the part's path in their 72-character text: a
+  // longer one would be cut and name another drawing.
+  if (!PartPathFits(core::Trim(Drawing.PartRelativePath))) {
+    WarnLayout("Part Path Too Long For A Multi-Part !");
+    MainSession.EditingExisting = 0;
+    MainSession.PickedEntity = 0;
+    MainSession.InputMode = 1;
+    std::int16_t refresh = -1;
+    UpdateCommandMenus(refresh);
+    return;
+  }
+  Open = true;
+  form.LoadEvent = [this] { Opening(); };
+  ShowAtInputDialogPlace(form);
+  FirstFocus();
 }
 
 void LayoutDialog::PassKeys(int& key, int shift) {

@@ -92,6 +92,12 @@ class LayoutDialog {
   void LayoutClicked();
 
   // ---- opening and Ok ----
+  // Opens the dialog modeless: an open one comes to the front; a part whose
+  // path does not fit the group's records is refused ("Part Path Too Long
+  // For A Multi-Part !", the command state of a closed dialog and the menus
+  // back); else the dialog loads through Opening, shows where the geometry
+  // input dialogs stand and takes its first focus.
+  void Show();
   // The frames shown, the auto-cut box settled, the window drawn and the
   // focus in the first part box; a dialog that failed to open closes.
   void FirstFocus();
@@ -115,6 +121,8 @@ class LayoutDialog {
   virtual void Cancel() = 0;
 
  protected:
+  // The load of the form: the dialog's own opening.
+  virtual void Opening() = 0;
   // What a window edit does to the sheet: the Multi Part dialog's sheet
   // follows the window (true when it changed); the Add Part dialog's stays.
   virtual bool SheetFollows() { return false; }

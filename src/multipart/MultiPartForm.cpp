@@ -74,7 +74,7 @@ class MultiPartDialog : public LayoutDialog {
 
   // ---- the opening ----
 
-  void Opening() {
+  void Opening() override {
     SaveUndoState(-1);
     LoadFailed = 0;
     ClosedByButton = 0;
@@ -294,24 +294,6 @@ class MultiPartDialog : public LayoutDialog {
     UpdateCommandMenus(refresh);
   }
 
-  void Show() {
-    if (Open) {
-      form.BringToFront();
-      return;
-    }
-    // The multi-part records keep the part's path in their 72-character
-    // text: a longer one would be cut and name another drawing.
-    if (!PartPathFits(Drawing.PartRelativePath)) {
-      WarnLayout("Part Path Too Long For A Multi-Part !");
-      std::int16_t refresh = -1;
-      UpdateCommandMenus(refresh);
-      return;
-    }
-    Open = true;
-    form.LoadEvent = [this] { Opening(); };
-    ShowAtInputDialogPlace(form);
-    FirstFocus();
-  }
 };
 
 MultiPartDialog& Dialog() {

@@ -342,6 +342,33 @@ TEST_F(MultiPartFormTest, TheDialogOpensWhereTheInputDialogsStand) {
   owner.Unload();
 }
 
+// A part whose path would not fit the 72-character text of the group's
+// records is refused by both layout dialogs before anything is opened or
+// written; the command state is left as a closed dialog leaves it.
+TEST_F(MultiPartFormTest, BothDialogsRefuseAPartPathTooLongForTheRecords) {
+  const std::string work = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+  const struct {
+    const char* name;
+    void (*show)();
+    bool (*open)();
+    platform::Form& (*form)();
+  } rows[] = {{"Multi Part", ShowMultiPart, MultiPartDialogOpen, MultiPartForm},
+              {"Add Part", ShowAddPart, AddPartDialogOpen, AddPartForm}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    dialogs.messages.clear();
+    Drawing.PartRelativePath = "JOBS\\" + std::string(68, 'P');
+    MainSession.InputMode = 0;
+    row.show();
+    EXPECT_FALSE(row.open());
+    EXPECT_FALSE(row.form().Loaded());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Part Path Too Long For A Multi-Part !"});
+    EXPECT_EQ(MainSession.InputMode, 1);
+    EXPECT_EQ(MainSession.PickedEntity, 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"), work);
+  }
+}
+
 TEST_F(MultiPartFormTest, TheCloseBoxPutsThePartDrawingBackAndThePartStaysOnDisk) {
   const std::string part = testsupport::ReadWholeFile(PartPath("drw"));
   ShowMultiPart();
