@@ -592,11 +592,12 @@ void PathDialog::Split(int index) {
       if (!main) return;
       if (Ask("Split Multi-Part Grid ?")) {
         Busy(s, true);
-        const bool checkpointed = Checkpointed(s);
-        if (checkpointed && PathCommandLinks.SplitMultiPartGrid) PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
+        const bool changed = Checkpointed(s) && PathCommandLinks.SplitMultiPartGrid &&
+                             PathCommandLinks.SplitMultiPartGrid(s.PathEntity, r);
         Busy(s, false);
-        // Without its checkpoint ("Disk Error !" said) nothing changed.
-        if (!checkpointed) {
+        // Nothing changed (its checkpoint or its drawing could not be
+        // written, "Disk Error !" said; a missing part, said).
+        if (!changed) {
           EndInput(s);
           return;
         }
@@ -614,12 +615,13 @@ void PathDialog::Explode() {
   if (!Take(r) || !main) return;
   if (Ask("Explode Multi-Part ?")) {
     Busy(s, true);
-    const bool checkpointed = Checkpointed(s);
-    if (checkpointed && PathCommandLinks.ExplodeMultiPart) PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
+    const bool changed =
+        Checkpointed(s) && PathCommandLinks.ExplodeMultiPart && PathCommandLinks.ExplodeMultiPart(s.PathEntity, r);
     Busy(s, false);
-    // Without its checkpoint ("Disk Error !" said) nothing changed: the
-    // drawing is not marked changed and no restore copy is made.
-    if (!checkpointed) {
+    // Nothing changed (its checkpoint or its drawing could not be written,
+    // "Disk Error !" said; a missing part, said): the drawing is not marked
+    // changed and no restore copy is made.
+    if (!changed) {
       EndInput(s);
       return;
     }

@@ -26,8 +26,9 @@
 struct PathCommandLinkSet {
   std::function<bool(core::EntityRecord&, std::int16_t associative, bool* notWritable)> PunchToShape;
   std::function<void(core::EntityRecord&, std::int16_t kind, std::int32_t number)> SetLibraryToolingSettings;
-  std::function<void(std::int32_t n, const core::EntityRecord&)> ExplodeMultiPart;
-  std::function<void(std::int32_t n, const core::EntityRecord&)> SplitMultiPartGrid;
+  // False when nothing changed (said).
+  std::function<bool(std::int32_t n, const core::EntityRecord&)> ExplodeMultiPart;
+  std::function<bool(std::int32_t n, const core::EntityRecord&)> SplitMultiPartGrid;
   std::function<void()> ShowAddPart;
   // The sheet set-up dialogs that edit a Reposition and a Flip / Rotate.
   std::function<void()> ShowRepositionForm;

@@ -276,9 +276,10 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
 
 // The scan of the two commands over the main drawing: every Multi-Part
 // record that qualifies is handed to `run`, which says how many records now
-// stand at its place (kUnchanged or kNotWritten when it stayed). False when
-// its undo checkpoint could not be written ("Disk Error !" said): nothing
-// is changed then, as it could not be taken back.
+// stand at its place (kUnchanged or kNotWritten when it stayed). True when
+// the drawing changed; false also when its undo checkpoint could not be
+// written ("Disk Error !" said): nothing is changed then, as it could not
+// be taken back.
 bool ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
                     std::int32_t (*run)(std::int32_t, const EntityRecord&)) {
   SaveUndoState(-1);
@@ -317,7 +318,7 @@ bool ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
   RecountMarks();
   if (changed) SaveRestoreCopy();
   BuildToolsInUse();
-  return true;
+  return changed;
 }
 
 // Runs a scan at once, or after the expansion under way (true then).
@@ -339,30 +340,26 @@ std::int32_t SplitStep(std::int32_t n, const EntityRecord& r) { return Split(n, 
 
 // Run at once, or, when an expansion is under way, after it: the caller's
 // restore copy and tools in use are then taken again.
-void ExplodeMultiPart(std::int32_t recordNumber, const EntityRecord& record) {
-  if (!multipart::ExpansionRunning()) {
-    Explode(recordNumber, record);
-    return;
-  }
+bool ExplodeMultiPart(std::int32_t recordNumber, const EntityRecord& record) {
+  if (!multipart::ExpansionRunning()) return Explode(recordNumber, record) >= 0;
   const EntityRecord copy = record;
   multipart::RunWhenNoExpansion([recordNumber, copy] {
-    Explode(recordNumber, copy);
+    if (Explode(recordNumber, copy) < 0) return;
     SaveRestoreCopy();
     BuildToolsInUse();
   });
+  return true;
 }
 
-void SplitMultiPartGrid(std::int32_t recordNumber, const EntityRecord& record) {
-  if (!multipart::ExpansionRunning()) {
-    Split(recordNumber, record);
-    return;
-  }
+bool SplitMultiPartGrid(std::int32_t recordNumber, const EntityRecord& record) {
+  if (!multipart::ExpansionRunning()) return Split(recordNumber, record) >= 0;
   const EntityRecord copy = record;
   multipart::RunWhenNoExpansion([recordNumber, copy] {
-    Split(recordNumber, copy);
+    if (Split(recordNumber, copy) < 0) return;
     SaveRestoreCopy();
     BuildToolsInUse();
   });
+  return true;
 }
 
 void ExplodeAllMultiParts() { RunScan(false, AnyMultiPart, ExplodeStep); }

@@ -14,13 +14,16 @@
 
 void ExplodeAllMultiParts();
 void SplitAllMultiPartGrids();
-void ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
-void SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
+// One multi-part (its record number and record) exploded, or one grid split,
+// under the caller's undo checkpoint. False when nothing changed: a missing
+// part (said), or a drawing that could not be written ("Disk Error !" said).
+bool ExplodeMultiPart(std::int32_t recordNumber, const core::EntityRecord& record);
+bool SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& record);
 // The marked multi-parts of the main drawing: each replaced by its part's
 // entities at every grid position, or each grid of more than one part split
 // into single-part multi-parts. Each of these four commands takes one undo
 // checkpoint first; when it cannot be written ("Disk Error !" said) nothing
-// changes, and the marked ones give false.
+// changes. The marked ones give false when nothing changed.
 bool ExplodeMarkedMultiParts();
 bool SplitMarkedMultiPartGrids();
 // The part chooser: PartName and PartRelativePath name the part chosen;

@@ -261,8 +261,8 @@ TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingU
   s.Add(line);
   for (int i = 0; i < 40; ++i) s.Add(canvastest::Punch(10.0f + i, 50));
   int calls = 0;
-  PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { ++calls; };
-  PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { ++calls; };
+  PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
+  PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
   platform::ScriptedDialogs dialogs;
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
@@ -301,3 +301,29 @@ TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingU
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainExplodeSplit, PathFormFullDisk, ::testing::Values(0, 1, 2));
+
+// An explode or split of a group that changed nothing (a missing part, or a
+// drawing that could not be written, said by the multi-part side): the
+// drawing is not marked changed and the window goes on with its entity.
+TEST_F(PathForm, AnExplodeOrSplitThatChangedNothingLeavesTheDrawingSaved) {
+  s.Add(canvastest::Line(0, 0, 100, 0));
+  int calls = 0;
+  PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls < 0; };
+  PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls < 0; };
+  platform::ScriptedDialogs dialogs;
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "explode");
+    Drawing.DrawingSaved = -1;
+    dialogs.answers.push_back(platform::AnswerYes);
+    PathDialog& d = Open();
+    if (split)
+      d.Split(4);
+    else
+      d.Explode();
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+    ASSERT_NE(OpenPathDialog(), nullptr);
+    EXPECT_EQ(MainSession.CommandCode, kCommandPath);
+  }
+  EXPECT_EQ(calls, 2);
+  PathCommandLinks.Reset();
+}

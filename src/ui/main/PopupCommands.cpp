@@ -332,12 +332,12 @@ void PUExplodeItemClick(int) {
   if (!ReadPicked(r)) return;
   if (AskYesNo("Explode Multi-Part ?")) {
     SetBusy(true);
-    const bool checkpointed = Checkpointed();
-    if (checkpointed) ExplodeMultiPart(MainSession.PickedEntity, r);
+    const bool changed = Checkpointed() && ExplodeMultiPart(MainSession.PickedEntity, r);
     SetBusy(false);
-    // Without its checkpoint ("Disk Error !" said) nothing changed: the
-    // drawing is not marked changed and no restore copy is made.
-    if (!checkpointed) {
+    // Nothing changed (its checkpoint or its drawing could not be written,
+    // said; a missing part, said): the drawing is not marked changed and no
+    // restore copy is made.
+    if (!changed) {
       DrawPicked(r, 1);
       Close(kUnchanged);
       return;
@@ -375,10 +375,9 @@ void PUSplitItemClick(int index) {
     case 4:
       if (AskYesNo("Split Multi-Part Grid ?")) {
         SetBusy(true);
-        const bool checkpointed = Checkpointed();
-        if (checkpointed) SplitMultiPartGrid(MainSession.PickedEntity, r);
+        const bool changed = Checkpointed() && SplitMultiPartGrid(MainSession.PickedEntity, r);
         SetBusy(false);
-        if (!checkpointed) {
+        if (!changed) {
           DrawPicked(r, 1);
           Close(kUnchanged);
           return;

@@ -132,11 +132,11 @@ void TransSplitItemClick(int index) {
     return;
   }
   if ((index != 3 && index != 4) || !AnyMarked()) return;
-  bool checkpointed = true;
+  bool unchanged = false;
   if (AskYesNo(index == 3 ? "Split Marked Multi-Part Grids ?" : "Explode Marked Parts / Multi-Parts ?")) {
     DisableCommandMenus();
     SetBusy(true);
-    checkpointed = index == 3 ? SplitMarkedMultiPartGrids() : ExplodeMarkedMultiParts();
+    unchanged = !(index == 3 ? SplitMarkedMultiPartGrids() : ExplodeMarkedMultiParts());
     SetBusy(false);
     EnableMenus();
   }
@@ -144,8 +144,9 @@ void TransSplitItemClick(int index) {
   BuildToolsInUse();
   CurrentPointToLastRecord();
   ShowCurrentStatus();
-  // Without its checkpoint ("Disk Error !" said) nothing changed.
-  if (checkpointed) Drawing.DrawingSaved = 0;
+  // A command that changed nothing (its checkpoint or its drawing could not
+  // be written, "Disk Error !" said) leaves the drawing saved.
+  if (!unchanged) Drawing.DrawingSaved = 0;
 }
 void TransDeleteItemClick(int) { RunTransformCommand(18); }
 void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }

@@ -161,7 +161,9 @@ namespace {
 // A command on a full disk: `room` bytes past the work file's size may be
 // written by a file of the process (the file-size limit), so that with a
 // negative room the undo checkpoint cannot be copied and with a small one
-// it can, but not the larger rewritten drawing.
+// it can, but not the larger rewritten drawing. With `linked` the restore
+// copy is made first, so the checkpoint is that copy under a second name
+// and needs no room, while neither the rewrite nor a new restore copy fits.
 struct FullDiskCase {
   const char* Why;
   const char* Item;
@@ -169,6 +171,7 @@ struct FullDiskCase {
   bool Marked;  // the group is marked first (the Transform menu's commands)
   bool Popup;   // chosen from the group's pop-up menu
   long long Room;
+  bool Linked = false;
 };
 
 class MultiPartFullDisk : public MultiPartCommands, public ::testing::WithParamInterface<FullDiskCase> {};
@@ -177,9 +180,10 @@ class MultiPartFullDisk : public MultiPartCommands, public ::testing::WithParamI
 
 // Nothing changes: the records, the count and the marks stay, "Disk Error
 // !" is said once (no "Single Part Missing" for the rewrite that did not
-// fit), and the menus come back. Without the checkpoint the drawing stays
-// saved too. With room the same command goes in. One case a fresh fixture:
-// after a change the next checkpoint may be a link that needs no room.
+// fit, no restore copy tried after it), the drawing stays saved and the
+// menus come back. With room the same command goes in. One case a fresh
+// fixture: after a change the next checkpoint may be a link that needs no
+// room.
 TEST_P(MultiPartFullDisk, ACommandThatCannotBeWrittenChangesNothingAndSaysDiskErrorOnce) {
   const FullDiskCase& c = GetParam();
   if (c.Marked) {
@@ -188,6 +192,7 @@ TEST_P(MultiPartFullDisk, ACommandThatCannotBeWrittenChangesNothingAndSaysDiskEr
     Put(group, r);
     MainSession.MarkedCount = 1;
   }
+  if (c.Linked) SaveRestoreCopy();
   Drawing.DrawingSaved = -1;
   const std::string work = WorkFiles.Main.Path();
   const std::string bytes = testsupport::ReadWholeFile(work);
@@ -206,7 +211,7 @@ TEST_P(MultiPartFullDisk, ACommandThatCannotBeWrittenChangesNothingAndSaysDiskEr
       << "the records changed";
   EXPECT_EQ(Types(), before);
   EXPECT_EQ(MainSession.MarkedCount, c.Marked ? 1 : 0);
-  if (c.Room < 0) EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
 
   warnings.clear();
@@ -230,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"pop-up explode, no checkpoint", "PUExplodeItem", -1, false, true, -100},
                       FullDiskCase{"pop-up explode, no rewrite", "PUExplodeItem", -1, false, true, 100},
                       FullDiskCase{"pop-up split, no checkpoint", "PUSplitItem", 4, false, true, -100},
-                      FullDiskCase{"pop-up split, no rewrite", "PUSplitItem", 4, false, true, 100}),
+                      FullDiskCase{"pop-up split, no rewrite", "PUSplitItem", 4, false, true, 100},
+                      FullDiskCase{"explode all, no rewrite nor copy", "ExplodeItem", -1, false, false, -100, true},
+                      FullDiskCase{"split marked, no rewrite nor copy", "TransSplitItem", 3, true, false, -100, true},
+                      FullDiskCase{"pop-up explode, no rewrite nor copy", "PUExplodeItem", -1, false, true, -100, true},
+                      FullDiskCase{"pop-up split, no rewrite nor copy", "PUSplitItem", 4, false, true, -100, true}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) {
       std::string name;
       for (const char* p = info.param.Why; *p != '\0'; ++p)
