@@ -17,6 +17,10 @@
 //   peak of resident memory the build adds, what it leaves held, the
 //   records the set's files hold (at the size of a record in memory) and
 //   the work file's size.
+// - UpdateAfterAppend, RebuildAfterAppend (and ...Tooled): an Ok appends
+//   a punch, then the first snap reads the set: brought up to date in
+//   place as after the restore copy's mark, or built anew as after a
+//   stale mark (its shapes' outlines taken over).
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -232,6 +236,35 @@ void Memory(benchmark::State& state, bool tooled) {
 void MemoryMixed(benchmark::State& state) { Memory(state, false); }
 void MemoryTooled(benchmark::State& state) { Memory(state, true); }
 
+// An Ok that appends a punch (the header's count raised with it), then
+// the first snap's read of the set: brought up to date in place
+// ("Update"), or built anew as a stale mark makes it ("Rebuild"), on the
+// mixed or the tooled drawing.
+void AppendThenRead(benchmark::State& state, bool tooled, bool update) {
+  SetUpDrawing(static_cast<int>(state.range(0)), tooled);
+  BuildSnapFiles(1, 3);
+  core::EntityRecord punch = WorkFiles.Main.Record(MainSession.RecordCount);
+  punch.Type = core::TypePunch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    punch.Points[4].X += 0.5f;
+    core::UpdateEntity(punch);
+    WorkFiles.Main.WriteRecord(++MainSession.RecordCount, punch);
+    core::EntityRecord header = WorkFiles.Main.Record(1);
+    header.RecordCount = MainSession.RecordCount;
+    WorkFiles.Main.WriteRecord(1, header);
+    update ? MarkSnapFilesChanged(1, 3) : MarkSnapFilesStale(1, 3);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SnapFiles(1).ToolPoints.data());
+  }
+  if (SnapFiles(1).SourceCount != MainSession.RecordCount) state.SkipWithError("the set is not the drawing's");
+  state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
+}
+void UpdateAfterAppend(benchmark::State& state) { AppendThenRead(state, false, true); }
+void RebuildAfterAppend(benchmark::State& state) { AppendThenRead(state, false, false); }
+void UpdateAfterAppendTooled(benchmark::State& state) { AppendThenRead(state, true, true); }
+void RebuildAfterAppendTooled(benchmark::State& state) { AppendThenRead(state, true, false); }
+
 void MarkStale(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
   BuildSnapFiles(1, 3);
@@ -294,6 +327,10 @@ BENCHMARK(BuildAfterChange)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::
 // that the memory it measures is not the memory a run before left.
 BENCHMARK(MemoryMixed)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);

@@ -54,10 +54,10 @@ void InstallEditLinks() {
   SetCommandResume(kCommandChamfer, kCommandLoop, ResumeCorner);
   InstallEditCanvasHandlers();
   // The restore copy that follows every change of the main drawing (an Ok,
-  // an undo or redo) marks its snap files stale: they are built when a snap
-  // next needs them, so a change does not wait for a rebuild of the whole
-  // drawing.
-  UndoHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
+  // an undo or redo) marks its snap files changed: they are brought up to
+  // date or built when a snap next needs them, so a change does not wait
+  // for a rebuild of the whole drawing.
+  UndoHooks.BuildSnapFiles = [] { MarkSnapFilesChanged(1, 3); };
   // So does a load: the loaded drawing's snap files are built when a snap
   // first needs them, not before the window shows it.
   DrawingFileHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +46,9 @@ bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
 // expansion lets through): window flags of the sets asked for.
 std::int16_t gPending[2] = {0, 0};
-// Sets marked stale since their last build (set flags 1 and 2, 4 for a set
-// marked with neither): built when a snap next reads them.
+// Sets marked stale since their last build (set flags 1 and 2; 4 for a set
+// marked stale, 8 for one whose records alone changed): built, or brought
+// up to date, when a snap next reads them.
 std::int16_t gStale[2] = {0, 0};
 
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
@@ -232,6 +235,9 @@ class SnapSource {
   }
   const EntityRecord& Header() const { return header_; }
   std::int32_t Count() const { return count_; }
+  bool Expanded() const { return expanded_; }
+  // The bytes of record i as the work file holds them; null past its end.
+  const std::uint8_t* Raw(std::int32_t i) const { return store_->RawRecord(i); }
   // Record i (2 to Count()), numbering itself; called in ascending order.
   const EntityRecord& At(std::int32_t i) {
     if (expanded_) return block_[static_cast<std::size_t>(i - 1)];
@@ -308,11 +314,78 @@ struct Sinks {
   std::vector<EntityRecord>* Tool = nullptr;
 };
 
+// What the last build of a set was made from, so that after an Ok or an
+// undo the set can be brought up to date in place: the records it was
+// made from (as hashes of their bytes), the settings and the sheet. Only
+// a set whose records decompose from themselves and these alone is
+// brought up to date so (no multi-part job, custom shape, associative
+// tooling or Flip / Rotate record).
+struct BuiltFrom {
+  bool Updatable = false;
+  std::string Stamp;
+  float SheetX = 0, SheetY = 0;
+  std::vector<std::uint64_t> Hashes;  // of records 2 to n, at [0] to [n - 2]
+};
+BuiltFrom gBuilt[2];
+const StateRegistration kBuiltFrom("snap file sources", kStateLayerSubsystems, [] {
+  gBuilt[0] = BuiltFrom{};
+  gBuilt[1] = BuiltFrom{};
+});
+
+std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(Machine.MachineType); }
+
+std::uint64_t HashOf(const std::uint8_t* raw) {
+  if (raw == nullptr) return 0;
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(raw), static_cast<std::size_t>(core::kEntityRecordSize)));
+}
+
+// A record whose pieces depend on nothing but itself and the settings of
+// the stamp.
+bool SelfContained(const EntityRecord& r) {
+  return r.Type != core::TypeCustomShape && r.Type != core::TypeFlipRotate && r.Type < core::TypeMultiPart &&
+         !(r.Tool.Letter == "U" && r.Tool.Tooled != 0);
+}
+
+// The pieces of record r (numbering itself) in each file asked for;
+// `points` false leaves the point files out (past the header's count).
+struct Scratch {
+  std::vector<EntityRecord> pieces, first;
+};
+void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& scratch) {
+  if (out.Copy != nullptr) out.Copy->push_back(r);
+  if (out.Outline != nullptr || out.Crossings != nullptr) {
+    // Untooled, without leads, bend and auto-cut lines as line profiles.
+    EntityRecord o = r;
+    if (o.Type == core::TypeBendLine || o.Type == core::TypeAutoCutLine1 || o.Type == core::TypeAutoCutLine2)
+      o.Type = core::TypeLineProfile;
+    ClearBlocks(o);
+    scratch.pieces.clear();
+    DecomposeRecord(scratch.pieces, o, 0);
+    for (const EntityRecord& p : scratch.pieces) {
+      if (out.Outline != nullptr) out.Outline->push_back(p);
+      if (out.Crossings != nullptr && Crosses(p.Type)) out.Crossings->push_back(p);
+    }
+  }
+  if (!points) return;
+  if (out.Plain != nullptr) {
+    EntityRecord plain = r;
+    ClearBlocks(plain);
+    DecomposeRecord(*out.Plain, plain, -1);
+  }
+  if (out.Tool != nullptr) {
+    scratch.first.clear();
+    DecomposeRecord(scratch.first, r, -1);
+    for (const EntityRecord& p : scratch.first) DecomposeRecord(*out.Tool, p, 0);
+  }
+}
+
 // One pass over the drawing, record by record, into the files asked for:
 // each record goes through the file's decomposition passes on its own, as
 // the passes over a whole file take it, so no file is held only to make
-// another. Returns the number of Flip / Rotate records.
-std::int16_t MakeFiles(std::int16_t window, const Sinks& out) {
+// another. Returns the number of Flip / Rotate records. With `from`, what
+// the files were made from is kept there.
+std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr) {
   SnapSource source(window, StemOf(window));
   const EntityRecord& header = source.Header();
   const std::int32_t n = source.Count();
@@ -326,49 +399,37 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out) {
       f->reserve(4 * static_cast<std::size_t>(n) + 8);
       f->push_back(header);
     }
-  const bool outline = out.Outline != nullptr || out.Crossings != nullptr;
-  const auto toOutline = [&](const EntityRecord& r) {
-    if (out.Outline != nullptr) out.Outline->push_back(r);
-    if (out.Crossings != nullptr && Crosses(r.Type)) out.Crossings->push_back(r);
-  };
-  if (outline && window == 1) {
+  if ((out.Outline != nullptr || out.Crossings != nullptr) && window == 1) {
     // The sheet edges, each a line profile as the outline pass leaves it.
     const double sx = header.Params[1], sy = header.Params[2];
-    toOutline(SheetEdge(0, 0, sx, 0, sx, 0));
-    toOutline(SheetEdge(sx, 0, sx, sy, sy, 90));
-    toOutline(SheetEdge(sx, sy, 0, sy, sx, 180));
-    toOutline(SheetEdge(0, sy, 0, 0, sy, 270));
+    for (const EntityRecord& edge : {SheetEdge(0, 0, sx, 0, sx, 0), SheetEdge(sx, 0, sx, sy, sy, 90),
+                                     SheetEdge(sx, sy, 0, sy, sx, 180), SheetEdge(0, sy, 0, 0, sy, 270)}) {
+      if (out.Outline != nullptr) out.Outline->push_back(edge);
+      if (out.Crossings != nullptr) out.Crossings->push_back(edge);
+    }
   }
   // The point files' passes read as far as the header's count says.
   const std::int32_t pointLimit = std::min<std::int32_t>(n, std::max<std::int32_t>(header.RecordCount, 1));
+  if (from != nullptr) {
+    *from = BuiltFrom{};
+    from->Updatable = !source.Expanded() && header.StatusCode < 500 && pointLimit == n;
+    from->Stamp = BuildStamp();
+    from->SheetX = header.Params[1];
+    from->SheetY = header.Params[2];
+    if (from->Updatable) from->Hashes.reserve(static_cast<std::size_t>(n));
+  }
   std::int16_t flips = 0;
-  std::vector<EntityRecord> pieces, first;
+  Scratch scratch;
   for (std::int32_t i = 2; i <= n; ++i) {
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
-    if (out.Copy != nullptr) out.Copy->push_back(r);
-    if (outline) {
-      // Untooled, without leads, bend and auto-cut lines as line profiles.
-      EntityRecord o = r;
-      if (o.Type == core::TypeBendLine || o.Type == core::TypeAutoCutLine1 || o.Type == core::TypeAutoCutLine2)
-        o.Type = core::TypeLineProfile;
-      ClearBlocks(o);
-      pieces.clear();
-      DecomposeRecord(pieces, o, 0);
-      for (const EntityRecord& p : pieces) toOutline(p);
+    if (from != nullptr && from->Updatable) {
+      from->Updatable = SelfContained(r);
+      from->Hashes.push_back(HashOf(source.Raw(i)));
     }
-    if (i > pointLimit) continue;
-    if (out.Plain != nullptr) {
-      EntityRecord plain = r;
-      ClearBlocks(plain);
-      DecomposeRecord(*out.Plain, plain, -1);
-    }
-    if (out.Tool != nullptr) {
-      first.clear();
-      DecomposeRecord(first, r, -1);
-      for (const EntityRecord& p : first) DecomposeRecord(*out.Tool, p, 0);
-    }
+    AddRecord(out, r, i <= pointLimit, scratch);
   }
+  if (from != nullptr && !from->Updatable) from->Hashes = {};
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
   return flips;
@@ -407,7 +468,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   sinks.Crossings = &s.Crossings;
   sinks.Plain = plain ? &s.PlainPoints : nullptr;
   sinks.Tool = tool ? &s.ToolPoints : nullptr;
-  s.FlipCount = MakeFiles(window, sinks);
+  s.FlipCount = MakeFiles(window, sinks, &gBuilt[SlotOf(window)]);
   if (!plain) Release(s.PlainPoints);
   if (!tool) Release(s.ToolPoints);
   s.HasPlain = plain;
@@ -415,6 +476,67 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   s.Built = true;
   gCache = nullptr;
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
+}
+
+// Brings a built set up to date in place after its drawing's records
+// changed: records 2 on as they were but for records added behind them or
+// cut off at the end (an Ok that appends, an undo or redo of one), under
+// the same settings and sheet. The pieces of the records added are
+// appended, those of the records cut off dropped (every piece carries its
+// record's number, in file order). False, with the set as it was, when the
+// change is another: the set is then built anew.
+bool UpdateSet(std::int16_t window, std::int16_t set) {
+  const int slot = SlotOf(window);
+  SnapFileSet& s = gSets[slot];
+  BuiltFrom& from = gBuilt[slot];
+  if (!s.Built || !from.Updatable || from.Stamp != BuildStamp()) return false;
+  if ((window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
+  EditSession& session = window == 2 ? ToolingSession : MainSession;
+  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
+  if (!store.IsOpen() || !platform::FileExists(StemOf(window) + ".drw") || store.RawRecord(1) == nullptr) return false;
+  const std::int32_t m = std::max<std::int32_t>(session.RecordCount, 1);
+  EntityRecord header;
+  core::ReadEntity(store.RawRecord(1), header);
+  if (header.StatusCode >= 500 || header.RecordCount < m || header.Params[1] != from.SheetX ||
+      header.Params[2] != from.SheetY)
+    return false;
+  const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
+  for (std::int32_t i = 2; i <= std::min(n, m); ++i)
+    if (HashOf(store.RawRecord(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
+  std::vector<EntityRecord> added;
+  if (m > n) store.ReadRecords(n + 1, m - n, added);
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    added[k].RecordCount = n + 1 + static_cast<std::int32_t>(k);
+    if (!SelfContained(added[k])) return false;
+  }
+  Sinks sinks;
+  sinks.Crossings = &s.Crossings;
+  sinks.Plain = s.HasPlain ? &s.PlainPoints : nullptr;
+  sinks.Tool = s.HasTool ? &s.ToolPoints : nullptr;
+  for (std::vector<EntityRecord>* f : {sinks.Crossings, sinks.Plain, sinks.Tool}) {
+    if (f == nullptr) continue;
+    while (f->size() > 1 && f->back().RecordCount > m) f->pop_back();
+    f->front() = header;
+  }
+  from.Hashes.resize(static_cast<std::size_t>(std::min(n, m) - 1));
+  gCache = &gCaches[slot];
+  Scratch scratch;
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    AddRecord(sinks, added[k], true, scratch);
+    from.Hashes.push_back(HashOf(store.RawRecord(added[k].RecordCount)));
+  }
+  gCache = nullptr;
+  for (std::vector<EntityRecord>* f : {sinks.Crossings, sinks.Plain, sinks.Tool})
+    if (f != nullptr) CloseCount(*f);
+  s.SourceCount = session.RecordCount;
+  Release(s.Copy);
+  Release(s.Outline);
+  s.CopyMade = s.OutlineMade = false;
+  for (bool& w : s.Written) w = false;
+  s.PlainGrid.Clear();
+  s.ToolGrid.Clear();
+  s.CrossingGrid.Clear();
+  return true;
 }
 
 // The copy or the outline file of a built set, made from the drawing as
@@ -460,8 +582,20 @@ namespace {
 // while a build runs (the build under way is the one being waited for).
 void BuildIfStale(std::int16_t window) {
   if (window != 1 && window != 2) return;
-  const std::int16_t stale = gStale[SlotOf(window)];
-  if (stale != 0 && !gBuilding) BuildSnapFiles(window, static_cast<std::int16_t>(stale & 3));
+  const int slot = SlotOf(window);
+  const std::int16_t stale = gStale[slot];
+  if (stale == 0 || gBuilding) return;
+  if ((stale & 4) == 0) {
+    // Only records changed: the set is brought up to date where it can be.
+    gBuilding = true;
+    const bool updated = UpdateSet(window, static_cast<std::int16_t>(stale & 3));
+    gBuilding = false;
+    if (updated) {
+      gStale[slot] = 0;
+      return;
+    }
+  }
+  BuildSnapFiles(window, static_cast<std::int16_t>(stale & 3));
 }
 
 }  // namespace
@@ -476,6 +610,13 @@ void MarkSnapFilesStale(std::int16_t window, std::int16_t set) {
   const int slot = SlotOf(window);
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 4);
   // No file of the drawing before is left on disk to be read as this one's.
+  DeleteFiles(window);
+}
+
+void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
+  if (window != 1 && window != 2) return;
+  const int slot = SlotOf(window);
+  gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 8);
   DeleteFiles(window);
 }
 

@@ -91,6 +91,11 @@ const SnapFileSet& SnapFiles(std::int16_t window);
 // it is built, with the point files of `set` (flags as BuildSnapFiles),
 // when a snap next reads it, and its files on disk are removed now.
 void MarkSnapFilesStale(std::int16_t window, std::int16_t set);
+// The same after a change of the drawing's records alone (the restore
+// copy after an Ok, an undo or a redo): when records were only added
+// behind the others or cut off at the end, the set is brought up to date
+// in place when a snap next reads it, else built anew.
+void MarkSnapFilesChanged(std::int16_t window, std::int16_t set);
 // True while a set marked stale waits for its build.
 bool SnapFilesStale(std::int16_t window);
 // The file's path after writing it from memory when needed; empty when the
