@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bends/BendCommands.h"
 #include "core/Helpers.h"
 #include "core/Reverse.h"
@@ -382,18 +386,31 @@ struct PassChoices {
   }
 };
 
+// Moves `n` points by (x, y): each coordinate added in double precision and
+// rounded back to single, two at a time where the processor has the
+// instructions for it (the same operations, so the same numbers).
+void MovePoints(const core::PointXY* from, core::PointXY* to, int n, double x, double y) {
+#if defined(__SSE2__)
+  const __m128d by = _mm_set_pd(y, x);
+  for (int k = 0; k < n; ++k) {
+    const __m128 p = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k)));
+    const __m128 moved = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(p), by));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_castps_si128(moved));
+  }
+#else
+  for (int k = 0; k < n; ++k) {
+    to[k].X = static_cast<float>(from[k].X + x);
+    to[k].Y = static_cast<float>(from[k].Y + y);
+  }
+#endif
+}
+
 // The placement of a part record at a part position: its points and boxes
 // moved by (x, y) from the source's.
 void MovePlacement(const EntityRecord& source, double x, double y, EntityRecord& placed) {
-  auto move = [x, y](const core::PointXY& from, core::PointXY& p) {
-    p.X = static_cast<float>(from.X + x);
-    p.Y = static_cast<float>(from.Y + y);
-  };
-  for (int k = 1; k <= 6; ++k) move(source.Points[k], placed.Points[k]);
-  move(source.Extents[1], placed.Extents[1]);
-  move(source.Extents[2], placed.Extents[2]);
-  move(source.ToolExtents[1], placed.ToolExtents[1]);
-  move(source.ToolExtents[2], placed.ToolExtents[2]);
+  MovePoints(source.Points.begin(), placed.Points.begin(), decltype(source.Points)::Size(), x, y);
+  MovePoints(source.Extents.begin(), placed.Extents.begin(), 2, x, y);
+  MovePoints(source.ToolExtents.begin(), placed.ToolExtents.begin(), 2, x, y);
 }
 
 // True when a visit reverses the record it takes (worked out anew).
