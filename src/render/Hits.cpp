@@ -381,6 +381,9 @@ struct HitStampTable {
   std::vector<Piece> Pieces;
   // Breakpoints within a pixel, ascending, each way.
   std::vector<double> BreakX, BreakY;
+  // The cell of each of kStampBuckets equal stretches of a pixel that no
+  // breakpoint falls in, -1 where one does, each way.
+  std::vector<std::int16_t> BucketX, BucketY;
   std::vector<platform::PixelStampPtr> Cells;  // (BreakX + 1) x (BreakY + 1)
   std::vector<std::uint8_t> Tried;             // a cell's stamp was asked for
   double ReachX = 0, ReachY = 0;  // pixels from the hit its ends may lie
@@ -396,6 +399,7 @@ struct HitStamps {
 namespace {
 
 constexpr std::size_t kMaxStampCells = 4096;
+constexpr int kStampBuckets = 256;
 
 void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& c) {
   const SheetMap& map = pass.Map;
@@ -465,6 +469,21 @@ void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& 
   };
   breaks(t.EndX, t.BreakX);
   breaks(t.EndY, t.BreakY);
+  auto buckets = [](const std::vector<double>& br, std::vector<std::int16_t>& out) {
+    out.assign(kStampBuckets, -1);
+    for (int b = 0; b < kStampBuckets; ++b) {
+      const double lo = static_cast<double>(b) / kStampBuckets, hi = static_cast<double>(b + 1) / kStampBuckets;
+      std::size_t below = 0;
+      bool inside = false;
+      for (const double x : br) {
+        if (x < lo) ++below;
+        if (x >= lo && x <= hi) inside = true;
+      }
+      if (!inside) out[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(below);
+    }
+  };
+  buckets(t.BreakX, t.BucketX);
+  buckets(t.BreakY, t.BucketY);
   const std::size_t cells = (t.BreakX.size() + 1) * (t.BreakY.size() + 1);
   t.Usable = !t.Pieces.empty() && cells <= kMaxStampCells && std::isfinite(far + t.PixelsPerUnit);
   if (t.Usable) {
@@ -484,7 +503,10 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
            x.Height == pass.Height && x.SignX == pass.Map.SignX && x.SignY == pass.Map.SignY &&
            x.Exchange == pass.Map.Exchange;
   };
-  if (t != nullptr && matches(*t)) return t;
+  // The pass keeps its view and picture: of the table it found last only
+  // the settings that may change between hits are compared.
+  if (t != nullptr && t->Colour == colour && t->DrawMode == surface.DrawMode() && t->DrawWidth == surface.DrawWidth())
+    return t;
   if (!c.Stamps) c.Stamps = std::make_shared<HitStamps>();
   std::vector<HitStampTable>& tables = c.Stamps->Tables;
   t = nullptr;
@@ -517,8 +539,20 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
 
 // The cell of `f` (a place within a pixel) among the breakpoints; false
 // when it lies within `eps` of one of them or of the pixel's edges.
-bool CellOf(const std::vector<double>& breaks, double f, double eps, std::size_t& cell) {
+bool CellOf(const std::vector<double>& breaks, const std::vector<std::int16_t>& buckets, double f, double eps,
+            std::size_t& cell) {
   if (!(f > eps && f < 1 - eps)) return false;
+  // Most places lie in a stretch of the pixel no breakpoint falls in, away
+  // from its ends.
+  const int b = static_cast<int>(f * kStampBuckets);
+  if (b >= 0 && b < kStampBuckets) {
+    const std::int16_t c = buckets[static_cast<std::size_t>(b)];
+    if (c >= 0 && f - static_cast<double>(b) / kStampBuckets > eps &&
+        static_cast<double>(b + 1) / kStampBuckets - f > eps) {
+      cell = static_cast<std::size_t>(c);
+      return true;
+    }
+  }
   std::size_t i = 0;
   while (i < breaks.size() && breaks[i] <= f) ++i;
   if (i > 0 && f - breaks[i - 1] <= eps) return false;
@@ -538,8 +572,10 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
   if (!t.Usable) return false;
   double ccx = 0, ccy = 0;
   pass.Map.PartToCanvas(hx, hy, ccx, ccy);
-  const double px = (ccx - pass.Left) * pass.Width / pass.ScaleWidth;
-  const double py = (ccy - pass.Top) * pass.Height / pass.ScaleHeight;
+  // Within the rounding the margins below allow of the picture's own
+  // conversion.
+  const double px = (ccx - pass.Left) * pass.PixelsPerX;
+  const double py = (ccy - pass.Top) * pass.PixelsPerY;
   if (!(px - t.ReachX >= 0 && px + t.ReachX < pass.Width && py - t.ReachY >= 0 && py + t.ReachY < pass.Height))
     return false;
   const double ox = std::floor(px), oy = std::floor(py);
@@ -550,7 +586,7 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
                          (1.0 / 4194304.0) * t.PixelsPerUnit +
                      1e-7;
   std::size_t cx = 0, cy = 0;
-  if (!CellOf(t.BreakX, fx, eps, cx) || !CellOf(t.BreakY, fy, eps, cy)) return false;
+  if (!CellOf(t.BreakX, t.BucketX, fx, eps, cx) || !CellOf(t.BreakY, t.BucketY, fy, eps, cy)) return false;
   const std::size_t cell = cx * (t.BreakY.size() + 1) + cy;
   if (!t.Tried[cell]) {
     t.Tried[cell] = 1;
