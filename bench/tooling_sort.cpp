@@ -4,8 +4,9 @@
 //   same associative tooling, against reading and decoding the records;
 // - BuildToolsInUse over 100,000 punches of three tools, as every Ok of an
 //   input dialog runs it (the work file's store walked in place, its records
-//   decoded once), against the same copy-and-decode of every record the
-//   rebuild used to make and against one copy of the work file;
+//   decoded once), and the same with no record decoded yet, as after a
+//   load ("AfterLoad"), against the same copy-and-decode of every record
+//   the rebuild used to make and against one copy of the work file;
 // - ApplyToolOrder on 20,000 records with 150 order entries in 10 reposition
 //   groups, against reading every record and writing it to a scratch file.
 
@@ -156,6 +157,22 @@ void BM_BuildToolsInUseWhole(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_BuildToolsInUseWhole)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same as the first rebuild after a load: no record of the store
+// decoded yet.
+void BM_BuildToolsInUseWholeAfterLoad(benchmark::State& state) {
+  const std::string dir = SetUpSession("strovane_bench_tools_load", static_cast<std::int32_t>(state.range(0)), PunchKinds());
+  for (auto _ : state) {
+    state.PauseTiming();
+    WorkFiles.Main.Reload();
+    state.ResumeTiming();
+    BuildToolsInUse();
+  }
+  state.counters["uses"] = static_cast<double>(ToolsInUse[1].UseCount + ToolsInUse[2].UseCount + ToolsInUse[3].UseCount);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildToolsInUseWholeAfterLoad)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What the rebuild did before walking the store: every record's bytes
 // copied out and decoded again.

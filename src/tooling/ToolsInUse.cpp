@@ -1,11 +1,13 @@
 #include "tooling/ToolsInUse.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <string_view>
 
+#include "core/Bytes.h"
 #include "core/Helpers.h"
 #include "core/MaterialSettings.h"
 #include "core/Settings.h"
@@ -314,9 +316,7 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
   buildMemo = &memo;
   CountedBlocks blocks;
   counted = &blocks;
-  // The work file's records are read where the store holds them decoded:
-  // an Ok rebuilds the list without copying the drawing.
-  ForEachRecordOf(file, records, [&](std::int32_t n, const core::EntityRecord& r) {
+  const auto visit = [&](std::int32_t n, const core::EntityRecord& r) {
     if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) return;
     if (r.Type == core::TypeMultiPart) {
       if (expand) AddMultiPartToolsInUse(drawing, list, r);
@@ -329,7 +329,63 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
       AddAssociativeToolsInUse(drawing, title, library, list, r);
     else
       AddToolInUse(drawing, list, r, r.Tool);
-  });
+  };
+  auto* store = dynamic_cast<workfiles::RecordStore*>(&file);
+  if (store == nullptr || store->RecordLength() != core::kEntityRecordSize) {
+    ForEachRecordOf(file, records, visit);
+  } else {
+    // The work file's records are read from the bytes the store holds, an
+    // Ok rebuilding the list without copying the drawing: most only as far
+    // as their type, mark and two tooling blocks, which is all the count of
+    // a record that is neither a multi-part nor an associative tooling
+    // reads; those two whole. So the rebuild decodes no record into the
+    // store, and the blocks of the last few kinds of tooling met are
+    // decoded once: a record whose blocks' bytes are one of theirs is
+    // counted with them.
+    constexpr std::size_t kBlocks = 2 * core::kToolingBlockSize;
+    static_assert(core::kPierceOffset == core::kToolOffset + core::kToolingBlockSize);
+    struct Kind {
+      const std::uint8_t* Bytes = nullptr;  // of the blocks `Blocks` holds
+      core::EntityRecord Blocks;
+    };
+    std::vector<Kind> kinds(4);
+    for (Kind& k : kinds) core::ClearEntity(k.Blocks);
+    std::size_t next = 0;
+    for (std::int32_t n = 2; n <= records; ++n) {
+      const std::uint8_t* raw = store->RawRecord(n);
+      if (raw == nullptr) {
+        visit(n, store->Record(n));  // a part record at the end, or none
+        continue;
+      }
+      if (n == leftOut || (leftOut == -999 && core::GetInt16LE(raw + workfiles::RecordStore::kMarkFlagOffset) == -1))
+        continue;
+      if (core::GetInt16LE(raw) == core::TypeMultiPart) {
+        visit(n, store->Record(n));
+        continue;
+      }
+      const std::uint8_t* tool = raw + core::kToolOffset;
+      const Kind* kind = nullptr;
+      for (const Kind& k : kinds)
+        if (k.Bytes != nullptr && std::memcmp(tool, k.Bytes, kBlocks) == 0) {
+          kind = &k;
+          break;
+        }
+      if (kind == nullptr) {
+        Kind& k = kinds[next];
+        next = (next + 1) % kinds.size();
+        core::ReadToolingBlock(tool, k.Blocks.Tool);
+        core::ReadToolingBlock(raw + core::kPierceOffset, k.Blocks.Pierce);
+        k.Bytes = tool;
+        kind = &k;
+      }
+      const core::EntityRecord& blocks = kind->Blocks;
+      if (blocks.Tool.Tooled == 0 || blocks.Tool.StationType <= 0) continue;
+      if (blocks.Tool.Letter != "U" && blocks.Pierce.Letter != "U")
+        CountExpandedRecord(drawing, list, blocks);
+      else
+        visit(n, store->Record(n));
+    }
+  }
   if (expand && ToolingSession.WindowOpen != 0) AddToolingWindowToolsInUse(drawing, list);
   buildMemo = nullptr;
   counted = nullptr;
