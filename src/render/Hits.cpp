@@ -398,7 +398,9 @@ struct HitStamps {
 
 namespace {
 
-constexpr std::size_t kMaxStampCells = 4096;
+// Outlines with more cells than this (many ends off whole pixels) are drawn
+// piece by piece: the stamps a thread keeps stay a few megabytes.
+constexpr std::size_t kMaxStampCells = 2048;
 constexpr int kStampBuckets = 256;
 
 void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& c) {
@@ -517,7 +519,7 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&](const HitStampTable& x) { return x.View != pass.Stamp; }),
                  tables.end());
-    if (tables.size() >= 8) tables.clear();
+    if (tables.size() >= 4) tables.clear();
     tables.emplace_back();
     t = &tables.back();
     t->View = pass.Stamp;
