@@ -602,7 +602,9 @@ void PathDialog::Split(int index) {
           return;
         }
       } else {
+        // A No changes nothing: the drawing stays saved, no restore copy.
         EndInput(s);
+        return;
       }
       break;
     default: return;
@@ -626,7 +628,9 @@ void PathDialog::Explode() {
       return;
     }
   } else {
+    // A No changes nothing: the drawing stays saved, no restore copy.
     EndInput(s);
+    return;
   }
   Closing(kSaved | kTools | kScan | kCurrent | kStatus | kRestore);
 }

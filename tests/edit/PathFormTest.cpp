@@ -13,6 +13,7 @@
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "platform/Files.h"
 #include "platform/Menu.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/CommandCodes.h"
@@ -325,5 +326,35 @@ TEST_F(PathForm, AnExplodeOrSplitThatChangedNothingLeavesTheDrawingSaved) {
     EXPECT_EQ(MainSession.CommandCode, kCommandPath);
   }
   EXPECT_EQ(calls, 2);
+  PathCommandLinks.Reset();
+}
+
+// An explode or split of a group answered No changes nothing: the link is
+// not called, the drawing stays saved, no restore copy is made and the
+// window goes on with its entity.
+TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
+  s.Add(canvastest::Line(0, 0, 100, 0));
+  int calls = 0;
+  PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
+  PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
+  platform::ScriptedDialogs dialogs;
+  const std::string restore = workfiles::RestoreStem() + ".drw";
+  ASSERT_FALSE(platform::FileExists(restore));
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "explode");
+    Drawing.DrawingSaved = -1;
+    dialogs.answers.push_back(platform::AnswerNo);
+    PathDialog& d = Open();
+    if (split)
+      d.Split(4);
+    else
+      d.Explode();
+    EXPECT_EQ(dialogs.Texts().back(), split ? "Split Multi-Part Grid ?" : "Explode Multi-Part ?");
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+    EXPECT_FALSE(platform::FileExists(restore)) << "a restore copy was made";
+    ASSERT_NE(OpenPathDialog(), nullptr);
+    EXPECT_EQ(MainSession.CommandCode, kCommandPath);
+  }
+  EXPECT_EQ(calls, 0);
   PathCommandLinks.Reset();
 }

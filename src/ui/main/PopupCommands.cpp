@@ -343,7 +343,10 @@ void PUExplodeItemClick(int) {
       return;
     }
   } else {
+    // A No changes nothing: the drawing stays saved, no restore copy.
     DrawPicked(r, 1);
+    Close(kUnchanged);
+    return;
   }
   Close(kAllSteps & ~Step(5));
 }
@@ -383,7 +386,10 @@ void PUSplitItemClick(int index) {
           return;
         }
       } else {
+        // A No changes nothing: the drawing stays saved, no restore copy.
         DrawPicked(r, 1);
+        Close(kUnchanged);
+        return;
       }
       break;
     default: return;

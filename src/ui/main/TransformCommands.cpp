@@ -132,21 +132,20 @@ void TransSplitItemClick(int index) {
     return;
   }
   if ((index != 3 && index != 4) || !AnyMarked()) return;
-  bool unchanged = false;
-  if (AskYesNo(index == 3 ? "Split Marked Multi-Part Grids ?" : "Explode Marked Parts / Multi-Parts ?")) {
-    DisableCommandMenus();
-    SetBusy(true);
-    unchanged = !(index == 3 ? SplitMarkedMultiPartGrids() : ExplodeMarkedMultiParts());
-    SetBusy(false);
-    EnableMenus();
-  }
+  // A No changes nothing: the drawing stays as saved as it was.
+  if (!AskYesNo(index == 3 ? "Split Marked Multi-Part Grids ?" : "Explode Marked Parts / Multi-Parts ?")) return;
+  DisableCommandMenus();
+  SetBusy(true);
+  const bool changed = index == 3 ? SplitMarkedMultiPartGrids() : ExplodeMarkedMultiParts();
+  SetBusy(false);
+  EnableMenus();
   ScanSheetTo(MainSession.RecordCount);
   BuildToolsInUse();
   CurrentPointToLastRecord();
   ShowCurrentStatus();
   // A command that changed nothing (its checkpoint or its drawing could not
   // be written, "Disk Error !" said) leaves the drawing saved.
-  if (!unchanged) Drawing.DrawingSaved = 0;
+  if (changed) Drawing.DrawingSaved = 0;
 }
 void TransDeleteItemClick(int) { RunTransformCommand(18); }
 void ToolingItemClick(int index) { RunToolingCommand(static_cast<std::int16_t>(index)); }

@@ -20,6 +20,7 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -155,6 +156,68 @@ TEST_F(MultiPartCommands, SplitAndExplodeMarkedFromTheTransformMenuAreOneUndoSte
   EXPECT_EQ(MainSession.MarkedCount, 0);
   ExpectUndoGivesBackTheGroup();
 }
+
+namespace {
+
+// A multi-part command answered No, from a menu or from the group's pop-up.
+struct NoCase {
+  const char* Why;
+  const char* Item;
+  int Index;
+  bool Marked;  // the group is marked first (the Transform menu's commands)
+  bool Popup;   // chosen from the group's pop-up menu
+  const char* Question;
+};
+
+class MultiPartAnsweredNo : public MultiPartCommands, public ::testing::WithParamInterface<NoCase> {};
+
+}  // namespace
+
+// A No changes nothing: the records, the marks and the undo set stay, the
+// drawing stays saved and no restore copy is made; the question is the only
+// message and the menus come back.
+TEST_P(MultiPartAnsweredNo, ANoChangesNothingAndLeavesTheDrawingSaved) {
+  const NoCase& c = GetParam();
+  if (c.Marked) {
+    core::EntityRecord r = Record(group);
+    r.MarkFlag = -1;
+    Put(group, r);
+    MainSession.MarkedCount = 1;
+  }
+  Drawing.DrawingSaved = -1;
+  const std::string restore = workfiles::RestoreStem() + ".drw";
+  ASSERT_FALSE(platform::FileExists(restore));
+  const std::string bytes = testsupport::ReadWholeFile(WorkFiles.Main.Path());
+  const bool couldUndo = workfiles::HasGeneration(workfiles::MainUndoSet(), 1);
+  dialogs.answers.push_back(platform::AnswerNo);
+  ASSERT_TRUE(c.Popup ? Pick(c.Item, c.Index) : Choose(c.Item, c.Index));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Question});
+  EXPECT_TRUE(testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize) ==
+              bytes.substr(core::kEntityRecordSize))
+      << "the records changed";
+  EXPECT_EQ(Types(), before);
+  EXPECT_EQ(MainSession.MarkedCount, c.Marked ? 1 : 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_FALSE(platform::FileExists(restore)) << "a restore copy was made";
+  EXPECT_EQ(workfiles::HasGeneration(workfiles::MainUndoSet(), 1), couldUndo);
+  EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExplodeAndSplit, MultiPartAnsweredNo,
+    ::testing::Values(NoCase{"explode all", "ExplodeItem", -1, false, false, "Explode All Parts / Multi-Parts ?"},
+                      NoCase{"split all", "SplitMultItem", -1, false, false, "Split All Multi-Part Grids ?"},
+                      NoCase{"explode marked", "TransSplitItem", 4, true, false,
+                             "Explode Marked Parts / Multi-Parts ?"},
+                      NoCase{"split marked", "TransSplitItem", 3, true, false, "Split Marked Multi-Part Grids ?"},
+                      NoCase{"pop-up explode", "PUExplodeItem", -1, false, true, "Explode Multi-Part ?"},
+                      NoCase{"pop-up split", "PUSplitItem", 4, false, true, "Split Multi-Part Grid ?"}),
+    [](const ::testing::TestParamInfo<NoCase>& info) {
+      std::string name;
+      for (const char* p = info.param.Why; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 namespace {
 
