@@ -425,8 +425,7 @@ void ApplyMarkedTooling(EditSession& s) {
     // change: the drawing goes back to what it was before the run.
     s.ApplyFlag = 0;
     s.CancelRequested = 0;
-    workfiles::ReportDiskError();
-    DropUndoState(s);
+    DropUndoStateAfterDiskError(s);
     return;
   }
   s.ApplyFlag = 0;

@@ -349,8 +349,7 @@ class LeadDialog {
     if (!written || !RebuildLeadChain(s, picked, leadIn, leadOut, pierce, pierceFlag)) {
       // A full disk: the drawing goes back to what it was before this Ok,
       // and the dialog stays with what was typed.
-      workfiles::ReportDiskError();
-      DropUndoState(s);
+      DropUndoStateAfterDiskError(s);
       HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
       return;
     }

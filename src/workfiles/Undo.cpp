@@ -357,6 +357,13 @@ void UndoOrRedo(EditSession& s, std::int16_t which) {
 void UndoChange(EditSession& s) { Restore(s, /*undo=*/true); }
 void RedoChange(EditSession& s) { Restore(s, /*undo=*/false); }
 bool DropUndoState(EditSession& s) { return Restore(s, /*undo=*/true, /*keepPresent=*/false); }
+bool DropUndoStateAfterDiskError(EditSession& s) {
+  // Only a disk error the drop says itself makes the result false.
+  lastSaveSucceeded = true;
+  const bool dropped = DropUndoState(s);
+  if (lastSaveSucceeded) ReportDiskError();
+  return dropped;
+}
 
 void ClearUndoSet(EditSession& s) {
   ClearGenerations(UndoSetOf(s));

@@ -62,6 +62,10 @@ void RedoChange(EditSession& s);
 // cannot be, "Disk Error !" is said and the drawing is not put back as an
 // undo's is: the change dropped must not stand, and the present is not kept.
 bool DropUndoState(EditSession& s);
+// A change that a full disk cut short, taken back with DropUndoState, with
+// "Disk Error !" said once: by the drop when its restore copy could not be
+// made either, else here (ReportDiskError).
+bool DropUndoStateAfterDiskError(EditSession& s);
 void ClearUndoSet(EditSession& s);
 void ClearRedoSet(EditSession& s);
 

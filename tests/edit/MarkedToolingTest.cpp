@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../tooling/ToolingFixture.h"
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "SplitTestSupport.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
@@ -311,6 +314,40 @@ TEST_F(MarkedTooling, ApplyToolingWithTheProfileHeadPutsAPiercePunchBeforeEachLi
 
   UndoOrRedo(1);
   EXPECT_EQ(Records(), Unmarked(before));
+}
+
+// The disk fills while the run's dialog is open (its checkpoint was
+// written): the pierce punches cannot be added, the drawing goes back to
+// what it was, and the restore copy of it cannot be made either. "Disk
+// Error !" is said once.
+TEST_F(MarkedTooling, ApplyToolingCutShortByAFullDiskSaysDiskErrorOnce) {
+  Machine.ProfilerPresent = -1;
+  Stations.ProfilerStation = 6;
+  Stations.ProfilerStationName = "Plasma";
+  Stations.StationTable[6].StationType = 1;
+  Material.DefaultPierceTool = Tool("A", "Round 3", 3, 3, 2);
+  AddMarked(Line(0, 0, 50, 0));
+  AddMarked(Line(0, 20, 0, 70));
+  // Records after the marked ones, so that their tooling is written well
+  // below the limit and only the growth meets it.
+  for (int k = 0; k < 4; ++k) Add(Punch(90, 10.0f * k));
+  const std::vector<core::EntityRecord> before = Records();
+  const long long size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  WhenOpen(LineTolDialog(MainSession), [&full, size](platform::Form& form) {
+    Get<platform::CheckBox>(form, "PierceCheck").SetValue(1);
+    full = std::make_unique<testsupport::FileSizeLimit>(size - 100);
+    Press(form, "ToolingOk");
+  });
+  RunToolingCommand(1);
+  full.reset();
+  UndoHooks.ShowWarning = nullptr;
+  EXPECT_EQ(captions, std::vector<std::string>{"Apply Tooling - Line"});
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainSession.RecordCount, 7);
+  EXPECT_EQ(Unmarked(Records()), Unmarked(before));
 }
 
 TEST_F(MarkedTooling, PauseInADialogStopsTheRunAndCancelGoesOn) {
