@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/Bytes.h"
 #include "files/RecordBlocks.h"
 #include "platform/Files.h"
 
 namespace {
 
 constexpr std::size_t kBlockRecords = 1024;
+// Where an entity record keeps its mark flag (an int16).
+constexpr int kMarkFlagOffset = 100;
 
 }  // namespace
 
@@ -39,6 +42,29 @@ bool ReadDrawingFile(const std::string& path, DrawingData& drawing) {
   return true;
 }
 
+bool ReadDrawingHeader(const std::string& path, core::EntityRecord& header, long& count) {
+  constexpr long long kSize = core::kEntityRecordSize;
+  const long long bytes = platform::FileSize(path);
+  if (bytes < kSize || bytes % kSize != 0) return false;
+  platform::RecordFile file;
+  if (!platform::FileExists(path) || !file.OpenForReading(path, core::kEntityRecordSize)) return false;
+  std::vector<std::uint8_t> first;
+  if (!file.GetRange(1, 1, first) || core::GetInt16LE(first.data()) != core::TypeHeader) return false;
+  core::ReadEntity(first.data(), header);
+  count = std::max(1L, std::min<long>(static_cast<long>(bytes / kSize), header.RecordCount));
+  return true;
+}
+
+bool WriteDrawingBytes(const std::string& path, const std::vector<std::uint8_t>& records) {
+  platform::DeleteFile(path);
+  platform::RecordFile file;
+  if (platform::FileExists(path) || !file.Open(path, core::kEntityRecordSize)) return false;
+  bool ok = file.PutRange(1, records);
+  file.Flush();
+  file.Close();
+  return ok && platform::FileSize(path) == static_cast<long long>(records.size());
+}
+
 bool WriteDrawingFile(const std::string& path, const core::EntityRecord& header,
                       const std::vector<core::EntityRecord>& entities) {
   DrawingFileWriter writer;
@@ -62,6 +88,14 @@ void DrawingFileWriter::Add(const core::EntityRecord& entity) {
   const std::size_t at = block_.size();
   block_.resize(at + core::kEntityRecordSize, 0);
   core::WriteEntity(entity, block_.data() + at);
+  ++added_;
+  if (block_.size() >= kBlockRecords * core::kEntityRecordSize) HandOver();
+}
+
+void DrawingFileWriter::AddUnmarked(const std::uint8_t* bytes) {
+  const std::size_t at = block_.size();
+  block_.insert(block_.end(), bytes, bytes + core::kEntityRecordSize);
+  core::PutInt16LE(block_.data() + at + kMarkFlagOffset, 0);
   ++added_;
   if (block_.size() >= kBlockRecords * core::kEntityRecordSize) HandOver();
 }

@@ -22,9 +22,16 @@ struct DrawingData {
 // 1 is no header) or its header's record count is not the number of records
 // the file holds.
 bool ReadDrawingFile(const std::string& path, DrawingData& drawing);
+// The same check, and the header and the number of records the drawing
+// holds (those up to its header's count, or to the end of the file when
+// that comes first) without reading them.
+bool ReadDrawingHeader(const std::string& path, core::EntityRecord& header, long& count);
 // Writes the header and the entities as a new file; false on any failure.
 bool WriteDrawingFile(const std::string& path, const core::EntityRecord& header,
                       const std::vector<core::EntityRecord>& entities);
+
+// Writes whole records as a new file in one write; false on any failure.
+bool WriteDrawingBytes(const std::string& path, const std::vector<std::uint8_t>& records);
 
 // A new drawing file written as its entities come: Add them in order, then
 // Finish with the header, whose record count must be the entities added
@@ -34,6 +41,8 @@ class DrawingFileWriter {
  public:
   bool Open(const std::string& path);
   void Add(const core::EntityRecord& entity);
+  // An entity as its bytes, its mark cleared.
+  void AddUnmarked(const std::uint8_t* bytes);
   bool Finish(const core::EntityRecord& header);
 
  private:

@@ -1,9 +1,11 @@
 #include "files/DrawingLoad.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "canvas/RecordHelpers.h"
+#include "core/Bytes.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
@@ -15,6 +17,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "platform/Dialogs.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
@@ -31,65 +34,145 @@ namespace {
 // ranges have room for the first range and this many more.
 constexpr int kMostSheetMoves = kRepositionRangeSlots - 1;
 
-// The records as the work file receives them, with the bend lines first and
-// the renumbering from the drawing's record numbers to the new ones.
+// What the load made of the drawing's records: their number in the work
+// file (the header included), the renumbering from the drawing's record
+// numbers to the new ones (the bend lines first) and the Move records.
 struct Converted {
-  std::vector<core::EntityRecord> Entities;
+  long Count = 0;
   workfiles::RecordRenumbering Renumbering;
+  std::vector<std::int32_t> Moves;  // their new numbers
 };
 
+constexpr std::size_t kSize = core::kEntityRecordSize;
+// Records converted and written in one go.
+constexpr long kConvertRecords = 8192;
+
 // The conversions of older drawings and of drawings of another machine,
-// made on the drawing's records in place; they move on to `out` as they
-// stand when none is dropped and the bend lines lead already.
-bool Convert(DrawingData& drawing, bool quadrantChanged, Converted& out) {
-  std::vector<std::size_t> bends, others;
+// made on one record; true when it changed.
+bool ConvertRecord(core::EntityRecord& r, bool quadrantChanged) {
+  switch (r.Type) {
+    case core::TypeLineProfile: case core::TypeAutoCutLine1: case core::TypeAutoCutLine2:
+      if (!quadrantChanged) return false;
+      r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+      return true;
+    case core::TypeArcProfile: case core::TypeCircle: case core::TypeArcPattern:
+      if (!(r.Tool.Letter == "A") || r.IntParams[2] == 0) return false;
+      r.IntParams[2] = 0;
+      return true;
+    case core::TypeRectangle:
+      if (r.IntParams[2] < 1 || r.IntParams[2] > 4) return false;
+      if (r.IntParams[2] == 2 || r.IntParams[2] == 4) r.Params[2] = -r.Params[2];
+      if (r.IntParams[2] == 3 || r.IntParams[2] == 4) r.Params[1] = -r.Params[1];
+      r.IntParams[2] = -1;
+      core::UpdateEntity(r);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where a packed entity record keeps IntParams(2) (an int16) and the tool
+// letter (one character).
+constexpr int kSecondIntParamOffset = 232;
+constexpr int kToolLetterOffset = core::kToolOffset + 2;
+
+// Whether the packed record needs a conversion, told from its bytes.
+bool NeedsConversion(const std::uint8_t* bytes, bool quadrantChanged) {
+  const std::int16_t option = core::GetInt16LE(bytes + kSecondIntParamOffset);
+  switch (core::GetInt16LE(bytes)) {
+    case core::TypeLineProfile: case core::TypeAutoCutLine1: case core::TypeAutoCutLine2:
+      return quadrantChanged;
+    case core::TypeArcProfile: case core::TypeCircle: case core::TypeArcPattern:
+      return bytes[kToolLetterOffset] == 'A' && option != 0;
+    case core::TypeRectangle:
+      return option >= 1 && option <= 4;
+    default:
+      return false;
+  }
+}
+
+// The records of a block converted in place and unmarked; only those that
+// need a conversion are decoded.
+void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged) {
+  core::EntityRecord r;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t* bytes = records + i * kSize;
+    core::PutInt16LE(bytes + workfiles::RecordStore::kMarkFlagOffset, 0);
+    if (!NeedsConversion(bytes, quadrantChanged)) continue;
+    core::ReadEntity(bytes, r);
+    if (ConvertRecord(r, quadrantChanged)) core::WriteEntity(r, bytes);
+  }
+}
+
+// The drawing `from` of `count` records (the header first) converted into
+// the new drawing file `to`, the header's count and quadrant set there: its
+// records are read, converted and written a block at a time as the bytes
+// they are. When records are dropped or the bend lines do not lead
+// already, the records written are then put in their new order.
+bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
+                    const std::string& to, Converted& out) {
+  // The new file is given its room first: written in one go, and not
+  // pushed to the disk when it is renamed over the work file.
+  platform::RecordFile in;
+  platform::DirectFile file;
+  platform::DeleteFile(to);
+  if (!in.OpenForReading(from, core::kEntityRecordSize) || platform::FileExists(to) ||
+      !file.Open(platform::ResolvePath(to)))
+    return false;
+  file.Reserve(static_cast<long long>(count) * core::kEntityRecordSize);
+  std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
+  std::vector<std::uint8_t> block;
+  for (long first = 2; first <= count; first += kConvertRecords) {
+    const long n = std::min(kConvertRecords, count - first + 1);
+    if (!in.GetRange(first, n, block)) return false;
+    ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
+    for (long j = 0; j < n; ++j)
+      types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(block.data() + static_cast<std::size_t>(j) * kSize);
+    if (!file.WriteAt(static_cast<long long>(first - 1) * core::kEntityRecordSize, block.data(), block.size()))
+      return false;
+  }
+  in.Close();
+  block = {};
+  std::vector<std::size_t> bends, others;  // indexes of the records 2 on
   bool dropped = false;
   int sheetMoves = 0;
-  for (std::size_t i = 0; i < drawing.Entities.size(); ++i) {
-    const long number = static_cast<long>(i) + 2;
-    core::EntityRecord& r = drawing.Entities[i];
-    r.MarkFlag = 0;
-    switch (r.Type) {
-      case core::TypeLineProfile: case core::TypeAutoCutLine1: case core::TypeAutoCutLine2:
-        if (quadrantChanged) r.CompSide = static_cast<std::int16_t>(-r.CompSide);
-        break;
-      case core::TypeArcProfile: case core::TypeCircle: case core::TypeArcPattern:
-        if (r.Tool.Letter == "A") r.IntParams[2] = 0;
-        break;
-      case core::TypeRectangle:
-        if (r.IntParams[2] >= 1 && r.IntParams[2] <= 4) {
-          if (r.IntParams[2] == 2 || r.IntParams[2] == 4) r.Params[2] = -r.Params[2];
-          if (r.IntParams[2] == 3 || r.IntParams[2] == 4) r.Params[1] = -r.Params[1];
-          r.IntParams[2] = -1;
-          core::UpdateEntity(r);
-        }
-        break;
-      case core::TypeReposition: case core::TypeFlipRotate:
-        if (++sheetMoves > kMostSheetMoves) return false;
-        break;
-      default:
-        break;
-    }
-    if (r.Type == core::TypeHeader || !IsKeptEntityType(r.Type)) {
+  for (std::size_t i = 1; i < types.size(); ++i) {
+    const long number = static_cast<long>(i) + 1;
+    const std::int16_t type = types[i];
+    if ((type == core::TypeReposition || type == core::TypeFlipRotate) && ++sheetMoves > kMostSheetMoves) return false;
+    if (type == core::TypeHeader || !IsKeptEntityType(type)) {
       out.Renumbering.Drop(number);
       dropped = true;
       continue;
     }
-    (r.Type == core::TypeBendLine ? bends : others).push_back(i);
+    (type == core::TypeBendLine ? bends : others).push_back(i);
   }
-  // Bend lines first, each part in its order.
+  // Bend lines first, each part in its order. A record whose number stays
+  // is not listed in the renumbering, which keeps every number not listed.
   std::vector<std::size_t>& order = bends;
-  const bool inPlace = !dropped && (bends.empty() || bends.back() == bends.size() - 1);
+  const bool inPlace = !dropped && (bends.empty() || bends.back() == bends.size());
   order.insert(order.end(), others.begin(), others.end());
-  for (std::size_t k = 0; k < order.size(); ++k)
-    out.Renumbering.Keep(static_cast<long>(order[k]) + 2, static_cast<long>(k) + 2);
-  if (inPlace) {
-    out.Entities = std::move(drawing.Entities);
-  } else {
-    out.Entities.reserve(order.size());
-    for (const std::size_t i : order) out.Entities.push_back(drawing.Entities[i]);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
+    if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
   }
-  return true;
+  out.Count = static_cast<long>(order.size()) + 1;
+  header.RecordCount = static_cast<std::int32_t>(out.Count);
+  const std::vector<std::uint8_t> first = core::EntityToBytes(header);
+  if (inPlace) {
+    const bool ok = file.WriteAt(0, first.data(), first.size());
+    file.Close();
+    return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize;
+  }
+  // In the new order, the header first.
+  std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * kSize);
+  if (file.ReadAt(0, written.data(), written.size()) != static_cast<long long>(written.size())) return false;
+  file.Close();
+  std::vector<std::uint8_t> records(static_cast<std::size_t>(out.Count) * kSize);
+  std::memcpy(records.data(), first.data(), kSize);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    std::memcpy(records.data() + (k + 1) * kSize, written.data() + order[k] * kSize, kSize);
+  return WriteDrawingBytes(to, records);
 }
 
 // The companion files of the drawing copied to the scratch stem: the job
@@ -154,19 +237,19 @@ bool ConfirmDrawingSaved() {
 bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const std::string jobPath = JobFolderPath(Machine.MachineFolder, jobFolder) + core::Trim(name);
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-  DrawingData drawing;
   // A save of this drawing that a kill stopped half-way is finished first,
   // so that the drawing and its companions are one set.
   if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)))
     FinishFileReplacement(DrawingSaveJournal(jobPath));
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.
+  core::EntityRecord header;
+  long count = 0;
   if (!core::IsFileNameText(core::Trim(jobFolder)) || !core::IsFileNameText(core::Trim(name)) ||
-      !ReadDrawingFile(jobPath + ".drw", drawing)) {
+      !ReadDrawingHeader(jobPath + ".drw", header, count)) {
     LoadError();
     return false;
   }
-  core::EntityRecord& header = drawing.Header;
   if (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) {
     // An older drawing kept the quadrant code in CompSide: the drawing file
     // itself is corrected.
@@ -181,23 +264,25 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Converted converted;
   const std::string scratch = Config.ProgramDir + "DrawLoad";
   workfiles::DeleteFilesOfStem(scratch);
-  bool ok = Convert(drawing, quadrantChanged, converted);
-  header.RecordCount = static_cast<std::int32_t>(converted.Entities.size() + 1);
-  ok = ok && WriteDrawingFile(scratch + ".drw", header, converted.Entities) &&
-       CopyCompanions(jobPath, scratch, converted);
+  const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
+                  CopyCompanions(jobPath, scratch, converted);
   if (!ok || !TakeOver(scratch)) {
     workfiles::DeleteFilesOfStem(scratch);
     LoadError();
     return false;
   }
 
-  // The drawing is in: the state of the new drawing.
+  // The drawing is in: the state of the new drawing. The checks and the
+  // redraw that follow read every record: they are decoded at once, on
+  // several threads.
+  WorkFiles.Main.DecodeAll();
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
   MainSession.RecordCount = header.RecordCount;
   MainSession.StoredRecordCount = header.RecordCount;
-  for (std::size_t i = 0; i < converted.Entities.size(); ++i)
-    if (converted.Entities[i].Type == core::TypeMove)
-      ReconnectMove(static_cast<std::int32_t>(i) + 2, converted.Entities[i]);
+  for (const std::int32_t n : converted.Moves) {
+    core::EntityRecord move = WorkFiles.Main.Record(n);
+    ReconnectMove(n, move);
+  }
   MainSession.MarkedCount = 0;
   MainSession.Zoomed = 0;
   MainSession.ZoomWindow = {};
@@ -214,18 +299,13 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
   if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
-  // The sheet scan reads the records in hand rather than the file.
-  ScanSheetToFrom(
-      [&](std::int32_t n, core::EntityRecord& r) {
-        if (n < 1 || n > MainSession.RecordCount) return false;
-        r = n == 1 ? header : converted.Entities[static_cast<std::size_t>(n - 2)];
-        return true;
-      },
-      MainSession.RecordCount, MainSession.RecordCount);
+  // The sheet scan reads the types the work file's store keeps and decodes
+  // only the records that move the sheet.
+  ScanSheetTo(MainSession.RecordCount);
   SessionRedraw(MainSession, -1);
 
   double x = 0, y = 0;
-  if (!converted.Entities.empty()) core::GetEntityEndPoint(converted.Entities.back(), x, y, 3);
+  if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(WorkFiles.Main.Record(MainSession.RecordCount), x, y, 3);
   MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);

@@ -1,6 +1,9 @@
 #include "files/DrawingSave.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "core/Bytes.h"
 #include <vector>
 
 #include "canvas/RecordHelpers.h"
@@ -16,6 +19,7 @@
 #include "files/Preview.h"
 #include "files/ProfileExport.h"
 #include "platform/Dialogs.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/FileNames.h"
@@ -77,9 +81,42 @@ bool StageBendFiles(FileReplacement& files, const std::string& jobPath) {
   return true;
 }
 
+// True when records 2 to `count` of the work file go to the drawing file as
+// they stand: all in the file, none marked, none a Move (which is joined
+// first) and every one of a type a drawing keeps, as the types and marks
+// the store keeps tell.
+bool CopiesAsItStands(long count) {
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (count < 1 || count > store.RecordCount() || store.HasMarks()) return false;
+  const std::vector<core::RecordBox>& boxes = store.Boxes();
+  for (long n = 2; n <= count; ++n) {
+    const std::int16_t type = boxes[static_cast<std::size_t>(n - 1)].Type;
+    if (type == core::TypeMove || !IsKeptEntityType(type)) return false;
+  }
+  return true;
+}
+
+// The drawing file as a copy of the work file's first `count` records made
+// from file to file, the header written over its first record.
+bool CopyDrawing(const std::string& path, const core::EntityRecord& header, long count) {
+  const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
+  platform::DeleteFile(path);
+  platform::DirectFile from, to;
+  if (platform::FileExists(path) || !from.Open(WorkFiles.Main.Path()) || !to.Open(platform::ResolvePath(path)))
+    return false;
+  core::EntityRecord first = header;
+  first.RecordCount = static_cast<std::int32_t>(count);
+  const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
+  to.Reserve(size);
+  const bool ok = from.CopyTo(to, size) && to.WriteAt(0, bytes.data(), bytes.size());
+  to.Close();
+  return ok && platform::FileSize(path) == size;
+}
+
 // The drawing file: the header with the drawing's state, then the kept
 // records unmarked, each Move joined to the record before it first. The
-// records go from the work file to the drawing file a block at a time.
+// records go from the work file to the drawing file a block at a time as
+// the bytes they are; only a Move is decoded (to be joined).
 bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const long count = MainSession.RecordCount;
@@ -90,18 +127,26 @@ bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
   header.Text = Material.MaterialName;
   header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
   header.EndComp = Machine.Quadrant;
+  if (CopiesAsItStands(count)) return CopyDrawing(files.Stage(jobPath + ".drw"), header, count);
   DrawingFileWriter writer;
   const bool opened = writer.Open(files.Stage(jobPath + ".drw"));
   bool read = true;
   std::int32_t kept = 0;
   core::EntityRecord r;
+  std::uint8_t move[core::kEntityRecordSize];
   for (long n = 2; n <= count; ++n) {
-    read = records.Read(n, r);
+    const std::uint8_t* bytes = records.Bytes(n);
+    read = bytes != nullptr;
     if (!read) break;
-    if (r.Type == core::TypeMove) ReconnectMove(static_cast<std::int32_t>(n), r);
-    if (!IsKeptEntityType(r.Type)) continue;
-    r.MarkFlag = 0;
-    writer.Add(r);
+    const std::int16_t type = core::GetInt16LE(bytes);
+    if (type == core::TypeMove) {
+      core::ReadEntity(bytes, r);
+      ReconnectMove(static_cast<std::int32_t>(n), r);
+      core::WriteEntity(r, move);
+      bytes = move;
+    }
+    if (!IsKeptEntityType(type)) continue;
+    writer.AddUnmarked(bytes);
     ++kept;
   }
   // The header counts the records the file holds, so that the load can tell
@@ -128,14 +173,15 @@ bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& expor
 }
 
 // Moves the bend lines before the other records unless they lead already
-// (as after every earlier save), which a look at the record types tells
-// without reading the drawing whole.
+// (as after every earlier save), which the record types the work file's
+// store keeps tell without reading the drawing.
 void BringBendsFirst() {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  RecordBlocks records(WorkFiles.Main, MainSession.RecordCount);
+  const std::vector<core::RecordBox>& boxes = WorkFiles.Main.Boxes();
+  const long count = std::min<long>(MainSession.RecordCount, static_cast<long>(boxes.size()));
   bool other = false;
-  for (long n = 2; n <= records.Count(); ++n) {
-    const std::int16_t type = records.Type(n);
+  for (long n = 2; n <= count; ++n) {
+    const std::int16_t type = boxes[static_cast<std::size_t>(n - 1)].Type;
     if (type == core::TypeBendLine && other) {
       MoveBendsFirst();
       return;
@@ -184,7 +230,11 @@ SaveResult SaveDrawing(const std::string& jobFolder, const std::string& typed, S
 
   const ExportConditions conditions = ProfileExportConditions();
   Drawing.MultiPartSheet = 0;
+  // The types the work file's store keeps tell the multi-part records.
+  const std::vector<core::RecordBox>& boxes = WorkFiles.Main.Boxes();
   for (std::int32_t n = 2; conditions.MultiPart && n <= MainSession.RecordCount; ++n) {
+    if (static_cast<std::size_t>(n) <= boxes.size() && boxes[static_cast<std::size_t>(n - 1)].Type != core::TypeMultiPart)
+      continue;
     core::EntityRecord r;
     if (!ReadMainRecord(n, r) || r.Type != core::TypeMultiPart) continue;
     Drawing.MultiPartSheet = -1;

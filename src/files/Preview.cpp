@@ -6,7 +6,6 @@
 #include "core/Format.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "files/RecordBlocks.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
@@ -70,12 +69,9 @@ bool SaveDrawingPreview(const std::string& path, const std::string& writeTo) {
   ReadMainRecord(1, header);
   MainSession.DatumOffsetX = header.Params[4];
   MainSession.DatumOffsetY = header.Params[5];
-  {
-    // The sheet transform looks at every record: read them a block at a time.
-    const std::int32_t count = MainRecordCount();
-    RecordBlocks records(WorkFiles.Main, count);
-    ResetSheetScanFrom([&records](std::int32_t n, core::EntityRecord& r) { return records.Read(n, r); }, count);
-  }
+  // The sheet transform looks at every record's type, which the work file's
+  // store keeps; only the records that move the sheet are read whole.
+  ResetSheetScan();
 
   const PreviewWindow w =
       FitPreview(Drawing.SheetX, Drawing.SheetY, MainSession.Zoomed != 0, MainSession.ZoomWindow[0].X,

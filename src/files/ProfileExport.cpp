@@ -4,6 +4,7 @@
 
 #include "files/ProfileExport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
 #include "files/ProfileLines.h"
-#include "files/RecordBlocks.h"
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
@@ -35,14 +35,13 @@ std::vector<core::EntityRecord> ReadBlock(platform::RecordFile& file, long first
   return records;
 }
 
-// Calls `take` with each entity of the drawing (records 2 on) in order, the
-// records read a block at a time.
+// Calls `take` with each entity of the drawing (records 2 on) in order, as
+// the work file's store holds it decoded (past the end of the file as zero
+// bytes decode).
 template <class Take>
 void ForEachMainEntity(Take take) {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  RecordBlocks records(WorkFiles.Main, MainSession.RecordCount);
-  core::EntityRecord r;
-  for (long n = 2; records.Read(n, r); ++n) take(r);
+  for (long n = 2; n <= MainSession.RecordCount; ++n) take(WorkFiles.Main.Record(n));
 }
 
 // A lead's point where it meets its carrier: the carrier's own float when
@@ -97,10 +96,14 @@ ExportConditions ProfileExportConditions() {
   if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
   const core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
   c.Clamps = header.Params[7] + header.Params[8] + header.Params[9] + header.Params[10] != 0;
-  ForEachMainEntity([&c](const core::EntityRecord& r) {
-    if ((IsShape(r.Type) || r.Type == core::TypeCustomShape) && r.CompSide > 0) c.OutsideShape = true;
-    if (r.Type == core::TypeMultiPart) c.MultiPart = true;
-  });
+  // The types the store keeps tell the shapes, whose side is then read.
+  const std::vector<core::RecordBox>& boxes = WorkFiles.Main.Boxes();
+  const long count = std::min<long>(MainSession.RecordCount, static_cast<long>(boxes.size()));
+  for (long n = 2; n <= count; ++n) {
+    const std::int16_t type = boxes[static_cast<std::size_t>(n - 1)].Type;
+    if ((IsShape(type) || type == core::TypeCustomShape) && WorkFiles.Main.Record(n).CompSide > 0) c.OutsideShape = true;
+    if (type == core::TypeMultiPart) c.MultiPart = true;
+  }
   return c;
 }
 

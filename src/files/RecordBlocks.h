@@ -19,11 +19,12 @@ class RecordBlocks {
   // The type of record n without decoding the rest; 0 where Read fails.
   std::int16_t Type(long n);
   long Count() const { return count_; }
+  // The bytes of record n, its block read when needed; null where Read
+  // fails. They stand until a record of another block is asked for.
+  const std::uint8_t* Bytes(long n);
 
  private:
   static constexpr long kBlock = 1024;
-  // The bytes of record n, its block read when needed; null where Read fails.
-  const std::uint8_t* Bytes(long n);
 
   platform::RecordFile& file_;
   long count_ = 0;

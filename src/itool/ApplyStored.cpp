@@ -45,9 +45,14 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
   const std::string material = core::Trim(level1).empty() ? "Default" : core::Trim(level1);
   const std::string library = core::Trim(level2).empty() ? "Full Library" : core::Trim(level2);
   platform::RecordFile& main = WorkFileOf(MainSession);
+  // The store's records are looked at in place; only one that is changed
+  // is copied.
+  auto* store = dynamic_cast<workfiles::RecordStore*>(&main);
+  core::EntityRecord read;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    core::EntityRecord r = workfiles::ReadRecord(main, n);
-    if (!(r.Tool.Letter == "U") || r.Type >= 500 || r.Tool.Tooled == 0) continue;
+    const core::EntityRecord& held = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(main, n));
+    if (!(held.Tool.Letter == "U") || held.Type >= 500 || held.Tool.Tooled == 0) continue;
+    core::EntityRecord r = held;
     bool stands = false;
     if (r.Tool.StationNumber > 0) {
       // A custom shape's name is only ever one folder name inside the

@@ -148,6 +148,30 @@ bool DirectFile::Resize(long long size) {
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
+bool DirectFile::CopyTo(DirectFile& target, long long size) const {
+  if (fd_ < 0 || target.fd_ < 0 || size < 0) return false;
+  loff_t from = 0, to = 0;
+  while (from < size) {
+    const ssize_t put = ::copy_file_range(fd_, &from, target.fd_, &to, static_cast<std::size_t>(size - from), 0);
+    if (put < 0 && errno == EINTR) continue;
+    if (put > 0) continue;  // the offsets moved on
+    if (put == 0) return false;  // the file is shorter
+    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    // No copy inside the system between these files: through a buffer.
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    while (from < size) {
+      const std::size_t want = static_cast<std::size_t>(std::min<long long>(size - from, static_cast<long long>(buffer.size())));
+      const ssize_t got = ::pread(fd_, buffer.data(), want, static_cast<off_t>(from));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      if (!target.WriteAt(to, buffer.data(), static_cast<std::size_t>(got))) return false;
+      from += got;
+      to += got;
+    }
+  }
+  return true;
+}
+
 FileIdentity DirectFile::Identity() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};

@@ -55,6 +55,10 @@ class DirectFile {
   bool Reserve(long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
+  // Copies the first `size` bytes of this file to the start of `target`,
+  // from file to file inside the system where it can (no pass through this
+  // program's memory); false when fewer could be copied.
+  bool CopyTo(DirectFile& target, long long size) const;
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;

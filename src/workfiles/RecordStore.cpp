@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "core/Bytes.h"
@@ -15,53 +14,43 @@ namespace workfiles {
 
 namespace {
 
-std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
+// Records read back from the file in one read.
+constexpr std::size_t kBlockRecords = 1024;
+// Records encoded and written in one write when a block is appended (in
+// the room of the block read back, on this thread: a fresh buffer or
+// threads started for each piece cost more than the encoding).
+constexpr std::size_t kAppendRecords = 4096;
 
-// The bytes [first, last) of `size` where `a` and `b` differ, compared in
-// blocks first; first == last when they are equal.
-void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, std::size_t& first,
-                   std::size_t& last) {
-  constexpr std::size_t kBlock = 256;
-  first = 0;
-  while (first + kBlock <= size && std::memcmp(a + first, b + first, kBlock) == 0) first += kBlock;
-  while (first < size && a[first] == b[first]) ++first;
-  last = size;
-  while (last >= first + kBlock && std::memcmp(a + last - kBlock, b + last - kBlock, kBlock) == 0) last -= kBlock;
-  while (last > first && a[last - 1] == b[last - 1]) --last;
-}
+std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
 // Encodes the records one after another into `bytes`, a large block on
 // several threads (each record's bytes depend on that record alone).
-void EncodeRecords(const std::vector<core::EntityRecord>& records, std::uint8_t* bytes) {
-  platform::ForEachSlice(records.size(), platform::SliceThreadCount(records.size()),
-                         [&records, bytes](std::size_t begin, std::size_t end) {
+void EncodeRecords(const core::EntityRecord* records, std::size_t count, std::uint8_t* bytes) {
+  platform::ForEachSlice(count, platform::SliceThreadCount(count),
+                         [records, bytes](std::size_t begin, std::size_t end) {
                            for (std::size_t i = begin; i < end; ++i)
                              core::WriteEntity(records[i], bytes + i * core::kEntityRecordSize);
                          });
 }
 
+// The bytes [first, last) of `size` where `a` and `b` differ, compared in
+// blocks first; first == last when they are equal.
+void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, std::size_t& first,
+                   std::size_t& last) {
+  constexpr std::size_t kSpan = 256;
+  first = 0;
+  while (first + kSpan <= size && std::memcmp(a + first, b + first, kSpan) == 0) first += kSpan;
+  while (first < size && a[first] == b[first]) ++first;
+  last = size;
+  while (last >= first + kSpan && std::memcmp(a + last - kSpan, b + last - kSpan, kSpan) == 0) last -= kSpan;
+  while (last > first && a[last - 1] == b[last - 1]) --last;
+}
+
+bool IsMarked(const std::uint8_t* record) {
+  return core::GetInt16LE(record + RecordStore::kMarkFlagOffset) != 0;
+}
+
 }  // namespace
-
-RecordStore::HeldBytes::~HeldBytes() { std::free(data_); }
-
-void RecordStore::HeldBytes::resize(std::size_t size) {
-  if (size > room_) {
-    // Half as much again as asked, so that records appended one at a time
-    // reallocate seldom.
-    const std::size_t room = std::max<std::size_t>(size + size / 2, 1 << 16);
-    void* grown = std::realloc(data_, room);
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<std::uint8_t*>(grown);
-    room_ = room;
-  }
-  size_ = size;
-}
-
-void RecordStore::HeldBytes::resize(std::size_t size, std::uint8_t fill) {
-  const std::size_t from = size_;
-  resize(size);
-  if (size > from) std::memset(data_ + from, fill, size - from);
-}
 
 RecordStore::~RecordStore() { Close(); }
 
@@ -77,61 +66,145 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   file_.Close();
-  // The room of the bytes and the decoded records are kept (each marked
-  // not decoded): a work file is mostly closed only to be opened again (an
-  // undo, a load), and making fresh records costs more than decoding into
-  // those there are.
-  bytes_.clear();
+  // The room of the decoded records is kept (each marked not decoded): a
+  // work file is mostly closed only to be opened again (an undo, a load),
+  // and making fresh records costs more than decoding into those there are.
+  size_ = 0;
   isDecoded_.clear();
-  boxesMade_ = false;
+  boxes_.clear();
+  marks_.clear();
+  blockCount_ = 0;
   gridMade_ = false;
   identity_ = {};
   marked_ = 0;
 }
 
-long RecordStore::MarkedIn(std::size_t from, std::size_t to) const {
-  if (length_ != core::kEntityRecordSize || to <= from) return 0;
-  const std::size_t whole = bytes_.size() / length_;
-  const std::size_t last = std::min(whole, (to + length_ - 1) / length_);
-  const std::size_t begin = std::max<std::size_t>(1, from / length_);
-  if (last <= begin) return 0;
-  // A whole file's records (a load, a block write) are counted on several
-  // threads.
+bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t at = first * length, want = count * length;
+  std::size_t got = 0;
+  if (at < size_) {
+    const long long read = file_.ReadAt(static_cast<long long>(at), out, std::min(want, size_ - at));
+    got = read > 0 ? static_cast<std::size_t>(read) : 0;
+    if (read < 0) {
+      std::memset(out, 0, want);
+      return false;
+    }
+  }
+  if (got < want) std::memset(out + got, 0, want - got);
+  return true;
+}
+
+const std::uint8_t* RecordStore::BlockRecord(std::size_t i) const {
+  const std::size_t length = static_cast<std::size_t>(length_);
+  if (blockCount_ == 0 || i < blockFirst_ || i >= blockFirst_ + blockCount_) {
+    const std::size_t records = (size_ + length - 1) / length;
+    blockFirst_ = i / kBlockRecords * kBlockRecords;
+    blockCount_ = std::max<std::size_t>(1, std::min(kBlockRecords, records - std::min(records, blockFirst_)));
+    if (i >= blockFirst_ + blockCount_) blockCount_ = i - blockFirst_ + 1;
+    block_.resize(blockCount_ * length);
+    ReadFile(blockFirst_, blockCount_, block_.data());
+  }
+  return block_.data() + (i - blockFirst_) * length;
+}
+
+void RecordStore::UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom) {
+  if (blockCount_ == 0) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t begin = blockFirst_ * length, end = begin + blockCount_ * length;
+  // Zeros of a gap, then the data.
+  const std::size_t zerosFrom = std::max(begin, std::min(gapFrom, at)), zerosTo = std::min(end, at);
+  if (zerosFrom < zerosTo) std::memset(block_.data() + (zerosFrom - begin), 0, zerosTo - zerosFrom);
+  const std::size_t from = std::max(begin, at), to = std::min(end, at + size);
+  if (from < to) std::memcpy(block_.data() + (from - begin), data + (from - at), to - from);
+}
+
+template <class At>
+void RecordStore::Resummarise(std::size_t first, std::size_t end, bool gridWasCurrent, At at) {
+  if (length_ != core::kEntityRecordSize) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t count = (size_ + length - 1) / length;
+  // A change of much of the drawing leaves the grid to be made again when
+  // next asked, which costs less than listing each record again.
+  if (end > first && end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
+  const bool listed = gridWasCurrent && gridMade_;
+  for (std::size_t i = first; i < std::min(end, boxes_.size()); ++i) {
+    if (listed) grid_.Remove(i, boxes_[i]);
+    marked_ -= marks_[i];
+  }
+  boxes_.resize(count);
+  marks_.resize(count, 0);
+  const std::size_t last = std::min(end, count);
+  bool marked = false;
+  for (std::size_t i = first; i < last; ++i) {
+    at(i, boxes_[i], marked);
+    // Only whole records after the header count as marked.
+    marks_[i] = i >= 1 && (i + 1) * length <= size_ && marked;
+    marked_ += marks_[i];
+    if (listed) grid_.Insert(i, boxes_[i]);
+  }
+  if (listed) gridChanges_ = changes_;
+}
+
+void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, bool gridWasCurrent) {
+  Resummarise(first, end, gridWasCurrent, [this](std::size_t i, core::RecordBox& box, bool& marked) {
+    const std::uint8_t* bytes = BlockRecord(i);
+    core::ReadRecordBox(bytes, box);
+    marked = IsMarked(bytes);
+  });
+}
+
+void RecordStore::SummariseFile() {
+  boxes_.clear();
+  marks_.clear();
+  marked_ = 0;
+  if (length_ != core::kEntityRecordSize) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t count = (size_ + length - 1) / length;
+  boxes_.resize(count);
+  marks_.assign(count, 0);
+  // A large file is read in blocks on several threads, each block once.
+  const std::size_t blocks = (count + kBlockRecords - 1) / kBlockRecords;
   std::atomic<long> marked{0};
-  platform::ForEachSlice(last - begin, platform::SliceThreadCount(last - begin, 0, 16384),
-                         [&](std::size_t b, std::size_t e) {
-                           long here = 0;
-                           for (std::size_t i = begin + b; i < begin + e; ++i)
-                             here += core::GetInt16LE(bytes_.data() + i * length_ + kMarkFlagOffset) != 0;
-                           marked += here;
-                         });
-  return marked;
+  platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 16), [&](std::size_t b, std::size_t e) {
+    std::vector<std::uint8_t> bytes(kBlockRecords * length);
+    long here = 0;
+    for (std::size_t k = b; k < e; ++k) {
+      const std::size_t from = k * kBlockRecords, n = std::min(kBlockRecords, count - from);
+      ReadFile(from, n, bytes.data());
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = from + j;
+        const std::uint8_t* record = bytes.data() + j * length;
+        core::ReadRecordBox(record, boxes_[i]);
+        marks_[i] = i >= 1 && (i + 1) * length <= size_ && IsMarked(record);
+        here += marks_[i];
+      }
+    }
+    marked += here;
+  });
+  marked_ = marked;
 }
 
 bool RecordStore::Reload() {
   isDecoded_.clear();
+  blockCount_ = 0;
+  gridMade_ = false;
   ++changes_;
   NoteAllChanged();
   if (!file_.IsOpen()) {
-    bytes_.clear();
+    size_ = 0;
+    SummariseFile();
     return false;
   }
   const long long size = file_.Size();
-  bool ok = size >= 0;
-  bytes_.resize(static_cast<std::size_t>(std::max(0LL, size)));
-  if (ok) {
-    const long long got = file_.ReadAt(0, bytes_.data(), bytes_.size());
-    // A file that got shorter meanwhile: keep what is there.
-    bytes_.resize(static_cast<std::size_t>(std::max(0LL, got)));
-    ok = got >= 0;
-  }
+  size_ = static_cast<std::size_t>(std::max(0LL, size));
   // Where no new file can be made the store still opens the file it has:
   // the other name may then see its writes, but the drawing stays usable.
-  if (ok && file_.LinkCount() > 1) MakeOwnFile();
+  if (size >= 0 && file_.LinkCount() > 1) MakeOwnFile();
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(bytes_.size());
-  marked_ = MarkedIn(0, bytes_.size());
-  return ok;
+  identity_.Size = static_cast<long long>(size_);
+  SummariseFile();
+  return size >= 0;
 }
 
 bool RecordStore::WriteCopy(const std::string& path) const {
@@ -143,13 +216,13 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
-  copy.Reserve(static_cast<long long>(bytes_.size()));
-  return copy.WriteAt(0, bytes_.data(), bytes_.size());
+  copy.Reserve(static_cast<long long>(size_));
+  return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
 bool RecordStore::MakeOwnFile() {
-  // The held bytes go to a new file under a scratch name, which is renamed
-  // over the work file: a whole file stands under its name at every moment.
+  // The file is copied under a scratch name, which is renamed over the work
+  // file: a whole file stands under its name at every moment.
   const std::string scratch = path_ + ".own";
   if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
@@ -192,13 +265,21 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     return false;
   }
   isDecoded_.clear();
+  blockCount_ = 0;
+  gridMade_ = false;
   ++changes_;
   NoteAllChanged();
-  bytes_.resize(size);
-  if (size > 0) std::memcpy(bytes_.data(), data, size);
+  size_ = size;
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(bytes_.size());
-  marked_ = MarkedIn(0, bytes_.size());
+  identity_.Size = static_cast<long long>(size_);
+  boxes_.clear();
+  marks_.clear();
+  marked_ = 0;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  Resummarise(0, size / length, false, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
+    core::ReadRecordBox(data + i * length, box);
+    marked = IsMarked(data + i * length);
+  });
   return true;
 }
 
@@ -260,77 +341,102 @@ void RecordStore::Forget(long first, long count) {
   for (long i = std::max(0L, first - 1); i < end; ++i) isDecoded_[static_cast<std::size_t>(i)] = 0;
 }
 
-bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size) {
+void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const {
+  const std::size_t length = static_cast<std::size_t>(length_);
+  if (blockCount_ > 0 && at >= blockFirst_ * length && at + size <= (blockFirst_ + blockCount_) * length) {
+    std::memcpy(out, block_.data() + (at - blockFirst_ * length), size);
+    return;
+  }
+  const long long got = file_.ReadAt(static_cast<long long>(at), out, size);
+  const std::size_t read = got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (read < size) std::memset(out + read, 0, size - read);
+}
+
+bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
+                               const std::vector<std::uint8_t>& old, std::size_t from, std::size_t to) {
   if (!file_.IsOpen()) return false;
-  const bool boxesCurrent = BoxesCurrent();
+  const bool gridWasCurrent = GridCurrent();
   ++changes_;
-  const std::size_t held = bytes_.size();
+  const std::size_t held = size_;
+  const std::size_t writeFrom = std::min(at, gapFrom);
   // A write that fails (a full disk) may have put part of its bytes in the
-  // file: the bytes it wrote over are put back from those held (a write of
-  // bytes the file had, at places it had them), what it added past the
-  // file's end is cut off again, and the store holds what the file holds.
-  const auto failed = [this, held, at, size] {
-    if (at < held) file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, std::min(size, held - at));
+  // file: the bytes it wrote over are put back (a write of bytes the file
+  // had, at places it had them), what it added past the file's end is cut
+  // off again, and the store reads what the file holds.
+  const auto failed = [&] {
+    if (at + size <= held) {
+      file_.WriteAt(static_cast<long long>(at + from), old.data() + from, to - from);
+    } else if (!old.empty()) {
+      file_.WriteAt(static_cast<long long>(writeFrom), old.data(), old.size());
+    }
     if (at + size > held) file_.Resize(static_cast<long long>(held));
     Reload();
     return false;
   };
-  const std::size_t changedFrom = std::min(at, bytes_.size());
-  marked_ -= MarkedIn(changedFrom, at + size);
-  if (at > bytes_.size()) {
+  if (at > gapFrom) {
     // The gap is filled with zeros in the same write as the data.
-    const std::size_t from = bytes_.size();
-    bytes_.resize(at, 0);
-    bytes_.resize(at + size);
-    std::memcpy(bytes_.data() + at, data, size);
-    if (!file_.WriteAt(static_cast<long long>(from), bytes_.data() + from, at + size - from)) return failed();
+    std::vector<std::uint8_t> bytes(at - gapFrom + size, 0);
+    std::memcpy(bytes.data() + (at - gapFrom), data, size);
+    if (!file_.WriteAt(static_cast<long long>(gapFrom), bytes.data(), bytes.size())) return failed();
   } else if (at + size <= held) {
     // Over bytes the file holds: only those that change are written, so a
     // change of a few bytes (a mark) writes no more than those.
-    std::size_t first = 0, last = 0;
-    DifferingSpan(bytes_.data() + at, data, size, first, last);
-    if (first < last && !file_.WriteAt(static_cast<long long>(at + first), data + first, last - first))
-      return failed();
-    std::memcpy(bytes_.data() + at, data, size);
+    if (!file_.WriteAt(static_cast<long long>(at + from), data + from, to - from)) return failed();
   } else {
     if (!file_.WriteAt(static_cast<long long>(at), data, size)) return failed();
-    if (at + size > bytes_.size()) bytes_.resize(at + size);
-    std::memcpy(bytes_.data() + at, data, size);
   }
-  marked_ += MarkedIn(changedFrom, at + size);
+  gapFrom = std::min(gapFrom, at);
+  size_ = std::max(held, at + size);
+  UpdateBlock(at, data, size, gapFrom);
+  const std::size_t length = static_cast<std::size_t>(length_);
+  // The records from the first changed byte on: those the data holds whole
+  // are read from it, the others from the file.
+  const std::size_t changedFrom = std::min(writeFrom, held);
   NoteWritten(changedFrom, at + size);
-  RefreshBoxes(boxesCurrent, changedFrom, at + size);
-  identity_.Size = static_cast<long long>(bytes_.size());
+  Resummarise(changedFrom / length, (at + size + length - 1) / length, gridWasCurrent,
+              [&](std::size_t i, core::RecordBox& box, bool& marked) {
+                const std::uint8_t* bytes =
+                    i * length >= at && (i + 1) * length <= at + size ? data + (i * length - at) : BlockRecord(i);
+                core::ReadRecordBox(bytes, box);
+                marked = IsMarked(bytes);
+              });
+  identity_.Size = static_cast<long long>(size_);
   return true;
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-  // Bytes the file holds already: nothing to write.
-  if (at + size <= bytes_.size() && std::memcmp(bytes_.data() + at, data, size) == 0) return true;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.
   const std::size_t whole = static_cast<std::size_t>(RecordCount()) * length_;
-  if (at > whole && whole < bytes_.size()) bytes_.resize(whole);
+  const std::size_t gapFrom = at > whole && whole < size_ ? whole : size_;
+  // The bytes the write goes over, as the file holds them: a write of bytes
+  // the file holds already changes nothing, one over held bytes writes only
+  // those that change, and a write that fails puts them back.
+  const std::size_t writeFrom = std::min(at, gapFrom), overEnd = std::min(size_, at + size);
+  std::vector<std::uint8_t> old(writeFrom < overEnd ? overEnd - writeFrom : 0);
+  if (!old.empty()) ReadBytes(writeFrom, old.data(), old.size());
+  std::size_t from = 0, to = size;
+  if (at + size <= size_) {
+    DifferingSpan(old.data(), data, size, from, to);
+    if (from == to) return true;
+  }
   Forget(first, static_cast<long>(size / length_));
-  return WriteThrough(at, data, size);
+  return WriteThrough(at, data, size, gapFrom, old, from, to);
 }
 
 bool RecordStore::Get(long n, std::vector<std::uint8_t>& bytes) {
   bytes.assign(static_cast<std::size_t>(std::max(length_, 0)), 0);
   if (!IsOpen() || n < 1) return false;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-  if (at < bytes_.size())
-    std::memcpy(bytes.data(), bytes_.data() + at, std::min<std::size_t>(length_, bytes_.size() - at));
+  if (at < size_) std::memcpy(bytes.data(), BlockRecord(static_cast<std::size_t>(n - 1)), bytes.size());
   return true;
 }
 
 bool RecordStore::GetRange(long first, long count, std::vector<std::uint8_t>& bytes) {
   bytes.assign(static_cast<std::size_t>(count < 0 ? 0 : count) * std::max(length_, 0), 0);
   if (!IsOpen() || first < 1 || count < 0) return false;
-  const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-  if (at < bytes_.size())
-    std::memcpy(bytes.data(), bytes_.data() + at, std::min(bytes.size(), bytes_.size() - at));
+  if (count > 0) ReadFile(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count), bytes.data());
   return true;
 }
 
@@ -352,112 +458,93 @@ bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
-  const bool boxesCurrent = BoxesCurrent();
-  if (size != bytes_.size()) ++changes_;
-  const std::size_t changedFrom = std::min(size, bytes_.size()), changedTo = std::max(size, bytes_.size());
-  marked_ -= MarkedIn(changedFrom, changedTo);
-  bytes_.resize(size, 0);
-  marked_ += MarkedIn(changedFrom, changedTo);
-  if (changedTo > changedFrom) NoteWritten(changedFrom, changedTo);
-  RefreshBoxes(boxesCurrent, changedFrom, changedTo);
+  const bool gridWasCurrent = GridCurrent();
+  if (size == size_) return true;
+  ++changes_;
+  const std::size_t changedFrom = std::min(size, size_), changedTo = std::max(size, size_);
+  size_ = size;
+  // The block read back holds zeros where the file grew; one the cut
+  // reaches is read again when next asked for.
+  if (blockCount_ > 0) {
+    const std::size_t length = static_cast<std::size_t>(length_);
+    const std::size_t begin = blockFirst_ * length, end = begin + blockCount_ * length;
+    if (size < end) {
+      blockCount_ = 0;
+    } else {
+      const std::size_t from = std::max(begin, changedFrom), to = std::min(end, changedTo);
+      if (from < to) std::memset(block_.data() + (from - begin), 0, to - from);
+    }
+  }
+  NoteWritten(changedFrom, changedTo);
+  ResummariseFromFile(changedFrom / length_, (changedTo + length_ - 1) / length_, gridWasCurrent);
   if (isDecoded_.size() > static_cast<std::size_t>(n)) {
     isDecoded_.resize(static_cast<std::size_t>(n));
     decoded_.resize(static_cast<std::size_t>(n));
   }
-  identity_.Size = static_cast<long long>(bytes_.size());
+  identity_.Size = static_cast<long long>(size_);
   return true;
 }
 
 const std::uint8_t* RecordStore::RawRecord(long n) const {
   if (n < 1 || length_ <= 0) return nullptr;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-  if (at + length_ > bytes_.size()) return nullptr;
-  return bytes_.data() + at;
+  if (at + length_ > size_) return nullptr;
+  return BlockRecord(static_cast<std::size_t>(n - 1));
 }
 
 const core::EntityRecord& RecordStore::Record(long n) {
   if (n < 1 || length_ != core::kEntityRecordSize) return zero_;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-  if (at >= bytes_.size()) return zero_;
+  if (at >= size_) return zero_;
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
-    const std::size_t count = (bytes_.size() + length_ - 1) / length_;
+    const std::size_t count = (size_ + length_ - 1) / length_;
     if (decoded_.size() < count) decoded_.resize(count);
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
-    if (at + length_ <= bytes_.size()) {
-      core::ReadEntity(bytes_.data() + at, decoded_[i]);
-    } else {
-      std::vector<std::uint8_t> part = ZeroRecord();
-      std::memcpy(part.data(), bytes_.data() + at, bytes_.size() - at);
-      core::ReadEntity(part.data(), decoded_[i]);
-    }
+    // A part record at the end reads as if zero-filled.
+    core::ReadEntity(BlockRecord(i), decoded_[i]);
     isDecoded_[i] = 1;
   }
   return decoded_[i];
 }
 
-namespace {
-
-// The box of the record at index i of the bytes, a part record at the end
-// read as if zero-filled.
-void BoxAt(const std::uint8_t* bytes, std::size_t size, int length, std::size_t i, core::RecordBox& box) {
-  const std::size_t at = i * static_cast<std::size_t>(length);
-  if (at + length <= size) {
-    core::ReadRecordBox(bytes + at, box);
-    return;
-  }
-  std::vector<std::uint8_t> part = ZeroRecord();
-  std::memcpy(part.data(), bytes + at, size - at);
-  core::ReadRecordBox(part.data(), box);
-}
-
-}  // namespace
-
-const std::vector<core::RecordBox>& RecordStore::Boxes() {
-  if (BoxesCurrent()) return boxes_;
-  boxesMade_ = true;
-  boxesChanges_ = changes_;
-  if (length_ != core::kEntityRecordSize) {
-    boxes_.clear();
-    return boxes_;
-  }
-  const std::size_t count = (bytes_.size() + length_ - 1) / length_;
-  boxes_.resize(count);
-  platform::ForEachSlice(count, platform::SliceThreadCount(count, 0, 32768), [&](std::size_t b, std::size_t e) {
-    for (std::size_t i = b; i < e; ++i) BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
+void RecordStore::DecodeAll() {
+  if (length_ != core::kEntityRecordSize || size_ == 0) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
+  if (decoded_.size() < count) decoded_.resize(count);
+  isDecoded_.resize(count, 0);
+  // Each thread decodes the records of its own blocks.
+  const std::size_t blocks = (whole + kBlockRecords - 1) / kBlockRecords;
+  platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 4), [&](std::size_t b, std::size_t e) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t k = b; k < e; ++k) {
+      const std::size_t from = k * kBlockRecords, n = std::min(kBlockRecords, whole - from);
+      if (std::find(isDecoded_.begin() + from, isDecoded_.begin() + from + n, 0) == isDecoded_.begin() + from + n)
+        continue;
+      bytes.resize(n * length);
+      ReadFile(from, n, bytes.data());
+      for (std::size_t j = 0; j < n; ++j) {
+        if (isDecoded_[from + j]) continue;
+        core::ReadEntity(bytes.data() + j * length, decoded_[from + j]);
+        isDecoded_[from + j] = 1;
+      }
+    }
   });
-  return boxes_;
+  if (whole < count) (void)Record(static_cast<long>(count));  // the part record at the end
 }
 
-void RecordStore::RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to) {
-  if (!wereCurrent || length_ != core::kEntityRecordSize) return;
-  // The grid listed the boxes as they were before this write when it was
-  // current then: it lists the records changed here again.
-  const std::size_t count = (bytes_.size() + length_ - 1) / length_;
-  const std::size_t first = from / length_, end = (to + length_ - 1) / length_;
-  // A write over much of the drawing leaves the grid to be made again when
-  // next asked, which costs less than listing each record again.
-  if (end - first > 1024 && 4 * (end - first) > count) gridMade_ = false;
-  const bool gridWasCurrent = gridMade_ && gridChanges_ == boxesChanges_;
-  if (gridWasCurrent)
-    for (std::size_t i = first; i < std::min(end, boxes_.size()); ++i) grid_.Remove(i, boxes_[i]);
-  boxes_.resize(count);
-  const std::size_t last = std::min(count, end);
-  for (std::size_t i = first; i < last; ++i) {
-    BoxAt(bytes_.data(), bytes_.size(), length_, i, boxes_[i]);
-    if (gridWasCurrent) grid_.Insert(i, boxes_[i]);
-  }
-  boxesChanges_ = changes_;
-  if (gridWasCurrent) gridChanges_ = changes_;
+std::size_t RecordStore::DecodedRecords() const {
+  return static_cast<std::size_t>(std::count(isDecoded_.begin(), isDecoded_.end(), 1));
 }
+
+const std::vector<core::RecordBox>& RecordStore::Boxes() { return boxes_; }
 
 bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {
-  const bool current = GridCurrent();
-  const std::vector<core::RecordBox>& boxes = Boxes();
-  if (!current || boxes.size() > 2 * grid_.BuiltFor() + 4096) {
-    grid_.Build(boxes);
+  if (!GridCurrent() || boxes_.size() > 2 * grid_.BuiltFor() + 4096) {
+    grid_.Build(boxes_);
     gridMade_ = true;
     gridChanges_ = changes_;
   }
@@ -481,31 +568,44 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
   // Records `out` holds already are written over whole (every field of a
   // record is in its bytes), so only those it lacks are made.
   out.resize(static_cast<std::size_t>(count));
-  // Decoded straight into the caller's records: a block read once is not
-  // kept a second time in decoded form. Whole records are decoded (or
-  // copied where decoded already) on several threads for a large block;
-  // those past the end, or the part of one there, are read after, on this
-  // thread, as Record reads them.
+  // Decoded straight into the caller's records from the file, read a block
+  // at a time: a block read once is not kept a second time in decoded form.
+  // Records decoded already are copied. Whole records are read on several
+  // threads for a large block; those past the end, or the part of one
+  // there, are read after, on this thread, as Record reads them.
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t whole = length_ == core::kEntityRecordSize ? size_ / length : 0;
   std::atomic<bool> rest{false};
   platform::ForEachSlice(out.size(), platform::SliceThreadCount(out.size()),
                          [&](std::size_t begin, std::size_t end) {
-                           for (std::size_t k = begin; k < end; ++k) {
-                             const long n = first + static_cast<long>(k);
-                             const std::uint8_t* raw = RawRecord(n);
-                             const std::size_t i = static_cast<std::size_t>(n - 1);
-                             if (raw == nullptr) {
+                           std::vector<std::uint8_t> bytes;
+                           for (std::size_t k = begin; k < end;) {
+                             const std::size_t i = static_cast<std::size_t>(first - 1) + k;
+                             if (i >= whole) {
                                rest = true;  // only the slice holding the end sets it
-                             } else if (i < isDecoded_.size() && isDecoded_[i]) {
-                               out[k] = decoded_[i];
-                             } else {
-                               core::ReadEntity(raw, out[k]);
+                               break;
                              }
+                             const std::size_t n = std::min({kBlockRecords, end - k, whole - i});
+                             bool read = false;
+                             for (std::size_t j = 0; j < n; ++j) {
+                               if (i + j < isDecoded_.size() && isDecoded_[i + j]) {
+                                 out[k + j] = decoded_[i + j];
+                                 continue;
+                               }
+                               if (!read) {
+                                 bytes.resize(n * length);
+                                 ReadFile(i, n, bytes.data());
+                                 read = true;
+                               }
+                               core::ReadEntity(bytes.data() + j * length, out[k + j]);
+                             }
+                             k += n;
                            }
                          });
   if (!rest) return;
   for (std::size_t k = 0; k < out.size(); ++k) {
-    const long n = first + static_cast<long>(k);
-    if (RawRecord(n) == nullptr) out[k] = Record(n);
+    const std::size_t i = static_cast<std::size_t>(first - 1) + k;
+    if (i >= whole) out[k] = Record(static_cast<long>(i) + 1);
   }
 }
 
@@ -515,30 +615,40 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   if (records.empty()) return true;
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   const std::size_t size = records.size() * core::kEntityRecordSize;
-  if (at == bytes_.size() && at % length_ == 0) {
-    // Records added at the end are encoded in place in the held bytes and
-    // written from there.
-    // The codec writes every byte of a record, so the new room is not
-    // cleared first.
-    const bool boxesCurrent = BoxesCurrent();
-    bytes_.resize(at + size);
-    Forget(first, static_cast<long>(records.size()));
-    EncodeRecords(records, bytes_.data() + at);
+  if (at == size_ && at % length_ == 0) {
+    // Records added at the end are encoded and written a block at a time;
+    // their boxes and marks are the records'.
+    const bool gridWasCurrent = GridCurrent();
     ++changes_;
-    marked_ += MarkedIn(at, at + size);
-    if (!file_.WriteAt(static_cast<long long>(at), bytes_.data() + at, size)) {
-      // What the failed write added is cut off again.
-      file_.Resize(static_cast<long long>(at));
-      Reload();
-      return false;
+    Forget(first, static_cast<long>(records.size()));
+    std::vector<std::uint8_t>& bytes = block_;
+    blockCount_ = 0;  // its room is used here
+    bytes.resize(std::min(records.size(), kAppendRecords) * core::kEntityRecordSize);
+    for (std::size_t k = 0; k < records.size(); k += kAppendRecords) {
+      const std::size_t n = std::min(kAppendRecords, records.size() - k);
+      for (std::size_t j = 0; j < n; ++j) core::WriteEntity(records[k + j], bytes.data() + j * core::kEntityRecordSize);
+      const std::size_t to = at + k * core::kEntityRecordSize;
+      if (!file_.WriteAt(static_cast<long long>(to), bytes.data(), n * core::kEntityRecordSize)) {
+        file_.Resize(static_cast<long long>(at));
+        Reload();
+        return false;
+      }
     }
+    size_ = at + size;
     NoteWritten(at, at + size);
-    RefreshBoxes(boxesCurrent, at, at + size);
-    identity_.Size = static_cast<long long>(bytes_.size());
+    const std::size_t from = at / length_;
+    Resummarise(from, from + records.size(), gridWasCurrent, [&](std::size_t i, core::RecordBox& box, bool& marked) {
+      const core::EntityRecord& r = records[i - from];
+      box.Type = r.Type;
+      box.Low = r.ToolExtents[1];
+      box.High = r.ToolExtents[2];
+      marked = r.MarkFlag != 0;
+    });
+    identity_.Size = static_cast<long long>(size_);
     return true;
   }
   std::vector<std::uint8_t> bytes(size, 0);
-  EncodeRecords(records, bytes.data());
+  EncodeRecords(records.data(), records.size(), bytes.data());
   return PutBytes(first, bytes.data(), bytes.size());
 }
 

@@ -1,19 +1,23 @@
 #pragma once
-// The record store of one work file: the whole file held in memory, each
-// record decoded once when first read, and every write put through to the
-// file before it returns, so a program killed at any moment leaves on disk
-// every record it had written. The number of records is kept, not asked of
-// the file. The bytes on disk are exactly those of the plain record file. A
-// write that fails (a full disk) leaves the file and what is held as they
-// were: what it wrote over is put back and what it added is cut off.
+// The record store of one work file: each record decoded from the file when
+// first read and held decoded from then on (until it is written again), the
+// type, tooling box and mark of every record kept, and every write put
+// through to the file before it returns, so a program killed at any moment
+// leaves on disk every record it had written. The file is the one copy of
+// the records' bytes: the store holds no second one, and reads bytes back
+// from the file (a block of records at a time) where they are asked for.
+// The number of records is kept, not asked of the file. The bytes on disk
+// are exactly those of the plain record file. A write that fails (a full
+// disk) leaves the file and what is held as they were: what it wrote over is
+// put back and what it added is cut off.
 //
 // A store is a RecordFile: whoever holds a work file as one (`ReadRecord`,
-// `WriteRecord`, block reads and writes) reads the memory and writes
-// through to the file without knowing it.
+// `WriteRecord`, block reads and writes) reads and writes it through the
+// store without knowing it.
 //
 // A file the store opens that has a second name on disk (an undo
 // generation linked to the restore copy and then moved into place) is first
-// made its own: its bytes are written to a new file renamed over it, so the
+// made its own: its bytes are copied to a new file renamed over it, so the
 // store's writes never reach the other name (where no new file can be made
 // there, the file is used as it is).
 //
@@ -21,6 +25,7 @@
 // an undo generation over it, a copy of a loaded drawing) close the store
 // first and open it again after, which reloads it. `ReloadIfReplaced`
 // notices a file put in place while the store was open and reloads it.
+// Nothing else writes a work file while its store has it open.
 
 #include <cstdint>
 #include <cstddef>
@@ -39,7 +44,8 @@ class RecordStore : public platform::RecordFile {
   RecordStore() = default;
   ~RecordStore() override;
 
-  // Opens (creating it when missing) and reads the whole file.
+  // Opens (creating it when missing) and reads the types, boxes and marks
+  // of the whole file.
   bool Open(const std::string& path, int recordLength) override;
   void Close() override;
   bool IsOpen() const override { return file_.IsOpen(); }
@@ -55,11 +61,17 @@ class RecordStore : public platform::RecordFile {
   // Every write is in the file already: nothing to do.
   void Flush() override {}
 
-  long RecordCount() const { return length_ > 0 ? static_cast<long>(bytes_.size() / length_) : 0; }
+  long RecordCount() const { return length_ > 0 ? static_cast<long>(size_ / length_) : 0; }
 
   // Record n decoded (once, until it is written again); a record past the
   // end, or the part of one, reads as zero bytes would. Entity records only.
   const core::EntityRecord& Record(long n);
+  // Decodes every record not decoded yet, a block at a time on several
+  // threads: for what is about to read them all (the first redraw of a
+  // drawing loaded).
+  void DecodeAll();
+  // The number of records held decoded.
+  std::size_t DecodedRecords() const;
   // Writes record n encoded; records between the end and n become zeros.
   bool WriteRecord(long n, const core::EntityRecord& record);
   // Copies `count` records from `first` on into `out` (past the end as zero
@@ -70,8 +82,8 @@ class RecordStore : public platform::RecordFile {
 
   // The type and tooling box of every record held (entry i for record
   // i + 1; a part record at the end as Record reads it), read from the
-  // bytes without decoding the records; made again on first use after a
-  // change. Empty for records that are not entity records.
+  // bytes without decoding the records when the file is read and kept up
+  // with every write. Empty for records that are not entity records.
   const std::vector<core::RecordBox>& Boxes();
   // The numbers of the records whose tooling box, a little widened (see
   // BoxGrid), may meet [x1, x2] x [y1, y2], ascending: a superset of those
@@ -81,7 +93,9 @@ class RecordStore : public platform::RecordFile {
   // the rectangle covers most of the drawing: every record is near then.
   bool RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records);
 
-  // The bytes of whole record n as held, null past the end.
+  // The bytes of whole record n as the file holds them, null past the end;
+  // they stand until the next read of a record or bytes or the next change
+  // (they are read back from the file a block of records at a time).
   const std::uint8_t* RawRecord(long n) const;
   // Counts the writes that changed the file (a write of the bytes it holds
   // already changes nothing and is not counted) and the reloads.
@@ -99,16 +113,16 @@ class RecordStore : public platform::RecordFile {
   // unmarked drawing need not look for marks to clear.
   bool HasMarks() const { return marked_ > 0; }
 
-  // Writes the bytes held, which are the file's, to another file (made, or
-  // cut to them) in one write; false when the store is not open or the
-  // file cannot be written.
+  // Copies the file's bytes to another file (made, or cut to them), from
+  // file to file inside the system; false when the store is not open or
+  // the file cannot be written.
   bool WriteCopy(const std::string& path) const;
 
   // Replaces the whole file by `size` bytes in one step (a new file beside
-  // it, given its room first and renamed over it, then opened) and holds
-  // them as they were given, without reading the file back. False when the
-  // new file cannot be made; the file and what is held are then as they
-  // were.
+  // it, given its room first and renamed over it, then opened) and takes
+  // the records' types, boxes and marks from them, without reading the
+  // file back. False when the new file cannot be made; the file and what
+  // is held are then as they were.
   bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
 
   // Renames the store's file to `path` (replacing a file there) and goes on
@@ -124,23 +138,44 @@ class RecordStore : public platform::RecordFile {
   bool ReloadIfReplaced();
 
  private:
-  // Writes `data` at byte offset `at` to the file and then to memory; the
-  // file grows by zeros up to `at` first.
-  bool WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size);
+  // Writes `data` at byte offset `at` to the file; the file grows by zeros
+  // from `gapFrom` (its size, or the start of a part record at its end) up
+  // to `at` first. `old` holds the bytes the file had from the first byte
+  // written on up to its end; a write over bytes the file holds writes only
+  // those from `from` to `to` of `data`, which differ from them.
+  bool WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
+                    const std::vector<std::uint8_t>& old, std::size_t from, std::size_t to);
   // Puts bytes of whole records from record `first` on; `size` a multiple
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
+  // Reads bytes [at, at + size) of the file, from the block read back when
+  // it holds them.
+  void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;
   void Forget(long first, long count);  // drops decoded copies
-  // True when the kept boxes are those of the bytes held.
-  bool BoxesCurrent() const { return boxesMade_ && boxesChanges_ == changes_; }
   // True when the grid lists the kept boxes as they are.
-  bool GridCurrent() const { return gridMade_ && gridChanges_ == changes_ && BoxesCurrent(); }
-  // After a write that changed bytes [from, to): the kept boxes, when they
-  // were current before it, made again for the records there alone.
-  void RefreshBoxes(bool wereCurrent, std::size_t from, std::size_t to);
-  // The marked records after the header among the whole records held that
-  // lie at least partly in bytes [from, to).
-  long MarkedIn(std::size_t from, std::size_t to) const;
+  bool GridCurrent() const { return gridMade_ && gridChanges_ == changes_; }
+  // After a change of the records with index first .. end - 1 (and a new
+  // size_): their boxes and marks taken again, `at(i, box, marked)` giving
+  // those of index i; the grid, when it was current before the change,
+  // lists them again (or is made again when next asked, after a change of
+  // much of the drawing).
+  template <class At>
+  void Resummarise(std::size_t first, std::size_t end, bool gridWasCurrent, At at);
+  // The same from the bytes the file holds now.
+  void ResummariseFromFile(std::size_t first, std::size_t end, bool gridWasCurrent);
+  // The boxes and marks of every record from the file, on several threads
+  // for a large one.
+  void SummariseFile();
+  // Reads `count` records from index `first` on into `out`, zeros where the
+  // file holds none.
+  bool ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const;
+  // The bytes of the record at index i from the block read back, zero
+  // padded past the end of the file; the block is read first when it does
+  // not hold the record.
+  const std::uint8_t* BlockRecord(std::size_t i) const;
+  // The block read back after bytes [at, at + size) of the file were
+  // written (zeros from `gapFrom`) or the file cut.
+  void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
   // Notes the records of bytes [from, to) as changed by the write just
@@ -148,45 +183,24 @@ class RecordStore : public platform::RecordFile {
   void NoteWritten(std::size_t from, std::size_t to);
   void NoteAllChanged();
 
-  // The file's bytes as held. New room is left unfilled (every byte added
-  // is written over at once) and grows by reallocation, which moves the
-  // pages of a large block instead of copying its bytes: a drawing that
-  // grows a record at a time never copies itself. Clearing keeps the room.
-  class HeldBytes {
-   public:
-    HeldBytes() = default;
-    ~HeldBytes();
-    HeldBytes(const HeldBytes&) = delete;
-    HeldBytes& operator=(const HeldBytes&) = delete;
-    std::uint8_t* data() { return data_; }
-    const std::uint8_t* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    void clear() { size_ = 0; }
-    // Bytes added are unset, or set to `fill`.
-    void resize(std::size_t size);
-    void resize(std::size_t size, std::uint8_t fill);
-
-   private:
-    std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t room_ = 0;
-  };
-
-  platform::DirectFile file_;
+  mutable platform::DirectFile file_;
   std::string path_;
   int length_ = 0;
-  HeldBytes bytes_;  // the file as it is on disk
+  std::size_t size_ = 0;  // the file's size in bytes
   unsigned long changes_ = 0;
-  long marked_ = 0;  // MarkedIn over all bytes held
+  long marked_ = 0;  // the marked whole records after the header
   std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
-  std::vector<core::RecordBox> boxes_;
-  unsigned long boxesChanges_ = 0;  // changes_ when boxes_ was made
-  bool boxesMade_ = false;
+  std::vector<core::RecordBox> boxes_;  // of entity records
+  std::vector<std::uint8_t> marks_;     // 1 for a marked whole record after the header
   BoxGrid grid_;
   unsigned long gridChanges_ = 0;  // changes_ when grid_ last listed boxes_
   bool gridMade_ = false;
+  // The block of records read back last: `blockCount_` records from index
+  // `blockFirst_` on, as the file holds them (zero padded past its end).
+  mutable std::vector<std::uint8_t> block_;
+  mutable std::size_t blockFirst_ = 0, blockCount_ = 0;
   platform::FileIdentity identity_;
   // The records each of the last writes changed, with the change count it
   // left; nothing is known of the writes up to knownFrom_.

@@ -613,3 +613,160 @@ TEST(RecordStore, ACopyWrittenFromTheStoreIsTheFile) {
 }
 
 }  // namespace
+
+// Records are decoded from the file when first read, each held once: the
+// records read, one at a time or in a block, their boxes and their marks
+// are those a decoding of the whole file finds, after writes, rewrites that
+// renumber records, a generation put back over the file (an undo) and a
+// reopening, with records decoded before each step so a decoding kept past
+// its record's write would show.
+TEST(RecordStore, RecordsDecodedOnUseAreThoseDecodedFromTheFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string kept = folder.path().string() + "/w.kept";
+  auto record = [](float value, std::int16_t mark = 0) {
+    core::EntityRecord r = Punch(value);
+    r.ToolExtents[1] = {value, -value};
+    r.ToolExtents[2] = {value + 2, 1 - value};
+    r.Text = "record " + std::to_string(static_cast<int>(value));
+    r.MarkFlag = mark;
+    return r;
+  };
+  // More records than several blocks the store reads back at a time.
+  std::vector<core::EntityRecord> drawing;
+  for (int i = 1; i <= 3300; ++i) drawing.push_back(record(static_cast<float>(i), i % 500 == 0 ? -1 : 0));
+  RecordStore store;
+  using Step = std::function<void()>;
+  auto deleteRecord = [&store](long n) {
+    std::vector<core::EntityRecord> after;
+    store.ReadRecords(n + 1, store.RecordCount() - n, after);
+    store.WriteRecords(n, after);
+    store.Truncate(store.RecordCount() - 1);
+  };
+  const struct Sequence {
+    const char* what;
+    std::vector<Step> steps;
+  } sequences[] = {
+      {"writes",
+       {[&] { store.WriteRecord(5, record(-5)); },
+        [&] { store.WriteRecords(1020, {record(-1020, -1), record(-1021), record(-1022)}); },
+        [&] { store.Put(2048, core::EntityToBytes(record(-2048))); },
+        [&] { store.PutRange(3000, Filled(0x41, 2)); },
+        [&] { store.Put(7, std::vector<std::uint8_t>(30, 0x12)); },
+        [&] { store.WriteRecord(3310, record(3310, -1)); },
+        [&] { store.WriteRecords(store.RecordCount() + 1, {record(4000), record(4001)}); },
+        [&] { store.Truncate(2500); },
+        [&] { store.WriteRecords(2501, {record(-2501, -1), record(-2502)}); },
+        [&] { store.PutRange(2501, Filled(0, 2)); },
+        [&] { store.Truncate(2600); },
+        [&] { store.WriteRecords(1, std::vector<core::EntityRecord>(drawing.begin(), drawing.begin() + 2000)); }}},
+      {"rewrites",
+       {[&] { deleteRecord(10); },
+        [&] { deleteRecord(store.RecordCount() - 3); },
+        [&] {
+          std::vector<core::EntityRecord> block;
+          store.ReadRecords(1, store.RecordCount(), block);
+          std::reverse(block.begin() + 1, block.end());
+          store.WriteRecords(1, block);
+        },
+        [&] {
+          std::vector<std::uint8_t> bytes;
+          for (int i = 1; i <= 1500; ++i) {
+            const std::vector<std::uint8_t> one = core::EntityToBytes(record(static_cast<float>(-i), i == 3 ? -1 : 0));
+            bytes.insert(bytes.end(), one.begin(), one.end());
+          }
+          ASSERT_TRUE(store.ReplaceContent(bytes.data(), bytes.size()));
+        },
+        [&] { deleteRecord(2); }}},
+      {"undo",
+       {[&] { ASSERT_TRUE(store.WriteCopy(kept)); },
+        [&] { store.WriteRecord(100, record(-100, -1)); },
+        [&] { deleteRecord(50); },
+        [&] {
+          std::filesystem::rename(kept, path);
+          ASSERT_TRUE(store.ReloadIfReplaced());
+        },
+        [&] { store.WriteRecord(1500, record(-1500)); },
+        [&] {
+          ASSERT_TRUE(store.WriteCopy(kept));
+          store.WriteRecord(1501, record(-1501));
+          store.Close();
+          std::filesystem::rename(kept, path);
+          ASSERT_TRUE(store.Open(path, kLength));
+        }}},
+      {"reopen",
+       {[&] { store.Close(); ASSERT_TRUE(store.Open(path, kLength)); },
+        [&] {
+          store.Close();
+          std::ofstream(path, std::ios::binary | std::ios::app) << std::string(200, '\x23');  // a part record
+          ASSERT_TRUE(store.Open(path, kLength));
+        },
+        [&] { store.WriteRecord(store.RecordCount() + 1, record(-9)); },
+        [&] { store.Close(); ASSERT_TRUE(store.Open(path, kLength)); }}},
+  };
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.what);
+    platform::DeleteFile(path);
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecords(1, drawing));
+    int stepNumber = 0;
+    for (const Step& step : sequence.steps) {
+      SCOPED_TRACE("step " + std::to_string(++stepNumber));
+      // Records decoded before the step: every seventh.
+      for (long n = 1; n <= store.RecordCount() + 1; n += 7) (void)store.Record(n);
+      step();
+      // The file decoded whole, a part record at its end as if zero-filled.
+      std::string onDisk = ReadWholeFile(path);
+      const std::size_t count = (onDisk.size() + kLength - 1) / kLength;
+      onDisk.resize((count + 2) * kLength, '\0');
+      std::vector<core::EntityRecord> eager(count + 2);
+      bool marked = false;
+      for (std::size_t i = 0; i < eager.size(); ++i) {
+        core::ReadEntity(reinterpret_cast<const std::uint8_t*>(onDisk.data()) + i * kLength, eager[i]);
+        marked = marked || (i >= 1 && (i + 1) * kLength <= ReadWholeFile(path).size() && eager[i].MarkFlag != 0);
+      }
+      ASSERT_EQ(store.Boxes().size(), count);
+      EXPECT_EQ(store.HasMarks(), marked);
+      std::vector<core::EntityRecord> block;
+      store.ReadRecords(1, static_cast<long>(eager.size()), block);
+      for (std::size_t i = 0; i < eager.size(); ++i) {
+        ASSERT_EQ(store.Record(static_cast<long>(i + 1)), eager[i]) << "record " << i + 1;
+        ASSERT_EQ(block[i], eager[i]) << "record " << i + 1 << " of the block";
+        if (i < count) {
+          ASSERT_EQ(store.Boxes()[i].Type, eager[i].Type) << "record " << i + 1;
+          ASSERT_EQ(store.Boxes()[i].Low, eager[i].ToolExtents[1]) << "record " << i + 1;
+          ASSERT_EQ(store.Boxes()[i].High, eager[i].ToolExtents[2]) << "record " << i + 1;
+        }
+      }
+    }
+    store.Close();
+  }
+}
+
+// Opening a file decodes none of its records; a record read is decoded and
+// held, and a block read decodes into the caller's records only.
+TEST(RecordStore, OpeningAFileDecodesNoRecordUntilOneIsRead) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<core::EntityRecord> drawing;
+  for (int i = 1; i <= 5000; ++i) drawing.push_back(Punch(static_cast<float>(i)));
+  {
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecords(1, drawing));
+  }
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  EXPECT_EQ(store.DecodedRecords(), 0u);
+  EXPECT_EQ(store.Boxes().size(), 5000u);
+  EXPECT_EQ(store.Record(4321).Params[1], 4321.0f);
+  EXPECT_EQ(store.DecodedRecords(), 1u);
+  std::vector<core::EntityRecord> block;
+  store.ReadRecords(1, 5000, block);
+  EXPECT_EQ(block[2999].Params[1], 3000.0f);
+  EXPECT_EQ(store.DecodedRecords(), 1u);
+  // A record written is decoded again when next read.
+  ASSERT_TRUE(store.WriteRecord(4321, Punch(-1)));
+  EXPECT_EQ(store.DecodedRecords(), 0u);
+  EXPECT_EQ(store.Record(4321).Params[1], -1.0f);
+}

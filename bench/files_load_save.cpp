@@ -1,0 +1,267 @@
+// Loading and saving a large tooled drawing (the redraw benchmark's, 10,000
+// to 300,000 entities, the size as the argument) as a user waits for them,
+// each against a plain copy of the same file in the same run, and the peak
+// memory of a load with its redraw against one read of the file.
+//
+// The hooks the program installs at start-up run: the main session's
+// behaviour (`AttachMainSessionBehaviour`: records drawn and the canvas
+// redrawn by the renderer) and the subsystems' links
+// (`InstallSubsystemLinks`: among them the snap-file hooks of the restore
+// copy and of the load, which mark the snap files stale, the tools-in-use
+// rebuild and the check of the associative tooling references). The load
+// ends with the redraw of a 1600 x 900 canvas on the drawing threads
+// ("redraw_ms": its share); the save writes its preview picture.
+//
+// The peak memory is measured in a child process started for it (a fresh
+// program, as a user starts one): the growth of its peak resident memory
+// (VmHWM, reset before through /proc/self/clear_refs) over what it held
+// before the load, for the load with its redraw and for one read of the
+// file into memory.
+#include <benchmark/benchmark.h>
+
+#include "BenchDrawing.h"
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "canvas/Primitives.h"
+#include "core/EntityRecord.h"
+#include "core/Settings.h"
+#include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
+#include "platform/Application.h"
+#include "platform/CanvasSurface.h"
+#include "platform/ScriptedDialogs.h"
+#include "render/DrawEntity.h"
+#include "ui/main/HostAdapters.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Dir() {
+  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_load_save";
+  return dir;
+}
+fs::path JobsRoot() { return Dir() / "jobs"; }
+std::string JobDrawing() { return (JobsRoot() / "M1" / "Jobs1" / "Large.drw").string(); }
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Time spent in the main session's redraw link.
+double redrawMs = 0;
+
+// A program started in `program` over the job folders under JobsRoot, with
+// the links and hooks of the program's start-up and a 1600 x 900 canvas.
+void StartProgram(const fs::path& program, platform::CanvasSurface& canvas) {
+  const std::string d = bench::StartProgramFolder(program);
+  Config.JobsRoot = JobsRoot().string() + "/";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Config.MachineNumber = 1;
+  Machine.Quadrant = 1;
+  Machine.LimitMinX = -10;
+  Material.MaterialName = "Default";
+  std::int16_t dark = 1;
+  SetDefaultColours(dark);
+  View.ShowOptions[2] = -1;  // tooling shown
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
+  // The redraw link is timed as the renderer's share.
+  auto redraw = MainSession.Links.Redraw;
+  MainSession.Links.Redraw = [redraw](std::int16_t reconnect) {
+    const auto t0 = std::chrono::steady_clock::now();
+    redraw(reconnect);
+    redrawMs += Ms(std::chrono::steady_clock::now() - t0);
+  };
+  DrawSurfaces.Main = &canvas;
+  workfiles::OpenMainWorkFile();
+}
+
+// The tooled drawing of `entities` in the work file, saved as Jobs1\Large.
+void MakeDrawing(int entities) {
+  bench::WriteTooledDrawing(entities);
+  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+  MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
+  fs::create_directories(JobsRoot() / "M1" / "Jobs1");
+  platform::ScriptedDialogs dialogs;
+  dialogs.answers.push_back(platform::AnswerYes);
+  SaveDrawing("Jobs1", "Large");
+}
+
+// The plain copy of `from` into a new file `to`.
+double CopyMs(const std::string& from, const std::string& to) {
+  fs::remove(to);
+  const auto t0 = std::chrono::steady_clock::now();
+  fs::copy_file(from, to);
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+void BM_LoadDrawing(benchmark::State& state) {
+  platform::CanvasSurface canvas(1600, 900);
+  StartProgram(Dir() / "program", canvas);
+  MakeDrawing(static_cast<int>(state.range(0)));
+  const std::string copy = (Dir() / "copy.drw").string();
+  double loadMs = 0, copyMs = 0;
+  redrawMs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!LoadDrawing("Jobs1", "Large")) state.SkipWithError("not loaded");
+    const auto t1 = std::chrono::steady_clock::now();
+    loadMs += Ms(t1 - t0);
+    copyMs += CopyMs(JobDrawing(), copy);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = loadMs / n;
+  state.counters["redraw_ms"] = redrawMs / n;
+  state.counters["copy_ms"] = copyMs / n;
+  state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
+  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+}
+BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SaveDrawing(benchmark::State& state) {
+  platform::CanvasSurface canvas(1600, 900);
+  StartProgram(Dir() / "program", canvas);
+  MakeDrawing(static_cast<int>(state.range(0)));
+  const std::string copy = (Dir() / "copy.drw").string();
+  platform::ScriptedDialogs dialogs;
+  double saveMs = 0, copyMs = 0;
+  for (auto _ : state) {
+    dialogs.answers.push_back(platform::AnswerYes);  // overwrite the last one
+    const auto t0 = std::chrono::steady_clock::now();
+    if (SaveDrawing("Jobs1", "Large") != SaveResult::Saved) state.SkipWithError("not saved");
+    const auto t1 = std::chrono::steady_clock::now();
+    saveMs += Ms(t1 - t0);
+    copyMs += CopyMs(workfiles::MainWorkFilePath(), copy);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = saveMs / n;
+  state.counters["copy_ms"] = copyMs / n;
+  state.counters["ratio"] = copyMs > 0 ? saveMs / copyMs : 0;
+  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+}
+BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+long long StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+      return std::atoll(line.c_str() + length + 1) * 1024;
+  return -1;
+}
+
+// In the child: the growth of the peak resident memory over what is held
+// before, for the load of Jobs1\Large with its redraw ("load") or for one
+// read of the file ("read"), printed in bytes.
+int PeakChild(const std::string& mode) {
+  platform::CanvasSurface canvas(1600, 900);
+  StartProgram(Dir() / "child", canvas);
+  malloc_trim(0);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from here
+  const long long before = StatusBytes("VmRSS");
+  long long check = 0;
+  if (mode == "load") {
+    if (!LoadDrawing("Jobs1", "Large")) return 1;
+    check = MainSession.RecordCount;
+  } else {
+    std::ifstream file(JobDrawing(), std::ios::binary);
+    std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(JobDrawing())));
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
+  }
+  const long long peak = StatusBytes("VmHWM");
+  std::printf("%lld %lld\n", peak - before, check);
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  return 0;
+}
+
+// Runs this program as a child in `mode`; the growth it prints, -1 when it
+// gave none.
+double ChildPeakBytes(const char* mode) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string flag = "--peak-child", what = mode;
+  char* argv[] = {self.data(), flag.data(), what.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  ::close(out[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atof(text.c_str());
+}
+
+void BM_PeakMemoryOfLoad(benchmark::State& state) {
+  {
+    platform::CanvasSurface canvas(1600, 900);
+    StartProgram(Dir() / "program", canvas);
+    MakeDrawing(static_cast<int>(state.range(0)));
+    DrawSurfaces.Reset();
+    WorkFiles.Main.Close();
+  }
+  double load = 0, read = 0;
+  for (auto _ : state) {
+    load = ChildPeakBytes("load");
+    read = ChildPeakBytes("read");
+    if (load < 0 || read < 0) state.SkipWithError("no child measure");
+  }
+  const double file = static_cast<double>(fs::file_size(JobDrawing()));
+  state.counters["file_MB"] = file / 1e6;
+  state.counters["load_MB"] = load / 1e6;
+  state.counters["read_MB"] = read / 1e6;
+  state.counters["ratio_to_file"] = load / file;
+  state.counters["ratio_to_read"] = read > 0 ? load / read : 0;
+}
+BENCHMARK(BM_PeakMemoryOfLoad)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  platform::InitApplication(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--peak-child") == 0) return PeakChild(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  fs::remove_all(Dir());
+  return 0;
+}
