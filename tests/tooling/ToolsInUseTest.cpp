@@ -346,6 +346,24 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
   }
 }
 
+// The same over a drawing of several of the blocks the store reads back at
+// a time, one tool in the first half and another in the second: a block
+// compared with is the one counted, not what a later read put in its place.
+TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileOverManyBlocks) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}})});
+  for (int i = 0; i < 3000; ++i) {
+    const float at = static_cast<float>(i);
+    session.Add(i < 1500 ? Tooled(Punch(at, 1), Square10(1)) : Tooled(Punch(at, 2), Tool("A", "Round 5", 5, 0, 4)));
+  }
+  platform::RecordFile fromDisk;
+  ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
+  ToolsInUseList afresh(121);
+  BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
+  EXPECT_EQ(ListText(ToolsInUse), ListText(afresh));
+}
+
 // A build counts a block equal to one it has just counted at once; the
 // list it makes equals the one the records make counted one by one, in
 // every order of tools, pierce punches, letter cases, associative
