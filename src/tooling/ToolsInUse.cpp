@@ -1,5 +1,6 @@
 #include "tooling/ToolsInUse.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -344,8 +345,11 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
     // counted with them.
     constexpr std::size_t kBlocks = 2 * core::kToolingBlockSize;
     static_assert(core::kPierceOffset == core::kToolOffset + core::kToolingBlockSize);
+    // A kind keeps its own copy of the blocks' bytes: the bytes the store
+    // gives stand only until it reads back another block of records.
     struct Kind {
-      const std::uint8_t* Bytes = nullptr;  // of the blocks `Blocks` holds
+      bool Met = false;
+      std::array<std::uint8_t, kBlocks> Bytes{};  // of the blocks `Blocks` holds
       core::EntityRecord Blocks;
     };
     std::vector<Kind> kinds(4);
@@ -366,7 +370,7 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
       const std::uint8_t* tool = raw + core::kToolOffset;
       const Kind* kind = nullptr;
       for (const Kind& k : kinds)
-        if (k.Bytes != nullptr && std::memcmp(tool, k.Bytes, kBlocks) == 0) {
+        if (k.Met && std::memcmp(tool, k.Bytes.data(), kBlocks) == 0) {
           kind = &k;
           break;
         }
@@ -375,7 +379,8 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
         next = (next + 1) % kinds.size();
         core::ReadToolingBlock(tool, k.Blocks.Tool);
         core::ReadToolingBlock(raw + core::kPierceOffset, k.Blocks.Pierce);
-        k.Bytes = tool;
+        std::memcpy(k.Bytes.data(), tool, kBlocks);
+        k.Met = true;
         kind = &k;
       }
       const core::EntityRecord& blocks = kind->Blocks;
