@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "render/DrawEntity.h"
 #include "shapes/FindShapes.h"
 #include "shapes/LibraryFiles.h"
@@ -290,6 +291,7 @@ platform::Form& Build(const char* formName, bool automatic) {
     if (!combo.Text().empty()) combo.SelectAllText();
   };
   combo.KeyPress = [&combo](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = kNameField;
     key = core::FilterKey(static_cast<std::int16_t>(key), kNameField, core::Trim(combo.Text()), 0);
   };

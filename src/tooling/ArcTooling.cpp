@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolSizes.h"
+#include "platform/Keys.h"
 #include "tooling/ArcNibbling.h"
 #include "tooling/ArcToolChoice.h"
 #include "tooling/LineToolRules.h"
@@ -123,6 +124,7 @@ class ArcTol : public ToolingFrame {
         EditedPunchBox = static_cast<std::int16_t>(k);
       };
       box.KeyPress = [&box, k](int& key) {
+        if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
         const std::int16_t mode = k == 2 ? -2 : -6;
         HelperFlags.KeyFilterMode = mode;
         key = core::FilterKey(static_cast<std::int16_t>(key), mode, core::Trim(box.Text()), box.SelLength());

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
 #include "tooling/ToolAngles.h"
 #include "tooling/ToolOrder.h"
 #include "tooling/ToolingCommands.h"
@@ -253,6 +254,7 @@ void SortDialog::BuildTurretControls() {
     nameBox->SetSelLength(static_cast<int>(nameBox->Text().size()));
   };
   nameBox->KeyPress = [this](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the frame's Cancel button's
     HelperFlags.KeyFilterMode = -32;
     key = core::FilterKey(static_cast<std::int16_t>(key), HelperFlags.KeyFilterMode, core::Trim(nameBox->Text()),
                           nameBox->SelLength());

@@ -97,6 +97,7 @@ void ToolingFrame::AddToolRows(int top) {
   stations_->Click = [this] { StationClicked(); };
   angles_->Click = [this] { AngleClicked(); };
   angleCombo_->KeyPress = [this](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(angleCombo_->Text()), 0);
   };

@@ -11,6 +11,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
+#include "platform/Keys.h"
 #include "tooling/ToolingFrame.h"
 #include "workfiles/LeadControls.h"
 #include "workfiles/LeadDefaults.h"
@@ -59,6 +60,7 @@ void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasW
     }
   };
   box.KeyPress = [&box](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
   };

@@ -33,6 +33,7 @@ void WireBox(platform::TextBox& box) {
     }
   };
   box.KeyPress = [&box](int& key) {
+    if (key == platform::KeyEscape) return;  // Esc is the Cancel button's
     HelperFlags.KeyFilterMode = -6;
     key = core::FilterKey(static_cast<std::int16_t>(key), -6, core::Trim(box.Text()), box.SelLength());
   };

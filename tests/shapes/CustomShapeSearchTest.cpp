@@ -239,6 +239,43 @@ TEST_F(CustomRun, SplitAndTheCloseBoxLeaveTheOutlinesAsLinesAndOneUndoRestores) 
   for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(after[k], before[k]) << k;
 }
 
+// Esc typed into the description box is the dialog's Cancel ("Split" in a
+// Find Shapes run), never a key the name filter refuses with a beep.
+TEST_F(CustomRun, EscInTheDescriptionCancelsBothDefineShapeDialogs) {
+  AddAll(Triangle(300, 100));
+  for (const bool automatic : {true, false}) {
+    SCOPED_TRACE(automatic ? "Find Shapes run" : "by hand");
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      EntityRecord r = s.Record(n);
+      r.MarkFlag = automatic ? 0 : -1;
+      s.Put(n, r);
+    }
+    MainSession.MarkedCount = automatic ? 0 : 3;
+    const std::vector<EntityRecord> before = Entities();
+    const int beeps = dialogs.beeps;
+    bool closedByEsc = false;
+    const auto esc = [&closedByEsc](platform::Form& f) {
+      platform::PressKey(*f.Get<platform::ComboBox>("ShapeCombo"), platform::KeyEscape);
+      closedByEsc = !f.Loaded();
+      if (f.Loaded()) platform::CloseByUser(f);
+    };
+    if (automatic) {
+      Run(90, esc);
+    } else {
+      platform::CallLater(0, [&esc] {
+        for (platform::Form* f : platform::LoadedForms())
+          if (f->Name() == "ShapeManualForm") esc(*f);
+      });
+      ShowShapeManualForm();
+    }
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(dialogs.beeps, beeps);
+    EXPECT_EQ(Types(), (std::vector<std::int16_t>{120, 120, 120}));
+    EXPECT_TRUE(platform::ListFolders(Machine.CustomShapeDir).empty());
+    if (!automatic) EXPECT_EQ(Entities(), before);
+  }
+}
+
 TEST_F(CustomRun, OkToAllStoresEveryOutlineUnderItsSuggestion) {
   AddAll(Kite(100, 100));
   AddAll(Triangle(300, 100));
