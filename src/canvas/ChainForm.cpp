@@ -2,11 +2,10 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 
 namespace {
-
-constexpr float kNotPlaced = -999.0f;
 
 platform::Form& Build() {
   static platform::Form form("ChainForm");
@@ -19,17 +18,11 @@ platform::Form& Build() {
   ok.Click = [] { ChainForm().Unload(); };
   form.LoadEvent = [] {
     platform::Form& f = ChainForm();
-    if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-      Command.InputFormLeft = static_cast<float>(f.Left());
-      Command.InputFormTop = static_cast<float>(f.Top());
-    } else {
-      f.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(f);
   };
   form.UnloadEvent = [](int&) {
     const platform::Form& f = ChainForm();
-    Command.InputFormLeft = static_cast<float>(f.Left());
-    Command.InputFormTop = static_cast<float>(f.Top());
+    StoreDialogPlace(f);
   };
   return form;
 }

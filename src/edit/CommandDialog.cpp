@@ -7,37 +7,6 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 
-namespace {
-constexpr float kNotPlaced = -999.0f;
-}
-
-void StoreInputDialogPlace(const platform::Form& form) {
-  Command.InputFormLeft = static_cast<float>(form.Left());
-  Command.InputFormTop = static_cast<float>(form.Top());
-}
-
-void ShowAtInputDialogPlace(platform::Form& form) {
-  platform::Form* owner = platform::ActiveForm();
-  if (owner == &form) owner = nullptr;
-  // An open dialog stays where the user has put it.
-  if (form.Loaded()) {
-    form.Show(owner);
-    form.BringToFront();
-    return;
-  }
-  // The place is read before the load: a dialog's load may store its own.
-  const bool stored = Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced;
-  form.Load();
-  if (!form.Loaded()) return;
-  if (stored) {
-    form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-  } else {
-    form.CentreOver(owner);
-  }
-  form.Show(owner);
-  if (!stored) StoreInputDialogPlace(form);
-}
-
 void EndCommandDialog(EditSession& s) {
   s.CommandCode = 0;
   s.SavedCommandCode = 0;

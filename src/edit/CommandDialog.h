@@ -1,8 +1,8 @@
 #pragma once
 // What the modeless command dialogs of the canvas (corners, trims) share:
-// the place they take with the geometry input dialogs, and their close,
-// which ends the command and puts the current point at the end of the
-// drawing's last record.
+// the place they take with the geometry input dialogs
+// (workfiles/DialogPlaces.h), and their close, which ends the command and
+// puts the current point at the end of the drawing's last record.
 
 #include <functional>
 #include <string>
@@ -10,15 +10,9 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/EditSession.h"
 
-// On unload: the dialog's place becomes the stored one.
-void StoreInputDialogPlace(const platform::Form& form);
-// Loads the form and shows it modeless over the window that is active, at
-// the stored input-dialog place; when none is stored yet (-999 both),
-// centred over that window, which then becomes the stored place. A form
-// that is open already comes to the front where it stands.
-void ShowAtInputDialogPlace(platform::Form& form);
 // Command codes 0, the sheet scan after the last record, the current point
 // and the tool path at that record's end, "M" in the status bar and the
 // window's menus enabled again.

@@ -121,7 +121,7 @@ void Load(EditSession& s) {
 }
 
 void Unload(EditSession& s) {
-  StoreInputDialogPlace(CornerDialog(s));
+  StoreDialogPlace(CornerDialog(s));
   if (ValidOption(EditCommand.CornerOption)) WriteCornerValue(EditCommand.CornerOption, EditCommand.CornerValue);
   EditCommand.CornerUndoCount = 0;
   EditCommand.CornerValue = 0.0;

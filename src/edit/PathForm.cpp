@@ -33,6 +33,7 @@
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 #include "workfiles/SheetTransform.h"
@@ -144,18 +145,12 @@ PathDialog::PathDialog(EditSession& session)
   form.LoadEvent = [this] {
     s.CommandCode = kCommandPath;
     s.SavedCommandCode = 0;
-    if (Command.InputFormLeft == -999.0f && Command.InputFormTop == -999.0f) {
-      Command.InputFormLeft = static_cast<float>(form.Left());
-      Command.InputFormTop = static_cast<float>(form.Top());
-    } else {
-      form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(form);
   };
   form.Activate = [this] { FirstFocus(); };
   form.KeyDown = [this](int& key, int shift) { KeyDown(key, shift); };
   form.UnloadEvent = [this](int&) {
-    Command.InputFormLeft = static_cast<float>(form.Left());
-    Command.InputFormTop = static_cast<float>(form.Top());
+    StoreDialogPlace(form);
     if (s.PathEntity > 0) {
       const EntityRecord r = Read(s, s.PathEntity);
       if (!(main && IsMultiPartGrid(r))) {

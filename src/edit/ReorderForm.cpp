@@ -27,6 +27,7 @@
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
@@ -233,8 +234,7 @@ ReorderDialog::ReorderDialog(EditSession& session)
   form.UnloadEvent = [this](int&) {
     if (C().ReorderCurrent > 1) Draw(s, C().ReorderCurrent, 1);
     if (CurrentAfterRebuild > 1) Draw(s, CurrentAfterRebuild, 1);
-    Command.InputFormLeft = static_cast<float>(form.Left());
-    Command.InputFormTop = static_cast<float>(form.Top());
+    StoreDialogPlace(form);
     CloseReorderList();
     C().ReorderOpen = 0;
     C().ReorderFirst = C().ReorderGroupFirst = C().ReorderGroupLast = C().ReorderedCount = C().ReorderCurrent = 0;
@@ -287,12 +287,7 @@ void ReorderDialog::Load() {
   filling = false;
   LeadFilterOn = -1;
   SetStatus("Re-Order", s.CurrentX, s.CurrentY);
-  if (Command.InputFormLeft == -999.0f && Command.InputFormTop == -999.0f) {
-    Command.InputFormLeft = static_cast<float>(form.Left());
-    Command.InputFormTop = static_cast<float>(form.Top());
-  } else {
-    form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-  }
+  TakeDialogPlace(form);
 }
 
 void ReorderDialog::FirstFocus() {

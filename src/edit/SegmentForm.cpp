@@ -12,11 +12,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Keys.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 
 namespace {
 
-constexpr float kNotPlaced = -999.0f;
 constexpr std::int16_t kFieldSignedWhole = -2;
 constexpr long long kMostSegments = 32767;
 
@@ -109,16 +109,10 @@ platform::Form& Build() {
   form.LoadEvent = [made, &box] {
     EditCommand.SegmentCount = 0;
     box.SetText("2");
-    if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-      Command.InputFormLeft = static_cast<float>(made->Left());
-      Command.InputFormTop = static_cast<float>(made->Top());
-    } else {
-      made->Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(*made);
   };
   form.UnloadEvent = [made](int&) {
-    Command.InputFormLeft = static_cast<float>(made->Left());
-    Command.InputFormTop = static_cast<float>(made->Top());
+    StoreDialogPlace(*made);
   };
   return form;
 }

@@ -106,7 +106,7 @@ void Load() {
 }
 
 void Unload() {
-  StoreInputDialogPlace(TrimDialog());
+  StoreDialogPlace(TrimDialog());
   WriteTrimOption();
   ReleaseTrimPicks(S());
   EditCommand.TrimUndoCount = 0;

@@ -25,6 +25,7 @@
 #include "platform/Form.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr double kTolerance = 0.1;  // mm along, degrees across
 constexpr std::int16_t kRelativeToDatum = -1;
-constexpr float kNotPlaced = -999.0f;
 
 // ------------------------------------------------------- the punch index
 
@@ -532,12 +532,7 @@ class CreateCycleDialog {
     OkButton().SetEnabled(false);
     Command.CommandPrompt = "Create Punch Pattern";
     ShowStatus(s_, "Create Punch Pattern", s_.CurrentX, s_.CurrentY, kRelativeToDatum);
-    if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-      Command.InputFormLeft = static_cast<float>(form_.Left());
-      Command.InputFormTop = static_cast<float>(form_.Top());
-    } else {
-      form_.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(form_);
   }
 
   void Ok() {
@@ -587,8 +582,7 @@ class CreateCycleDialog {
     }
     ClearPatternPicks();
     core::ClearToolingBlock(PatternPicks.PatternPickTool);
-    Command.InputFormLeft = static_cast<float>(form_.Left());
-    Command.InputFormTop = static_cast<float>(form_.Top());
+    StoreDialogPlace(form_);
     s_.CommandCode = 0;
     s_.SavedCommandCode = 0;
     if (InputLinks.RebuildToolsInUse) InputLinks.RebuildToolsInUse();

@@ -22,6 +22,7 @@
 #include "platform/Keys.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetKeys.h"
 #include "workfiles/SheetTransform.h"
@@ -41,7 +42,6 @@ std::vector<InputFrame*>& Frames() {
 const StateRegistration kOpenInputDialogs("open input dialogs", kStateLayerSubsystems,
                                           [] { CloseInputDialogsQuietly(); });
 
-constexpr float kNotPlaced = -999.0f;
 constexpr double kMmPerInch = 25.4;
 constexpr std::int16_t kRelativeToDatum = -1;
 
@@ -451,10 +451,7 @@ void InputFrame::Open() {
   // opens gives its place to the ones after it.
   platform::Form* owner = platform::ActiveForm();
   form_.Show(owner != &form_ ? owner : nullptr);
-  if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-    Command.InputFormLeft = static_cast<float>(form_.Left());
-    Command.InputFormTop = static_cast<float>(form_.Top());
-  }
+  if (!DialogPlaceStored()) StoreDialogPlace(form_);
   Activate();
 }
 
@@ -476,8 +473,7 @@ void InputFrame::CommonLoad() {
     if (box.inc != nullptr) box.inc->SetValue(0);
   Loaded();
   HelperFlags.EventsSuppressed = 0;
-  if (Command.InputFormLeft != kNotPlaced || Command.InputFormTop != kNotPlaced)
-    form_.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
+  MoveToDialogPlace(form_);
 }
 
 void InputFrame::Activate() {
@@ -497,8 +493,7 @@ void InputFrame::CommonUnload() {
     return;
   }
   if (rebuildToolsOnUnload_ && InputLinks.RebuildToolsInUse) InputLinks.RebuildToolsInUse();
-  Command.InputFormLeft = static_cast<float>(form_.Left());
-  Command.InputFormTop = static_cast<float>(form_.Top());
+  StoreDialogPlace(form_);
   Unloading();
   s_.CommandStep = 0;
   HideSnapMarkers(s_.Window);

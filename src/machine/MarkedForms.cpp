@@ -23,6 +23,7 @@
 #include "platform/Form.h"
 #include "platform/Keys.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetKeys.h"
 #include "workfiles/Undo.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr float kNotPlaced = -999.0f;
 constexpr std::int16_t kFieldExpression = -6;
 constexpr std::int16_t kFieldUnsigned = -4;
 
@@ -128,20 +128,14 @@ class MarkedDialog {
     Loaded();
     form.Get<platform::CommandButton>("InptOk")->SetDefault(true);
     form.Get<platform::CommandButton>("InptCncl")->SetCancel(true);
-    if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-      Command.InputFormLeft = static_cast<float>(form.Left());
-      Command.InputFormTop = static_cast<float>(form.Top());
-    } else {
-      form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(form);
   }
 
   void CommonUnload() {
     s_->RecordCount = records_;
     s_->StoredRecordCount = stored_;
     s_->MarkedCount = marked_;
-    Command.InputFormLeft = static_cast<float>(form.Left());
-    Command.InputFormTop = static_cast<float>(form.Top());
+    StoreDialogPlace(form);
   }
 };
 

@@ -359,7 +359,7 @@ class AddPartDialog : public LayoutDialog {
   // ---- closing ----
 
   void Closing() {
-    StoreInputDialogPlace(form);
+    StoreDialogPlace(form);
     Open = false;
     ShowMultiPartRect(DrawnPartWindow, false);
     MainSession.CommandStep = 0;

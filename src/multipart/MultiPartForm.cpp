@@ -263,7 +263,7 @@ class MultiPartDialog : public LayoutDialog {
   // ---- closing ----
 
   void Closing() {
-    StoreInputDialogPlace(form);
+    StoreDialogPlace(form);
     Open = false;
     ShowMultiPartRect(DrawnPartWindow, false);
     MainSession.CommandStep = 0;

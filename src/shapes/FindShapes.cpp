@@ -20,6 +20,7 @@
 #include "render/DrawEntity.h"
 #include "shapes/ShapeCommands.h"
 #include "shapes/ShapeRecognition.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
@@ -28,8 +29,6 @@
 using core::EntityRecord;
 
 namespace {
-
-constexpr float kNotPlaced = -999.0f;
 
 struct AngleEntry {
   const char* text;
@@ -112,16 +111,10 @@ platform::Form& Build() {
     CustomClick();
     ok.SetDefault(true);
     cancel.SetCancel(true);
-    if (Command.InputFormLeft == kNotPlaced && Command.InputFormTop == kNotPlaced) {
-      Command.InputFormLeft = static_cast<float>(made->Left());
-      Command.InputFormTop = static_cast<float>(made->Top());
-    } else {
-      made->Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(*made);
   };
   form.UnloadEvent = [made](int&) {
-    Command.InputFormLeft = static_cast<float>(made->Left());
-    Command.InputFormTop = static_cast<float>(made->Top());
+    StoreDialogPlace(*made);
     EditSession& s = MainSession;
     double x = 0.0, y = 0.0;
     core::GetEntityEndPoint(workfiles::ReadRecord(WorkFileOf(s), s.RecordCount), x, y, 3);

@@ -13,6 +13,7 @@
 #include "core/Expression.h"
 #include "core/Rounding.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 
@@ -26,7 +27,6 @@ const StateRegistration kToolingDialogs("ToolingDialogs", kStateLayerSubsystems,
 });
 
 constexpr int kPauseKey = 19;
-constexpr float kNotPlaced = -999.0f;
 constexpr int kLabelLeft = 60;
 constexpr int kLabelWidth = 1500;
 constexpr int kListLeft = 1605;
@@ -189,15 +189,14 @@ void ToolingFrame::CommonLoad() {
   // one whose remembered place would cover it.
   platform::Form* owner = platform::ActiveForm();
   if (owner == &form_ || owner == nullptr || !owner->IsFixedDialog()) owner = nullptr;
-  if (Command.ToolingFormLeft == kNotPlaced && Command.ToolingFormTop == kNotPlaced) {
+  if (!DialogPlaceStored(DialogPlace::Tooling)) {
     // Without a dialog to stand beside, it stands over the window it was
     // opened from (the screen's middle without one), never at its corner.
     if (owner != nullptr) form_.PlaceBeside(*owner);
     else form_.CentreOver(platform::ActiveForm());
-    Command.ToolingFormLeft = static_cast<float>(form_.Left());
-    Command.ToolingFormTop = static_cast<float>(form_.Top());
+    StoreDialogPlace(form_, DialogPlace::Tooling);
   } else {
-    form_.Move(static_cast<int>(Command.ToolingFormLeft), static_cast<int>(Command.ToolingFormTop));
+    MoveToDialogPlace(form_, DialogPlace::Tooling);
     if (owner != nullptr && form_.Overlaps(*owner)) form_.PlaceBeside(*owner);
   }
 }
@@ -207,8 +206,7 @@ void ToolingFrame::CommonUnload() {
     core::CopyEntity(opened_, Command.CurrentEntity);
     AfterCancel();
   }
-  Command.ToolingFormLeft = static_cast<float>(form_.Left());
-  Command.ToolingFormTop = static_cast<float>(form_.Top());
+  StoreDialogPlace(form_, DialogPlace::Tooling);
   Suppress(false);
 }
 

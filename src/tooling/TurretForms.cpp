@@ -15,6 +15,7 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/TurretFiles.h"
 #include "tooling/TurretWriter.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 
 namespace {
@@ -131,12 +132,7 @@ void ShowTurretView() {
     };
   }
 
-  if (Command.TurretViewLeft == -999.0f && Command.TurretViewTop == -999.0f) {
-    Command.TurretViewLeft = static_cast<float>(form.Left());
-    Command.TurretViewTop = static_cast<float>(form.Top());
-  } else {
-    form.Move(static_cast<int>(Command.TurretViewLeft), static_cast<int>(Command.TurretViewTop));
-  }
+  TakeDialogPlace(form, DialogPlace::TurretView);
   HelperFlags.EventsSuppressed = -1;
   const auto rows = TurretViewRows(TurretFilePath(Material.TurretPrefix, Drawing.ActiveTurret.Number), /*labels=*/true);
   for (const auto& row : rows)
@@ -144,8 +140,7 @@ void ShowTurretView() {
   bar.SetRange(0, std::max(0, static_cast<int>(rows.size()) - kViewLines));
   HelperFlags.EventsSuppressed = 0;
   form.UnloadEvent = [&form](int&) {
-    Command.TurretViewLeft = static_cast<float>(form.Left());
-    Command.TurretViewTop = static_cast<float>(form.Top());
+    StoreDialogPlace(form, DialogPlace::TurretView);
   };
   form.ShowModal();
 }

@@ -72,7 +72,8 @@ struct CommandState {
   double LastFunctionValue = 0.0;
 
 
-  // Dialog places in screen units; -999 means not placed yet.
+  // Dialog places in screen units; -999 means not placed yet. They are
+  // taken and stored through workfiles/DialogPlaces.h.
   float InputFormLeft = 0.0f;
   float InputFormTop = 0.0f;
   float ToolingFormLeft = 0.0f;

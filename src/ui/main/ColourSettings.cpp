@@ -12,6 +12,7 @@
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
 #include "workfiles/Colours.h"
+#include "workfiles/DialogPlaces.h"
 #include "workfiles/SessionState.h"
 
 namespace {
@@ -54,12 +55,7 @@ struct ColourDialog {
     }
     list->SetListIndex(0);
     ShowSample();
-    if (Command.InputFormLeft == -999.0f && Command.InputFormTop == -999.0f) {
-      Command.InputFormLeft = static_cast<float>(form.Left());
-      Command.InputFormTop = static_cast<float>(form.Top());
-    } else {
-      form.Move(static_cast<int>(Command.InputFormLeft), static_cast<int>(Command.InputFormTop));
-    }
+    TakeDialogPlace(form);
   }
 
   void Ok() {
@@ -118,8 +114,7 @@ struct ColourDialog {
     cancel.Click = [this] { form.Unload(); };
     form.LoadEvent = [this] { Load(); };
     form.UnloadEvent = [this](int&) {
-      Command.InputFormLeft = static_cast<float>(form.Left());
-      Command.InputFormTop = static_cast<float>(form.Top());
+      StoreDialogPlace(form);
     };
   }
 };
