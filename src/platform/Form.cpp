@@ -758,13 +758,20 @@ bool Form::Unload() { return detail::UnloadForm(*this, UnloadByCode); }
 
 namespace detail {
 
-int TitleBarWidth(const QString& title) {
-  // Room the window manager takes besides the caption: the window's icon,
-  // its buttons and the margins.
-  constexpr int allowance = 100;
+int TitleBarWidth(const QString& title, const QWidget* window) {
   QFont font = QApplication::font();
   font.setBold(true);
-  return QFontMetrics(font).horizontalAdvance(title) + allowance;
+  const QFontMetrics metrics(font);
+  // The title bar's height: what the caption's line needs, or more where
+  // the manager has framed the window with a higher bar.
+  int bar = metrics.height() + 6;
+  if (window != nullptr && window->isVisible())
+    bar = std::max(bar, window->geometry().top() - window->frameGeometry().top());
+  // Room the manager takes besides the caption: three title buttons
+  // (minimise, maximise and close, which some managers draw on every
+  // dialog), each about as wide as the bar is high, with their margins.
+  // A caption centred on the whole bar keeps that room on both sides.
+  return metrics.horizontalAdvance(title) + 2 * 3 * bar;
 }
 
 }  // namespace detail
@@ -786,7 +793,7 @@ Qt::WindowFlags DialogFlags(const FormData& d) {
 void FitCaption(FormData& d) {
   QWidget* w = d.window;
   if (d.resizable || w->windowTitle().isEmpty()) return;
-  const int needed = detail::TitleBarWidth(w->windowTitle());
+  const int needed = detail::TitleBarWidth(w->windowTitle(), w);
   if (w->width() >= needed) return;
   d.captionWidening += needed - w->width();
   w->setFixedSize(needed, w->height());
@@ -848,6 +855,8 @@ void ShowWindow(FormData& d) {
   d.window->activateWindow();
   // Let the activation arrive, so that Activate has run when Show returns.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Framed now, the title bar's own height gives the caption's room.
+  FitCaption(d);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -175,6 +177,42 @@ TEST(Placement, ADialogIsWideEnoughForItsCaption) {
     dialog.Unload();
   }
   main.Unload();
+}
+
+// A window manager may draw minimise, maximise and close on a dialog too,
+// and centre the caption on the whole title bar: a widened dialog leaves
+// the room of three title buttons, as wide as the bar is high, on both
+// sides of its caption (the bar at least as high as the caption's line
+// needs).
+TEST(Placement, AWidenedDialogLeavesThreeTitleButtonsOnBothSidesOfItsCaption) {
+  // A font as large as a desktop's, where the title bar is the height of
+  // a button.
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPixelSize(18);
+  QApplication::setFont(large);
+  Form main("CaptionMain");
+  main.SetResizable(true);
+  main.Show();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  for (const std::string caption : {"Apply Tooling - Circle", "Apply Tooling - Rectangle 2nd Tool"}) {
+    SCOPED_TRACE(caption);
+    Form dialog("CaptionDialog");
+    dialog.SetCaption(caption);
+    dialog.SetClientSize(1500, 2000);
+    dialog.Show(&main);
+    YieldToEvents();
+    const int bar = std::max(detail::FormWindow(dialog)->geometry().top() -
+                                 detail::FormWindow(dialog)->frameGeometry().top(),
+                             metrics.height() + 6);
+    const int buttons = 3 * bar;
+    EXPECT_GE(TwipsToPixels(dialog.Width()), metrics.horizontalAdvance(QString::fromStdString(caption)) + 2 * buttons);
+    dialog.Unload();
+  }
+  main.Unload();
+  QApplication::setFont(before);
 }
 
 // A dialog widened for its caption leaves no empty band on one side: its

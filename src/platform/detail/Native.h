@@ -90,8 +90,9 @@ QWidget* ControlWidget(const Control& control);
 // The form's top-level window.
 QWidget* FormWindow(const Form& form);
 // The width in pixels a window needs for its title bar to show `title`
-// whole: the caption in bold, the window's icon, buttons and margins.
-int TitleBarWidth(const QString& title);
+// whole: the caption in bold and the room of three title buttons on either
+// side of it, as wide as the title bar of `window` is high once shown.
+int TitleBarWidth(const QString& title, const QWidget* window = nullptr);
 
 void AttachWidget(Control& control, QWidget* widget, AttachOptions options = {});
 // Routes keys and focus of an inner widget (the edit field of a combo box)
