@@ -29,6 +29,7 @@
 #include "canvas/RecordHelpers.h"
 #include "input/InputLinks.h"
 #include "tooling/ToolingLinks.h"
+#include "ModalSteps.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ class MarkedTooling : public toolingtest::ToolingFixture {
       captions.push_back(form.Caption());
       answer(form);
     });
-    platform::CallLater(3000, [&form] {
-      if (form.Loaded()) form.Unload();
-    });
+    testsupport::CloseIfLeftOpen(form, false);
   }
   static void Pick(platform::Form& form, const char* list, const std::string& text) {
     auto& combo = Get<platform::ComboBox>(form, list);

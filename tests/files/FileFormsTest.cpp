@@ -15,6 +15,7 @@
 #include "platform/Form.h"
 #include "platform/Testing.h"
 #include "workfiles/SessionState.h"
+#include "ModalSteps.h"
 
 namespace filestest {
 namespace {
@@ -26,17 +27,7 @@ T& Control(platform::Form& form, const char* name, int index = -1) {
   return *control;
 }
 
-// Runs `step` once the modal dialog is up; a dialog that a failed step
-// leaves open is closed after a while, so the test ends.
-void WhenShown(platform::Form& form, std::function<void()> step) {
-  platform::CallLater(0, [step] { step(); });
-  platform::CallLater(3000, [&form] {
-    if (form.Loaded()) {
-      ADD_FAILURE() << form.Name() << " was left open";
-      form.Unload();
-    }
-  });
-}
+using testsupport::WhenShown;
 
 class FileForms : public FilesFixture {
  protected:

@@ -26,6 +26,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "ModalSteps.h"
 
 namespace machinetest {
 
@@ -87,13 +88,7 @@ class MachineTest : public ::testing::Test {
   // Runs `step` once the modal dialog is up; a dialog that a failed step
   // leaves open is closed after a while, so the test ends.
   static void WhenShown(platform::Form& form, std::function<void()> step) {
-    platform::CallLater(0, [step] { step(); });
-    platform::CallLater(3000, [&form] {
-      if (form.Loaded()) {
-        ADD_FAILURE() << form.Name() << " was left open";
-        form.Unload();
-      }
-    });
+    testsupport::WhenShown(form, std::move(step));
   }
 
   core::EntityRecord Header() const { return session.Record(1); }

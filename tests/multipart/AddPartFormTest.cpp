@@ -40,6 +40,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "ModalSteps.h"
 
 namespace {
 
@@ -55,17 +56,7 @@ core::EntityRecord ToolPunch(float x, float y, const char* letter, const char* n
   return r;
 }
 
-// Runs `step` once the modal dialog is up; a dialog that a failed step
-// leaves open is closed after a while, so the test ends.
-void WhenShown(platform::Form& form, std::function<void()> step) {
-  platform::CallLater(0, [step] { step(); });
-  platform::CallLater(3000, [&form] {
-    if (form.Loaded()) {
-      ADD_FAILURE() << form.Name() << " was left open";
-      form.Unload();
-    }
-  });
-}
+using testsupport::WhenShown;
 
 class AddPartFormTest : public ::testing::Test {
  protected:

@@ -34,6 +34,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "ModalSteps.h"
 
 namespace {
 
@@ -511,13 +512,7 @@ class AutoCutFormTest : public MultiPartFormTest {
 
   // Runs `step` once a modal dialog is up; closes it if the step left it.
   static void WhenShown(platform::Form& form, std::function<void()> step) {
-    platform::CallLater(0, [step] { step(); });
-    platform::CallLater(3000, [&form] {
-      if (form.Loaded()) {
-        ADD_FAILURE() << form.Name() << " was left open";
-        form.Unload();
-      }
-    });
+    testsupport::WhenShown(form, std::move(step));
   }
 };
 

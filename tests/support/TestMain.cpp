@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ModalSteps.h"
 #include "platform/Application.h"
 
 #ifdef STROVANE_RESET_PROGRAM_STATE
@@ -19,11 +20,21 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
 }  // namespace
 #endif
 
+namespace {
+
+// A dialog watchdog set by one test never closes a dialog of a later one.
+class WatchdogsEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { testsupport::EndOfTest(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Window tests run on Qt's offscreen platform; no display is needed.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   platform::InitApplication(argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogsEnd);
 #ifdef STROVANE_RESET_PROGRAM_STATE
   ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
 #endif

@@ -26,6 +26,7 @@
 #include "tooling/TurretFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/WorkFiles.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -908,9 +909,7 @@ class TwinOpeners : public Twins {
   // Presses a button whose modal dialog `d` is then answered by `answer`.
   static void PressAnswered(platform::CommandButton& button, ToolingFrame& d, const std::function<void()>& answer) {
     platform::CallLater(0, answer);
-    platform::CallLater(3000, [&d] {
-      if (d.Form().Loaded()) d.Form().Unload();
-    });
+    testsupport::CloseIfLeftOpen(d.Form(), false);
     button.Press();
   }
   static core::EntityRecord ToolingRecord(std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); }
@@ -1101,9 +1100,7 @@ TEST_F(TwinOpeners, ThePopupsToolingOnAnArcOpensITArcTol) {
     List(arcTol, "SizeList").SetListIndex(1);
     arcTol.PressOk();
   });
-  platform::CallLater(3000, [&] {
-    if (arcTol.Form().Loaded()) arcTol.Form().Unload();
-  });
+  testsupport::CloseIfLeftOpen(arcTol.Form(), false);
   ToolingSession.PickedEntity = arc;
   EditToolingOfPickedEntity(ToolingSession);
   EXPECT_EQ(arcCaption, "Apply Tooling - Arc");

@@ -15,6 +15,7 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingFrame.h"
 #include "workfiles/CommandCodes.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -485,9 +486,7 @@ TEST_F(ArcToolingDialog, ToolingButtonOfThePolarArcDialogStoresTheToolWithTheArc
     Get<platform::ComboBox>(tooling, "SizeList").SetListIndex(0);
     Get<platform::CommandButton>(tooling, "ToolingOk").Press();
   });
-  platform::CallLater(3000, [&] {
-    if (tooling.Loaded()) tooling.Unload();
-  });
+  testsupport::CloseIfLeftOpen(tooling, false);
   Get<platform::CommandButton>(form, "ToolingBttn").Press();
   EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
   EXPECT_EQ(Get<platform::Label>(form, "ToolingLabel").Caption(), "Diameter 5");

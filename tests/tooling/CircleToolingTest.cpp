@@ -11,6 +11,7 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/WorkFiles.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -290,9 +291,7 @@ TEST_F(RoundTooling, ToolingButtonOfTheCircleDialogHandsThePunchToTheCircle) {
     EXPECT_EQ(tooling.Caption(), "Apply Tooling - Circle");
     Get<platform::CommandButton>(tooling, "ToolingOk").Press();
   });
-  platform::CallLater(3000, [&] {
-    if (tooling.Loaded()) tooling.Unload();
-  });
+  testsupport::CloseIfLeftOpen(tooling, false);
   Get<platform::CommandButton>(form, "ToolingBttn").Press();
   EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
   circle.PressOk();

@@ -16,6 +16,7 @@
 #include "tooling/ToolingFrame.h"
 #include "workfiles/Colours.h"
 #include "workfiles/CommandCodes.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -306,9 +307,7 @@ TEST_F(RectDialogs, SetupChoosesTheSecondTool) {
     List(second, "ShapeList").SetListIndex(0);
     second.PressOk();
   });
-  platform::CallLater(3000, [&] {
-    if (second.Form().Loaded()) second.Form().Unload();
-  });
+  testsupport::CloseIfLeftOpen(second.Form(), false);
   Get<platform::CommandButton>(d.Form(), "YTolBttn").Press();
   EXPECT_TRUE(Command.CurrentEntity.Pierce.Letter == "A");
   EXPECT_FALSE(Shown(d, "TagFrame"));
@@ -339,9 +338,7 @@ TEST_F(RectDialogs, ToolingButtonOfTheRectangleDialogToolsTheRectangle) {
     EXPECT_EQ(tooling.Caption(), "Apply Tooling - Rectangle");
     Get<platform::CommandButton>(tooling, "ToolingOk").Press();
   });
-  platform::CallLater(3000, [&] {
-    if (tooling.Loaded()) tooling.Unload();
-  });
+  testsupport::CloseIfLeftOpen(tooling, false);
   Get<platform::CommandButton>(form, "ToolingBttn").Press();
   EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
   rect.PressOk();

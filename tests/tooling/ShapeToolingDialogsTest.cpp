@@ -12,6 +12,7 @@
 #include "tooling/ToolingFrame.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -267,9 +268,7 @@ TEST_F(ObroundTooling, ToolingButtonOfTheObroundDialogHandsTheToolToTheObround) 
     EXPECT_EQ(tooling.Caption(), "Apply Tooling - Obround");
     Get<platform::CommandButton>(tooling, "ToolingOk").Press();
   });
-  platform::CallLater(3000, [&] {
-    if (tooling.Loaded()) tooling.Unload();
-  });
+  testsupport::CloseIfLeftOpen(tooling, false);
   Get<platform::CommandButton>(form, "ToolingBttn").Press();
   EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
   input.PressOk();

@@ -14,6 +14,7 @@
 #include "tooling/TurretFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/LeadDefaults.h"
+#include "ModalSteps.h"
 
 namespace toolingtest {
 namespace {
@@ -285,9 +286,7 @@ TEST_F(PunchTooling, PopupToolingRewritesThePunchOnlyWhenAccepted) {
       Get<platform::ComboBox>(form, "SizeList").SetListIndex(1);
       Get<platform::CommandButton>(form, ok ? "ToolingOk" : "ToolingCncl").Press();
     });
-    platform::CallLater(3000, [&form] {
-      if (form.Loaded()) form.Unload();
-    });
+    testsupport::CloseIfLeftOpen(form, false);
     PopupToolEntity();
     EXPECT_EQ(session.Record(n).Tool.Tooled, ok ? -1 : 0);
     EXPECT_EQ(Drawing.DrawingSaved, ok ? 0 : -1);
@@ -570,9 +569,7 @@ TEST_F(LineTooling, ToolingButtonOfTheLineDialogHandsTheToolToTheLine) {
     EXPECT_EQ(tooling.Caption(), "Apply Tooling - Line");
     Get<platform::CommandButton>(tooling, "ToolingOk").Press();
   });
-  platform::CallLater(3000, [&] {
-    if (tooling.Loaded()) tooling.Unload();
-  });
+  testsupport::CloseIfLeftOpen(tooling, false);
   Get<platform::CommandButton>(form, "ToolingBttn").Press();
   EXPECT_EQ(Get<platform::CheckBox>(form, "ToolingCheck").Value(), 1);
   EXPECT_EQ(Get<platform::Label>(form, "ToolingLabel").Caption(), ToolText(Command.CurrentEntity.Tool));

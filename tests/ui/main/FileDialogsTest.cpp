@@ -16,22 +16,13 @@
 #include "platform/Testing.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
+#include "ModalSteps.h"
 
 using camtest::CamFixture;
 
 namespace {
 
-// Runs `step` once the dialog is up; one that a failed step leaves open is
-// closed after a while, so the test ends.
-void WhenShown(platform::Form& form, std::function<void()> step) {
-  platform::CallLater(0, std::move(step));
-  platform::CallLater(3000, [&form] {
-    if (form.Loaded()) {
-      ADD_FAILURE() << form.Name() << " was left open";
-      form.Unload();
-    }
-  });
-}
+using testsupport::WhenShown;
 
 class FileDialogs : public CamFixture {
  protected:
