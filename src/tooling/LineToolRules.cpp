@@ -174,6 +174,7 @@ bool Qualifies(const core::EntityRecord& e) {
 }  // namespace
 
 std::string LineToolFolder() {
+  if (Machine.ProfileLibraryDir.empty()) return "";
   std::string library = Material.ToolLibraryName;
   if (library.empty()) library = "Full Library";
   const std::string folder = Machine.ProfileLibraryDir + library + "\\";
@@ -184,7 +185,7 @@ std::string LineToolFolder() {
 void RememberLineTool(const core::EntityRecord& entity) {
   if (Machine.PunchMachine == 0) return;
   const std::string folder = LineToolFolder();
-  if (entity.Tool.Tooled == 0 || !Qualifies(entity)) return;
+  if (folder.empty() || entity.Tool.Tooled == 0 || !Qualifies(entity)) return;
   WriteLineTool(folder + "Lines.", entity);
 }
 
@@ -223,8 +224,9 @@ void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) 
 }
 
 bool ChooseLineTool(const core::EntityRecord& entity, core::ToolingBlock& tool) {
-  const std::string tol = LineToolFolder() + "Lines.tol";
-  if (!platform::FileExists(tol)) return false;
+  const std::string folder = LineToolFolder();
+  const std::string tol = folder + "Lines.tol";
+  if (folder.empty() || !platform::FileExists(tol)) return false;
   const LengthKey key = KeyOf(entity);
   const double a = LearnedDirection(entity.Params[10]);
   const auto side = static_cast<std::int16_t>(std::abs(entity.CompSide));

@@ -12,7 +12,10 @@
 
 #include "core/EntityRecord.h"
 
-// The folder of Lines.tol (ending in "\"), created when missing.
+// The folder of Lines.tol (ending in "\"), created when missing; empty,
+// and nothing created, when no profile library folder is set (no line tool
+// is then remembered or chosen, rather than a folder made in the working
+// folder).
 std::string LineToolFolder();
 
 // Remembers the tooling of a confirmed line profile or auto-cut line of 5 mm

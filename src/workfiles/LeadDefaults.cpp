@@ -68,6 +68,7 @@ void Store(LeadDefaults& target, const LeadLine& in, const LeadLine& out, std::i
 }  // namespace
 
 std::string LeadDefaultsPath(std::int16_t kind) {
+  if (Machine.MachineFilePrefix.empty()) return "";
   switch (kind) {
     case kProfileLeads: return Machine.MachineFilePrefix + "pld";
     case kShapeLeads: return Machine.MachineFilePrefix + "sld";

@@ -47,7 +47,9 @@ struct LeadState {
 
 extern LeadState Leads;
 
-// The file of a kind (empty for kinds other than 1, 2 and 3).
+// The file of a kind (empty for kinds other than 1, 2 and 3, and when no
+// machine file prefix is set: no file named by its extension alone is read
+// or written in the working folder).
 std::string LeadDefaultsPath(std::int16_t kind);
 
 // Fills `target` from the file of that kind, or from the material defaults

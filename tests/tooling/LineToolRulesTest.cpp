@@ -1,5 +1,8 @@
 #include "tooling/LineToolRules.h"
 
+#include <filesystem>
+
+#include "TestSupport.h"
 #include "ToolingFixture.h"
 #include "core/Helpers.h"
 
@@ -29,6 +32,25 @@ class LineToolRules : public ToolingFixture {
     return ChooseLineTool(line, chosen) ? chosen.Sizes[1] : -1.0f;
   }
 };
+
+// Without a profile library folder no line tool is remembered or chosen,
+// and no library folder is made in the folder the program runs in.
+TEST_F(LineToolRules, WithoutAProfileLibraryFolderNothingIsRememberedOrMade) {
+  RememberLineTool(LineOf(50, 0, 0));
+  ASSERT_EQ(Lines().size(), 2u);
+  Machine.ProfileLibraryDir.clear();
+  testsupport::TempFolder here;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+  const std::string folder = LineToolFolder();
+  RememberLineTool(LineOf(60, 0, 0));
+  const float chosen = ChosenSize(LineOf(50, 0, 0));
+  std::filesystem::current_path(was);
+  EXPECT_EQ(folder, "");
+  EXPECT_EQ(chosen, -1.0f);
+  EXPECT_TRUE(std::filesystem::is_empty(here.path()));
+  EXPECT_EQ(Lines().size(), 2u);
+}
 
 TEST_F(LineToolRules, RecordsQualifyingLinesOnly) {
   RememberLineTool(LineOf(4.99f, 0, 0));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -121,6 +124,31 @@ TEST_F(LeadFiles, AFileThatCannotBeReadCountsAsMissing) {
     EXPECT_EQ(d.InValues, (std::array<float, 4>{0, 6, 3, 3})) << content;
     EXPECT_EQ(d.InKind, 1) << content;
   }
+}
+
+// Without a machine's file prefix no kind names a file: nothing named by
+// its extension alone ("qld") is written into the folder the program runs
+// in, and the material's leads apply.
+TEST_F(LeadFiles, WithoutAMachineFilePrefixNoFileIsWrittenOrRead) {
+  Machine.MachineFilePrefix.clear();
+  testsupport::TempFolder here;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+  LeadDefaults written;
+  written.InKind = 2;
+  written.InValues = {0, 9, 9, 9};
+  bool anyWritten = false;
+  for (std::int16_t kind : {kProfileLeads, kShapeLeads, kLeadFormLeads}) {
+    EXPECT_EQ(LeadDefaultsPath(kind), "") << kind;
+    anyWritten = WriteLeadDefaults(written, kind) || anyWritten;
+  }
+  LeadDefaults d;
+  ReadLeadDefaults(d, kLeadFormLeads);
+  std::filesystem::current_path(was);
+  EXPECT_FALSE(anyWritten);
+  EXPECT_TRUE(std::filesystem::is_empty(here.path()));
+  EXPECT_EQ(d.InKind, 1);
+  EXPECT_FLOAT_EQ(d.InValues[1], 6.0f);
 }
 
 TEST_F(LeadFiles, KindsOtherThanOneToThreeNameNoFile) {
