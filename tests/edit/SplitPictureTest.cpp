@@ -1,5 +1,5 @@
 // Each shape drawn whole on the left and as its pieces on the right, saved
-// as "split_pieces.png" in the test's working folder to look at: the pieces
+// as "split_pieces.png" in the test's own folder to look at: the pieces
 // must make the same outline and the same hits.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "TestSupport.h"
 #include "SplitTestSupport.h"
 #include "canvas/Primitives.h"
 #include "core/Settings.h"
@@ -72,5 +73,5 @@ TEST(SplitPicture, PiecesBesideTheirShapesToPng) {
     for (const EntityRecord& piece : RunSplit(right).pieces) DrawEntity(CanvasWindow::Main, 0, piece, kDrawNormal);
   }
   DrawSurfaces.Main = nullptr;
-  ASSERT_TRUE(canvas.SavePicture("split_pieces.png"));
+  ASSERT_TRUE(canvas.SavePicture(testsupport::PicturePath(s.Dir(), "split_pieces.png")));
 }

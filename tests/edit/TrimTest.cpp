@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../input/InputFixture.h"
+#include "TestSupport.h"
 #include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/Primitives.h"
@@ -429,7 +430,7 @@ TEST_F(TrimTest, AFilletedAndTrimmedOutlineToPng) {
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
     DrawEntity(CanvasWindow::Main, n, MainRecord(n), kDrawNormal);
   DrawSurfaces.Main = nullptr;
-  ASSERT_TRUE(canvas.SavePicture("trim_outline.png"));
+  ASSERT_TRUE(canvas.SavePicture(testsupport::PicturePath(session.Dir(), "trim_outline.png")));
   // The outline is closed: each record starts where the one before ends.
   for (std::int32_t n = 3; n <= MainSession.RecordCount; ++n)
     ExpectPoint(MainRecord(n).Points[1], MainRecord(n - 1).Points[3].X, MainRecord(n - 1).Points[3].Y);

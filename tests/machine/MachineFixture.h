@@ -60,6 +60,9 @@ class MachineTest : public ::testing::Test {
     header.RecordCount = 1;
     ToolingSession.RecordCount = 1;
     ToolingSession.StoredRecordCount = 1;
+    // The per-machine settings a dialog writes (the lead dialog's leads) go
+    // to the session's folder, not to the folder the tests run in.
+    Machine.MachineFilePrefix = session.Dir() + "Demo.";
     workfiles::OpenToolingWorkFile();
     workfiles::WriteRecord(WorkFiles.ITool, 1, header);
   }

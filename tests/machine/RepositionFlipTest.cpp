@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "TestSupport.h"
 #include "canvas/PointTakers.h"
 #include "canvas/Primitives.h"
 #include "edit/Snapping.h"
@@ -314,6 +315,6 @@ TEST_F(MachineTest, ADrawingShownThroughAFlipAndATurnToPng) {
   PartToCanvas(20, 20, x, y);
   EXPECT_NEAR(x, 20.0, 1e-3);
   EXPECT_NEAR(y, 280.0, 1e-3);
-  EXPECT_TRUE(canvas.SavePicture("machine_flip_turn.png"));
+  EXPECT_TRUE(canvas.SavePicture(testsupport::PicturePath(session.Dir(), "machine_flip_turn.png")));
   DrawSurfaces.Main = nullptr;
 }

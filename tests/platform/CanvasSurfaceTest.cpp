@@ -547,7 +547,7 @@ TEST(CanvasSurface, ResizeKeepsThePictureAndFillsNewAreaWithBackColour) {
 }
 
 // A small drawing of every kind of primitive, saved for a person to look at
-// (canvas_sample.png in the test's working folder).
+// (canvas_sample.png in the test's own folder).
 TEST(CanvasSurface, SampleDrawingRendersToPng) {
   CanvasSurface s(480, 320);
   s.SetBackColor(kBlack);
@@ -583,8 +583,10 @@ TEST(CanvasSurface, SampleDrawingRendersToPng) {
   s.SetCurrentY(210);
   s.Print("SAMPLE 300 x 200");
   s.PrintText("second line");
-  ASSERT_TRUE(s.SavePicture("canvas_sample.png"));
-  EXPECT_GT(testsupport::ReadWholeFile("canvas_sample.png").size(), 1000u);
+  testsupport::TempFolder dir;
+  const std::string png = testsupport::PicturePath(dir.path(), "canvas_sample.png");
+  ASSERT_TRUE(s.SavePicture(png));
+  EXPECT_GT(testsupport::ReadWholeFile(png).size(), 1000u);
 }
 
 }  // namespace

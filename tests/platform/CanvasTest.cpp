@@ -308,7 +308,7 @@ TEST(Canvas, KeysAndClicksTakeTheWayOfEveryControl) {
 }
 
 // The canvas with its picture and overlays, saved for a person to look at
-// (canvas_view.png in the test's working folder).
+// (canvas_view.png in the test's own folder).
 TEST(Canvas, ViewWithOverlaysRendersToPng) {
   CanvasForm f(400, 260);
   Canvas* canvas = f.canvas;
@@ -333,12 +333,14 @@ TEST(Canvas, ViewWithOverlaysRendersToPng) {
   zoom.borderStyle = platform::kStyleDot;
   zoom.visible = true;
   canvas->AddOverlay(zoom);
-  ASSERT_TRUE(canvas->SaveView("canvas_view.png"));
-  EXPECT_GT(testsupport::ReadWholeFile("canvas_view.png").size(), 500u);
+  testsupport::TempFolder dir;
+  const std::string png = testsupport::PicturePath(dir.path(), "canvas_view.png");
+  ASSERT_TRUE(canvas->SaveView(png));
+  EXPECT_GT(testsupport::ReadWholeFile(png).size(), 500u);
 }
 
 // A form with a canvas among other controls: the form's picture shows the
-// canvas's picture in place (canvas_form.png in the test's working folder).
+// canvas's picture in place (canvas_form.png in the test's own folder).
 TEST(Canvas, FormPictureShowsTheCanvas) {
   platform::Form form("CAM");
   form.SetCaption("Strovane");
@@ -356,9 +358,11 @@ TEST(Canvas, FormPictureShowsTheCanvas) {
   s.Line(0, 0, 300, 200, RgbColour(255, 255, 0));
   form.Show();
   draw.Refresh();
-  ASSERT_TRUE(form.SaveImage("canvas_form.png"));
+  testsupport::TempFolder dir;
+  const std::string png = testsupport::PicturePath(dir.path(), "canvas_form.png");
+  ASSERT_TRUE(form.SaveImage(png));
   platform::CanvasSurface shot(400, 300);
-  ASSERT_TRUE(shot.LoadPicture("canvas_form.png"));
+  ASSERT_TRUE(shot.LoadPicture(png));
   // Inside the canvas the background is black; outside it is the form's.
   EXPECT_EQ(shot.PixelColour(20 + 2, 20 + 120), kBlack);
   EXPECT_NE(shot.PixelColour(5, 5), kBlack);

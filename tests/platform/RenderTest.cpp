@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/Controls.h"
+#include "TestSupport.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
 
@@ -58,7 +59,8 @@ TEST(Render, SampleDialogToPng) {
   cancel.SetCancel(true);
   static_cast<OptionButton*>(form.Find("FuncOption", 0))->SetValue(true);
 
-  const std::filesystem::path out = std::filesystem::current_path() / "sample-dialog.png";
+  testsupport::TempFolder dir;
+  const std::filesystem::path out = testsupport::PicturePath(dir.path(), "sample-dialog.png");
   ASSERT_TRUE(form.SaveImage(out.string()));
   EXPECT_GT(std::filesystem::file_size(out), 1000u);
 }
@@ -107,7 +109,8 @@ TEST(Render, ListsBarsAndMenusToPng) {
   info.SetBevel(2);
   info.Move(240, 2880, 5520, 420);
   info.SetCaption("Ready");
-  const std::filesystem::path out = std::filesystem::current_path() / "sample-lists.png";
+  testsupport::TempFolder dir;
+  const std::filesystem::path out = testsupport::PicturePath(dir.path(), "sample-lists.png");
   ASSERT_TRUE(form.SaveImage(out.string()));
   EXPECT_GT(std::filesystem::file_size(out), 1000u);
 }

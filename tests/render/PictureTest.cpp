@@ -1,11 +1,13 @@
 // A drawing with every entity type drawn into a canvas picture and saved as
-// "render_all_types.png" in the test's working folder, to look at.
+// "render_all_types.png" to look at, in the test's own folder
+// (STROVANE_PICTURES names a folder that keeps it).
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "RenderSession.h"
+#include "TestSupport.h"
 #include "workfiles/SheetTransform.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -150,7 +152,7 @@ TEST(Picture, EveryEntityTypeToPng) {
   s.Add(dwell);
 
   RedrawDrawing(0);
-  ASSERT_TRUE(s.canvas.SavePicture("render_all_types.png"));
+  ASSERT_TRUE(s.canvas.SavePicture(testsupport::PicturePath(s.Dir(), "render_all_types.png")));
 
   std::set<long> seen;
   for (std::uint32_t p : s.canvas.Pixels()) {

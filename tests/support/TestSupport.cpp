@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -47,6 +48,12 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string PicturePath(const std::filesystem::path& folder, const std::string& name) {
+  const char* kept = std::getenv("STROVANE_PICTURES");
+  const std::filesystem::path where = kept != nullptr && *kept != '\0' ? std::filesystem::path(kept) : folder;
+  return (where / name).string();
 }
 
 }  // namespace testsupport

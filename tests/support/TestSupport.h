@@ -31,4 +31,10 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& content
 // Reads a whole file, byte for byte; empty when it does not exist.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// Where a test writes a picture drawn to be looked at: `name` in `folder`
+// (the test's own temporary folder), or in the folder STROVANE_PICTURES
+// names when it is set, where it stays after the run. Never the folder the
+// tests run in.
+std::string PicturePath(const std::filesystem::path& folder, const std::string& name);
+
 }  // namespace testsupport

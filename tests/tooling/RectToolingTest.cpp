@@ -1,8 +1,9 @@
 // The rectangle tooling dialog and its second-tool dialog, headless:
 // controls driven as a user would, the current entity checked; and a
-// tooled rectangle drawn to "rect_tooling.png" in the test's working folder
-// to look at.
+// tooled rectangle drawn to "rect_tooling.png" to look at, in the test's
+// own folder (STROVANE_PICTURES names a folder that keeps it).
 #include "ToolingFixture.h"
+#include "TestSupport.h"
 #include "canvas/Primitives.h"
 #include "core/EntityUpdate.h"
 #include "input/InputForms.h"
@@ -400,7 +401,7 @@ TEST_F(RectDialogs, TooledRectanglesToPng) {
     core::UpdateEntity(e);
     DrawEntity(CanvasWindow::Main, 0, e, kDrawNormal);
   }
-  EXPECT_TRUE(canvas.SavePicture("rect_tooling.png"));
+  EXPECT_TRUE(canvas.SavePicture(testsupport::PicturePath(session.Dir(), "rect_tooling.png")));
   DrawSurfaces.Main = nullptr;
 }
 

@@ -84,6 +84,8 @@ class ToolingFixture : public ::testing::Test {
     // The per-machine settings a dialog writes (its leads) go to the
     // session's folder, not to the folder the tests run in.
     Machine.MachineFilePrefix = session.Dir() + "Demo.";
+    // The line tools a profile run remembers, likewise.
+    Machine.ProfileLibraryDir = session.Dir() + "Profiles\\Demo\\";
     platform::MakeFolder(session.Dir() + "Tools");
     platform::MakeFolder(session.Dir() + "Turrets");
     for (int n = 1; n <= 6; ++n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CamFixture.h"
+#include "TestSupport.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "platform/Canvas.h"
@@ -43,7 +44,7 @@ TEST_F(CamFixture, ALeftClickPicksTheEntityAndItsMenuRunsOnIt) {
   platform::SetPopupChooser([&](platform::Menu&) -> platform::Menu* {
     pickedInMenu = MainSession.PickedEntity;
     // What the canvas shows while the menu is open: the entity highlighted.
-    EXPECT_TRUE(CamCanvas().SaveView("canvas_pick.png"));
+    EXPECT_TRUE(CamCanvas().SaveView(testsupport::PicturePath(install.Root(), "canvas_pick.png")));
     for (const char* item : {"PUMark", "PUEditCPMenu", "PUCompMenu", "PUEditItem", "PUExplodeItem"})
       if (CamMenu(item)->Visible()) shownItems.push_back(item);
     return CamMenu("PUMark");
@@ -80,7 +81,7 @@ TEST_F(CamFixture, F5AndADraggedWindowZoomAndResumeTheRunningCommand) {
   CamCanvas().Simulate(MouseAction::Down, 1, 0, 100, 100);
   CamCanvas().Simulate(MouseAction::Move, 1, 0, 400, 300);
   EXPECT_TRUE(OverlayShown("WindowRect"));
-  EXPECT_TRUE(CamCanvas().SaveView("canvas_zoom_window.png"));
+  EXPECT_TRUE(CamCanvas().SaveView(testsupport::PicturePath(install.Root(), "canvas_zoom_window.png")));
   CamCanvas().Simulate(MouseAction::Up, 1, 0, 400, 300);
   EXPECT_FALSE(OverlayShown("WindowRect"));
   EXPECT_EQ(MainSession.Zoomed, -1);
