@@ -312,12 +312,6 @@ void ThinLine(uchar* bits, qsizetype stride, int w, int rowLo, int rowHi, int x0
   }
 }
 
-void ThinLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour, int drawMode,
-              const QVector<qreal>* pattern) {
-  ThinLine(image.bits(), image.bytesPerLine(), image.width(), 0, image.height(), x0, y0, x1, y1, colour,
-           drawMode, pattern);
-}
-
 const QVector<qreal>* PatternFor(int drawStyle) {
   for (const DashPattern& d : kDashPatterns)
     if (d.style == drawStyle) return &d.pattern;
@@ -463,9 +457,9 @@ bool StampCircle(detail::CanvasDevice& dev, int width, int height, int drawMode,
   }
   const CircleStamp& st =
       *StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
-  QImage* image = dev.DirectPixels();
-  if (image == nullptr) return false;
-  PlaceStamp(st, image->bits(), image->bytesPerLine(), image->width(), 0, image->height(), x0, y0, drawMode);
+  detail::CanvasDevice::PixelRows rows;
+  if (!dev.DirectRows(rows)) return false;
+  PlaceStamp(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
   dev.Changed();
   return true;
 }
@@ -522,8 +516,8 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
   if (drawWidth_ * unit <= 1.0) {
     detail::DeferredOps* ops = device_->Deferred();
-    QImage* image = ops == nullptr ? device_->DirectPixels() : nullptr;
-    if (ops != nullptr || image != nullptr) {
+    detail::CanvasDevice::PixelRows rows;
+    if (ops != nullptr || device_->DirectRows(rows)) {
       const int x0 = SnapToInt(px1), y0 = SnapToInt(py1), x1 = SnapToInt(px2), y1 = SnapToInt(py2);
       if (x0 == x1 && y0 == y1) return;  // no pixel
       const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
@@ -531,7 +525,8 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
         DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, PatternIndexFor(drawStyle_));
         return;
       }
-      ThinLine(*image, x0, y0, x1, y1, rgb, drawMode_, PatternFor(drawStyle_));
+      ThinLine(rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, x1, y1, rgb, drawMode_,
+               PatternFor(drawStyle_));
       device_->Changed();
       return;
     }
@@ -553,8 +548,9 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   const double unit = device_->Unit();
   const bool direct = !recording_ && drawStyle_ == kStyleSolid && drawWidth_ * unit <= 1.0;
   detail::DeferredOps* ops = direct ? device_->Deferred() : nullptr;
-  QImage* image = direct && ops == nullptr ? device_->DirectPixels() : nullptr;
-  if (image == nullptr && ops == nullptr) {
+  detail::CanvasDevice::PixelRows rows;
+  const bool pixels = direct && ops == nullptr && device_->DirectRows(rows);
+  if (!pixels && ops == nullptr) {
     for (std::size_t i = 0; i < count; ++i, xy += 4) Line(xy[0], xy[1], xy[2], xy[3], colour);
     return;
   }
@@ -562,9 +558,9 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
   const double pad = kClipMargin + drawWidth_ * unit;
   const double left = scaleLeft_, top = scaleTop_, sw = scaleWidth_, sh = scaleHeight_;
-  uchar* bits = image != nullptr ? image->bits() : nullptr;
-  const qsizetype stride = image != nullptr ? image->bytesPerLine() : 0;
-  const int iw = image != nullptr ? image->width() : 0, ih = image != nullptr ? image->height() : 0;
+  uchar* bits = rows.bits;
+  const qsizetype stride = rows.stride;
+  const int iw = rows.width, ih = rows.height;
   // A line that starts where the one before ended takes that end's pixel
   // position as worked out for it (the same numbers give the same result).
   double lastX = 0, lastY = 0, lastPx = 0, lastPy = 0;
@@ -904,9 +900,9 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
     ops->AddStamp(stamp, x, y, drawMode_);
     return;
   }
-  QImage* image = device_->DirectPixels();
-  if (image == nullptr) return;
-  PlaceStamp(*stamp, image->bits(), image->bytesPerLine(), image->width(), 0, image->height(), x, y, drawMode_);
+  detail::CanvasDevice::PixelRows rows;
+  if (!device_->DirectRows(rows)) return;
+  PlaceStamp(*stamp, rows.bits, rows.stride, rows.width, 0, rows.height, x, y, drawMode_);
   device_->Changed();
 }
 

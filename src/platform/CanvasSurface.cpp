@@ -69,6 +69,22 @@ class ImageDevice : public detail::CanvasDevice {
     return &image;
   }
 
+  bool DirectRows(PixelRows& rows) override {
+    EndPainting();
+    // The image's key changes when it takes other pixels or detaches (which
+    // every bits() does), and a copy sharing them makes it no longer
+    // detached: the kept rows are asked for again then.
+    if (kept.bits == nullptr || !image.isDetached() || image.cacheKey() != keptKey) {
+      kept.bits = image.bits();
+      kept.stride = image.bytesPerLine();
+      kept.width = image.width();
+      kept.height = image.height();
+      keptKey = image.cacheKey();
+    }
+    rows = kept;
+    return true;
+  }
+
   void Clear(const QColor& colour) override {
     EndPainting();
     // A large picture is cleared in bands of rows on the drawing threads:
@@ -109,6 +125,8 @@ class ImageDevice : public detail::CanvasDevice {
   std::unique_ptr<QPainter> painter;
   std::unique_ptr<QPainter> scratchPainter;  // declared after scratch: ends first
   CanvasSurface* owner = nullptr;
+  PixelRows kept;       // the rows DirectRows gave last
+  qint64 keptKey = 0;   // and the image's key then
 };
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "platform/CanvasSurface.h"
+#include "platform/detail/CanvasDevice.h"
 
 using platform::CanvasSurface;
 using platform::PrimitiveKind;
@@ -544,6 +545,35 @@ TEST(CanvasSurface, ResizeKeepsThePictureAndFillsNewAreaWithBackColour) {
   s.SetScale(0, 0, 100, 100);
   s.Resize(40, 40);
   EXPECT_DOUBLE_EQ(s.ScaleWidth(), 100);  // a user scale stays
+}
+
+// Stamps and lines write straight into the picture's pixels, which the
+// canvas keeps between primitives: they follow a resize, and a copy of the
+// picture that shares its pixels keeps what it showed.
+TEST(CanvasSurface, DirectPixelsFollowAResizeAndLeaveSharingCopiesAlone) {
+  CanvasSurface s(10, 10);
+  s.SetBackColor(kWhite);
+  s.Cls();
+  platform::PixelStampPiece point;
+  point.kind = platform::PixelStampPiece::Point;
+  const platform::PixelStampPtr stamp = s.MakePixelStamp({point}, kRed);
+  ASSERT_TRUE(stamp);
+  s.PlacePixelStamp(stamp, 2, 2);
+  EXPECT_EQ(s.PixelColour(2, 2), kRed);
+
+  s.Resize(40, 30);
+  s.PlacePixelStamp(stamp, 35, 25);
+  s.Line(30, 5, 38, 5, kGreen);
+  EXPECT_EQ(s.PixelColour(35, 25), kRed);
+  EXPECT_EQ(s.PixelColour(34, 5), kGreen);
+
+  const QImage shared = platform::detail::SurfaceImage(s);  // shares the pixels
+  s.PlacePixelStamp(stamp, 5, 6);
+  s.Line(20, 12, 28, 12, kBlue);
+  EXPECT_EQ(s.PixelColour(5, 6), kRed);
+  EXPECT_EQ(s.PixelColour(24, 12), kBlue);
+  EXPECT_EQ(shared.pixel(5, 6) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(shared.pixel(24, 12) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 // A small drawing of every kind of primitive, saved for a person to look at

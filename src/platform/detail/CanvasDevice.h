@@ -41,6 +41,24 @@ class CanvasDevice {
   // The device's pixels for direct work (thin lines), with any painting
   // ended first; nullptr for devices without pixels (the printer).
   virtual QImage* DirectPixels() { return nullptr; }
+  // The rows of those pixels for direct work: row 0, the bytes a row and
+  // the size; false for devices without pixels. An image keeps them while
+  // its pixels stay its own and in place, so that the hits of a redraw do
+  // not each ask the image for its pixels (which checks it is not shared).
+  struct PixelRows {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+  };
+  virtual bool DirectRows(PixelRows& rows) {
+    QImage* image = DirectPixels();
+    if (image == nullptr) return false;
+    rows.bits = image->bits();
+    rows.stride = image->bytesPerLine();
+    rows.width = image->width();
+    rows.height = image->height();
+    return true;
+  }
   // The primitives kept by a deferred drawing in place of pixels; nullptr
   // for devices that paint at once.
   virtual DeferredOps* Deferred() { return nullptr; }
