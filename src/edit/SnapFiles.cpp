@@ -437,6 +437,19 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
 
 void Release(std::vector<EntityRecord>& file) { std::vector<EntityRecord>().swap(file); }
 
+// Drops what was made from the point and crossing files (the copy, the
+// outline file, the files written out and the grids): after a build or an
+// update they are made again when asked for.
+void ForgetMadeFromPoints(SnapFileSet& s) {
+  Release(s.Copy);
+  Release(s.Outline);
+  s.CopyMade = s.OutlineMade = false;
+  for (bool& w : s.Written) w = false;
+  s.PlainGrid.Clear();
+  s.ToolGrid.Clear();
+  s.CrossingGrid.Clear();
+}
+
 void BuildSet(std::int16_t window, std::int16_t set) {
   SnapFileSet& s = gSets[SlotOf(window)];
   EditSession& session = window == 2 ? ToolingSession : MainSession;
@@ -448,13 +461,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
   for (std::vector<EntityRecord>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
-  Release(s.Copy);
-  Release(s.Outline);
-  s.CopyMade = s.OutlineMade = false;
-  for (bool& w : s.Written) w = false;
-  s.PlainGrid.Clear();
-  s.ToolGrid.Clear();
-  s.CrossingGrid.Clear();
+  ForgetMadeFromPoints(s);
   StartCache(gCaches[SlotOf(window)]);
   gCache = &gCaches[SlotOf(window)];
   DeleteFiles(window);
@@ -529,13 +536,7 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
   for (std::vector<EntityRecord>* f : {sinks.Crossings, sinks.Plain, sinks.Tool})
     if (f != nullptr) CloseCount(*f);
   s.SourceCount = session.RecordCount;
-  Release(s.Copy);
-  Release(s.Outline);
-  s.CopyMade = s.OutlineMade = false;
-  for (bool& w : s.Written) w = false;
-  s.PlainGrid.Clear();
-  s.ToolGrid.Clear();
-  s.CrossingGrid.Clear();
+  ForgetMadeFromPoints(s);
   return true;
 }
 
