@@ -22,6 +22,8 @@ struct FileIdentity {
 
 // The identity of the file at a path now; Size -1 when there is none.
 FileIdentity IdentityOfPath(const std::string& path);
+// How many names the file at a host path has on disk; 0 when there is none.
+int LinkCountOfPath(const std::string& path);
 
 class DirectFile {
  public:
@@ -50,8 +52,9 @@ class DirectFile {
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
   // Gives an empty file its room on disk for `size` bytes (reading as
   // zeros until written) before it is written in one go: a file renamed over
-  // another is then not pushed to the disk by the rename. False where the
-  // file system cannot; the file is then as it was.
+  // another is then not pushed to the disk by the rename. A shorter file is
+  // given the room it lacks, what it holds kept. False where the file system
+  // cannot; the file is then as it was.
   bool Reserve(long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);

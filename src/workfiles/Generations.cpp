@@ -161,13 +161,14 @@ bool ClearMarks(const std::string& path, long recordCount, const RecordStore* so
 }  // namespace
 
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
-                 long recordCount) {
+                 long recordCount, bool writeOver) {
   std::vector<std::string> copied;
   // A work file open in its store is written from the bytes held, in one
   // write, with no read of the file.
   const RecordStore* source = StoreOfPath(fromStem + ".drw");
-  bool ok = source != nullptr ? source->WriteCopy(toStem + ".drw")
-                              : platform::CopyFileTo(fromStem + ".drw", toStem + ".drw");
+  bool ok = source == nullptr ? platform::CopyFileTo(fromStem + ".drw", toStem + ".drw")
+            : writeOver       ? source->WriteCopyOver(toStem + ".drw")
+                              : source->WriteCopy(toStem + ".drw");
   copied.push_back(toStem + ".drw");  // also a part written before a failure
   if (ok && bendFiles) {
     for (const auto& ext : BendExtensionsOfStem(fromStem)) {
@@ -216,12 +217,12 @@ namespace {
 // The part of a push after the new generation stands under the scratch
 // number (when `haveNew`): the older ones move up and it becomes 01.
 bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
-                      bool haveNew);
+                      bool haveNew, const std::string& keepDroppedAs = "");
 
 }  // namespace
 
 bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
-                    const std::string& sameAsStem) {
+                    const std::string& sameAsStem, const std::string& keepDroppedAs) {
   const std::string folder = FolderOf(set.Prefix);
   auto gens = ListGenerations(set);
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
@@ -235,7 +236,7 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
                       BendExtensionsOfStem(sameAsStem).empty() &&
                       platform::LinkFile(sameAsStem + ".drw", scratch + ".drw");
   if (haveWork && !linked && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
-  return ShiftGenerations(set, gens, scratch, haveWork);
+  return ShiftGenerations(set, gens, scratch, haveWork, keepDroppedAs);
 }
 
 bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem, const std::uint8_t* header,
@@ -278,15 +279,33 @@ bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {
 namespace {
 
 bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
-                      bool haveNew) {
+                      bool haveNew, const std::string& keepDroppedAs) {
   const std::string folder = FolderOf(set.Prefix);
   const bool haveWork = haveNew;
   bool ok = true;
   // Drop what lies at or beyond the limit, then move each generation up by
   // one from the oldest end; a missing generation leaves a gap that moves up
-  // with the others.
-  for (auto& [n, files] : gens)
-    if (n >= set.Limit && !DeleteNames(folder, files.All)) ok = false;
+  // with the others. One dropped ".drw" file with no other name may be kept
+  // under `keepDroppedAs` for a copy to be written over: a rename, so every
+  // kept generation stays whole, and a kill meanwhile leaves at most that
+  // scratch file, which the next copy writes over or deletes.
+  bool kept = keepDroppedAs.empty();
+  for (auto& [n, files] : gens) {
+    if (n < set.Limit) continue;
+    if (!kept && files.HasDrawing) {
+      const std::string dropped = platform::JoinPath(folder, files.DrawingNames.front());
+      if (platform::LinkCountOfPath(platform::ResolvePath(dropped)) == 1 &&
+          platform::RenameFile(dropped, keepDroppedAs + ".drw")) {
+        kept = true;
+        std::vector<std::string> rest;
+        for (const auto& name : files.All)
+          if (name != files.DrawingNames.front()) rest.push_back(name);
+        if (!DeleteNames(folder, rest)) ok = false;
+        continue;
+      }
+    }
+    if (!DeleteNames(folder, files.All)) ok = false;
+  }
   for (int n = set.Limit - 1; n >= 1; --n) {
     auto it = gens.find(n);
     if (it == gens.end()) continue;

@@ -25,9 +25,11 @@ struct GenerationSet {
 // Copies a drawing (stem & ".drw", and its bend files when asked) to another
 // stem, then clears the mark flag of records 2 to `recordCount` of the copy
 // that have one set. On failure nothing of the target is left and the
-// result is false.
+// result is false. With `writeOver`, a target ".drw" file that has no other
+// name is written over (its room on disk reused, cut to the copy's size)
+// instead of deleted and made anew.
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
-                 long recordCount);
+                 long recordCount, bool writeOver = false);
 
 // Renames a drawing's files to another stem whose drawing files are gone.
 bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles);
@@ -50,9 +52,14 @@ bool HasGeneration(const GenerationSet& set, int n);
 // copy made since the work file last changed): the generation is then that
 // file under a second name, unless bend files are involved. Generations are
 // never written in place, and a work file with a second name is made its
-// own when its store opens it, so the two stay apart.
+// own when its store opens it, so the two stay apart. `keepDroppedAs` may
+// name a stem whose ".drw" file a copy is written over next (the restore
+// copy's scratch): the ".drw" file of the generation dropped beyond the
+// limit, when it has no other name, is renamed to it instead of deleted, so
+// that its room on disk is reused rather than freed; its other files are
+// deleted as before.
 bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
-                    const std::string& sameAsStem = "");
+                    const std::string& sameAsStem = "", const std::string& keepDroppedAs = "");
 
 // As PushGeneration, with the new generation written from bytes held:
 // `header` (one record) and then `restSize` bytes of `rest`, the records

@@ -220,6 +220,25 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
+bool RecordStore::WriteCopyOver(const std::string& path) const {
+  if (!file_.IsOpen()) return false;
+  const std::string host = platform::ResolvePath(path);
+  if (platform::LinkCountOfPath(host) != 1) return WriteCopy(path);
+  platform::DirectFile copy;
+  if (!copy.Open(host) || copy.LinkCount() != 1) return false;
+  // Cut first, so that the room given for growth is only what is missing;
+  // never cut to nothing (see WriteCopy).
+  const long long size = static_cast<long long>(size_);
+  if (size == 0) {
+    copy.Close();
+    return WriteCopy(path);
+  }
+  if (copy.Size() < 0) return false;
+  if (copy.Size() > size && !copy.Resize(size)) return false;
+  if (copy.Size() < size) copy.Reserve(size);
+  return file_.CopyTo(copy, size);
+}
+
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
   // file: a whole file stands under its name at every moment.

@@ -117,6 +117,11 @@ class RecordStore : public platform::RecordFile {
   // file to file inside the system; false when the store is not open or
   // the file cannot be written.
   bool WriteCopy(const std::string& path) const;
+  // As WriteCopy, written over a file there that has no other name: its
+  // room on disk is written over and it is cut to the bytes held (grown
+  // first where they are more), so blocks are reused, not freed and found
+  // again. A file with another name, or none, is made anew as by WriteCopy.
+  bool WriteCopyOver(const std::string& path) const;
 
   // Replaces the whole file by `size` bytes in one step (a new file beside
   // it, given its room first and renamed over it, then opened) and takes

@@ -83,9 +83,21 @@ void RefreshHeader(EditSession& s) {
   file.Flush();
 }
 
+// The restore copy's scratch stem, under which the new copy is written
+// before it is renamed over the old one; empty when the restore prefix
+// names no files.
+std::string RestoreScratchStem() {
+  const std::string restore = RestoreStem();
+  return NameOf(restore).empty() ? "" : restore + "New";
+}
+
 bool Checkpoint(EditSession& s, const GenerationSet& set) {
   RefreshHeader(s);
-  if (!PushGeneration(set, WorkStemOf(s), s.RecordCount, SameAsWorkFile(s))) {
+  // A checkpoint of the main drawing is followed by a restore copy: the
+  // generation it drops is kept as that copy's scratch file, to be written
+  // over rather than deleted (freeing a whole drawing's blocks) and made anew.
+  const std::string keepDroppedAs = &s == &MainSession && s.CarriesDrawing ? RestoreScratchStem() : "";
+  if (!PushGeneration(set, WorkStemOf(s), s.RecordCount, SameAsWorkFile(s), keepDroppedAs)) {
     ShowDiskError();
     return false;
   }
@@ -210,6 +222,8 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
     Drawing.DrawingSaved = 0;
     if (copyHoldsGeneration) {
       lastSaveSucceeded = true;
+      // No copy follows: a dropped generation kept for one goes.
+      if (!RestoreScratchStem().empty()) DeleteFilesOfStem(RestoreScratchStem());
       RefreshHeader(s);
       restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), WorkFiles.Main.Changes(), s.RecordCount};
       if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
@@ -319,11 +333,14 @@ void SaveRestoreCopy() {
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
     return;
   }
-  const std::string scratch = restore + "New";
-  DeleteFilesOfStem(scratch);
+  const std::string scratch = RestoreScratchStem();
+  // A scratch drawing file there (the generation a checkpoint dropped, or
+  // one a kill left) is written over; its other files go.
+  for (const auto& path : FilesOfStem(scratch))
+    if (!SameName(NameOf(path), NameOf(scratch) + ".drw")) platform::DeleteFile(path);
   restoreCopyMade.Known = false;
   const unsigned long changes = WorkFiles.Main.Changes();
-  if (CopyDrawing(Work.DrawMainStem, scratch, /*bendFiles=*/true, MainSession.RecordCount)) {
+  if (CopyDrawing(Work.DrawMainStem, scratch, /*bendFiles=*/true, MainSession.RecordCount, /*writeOver=*/true)) {
     // The new copy is renamed over the old one, so a whole copy exists at
     // every moment; what else the old copy held goes afterwards.
     if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) {

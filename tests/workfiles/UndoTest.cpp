@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
@@ -128,16 +129,33 @@ std::string PlainCopyOfWorkFile(WorkSession& s) {
 // A sequence of Oks (one appending a punch, one rewriting a record), marks
 // set between them, undos and redos: after each step every generation and
 // the restore copy hold the bytes the plain copies would have, kept in a
-// model of the two sets, and the work file is the generation put back.
-TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesAfterOksUndosAndRedos) {
+// model of the two sets (each of at most `limit` generations), the work
+// file is the generation put back, and no generation beyond the limit nor
+// a scratch file of the restore copy is left.
+// The main session's generation limit for the length of a scope (a reset
+// of the session keeps it).
+struct GenerationLimitFor {
+  explicit GenerationLimitFor(int limit) : previous(MainSession.GenerationLimit) {
+    MainSession.GenerationLimit = limit;
+  }
+  ~GenerationLimitFor() { MainSession.GenerationLimit = previous; }
+  int previous;
+};
+
+void ExpectPlainCopiesAfter(int limit, int oks, const char* moves) {
   WorkSession s;
+  GenerationLimitFor limited(limit);
   // The header on disk refreshed from the run-time state first, as after a
   // load; a plain copy of the file then holds the header every checkpoint
   // writes.
   SaveRestoreCopy();
   std::vector<std::string> undo, redo;  // newest last
+  const auto push = [&](std::vector<std::string>& set, std::string bytes) {
+    set.push_back(std::move(bytes));
+    if (set.size() > static_cast<std::size_t>(limit)) set.erase(set.begin());
+  };
   const auto ok = [&](int step) {
-    undo.push_back(PlainCopyOfWorkFile(s));
+    push(undo, PlainCopyOfWorkFile(s));
     redo.clear();
     if (step % 3 == 2) {
       // An Ok that rewrites a record in place.
@@ -156,7 +174,7 @@ TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesAfterOksUndosAndRedos) {
   const auto undoOrRedo = [&](bool isUndo) {
     auto& from = isUndo ? undo : redo;
     auto& to = isUndo ? redo : undo;
-    to.push_back(PlainCopyOfWorkFile(s));
+    push(to, PlainCopyOfWorkFile(s));
     const std::string back = from.back();
     from.pop_back();
     if (isUndo)
@@ -174,24 +192,71 @@ TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesAfterOksUndosAndRedos) {
       ASSERT_EQ(ReadWholeFile(s.UndoFile("Redraw0" + std::to_string(k + 1) + ".drw")), redo[redo.size() - 1 - k])
           << step << ", redo generation " << k + 1;
     ASSERT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), PlainCopyOfWorkFile(s)) << step;
+    const auto name = [](const char* set, std::size_t n) {
+      return std::string(set) + (n < 10 ? "0" : "") + std::to_string(n) + ".drw";
+    };
+    ASSERT_FALSE(fs::exists(s.UndoFile(name("Undraw", undo.size() + 1)))) << step;
+    ASSERT_FALSE(fs::exists(s.UndoFile(name("Redraw", redo.size() + 1)))) << step;
+    ASSERT_TRUE(platform::ListFiles(s.Dir() + "Undo", "RestoreNew*").empty()) << step;
   };
-  for (int step = 1; step <= 6; ++step) {
+  int step = 1;
+  for (; step <= oks; ++step) {
     ok(step);
     check("Ok " + std::to_string(step));
     if (step == 3) mark(3);
   }
-  const char* moves = "uuRuuRRRuOuu";
-  int step = 7;
   for (const char* m = moves; *m != 0; ++m) {
     if (*m == 'O') {
       ok(step++);
     } else {
-      if (*m == 'R' && redo.empty()) continue;
+      if ((*m == 'R' ? redo : undo).empty()) continue;
       undoOrRedo(*m == 'u');
     }
     mark(2);  // a marked record in the work file, cleared in every copy
     check(std::string("move ") + std::to_string(m - moves) + " " + *m);
   }
+  EXPECT_TRUE(s.warnings.empty());
+}
+
+TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesAfterOksUndosAndRedos) {
+  ExpectPlainCopiesAfter(30, 6, "uuRuuRRRuOuu");
+}
+
+// More Oks, undos and redos than the sets keep: the generations dropped
+// beyond the limit (whose files the restore copy reuses) leave every kept
+// generation and the restore copy the plain copies, and nothing stray.
+TEST(Undo, GenerationsAndTheRestoreCopyAreThePlainCopiesBeyondTheGenerationLimit) {
+  ExpectPlainCopiesAfter(3, 8, "uuuuRRRRRuuOOOOuuuuRRRuOOuRR");
+}
+
+// The Ok that drops the oldest generation writes its restore copy over that
+// generation's file instead of freeing it and making a new one; the dropped
+// file is taken only when no other name holds it.
+TEST(Undo, TheRestoreCopyIsWrittenOverTheGenerationDroppedBeyondTheLimit) {
+  WorkSession s;
+  GenerationLimitFor limited(2);
+  for (int i = 1; i <= 3; ++i) s.AppendChange(static_cast<float>(i));
+  // The oldest generation held open, so that a file deleted and one made
+  // anew cannot share its number.
+  const std::string oldest = s.UndoFile("Undraw02.drw");
+  ASSERT_TRUE(fs::exists(oldest));
+  platform::DirectFile dropped;
+  ASSERT_TRUE(dropped.Open(oldest));
+  s.AppendChange(4);
+  const platform::FileIdentity restore = platform::IdentityOfPath(s.UndoFile("Restore.drw"));
+  EXPECT_EQ(dropped.LinkCount(), 1);
+  EXPECT_EQ(restore.Inode, dropped.Identity().Inode);
+  EXPECT_EQ(restore.Device, dropped.Identity().Device);
+  dropped.Close();
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath()));
+  // The oldest generation with a second name stays whole under it.
+  const std::string other = s.Dir() + "Other.drw";
+  fs::create_hard_link(s.UndoFile("Undraw02.drw"), other);
+  const std::string held = ReadWholeFile(other);
+  s.AppendChange(5);
+  EXPECT_EQ(ReadWholeFile(other), held);
+  EXPECT_NE(platform::IdentityOfPath(s.UndoFile("Restore.drw")).Inode, platform::IdentityOfPath(other).Inode);
   EXPECT_TRUE(s.warnings.empty());
 }
 

@@ -56,9 +56,18 @@ TEST(WorkFileKill, EveryRecordWrittenBeforeTheKillIsInTheFile) {
   }
 }
 
+// Also with a generation limit below the changes made, where each change
+// drops the oldest generation and its restore copy is written over that
+// generation's file.
 TEST(WorkFileKill, UndoGenerationsAndTheRestoreCopyStayWhole) {
+  struct KeptLimit {
+    int kept = MainSession.GenerationLimit;
+    ~KeptLimit() { MainSession.GenerationLimit = kept; }
+  } keptLimit;
+  for (const int limit : {keptLimit.kept, 2})
   for (const int delay : {0, 150, 600, 2000}) {
     WorkSession s;
+    MainSession.GenerationLimit = limit;
     // Each change: checkpoint, a punch appended, restore copy.
     const int reported = RunAndKill(6, delay, [&s](int i) { s.AppendChange(static_cast<float>(i)); });
     ASSERT_GE(reported, 6);
@@ -76,17 +85,25 @@ TEST(WorkFileKill, UndoGenerationsAndTheRestoreCopyStayWhole) {
     const std::string restore = workfiles::RestoreStem() + ".drw";
     const std::string scratch = workfiles::RestoreStem() + "New.drw";
     const bool whole = IsWholeDrawing(restore, entities) || IsWholeDrawing(scratch, entities);
-    EXPECT_TRUE(whole) << "delay " << delay;
-    EXPECT_GE(entities, static_cast<std::size_t>(reported)) << "delay " << delay;
+    EXPECT_TRUE(whole) << "delay " << delay << ", limit " << limit;
+    EXPECT_GE(entities, static_cast<std::size_t>(reported)) << "delay " << delay << ", limit " << limit;
   }
 }
 
 // Undos and redos killed at any moment: the work file, every generation of
 // both sets and the restore copy (or its scratch copy on its way into
 // place) are each a whole drawing.
+// Also with a generation limit that the checkpoints of the undos and redos
+// reach, each dropping the oldest generation of its set.
 TEST(WorkFileKill, AnUndoOrRedoKilledPartWayLeavesWholeFiles) {
+  struct KeptLimit {
+    int kept = MainSession.GenerationLimit;
+    ~KeptLimit() { MainSession.GenerationLimit = kept; }
+  } keptLimit;
+  for (const int limit : {keptLimit.kept, 2})
   for (const int delay : {0, 150, 600, 2000}) {
     WorkSession s;
+    MainSession.GenerationLimit = limit;
     for (int i = 1; i <= 8; ++i) s.AppendChange(static_cast<float>(i));
     // Three undos, three redos, over and over.
     const int reported = RunAndKill(4, delay, [](int i) {
