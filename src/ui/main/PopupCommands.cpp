@@ -363,16 +363,20 @@ void PUSplitItemClick(int index) {
       if (EditCommand.SegmentCount > 1) {
         SplitPicked(true);
       } else {
+        // No segments asked for changes nothing: the drawing stays saved.
         DrawPicked(r, 1);
-        MainSession.PickedEntity = 0;
+        Close(kUnchanged);
+        return;
       }
       break;
     case 3:
       if (AskYesNo("Split " + TrimRight(r.Name.Str()) + " ?")) {
         SplitPicked(false);
       } else {
+        // A No changes nothing: the drawing stays saved, no restore copy.
         DrawPicked(r, 1);
-        MainSession.PickedEntity = 0;
+        Close(kUnchanged);
+        return;
       }
       break;
     case 4:
@@ -401,9 +405,10 @@ void PUDeleteItemClick(int) {
   core::EntityRecord picked;
   if (!ReadPicked(picked)) return;
   if (!AskYesNo("Delete " + TrimRight(picked.Name.Str()) + " ?")) {
+    // A No changes nothing: the drawing stays saved, no restore copy.
     if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
     DrawPicked(picked, 1);
-    Close(kAllSteps & ~Step(5));
+    Close(kUnchanged);
     return;
   }
   SetBusy(true);

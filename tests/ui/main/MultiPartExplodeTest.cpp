@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "Explode Marked Parts / Multi-Parts ?"},
                       NoCase{"split marked", "TransSplitItem", 3, true, false, "Split Marked Multi-Part Grids ?"},
                       NoCase{"pop-up explode", "PUExplodeItem", -1, false, true, "Explode Multi-Part ?"},
-                      NoCase{"pop-up split", "PUSplitItem", 4, false, true, "Split Multi-Part Grid ?"}),
+                      NoCase{"pop-up split", "PUSplitItem", 4, false, true, "Split Multi-Part Grid ?"},
+                      NoCase{"pop-up split entity", "PUSplitItem", 3, false, true, "Split Multi-Part ?"},
+                      NoCase{"pop-up delete", "PUDeleteItem", -1, false, true, "Delete Multi-Part ?"}),
     [](const ::testing::TestParamInfo<NoCase>& info) {
       std::string name;
       for (const char* p = info.param.Why; *p != '\0'; ++p)

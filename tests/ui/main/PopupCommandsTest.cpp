@@ -152,14 +152,17 @@ TEST_F(CamFixture, PopupSplitMovesTheBendLinksOfTheRecordsAfterThePick) {
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
-TEST_F(CamFixture, PopupDeleteAnsweredNoKeepsTheRecordsButCountsAsChanged) {
+// A No changes nothing, so the drawing stays saved.
+TEST_F(CamFixture, PopupDeleteAnsweredNoKeepsTheRecordsAndTheDrawingSaved) {
   Add(camtest::Line(0, 0, 100, 0));
   const std::int32_t n = Add(camtest::Line(100, 0, 100, 100));
+  Drawing.DrawingSaved = -1;
   dialogs.answers = {platform::AnswerNo};
   MainSession.PickedEntity = n;
   ASSERT_TRUE(Pick("PUDeleteItem"));
   EXPECT_EQ(MainSession.RecordCount, 3);
-  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(MainSession.PickedEntity, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
 }
 
 TEST_F(CamFixture, PopupReverseOfALineReconnectsTheMoveAfterIt) {
