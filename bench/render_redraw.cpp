@@ -12,6 +12,7 @@
 // "EveryRecord" try every record, as the pass did before the grid.
 #include <benchmark/benchmark.h>
 
+#include "BenchDrawing.h"
 #include "PlainPaint.h"
 
 #include <QApplication>
@@ -75,62 +76,10 @@ EntityRecord Header(float x, float y) {
   return h;
 }
 
-// Record i of the drawing: a grid of small parts, `columns` a row, over a
-// 2500 x 1250 sheet (100 columns, 20,000 entities) or a larger one.
-EntityRecord Entity(int i, int columns = 100) {
-  const float x = static_cast<float>(20 + (i % columns) * 24);
-  const float y = static_cast<float>(20 + (i / columns) * 6);
-  EntityRecord r;
-  ClearEntity(r);
-  switch (i % 10) {
-    case 0: case 1: case 2: case 3: {  // nibbled line, 12 hits
-      r.Type = TypeLineProfile;
-      r.Name = "Line Profile";
-      r.Points[1] = {x, y};
-      r.Points[3] = {x + 22, y};
-      r.Params[1] = 22;
-      r.Params[2] = 2;
-      r.Tool = Tool("A", 3, 0, 1);
-      break;
-    }
-    case 4: case 5: case 6: {  // line pattern, 12 hits
-      r.Type = TypeLinePattern;
-      r.Name = "Line Pattern";
-      r.Points[1] = r.Points[5] = {x, y + 3};
-      r.Points[3] = r.Points[6] = {x + 22, y + 3};
-      r.Tool = Tool("B", 1.5f, 0, 2);
-      break;
-    }
-    case 7: case 8: {  // arc pattern, 12 hits
-      r.Type = TypeArcPattern;
-      r.Name = "Arc Pattern";
-      r.Points[4] = {x + 10, y + 3};
-      r.Params[1] = 2.5f;
-      r.Params[11] = 330;
-      r.Tool = Tool("D", 1, 0.5f, 3);
-      break;
-    }
-    default: {  // a single hit
-      r.Type = TypePunch;
-      r.Name = "Punch";
-      r.Points[1] = r.Points[3] = r.Points[4] = {x + 5, y + 2};
-      r.Tool = Tool("F", 4, 2, 4);
-      break;
-    }
-  }
-  UpdateEntity(r);
-  if (r.Type == TypeLinePattern) {
-    r.IntParams[1] = 12;
-    r.Params[2] = 2;
-    r.Params[10] = 0;
-  } else if (r.Type == TypeArcPattern) {
-    r.IntParams[1] = 12;
-    r.Params[5] = 2.5f;
-    r.Params[12] = 30;
-    r.Params[13] = 0;
-  }
-  return r;
-}
+// Record i of the drawing: the shared tooled drawing's entity, a grid of
+// small parts, `columns` a row, over a 2500 x 1250 sheet (100 columns,
+// 20,000 entities) or a larger one.
+EntityRecord Entity(int i, int columns = 100) { return bench::TooledEntity(i, columns); }
 
 // With shapes, every tenth record (a punch otherwise) is a tooled shape
 // instead: a nibbled circle, an obround, a rad-rect, a rectangle, a single-D
