@@ -74,17 +74,9 @@ platform::CanvasSurface* Canvas() {
 
 fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_input_ok";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "Undo");
-  const std::string d = dir.string() + "/";
   ResetProgramState();
-  Config.InstallDir = d;
-  Config.ProgramDir = d;
-  Config.RestorePrefix = d + "Undo\\Restore.";
-  Work.DrawMainStem = d + "DrawMain";
+  const std::string d = bench::StartProgramFolder(dir);
   Work.DrawIToolStem = d + "DrawITool";
-  Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Work.UntoolPrefix = d + "Undo\\Untool";
   Work.RetoolPrefix = d + "Undo\\Retool";
   Material.MaterialName = "Steel";
@@ -96,29 +88,23 @@ fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
   if (kind == Kind::TooledDrawing) {
     bench::WriteTooledDrawing(static_cast<std::int32_t>(records - 1));
   } else {
-    core::EntityRecord record;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-    for (long n = 1; n <= records; ++n) {
+    bench::WriteMainDrawing(static_cast<std::int32_t>(records - 1), 2500.0f, 1250.0f, [kind](std::int32_t k) {
+      const long n = k + 2;
+      core::EntityRecord record;
       core::ClearEntity(record);
-      record.Type = n == 1 ? core::TypeHeader : core::TypePunch;
-      record.RecordCount = n == 1 ? records : 0;
-      if (n == 1) record.Params[1] = 2500.0f, record.Params[2] = 1250.0f;
+      record.Type = core::TypePunch;
       record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
-      if (kind == Kind::TooledPunches && n > 1) {
-        const int k = static_cast<int>(n % 3);
+      if (kind == Kind::TooledPunches) {
+        const int t = static_cast<int>(n % 3);
         record.Tool.Tooled = -1;
         record.Tool.Letter = "B";
-        record.Tool.Description = k == 0 ? "Square 5" : k == 1 ? "Square 10" : "Square 15";
-        record.Tool.Sizes[1] = 5.0f * static_cast<float>(k + 1);
-        record.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
+        record.Tool.Description = t == 0 ? "Square 5" : t == 1 ? "Square 10" : "Square 15";
+        record.Tool.Sizes[1] = 5.0f * static_cast<float>(t + 1);
+        record.Tool.StationNumber = static_cast<std::int16_t>(t + 1);
         record.Tool.StationType = 10;
       }
-      core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
-    }
-    WorkFiles.Main.PutRange(1, bytes);
-    WorkFiles.Main.Flush();
-    MainSession.RecordCount = records;
-    MainSession.StoredRecordCount = records;
+      return record;
+    });
   }
   // The links and hooks of the main window's start-up, and a canvas to
   // draw the new entity on.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDrawing.h"
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -56,35 +57,14 @@ core::EntityRecord Punch(long n, float shift) {
 
 fs::path SetUpDrawing(long records) {
   const fs::path dir = fs::temp_directory_path() / "strovane_bench_undo_redraw";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "Undo");
-  const std::string d = dir.string() + "/";
   ResetProgramState();
-  Config.InstallDir = d;
-  Config.ProgramDir = d;
-  Config.RestorePrefix = d + "Undo\\Restore.";
-  Work.DrawMainStem = d + "DrawMain";
-  Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
+  bench::StartProgramFolder(dir);
   Material.MaterialName = "Steel";
   View.ShowOptions[2] = -1;  // show tooling
 
   workfiles::OpenMainWorkFile();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
-  for (long n = 1; n <= records; ++n) {
-    core::EntityRecord record = Punch(n, 0);
-    if (n == 1) {
-      core::ClearEntity(record);
-      record.Type = core::TypeHeader;
-      record.RecordCount = static_cast<std::int32_t>(records);
-      record.Params[1] = 2600.0f, record.Params[2] = 1300.0f;
-    }
-    core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
-  }
-  WorkFiles.Main.PutRange(1, bytes);
-  WorkFiles.Main.Flush();
-  MainSession.RecordCount = static_cast<std::int32_t>(records);
-  MainSession.StoredRecordCount = MainSession.RecordCount;
+  bench::WriteMainDrawing(static_cast<std::int32_t>(records - 1), 2600.0f, 1300.0f,
+                          [](std::int32_t k) { return Punch(k + 2, 0); });
   // The links the program installs at start-up.
   MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     DrawEntity(w, n, r, m);
