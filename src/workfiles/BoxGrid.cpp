@@ -60,6 +60,11 @@ BoxGrid::Span BoxGrid::SpanOf(const core::RecordBox& box) const {
 }
 
 void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
+  LayOut(boxes);
+  Fill(boxes);
+}
+
+void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
   Clear();
   builtFor_ = boxes.size();
   // The bounds of the finite widened boxes; about four entries a cell.
@@ -84,8 +89,19 @@ void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
   y0_ = any ? ly : 0.0;
   cellW_ = w / columns_;
   cellH_ = h / rows_;
-  cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+}
+
+void BoxGrid::Fill(const std::vector<core::RecordBox>& boxes) {
+  cells_.assign(static_cast<std::size_t>(columns_) * rows_, {});
+  apart_.clear();
   for (std::size_t i = 0; i < boxes.size(); ++i) Insert(i, boxes[i]);
+}
+
+bool BoxGrid::CoversMost(double x1, double y1, double x2, double y2) const {
+  if (columns_ <= 0) return false;
+  const int c1 = Column(std::min(x1, x2)), c2 = Column(std::max(x1, x2));
+  const int r1 = Row(std::min(y1, y2)), r2 = Row(std::max(y1, y2));
+  return 2L * (c2 - c1 + 1) * (r2 - r1 + 1) > static_cast<long>(columns_) * rows_;
 }
 
 void BoxGrid::Insert(std::size_t i, const core::RecordBox& box) {
@@ -119,9 +135,9 @@ void BoxGrid::Remove(std::size_t i, const core::RecordBox& box) {
 bool BoxGrid::Near(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out) const {
   out.clear();
   if (columns_ > 0) {
+    if (CoversMost(x1, y1, x2, y2)) return false;
     const int c1 = Column(std::min(x1, x2)), c2 = Column(std::max(x1, x2));
     const int r1 = Row(std::min(y1, y2)), r2 = Row(std::max(y1, y2));
-    if (2L * (c2 - c1 + 1) * (r2 - r1 + 1) > static_cast<long>(columns_) * rows_) return false;
     out = apart_;
     for (int r = r1; r <= r2; ++r)
       for (int c = c1; c <= c2; ++c) {

@@ -23,8 +23,13 @@ namespace workfiles {
 
 class BoxGrid {
  public:
-  // Entry i is boxes[i].
+  // Entry i is boxes[i]: LayOut, then Fill.
   void Build(const std::vector<core::RecordBox>& boxes);
+  // The grid's bounds and cells taken from the boxes, with no entry listed
+  // yet; CoversMost then answers as the built grid would.
+  void LayOut(const std::vector<core::RecordBox>& boxes);
+  // Lists every entry of the boxes the grid was laid out over.
+  void Fill(const std::vector<core::RecordBox>& boxes);
   void Clear();
   // The number of entries when it was last built.
   std::size_t BuiltFor() const { return builtFor_; }
@@ -36,6 +41,9 @@ class BoxGrid {
   // rectangle covers more than half the grid's cells, where trying every
   // entry costs less than listing them.
   bool Near(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out) const;
+  // True when the rectangle covers more than half the grid's cells, where
+  // Near lists none.
+  bool CoversMost(double x1, double y1, double x2, double y2) const;
 
  private:
   struct Span {

@@ -75,6 +75,7 @@ void RecordStore::Close() {
   marks_.clear();
   blockCount_ = 0;
   gridMade_ = false;
+  layoutMade_ = false;
   identity_ = {};
   marked_ = 0;
 }
@@ -563,7 +564,21 @@ const std::vector<core::RecordBox>& RecordStore::Boxes() { return boxes_; }
 
 bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {
   if (!GridCurrent() || boxes_.size() > 2 * grid_.BuiltFor() + 4096) {
-    grid_.Build(boxes_);
+    // The grid is laid out over the boxes first and its entries listed only
+    // for a rectangle it would list them for: a view over most of the
+    // drawing (the first redraw of a drawing loaded) lists none, and the
+    // layout stands until the next change.
+    if (!(layoutMade_ && layoutChanges_ == changes_)) {
+      grid_.LayOut(boxes_);
+      gridMade_ = false;
+      layoutMade_ = true;
+      layoutChanges_ = changes_;
+    }
+    if (grid_.CoversMost(x1, y1, x2, y2)) {
+      records.clear();
+      return false;
+    }
+    grid_.Fill(boxes_);
     gridMade_ = true;
     gridChanges_ = changes_;
   }

@@ -202,6 +202,10 @@ class RecordStore : public platform::RecordFile {
   BoxGrid grid_;
   unsigned long gridChanges_ = 0;  // changes_ when grid_ last listed boxes_
   bool gridMade_ = false;
+  // The grid laid out over the boxes (its entries not listed yet) at
+  // changes_ = layoutChanges_.
+  unsigned long layoutChanges_ = 0;
+  bool layoutMade_ = false;
   // The block of records read back last: `blockCount_` records from index
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;

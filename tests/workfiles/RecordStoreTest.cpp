@@ -419,7 +419,9 @@ TEST(RecordStore, TellsTheRecordsChangedSinceAChangeCount) {
 // far off, one made not finite, one turned inside out), deleted with the
 // records after them renumbered (few, listed again one by one, and many,
 // the grid made again), appended past the drawing's first bounds,
-// and after a generation put back over the file (an undo) and a reopen.
+// and after a generation put back over the file (an undo) and a reopen;
+// a view over the whole drawing is asked first after each change (the
+// grid is then laid out, its entries listed only for the next view).
 TEST(RecordStore, RecordsNearAViewAreThoseAScanOfEveryBoxFinds) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -440,7 +442,7 @@ TEST(RecordStore, RecordsNearAViewAreThoseAScanOfEveryBoxFinds) {
   ASSERT_TRUE(store.WriteRecords(1, drawing));
   const struct View {
     double x1, y1, x2, y2;
-  } views[] = {{100, 100, 250, 180}, {-50, -50, 5, 5},      {590, 390, 900, 900}, {-1e4, -1e4, 1e4, 1e4},
+  } views[] = {{-1e4, -1e4, 1e4, 1e4}, {100, 100, 250, 180}, {-50, -50, 5, 5},      {590, 390, 900, 900}, {-1e4, -1e4, 1e4, 1e4},
                {302, 0, 303, 400},   {1000, 1000, 1200, 1300}, {0, 0, 0, 0},      {254.1, 33.2, 254.2, 33.3}};
   auto check = [&](const char* what) {
     SCOPED_TRACE(what);
