@@ -74,10 +74,11 @@ void RedrawDrawing(std::int16_t reconnectMoves);
 // Flip / Rotate stepping the sheet scan (which the caller has reset) and
 // storing its limits in the record. The preview bitmap draws with it.
 void DrawMainRecords(std::int16_t reconnectMoves);
-// The threads the record pass of the full redraw draws on: 0 as the
-// machine has them (a drawing of fewer than kThreadedRedrawRecords records
-// on one), 1 on one, more in that many parts and bands whatever the
-// drawing's size. Any number leaves the same pixels.
+// The threads the record pass of the full redraw draws on (and its whole
+// read of the records is taken on): 0 as the machine has them (a drawing
+// of fewer than kThreadedRedrawRecords records on one), 1 on one, more in
+// that many parts and bands whatever the drawing's size. Any number
+// leaves the same pixels.
 extern int RedrawThreads;
 constexpr std::int32_t kThreadedRedrawRecords = 2000;
 // The threads the last record pass drew on (1 when it drew in order).
@@ -95,7 +96,8 @@ struct RedrawScanCounts {
 };
 RedrawScanCounts RedrawScans();
 // True when what the redraw holds of the records, brought up to the
-// writes since as the next redraw does, equals them read whole now.
+// writes since as the next redraw does, equals them read whole now (on
+// one thread).
 bool RedrawScanIsCurrent();
 // Drops what the redraw holds of the records: the next one reads them whole.
 void ResetRedrawScan();

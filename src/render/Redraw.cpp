@@ -204,6 +204,40 @@ void TakeRecord(PassScan& scan, std::int32_t n, std::int16_t reconnect) {
   if (!(scan.Kinds[i] & kOnItsOwn)) scan.NotOnTheirOwn++;
 }
 
+// Records 2 .. count of a whole scan taken, on as many threads as the
+// record pass may draw on. On several, the records not decoded yet are
+// decoded first (on several threads, as the scan would read each of them
+// anyway), then taken in stretches on the drawing threads: with every
+// record decoded the store's records are only read.
+void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t count, std::int16_t reconnect) {
+  const int threads = store == nullptr ? 1
+                      : RedrawThreads > 0 ? RedrawThreads
+                      : count >= kThreadedRedrawRecords ? platform::DrawingThreads()
+                                                        : 1;
+  if (threads <= 1 || count < 3) {
+    for (std::int32_t n = 2; n <= count; ++n) TakeRecord(scan, n, reconnect);
+    return;
+  }
+  store->DecodeAll();
+  const int stretches = threads * 4;
+  std::vector<std::int32_t> notOnTheirOwn(static_cast<std::size_t>(stretches), 0);
+  platform::RunOnDrawingThreads(stretches, [&](int k) {
+    const std::int32_t first = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * k / stretches);
+    const std::int32_t last = 2 + static_cast<std::int32_t>(static_cast<long long>(count - 1) * (k + 1) / stretches);
+    std::int32_t others = 0;
+    for (std::int32_t n = first; n < last; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      const EntityRecord* held = &store->Record(n);
+      scan.Records[i] = held;
+      scan.Boxes[i] = BoxOf(held);
+      scan.Kinds[i] = KindsOf(held, reconnect);
+      if (!(scan.Kinds[i] & kOnItsOwn)) others++;
+    }
+    notOnTheirOwn[static_cast<std::size_t>(k)] = others;
+  });
+  for (const std::int32_t others : notOnTheirOwn) scan.NotOnTheirOwn += others;
+}
+
 // The sheet transform of the records as the scan holds them (the header and
 // the Flip / Rotate records give it), worked out without leaving it in
 // place.
@@ -213,6 +247,11 @@ void ScanSheetTransform(PassScan& scan) {
   const double sheetX = Drawing.SheetX, sheetY = Drawing.SheetY;
   BuildSheetTransformFrom(
       [&scan](std::int32_t n, EntityRecord& record) {
+        // Of the records after the header only the Flip / Rotate records
+        // count, which the kinds tell without reaching the records.
+        if (n >= 2 && n <= static_cast<std::int32_t>(scan.Kinds.size()) &&
+            !(scan.Kinds[static_cast<std::size_t>(n - 1)] & kFlipRotate))
+          return false;
         const EntityRecord* held = n >= 1 && n <= static_cast<std::int32_t>(scan.Records.size())
                                        ? scan.Records[static_cast<std::size_t>(n - 1)]
                                        : nullptr;
@@ -291,7 +330,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   // changes. (The first read opens the work file when it is closed.)
   MainRecordInPlace(std::max<std::int32_t>(count, 1));
   const EntityRecord* header = MainRecordInPlace(1);
-  const workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
+  workfiles::RecordStore* store = header != nullptr && WorkFiles.Main.IsOpen() ? &WorkFiles.Main : nullptr;
   PassScan& scan = passScan;
   if (store != nullptr && scan.Store == store && scan.Changes == store->Changes() && scan.Count == count &&
       scan.Reconnect == reconnect)
@@ -311,7 +350,7 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   scan.Kinds.assign(size, 0);
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
-  for (std::int32_t n = 2; n <= count; ++n) TakeRecord(scan, n, reconnect);
+  TakeAllRecords(scan, store, count, reconnect);
   scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
   ScanSheetTransform(scan);
   return scan;
@@ -482,10 +521,14 @@ void ResetRedrawScan() {
 }
 
 bool RedrawScanIsCurrent() {
-  // Brought up to the records as they are, as the next redraw does.
+  // Brought up to the records as they are, as the next redraw does, and
+  // set against them read whole on one thread.
   const PassScan kept = ScanMainRecords(MainRecordCount(), passScan.Reconnect);
   passScan = PassScan{};
+  const int threads = RedrawThreads;
+  RedrawThreads = 1;
   const PassScan& fresh = ScanMainRecords(kept.Count, kept.Reconnect);
+  RedrawThreads = threads;
   const bool same = kept.Store == fresh.Store && kept.Changes == fresh.Changes && kept.Count == fresh.Count &&
                     kept.Records == fresh.Records && kept.Boxes == fresh.Boxes && kept.Kinds == fresh.Kinds &&
                     kept.NotOnTheirOwn == fresh.NotOnTheirOwn && kept.AllOnTheirOwn == fresh.AllOnTheirOwn &&

@@ -331,6 +331,56 @@ TEST(RedrawPixels, TheRecordsKeptForThePassFollowEveryChange) {
   }
 }
 
+// The records read whole for the pass on several threads are those read
+// on one: their places, boxes and kinds, how many do not draw on their
+// own (a Reposition, a Flip / Rotate turning the sheet, a record drawn in
+// order), and the sheet transform; the pixels are the same.
+TEST(RedrawPixels, TheRecordsReadWholeOnThreadsAreThoseReadOnOne) {
+  RenderSession s{500, 300};
+  s.canvas.Resize(640, 400);
+  s.canvas.SetRecording(false);  // a picture that logs is drawn on one thread
+  View.ShowOptions[2] = -1;
+  AddDrawing(s);
+  const std::int32_t first = s.Add(Reposition(200, 100, 50));
+  EntityRecord flip;
+  core::ClearEntity(flip);
+  flip.Type = core::TypeFlipRotate;
+  flip.Name = "Flip/Rotate";
+  flip.Points[4] = {100, 100};
+  flip.IntParams[1] = -1;
+  flip.Params[10] = 90;  // turned a quarter
+  core::UpdateEntity(flip);
+  s.Add(flip);
+  AddDrawing(s);
+  RedrawThreads = 1;
+  ResetRedrawScan();
+  RedrawDrawing(0);
+  const std::vector<std::uint32_t> one = s.canvas.Pixels();
+  for (const bool alone : {false, true}) {
+    // With every record drawn on its own too, the pass then on threads.
+    if (alone) {
+      s.Put(first, s.Record(2));
+      s.Put(first + 1, s.Record(3));
+      RedrawThreads = 1;
+      ResetRedrawScan();
+      RedrawDrawing(0);
+    }
+    const std::vector<std::uint32_t> expected = alone ? s.canvas.Pixels() : one;
+    for (const int threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      RedrawThreads = threads;
+      const RedrawScanCounts before = RedrawScans();
+      ResetRedrawScan();
+      RedrawDrawing(0);
+      EXPECT_EQ(RedrawScans().Rebuilds - before.Rebuilds, 1);
+      EXPECT_EQ(RedrawThreadsUsed, alone ? threads : 1);
+      EXPECT_TRUE(RedrawScanIsCurrent());
+      EXPECT_EQ(s.canvas.Pixels(), expected);
+    }
+  }
+  RedrawThreads = 0;
+}
+
 // Profiles with arrows, circles and arcs (painted by the painter when
 // zoomed in), moves, bend lines, machine functions and nibbled profiles,
 // each after the patterns of AddDrawing, overlapping them.
