@@ -196,7 +196,8 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
 // work's other files go and the scratch companions take their names.
 bool TakeOver(const std::string& scratch) {
   WorkFiles.Main.Close();
-  if (!platform::RenameFile(scratch + ".drw", Work.DrawMainStem + ".drw")) {
+  // The old work file's room is given back after the rename returns.
+  if (!platform::RenameFileFreeingReplaced(scratch + ".drw", Work.DrawMainStem + ".drw")) {
     workfiles::OpenMainWorkFile();
     return false;
   }

@@ -1,10 +1,19 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -148,6 +157,66 @@ bool RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(ResolvePath(from), ResolvePath(to), ec);
   return !ec;
+}
+
+namespace {
+
+// The count of the replaced files still held (never destroyed: a thread
+// may let go of one as the program ends).
+struct Freeing {
+  std::mutex Lock;
+  std::condition_variable Freed;
+  int Count = 0;
+};
+Freeing& FreeingState() {
+  static Freeing* state = new Freeing;
+  return *state;
+}
+
+// Lets go of the last handle of a file that has no name: on a thread of its
+// own at the lowest priority, or here when no thread can be had.
+void FreeLater(int fd) {
+  Freeing& state = FreeingState();
+  {
+    std::lock_guard<std::mutex> lock(state.Lock);
+    ++state.Count;
+  }
+  const auto let = [fd, &state] {
+    ::close(fd);
+    std::lock_guard<std::mutex> lock(state.Lock);
+    if (--state.Count == 0) state.Freed.notify_all();
+  };
+  try {
+    std::thread([let] {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+      let();
+    }).detach();
+  } catch (const std::system_error&) {
+    let();
+  }
+}
+
+}  // namespace
+
+bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  const int held = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::error_code ec;
+  fs::rename(source, target, ec);
+  if (held >= 0) {
+    if (ec) {
+      ::close(held);  // still named: nothing to free
+    } else {
+      FreeLater(held);
+    }
+  }
+  return !ec;
+}
+
+void WaitForReplacedFilesFreed() {
+  Freeing& state = FreeingState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  state.Freed.wait(lock, [&state] { return state.Count == 0; });
 }
 
 bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to) {

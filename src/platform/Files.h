@@ -26,6 +26,14 @@ bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
+// As RenameFile, the file replaced freed after it returns: the replaced
+// file is held open across the rename, and let go on a thread of its own at
+// the lowest priority, where the system gives its room back (for a large
+// file, the time of the rename would be mostly that). Nothing is left on
+// disk by a kill in between: the replaced file has no name by then.
+bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
+// Waits until the files RenameFileFreeingReplaced replaced are let go.
+void WaitForReplacedFilesFreed();
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name
 // is looked up: for the many moves of a checkpoint.

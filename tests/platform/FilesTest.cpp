@@ -172,3 +172,57 @@ TEST(Files, WriteLinesReplacesTheFileByRenaming) {
   EXPECT_FALSE(ReplaceFile(tmp.file("Folder.cfg"), "x"));
   EXPECT_TRUE(FolderExists(tmp.file("Folder.cfg")));
 }
+
+namespace {
+
+// The files this process holds open that no longer have a name.
+int HeldFilesWithoutName() {
+  int held = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.size() > 10 && target.compare(target.size() - 10, 10, " (deleted)") == 0) ++held;
+  }
+  return held;
+}
+
+std::string BytesOf(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  DirectFile f;
+  if (!f.Open(path) || !f.ReadAll(bytes)) return "(unread)";
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// A rename that frees the file it replaces later leaves what a plain rename
+// leaves: the new file under the name, the old one's bytes under no name
+// but another it had, and, on failure, both files as they were; the file
+// replaced is let go of in the end.
+TEST(Files, ARenameFreeingTheReplacedFileLaterLeavesWhatARenameLeaves) {
+  const struct Case {
+    const char* name;
+    bool source, target, linked;
+  } cases[] = {
+      {"over a file", true, true, false},
+      {"over a file with a second name", true, true, true},
+      {"to a new name", true, false, false},
+      {"from a missing file", false, true, false},
+  };
+  const std::string big(3 << 20, 'o');  // a few megabytes: room to give back
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    const std::string from = tmp.file("new.drw"), to = tmp.file("work.drw"), other = tmp.file("other.drw");
+    if (c.source) testsupport::WriteTextFile(from, "the new drawing");
+    if (c.target) testsupport::WriteTextFile(to, big);
+    if (c.linked) ASSERT_TRUE(LinkFile(to, other));
+    const int heldBefore = HeldFilesWithoutName();
+    EXPECT_EQ(RenameFileFreeingReplaced(from, to), c.source);
+    EXPECT_FALSE(FileExists(from));
+    EXPECT_EQ(BytesOf(to), c.source ? "the new drawing" : big);
+    if (c.linked) EXPECT_EQ(BytesOf(other), big);
+    WaitForReplacedFilesFreed();
+    EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
+  }
+}
