@@ -356,6 +356,12 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
     for (Kind& k : kinds) core::ClearEntity(k.Blocks);
     std::size_t next = 0;
     for (std::int32_t n = 2; n <= records; ++n) {
+      // A record held decoded (all of them after a load) is counted from
+      // the store's copy, which reads no bytes back from the file.
+      if (store->IsDecoded(n)) {
+        visit(n, store->Record(n));
+        continue;
+      }
       const std::uint8_t* raw = store->RawRecord(n);
       if (raw == nullptr) {
         visit(n, store->Record(n));  // a part record at the end, or none

@@ -72,6 +72,10 @@ class RecordStore : public platform::RecordFile {
   void DecodeAll();
   // The number of records held decoded.
   std::size_t DecodedRecords() const;
+  // True when record n is held decoded: Record reads it without the file.
+  bool IsDecoded(long n) const {
+    return n >= 1 && static_cast<std::size_t>(n) <= isDecoded_.size() && isDecoded_[static_cast<std::size_t>(n - 1)];
+  }
   // Writes record n encoded; records between the end and n become zeros.
   bool WriteRecord(long n, const core::EntityRecord& record);
   // Copies `count` records from `first` on into `out` (past the end as zero

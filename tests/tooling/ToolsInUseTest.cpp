@@ -302,7 +302,9 @@ std::string ListText(const ToolsInUseList& list) {
 
 // The list walked in the work file's store equals the list of the records
 // read afresh from the file on disk, after records were added, rewritten
-// (the store's decoded copies of them must not be used) and marked.
+// and marked, every record decoded before (as after a load): those held
+// decoded are counted from the store's copies, those written since from
+// their bytes.
 TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
   WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
   WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}})});
@@ -317,7 +319,7 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
       default: session.Add(Tooled(Punch(at, 4), Square10(2, 90))); break;
     }
   }
-  // The first build decodes every record into the store.
+  WorkFiles.Main.DecodeAll();
   BuildToolsInUse();
   for (std::int32_t n = 2; n <= MainSession.RecordCount; n += 3) {
     core::EntityRecord r = session.Record(n);
@@ -330,6 +332,8 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
     session.Put(n, r);
   }
   session.Add(Tooled(Punch(99, 9), Square10(3)));
+  ASSERT_GT(WorkFiles.Main.DecodedRecords(), 20u);
+  ASSERT_LT(WorkFiles.Main.DecodedRecords(), static_cast<std::size_t>(MainSession.RecordCount));
 
   platform::RecordFile fromDisk;
   ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
