@@ -182,54 +182,75 @@ void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const EntityReco
   DrawEntityInView(window, recordNumber, record, drawMode);
 }
 
-void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
-                      std::int16_t drawMode) {
-  EntityRecord copy(record);
+namespace {
 
+// The direction arrows of a line or arc profile, at the middle of the
+// record as drawn.
+void DrawArrows(CanvasWindow window, std::int16_t type, const EntityRecord& drawn, EntityColours& colours) {
+  if (View.ShowOptions[1] == 0) return;
+  if (type == TypeLineProfile) {
+    DrawLineArrow(window, drawn.Points[2].X, drawn.Points[2].Y, drawn.Params[1], drawn.Params[10], drawn.CompSide,
+                  colours.Second);
+  } else if (type == TypeArcProfile) {
+    DrawArcArrow(window, drawn.Points[2].X, drawn.Points[2].Y, drawn.Points[4].X, drawn.Points[4].Y, drawn.Params[1],
+                 drawn.Params[10], drawn.Params[11], drawn.CompSide, colours.Second);
+  }
+}
+
+// True when the record's drawer only reads it: a profile or a circle drawn
+// as an outline, a hit, a machine function, a bend line.
+bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
+  if (record.Tool.Letter == "U" && tooled && record.Type < TypeMultiPart) return false;
+  switch (record.Type) {
+    case TypeBendLine:
+    case TypeMove:
+    case TypePunch:
+    case TypeDwell:
+    case TypePartChute:
+    case TypeProgramStop:
+    case TypeFlipRotate:
+    case TypeReposition:
+      return true;
+    case TypeLineProfile:
+    case TypeArcProfile:
+    case TypeCircle:
+      return !tooled;
+    default:
+      return false;
+  }
+}
+
+// The drawers that may change what they are given (a tooled profile drawn
+// as a pattern, an arc as a hit, a shape cut into pieces) are handed a copy
+// of the record. Kept out of line: the records drawn as given do not set
+// up room for a copy.
+[[gnu::noinline]] void DrawCopy(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+                                std::int16_t drawMode, EntityColours colours, bool tooled) {
+  EntityRecord copy(record);
   if (drawMode == kDrawNormal && View.PartDrawActive != 0 && View.PartDrawMarked != 0) copy.MarkFlag = -1;
-  EntityColours colours = ChooseEntityColours(copy, drawMode);
   const long colour = colours.Main;
 
-  const bool tooled = IsDrawnTooled(copy);
   if (copy.Tool.Letter == "U" && tooled && copy.Type < TypeMultiPart) {
     DrawLibraryShape(window, recordNumber, copy, drawMode);
     return;
   }
 
   switch (copy.Type) {
-    case TypeBendLine:
-      DrawBendLine(window, copy, colour);
-      break;
-    case TypeMove:
-      DrawLineProfile(window, copy, colour);
-      break;
     case TypeLineProfile:
-      if (tooled) {
-        copy.Type = TypeLinePattern;
-        DrawLinePattern(window, copy, colour);
-      } else {
-        DrawLineProfile(window, copy, colour);
-      }
+      copy.Type = TypeLinePattern;
+      DrawLinePattern(window, copy, colour);
       break;
     case TypeArcProfile:
-      if (tooled) {
-        if (std::fabs(static_cast<float>(copy.Params[11])) == 90.0f && copy.Tool.Letter == "M" && copy.CompSide == 1) {
-          core::ArcToPunch(copy);
-          DrawHit(window, copy, colour);
-        } else {
-          copy.Type = TypeArcPattern;
-          DrawArcPattern(window, copy, colour);
-        }
+      if (std::fabs(static_cast<float>(copy.Params[11])) == 90.0f && copy.Tool.Letter == "M" && copy.CompSide == 1) {
+        core::ArcToPunch(copy);
+        DrawHit(window, copy, colour);
       } else {
-        DrawArcProfile(window, copy, colour);
+        copy.Type = TypeArcPattern;
+        DrawArcPattern(window, copy, colour);
       }
       break;
     case TypeCircle:
-      if (tooled) {
-        DrawCircleNibble(window, copy, colour);
-      } else {
-        DrawArcProfile(window, copy, colour);
-      }
+      DrawCircleNibble(window, copy, colour);
       break;
     case TypeSingleD:
       if (tooled) {
@@ -262,9 +283,6 @@ void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const Enti
     case TypeCustomShape:
       DrawLibraryShape(window, recordNumber, copy, drawMode);
       break;
-    case TypePunch:
-      DrawHit(window, copy, colour);
-      break;
     case TypeLinePattern:
       DrawLinePattern(window, copy, colour);
       break;
@@ -274,30 +292,55 @@ void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const Enti
     case TypeArcPattern:
       DrawArcPattern(window, copy, colour);
       break;
-    case TypeDwell:
-    case TypePartChute:
-    case TypeProgramStop:
-    case TypeFlipRotate:
-      DrawMachineFunction(window, copy, colour);
-      break;
-    case TypeReposition:
-      DrawMachineFunction(window, copy, colour);
-      ReconnectPathToReposition(window, record, colour);
-      break;
     case TypeMultiPart:
       LinkDrawMultiPart(window, recordNumber, copy, drawMode);
       break;
     default:
       break;  // the header, multi-part copies, auto-cut lines: nothing
   }
+  DrawArrows(window, record.Type, copy, colours);
+}
 
-  if (View.ShowOptions[1] != 0) {
-    if (record.Type == TypeLineProfile) {
-      DrawLineArrow(window, copy.Points[2].X, copy.Points[2].Y, copy.Params[1], copy.Params[10], copy.CompSide,
-                    colours.Second);
-    } else if (record.Type == TypeArcProfile) {
-      DrawArcArrow(window, copy.Points[2].X, copy.Points[2].Y, copy.Points[4].X, copy.Points[4].Y, copy.Params[1],
-                   copy.Params[10], copy.Params[11], copy.CompSide, colours.Second);
-    }
+}  // namespace
+
+void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
+                      std::int16_t drawMode) {
+  // A record of a part drawn marked is drawn in the marked colour, as if
+  // its mark were set (ChooseEntityColours applies the same rule).
+  EntityColours colours = ChooseEntityColours(record, drawMode);
+  const bool tooled = IsDrawnTooled(record);
+  if (!DrawnAsGiven(record, tooled)) {
+    DrawCopy(window, recordNumber, record, drawMode, colours, tooled);
+    return;
   }
+  const long colour = colours.Main;
+  switch (record.Type) {
+    case TypeBendLine:
+      DrawBendLine(window, record, colour);
+      break;
+    case TypeMove:
+    case TypeLineProfile:
+      DrawLineProfile(window, record, colour);
+      break;
+    case TypeArcProfile:
+    case TypeCircle:
+      DrawArcProfile(window, record, colour);
+      break;
+    case TypePunch:
+      DrawHit(window, record, colour);
+      break;
+    case TypeDwell:
+    case TypePartChute:
+    case TypeProgramStop:
+    case TypeFlipRotate:
+      DrawMachineFunction(window, record, colour);
+      break;
+    case TypeReposition:
+      DrawMachineFunction(window, record, colour);
+      ReconnectPathToReposition(window, record, colour);
+      break;
+    default:
+      break;
+  }
+  DrawArrows(window, record.Type, record, colours);
 }

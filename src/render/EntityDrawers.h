@@ -62,16 +62,16 @@ struct OutlineCacheState {
 extern thread_local OutlineCacheState OutlineCache;
 
 // Hits and patterns.
-void DrawHit(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawHit(CanvasWindow window, const core::EntityRecord& record, long colour);
 void DrawLinePattern(CanvasWindow window, core::EntityRecord& record, long colour);
 void DrawGridPattern(CanvasWindow window, core::EntityRecord& record, long colour);
 void DrawArcPattern(CanvasWindow window, core::EntityRecord& record, long colour);
 
 // Profiles, moves, machine functions, bend lines.
-void DrawLineProfile(CanvasWindow window, core::EntityRecord& record, long colour);
-void DrawArcProfile(CanvasWindow window, core::EntityRecord& record, long colour);
-void DrawMachineFunction(CanvasWindow window, core::EntityRecord& record, long colour);
-void DrawBendLine(CanvasWindow window, core::EntityRecord& record, long colour);
+void DrawLineProfile(CanvasWindow window, const core::EntityRecord& record, long colour);
+void DrawArcProfile(CanvasWindow window, const core::EntityRecord& record, long colour);
+void DrawMachineFunction(CanvasWindow window, const core::EntityRecord& record, long colour);
+void DrawBendLine(CanvasWindow window, const core::EntityRecord& record, long colour);
 
 // Direction arrows at the middle of a line or arc profile.
 void DrawLineArrow(CanvasWindow window, double x, double y, double length, double angle,

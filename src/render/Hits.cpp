@@ -651,7 +651,7 @@ bool HighlightEnds(const EntityRecord& record, std::int16_t ownType, long colour
   return record.Type == ownType && View.ShowOptions[5] != 0 && colour == Colours.PunchToolingColour;
 }
 
-void DrawHitIn(HitPass& pass, EntityRecord& record, long colour);
+void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour);
 
 // A hit of a pattern: its tooling block tidied as the entity update tidies
 // it (the hit's derived points are not drawn, so they are not worked out).
@@ -757,14 +757,14 @@ void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) {
   CopyToolingBlock(pattern.Tool, hit.Tool);
 }
 
-void DrawHit(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   DrawHitIn(pass, record, colour);
 }
 
 namespace {
 
-void DrawHitIn(HitPass& pass, EntityRecord& record, long colour) {
+void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
   const CanvasWindow window = pass.Window;
   const float hx = record.Points[4].X;
   const float hy = record.Points[4].Y;

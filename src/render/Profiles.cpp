@@ -96,7 +96,7 @@ HeldReal Held(float stored) { return HeldReal(stored); }
 
 }  // namespace
 
-void DrawLineProfile(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawLineProfile(CanvasWindow window, const EntityRecord& record, long colour) {
   ProfilePathLine(window, record.Points[5].X, record.Points[5].Y, colour);
 
   // The tags are left uncut: the drawn line starts and ends inside them.
@@ -131,7 +131,7 @@ void DrawLineProfile(CanvasWindow window, EntityRecord& record, long colour) {
   MoveToolPathPoint(window, record.Points[6].X, record.Points[6].Y);
 }
 
-void DrawArcProfile(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawArcProfile(CanvasWindow window, const EntityRecord& record, long colour) {
   // An untooled circle stands in the tool path as one position, its centre.
   const bool centreOnly = record.Type == TypeCircle && record.Tool.Tooled == 0;
   if (centreOnly) {
@@ -198,7 +198,7 @@ void DrawArcProfile(CanvasWindow window, EntityRecord& record, long colour) {
   }
 }
 
-void DrawMachineFunction(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawMachineFunction(CanvasWindow window, const EntityRecord& record, long colour) {
   // Machine functions are neither printed nor exported.
   if (View.PrintRenderActive != 0 || Dxf()) return;
   const double px = record.Points[4].X;
@@ -209,7 +209,7 @@ void DrawMachineFunction(CanvasWindow window, EntityRecord& record, long colour)
   DrawLine(window, px - kSymbolCross, py + kSymbolCross, px + kSymbolCross, py - kSymbolCross, kLineSolid, cross);
 }
 
-void DrawBendLine(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawBendLine(CanvasWindow window, const EntityRecord& record, long colour) {
   if (View.BendOptions[1] == 0) return;
   if (Dxf()) {
     WriteDxfLine(record.Points[1].X, record.Points[1].Y, record.Points[3].X, record.Points[3].Y);
