@@ -98,9 +98,13 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   const bool reverse = grid.IntParams[5] != 0;
   const std::int32_t interval = Drawing.RedrawRefreshInterval;
   std::int32_t drawn = 0;
+  // The part's hits share one hit pass; a refresh of the window may let
+  // the picture change, so the hits after it set theirs up again.
+  KeptHitPass hits(window);
   auto counted = [&] {
     if (++drawn == interval) {
       HostRefreshCanvas(window);
+      hits.Renew();
       drawn = 0;
     }
   };

@@ -34,13 +34,33 @@ EntityColours ChooseEntityColours(const core::EntityRecord& record, std::int16_t
 
 // Draws or erases one record on the window. The record number is used only
 // by the drawers that expand a library drawing or a multi-part. The record
-// is never changed: the drawers work on a private copy.
+// is never changed: the drawers read it, or work on a private copy.
 void DrawEntity(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                 std::int16_t drawMode);
 // DrawEntity for a record its caller has already found in view (or on a
 // window that does not cull): the view test is not made again.
 void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
                       std::int16_t drawMode);
+
+// While one is open on a thread, the hits and patterns drawn there on its
+// window start from one pass set up at the first of them (the picture, its
+// scale, the sheet transform and the view the hit stamps are made for)
+// instead of each setting up its own: for a run of records drawn one after
+// another that nothing between them can move, resize or turn (the records
+// of a multi-part). Renew() after anything that may have (a refresh of the
+// window); a step redraw sets up each hit's pass, as without the scope.
+class KeptHitPass {
+ public:
+  explicit KeptHitPass(CanvasWindow window);
+  ~KeptHitPass();
+  KeptHitPass(const KeptHitPass&) = delete;
+  KeptHitPass& operator=(const KeptHitPass&) = delete;
+  void Renew();
+
+ private:
+  CanvasWindow outerWindow_;
+  int outerDepth_;
+};
 
 // True when some part of the record's box with tooling can be seen in the
 // main canvas's view window (`ViewExtents`). A sampling: a box narrower than

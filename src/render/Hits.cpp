@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -62,13 +64,27 @@ constexpr std::size_t kMaxCachedOutlines = 256;
 // Pixels around a hit's box within which it may still colour a pixel.
 constexpr double kHitMarginPixels = 4.0;
 
+// Two descriptions of the same characters, compared eight at a time (every
+// hit of a redraw compares its tool's with the cached one's).
+bool SameDescription(const FixedText<64>& a, const FixedText<64>& b) {
+  std::uint64_t diff = 0;
+  for (std::size_t i = 0; i < 64; i += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.chars.data() + i, 8);
+    std::memcpy(&y, b.chars.data() + i, 8);
+    diff |= x ^ y;
+  }
+  return diff == 0;
+}
+
 // True when the cached outline is the one of this tool as the pass draws it.
 bool OutlineMatches(const CachedOutline& c, const ToolingBlock& tool, bool dxf, bool mirrored) {
   const ToolingBlock& t = c.Tool;
-  return t.Letter == tool.Letter && t.Sizes == tool.Sizes && t.StationNumber == tool.StationNumber &&
+  return t.Letter == tool.Letter && t.Sizes[1] == tool.Sizes[1] && t.Sizes[2] == tool.Sizes[2] &&
+         t.Sizes[3] == tool.Sizes[3] && t.Sizes[4] == tool.Sizes[4] && t.StationNumber == tool.StationNumber &&
          t.StationType == tool.StationType && t.ToolAngle == tool.ToolAngle && t.IndexAngle == tool.IndexAngle &&
-         t.Description == tool.Description && c.MachineNumber == Config.MachineNumber && c.ForDxf == dxf &&
-         c.Mirrored == mirrored;
+         SameDescription(t.Description, tool.Description) && c.MachineNumber == Config.MachineNumber &&
+         c.ForDxf == dxf && c.Mirrored == mirrored;
 }
 
 // The box of an outline around the hit centre, the cross of a punch centre
@@ -141,11 +157,19 @@ struct PreparedView {
 };
 thread_local PreparedView preparedView;
 
+// True when the first `used` entries of the chain are `kept`.
+bool SameChain(const std::vector<std::int16_t>& kept, std::size_t used) {
+  const auto& chain = SheetScan.SheetTransformChain;
+  if (kept.size() != used || chain.size() < used) return false;
+  for (std::size_t i = 0; i < used; ++i)
+    if (kept[i] != chain[i]) return false;
+  return true;
+}
+
 long ViewStampOf(const platform::CanvasDrawing& surface) {
   const std::size_t used = static_cast<std::size_t>(std::max<std::int16_t>(SheetScan.SheetTransformCount, 0)) + 1;
   const auto& chain = SheetScan.SheetTransformChain;
-  const bool sameChain = preparedView.Chain.size() == used && chain.size() >= used &&
-                         std::equal(preparedView.Chain.begin(), preparedView.Chain.end(), chain.begin());
+  const bool sameChain = SameChain(preparedView.Chain, used);
   if (preparedView.ScaleWidth != surface.ScaleWidth() || preparedView.Quadrant != Machine.Quadrant || !sameChain) {
     preparedView.ScaleWidth = surface.ScaleWidth();
     preparedView.Quadrant = Machine.Quadrant;
@@ -195,8 +219,32 @@ struct HitPass {
 
 void FreshCaches();
 
+// The pass of the open KeptHitPass of this thread, if any: made at its
+// first hit, for its window.
+struct KeptHits {
+  int Depth = 0;  // scopes open
+  CanvasWindow Window = CanvasWindow::Main;
+  bool Made = false;
+  long Generation = 0;
+  HitPass Pass;  // as made, without an outline or stamps
+};
+thread_local KeptHits keptHits;
+
+HitPass MakeHitPass(CanvasWindow window);
+
 HitPass StartHits(CanvasWindow window) {
   FreshCaches();
+  KeptHits& k = keptHits;
+  if (k.Depth == 0 || k.Window != window || MainSession.StepRedrawMode != 0) return MakeHitPass(window);
+  if (!k.Made || k.Generation != OutlineCache.Generation) {
+    k.Pass = MakeHitPass(window);
+    k.Made = true;
+    k.Generation = OutlineCache.Generation;
+  }
+  return k.Pass;
+}
+
+HitPass MakeHitPass(CanvasWindow window) {
   HitPass pass;
   pass.Window = window;
   pass.Target = PassTarget(window);
@@ -580,7 +628,9 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
   const double py = (ccy - pass.Top) * pass.PixelsPerY;
   if (!(px - t.ReachX >= 0 && px + t.ReachX < pass.Width && py - t.ReachY >= 0 && py + t.ReachY < pass.Height))
     return false;
-  const double ox = std::floor(px), oy = std::floor(py);
+  // Both lie within the picture here (at least ReachX, ReachY from its
+  // edges), so their whole part is their floor.
+  const double ox = static_cast<double>(static_cast<int>(px)), oy = static_cast<double>(static_cast<int>(py));
   const double fx = px - ox, fy = py - oy;
   // How far an end may lie from where the offsets put it: the rounding of
   // its part coordinates to float, then of the doubles after.
@@ -1060,3 +1110,18 @@ const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] {
   cacheGeneration++;
 });
 }  // namespace
+
+KeptHitPass::KeptHitPass(CanvasWindow window) : outerWindow_(keptHits.Window), outerDepth_(keptHits.Depth) {
+  keptHits.Depth++;
+  keptHits.Window = window;
+  keptHits.Made = false;
+}
+
+KeptHitPass::~KeptHitPass() {
+  // The outer scope sets its pass up again.
+  keptHits.Depth = outerDepth_;
+  keptHits.Window = outerWindow_;
+  keptHits.Made = false;
+}
+
+void KeptHitPass::Renew() { keptHits.Made = false; }

@@ -48,6 +48,8 @@ struct ChainMap {
 
 ChainMap MapOfChain() {
   ChainMap m;
+  // No entry: the identity (every line drawn asks for it).
+  if (SheetScan.SheetTransformCount <= 0) return m;
   double w = Drawing.SheetX;
   double h = Drawing.SheetY;
   for (int i = 1; i <= SheetScan.SheetTransformCount; ++i) {
@@ -277,6 +279,12 @@ void CanvasToPart(double x, double y, double& outX, double& outY) {
 }
 
 void PartToCanvas(double x, double y, double& outX, double& outY) {
+  // No entry: the identity map, as its arithmetic gives it (1 x v + 0).
+  if (SheetScan.SheetTransformCount <= 0) {
+    outX = x + 0.0;
+    outY = y + 0.0;
+    return;
+  }
   CurrentSheetMap().PartToCanvas(x, y, outX, outY);
 }
 
