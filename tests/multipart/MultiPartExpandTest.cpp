@@ -487,6 +487,81 @@ TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsO
   DrawSurfaces.Reset();
 }
 
+TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheNewScale) {
+  // Untooled punches (crosses) in the base pass, tooled ones (stamps) in
+  // the member's pass; the picture's scale changes at every refresh.
+  const EntityRecord a = Tooled(canvastest::Punch(30, 15), "A", 4);
+  WritePart("P", {canvastest::Punch(5, 5), canvastest::Punch(20, 25), a, canvastest::Punch(45, 10),
+                  Tooled(canvastest::Punch(10, 20), "A", 4)});
+  const EntityRecord grid = Grid("P", 1, 3, 2);
+  const std::int32_t n = session.Add(grid);
+  const EntityRecord member = Member(grid, a, 1, 0);
+  const std::int32_t m = session.Add(member);
+
+  platform::CanvasSurface canvas(160, 90);
+  DrawSurfaces.Main = &canvas;
+  std::int16_t scheme = 1;
+  SetDefaultColours(scheme);
+  View.ShowOptions[2] = -1;  // tooling shown
+  MainSession.ViewExtents = {-20, 120, 700, -40};
+  bool second = false;
+  auto rescale = [&] {
+    second = !second;
+    if (second)
+      canvas.ScaleCorners(-13.3f, 107.7f, 391.1f, -52.9f);
+    else
+      canvas.ScaleCorners(-20, 120, 700, -40);
+  };
+  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    DrawEntity(w, k, r, mode);
+  };
+  MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
+                                          std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
+  MainSession.Links.RefreshCanvas = [&](CanvasWindow) { rescale(); };
+  Drawing.RedrawRefreshInterval = 3;
+  MainSession.Zoomed = -1;
+
+  canvas.ScaleCorners(-20, 120, 700, -40);
+  canvas.SetBackColor(Colours.BackgroundColour);
+  canvas.Cls();
+  const std::vector<std::uint32_t> empty = canvas.Pixels();
+  EntityRecord copy = grid;
+  DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  const std::vector<std::uint32_t> drawn = canvas.Pixels();
+
+  // The same records one by one, each with a hit pass of its own, the
+  // scale changed after every third record of a pass.
+  second = false;
+  canvas.ScaleCorners(-20, 120, 700, -40);
+  canvas.Cls();
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  const auto part = multipart::PreparePart(stem, grid.Params[10],
+                                           multipart::MemberTools(multipart::GroupMembersOf(n, grid, relative)),
+                                           multipart::PartUse::Draw);
+  ASSERT_TRUE(part);
+  View.PartDrawActive = -1;
+  View.PartDrawMarked = 0;
+  int count = 0;
+  for (const EntityRecord& r : WalkRecordByRecord(*part, grid, false, nullptr)) {
+    DrawEntity(CanvasWindow::Main, 0, r, 1);
+    if (++count % 3 == 0) rescale();
+  }
+  count = 0;
+  for (const EntityRecord& r : WalkRecordByRecord(*part, member, false, &member.Tool)) {
+    DrawEntity(CanvasWindow::Main, m, r, 1);
+    if (++count % 3 == 0) rescale();
+  }
+  View.PartDrawActive = 0;
+  const std::vector<std::uint32_t> walked = canvas.Pixels();
+  EXPECT_FALSE(walked == empty);
+  EXPECT_TRUE(drawn == walked);
+  Drawing.RedrawRefreshInterval = 0;
+  MainSession.Links.RefreshCanvas = nullptr;
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
 TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
   platform::ScriptedDialogs script;
   EntityRecord grid = Grid("GONE", 1, 2, 2);
