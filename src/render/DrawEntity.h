@@ -109,6 +109,10 @@ extern int RedrawThreadsUsed;
 extern bool RedrawTriesRecordsNearView;
 // The records the last record pass tried (drew, or tested against the view).
 extern std::int32_t RedrawRecordsTried;
+// True (the default) when the saved preview picture (a bitmap render)
+// leaves out the inner hits of a pattern that fall in the pixel of the hit
+// drawn before them; false, it draws every hit as the canvas does.
+extern bool PreviewLeavesOutHits;
 // How often the redraw read the main drawing's records whole for its pass
 // and how often only those written since it last read them.
 struct RedrawScanCounts {

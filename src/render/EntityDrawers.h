@@ -49,6 +49,7 @@ struct OutlineCacheState {
   core::ToolingBlock Tool;         // the tool drawn last
   long Builds = 0;                 // outlines built so far
   long Stamped = 0;                // hits drawn as one stamp so far
+  long LeftOut = 0;                // pattern hits of a preview left out (in the pixel of the hit before)
   std::vector<CachedOutline> Tools;
   int Last = -1;                   // index in Tools of the tool drawn last
 

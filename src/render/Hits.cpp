@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -215,6 +216,8 @@ struct HitPass {
   // The stamps of the outline for the hits of this pass, when it has some.
   const CachedOutline* StampsOf = nullptr;
   ::HitStampTable* Stamps = nullptr;
+  // The pass draws the saved preview picture (see PreviewHits).
+  bool Preview = false;
 };
 
 void FreshCaches();
@@ -262,6 +265,8 @@ HitPass MakeHitPass(CanvasWindow window) {
     pass.PixelsPerX = pass.Width / pass.ScaleWidth;
     pass.PixelsPerY = pass.Height / pass.ScaleHeight;
     pass.Margin = kHitMarginPixels + surface.DrawWidth();
+    pass.Preview = PreviewLeavesOutHits && View.BitmapRenderActive != 0 && !surface.Recording() &&
+                   surface.DrawMode() == platform::kDrawCopy && MainSession.StepRedrawMode != 3;
   }
   return pass;
 }
@@ -716,7 +721,68 @@ void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool
   DrawHitIn(pass, hit, colour);
 }
 
+// The hits of a pattern the saved preview picture (drawn in copy mode)
+// leaves out. A hit is left out when the pixels its tool's outline can
+// reach are those the hit drawn before it could reach, with its centre in
+// the same pixel, and it is of that hit's colour; the first and last hits
+// are always drawn. At the preview's scale many hits of a pattern share a
+// pixel, and a tool smaller than a pixel colours the pixels its outline
+// passes through: the hit drawn there colours nearly every pixel the
+// others would. The pattern keeps its ends and their colours, and the
+// tool-path point and the picture's current point are left where its last
+// hit leaves them. Every hit is drawn on another picture.
+class PreviewHits {
+ public:
+  // After the pattern's first hit, at (hx, hy) in `colour`, was drawn.
+  PreviewHits(const HitPass& pass, float hx, float hy, long colour) : pass_(pass), colour_(colour) {
+    if (!pass.Preview || pass.Outline == nullptr) return;
+    // Far enough for the outline turned any way, and half the pen's width.
+    const CachedOutline& c = *pass.Outline;
+    const double far = std::hypot(std::max({-c.MinX, c.MaxX, 0.0}), std::max({-c.MinY, c.MaxY, 0.0}));
+    reach_ = far * std::max(std::fabs(pass.PixelsPerX), std::fabs(pass.PixelsPerY)) +
+             std::max(pass.Surface->DrawWidth(), 1) / 2.0;
+    active_ = std::isfinite(reach_);
+    if (active_) Reached(hx, hy, reached_);
+  }
+  // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
+  // is left out; a hit drawn is noted.
+  bool LeavesOut(float hx, float hy, long colour, bool last) {
+    if (!active_) return false;
+    double reached[6];
+    Reached(hx, hy, reached);
+    if (!last && colour == colour_ && std::equal(reached, reached + 6, reached_)) {
+      OutlineCache.LeftOut++;
+      return true;
+    }
+    std::copy(reached, reached + 6, reached_);
+    colour_ = colour;
+    return false;
+  }
+
+ private:
+  // The pixel of the hit's centre and the first and last columns and rows
+  // of pixels within reach of it.
+  void Reached(float hx, float hy, double* out) const {
+    double cx = 0, cy = 0;
+    pass_.Map.PartToCanvas(hx, hy, cx, cy);
+    const double px = (cx - pass_.Left) * pass_.PixelsPerX, py = (cy - pass_.Top) * pass_.PixelsPerY;
+    out[0] = std::floor(px);
+    out[1] = std::floor(py);
+    out[2] = std::floor(px - reach_);
+    out[3] = std::floor(px + reach_);
+    out[4] = std::floor(py - reach_);
+    out[5] = std::floor(py + reach_);
+  }
+  const HitPass& pass_;
+  long colour_;
+  bool active_ = false;
+  double reach_ = 0;
+  double reached_[6] = {};
+};
+
 }  // namespace
+
+bool PreviewLeavesOutHits = true;
 
 void SetThreadPathPoint(ThreadPathPoint* point) { threadPathPoint = point; }
 
@@ -894,12 +960,15 @@ void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
   EntityRecord hit;
   MakeHitRecord(record, hit);
   hit.Points[4] = record.Points[5];
-  DrawPatternHit(pass, hit, ends ? Colours.FirstPunchColour : colour);
+  const long first = ends ? Colours.FirstPunchColour : colour;
+  DrawPatternHit(pass, hit, first);
+  PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
   const int n = record.IntParams[1];
   for (int i = 2; i <= n; ++i) {
     hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
     hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
-    DrawPatternHit(pass, hit, ends && i == n ? Colours.LastPunchColour : colour);
+    const long shown = ends && i == n ? Colours.LastPunchColour : colour;
+    if (!preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, shown, i == n)) DrawPatternHit(pass, hit, shown);
   }
 }
 
@@ -1011,13 +1080,16 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
     return;
   }
   for (int i = 1; i <= m; ++i) {
-    DrawPatternHit(pass, hit, ends && i == 1 ? Colours.FirstPunchColour : colour);
+    const long first = ends && i == 1 ? Colours.FirstPunchColour : colour;
+    DrawPatternHit(pass, hit, first);
+    PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
     double sx = 0, sy = 0;
     PolarToXY(p, d, sx, sy);
     for (int j = 2; j <= n; ++j) {
       hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
       hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
-      DrawPatternHit(pass, hit, ends && i == m && j == n ? Colours.LastPunchColour : colour);
+      const long shown = ends && i == m && j == n ? Colours.LastPunchColour : colour;
+      if (!preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, shown, j == n)) DrawPatternHit(pass, hit, shown);
     }
     if (i < m) {
       double rx = 0, ry = 0;
@@ -1086,27 +1158,32 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
   const ArcHitOffsets& offsets = OffsetsOf(record, n);
   EntityRecord hit;
   MakeHitRecord(record, hit);
+  std::optional<PreviewHits> preview;
   for (int i = 0; i < n; ++i) {
     const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];
     hit.Points[4].X = static_cast<float>(record.Points[4].X + dx);
     hit.Points[4].Y = static_cast<float>(record.Points[4].Y + dy);
-    if (turning || i == 0) {
-      hit.Tool.ToolAngle = record.Tool.ToolAngle;
-      hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
-    }
     long c = colour;
     if (ends && i == 0) {
       c = Colours.FirstPunchColour;
     } else if (ends && i == n - 1) {
       c = Colours.LastPunchColour;
     }
+    // A tool turning with the hits is drawn at every hit.
+    if (preview && preview->LeavesOut(hit.Points[4].X, hit.Points[4].Y, c, i == n - 1)) continue;
+    if (turning || i == 0) {
+      hit.Tool.ToolAngle = record.Tool.ToolAngle;
+      hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
+    }
     DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
+    if (i == 0 && !turning) preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
   }
 }
 
 namespace {
 const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] {
   OutlineCache.Reset();
+  PreviewLeavesOutHits = true;
   cacheGeneration++;
 });
 }  // namespace

@@ -9,6 +9,7 @@
 #include "files/Preview.h"
 #include "core/EntityUpdate.h"
 #include "render/DrawEntity.h"
+#include "render/EntityDrawers.h"
 #include "platform/CanvasSurface.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -131,6 +132,141 @@ TEST_F(PreviewPicture, DrawnOnThreadsItIsThePictureDrawnOnOne) {
   EXPECT_GT(geometry, 100);
   EXPECT_GT(tooling, 100);
   EXPECT_EQ(centres, 0);
+}
+
+// A large tooled sheet as a preview shows it (about 10 mm a pixel): line
+// patterns, nibbled profiles, arc patterns with tools turning and not, grid
+// patterns, single punches, and a few large tools, their hits a small part
+// of a pixel apart.
+void AddTooledSheet(canvastest::CanvasSession& session) {
+  auto tool = [](const char* letter, float size1, float size2, std::int16_t station) {
+    core::ToolingBlock t;
+    core::ClearToolingBlock(t);
+    t.Tooled = -1;
+    t.Letter = letter;
+    t.Sizes[1] = size1;
+    t.Sizes[2] = size2;
+    t.StationNumber = station;
+    t.StationType = 10;
+    return t;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    const float x = static_cast<float>(20 + (i % 60) * 65), y = static_cast<float>(20 + (i / 60) * 19.5f);
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    switch (i % 7) {
+      case 0: case 1:
+        r = canvastest::Line(x, y, x + 40, y + 4 * (i % 3));
+        r.Tool = tool("A", 3, 0, 1);
+        core::UpdateEntity(r);
+        break;
+      case 2:
+        r.Type = core::TypeLinePattern;
+        r.Name = "Line Pattern";
+        r.Points[1] = r.Points[5] = {x, y + 3};
+        r.Points[3] = r.Points[6] = {x + 30, y + 8};
+        r.Tool = i % 49 == 2 ? tool("A", 40, 0, 5) : tool("B", 1.5f, 0, 2);
+        core::UpdateEntity(r);
+        r.IntParams[1] = 16;
+        r.Params[2] = 2;
+        r.Params[10] = static_cast<float>(i % 90);
+        break;
+      case 3: case 4:
+        r.Type = core::TypeArcPattern;
+        r.Name = "Arc Pattern";
+        r.Points[4] = {x + 10, y + 3};
+        r.Params[1] = 4;
+        r.Params[11] = 330;
+        r.Tool = tool("D", 1, 0.5f, 3);
+        core::UpdateEntity(r);
+        r.IntParams[1] = 12;
+        r.IntParams[2] = i % 2 == 0 ? -1 : 0;  // tools turning with the hits or not
+        r.Params[5] = 4;
+        r.Params[12] = 30;
+        r.Params[13] = 0;
+        break;
+      case 5:
+        r.Type = core::TypeGridPattern;
+        r.Name = "Grid Pattern";
+        r.Points[5] = {x, y};
+        r.Tool = tool("F", 2, 1, 4);
+        r.IntParams[1] = 8;
+        r.IntParams[2] = 4;
+        r.Params[2] = 1.5f;
+        r.Params[4] = 3;
+        core::UpdateEntity(r);
+        break;
+      default:
+        r = canvastest::Punch(x + 5, y + 2);
+        r.Tool = i % 3 == 0 ? tool("A", 30, 0, 6) : tool("F", 4, 2, 4);
+        core::UpdateEntity(r);
+        break;
+    }
+    session.Add(r);
+  }
+}
+
+// The preview leaves out the hits of a pattern that fall within one of its
+// pixels, drawing every few and the ends: the picture is the one drawing
+// every hit makes, the same size and format, with nearly all its pixels.
+TEST_F(PreviewPicture, HitsWithinOnePixelLeftOutLeaveNearlyThePicture) {
+  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+  Colours.GeometryColour = platform::RgbColour(255, 0, 0);
+  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
+  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
+  Machine.Quadrant = 1;
+  View.ShowOptions[2] = -1;  // tooling shown
+  View.ShowOptions[5] = -1;  // first and last hits stand out
+  session.Put(1, canvastest::Header(4000, 2000));
+  Drawing.SheetX = 4000;
+  Drawing.SheetY = 2000;
+  AddTooledSheet(session);
+  RedrawThreads = 1;  // the count of hits left out is the main thread's
+  struct Drawn {
+    std::string file;
+    long leftOut, stamped;
+  };
+  std::vector<Drawn> drawn;
+  for (const bool leaves : {false, true}) {
+    PreviewLeavesOutHits = leaves;
+    const long leftOut = OutlineCache.LeftOut, stamped = OutlineCache.Stamped;
+    ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Sheet"), ""));
+    drawn.push_back({Read(Jobs("Jobs1/Sheet.bmp")), OutlineCache.LeftOut - leftOut, OutlineCache.Stamped - stamped});
+  }
+  PreviewLeavesOutHits = true;
+  // Drawn on threads it is the picture drawn on one.
+  RedrawThreads = 4;
+  ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Sheet"), ""));
+  EXPECT_EQ(RedrawThreadsUsed, 4);
+  EXPECT_TRUE(Read(Jobs("Jobs1/Sheet.bmp")) == drawn[1].file);
+  RedrawThreads = 0;
+
+  EXPECT_EQ(drawn[0].leftOut, 0);
+  EXPECT_GT(drawn[1].leftOut * 2, drawn[0].stamped);  // more than half the hits
+  ASSERT_EQ(drawn[1].file.size(), drawn[0].file.size());
+  EXPECT_EQ(drawn[1].file.substr(0, 54), drawn[0].file.substr(0, 54));  // the bitmap's headers
+  std::vector<std::vector<long>> pixels;
+  for (const Drawn& d : drawn) {
+    Write(Jobs("Jobs1/Compared.bmp"), d.file);
+    platform::CanvasSurface picture(kPreviewWidth, kPreviewHeight);
+    ASSERT_TRUE(picture.LoadPicture(Jobs("Jobs1/Compared.bmp")));
+    pixels.emplace_back();
+    for (int y = 0; y < kPreviewHeight; ++y)
+      for (int x = 0; x < kPreviewWidth; ++x) pixels.back().push_back(picture.PixelColour(x, y));
+  }
+  int drawnPixels = 0, differing = 0, first = 0, last = 0;
+  for (std::size_t k = 0; k < pixels[0].size(); ++k) {
+    const long a = pixels[0][k], b = pixels[1][k];
+    drawnPixels += a != Colours.BackgroundColour || b != Colours.BackgroundColour;
+    differing += a != b;
+    first += a == Colours.FirstPunchColour;
+    last += a == Colours.LastPunchColour;
+  }
+  EXPECT_GT(drawnPixels, 20000);
+  EXPECT_GT(first, 500);
+  EXPECT_GT(last, 500);
+  EXPECT_LT(differing, drawnPixels / 100);  // under 1 % of the pixels drawn
 }
 
 TEST_F(PreviewPicture, SizeTextInMillimetresAndInches) {
