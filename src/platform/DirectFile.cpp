@@ -120,6 +120,45 @@ long long DirectFile::ReadAt(long long offset, std::uint8_t* data, std::size_t s
   return static_cast<long long>(done);
 }
 
+FileView& FileView::operator=(FileView&& o) noexcept {
+  if (this != &o) {
+    Drop();
+    map_ = o.map_;
+    mapSize_ = o.mapSize_;
+    data_ = o.data_;
+    size_ = o.size_;
+    o.map_ = nullptr;
+    o.mapSize_ = o.size_ = 0;
+    o.data_ = nullptr;
+  }
+  return *this;
+}
+
+void FileView::Drop() {
+  if (map_ != nullptr) ::munmap(map_, mapSize_);
+  map_ = nullptr;
+  mapSize_ = size_ = 0;
+  data_ = nullptr;
+}
+
+FileView DirectFile::View(long long offset, std::size_t size) const {
+  FileView view;
+  struct stat st {};
+  if (fd_ < 0 || offset < 0 || size == 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return view;
+  if (offset >= st.st_size) return view;
+  const std::size_t count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size), st.st_size - offset));
+  static const long long page = std::max(4096L, ::sysconf(_SC_PAGESIZE));
+  const long long start = offset / page * page;
+  const std::size_t lead = static_cast<std::size_t>(offset - start);
+  void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+  if (map == MAP_FAILED) return view;
+  view.map_ = map;
+  view.mapSize_ = lead + count;
+  view.data_ = static_cast<const std::uint8_t*>(map) + lead;
+  view.size_ = count;
+  return view;
+}
+
 int DirectFile::LinkCount() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
@@ -142,6 +181,11 @@ bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t
     done += static_cast<std::size_t>(put);
   }
   return true;
+}
+
+bool DirectFile::Prepare(long long offset, long long size) {
+  if (fd_ < 0 || offset < 0 || size <= 0) return false;
+  return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0;
 }
 
 bool DirectFile::Reserve(long long size) {

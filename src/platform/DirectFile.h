@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,32 @@ struct FileIdentity {
 FileIdentity IdentityOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
+
+// Bytes of a file seen in place, in the system's cache of the file (no
+// copy made), read-only; empty when nothing is seen. The view stands until
+// it is dropped or moved from; the file must not be cut below it meanwhile
+// (a work file of this program's own, which nothing else cuts).
+class FileView {
+ public:
+  FileView() = default;
+  ~FileView() { Drop(); }
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  FileView(FileView&& o) noexcept { *this = std::move(o); }
+  FileView& operator=(FileView&& o) noexcept;
+
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  void Drop();
+
+ private:
+  friend class DirectFile;
+  void* map_ = nullptr;
+  std::size_t mapSize_ = 0;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 class DirectFile {
  public:
@@ -45,11 +72,21 @@ class DirectFile {
   // Reads up to `size` bytes at `offset`; the number read (fewer at the
   // end of the file), -1 on failure.
   long long ReadAt(long long offset, std::uint8_t* data, std::size_t size);
+  // A view of up to `size` bytes at `offset` (fewer at the end of the
+  // file); empty when the file is not open, holds no bytes there, or cannot
+  // be seen in place (the caller reads it instead).
+  FileView View(long long offset, std::size_t size) const;
   // How many names the open file has on disk (more than one after a hard
   // link); 0 when it is not open.
   int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
+  // Gives bytes [offset, offset + size) their room on disk, the file's
+  // size unchanged (a kill meanwhile leaves the file as it was), for a
+  // large write made in several pieces: the file system then places its
+  // blocks in one go. False where it cannot; the writes find their room as
+  // they go.
+  bool Prepare(long long offset, long long size);
   // Gives an empty file its room on disk for `size` bytes (reading as
   // zeros until written) before it is written in one go: a file renamed over
   // another is then not pushed to the disk by the rename. A shorter file is

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "core/Bytes.h"
+#include "platform/Cpus.h"
 #include "platform/Slices.h"
 
 namespace workfiles {
@@ -16,10 +19,13 @@ namespace {
 
 // Records read back from the file in one read.
 constexpr std::size_t kBlockRecords = 1024;
-// Records encoded and written in one write when a block is appended (in
-// the room of the block read back, on this thread: a fresh buffer or
-// threads started for each piece cost more than the encoding).
-constexpr std::size_t kAppendRecords = 4096;
+// Records encoded and written in one write when a block is appended, and
+// the pieces encoded ahead of the one written: small enough to stay in the
+// processor's cache from their encoding to their write.
+constexpr std::size_t kAppendRecords = 4096, kAppendSlots = 3;
+// Bytes from which a block read sees the file's bytes in place rather
+// than reading them.
+constexpr std::size_t kViewedRead = std::size_t{1} << 20;
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -164,18 +170,31 @@ void RecordStore::SummariseFile() {
   const std::size_t count = (size_ + length - 1) / length;
   boxes_.resize(count);
   marks_.assign(count, 0);
-  // A large file is read in blocks on several threads, each block once.
+  // A large file is read in blocks on several threads, each block once;
+  // its whole records are seen in place where they can be (only the few
+  // bytes of a box and a mark are looked at: nothing is copied).
   const std::size_t blocks = (count + kBlockRecords - 1) / kBlockRecords;
+  const std::size_t whole = size_ / length;
+  platform::FileView view;
+  if (whole * length >= kViewedRead) {
+    view = file_.View(0, whole * length);
+    if (view.Size() != whole * length) view.Drop();
+  }
   std::atomic<long> marked{0};
   platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 16), [&](std::size_t b, std::size_t e) {
-    std::vector<std::uint8_t> bytes(kBlockRecords * length);
+    std::vector<std::uint8_t> bytes;
     long here = 0;
     for (std::size_t k = b; k < e; ++k) {
       const std::size_t from = k * kBlockRecords, n = std::min(kBlockRecords, count - from);
-      ReadFile(from, n, bytes.data());
+      const std::uint8_t* block = view.Data() + from * length;
+      if (view.Empty() || from + n > whole) {
+        bytes.resize(kBlockRecords * length);
+        ReadFile(from, n, bytes.data());
+        block = bytes.data();
+      }
       for (std::size_t j = 0; j < n; ++j) {
         const std::size_t i = from + j;
-        const std::uint8_t* record = bytes.data() + j * length;
+        const std::uint8_t* record = block + j * length;
         core::ReadRecordBox(record, boxes_[i]);
         marks_[i] = i >= 1 && (i + 1) * length <= size_ && IsMarked(record);
         here += marks_[i];
@@ -602,45 +621,134 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
   // Records `out` holds already are written over whole (every field of a
   // record is in its bytes), so only those it lacks are made.
   out.resize(static_cast<std::size_t>(count));
-  // Decoded straight into the caller's records from the file, read a block
-  // at a time: a block read once is not kept a second time in decoded form.
-  // Records decoded already are copied. Whole records are read on several
-  // threads for a large block; those past the end, or the part of one
-  // there, are read after, on this thread, as Record reads them.
+  // Decoded straight into the caller's records from the file: a block read
+  // once is not kept a second time in decoded form. Records decoded
+  // already are copied. Whole records are read on several threads for a
+  // large block; those past the end, or the part of one there, are read
+  // after, on this thread, as Record reads them.
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t whole = length_ == core::kEntityRecordSize ? size_ / length : 0;
+  const std::size_t begin = static_cast<std::size_t>(first - 1);
+  const std::size_t wholeEnd = std::max(begin, std::min(whole, begin + out.size()));
+  // A large block is decoded from the file's bytes seen in place, with no
+  // copy of them made; a small one, or where the file cannot be seen so,
+  // is read a block at a time.
+  platform::FileView view;
+  if ((wholeEnd - begin) * length >= kViewedRead) {
+    view = file_.View(static_cast<long long>(begin * length), (wholeEnd - begin) * length);
+    if (view.Size() != (wholeEnd - begin) * length) view.Drop();
+  }
+  const std::uint8_t* seen = view.Data();
   std::atomic<bool> rest{false};
   platform::ForEachSlice(out.size(), platform::SliceThreadCount(out.size()),
-                         [&](std::size_t begin, std::size_t end) {
+                         [&](std::size_t from, std::size_t end) {
                            std::vector<std::uint8_t> bytes;
-                           for (std::size_t k = begin; k < end;) {
-                             const std::size_t i = static_cast<std::size_t>(first - 1) + k;
+                           for (std::size_t k = from; k < end;) {
+                             const std::size_t i = begin + k;
                              if (i >= whole) {
                                rest = true;  // only the slice holding the end sets it
                                break;
                              }
                              const std::size_t n = std::min({kBlockRecords, end - k, whole - i});
-                             bool read = false;
+                             const std::uint8_t* block = seen != nullptr ? seen + k * length : nullptr;
                              for (std::size_t j = 0; j < n; ++j) {
                                if (i + j < isDecoded_.size() && isDecoded_[i + j]) {
                                  out[k + j] = decoded_[i + j];
                                  continue;
                                }
-                               if (!read) {
+                               if (block == nullptr) {
                                  bytes.resize(n * length);
                                  ReadFile(i, n, bytes.data());
-                                 read = true;
+                                 block = bytes.data();
                                }
-                               core::ReadEntity(bytes.data() + j * length, out[k + j]);
+                               core::ReadEntity(block + j * length, out[k + j]);
                              }
                              k += n;
                            }
                          });
   if (!rest) return;
   for (std::size_t k = 0; k < out.size(); ++k) {
-    const std::size_t i = static_cast<std::size_t>(first - 1) + k;
+    const std::size_t i = begin + k;
     if (i >= whole) out[k] = Record(static_cast<long>(i) + 1);
   }
+}
+
+bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
+                                Summary* summaries) {
+  constexpr std::size_t length = core::kEntityRecordSize;
+  const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
+  const std::size_t slots = std::min(pieces, kAppendSlots);
+  std::uint8_t* room = EncodedRoom(slots * kAppendRecords * length);
+  // The whole block is given its room on disk first; the pieces then go
+  // where it is.
+  file_.Prepare(static_cast<long long>(at), static_cast<long long>(count * length));
+  const auto slot = [&](std::size_t p) { return room + p % slots * kAppendRecords * length; };
+  const auto inPiece = [&](std::size_t p) { return std::min(kAppendRecords, count - p * kAppendRecords); };
+  const auto encode = [&](std::size_t p) {
+    std::uint8_t* bytes = slot(p);
+    const core::EntityRecord* from = records + p * kAppendRecords;
+    Summary* summary = summaries + p * kAppendRecords;
+    for (std::size_t j = 0, n = inPiece(p); j < n; ++j) {
+      const core::EntityRecord& r = from[j];
+      core::WriteEntity(r, bytes + j * length);
+      summary[j].Box.Type = r.Type;
+      summary[j].Box.Low = r.ToolExtents[1];
+      summary[j].Box.High = r.ToolExtents[2];
+      summary[j].Marked = r.MarkFlag != 0;
+    }
+  };
+  const auto write = [&](std::size_t p) {
+    return file_.WriteAt(static_cast<long long>(at + p * kAppendRecords * length), slot(p), inPiece(p) * length);
+  };
+  const auto alone = [&](std::size_t p) {
+    for (; p < pieces; ++p) {
+      encode(p);
+      if (!write(p)) return false;
+    }
+    return true;
+  };
+  if (pieces < 2 * slots || platform::UsableCpus() < 2) return alone(0);
+  // A second thread encodes the pieces while this one writes them, in
+  // order, so the file grows from its end as by one write; it runs at most
+  // `slots` pieces ahead, each piece in a room of its own until written.
+  std::atomic<std::size_t> encoded{0}, written{0};
+  std::atomic<bool> stop{false};
+  std::thread encoder;
+  try {
+    encoder = std::thread([&] {
+      for (std::size_t p = 0; p < pieces; ++p) {
+        for (std::size_t w = written.load(std::memory_order_acquire); w + slots <= p;
+             w = written.load(std::memory_order_acquire))
+          written.wait(w);
+        if (stop.load()) return;
+        encode(p);
+        encoded.store(p + 1, std::memory_order_release);
+        encoded.notify_one();
+      }
+    });
+  } catch (const std::system_error&) {
+    return alone(0);
+  }
+  bool ok = true;
+  for (std::size_t p = 0; p < pieces; ++p) {
+    for (std::size_t e = encoded.load(std::memory_order_acquire); e <= p; e = encoded.load(std::memory_order_acquire))
+      encoded.wait(e);
+    ok = write(p);
+    if (!ok) {
+      // The encoder is let go: it finds every room free and stops.
+      stop.store(true);
+      p = pieces;
+    }
+    written.store(p + 1, std::memory_order_release);
+    written.notify_one();
+  }
+  encoder.join();
+  return ok;
+}
+
+std::uint8_t* RecordStore::EncodedRoom(std::size_t size) {
+  if (encoded_.size() < size) encoded_.resize(size);
+  return encoded_.data();
 }
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records) {
@@ -650,33 +758,28 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   const std::size_t size = records.size() * core::kEntityRecordSize;
   if (at == size_ && at % length_ == 0) {
-    // Records added at the end are encoded and written a block at a time;
-    // their boxes and marks are the records'.
+    // Records added at the end are encoded and written a piece at a time
+    // (see AppendRecords); their boxes and marks are the records', taken
+    // as each is encoded (a second pass over records a large block holds
+    // would read them from memory again).
     const bool gridWasCurrent = GridCurrent();
     ++changes_;
     Forget(first, static_cast<long>(records.size()));
-    std::vector<std::uint8_t>& bytes = block_;
-    blockCount_ = 0;  // its room is used here
-    bytes.resize(std::min(records.size(), kAppendRecords) * core::kEntityRecordSize);
-    for (std::size_t k = 0; k < records.size(); k += kAppendRecords) {
-      const std::size_t n = std::min(kAppendRecords, records.size() - k);
-      for (std::size_t j = 0; j < n; ++j) core::WriteEntity(records[k + j], bytes.data() + j * core::kEntityRecordSize);
-      const std::size_t to = at + k * core::kEntityRecordSize;
-      if (!file_.WriteAt(static_cast<long long>(to), bytes.data(), n * core::kEntityRecordSize)) {
-        file_.Resize(static_cast<long long>(at));
-        Reload();
-        return false;
-      }
+    // The block read back is read again when it reaches the records added
+    // (it is zero padded past the end).
+    if (blockCount_ > 0 && (blockFirst_ + blockCount_) * length_ > at) blockCount_ = 0;
+    if (appended_.size() < records.size()) appended_.resize(records.size());
+    if (!AppendRecords(at, records.data(), records.size(), appended_.data())) {
+      file_.Resize(static_cast<long long>(at));
+      Reload();
+      return false;
     }
     size_ = at + size;
     NoteWritten(at, at + size);
     const std::size_t from = at / length_;
     Resummarise(from, from + records.size(), gridWasCurrent, [&](std::size_t i, core::RecordBox& box, bool& marked) {
-      const core::EntityRecord& r = records[i - from];
-      box.Type = r.Type;
-      box.Low = r.ToolExtents[1];
-      box.High = r.ToolExtents[2];
-      marked = r.MarkFlag != 0;
+      box = appended_[i - from].Box;
+      marked = appended_[i - from].Marked;
     });
     identity_.Size = static_cast<long long>(size_);
     return true;

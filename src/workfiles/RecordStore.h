@@ -157,6 +157,20 @@ class RecordStore : public platform::RecordFile {
   // Puts bytes of whole records from record `first` on; `size` a multiple
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
+  // The box and mark of a record, as a block write takes them.
+  struct Summary {
+    core::RecordBox Box;
+    bool Marked = false;
+  };
+  // Encodes `count` records and writes them at byte `at`, the file's end,
+  // a piece at a time in order (a large block encoded on a second thread
+  // while the pieces before are written), and puts the box and mark of
+  // record k in summaries[k]; false when a write failed (part of them may
+  // be in the file).
+  bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries);
+  // Room for `size` bytes of records encoded for a block write, kept from
+  // one write to the next: its pages are touched once, not on every write.
+  std::uint8_t* EncodedRoom(std::size_t size);
   // Reads bytes [at, at + size) of the file, from the block read back when
   // it holds them.
   void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;
@@ -214,6 +228,8 @@ class RecordStore : public platform::RecordFile {
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;
   mutable std::size_t blockFirst_ = 0, blockCount_ = 0;
+  std::vector<std::uint8_t> encoded_;  // see EncodedRoom
+  std::vector<Summary> appended_;      // of the records of a block appended, kept as encoded_
   platform::FileIdentity identity_;
   // The records each of the last writes changed, with the change count it
   // left; nothing is known of the writes up to knownFrom_.

@@ -78,6 +78,44 @@ TEST(Files, DirectFileReadsTheBytesAtAnyOffset) {
   EXPECT_EQ(f.ReadAt(0, bytes.data(), bytes.size()), -1);
 }
 
+// A view of a file shows its bytes at any offset, up to its end, and the
+// bytes a later write puts there; it is empty past the end and when the
+// file is not open, and a view moved on stands for the one it came from.
+TEST(Files, DirectFileViewShowsTheBytesInPlace) {
+  TempFolder tmp;
+  DirectFile f;
+  ASSERT_TRUE(f.Open(tmp.file("big.drw")));
+  std::vector<std::uint8_t> bytes(3 * 1024 * 1024 + 77);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + i / 4096) % 241);
+  ASSERT_TRUE(f.WriteAt(0, bytes.data(), bytes.size()));
+  const struct {
+    long long offset;
+    std::size_t size;
+  } views[] = {{0, 100}, {4096, 8192}, {12345, 2 * 1024 * 1024}, {0, bytes.size()},
+               {static_cast<long long>(bytes.size()) - 10, 1024 * 1024}};
+  for (const auto& v : views) {
+    const FileView view = f.View(v.offset, v.size);
+    const std::size_t left = bytes.size() - static_cast<std::size_t>(v.offset);
+    ASSERT_EQ(view.Size(), std::min(left, v.size)) << "at " << v.offset << ", " << v.size;
+    EXPECT_TRUE(std::equal(view.Data(), view.Data() + view.Size(), bytes.begin() + v.offset))
+        << "at " << v.offset << ", " << v.size;
+  }
+  FileView view = f.View(5000, 100);
+  const std::uint8_t changed[] = {1, 2, 3};
+  ASSERT_TRUE(f.WriteAt(5001, changed, 3));
+  EXPECT_EQ(view.Data()[0], bytes[5000]);
+  EXPECT_EQ(view.Data()[1], 1);
+  EXPECT_EQ(view.Data()[3], 3);
+  const FileView moved = std::move(view);
+  EXPECT_TRUE(view.Empty());
+  ASSERT_EQ(moved.Size(), 100u);
+  EXPECT_EQ(moved.Data()[2], 2);
+  EXPECT_TRUE(f.View(static_cast<long long>(bytes.size()), 10).Empty());
+  EXPECT_TRUE(f.View(0, 0).Empty());
+  f.Close();
+  EXPECT_TRUE(f.View(0, 10).Empty());
+}
+
 TEST(Files, TextItemsAndLines) {
   TextReader r;
   r.OpenText(" 12.5 , \"A, B\" ,name\r\nnext line\r\n******\r\n");

@@ -60,6 +60,40 @@ TEST(FullDiskWrites, AnAppendThatDoesNotFitLeavesNoPartOfItInTheFile) {
   EXPECT_EQ(store.Count(), 5);
 }
 
+// A block large enough to be encoded on a second thread while its first
+// pieces are written, stopped by the full disk some pieces in.
+TEST(FullDiskWrites, ALargeAppendedBlockThatDoesNotFitLeavesNoPartOfIt) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("work.drw");
+  RecordStore store;
+  Make(store, path, 4);
+  const std::string before = ReadWholeFile(path);
+  const std::vector<core::RecordBox> boxes = store.Boxes();
+  std::vector<core::EntityRecord> block(30000);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    core::ClearEntity(block[i]);
+    block[i].Type = core::TypePunch;
+    block[i].Params[1] = static_cast<float>(i);
+  }
+  {
+    FileSizeLimit full(static_cast<long long>(before.size()) + 5 * 1024 * 1024);  // a third of it
+    EXPECT_FALSE(store.WriteRecords(5, block));
+  }
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_EQ(store.Count(), 4);
+  EXPECT_EQ(Held(store), before);
+  ASSERT_EQ(store.Boxes().size(), boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(store.Boxes()[i].Type, boxes[i].Type);
+    EXPECT_EQ(store.Boxes()[i].Low, boxes[i].Low);
+    EXPECT_EQ(store.Boxes()[i].High, boxes[i].High);
+  }
+  ASSERT_TRUE(store.WriteRecords(5, block));
+  EXPECT_EQ(store.Count(), 30004);
+  EXPECT_EQ(store.Record(30004).Params[1], 29999.0f);
+  EXPECT_EQ(ReadWholeFile(path).substr(0, before.size()), before);
+}
+
 TEST(FullDiskWrites, ReplaceRecordsChangesNoRecordWhenItsGrowthDoesNotFit) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("work.drw");

@@ -597,6 +597,72 @@ TEST(RecordStore, LargeBlocksReadAndWriteAsRecordsOneAtATime) {
   EXPECT_FALSE(store.HasMarks());
 }
 
+// A block appended in one write large enough to be encoded on a second
+// thread while its first pieces are written, after a header so that its
+// pieces do not start at the file's start: the file holds the records'
+// bytes in order, and the boxes, the marks and the records told as
+// changed are those of the records, also when read again after a
+// reopening.
+TEST(RecordStore, ALargeBlockAppendedIsTheRecordsInOrder) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  constexpr long kBlock = 30000;  // about 15 MB: several pieces more than are encoded ahead
+  core::EntityRecord header = Punch(0);
+  header.Type = core::TypeHeader;
+  std::vector<core::EntityRecord> records;
+  std::vector<std::uint8_t> expected = core::EntityToBytes(header);
+  for (long n = 1; n <= kBlock; ++n) {
+    core::EntityRecord r = Punch(static_cast<float>(n));
+    r.Type = n % 5 == 0 ? core::TypeCircle : core::TypePunch;
+    r.ToolExtents[1] = {static_cast<float>(n), static_cast<float>(-n)};
+    r.ToolExtents[2] = {static_cast<float>(n + 1), static_cast<float>(1 - n)};
+    r.Text = "record " + std::to_string(n);
+    r.MarkFlag = n == kBlock - 7 ? -1 : 0;  // in the last piece
+    records.push_back(r);
+    const std::vector<std::uint8_t> bytes = core::EntityToBytes(r);
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  }
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecord(1, header));
+  const unsigned long before = store.Changes();
+  ASSERT_TRUE(store.WriteRecords(2, records));
+  long first = 0, end = 0;
+  ASSERT_TRUE(store.ChangedSince(before, first, end));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(end, kBlock + 2);
+  const std::string onDisk = ReadWholeFile(path);
+  ASSERT_EQ(onDisk.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), onDisk.begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+  const auto expectBoxes = [&] {
+    ASSERT_EQ(store.Boxes().size(), static_cast<std::size_t>(kBlock + 1));
+    EXPECT_EQ(store.Boxes()[0].Type, core::TypeHeader);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(kBlock); ++i) {
+      const core::EntityRecord& r = records[i - 1];
+      ASSERT_EQ(store.Boxes()[i].Type, r.Type) << "record " << i + 1;
+      ASSERT_EQ(store.Boxes()[i].Low, r.ToolExtents[1]) << "record " << i + 1;
+      ASSERT_EQ(store.Boxes()[i].High, r.ToolExtents[2]) << "record " << i + 1;
+    }
+    EXPECT_TRUE(store.HasMarks());
+  };
+  expectBoxes();
+  for (long n = 2; n <= kBlock + 1; n += 997)
+    ASSERT_EQ(store.Record(n), records[static_cast<std::size_t>(n - 2)]) << "record " << n;
+  store.Close();
+  ASSERT_TRUE(store.Open(path, kLength));
+  expectBoxes();
+  std::vector<core::EntityRecord> back;
+  store.ReadRecords(2, kBlock, back);
+  ASSERT_EQ(back.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(back[i], records[i]) << "record " << i + 2;
+  // The one mark came from the block: unmarking its record leaves none.
+  core::EntityRecord unmarked = records[kBlock - 8];
+  unmarked.MarkFlag = 0;
+  ASSERT_TRUE(store.WriteRecord(kBlock - 6, unmarked));
+  EXPECT_FALSE(store.HasMarks());
+}
+
 // A copy written from the store holds exactly the file's bytes, also in
 // place of a longer file, and the store's file is left as it was.
 TEST(RecordStore, ACopyWrittenFromTheStoreIsTheFile) {
