@@ -1,6 +1,7 @@
 #include "files/DrawingLoad.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "platform/Slices.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/FileNames.h"
@@ -44,8 +46,9 @@ struct Converted {
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
-// Records converted and written in one go.
-constexpr long kConvertRecords = 8192;
+// Records read, converted and written in one go (by one of several
+// threads).
+constexpr long kConvertRecords = 1024;
 
 // The conversions of older drawings and of drawings of another machine,
 // made on one record; true when it changed.
@@ -113,26 +116,40 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
                     const std::string& to, Converted& out) {
   // The new file is given its room first: written in one go, and not
   // pushed to the disk when it is renamed over the work file.
-  platform::RecordFile in;
+  platform::DirectFile in;
   platform::DirectFile file;
   platform::DeleteFile(to);
-  if (!in.OpenForReading(from, core::kEntityRecordSize) || platform::FileExists(to) ||
+  if (!in.OpenForReading(platform::ResolvePath(from)) || platform::FileExists(to) ||
       !file.Open(platform::ResolvePath(to)))
     return false;
   file.Reserve(static_cast<long long>(count) * core::kEntityRecordSize);
   std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
-  std::vector<std::uint8_t> block;
-  for (long first = 2; first <= count; first += kConvertRecords) {
-    const long n = std::min(kConvertRecords, count - first + 1);
-    if (!in.GetRange(first, n, block)) return false;
-    ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
-    for (long j = 0; j < n; ++j)
-      types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(block.data() + static_cast<std::size_t>(j) * kSize);
-    if (!file.WriteAt(static_cast<long long>(first - 1) * core::kEntityRecordSize, block.data(), block.size()))
-      return false;
-  }
+  // The blocks from record 2 on, shared out in stretches among several
+  // threads: each reads, converts and writes its own blocks (a short read
+  // leaves zeros, as a read past the end of the file does).
+  const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
+  std::atomic<bool> failed{false};
+  platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 8), [&](std::size_t b, std::size_t e) {
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
+    for (std::size_t k = b; k < e && !failed; ++k) {
+      const long first = 2 + static_cast<long>(k) * kConvertRecords;
+      const long n = std::min(kConvertRecords, count - first + 1);
+      const std::size_t size = static_cast<std::size_t>(n) * kSize;
+      const long long at = static_cast<long long>(first - 1) * core::kEntityRecordSize;
+      const long long got = in.ReadAt(at, block.data(), size);
+      if (got < 0) {
+        failed = true;
+        break;
+      }
+      std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
+      ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
+      for (long j = 0; j < n; ++j)
+        types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(block.data() + static_cast<std::size_t>(j) * kSize);
+      if (!file.WriteAt(at, block.data(), size)) failed = true;
+    }
+  });
   in.Close();
-  block = {};
+  if (failed) return false;
   std::vector<std::size_t> bends, others;  // indexes of the records 2 on
   bool dropped = false;
   int sheetMoves = 0;

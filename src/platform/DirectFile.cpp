@@ -43,6 +43,12 @@ bool DirectFile::Open(const std::string& hostPath) {
   return fd_ >= 0;
 }
 
+bool DirectFile::OpenForReading(const std::string& hostPath) {
+  Close();
+  fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
 void DirectFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

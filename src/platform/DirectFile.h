@@ -62,6 +62,8 @@ class DirectFile {
   // Opens the file at a host path for reading and writing, creating it
   // when missing.
   bool Open(const std::string& hostPath);
+  // Opens the file at a host path for reading only; false when missing.
+  bool OpenForReading(const std::string& hostPath);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

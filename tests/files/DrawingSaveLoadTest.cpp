@@ -399,6 +399,59 @@ TEST_F(DrawingSaveLoad, LoadConvertsOlderAndForeignDrawings) {
   EXPECT_EQ(session.Record(1).EndComp, 0);
 }
 
+// A drawing of many blocks (read, converted and written on several
+// threads) loads as its records converted one by one: made for another
+// machine's quadrant code (the sides of lines exchanged), round-tool arcs'
+// option cleared, marks cleared, records of no kept type dropped at block
+// edges, and a bend line behind the others brought to the front.
+TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) {
+  Machine.Quadrant = 0;
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.EndComp = 1;
+  header.CompSide = 0;
+  for (const bool reordered : {false, true}) {
+    SCOPED_TRACE(reordered ? "records dropped, a bend line behind" : "in place");
+    std::vector<EntityRecord> records, expected;
+    for (int i = 0; i < 9300; ++i) {
+      const float at = static_cast<float>(i % 97);
+      EntityRecord r;
+      switch (i % 4) {
+        case 0: r = canvastest::Line(at, 0, at + 5, 1, static_cast<std::int16_t>(i % 3 - 1)); break;
+        case 1:
+          r = canvastest::Line(at, 2, at + 4, 3);
+          r.Type = core::TypeArcProfile;
+          r.Tool.Letter = "A";
+          r.IntParams[2] = -1;
+          break;
+        case 2: r = canvastest::Punch(at, static_cast<float>(i / 97)); break;
+        default: r = canvastest::Line(at, 4, at + 1, 6, 1); r.MarkFlag = -1; break;
+      }
+      if (reordered && (i == 1022 || i == 4097 || i == 8190)) {
+        EntityRecord odd = canvastest::Punch(1, 1);
+        odd.Type = 999;  // not kept
+        records.push_back(odd);
+      }
+      if (reordered && i == 9000) r = EveryEntityType()[0];
+      records.push_back(r);
+      if (r.Type == core::TypeLineProfile) r.CompSide = static_cast<std::int16_t>(-r.CompSide);
+      if (r.Type == core::TypeArcProfile) r.IntParams[2] = 0;
+      r.MarkFlag = 0;
+      expected.push_back(r);
+    }
+    std::stable_partition(expected.begin(), expected.end(),
+                          [](const EntityRecord& r) { return r.Type == core::TypeBendLine; });
+    header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
+    ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Many.drw"), header, records));
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Many"));
+    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(expected.size() + 1));
+    EXPECT_EQ(session.Record(1).EndComp, 0);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(session.Record(static_cast<std::int32_t>(i) + 2), expected[i]) << "record " << i + 2;
+    EXPECT_EQ(Read(Prog("DrawMain.drw")).size(), (expected.size() + 1) * core::kEntityRecordSize);
+  }
+}
+
 TEST_F(DrawingSaveLoad, ADrawingWithMoreSheetMovesThanRangesIsRefused) {
   EntityRecord header = canvastest::Header(1000, 500);
   std::vector<EntityRecord> moves(61, canvastest::Reposition(10));
