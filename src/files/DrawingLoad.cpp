@@ -43,6 +43,13 @@ struct Converted {
   long Count = 0;
   workfiles::RecordRenumbering Renumbering;
   std::vector<std::int32_t> Moves;  // their new numbers
+  // The records of the new file decoded as they were written (the room of
+  // the work file's store, lent for it), when the records kept their
+  // places: Decoded records, 0 when they are to be read from the file.
+  std::vector<core::EntityRecord> Room;
+  std::size_t Decoded = 0;
+  std::vector<core::RecordBox> Boxes;  // theirs, and their marks
+  std::vector<std::uint8_t> Marks;
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -124,6 +131,11 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     return false;
   file.Reserve(static_cast<long long>(count) * core::kEntityRecordSize);
   std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
+  // Each record is decoded as it is written, into the room lent.
+  std::vector<core::EntityRecord>& decoded = out.Room;
+  if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
+  out.Boxes.resize(static_cast<std::size_t>(count));
+  out.Marks.assign(static_cast<std::size_t>(count), 0);
   // The blocks from record 2 on, shared out in stretches among several
   // threads: each reads, converts and writes its own blocks (a short read
   // leaves zeros, as a read past the end of the file does).
@@ -143,8 +155,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
       ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
-      for (long j = 0; j < n; ++j)
-        types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(block.data() + static_cast<std::size_t>(j) * kSize);
+      for (long j = 0; j < n; ++j) {
+        const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
+        types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(bytes);
+        core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
+        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        out.Marks[static_cast<std::size_t>(first - 1 + j)] =
+            core::GetInt16LE(bytes + workfiles::RecordStore::kMarkFlagOffset) != 0;
+      }
       if (!file.WriteAt(at, block.data(), size)) failed = true;
     }
   });
@@ -179,9 +197,15 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (inPlace) {
     const bool ok = file.WriteAt(0, first.data(), first.size());
     file.Close();
+    core::ReadEntity(first.data(), decoded[0]);
+    core::ReadRecordBox(first.data(), out.Boxes[0]);
+    out.Decoded = static_cast<std::size_t>(count);
     return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize;
   }
-  // In the new order, the header first.
+  // In the new order, the header first. The records decoded in their old
+  // places are let go first (they are read from the new file again), so
+  // that no more than the two copies of the bytes are held at once.
+  std::vector<core::EntityRecord>().swap(decoded);
   std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * kSize);
   if (file.ReadAt(0, written.data(), written.size()) != static_cast<long long>(written.size())) return false;
   file.Close();
@@ -211,7 +235,7 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
 // Puts the scratch drawing in the work file's place: the work file is
 // replaced first (a failure there leaves everything as it was), then the
 // work's other files go and the scratch companions take their names.
-bool TakeOver(const std::string& scratch) {
+bool TakeOver(const std::string& scratch, Converted& converted) {
   WorkFiles.Main.Close();
   // The old work file's room is given back after the rename returns.
   if (!platform::RenameFileFreeingReplaced(scratch + ".drw", Work.DrawMainStem + ".drw")) {
@@ -227,6 +251,14 @@ bool TakeOver(const std::string& scratch) {
     ok = platform::RenameFile(path, Work.DrawMainStem + workfiles::NameOf(path).substr(base.size())) && ok;
   ClearUndoSet();
   ClearRedoSet();
+  // The records decoded as they were written are the store's from the
+  // start: the file is not read back.
+  if (converted.Decoded > 0) {
+    const bool opened = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
+                                                   converted.Boxes, converted.Marks);
+    converted.Room = {};  // what the store held in its place
+    return opened && ok;
+  }
   return workfiles::OpenMainWorkFile() && ok;
 }
 
@@ -280,11 +312,16 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   header.EndComp = Machine.Quadrant;
 
   Converted converted;
+  WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = Config.ProgramDir + "DrawLoad";
   workfiles::DeleteFilesOfStem(scratch);
   const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
                   CopyCompanions(jobPath, scratch, converted);
-  if (!ok || !TakeOver(scratch)) {
+  const bool taken = ok && TakeOver(scratch, converted);
+  // The room lent comes back where the store did not take it (a load that
+  // failed, or one whose records were put in a new order).
+  if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
+  if (!taken) {
     workfiles::DeleteFilesOfStem(scratch);
     LoadError();
     return false;

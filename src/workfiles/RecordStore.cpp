@@ -322,6 +322,38 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+void RecordStore::SwapDecodedRoom(std::vector<core::EntityRecord>& room) {
+  decoded_.swap(room);
+  isDecoded_.clear();
+}
+
+bool RecordStore::OpenDecoded(const std::string& path, std::vector<core::EntityRecord>& room, std::size_t count,
+                              std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks) {
+  Close();
+  decoded_.swap(room);
+  path_ = platform::ResolvePath(path);
+  length_ = core::kEntityRecordSize;
+  core::ReadEntity(ZeroRecord().data(), zero_);
+  if (!file_.Open(path_)) return false;
+  const long long size = file_.Size();
+  if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
+      boxes.size() != count || marks.size() != count || file_.LinkCount() > 1)
+    return Reload();
+  // As Reload does, the summaries those given.
+  ++changes_;
+  NoteAllChanged();
+  size_ = static_cast<std::size_t>(size);
+  identity_ = file_.Identity();
+  identity_.Size = size;
+  isDecoded_.assign(count, 1);
+  boxes_.swap(boxes);
+  marks_.swap(marks);
+  if (!marks_.empty()) marks_[0] = 0;  // the header is never counted as marked
+  marked_ = 0;
+  for (const std::uint8_t m : marks_) marked_ += m != 0;
+  return true;
+}
+
 bool RecordStore::MoveTo(const std::string& path) {
   if (!file_.IsOpen()) return false;
   const std::string host = platform::ResolvePath(path);
@@ -553,6 +585,8 @@ void RecordStore::DecodeAll() {
   if (length_ != core::kEntityRecordSize || size_ == 0) return;
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
+  // Nothing to do (and no thread started) when every record is decoded.
+  if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
   if (decoded_.size() < count) decoded_.resize(count);
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.

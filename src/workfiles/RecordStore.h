@@ -134,6 +134,22 @@ class RecordStore : public platform::RecordFile {
   // is held are then as they were.
   bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
 
+  // Exchanges the room of the decoded records with `room`, every record
+  // then read from the file again when first asked for: the room is lent
+  // out to be filled with the decoded records of a file being written (the
+  // records of a drawing loaded), and comes back with OpenDecoded, or here.
+  void SwapDecodedRoom(std::vector<core::EntityRecord>& room);
+  // Opens the file of entity records as Open does, with its `count`
+  // records decoded already in room[0 .. count) and their boxes and marks
+  // (1 for a marked record) in `boxes` and `marks`, each as the record's
+  // bytes give it (the records the file was just written from): nothing is
+  // read back from the file. The room, the boxes and the marks are taken
+  // in either way; where the file does not hold exactly `count` records, a
+  // count of boxes or marks differs, or the file has a second name, it is
+  // opened as Open does.
+  bool OpenDecoded(const std::string& path, std::vector<core::EntityRecord>& room, std::size_t count,
+                   std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks);
+
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
   // where it was, when the file cannot be renamed.

@@ -16,8 +16,10 @@
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "workfiles/Generations.h"
+#include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 namespace filestest {
 namespace {
@@ -449,15 +451,42 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
     for (std::size_t i = 0; i < expected.size(); ++i)
       ASSERT_EQ(session.Record(static_cast<std::int32_t>(i) + 2), expected[i]) << "record " << i + 2;
     EXPECT_EQ(Read(Prog("DrawMain.drw")).size(), (expected.size() + 1) * core::kEntityRecordSize);
+    // The work file's store holds what a store opened on the work file
+    // holds: the records, their boxes and marks.
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(reread.Boxes().size(), WorkFiles.Main.Boxes().size());
+    for (std::size_t i = 0; i < reread.Boxes().size(); ++i) {
+      const core::RecordBox &a = reread.Boxes()[i], &b = WorkFiles.Main.Boxes()[i];
+      ASSERT_TRUE(a.Type == b.Type && a.Low == b.Low && a.High == b.High) << "box " << i;
+    }
+    EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
+    for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
   }
 }
 
+// Refused once its records are converted and written: the work drawing
+// stays, its records read as they were (those the store held decoded
+// before are read back from the work file).
 TEST_F(DrawingSaveLoad, ADrawingWithMoreSheetMovesThanRangesIsRefused) {
   EntityRecord header = canvastest::Header(1000, 500);
   std::vector<EntityRecord> moves(61, canvastest::Reposition(10));
   header.RecordCount = 62;
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));
+  StartOther();
+  WorkFiles.Main.DecodeAll();
+  const std::string before = WorkEntityBytes();
+  const EntityRecord line = session.Record(2), punch = session.Record(3);
+  dialogs.messages.clear();
   EXPECT_FALSE(LoadDrawing("Jobs1", "Moves"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(WorkEntityBytes(), before);
+  EXPECT_EQ(session.Record(2), line);
+  EXPECT_EQ(session.Record(3), punch);
+  EXPECT_EQ(session.Record(1).Params[1], 300.0f);
+  EXPECT_EQ(Drawing.JobName, "Other");
+  EXPECT_FALSE(std::filesystem::exists(Prog("DrawLoad.drw")));
   moves.pop_back();
   header.RecordCount = 61;
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -837,4 +838,85 @@ TEST(RecordStore, OpeningAFileDecodesNoRecordUntilOneIsRead) {
   ASSERT_TRUE(store.WriteRecord(4321, Punch(-1)));
   EXPECT_EQ(store.DecodedRecords(), 0u);
   EXPECT_EQ(store.Record(4321).Params[1], -1.0f);
+}
+
+// A store opened with the records it is written from decoded already
+// holds what a store opened on the file holds: every record, its box and
+// mark, the records near a view, and it goes on as one (a write, a read of
+// bytes, a reopen); where the decoded records, boxes or marks do not match
+// the file in number, or the file has a second name, the file is read.
+TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHolds) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<core::EntityRecord> records{Punch(0)};
+  records[0].Type = core::TypeHeader;
+  for (int i = 1; i < 3000; ++i) {
+    core::EntityRecord r = Punch(static_cast<float>(i % 70) * 10);
+    r.ToolExtents[1] = {static_cast<float>(i % 70) * 10, static_cast<float>(i / 70) * 10};
+    r.ToolExtents[2] = {r.ToolExtents[1].X + 4, r.ToolExtents[1].Y + 3};
+    if (i % 11 == 0) r.MarkFlag = -1;
+    records.push_back(r);
+  }
+  std::vector<std::uint8_t> bytes(records.size() * kLength, 0);
+  for (std::size_t i = 0; i < records.size(); ++i) core::WriteEntity(records[i], bytes.data() + i * kLength);
+  const struct Case {
+    const char* what;
+    std::size_t decoded, boxes, marks;  // how many given
+    bool linked;
+    bool takenAsGiven;
+  } cases[] = {
+      {"all given", records.size(), records.size(), records.size(), false, true},
+      {"a record short", records.size() - 1, records.size() - 1, records.size() - 1, false, false},
+      {"a box short", records.size(), records.size() - 1, records.size(), false, false},
+      {"a mark short", records.size(), records.size(), records.size() - 1, false, false},
+      {"the file with a second name", records.size(), records.size(), records.size(), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    const std::string other = folder.path().string() + "/other.drw";
+    std::filesystem::remove(other);
+    if (c.linked) ASSERT_TRUE(platform::LinkFile(path, other));
+    std::vector<core::EntityRecord> room(c.decoded + 5);  // more room than records
+    std::vector<core::RecordBox> boxes(c.boxes);
+    std::vector<std::uint8_t> marks(c.marks);
+    for (std::size_t i = 0; i < c.decoded; ++i) core::ReadEntity(bytes.data() + i * kLength, room[i]);
+    for (std::size_t i = 0; i < c.boxes; ++i) core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
+    for (std::size_t i = 0; i < c.marks; ++i) marks[i] = records[i].MarkFlag != 0;
+    RecordStore given, read;
+    ASSERT_TRUE(given.OpenDecoded(path, room, c.decoded, boxes, marks));
+    ASSERT_TRUE(read.Open(path, kLength));
+    EXPECT_EQ(given.DecodedRecords(), c.takenAsGiven ? records.size() : 0u);
+    ASSERT_EQ(given.RecordCount(), read.RecordCount());
+    EXPECT_EQ(given.HasMarks(), read.HasMarks());
+    ASSERT_EQ(given.Boxes().size(), read.Boxes().size());
+    for (std::size_t i = 0; i < read.Boxes().size(); ++i) {
+      const core::RecordBox &a = given.Boxes()[i], &b = read.Boxes()[i];
+      ASSERT_TRUE(a.Type == b.Type && a.Low == b.Low && a.High == b.High) << "box " << i;
+    }
+    for (long n = 1; n <= read.RecordCount(); ++n) ASSERT_EQ(given.Record(n), read.Record(n)) << "record " << n;
+    std::vector<std::uint32_t> nearGiven, nearRead;
+    EXPECT_TRUE(given.RecordsNear(100, 100, 160, 130, nearGiven));
+    EXPECT_TRUE(read.RecordsNear(100, 100, 160, 130, nearRead));
+    EXPECT_EQ(nearGiven, nearRead);
+    // It goes on as a store: a mark cleared is written and read back.
+    read.Close();
+    core::EntityRecord r = given.Record(12);
+    ASSERT_EQ(r.MarkFlag, -1);
+    r.MarkFlag = 0;
+    ASSERT_TRUE(given.WriteRecord(12, r));
+    EXPECT_EQ(given.Record(12), r);
+    std::vector<std::uint8_t> written(kLength);
+    core::WriteEntity(r, written.data());
+    EXPECT_EQ(std::memcmp(given.RawRecord(12), written.data(), kLength), 0);
+    given.Close();
+    ASSERT_TRUE(read.Open(path, kLength));
+    EXPECT_EQ(read.Record(12), r);
+    EXPECT_EQ(read.Record(13), records[12]);
+    read.Close();
+    if (c.linked) {
+      // The other name keeps the bytes it had.
+      EXPECT_EQ(ReadWholeFile(other), std::string(bytes.begin(), bytes.end()));
+    }
+  }
 }
