@@ -738,46 +738,63 @@ class PreviewHits {
     if (!pass.Preview || pass.Outline == nullptr) return;
     // Far enough for the outline turned any way, and half the pen's width.
     const CachedOutline& c = *pass.Outline;
-    const double far = std::hypot(std::max({-c.MinX, c.MaxX, 0.0}), std::max({-c.MinY, c.MaxY, 0.0}));
+    const double fx = std::max({-c.MinX, c.MaxX, 0.0}), fy = std::max({-c.MinY, c.MaxY, 0.0});
+    const double far = std::sqrt(fx * fx + fy * fy);
     reach_ = far * std::max(std::fabs(pass.PixelsPerX), std::fabs(pass.PixelsPerY)) +
              std::max(pass.Surface->DrawWidth(), 1) / 2.0;
-    active_ = std::isfinite(reach_);
-    if (active_) Reached(hx, hy, reached_);
+    active_ = reach_ < 1e6;
+    double px = 0, py = 0;
+    PixelOf(hx, hy, px, py);
+    NoteAt(px, py, colour);
   }
   // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
   // is left out; a hit drawn is noted.
   bool LeavesOut(float hx, float hy, long colour, bool last) {
     if (!active_) return false;
-    double reached[6];
-    Reached(hx, hy, reached);
-    if (!last && colour == colour_ && std::equal(reached, reached + 6, reached_)) {
+    double px = 0, py = 0;
+    PixelOf(hx, hy, px, py);
+    if (!last && colour == colour_ && px >= low_[0] && px < high_[0] && py >= low_[1] && py < high_[1]) {
       OutlineCache.LeftOut++;
       return true;
     }
-    std::copy(reached, reached + 6, reached_);
-    colour_ = colour;
+    NoteAt(px, py, colour);
     return false;
   }
 
  private:
-  // The pixel of the hit's centre and the first and last columns and rows
-  // of pixels within reach of it.
-  void Reached(float hx, float hy, double* out) const {
+  void PixelOf(float hx, float hy, double& px, double& py) const {
     double cx = 0, cy = 0;
     pass_.Map.PartToCanvas(hx, hy, cx, cy);
-    const double px = (cx - pass_.Left) * pass_.PixelsPerX, py = (cy - pass_.Top) * pass_.PixelsPerY;
-    out[0] = std::floor(px);
-    out[1] = std::floor(py);
-    out[2] = std::floor(px - reach_);
-    out[3] = std::floor(px + reach_);
-    out[4] = std::floor(py - reach_);
-    out[5] = std::floor(py + reach_);
+    px = (cx - pass_.Left) * pass_.PixelsPerX;
+    py = (cy - pass_.Top) * pass_.PixelsPerY;
+  }
+  // The whole number at or below `x`, for |x| under 2^52.
+  static double Floor(double x) {
+    const double t = static_cast<double>(static_cast<long long>(x));
+    return t > x ? t - 1 : t;
+  }
+  // The hit drawn at pixel place (px, py): along each axis, the stretch of
+  // places whose pixel and whose first and last pixels within reach are
+  // those of this hit's (none for a place too far off the picture to be
+  // worked out so).
+  void NoteAt(double px, double py, long colour) {
+    const double p[2] = {px, py};
+    for (int k = 0; k < 2; ++k) {
+      if (!(std::fabs(p[k]) < 1e12)) {
+        low_[k] = high_[k] = 0;
+        continue;
+      }
+      const double at = Floor(p[k]), below = Floor(p[k] - reach_) + reach_, above = Floor(p[k] + reach_) - reach_;
+      low_[k] = std::max(at, std::max(below, above));
+      high_[k] = std::min(at, std::min(below, above)) + 1;
+    }
+    colour_ = colour;
   }
   const HitPass& pass_;
   long colour_;
   bool active_ = false;
   double reach_ = 0;
-  double reached_[6] = {};
+  double low_[2] = {}, high_[2] = {};
 };
 
 }  // namespace
