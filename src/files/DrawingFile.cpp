@@ -195,7 +195,9 @@ bool FileReplacement::Commit() {
       return false;
     }
   }
-  for (const Staged& s : staged_) ok = platform::RenameFile(s.Temp, s.Final) && ok;
+  // A replaced file's room (for a drawing, much of the commit's time) is
+  // given back after the renames.
+  for (const Staged& s : staged_) ok = platform::RenameFileFreeingReplaced(s.Temp, s.Final) && ok;
   for (const std::string& path : removals) ok = platform::DeleteFile(path) && ok;
   // A journal whose renames failed stays, so the next replacement or load
   // finishes them.
