@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 
 #include "core/Bytes.h"
 #include <vector>
@@ -96,14 +98,15 @@ bool CopiesAsItStands(long count) {
   return true;
 }
 
-// The drawing file as a copy of the work file's first `count` records made
-// from file to file, the header written over its first record.
-bool CopyDrawing(const std::string& path, const core::EntityRecord& header, long count) {
+// The drawing file as a copy of the first `count` records of the work file
+// at `work` made from file to file, the header written over its first
+// record. It reads nothing of the program's state: it may run on a thread
+// of its own.
+bool CopyDrawing(const std::string& work, const std::string& path, const core::EntityRecord& header, long count) {
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
   platform::DeleteFile(path);
   platform::DirectFile from, to;
-  if (platform::FileExists(path) || !from.Open(WorkFiles.Main.Path()) || !to.Open(platform::ResolvePath(path)))
-    return false;
+  if (platform::FileExists(path) || !from.Open(work) || !to.Open(platform::ResolvePath(path))) return false;
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
@@ -113,23 +116,31 @@ bool CopyDrawing(const std::string& path, const core::EntityRecord& header, long
   return ok && platform::FileSize(path) == size;
 }
 
-// The drawing file: the header with the drawing's state, then the kept
-// records unmarked, each Move joined to the record before it first. The
-// records go from the work file to the drawing file a block at a time as
-// the bytes they are; only a Move is decoded (to be joined).
-bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
-  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
-  const long count = MainSession.RecordCount;
-  RecordBlocks records(WorkFiles.Main, count);
-  core::EntityRecord header;
-  if (count < 1 || !records.Read(1, header)) return false;
+// The drawing file's header: the work file's first record with the
+// drawing's state. False when it cannot be read.
+bool ReadDrawingHeader(RecordBlocks& records, core::EntityRecord& header) {
+  if (records.Count() < 1 || !records.Read(1, header)) return false;
   header.StatusCode = Drawing.MultiPartSheet != 0 ? 500 : 0;
   header.Text = Material.MaterialName;
   header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
   header.EndComp = Machine.Quadrant;
-  if (CopiesAsItStands(count)) return CopyDrawing(files.Stage(jobPath + ".drw"), header, count);
+  return true;
+}
+
+// The drawing file written to `path` (its staged name): the header with the
+// drawing's state, then the kept records unmarked, each Move joined to the
+// record before it first. The records go from the work file to the drawing
+// file a block at a time as the bytes they are; only a Move is decoded (to
+// be joined).
+bool StageDrawing(const std::string& path) {
+  if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+  const long count = MainSession.RecordCount;
+  RecordBlocks records(WorkFiles.Main, count);
+  core::EntityRecord header;
+  if (!ReadDrawingHeader(records, header)) return false;
+  if (CopiesAsItStands(count)) return CopyDrawing(WorkFiles.Main.Path(), path, header, count);
   DrawingFileWriter writer;
-  const bool opened = writer.Open(files.Stage(jobPath + ".drw"));
+  const bool opened = writer.Open(path);
   bool read = true;
   std::int32_t kept = 0;
   core::EntityRecord r;
@@ -155,16 +166,49 @@ bool StageDrawing(FileReplacement& files, const std::string& jobPath) {
   return writer.Finish(header) && opened && read;
 }
 
+// A drawing file whose records all go as they stand, copied from the work
+// file on a thread of its own while the preview and the export are made.
+// Their drawing may write records (a pass stores the limits it finds in
+// Reposition and Flip / Rotate records): a copy made while the work file's
+// store changed is made again after them.
+class DrawingCopy {
+ public:
+  explicit DrawingCopy(const std::string& path) {
+    if (!WorkFiles.Main.IsOpen()) workfiles::OpenMainWorkFile();
+    const long count = MainSession.RecordCount;
+    RecordBlocks records(WorkFiles.Main, count);
+    core::EntityRecord header;
+    if (!CopiesAsItStands(count) || !ReadDrawingHeader(records, header)) return;
+    changes_ = WorkFiles.Main.Changes();
+    try {
+      copied_ = std::async(std::launch::async, [work = WorkFiles.Main.Path(), path, header, count] {
+        return CopyDrawing(work, path, header, count);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: copied after the preview.
+    }
+  }
+  // True when the drawing file was copied whole from the records as they
+  // stand now (waiting for the copy).
+  bool Copied() { return copied_.valid() && copied_.get() && WorkFiles.Main.Changes() == changes_; }
+
+ private:
+  unsigned long changes_ = 0;
+  std::future<bool> copied_;  // waited for when it goes, before the staged files are abandoned
+};
+
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
   FileReplacement files(DrawingSaveJournal(jobPath));
   if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
     return false;
   if (!StageBendFiles(files, jobPath)) return false;
+  const std::string drawing = files.Stage(jobPath + ".drw");
+  DrawingCopy copy(drawing);
   files.Remove(jobPath + ".bmp");
   if (!SaveDrawingPreview(jobPath, files.Stage(jobPath + ".bmp"))) return false;
   files.Remove(jobPath + ".mdf");
   if (exportWanted.Wanted() && !WriteProfileExport(jobPath, files.Stage(jobPath + ".mdf"))) return false;
-  if (!StageDrawing(files, jobPath)) return false;
+  if (!copy.Copied() && !StageDrawing(drawing)) return false;
   for (const char* ext : {".inf", ".nrp", ".prt", ".rpt"}) {
     const std::string source = Work.DrawMainStem + ext;
     if (platform::FileExists(source) && !files.StageCopy(source, jobPath + ext)) return false;

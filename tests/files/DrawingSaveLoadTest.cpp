@@ -123,6 +123,31 @@ TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
   EXPECT_EQ(Read(Jobs("Jobs2/Bracket.drw")), file);
 }
 
+// A drawing whose records all go as they stand is copied from the work file
+// while the preview is drawn; the preview's pass stores the travel limits
+// of the sheet moves in the work file meanwhile, and the drawing file has
+// the records as the save leaves them, byte for byte.
+TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
+  for (int i = 0; i < 3000; ++i) {
+    session.Add(canvastest::Punch(static_cast<float>(10 + i % 90), static_cast<float>(10 + i / 90)));
+    if (i % 1000 == 500) session.Add(canvastest::Reposition(40));
+  }
+  session.Add(canvastest::FlipRotate(90, 0, 0));
+  const std::int32_t count = MainSession.RecordCount;
+  std::vector<EntityRecord> before;
+  for (std::int32_t n = 2; n <= count; ++n) before.push_back(session.Record(n));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Moves"), SaveResult::Saved);
+
+  const std::string file = Read(Jobs("Jobs1/Moves.drw"));
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(count) * core::kEntityRecordSize);
+  EXPECT_TRUE(file.substr(core::kEntityRecordSize) == WorkEntityBytes());
+  // The limits were stored while the save ran.
+  int moved = 0;
+  for (std::int32_t n = 2; n <= count; ++n)
+    moved += !(session.Record(n) == before[static_cast<std::size_t>(n - 2)]);
+  EXPECT_EQ(moved, 4);
+}
+
 TEST_F(DrawingSaveLoad, CompanionFilesTravelWithTheDrawing) {
   session.Add(canvastest::Line(0, 0, 100, 0));
   Write(Prog("DrawMain.seq"), "stations");
