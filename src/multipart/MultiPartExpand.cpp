@@ -413,6 +413,18 @@ void MovePlacement(const EntityRecord& source, double x, double y, EntityRecord&
   MovePoints(source.ToolExtents.begin(), placed.ToolExtents.begin(), 2, x, y);
 }
 
+// The points and boxes a placement moves: Points, Extents, ToolExtents.
+constexpr int kPointCount = decltype(EntityRecord{}.Points)::Size();
+constexpr std::size_t kPlacedPoints = kPointCount + 4;
+
+// The same placement from the source's points and boxes held side by side
+// (Points, then Extents, then ToolExtents).
+void MovePlacement(const core::PointXY* origin, double x, double y, EntityRecord& placed) {
+  MovePoints(origin, placed.Points.begin(), kPointCount, x, y);
+  MovePoints(origin + kPointCount, placed.Extents.begin(), 2, x, y);
+  MovePoints(origin + kPointCount + 2, placed.ToolExtents.begin(), 2, x, y);
+}
+
 // True when a visit reverses the record it takes (worked out anew).
 bool ReversesAtVisit(const EntityRecord& source, TakenKind kind, bool reversed) {
   if (!reversed) return false;
@@ -463,30 +475,43 @@ void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, b
   // The placed records of each direction, made at its first visit; a visit
   // moves them to its position. A record reversed at the visit is placed
   // whole each time (the reversal works out more than the placement).
+  // Beside them, side by side, the source's points and boxes each visit
+  // moves from (kPlacedPoints a record), and which records are placed whole:
+  // a visit reads no source record but those.
   std::vector<EntityRecord> held[2];
+  std::vector<core::PointXY> origins[2];
+  std::vector<std::uint8_t> whole[2];
   bool made[2] = {false, false};
   EntityRecord placed;
   WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
     if (shown && !shown(x, y)) return;
     const std::vector<TakenRecord>& taken = choices.For(reversed);
-    std::vector<EntityRecord>& kept = held[reversed ? 1 : 0];
-    if (!made[reversed ? 1 : 0]) {
+    const int d = reversed ? 1 : 0;
+    std::vector<EntityRecord>& kept = held[d];
+    if (!made[d]) {
       kept.reserve(taken.size());
+      origins[d].reserve(taken.size() * kPlacedPoints);
+      whole[d].reserve(taken.size());
       for (const TakenRecord& t : taken) {
-        kept.push_back(records[t.Index]);
+        const EntityRecord& source = records[t.Index];
+        kept.push_back(source);
         if (t.Kind == TakenKind::Line && mismatch) kept.back().CompSide = static_cast<std::int16_t>(-kept.back().CompSide);
+        origins[d].insert(origins[d].end(), source.Points.begin(), source.Points.end());
+        origins[d].insert(origins[d].end(), source.Extents.begin(), source.Extents.end());
+        origins[d].insert(origins[d].end(), source.ToolExtents.begin(), source.ToolExtents.end());
+        whole[d].push_back(ReversesAtVisit(source, t.Kind, reversed) ? 1 : 0);
       }
-      made[reversed ? 1 : 0] = true;
+      made[d] = true;
     }
-    for (std::size_t k = 0; k < taken.size(); ++k) {
-      const TakenRecord& t = taken[k];
-      const EntityRecord& source = records[t.Index];
-      if (ReversesAtVisit(source, t.Kind, reversed)) {
-        PlaceRecord(source, t.Kind, reversed, mismatch, x, y, placed);
+    const core::PointXY* origin = origins[d].data();
+    for (std::size_t k = 0; k < taken.size(); ++k, origin += kPlacedPoints) {
+      if (whole[d][k] != 0) {
+        const TakenRecord& t = taken[k];
+        PlaceRecord(records[t.Index], t.Kind, reversed, mismatch, x, y, placed);
         take(placed);
         continue;
       }
-      MovePlacement(source, x, y, kept[k]);
+      MovePlacement(origin, x, y, kept[k]);
       take(kept[k]);
     }
   });
