@@ -28,27 +28,6 @@ bool IsProfileType(std::int16_t type) { return type == TypeLineProfile || type =
 
 // The colour of a record drawn normally, before the marked rule.
 long NormalColour(const EntityRecord& r) {
-  // The compensation side of the outline being drawn as a whole, if any.
-  std::int16_t c = 0;
-  if (ShapeOutlineFlag() != 0) {
-    c = View.ShapePreviewCompensation;
-  } else if (View.DrawingLibraryTooling != 0) {
-    c = View.LibraryShapeCompensation;
-  }
-  auto bySide = [](std::int16_t side) {
-    if (side > 0) return Colours.ShapesOutsideColour;
-    if (side < 0) return Colours.ShapesInsideColour;
-    return Colours.GeometryColour;
-  };
-
-  long colour = Colours.GeometryColour;
-  if (r.Tool.Tooled != 0) {
-    colour = IsProfilerStationType(r.Tool.StationType) != 0 ? Colours.ProfilingColour : Colours.PunchToolingColour;
-  } else if (IsProfileType(r.Type)) {
-    colour = bySide(c);
-  } else if (r.Type >= TypeCircle && r.Type <= TypeRectangle) {
-    colour = bySide(r.CompSide);
-  }
   switch (r.Type) {
     case TypeBendLine: return Colours.BendLinesColour;
     case TypeMove: return Colours.ToolPathColour;
@@ -59,8 +38,23 @@ long NormalColour(const EntityRecord& r) {
     case TypeFlipRotate:
       return Colours.MachineFunctionsColour;
     default:
-      return colour;
+      break;
   }
+  auto bySide = [](std::int16_t side) {
+    if (side > 0) return Colours.ShapesOutsideColour;
+    if (side < 0) return Colours.ShapesInsideColour;
+    return Colours.GeometryColour;
+  };
+  if (r.Tool.Tooled != 0)
+    return IsProfilerStationType(r.Tool.StationType) != 0 ? Colours.ProfilingColour : Colours.PunchToolingColour;
+  if (IsProfileType(r.Type)) {
+    // The compensation side of the outline being drawn as a whole, if any.
+    if (ShapeOutlineFlag() != 0) return bySide(View.ShapePreviewCompensation);
+    if (View.DrawingLibraryTooling != 0) return bySide(View.LibraryShapeCompensation);
+    return bySide(0);
+  }
+  if (r.Type >= TypeCircle && r.Type <= TypeRectangle) return bySide(r.CompSide);
+  return Colours.GeometryColour;
 }
 
 bool MarkedForDrawing(std::int16_t markFlag) {

@@ -235,16 +235,23 @@ thread_local KeptHits keptHits;
 
 HitPass MakeHitPass(CanvasWindow window);
 
-HitPass StartHits(CanvasWindow window) {
+// The pass of the open KeptHitPass for the window, as made (the caches
+// fresh); null when there is none or a step redraw runs.
+const HitPass* KeptPassFor(CanvasWindow window) {
   FreshCaches();
   KeptHits& k = keptHits;
-  if (k.Depth == 0 || k.Window != window || MainSession.StepRedrawMode != 0) return MakeHitPass(window);
+  if (k.Depth == 0 || k.Window != window || MainSession.StepRedrawMode != 0) return nullptr;
   if (!k.Made || k.Generation != OutlineCache.Generation) {
     k.Pass = MakeHitPass(window);
     k.Made = true;
     k.Generation = OutlineCache.Generation;
   }
-  return k.Pass;
+  return &k.Pass;
+}
+
+HitPass StartHits(CanvasWindow window) {
+  if (const HitPass* kept = KeptPassFor(window)) return *kept;
+  return MakeHitPass(window);
 }
 
 HitPass MakeHitPass(CanvasWindow window) {
@@ -891,7 +898,18 @@ void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) {
 }
 
 void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
-  HitPass pass = StartHits(window);
+  // A hit of its own leaves the kept pass as it was made, without an
+  // outline or stamps of its own: it is drawn from the pass in place.
+  if (KeptPassFor(window) != nullptr) {
+    HitPass& pass = keptHits.Pass;
+    DrawHitIn(pass, record, colour);
+    pass.ToolTidied = false;
+    pass.Outline = nullptr;
+    pass.StampsOf = nullptr;
+    pass.Stamps = nullptr;
+    return;
+  }
+  HitPass pass = MakeHitPass(window);
   DrawHitIn(pass, record, colour);
 }
 
