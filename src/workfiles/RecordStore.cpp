@@ -52,6 +52,14 @@ void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t siz
   while (last > first && a[last - 1] == b[last - 1]) --last;
 }
 
+// Room for `size` bytes in `room`, a buffer the store keeps from one write
+// to the next: its pages are touched once, not filled afresh on every
+// write, and what it held is not kept.
+std::uint8_t* KeptRoom(std::vector<std::uint8_t>& room, std::size_t size) {
+  if (room.size() < size) room.resize(size);
+  return room.data();
+}
+
 bool IsMarked(const std::uint8_t* record) {
   return core::GetInt16LE(record + RecordStore::kMarkFlagOffset) != 0;
 }
@@ -424,7 +432,7 @@ void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size)
 }
 
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
-                               const std::vector<std::uint8_t>& old, std::size_t from, std::size_t to) {
+                               const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to) {
   if (!file_.IsOpen()) return false;
   const bool gridWasCurrent = GridCurrent();
   ++changes_;
@@ -436,9 +444,9 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   // off again, and the store reads what the file holds.
   const auto failed = [&] {
     if (at + size <= held) {
-      file_.WriteAt(static_cast<long long>(at + from), old.data() + from, to - from);
-    } else if (!old.empty()) {
-      file_.WriteAt(static_cast<long long>(writeFrom), old.data(), old.size());
+      file_.WriteAt(static_cast<long long>(at + from), old + from, to - from);
+    } else if (oldSize > 0) {
+      file_.WriteAt(static_cast<long long>(writeFrom), old, oldSize);
     }
     if (at + size > held) file_.Resize(static_cast<long long>(held));
     Reload();
@@ -485,15 +493,31 @@ bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t siz
   // the file holds already changes nothing, one over held bytes writes only
   // those that change, and a write that fails puts them back.
   const std::size_t writeFrom = std::min(at, gapFrom), overEnd = std::min(size_, at + size);
-  std::vector<std::uint8_t> old(writeFrom < overEnd ? overEnd - writeFrom : 0);
-  if (!old.empty()) ReadBytes(writeFrom, old.data(), old.size());
+  const std::size_t oldSize = writeFrom < overEnd ? overEnd - writeFrom : 0;
+  std::uint8_t* old = KeptRoom(putBack_, oldSize);
   std::size_t from = 0, to = size;
   if (at + size <= size_) {
-    DifferingSpan(old.data(), data, size, from, to);
-    if (from == to) return true;
+    // A large write is set against the file's bytes in place, and only
+    // those it changes are kept to be put back.
+    platform::FileView view;
+    if (size >= kViewedRead) {
+      view = file_.View(static_cast<long long>(at), size);
+      if (view.Size() != size) view.Drop();
+    }
+    if (!view.Empty()) {
+      DifferingSpan(view.Data(), data, size, from, to);
+      if (from == to) return true;
+      std::memcpy(old + from, view.Data() + from, to - from);
+    } else {
+      ReadBytes(writeFrom, old, oldSize);
+      DifferingSpan(old, data, size, from, to);
+      if (from == to) return true;
+    }
+  } else if (oldSize > 0) {
+    ReadBytes(writeFrom, old, oldSize);
   }
   Forget(first, static_cast<long>(size / length_));
-  return WriteThrough(at, data, size, gapFrom, old, from, to);
+  return WriteThrough(at, data, size, gapFrom, old, oldSize, from, to);
 }
 
 bool RecordStore::Get(long n, std::vector<std::uint8_t>& bytes) {
@@ -712,7 +736,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
-  std::uint8_t* room = EncodedRoom(slots * kAppendRecords * length);
+  std::uint8_t* room = KeptRoom(encoded_, slots * kAppendRecords * length);
   // The whole block is given its room on disk first; the pieces then go
   // where it is.
   file_.Prepare(static_cast<long long>(at), static_cast<long long>(count * length));
@@ -780,11 +804,6 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   return ok;
 }
 
-std::uint8_t* RecordStore::EncodedRoom(std::size_t size) {
-  if (encoded_.size() < size) encoded_.resize(size);
-  return encoded_.data();
-}
-
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records) {
   if (length_ != core::kEntityRecordSize) return false;
   if (!IsOpen() || first < 1) return false;
@@ -818,9 +837,9 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     identity_.Size = static_cast<long long>(size_);
     return true;
   }
-  std::vector<std::uint8_t> bytes(size, 0);
-  EncodeRecords(records.data(), records.size(), bytes.data());
-  return PutBytes(first, bytes.data(), bytes.size());
+  std::uint8_t* bytes = KeptRoom(encoded_, size);
+  EncodeRecords(records.data(), records.size(), bytes);
+  return PutBytes(first, bytes, size);
 }
 
 }  // namespace workfiles

@@ -165,11 +165,12 @@ class RecordStore : public platform::RecordFile {
  private:
   // Writes `data` at byte offset `at` to the file; the file grows by zeros
   // from `gapFrom` (its size, or the start of a part record at its end) up
-  // to `at` first. `old` holds the bytes the file had from the first byte
-  // written on up to its end; a write over bytes the file holds writes only
-  // those from `from` to `to` of `data`, which differ from them.
+  // to `at` first. `old` holds the `oldSize` bytes the file had from the
+  // first byte written on up to its end; a write over bytes the file holds
+  // writes only those from `from` to `to` of `data`, which differ from
+  // them, and `old` need hold only those.
   bool WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
-                    const std::vector<std::uint8_t>& old, std::size_t from, std::size_t to);
+                    const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to);
   // Puts bytes of whole records from record `first` on; `size` a multiple
   // of the record length.
   bool PutBytes(long first, const std::uint8_t* data, std::size_t size);
@@ -184,9 +185,6 @@ class RecordStore : public platform::RecordFile {
   // record k in summaries[k]; false when a write failed (part of them may
   // be in the file).
   bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries);
-  // Room for `size` bytes of records encoded for a block write, kept from
-  // one write to the next: its pages are touched once, not on every write.
-  std::uint8_t* EncodedRoom(std::size_t size);
   // Reads bytes [at, at + size) of the file, from the block read back when
   // it holds them.
   void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;
@@ -244,8 +242,12 @@ class RecordStore : public platform::RecordFile {
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;
   mutable std::size_t blockFirst_ = 0, blockCount_ = 0;
-  std::vector<std::uint8_t> encoded_;  // see EncodedRoom
-  std::vector<Summary> appended_;      // of the records of a block appended, kept as encoded_
+  // Kept from one block write to the next (fresh memory costs more to fill
+  // than the work done in it): the records encoded, the bytes a write goes
+  // over (to be put back should it fail), and the boxes and marks of the
+  // records of a block appended.
+  std::vector<std::uint8_t> encoded_, putBack_;
+  std::vector<Summary> appended_;
   platform::FileIdentity identity_;
   // The records each of the last writes changed, with the change count it
   // left; nothing is known of the writes up to knownFrom_.

@@ -94,6 +94,41 @@ TEST(FullDiskWrites, ALargeAppendedBlockThatDoesNotFitLeavesNoPartOfIt) {
   EXPECT_EQ(ReadWholeFile(path).substr(0, before.size()), before);
 }
 
+// Large blocks written over the file's last records and on past its end,
+// stopped by the full disk: what they wrote over is put back, the file is
+// cut to what it held, whatever the store's earlier writes were (a larger
+// one before it, so that the bytes kept to be put back are fewer than the
+// room they are kept in).
+TEST(FullDiskWrites, ALargeBlockOverTheEndThatDoesNotFitPutsBackWhatItWroteOver) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("work.drw");
+  RecordStore store;
+  platform::DeleteFile(path);
+  ASSERT_TRUE(store.Open(path, kLength));
+  std::vector<std::uint8_t> drawing;
+  for (long k = 0; k < 8000; ++k) drawing.insert(drawing.end(), kLength, static_cast<std::uint8_t>(k % 199 + 1));
+  ASSERT_TRUE(store.PutRange(1, drawing));
+  ASSERT_TRUE(store.PutRange(1, Filled(0x31, 7000)));  // a large write over the records
+  const std::string before = ReadWholeFile(path);
+  const struct Case {
+    const char* Why;
+    long First, Records;
+  } cases[] = {
+      {"over the last 3,000 records and 3,000 more", 5001, 6000},
+      {"over the last record and 4,000 more", 8000, 4001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    {
+      FileSizeLimit full(static_cast<long long>(before.size()) + 1000 * kLength);
+      EXPECT_FALSE(store.PutRange(c.First, Filled(0x5A, c.Records)));
+    }
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(store.Count(), 8000);
+    EXPECT_EQ(Held(store), before);
+  }
+}
+
 TEST(FullDiskWrites, ReplaceRecordsChangesNoRecordWhenItsGrowthDoesNotFit) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("work.drw");

@@ -664,6 +664,68 @@ TEST(RecordStore, ALargeBlockAppendedIsTheRecordsInOrder) {
   EXPECT_FALSE(store.HasMarks());
 }
 
+// A large block written over records the file holds, some of them
+// changed (at its first and last bytes, in its middle, or none), with
+// records decoded before it: the file holds the block's bytes, the records
+// read back one at a time and as a block are the block's, and a block of
+// the bytes held already changes nothing.
+TEST(RecordStore, ALargeBlockWrittenOverRecordsReadsBackAsWritten) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  constexpr long kDrawing = 6000, kFirst = 10, kBlock = 4000;  // the block about 2 MB
+  auto record = [](long n, float value) {
+    core::EntityRecord r = Punch(value);
+    r.Text = "record " + std::to_string(n);
+    r.ToolExtents[1] = {value, -value};
+    r.ToolExtents[2] = {value + 1, 1 - value};
+    return r;
+  };
+  std::vector<core::EntityRecord> drawing;
+  for (long n = 1; n <= kDrawing; ++n) drawing.push_back(record(n, static_cast<float>(n)));
+  const struct Case {
+    const char* what;
+    std::vector<long> changed;  // the records of the block given other values
+  } cases[] = {
+      {"the first and the last record", {kFirst, kFirst + kBlock - 1}},
+      {"records in the middle", {kFirst + 1500, kFirst + 1501, kFirst + 2999}},
+      {"none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DeleteFile(path);
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecords(1, drawing));
+    for (long n = 1; n <= kDrawing; n += 7) (void)store.Record(n);
+    std::vector<core::EntityRecord> expected = drawing;
+    for (long n : c.changed) expected[static_cast<std::size_t>(n - 1)] = record(n, static_cast<float>(-n));
+    const std::vector<core::EntityRecord> block(expected.begin() + (kFirst - 1), expected.begin() + (kFirst - 1 + kBlock));
+    const unsigned long before = store.Changes();
+    ASSERT_TRUE(store.WriteRecords(kFirst, block));
+    EXPECT_EQ(store.Changes(), before + (c.changed.empty() ? 0 : 1));
+    std::vector<std::uint8_t> bytes;
+    for (const core::EntityRecord& r : expected) {
+      const std::vector<std::uint8_t> one = core::EntityToBytes(r);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    const std::string onDisk = ReadWholeFile(path);
+    ASSERT_EQ(onDisk.size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), onDisk.begin(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+    std::vector<core::EntityRecord> back;
+    store.ReadRecords(1, kDrawing, back);
+    for (long n = 1; n <= kDrawing; ++n) {
+      ASSERT_EQ(store.Record(n), expected[static_cast<std::size_t>(n - 1)]) << "record " << n;
+      ASSERT_EQ(back[static_cast<std::size_t>(n - 1)], expected[static_cast<std::size_t>(n - 1)]) << "record " << n;
+      ASSERT_EQ(store.Boxes()[static_cast<std::size_t>(n - 1)].Low, expected[static_cast<std::size_t>(n - 1)].ToolExtents[1]);
+    }
+    // The same block again writes nothing.
+    const unsigned long after = store.Changes();
+    ASSERT_TRUE(store.WriteRecords(kFirst, block));
+    EXPECT_EQ(store.Changes(), after);
+  }
+}
+
 // A copy written from the store holds exactly the file's bytes, also in
 // place of a longer file, and the store's file is left as it was.
 TEST(RecordStore, ACopyWrittenFromTheStoreIsTheFile) {
