@@ -246,6 +246,7 @@ void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
 
 void ReadRecordBox(const std::uint8_t* p, RecordBox& box) {
   box.Type = GetInt16LE(p + off::Type);
+  box.ToolLetter = static_cast<char>(p[kToolOffset + tooloff::Letter]);
   ReadPoint(p + off::ToolExtents, box.Low);
   ReadPoint(p + off::ToolExtents + 8, box.High);
 }

@@ -223,11 +223,12 @@ bool IsPunchedRecord(const EntityRecord& record);
 // The packed little-endian layout of 518 bytes.
 void ReadEntity(const std::uint8_t* bytes, EntityRecord& record);
 void WriteEntity(const EntityRecord& record, std::uint8_t* bytes);
-// The type and the box with tooling (ToolExtents 1 and 2) of a packed
-// record, read without decoding the rest: all a pick's and the sheet
-// scans' pass over every record looks at.
+// The type, the tool's letter and the box with tooling (ToolExtents 1 and
+// 2) of a packed record, read without decoding the rest: all a pick's and
+// the sheet scans' pass over every record looks at.
 struct RecordBox {
   std::int16_t Type = 0;
+  char ToolLetter = 0;  // the tooling block's Letter
   PointXY Low, High;
 };
 void ReadRecordBox(const std::uint8_t* bytes, RecordBox& box);

@@ -46,10 +46,14 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
   const std::string library = core::Trim(level2).empty() ? "Full Library" : core::Trim(level2);
   platform::RecordFile& main = WorkFileOf(MainSession);
   // The store's records are looked at in place; only one that is changed
-  // is copied.
+  // is copied. The tool letters it keeps of every record pass over the
+  // others without reading them.
   auto* store = dynamic_cast<workfiles::RecordStore*>(&main);
   core::EntityRecord read;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    if (store != nullptr && static_cast<std::size_t>(n) <= store->Boxes().size() &&
+        store->Boxes()[static_cast<std::size_t>(n - 1)].ToolLetter != 'U')
+      continue;
     const core::EntityRecord& held = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(main, n));
     if (!(held.Tool.Letter == "U") || held.Type >= 500 || held.Tool.Tooled == 0) continue;
     core::EntityRecord r = held;

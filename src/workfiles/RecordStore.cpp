@@ -750,6 +750,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
       const core::EntityRecord& r = from[j];
       core::WriteEntity(r, bytes + j * length);
       summary[j].Box.Type = r.Type;
+      summary[j].Box.ToolLetter = r.Tool.Letter.chars[0];
       summary[j].Box.Low = r.ToolExtents[1];
       summary[j].Box.High = r.ToolExtents[2];
       summary[j].Marked = r.MarkFlag != 0;

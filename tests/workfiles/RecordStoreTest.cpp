@@ -306,10 +306,10 @@ TEST(RecordStore, KnowsWhetherARecordAfterTheHeaderIsMarked) {
   }
 }
 
-// The types and tooling boxes the store keeps are those of the records it
-// reads back, after every kind of write, a cut, a reload, a file with a part
-// record at its end, and in a block large enough to be read on several
-// threads.
+// The types, tool letters and tooling boxes the store keeps are those of
+// the records it reads back, after every kind of write, a cut, a reload, a
+// file with a part record at its end, and in blocks large enough to be read
+// or appended on several threads.
 TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -318,6 +318,7 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
     r.Type = type;
     r.ToolExtents[1] = {value - 1, value - 2};
     r.ToolExtents[2] = {value + 3, value + 4};
+    r.Tool.Letter = static_cast<int>(value) % 3 == 0 ? "U" : "A";
     return r;
   };
   RecordStore store;
@@ -334,6 +335,7 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
       {"bytes put over two", [&] { store.PutRange(2, Filled(0x41, 2)); }},
       {"cut", [&] { store.Truncate(4); }},
       {"a block at the end", [&] { store.WriteRecords(5, {boxed(5), boxed(6)}); }},
+      {"a large block appended", [&] { store.WriteRecords(7, many); }},
       {"a large block", [&] { store.WriteRecords(1, many); }},
       {"one of it rewritten", [&] { store.WriteRecord(40000, boxed(-7)); }},
       {"opened again", [&] { store.Close(); store.Open(path, kLength); }},
@@ -354,6 +356,7 @@ TEST(RecordStore, TheKeptBoxesAreThoseOfTheRecordsAfterEveryChange) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       const core::EntityRecord& r = store.Record(static_cast<long>(i + 1));
       ASSERT_EQ(boxes[i].Type, r.Type) << "record " << i + 1;
+      ASSERT_EQ(boxes[i].ToolLetter, r.Tool.Letter.chars[0]) << "record " << i + 1;
       ASSERT_EQ(boxes[i].Low, r.ToolExtents[1]) << "record " << i + 1;
       ASSERT_EQ(boxes[i].High, r.ToolExtents[2]) << "record " << i + 1;
     }
