@@ -359,6 +359,18 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
       // A record held decoded (all of them after a load) is counted from
       // the store's copy, which reads no bytes back from the file.
       if (store->IsDecoded(n)) {
+        // The records are walked faster than memory gives them: the blocks
+        // of a record a few on are asked for ahead.
+        constexpr std::int32_t kAhead = 6;
+        if (n + kAhead <= records && store->IsDecoded(n + kAhead)) {
+          const core::EntityRecord& ahead = store->Record(n + kAhead);
+          __builtin_prefetch(&ahead.Type);
+          __builtin_prefetch(&ahead.MarkFlag);
+          __builtin_prefetch(&ahead.Tool);
+          __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Tool) + 64);
+          __builtin_prefetch(&ahead.Pierce);
+          __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
+        }
         visit(n, store->Record(n));
         continue;
       }
