@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CanvasBands.h"
+
 namespace workfiles {
 
 namespace {
@@ -67,19 +69,43 @@ void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
 void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
   Clear();
   builtFor_ = boxes.size();
-  // The bounds of the finite widened boxes; about four entries a cell.
-  double lx = 0, ly = 0, hx = 0, hy = 0;
-  bool any = false;
-  for (const core::RecordBox& box : boxes) {
-    double a = 0, b = 0, c = 0, d = 0;
-    if (!Widened(box, a, b, c, d)) continue;
-    if (!any) {
-      lx = a, ly = b, hx = c, hy = d;
-      any = true;
-    } else {
-      lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
+  // The bounds of the finite widened boxes (of each slice of them on a
+  // thread of its own, for many, then of the slices'); about four entries
+  // a cell.
+  struct Bounds {
+    double lx = 0, ly = 0, hx = 0, hy = 0;
+    bool any = false;
+    void Take(double a, double b, double c, double d) {
+      if (!any) {
+        lx = a, ly = b, hx = c, hy = d;
+        any = true;
+      } else {
+        lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
+      }
     }
+  };
+  // On the drawing threads (started once, so a short task costs little).
+  const int slices = boxes.size() >= 16384 ? platform::DrawingThreads() : 1;
+  std::vector<Bounds> of(static_cast<std::size_t>(slices));
+  const auto bound = [&](int k) {
+    Bounds& here = of[static_cast<std::size_t>(k)];
+    const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
+    const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
+    for (std::size_t i = begin; i < end; ++i) {
+      double a = 0, b = 0, c = 0, d = 0;
+      if (Widened(boxes[i], a, b, c, d)) here.Take(a, b, c, d);
+    }
+  };
+  if (slices > 1) {
+    platform::RunOnDrawingThreads(slices, bound);
+  } else {
+    bound(0);
   }
+  Bounds all;
+  for (const Bounds& here : of)
+    if (here.any) all.Take(here.lx, here.ly, here.hx, here.hy);
+  const double lx = all.lx, ly = all.ly, hx = all.hx, hy = all.hy;
+  const bool any = all.any;
   const double w = any ? std::max(hx - lx, 1e-3) : 1.0, h = any ? std::max(hy - ly, 1e-3) : 1.0;
   const double cellsWanted = std::clamp(static_cast<double>(boxes.size()) / 4.0, 1.0, static_cast<double>(1 << 20));
   const double side = std::sqrt(w * h / cellsWanted);

@@ -985,3 +985,55 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
     }
   }
 }
+
+// A grid over many boxes (its bounds taken on several threads) finds, among
+// the entries whose box meets a view, exactly those a scan of every box
+// finds, and tells a view over most of it as the one it lists none for.
+TEST(RecordStore, AGridOverManyBoxesFindsWhatAScanOfEveryBoxFinds) {
+  std::vector<core::RecordBox> boxes;
+  for (int i = 0; i < 40000; ++i) {
+    core::RecordBox b;
+    b.Type = core::TypePunch;
+    const float x = static_cast<float>(i % 250) * 8 - 300, y = static_cast<float>(i / 250) * 5 + 20;
+    b.Low = {x, y};
+    b.High = {x + (i % 101 == 0 ? 90.0f : 3.0f), y + 2};
+    if (i == 39999) b.High.X = 5000;  // the far right edge from the last box
+    if (i == 7) b.Low.Y = std::numeric_limits<float>::quiet_NaN();
+    boxes.push_back(b);
+  }
+  workfiles::BoxGrid grid;
+  grid.Build(boxes);
+  workfiles::BoxGrid laidOut;
+  laidOut.LayOut(boxes);
+  // Whether each view is listed, and the most entries it may list: the
+  // grid spans the boxes to the far right edge the last one takes them to,
+  // so the view of all the others covers less than half of it.
+  const struct View {
+    double x1, y1, x2, y2;
+    bool listed;
+    std::size_t most;
+  } views[] = {{-300, 20, -200, 60, true, 400},
+               {4990, 0, 5010, 900, true, 40},
+               {700, 400, 705, 402, true, 60},
+               {-300, 0, 1800, 900, true, 40000},
+               {-1e5, -1e5, 1e5, 1e5, false, 0}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.x1);
+    std::vector<std::uint32_t> near;
+    const bool listed = grid.Near(v.x1, v.y1, v.x2, v.y2, near);
+    EXPECT_EQ(listed, v.listed);
+    EXPECT_EQ(laidOut.CoversMost(v.x1, v.y1, v.x2, v.y2), !listed);
+    if (!listed) continue;
+    std::vector<std::uint32_t> found, scanned;
+    auto meets = [&v](const core::RecordBox& b) {
+      return std::min(b.Low.X, b.High.X) <= v.x2 && std::max(b.Low.X, b.High.X) >= v.x1 &&
+             std::min(b.Low.Y, b.High.Y) <= v.y2 && std::max(b.Low.Y, b.High.Y) >= v.y1;
+    };
+    for (std::uint32_t i : near)
+      if (meets(boxes[i])) found.push_back(i);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      if (meets(boxes[i])) scanned.push_back(static_cast<std::uint32_t>(i));
+    EXPECT_EQ(found, scanned);
+    EXPECT_LE(near.size(), v.most);
+  }
+}
