@@ -97,9 +97,11 @@ long long MappedRead(int fd, long long offset, std::uint8_t* data, std::size_t s
   static const long long page = std::max(4096L, ::sysconf(_SC_PAGESIZE));
   const long long start = offset / page * page;
   const std::size_t lead = static_cast<std::size_t>(offset - start);
-  void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, static_cast<off_t>(start));
+  void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
   if (map == MAP_FAILED) return -1;
-  // The copy is spread over threads: each touches pages of its own.
+  // The copy is spread over threads: each touches pages of its own, and
+  // maps them as it first touches them (a mapping filled in whole when it
+  // is made is filled on this thread alone, which takes longer).
   const std::uint8_t* from = static_cast<const std::uint8_t*>(map) + lead;
   ForEachSlice(count, SliceThreadCount(count, 0, kMappedRead * 4),
                [data, from](std::size_t begin, std::size_t end) { std::memcpy(data + begin, from + begin, end - begin); });
