@@ -113,9 +113,17 @@ void MeasureOutline(CachedOutline& c) {
   }
 }
 
+// Lookups of an outline in the thread's cache (each may add to it and so
+// move every outline it holds), and changes to the stamp tables of any
+// outline (each may move the tables): a hit pass that keeps an outline and
+// a table between hits takes them again only while neither has changed.
+thread_local long outlineLookups = 0;
+thread_local long stampTableChanges = 0;
+
 // The outline of the record's tool from the cache, built when it is not
 // there yet.
 CachedOutline& OutlineOf(const EntityRecord& record, double angle, bool dxf) {
+  ++outlineLookups;
   auto& tools = OutlineCache.Tools;
   const bool mirrored = ArcsMirrored();
   const int last = OutlineCache.Last;
@@ -230,7 +238,27 @@ struct KeptHits {
   bool Made = false;
   long Generation = 0;
   HitPass Pass;  // as made, without an outline or stamps
+  // The tool of the hit drawn last from the pass, with its outline and its
+  // stamp table: the next hit of the same tool (every byte alike) takes
+  // them again while the caches hold them where they were.
+  bool Remembered = false;
+  ToolingBlock Tool;
+  bool Dxf = false, Mirrored = false;
+  std::int16_t MachineNumber = 0;
+  long Lookups = 0, TableChanges = 0;
+  CachedOutline* Outline = nullptr;
+  const CachedOutline* StampsOf = nullptr;
+  ::HitStampTable* Stamps = nullptr;
 };
+
+// True when the two tools hold the same bytes, field by field.
+bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
+  auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+  return a.Tooled == b.Tooled && a.Letter == b.Letter && bits(a.Sizes, b.Sizes) &&
+         a.StationNumber == b.StationNumber && a.StationType == b.StationType && bits(a.ToolAngle, b.ToolAngle) &&
+         bits(a.IndexAngle, b.IndexAngle) && a.SettingsNumber == b.SettingsNumber &&
+         SameDescription(a.Description, b.Description);
+}
 thread_local KeptHits keptHits;
 
 HitPass MakeHitPass(CanvasWindow window);
@@ -245,6 +273,7 @@ const HitPass* KeptPassFor(CanvasWindow window) {
     k.Pass = MakeHitPass(window);
     k.Made = true;
     k.Generation = OutlineCache.Generation;
+    k.Remembered = false;
   }
   return &k.Pass;
 }
@@ -569,12 +598,16 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
   // the settings that may change between hits are compared.
   if (t != nullptr && t->Colour == colour && t->DrawMode == surface.DrawMode() && t->DrawWidth == surface.DrawWidth())
     return t;
-  if (!c.Stamps) c.Stamps = std::make_shared<HitStamps>();
+  if (!c.Stamps) {
+    c.Stamps = std::make_shared<HitStamps>();
+    ++stampTableChanges;
+  }
   std::vector<HitStampTable>& tables = c.Stamps->Tables;
   t = nullptr;
   for (HitStampTable& x : tables)
     if (matches(x)) t = &x;
   if (t == nullptr) {
+    ++stampTableChanges;
     // Tables of another view are of no more use; a few colours are kept.
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&](const HitStampTable& x) { return x.View != pass.Stamp; }),
@@ -901,8 +934,45 @@ void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
   // A hit of its own leaves the kept pass as it was made, without an
   // outline or stamps of its own: it is drawn from the pass in place.
   if (KeptPassFor(window) != nullptr) {
-    HitPass& pass = keptHits.Pass;
+    KeptHits& k = keptHits;
+    HitPass& pass = k.Pass;
+    const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
+    // The outline and table of the hit before, when nothing has looked up
+    // an outline or changed a table since and the tool is the same: the
+    // lookup would find them again (its outline first).
+    const int last = OutlineCache.Last;
+    const bool again = k.Remembered && k.Lookups == outlineLookups && k.TableChanges == stampTableChanges &&
+                       last >= 0 && last < static_cast<int>(OutlineCache.Tools.size()) &&
+                       &OutlineCache.Tools[static_cast<std::size_t>(last)] == k.Outline && k.Dxf == dxf &&
+                       k.Mirrored == mirrored && k.MachineNumber == Config.MachineNumber &&
+                       SameToolBits(k.Tool, record.Tool);
+    if (again) {
+      pass.ToolTidied = true;  // the outline found stands
+      pass.Outline = k.Outline;
+      pass.StampsOf = k.StampsOf;
+      pass.Stamps = k.Stamps;
+    }
     DrawHitIn(pass, record, colour);
+    // Remembered only when the lookup took the outline it found first, as
+    // it does for a tool like the cached one's in every part.
+    if (!again) {
+      k.Remembered = pass.Outline != nullptr && last >= 0 && OutlineCache.Last == last &&
+                     &OutlineCache.Tools[static_cast<std::size_t>(last)] == pass.Outline &&
+                     OutlineMatches(*pass.Outline, record.Tool, dxf, mirrored);
+      if (k.Remembered) {
+        CopyToolingBlock(record.Tool, k.Tool);
+        k.Dxf = dxf;
+        k.Mirrored = mirrored;
+        k.MachineNumber = Config.MachineNumber;
+        k.Outline = pass.Outline;
+      }
+    }
+    if (k.Remembered) {
+      k.StampsOf = pass.StampsOf;
+      k.Stamps = pass.Stamps;
+      k.Lookups = outlineLookups;
+      k.TableChanges = stampTableChanges;
+    }
     pass.ToolTidied = false;
     pass.Outline = nullptr;
     pass.StampsOf = nullptr;
@@ -1227,6 +1297,7 @@ KeptHitPass::KeptHitPass(CanvasWindow window) : outerWindow_(keptHits.Window), o
   keptHits.Depth++;
   keptHits.Window = window;
   keptHits.Made = false;
+  keptHits.Remembered = false;
 }
 
 KeptHitPass::~KeptHitPass() {
@@ -1234,6 +1305,7 @@ KeptHitPass::~KeptHitPass() {
   keptHits.Depth = outerDepth_;
   keptHits.Window = outerWindow_;
   keptHits.Made = false;
+  keptHits.Remembered = false;
 }
 
 void KeptHitPass::Renew() { keptHits.Made = false; }

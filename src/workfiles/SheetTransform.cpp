@@ -278,13 +278,7 @@ void CanvasToPart(double x, double y, double& outX, double& outY) {
   outY = m.signY * py + m.offY;
 }
 
-void PartToCanvas(double x, double y, double& outX, double& outY) {
-  // No entry: the identity map, as its arithmetic gives it (1 x v + 0).
-  if (SheetScan.SheetTransformCount <= 0) {
-    outX = x + 0.0;
-    outY = y + 0.0;
-    return;
-  }
+void PartToCanvasThroughChain(double x, double y, double& outX, double& outY) {
   CurrentSheetMap().PartToCanvas(x, y, outX, outY);
 }
 

@@ -81,7 +81,18 @@ std::int16_t CountFlipRecords();
 
 // Canvas point to the part frame at the scan position, and back.
 void CanvasToPart(double x, double y, double& outX, double& outY);
-void PartToCanvas(double x, double y, double& outX, double& outY);
+// Through the chain when it has entries.
+void PartToCanvasThroughChain(double x, double y, double& outX, double& outY);
+// Without an entry the identity map, as its arithmetic gives it (1 x v + 0):
+// worked out here, as every line drawn asks for it.
+inline void PartToCanvas(double x, double y, double& outX, double& outY) {
+  if (SheetScan.SheetTransformCount <= 0) {
+    outX = x + 0.0;
+    outY = y + 0.0;
+    return;
+  }
+  PartToCanvasThroughChain(x, y, outX, outY);
+}
 
 // The part-to-canvas conversion of the scan position worked out once, for a
 // drawer that converts many points: the same results as PartToCanvas

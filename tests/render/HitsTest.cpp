@@ -250,6 +250,56 @@ TEST_F(HitsTest, OutlineIsBuiltOnceForHitsOfOneTool) {
   }
 }
 
+// Hits drawn in one kept hit pass take the outline and stamps of the hit
+// before while nothing in the caches has moved. Here the outline cache is
+// filled until it starts again, twice: the second time the outline of
+// another tool is held where the kept one was, and the later hit of the
+// first tool still has its own outline.
+TEST_F(HitsTest, HitsOfAKeptPassHaveThePixelsOfHitsDrawnEachOnTheirOwn) {
+  s.canvas.SetRecording(false);
+  EntityRecord a = Punch(0, 0), b = Punch(0, 0);
+  a.Tool = RoundTool(30);
+  b.Tool = RoundTool(60);
+  b.Tool.Letter = "B";
+  auto hit = [](EntityRecord r, float x, float y) {
+    r.Points[4] = {x, y};
+    DrawHit(CanvasWindow::Main, r, kTooling);
+  };
+  // One-hit patterns of other tools, `count` of them.
+  auto fill = [](float first, int count) {
+    for (int k = 0; k < count; ++k) {
+      EntityRecord p = LinePattern(500, 600, 1, 0, 0);
+      p.Tool = RoundTool(first + 0.05f * static_cast<float>(k));
+      DrawLinePattern(CanvasWindow::Main, p, kTooling);
+    }
+  };
+  auto draw = [&] {
+    // The cache full (256 outlines): the first tool starts it again.
+    OutlineCache.Reset();
+    fill(10, 256);
+    hit(a, 100, 100);
+    hit(a, 200, 120);
+    hit(b, 300, 140);
+    hit(a, 400, 160);
+    hit(a, 500, 180);
+    // Two outlines held: 254 more fill it, the next starts it again.
+    fill(40, 255);
+    hit(a, 800, 240);
+    hit(a, 900, 300);
+  };
+  s.canvas.Cls();
+  const std::vector<std::uint32_t> empty = s.canvas.Pixels();
+  draw();
+  const std::vector<std::uint32_t> alone = s.canvas.Pixels();
+  s.canvas.Cls();
+  {
+    KeptHitPass kept(CanvasWindow::Main);
+    draw();
+  }
+  EXPECT_FALSE(alone == empty);
+  EXPECT_TRUE(s.canvas.Pixels() == alone);
+}
+
 TEST_F(HitsTest, HitWithoutToolingShownIsACross) {
   struct Case {
     const char* what;
