@@ -20,9 +20,9 @@ namespace {
 // Records read back from the file in one read.
 constexpr std::size_t kBlockRecords = 1024;
 // Records encoded and written in one write when a block is appended, and
-// the pieces encoded ahead of the one written: small enough to stay in the
-// processor's cache from their encoding to their write.
-constexpr std::size_t kAppendRecords = 4096, kAppendSlots = 3;
+// the threads that take the pieces in turn, each encoding its own: small
+// enough to stay in a core's cache from their encoding to their write.
+constexpr std::size_t kAppendRecords = 4096, kAppendSlots = 2;
 // Bytes from which a block read sees the file's bytes in place rather
 // than reading them.
 constexpr std::size_t kViewedRead = std::size_t{1} << 20;
@@ -767,42 +767,34 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     return true;
   };
   if (pieces < 2 * slots || platform::UsableCpus() < 2) return alone(0);
-  // A second thread encodes the pieces while this one writes them, in
-  // order, so the file grows from its end as by one write; it runs at most
-  // `slots` pieces ahead, each piece in a room of its own until written.
-  std::atomic<std::size_t> encoded{0}, written{0};
-  std::atomic<bool> stop{false};
-  std::thread encoder;
+  // Two threads take the pieces in turn: each encodes its piece in a room
+  // of its own (the bytes stay in that core's cache until written) while
+  // the other writes the piece before, and writes it when that one is
+  // written, so the file grows from its end as by one write.
+  std::atomic<std::size_t> turn{0};  // the piece written next; past the last after a failed write
+  std::atomic<bool> failed{false};
+  const auto take = [&](std::size_t first) {
+    for (std::size_t p = first; p < pieces; p += slots) {
+      encode(p);
+      for (std::size_t now = turn.load(std::memory_order_acquire); now < p; now = turn.load(std::memory_order_acquire))
+        turn.wait(now);
+      if (turn.load(std::memory_order_acquire) != p) return;
+      const bool ok = write(p);
+      if (!ok) failed = true;
+      turn.store(ok ? p + 1 : pieces + 1, std::memory_order_release);
+      turn.notify_one();
+      if (!ok) return;
+    }
+  };
+  std::thread other;
   try {
-    encoder = std::thread([&] {
-      for (std::size_t p = 0; p < pieces; ++p) {
-        for (std::size_t w = written.load(std::memory_order_acquire); w + slots <= p;
-             w = written.load(std::memory_order_acquire))
-          written.wait(w);
-        if (stop.load()) return;
-        encode(p);
-        encoded.store(p + 1, std::memory_order_release);
-        encoded.notify_one();
-      }
-    });
+    other = std::thread(take, 1);
   } catch (const std::system_error&) {
     return alone(0);
   }
-  bool ok = true;
-  for (std::size_t p = 0; p < pieces; ++p) {
-    for (std::size_t e = encoded.load(std::memory_order_acquire); e <= p; e = encoded.load(std::memory_order_acquire))
-      encoded.wait(e);
-    ok = write(p);
-    if (!ok) {
-      // The encoder is let go: it finds every room free and stops.
-      stop.store(true);
-      p = pieces;
-    }
-    written.store(p + 1, std::memory_order_release);
-    written.notify_one();
-  }
-  encoder.join();
-  return ok;
+  take(0);
+  other.join();
+  return !failed;
 }
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records) {

@@ -180,10 +180,10 @@ class RecordStore : public platform::RecordFile {
     bool Marked = false;
   };
   // Encodes `count` records and writes them at byte `at`, the file's end,
-  // a piece at a time in order (a large block encoded on a second thread
-  // while the pieces before are written), and puts the box and mark of
-  // record k in summaries[k]; false when a write failed (part of them may
-  // be in the file).
+  // a piece at a time in order (the pieces of a large block taken in turn
+  // by two threads, one encoding while the other writes), and puts the box
+  // and mark of record k in summaries[k]; false when a write failed (part
+  // of them may be in the file).
   bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries);
   // Reads bytes [at, at + size) of the file, from the block read back when
   // it holds them.
