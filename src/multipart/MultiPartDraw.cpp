@@ -116,11 +116,19 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   PositionView view(window, part.get());
   std::function<bool(double, double)> shown;
   if (view.Culls) shown = [&view](double x, double y) { return view.Place(x, y); };
+  // The window's drawing links, looked up once for the hundreds of
+  // thousands of records of a large group (as DrawWindowEntityInView
+  // falls back to DrawEntity without the one for records in view).
+  const WindowLinks& links = SessionOf(window).Links;
   auto draw = [&](std::int32_t number, const core::EntityRecord& r) {
     if (!view.Culls) {
       DrawWindowEntity(window, number, r, drawMode);
     } else if (view.Whole || IsEntityInView(r, view.Map)) {
-      DrawWindowEntityInView(window, number, r, drawMode);
+      if (links.DrawEntityInView) {
+        links.DrawEntityInView(window, number, r, drawMode);
+      } else if (links.DrawEntity) {
+        links.DrawEntity(window, number, r, drawMode);
+      }
     }
     counted();
   };

@@ -525,8 +525,9 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
         DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, PatternIndexFor(drawStyle_));
         return;
       }
+      // A solid line (nearly every one) has no dash pattern to look up.
       ThinLine(rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, x1, y1, rgb, drawMode_,
-               PatternFor(drawStyle_));
+               drawStyle_ == kStyleSolid ? nullptr : PatternFor(drawStyle_));
       device_->Changed();
       return;
     }

@@ -120,13 +120,14 @@ void DrawLineProfile(CanvasWindow window, const EntityRecord& record, long colou
     if ((View.ShowOptions[4] != 0 || View.PrintRenderActive == 0) && !Dxf())
       DrawLine(window, sx.Value, sy.Value, ex.Value, ey.Value, kLineDotted, colour);
   } else {
-    LeadIn(window, record, sx, sy, colour);
+    // Most profiles have no leads.
+    if (record.LeadIn.Kind != 0) LeadIn(window, record, sx, sy, colour);
     if (Dxf()) {
       WriteDxfLine(sx, sy, ex, ey);
     } else {
       DrawLine(window, sx.Value, sy.Value, ex.Value, ey.Value, kLineSolid, colour);
     }
-    LeadOut(window, record, ex, ey, colour);
+    if (record.LeadOut.Kind != 0) LeadOut(window, record, ex, ey, colour);
   }
   MoveToolPathPoint(window, record.Points[6].X, record.Points[6].Y);
 }
