@@ -60,6 +60,21 @@ std::uint8_t* KeptRoom(std::vector<std::uint8_t>& room, std::size_t size) {
   return room.data();
 }
 
+// How many records ahead of the one whose box is read the bytes of a box
+// are asked of memory: a pass over the boxes reads a few bytes of each
+// record, too far apart for the processor to fetch them ahead by itself,
+// and waits on memory for each record otherwise.
+constexpr std::size_t kAheadBoxes = 8;
+// Asks memory for the bytes ReadRecordBox and IsMarked read of a record:
+// its type (at 0), its mark (at 100), and its tooling box and the tool's
+// letter (274 to 292).
+inline void AskForBox(const std::uint8_t* record) {
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 100);
+  __builtin_prefetch(record + 274);
+  __builtin_prefetch(record + 292);
+}
+
 bool IsMarked(const std::uint8_t* record) {
   return core::GetInt16LE(record + RecordStore::kMarkFlagOffset) != 0;
 }
@@ -203,6 +218,7 @@ void RecordStore::SummariseFile() {
       for (std::size_t j = 0; j < n; ++j) {
         const std::size_t i = from + j;
         const std::uint8_t* record = block + j * length;
+        if (j + kAheadBoxes < n) AskForBox(record + kAheadBoxes * length);
         core::ReadRecordBox(record, boxes_[i]);
         marks_[i] = i >= 1 && (i + 1) * length <= size_ && IsMarked(record);
         here += marks_[i];
