@@ -89,8 +89,9 @@ void DrawPassRecord(std::int32_t n, EntityRecord& record, std::int16_t reconnect
 // True when the pass changes the record before or after drawing it, or its
 // drawing reads other records (multi-parts, library shapes), which might
 // move the store's copy of it.
-bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
-  switch (record.Type) {
+// Told from its type and whether its tool's letter is "U".
+bool ChangedByPass(std::int16_t type, bool associative, std::int16_t reconnect) {
+  switch (type) {
     case TypeMove: return reconnect != 0;
     case TypeReposition:
     case TypeFlipRotate:
@@ -99,8 +100,11 @@ bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
     case TypeCustomShape:
       return true;
     default:
-      return record.Tool.Letter == "U";
+      return associative;
   }
+}
+bool ChangedByPass(const EntityRecord& record, std::int16_t reconnect) {
+  return ChangedByPass(record.Type, record.Tool.Letter == "U", reconnect);
 }
 
 bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); }
@@ -109,9 +113,9 @@ bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); 
 // records but the tool-path point and the shape outline flag and read no
 // other record, so that stretches of records can be drawn on threads of
 // their own.
-bool DrawnOnItsOwn(const EntityRecord& record, std::int16_t reconnect) {
-  if (ChangedByPass(record, reconnect)) return false;
-  switch (record.Type) {
+bool DrawnOnItsOwn(std::int16_t type, bool associative, std::int16_t reconnect) {
+  if (ChangedByPass(type, associative, reconnect)) return false;
+  switch (type) {
     case TypeNone:
     case TypeHeader:
     case TypeBendLine:
@@ -187,10 +191,13 @@ std::array<float, 4> BoxOf(const EntityRecord* r) {
                                              r->ToolExtents[2].Y};
 }
 
+std::uint8_t KindsOf(std::int16_t type, bool associative, std::int16_t reconnect) {
+  return static_cast<std::uint8_t>((DrawnOnItsOwn(type, associative, reconnect) ? kOnItsOwn : 0) |
+                                   (type == TypeFlipRotate ? kFlipRotate : 0));
+}
 std::uint8_t KindsOf(const EntityRecord* r, std::int16_t reconnect) {
   if (r == nullptr) return 0;
-  return static_cast<std::uint8_t>((DrawnOnItsOwn(*r, reconnect) ? kOnItsOwn : 0) |
-                                   (r->Type == TypeFlipRotate ? kFlipRotate : 0));
+  return KindsOf(r->Type, r->Tool.Letter == "U", reconnect);
 }
 
 // Record n (2 on) of the scan read from the store, counted in.
@@ -208,7 +215,9 @@ void TakeRecord(PassScan& scan, std::int32_t n, std::int16_t reconnect) {
 // record pass may draw on. On several, the records not decoded yet are
 // decoded first (on several threads, as the scan would read each of them
 // anyway), then taken in stretches on the drawing threads: with every
-// record decoded the store's records are only read.
+// record decoded the store's records are only pointed at, their boxes and
+// kinds told from the types, tool letters and boxes the store keeps
+// (packed side by side, where the records lie far apart).
 void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t count, std::int16_t reconnect) {
   const int threads = store == nullptr ? 1
                       : RedrawThreads > 0 ? RedrawThreads
@@ -219,6 +228,7 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     return;
   }
   store->DecodeAll();
+  const std::vector<core::RecordBox>& kept = store->Boxes();
   const int stretches = threads * 4;
   std::vector<std::int32_t> notOnTheirOwn(static_cast<std::size_t>(stretches), 0);
   platform::RunOnDrawingThreads(stretches, [&](int k) {
@@ -227,10 +237,10 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     std::int32_t others = 0;
     for (std::int32_t n = first; n < last; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      const EntityRecord* held = &store->Record(n);
-      scan.Records[i] = held;
-      scan.Boxes[i] = BoxOf(held);
-      scan.Kinds[i] = KindsOf(held, reconnect);
+      scan.Records[i] = &store->Record(n);
+      const core::RecordBox box = i < kept.size() ? kept[i] : core::RecordBox{};
+      scan.Boxes[i] = {box.Low.X, box.Low.Y, box.High.X, box.High.Y};
+      scan.Kinds[i] = KindsOf(box.Type, box.ToolLetter == 'U', reconnect);
       if (!(scan.Kinds[i] & kOnItsOwn)) others++;
     }
     notOnTheirOwn[static_cast<std::size_t>(k)] = others;

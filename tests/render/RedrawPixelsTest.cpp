@@ -333,8 +333,9 @@ TEST(RedrawPixels, TheRecordsKeptForThePassFollowEveryChange) {
 
 // The records read whole for the pass on several threads are those read
 // on one: their places, boxes and kinds, how many do not draw on their
-// own (a Reposition, a Flip / Rotate turning the sheet, a record drawn in
-// order), and the sheet transform; the pixels are the same.
+// own (a Reposition, a Flip / Rotate turning the sheet, an associative
+// tooling, drawn in order), and the sheet transform; the pixels are the
+// same.
 TEST(RedrawPixels, TheRecordsReadWholeOnThreadsAreThoseReadOnOne) {
   RenderSession s{500, 300};
   s.canvas.Resize(640, 400);
@@ -351,6 +352,10 @@ TEST(RedrawPixels, TheRecordsReadWholeOnThreadsAreThoseReadOnOne) {
   flip.Params[10] = 90;  // turned a quarter
   core::UpdateEntity(flip);
   s.Add(flip);
+  EntityRecord associative = Punch(40, 60);
+  associative.Tool = RoundTool(5);
+  associative.Tool.Letter = "U";
+  s.Add(associative);
   AddDrawing(s);
   RedrawThreads = 1;
   ResetRedrawScan();
@@ -361,6 +366,7 @@ TEST(RedrawPixels, TheRecordsReadWholeOnThreadsAreThoseReadOnOne) {
     if (alone) {
       s.Put(first, s.Record(2));
       s.Put(first + 1, s.Record(3));
+      s.Put(first + 2, s.Record(4));
       RedrawThreads = 1;
       ResetRedrawScan();
       RedrawDrawing(0);
