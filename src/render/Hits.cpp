@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/ProgramState.h"
 #include "workfiles/CommandCodes.h"
 #include "canvas/Outline.h"
@@ -68,6 +72,18 @@ constexpr double kHitMarginPixels = 4.0;
 // Two descriptions of the same characters, compared eight at a time (every
 // hit of a redraw compares its tool's with the cached one's).
 bool SameDescription(const FixedText<64>& a, const FixedText<64>& b) {
+#if defined(__SSE2__)
+  // Sixteen at a time where the processor compares them so.
+  const char* x = a.chars.data();
+  const char* y = b.chars.data();
+  __m128i same = _mm_set1_epi8(-1);
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(p, q));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
   std::uint64_t diff = 0;
   for (std::size_t i = 0; i < 64; i += 8) {
     std::uint64_t x = 0, y = 0;
@@ -76,6 +92,7 @@ bool SameDescription(const FixedText<64>& a, const FixedText<64>& b) {
     diff |= x ^ y;
   }
   return diff == 0;
+#endif
 }
 
 // True when the cached outline is the one of this tool as the pass draws it.
@@ -251,12 +268,21 @@ struct KeptHits {
   ::HitStampTable* Stamps = nullptr;
 };
 
+// The bits of a float.
+std::uint32_t BitsOf(float v) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
 // True when the two tools hold the same bytes, field by field.
 bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
-  auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
-  return a.Tooled == b.Tooled && a.Letter == b.Letter && bits(a.Sizes, b.Sizes) &&
-         a.StationNumber == b.StationNumber && a.StationType == b.StationType && bits(a.ToolAngle, b.ToolAngle) &&
-         bits(a.IndexAngle, b.IndexAngle) && a.SettingsNumber == b.SettingsNumber &&
+  const std::uint32_t numbers = (BitsOf(a.Sizes[1]) ^ BitsOf(b.Sizes[1])) | (BitsOf(a.Sizes[2]) ^ BitsOf(b.Sizes[2])) |
+                                (BitsOf(a.Sizes[3]) ^ BitsOf(b.Sizes[3])) | (BitsOf(a.Sizes[4]) ^ BitsOf(b.Sizes[4])) |
+                                (BitsOf(a.ToolAngle) ^ BitsOf(b.ToolAngle)) |
+                                (BitsOf(a.IndexAngle) ^ BitsOf(b.IndexAngle));
+  return numbers == 0 && a.Tooled == b.Tooled && a.Letter == b.Letter && a.StationNumber == b.StationNumber &&
+         a.StationType == b.StationType && a.SettingsNumber == b.SettingsNumber &&
          SameDescription(a.Description, b.Description);
 }
 thread_local KeptHits keptHits;
