@@ -504,15 +504,18 @@ void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, b
       made[d] = true;
     }
     const core::PointXY* origin = origins[d].data();
-    for (std::size_t k = 0; k < taken.size(); ++k, origin += kPlacedPoints) {
-      if (whole[d][k] != 0) {
+    const std::uint8_t* placedWhole = whole[d].data();
+    EntityRecord* placedKept = kept.data();
+    const std::size_t n = taken.size();
+    for (std::size_t k = 0; k < n; ++k, origin += kPlacedPoints) {
+      if (placedWhole[k] != 0) {
         const TakenRecord& t = taken[k];
         PlaceRecord(records[t.Index], t.Kind, reversed, mismatch, x, y, placed);
         take(placed);
         continue;
       }
-      MovePlacement(origin, x, y, kept[k]);
-      take(kept[k]);
+      MovePlacement(origin, x, y, placedKept[k]);
+      take(placedKept[k]);
     }
   });
 }

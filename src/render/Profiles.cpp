@@ -28,6 +28,9 @@ bool Dxf() { return View.DxfExportActive != 0; }
 // The profile drawers draw their own tool-path line unless the pieces of
 // one outline are drawn as a whole.
 void ProfilePathLine(CanvasWindow window, double x, double y, long colour) {
+  // Without the tool path shown there is no line to draw (the first rule
+  // of ToolPathLineShown), as for nearly every profile of a redraw.
+  if (View.ShowOptions[4] == 0) return;
   if (ShapeOutlineFlag() != 0) return;
   DrawToolPathLine(window, x, y, colour);
 }
