@@ -349,6 +349,11 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
 void RecordStore::SwapDecodedRoom(std::vector<core::EntityRecord>& room) {
   decoded_.swap(room);
   isDecoded_.clear();
+  // The decoded records moved: counted as a change that tells nothing of
+  // what was written, as a reload is, so that whoever holds their places
+  // (the redraw's read of them) takes them again.
+  ++changes_;
+  NoteAllChanged();
 }
 
 bool RecordStore::OpenDecoded(const std::string& path, std::vector<core::EntityRecord>& room, std::size_t count,

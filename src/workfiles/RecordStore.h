@@ -138,6 +138,7 @@ class RecordStore : public platform::RecordFile {
   // then read from the file again when first asked for: the room is lent
   // out to be filled with the decoded records of a file being written (the
   // records of a drawing loaded), and comes back with OpenDecoded, or here.
+  // It counts as a change, as a reload does.
   void SwapDecodedRoom(std::vector<core::EntityRecord>& room);
   // Opens the file of entity records as Open does, with its `count`
   // records decoded already in room[0 .. count) and their boxes and marks

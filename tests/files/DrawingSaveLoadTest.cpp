@@ -15,6 +15,9 @@
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
+#include "platform/CanvasSurface.h"
+#include "canvas/Primitives.h"
+#include "render/DrawEntity.h"
 #include "workfiles/Generations.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
@@ -516,6 +519,30 @@ TEST_F(DrawingSaveLoad, ADrawingWithMoreSheetMovesThanRangesIsRefused) {
   header.RecordCount = 61;
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));
   EXPECT_TRUE(LoadDrawing("Jobs1", "Moves"));
+}
+
+// A load refused once its records are converted (decoded into the room of
+// the work file's store lent for them) leaves the work drawing to be
+// redrawn as it was: what the redraw kept of its records is read again.
+TEST_F(DrawingSaveLoad, TheWorkDrawingIsRedrawnAsItWasAfterARefusedLoad) {
+  EntityRecord header = canvastest::Header(1000, 500);
+  std::vector<EntityRecord> moves(61, canvastest::Reposition(10));
+  header.RecordCount = 62;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Moves.drw"), header, moves));
+  StartOther();
+  session.Add(canvastest::Line(10, 10, 280, 180));
+  session.Add(canvastest::Line(10, 180, 280, 10));
+  platform::CanvasSurface canvas(400, 300);
+  DrawSurfaces.Main = &canvas;
+  RedrawThreads = 3;  // the pass draws the records the redraw kept, on threads
+  RedrawDrawing(0);
+  ASSERT_EQ(RedrawThreadsUsed, 3);
+  const std::vector<std::uint32_t> before = canvas.Pixels();
+  EXPECT_FALSE(LoadDrawing("Jobs1", "Moves"));
+  RedrawDrawing(0);
+  EXPECT_TRUE(canvas.Pixels() == before);
+  RedrawThreads = 0;
+  DrawSurfaces.Reset();
 }
 
 TEST_F(DrawingSaveLoad, PartModeCopiesThePartWorkFile) {

@@ -1037,3 +1037,28 @@ TEST(RecordStore, AGridOverManyBoxesFindsWhatAScanOfEveryBoxFinds) {
     EXPECT_LE(near.size(), v.most);
   }
 }
+
+// The room of the decoded records lent out and given back counts as a
+// change the store cannot tell (as a reload does): a reader that holds the
+// places of records takes them again, and the records read after it are
+// the file's, whatever was put in the room meanwhile.
+TEST(RecordStore, LendingTheRoomOfTheDecodedRecordsCountsAsAChange) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  ASSERT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  std::vector<core::EntityRecord> records;
+  for (int i = 0; i < 8; ++i) records.push_back(Punch(static_cast<float>(i)));
+  ASSERT_TRUE(store.WriteRecords(1, records));
+  store.DecodeAll();
+  const unsigned long before = store.Changes();
+  std::vector<core::EntityRecord> room;
+  store.SwapDecodedRoom(room);
+  EXPECT_GE(room.size(), records.size());
+  for (core::EntityRecord& r : room) r = Punch(999);  // a drawing being loaded
+  store.SwapDecodedRoom(room);
+  EXPECT_GT(store.Changes(), before);
+  long first = 0, end = 0;
+  EXPECT_FALSE(store.ChangedSince(before, first, end));
+  EXPECT_EQ(store.DecodedRecords(), 0u);
+  for (long n = 1; n <= 8; ++n) EXPECT_EQ(store.Record(n), records[static_cast<std::size_t>(n - 1)]) << n;
+}
