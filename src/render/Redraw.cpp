@@ -228,6 +228,9 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     return;
   }
   store->DecodeAll();
+  // Decoding them all may have made room for more, which moves them: the
+  // header's place is taken again.
+  scan.Records[0] = &store->Record(1);
   const std::vector<core::RecordBox>& kept = store->Boxes();
   const int stretches = threads * 4;
   std::vector<std::int32_t> notOnTheirOwn(static_cast<std::size_t>(stretches), 0);

@@ -384,6 +384,16 @@ TEST(RedrawPixels, TheRecordsReadWholeOnThreadsAreThoseReadOnOne) {
       EXPECT_EQ(s.canvas.Pixels(), expected);
     }
   }
+  // A record the store holds past those of the drawing: decoding it moves
+  // the decoded records, the header's among them.
+  const std::vector<std::uint32_t> drawn = s.canvas.Pixels();
+  s.Add(Punch(300, 200));
+  MainSession.RecordCount -= 1;
+  RedrawThreads = 3;
+  ResetRedrawScan();
+  RedrawDrawing(0);
+  EXPECT_TRUE(RedrawScanIsCurrent());
+  EXPECT_EQ(s.canvas.Pixels(), drawn);
   RedrawThreads = 0;
 }
 
