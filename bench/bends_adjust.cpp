@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <filesystem>
@@ -37,7 +38,7 @@ constexpr std::int32_t kRecords = 10000;
 constexpr std::int32_t kBends = 20;
 constexpr std::int32_t kAttached = 500;
 
-std::string Folder() { return (fs::temp_directory_path() / "strovane_bench_bends").string() + "/"; }
+std::string Folder() { return (bench::OwnFolder("strovane_bench_bends")).string() + "/"; }
 
 core::EntityRecord BendLine(std::int32_t b) {
   core::EntityRecord r;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OwnFolder.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/Picking.h"
 #include "canvas/Primitives.h"
@@ -86,7 +87,7 @@ struct Drawing {
 
   Drawing(int count, int around) {
     App();
-    dir = std::filesystem::temp_directory_path() / "strovane_bench_canvas";
+    dir = bench::OwnFolder("strovane_bench_canvas");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ClearSessionState();

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <filesystem>
@@ -50,7 +51,7 @@ core::EntityRecord Punch(std::int32_t k) {
 }
 
 void SetUpDrawing() {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_marked";
+  const fs::path dir = bench::OwnFolder("strovane_bench_marked");
   static bool made = false;
   if (!made) {
     fs::remove_all(dir);

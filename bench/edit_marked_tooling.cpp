@@ -7,6 +7,7 @@
 // it back with its mark taken off.
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ core::EntityRecord MarkedLine(std::int32_t k) {
 
 void SetUp() {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_marked_tooling";
+  const fs::path dir = bench::OwnFolder("strovane_bench_marked_tooling");
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

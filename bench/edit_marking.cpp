@@ -7,6 +7,7 @@
 //   lengths (20,000 groups), against reading and decoding the records.
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ core::EntityRecord LineOfLength(std::int32_t k) {
 
 void SetUp(const std::string& name, std::int32_t entities, core::EntityRecord (*make)(std::int32_t)) {
   App();
-  const fs::path dir = fs::temp_directory_path() / name;
+  const fs::path dir = bench::OwnFolder(name);
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

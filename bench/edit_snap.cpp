@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <cmath>
@@ -136,7 +137,7 @@ core::EntityRecord SpotLine(int k) {
 }
 
 void SetUpDrawing(int entities, bool tooled = false) {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_snap";
+  const fs::path dir = bench::OwnFolder("strovane_bench_snap");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string d = dir.string() + "/";

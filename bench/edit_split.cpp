@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <filesystem>
@@ -103,7 +104,7 @@ core::EntityRecord Kind(int k) {
 }
 
 void SetUpDrawing() {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_split";
+  const fs::path dir = bench::OwnFolder("strovane_bench_split");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string d = dir.string() + "/";

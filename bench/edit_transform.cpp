@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ core::EntityRecord Line(float x1, float y1, float x2, float y2) {
 
 // A drawing of `marked` marked lines in a 2500 x 1250 sheet.
 fs::path SetUpDrawing(int marked) {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_transform";
+  const fs::path dir = bench::OwnFolder("strovane_bench_transform");
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ core::EntityRecord Trimmed() {
 }
 
 std::int32_t SetUpDrawing() {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_trim";
+  const fs::path dir = bench::OwnFolder("strovane_bench_trim");
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr long kRecords = 100000;
 
 const fs::path& Dir() {
-  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_files";
+  static const fs::path dir = bench::OwnFolder("strovane_bench_files");
   return dir;
 }
 

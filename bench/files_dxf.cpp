@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "canvas/DxfWriter.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -49,7 +50,7 @@ void StartApplication() {
 
 std::string Folder() {
   static const std::string dir = [] {
-    const fs::path d = fs::temp_directory_path() / "strovane_bench_dxf";
+    const fs::path d = bench::OwnFolder("strovane_bench_dxf");
     fs::remove_all(d);
     fs::create_directories(d / "Undo");
     return d.string() + "/";

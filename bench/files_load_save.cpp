@@ -19,6 +19,7 @@
 // file into memory.
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <malloc.h>
@@ -56,8 +57,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Dir() {
-  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_load_save";
+// The benchmark's folder, of this process: other runs may go on at the same
+// time. A child started for a peak measure works in its parent's, named on
+// its command line.
+fs::path& Dir() {
+  static fs::path dir = bench::OwnFolder("strovane_bench_load_save");
   return dir;
 }
 fs::path JobsRoot() { return Dir() / "jobs"; }
@@ -214,8 +218,8 @@ double ChildPeakBytes(const char* mode) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string flag = "--peak-child", what = mode;
-  char* argv[] = {self.data(), flag.data(), what.data(), nullptr};
+  std::string flag = "--peak-child", what = mode, folder = Dir().string();
+  char* argv[] = {self.data(), flag.data(), what.data(), folder.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -259,7 +263,10 @@ BENCHMARK(BM_PeakMemoryOfLoad)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::InitApplication(argc, argv);
-  if (argc >= 3 && std::strcmp(argv[1], "--peak-child") == 0) return PeakChild(argv[2]);
+  if (argc >= 4 && std::strcmp(argv[1], "--peak-child") == 0) {
+    Dir() = argv[3];
+    return PeakChild(argv[2]);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(Dir());

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -73,7 +74,7 @@ platform::CanvasSurface* Canvas() {
 }
 
 fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_input_ok";
+  const fs::path dir = bench::OwnFolder("strovane_bench_input_ok");
   ResetProgramState();
   const std::string d = bench::StartProgramFolder(dir);
   Work.DrawIToolStem = d + "DrawITool";

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "canvas/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -76,7 +77,7 @@ struct GridDrawing {
   std::vector<core::EntityRecord> records;  // records 1 to 30,000
 
   GridDrawing() {
-    dir = fs::temp_directory_path() / "strovane_bench_input_patterns";
+    dir = bench::OwnFolder("strovane_bench_input_patterns");
     fs::remove_all(dir);
     fs::create_directories(dir);
     ResetProgramState();

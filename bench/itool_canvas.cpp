@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "canvas/Picking.h"
 #include "canvas/Primitives.h"
 #include "canvas/RecordMoves.h"
@@ -101,7 +102,7 @@ struct Drawings {
 
   Drawings(int count, int around) {
     App();
-    dir = fs::temp_directory_path() / "strovane_bench_itool_canvas";
+    dir = bench::OwnFolder("strovane_bench_itool_canvas");
     fs::remove_all(dir);
     fs::create_directories(dir / "Undo");
     const std::string d = dir.string() + "/";

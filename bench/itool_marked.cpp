@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -105,7 +106,7 @@ EntityRecord MarkedHit(std::int32_t k) {
 template <class Make>
 void SetUp(EditSession& s, std::int32_t entities, Make make) {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_itool_marked";
+  const fs::path dir = bench::OwnFolder("strovane_bench_itool_marked");
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

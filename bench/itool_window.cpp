@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
 #include "canvas/Primitives.h"
@@ -41,7 +42,7 @@ namespace fs = std::filesystem;
 constexpr int kSizes = 20;
 
 const fs::path& Dir() {
-  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_itool";
+  static const fs::path dir = bench::OwnFolder("strovane_bench_itool");
   return dir;
 }
 

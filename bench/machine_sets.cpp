@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
@@ -39,7 +40,7 @@ QApplication* App() {
 }
 
 fs::path SetUpFolder() {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_machine_sets";
+  const fs::path dir = bench::OwnFolder("strovane_bench_machine_sets");
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

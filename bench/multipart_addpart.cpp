@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -181,7 +182,7 @@ void SetCount(platform::Form& form, int box, int value) {
 
 void OkOfEditedGroup(benchmark::State& state) {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_addpart_ok";
+  const fs::path dir = bench::OwnFolder("strovane_bench_addpart_ok");
   SetUp(dir, 16, 8, 100, 50);
   platform::ScriptedDialogs dialogs;
   // 15,000 punches, the 20 x 10 group with auto-cut, then punches up to
@@ -271,7 +272,7 @@ BENCHMARK(OkOfEditedGroup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMi
 
 void OpeningOnALargePart(benchmark::State& state) {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_addpart_open";
+  const fs::path dir = bench::OwnFolder("strovane_bench_addpart_open");
   const std::string d = SetUp(dir, 5000, 40, 100, 50);
   platform::ScriptedDialogs dialogs;
   bench::WriteMainDrawing(0, 2500, 1250, [](std::int32_t) { return core::EntityRecord{}; });

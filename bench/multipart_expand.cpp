@@ -6,6 +6,7 @@
 // first redraw reads it.
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
 
@@ -95,7 +96,7 @@ struct Sheet {
     // benchmark's own folder (of this process: other benchmarks may run at
     // the same time), never in the folder it runs in: Explode All takes a
     // checkpoint and refreshes the restore copy.
-    dir = std::filesystem::temp_directory_path() / ("strovane_bench_multipart_expand_" + std::to_string(getpid()));
+    dir = bench::OwnFolder("strovane_bench_multipart_expand");
     d = bench::StartProgramFolder(dir);
     std::filesystem::create_directories(dir / "Jobs" / "Demo" / "JOBS");
     SheetScan.Reset();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "canvas/Primitives.h"
 #include "canvas/RecordHelpers.h"
 #include "core/EntityRecord.h"
@@ -58,7 +59,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 struct WorkFolder {
   std::filesystem::path dir;
   WorkFolder() {
-    dir = std::filesystem::temp_directory_path() / "strovane_bench_multipart";
+    dir = bench::OwnFolder("strovane_bench_multipart");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ClearSessionState();

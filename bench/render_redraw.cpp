@@ -12,6 +12,7 @@
 // "EveryRecord" try every record, as the pass did before the grid.
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
 
@@ -121,7 +122,7 @@ struct Drawing20k {
   // `entities` above 20,000 widen the sheet and the rows in proportion to
   // the root of the count, so the drawing keeps its density and shape.
   explicit Drawing20k(bool shapes = false, int entities = 20000) {
-    dir = std::filesystem::temp_directory_path() / "strovane_bench_render";
+    dir = bench::OwnFolder("strovane_bench_render");
     std::filesystem::create_directories(dir);
     ClearSessionState();
     ResetSettings();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -32,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Dir() {
-  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_find_shapes";
+  static const fs::path dir = bench::OwnFolder("strovane_bench_find_shapes");
   return dir;
 }
 

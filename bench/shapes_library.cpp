@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 constexpr int kSizes = 20;
 
 const fs::path& Dir() {
-  static const fs::path dir = fs::temp_directory_path() / "strovane_bench_shapes";
+  static const fs::path dir = bench::OwnFolder("strovane_bench_shapes");
   return dir;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
@@ -79,7 +80,7 @@ struct Set {
   fs::path dir;
   Set() {
     App();
-    dir = fs::temp_directory_path() / "strovane_bench_tooling_arc_rect_twins";
+    dir = bench::OwnFolder("strovane_bench_tooling_arc_rect_twins");
     fs::remove_all(dir);
     fs::create_directories(dir);
     ResetProgramState();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Folder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / name;
+  const fs::path dir = bench::OwnFolder(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string() + "/";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
@@ -55,7 +56,7 @@ std::vector<ToolRecord> library;
 
 void SetUp() {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_tooling_rect";
+  const fs::path dir = bench::OwnFolder("strovane_bench_tooling_rect");
   fs::remove_all(dir);
   fs::create_directories(dir);
   ResetProgramState();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
@@ -64,7 +65,7 @@ void WriteLibrary(const std::string& letter, const std::vector<ToolRecord>& tool
 
 void SetUp() {
   App();
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_tooling_shapes";
+  const fs::path dir = bench::OwnFolder("strovane_bench_tooling_shapes");
   fs::remove_all(dir);
   fs::create_directories(dir);
   ResetProgramState();

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 
 #include <filesystem>
@@ -42,7 +43,7 @@ core::ToolingBlock PunchTool(int k) {
 }
 
 std::string SetUpSession(const std::string& name, std::int32_t records, const std::vector<core::EntityRecord>& kinds) {
-  const fs::path dir = fs::temp_directory_path() / name;
+  const fs::path dir = bench::OwnFolder(name);
   fs::remove_all(dir);
   fs::create_directories(dir / "Undo");
   const std::string d = dir.string() + "/";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "canvas/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -47,7 +48,7 @@ core::EntityRecord Punch(long n) {
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 fs::path Folder(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / name;
+  const fs::path dir = bench::OwnFolder(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
@@ -49,7 +50,7 @@ void SetUpSession(const std::string& dir) {
 }
 
 void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_undo";
+  const fs::path dir = bench::OwnFolder("strovane_bench_undo");
   fs::remove_all(dir);
   fs::create_directories(dir);
   SetUpSession(dir.string() + "/");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
@@ -56,7 +57,7 @@ core::EntityRecord Punch(long n, float shift) {
 }
 
 fs::path SetUpDrawing(long records) {
-  const fs::path dir = fs::temp_directory_path() / "strovane_bench_undo_redraw";
+  const fs::path dir = bench::OwnFolder("strovane_bench_undo_redraw");
   ResetProgramState();
   bench::StartProgramFolder(dir);
   Material.MaterialName = "Steel";
