@@ -42,13 +42,17 @@
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
+#include "platform/Files.h"
 #include "platform/Application.h"
 #include "platform/CanvasSurface.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
 #include "ui/main/HostAdapters.h"
 #include "workfiles/Colours.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 extern char** environ;
@@ -144,6 +148,43 @@ void BM_LoadDrawing(benchmark::State& state) {
   WorkFiles.Main.Close();
 }
 BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The load of the drawing while the undo set holds `kUndoGenerations`
+// generations, whole copies of the drawing, which the load clears. The
+// generations are made again before each load, and the room of the files
+// the load let go of is given back before the next, neither timed.
+constexpr int kUndoGenerations = 10;
+
+void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) {
+  platform::CanvasSurface canvas(1600, 900);
+  StartProgram(Dir() / "program", canvas);
+  MakeDrawing(static_cast<int>(state.range(0)));
+  const std::string copy = (Dir() / "copy.drw").string();
+  double loadMs = 0, copyMs = 0;
+  redrawMs = 0;
+  for (auto _ : state) {
+    for (int n = 1; n <= kUndoGenerations; ++n)
+      fs::copy_file(JobDrawing(), platform::ResolvePath(workfiles::GenerationStem(Work.UndrawPrefix, n) + ".drw"),
+                    fs::copy_options::overwrite_existing);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!LoadDrawing("Jobs1", "Large")) state.SkipWithError("not loaded");
+    const auto t1 = std::chrono::steady_clock::now();
+    if (workfiles::HasGeneration(workfiles::MainUndoSet(), 1)) state.SkipWithError("undo set not cleared");
+    loadMs += Ms(t1 - t0);
+    copyMs += CopyMs(JobDrawing(), copy);
+    platform::WaitForReplacedFilesFreed();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = loadMs / n;
+  state.counters["redraw_ms"] = redrawMs / n;
+  state.counters["copy_ms"] = copyMs / n;
+  state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
+  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+}
+BENCHMARK(BM_LoadDrawingWithUndoGenerations)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveDrawing(benchmark::State& state) {
   platform::CanvasSurface canvas(1600, 900);
