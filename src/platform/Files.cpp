@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -211,6 +212,32 @@ bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
     }
   }
   return !ec;
+}
+
+bool DeleteFileFreeingLater(const std::string& path) {
+  const std::string host = ResolvePath(path);
+  // Held only when letting go of it frees room worth a thread: a regular
+  // file of this name alone, large enough. O_NONBLOCK: never waits on a
+  // special file.
+  constexpr off_t kWorthHolding = 1 << 20;
+  int held = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st {};
+  if (held >= 0 &&
+      (::fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kWorthHolding)) {
+    ::close(held);
+    held = -1;
+  }
+  std::error_code ec;
+  fs::remove(host, ec);
+  const bool gone = !fs::exists(host, ec);
+  if (held >= 0) {
+    if (gone) {
+      FreeLater(held);
+    } else {
+      ::close(held);  // still named: nothing to free
+    }
+  }
+  return gone;
 }
 
 void WaitForReplacedFilesFreed() {

@@ -32,7 +32,14 @@ bool RenameFile(const std::string& from, const std::string& to);  // replaces `t
 // file, the time of the rename would be mostly that). Nothing is left on
 // disk by a kill in between: the replaced file has no name by then.
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
-// Waits until the files RenameFileFreeingReplaced replaced are let go.
+// As DeleteFile, the file's room freed after it returns, as the file a
+// RenameFileFreeingReplaced replaces is: its name is gone at once, and a
+// large file with no other name is held open across the delete and let go
+// on the lowest-priority thread. For whole copies of a drawing dropped on
+// the user's path.
+bool DeleteFileFreeingLater(const std::string& path);
+// Waits until the files RenameFileFreeingReplaced replaced and those
+// DeleteFileFreeingLater deleted are let go.
 void WaitForReplacedFilesFreed();
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name

@@ -264,3 +264,45 @@ TEST(Files, ARenameFreeingTheReplacedFileLaterLeavesWhatARenameLeaves) {
     EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
   }
 }
+
+// A delete that frees the file later reports and leaves what a plain delete
+// does, the name gone as it returns: a large file, one with a second name
+// (whose bytes stay under it), a small one, a missing one (gone: true) and
+// a folder that is not empty (not deleted: false); the files it held are
+// let go of in the end.
+TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
+  const struct Case {
+    const char* name;
+    std::size_t size;  // of the file; 0: none
+    bool linked, folder, deleted;
+  } cases[] = {
+      {"a large file", 3 << 20, false, false, true},
+      {"a large file with a second name", 3 << 20, true, false, true},
+      {"a small file", 100, false, false, true},
+      {"a missing file", 0, false, false, true},
+      {"a folder holding a file", 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool later : {false, true}) {
+      SCOPED_TRACE(later ? "freed later" : "plain delete");
+      TempFolder tmp;
+      const std::string path = tmp.file("Undraw01.drw"), other = tmp.file("Restore.drw");
+      const std::string bytes(c.size, 'u');
+      if (c.size > 0) testsupport::WriteTextFile(path, bytes);
+      if (c.linked) ASSERT_TRUE(LinkFile(path, other));
+      if (c.folder) {
+        ASSERT_TRUE(MakeFolder(path));
+        testsupport::WriteTextFile(JoinPath(path, "inside.drw"), "kept");
+      }
+      const int heldBefore = HeldFilesWithoutName();
+      EXPECT_EQ(later ? DeleteFileFreeingLater(path) : DeleteFile(path), c.deleted);
+      EXPECT_FALSE(FileExists(path));
+      EXPECT_EQ(FolderExists(path), c.folder);
+      if (c.folder) EXPECT_EQ(BytesOf(JoinPath(path, "inside.drw")), "kept");
+      if (c.linked) EXPECT_EQ(BytesOf(other), bytes);
+      WaitForReplacedFilesFreed();
+      EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
+    }
+  }
+}
