@@ -91,6 +91,16 @@ bool DeleteNames(const std::string& folder, const std::vector<std::string>& name
   return ok;
 }
 
+// As DeleteNames, for a set cleared while the user waits: each whole copy
+// of the drawing gives its room back after the call, on a thread of its
+// own. Not where a copy that may need that room follows at once.
+bool DropNames(const std::string& folder, const std::vector<std::string>& names) {
+  bool ok = true;
+  for (const auto& name : names)
+    if (!platform::DeleteFileFreeingLater(platform::JoinPath(folder, name))) ok = false;
+  return ok;
+}
+
 // The open work file store whose file is at the path, if any, holding what
 // the file holds now.
 RecordStore* StoreOfPath(const std::string& path) {
@@ -351,8 +361,7 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
 void ClearGenerations(const GenerationSet& set) {
   if (!Named(set)) return;
   const std::string folder = FolderOf(set.Prefix);
-  for (const auto& name : platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"))
-    platform::DeleteFile(platform::JoinPath(folder, name));
+  DropNames(folder, platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"));
 }
 
 }  // namespace workfiles

@@ -85,7 +85,9 @@ bool AdoptGeneration(const GenerationSet& set, const std::string& stem);
 // drawing then stays as it was).
 bool PopGeneration(const GenerationSet& set, const std::string& workStem);
 
-// Deletes every file of the set (prefix & "*.*", scratch included).
+// Deletes every file of the set (prefix & "*.*", scratch included); their
+// names are gone at once, the room of the whole copies is given back on a
+// thread of its own after the call.
 void ClearGenerations(const GenerationSet& set);
 
 }  // namespace workfiles

@@ -639,6 +639,55 @@ TEST(Undo, ClearingTheSetsDisablesTheirControls) {
   EXPECT_EQ(s.Values().size(), 0u);
 }
 
+// The files this process holds open that no longer have a name.
+int HeldFilesWithoutName() {
+  int held = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.size() > 10 && target.compare(target.size() - 10, 10, " (deleted)") == 0) ++held;
+  }
+  return held;
+}
+
+// Clearing the sets of generations that are whole large drawings: every
+// name of the set is gone as the call returns, bend files and a scratch
+// generation among them, the restore copy that is generation 01 under a
+// second name keeps its bytes, no other file of the folder goes, and the
+// room of the files is given back in the end.
+TEST(Undo, ClearingSetsOfLargeGenerationsLeavesNoNameAndGivesTheRoomBack) {
+  const struct Case {
+    const char* name;
+    bool restoreIsFirst;
+  } cases[] = {
+      {"generations of their own", false},
+      {"the first one the restore copy", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkSession s;
+    const std::string large(2 << 20, 'g');
+    for (const char* name : {"Undraw00.drw", "Undraw01.drw", "Undraw02.drw", "Undraw02.b03", "Redraw01.drw"})
+      testsupport::WriteTextFile(s.UndoFile(name), large);
+    testsupport::WriteTextFile(s.UndoFile("Other.drw"), "other");
+    if (c.restoreIsFirst) {
+      fs::remove(s.UndoFile("Restore.drw"));
+      ASSERT_TRUE(platform::LinkFile(s.UndoFile("Undraw01.drw"), s.UndoFile("Restore.drw")));
+    }
+    const std::string restore = ReadWholeFile(s.UndoFile("Restore.drw"));
+    const int heldBefore = HeldFilesWithoutName();
+    ClearUndoSet();
+    ClearRedoSet();
+    EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Undraw*").empty());
+    EXPECT_TRUE(platform::ListFiles(s.File("Undo"), "Redraw*").empty());
+    EXPECT_EQ(ReadWholeFile(s.UndoFile("Other.drw")), "other");
+    EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), restore);
+    if (c.restoreIsFirst) EXPECT_EQ(restore, large);
+    platform::WaitForReplacedFilesFreed();
+    EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
+  }
+}
+
 // The associative tooling drawing: ten generations, no restore copy.
 class ToolingUndo : public ::testing::Test {
  protected:
