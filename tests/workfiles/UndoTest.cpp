@@ -10,6 +10,7 @@
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -686,6 +687,30 @@ TEST(Undo, ClearingSetsOfLargeGenerationsLeavesNoNameAndGivesTheRoomBack) {
     platform::WaitForReplacedFilesFreed();
     EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
   }
+}
+
+// A push onto a full set of large generations drops the oldest: its name
+// is gone as the push returns, the others move up, and its room is given
+// back in the end; the push after it finds the set as a push leaves it.
+TEST(Undo, APushOntoAFullSetOfLargeGenerationsDropsTheOldestAndGivesItsRoomBack) {
+  WorkSession s;
+  s.AppendChange(1);
+  const workfiles::GenerationSet set{s.File("Undo") + "/Tools", 3, false};
+  const std::string large(2 << 20, 'g');
+  for (const char* name : {"Tools01.drw", "Tools02.drw", "Tools03.drw"})
+    testsupport::WriteTextFile(s.UndoFile(name), large + name);
+  const int heldBefore = HeldFilesWithoutName();
+  const std::string work = s.File("DrawMain");
+  for (int push = 1; push <= 2; ++push) {
+    SCOPED_TRACE(push);
+    ASSERT_TRUE(workfiles::PushGeneration(set, work, 2));
+    EXPECT_EQ(platform::ListFiles(s.File("Undo"), "Tools*"),
+              (std::vector<std::string>{"Tools01.drw", "Tools02.drw", "Tools03.drw"}));
+    EXPECT_EQ(ReadWholeFile(s.UndoFile("Tools01.drw")), ReadWholeFile(s.WorkPath()));
+    EXPECT_EQ(ReadWholeFile(s.UndoFile("Tools03.drw")), push == 1 ? large + "Tools02.drw" : large + "Tools01.drw");
+  }
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
 }
 
 // The associative tooling drawing: ten generations, no restore copy.
