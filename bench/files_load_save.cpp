@@ -123,6 +123,19 @@ double CopyMs(const std::string& from, const std::string& to) {
   return Ms(std::chrono::steady_clock::now() - t0);
 }
 
+// The mean time of the step (`ms` over the run) and of the plain copy, their
+// ratio and the size of the drawing; then the program's canvas and work file
+// are let go.
+void ReportAgainstCopy(benchmark::State& state, const char* name, double ms, double copyMs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters[name] = ms / n;
+  state.counters["copy_ms"] = copyMs / n;
+  state.counters["ratio"] = copyMs > 0 ? ms / copyMs : 0;
+  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+}
+
 void BM_LoadDrawing(benchmark::State& state) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "program", canvas);
@@ -138,14 +151,8 @@ void BM_LoadDrawing(benchmark::State& state) {
     copyMs += CopyMs(JobDrawing(), copy);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["load_ms"] = loadMs / n;
-  state.counters["redraw_ms"] = redrawMs / n;
-  state.counters["copy_ms"] = copyMs / n;
-  state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
-  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
-  DrawSurfaces.Reset();
-  WorkFiles.Main.Close();
+  state.counters["redraw_ms"] = redrawMs / static_cast<double>(state.iterations());
+  ReportAgainstCopy(state, "load_ms", loadMs, copyMs);
 }
 BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -175,14 +182,8 @@ void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) {
     platform::WaitForReplacedFilesFreed();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["load_ms"] = loadMs / n;
-  state.counters["redraw_ms"] = redrawMs / n;
-  state.counters["copy_ms"] = copyMs / n;
-  state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
-  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
-  DrawSurfaces.Reset();
-  WorkFiles.Main.Close();
+  state.counters["redraw_ms"] = redrawMs / static_cast<double>(state.iterations());
+  ReportAgainstCopy(state, "load_ms", loadMs, copyMs);
 }
 BENCHMARK(BM_LoadDrawingWithUndoGenerations)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -202,13 +203,7 @@ void BM_SaveDrawing(benchmark::State& state) {
     copyMs += CopyMs(workfiles::MainWorkFilePath(), copy);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["save_ms"] = saveMs / n;
-  state.counters["copy_ms"] = copyMs / n;
-  state.counters["ratio"] = copyMs > 0 ? saveMs / copyMs : 0;
-  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
-  DrawSurfaces.Reset();
-  WorkFiles.Main.Close();
+  ReportAgainstCopy(state, "save_ms", saveMs, copyMs);
 }
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
