@@ -312,6 +312,22 @@ void ThinLine(uchar* bits, qsizetype stride, int w, int rowLo, int rowHi, int x0
   }
 }
 
+// A solid one-pixel line whose ends lie on the same or neighbouring pixels
+// (at most one apart each way) paints only its first pixel: ThinLine's
+// first step reaches the end. Such lines are most of a redraw's at a scale
+// that shows a whole sheet; they are painted here without the walk.
+inline bool ThinLineIsOnePixel(int x0, int y0, int x1, int y1) {
+  return static_cast<unsigned>(x1 - x0 + 1) <= 2u && static_cast<unsigned>(y1 - y0 + 1) <= 2u;
+}
+inline void ThinLinePixel(uchar* bits, qsizetype stride, int w, int h, int x, int y, QRgb colour, int drawMode) {
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(w) || static_cast<unsigned>(y) >= static_cast<unsigned>(h))
+    return;
+  QRgb* px = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+  if (drawMode == kDrawXor) *px ^= colour & 0x00FFFFFFu;
+  else if (drawMode == kDrawInvert) *px ^= 0x00FFFFFFu;
+  else *px = colour;
+}
+
 const QVector<qreal>* PatternFor(int drawStyle) {
   for (const DashPattern& d : kDashPatterns)
     if (d.style == drawStyle) return &d.pattern;
@@ -525,6 +541,11 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
         DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, PatternIndexFor(drawStyle_));
         return;
       }
+      if (drawStyle_ == kStyleSolid && ThinLineIsOnePixel(x0, y0, x1, y1)) {
+        ThinLinePixel(rows.bits, rows.stride, rows.width, rows.height, x0, y0, rgb, drawMode_);
+        device_->Changed();
+        return;
+      }
       // A solid line (nearly every one) has no dash pattern to look up.
       ThinLine(rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, x1, y1, rgb, drawMode_,
                drawStyle_ == kStyleSolid ? nullptr : PatternFor(drawStyle_));
@@ -587,6 +608,8 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
     if (x0 == x1 && y0 == y1) continue;
     if (ops != nullptr) {
       DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
+    } else if (ThinLineIsOnePixel(x0, y0, x1, y1)) {
+      ThinLinePixel(bits, stride, iw, ih, x0, y0, rgb, drawMode_);
     } else {
       ThinLine(bits, stride, iw, 0, ih, x0, y0, x1, y1, rgb, drawMode_, nullptr);
     }
@@ -905,6 +928,21 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
   if (!device_->DirectRows(rows)) return;
   PlaceStamp(*stamp, rows.bits, rows.stride, rows.width, 0, rows.height, x, y, drawMode_);
   device_->Changed();
+}
+
+CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {
+  if (drawing_ != nullptr) drawing_->device_->KeepRows(1);
+}
+
+CanvasDrawing::KeptRows::~KeptRows() { Release(); }
+
+void CanvasDrawing::KeptRows::Renew() {
+  if (drawing_ != nullptr) drawing_->device_->RenewRows();
+}
+
+void CanvasDrawing::KeptRows::Release() {
+  if (drawing_ != nullptr) drawing_->device_->KeepRows(-1);
+  drawing_ = nullptr;
 }
 
 // --- Bands of a deferred drawing ----------------------------------------------

@@ -251,6 +251,28 @@ class CanvasDrawing {
   bool Touched() const { return touched_; }
   void ClearTouched() { touched_ = false; }
 
+  // While one is open on a drawing with pixels of its own, the rows of its
+  // picture are taken once and used for every primitive painted pixel by
+  // pixel, instead of the picture being asked for them (and checked to be
+  // its own) each time. Whatever the drawing itself does to its picture
+  // (painting on it, handing it out, resizing, loading, clearing) makes it
+  // take the rows again; Renew() after anything else may have shared or
+  // replaced the picture (a refresh of the window, which lets it be shown).
+  // A null drawing keeps nothing.
+  class KeptRows {
+   public:
+    explicit KeptRows(CanvasDrawing* drawing);
+    ~KeptRows();
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+    void Renew();
+    // Stops keeping the rows before the scope ends.
+    void Release();
+
+   private:
+    CanvasDrawing* drawing_;
+  };
+
   // Device used by the platform's own .cpp files.
   detail::CanvasDevice& Device() const { return *device_; }
 

@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -47,13 +48,17 @@ class ImageDevice : public detail::CanvasDevice {
   int Height() override { return image.height(); }
 
   QPainter* Painter() override {
+    Touch();
     if (!painter) {
       painter = std::make_unique<QPainter>(&image);
       painter->setRenderHint(QPainter::Antialiasing, false);
     }
     return painter.get();
   }
-  QPaintDevice* MetricsDevice() override { return &image; }
+  QPaintDevice* MetricsDevice() override {
+    Touch();
+    return &image;
+  }
   bool SupportsXor() override { return true; }
 
   void PaintXor(const QRect& bounds, const std::function<void(QPainter&)>& paint,
@@ -61,15 +66,23 @@ class ImageDevice : public detail::CanvasDevice {
     const QRect area = bounds.intersected(image.rect());
     if (area.isEmpty()) return;
     EndPainting();
+    Touch();
     detail::XorPaint(image, scratch, scratchPainter, area, paint, invert);
   }
 
   QImage* DirectPixels() override {
     EndPainting();
+    Touch();
     return &image;
   }
 
   bool DirectRows(PixelRows& rows) override {
+    // Kept: nothing has touched the image since the rows were taken (no
+    // painter is open then either).
+    if (keptValid) {
+      rows = kept;
+      return true;
+    }
     EndPainting();
     // The image's key changes when it takes other pixels or detaches (which
     // every bits() does), and a copy sharing them makes it no longer
@@ -82,11 +95,29 @@ class ImageDevice : public detail::CanvasDevice {
       keptKey = image.cacheKey();
     }
     rows = kept;
+    keptValid = keepDepth > 0;
     return true;
   }
 
+  void KeepRows(int change) override {
+    keepDepth += change;
+    if (keepDepth <= 0) {
+      keepDepth = 0;
+      keptValid = false;
+    }
+  }
+  void RenewRows() override {
+    // The rows kept were the image's own up to here.
+    assert(!keptValid || (image.isDetached() && image.cacheKey() == keptKey));
+    keptValid = false;
+  }
+  // The image is handed out, painted on or changed other than through the
+  // rows: they are taken again before they are used.
+  void Touch() { keptValid = false; }
+
   void Clear(const QColor& colour) override {
     EndPainting();
+    Touch();
     // A large picture is cleared in bands of rows on the drawing threads:
     // clearing it is a good part of a frame.
     const int h = image.height();
@@ -127,6 +158,8 @@ class ImageDevice : public detail::CanvasDevice {
   CanvasSurface* owner = nullptr;
   PixelRows kept;       // the rows DirectRows gave last
   qint64 keptKey = 0;   // and the image's key then
+  int keepDepth = 0;    // KeptRows scopes open
+  bool keptValid = false;  // the kept rows are handed out unchecked
 };
 
 namespace {
@@ -137,11 +170,13 @@ namespace detail {
 QImage& SurfacePixels(CanvasSurface& surface) {
   ImageDevice& d = Image(surface);
   d.EndPainting();
+  d.Touch();
   return d.image;
 }
 const QImage& SurfaceImage(const CanvasSurface& surface) {
   ImageDevice& d = Image(surface);
   d.EndPainting();
+  d.Touch();
   return d.image;
 }
 }  // namespace detail
@@ -159,6 +194,7 @@ void CanvasSurface::Resize(int widthPixels, int heightPixels) {
   heightPixels = std::max(1, heightPixels);
   if (widthPixels == d.image.width() && heightPixels == d.image.height()) return;
   d.EndPainting();
+  d.Touch();
   const bool pixelScale = ScaleLeft() == 0 && ScaleTop() == 0 &&
                           ScaleWidth() == d.image.width() && ScaleHeight() == d.image.height();
   QImage next = NewImage(widthPixels, heightPixels, detail::ToQColor(BackColor()));
@@ -208,6 +244,7 @@ void CanvasSurface::PaintPicture(const CanvasSurface& source, double destX, doub
   ImageDevice& d = Image(*this);
   if (op == kPaintXor) {
     d.EndPainting();
+    d.Touch();
     const QRect area = to.intersected(d.image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
       const auto* src = reinterpret_cast<const QRgb*>(piece.constScanLine(y - to.top()));
@@ -245,6 +282,7 @@ bool CanvasSurface::LoadPicture(const std::string& path) {
   if (file.isNull()) return false;
   ImageDevice& d = Image(*this);
   d.EndPainting();
+  d.Touch();
   d.image.fill(detail::ToQColor(BackColor()));
   d.Painter()->drawImage(0, 0, file);
   d.Changed();

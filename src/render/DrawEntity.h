@@ -6,7 +6,9 @@
 // output flags of the pass, not here.
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/CanvasDrawing.h"
 #include "workfiles/CanvasRecords.h"
 
 namespace core {
@@ -49,6 +51,9 @@ void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const core
 // another that nothing between them can move, resize or turn (the records
 // of a multi-part). Renew() after anything that may have (a refresh of the
 // window); a step redraw sets up each hit's pass, as without the scope.
+// The window's picture keeps its pixel rows for the scope too (see
+// platform::CanvasDrawing::KeptRows), renewed with it; not in a step
+// redraw, whose waits let the picture be shown.
 class KeptHitPass {
  public:
   explicit KeptHitPass(CanvasWindow window);
@@ -60,6 +65,7 @@ class KeptHitPass {
  private:
   CanvasWindow outerWindow_;
   int outerDepth_;
+  std::optional<platform::CanvasDrawing::KeptRows> rows_;
 };
 
 // True when some part of the record's box with tooling can be seen in the

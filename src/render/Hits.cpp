@@ -1319,11 +1319,21 @@ const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] {
 });
 }  // namespace
 
+namespace {
+// The picture whose rows a hit scope keeps: the one the window's lines are
+// drawn on, unless a step redraw runs or the output is not the canvas.
+platform::CanvasDrawing* RowsKeptFor(CanvasWindow window) {
+  if (MainSession.StepRedrawMode != 0 || View.PrintRenderActive != 0 || View.DxfExportActive != 0) return nullptr;
+  return DrawSurfaceOf(window);
+}
+}  // namespace
+
 KeptHitPass::KeptHitPass(CanvasWindow window) : outerWindow_(keptHits.Window), outerDepth_(keptHits.Depth) {
   keptHits.Depth++;
   keptHits.Window = window;
   keptHits.Made = false;
   keptHits.Remembered = false;
+  if (platform::CanvasDrawing* surface = RowsKeptFor(window)) rows_.emplace(surface);
 }
 
 KeptHitPass::~KeptHitPass() {
@@ -1334,4 +1344,10 @@ KeptHitPass::~KeptHitPass() {
   keptHits.Remembered = false;
 }
 
-void KeptHitPass::Renew() { keptHits.Made = false; }
+void KeptHitPass::Renew() {
+  keptHits.Made = false;
+  if (!rows_) return;
+  rows_->Renew();
+  // A step redraw started meanwhile: its waits let the picture be shown.
+  if (MainSession.StepRedrawMode != 0) rows_.reset();
+}

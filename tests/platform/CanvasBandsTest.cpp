@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "platform/CanvasBands.h"
@@ -142,6 +145,73 @@ TEST(DeferredPainting, LinesWithinAPixelPaintNothing) {
       for (int x = 0; x < 12; ++x) reds += s.PixelColour(x, y) == red;
     EXPECT_EQ(reds, 2) << way;
     for (const auto& p : painted) EXPECT_EQ(s.PixelColour(p[0], p[1]), red) << way;
+  }
+}
+
+// Short lines of every direction, ends up to three pixels apart each way,
+// many of them cut by the picture's edges or lying beyond them: drawn
+// straight on the picture (where lines of neighbouring ends are painted
+// without walking them) they leave the pixels the deferred drawing's walk
+// of every line leaves, one line at a time and in batches, in copy,
+// exclusive-or and invert.
+TEST(DeferredPainting, ShortLinesLeaveThePixelsOfTheirWalk) {
+  constexpr int kW = 23, kH = 17;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  // Ends from 2 pixels before the picture to 2 past it, anywhere within
+  // their pixels (Y up, so rows run the other way from the user's Y).
+  std::vector<double> xy;
+  for (int k = 0; k < 4000; ++k) {
+    const double x1 = -2.0 + (next() % 1000) * (kW + 4) / 1000.0;
+    const double y1 = -2.0 + (next() % 1000) * (kH + 4) / 1000.0;
+    const double dx = static_cast<int>(next() % 7) - 3 + (next() % 100) / 100.0 - 0.5;
+    const double dy = static_cast<int>(next() % 7) - 3 + (next() % 100) / 100.0 - 0.5;
+    xy.insert(xy.end(), {x1, y1, x1 + dx, y1 + dy});
+  }
+  // Every direction and distance of whole-pixel ends up to 3 apart occurs.
+  int seen[7][7] = {};
+  for (std::size_t k = 0; k < xy.size(); k += 4) {
+    const int ix = static_cast<int>(std::floor(xy[k + 2])) - static_cast<int>(std::floor(xy[k]));
+    const int iy = static_cast<int>(std::floor(xy[k + 3])) - static_cast<int>(std::floor(xy[k + 1]));
+    if (std::abs(ix) <= 3 && std::abs(iy) <= 3) seen[ix + 3][iy + 3]++;
+  }
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j) EXPECT_GT(seen[i][j], 5) << i - 3 << " " << j - 3;
+  for (const int mode : {platform::kDrawCopy, platform::kDrawXor, platform::kDrawInvert}) {
+    for (const bool batch : {false, true}) {
+      CanvasSurface straight(kW, kH), banded(kW, kH);
+      for (CanvasSurface* s : {&straight, &banded}) {
+        s->SetBackColor(RgbColour(10, 200, 30));
+        s->Cls();
+        s->ScaleCorners(0, kH, kW, 0);
+        s->SetDrawMode(mode);
+      }
+      DeferredDrawing d;
+      d.Begin(banded, 3);
+      for (CanvasDrawing* target : {static_cast<CanvasDrawing*>(&straight), static_cast<CanvasDrawing*>(&d)}) {
+        for (std::size_t k = 0; k < xy.size(); k += 4 * 10) {
+          const long colour = RgbColour(static_cast<int>(k % 251), 90, static_cast<int>(k % 13) * 19);
+          const std::size_t n = std::min<std::size_t>(10, (xy.size() - k) / 4);
+          if (batch) {
+            target->Lines(&xy[k], n, colour);
+          } else {
+            for (std::size_t i = 0; i < n; ++i)
+              target->Line(xy[k + 4 * i], xy[k + 4 * i + 1], xy[k + 4 * i + 2], xy[k + 4 * i + 3], colour);
+          }
+        }
+      }
+      platform::PaintDeferred(banded, {&d});
+      const std::vector<std::uint32_t> a = straight.Pixels(), b = banded.Pixels();
+      ASSERT_EQ(a.size(), b.size());
+      std::size_t differ = 0;
+      for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+      EXPECT_EQ(differ, 0u) << "mode " << mode << (batch ? ", batch" : ", one at a time");
+      EXPECT_EQ(straight.CurrentX(), d.CurrentX());
+      EXPECT_EQ(straight.CurrentY(), d.CurrentY());
+    }
   }
 }
 

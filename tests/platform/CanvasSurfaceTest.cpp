@@ -576,6 +576,75 @@ TEST(CanvasSurface, DirectPixelsFollowAResizeAndLeaveSharingCopiesAlone) {
   EXPECT_EQ(shared.pixel(24, 12) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
+// With the rows kept for a scope, the pixels still go into the picture's
+// own image after whatever the surface does to it (painting, clearing,
+// resizing, handing the image out), each of which a copy sharing the
+// image may have been made before, and after the scope is renewed (as a
+// refresh that shows the picture does). The copies keep what they had.
+TEST(CanvasSurface, KeptRowsFollowWhatTheSurfaceDoesAndARenew) {
+  CanvasSurface s(40, 30);
+  s.SetBackColor(kWhite);
+  s.Cls();
+  platform::PixelStampPiece point;
+  point.kind = platform::PixelStampPiece::Point;
+  const platform::PixelStampPtr stamp = s.MakePixelStamp({point}, kRed);
+  ASSERT_TRUE(stamp);
+  // The image itself, as a window holding it sees it: copies made of it
+  // below share its pixels without the surface knowing.
+  const QImage& held = platform::detail::SurfaceImage(s);
+  platform::CanvasDrawing::KeptRows keep(&s);
+  s.PlacePixelStamp(stamp, 2, 2);
+  s.Line(1, 7, 2, 8, kGreen);  // a line of one pixel
+  const QImage shown = held;
+  keep.Renew();
+  s.PlacePixelStamp(stamp, 4, 4);
+  s.Line(6, 1, 7, 1, kBlue);
+  const QImage beforeBox = held;
+  s.Box(10, 20, 18, 27, kBlue);  // painted by the painter
+  s.Line(12, 22, 13, 22, kRed);
+  const QImage beforeClear = held;
+  s.Cls();
+  s.Line(3, 3, 4, 3, kGreen);
+  const QImage beforeResize = held;
+  s.Resize(50, 40);
+  s.PlacePixelStamp(stamp, 45, 35);
+  s.Line(41, 5, 42, 5, kGreen);
+  const QImage shared = platform::detail::SurfaceImage(s);
+  s.PlacePixelStamp(stamp, 5, 6);
+  s.Line(20, 12, 21, 12, kBlue);
+  keep.Release();
+  const QImage afterScope = held;  // after the scope the surface checks again
+  s.Line(30, 30, 31, 30, kRed);
+
+  auto at = [](const QImage& image, int x, int y) { return static_cast<long>(image.pixel(x, y) & 0xFFFFFFu); };
+  const long red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;  // as the image holds them
+  EXPECT_EQ(at(shown, 2, 2), red);
+  EXPECT_EQ(at(shown, 1, 7), green);
+  EXPECT_EQ(at(shown, 4, 4), white);
+  EXPECT_EQ(at(shown, 6, 1), white);
+  EXPECT_EQ(at(beforeBox, 4, 4), red);
+  EXPECT_EQ(at(beforeBox, 6, 1), blue);
+  EXPECT_EQ(at(beforeBox, 10, 20), white);
+  EXPECT_EQ(at(beforeBox, 12, 22), white);
+  EXPECT_EQ(at(beforeClear, 10, 20), blue);
+  EXPECT_EQ(at(beforeClear, 12, 22), red);
+  EXPECT_EQ(at(beforeClear, 3, 3), white);
+  EXPECT_EQ(at(beforeResize, 3, 3), green);
+  EXPECT_EQ(at(beforeResize, 12, 22), white);
+  EXPECT_EQ(at(shared, 45, 35), red);
+  EXPECT_EQ(at(shared, 41, 5), green);
+  EXPECT_EQ(at(shared, 5, 6), white);
+  EXPECT_EQ(at(shared, 20, 12), white);
+  EXPECT_EQ(s.PixelColour(3, 3), kGreen);
+  EXPECT_EQ(s.PixelColour(12, 22), kWhite);
+  EXPECT_EQ(s.PixelColour(45, 35), kRed);
+  EXPECT_EQ(s.PixelColour(41, 5), kGreen);
+  EXPECT_EQ(s.PixelColour(5, 6), kRed);
+  EXPECT_EQ(s.PixelColour(20, 12), kBlue);
+  EXPECT_EQ(s.PixelColour(30, 30), kRed);
+  EXPECT_EQ(at(afterScope, 30, 30), white);
+}
+
 // A small drawing of every kind of primitive, saved for a person to look at
 // (canvas_sample.png in the test's own folder).
 TEST(CanvasSurface, SampleDrawingRendersToPng) {

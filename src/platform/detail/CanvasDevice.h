@@ -59,6 +59,12 @@ class CanvasDevice {
     rows.height = image->height();
     return true;
   }
+  // Keeping the rows (see CanvasDrawing::KeptRows): while the count is above
+  // zero, DirectRows may hand out the rows it took last without asking the
+  // image again; RenewRows makes it ask once more. Devices without pixels
+  // of their own keep nothing.
+  virtual void KeepRows(int change) { (void)change; }
+  virtual void RenewRows() {}
   // The primitives kept by a deferred drawing in place of pixels; nullptr
   // for devices that paint at once.
   virtual DeferredOps* Deferred() { return nullptr; }
