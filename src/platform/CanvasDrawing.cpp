@@ -91,6 +91,20 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
   return true;
 }
 
+// ClipSegment with its first test (the segment wholly inside, as nearly
+// every line of a redraw is) made where it is called.
+inline bool ClipSegmentInline(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                              double ymax) {
+  if (x1 >= xmin && x1 <= xmax && x2 >= xmin && x2 <= xmax && y1 >= ymin && y1 <= ymax && y2 >= ymin &&
+      y2 <= ymax) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    x2 = x1 + dx;
+    y2 = y1 + dy;
+    return true;
+  }
+  return ClipSegment(x1, y1, x2, y2, xmin, ymin, xmax, ymax);
+}
+
 // The pixel that holds a continuous coordinate. Qt's aliased drawing puts
 // an integer point on the pixel to its right and below, so lines start on
 // their first pixel.
@@ -523,17 +537,22 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   if (drawStyle_ == kStyleTransparent) return;
   // The device size and unit once for the line (as ToPixelX and ToPixelY
   // compute them): a redraw draws hundreds of thousands of short lines.
-  const int width = device_->Width(), height = device_->Height();
+  // Rows kept for a scope are the picture's, of its size.
+  const detail::CanvasDevice::PixelRows* kept = device_->Kept();
+  const int width = kept != nullptr ? kept->width : device_->Width();
+  const int height = kept != nullptr ? kept->height : device_->Height();
   const double unit = device_->Unit();
   double px1 = (x1 - scaleLeft_) * width / scaleWidth_, py1 = (y1 - scaleTop_) * height / scaleHeight_;
   double px2 = (x2 - scaleLeft_) * width / scaleWidth_, py2 = (y2 - scaleTop_) * height / scaleHeight_;
   if (!std::isfinite(px1 + py1 + px2 + py2)) return;
   const double pad = kClipMargin + drawWidth_ * unit;
-  if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
+  if (!ClipSegmentInline(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
   if (drawWidth_ * unit <= 1.0) {
-    detail::DeferredOps* ops = device_->Deferred();
+    // A device that keeps rows has pixels of its own (it defers nothing).
+    detail::DeferredOps* ops = kept != nullptr ? nullptr : device_->Deferred();
     detail::CanvasDevice::PixelRows rows;
-    if (ops != nullptr || device_->DirectRows(rows)) {
+    if (kept != nullptr) rows = *kept;
+    if (kept != nullptr || ops != nullptr || device_->DirectRows(rows)) {
       const int x0 = SnapToInt(px1), y0 = SnapToInt(py1), x1 = SnapToInt(px2), y1 = SnapToInt(py2);
       if (x0 == x1 && y0 == y1) return;  // no pixel
       const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
@@ -600,7 +619,7 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
     lastX = xy[2], lastY = xy[3], lastPx = px2, lastPy = py2;
     chained = true;
     if (!std::isfinite(px1 + py1 + px2 + py2)) continue;
-    if (!ClipSegment(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
+    if (!ClipSegmentInline(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) continue;
     const int x0 = SnapToInt(px1), y0 = SnapToInt(py1);
     const int x1 = SnapToInt(px2), y1 = SnapToInt(py2);
     // A line that starts and ends on one pixel paints none (the chords of
@@ -920,18 +939,24 @@ PixelStampPtr CanvasDrawing::MakePixelStamp(const std::vector<PixelStampPiece>& 
 void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
   touched_ = true;
   if (!stamp || stamp->drawMode != drawMode_ || stamp->pixels.empty()) return;
-  if (detail::DeferredOps* ops = device_->Deferred()) {
-    ops->AddStamp(stamp, x, y, drawMode_);
-    return;
-  }
   detail::CanvasDevice::PixelRows rows;
-  if (!device_->DirectRows(rows)) return;
+  if (const detail::CanvasDevice::PixelRows* kept = device_->Kept()) {
+    rows = *kept;
+  } else {
+    if (detail::DeferredOps* ops = device_->Deferred()) {
+      ops->AddStamp(stamp, x, y, drawMode_);
+      return;
+    }
+    if (!device_->DirectRows(rows)) return;
+  }
   PlaceStamp(*stamp, rows.bits, rows.stride, rows.width, 0, rows.height, x, y, drawMode_);
   device_->Changed();
 }
 
 CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {
-  if (drawing_ != nullptr) drawing_->device_->KeepRows(1);
+  if (drawing_ == nullptr) return;
+  drawing_->keptRowsScopes_++;
+  drawing_->device_->KeepRows(1);
 }
 
 CanvasDrawing::KeptRows::~KeptRows() { Release(); }
@@ -941,7 +966,9 @@ void CanvasDrawing::KeptRows::Renew() {
 }
 
 void CanvasDrawing::KeptRows::Release() {
-  if (drawing_ != nullptr) drawing_->device_->KeepRows(-1);
+  if (drawing_ == nullptr) return;
+  drawing_->keptRowsScopes_--;
+  drawing_->device_->KeepRows(-1);
   drawing_ = nullptr;
 }
 

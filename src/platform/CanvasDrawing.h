@@ -272,6 +272,8 @@ class CanvasDrawing {
    private:
     CanvasDrawing* drawing_;
   };
+  // True while a KeptRows scope is open on the drawing.
+  bool KeepsRows() const { return keptRowsScopes_ > 0; }
 
   // Device used by the platform's own .cpp files.
   detail::CanvasDevice& Device() const { return *device_; }
@@ -303,6 +305,7 @@ class CanvasDrawing {
   bool fontBold_ = false, fontItalic_ = false, fontUnderline_ = false;
   bool recording_ = false;
   bool touched_ = false;
+  int keptRowsScopes_ = 0;  // KeptRows scopes open
   std::vector<PrimitiveRecord> log_;
 
 };

@@ -79,8 +79,8 @@ class ImageDevice : public detail::CanvasDevice {
   bool DirectRows(PixelRows& rows) override {
     // Kept: nothing has touched the image since the rows were taken (no
     // painter is open then either).
-    if (keptValid) {
-      rows = kept;
+    if (kept_ != nullptr) {
+      rows = *kept_;
       return true;
     }
     EndPainting();
@@ -95,7 +95,7 @@ class ImageDevice : public detail::CanvasDevice {
       keptKey = image.cacheKey();
     }
     rows = kept;
-    keptValid = keepDepth > 0;
+    kept_ = keepDepth > 0 ? &kept : nullptr;
     return true;
   }
 
@@ -103,17 +103,17 @@ class ImageDevice : public detail::CanvasDevice {
     keepDepth += change;
     if (keepDepth <= 0) {
       keepDepth = 0;
-      keptValid = false;
+      kept_ = nullptr;
     }
   }
   void RenewRows() override {
     // The rows kept were the image's own up to here.
-    assert(!keptValid || (image.isDetached() && image.cacheKey() == keptKey));
-    keptValid = false;
+    assert(kept_ == nullptr || (image.isDetached() && image.cacheKey() == keptKey));
+    kept_ = nullptr;
   }
   // The image is handed out, painted on or changed other than through the
   // rows: they are taken again before they are used.
-  void Touch() { keptValid = false; }
+  void Touch() { kept_ = nullptr; }
 
   void Clear(const QColor& colour) override {
     EndPainting();
@@ -158,8 +158,7 @@ class ImageDevice : public detail::CanvasDevice {
   CanvasSurface* owner = nullptr;
   PixelRows kept;       // the rows DirectRows gave last
   qint64 keptKey = 0;   // and the image's key then
-  int keepDepth = 0;    // KeptRows scopes open
-  bool keptValid = false;  // the kept rows are handed out unchecked
+  int keepDepth = 0;    // KeptRows scopes open (kept_ points at kept while they are kept)
 };
 
 namespace {

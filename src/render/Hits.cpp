@@ -660,8 +660,8 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
 
 // The cell of `f` (a place within a pixel) among the breakpoints; false
 // when it lies within `eps` of one of them or of the pixel's edges.
-bool CellOf(const std::vector<double>& breaks, const std::vector<std::int16_t>& buckets, double f, double eps,
-            std::size_t& cell) {
+[[gnu::always_inline]] inline bool CellOf(const std::vector<double>& breaks, const std::vector<std::int16_t>& buckets,
+                                          double f, double eps, std::size_t& cell) {
   if (!(f > eps && f < 1 - eps)) return false;
   // Most places lie in a stretch of the pixel no breakpoint falls in, away
   // from its ends.

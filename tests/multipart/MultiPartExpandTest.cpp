@@ -517,7 +517,13 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   };
   MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
                                           std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
-  MainSession.Links.RefreshCanvas = [&](CanvasWindow) { rescale(); };
+  // The picture keeps its pixel rows for the part's records (renewed at
+  // each refresh), and no longer once it is drawn.
+  std::vector<bool> keptAtRefresh;
+  MainSession.Links.RefreshCanvas = [&](CanvasWindow) {
+    keptAtRefresh.push_back(canvas.KeepsRows());
+    rescale();
+  };
   Drawing.RedrawRefreshInterval = 3;
   MainSession.Zoomed = -1;
 
@@ -528,6 +534,17 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   EntityRecord copy = grid;
   DrawMultiPart(CanvasWindow::Main, n, copy, 1);
   const std::vector<std::uint32_t> drawn = canvas.Pixels();
+  EXPECT_FALSE(canvas.KeepsRows());
+  ASSERT_FALSE(keptAtRefresh.empty());
+  for (const bool kept : keptAtRefresh) EXPECT_TRUE(kept);
+  // A step redraw keeps none: its waits let the picture be shown.
+  keptAtRefresh.clear();
+  MainSession.StepRedrawMode = 1;
+  {
+    KeptHitPass stepping(CanvasWindow::Main);
+    EXPECT_FALSE(canvas.KeepsRows());
+  }
+  MainSession.StepRedrawMode = 0;
 
   // The same records one by one, each with a hit pass of its own, the
   // scale changed after every third record of a pass.

@@ -65,6 +65,9 @@ class CanvasDevice {
   // of their own keep nothing.
   virtual void KeepRows(int change) { (void)change; }
   virtual void RenewRows() {}
+  // The rows DirectRows would hand out unchecked while they are kept, null
+  // otherwise: a primitive takes them without a call.
+  const PixelRows* Kept() const { return kept_; }
   // The primitives kept by a deferred drawing in place of pixels; nullptr
   // for devices that paint at once.
   virtual DeferredOps* Deferred() { return nullptr; }
@@ -72,6 +75,9 @@ class CanvasDevice {
   virtual void Clear(const QColor& colour) { (void)colour; }
   // The picture changed (the canvas widget repaints).
   virtual void Changed() {}
+
+ protected:
+  const PixelRows* kept_ = nullptr;  // see Kept
 };
 
 // Colour long (red + 256 green + 65536 blue) <-> Qt.
