@@ -417,6 +417,20 @@ TEST_F(MultiPartExpandTest, PartPositionsOutsideTheViewAreNotVisited) {
 }
 
 // The views a drawn grid is compared in, as x1, y1, x2, y2 of the view.
+// The main window drawn on `canvas` by the renderer itself, in the default
+// colours with tooling shown.
+void DrawWithTheRenderer(platform::CanvasSurface& canvas) {
+  DrawSurfaces.Main = &canvas;
+  std::int16_t scheme = 1;
+  SetDefaultColours(scheme);
+  View.ShowOptions[2] = -1;  // tooling shown
+  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    DrawEntity(w, k, r, mode);
+  };
+  MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
+                                          std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
+}
+
 struct CulledView {
   const char* Name;
   float X1, Y1, X2, Y2;
@@ -436,15 +450,7 @@ TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsO
   const std::int32_t m = session.Add(member);
 
   platform::CanvasSurface canvas(160, 90);
-  DrawSurfaces.Main = &canvas;
-  std::int16_t scheme = 1;
-  SetDefaultColours(scheme);
-  View.ShowOptions[2] = -1;  // tooling shown
-  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
-    DrawEntity(w, k, r, mode);
-  };
-  MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
-                                          std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
+  DrawWithTheRenderer(canvas);
   MainSession.Zoomed = -1;
   std::string relative, stem;
   ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
@@ -499,10 +505,7 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   const std::int32_t m = session.Add(member);
 
   platform::CanvasSurface canvas(160, 90);
-  DrawSurfaces.Main = &canvas;
-  std::int16_t scheme = 1;
-  SetDefaultColours(scheme);
-  View.ShowOptions[2] = -1;  // tooling shown
+  DrawWithTheRenderer(canvas);
   MainSession.ViewExtents = {-20, 120, 700, -40};
   bool second = false;
   auto rescale = [&] {
@@ -512,11 +515,6 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
     else
       canvas.ScaleCorners(-20, 120, 700, -40);
   };
-  MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
-    DrawEntity(w, k, r, mode);
-  };
-  MainSession.Links.DrawEntityInView = [](CanvasWindow w, std::int32_t k, const EntityRecord& r,
-                                          std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
   // The picture keeps its pixel rows for the part's records (renewed at
   // each refresh), and no longer once it is drawn.
   std::vector<bool> keptAtRefresh;
