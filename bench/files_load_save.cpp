@@ -136,33 +136,11 @@ void ReportAgainstCopy(benchmark::State& state, const char* name, double ms, dou
   WorkFiles.Main.Close();
 }
 
-void BM_LoadDrawing(benchmark::State& state) {
-  platform::CanvasSurface canvas(1600, 900);
-  StartProgram(Dir() / "program", canvas);
-  MakeDrawing(static_cast<int>(state.range(0)));
-  const std::string copy = (Dir() / "copy.drw").string();
-  double loadMs = 0, copyMs = 0;
-  redrawMs = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!LoadDrawing("Jobs1", "Large")) state.SkipWithError("not loaded");
-    const auto t1 = std::chrono::steady_clock::now();
-    loadMs += Ms(t1 - t0);
-    copyMs += CopyMs(JobDrawing(), copy);
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  state.counters["redraw_ms"] = redrawMs / static_cast<double>(state.iterations());
-  ReportAgainstCopy(state, "load_ms", loadMs, copyMs);
-}
-BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The load of the drawing while the undo set holds `kUndoGenerations`
+// The load of the drawing while the undo set holds `generations`
 // generations, whole copies of the drawing, which the load clears. The
 // generations are made again before each load, and the room of the files
 // the load let go of is given back before the next, neither timed.
-constexpr int kUndoGenerations = 10;
-
-void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) {
+void LoadAgainstCopy(benchmark::State& state, int generations) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "program", canvas);
   MakeDrawing(static_cast<int>(state.range(0)));
@@ -170,21 +148,27 @@ void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) {
   double loadMs = 0, copyMs = 0;
   redrawMs = 0;
   for (auto _ : state) {
-    for (int n = 1; n <= kUndoGenerations; ++n)
+    for (int n = 1; n <= generations; ++n)
       fs::copy_file(JobDrawing(), platform::ResolvePath(workfiles::GenerationStem(Work.UndrawPrefix, n) + ".drw"),
                     fs::copy_options::overwrite_existing);
     const auto t0 = std::chrono::steady_clock::now();
     if (!LoadDrawing("Jobs1", "Large")) state.SkipWithError("not loaded");
     const auto t1 = std::chrono::steady_clock::now();
-    if (workfiles::HasGeneration(workfiles::MainUndoSet(), 1)) state.SkipWithError("undo set not cleared");
+    if (generations > 0 && workfiles::HasGeneration(workfiles::MainUndoSet(), 1))
+      state.SkipWithError("undo set not cleared");
     loadMs += Ms(t1 - t0);
     copyMs += CopyMs(JobDrawing(), copy);
-    platform::WaitForReplacedFilesFreed();
+    if (generations > 0) platform::WaitForReplacedFilesFreed();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["redraw_ms"] = redrawMs / static_cast<double>(state.iterations());
   ReportAgainstCopy(state, "load_ms", loadMs, copyMs);
 }
+
+void BM_LoadDrawing(benchmark::State& state) { LoadAgainstCopy(state, 0); }
+BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) { LoadAgainstCopy(state, 10); }
 BENCHMARK(BM_LoadDrawingWithUndoGenerations)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveDrawing(benchmark::State& state) {
