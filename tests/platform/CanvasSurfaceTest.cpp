@@ -547,16 +547,21 @@ TEST(CanvasSurface, ResizeKeepsThePictureAndFillsNewAreaWithBackColour) {
   EXPECT_DOUBLE_EQ(s.ScaleWidth(), 100);  // a user scale stays
 }
 
+// Clears `s` to white and makes a stamp of one red pixel on it.
+platform::PixelStampPtr ClearedWithARedPointStamp(CanvasSurface& s) {
+  s.SetBackColor(kWhite);
+  s.Cls();
+  platform::PixelStampPiece point;
+  point.kind = platform::PixelStampPiece::Point;
+  return s.MakePixelStamp({point}, kRed);
+}
+
 // Stamps and lines write straight into the picture's pixels, which the
 // canvas keeps between primitives: they follow a resize, and a copy of the
 // picture that shares its pixels keeps what it showed.
 TEST(CanvasSurface, DirectPixelsFollowAResizeAndLeaveSharingCopiesAlone) {
   CanvasSurface s(10, 10);
-  s.SetBackColor(kWhite);
-  s.Cls();
-  platform::PixelStampPiece point;
-  point.kind = platform::PixelStampPiece::Point;
-  const platform::PixelStampPtr stamp = s.MakePixelStamp({point}, kRed);
+  const platform::PixelStampPtr stamp = ClearedWithARedPointStamp(s);
   ASSERT_TRUE(stamp);
   s.PlacePixelStamp(stamp, 2, 2);
   EXPECT_EQ(s.PixelColour(2, 2), kRed);
@@ -583,11 +588,7 @@ TEST(CanvasSurface, DirectPixelsFollowAResizeAndLeaveSharingCopiesAlone) {
 // refresh that shows the picture does). The copies keep what they had.
 TEST(CanvasSurface, KeptRowsFollowWhatTheSurfaceDoesAndARenew) {
   CanvasSurface s(40, 30);
-  s.SetBackColor(kWhite);
-  s.Cls();
-  platform::PixelStampPiece point;
-  point.kind = platform::PixelStampPiece::Point;
-  const platform::PixelStampPtr stamp = s.MakePixelStamp({point}, kRed);
+  const platform::PixelStampPtr stamp = ClearedWithARedPointStamp(s);
   ASSERT_TRUE(stamp);
   // The image itself, as a window holding it sees it: copies made of it
   // below share its pixels without the surface knowing.
