@@ -29,6 +29,15 @@ using camtest::CamFixture;
 
 namespace {
 
+// A case's name for the test's: the letters and digits of its Why.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.Why; *p != '\0'; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+}
+
 class MultiPartCommands : public CamFixture {
  protected:
   void SetUp() override {
@@ -84,6 +93,13 @@ class MultiPartCommands : public CamFixture {
     return types;
   }
   void Yes() { dialogs.answers.push_back(platform::AnswerYes); }
+  // The group marked, as the Transform menu's commands want it.
+  void MarkGroup() {
+    core::EntityRecord r = Record(group);
+    r.MarkFlag = -1;
+    Put(group, r);
+    MainSession.MarkedCount = 1;
+  }
   bool Pick(const std::string& name, int index = -1) {
     MainSession.PickedEntity = group;
     platform::Menu* item = CamMenu(name, index);
@@ -136,20 +152,14 @@ TEST_F(MultiPartCommands, ThePopupSplitIsOneUndoStep) {
 }
 
 TEST_F(MultiPartCommands, SplitAndExplodeMarkedFromTheTransformMenuAreOneUndoStepEach) {
-  core::EntityRecord r = Record(group);
-  r.MarkFlag = -1;
-  Put(group, r);
-  MainSession.MarkedCount = 1;
+  MarkGroup();
   Yes();
   ASSERT_TRUE(Choose("TransSplitItem", 3));
   ASSERT_EQ(MainSession.RecordCount, 7);
   EXPECT_EQ(MainSession.MarkedCount, 0);
   ExpectUndoGivesBackTheGroup();
 
-  r = Record(group);
-  r.MarkFlag = -1;
-  Put(group, r);
-  MainSession.MarkedCount = 1;
+  MarkGroup();
   Yes();
   ASSERT_TRUE(Choose("TransSplitItem", 4));
   ASSERT_EQ(MainSession.RecordCount, 11);
@@ -178,12 +188,7 @@ class MultiPartAnsweredNo : public MultiPartCommands, public ::testing::WithPara
 // message and the menus come back.
 TEST_P(MultiPartAnsweredNo, ANoChangesNothingAndLeavesTheDrawingSaved) {
   const NoCase& c = GetParam();
-  if (c.Marked) {
-    core::EntityRecord r = Record(group);
-    r.MarkFlag = -1;
-    Put(group, r);
-    MainSession.MarkedCount = 1;
-  }
+  if (c.Marked) MarkGroup();
   Drawing.DrawingSaved = -1;
   const std::string restore = workfiles::RestoreStem() + ".drw";
   ASSERT_FALSE(platform::FileExists(restore));
@@ -214,12 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoCase{"pop-up split", "PUSplitItem", 4, false, true, "Split Multi-Part Grid ?"},
                       NoCase{"pop-up split entity", "PUSplitItem", 3, false, true, "Split Multi-Part ?"},
                       NoCase{"pop-up delete", "PUDeleteItem", -1, false, true, "Delete Multi-Part ?"}),
-    [](const ::testing::TestParamInfo<NoCase>& info) {
-      std::string name;
-      for (const char* p = info.param.Why; *p != '\0'; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+    CaseName<NoCase>);
 
 namespace {
 
@@ -251,12 +251,7 @@ class MultiPartFullDisk : public MultiPartCommands, public ::testing::WithParamI
 // room.
 TEST_P(MultiPartFullDisk, ACommandThatCannotBeWrittenChangesNothingAndSaysDiskErrorOnce) {
   const FullDiskCase& c = GetParam();
-  if (c.Marked) {
-    core::EntityRecord r = Record(group);
-    r.MarkFlag = -1;
-    Put(group, r);
-    MainSession.MarkedCount = 1;
-  }
+  if (c.Marked) MarkGroup();
   if (c.Linked) SaveRestoreCopy();
   Drawing.DrawingSaved = -1;
   const std::string work = WorkFiles.Main.Path();
@@ -305,9 +300,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"split marked, no rewrite nor copy", "TransSplitItem", 3, true, false, -100, true},
                       FullDiskCase{"pop-up explode, no rewrite nor copy", "PUExplodeItem", -1, false, true, -100, true},
                       FullDiskCase{"pop-up split, no rewrite nor copy", "PUSplitItem", 4, false, true, -100, true}),
-    [](const ::testing::TestParamInfo<FullDiskCase>& info) {
-      std::string name;
-      for (const char* p = info.param.Why; *p != '\0'; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+    CaseName<FullDiskCase>);
