@@ -160,8 +160,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(bytes);
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
         core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
-        out.Marks[static_cast<std::size_t>(first - 1 + j)] =
-            core::GetInt16LE(bytes + workfiles::RecordStore::kMarkFlagOffset) != 0;
+        out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       if (!file.WriteAt(at, block.data(), size)) failed = true;
     }

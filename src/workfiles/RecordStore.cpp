@@ -65,7 +65,7 @@ std::uint8_t* KeptRoom(std::vector<std::uint8_t>& room, std::size_t size) {
 // record, too far apart for the processor to fetch them ahead by itself,
 // and waits on memory for each record otherwise.
 constexpr std::size_t kAheadBoxes = 8;
-// Asks memory for the bytes ReadRecordBox and IsMarked read of a record:
+// Asks memory for the bytes ReadRecordBox and IsMarkedRecord read of a record:
 // its type (at 0), its mark (at 100), and its tooling box and the tool's
 // letter (274 to 292).
 inline void AskForBox(const std::uint8_t* record) {
@@ -73,10 +73,6 @@ inline void AskForBox(const std::uint8_t* record) {
   __builtin_prefetch(record + 100);
   __builtin_prefetch(record + 274);
   __builtin_prefetch(record + 292);
-}
-
-bool IsMarked(const std::uint8_t* record) {
-  return core::GetInt16LE(record + RecordStore::kMarkFlagOffset) != 0;
 }
 
 }  // namespace
@@ -180,7 +176,7 @@ void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, bool g
   Resummarise(first, end, gridWasCurrent, [this](std::size_t i, core::RecordBox& box, bool& marked) {
     const std::uint8_t* bytes = BlockRecord(i);
     core::ReadRecordBox(bytes, box);
-    marked = IsMarked(bytes);
+    marked = RecordStore::IsMarkedRecord(bytes);
   });
 }
 
@@ -220,7 +216,7 @@ void RecordStore::SummariseFile() {
         const std::uint8_t* record = block + j * length;
         if (j + kAheadBoxes < n) AskForBox(record + kAheadBoxes * length);
         core::ReadRecordBox(record, boxes_[i]);
-        marks_[i] = i >= 1 && (i + 1) * length <= size_ && IsMarked(record);
+        marks_[i] = i >= 1 && (i + 1) * length <= size_ && RecordStore::IsMarkedRecord(record);
         here += marks_[i];
       }
     }
@@ -341,7 +337,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   const std::size_t length = static_cast<std::size_t>(length_);
   Resummarise(0, size / length, false, [data, length](std::size_t i, core::RecordBox& box, bool& marked) {
     core::ReadRecordBox(data + i * length, box);
-    marked = IsMarked(data + i * length);
+    marked = RecordStore::IsMarkedRecord(data + i * length);
   });
   return true;
 }
@@ -498,7 +494,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
                 const std::uint8_t* bytes =
                     i * length >= at && (i + 1) * length <= at + size ? data + (i * length - at) : BlockRecord(i);
                 core::ReadRecordBox(bytes, box);
-                marked = IsMarked(bytes);
+                marked = RecordStore::IsMarkedRecord(bytes);
               });
   identity_.Size = static_cast<long long>(size_);
   return true;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
 #include "platform/DirectFile.h"
@@ -112,6 +113,8 @@ class RecordStore : public platform::RecordFile {
 
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = 100;
+  // True when the bytes of an entity record hold it marked.
+  static bool IsMarkedRecord(const std::uint8_t* record) { return core::GetInt16LE(record + kMarkFlagOffset) != 0; }
   // True when a record after the header is marked, as far as the file holds
   // whole entity records; kept up with every write, so that a copy of an
   // unmarked drawing need not look for marks to clear.
