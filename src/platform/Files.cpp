@@ -199,44 +199,53 @@ void FreeLater(int fd) {
 
 }  // namespace
 
+namespace {
+
+// A handle of the file at `host` (a host path) held across the call that
+// takes its name away, or -1: held only when letting go of it frees room
+// worth a thread, a regular file of this name alone, large enough.
+// O_NONBLOCK: never waits on a special file.
+int HoldForFreeing(const std::string& host) {
+  constexpr off_t kWorthHolding = 1 << 20;
+  const int held = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st {};
+  if (held >= 0 &&
+      (::fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kWorthHolding)) {
+    ::close(held);
+    return -1;
+  }
+  return held;
+}
+
+// Lets go of a handle HoldForFreeing gave: later when the file lost its
+// name, at once when it is still named (nothing to free).
+void LetGoOf(int held, bool unnamed) {
+  if (held < 0) return;
+  if (unnamed) {
+    FreeLater(held);
+  } else {
+    ::close(held);
+  }
+}
+
+}  // namespace
+
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
   const std::string source = ResolvePath(from), target = ResolvePath(to);
-  const int held = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int held = HoldForFreeing(target);
   std::error_code ec;
   fs::rename(source, target, ec);
-  if (held >= 0) {
-    if (ec) {
-      ::close(held);  // still named: nothing to free
-    } else {
-      FreeLater(held);
-    }
-  }
+  LetGoOf(held, !ec);
   return !ec;
 }
 
 bool DeleteFileFreeingLater(const std::string& path) {
   const std::string host = ResolvePath(path);
-  // Held only when letting go of it frees room worth a thread: a regular
-  // file of this name alone, large enough. O_NONBLOCK: never waits on a
-  // special file.
-  constexpr off_t kWorthHolding = 1 << 20;
-  int held = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  struct stat st {};
-  if (held >= 0 &&
-      (::fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kWorthHolding)) {
-    ::close(held);
-    held = -1;
-  }
+  const int held = HoldForFreeing(host);
   std::error_code ec;
   fs::remove(host, ec);
   const bool gone = !fs::exists(host, ec);
-  if (held >= 0) {
-    if (gone) {
-      FreeLater(held);
-    } else {
-      ::close(held);  // still named: nothing to free
-    }
-  }
+  LetGoOf(held, gone);
   return gone;
 }
 

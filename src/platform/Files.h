@@ -26,17 +26,17 @@ bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
-// As RenameFile, the file replaced freed after it returns: the replaced
-// file is held open across the rename, and let go on a thread of its own at
-// the lowest priority, where the system gives its room back (for a large
-// file, the time of the rename would be mostly that). Nothing is left on
-// disk by a kill in between: the replaced file has no name by then.
+// As RenameFile, the file replaced freed after it returns: a large
+// replaced file with no other name is held open across the rename, and let
+// go on a thread of its own at the lowest priority, where the system gives
+// its room back (for a large file, the time of the rename would be mostly
+// that). Nothing is left on disk by a kill in between: the replaced file
+// has no name by then.
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
 // As DeleteFile, the file's room freed after it returns, as the file a
-// RenameFileFreeingReplaced replaces is: its name is gone at once, and a
-// large file with no other name is held open across the delete and let go
-// on the lowest-priority thread. For whole copies of a drawing dropped on
-// the user's path.
+// RenameFileFreeingReplaced replaces is: its name is gone at once, and
+// the file is held and let go of as there. For whole copies of a drawing
+// dropped on the user's path.
 bool DeleteFileFreeingLater(const std::string& path);
 // Waits until the files RenameFileFreeingReplaced replaced and those
 // DeleteFileFreeingLater deleted are let go.
