@@ -5,7 +5,8 @@
 // - BuildToolsInUse over 100,000 punches of three tools, as every Ok of an
 //   input dialog runs it (the work file's store walked in place, its records
 //   decoded once), and the same with no record decoded yet, as after a
-//   load ("AfterLoad"), against the same copy-and-decode of every record
+//   load ("AfterLoad"), and with every record decoded, as a load leaves
+//   them ("Decoded"), against the same copy-and-decode of every record
 //   the rebuild used to make and against one copy of the work file;
 // - ApplyToolOrder on 20,000 records with 150 order entries in 10 reposition
 //   groups, against reading every record and writing it to a scratch file.
@@ -174,6 +175,18 @@ void BM_BuildToolsInUseWholeAfterLoad(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_BuildToolsInUseWholeAfterLoad)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same with every record decoded, as the rebuild at the end of a load
+// finds them (counted in stretches on the threads the process may use).
+void BM_BuildToolsInUseWholeDecoded(benchmark::State& state) {
+  const std::string dir = SetUpSession("strovane_bench_tools_decoded", static_cast<std::int32_t>(state.range(0)), PunchKinds());
+  WorkFiles.Main.DecodeAll();
+  for (auto _ : state) BuildToolsInUse();
+  state.counters["uses"] = static_cast<double>(ToolsInUse[1].UseCount + ToolsInUse[2].UseCount + ToolsInUse[3].UseCount);
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildToolsInUseWholeDecoded)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What the rebuild did before walking the store: every record's bytes
 // copied out and decoded again.

@@ -16,6 +16,7 @@
 #include "core/ToolLibrary.h"
 #include "core/ToolSizes.h"
 #include "platform/Files.h"
+#include "platform/Slices.h"
 #include "tooling/ToolingFiles.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
@@ -90,6 +91,10 @@ struct CountedBlocks {
   std::size_t Next = 0;
 };
 CountedBlocks* counted = nullptr;  // set while a build runs
+// The entry the last AddToolInUse counted its block in; kNoEntry when it
+// counted none (a profile block, or a full list).
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+std::size_t countedEntry = kNoEntry;
 
 // Entry 0 counts one more profile-head tooling block.
 void CountProfile(ToolsInUseList& list) {
@@ -207,6 +212,7 @@ void ClearToolsInUse(std::int16_t drawing, ToolsInUseList& list) {
 
 void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& entity,
                   const core::ToolingBlock& block) {
+  countedEntry = kNoEntry;
   if (block.Tooled == 0 || block.StationType < 1) return;
   if (block.StationType <= 9) {
     CountProfile(list);
@@ -221,6 +227,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     for (const CountedBlock& c : counted->Slots)
       if (c.Valid && c.List == &list && c.Drawing == drawing && c.Block == block && sameEntity(c)) {
         list[c.Entry].UseCount++;
+        countedEntry = c.Entry;
         return;
       }
   }
@@ -247,6 +254,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
     if (same) {
       e.UseCount++;
       remember(i);
+      countedEntry = i;
       return;
     }
   }
@@ -270,6 +278,7 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
   made.UseCount = 1;
   list[free] = made;
   remember(free);
+  countedEntry = free;
   // A "U" station number is a tooling index, and a station outside the
   // table has no free places to count.
   if (drawing == kMainDrawing && !associative && block.StationNumber >= 0 && block.StationNumber <= 64)
@@ -302,6 +311,127 @@ void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList&
   if (records <= 0) return;
   if (platform::RecordFile* file = DrawingFile(drawing)) BuildToolsInUseFrom(*file, drawing, records, list, leftOut, expand);
 }
+
+namespace {
+
+// A tooling block met in a stretch of records: the record it was first met
+// in and the times it was met.
+struct BlockCount {
+  const core::ToolingBlock* Block;
+  const core::EntityRecord* Entity;
+  long Count;
+};
+
+// What a stretch of records counts: its blocks in the order first met, the
+// same ones together, and its profile blocks. Not plain when one of its
+// records counts otherwise.
+struct StretchCount {
+  std::vector<BlockCount> Blocks;
+  long Profiles = 0;
+  bool Plain = true;
+};
+
+// More different blocks than this in a stretch are counted record by record.
+constexpr std::size_t kMostStretchBlocks = 64;
+
+void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_t end, std::int32_t leftOut,
+                  StretchCount& out) {
+  std::size_t last = 0;
+  const auto note = [&](const core::ToolingBlock& block, const core::EntityRecord& entity) {
+    if (last < out.Blocks.size() && *out.Blocks[last].Block == block) {
+      out.Blocks[last].Count++;
+      return true;
+    }
+    for (std::size_t i = 0; i < out.Blocks.size(); ++i)
+      if (*out.Blocks[i].Block == block) {
+        out.Blocks[i].Count++;
+        last = i;
+        return true;
+      }
+    if (out.Blocks.size() >= kMostStretchBlocks) return false;
+    out.Blocks.push_back({&block, &entity, 1});
+    last = out.Blocks.size() - 1;
+    return true;
+  };
+  for (std::int32_t n = first; n < end; ++n) {
+    // Only records held decoded are read: reading another would decode it
+    // into the store, which no two threads may do at once.
+    if (!store.IsDecoded(n)) {
+      out.Plain = false;
+      return;
+    }
+    // The records are walked faster than memory gives them: the parts of a
+    // record a few on that are read are asked for ahead.
+    constexpr std::int32_t kAhead = 6;
+    if (n + kAhead < end && store.IsDecoded(n + kAhead)) {
+      const core::EntityRecord& ahead = store.Record(n + kAhead);
+      __builtin_prefetch(&ahead.Type);
+      __builtin_prefetch(&ahead.MarkFlag);
+      __builtin_prefetch(&ahead.Tool);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Tool) + 64);
+      __builtin_prefetch(&ahead.Pierce);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
+    }
+    const core::EntityRecord& r = store.Record(n);
+    if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) continue;
+    if (r.Type == core::TypeMultiPart || (r.Tool.Tooled != 0 && r.Tool.StationType > 0 && r.Tool.Letter == "U")) {
+      out.Plain = false;
+      return;
+    }
+    if (r.Tool.Tooled == 0 || r.Tool.StationType <= 0) continue;
+    // The blocks CountExpandedRecord counts, in its order.
+    if (r.Tool.StationType < 10 || r.Tool.StationType > 99) {
+      out.Profiles++;
+      continue;
+    }
+    bool noted = note(r.Tool, r);
+    if (noted && r.Pierce.Tooled != 0 && r.Pierce.StationType > 9)
+      noted = !(r.Pierce.Letter == "U") && note(r.Pierce, r);
+    if (!noted) {
+      out.Plain = false;
+      return;
+    }
+  }
+}
+
+// Records 2 to `records` of a store holding them decoded, counted on
+// several threads when there are many: each counts the blocks of its own
+// stretch, the same ones together in the order first met, and the
+// stretches' counts are then taken in order, a block at a time. That makes
+// the list counting record by record makes: a block goes to the entry its
+// first occurrence went to (entries are only added behind the others, and
+// what a match compares of them never changes), a block that found no room
+// finds none later, and every profile block counts in entry 0. False, with
+// nothing counted, when a record counts otherwise (a multi-part or an
+// associative tooling, which read other files; a record not decoded) or a
+// stretch meets too many different blocks.
+bool CountDecodedRecords(workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records,
+                         ToolsInUseList& list, std::int32_t leftOut) {
+  if (records < 2 || store.DecodedRecords() < static_cast<std::size_t>(records)) return false;
+  const std::size_t items = static_cast<std::size_t>(records - 1);
+  const unsigned threads = platform::SliceThreadCount(items);
+  const std::size_t slice = (items + threads - 1) / threads;
+  std::vector<StretchCount> stretches((items + slice - 1) / slice);
+  platform::ForEachSlice(items, threads, [&](std::size_t begin, std::size_t end) {
+    CountStretch(store, static_cast<std::int32_t>(begin) + 2, static_cast<std::int32_t>(end) + 2, leftOut,
+                 stretches[begin / slice]);
+  });
+  for (const StretchCount& s : stretches)
+    if (!s.Plain) return false;
+  for (const StretchCount& s : stretches) {
+    for (const BlockCount& b : s.Blocks) {
+      AddToolInUse(drawing, list, *b.Entity, *b.Block);
+      if (countedEntry != kNoEntry) list[countedEntry].UseCount += static_cast<std::int32_t>(b.Count - 1);
+    }
+    if (s.Profiles > 0 && !list.empty()) {
+      CountProfile(list);
+      list[0].UseCount += static_cast<std::int32_t>(s.Profiles - 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::int32_t records, ToolsInUseList& list,
                          std::int32_t leftOut, bool expand) {
@@ -355,7 +485,10 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
     std::vector<Kind> kinds(4);
     for (Kind& k : kinds) core::ClearEntity(k.Blocks);
     std::size_t next = 0;
-    for (std::int32_t n = 2; n <= records; ++n) {
+    // All of them decoded (after a load), most drawings are counted on
+    // several threads.
+    const bool inStretches = CountDecodedRecords(*store, drawing, records, list, leftOut);
+    for (std::int32_t n = 2; !inStretches && n <= records; ++n) {
       // A record held decoded (all of them after a load) is counted from
       // the store's copy, which reads no bytes back from the file.
       if (store->IsDecoded(n)) {

@@ -368,6 +368,93 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileOverManyBlocks) {
   EXPECT_EQ(ListText(ToolsInUse), ListText(afresh));
 }
 
+// A drawing large enough to be counted in stretches on several threads,
+// all its records decoded as after a load, makes the list the records
+// counted from the file one by one make: blocks first met in a late
+// stretch, blocks met in every stretch, pierce punches, profile tooling,
+// left-out and marked records, a list too short for every tool, and a
+// drawing with an associative tooling or a multi-part record in it.
+TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCountedOneByOne) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}, {5, 0}})});
+  const core::ToolingBlock plasma = Tool("P", "Plasma", 2, 0, 40, 1);
+  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
+  core::ToolingBlock upper = Square10(3);
+  upper.Description = "SQUARE 10";
+  constexpr int kRecords = 12000;
+  // Record k (from 0) of the drawing; `late` tools only in the last part.
+  const auto record = [&](int k) {
+    const float at = static_cast<float>(k % 500);
+    if (k % 997 == 0) return Tooled(canvastest::Line(at, 0, at + 1, 0), plasma);
+    if (k > 10000 && k % 5 == 0) return Tooled(Punch(at, 5), Tool("A", "Round 5", 5, 0, 5));
+    if (k > 8000 && k % 7 == 0) return Tooled(Punch(at, 6), upper);
+    switch (k % 4) {
+      case 0: return Tooled(Punch(at, 1), Square10(1));
+      case 1: {
+        core::EntityRecord r = Tooled(Punch(at, 2), Square10(2));
+        r.Pierce = round;
+        return r;
+      }
+      case 2: return Tooled(Punch(at, 3), round);
+      default: return Punch(at, 4);
+    }
+  };
+  struct Drawing {
+    const char* name;
+    std::function<void(int, core::EntityRecord&)> change;  // record k made otherwise
+    std::size_t listSize;
+  };
+  const Drawing drawings[] = {
+      {"tools met early and late", [](int, core::EntityRecord&) {}, 121},
+      {"marked records", [](int k, core::EntityRecord& r) { if (k % 11 == 0) r.MarkFlag = -1; }, 121},
+      {"a list with room for two tools", [](int, core::EntityRecord&) {}, 3},
+      {"an associative tooling late on",
+       [](int k, core::EntityRecord& r) {
+         if (k != 9000) return;
+         core::ClearEntity(r);
+         r.Type = core::TypeCircle;
+         r.Text = "Circle 20";
+         r.CompSide = -1;
+         r.Tool = Tool("U", "Four Hits", 0, 0, 7, core::StationTypeAssociative);
+       },
+       121},
+      {"a multi-part record", [](int k, core::EntityRecord& r) {
+         if (k != 6000) return;
+         core::ClearEntity(r);
+         r.Type = core::TypeMultiPart;
+         r.Text = "Jobs1\\Missing";
+       },
+       121},
+  };
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.name);
+    canvastest::CanvasSession s;
+    Material.ToolLibraryPrefix = session.Dir() + "Tools\\Full Library.";
+    Material.DefaultProfileTool = plasma;
+    for (int n = 1; n <= 6; ++n) Stations.StationTable[n].Capacity = 3;
+    for (int k = 0; k < kRecords; ++k) {
+      core::EntityRecord r = record(k);
+      d.change(k, r);
+      s.Add(r);
+    }
+    WorkFiles.Main.DecodeAll();
+    ASSERT_EQ(WorkFiles.Main.DecodedRecords(), static_cast<std::size_t>(MainSession.RecordCount));
+    platform::RecordFile fromDisk;
+    ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    for (const std::int32_t leftOut : {0, 4321, -999}) {
+      for (const bool expand : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "left out " << leftOut << (expand ? ", expanded" : ""));
+        ToolsInUseList built(d.listSize);
+        BuildToolsInUse(kMainDrawing, MainSession.RecordCount, built, leftOut, expand);
+        const std::string fromStore = ListText(built);
+        ToolsInUseList afresh(d.listSize);
+        BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, leftOut, expand);
+        EXPECT_EQ(fromStore, ListText(afresh));
+      }
+    }
+  }
+}
+
 // A build counts a block equal to one it has just counted at once; the
 // list it makes equals the one the records make counted one by one, in
 // every order of tools, pierce punches, letter cases, associative
