@@ -243,6 +243,33 @@ struct HitPass {
   ::HitStampTable* Stamps = nullptr;
   // The pass draws the saved preview picture (see PreviewHits).
   bool Preview = false;
+  // Set by DrawHitIn when it drew the hit as a stamp of `Stamps`.
+  bool HitStamped = false;
+  // The run of a pattern's hits drawn as stamps of one table (see
+  // DrawPatternHit): armed after a hit of the pattern was stamped, with its
+  // colour, while nothing else is drawn between its hits. What each of its
+  // hits would leave but its pixels (the current point, the tool-path
+  // point) is left once, for the last of them, before anything else is
+  // drawn and at the end of the pattern.
+  struct StampRun {
+    const ::HitStampTable* Table = nullptr;  // null: not armed
+    long Colour = 0;
+    // Of the table, for the run's hits: the pixel places a hit's position
+    // lies within (a little inside those StampHit allows), its cells, and
+    // how the rounding margin grows with the hit's coordinates.
+    double LowX = 0, HighX = 0, LowY = 0, HighY = 0;
+    double MaxOffset = 0, EpsPerUnit = 0;
+    const std::vector<double>* BreakX = nullptr;
+    const std::vector<double>* BreakY = nullptr;
+    const std::int16_t* BucketX = nullptr;
+    const std::int16_t* BucketY = nullptr;
+    std::size_t Rows = 1;  // cells a column
+    const std::uint8_t* Tried = nullptr;
+    const platform::PixelStampPtr* Cells = nullptr;
+    bool Pending = false;  // a hit of the run left its state to be set
+    float X = 0, Y = 0;    // that hit's centre
+    long Stamped = 0;      // hits of the run stamped, not yet counted
+  } Run;
 };
 
 void FreshCaches();
@@ -682,15 +709,16 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
   return true;
 }
 
-// Draws the hit's outline as one stamp; false when it is to be drawn piece
-// by piece (see HitStampTable). The picture's settings and its current
-// point are left as drawing the pieces leaves them.
-bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
-  platform::CanvasDrawing& surface = *pass.Surface;
-  if (c.Count < 1) return false;
-  PrepareArcs(c, surface, pass.Stamp);
-  HitStampTable& t = *StampTableOf(pass, c, colour);
-  if (!t.Usable) return false;
+// Where a hit at (hx, hy) falls for the table: the pixel of its origin on
+// the picture, its place within that pixel and its cell; false when it is
+// drawn piece by piece (too near the picture's edge or a breakpoint).
+struct StampPlace {
+  int X = 0, Y = 0;
+  double Fx = 0, Fy = 0;
+  std::size_t Cell = 0;
+};
+[[gnu::always_inline]] inline bool PlaceOfHit(const HitPass& pass, const HitStampTable& t, float hx, float hy,
+                                              StampPlace& at) {
   double ccx = 0, ccy = 0;
   pass.Map.PartToCanvas(hx, hy, ccx, ccy);
   // Within the rounding the margins below allow of the picture's own
@@ -701,30 +729,70 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
     return false;
   // Both lie within the picture here (at least ReachX, ReachY from its
   // edges), so their whole part is their floor.
-  const double ox = static_cast<double>(static_cast<int>(px)), oy = static_cast<double>(static_cast<int>(py));
-  const double fx = px - ox, fy = py - oy;
+  at.X = static_cast<int>(px);
+  at.Y = static_cast<int>(py);
+  const double ox = static_cast<double>(at.X), oy = static_cast<double>(at.Y);
+  at.Fx = px - ox;
+  at.Fy = py - oy;
   // How far an end may lie from where the offsets put it: the rounding of
   // its part coordinates to float, then of the doubles after.
   const double eps = (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) *
                          (1.0 / 4194304.0) * t.PixelsPerUnit +
                      1e-7;
   std::size_t cx = 0, cy = 0;
-  if (!CellOf(t.BreakX, t.BucketX, fx, eps, cx) || !CellOf(t.BreakY, t.BucketY, fy, eps, cy)) return false;
-  const std::size_t cell = cx * (t.BreakY.size() + 1) + cy;
+  if (!CellOf(t.BreakX, t.BucketX, at.Fx, eps, cx) || !CellOf(t.BreakY, t.BucketY, at.Fy, eps, cy)) return false;
+  at.Cell = cx * (t.BreakY.size() + 1) + cy;
+  return true;
+}
+
+// Leaves the picture's current point where the last piece of the outline
+// at (hx, hy) drawn in order ends, as drawing its pieces does.
+void StampEnd(const HitPass& pass, const CachedOutline& c, const HitStampTable& t, float hx, float hy) {
+  if (t.EndSegment < 1) return;
+  const OutlineSegment& last = c.Outline.Segments[static_cast<std::size_t>(t.EndSegment)];
+  const auto& v = last.Values;
+  double endX = 0, endY = 0;
+  if (last.Kind == 'L') {
+    pass.Map.PartToCanvas(v[3] + hx, v[4] + hy, endX, endY);
+  } else {
+    const float acx = v[1] + hx, acy = v[2] + hy;
+    pass.Map.PartToCanvas(acx, acy, endX, endY);
+    const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(t.EndSegment)];
+    if (!a.Resolved.AsCircle && a.Chords.Count >= 2) {
+      endX = a.Chords.X[a.Chords.Count - 1] + endX;
+      endY = a.Chords.Y[a.Chords.Count - 1] + endY;
+    }
+  }
+  pass.Surface->SetCurrentX(endX);
+  pass.Surface->SetCurrentY(endY);
+}
+
+// Draws the hit's outline as one stamp; false when it is to be drawn piece
+// by piece (see HitStampTable). The picture's settings and its current
+// point are left as drawing the pieces leaves them.
+bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) {
+  platform::CanvasDrawing& surface = *pass.Surface;
+  if (c.Count < 1) return false;
+  PrepareArcs(c, surface, pass.Stamp);
+  HitStampTable& t = *StampTableOf(pass, c, colour);
+  if (!t.Usable) return false;
+  StampPlace at;
+  if (!PlaceOfHit(pass, t, hx, hy, at)) return false;
+  const std::size_t cell = at.Cell;
   if (!t.Tried[cell]) {
     t.Tried[cell] = 1;
     // The pieces here, on the pixels their ends fall on around the hit's.
     std::vector<platform::PixelStampPiece> pieces;
     pieces.reserve(t.Pieces.size());
-    auto at = [&](int e, int& x, int& y) {
-      x = static_cast<int>(std::floor(fx + t.EndX[static_cast<std::size_t>(e)]));
-      y = static_cast<int>(std::floor(fy + t.EndY[static_cast<std::size_t>(e)]));
+    auto end = [&](int e, int& x, int& y) {
+      x = static_cast<int>(std::floor(at.Fx + t.EndX[static_cast<std::size_t>(e)]));
+      y = static_cast<int>(std::floor(at.Fy + t.EndY[static_cast<std::size_t>(e)]));
     };
     for (const HitStampTable::Piece& p : t.Pieces) {
       platform::PixelStampPiece q;
       q.kind = p.Kind;
-      at(p.A, q.X0, q.Y0);
-      at(p.B, q.X1, q.Y1);
+      end(p.A, q.X0, q.Y0);
+      end(p.B, q.X1, q.Y1);
       q.Radius = p.Radius;
       pieces.push_back(q);
     }
@@ -743,26 +811,9 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
     surface.SetFillColor(surface.BackColor());
     surface.SetFillStyle(platform::kFillTransparent);
   }
-  surface.PlacePixelStamp(stamp, static_cast<int>(ox), static_cast<int>(oy));
+  surface.PlacePixelStamp(stamp, at.X, at.Y);
   OutlineCache.Stamped++;
-  // The current point where the last piece drawn in order ends.
-  if (t.EndSegment < 1) return true;
-  const OutlineSegment& last = c.Outline.Segments[static_cast<std::size_t>(t.EndSegment)];
-  const auto& v = last.Values;
-  double endX = 0, endY = 0;
-  if (last.Kind == 'L') {
-    pass.Map.PartToCanvas(v[3] + hx, v[4] + hy, endX, endY);
-  } else {
-    const float acx = v[1] + hx, acy = v[2] + hy;
-    pass.Map.PartToCanvas(acx, acy, endX, endY);
-    const CachedOutline::Arc& a = c.Arcs[static_cast<std::size_t>(t.EndSegment)];
-    if (!a.Resolved.AsCircle && a.Chords.Count >= 2) {
-      endX = a.Chords.X[a.Chords.Count - 1] + endX;
-      endY = a.Chords.Y[a.Chords.Count - 1] + endY;
-    }
-  }
-  surface.SetCurrentX(endX);
-  surface.SetCurrentY(endY);
+  StampEnd(pass, c, t, hx, hy);
   return true;
 }
 
@@ -774,17 +825,144 @@ bool HighlightEnds(const EntityRecord& record, std::int16_t ownType, long colour
 
 void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour);
 
+// Leaves what the hits of the pass's stamp run drawn since it was last
+// finished would each have left but their pixels: the picture's current
+// point and the tool-path point where its last hit leaves them.
+void FinishRun(HitPass& pass) {
+  HitPass::StampRun& run = pass.Run;
+  if (!run.Pending) return;
+  run.Pending = false;
+  OutlineCache.Stamped += run.Stamped;
+  run.Stamped = 0;
+  StampEnd(pass, *pass.Outline, *run.Table, run.X, run.Y);
+  if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
+  MoveToolPathPoint(pass.Window, run.X, run.Y);
+}
+
+// Finishes the pass's stamp run when the pattern ends.
+class RunFinisher {
+ public:
+  explicit RunFinisher(HitPass& pass) : pass_(pass) {}
+  ~RunFinisher() { FinishRun(pass_); }
+  RunFinisher(const RunFinisher&) = delete;
+  RunFinisher& operator=(const RunFinisher&) = delete;
+
+ private:
+  HitPass& pass_;
+};
+
+// Arms the pass's stamp run with the table of the hit it stamped last, in
+// `colour`.
+void ArmRun(HitPass& pass, long colour) {
+  HitPass::StampRun& run = pass.Run;
+  const HitStampTable& t = *pass.Stamps;
+  run.Table = &t;
+  run.Colour = colour;
+  // StampHit asks px - ReachX >= 0 (the same as px >= ReachX) and
+  // px + ReachX < Width; the run asks for a thousandth of a pixel more
+  // room at the far edges, so that its hits pass both tests whatever the
+  // rounding of the sums (a hit in that thousandth is drawn on its own).
+  run.LowX = t.ReachX;
+  run.LowY = t.ReachY;
+  run.HighX = static_cast<double>(pass.Width) - t.ReachX - 1e-3;
+  run.HighY = static_cast<double>(pass.Height) - t.ReachY - 1e-3;
+  run.MaxOffset = t.MaxOffset;
+  // (1 / 2^22) x PixelsPerUnit: the same product as StampHit's, a power of
+  // two being taken out exactly either way.
+  run.EpsPerUnit = t.PixelsPerUnit * (1.0 / 4194304.0);
+  run.BreakX = &t.BreakX;
+  run.BreakY = &t.BreakY;
+  run.BucketX = t.BucketX.data();
+  run.BucketY = t.BucketY.data();
+  run.Rows = t.BreakY.size() + 1;
+  run.Tried = t.Tried.data();
+  run.Cells = t.Cells.data();
+}
+
+// The cell of `f` as CellOf finds it, its buckets given by their first.
+[[gnu::always_inline]] inline bool RunCellOf(const std::vector<double>& breaks, const std::int16_t* buckets, double f,
+                                             double eps, std::size_t& cell) {
+  if (!(f > eps && f < 1 - eps)) return false;
+  const int b = static_cast<int>(f * kStampBuckets);
+  if (b >= 0 && b < kStampBuckets) {
+    const std::int16_t c = buckets[b];
+    if (c >= 0 && f - static_cast<double>(b) / kStampBuckets > eps &&
+        static_cast<double>(b + 1) / kStampBuckets - f > eps) {
+      cell = static_cast<std::size_t>(c);
+      return true;
+    }
+  }
+  std::size_t i = 0;
+  while (i < breaks.size() && breaks[i] <= f) ++i;
+  if (i > 0 && f - breaks[i - 1] <= eps) return false;
+  if (i < breaks.size() && breaks[i] - f <= eps) return false;
+  cell = i;
+  return true;
+}
+
+// A hit of the pass's armed stamp run at (hx, hy), drawn as the stamp of
+// its cell as StampHit draws it: the run's table stands and the picture's
+// settings are those the hit before left. False when the hit is to be
+// drawn as a hit on its own (its cell has no stamp yet, it is drawn piece
+// by piece, or it lies in the run's thousandth of a pixel at the edges).
+[[gnu::always_inline]] inline bool RunHit(HitPass& pass, float hx, float hy) {
+  HitPass::StampRun& run = pass.Run;
+  double ccx = 0, ccy = 0;
+  pass.Map.PartToCanvas(hx, hy, ccx, ccy);
+  const double px = (ccx - pass.Left) * pass.PixelsPerX;
+  const double py = (ccy - pass.Top) * pass.PixelsPerY;
+  if (!(px >= run.LowX && px < run.HighX && py >= run.LowY && py < run.HighY)) return false;
+  const int x = static_cast<int>(px), y = static_cast<int>(py);
+  const double fx = px - static_cast<double>(x), fy = py - static_cast<double>(y);
+  const double eps =
+      (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + run.MaxOffset) *
+          run.EpsPerUnit +
+      1e-7;
+  std::size_t cx = 0, cy = 0;
+  if (!RunCellOf(*run.BreakX, run.BucketX, fx, eps, cx) || !RunCellOf(*run.BreakY, run.BucketY, fy, eps, cy))
+    return false;
+  const std::size_t cell = cx * run.Rows + cy;
+  if (!run.Tried[cell]) return false;
+  const platform::PixelStampPtr& stamp = run.Cells[cell];
+  if (!stamp) return false;
+  pass.Surface->PlacePixelStamp(stamp, x, y);
+  run.Stamped++;
+  run.Pending = true;
+  run.X = hx;
+  run.Y = hy;
+  return true;
+}
+
+// True when a hit of the pattern drawn after one the pass stamped in
+// `colour` draws nothing but its stamp: no tool-path line to it, no centre
+// cross over it, no step redraw stop after it.
+bool RunsOnStamps(const HitPass& pass, long colour) {
+  return !ToolPathLineShown(pass.Window, colour) && !(View.ShowOptions[3] != 0 && View.BitmapRenderActive == 0) &&
+         MainSession.StepRedrawMode != 3;
+}
+
 // A hit of a pattern: its tooling block tidied as the entity update tidies
 // it (the hit's derived points are not drawn, so they are not worked out).
 // With `sameTool` the hit's tool is the one of the hit before, already
-// tidied (tidying twice changes nothing).
+// tidied (tidying twice changes nothing). Within a pattern nothing is drawn
+// between its hits and nothing reads the current point or the tool-path
+// point: after a hit of the pattern stamped in its colour, the next hits of
+// that tool and colour that fall in cells with stamps are placed as stamps
+// alone (see HitPass::StampRun).
 void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool = true) {
   if (!sameTool || !pass.ToolTidied) {
+    FinishRun(pass);
+    pass.Run.Table = nullptr;
     UpdateToolingBlocks(hit);
     pass.ToolTidied = true;
     pass.Outline = nullptr;
   }
+  if (pass.Run.Table != nullptr && colour == pass.Run.Colour && RunHit(pass, hit.Points[4].X, hit.Points[4].Y))
+    return;
+  FinishRun(pass);
   DrawHitIn(pass, hit, colour);
+  pass.Run.Table = nullptr;
+  if (pass.HitStamped && RunsOnStamps(pass, colour)) ArmRun(pass, colour);
 }
 
 // The hits of a pattern the saved preview picture (drawn in copy mode)
@@ -1016,6 +1194,7 @@ void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
   const float hx = record.Points[4].X;
   const float hy = record.Points[4].Y;
   const bool dxf = View.DxfExportActive != 0;
+  pass.HitStamped = false;
 
   PassToolPathLine(pass, hx, hy, colour);
 
@@ -1030,6 +1209,7 @@ void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
       // On the picture a hit that cannot reach it is passed over whole;
       // a picture that logs its primitives is given every one.
       if (!pass.Surface->Recording() && StampHit(pass, outline, hx, hy, colour)) {
+        pass.HitStamped = true;
         if (centre && View.BitmapRenderActive == 0)
           DrawCross(pass, hx, hy,
                     colour == Colours.BackgroundColour ? Colours.BackgroundColour : Colours.PunchCentersColour);
@@ -1085,6 +1265,7 @@ void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
 
 void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
+  const RunFinisher finish(pass);
   const bool ends = HighlightEnds(record, TypeLinePattern, colour);
   double sx = 0, sy = 0;
   PolarToXY(record.Params[2], record.Params[10], sx, sy);
@@ -1189,6 +1370,7 @@ void DrawDenseGrid(HitPass& pass, EntityRecord& hit, int n, int m, double p, dou
 
 void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
+  const RunFinisher finish(pass);
   const bool ends = HighlightEnds(record, TypeGridPattern, colour);
   int n = record.IntParams[1];
   int m = record.IntParams[2];
@@ -1280,6 +1462,7 @@ void FreshCaches() {
 
 void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
+  const RunFinisher finish(pass);
   const bool ends = HighlightEnds(record, TypeArcPattern, colour);
   const double base = record.EndComp != 0 ? record.Params[15] : record.Tool.IndexAngle;
   const int n = record.IntParams[1];

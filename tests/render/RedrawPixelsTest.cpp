@@ -257,6 +257,127 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
   }
 }
 
+// The hits of a pattern after one stamped in its colour are placed as
+// stamps alone, what each would leave but its pixels left once for the
+// last: the pixels, the current point and the tool-path point after each
+// pattern must be those of its hits drawn one by one, piece by piece, for
+// line, grid and arc patterns (their tools turning with the hits or not)
+// wholly inside the picture, with and without first and last hits of their
+// own colours, centre crosses and tool-path lines between the hits, in
+// copy and exclusive-or drawing.
+TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    double across;  // mm across the picture
+    int mode;
+    bool ends, centres, toolPath;
+  } cases[] = {
+      {"a 100,000-entity full view", 5600, platform::kDrawCopy, false, false, false},
+      {"a 100,000-entity full view, ends", 5600, platform::kDrawCopy, true, false, false},
+      {"a 20,000-entity full view, exclusive-or", 2500, platform::kDrawXor, false, false, false},
+      {"zoomed", 260, platform::kDrawCopy, false, false, false},
+      {"zoomed, centres", 260, platform::kDrawCopy, false, true, false},
+      {"zoomed, tool-path lines", 260, platform::kDrawCopy, false, false, true},
+      {"zoomed, exclusive-or, ends and centres", 260, platform::kDrawXor, true, true, false},
+  };
+  const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 1.5f, 0, 2),
+                                      PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4, 30)};
+  for (const Case& c : cases) {
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    View.ShowOptions[3] = c.centres ? -1 : 0;
+    View.ShowOptions[4] = c.toolPath ? -1 : 0;
+    View.ShowOptions[5] = c.ends ? -1 : 0;
+    const double cx = 250, cy = 150, w = c.across, h = c.across * 400 / 640;
+    int i = 0;
+    for (const core::ToolingBlock& tool : tools) {
+      for (int kind = 0; kind < 4; ++kind, ++i) {
+        const float x = static_cast<float>(cx - 0.4 * w + 0.05 * w * i);
+        const float y = static_cast<float>(cy - 0.4 * h + 0.8 * h * (i % 7) / 7.0);
+        EntityRecord r;
+        core::ClearEntity(r);
+        r.Tool = tool;
+        if (kind == 0) {
+          r.Type = core::TypeLinePattern;
+          r.Name = "Line Pattern";
+          r.Points[1] = r.Points[5] = {x, y};
+          r.Points[3] = {static_cast<float>(x + 0.1 * w), y};
+          core::UpdateEntity(r);
+          r.IntParams[1] = 40;
+          r.Params[2] = static_cast<float>(0.1 * w / 39 + 0.0031 * i);
+          r.Params[10] = static_cast<float>(1.7 * i);
+        } else if (kind == 1) {
+          r.Type = core::TypeGridPattern;
+          r.Name = "Grid Pattern";
+          r.Points[1] = r.Points[5] = {x, y};
+          core::UpdateEntity(r);
+          r.IntParams[1] = 9;
+          r.IntParams[2] = 5;
+          r.Params[2] = static_cast<float>(0.01 * w + 0.0013 * i);
+          r.Params[4] = static_cast<float>(0.013 * h);
+          r.Params[10] = static_cast<float>(2.3 * i);
+        } else {
+          r.Type = core::TypeArcPattern;
+          r.Name = "Arc Pattern";
+          r.Points[4] = {x, y};
+          r.Params[1] = static_cast<float>(0.03 * w);
+          r.Params[11] = 300;
+          core::UpdateEntity(r);
+          r.IntParams[1] = 24;
+          r.IntParams[2] = kind == 3 ? -1 : 0;  // the tool turning with the hits or not
+          r.Params[5] = static_cast<float>(0.03 * w);
+          r.Params[12] = 13;
+          r.Params[13] = static_cast<float>(7 * i);
+        }
+        s.Add(r);
+      }
+    }
+    MainSession.Zoomed = -1;
+    MainSession.ViewExtents = {static_cast<float>(cx - w / 2), static_cast<float>(cy + h / 2),
+                               static_cast<float>(cx + w / 2), static_cast<float>(cy - h / 2)};
+    struct Drawn {
+      std::vector<std::uint32_t> pixels;
+      std::vector<double> state;  // after each pattern: the current point, the tool-path point
+    };
+    auto draw = [&](bool logging) {
+      Drawn d;
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      s.canvas.Cls();
+      s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
+                            MainSession.ViewExtents[3]);
+      MainSession.LastPathX = MainSession.LastPathY = 0;
+      s.canvas.SetRecording(logging);
+      s.canvas.SetDrawMode(c.mode);
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+        DrawEntity(CanvasWindow::Main, n, s.Record(n), kDrawNormal);
+        d.state.insert(d.state.end(), {s.canvas.CurrentX(), s.canvas.CurrentY(),
+                                       static_cast<double>(MainSession.LastPathX),
+                                       static_cast<double>(MainSession.LastPathY)});
+      }
+      s.canvas.SetRecording(false);
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      d.pixels = s.canvas.Pixels();
+      return d;
+    };
+    const Drawn plain = draw(true);
+    const long stamped = OutlineCache.Stamped;
+    const Drawn quick = draw(false);
+    EXPECT_GT(OutlineCache.Stamped - stamped, 400) << c.name;  // most of the 532 hits were stamped
+    ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
+    std::size_t differ = 0, drawn = 0;
+    for (std::size_t k = 0; k < plain.pixels.size(); ++k) {
+      differ += plain.pixels[k] != quick.pixels[k];
+      drawn += plain.pixels[k] != plain.pixels[0];
+    }
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_GT(drawn, 200u) << c.name;
+    ASSERT_EQ(plain.state.size(), quick.state.size());
+    for (std::size_t k = 0; k < plain.state.size(); ++k)
+      EXPECT_EQ(plain.state[k], quick.state[k]) << c.name << ", pattern " << k / 4 << ", value " << k % 4;
+  }
+}
+
 // What the redraw keeps of the records for its pass (their places, boxes,
 // whether each draws on its own, the sheet transform) is kept up with the
 // records written between redraws, and equals the records read whole after
