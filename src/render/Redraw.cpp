@@ -473,6 +473,9 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
         SetThreadShapeOutline(nullptr);
       }
     } redirect(stretch);
+    // Nothing a record drawn on its own does moves, resizes or turns the
+    // picture: the stretch's hits share one hit pass.
+    const KeptHitPass hits(CanvasWindow::Main);
     // The records tried (2 .. count, or those near the view) in equal
     // stretches.
     const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
@@ -569,6 +572,7 @@ void DrawMainRecords(std::int16_t reconnectMoves) {
         CullsToView(CanvasWindow::Main) && ListRecordsNearView(scan, map, count)) {
       RedrawThreadsUsed = 1;
       RedrawRecordsTried = static_cast<std::int32_t>(recordsNearView.size());
+      const KeptHitPass hits(CanvasWindow::Main);
       for (const std::uint32_t n : recordsNearView) {
         const EntityRecord* held = MainRecordInPlace(static_cast<std::int32_t>(n));
         if (held != nullptr && IsEntityInView(*held, map))
@@ -592,6 +596,11 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
   SheetMap map = CurrentSheetMap();
   // A step redraw lets other work run between hits: its records are copies.
   const bool inPlace = MainSession.StepRedrawMode < 2;
+  // The hits share one hit pass; after a record the pass changes (a
+  // Reposition or Flip / Rotate moves the sheet, a multi-part or library
+  // shape draws other records) and a refresh of the window, the hits after
+  // it set theirs up again.
+  KeptHitPass hits(CanvasWindow::Main);
   for (std::int32_t n = 2; n <= count; ++n) {
     // A record the pass does not change is drawn from the store as it
     // stands (the drawing copies it only when it can be seen), and one the
@@ -608,9 +617,11 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
       }
       DrawPassRecord(n, record, reconnectMoves, -999);
       map = CurrentSheetMap();
+      hits.Renew();
     }
     if (++counter == Drawing.RedrawRefreshInterval) {
       HostRefreshCanvas(CanvasWindow::Main);
+      hits.Renew();
       counter = 0;
     }
   }

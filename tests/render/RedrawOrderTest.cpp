@@ -239,3 +239,72 @@ TEST(RedrawOrder, TheInOrderViewTestReadsTheSheetAfterEachFlipAndReposition) {
     EXPECT_EQ(Differing(culled, whole), 0u);
   }
 }
+
+namespace {
+
+// Patterns and punches of a few tools over the whole sheet, with flips,
+// turns and repositions between them.
+void AddTooledRecordsAroundSheetMoves(RenderSession& s) {
+  const EntityRecord moves[] = {FlipRecord(-1, 0, 0), Reposition(300, 0, 250), FlipRecord(-1, -1, 0),
+                                Reposition(600, 0, -120)};
+  int k = 0;
+  for (int group = 0; group < 5; ++group) {
+    for (float y = 15 + 7.0f * static_cast<float>(group); y < 490; y += 61) {
+      for (float x = 10 + 13.0f * static_cast<float>(group); x < 990; x += 97, ++k) {
+        EntityRecord r;
+        if (k % 3 == 0) {
+          r = Punch(x, y);
+        } else {
+          core::ClearEntity(r);
+          r.Type = core::TypeLinePattern;
+          r.Name = "Line Pattern";
+          r.Points[1] = r.Points[5] = {x, y};
+          r.Points[3] = {x + 40, y + 9};
+        }
+        r.Tool = RoundTool(k % 2 == 0 ? 4.0f : 7.0f, static_cast<std::int16_t>(1 + k % 2));
+        core::UpdateEntity(r);
+        if (r.Type == core::TypeLinePattern) {
+          r.IntParams[1] = 8;
+          r.Params[2] = 5.3f;
+          r.Params[10] = 12;
+        }
+        s.Add(r);
+      }
+    }
+    if (group < 4) s.Add(moves[group]);
+  }
+}
+
+}  // namespace
+
+// The hits of the pass in order share one hit pass between the sheet's
+// moves: each hit must still be drawn where the sheet stands at its record,
+// as the step redraw by entity (every hit setting up its own pass) draws it.
+TEST(RedrawOrder, HitsAreDrawnWhereTheSheetStandsAfterEachFlipAndReposition) {
+  struct Case {
+    const char* name;
+    bool zoomed;
+  } cases[] = {{"full view", false}, {"zoomed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderSession s{1000, 500};
+    s.canvas.Resize(500, 300);
+    s.canvas.SetRecording(false);
+    View.ShowOptions[2] = -1;  // tooling
+    AddTooledRecordsAroundSheetMoves(s);
+    if (c.zoomed) {
+      MainSession.Zoomed = -1;
+      MainSession.ViewExtents = {200, 400, 700, 100};
+    }
+    RedrawThreads = 1;
+    RedrawDrawing(0);
+    RedrawThreads = 0;
+    const std::vector<std::uint32_t> shared = s.canvas.Pixels();
+    MainSession.StepRedrawMode = 2;
+    RedrawDrawing(0);
+    MainSession.StepRedrawMode = 0;
+    const std::vector<std::uint32_t> stepped = s.canvas.Pixels();
+    ASSERT_GT(Count(stepped, kTooling), 500u);
+    EXPECT_EQ(Differing(shared, stepped), 0u);
+  }
+}
