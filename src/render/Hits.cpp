@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -968,8 +969,10 @@ void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool
 // The hits of a pattern the saved preview picture (drawn in copy mode)
 // leaves out. A hit is left out when the pixels its tool's outline can
 // reach are those the hit drawn before it could reach, with its centre in
-// the same pixel, and it is of that hit's colour; the first and last hits
-// are always drawn. At the preview's scale many hits of a pattern share a
+// the same pixel, and it is of that hit's colour; a hit of a tool whose
+// outline lies within half a pixel of its centre (it falls within about one
+// pixel) is left out when its centre is in the pixel of the hit drawn
+// before, in that hit's colour. The first and last hits are always drawn. At the preview's scale many hits of a pattern share a
 // pixel, and a tool smaller than a pixel colours the pixels its outline
 // passes through: the hit drawn there colours nearly every pixel the
 // others would. The pattern keeps its ends and their colours, and the
@@ -984,8 +987,12 @@ class PreviewHits {
     const CachedOutline& c = *pass.Outline;
     const double fx = std::max({-c.MinX, c.MaxX, 0.0}), fy = std::max({-c.MinY, c.MaxY, 0.0});
     const double far = std::sqrt(fx * fx + fy * fy);
-    reach_ = far * std::max(std::fabs(pass.PixelsPerX), std::fabs(pass.PixelsPerY)) +
-             std::max(pass.Surface->DrawWidth(), 1) / 2.0;
+    const double outline = far * std::max(std::fabs(pass.PixelsPerX), std::fabs(pass.PixelsPerY));
+    reach_ = outline + std::max(pass.Surface->DrawWidth(), 1) / 2.0;
+    // An outline within half a pixel of its centre whichever way it turns
+    // falls within about one pixel: a hit centred in the pixel of the one
+    // drawn before is left out.
+    small_ = outline < 0.5 && pass.Surface->DrawWidth() <= 1;
     active_ = reach_ < 1e6;
     double px = 0, py = 0;
     PixelOf(hx, hy, px, py);
@@ -997,7 +1004,9 @@ class PreviewHits {
     if (!active_) return false;
     double px = 0, py = 0;
     PixelOf(hx, hy, px, py);
-    if (!last && colour == colour_ && px >= low_[0] && px < high_[0] && py >= low_[1] && py < high_[1]) {
+    const bool within = small_ ? px >= at_[0] && px < at_[0] + 1 && py >= at_[1] && py < at_[1] + 1
+                               : px >= low_[0] && px < high_[0] && py >= low_[1] && py < high_[1];
+    if (!last && colour == colour_ && within) {
       OutlineCache.LeftOut++;
       return true;
     }
@@ -1026,9 +1035,11 @@ class PreviewHits {
     for (int k = 0; k < 2; ++k) {
       if (!(std::fabs(p[k]) < 1e12)) {
         low_[k] = high_[k] = 0;
+        at_[k] = std::numeric_limits<double>::quiet_NaN();  // no place is within
         continue;
       }
       const double at = Floor(p[k]), below = Floor(p[k] - reach_) + reach_, above = Floor(p[k] + reach_) - reach_;
+      at_[k] = at;
       low_[k] = std::max(at, std::max(below, above));
       high_[k] = std::min(at, std::min(below, above)) + 1;
     }
@@ -1036,9 +1047,9 @@ class PreviewHits {
   }
   const HitPass& pass_;
   long colour_;
-  bool active_ = false;
+  bool active_ = false, small_ = false;
   double reach_ = 0;
-  double low_[2] = {}, high_[2] = {};
+  double low_[2] = {}, high_[2] = {}, at_[2] = {};
 };
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(PreviewPicture, HitsWithinOnePixelLeftOutLeaveNearlyThePicture) {
   RedrawThreads = 0;
 
   EXPECT_EQ(drawn[0].leftOut, 0);
-  EXPECT_GT(drawn[1].leftOut * 2, drawn[0].stamped);  // more than half the hits
+  EXPECT_GT(drawn[1].leftOut * 10, drawn[0].stamped * 7);  // more than 70 % of the hits
   ASSERT_EQ(drawn[1].file.size(), drawn[0].file.size());
   EXPECT_EQ(drawn[1].file.substr(0, 54), drawn[0].file.substr(0, 54));  // the bitmap's headers
   std::vector<std::vector<long>> pixels;
@@ -255,18 +255,37 @@ TEST_F(PreviewPicture, HitsWithinOnePixelLeftOutLeaveNearlyThePicture) {
     for (int y = 0; y < kPreviewHeight; ++y)
       for (int x = 0; x < kPreviewWidth; ++x) pixels.back().push_back(picture.PixelColour(x, y));
   }
-  int drawnPixels = 0, differing = 0, first = 0, last = 0;
+  // A pixel drawn in one picture and not in the other with its colour, at
+  // its place or beside it (one pixel away each way).
+  const auto apart = [&](const std::vector<long>& a, const std::vector<long>& b, std::size_t k) {
+    if (a[k] == Colours.BackgroundColour) return false;
+    const int x = static_cast<int>(k % kPreviewWidth), y = static_cast<int>(k / kPreviewWidth);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int u = x + dx, v = y + dy;
+        if (u >= 0 && v >= 0 && u < kPreviewWidth && v < kPreviewHeight &&
+            b[static_cast<std::size_t>(v * kPreviewWidth + u)] == a[k])
+          return false;
+      }
+    return true;
+  };
+  int drawnPixels = 0, differing = 0, away = 0, first = 0, last = 0;
   for (std::size_t k = 0; k < pixels[0].size(); ++k) {
     const long a = pixels[0][k], b = pixels[1][k];
     drawnPixels += a != Colours.BackgroundColour || b != Colours.BackgroundColour;
     differing += a != b;
+    away += apart(pixels[0], pixels[1], k) || apart(pixels[1], pixels[0], k);
     first += a == Colours.FirstPunchColour;
     last += a == Colours.LastPunchColour;
   }
   EXPECT_GT(drawnPixels, 20000);
   EXPECT_GT(first, 500);
   EXPECT_GT(last, 500);
-  EXPECT_LT(differing, drawnPixels / 100);  // under 1 % of the pixels drawn
+  // Under 6 % of the pixels drawn differ, mostly by a pixel of a small
+  // tool's outline that lay across the edge of the pixel of its centre;
+  // under 1 % have no pixel of their colour beside them in the other.
+  EXPECT_LT(differing, drawnPixels * 6 / 100);
+  EXPECT_LT(away, drawnPixels / 100);
 }
 
 TEST_F(PreviewPicture, SizeTextInMillimetresAndInches) {
