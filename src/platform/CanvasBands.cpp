@@ -19,6 +19,11 @@ namespace platform {
 
 namespace detail {
 
+std::uint64_t NextStampSerial() {
+  static std::atomic<std::uint64_t> serials{0};
+  return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void DeferredOps::Start(int w, int h, int count) {
   width = std::max(1, w);
   height = std::max(1, h);
@@ -32,6 +37,8 @@ void DeferredOps::Start(int w, int h, int count) {
   last = nullptr;
   lastTop = INT_MAX;
   lastBottom = INT_MIN;
+  placed = nullptr;
+  lastStamp = nullptr;
 }
 
 void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
@@ -47,24 +54,14 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
   }
 }
 
-void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
+std::uint32_t DeferredOps::StampIndex(const std::shared_ptr<const CircleStamp>& stamp) {
   // The hits of a pattern take turns among a few stamps: one kept among
   // the last few is taken again.
-  std::size_t index = stamps.size();
   for (std::size_t back = 0; back < 8 && back < stamps.size(); ++back) {
-    if (stamps[stamps.size() - 1 - back] == stamp) {
-      index = stamps.size() - 1 - back;
-      break;
-    }
+    if (stamps[stamps.size() - 1 - back] == stamp) return static_cast<std::uint32_t>(stamps.size() - 1 - back);
   }
-  if (index == stamps.size()) stamps.push_back(stamp);
-  DeferredOp op;
-  op.kind = DeferredOp::Stamp;
-  op.drawMode = static_cast<std::uint8_t>(drawMode);
-  op.x0 = static_cast<std::int16_t>(x);
-  op.y0 = static_cast<std::int16_t>(y);
-  op.index = static_cast<std::uint32_t>(index);
-  Add(op, y + stamp->minDy, y + stamp->maxDy);
+  stamps.push_back(stamp);
+  return static_cast<std::uint32_t>(stamps.size() - 1);
 }
 
 void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {

@@ -414,6 +414,7 @@ const StampPtr& StampFor(double rx, double ry, const PaintSetup& s, long fillCol
   if (stamps.size() >= kStampLimit) stamps.clear();
   auto made = std::make_shared<CircleStamp>();
   CircleStamp& st = *made;
+  st.serial = detail::NextStampSerial();
   st.rx = rx; st.ry = ry; st.colour = colour; st.penWidth = penWidth;
   st.penStyle = penStyle; st.fillColour = fillColour; st.fillStyle = fillStyle;
   const int c = static_cast<int>(std::ceil(std::max(rx, ry) + margin)) + 2;
@@ -463,6 +464,18 @@ void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int w, int
   }
 }
 
+// Places the stamp centred on (x0, y0) into the device's rows and tells the
+// device; nothing when, in copy mode, it is the stamp placed there last
+// with nothing changed since.
+void PlaceOnRows(detail::CanvasDevice& dev, const CircleStamp& st, const detail::CanvasDevice::PixelRows& rows,
+                 int x0, int y0, int drawMode) {
+  const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
+  if (copy && st.serial == dev.placed.serial && x0 == dev.placed.x && y0 == dev.placed.y) return;
+  PlaceStamp(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
+  dev.Changed();
+  if (copy) dev.placed = {st.serial, x0, y0};
+}
+
 // Paints a full circle centred on the whole pixel (cx, cy) from its stamp
 // when the device has pixels and its fill is none or solid (patterns are
 // aligned to the device, not to the circle); false when the circle has to
@@ -489,8 +502,7 @@ bool StampCircle(detail::CanvasDevice& dev, int width, int height, int drawMode,
       *StampFor(rx, ry, s, fillStyle == kFillSolid ? fillColour : 0, fillStyle, margin);
   detail::CanvasDevice::PixelRows rows;
   if (!dev.DirectRows(rows)) return false;
-  PlaceStamp(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
-  dev.Changed();
+  PlaceOnRows(dev, st, rows, x0, y0, drawMode);
   return true;
 }
 
@@ -866,6 +878,7 @@ PixelStampPtr CanvasDrawing::MakePixelStamp(const std::vector<PixelStampPiece>& 
   // last colour, exclusive-or gathers the bits flipped.
   auto made = std::make_shared<CircleStamp>();
   CircleStamp& st = *made;
+  st.serial = detail::NextStampSerial();
   st.drawMode = drawMode_;
   std::vector<CircleStamp::Pixel>& px = st.pixels;
   auto put = [&](int dx, int dy, QRgb c) {
@@ -949,8 +962,7 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
     }
     if (!device_->DirectRows(rows)) return;
   }
-  PlaceStamp(*stamp, rows.bits, rows.stride, rows.width, 0, rows.height, x, y, drawMode_);
-  device_->Changed();
+  PlaceOnRows(*device_, *stamp, rows, x, y, drawMode_);
 }
 
 CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {

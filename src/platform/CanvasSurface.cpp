@@ -112,8 +112,12 @@ class ImageDevice : public detail::CanvasDevice {
     kept_ = nullptr;
   }
   // The image is handed out, painted on or changed other than through the
-  // rows: they are taken again before they are used.
-  void Touch() { kept_ = nullptr; }
+  // rows: they are taken again before they are used, and the stamp placed
+  // last is forgotten.
+  void Touch() {
+    kept_ = nullptr;
+    placed = {};
+  }
 
   void Clear(const QColor& colour) override {
     EndPainting();
@@ -141,6 +145,7 @@ class ImageDevice : public detail::CanvasDevice {
     });
   }
   void Changed() override {
+    placed = {};
     if (owner && owner->Changed) owner->Changed();
   }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -45,6 +46,7 @@ class CanvasDevice {
   // the size; false for devices without pixels. An image keeps them while
   // its pixels stay its own and in place, so that the hits of a redraw do
   // not each ask the image for its pixels (which checks it is not shared).
+  // Whoever writes through them calls Changed after.
   struct PixelRows {
     uchar* bits = nullptr;
     qsizetype stride = 0;
@@ -75,6 +77,16 @@ class CanvasDevice {
   virtual void Clear(const QColor& colour) { (void)colour; }
   // The picture changed (the canvas widget repaints).
   virtual void Changed() {}
+
+  // The stamp placed last straight into the pixels, by its serial (0 for
+  // none), and its origin, in copy mode, while nothing else has changed
+  // them: placing it there again changes no pixel. A device with pixels
+  // forgets it in Changed and wherever it hands them out or paints on them.
+  struct PlacedStamp {
+    std::uint64_t serial = 0;
+    int x = 0, y = 0;
+  };
+  PlacedStamp placed;
 
  protected:
   const PixelRows* kept_ = nullptr;  // see Kept

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CanvasDrawing.h"
+
 namespace platform {
 class CanvasSurface;
 namespace detail {
@@ -33,8 +35,14 @@ struct CircleStamp {
   // the draw mode it was made for puts into the picture: the colour in copy,
   // the bits to flip in exclusive-or; -1 for a circle's own stamp.
   int drawMode = -1;
+  // Tells this stamp from every other made in the process, including one
+  // made later where a dropped one lay (see CanvasDevice::placed).
+  std::uint64_t serial = 0;
   std::vector<Pixel> pixels;
 };
+
+// A new serial for a stamp (never 0).
+std::uint64_t NextStampSerial();
 
 // Sixteen bytes: a redraw keeps hundreds of thousands of them, written once
 // and read once, and their size is what it costs. The coordinates are
@@ -66,10 +74,21 @@ struct DeferredOps {
   // The band an op went into last and its rows.
   std::vector<DeferredOp>* last = nullptr;
   int lastTop = 2147483647, lastBottom = -2147483647 - 1;
+  // The stamp of the op kept last, while that op is a stamp in copy mode
+  // (null after any other op), and its centre: the same stamp kept again
+  // there changes no pixel, in whatever band it is painted. The stamps
+  // list holds it, so no other stamp can be at its address meanwhile.
+  const CircleStamp* placed = nullptr;
+  int placedX = 0, placedY = 0;
+  // The stamp kept last, whatever came after, and its index in stamps:
+  // the hits of a pattern place the same stamp many times in a row.
+  const CircleStamp* lastStamp = nullptr;
+  std::uint32_t lastStampIndex = 0;
 
   void Start(int w, int h, int count);
   // Puts the op into every band the rows top..bottom (top <= bottom) reach.
   void Add(const DeferredOp& op, int top, int bottom) {
+    placed = nullptr;
     // Most ops lie in the band of the op before.
     if (top >= lastTop && bottom < lastBottom) {
       last->push_back(op);
@@ -78,7 +97,32 @@ struct DeferredOps {
     AddToBands(op, top, bottom);
   }
   void AddToBands(const DeferredOp& op, int top, int bottom);
-  void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
+  // Keeps the stamp centred on (x, y) in the draw mode; nothing when the op
+  // kept last is the same stamp there in copy mode.
+  void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
+    const CircleStamp* s = stamp.get();
+    const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
+    if (s == placed && x == placedX && y == placedY && copy) return;
+    if (s != lastStamp) {
+      lastStampIndex = StampIndex(stamp);
+      lastStamp = s;
+    }
+    DeferredOp op;
+    op.kind = DeferredOp::Stamp;
+    op.drawMode = static_cast<std::uint8_t>(drawMode);
+    op.x0 = static_cast<std::int16_t>(x);
+    op.y0 = static_cast<std::int16_t>(y);
+    op.index = lastStampIndex;
+    Add(op, y + s->minDy, y + s->maxDy);
+    if (copy) {
+      placed = s;
+      placedX = x;
+      placedY = y;
+    }
+  }
+  // The stamp's index in stamps, kept there first if it is not among the
+  // last few.
+  std::uint32_t StampIndex(const std::shared_ptr<const CircleStamp>& stamp);
   void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends);
 };
 
