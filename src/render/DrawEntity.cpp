@@ -114,6 +114,18 @@ bool IsToolBoxInView(float boxX1, float boxY1, float boxX2, float boxY2, const S
   const double stepX = (bx2 - bx1) / 9.0;
   const double stepY = (by2 - by1) / 9.0;
 
+  // The first sample, one step before the first corner each way: where it
+  // lies in the view the record is in view, as the samples below find it
+  // first (the box around the samples then meets the view). Most records
+  // of a view showing them are.
+  {
+    double lx = x1, hx = x2;
+    if (lx > hx) std::swap(lx, hx);
+    double cx = 0, cy = 0;
+    map.PartToCanvas(bx1 - stepX, by1 - stepY, cx, cy);
+    if (lx <= cx && cx <= hx && y1 <= cy && cy <= y2) return true;
+  }
+
   // The samples lie in the box from one step before the first corner to ten
   // steps after it; when that box, a little enlarged, misses the view, no
   // sample and no corner of the view can meet (the view cannot lie inside

@@ -1138,12 +1138,50 @@ void DrawTrueArc(CanvasWindow window, double cx, double cy, double radius, doubl
   DrawCircleArc(window, cx, cy, radius, start, end, colour, kNoFill);
 }
 
-void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) {
-  ClearEntity(hit);
-  hit.Type = TypePunch;
-  hit.Name = "Punch";
-  CopyToolingBlock(pattern.Tool, hit.Tool);
+namespace {
+// A cleared record set up as a hit, made once: a pattern's hit record is a
+// copy of it with the pattern's tool.
+const EntityRecord& BlankHit() {
+  static const EntityRecord blank = [] {
+    EntityRecord r;
+    ClearEntity(r);
+    r.Type = TypePunch;
+    r.Name = "Punch";
+    return r;
+  }();
+  return blank;
 }
+
+EntityRecord HitRecordOf(const EntityRecord& pattern) {
+  EntityRecord hit(BlankHit());
+  CopyToolingBlock(pattern.Tool, hit.Tool);
+  return hit;
+}
+
+// The step between the hits of a line pattern, kept for the pitch and
+// angle it was worked out for (the same bits): the patterns of a drawing
+// share a few.
+struct LineStep {
+  float Pitch = 0, Angle = 0;
+  double X = 0, Y = 0;
+  bool Made = false;
+};
+thread_local LineStep lineStep;
+
+void LineStepOf(float pitch, float angle, double& x, double& y) {
+  LineStep& s = lineStep;
+  if (!s.Made || BitsOf(s.Pitch) != BitsOf(pitch) || BitsOf(s.Angle) != BitsOf(angle)) {
+    PolarToXY(pitch, angle, s.X, s.Y);
+    s.Pitch = pitch;
+    s.Angle = angle;
+    s.Made = true;
+  }
+  x = s.X;
+  y = s.Y;
+}
+}  // namespace
+
+void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) { hit = HitRecordOf(pattern); }
 
 void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
   // A hit of its own leaves the kept pass as it was made, without an
@@ -1279,9 +1317,8 @@ void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
   const RunFinisher finish(pass);
   const bool ends = HighlightEnds(record, TypeLinePattern, colour);
   double sx = 0, sy = 0;
-  PolarToXY(record.Params[2], record.Params[10], sx, sy);
-  EntityRecord hit;
-  MakeHitRecord(record, hit);
+  LineStepOf(record.Params[2], record.Params[10], sx, sy);
+  EntityRecord hit = HitRecordOf(record);
   hit.Points[4] = record.Points[5];
   const long first = ends ? Colours.FirstPunchColour : colour;
   DrawPatternHit(pass, hit, first);
@@ -1396,8 +1433,7 @@ void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
   }
   double d = a;
   const double u = NormaliseAngle(a + 90.0);
-  EntityRecord hit;
-  MakeHitRecord(record, hit);
+  EntityRecord hit = HitRecordOf(record);
   hit.Points[4] = record.Points[5];
   if (pass.Surface != nullptr && n > 0 && m > 0 && static_cast<double>(n) * m > kDenseGridHits) {
     DrawDenseGrid(pass, hit, n, m, p, d, q, u, ends, colour);
@@ -1481,8 +1517,7 @@ void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
   // once for the pattern.
   const bool turning = record.IntParams[2] != 0;
   const ArcHitOffsets& offsets = OffsetsOf(record, n);
-  EntityRecord hit;
-  MakeHitRecord(record, hit);
+  EntityRecord hit = HitRecordOf(record);
   std::optional<PreviewHits> preview;
   for (int i = 0; i < n; ++i) {
     const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];

@@ -177,6 +177,11 @@ TEST_F(DrawEntityTest, ABoxOverlappingTheViewByOneSideOnlyIsDrawn) {
       {"below the view, its samples a ninth above reaching it", 45, -100, 55, 30, true},
       {"below the view, its samples a ninth above short of it", 45, -100, 55, 20, false},
       {"right of the view, its samples short of it", 80, 45, 200, 55, false},
+      // The first sample lies a ninth before the first corner.
+      {"right of the view, only its first sample on the view's edge", 62, 50, 80, 50, true},
+      {"right of the view, its first sample just past the view's edge", 62.5f, 50, 80, 50, false},
+      {"left of the view, only its first sample on the view's edge", 38, 50, 20, 50, true},
+      {"above the view, only its first sample on the view's edge", 50, 66, 50, 120, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
