@@ -880,15 +880,19 @@ void ArmRun(HitPass& pass, long colour) {
   run.Cells = t.Cells.data();
 }
 
-// The cell of `f` as CellOf finds it, its buckets given by their first.
+// The cell of `f` as CellOf finds it, its buckets given by their first;
+// `below` is 1 - eps, `bucketEps` eps x kStampBuckets. A bucket's test
+// is CellOf's with the place scaled by kStampBuckets (a power of two, so
+// that scaling and the differences within the bucket are exact).
 [[gnu::always_inline]] inline bool RunCellOf(const std::vector<double>& breaks, const std::int16_t* buckets, double f,
-                                             double eps, std::size_t& cell) {
-  if (!(f > eps && f < 1 - eps)) return false;
-  const int b = static_cast<int>(f * kStampBuckets);
+                                             double eps, double below, double bucketEps, std::size_t& cell) {
+  if (!(f > eps && f < below)) return false;
+  const double g = f * kStampBuckets;
+  const int b = static_cast<int>(g);
   if (b >= 0 && b < kStampBuckets) {
     const std::int16_t c = buckets[b];
-    if (c >= 0 && f - static_cast<double>(b) / kStampBuckets > eps &&
-        static_cast<double>(b + 1) / kStampBuckets - f > eps) {
+    const double r = g - static_cast<double>(b);
+    if (c >= 0 && r > bucketEps && 1.0 - r > bucketEps) {
       cell = static_cast<std::size_t>(c);
       return true;
     }
@@ -919,8 +923,10 @@ void ArmRun(HitPass& pass, long colour) {
       (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + run.MaxOffset) *
           run.EpsPerUnit +
       1e-7;
+  const double below = 1 - eps, bucketEps = eps * kStampBuckets;
   std::size_t cx = 0, cy = 0;
-  if (!RunCellOf(*run.BreakX, run.BucketX, fx, eps, cx) || !RunCellOf(*run.BreakY, run.BucketY, fy, eps, cy))
+  if (!RunCellOf(*run.BreakX, run.BucketX, fx, eps, below, bucketEps, cx) ||
+      !RunCellOf(*run.BreakY, run.BucketY, fy, eps, below, bucketEps, cy))
     return false;
   const std::size_t cell = cx * run.Rows + cy;
   if (!run.Tried[cell]) return false;
@@ -950,7 +956,11 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
 // point: after a hit of the pattern stamped in its colour, the next hits of
 // that tool and colour that fall in cells with stamps are placed as stamps
 // alone (see HitPass::StampRun).
-void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool = true) {
+//
+// The hit drawn on its own (DrawHitIn), the pass's stamp run finished
+// first and armed again after it; kept out of line, as most hits of a
+// pattern are placed by the run.
+[[gnu::noinline]] void DrawPatternHitOnItsOwn(HitPass& pass, EntityRecord& hit, long colour, bool sameTool) {
   if (!sameTool || !pass.ToolTidied) {
     FinishRun(pass);
     pass.Run.Table = nullptr;
@@ -958,12 +968,19 @@ void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool sameTool
     pass.ToolTidied = true;
     pass.Outline = nullptr;
   }
-  if (pass.Run.Table != nullptr && colour == pass.Run.Colour && RunHit(pass, hit.Points[4].X, hit.Points[4].Y))
-    return;
   FinishRun(pass);
   DrawHitIn(pass, hit, colour);
   pass.Run.Table = nullptr;
   if (pass.HitStamped && RunsOnStamps(pass, colour)) ArmRun(pass, colour);
+}
+
+// The hit placed by the pass's armed stamp run, or drawn on its own.
+[[gnu::always_inline]] inline void DrawPatternHit(HitPass& pass, EntityRecord& hit, long colour,
+                                                  bool sameTool = true) {
+  if (sameTool && pass.ToolTidied && pass.Run.Table != nullptr && colour == pass.Run.Colour &&
+      RunHit(pass, hit.Points[4].X, hit.Points[4].Y))
+    return;
+  DrawPatternHitOnItsOwn(pass, hit, colour, sameTool);
 }
 
 // The hits of a pattern the saved preview picture (drawn in copy mode)
