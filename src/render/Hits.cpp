@@ -255,18 +255,6 @@ struct HitPass {
   struct StampRun {
     const ::HitStampTable* Table = nullptr;  // null: not armed
     long Colour = 0;
-    // Of the table, for the run's hits: the pixel places a hit's position
-    // lies within (a little inside those StampHit allows), its cells, and
-    // how the rounding margin grows with the hit's coordinates.
-    double LowX = 0, HighX = 0, LowY = 0, HighY = 0;
-    double MaxOffset = 0, EpsPerUnit = 0;
-    const std::vector<double>* BreakX = nullptr;
-    const std::vector<double>* BreakY = nullptr;
-    const std::int16_t* BucketX = nullptr;
-    const std::int16_t* BucketY = nullptr;
-    std::size_t Rows = 1;  // cells a column
-    const std::uint8_t* Tried = nullptr;
-    const platform::PixelStampPtr* Cells = nullptr;
     bool Pending = false;  // a hit of the run left its state to be set
     float X = 0, Y = 0;    // that hit's centre
     long Stamped = 0;      // hits of the run stamped, not yet counted
@@ -533,6 +521,12 @@ struct HitStampTable {
   double MaxOffset = 0;           // the largest outline coordinate (mm)
   int EndSegment = 0;             // the last segment whose pieces end somewhere, 0 none
   double PixelsPerUnit = 0;       // the largest, either way
+  // Worked out once for every hit: the picture's size as the tests of a
+  // hit's place take it, and PixelsPerUnit / 2^22 (the same products
+  // either way, a power of two being taken out exactly).
+  double Right = 0, Bottom = 0;
+  double EpsPerUnit = 0;
+  std::size_t Rows = 1;  // cells a column: BreakY + 1
 };
 
 struct HitStamps {
@@ -604,6 +598,9 @@ void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& 
   // by pixel, as a stamp is.
   t.ReachX = t.ReachY = far + 2;
   t.PixelsPerUnit = std::max(std::fabs(kx), std::fabs(ky)) * std::max(std::fabs(map.SignX), std::fabs(map.SignY));
+  t.Right = static_cast<double>(pass.Width);
+  t.Bottom = static_cast<double>(pass.Height);
+  t.EpsPerUnit = t.PixelsPerUnit * (1.0 / 4194304.0);
   auto breaks = [](const std::vector<double>& ends, std::vector<double>& out) {
     for (const double e : ends) {
       const double f = e - std::floor(e);
@@ -629,6 +626,7 @@ void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& 
   };
   buckets(t.BreakX, t.BucketX);
   buckets(t.BreakY, t.BucketY);
+  t.Rows = t.BreakY.size() + 1;
   const std::size_t cells = (t.BreakX.size() + 1) * (t.BreakY.size() + 1);
   t.Usable = !t.Pieces.empty() && cells <= kMaxStampCells && std::isfinite(far + t.PixelsPerUnit);
   if (t.Usable) {
@@ -686,18 +684,24 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
   return t;
 }
 
-// The cell of `f` (a place within a pixel) among the breakpoints; false
-// when it lies within `eps` of one of them or of the pixel's edges.
-[[gnu::always_inline]] inline bool CellOf(const std::vector<double>& breaks, const std::vector<std::int16_t>& buckets,
-                                          double f, double eps, std::size_t& cell) {
-  if (!(f > eps && f < 1 - eps)) return false;
+// The cell of `f` (a place within a pixel) among the breakpoints, its
+// buckets given by their first; false when it lies within `eps` of one of
+// them or of the pixel's edges. `below` is 1 - eps and `bucketEps` eps x
+// kStampBuckets, worked out once for both ways.
+[[gnu::always_inline]] inline bool CellOf(const std::vector<double>& breaks, const std::int16_t* buckets, double f,
+                                          double eps, double below, double bucketEps, std::size_t& cell) {
+  if (!(f > eps && f < below)) return false;
   // Most places lie in a stretch of the pixel no breakpoint falls in, away
-  // from its ends.
-  const int b = static_cast<int>(f * kStampBuckets);
+  // from its ends. The place is scaled by kStampBuckets, a power of two:
+  // the scaled place, its bucket and its place within the bucket (r) are
+  // exact, and r > eps x kStampBuckets and 1 - r > eps x kStampBuckets
+  // are the place's distances from the bucket's ends exceeding eps.
+  const double g = f * kStampBuckets;
+  const int b = static_cast<int>(g);
   if (b >= 0 && b < kStampBuckets) {
-    const std::int16_t c = buckets[static_cast<std::size_t>(b)];
-    if (c >= 0 && f - static_cast<double>(b) / kStampBuckets > eps &&
-        static_cast<double>(b + 1) / kStampBuckets - f > eps) {
+    const std::int16_t c = buckets[b];
+    const double r = g - static_cast<double>(b);
+    if (c >= 0 && r > bucketEps && 1.0 - r > bucketEps) {
       cell = static_cast<std::size_t>(c);
       return true;
     }
@@ -726,7 +730,7 @@ struct StampPlace {
   // conversion.
   const double px = (ccx - pass.Left) * pass.PixelsPerX;
   const double py = (ccy - pass.Top) * pass.PixelsPerY;
-  if (!(px - t.ReachX >= 0 && px + t.ReachX < pass.Width && py - t.ReachY >= 0 && py + t.ReachY < pass.Height))
+  if (!(px - t.ReachX >= 0 && px + t.ReachX < t.Right && py - t.ReachY >= 0 && py + t.ReachY < t.Bottom))
     return false;
   // Both lie within the picture here (at least ReachX, ReachY from its
   // edges), so their whole part is their floor.
@@ -737,12 +741,15 @@ struct StampPlace {
   at.Fy = py - oy;
   // How far an end may lie from where the offsets put it: the rounding of
   // its part coordinates to float, then of the doubles after.
-  const double eps = (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) *
-                         (1.0 / 4194304.0) * t.PixelsPerUnit +
-                     1e-7;
+  const double eps =
+      (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) * t.EpsPerUnit +
+      1e-7;
+  const double below = 1 - eps, bucketEps = eps * kStampBuckets;
   std::size_t cx = 0, cy = 0;
-  if (!CellOf(t.BreakX, t.BucketX, at.Fx, eps, cx) || !CellOf(t.BreakY, t.BucketY, at.Fy, eps, cy)) return false;
-  at.Cell = cx * (t.BreakY.size() + 1) + cy;
+  if (!CellOf(t.BreakX, t.BucketX.data(), at.Fx, eps, below, bucketEps, cx) ||
+      !CellOf(t.BreakY, t.BucketY.data(), at.Fy, eps, below, bucketEps, cy))
+    return false;
+  at.Cell = cx * t.Rows + cy;
   return true;
 }
 
@@ -852,87 +859,19 @@ class RunFinisher {
   HitPass& pass_;
 };
 
-// Arms the pass's stamp run with the table of the hit it stamped last, in
-// `colour`.
-void ArmRun(HitPass& pass, long colour) {
-  HitPass::StampRun& run = pass.Run;
-  const HitStampTable& t = *pass.Stamps;
-  run.Table = &t;
-  run.Colour = colour;
-  // StampHit asks px - ReachX >= 0 (the same as px >= ReachX) and
-  // px + ReachX < Width; the run asks for a thousandth of a pixel more
-  // room at the far edges, so that its hits pass both tests whatever the
-  // rounding of the sums (a hit in that thousandth is drawn on its own).
-  run.LowX = t.ReachX;
-  run.LowY = t.ReachY;
-  run.HighX = static_cast<double>(pass.Width) - t.ReachX - 1e-3;
-  run.HighY = static_cast<double>(pass.Height) - t.ReachY - 1e-3;
-  run.MaxOffset = t.MaxOffset;
-  // (1 / 2^22) x PixelsPerUnit: the same product as StampHit's, a power of
-  // two being taken out exactly either way.
-  run.EpsPerUnit = t.PixelsPerUnit * (1.0 / 4194304.0);
-  run.BreakX = &t.BreakX;
-  run.BreakY = &t.BreakY;
-  run.BucketX = t.BucketX.data();
-  run.BucketY = t.BucketY.data();
-  run.Rows = t.BreakY.size() + 1;
-  run.Tried = t.Tried.data();
-  run.Cells = t.Cells.data();
-}
-
-// The cell of `f` as CellOf finds it, its buckets given by their first;
-// `below` is 1 - eps, `bucketEps` eps x kStampBuckets. A bucket's test
-// is CellOf's with the place scaled by kStampBuckets (a power of two, so
-// that scaling and the differences within the bucket are exact).
-[[gnu::always_inline]] inline bool RunCellOf(const std::vector<double>& breaks, const std::int16_t* buckets, double f,
-                                             double eps, double below, double bucketEps, std::size_t& cell) {
-  if (!(f > eps && f < below)) return false;
-  const double g = f * kStampBuckets;
-  const int b = static_cast<int>(g);
-  if (b >= 0 && b < kStampBuckets) {
-    const std::int16_t c = buckets[b];
-    const double r = g - static_cast<double>(b);
-    if (c >= 0 && r > bucketEps && 1.0 - r > bucketEps) {
-      cell = static_cast<std::size_t>(c);
-      return true;
-    }
-  }
-  std::size_t i = 0;
-  while (i < breaks.size() && breaks[i] <= f) ++i;
-  if (i > 0 && f - breaks[i - 1] <= eps) return false;
-  if (i < breaks.size() && breaks[i] - f <= eps) return false;
-  cell = i;
-  return true;
-}
-
 // A hit of the pass's armed stamp run at (hx, hy), drawn as the stamp of
 // its cell as StampHit draws it: the run's table stands and the picture's
 // settings are those the hit before left. False when the hit is to be
-// drawn as a hit on its own (its cell has no stamp yet, it is drawn piece
-// by piece, or it lies in the run's thousandth of a pixel at the edges).
+// drawn as a hit on its own (its cell has no stamp yet or it is drawn
+// piece by piece).
 [[gnu::always_inline]] inline bool RunHit(HitPass& pass, float hx, float hy) {
   HitPass::StampRun& run = pass.Run;
-  double ccx = 0, ccy = 0;
-  pass.Map.PartToCanvas(hx, hy, ccx, ccy);
-  const double px = (ccx - pass.Left) * pass.PixelsPerX;
-  const double py = (ccy - pass.Top) * pass.PixelsPerY;
-  if (!(px >= run.LowX && px < run.HighX && py >= run.LowY && py < run.HighY)) return false;
-  const int x = static_cast<int>(px), y = static_cast<int>(py);
-  const double fx = px - static_cast<double>(x), fy = py - static_cast<double>(y);
-  const double eps =
-      (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + run.MaxOffset) *
-          run.EpsPerUnit +
-      1e-7;
-  const double below = 1 - eps, bucketEps = eps * kStampBuckets;
-  std::size_t cx = 0, cy = 0;
-  if (!RunCellOf(*run.BreakX, run.BucketX, fx, eps, below, bucketEps, cx) ||
-      !RunCellOf(*run.BreakY, run.BucketY, fy, eps, below, bucketEps, cy))
-    return false;
-  const std::size_t cell = cx * run.Rows + cy;
-  if (!run.Tried[cell]) return false;
-  const platform::PixelStampPtr& stamp = run.Cells[cell];
+  const HitStampTable& t = *run.Table;
+  StampPlace at;
+  if (!PlaceOfHit(pass, t, hx, hy, at) || !t.Tried[at.Cell]) return false;
+  const platform::PixelStampPtr& stamp = t.Cells[at.Cell];
   if (!stamp) return false;
-  pass.Surface->PlacePixelStamp(stamp, x, y);
+  pass.Surface->PlacePixelStamp(stamp, at.X, at.Y);
   run.Stamped++;
   run.Pending = true;
   run.X = hx;
@@ -971,7 +910,10 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
   FinishRun(pass);
   DrawHitIn(pass, hit, colour);
   pass.Run.Table = nullptr;
-  if (pass.HitStamped && RunsOnStamps(pass, colour)) ArmRun(pass, colour);
+  if (pass.HitStamped && RunsOnStamps(pass, colour)) {
+    pass.Run.Table = pass.Stamps;
+    pass.Run.Colour = colour;
+  }
 }
 
 // The hit placed by the pass's armed stamp run, or drawn on its own.
