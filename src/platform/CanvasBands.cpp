@@ -39,6 +39,7 @@ void DeferredOps::Start(int w, int h, int count) {
   lastBottom = INT_MIN;
   placed = nullptr;
   lastStamp = nullptr;
+  stampSlots.fill(StampSlot{});
 }
 
 void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
@@ -55,13 +56,14 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
 }
 
 std::uint32_t DeferredOps::StampIndex(const std::shared_ptr<const CircleStamp>& stamp) {
-  // The hits of a pattern take turns among a few stamps: one kept among
-  // the last few is taken again.
-  for (std::size_t back = 0; back < 8 && back < stamps.size(); ++back) {
-    if (stamps[stamps.size() - 1 - back] == stamp) return static_cast<std::uint32_t>(stamps.size() - 1 - back);
+  // Stamps are allocated at least 16 bytes apart.
+  const auto address = reinterpret_cast<std::uintptr_t>(stamp.get());
+  StampSlot& slot = stampSlots[((address >> 4) ^ (address >> 10)) % stampSlots.size()];
+  if (slot.stamp != stamp.get()) {
+    stamps.push_back(stamp);
+    slot = {stamp.get(), static_cast<std::uint32_t>(stamps.size() - 1)};
   }
-  stamps.push_back(stamp);
-  return static_cast<std::uint32_t>(stamps.size() - 1);
+  return slot.index;
 }
 
 void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {

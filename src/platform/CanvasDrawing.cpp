@@ -128,7 +128,7 @@ QRect BoundsOf(double x1, double y1, double x2, double y2, double pad) {
 }  // namespace
 
 CanvasDrawing::CanvasDrawing(std::unique_ptr<detail::CanvasDevice> device)
-    : device_(std::move(device)) {
+    : device_(std::move(device)), deferred_(device_->Deferred()) {
   ResetScale();
 }
 
@@ -464,6 +464,21 @@ void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int w, int
   }
 }
 
+// PlaceStamp, worked out here for a stamp in copy mode wholly inside the
+// rows and columns (nearly every one): the hits of a redraw are stamps of
+// a few pixels, and the call and its tests cost as much as the pixels.
+[[gnu::always_inline]] inline void PlaceStampInline(const CircleStamp& st, uchar* bits, qsizetype stride, int w,
+                                                    int rowLo, int rowHi, int x0, int y0, int drawMode) {
+  if (drawMode != kDrawXor && drawMode != kDrawInvert && y0 + st.minDy >= rowLo && y0 + st.maxDy < rowHi &&
+      x0 + st.minDx >= 0 && x0 + st.maxDx < w) {
+    uchar* origin = bits + (y0 - rowLo) * stride + static_cast<qsizetype>(x0) * 4;
+    for (const CircleStamp::Pixel& px : st.pixels)
+      *reinterpret_cast<QRgb*>(origin + px.dy * stride + static_cast<qsizetype>(px.dx) * 4) = px.colour;
+    return;
+  }
+  PlaceStamp(st, bits, stride, w, rowLo, rowHi, x0, y0, drawMode);
+}
+
 // Places the stamp centred on (x0, y0) into the device's rows and tells the
 // device; nothing when, in copy mode, it is the stamp placed there last
 // with nothing changed since.
@@ -471,7 +486,7 @@ void PlaceOnRows(detail::CanvasDevice& dev, const CircleStamp& st, const detail:
                  int x0, int y0, int drawMode) {
   const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
   if (copy && st.serial == dev.placed.serial && x0 == dev.placed.x && y0 == dev.placed.y) return;
-  PlaceStamp(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
+  PlaceStampInline(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
   dev.Changed();
   if (copy) dev.placed = {st.serial, x0, y0};
 }
@@ -561,7 +576,7 @@ void CanvasDrawing::Line(double x1, double y1, double x2, double y2, long colour
   if (!ClipSegmentInline(px1, py1, px2, py2, -pad, -pad, width + pad, height + pad)) return;
   if (drawWidth_ * unit <= 1.0) {
     // A device that keeps rows has pixels of its own (it defers nothing).
-    detail::DeferredOps* ops = kept != nullptr ? nullptr : device_->Deferred();
+    detail::DeferredOps* ops = kept != nullptr ? nullptr : deferred_;
     detail::CanvasDevice::PixelRows rows;
     if (kept != nullptr) rows = *kept;
     if (kept != nullptr || ops != nullptr || device_->DirectRows(rows)) {
@@ -600,7 +615,7 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   const int width = device_->Width(), height = device_->Height();
   const double unit = device_->Unit();
   const bool direct = !recording_ && drawStyle_ == kStyleSolid && drawWidth_ * unit <= 1.0;
-  detail::DeferredOps* ops = direct ? device_->Deferred() : nullptr;
+  detail::DeferredOps* ops = direct ? deferred_ : nullptr;
   detail::CanvasDevice::PixelRows rows;
   const bool pixels = direct && ops == nullptr && device_->DirectRows(rows);
   if (!pixels && ops == nullptr) {
@@ -835,7 +850,7 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
   if (px < -size || py < -size || px > width + size || py > height + size) return;
   const int half = (size - 1) / 2;
   const QRect rect(static_cast<int>(px) - half, static_cast<int>(py) - half, size, size);
-  if (detail::DeferredOps* ops = device_->Deferred()) {
+  if (detail::DeferredOps* ops = deferred_) {
     const QRect area = rect.intersected(QRect(0, 0, width, height));
     if (area.isEmpty()) return;
     detail::DeferredOp op;
@@ -867,7 +882,7 @@ void CanvasDrawing::PSet(double x, double y, long colour) {
 
 PixelStampPtr CanvasDrawing::MakePixelStamp(const std::vector<PixelStampPiece>& pieces, long colour) {
   if (recording_ || pieces.empty()) return nullptr;
-  if (device_->Deferred() == nullptr && device_->DirectPixels() == nullptr) return nullptr;
+  if (deferred_ == nullptr && device_->DirectPixels() == nullptr) return nullptr;
   if (colour < 0) colour = foreColor_;
   const int width = device_->Width();
   const double unit = device_->Unit();
@@ -951,18 +966,20 @@ PixelStampPtr CanvasDrawing::MakePixelStamp(const std::vector<PixelStampPiece>& 
 
 void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
   touched_ = true;
-  if (!stamp || stamp->drawMode != drawMode_ || stamp->pixels.empty()) return;
+  const CircleStamp* st = stamp.get();
+  if (st == nullptr || st->drawMode != drawMode_ || st->pixels.empty()) return;
+  // A deferred drawing keeps no rows.
+  if (deferred_ != nullptr) {
+    deferred_->AddStamp(stamp, x, y, drawMode_);
+    return;
+  }
   detail::CanvasDevice::PixelRows rows;
   if (const detail::CanvasDevice::PixelRows* kept = device_->Kept()) {
     rows = *kept;
-  } else {
-    if (detail::DeferredOps* ops = device_->Deferred()) {
-      ops->AddStamp(stamp, x, y, drawMode_);
-      return;
-    }
-    if (!device_->DirectRows(rows)) return;
+  } else if (!device_->DirectRows(rows)) {
+    return;
   }
-  PlaceOnRows(*device_, *stamp, rows, x, y, drawMode_);
+  PlaceOnRows(*device_, *st, rows, x, y, drawMode_);
 }
 
 CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {
@@ -1096,7 +1113,7 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
                    op.pattern >= 0 ? &kDashPatterns[op.pattern].pattern : nullptr);
           break;
         case DeferredOp::Stamp:
-          PlaceStamp(*d->stamps[op.index], rows, stride, w, top, bottom, op.x0, op.y0, op.drawMode);
+          PlaceStampInline(*d->stamps[op.index], rows, stride, w, top, bottom, op.x0, op.y0, op.drawMode);
           break;
         case DeferredOp::Fill: {
           const QRgb xorBits = op.drawMode == kDrawInvert ? 0x00FFFFFFu : (op.colour & 0x00FFFFFFu);

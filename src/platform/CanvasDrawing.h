@@ -23,6 +23,7 @@ namespace platform {
 namespace detail {
 class CanvasDevice;
 struct CircleStamp;
+struct DeferredOps;
 }
 
 // One piece of a pixel stamp (see CanvasDrawing::MakePixelStamp), in whole
@@ -291,6 +292,9 @@ class CanvasDrawing {
                     double end, long colour, double aspect);
 
   std::unique_ptr<detail::CanvasDevice> device_;
+  // The device's deferred primitives (see CanvasDevice::Deferred), asked
+  // for once: a redraw draws millions of primitives.
+  detail::DeferredOps* const deferred_;
   double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
   long foreColor_ = 0;
   long backColor_ = RgbColour(255, 255, 255);

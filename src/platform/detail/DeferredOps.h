@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,14 @@ struct DeferredOps {
   // the hits of a pattern place the same stamp many times in a row.
   const CircleStamp* lastStamp = nullptr;
   std::uint32_t lastStampIndex = 0;
+  // Stamps kept and their indexes by their address, one a slot: a stamp
+  // met again is found in its slot unless another took it since (it is
+  // then kept again). The stamps list holds each stamp a slot names.
+  struct StampSlot {
+    const CircleStamp* stamp = nullptr;
+    std::uint32_t index = 0;
+  };
+  std::array<StampSlot, 64> stampSlots{};
 
   void Start(int w, int h, int count);
   // Puts the op into every band the rows top..bottom (top <= bottom) reach.
@@ -99,7 +108,7 @@ struct DeferredOps {
   void AddToBands(const DeferredOp& op, int top, int bottom);
   // Keeps the stamp centred on (x, y) in the draw mode; nothing when the op
   // kept last is the same stamp there in copy mode.
-  void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
+  [[gnu::always_inline]] void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
     const CircleStamp* s = stamp.get();
     const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
     if (s == placed && x == placedX && y == placedY && copy) return;
@@ -120,8 +129,8 @@ struct DeferredOps {
       placedY = y;
     }
   }
-  // The stamp's index in stamps, kept there first if it is not among the
-  // last few.
+  // The stamp's index in stamps, kept there first if its slot names
+  // another.
   std::uint32_t StampIndex(const std::shared_ptr<const CircleStamp>& stamp);
   void AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends);
 };
