@@ -307,6 +307,33 @@ bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
   DrawArrows(window, record.Type, copy, colours);
 }
 
+// The patterns, and a tooled line profile drawn as one, are drawn from
+// the record itself: their drawers only read it, and the copy DrawCopy
+// would hand them differs from it only in its mark, which they do not
+// read, and in the profile's type, which DrawLineProfileHits takes as a
+// line pattern's. False for any other record.
+bool DrawnAsPattern(CanvasWindow window, const EntityRecord& record, EntityColours& colours, bool tooled) {
+  if (record.Tool.Letter == "U" && tooled && record.Type < TypeMultiPart) return false;
+  switch (record.Type) {
+    case TypeLineProfile:
+      DrawLineProfileHits(window, record, colours.Main);
+      break;
+    case TypeLinePattern:
+      DrawLinePattern(window, record, colours.Main);
+      break;
+    case TypeGridPattern:
+      DrawGridPattern(window, record, colours.Main);
+      break;
+    case TypeArcPattern:
+      DrawArcPattern(window, record, colours.Main);
+      break;
+    default:
+      return false;
+  }
+  DrawArrows(window, record.Type, record, colours);
+  return true;
+}
+
 }  // namespace
 
 void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
@@ -316,7 +343,8 @@ void DrawEntityInView(CanvasWindow window, std::int32_t recordNumber, const Enti
   EntityColours colours = ChooseEntityColours(record, drawMode);
   const bool tooled = IsDrawnTooled(record);
   if (!DrawnAsGiven(record, tooled)) {
-    DrawCopy(window, recordNumber, record, drawMode, colours, tooled);
+    if (!DrawnAsPattern(window, record, colours, tooled))
+      DrawCopy(window, recordNumber, record, drawMode, colours, tooled);
     return;
   }
   const long colour = colours.Main;

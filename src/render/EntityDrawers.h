@@ -64,9 +64,13 @@ extern thread_local OutlineCacheState OutlineCache;
 
 // Hits and patterns.
 void DrawHit(CanvasWindow window, const core::EntityRecord& record, long colour);
-void DrawLinePattern(CanvasWindow window, core::EntityRecord& record, long colour);
-void DrawGridPattern(CanvasWindow window, core::EntityRecord& record, long colour);
-void DrawArcPattern(CanvasWindow window, core::EntityRecord& record, long colour);
+// The pattern drawers only read the record.
+void DrawLinePattern(CanvasWindow window, const core::EntityRecord& record, long colour);
+void DrawGridPattern(CanvasWindow window, const core::EntityRecord& record, long colour);
+void DrawArcPattern(CanvasWindow window, const core::EntityRecord& record, long colour);
+// A tooled line profile drawn as the line pattern of its hits: as
+// DrawLinePattern draws a copy of it typed a line pattern.
+void DrawLineProfileHits(CanvasWindow window, const core::EntityRecord& profile, long colour);
 
 // Profiles, moves, machine functions, bend lines.
 void DrawLineProfile(CanvasWindow window, const core::EntityRecord& record, long colour);

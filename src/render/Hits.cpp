@@ -827,8 +827,8 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
 
 // First and last hits stand out only in the normal tooling colour of a
 // pattern drawn as its own type.
-bool HighlightEnds(const EntityRecord& record, std::int16_t ownType, long colour) {
-  return record.Type == ownType && View.ShowOptions[5] != 0 && colour == Colours.PunchToolingColour;
+bool HighlightEnds(bool ownType, long colour) {
+  return ownType && View.ShowOptions[5] != 0 && colour == Colours.PunchToolingColour;
 }
 
 void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour);
@@ -959,8 +959,12 @@ class PreviewHits {
   }
   // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
   // is left out; a hit drawn is noted.
-  bool LeavesOut(float hx, float hy, long colour, bool last) {
-    if (!active_) return false;
+  bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+
+ private:
+  // LeavesOut where the pass draws the preview, kept out of the patterns'
+  // loops: every other picture is given every hit.
+  [[gnu::noinline]] bool LeavesOutActive(float hx, float hy, long colour, bool last) {
     double px = 0, py = 0;
     PixelOf(hx, hy, px, py);
     const bool within = small_ ? px >= at_[0] && px < at_[0] + 1 && py >= at_[1] && py < at_[1] + 1
@@ -973,7 +977,6 @@ class PreviewHits {
     return false;
   }
 
- private:
   void PixelOf(float hx, float hy, double& px, double& py) const {
     double cx = 0, cy = 0;
     pass_.Map.PartToCanvas(hx, hy, cx, cy);
@@ -1271,10 +1274,14 @@ void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
 
 }  // namespace
 
-void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
+namespace {
+
+// The hits of a line pattern, or of a tooled line profile drawn as one
+// (`ownType` for either: its first and last hits may stand out).
+void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType, long colour) {
   HitPass pass = StartHits(window);
   const RunFinisher finish(pass);
-  const bool ends = HighlightEnds(record, TypeLinePattern, colour);
+  const bool ends = HighlightEnds(ownType, colour);
   double sx = 0, sy = 0;
   LineStepOf(record.Params[2], record.Params[10], sx, sy);
   EntityRecord hit = HitRecordOf(record);
@@ -1289,6 +1296,16 @@ void DrawLinePattern(CanvasWindow window, EntityRecord& record, long colour) {
     const long shown = ends && i == n ? Colours.LastPunchColour : colour;
     if (!preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, shown, i == n)) DrawPatternHit(pass, hit, shown);
   }
+}
+
+}  // namespace
+
+void DrawLinePattern(CanvasWindow window, const EntityRecord& record, long colour) {
+  DrawLineHits(window, record, record.Type == TypeLinePattern, colour);
+}
+
+void DrawLineProfileHits(CanvasWindow window, const EntityRecord& profile, long colour) {
+  DrawLineHits(window, profile, true, colour);
 }
 
 namespace {
@@ -1375,10 +1392,10 @@ void DrawDenseGrid(HitPass& pass, EntityRecord& hit, int n, int m, double p, dou
 
 }  // namespace
 
-void DrawGridPattern(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawGridPattern(CanvasWindow window, const EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   const RunFinisher finish(pass);
-  const bool ends = HighlightEnds(record, TypeGridPattern, colour);
+  const bool ends = HighlightEnds(record.Type == TypeGridPattern, colour);
   int n = record.IntParams[1];
   int m = record.IntParams[2];
   double p = record.Params[2];
@@ -1466,10 +1483,10 @@ void FreshCaches() {
 
 }  // namespace
 
-void DrawArcPattern(CanvasWindow window, EntityRecord& record, long colour) {
+void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour) {
   HitPass pass = StartHits(window);
   const RunFinisher finish(pass);
-  const bool ends = HighlightEnds(record, TypeArcPattern, colour);
+  const bool ends = HighlightEnds(record.Type == TypeArcPattern, colour);
   const double base = record.EndComp != 0 ? record.Params[15] : record.Tool.IndexAngle;
   const int n = record.IntParams[1];
   // Tools that turn with the hits are tidied and found for each hit, others

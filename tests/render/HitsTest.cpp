@@ -126,6 +126,41 @@ TEST_F(HitsTest, FirstAndLastHitsStandOutOnlyInTheToolingColourOfTheirOwnType) {
   }
 }
 
+// Drawn as entities, a tooled line profile is drawn as the line pattern of
+// its hits, its first and last hits standing out and its direction arrow
+// drawn at its middle, and a pattern as its own type; the marked colour
+// leaves every hit alike.
+TEST_F(HitsTest, ATooledLineProfileDrawnAsAnEntityIsAPatternWithItsEndsAndItsArrow) {
+  View.ShowOptions[1] = -1;  // direction arrows
+  View.ShowOptions[5] = -1;  // first and last hits
+  struct Case {
+    std::int16_t type;
+    std::int16_t mode;
+    long first, middle, last;
+    bool arrow;
+  } cases[] = {
+      {core::TypeLineProfile, kDrawNormal, kFirst, kTooling, kLast, true},
+      {core::TypeLinePattern, kDrawNormal, kFirst, kTooling, kLast, false},
+      {core::TypeLineProfile, kDrawMarked, kMarked, kMarked, kMarked, true},
+  };
+  for (const Case& c : cases) {
+    s.canvas.ClearLog();
+    EntityRecord r = LinePattern(20, 30, 5, 10, 90);
+    r.Type = c.type;
+    r.Points[3] = {20, 70};
+    r.Params[1] = 40;
+    DrawEntity(CanvasWindow::Main, 2, r, c.mode);
+    const std::vector<Hit> hits = Hits(s);
+    ASSERT_EQ(hits.size(), 5u) << c.type;
+    EXPECT_EQ(hits[0].Colour, c.first) << c.type;
+    EXPECT_EQ(hits[2].Colour, c.middle) << c.type;
+    EXPECT_EQ(hits[4].Colour, c.last) << c.type;
+    std::size_t arrows = 0;
+    for (const PrimitiveRecord& p : s.canvas.Log()) arrows += p.colour == kArrows;
+    EXPECT_EQ(arrows > 0, c.arrow) << c.type;
+  }
+}
+
 TEST_F(HitsTest, LinePatternDrawsItsFirstHitEvenWithoutACount) {
   for (int count : {0, 1}) {
     s.canvas.ClearLog();
