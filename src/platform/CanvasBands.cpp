@@ -66,6 +66,28 @@ std::uint32_t DeferredOps::StampIndex(const std::shared_ptr<const CircleStamp>& 
   return slot.index;
 }
 
+void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
+  const CircleStamp* s = stamp.get();
+  const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
+  if (s == placed && x == placedX && y == placedY && copy) return;
+  if (s != lastStamp) {
+    lastStampIndex = StampIndex(stamp);
+    lastStamp = s;
+  }
+  DeferredOp op;
+  op.kind = DeferredOp::Stamp;
+  op.drawMode = static_cast<std::uint8_t>(drawMode);
+  op.x0 = static_cast<std::int16_t>(x);
+  op.y0 = static_cast<std::int16_t>(y);
+  op.index = lastStampIndex;
+  Add(op, y + s->minDy, y + s->maxDy);
+  if (copy) {
+    placed = s;
+    placedX = x;
+    placedY = y;
+  }
+}
+
 void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {
   // Bands paint nothing outside an op's bounds, and take only the
   // picture's pixels of what it paints: the bounds are kept no further than

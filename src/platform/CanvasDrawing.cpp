@@ -970,7 +970,7 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
   if (st == nullptr || st->drawMode != drawMode_ || st->pixels.empty()) return;
   // A deferred drawing keeps no rows.
   if (deferred_ != nullptr) {
-    deferred_->AddStamp(stamp, x, y, drawMode_);
+    if (!deferred_->AddStampQuickly(st, x, y, drawMode_)) deferred_->AddStamp(stamp, x, y, drawMode_);
     return;
   }
   detail::CanvasDevice::PixelRows rows;

@@ -138,10 +138,11 @@ class ImageDevice : public detail::CanvasDevice {
     RunOnDrawingThreads(bands, [=](int band) {
       const int top = static_cast<int>(static_cast<long long>(h) * band / bands);
       const int bottom = static_cast<int>(static_cast<long long>(h) * (band + 1) / bands);
-      for (int y = top; y < bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(row, row + w, rgb);
-      }
+      if (bottom <= top) return;
+      // The band's rows as an image of their own, which the toolkit fills
+      // many pixels a step.
+      QImage rows(bits + top * stride, w, bottom - top, stride, QImage::Format_RGB32);
+      rows.fill(rgb);
     });
   }
   void Changed() override {

@@ -108,26 +108,27 @@ struct DeferredOps {
   void AddToBands(const DeferredOp& op, int top, int bottom);
   // Keeps the stamp centred on (x, y) in the draw mode; nothing when the op
   // kept last is the same stamp there in copy mode.
-  [[gnu::always_inline]] void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode) {
-    const CircleStamp* s = stamp.get();
+  void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
+  // AddStamp for a repeat, or for the stamp kept last lying in the band of
+  // the op before, whose list has room: done here without a call (a
+  // redraw keeps about a million stamps), true; false when AddStamp is to
+  // keep it.
+  [[gnu::always_inline]] bool AddStampQuickly(const CircleStamp* s, int x, int y, int drawMode) {
     const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
-    if (s == placed && x == placedX && y == placedY && copy) return;
-    if (s != lastStamp) {
-      lastStampIndex = StampIndex(stamp);
-      lastStamp = s;
-    }
+    if (s == placed && x == placedX && y == placedY && copy) return true;
+    const int top = y + s->minDy, bottom = y + s->maxDy;
+    if (s != lastStamp || top < lastTop || bottom >= lastBottom || last->size() == last->capacity()) return false;
     DeferredOp op;
     op.kind = DeferredOp::Stamp;
     op.drawMode = static_cast<std::uint8_t>(drawMode);
     op.x0 = static_cast<std::int16_t>(x);
     op.y0 = static_cast<std::int16_t>(y);
     op.index = lastStampIndex;
-    Add(op, y + s->minDy, y + s->maxDy);
-    if (copy) {
-      placed = s;
-      placedX = x;
-      placedY = y;
-    }
+    last->push_back(op);
+    placed = copy ? s : nullptr;
+    placedX = x;
+    placedY = y;
+    return true;
   }
   // The stamp's index in stamps, kept there first if its slot names
   // another.
