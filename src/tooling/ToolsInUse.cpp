@@ -334,6 +334,21 @@ struct StretchCount {
 // More different blocks than this in a stretch are counted record by record.
 constexpr std::size_t kMostStretchBlocks = 64;
 
+// The decoded records are walked faster than memory gives them: the parts
+// a count reads of the record a few after n (below `end`) are asked for
+// ahead.
+void AskAhead(workfiles::RecordStore& store, std::int32_t n, std::int32_t end) {
+  constexpr std::int32_t kAhead = 6;
+  if (n + kAhead >= end || !store.IsDecoded(n + kAhead)) return;
+  const core::EntityRecord& ahead = store.Record(n + kAhead);
+  __builtin_prefetch(&ahead.Type);
+  __builtin_prefetch(&ahead.MarkFlag);
+  __builtin_prefetch(&ahead.Tool);
+  __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Tool) + 64);
+  __builtin_prefetch(&ahead.Pierce);
+  __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
+}
+
 void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_t end, std::int32_t leftOut,
                   StretchCount& out) {
   std::size_t last = 0;
@@ -360,18 +375,7 @@ void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_
       out.Plain = false;
       return;
     }
-    // The records are walked faster than memory gives them: the parts of a
-    // record a few on that are read are asked for ahead.
-    constexpr std::int32_t kAhead = 6;
-    if (n + kAhead < end && store.IsDecoded(n + kAhead)) {
-      const core::EntityRecord& ahead = store.Record(n + kAhead);
-      __builtin_prefetch(&ahead.Type);
-      __builtin_prefetch(&ahead.MarkFlag);
-      __builtin_prefetch(&ahead.Tool);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Tool) + 64);
-      __builtin_prefetch(&ahead.Pierce);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
-    }
+    AskAhead(store, n, end);
     const core::EntityRecord& r = store.Record(n);
     if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) continue;
     if (r.Type == core::TypeMultiPart || (r.Tool.Tooled != 0 && r.Tool.StationType > 0 && r.Tool.Letter == "U")) {
@@ -492,18 +496,7 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
       // A record held decoded (all of them after a load) is counted from
       // the store's copy, which reads no bytes back from the file.
       if (store->IsDecoded(n)) {
-        // The records are walked faster than memory gives them: the blocks
-        // of a record a few on are asked for ahead.
-        constexpr std::int32_t kAhead = 6;
-        if (n + kAhead <= records && store->IsDecoded(n + kAhead)) {
-          const core::EntityRecord& ahead = store->Record(n + kAhead);
-          __builtin_prefetch(&ahead.Type);
-          __builtin_prefetch(&ahead.MarkFlag);
-          __builtin_prefetch(&ahead.Tool);
-          __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Tool) + 64);
-          __builtin_prefetch(&ahead.Pierce);
-          __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
-        }
+        AskAhead(*store, n, records + 1);
         visit(n, store->Record(n));
         continue;
       }
