@@ -264,13 +264,16 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
 // line, grid and arc patterns (their tools turning with the hits or not)
 // wholly inside the picture, with and without first and last hits of their
 // own colours, centre crosses and tool-path lines between the hits, in
-// copy and exclusive-or drawing.
+// copy and exclusive-or drawing; and with the hits so close together that
+// most fall on the pixel and within a pixel where the hit before fell
+// (placing its stamp again is left out in copy drawing only).
 TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne) {
   struct Case {
     const char* name;
     double across;  // mm across the picture
     int mode;
     bool ends, centres, toolPath;
+    double pitch = 1;  // of the hits, against about 1.6 pixels apart
   } cases[] = {
       {"a 100,000-entity full view", 5600, platform::kDrawCopy, false, false, false},
       {"a 100,000-entity full view, ends", 5600, platform::kDrawCopy, true, false, false},
@@ -279,6 +282,11 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
       {"zoomed, centres", 260, platform::kDrawCopy, false, true, false},
       {"zoomed, tool-path lines", 260, platform::kDrawCopy, false, false, true},
       {"zoomed, exclusive-or, ends and centres", 260, platform::kDrawXor, true, true, false},
+      {"a 100,000-entity full view, hits within a pixel", 5600, platform::kDrawCopy, false, false, false, 0.05},
+      {"a 100,000-entity full view, hits within a pixel, exclusive-or", 5600, platform::kDrawXor, false, false,
+       false, 0.05},
+      {"zoomed, hits within a pixel, ends", 260, platform::kDrawCopy, true, false, false, 0.05},
+      {"zoomed, hits within a pixel, exclusive-or", 260, platform::kDrawXor, false, false, false, 0.05},
   };
   const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 1.5f, 0, 2),
                                       PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4, 30)};
@@ -305,7 +313,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
           r.Points[3] = {static_cast<float>(x + 0.1 * w), y};
           core::UpdateEntity(r);
           r.IntParams[1] = 40;
-          r.Params[2] = static_cast<float>(0.1 * w / 39 + 0.0031 * i);
+          r.Params[2] = static_cast<float>((0.1 * w / 39 + 0.0031 * i) * c.pitch);
           r.Params[10] = static_cast<float>(1.7 * i);
         } else if (kind == 1) {
           r.Type = core::TypeGridPattern;
@@ -314,8 +322,8 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
           core::UpdateEntity(r);
           r.IntParams[1] = 9;
           r.IntParams[2] = 5;
-          r.Params[2] = static_cast<float>(0.01 * w + 0.0013 * i);
-          r.Params[4] = static_cast<float>(0.013 * h);
+          r.Params[2] = static_cast<float>((0.01 * w + 0.0013 * i) * c.pitch);
+          r.Params[4] = static_cast<float>(0.013 * h * c.pitch);
           r.Params[10] = static_cast<float>(2.3 * i);
         } else {
           r.Type = core::TypeArcPattern;
@@ -327,7 +335,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
           r.IntParams[1] = 24;
           r.IntParams[2] = kind == 3 ? -1 : 0;  // the tool turning with the hits or not
           r.Params[5] = static_cast<float>(0.03 * w);
-          r.Params[12] = 13;
+          r.Params[12] = static_cast<float>(13 * c.pitch);
           r.Params[13] = static_cast<float>(7 * i);
         }
         s.Add(r);
@@ -371,7 +379,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
       drawn += plain.pixels[k] != plain.pixels[0];
     }
     EXPECT_EQ(differ, 0u) << c.name;
-    EXPECT_GT(drawn, 200u) << c.name;
+    EXPECT_GT(drawn, 50u) << c.name;  // hits within a pixel in exclusive-or undo one another
     ASSERT_EQ(plain.state.size(), quick.state.size());
     for (std::size_t k = 0; k < plain.state.size(); ++k)
       EXPECT_EQ(plain.state[k], quick.state[k]) << c.name << ", pattern " << k / 4 << ", value " << k % 4;
