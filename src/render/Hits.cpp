@@ -99,7 +99,7 @@ bool SameDescription(const FixedText<64>& a, const FixedText<64>& b) {
 // True when the cached outline is the one of this tool as the pass draws it.
 bool OutlineMatches(const CachedOutline& c, const ToolingBlock& tool, bool dxf, bool mirrored) {
   const ToolingBlock& t = c.Tool;
-  return t.Letter == tool.Letter && t.Sizes[1] == tool.Sizes[1] && t.Sizes[2] == tool.Sizes[2] &&
+  return t.Letter.chars[0] == tool.Letter.chars[0] && t.Sizes[1] == tool.Sizes[1] && t.Sizes[2] == tool.Sizes[2] &&
          t.Sizes[3] == tool.Sizes[3] && t.Sizes[4] == tool.Sizes[4] && t.StationNumber == tool.StationNumber &&
          t.StationType == tool.StationType && t.ToolAngle == tool.ToolAngle && t.IndexAngle == tool.IndexAngle &&
          SameDescription(t.Description, tool.Description) && c.MachineNumber == Config.MachineNumber &&
@@ -139,8 +139,8 @@ thread_local long outlineLookups = 0;
 thread_local long stampTableChanges = 0;
 
 // The outline of the record's tool from the cache, built when it is not
-// there yet.
-CachedOutline& OutlineOf(const EntityRecord& record, double angle, bool dxf) {
+// there yet (with the tool turned by its tool and index angles).
+CachedOutline& OutlineOf(const EntityRecord& record, bool dxf) {
   ++outlineLookups;
   auto& tools = OutlineCache.Tools;
   const bool mirrored = ArcsMirrored();
@@ -162,13 +162,14 @@ CachedOutline& OutlineOf(const EntityRecord& record, double angle, bool dxf) {
     OutlineCache.Builds++;
     // A letter without a builder, or sizes it cannot draw, leave the plus
     // sign rather than the outline of another tool.
+    const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
     BuildToolOutline(record, angle, c.Outline);
     c.Count = OutlineSegmentCount(c.Outline);
     MeasureOutline(c);
     found = static_cast<int>(tools.size()) - 1;
   }
   OutlineCache.Last = found;
-  CopyToolingBlock(record.Tool, OutlineCache.Tool);
+  OutlineCache.Tool = record.Tool;  // every field, as CopyToolingBlock copies them
   return tools[static_cast<std::size_t>(found)];
 }
 
@@ -1116,7 +1117,7 @@ const EntityRecord& BlankHit() {
 
 EntityRecord HitRecordOf(const EntityRecord& pattern) {
   EntityRecord hit(BlankHit());
-  CopyToolingBlock(pattern.Tool, hit.Tool);
+  hit.Tool = pattern.Tool;  // every field, as CopyToolingBlock copies them
   return hit;
 }
 
@@ -1210,10 +1211,7 @@ void DrawHitIn(HitPass& pass, const EntityRecord& record, long colour) {
   PassToolPathLine(pass, hx, hy, colour);
 
   if (ToolingShown() && record.Tool.Tooled != 0 && record.Tool.StationType >= 10) {
-    if (pass.Outline == nullptr || !pass.ToolTidied) {
-      const double angle = NormaliseAngle(static_cast<double>(record.Tool.ToolAngle) + record.Tool.IndexAngle);
-      pass.Outline = &OutlineOf(record, angle, dxf);
-    }
+    if (pass.Outline == nullptr || !pass.ToolTidied) pass.Outline = &OutlineOf(record, dxf);
     CachedOutline& outline = *pass.Outline;
     const bool centre = View.ShowOptions[3] != 0;
     if (pass.Surface != nullptr) {
