@@ -74,18 +74,21 @@ void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int 
     lastStampIndex = StampIndex(stamp);
     lastStamp = s;
   }
-  DeferredOp op;
-  op.kind = DeferredOp::Stamp;
-  op.drawMode = static_cast<std::uint8_t>(drawMode);
-  op.x0 = static_cast<std::int16_t>(x);
-  op.y0 = static_cast<std::int16_t>(y);
-  op.index = lastStampIndex;
-  Add(op, y + s->minDy, y + s->maxDy);
-  if (copy) {
-    placed = s;
-    placedX = x;
-    placedY = y;
+  const int top = y + s->minDy, bottom = y + s->maxDy;
+  if (top >= lastTop && bottom < lastBottom) {
+    PutStamp(lastStampIndex, x, y, drawMode);
+  } else {
+    DeferredOp op;
+    op.kind = DeferredOp::Stamp;
+    op.drawMode = static_cast<std::uint8_t>(drawMode);
+    op.x0 = static_cast<std::int16_t>(x);
+    op.y0 = static_cast<std::int16_t>(y);
+    op.index = lastStampIndex;
+    Add(op, top, bottom);
   }
+  placed = copy ? s : nullptr;
+  placedX = x;
+  placedY = y;
 }
 
 void DeferredOps::AddPaint(const QRect& bounds, std::function<void(QPainter&)> paint, int drawMode, bool blends) {

@@ -1114,6 +1114,9 @@ void PaintBand(const std::vector<const DeferredOps*>& drawings, int band, uchar*
           break;
         case DeferredOp::Stamp:
           PlaceStampInline(*d->stamps[op.index], rows, stride, w, top, bottom, op.x0, op.y0, op.drawMode);
+          if (op.pattern >= 0)
+            PlaceStampInline(*d->stamps[static_cast<std::size_t>(op.pattern)], rows, stride, w, top, bottom, op.x1,
+                             op.y1, op.drawMode);
           break;
         case DeferredOp::Fill: {
           const QRgb xorBits = op.drawMode == kDrawInvert ? 0x00FFFFFFu : (op.colour & 0x00FFFFFFu);

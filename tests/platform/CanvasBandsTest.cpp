@@ -215,6 +215,36 @@ TEST(DeferredPainting, ShortLinesLeaveThePixelsOfTheirWalk) {
   }
 }
 
+// Small circles (stamped), in runs of copy, exclusive-or and invert, some
+// straight after one another in one band, some crossing the bands' edges,
+// some placed again where they were: deferred and painted band by band
+// they leave the pixels drawing them straight on leaves.
+TEST(DeferredPainting, StampsInTurnsOfDrawModesLeaveThePixelsOfDrawingStraightOn) {
+  const int modes[] = {platform::kDrawCopy, platform::kDrawXor, platform::kDrawInvert};
+  auto scene = [&](CanvasDrawing& d) {
+    for (int k = 0; k < 600; ++k) {
+      d.SetDrawMode(modes[(k / 3 + k / 7) % 3]);
+      const double x = 4 + (k * 7) % 112 + 0.25 * (k % 4), y = 4 + (k * 13) % 82 + 0.5 * (k % 2);
+      const long colour = RgbColour(60 + k % 190, 255 - k % 200, 30 + (k * 3) % 220);
+      d.Circle(x, y, 1.5 + k % 3, colour);
+      if (k % 5 == 0) d.Circle(x, y, 1.5 + k % 3, colour);
+    }
+  };
+  for (const int bands : {1, 3, 7, 20}) {
+    CanvasSurface straight(120, 90), banded(120, 90);
+    for (CanvasSurface* s : {&straight, &banded}) {
+      s->SetBackColor(RgbColour(20, 40, 60));
+      s->Cls();
+    }
+    scene(straight);
+    DeferredDrawing d;
+    d.Begin(banded, bands);
+    scene(d);
+    platform::PaintDeferred(banded, {&d});
+    EXPECT_EQ(banded.Pixels(), straight.Pixels()) << bands << " bands";
+  }
+}
+
 TEST(DeferredPainting, ExclusiveOrPaintedTwiceRestoresThePicture) {
   CanvasSurface s(200, 150);
   s.ScaleCorners(0, 100, 200, 0);

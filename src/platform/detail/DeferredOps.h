@@ -52,10 +52,13 @@ struct DeferredOp {
   enum Kind : std::uint8_t { Thin, Stamp, Fill, Paint };
   Kind kind = Thin;
   std::uint8_t drawMode = 0; // the draw mode (kDrawCopy, kDrawXor, kDrawInvert)
-  std::int16_t pattern = -1; // Thin: the dash pattern, -1 solid; Paint: 1 blends (text), else 0
-  // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0). Fill: the
-  // pixels x0..x1, y0..y1. Paint: the bounds, left, top, right, bottom,
-  // within a few pixels of the picture.
+  // Thin: the dash pattern, -1 solid; Paint: 1 blends (text), else 0;
+  // Stamp: the index of a second stamp placed after the first, -1 none.
+  std::int16_t pattern = -1;
+  // Thin: from (x0, y0) up to (x1, y1). Stamp: centre (x0, y0), and the
+  // second stamp's (x1, y1), in the same draw mode (two stamps an op halve
+  // what a redraw's hits keep). Fill: the pixels x0..x1, y0..y1. Paint: the
+  // bounds, left, top, right, bottom, within a few pixels of the picture.
   std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   union {
     QRgb colour = 0;         // Thin, Fill
@@ -118,17 +121,32 @@ struct DeferredOps {
     if (s == placed && x == placedX && y == placedY && copy) return true;
     const int top = y + s->minDy, bottom = y + s->maxDy;
     if (s != lastStamp || top < lastTop || bottom >= lastBottom || last->size() == last->capacity()) return false;
+    PutStamp(lastStampIndex, x, y, drawMode);
+    placed = copy ? s : nullptr;
+    placedX = x;
+    placedY = y;
+    return true;
+  }
+  // Puts the stamp op into the band of the op before, which the stamp lies
+  // in: as the second stamp of the op last put there when that is a stamp
+  // alone in the same draw mode (nothing of the band's comes between them).
+  [[gnu::always_inline]] void PutStamp(std::uint32_t index, int x, int y, int drawMode) {
+    if (!last->empty()) {
+      DeferredOp& back = last->back();
+      if (back.kind == DeferredOp::Stamp && back.pattern < 0 && back.drawMode == drawMode && index <= 32767) {
+        back.pattern = static_cast<std::int16_t>(index);
+        back.x1 = static_cast<std::int16_t>(x);
+        back.y1 = static_cast<std::int16_t>(y);
+        return;
+      }
+    }
     DeferredOp op;
     op.kind = DeferredOp::Stamp;
     op.drawMode = static_cast<std::uint8_t>(drawMode);
     op.x0 = static_cast<std::int16_t>(x);
     op.y0 = static_cast<std::int16_t>(y);
-    op.index = lastStampIndex;
+    op.index = index;
     last->push_back(op);
-    placed = copy ? s : nullptr;
-    placedX = x;
-    placedY = y;
-    return true;
   }
   // The stamp's index in stamps, kept there first if its slot names
   // another.
