@@ -869,9 +869,9 @@ class RunFinisher {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   StampPlace at;
-  if (!PlaceOfHit(pass, t, hx, hy, at) || !t.Tried[at.Cell]) return false;
+  if (!PlaceOfHit(pass, t, hx, hy, at)) return false;
   const platform::PixelStampPtr& stamp = t.Cells[at.Cell];
-  if (!stamp) return false;
+  if (!stamp) return false;  // a cell not tried yet, or drawn piece by piece
   pass.Surface->PlacePixelStamp(stamp, at.X, at.Y);
   run.Stamped++;
   run.Pending = true;
