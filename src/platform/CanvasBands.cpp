@@ -56,9 +56,7 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
 }
 
 std::uint32_t DeferredOps::StampIndex(const std::shared_ptr<const CircleStamp>& stamp) {
-  // Stamps are allocated at least 16 bytes apart.
-  const auto address = reinterpret_cast<std::uintptr_t>(stamp.get());
-  StampSlot& slot = stampSlots[((address >> 4) ^ (address >> 10)) % stampSlots.size()];
+  StampSlot& slot = SlotOf(stamp.get());
   if (slot.stamp != stamp.get()) {
     stamps.push_back(stamp);
     slot = {stamp.get(), static_cast<std::uint32_t>(stamps.size() - 1)};

@@ -482,8 +482,9 @@ void PlaceStamp(const CircleStamp& st, uchar* bits, qsizetype stride, int w, int
 // Places the stamp centred on (x0, y0) into the device's rows and tells the
 // device; nothing when, in copy mode, it is the stamp placed there last
 // with nothing changed since.
-void PlaceOnRows(detail::CanvasDevice& dev, const CircleStamp& st, const detail::CanvasDevice::PixelRows& rows,
-                 int x0, int y0, int drawMode) {
+[[gnu::always_inline]] inline void PlaceOnRows(detail::CanvasDevice& dev, const CircleStamp& st,
+                                               const detail::CanvasDevice::PixelRows& rows, int x0, int y0,
+                                               int drawMode) {
   const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
   if (copy && st.serial == dev.placed.serial && x0 == dev.placed.x && y0 == dev.placed.y) return;
   PlaceStampInline(st, rows.bits, rows.stride, rows.width, 0, rows.height, x0, y0, drawMode);
@@ -973,13 +974,13 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
     if (!deferred_->AddStampQuickly(st, x, y, drawMode_)) deferred_->AddStamp(stamp, x, y, drawMode_);
     return;
   }
-  detail::CanvasDevice::PixelRows rows;
+  // The rows kept for a scope are taken where they are kept.
   if (const detail::CanvasDevice::PixelRows* kept = device_->Kept()) {
-    rows = *kept;
-  } else if (!device_->DirectRows(rows)) {
+    PlaceOnRows(*device_, *st, *kept, x, y, drawMode_);
     return;
   }
-  PlaceOnRows(*device_, *st, rows, x, y, drawMode_);
+  detail::CanvasDevice::PixelRows rows;
+  if (device_->DirectRows(rows)) PlaceOnRows(*device_, *st, rows, x, y, drawMode_);
 }
 
 CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {

@@ -96,6 +96,11 @@ struct DeferredOps {
     std::uint32_t index = 0;
   };
   std::array<StampSlot, 64> stampSlots{};
+  StampSlot& SlotOf(const CircleStamp* s) {
+    // Stamps are allocated at least 16 bytes apart.
+    const auto address = reinterpret_cast<std::uintptr_t>(s);
+    return stampSlots[((address >> 4) ^ (address >> 10)) % stampSlots.size()];
+  }
 
   void Start(int w, int h, int count);
   // Puts the op into every band the rows top..bottom (top <= bottom) reach.
@@ -112,15 +117,21 @@ struct DeferredOps {
   // Keeps the stamp centred on (x, y) in the draw mode; nothing when the op
   // kept last is the same stamp there in copy mode.
   void AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int x, int y, int drawMode);
-  // AddStamp for a repeat, or for the stamp kept last lying in the band of
-  // the op before, whose list has room: done here without a call (a
-  // redraw keeps about a million stamps), true; false when AddStamp is to
-  // keep it.
+  // AddStamp for a repeat, or for a stamp found in its slot lying in the
+  // band of the op before, whose list has room: done here without a call
+  // (a redraw keeps about a million stamps), true; false when AddStamp is
+  // to keep it.
   [[gnu::always_inline]] bool AddStampQuickly(const CircleStamp* s, int x, int y, int drawMode) {
     const bool copy = drawMode != kDrawXor && drawMode != kDrawInvert;
     if (s == placed && x == placedX && y == placedY && copy) return true;
     const int top = y + s->minDy, bottom = y + s->maxDy;
-    if (s != lastStamp || top < lastTop || bottom >= lastBottom || last->size() == last->capacity()) return false;
+    if (top < lastTop || bottom >= lastBottom || last->size() == last->capacity()) return false;
+    if (s != lastStamp) {
+      const StampSlot& slot = SlotOf(s);
+      if (slot.stamp != s) return false;
+      lastStamp = s;
+      lastStampIndex = slot.index;
+    }
     PutStamp(lastStampIndex, x, y, drawMode);
     placed = copy ? s : nullptr;
     placedX = x;
