@@ -1121,6 +1121,47 @@ EntityRecord HitRecordOf(const EntityRecord& pattern) {
   return hit;
 }
 
+// The hit record a pattern's hits are drawn from: the blank hit with the
+// pattern's tool (HitRecordOf), without copying a whole record for each
+// pattern. A record kept by the thread is lent to one pattern at a time;
+// the hits set only its tool and its point, and tidying its tool
+// (UpdateToolingBlocks) leaves its pierce block the blank's, so with these
+// three given again it is the blank hit with the pattern's tool. A pattern
+// drawn while the kept record is lent has a copy of its own.
+class PatternHitRecord {
+ public:
+  explicit PatternHitRecord(const EntityRecord& pattern) {
+    Kept& k = kept;
+    if (k.Lent) {
+      own_.emplace(HitRecordOf(pattern));
+      hit_ = &*own_;
+      return;
+    }
+    k.Lent = true;
+    hit_ = &k.Hit;
+    const EntityRecord& blank = BlankHit();
+    hit_->Tool = pattern.Tool;
+    hit_->Pierce = blank.Pierce;
+    hit_->Points[4] = blank.Points[4];
+  }
+  ~PatternHitRecord() {
+    if (!own_) kept.Lent = false;
+  }
+  PatternHitRecord(const PatternHitRecord&) = delete;
+  PatternHitRecord& operator=(const PatternHitRecord&) = delete;
+  EntityRecord& operator*() const { return *hit_; }
+
+ private:
+  struct Kept {
+    EntityRecord Hit = BlankHit();
+    bool Lent = false;
+  };
+  static thread_local Kept kept;
+  EntityRecord* hit_ = nullptr;
+  std::optional<EntityRecord> own_;
+};
+thread_local PatternHitRecord::Kept PatternHitRecord::kept;
+
 // The step between the hits of a line pattern, kept for the pitch and
 // angle it was worked out for (the same bits): the patterns of a drawing
 // share a few.
@@ -1282,7 +1323,8 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   const bool ends = HighlightEnds(ownType, colour);
   double sx = 0, sy = 0;
   LineStepOf(record.Params[2], record.Params[10], sx, sy);
-  EntityRecord hit = HitRecordOf(record);
+  const PatternHitRecord held(record);
+  EntityRecord& hit = *held;
   hit.Points[4] = record.Points[5];
   const long first = ends ? Colours.FirstPunchColour : colour;
   DrawPatternHit(pass, hit, first);
@@ -1407,7 +1449,8 @@ void DrawGridPattern(CanvasWindow window, const EntityRecord& record, long colou
   }
   double d = a;
   const double u = NormaliseAngle(a + 90.0);
-  EntityRecord hit = HitRecordOf(record);
+  const PatternHitRecord held(record);
+  EntityRecord& hit = *held;
   hit.Points[4] = record.Points[5];
   if (pass.Surface != nullptr && n > 0 && m > 0 && static_cast<double>(n) * m > kDenseGridHits) {
     DrawDenseGrid(pass, hit, n, m, p, d, q, u, ends, colour);
@@ -1491,7 +1534,8 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
   // once for the pattern.
   const bool turning = record.IntParams[2] != 0;
   const ArcHitOffsets& offsets = OffsetsOf(record, n);
-  EntityRecord hit = HitRecordOf(record);
+  const PatternHitRecord held(record);
+  EntityRecord& hit = *held;
   std::optional<PreviewHits> preview;
   for (int i = 0; i < n; ++i) {
     const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];

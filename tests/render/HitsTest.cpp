@@ -161,6 +161,32 @@ TEST_F(HitsTest, ATooledLineProfileDrawnAsAnEntityIsAPatternWithItsEndsAndItsArr
   }
 }
 
+// The patterns drawn one after another each draw their hits with their own
+// tool, turned as they turn it: a pattern's hits are drawn from a record
+// the patterns of a thread share, given each pattern's tool.
+TEST_F(HitsTest, PatternsDrawnOneAfterAnotherDrawTheirHitsWithTheirOwnTools) {
+  struct Case {
+    float diameter;
+    bool arc, turning;
+  } cases[] = {{5, false, false}, {3, true, true}, {8, false, false}, {3, true, false}, {5, false, false}};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      s.canvas.ClearLog();
+      EntityRecord r = c.arc ? ArcPattern(4, 20, 0, 30) : LinePattern(0, 0, 4, 10, 0);
+      r.Tool = RoundTool(c.diameter);
+      if (c.arc) {
+        r.IntParams[2] = c.turning ? 1 : 0;
+        DrawArcPattern(CanvasWindow::Main, r, kTooling);
+      } else {
+        DrawLinePattern(CanvasWindow::Main, r, kTooling);
+      }
+      const auto circles = OfKind(s.canvas, PrimitiveKind::Circle);
+      ASSERT_EQ(circles.size(), 4u) << c.diameter;
+      for (const PrimitiveRecord& h : circles) EXPECT_NEAR(h.radius, c.diameter / 2, 1e-4) << c.diameter;
+    }
+  }
+}
+
 TEST_F(HitsTest, LinePatternDrawsItsFirstHitEvenWithoutACount) {
   for (int count : {0, 1}) {
     s.canvas.ClearLog();
