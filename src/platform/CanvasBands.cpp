@@ -274,7 +274,12 @@ thread_local bool DrawingPool::inRun = false;
 DeferredDrawing::DeferredDrawing() : CanvasDrawing(std::make_unique<DeferredDevice>()) {}
 DeferredDrawing::~DeferredDrawing() = default;
 
-void DeferredDrawing::Begin(const CanvasSurface& target, int bands) {
+void DeferredDrawing::Begin(const CanvasSurface& target, int threads) {
+  // Four bands a thread: the parts of a drawing lie where they lie, and
+  // with one band a thread the threads' shares of a picture are as uneven
+  // as its halves (a sheet in the lower half of the view: two to one).
+  threads = std::max(1, threads);
+  const int bands = std::min(threads * 4, std::max(threads, target.PixelHeight() / 32));
   DeviceOf(*this).ops.Start(target.PixelWidth(), target.PixelHeight(), bands);
   CopyStateFrom(target);
   ClearTouched();

@@ -27,14 +27,16 @@ class DeferredDrawing : public CanvasDrawing {
   ~DeferredDrawing() override;
   // Drops what was kept and takes the target's pixel size, scale, settings
   // and current point (and clears Touched); primitives are sorted into
-  // `bands` bands of rows. Call it on the thread that owns the target, which
+  // bands of rows for `threads` drawing threads to paint, a few bands for
+  // each (of 32 rows at least), so that a thread whose bands hold little
+  // paints more of them. Call it on the thread that owns the target, which
   // is at most kMaxDeferredSize pixels each way.
-  void Begin(const CanvasSurface& target, int bands);
+  void Begin(const CanvasSurface& target, int threads);
 };
 
 // Paints what the drawings kept, the drawings in the order given, into the
-// target (whose pixel size they began with), each band of rows on its own
-// drawing thread; the target's Changed runs once after.
+// target (whose pixel size they began with), the bands of rows on the
+// drawing threads, each band on one; the target's Changed runs once after.
 void PaintDeferred(CanvasSurface& target, const std::vector<DeferredDrawing*>& drawings);
 
 // The threads a picture is drawn on: the CPUs the process may use when

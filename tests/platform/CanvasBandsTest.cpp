@@ -62,7 +62,7 @@ void DrawScene(CanvasDrawing& d, int part) {
 struct ModeCase {
   const char* name;
   int drawMode;
-  int bands;
+  int threads;  // the drawing threads the deferred drawings are begun for
 };
 
 class DeferredPainting : public ::testing::TestWithParam<ModeCase> {};
@@ -85,7 +85,7 @@ TEST_P(DeferredPainting, LeavesThePixelsOfDrawingStraightOn) {
   std::vector<DeferredDrawing> parts(3);
   std::vector<DeferredDrawing*> order;
   for (int part = 0; part < 3; ++part) {
-    parts[static_cast<std::size_t>(part)].Begin(banded, c.bands);
+    parts[static_cast<std::size_t>(part)].Begin(banded, c.threads);
     order.push_back(&parts[static_cast<std::size_t>(part)]);
   }
   int changed = 0;
@@ -109,10 +109,10 @@ TEST_P(DeferredPainting, LeavesThePixelsOfDrawingStraightOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeferredPainting,
-                         ::testing::Values(ModeCase{"copy, 1 band", platform::kDrawCopy, 1},
-                                           ModeCase{"copy, 7 bands", platform::kDrawCopy, 7},
-                                           ModeCase{"xor, 4 bands", platform::kDrawXor, 4},
-                                           ModeCase{"invert, 9 bands", platform::kDrawInvert, 9}),
+                         ::testing::Values(ModeCase{"copy, 1 thread", platform::kDrawCopy, 1},
+                                           ModeCase{"copy, 7 threads", platform::kDrawCopy, 7},
+                                           ModeCase{"xor, 4 threads", platform::kDrawXor, 4},
+                                           ModeCase{"invert, 9 threads", platform::kDrawInvert, 9}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Lines shorter than a pixel, as the chords of a small outline are: one
@@ -230,7 +230,7 @@ TEST(DeferredPainting, StampsInTurnsOfDrawModesLeaveThePixelsOfDrawingStraightOn
       if (k % 5 == 0) d.Circle(x, y, 1.5 + k % 3, colour);
     }
   };
-  for (const int bands : {1, 3, 7, 20}) {
+  for (const int threads : {1, 3, 7, 20}) {
     CanvasSurface straight(120, 90), banded(120, 90);
     for (CanvasSurface* s : {&straight, &banded}) {
       s->SetBackColor(RgbColour(20, 40, 60));
@@ -238,10 +238,10 @@ TEST(DeferredPainting, StampsInTurnsOfDrawModesLeaveThePixelsOfDrawingStraightOn
     }
     scene(straight);
     DeferredDrawing d;
-    d.Begin(banded, bands);
+    d.Begin(banded, threads);
     scene(d);
     platform::PaintDeferred(banded, {&d});
-    EXPECT_EQ(banded.Pixels(), straight.Pixels()) << bands << " bands";
+    EXPECT_EQ(banded.Pixels(), straight.Pixels()) << threads << " threads";
   }
 }
 
