@@ -140,6 +140,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // threads: each reads, converts and writes its own blocks (a short read
   // leaves zeros, as a read past the end of the file does).
   const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
+  // The tools in use are counted from each block as it is decoded, while
+  // its records are at hand.
+  const auto& countTools = DrawingFileHooks.CountToolBlock;
+  if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
   std::atomic<bool> failed{false};
   platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 8), [&](std::size_t b, std::size_t e) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
@@ -162,6 +166,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
+      if (countTools)
+        countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
+                   static_cast<std::int32_t>(n));
       if (!file.WriteAt(at, block.data(), size)) failed = true;
     }
   });
@@ -330,6 +337,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // redraw that follow read every record: they are decoded at once, on
   // several threads.
   WorkFiles.Main.DecodeAll();
+  // The records decoded as they were converted stand in the store as they
+  // were counted.
+  if (converted.Decoded > 0 && DrawingFileHooks.ToolCountTaken)
+    DrawingFileHooks.ToolCountTaken(static_cast<std::int32_t>(converted.Count));
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
   MainSession.RecordCount = header.RecordCount;
   MainSession.StoredRecordCount = header.RecordCount;

@@ -9,14 +9,28 @@
 //
 //   if (SaveDrawing("Strovane", "Bracket") == SaveResult::Saved) ...
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+
+namespace core {
+struct EntityRecord;
+}
 
 // What the file dialogs need of higher subsystems. An empty member does
 // nothing: the tools-in-use list and the snap files stay as they are and no
 // associative tooling is reset.
 struct DrawingFileHookSet {
   std::function<void()> BuildToolsInUse;
+  // The tools-in-use count of a drawing being loaded, made as the load
+  // decodes its records: started for `blocks` blocks of records, each block
+  // (records `first` to first + count - 1) counted on the thread that
+  // decoded it, and taken once the records are the work file's store's.
+  std::function<void(std::size_t blocks)> StartToolCount;
+  std::function<void(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count)>
+      CountToolBlock;
+  std::function<void(std::int32_t records)> ToolCountTaken;
   std::function<void()> BuildSnapFiles;  // the main window, both point files
   // Resets the associative tooling of the main drawing whose shape-library
   // files are missing (material level, library level).

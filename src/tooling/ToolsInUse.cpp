@@ -349,8 +349,10 @@ void AskAhead(workfiles::RecordStore& store, std::int32_t n, std::int32_t end) {
   __builtin_prefetch(reinterpret_cast<const char*>(&ahead.Pierce) + 64);
 }
 
-void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_t end, std::int32_t leftOut,
-                  StretchCount& out) {
+// Counts records first .. end - 1 into `out`; recordAt(n) gives record n,
+// null for one that may not be read.
+template <class RecordAt>
+void CountRecords(RecordAt recordAt, std::int32_t first, std::int32_t end, std::int32_t leftOut, StretchCount& out) {
   std::size_t last = 0;
   const auto note = [&](const core::ToolingBlock& block, const core::EntityRecord& entity) {
     if (last < out.Blocks.size() && *out.Blocks[last].Block == block) {
@@ -369,14 +371,12 @@ void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_
     return true;
   };
   for (std::int32_t n = first; n < end; ++n) {
-    // Only records held decoded are read: reading another would decode it
-    // into the store, which no two threads may do at once.
-    if (!store.IsDecoded(n)) {
+    const core::EntityRecord* at = recordAt(n);
+    if (at == nullptr) {
       out.Plain = false;
       return;
     }
-    AskAhead(store, n, end);
-    const core::EntityRecord& r = store.Record(n);
+    const core::EntityRecord& r = *at;
     if (n == leftOut || (leftOut == -999 && r.MarkFlag == -1)) continue;
     if (r.Type == core::TypeMultiPart || (r.Tool.Tooled != 0 && r.Tool.StationType > 0 && r.Tool.Letter == "U")) {
       out.Plain = false;
@@ -409,6 +409,34 @@ void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_
 // nothing counted, when a record counts otherwise (a multi-part or an
 // associative tooling, which read other files; a record not decoded) or a
 // stretch meets too many different blocks.
+// Records first .. end - 1 of the store counted; only records held decoded
+// are read: reading another would decode it into the store, which no two
+// threads may do at once.
+void CountStretch(workfiles::RecordStore& store, std::int32_t first, std::int32_t end, std::int32_t leftOut,
+                  StretchCount& out) {
+  CountRecords(
+      [&](std::int32_t n) -> const core::EntityRecord* {
+        if (!store.IsDecoded(n)) return nullptr;
+        AskAhead(store, n, end);
+        return &store.Record(n);
+      },
+      first, end, leftOut, out);
+}
+
+// The stretches' counts taken into the list in order, a block at a time.
+void TakeStretchCounts(const std::vector<StretchCount>& stretches, std::int16_t drawing, ToolsInUseList& list) {
+  for (const StretchCount& s : stretches) {
+    for (const BlockCount& b : s.Blocks) {
+      AddToolInUse(drawing, list, *b.Entity, *b.Block);
+      if (countedEntry != kNoEntry) list[countedEntry].UseCount += static_cast<std::int32_t>(b.Count - 1);
+    }
+    if (s.Profiles > 0 && !list.empty()) {
+      CountProfile(list);
+      list[0].UseCount += static_cast<std::int32_t>(s.Profiles - 1);
+    }
+  }
+}
+
 bool CountDecodedRecords(workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records,
                          ToolsInUseList& list, std::int32_t leftOut) {
   if (records < 2 || store.DecodedRecords() < static_cast<std::size_t>(records)) return false;
@@ -422,16 +450,39 @@ bool CountDecodedRecords(workfiles::RecordStore& store, std::int16_t drawing, st
   });
   for (const StretchCount& s : stretches)
     if (!s.Plain) return false;
-  for (const StretchCount& s : stretches) {
-    for (const BlockCount& b : s.Blocks) {
-      AddToolInUse(drawing, list, *b.Entity, *b.Block);
-      if (countedEntry != kNoEntry) list[countedEntry].UseCount += static_cast<std::int32_t>(b.Count - 1);
-    }
-    if (s.Profiles > 0 && !list.empty()) {
-      CountProfile(list);
-      list[0].UseCount += static_cast<std::int32_t>(s.Profiles - 1);
-    }
-  }
+  TakeStretchCounts(stretches, drawing, list);
+  return true;
+}
+
+// The count of the drawing last loaded, made block by block as the load
+// decoded its records (block k holds records 2 + 1024 k on), with copies of
+// the blocks and records it points at. Taken for the work file's store at
+// its change count `Changes`, with `Records` records: it stands for the
+// main drawing while the store has changed no record after the header.
+struct LoadedToolCount {
+  std::vector<StretchCount> Blocks;
+  std::vector<std::vector<core::ToolingBlock>> HeldBlocks;
+  std::vector<std::vector<core::EntityRecord>> HeldRecords;
+  bool Taken = false;
+  const workfiles::RecordStore* Store = nullptr;
+  unsigned long Changes = 0;
+  std::int32_t Records = 0;
+};
+LoadedToolCount loadedCount;
+
+// True, and the list counted, when the count of the load stands for the
+// store's records 2 .. `records` as they are now.
+bool TakeLoadedCount(const workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records,
+                     ToolsInUseList& list, std::int32_t leftOut) {
+  const LoadedToolCount& c = loadedCount;
+  if (!c.Taken || c.Store != &store || c.Records != records || records != store.RecordCount()) return false;
+  if (!(leftOut == 0 || (leftOut == -999 && !store.HasMarks()))) return false;
+  long first = 0, end = 0;
+  if (!store.ChangedSince(c.Changes, first, end)) return false;
+  if (first < end && !(first == 1 && end == 2)) return false;  // only the header may have been written
+  for (const StretchCount& s : c.Blocks)
+    if (!s.Plain) return false;
+  TakeStretchCounts(c.Blocks, drawing, list);
   return true;
 }
 
@@ -491,7 +542,8 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
     std::size_t next = 0;
     // All of them decoded (after a load), most drawings are counted on
     // several threads.
-    const bool inStretches = CountDecodedRecords(*store, drawing, records, list, leftOut);
+    const bool inStretches = (drawing == kMainDrawing && TakeLoadedCount(*store, drawing, records, list, leftOut)) ||
+                             CountDecodedRecords(*store, drawing, records, list, leftOut);
     for (std::int32_t n = 2; !inStretches && n <= records; ++n) {
       // A record held decoded (all of them after a load) is counted from
       // the store's copy, which reads no bytes back from the file.
@@ -542,6 +594,44 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
 
 void BuildToolsInUse() {
   BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, /*expand=*/true);
+}
+
+void StartLoadedToolCount(std::size_t blocks) {
+  LoadedToolCount& c = loadedCount;
+  c = LoadedToolCount{};
+  c.Blocks.resize(blocks);
+  c.HeldBlocks.resize(blocks);
+  c.HeldRecords.resize(blocks);
+}
+
+void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count) {
+  LoadedToolCount& c = loadedCount;
+  if (block >= c.Blocks.size() || c.Taken) return;
+  StretchCount& s = c.Blocks[block];
+  s = StretchCount{};
+  CountRecords([&](std::int32_t n) { return records + (n - first); }, first, first + count, 0, s);
+  // The count points into the records given, which the store may move:
+  // what it points at is copied.
+  std::vector<core::ToolingBlock>& blocks = c.HeldBlocks[block];
+  std::vector<core::EntityRecord>& held = c.HeldRecords[block];
+  blocks.clear();
+  held.clear();
+  blocks.reserve(s.Blocks.size());
+  held.reserve(s.Blocks.size());
+  for (BlockCount& b : s.Blocks) {
+    blocks.push_back(*b.Block);
+    held.push_back(*b.Entity);
+    b.Block = &blocks.back();
+    b.Entity = &held.back();
+  }
+}
+
+void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records) {
+  LoadedToolCount& c = loadedCount;
+  c.Taken = true;
+  c.Store = &store;
+  c.Changes = store.Changes();
+  c.Records = records;
 }
 
 bool FindToolInUse(const ToolsInUseList& list, std::int16_t libraryRecord, const std::string& letter,

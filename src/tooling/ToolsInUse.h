@@ -19,6 +19,10 @@
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
 
+namespace workfiles {
+class RecordStore;
+}
+
 // One distinct tool of a list (in memory only).
 struct ToolInUseEntry {
   std::int16_t ShapeType = 0;      // "U": type of the shape that brought it in
@@ -64,6 +68,16 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
 // The main drawing's list over the whole drawing, expanded: what start-up,
 // new drawings, loading and the closing input dialogs rebuild.
 void BuildToolsInUse();
+// The count of a drawing being loaded, made as the load decodes its
+// records, so that the rebuild at the end of the load need not read them
+// again: started for `blocks` blocks, then each block (records `first` to
+// first + count - 1, block k from record 2 + 1024 k) counted on the thread
+// that decoded it, then taken for the work file's store once its records
+// are the ones counted. The rebuild of the main drawing takes it while the
+// store has written no record after the header since.
+void StartLoadedToolCount(std::size_t blocks);
+void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std::int32_t first, std::int32_t count);
+void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records);
 // Counts one tooling block of `entity` into the list.
 void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& entity,
                   const core::ToolingBlock& block);

@@ -1,9 +1,14 @@
 #include "tooling/ToolsInUse.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "ToolingFixture.h"
+#include "core/Settings.h"
+#include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
 #include "workfiles/SubsystemLinks.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 namespace toolingtest {
@@ -453,6 +458,95 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
       }
     }
   }
+}
+
+// A drawing loaded is counted as the load decodes its records, block by
+// block: the list equals a rebuild from the work file, for tools met early
+// and late, pierce punches and profile tooling, and for a drawing whose
+// associative tooling the load's count leaves to the rebuild. The count
+// stands while only the header is written; a record written after it is
+// counted again.
+TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}, {5, 0}})});
+  const core::ToolingBlock plasma = Tool("P", "Plasma", 2, 0, 40, 1);
+  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
+  DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
+  DrawingFileHooks.StartToolCount = StartLoadedToolCount;
+  DrawingFileHooks.CountToolBlock = CountLoadedBlock;
+  DrawingFileHooks.ToolCountTaken = [](std::int32_t records) { TakeLoadedToolCount(WorkFiles.Main, records); };
+  std::filesystem::create_directories(std::filesystem::path(session.Dir()) / "jobs/M1/Jobs1");
+  Config.JobsRoot = session.Dir() + "jobs\\";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Material.MaterialName = Material.MaterialTitle = "Default";
+  UndoHooks.SelectMaterial = [](const std::string&) {};
+  UndoHooks.SetMainCaption = [] {};
+  Material.DefaultProfileTool = plasma;
+  constexpr int kRecords = 6000;
+  const auto record = [&](int k) {
+    const float at = static_cast<float>(k % 500);
+    if (k % 997 == 0) return Tooled(canvastest::Line(at, 0, at + 1, 0), plasma);
+    if (k > 5000 && k % 5 == 0) return Tooled(Punch(at, 5), Tool("A", "Round 5", 5, 0, 5));
+    switch (k % 3) {
+      case 0: return Tooled(Punch(at, 1), Square10(1));
+      case 1: {
+        core::EntityRecord r = Tooled(Punch(at, 2), Square10(2));
+        r.Pierce = round;
+        return r;
+      }
+      default: return Tooled(Punch(at, 3), round);
+    }
+  };
+  for (const bool associative : {false, true}) {
+    SCOPED_TRACE(associative ? "with an associative tooling" : "punches and profiles");
+    // The drawing file, its header counting its records.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecords + 1) * core::kEntityRecordSize);
+    core::EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = kRecords + 1;
+    core::WriteEntity(header, bytes.data());
+    for (int k = 0; k < kRecords; ++k) {
+      core::EntityRecord r = record(k);
+      if (associative && k == 4500) {
+        core::ClearEntity(r);
+        r.Type = core::TypeCircle;
+        r.Text = "Circle 20";
+        r.CompSide = -1;
+        r.Tool = Tool("U", "Four Hits", 0, 0, 7, core::StationTypeAssociative);
+      }
+      core::WriteEntity(r, bytes.data() + static_cast<std::size_t>(k + 1) * core::kEntityRecordSize);
+    }
+    testsupport::WriteTextFile(session.Dir() + "jobs/M1/Jobs1/Big.drw", std::string(bytes.begin(), bytes.end()));
+    MainSession.RecordCount = 1;
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Big"));
+    ASSERT_EQ(MainSession.RecordCount, kRecords + 1);
+    const auto rebuilt = [&] {
+      platform::RecordFile fromDisk;
+      EXPECT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+      ToolsInUseList afresh(121);
+      BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
+      return ListText(afresh);
+    };
+    const std::string loaded = ListText(ToolsInUse);
+    EXPECT_EQ(loaded, rebuilt());
+    EXPECT_NE(loaded.find("|5.000000,0.000000|5|"), std::string::npos);  // the tool met late
+    // The header written: the count stands.
+    core::EntityRecord first = session.Record(1);
+    first.Params[4] = 12;
+    session.Put(1, first);
+    BuildToolsInUse();
+    EXPECT_EQ(ListText(ToolsInUse), loaded);
+    // A record's tool changed: it is counted again.
+    core::EntityRecord changed = session.Record(3000);
+    changed.Tool = Tool("A", "Round 5", 5, 0, 5);
+    changed.Pierce = core::ToolingBlock{};
+    session.Put(3000, changed);
+    BuildToolsInUse();
+    EXPECT_EQ(ListText(ToolsInUse), rebuilt());
+    EXPECT_NE(ListText(ToolsInUse), loaded);
+  }
+  DrawingFileHooks = DrawingFileHookSet{};
 }
 
 // A build counts a block equal to one it has just counted at once; the

@@ -32,6 +32,8 @@
 #include "bends/BendCommands.h"
 #include "multipart/MultiPartJob.h"
 #include "multipart/PartWindow.h"
+#include "tooling/ToolsInUse.h"
+#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ void InstallSubsystemLinks() {
   PathCommandLinks.ShowFlipForm = ShowFlipForm;
   MarkedToolingLinks.ShowMicroTagForm = ShowMicroTagForm;
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
+  DrawingFileHooks.StartToolCount = StartLoadedToolCount;
+  DrawingFileHooks.CountToolBlock = CountLoadedBlock;
+  DrawingFileHooks.ToolCountTaken = [](std::int32_t records) { TakeLoadedToolCount(WorkFiles.Main, records); };
 }
 
 void AttachMainWindow(platform::Form& cam) {
