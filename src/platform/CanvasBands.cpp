@@ -76,13 +76,7 @@ void DeferredOps::AddStamp(const std::shared_ptr<const CircleStamp>& stamp, int 
   if (top >= lastTop && bottom < lastBottom) {
     PutStamp(lastStampIndex, x, y, drawMode);
   } else {
-    DeferredOp op;
-    op.kind = DeferredOp::Stamp;
-    op.drawMode = static_cast<std::uint8_t>(drawMode);
-    op.x0 = static_cast<std::int16_t>(x);
-    op.y0 = static_cast<std::int16_t>(y);
-    op.index = lastStampIndex;
-    Add(op, top, bottom);
+    Add(StampOp(lastStampIndex, x, y, drawMode), top, bottom);
   }
   placed = copy ? s : nullptr;
   placedX = x;

@@ -373,6 +373,34 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileOverManyBlocks) {
   EXPECT_EQ(ListText(ToolsInUse), ListText(afresh));
 }
 
+// Record k (from 0) of a drawing of `records` records for the counts in
+// stretches: profile tooling every 997th record; in the last third a tool
+// of the first met again under a name in capitals, in the last sixth a tool
+// met nowhere before; else punches of three tools in turn, one of them with
+// a pierce punch, and untooled punches.
+core::EntityRecord MixedToolRecord(int k, int records) {
+  const core::ToolingBlock plasma = Tool("P", "Plasma", 2, 0, 40, 1);
+  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
+  const float at = static_cast<float>(k % 500);
+  if (k % 997 == 0) return Tooled(canvastest::Line(at, 0, at + 1, 0), plasma);
+  if (k > records * 5 / 6 && k % 5 == 0) return Tooled(Punch(at, 5), Tool("A", "Round 5", 5, 0, 5));
+  if (k > records * 2 / 3 && k % 7 == 0) {
+    core::ToolingBlock upper = Square10(3);
+    upper.Description = "SQUARE 10";
+    return Tooled(Punch(at, 6), upper);
+  }
+  switch (k % 4) {
+    case 0: return Tooled(Punch(at, 1), Square10(1));
+    case 1: {
+      core::EntityRecord r = Tooled(Punch(at, 2), Square10(2));
+      r.Pierce = round;
+      return r;
+    }
+    case 2: return Tooled(Punch(at, 3), round);
+    default: return Punch(at, 4);
+  }
+}
+
 // A drawing large enough to be counted in stretches on several threads,
 // all its records decoded as after a load, makes the list the records
 // counted from the file one by one make: blocks first met in a late
@@ -383,27 +411,7 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
   WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
   WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}, {5, 0}})});
   const core::ToolingBlock plasma = Tool("P", "Plasma", 2, 0, 40, 1);
-  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
-  core::ToolingBlock upper = Square10(3);
-  upper.Description = "SQUARE 10";
   constexpr int kRecords = 12000;
-  // Record k (from 0) of the drawing; `late` tools only in the last part.
-  const auto record = [&](int k) {
-    const float at = static_cast<float>(k % 500);
-    if (k % 997 == 0) return Tooled(canvastest::Line(at, 0, at + 1, 0), plasma);
-    if (k > 10000 && k % 5 == 0) return Tooled(Punch(at, 5), Tool("A", "Round 5", 5, 0, 5));
-    if (k > 8000 && k % 7 == 0) return Tooled(Punch(at, 6), upper);
-    switch (k % 4) {
-      case 0: return Tooled(Punch(at, 1), Square10(1));
-      case 1: {
-        core::EntityRecord r = Tooled(Punch(at, 2), Square10(2));
-        r.Pierce = round;
-        return r;
-      }
-      case 2: return Tooled(Punch(at, 3), round);
-      default: return Punch(at, 4);
-    }
-  };
   struct Drawing {
     const char* name;
     std::function<void(int, core::EntityRecord&)> change;  // record k made otherwise
@@ -438,7 +446,7 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
     Material.DefaultProfileTool = plasma;
     for (int n = 1; n <= 6; ++n) Stations.StationTable[n].Capacity = 3;
     for (int k = 0; k < kRecords; ++k) {
-      core::EntityRecord r = record(k);
+      core::EntityRecord r = MixedToolRecord(k, kRecords);
       d.change(k, r);
       s.Add(r);
     }
@@ -470,7 +478,6 @@ TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes)
   WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
   WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}, {5, 0}})});
   const core::ToolingBlock plasma = Tool("P", "Plasma", 2, 0, 40, 1);
-  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 4);
   DrawingFileHooks.BuildToolsInUse = [] { BuildToolsInUse(); };
   DrawingFileHooks.StartToolCount = StartLoadedToolCount;
   DrawingFileHooks.CountToolBlock = CountLoadedBlock;
@@ -485,20 +492,6 @@ TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes)
   UndoHooks.SetMainCaption = [] {};
   Material.DefaultProfileTool = plasma;
   constexpr int kRecords = 6000;
-  const auto record = [&](int k) {
-    const float at = static_cast<float>(k % 500);
-    if (k % 997 == 0) return Tooled(canvastest::Line(at, 0, at + 1, 0), plasma);
-    if (k > 5000 && k % 5 == 0) return Tooled(Punch(at, 5), Tool("A", "Round 5", 5, 0, 5));
-    switch (k % 3) {
-      case 0: return Tooled(Punch(at, 1), Square10(1));
-      case 1: {
-        core::EntityRecord r = Tooled(Punch(at, 2), Square10(2));
-        r.Pierce = round;
-        return r;
-      }
-      default: return Tooled(Punch(at, 3), round);
-    }
-  };
   for (const bool associative : {false, true}) {
     SCOPED_TRACE(associative ? "with an associative tooling" : "punches and profiles");
     // The drawing file, its header counting its records.
@@ -507,7 +500,7 @@ TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes)
     header.RecordCount = kRecords + 1;
     core::WriteEntity(header, bytes.data());
     for (int k = 0; k < kRecords; ++k) {
-      core::EntityRecord r = record(k);
+      core::EntityRecord r = MixedToolRecord(k, kRecords);
       if (associative && k == 4500) {
         core::ClearEntity(r);
         r.Type = core::TypeCircle;

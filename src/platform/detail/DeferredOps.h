@@ -151,13 +151,17 @@ struct DeferredOps {
         return;
       }
     }
+    last->push_back(StampOp(index, x, y, drawMode));
+  }
+  // The op of stamp `index` centred on (x, y), alone.
+  static DeferredOp StampOp(std::uint32_t index, int x, int y, int drawMode) {
     DeferredOp op;
     op.kind = DeferredOp::Stamp;
     op.drawMode = static_cast<std::uint8_t>(drawMode);
     op.x0 = static_cast<std::int16_t>(x);
     op.y0 = static_cast<std::int16_t>(y);
     op.index = index;
-    last->push_back(op);
+    return op;
   }
   // The stamp's index in stamps, kept there first if its slot names
   // another.
