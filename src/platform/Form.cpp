@@ -1127,8 +1127,12 @@ bool Form::SaveImage(const std::string& path) {
 std::vector<Form*> LoadedForms() { return detail::LoadedList(); }
 
 Form* ActiveForm() {
+  // A window hidden can stay the application's active one until the window
+  // system names the next (a modal dialog unloaded, then the form that ran
+  // it, leaves the dialog so): it is off the screen, so it is no form a new
+  // dialog stands beside or centres over.
   auto* active = dynamic_cast<detail::FormWindowWidget*>(QApplication::activeWindow());
-  return active != nullptr ? active->TheForm() : nullptr;
+  return active != nullptr && active->isVisible() ? active->TheForm() : nullptr;
 }
 
 void SetBusyCursor(Form& form, bool busy) {

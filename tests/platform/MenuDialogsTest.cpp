@@ -215,3 +215,20 @@ TEST(Dialogs, AMessageBoxGivesTheFocusBackToTheWindowThatWasActive) {
   form.Unload();
   platform::SetUserDialogs(before);
 }
+
+// A modal dialog run from a form and unloaded, then the form unloaded
+// too: neither stays the active one, so a dialog opened next takes neither
+// (both off the screen) as the one to stand beside.
+TEST(Dialogs, DialogsUnloadedAreNoLongerTheActiveOnes) {
+  platform::Form form("Opener"), dialog("Dialog");
+  form.SetClientSize(3000, 2000);
+  dialog.SetClientSize(2000, 1000);
+  form.Show();
+  platform::YieldToEvents();
+  platform::CallLater(0, [&] { dialog.Unload(); });
+  dialog.ShowModal(&form);
+  form.Unload();
+  EXPECT_EQ(platform::ActiveForm(), nullptr);
+  platform::YieldToEvents();
+  EXPECT_EQ(platform::ActiveForm(), nullptr);
+}
