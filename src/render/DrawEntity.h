@@ -119,6 +119,10 @@ extern std::int32_t RedrawRecordsTried;
 // leaves out the inner hits of a pattern that fall in the pixel of the hit
 // drawn before them; false, it draws every hit as the canvas does.
 extern bool PreviewLeavesOutHits;
+// True (the default) when the preview steps over a run of such hits that
+// it can tell lie in that pixel without working out where each falls;
+// false, it asks of each. Either leaves the same picture.
+extern bool PreviewSkipsRunsOfHits;
 // How often the redraw read the main drawing's records whole for its pass
 // and how often only those written since it last read them.
 struct RedrawScanCounts {

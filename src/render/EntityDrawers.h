@@ -50,6 +50,7 @@ struct OutlineCacheState {
   long Builds = 0;                 // outlines built so far
   long Stamped = 0;                // hits drawn as one stamp so far
   long LeftOut = 0;                // pattern hits of a preview left out (in the pixel of the hit before)
+  long SteppedOver = 0;            // of those, hits stepped over in a run without their pixel worked out
   std::vector<CachedOutline> Tools;
   int Last = -1;                   // index in Tools of the tool drawn last
 

@@ -961,6 +961,20 @@ class PreviewHits {
   // True when the hit at (hx, hy) in `colour`, the pattern's last or not,
   // is left out; a hit drawn is noted.
   bool LeavesOut(float hx, float hy, long colour, bool last) { return active_ && LeavesOutActive(hx, hy, colour, last); }
+  // How many of the next hits in `colour`, each a step (sx, sy) from the
+  // one before as a pattern's float positions add it up from the hit at
+  // (hx, hy), LeavesOut would leave out one after another, at most `most`;
+  // they are counted as left out. A run of them is stepped over without
+  // working out each hit's pixel: only those it can prove lie in the
+  // stretch of the hit drawn last are counted, the rest are asked for one
+  // by one.
+  int LeftOutAhead(float hx, float hy, double sx, double sy, long colour, int most) {
+    if (!active_ || !PreviewSkipsRunsOfHits || most < 1 || colour != colour_) return 0;
+    const int k = ProvedWithin(hx, hy, sx, sy, most);
+    OutlineCache.LeftOut += k;
+    OutlineCache.SteppedOver += k;
+    return k;
+  }
 
  private:
   // LeavesOut where the pass draws the preview, kept out of the patterns'
@@ -976,6 +990,34 @@ class PreviewHits {
     }
     NoteAt(px, py, colour);
     return false;
+  }
+
+  // The number of the next hits, at most `most`, that lie in the stretch
+  // of the hit drawn last however their float positions are rounded.
+  [[gnu::noinline]] int ProvedWithin(float hx, float hy, double sx, double sy, int most) const {
+    double p[2] = {0, 0};
+    PixelOf(hx, hy, p[0], p[1]);
+    // The step on the picture: the sheet map turns and mirrors by whole
+    // quarter turns, so a part step is a picture step.
+    const SheetMap& m = pass_.Map;
+    const double cx = m.SignX * sx, cy = m.SignY * sy;
+    const double d[2] = {(m.Exchange ? cy : cx) * pass_.PixelsPerX, (m.Exchange ? cx : cy) * pass_.PixelsPerY};
+    // Each float position the pattern adds up is rounded by at most one
+    // unit in its last place: for positions no larger than `reach` that is
+    // reach x 2^-23, on the picture e per step whichever way.
+    const double reach = std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) +
+                         most * std::max(std::fabs(sx), std::fabs(sy)) + 1.0;
+    const double e =
+        reach * std::ldexp(1.0, -23) * std::max(std::fabs(pass_.PixelsPerX), std::fabs(pass_.PixelsPerY)) + 1e-12;
+    double k = most;
+    for (int a = 0; a < 2; ++a) {
+      const double lo = small_ ? at_[a] : low_[a], hi = small_ ? at_[a] + 1 : high_[a];
+      const double slack = 1e-9 * (1.0 + std::fabs(p[a]));
+      const double up = hi - slack - p[a], down = p[a] - lo - slack;
+      if (!(up > 0 && down >= 0 && std::isfinite(d[a]))) return 0;
+      k = std::min({k, up / (std::max(d[a], 0.0) + e), down / (std::max(-d[a], 0.0) + e)});
+    }
+    return k >= 1 ? static_cast<int>(k) : 0;
   }
 
   void PixelOf(float hx, float hy, double& px, double& py) const {
@@ -1018,6 +1060,7 @@ class PreviewHits {
 }  // namespace
 
 bool PreviewLeavesOutHits = true;
+bool PreviewSkipsRunsOfHits = true;
 
 void SetThreadPathPoint(ThreadPathPoint* point) { threadPathPoint = point; }
 
@@ -1335,6 +1378,11 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
     hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
     const long shown = ends && i == n ? Colours.LastPunchColour : colour;
     if (!preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, shown, i == n)) DrawPatternHit(pass, hit, shown);
+    // The inner hits after it that the preview leaves out.
+    for (int k = preview.LeftOutAhead(hit.Points[4].X, hit.Points[4].Y, sx, sy, colour, n - 1 - i); k > 0; --k, ++i) {
+      hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
+      hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
+    }
   }
 }
 
@@ -1467,6 +1515,11 @@ void DrawGridPattern(CanvasWindow window, const EntityRecord& record, long colou
       hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
       const long shown = ends && i == m && j == n ? Colours.LastPunchColour : colour;
       if (!preview.LeavesOut(hit.Points[4].X, hit.Points[4].Y, shown, j == n)) DrawPatternHit(pass, hit, shown);
+      for (int k = preview.LeftOutAhead(hit.Points[4].X, hit.Points[4].Y, sx, sy, colour, n - 1 - j); k > 0;
+           --k, ++j) {
+        hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
+        hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
+      }
     }
     if (i < m) {
       double rx = 0, ry = 0;
@@ -1562,6 +1615,7 @@ namespace {
 const StateRegistration kOutlineCache("OutlineCache", kStateLayerRender, [] {
   OutlineCache.Reset();
   PreviewLeavesOutHits = true;
+  PreviewSkipsRunsOfHits = true;
   cacheGeneration++;
 });
 }  // namespace

@@ -288,6 +288,84 @@ TEST_F(PreviewPicture, HitsWithinOnePixelLeftOutLeaveNearlyThePicture) {
   EXPECT_LT(away, drawnPixels / 100);
 }
 
+// Stepping over the runs of hits the preview leaves out, without working
+// out each one's pixel, leaves out exactly the hits asking of each leaves
+// out: the same picture, byte for byte, whichever way the sheet stands. The
+// patterns lie at every angle, with pitches from far below a pixel to
+// several, some far out where a float position adds its steps up roughly,
+// and with tools within a pixel and wider.
+TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
+  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
+  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
+  View.ShowOptions[2] = -1;  // tooling shown
+  View.ShowOptions[5] = -1;  // first and last hits stand out
+  const float sheetX = 40000, sheetY = 20000;
+  session.Put(1, canvastest::Header(sheetX, sheetY));
+  Drawing.SheetX = sheetX;
+  Drawing.SheetY = sheetY;
+  const float pitches[] = {0.004f, 0.006f, 0.05f, 0.7f, 3.0f, 45.0f, 160.0f};
+  const float sizes[] = {1.5f, 60.0f, 400.0f};
+  for (int i = 0; i < 180; ++i) {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    const float x = static_cast<float>(300 + (i % 12) * 3300), y = static_cast<float>(200 + (i / 12) * 1300);
+    core::ToolingBlock& t = r.Tool;
+    core::ClearToolingBlock(t);
+    t.Tooled = -1;
+    t.Letter = i % 2 == 0 ? "A" : "B";  // round and square
+    t.Sizes[1] = t.Sizes[2] = sizes[i % 3];
+    t.StationNumber = 1;
+    t.StationType = 10;
+    if (i % 5 == 4) {
+      r.Type = core::TypeGridPattern;
+      r.Name = "Grid Pattern";
+      r.Points[5] = {x, y};
+      r.IntParams[1] = 400;
+      r.IntParams[2] = 3 + i % 4;
+      r.Params[2] = pitches[i % 7];
+      r.Params[4] = 40;
+      r.Params[10] = static_cast<float>(i * 37 % 360);
+    } else {
+      r.Type = core::TypeLinePattern;
+      r.Name = "Line Pattern";
+      r.Points[1] = r.Points[5] = {x, y};
+      r.Points[3] = r.Points[6] = {x + 2000, y + 900};
+      // The finest pitches over more than a pixel: far out, where a float
+      // position adds up steps of 0.006 as 0.0078, they drift from where
+      // their pitch puts them.
+      r.Params[2] = pitches[i % 7];
+      r.IntParams[1] = r.Params[2] < 0.01f ? 30000 : 200 + 97 * (i % 7);
+      r.Params[10] = static_cast<float>(i * 23 % 360) + (i % 2) * 0.37f;
+    }
+    core::UpdateEntity(r);
+    session.Add(r);
+  }
+  RedrawThreads = 1;  // the counts of hits are the main thread's
+  for (const std::int16_t quadrant : {1, 2, 3, 4}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    std::vector<std::string> files;
+    std::vector<long> leftOut, steppedOver;
+    for (const bool skips : {false, true}) {
+      PreviewSkipsRunsOfHits = skips;
+      const long left = OutlineCache.LeftOut, stepped = OutlineCache.SteppedOver;
+      ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Runs"), ""));
+      files.push_back(Read(Jobs("Jobs1/Runs.bmp")));
+      leftOut.push_back(OutlineCache.LeftOut - left);
+      steppedOver.push_back(OutlineCache.SteppedOver - stepped);
+    }
+    EXPECT_EQ(steppedOver[0], 0);
+    EXPECT_GT(leftOut[0], 40000);
+    EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
+    EXPECT_EQ(leftOut[1], leftOut[0]);
+    EXPECT_TRUE(files[1] == files[0]);
+  }
+  PreviewSkipsRunsOfHits = true;
+  RedrawThreads = 0;
+}
+
 TEST_F(PreviewPicture, SizeTextInMillimetresAndInches) {
   core::EntityRecord header = canvastest::Header(1250.5f, 2500);
   EXPECT_EQ(PreviewSizeText(header), "  1250.5 x 2500 ");
