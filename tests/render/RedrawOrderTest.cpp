@@ -183,25 +183,29 @@ TEST_F(AssociativeRedraw, AssociativeToolingLeavesThePixelsOfOneThreadAndStaysOf
 
 namespace {
 
+// The records `make` gives for places over the whole sheet (k counting
+// them), in five groups with a flip, a turn or a reposition between them.
+template <class Make>
+void AddAroundSheetMoves(RenderSession& s, Make make) {
+  const EntityRecord moves[] = {FlipRecord(-1, 0, 0), Reposition(300, 0, 250), FlipRecord(-1, -1, 0),
+                                Reposition(600, 0, -120)};
+  int k = 0;
+  for (int group = 0; group < 5; ++group) {
+    for (float y = 15 + 7.0f * static_cast<float>(group); y < 490; y += 61)
+      for (float x = 10 + 13.0f * static_cast<float>(group); x < 990; x += 97, ++k) s.Add(make(k, x, y));
+    if (group < 4) s.Add(moves[group]);
+  }
+}
+
 // Untooled profiles over the whole sheet, with flips, turns and
 // repositions between them: each record is seen where the sheet stands at
 // it, so a view test made with the sheet as it stood at an earlier record
 // passes over records that are in view.
 void AddProfilesAroundSheetMoves(RenderSession& s) {
-  const EntityRecord moves[] = {FlipRecord(-1, 0, 0), Reposition(300, 0, 250), FlipRecord(-1, -1, 0),
-                                Reposition(600, 0, -120)};
-  int k = 0;
-  for (int group = 0; group < 5; ++group) {
-    for (float y = 15 + 7.0f * static_cast<float>(group); y < 490; y += 61) {
-      for (float x = 10 + 13.0f * static_cast<float>(group); x < 990; x += 97, ++k) {
-        if (k % 3 == 0)
-          s.Add(ArcProfile(x + 10, y + 10, 9, static_cast<float>(k % 360), 200));
-        else
-          s.Add(LineProfile(x, y, x + 30, y + 14));
-      }
-    }
-    if (group < 4) s.Add(moves[group]);
-  }
+  AddAroundSheetMoves(s, [](int k, float x, float y) {
+    return k % 3 == 0 ? ArcProfile(x + 10, y + 10, 9, static_cast<float>(k % 360), 200)
+                      : LineProfile(x, y, x + 30, y + 14);
+  });
 }
 
 }  // namespace
@@ -245,34 +249,26 @@ namespace {
 // Patterns and punches of a few tools over the whole sheet, with flips,
 // turns and repositions between them.
 void AddTooledRecordsAroundSheetMoves(RenderSession& s) {
-  const EntityRecord moves[] = {FlipRecord(-1, 0, 0), Reposition(300, 0, 250), FlipRecord(-1, -1, 0),
-                                Reposition(600, 0, -120)};
-  int k = 0;
-  for (int group = 0; group < 5; ++group) {
-    for (float y = 15 + 7.0f * static_cast<float>(group); y < 490; y += 61) {
-      for (float x = 10 + 13.0f * static_cast<float>(group); x < 990; x += 97, ++k) {
-        EntityRecord r;
-        if (k % 3 == 0) {
-          r = Punch(x, y);
-        } else {
-          core::ClearEntity(r);
-          r.Type = core::TypeLinePattern;
-          r.Name = "Line Pattern";
-          r.Points[1] = r.Points[5] = {x, y};
-          r.Points[3] = {x + 40, y + 9};
-        }
-        r.Tool = RoundTool(k % 2 == 0 ? 4.0f : 7.0f, static_cast<std::int16_t>(1 + k % 2));
-        core::UpdateEntity(r);
-        if (r.Type == core::TypeLinePattern) {
-          r.IntParams[1] = 8;
-          r.Params[2] = 5.3f;
-          r.Params[10] = 12;
-        }
-        s.Add(r);
-      }
+  AddAroundSheetMoves(s, [](int k, float x, float y) {
+    EntityRecord r;
+    if (k % 3 == 0) {
+      r = Punch(x, y);
+    } else {
+      core::ClearEntity(r);
+      r.Type = core::TypeLinePattern;
+      r.Name = "Line Pattern";
+      r.Points[1] = r.Points[5] = {x, y};
+      r.Points[3] = {x + 40, y + 9};
     }
-    if (group < 4) s.Add(moves[group]);
-  }
+    r.Tool = RoundTool(k % 2 == 0 ? 4.0f : 7.0f, static_cast<std::int16_t>(1 + k % 2));
+    core::UpdateEntity(r);
+    if (r.Type == core::TypeLinePattern) {
+      r.IntParams[1] = 8;
+      r.Params[2] = 5.3f;
+      r.Params[10] = 12;
+    }
+    return r;
+  });
 }
 
 }  // namespace

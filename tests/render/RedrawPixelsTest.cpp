@@ -151,6 +151,56 @@ TEST(RedrawPixels, ExclusiveOrHitsAreTheSameAndUndoThemselves) {
   EXPECT_EQ(s.canvas.Pixels(), before);
 }
 
+namespace {
+
+// The view of w x h centred at (cx, cy), zoomed to.
+void ZoomTo(double cx, double cy, double w, double h) {
+  MainSession.Zoomed = -1;
+  MainSession.ViewExtents = {static_cast<float>(cx - w / 2), static_cast<float>(cy + h / 2),
+                             static_cast<float>(cx + w / 2), static_cast<float>(cy - h / 2)};
+}
+
+// The records drawn one by one in `mode` on the picture cleared and scaled
+// to the view, the tool-path point from (0, 0), the picture logging its
+// primitives or not: its pixels, and after each record the current point
+// and the tool-path point.
+struct DrawnOneByOne {
+  std::vector<std::uint32_t> pixels;
+  std::vector<double> state;
+};
+DrawnOneByOne DrawRecordsOneByOne(RenderSession& s, int mode, bool logging) {
+  DrawnOneByOne d;
+  s.canvas.SetDrawMode(platform::kDrawCopy);
+  s.canvas.Cls();
+  s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
+                        MainSession.ViewExtents[3]);
+  MainSession.LastPathX = MainSession.LastPathY = 0;
+  s.canvas.SetRecording(logging);
+  s.canvas.SetDrawMode(mode);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    DrawEntity(CanvasWindow::Main, n, s.Record(n), kDrawNormal);
+    d.state.insert(d.state.end(), {s.canvas.CurrentX(), s.canvas.CurrentY(),
+                                   static_cast<double>(MainSession.LastPathX),
+                                   static_cast<double>(MainSession.LastPathY)});
+  }
+  s.canvas.SetRecording(false);
+  s.canvas.SetDrawMode(platform::kDrawCopy);
+  d.pixels = s.canvas.Pixels();
+  return d;
+}
+
+// The pixels of two pictures of one size that differ, and those of the
+// first not of the colour of its first pixel (the background).
+void CountDiffering(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::size_t& differ,
+                    std::size_t& drawn) {
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    differ += a[k] != b[k];
+    drawn += a[k] != a[0];
+  }
+}
+
+}  // namespace
+
 // A hit well inside the picture is drawn as one stamp of its outline's
 // pixels, made for where within a pixel it falls: the pixels and the
 // current point must be those of its pieces drawn one by one, for hits at
@@ -203,35 +253,14 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
         s.Add(r);
       }
     }
-    MainSession.Zoomed = -1;
-    MainSession.ViewExtents = {static_cast<float>(cx - w / 2), static_cast<float>(cy + h / 2),
-                               static_cast<float>(cx + w / 2), static_cast<float>(cy - h / 2)};
-    struct Drawn {
-      std::vector<std::uint32_t> pixels;
-    };
-    auto draw = [&](bool logging) {
-      s.canvas.SetDrawMode(platform::kDrawCopy);
-      s.canvas.Cls();
-      s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
-                            MainSession.ViewExtents[3]);
-      s.canvas.SetRecording(logging);
-      s.canvas.SetDrawMode(c.mode);
-      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
-        DrawEntity(CanvasWindow::Main, n, s.Record(n), kDrawNormal);
-      s.canvas.SetRecording(false);
-      s.canvas.SetDrawMode(platform::kDrawCopy);
-      return Drawn{s.canvas.Pixels()};
-    };
-    const Drawn plain = draw(true);
+    ZoomTo(cx, cy, w, h);
+    const DrawnOneByOne plain = DrawRecordsOneByOne(s, c.mode, true);
     const long stamped = OutlineCache.Stamped;
-    const Drawn quick = draw(false);
+    const DrawnOneByOne quick = DrawRecordsOneByOne(s, c.mode, false);
     EXPECT_GT(OutlineCache.Stamped - stamped, 600) << c.name;  // most hits were stamped
     ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
     std::size_t differ = 0, drawn = 0;
-    for (std::size_t k = 0; k < plain.pixels.size(); ++k) {
-      differ += plain.pixels[k] != quick.pixels[k];
-      drawn += plain.pixels[k] != plain.pixels[0];
-    }
+    CountDiffering(plain.pixels, quick.pixels, differ, drawn);
     EXPECT_EQ(differ, 0u) << c.name;
     EXPECT_GT(drawn, 200u) << c.name;
     // A hit of each tool inside the picture leaves the current point where
@@ -341,43 +370,14 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
         s.Add(r);
       }
     }
-    MainSession.Zoomed = -1;
-    MainSession.ViewExtents = {static_cast<float>(cx - w / 2), static_cast<float>(cy + h / 2),
-                               static_cast<float>(cx + w / 2), static_cast<float>(cy - h / 2)};
-    struct Drawn {
-      std::vector<std::uint32_t> pixels;
-      std::vector<double> state;  // after each pattern: the current point, the tool-path point
-    };
-    auto draw = [&](bool logging) {
-      Drawn d;
-      s.canvas.SetDrawMode(platform::kDrawCopy);
-      s.canvas.Cls();
-      s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
-                            MainSession.ViewExtents[3]);
-      MainSession.LastPathX = MainSession.LastPathY = 0;
-      s.canvas.SetRecording(logging);
-      s.canvas.SetDrawMode(c.mode);
-      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-        DrawEntity(CanvasWindow::Main, n, s.Record(n), kDrawNormal);
-        d.state.insert(d.state.end(), {s.canvas.CurrentX(), s.canvas.CurrentY(),
-                                       static_cast<double>(MainSession.LastPathX),
-                                       static_cast<double>(MainSession.LastPathY)});
-      }
-      s.canvas.SetRecording(false);
-      s.canvas.SetDrawMode(platform::kDrawCopy);
-      d.pixels = s.canvas.Pixels();
-      return d;
-    };
-    const Drawn plain = draw(true);
+    ZoomTo(cx, cy, w, h);
+    const DrawnOneByOne plain = DrawRecordsOneByOne(s, c.mode, true);
     const long stamped = OutlineCache.Stamped;
-    const Drawn quick = draw(false);
+    const DrawnOneByOne quick = DrawRecordsOneByOne(s, c.mode, false);
     EXPECT_GT(OutlineCache.Stamped - stamped, 400) << c.name;  // most of the 532 hits were stamped
     ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
     std::size_t differ = 0, drawn = 0;
-    for (std::size_t k = 0; k < plain.pixels.size(); ++k) {
-      differ += plain.pixels[k] != quick.pixels[k];
-      drawn += plain.pixels[k] != plain.pixels[0];
-    }
+    CountDiffering(plain.pixels, quick.pixels, differ, drawn);
     EXPECT_EQ(differ, 0u) << c.name;
     EXPECT_GT(drawn, 50u) << c.name;  // hits within a pixel in exclusive-or undo one another
     ASSERT_EQ(plain.state.size(), quick.state.size());
