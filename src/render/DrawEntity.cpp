@@ -203,10 +203,16 @@ void DrawArrows(CanvasWindow window, std::int16_t type, const EntityRecord& draw
   }
 }
 
+// True when the record is drawn as the library shape of its associative
+// tooling.
+bool DrawnAsLibraryShape(const EntityRecord& record, bool tooled) {
+  return record.Tool.Letter == "U" && tooled && record.Type < TypeMultiPart;
+}
+
 // True when the record's drawer only reads it: a profile or a circle drawn
 // as an outline, a hit, a machine function, a bend line.
 bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
-  if (record.Tool.Letter == "U" && tooled && record.Type < TypeMultiPart) return false;
+  if (DrawnAsLibraryShape(record, tooled)) return false;
   switch (record.Type) {
     case TypeBendLine:
     case TypeMove:
@@ -226,9 +232,9 @@ bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
   }
 }
 
-// The drawers that may change what they are given (a tooled profile drawn
-// as a pattern, an arc as a hit, a shape cut into pieces) are handed a copy
-// of the record. Kept out of line: the records drawn as given do not set
+// The drawers that may change what they are given (an arc drawn as a hit
+// or a pattern, a shape cut into pieces) are handed a copy of the record.
+// Kept out of line: the records drawn as given or as patterns do not set
 // up room for a copy.
 [[gnu::noinline]] void DrawCopy(CanvasWindow window, std::int32_t recordNumber, const EntityRecord& record,
                                 std::int16_t drawMode, EntityColours colours, bool tooled) {
@@ -236,16 +242,12 @@ bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
   if (drawMode == kDrawNormal && View.PartDrawActive != 0 && View.PartDrawMarked != 0) copy.MarkFlag = -1;
   const long colour = colours.Main;
 
-  if (copy.Tool.Letter == "U" && tooled && copy.Type < TypeMultiPart) {
+  if (DrawnAsLibraryShape(copy, tooled)) {
     DrawLibraryShape(window, recordNumber, copy, drawMode);
     return;
   }
 
   switch (copy.Type) {
-    case TypeLineProfile:
-      copy.Type = TypeLinePattern;
-      DrawLinePattern(window, copy, colour);
-      break;
     case TypeArcProfile:
       if (std::fabs(static_cast<float>(copy.Params[11])) == 90.0f && copy.Tool.Letter == "M" && copy.CompSide == 1) {
         core::ArcToPunch(copy);
@@ -289,15 +291,6 @@ bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
     case TypeCustomShape:
       DrawLibraryShape(window, recordNumber, copy, drawMode);
       break;
-    case TypeLinePattern:
-      DrawLinePattern(window, copy, colour);
-      break;
-    case TypeGridPattern:
-      DrawGridPattern(window, copy, colour);
-      break;
-    case TypeArcPattern:
-      DrawArcPattern(window, copy, colour);
-      break;
     case TypeMultiPart:
       LinkDrawMultiPart(window, recordNumber, copy, drawMode);
       break;
@@ -313,7 +306,7 @@ bool DrawnAsGiven(const EntityRecord& record, bool tooled) {
 // read, and in the profile's type, which DrawLineProfileHits takes as a
 // line pattern's. False for any other record.
 bool DrawnAsPattern(CanvasWindow window, const EntityRecord& record, EntityColours& colours, bool tooled) {
-  if (record.Tool.Letter == "U" && tooled && record.Type < TypeMultiPart) return false;
+  if (DrawnAsLibraryShape(record, tooled)) return false;
   switch (record.Type) {
     case TypeLineProfile:
       DrawLineProfileHits(window, record, colours.Main);
