@@ -398,17 +398,6 @@ void CountRecords(RecordAt recordAt, std::int32_t first, std::int32_t end, std::
   }
 }
 
-// Records 2 to `records` of a store holding them decoded, counted on
-// several threads when there are many: each counts the blocks of its own
-// stretch, the same ones together in the order first met, and the
-// stretches' counts are then taken in order, a block at a time. That makes
-// the list counting record by record makes: a block goes to the entry its
-// first occurrence went to (entries are only added behind the others, and
-// what a match compares of them never changes), a block that found no room
-// finds none later, and every profile block counts in entry 0. False, with
-// nothing counted, when a record counts otherwise (a multi-part or an
-// associative tooling, which read other files; a record not decoded) or a
-// stretch meets too many different blocks.
 // Records first .. end - 1 of the store counted; only records held decoded
 // are read: reading another would decode it into the store, which no two
 // threads may do at once.
@@ -437,6 +426,17 @@ void TakeStretchCounts(const std::vector<StretchCount>& stretches, std::int16_t 
   }
 }
 
+// Records 2 to `records` of a store holding them decoded, counted on
+// several threads when there are many: each counts the blocks of its own
+// stretch, the same ones together in the order first met, and the
+// stretches' counts are then taken in order, a block at a time. That makes
+// the list counting record by record makes: a block goes to the entry its
+// first occurrence went to (entries are only added behind the others, and
+// what a match compares of them never changes), a block that found no room
+// finds none later, and every profile block counts in entry 0. False, with
+// nothing counted, when a record counts otherwise (a multi-part or an
+// associative tooling, which read other files; a record not decoded) or a
+// stretch meets too many different blocks.
 bool CountDecodedRecords(workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records,
                          ToolsInUseList& list, std::int32_t leftOut) {
   if (records < 2 || store.DecodedRecords() < static_cast<std::size_t>(records)) return false;
