@@ -107,10 +107,6 @@ bool ToolPathLineShown(CanvasWindow window, long colour);
 // when `ToolPathLineShown`.
 void DrawToolPathLine(CanvasWindow window, double x, double y, long colour);
 
-// A record of the tool path cleared and set up as one hit of a pattern:
-// a Punch named "Punch" with the pattern's tool.
-void MakeHitRecord(const core::EntityRecord& pattern, core::EntityRecord& hit);
-
 // An arc given in true angles (anticlockwise from start to end), drawn in
 // the form the pass takes it: mirrored on a canvas or printer of quadrant
 // code 0, true in DXF.

@@ -1228,8 +1228,6 @@ void LineStepOf(float pitch, float angle, double& x, double& y) {
 }
 }  // namespace
 
-void MakeHitRecord(const EntityRecord& pattern, EntityRecord& hit) { hit = HitRecordOf(pattern); }
-
 void DrawHit(CanvasWindow window, const EntityRecord& record, long colour) {
   // A hit of its own leaves the kept pass as it was made, without an
   // outline or stamps of its own: it is drawn from the pass in place.
