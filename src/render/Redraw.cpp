@@ -433,6 +433,17 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
   return true;
 }
 
+// A record a stretch draws a few records later is asked of the memory
+// now: a drawing's records outgrow the caches, and the drawing of one
+// reads fields all over it, so that the first read of each waited on the
+// memory. Nothing is read by this.
+constexpr std::int32_t kRecordsFetchedAhead = 4;
+void FetchRecordAhead(const EntityRecord* record) {
+  if (record == nullptr) return;
+  const char* bytes = reinterpret_cast<const char*>(record);
+  for (std::size_t at = 0; at < sizeof(EntityRecord); at += 64) __builtin_prefetch(bytes + at);
+}
+
 // The records drawn in stretches on several threads into deferred
 // drawings, then painted into the picture band by band: the pixels, the
 // picture's settings and the tool-path point come out as drawing the
@@ -482,6 +493,10 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     const std::int32_t last = static_cast<std::int32_t>(static_cast<long long>(tried) * (k + 1) / stretches);
     for (std::int32_t t = first; t < last; ++t) {
       const std::int32_t n = listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
+      if (t + kRecordsFetchedAhead < last) {
+        const std::size_t ahead = static_cast<std::size_t>(t + kRecordsFetchedAhead);
+        FetchRecordAhead(records[static_cast<std::size_t>(listed ? recordsNearView[ahead] - 1 : ahead + 1)]);
+      }
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
         DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
