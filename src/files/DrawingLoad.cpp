@@ -56,6 +56,10 @@ constexpr std::size_t kSize = core::kEntityRecordSize;
 // Records read, converted and written in one go (by one of several
 // threads).
 constexpr long kConvertRecords = 1024;
+// The threads that convert at most: their writes into the one new file go
+// one at a time, and past a few threads the others only wait for the file
+// (spinning on its lock), which costs time and shortens nothing.
+constexpr unsigned kMostConvertThreads = 3;
 
 // The conversions of older drawings and of drawings of another machine,
 // made on one record; true when it changed.
@@ -145,7 +149,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   const auto& countTools = DrawingFileHooks.CountToolBlock;
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
   std::atomic<bool> failed{false};
-  platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 8), [&](std::size_t b, std::size_t e) {
+  const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
+  platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
     for (std::size_t k = b; k < e && !failed; ++k) {
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
