@@ -434,9 +434,9 @@ bool ListRecordsNearView(const PassScan& scan, const SheetMap& map, std::int32_t
 }
 
 // A record a stretch draws a few records later is asked of the memory
-// now: a drawing's records outgrow the caches, and the drawing of one
-// reads fields all over it, so that the first read of each waited on the
-// memory. Nothing is read by this.
+// now: a drawing's records outgrow the caches and drawing one reads fields
+// all over it, so that without this the first read of each record waits
+// on the memory. Nothing is read by this.
 constexpr std::int32_t kRecordsFetchedAhead = 4;
 void FetchRecordAhead(const EntityRecord* record) {
   if (record == nullptr) return;
@@ -470,6 +470,10 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     drawings.push_back(&stretch.Drawing);
   }
   if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
+  // The number of the record tried t-th.
+  const auto numberOf = [&](std::int32_t t) {
+    return listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
+  };
   platform::RunOnDrawingThreads(stretches, [&](int k) {
     RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
     struct Redirect {
@@ -492,11 +496,9 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
     const std::int32_t last = static_cast<std::int32_t>(static_cast<long long>(tried) * (k + 1) / stretches);
     for (std::int32_t t = first; t < last; ++t) {
-      const std::int32_t n = listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
-      if (t + kRecordsFetchedAhead < last) {
-        const std::size_t ahead = static_cast<std::size_t>(t + kRecordsFetchedAhead);
-        FetchRecordAhead(records[static_cast<std::size_t>(listed ? recordsNearView[ahead] - 1 : ahead + 1)]);
-      }
+      const std::int32_t n = numberOf(t);
+      if (t + kRecordsFetchedAhead < last)
+        FetchRecordAhead(records[static_cast<std::size_t>(numberOf(t + kRecordsFetchedAhead) - 1)]);
       const std::array<float, 4>& box = scan.Boxes[static_cast<std::size_t>(n - 1)];
       if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
         DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
