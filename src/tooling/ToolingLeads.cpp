@@ -147,9 +147,8 @@ void ToolingFrame::WriteProfileHeadLeads(core::EntityRecord& e) {
   e.LeadIn = ReadLead(form_, "In", inLength, inRadius);
   e.LeadOut = ReadLead(form_, "Out", outLength, outRadius);
   e.LeadOut.Flag = 0;
-  // The main window's profile cut is pierced by a round punch only.
-  const bool letterFits = Twin() ? !(e.Pierce.Letter == " ") : e.Pierce.Letter == "A";
-  if (letterFits && Control<platform::CheckBox>(form_, "PierceCheck").Value() == 1 && e.Pierce.Tooled != 0) {
+  // A profile cut is pierced by a tooled round punch only, in both windows.
+  if (e.Pierce.Letter == "A" && Control<platform::CheckBox>(form_, "PierceCheck").Value() == 1 && e.Pierce.Tooled != 0) {
     e.LeadIn.Flag = -1;
     core::CopyToolingBlock(e.Pierce, Material.DefaultPierceTool);
   } else {

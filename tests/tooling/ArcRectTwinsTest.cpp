@@ -227,6 +227,52 @@ TEST_F(Twins, ArcKeepsItsOwnPiercePunch) {
   }
 }
 
+// The profile head's pierce punch is a tooled round "A" punch only: a
+// square "B" pierce tool ticked "Punch Pierce" gets no lead flag, is not
+// kept with the arc and does not become the default pierce tool.
+TEST_F(Twins, OnlyARoundPunchPiercesTheProfileHeadsArc) {
+  Machine.ProfilerPresent = -1;
+  Stations.ProfilerStation = 6;
+  Stations.ProfilerStationName = "Plasma";
+  Stations.StationTable[6].StationType = 1;
+  const core::ToolingBlock round = Tool("A", "Round 5", 5, 0, 1);
+  const core::ToolingBlock square = Tool("B", "Square 10", 10, 10, 3);
+  const core::ToolingBlock earlier = Tool("A", "Round 10", 10, 0, 2);
+  struct Case {
+    const char* Why;
+    core::ToolingBlock Pierce;
+    bool Kept;
+  } cases[] = {
+      {"a round punch", round, true},
+      {"a square punch", square, false},
+  };
+  for (EditSession* s : Windows()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << WindowName(*s) << ": " << c.Why);
+      Material.DefaultPierceTool = earlier;
+      ToolingFrame& d = OpenArc(*s, ArcEntity(50, 0, 90, 1));
+      const int head = d.ShapeLetterIndex("P");
+      ASSERT_GE(head, 0);
+      List(d, "ShapeList").SetListIndex(head);
+      ASSERT_TRUE(Get<platform::Frame>(d.Form(), "LeadFrame").Visible());
+      Command.CurrentEntity.Pierce = c.Pierce;  // as the "Pierce Tool" button chose it
+      Get<platform::OptionButton>(d.Form(), "LeadInOption", 1).SetValue(true);
+      Type(Box(d, "LineInBox", 1), "3");
+      Check(d, "PierceCheck").SetValue(1);
+      d.PressOk();
+      ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+      const core::EntityRecord& e = Command.CurrentEntity;
+      EXPECT_TRUE(e.Tool.Letter == "P");
+      EXPECT_EQ(e.LeadIn.Kind, 1);
+      EXPECT_EQ(e.LeadIn.Flag, c.Kept ? -1 : 0);
+      core::ToolingBlock cleared;
+      core::ClearToolingBlock(cleared);
+      EXPECT_EQ(e.Pierce, c.Kept ? c.Pierce : cleared);
+      EXPECT_EQ(Material.DefaultPierceTool, c.Kept ? c.Pierce : earlier);
+    }
+  }
+}
+
 // -------------------------------------------------- the settings numbers
 
 // Each opening starts both numbers at 1; the tool's own number replaces
