@@ -470,6 +470,8 @@ class RectTol1 : public RectToolingFrame {
     if (ToolSpanX >= Cut.X || ToolSpanY >= Cut.Y) MicroTag = 0;
     if (MicroTag > (Cut.X - ToolSpanX) / 2) MicroTag = (Cut.X - ToolSpanX) / 2;
     if (MicroTag > (Cut.Y - ToolSpanY) / 2) MicroTag = (Cut.Y - ToolSpanY) / 2;
+    // A tool wider than one side leaves no room there: no tag, never less.
+    MicroTag = std::max(0.0, MicroTag);
     RefreshMicroTag();
   }
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "canvas/Primitives.h"
 #include "core/EntityUpdate.h"
+#include "core/Format.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "platform/Application.h"
@@ -189,7 +190,7 @@ TEST_F(RectDialogs, PitchAndMicroTagLimits) {
 // A micro tag is capped by the spans of the tool the dialog opened with, a
 // present tool or a proposal on a fixed station alike: 100 x 50 with a 20 x
 // 10 punch at 0 leaves (50 - 10) / 2; 50 x 20 with a proposed 50 x 20 leaves
-// none.
+// none; a square punch wider than one side leaves none either, never less.
 TEST_F(RectDialogs, MicroTagOfAToolTheDialogOpensWithIsCappedByItsSpans) {
   struct Row {
     const char* name;
@@ -201,15 +202,19 @@ TEST_F(RectDialogs, MicroTagOfAToolTheDialogOpensWithIsCappedByItsSpans) {
   } rows[] = {
       {"present 20 x 10 on 100 x 50", 100, 50, Rec("D", "Rect 20x10", 20, 10, {{2, 0}}), false, "25", 20},
       {"proposed 50 x 20 on 50 x 20", 50, 20, Rec("D", "Rect 50x20", 50, 20, {{2, 0}}), true, "5", 0},
+      {"present square 30 on 40 x 20", 40, 20, Rec("B", "Square 30", 30, 30, {{2, 0}}), false, "3", 0},
+      {"present square 30 on 20 x 40", 20, 40, Rec("B", "Square 30", 30, 30, {{2, 0}}), false, "3", 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    WriteLibrary("D", {r.tool});
+    const std::string letter = r.tool.Letter.Str();
+    for (const char* other : {"B", "D"}) WriteLibrary(other, {});
+    WriteLibrary(letter, {r.tool});
     Rectangle(r.x, r.y, 0);
     MainSession.ApplyFlag = r.apply ? -1 : 0;
     MainSession.PickedEntity = 7;
     if (!r.apply) {
-      Command.CurrentEntity.Tool = Tool("D", r.tool.ToolName.Trimmed(), r.tool.Sizes[1], r.tool.Sizes[2], 2, 10, 0);
+      Command.CurrentEntity.Tool = Tool(letter, r.tool.ToolName.Trimmed(), r.tool.Sizes[1], r.tool.Sizes[2], 2, 10, 0);
       Command.CurrentEntity.IntParams[1] = 0;
     }
     ToolingFrame& d = RectTol1Dialog(MainSession);
@@ -217,6 +222,7 @@ TEST_F(RectDialogs, MicroTagOfAToolTheDialogOpensWithIsCappedByItsSpans) {
     ASSERT_EQ(List(d, "AngleList").Text(), "0");
     Check(d, "ScrapCheck").SetValue(0);
     Type(d, "TagBox", r.typed);
+    EXPECT_EQ(Text(d, "TagBox"), core::FormatValue(r.stored, -1));
     d.PressOk();
     ASSERT_EQ(d.Result(), ToolingResult::Accepted);
     EXPECT_EQ(Command.CurrentEntity.Params[3], r.stored);
