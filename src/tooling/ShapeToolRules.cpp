@@ -714,8 +714,7 @@ void FinishRect(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib,
 }
 
 // How a pass writes its size texts: inches to `InchDecimals`, millimetres
-// rounded to 3 decimals (`MmRounded`) or as held. Passes without their own
-// (Texts 0) keep the size list's texts.
+// rounded to 3 decimals (`MmRounded`) or as held.
 struct PassTexts {
   int InchDecimals = 0;
   bool MmRounded = false;
@@ -748,8 +747,7 @@ ShapeChoice RunRectPasses(const OfferContext& ctx, const RectCut& cut, Libraries
     const ToolLibrary& lib = libs(letter);
     const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RectToolOffered(ctx, r, n, letter, cut); };
     if (Pick(c, ctx, lib, libs.Offered(letter, offered), p.Test)) {
-      if (p.Texts.InchDecimals != 0)
-        for (ListEntry& e : c.Sizes) e.Text = PassSizeText(letter, lib.At(e.Data), p.Texts);
+      for (ListEntry& e : c.Sizes) e.Text = PassSizeText(letter, lib.At(e.Data), p.Texts);
       const std::int32_t n = c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data;
       const int slot = letter == "D" ? AlignedSlot(ctx, lib.At(n), n, cut, aligned) : 0;
       FinishRect(c, ctx, lib, cut, slot, letter == "D" ? aligned : [](float) { return false; });
@@ -784,6 +782,8 @@ ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryC
       FinishRect(c, ctx, round, cut, 0, [](float) { return false; });
     else
       c.Sizes = EntriesOf(list, round);
+    // This list shows inches to 3 decimals, millimetres as held.
+    for (ListEntry& e : c.Sizes) e.Text = PassSizeText("A", round.At(e.Data), PassTexts{3, false});
     return c;
   }
   const float X = static_cast<float>(cut.X);
@@ -822,16 +822,19 @@ ShapeChoice ChooseRectTool(const OfferContext& ctx, const RectCut& cut, LibraryC
   const auto lies = [&ctx, &cut, aligned](std::int32_t n, const ToolRecord& r) {
     return AlignedSlot(ctx, r, n, cut, aligned) != 0;
   };
+  // Inches to 3 decimals for both sizes of a rectangle punch and the near
+  // square, to 4 for the exact and the default square; millimetres as held.
+  const PassTexts three{3, false}, four{4, false};
   const std::vector<RectPass> passes = {
       {"D", [=](std::int32_t n, const ToolRecord& r) {
          return r.Sizes[1] == longSide && core::SecondToolSize(r) == shortSide && lies(n, r);
-       }},
+       }, three},
       {"D", [=](std::int32_t n, const ToolRecord& r) {
          return std::fabs(longSide - r.Sizes[1]) <= tol && std::fabs(shortSide - core::SecondToolSize(r)) <= tol && lies(n, r);
-       }},
-      {"B", size1(shortSide)},
-      {"B", near1(shortSide)},
-      {"B", byDefault(shortSide)},
+       }, three},
+      {"B", size1(shortSide), four},
+      {"B", near1(shortSide), three},
+      {"B", byDefault(shortSide), four},
   };
   return RunRectPasses(ctx, cut, libs, passes, aligned);
 }

@@ -273,6 +273,35 @@ TEST_F(Twins, OnlyARoundPunchPiercesTheProfileHeadsArc) {
   }
 }
 
+// The automatic rectangle choice's size texts in inches, as both windows'
+// dialogs list them: the outside round tools to 3 decimals, a rectangle
+// punch lying along a wide rectangle to 3 each.
+TEST_F(Twins, TheRectangleChoiceListsInchSizesToItsPassesDecimals) {
+  Machine.InchUnits = -1;
+  WriteLibrary("D", {Rec("D", "Rect 20x3", 20, 3, {{4, 0}})});
+  struct Case {
+    const char* Why;
+    core::EntityRecord Rect;
+    std::vector<std::string> Sizes;
+  } cases[] = {
+      {"outside", RectEntity(50, 40, 0, 1), {"0.197", "0.394"}},
+      {"wide", RectEntity(20, 3, 0), {"0.787x0.118"}},
+  };
+  for (EditSession* s : Windows()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << WindowName(*s) << ": " << c.Why);
+      ToolingFrame& d = OpenRect(*s, c.Rect, true);
+      platform::ComboBox& sizes = List(d, "SizeList");
+      std::vector<std::string> items;
+      for (int k = 0; k < sizes.ListCount(); ++k) items.push_back(sizes.List(k));
+      EXPECT_EQ(items, c.Sizes);
+      EXPECT_GE(sizes.ListIndex(), 0);
+      d.PressCancel();
+    }
+  }
+  Machine.InchUnits = 0;
+}
+
 // -------------------------------------------------- the settings numbers
 
 // Each opening starts both numbers at 1; the tool's own number replaces

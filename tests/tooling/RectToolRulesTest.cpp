@@ -169,6 +169,49 @@ TEST_F(RectRules, SquareCutOutSizeTextsByPass) {
   }
 }
 
+// The size texts in inches of the other choices: the outside round tool
+// to 3 decimals; the wide and tall passes 3 (both sizes of a rectangle
+// punch), 3, 4, 3 and 4 by pass, millimetres as held.
+TEST_F(RectRules, OutsideWideAndTallSizeTextsByPass) {
+  Material.LibraryDefaults[3].ToolNumber = 2;  // the default square punch
+  Material.LibraryDefaults[4].ToolNumber = 2;  // the default round tool
+  struct Row {
+    const char* why;
+    float x, y;
+    std::int16_t side;
+    bool inch;
+    Library squares, rects, rounds;
+    std::vector<std::string> sizes;
+  } rows[] = {
+      {"outside, inches", 100, 50, 1, true, {}, {}, {A(10, {{2, 0}}), A(25, {{3, 0}})}, {"0.394", "0.984"}},
+      {"wide pass 1, inches", 20, 3, -1, true, {}, {D(20, 3, {{1, 0}})}, {}, {"0.787x0.118"}},
+      {"wide pass 2, inches", 20, 3, -1, true, {}, {D(20.05f, 3, {{1, 0}})}, {}, {"0.789x0.118"}},
+      {"wide pass 3, inches", 50, 20, -1, true, {B(30, {{1, 0}}), B(20, {{2, 0}})}, {}, {}, {"1.1811", "0.7874"}},
+      {"wide pass 4, inches", 50, 20, -1, true, {B(30, {{1, 0}}), B(20.05f, {{2, 0}})}, {}, {}, {"1.181", "0.789"}},
+      {"wide pass 5, inches", 50, 20, -1, true, {B(30, {{1, 0}}), B(12, {{2, 0}})}, {}, {}, {"1.1811", "0.4724"}},
+      {"tall pass 1, inches", 20, 50, -1, true, {}, {D(50, 20, {{2, 270}})}, {}, {"1.969x0.787"}},
+      {"tall pass 2, inches", 20, 50, -1, true, {}, {D(50.05f, 20, {{2, 270}})}, {}, {"1.97x0.787"}},
+      {"tall pass 3, inches", 20, 50, -1, true, {B(20, {{4, 0}})}, {}, {}, {"0.7874"}},
+      {"tall pass 4, inches", 20, 50, -1, true, {B(30, {{1, 0}}), B(20.05f, {{4, 0}})}, {}, {}, {"1.181", "0.789"}},
+      {"tall pass 5, inches", 20, 50, -1, true, {B(30, {{1, 0}}), B(12, {{4, 0}})}, {}, {}, {"1.1811", "0.4724"}},
+      {"outside, mm", 100, 50, 1, false, {}, {}, {A(10.1234f, {{2, 0}}), A(25, {{3, 0}})}, {"10.1234", "25"}},
+      {"wide pass 2, mm", 20, 3, -1, false, {}, {D(20.05f, 3.0123f, {{1, 0}})}, {}, {"20.05x3.0123"}},
+      {"wide pass 3, mm", 50, 20, -1, false, {B(10.1234f, {{1, 0}}), B(20, {{2, 0}})}, {}, {}, {"10.1234", "20"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    Machine.InchUnits = r.inch ? -1 : 0;
+    WriteLibrary("B", r.squares);
+    WriteLibrary("D", r.rects);
+    WriteLibrary("A", r.rounds);
+    const RectCut cut = RectCut::From(Rectangle(r.x, r.y, 0, r.side));
+    const Proposal got = Of(ChooseRectTool(CurrentOfferContext(), cut));
+    ASSERT_TRUE(got.Chosen);
+    EXPECT_EQ(got.Sizes, r.sizes);
+  }
+  Machine.InchUnits = 0;
+}
+
 // A tool in use is offered on its own station at its own angle even when
 // its stations are full; a full station is not offered otherwise.
 TEST_F(RectRules, ToolsInUseAndFullStations) {
