@@ -286,21 +286,23 @@ PartBoxValues LayoutDialog::ReadPartBoxes() {
   return v;
 }
 
-void LayoutDialog::PartLostFocus(int index) {
-  if (!BoxChanged) return;
+bool LayoutDialog::PartLostFocus(int index) {
+  if (!BoxChanged) return true;
   BoxChanged = false;
-  if (HelperFlags.EventsSuppressed != 0) return;
+  if (HelperFlags.EventsSuppressed != 0) return true;
   if (!CommitPartBoxes(PartWindow, ReadPartBoxes(), index)) {
-    // More parts than a count holds: the box shows the grid as it was.
+    // More parts than a count holds, or a count below 1: the boxes show the
+    // grid as it was.
     platform::Beep();
     ShowValues();
-    return;
+    return false;
   }
   const bool sheet = SheetFollows();
   FitSwappedOrientation(PartWindow, 3 - (PartWindow.Orientation == 2 ? 2 : 1));
   ShowValues();
   Repaint(sheet);
   LayoutCurrent = false;
+  return true;
 }
 
 void LayoutDialog::WindowLostFocus(int index) {
@@ -497,7 +499,9 @@ bool LayoutDialog::SaveTurnedPart() {
 bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   MultiPartWindow& w = PartWindow;
   const int o = w.Orientation == 2 ? 2 : 1;
-  PartLostFocus(FocusedBox);
+  // A count refused at its box ends the Ok: the box is back at its last
+  // count, which the user has not seen laid out.
+  if (!PartLostFocus(FocusedBox)) return false;
   w.PartAngle = static_cast<float>(core::RoundTo(LayoutBoxValue(Angle().Text()), 3));
   const PartBoxValues v = ReadPartBoxes();
   w.PartDatumX = static_cast<float>(core::RoundTo(v.DatumX, 4));

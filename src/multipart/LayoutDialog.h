@@ -79,7 +79,9 @@ class LayoutDialog {
 
   // ---- the boxes ----
   PartBoxValues ReadPartBoxes();
-  void PartLostFocus(int index);
+  // False when the box was refused (a count below 1, or more parts than a
+  // count holds): a beep, and the boxes back at the grid as it was.
+  bool PartLostFocus(int index);
   void WindowLostFocus(int index);
   void AngleChanged();
   void SwapClicked(int index);

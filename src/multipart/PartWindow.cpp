@@ -55,15 +55,21 @@ double PartsAlong(double side, double gap, double pitch) {
 }
 
 void SetOrientationCounts(MultiPartWindow& w, int o, double countX, double countY) {
-  const bool none = !(countX >= 1.0) || !(countY >= 1.0) || countX > kMaxPartCount || countY > kMaxPartCount ||
-                    countX * countY > kMaxPartCount;
-  if (none) {
+  // More than a 16-bit count holds (or no number): no parts either way.
+  if (!(countX <= kMaxPartCount) || !(countY <= kMaxPartCount) || countX * countY > kMaxPartCount) {
     w.CountX[o] = w.CountY[o] = w.PartCount[o] = 0;
     w.OverallX[o] = w.OverallY[o] = 0.0f;
     return;
   }
-  w.CountX[o] = static_cast<std::int16_t>(countX);
-  w.CountY[o] = static_cast<std::int16_t>(countY);
+  // A count below 1 is 0 and the grid holds no parts; the other count stays
+  // as it is, so that the box showing it keeps its value.
+  w.CountX[o] = countX >= 1.0 ? static_cast<std::int16_t>(countX) : std::int16_t{0};
+  w.CountY[o] = countY >= 1.0 ? static_cast<std::int16_t>(countY) : std::int16_t{0};
+  if (w.CountX[o] == 0 || w.CountY[o] == 0) {
+    w.PartCount[o] = 0;
+    w.OverallX[o] = w.OverallY[o] = 0.0f;
+    return;
+  }
   w.PartCount[o] = static_cast<std::int16_t>(w.CountX[o] * w.CountY[o]);
   w.OverallX[o] = static_cast<float>(w.CountX[o] * static_cast<double>(w.PitchX[o]) - w.GapX[o]);
   w.OverallY[o] = static_cast<float>(w.CountY[o] * static_cast<double>(w.PitchY[o]) - w.GapY[o]);
@@ -95,8 +101,10 @@ void FitSwappedOrientation(MultiPartWindow& w, int o) {
 bool CommitPartBoxes(MultiPartWindow& w, const PartBoxValues& v, int edited) {
   const double cx = std::trunc(std::fabs(v.CountX));
   const double cy = std::trunc(std::fabs(v.CountY));
-  // A count that a 16-bit count cannot hold is refused, not wrapped.
+  // A count that a 16-bit count cannot hold is refused, not wrapped; so is
+  // a count below 1 in the count box left, which would leave no grid to edit.
   if (!(cx <= kMaxPartCount) || !(cy <= kMaxPartCount) || cx * cy > kMaxPartCount) return false;
+  if ((edited == 3 && !(cx >= 1.0)) || (edited == 4 && !(cy >= 1.0))) return false;
   const int o = Current(w);
   w.PartDatumX = static_cast<float>(v.DatumX);
   w.PartDatumY = static_cast<float>(v.DatumY);

@@ -49,8 +49,9 @@ void CopyMultiPartWindow(const MultiPartWindow& source, MultiPartWindow& target)
 // How many parts of a pitch fit along a window side: floor((|side| + gap) /
 // pitch), 0 when the pitch is not above 0 or the result is no number.
 double PartsAlong(double side, double gap, double pitch);
-// Counts of orientation o from counts along X and Y: zeros (no parts) when
-// either is below 1, or when either or their product is above 32767.
+// Counts of orientation o from counts along X and Y: a count below 1 is 0
+// and the grid then holds no parts (the other count stays); all zeros when
+// either or their product is above 32767.
 void SetOrientationCounts(MultiPartWindow& window, int o, double countX, double countY);
 // Both orientations counted in the window, then the part datum from the
 // current orientation (the grid touches corner 1 and grows towards corner 2).
@@ -73,7 +74,8 @@ struct PartBoxValues {
 // the boxes into the current orientation, the pitch from the gap (boxes 5,
 // 6) or the gap from the pitch (7, 8), the counts, and the window made the
 // size of the grid from the datum. False, with the window unchanged, when a
-// count or the number of parts would be above 32767.
+// count or the number of parts would be above 32767, or when the count box
+// left (3 or 4) holds a count below 1.
 bool CommitPartBoxes(MultiPartWindow& window, const PartBoxValues& values, int edited);
 // A window box (1 to 6) left with a value (coordinates in sheet
 // coordinates): corner 1 moves the window, corner 2 and the sizes size it,

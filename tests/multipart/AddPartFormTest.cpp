@@ -419,7 +419,10 @@ TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
     Box("PartBox", 3).SetText(c.Typed);
     Press("InptOk");
     if (c.Parts == 0) {
-      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
+      // A count below 1 is refused at its box as the Ok takes it: a beep,
+      // the box back at its count, nothing written.
+      EXPECT_TRUE(dialogs.Texts().empty());
+      EXPECT_EQ(Text("PartBox", 3), "1");
       EXPECT_TRUE(AddPartDialogOpen());
       EXPECT_EQ(MainSession.RecordCount, before);
       Press("InptCncl");

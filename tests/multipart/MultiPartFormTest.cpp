@@ -275,18 +275,55 @@ TEST_F(MultiPartFormTest, AnOkWhoseDrawingTakesOnlyPartOfTheGroupWritesNoneOfIt)
 
 TEST_F(MultiPartFormTest, AnInvalidGridIsRefusedAndTheDialogStays) {
   ShowMultiPart();
-  Enter("PartBox", 3, "0");
+  // Gaps of minus the part's sides: both pitches 0.
+  Enter("PartBox", 5, "-400");
+  Enter("PartBox", 6, "-300");
   Press("InptOk");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
   EXPECT_TRUE(MultiPartDialogOpen());
   EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
+// A count of 0 typed into either box is refused there (a beep, the box back
+// at its count) and leaves the other box alone; every later edit works, so
+// the dialog is never held at no parts, and Ok lays the grid out.
+TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
+  struct Case {
+    int Box;
+    const char* Typed;
+  } cases[] = {{3, "0"}, {4, "0"}, {3, "00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Box) + " " + c.Typed);
+    ShowMultiPart();
+    Enter("PartBox", 3, "3");
+    Enter("PartBox", 4, "2");
+    dialogs.beeps = 0;
+    Enter("PartBox", c.Box, c.Typed);
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(Text("PartBox", 3), "3");
+    EXPECT_EQ(Text("PartBox", 4), "2");
+    EXPECT_EQ(PartWindow.CountX[1], 3);
+    EXPECT_EQ(PartWindow.CountY[1], 2);
+    // The other box and the spin buttons go on as before.
+    Enter("PartBox", 7 - c.Box, "4");
+    EXPECT_EQ(PartWindow.PartCount[1], c.Box == 3 ? 3 * 4 : 4 * 2);
+    Form().Get<platform::SpinButton>("UpDown", c.Box)->ClickUp();
+    Press("InptOk");
+    EXPECT_TRUE(dialogs.Texts().empty());
+    ASSERT_FALSE(MultiPartDialogOpen());
+    EXPECT_EQ(Main(2).IntParams[1], 4);
+    EXPECT_EQ(Main(2).IntParams[2], c.Box == 3 ? 4 : 3);
+  }
+}
+
 TEST_F(MultiPartFormTest, ATurnedGridIsCheckedBeforeThePartIsTurned) {
   ShowMultiPart();
   Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
   EXPECT_EQ(PartWindow.Orientation, 2);
-  Enter("PartBox", 4, "0");
+  // The turned part is 300 x 400: gaps of minus that give no pitch.
+  Enter("PartBox", 5, "-300");
+  Enter("PartBox", 6, "-400");
   const std::string before = testsupport::ReadWholeFile(Work.DrawPartStem + ".drw");
   Press("InptOk");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});

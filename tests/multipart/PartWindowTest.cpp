@@ -46,8 +46,9 @@ TEST(PartWindowTest, FitsTheLargestGridIntoTheWindow) {
       {"a little narrower", 20, 30, 319.9, 170, 2, 3, 6, 210, 170, 20, 30},
       {"growing to the left", 400, 30, -320, 170, 3, 3, 9, 320, 170, 80, 30},
       {"growing downwards", 20, 300, 320, -110, 3, 2, 6, 320, 110, 20, 190},
-      {"narrower than a part", 20, 30, 99, 170, 0, 0, 0, 0, 0, 20, 30},
-      {"lower than a part", 20, 30, 320, 49, 0, 0, 0, 0, 0, 20, 30},
+      // No parts along one side: that count is 0, the other keeps what fits.
+      {"narrower than a part", 20, 30, 99, 170, 0, 3, 0, 0, 0, 20, 30},
+      {"lower than a part", 20, 30, 320, 49, 3, 0, 0, 0, 0, 20, 30},
       {"exactly one part", 0, 0, 100, 50, 1, 1, 1, 100, 50, 0, 0},
   };
   for (const FitCase& c : cases) {
@@ -146,11 +147,6 @@ TEST(PartWindowTest, PartBoxesDriveTheGridAndTheWindow) {
   v.PitchX = 90;
   ASSERT_TRUE(CommitPartBoxes(w, v, 7));
   EXPECT_FLOAT_EQ(w.GapX[1], -10);
-  // A count of 0 empties the grid; the window is minus the gaps.
-  v.CountX = 0;
-  ASSERT_TRUE(CommitPartBoxes(w, v, 3));
-  EXPECT_EQ(w.CountY[1], 0);
-  EXPECT_FLOAT_EQ(w.Width, -5);  // 0 x pitch - gap
   // A count with decimals counts its integer part.
   v.CountX = 1250.5;
   v.CountY = 1;
@@ -179,6 +175,49 @@ TEST(PartWindowTest, CountsAboveTheSixteenBitRangeAreRefused) {
   v.CountY = 1;
   EXPECT_TRUE(CommitPartBoxes(w, v, 3));
   EXPECT_EQ(w.PartCount[1], 32767);
+}
+
+// A count below 1 in the count box left is refused with the grid as it
+// was; a count below 1 that the other box holds (nothing fitted along that
+// side) does not stop an edit of this one, and is never copied into it.
+TEST(PartWindowTest, ACountBelowOneIsRefusedAtItsBoxAndNeverZeroesTheOther) {
+  struct Case {
+    const char* What;
+    int Box;  // the box left
+    double CountX, CountY;
+    bool Taken;
+    int CountXAfter, CountYAfter, PartsAfter;
+  } cases[] = {
+      {"0 typed along X", 3, 0, 2, false, 3, 2, 6},
+      {"0 typed along Y", 4, 3, 0, false, 3, 2, 6},
+      {"0.5 typed along X", 3, 0.5, 2, false, 3, 2, 6},
+      {"Y edited while X holds 0", 4, 0, 5, true, 0, 5, 0},
+      {"X edited while Y holds 0", 3, 4, 0, true, 4, 0, 0},
+      {"X typed back to 4 once Y is 5", 3, 4, 5, true, 4, 5, 20},
+      {"a datum box left with X at 0", 1, 0, 2, true, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    MultiPartWindow w = Window(0, 0, 100, 50, 5, 5);
+    PartBoxValues v;
+    v.GapX = v.GapY = 5;
+    v.PitchX = 105;
+    v.PitchY = 55;
+    v.CountX = 3;
+    v.CountY = 2;
+    ASSERT_TRUE(CommitPartBoxes(w, v, 3));
+    const MultiPartWindow before = w;
+    v.CountX = c.CountX;
+    v.CountY = c.CountY;
+    EXPECT_EQ(CommitPartBoxes(w, v, c.Box), c.Taken);
+    if (!c.Taken) EXPECT_EQ(w, before);
+    EXPECT_EQ(w.CountX[1], c.CountXAfter);
+    EXPECT_EQ(w.CountY[1], c.CountYAfter);
+    EXPECT_EQ(w.PartCount[1], c.PartsAfter);
+    const auto texts = MultiPartBoxTexts(w, 0, 0, false, false);
+    EXPECT_EQ(texts.at("PartBox(3)"), std::to_string(c.CountXAfter));
+    EXPECT_EQ(texts.at("PartBox(4)"), std::to_string(c.CountYAfter));
+  }
 }
 
 TEST(PartWindowTest, WindowBoxesMoveAndSizeTheWindowNeverBelowOnePart) {
