@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "core/Bytes.h"
+#include "core/Helpers.h"
+#include "core/SettingsText.h"
 #include "files/RecordBlocks.h"
 #include "platform/Files.h"
+#include "workfiles/FileNames.h"
 
 namespace {
 
@@ -133,16 +136,37 @@ bool IsKeptEntityType(std::int16_t type) {
   }
 }
 
+bool IsDrawingExtension(const std::string& extension) {
+  static const char* const kExtensions[] = {"drw", "seq", "inf", "txt", "nrp", "prt", "rpt", "bmp", "mdf"};
+  for (const char* known : kExtensions)
+    if (SameName(extension, known)) return true;
+  return workfiles::BendNumberOfExtension(extension) > 0;
+}
+
 namespace {
 
 // A journal line: "R " and the name of a file that replaces its namesake
-// from "<name>.tmp", or "D " and the name of a file that goes. The names are
-// those of the journal's folder when the file lies there, else whole paths.
+// from "<name>.tmp", or "D " and the name of a file that goes; the names
+// are those of files in the journal's folder. The last line, "E " and the
+// number of lines before it, tells a whole journal.
 constexpr const char* kTemporarySuffix = ".tmp";
+constexpr const char* kEndLine = "E ";
 
 std::string FolderPart(const std::string& path) {
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string NamePart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The journal's stem: its name up to its extension.
+std::string JournalStem(const std::string& journal) {
+  const std::string name = NamePart(journal);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 std::string JournalName(const std::string& journal, const std::string& path) {
@@ -150,17 +174,84 @@ std::string JournalName(const std::string& journal, const std::string& path) {
   const std::string rest = path.substr(std::min(folder.size(), path.size()));
   const bool here = !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
                     rest.find_first_of("\\/") == std::string::npos;
+  // A file elsewhere keeps its whole path, which the finish refuses: such a
+  // set is never carried out from the journal.
   return here ? rest : path;
 }
 
-std::string JournalPath(const std::string& journal, const std::string& name) {
-  return name.find_first_of("\\/") == std::string::npos ? FolderPart(journal) + name : name;
+// True when `name` is the journal's stem, a dot and a drawing extension.
+bool IsJobFileName(const std::string& journal, const std::string& name) {
+  const std::string stem = JournalStem(journal);
+  if (stem.empty() || name.size() <= stem.size() + 1 || name[stem.size()] != '.') return false;
+  if (!SameName(name.substr(0, stem.size()), stem)) return false;
+  const std::string extension = name.substr(stem.size() + 1);
+  return extension.find_first_of(".\\/") == std::string::npos && IsDrawingExtension(extension);
+}
+
+struct JournalEntry {
+  char Action;  // 'R' or 'D'
+  std::string Path;
+};
+
+// The entries of a journal; false when it is not whole or a line is not an
+// entry for one of the job's own files.
+bool ReadJournal(const std::string& journal, std::vector<JournalEntry>& entries) {
+  const std::vector<std::string> lines = platform::ReadLines(journal);
+  if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
+    return false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D') || line[1] != ' ') return false;
+    const std::string name = line.substr(2);
+    if (!IsJobFileName(journal, name)) return false;
+    entries.push_back({line[0], FolderPart(journal) + name});
+  }
+  return true;
+}
+
+// Deletes the files staged for the journal's stem ("<stem>.<drawing
+// extension>.tmp") that the journal, if it still stands, does not rename
+// into place, and a journal left half written by a kill while it was written.
+void DeleteUnjournalledStagedFiles(const std::string& journal) {
+  const std::string folder = FolderPart(journal);
+  std::vector<std::string> kept;
+  if (platform::FileExists(journal))
+    for (const std::string& line : platform::ReadLines(journal))
+      if (line.size() > 2 && line.compare(0, 2, "R ") == 0) kept.push_back(line.substr(2));
+  for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*")) {
+    if (SameName(name, NamePart(journal) + ".~new")) {
+      platform::DeleteFile(folder + name);
+      continue;
+    }
+    const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+    if (name.size() <= suffix || !SameName(name.substr(name.size() - suffix), kTemporarySuffix)) continue;
+    const std::string staged = name.substr(0, name.size() - suffix);
+    if (!IsJobFileName(journal, staged)) continue;
+    if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return SameName(k, staged); })) continue;
+    platform::DeleteFile(folder + name);
+  }
+}
+
+JournalOutcome CarryOutJournal(const std::string& journal) {
+  if (!platform::FileExists(journal)) return JournalOutcome::None;
+  std::vector<JournalEntry> entries;
+  if (!ReadJournal(journal, entries)) return JournalOutcome::Refused;
+  bool ok = true;
+  for (const JournalEntry& entry : entries) {
+    if (entry.Action == 'R') {
+      const std::string temporary = entry.Path + kTemporarySuffix;
+      if (platform::FileExists(temporary)) ok = platform::RenameFile(temporary, entry.Path) && ok;
+    } else {
+      ok = platform::DeleteFile(entry.Path) && ok;
+    }
+  }
+  return ok && platform::DeleteFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
 }
 
 }  // namespace
 
 FileReplacement::FileReplacement(std::string journal) : journal_(std::move(journal)) {
-  FinishFileReplacement(journal_);
+  earlier_ = FinishFileReplacement(journal_);
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -188,6 +279,7 @@ bool FileReplacement::Commit() {
     std::vector<std::string> lines;
     for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, s.Final));
     for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, path));
+    lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written
     // to a scratch file renamed into place): the commit point of the set.
     if (!platform::WriteLines(journal_, lines)) {
@@ -207,20 +299,17 @@ bool FileReplacement::Commit() {
   return ok;
 }
 
-void FinishFileReplacement(const std::string& journal) {
-  if (journal.empty() || !platform::FileExists(journal)) return;
-  bool ok = true;
-  for (const std::string& line : platform::ReadLines(journal)) {
-    if (line.size() < 3 || line[1] != ' ') continue;
-    const std::string path = JournalPath(journal, line.substr(2));
-    if (line[0] == 'R') {
-      const std::string temporary = path + kTemporarySuffix;
-      if (platform::FileExists(temporary)) ok = platform::RenameFile(temporary, path) && ok;
-    } else if (line[0] == 'D') {
-      ok = platform::DeleteFile(path) && ok;
-    }
-  }
-  if (ok) platform::DeleteFile(journal);
+JournalOutcome FinishFileReplacement(const std::string& journal) {
+  if (journal.empty()) return JournalOutcome::None;
+  const JournalOutcome outcome = CarryOutJournal(journal);
+  DeleteUnjournalledStagedFiles(journal);
+  return outcome;
+}
+
+std::string RefusedJournalMessage(const std::string& journal) {
+  return "Unfinished Save Ignored !\n\n\"" + NamePart(journal) +
+         "\" lists files that are not this drawing's own, or is not whole: no file was removed or replaced "
+         "by it, and it was left where it is.";
 }
 
 std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".commit"; }

@@ -59,6 +59,20 @@ class DrawingFileWriter {
 // The entity types a saved drawing keeps.
 bool IsKeptEntityType(std::int16_t type);
 
+// The extensions of a drawing's own files (compared without regard to case):
+// "drw", the companions "seq", "inf" (older drawings "txt"), "nrp", "prt",
+// "rpt", the bend association files' "b" and a bend number, the preview's
+// "bmp" and the profile export's "mdf".
+bool IsDrawingExtension(const std::string& extension);
+
+// What became of a replacement's journal when it was looked at.
+enum class JournalOutcome {
+  None,        // there was none
+  Finished,    // carried out and deleted
+  Unfinished,  // a rename or a removal failed: it stays for the next time
+  Refused,     // not one a commit writes: nothing done, it stays
+};
+
 // Files to be replaced together: each new file is written to its staged
 // temporary name, and Commit renames them all into place and deletes the
 // files to be removed; Abandon (or the destructor without a Commit) deletes
@@ -70,6 +84,9 @@ bool IsKeptEntityType(std::int16_t type);
 // deletes it. A kill before the journal stands leaves the old set;
 // after, `FinishFileReplacement` (run by the next replacement on the same
 // journal and by the load) carries the rest out and gives the new set.
+// A journal lists only files of its own folder named by its stem and a
+// drawing extension ("Job.commit" the files "Job.drw", "Job.b01" ...), so
+// only those are staged under it.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -78,6 +95,8 @@ class FileReplacement {
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
+  // What became of the journal an earlier commit left.
+  JournalOutcome EarlierJournal() const { return earlier_; }
   // The temporary name to write the successor of `finalPath` to.
   std::string Stage(const std::string& finalPath);
   // Stages a copy of `source` for `finalPath`; false when it cannot be copied.
@@ -95,12 +114,23 @@ class FileReplacement {
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
   std::string journal_;
+  JournalOutcome earlier_ = JournalOutcome::None;
 };
 
 // Carries out what a journal written by a commit lists and deletes it: every
 // staged file still under its temporary name takes its place, every file
 // listed for removal goes. Nothing happens when there is no journal.
-void FinishFileReplacement(const std::string& journal);
+//
+// A journal is carried out only when it is whole (its end line counts its
+// lines) and every line names a file of the journal's folder with the
+// journal's stem and a drawing extension; any other journal is refused:
+// nothing of it is done and it stays where it is. Then the files staged for
+// the stem that no standing journal names (a commit killed before its
+// journal stood) are deleted.
+JournalOutcome FinishFileReplacement(const std::string& journal);
+
+// The warning that a journal was refused, naming it.
+std::string RefusedJournalMessage(const std::string& journal);
 
 // The journal of a drawing's save, beside the drawing (`jobPath` without
 // its extension).

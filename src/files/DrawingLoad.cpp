@@ -299,9 +299,11 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const std::string jobPath = JobFolderPath(Machine.MachineFolder, jobFolder) + core::Trim(name);
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   // A save of this drawing that a kill stopped half-way is finished first,
-  // so that the drawing and its companions are one set.
-  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)))
-    FinishFileReplacement(DrawingSaveJournal(jobPath));
+  // so that the drawing and its companions are one set; a journal that is
+  // not one a save writes is refused and told of.
+  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)) &&
+      FinishFileReplacement(DrawingSaveJournal(jobPath)) == JournalOutcome::Refused)
+    WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.
   core::EntityRecord header;

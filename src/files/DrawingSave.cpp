@@ -197,8 +197,15 @@ class DrawingCopy {
   std::future<bool> copied_;  // waited for when it goes, before the staged files are abandoned
 };
 
+// A journal an earlier save left that is not one a save writes is told of;
+// the save then goes on, and its own commit takes the journal's place.
+void TellRefusedJournal(const FileReplacement& files, const std::string& jobPath) {
+  if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+}
+
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
   FileReplacement files(DrawingSaveJournal(jobPath));
+  TellRefusedJournal(files, jobPath);
   if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
     return false;
   if (!StageBendFiles(files, jobPath)) return false;
@@ -319,12 +326,15 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     return SaveResult::Refused;
   }
   FileReplacement files(DrawingSaveJournal(stem));
+  TellRefusedJournal(files, stem);
   bool ok = files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
   static const char* kNotCopied[] = {"dxf", "drg", "drw", "prg", "rpt", "inf", "usr"};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawPartStem)) {
     const std::string ext = core::FileExtension(workfiles::NameOf(path));
     if (!ok || ext.empty()) continue;
-    bool copied = true;
+    // Only the drawing's own files go with it: the save's journal names no
+    // other file of the job folder.
+    bool copied = IsDrawingExtension(ext);
     for (const char* no : kNotCopied) copied = copied && ext != no;
     // The name must be the stem and this extension, not a scratch file of it.
     if (copied && workfiles::NameOf(path) == workfiles::NameOf(Work.DrawPartStem) + "." + ext)

@@ -75,7 +75,7 @@ TEST_F(DrawingSaveKill, TheLoadFinishesASaveStoppedAfterItsJournal) {
   const std::string job = Jobs("Jobs1/Kill");
   std::filesystem::copy_file(Jobs("Jobs1/Kill2.drw"), job + ".drw.tmp");
   std::filesystem::copy_file(Jobs("Jobs1/Kill2.inf"), job + ".inf.tmp");
-  platform::WriteLines(DrawingSaveJournal(job), {"R Kill.drw", "R Kill.inf", "D Kill.b01"});
+  platform::WriteLines(DrawingSaveJournal(job), {"R Kill.drw", "R Kill.inf", "D Kill.b01", "E 3"});
   EXPECT_EQ(LoadedVersion(), 2);
   EXPECT_FALSE(platform::FileExists(DrawingSaveJournal(job)));
   EXPECT_FALSE(platform::FileExists(job + ".drw.tmp"));

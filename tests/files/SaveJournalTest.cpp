@@ -1,0 +1,260 @@
+// The journal beside a saved drawing ("<job>.commit") and the files staged
+// for its save: a journal names only the job's own files, so one handed over
+// with a drawing can remove or replace nothing else, on a load or a save;
+// and the staged files a killed save left are cleared by the next one.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "FilesFixture.h"
+#include "KillChild.h"
+#include "core/Settings.h"
+#include "files/DrawingFile.h"
+#include "files/DrawingLoad.h"
+#include "files/DrawingSave.h"
+#include "platform/Files.h"
+#include "workfiles/BendLinks.h"
+#include "workfiles/SessionState.h"
+
+namespace filestest {
+namespace {
+
+class SaveJournal : public FilesFixture {
+ protected:
+  SaveJournal() {
+    dialogs.unscripted = [](const platform::ScriptedDialogs::Message& m) { ADD_FAILURE() << "asked: " << m.text; };
+  }
+  std::string Job() const { return Jobs("Jobs1/Kill"); }
+  std::string Journal() const { return DrawingSaveJournal(Job()); }
+  // The drawing "Kill" of Jobs1 saved with a punch at X = `x` and the
+  // association file of bend 1.
+  void SaveKill(float x) {
+    session.Put(1, canvastest::Header(300, 200));
+    MainSession.RecordCount = 1;
+    session.Add(canvastest::Punch(x, 5));
+    workfiles::WriteBendLinks(workfiles::BendLinkPath(Work.DrawMainStem, 1), {{2, -1}});
+    platform::WriteLines(Work.DrawMainStem + ".inf", {"notes"});
+    if (platform::FileExists(Job() + ".drw")) dialogs.answers.push_back(platform::AnswerYes);
+    ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+    dialogs.messages.clear();
+  }
+  // Files a hostile journal might aim at, each with a staged namesake that
+  // an "R" line would rename over it, and the job's own files.
+  std::vector<std::string> Victims() const {
+    return {Prog("Machine.lst"),        Jobs("Machine.lst"),        Jobs("Jobs2/Kill.drw"),
+            Jobs("Jobs1/Other.drw"),    Jobs("Jobs1/Kill.prg"),     Jobs("Jobs1/KillX.drw"),
+            Jobs("Jobs1/Kill"),         Job() + ".drw",             Job() + ".b01",
+            Job() + ".inf"};
+  }
+  void PlantVictims() {
+    for (const std::string& path : Victims()) {
+      if (!platform::FileExists(path)) Write(path, "kept " + path);
+      Write(path + ".tmp", "staged " + path);
+    }
+  }
+  std::vector<std::string> VictimBytes() const {
+    std::vector<std::string> bytes;
+    for (const std::string& path : Victims()) bytes.push_back(Read(path));
+    return bytes;
+  }
+};
+
+struct HostileJournal {
+  const char* what;
+  std::string bytes;
+};
+
+// Journals that are not one a save writes: each line names a file outside
+// the job's own, or the journal is not whole.
+std::vector<HostileJournal> HostileJournals(const std::string& programFolder, const std::string& jobs) {
+  std::string backslashed = programFolder;
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  auto lines = [](std::initializer_list<std::string> all) {
+    std::string text;
+    for (const std::string& l : all) text += l + "\r\n";
+    return text;
+  };
+  return {
+      {"a file of the program folder by its whole path", lines({"D " + programFolder + "Machine.lst", "E 1"})},
+      {"a whole path with the other separator", lines({"R " + backslashed + "Machine.lst", "E 1"})},
+      {"the machine folder through ..", lines({"D ..\\Machine.lst", "E 1"})},
+      {"another job folder through ..", lines({"D ../Jobs2/Kill.drw", "R ..\\Jobs2\\Kill.drw", "E 2"})},
+      {"another job folder by its whole path", lines({"D " + jobs + "Jobs2\\Kill.drw", "E 1"})},
+      {"a file of another stem", lines({"D Other.drw", "E 1"})},
+      {"a stem that only begins with the job's", lines({"D KillX.drw", "E 1"})},
+      {"an extension no drawing has", lines({"D Kill.prg", "R Kill.prg", "E 2"})},
+      {"a staged name", lines({"D Kill.drw.tmp", "E 1"})},
+      {"the stem without an extension", lines({"D Kill", "E 1"})},
+      {"the job's own files beside a foreign one", lines({"D Kill.b01", "R Kill.drw", "D Other.drw", "E 3"})},
+      {"the job's own files without the end line", lines({"D Kill.b01", "R Kill.drw"})},
+      {"cut short in a line", "D Kill.b01\r\nR Kill.d"},
+      {"an end line that counts other lines", lines({"D Kill.b01", "E 2"})},
+      {"an end line before the lines", lines({"E 1", "D Kill.b01"})},
+      {"an action no commit writes", lines({"X Kill.b01", "E 1"})},
+      {"empty", ""},
+  };
+}
+
+TEST_F(SaveJournal, AJournalNamingOtherFilesChangesNothingOnALoadOrASave) {
+  const std::string programFolder = session.Dir();
+  const std::string jobs = Config.JobsRoot + "M1\\";
+  for (const bool load : {true, false}) {
+    for (const HostileJournal& journal : HostileJournals(programFolder, jobs)) {
+      SCOPED_TRACE(std::string(load ? "load: " : "save: ") + journal.what);
+      SaveKill(1);
+      PlantVictims();
+      const std::vector<std::string> before = VictimBytes();
+      Write(Journal(), journal.bytes);
+      if (load) {
+        EXPECT_TRUE(LoadDrawing("Jobs1", "Kill"));
+        EXPECT_EQ(session.Record(2).Points[1].X, 1.0f);  // the drawing as it was
+        // Left in place: the next load tells of it again.
+        EXPECT_EQ(Read(Journal()), journal.bytes);
+      } else {
+        session.Put(1, canvastest::Header(300, 200));
+        MainSession.RecordCount = 1;
+        session.Add(canvastest::Punch(2, 5));
+        dialogs.answers.push_back(platform::AnswerYes);
+        EXPECT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+        EXPECT_FALSE(platform::FileExists(Journal()));  // the save's own commit took its place
+        // The save's own files are the new ones; nothing else moved.
+        DrawingData saved;
+        ASSERT_TRUE(ReadDrawingFile(Job() + ".drw", saved));
+        EXPECT_EQ(saved.Entities.at(0).Points[1].X, 2.0f);
+      }
+      const std::vector<std::string> after = VictimBytes();
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        // The save rewrites the job's own files.
+        const bool own = Victims()[i].rfind(Job() + ".", 0) == 0;
+        if (!load && own) continue;
+        EXPECT_EQ(after[i], before[i]) << Victims()[i];
+      }
+      for (const std::string& path : Victims())
+        if (path != Job() + ".drw" && path != Job() + ".b01" && path != Job() + ".inf")
+          EXPECT_EQ(Read(path + ".tmp"), "staged " + path) << path;
+      // Told once (the save asks first whether to overwrite the drawing).
+      EXPECT_EQ(dialogs.messages.size(), load ? 1u : 2u);
+      if (!dialogs.messages.empty()) {
+        EXPECT_EQ(dialogs.messages.back().text, RefusedJournalMessage(Journal()));
+        EXPECT_EQ(dialogs.messages.back().title, "Strovane");
+      }
+      dialogs.messages.clear();
+      for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "*")) std::filesystem::remove(Jobs("Jobs1/" + name));
+    }
+  }
+}
+
+// A journal as a save writes it, names in any case, is carried out in
+// silence; the staged files it does not name go.
+TEST_F(SaveJournal, AWholeJournalOfTheJobsOwnFilesIsCarriedOut) {
+  SaveKill(1);
+  SaveKill(2);
+  std::filesystem::copy_file(Job() + ".drw", Jobs("Jobs1/Second.drw"));
+  SaveKill(3);
+  std::filesystem::copy_file(Jobs("Jobs1/Second.drw"), Job() + ".drw.tmp");
+  Write(Job() + ".inf.tmp", "staged notes");
+  Write(Job() + ".nrp.tmp", "staged by a save killed before its journal");
+  platform::WriteLines(Journal(), {"R KILL.DRW", "R kill.inf", "D Kill.B01", "E 3"});
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(session.Record(2).Points[1].X, 2.0f);
+  EXPECT_EQ(Read(Job() + ".inf"), "staged notes");
+  EXPECT_FALSE(platform::FileExists(Job() + ".b01"));
+  EXPECT_FALSE(platform::FileExists(Journal()));
+  EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
+}
+
+// A save killed before its journal stood leaves files staged under their
+// temporary names beside the old set; the next load or save of the drawing
+// deletes those of the job and leaves every other file alone.
+TEST_F(SaveJournal, StagedFilesNoJournalNamesGoAtTheNextLoadOrSave) {
+  const std::vector<std::string> staged = {"Kill.drw.tmp", "Kill.bmp.tmp", "Kill.b01.tmp", "Kill.B12.tmp",
+                                           "Kill.inf.tmp", "KILL.SEQ.TMP", "Kill.mdf.tmp", "Kill.commit.~new"};
+  const std::vector<std::string> others = {"Kill.prg.tmp", "Other.drw.tmp", "KillX.drw.tmp", "Kill.tmp",
+                                           "Kill.drw.tmp.tmp", "Kill.drw.bak"};
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load ? "load" : "save");
+    SaveKill(1);
+    for (const std::string& name : staged) Write(Jobs("Jobs1/" + name), "staged");
+    for (const std::string& name : others) Write(Jobs("Jobs1/" + name), "other");
+    Write(Jobs("Jobs2/Kill.drw.tmp"), "other");
+    if (load) {
+      ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+    } else {
+      dialogs.answers.push_back(platform::AnswerYes);
+      ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+      dialogs.messages.clear();  // the overwrite question
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    for (const std::string& name : staged) EXPECT_FALSE(platform::FileExists(Jobs("Jobs1/" + name))) << name;
+    for (const std::string& name : others) EXPECT_EQ(Read(Jobs("Jobs1/" + name)), "other") << name;
+    EXPECT_EQ(Read(Jobs("Jobs2/Kill.drw.tmp")), "other");
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "*")) std::filesystem::remove(Jobs("Jobs1/" + name));
+  }
+}
+
+// A journal still standing (a rename of its commit failed) keeps the
+// staged files it names: the load finishes them.
+TEST_F(SaveJournal, AStandingJournalKeepsTheFilesItNames) {
+  SaveKill(1);
+  SaveKill(2);
+  std::filesystem::copy_file(Job() + ".drw", Jobs("Jobs1/Kept.drw"));
+  SaveKill(3);
+  // The staged drawing cannot take its place yet: a folder stands there.
+  std::filesystem::remove(Job() + ".drw");
+  std::filesystem::create_directories(Job() + ".drw");
+  Write(Job() + ".drw/inside", "");
+  std::filesystem::copy_file(Jobs("Jobs1/Kept.drw"), Job() + ".drw.tmp");
+  Write(Job() + ".bmp.tmp", "staged without the journal");
+  platform::WriteLines(Journal(), {"R Kill.drw", "E 1"});
+  EXPECT_FALSE(LoadDrawing("Jobs1", "Kill"));
+  dialogs.messages.clear();
+  EXPECT_TRUE(platform::FileExists(Journal()));
+  EXPECT_TRUE(platform::FileExists(Job() + ".drw.tmp"));
+  EXPECT_FALSE(platform::FileExists(Job() + ".bmp.tmp"));
+  std::filesystem::remove_all(Job() + ".drw");
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+  EXPECT_EQ(session.Record(2).Points[1].X, 2.0f);
+  EXPECT_FALSE(platform::FileExists(Journal()));
+  EXPECT_FALSE(platform::FileExists(Job() + ".drw.tmp"));
+}
+
+// Saves killed at any moment: the next load leaves no staged file of the
+// job behind, whether the kill fell before the journal stood or after.
+TEST_F(SaveJournal, AKilledSaveLeavesNoStagedFileAfterTheNextLoad) {
+  SaveKill(1);
+  int found = 0;
+  for (int delay = 0; delay <= 3000; delay += 150) {
+    SCOPED_TRACE("delay " + std::to_string(delay) + " us");
+    const int reported = testsupport::RunAndKill(2, delay, [this](int i) {
+      session.Put(1, canvastest::Header(300, 200));
+      MainSession.RecordCount = 1;
+      session.Add(canvastest::Punch(static_cast<float>(i + 1), 5));
+      dialogs.answers.push_back(platform::AnswerYes);
+      if (SaveDrawing("Jobs1", "Kill") != SaveResult::Saved) _exit(3);
+    });
+    ASSERT_GE(reported, 2);
+    found += static_cast<int>(platform::ListFiles(Jobs("Jobs1"), "Kill.*.tmp").size());
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "Kill.*.tmp").empty());
+    EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "Kill.commit*").empty());
+  }
+  RecordProperty("StagedFilesFound", found);
+}
+
+// A part save stages only the drawing's own files, the ones its journal can
+// name.
+TEST_F(SaveJournal, APartSaveCopiesOnlyTheDrawingsOwnFiles) {
+  Write(Prog("DrawPart.drw"), "part records");
+  Write(Prog("DrawPart.nrp"), "nest report");
+  Write(Prog("DrawPart.pdf"), "not the drawing's");
+  ASSERT_EQ(SavePart("Jobs2", "Bracket"), SaveResult::Saved);
+  EXPECT_EQ(Read(Jobs("Jobs2/Bracket.drw")), "part records");
+  EXPECT_EQ(Read(Jobs("Jobs2/Bracket.nrp")), "nest report");
+  EXPECT_FALSE(platform::FileExists(Jobs("Jobs2/Bracket.pdf")));
+  EXPECT_TRUE(platform::ListFiles(Jobs("Jobs2"), "Bracket.*.tmp").empty());
+}
+
+}  // namespace
+}  // namespace filestest
