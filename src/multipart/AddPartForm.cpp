@@ -295,15 +295,12 @@ class AddPartDialog : public LayoutDialog {
     bool autoCut = false;
     if (!PrepareGroup(g, autoCut)) return;
     core::EntityRecord& m = Command.CurrentEntity;
+    // A layout the part's tools do not serve builds nothing: no checkpoint
+    // is taken and the dialog stays.
+    const GroupBuildInput in = GroupInput(autoCut);
+    if (!LayoutToolsInPart(in)) return;
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     form.SetMousePointer(platform::PointerHourglass);
-    GroupBuildInput in;
-    in.PartPath = Drawing.PartRelativePath;
-    in.Group = MultiPartNumber;
-    in.AutoCut = autoCut;
-    in.Clamps = ClampSlitting;
-    in.Tools = &PartTools;
-    in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
     const std::int32_t picked = MainSession.PickedEntity;
     std::int32_t first = 0;
     const auto pointersBack = [this] {

@@ -572,6 +572,24 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   return true;
 }
 
+GroupBuildInput LayoutDialog::GroupInput(bool autoCut) {
+  GroupBuildInput in;
+  in.PartPath = Drawing.PartRelativePath;
+  in.Group = MultiPartNumber;
+  in.AutoCut = autoCut;
+  in.Clamps = ClampSlitting;
+  in.Tools = &PartTools;
+  in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
+  return in;
+}
+
+bool LayoutDialog::LayoutToolsInPart(const GroupBuildInput& in) {
+  const std::string missing = MissingLayoutTool(in);
+  if (missing.empty()) return true;
+  WarnLayout("Tool " + missing + " Not In Part !");
+  return false;
+}
+
 // ---- the canvas ----
 
 void LayoutDialog::CanvasEvent(EditSession& s, const CanvasMouseEvent& e, int phase) {

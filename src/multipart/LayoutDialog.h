@@ -18,6 +18,7 @@
 #include "core/EntityRecord.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutOrder.h"
+#include "multipart/MultiPartJob.h"
 #include "multipart/PartWindow.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
@@ -109,6 +110,12 @@ class LayoutDialog {
   // layout was not confirmed, and the multi-part record's geometry, auto-cut
   // tools and extents set. False when Ok is to end with the dialog open.
   bool PrepareGroup(PartGrid& grid, bool& autoCut);
+  // What the group is built from once PrepareGroup has set it up.
+  GroupBuildInput GroupInput(bool autoCut);
+  // False, with a warning naming the tool ("Tool ... Not In Part !"), when
+  // a layout line names a tool that the part does not hold: such a layout
+  // builds nothing.
+  bool LayoutToolsInPart(const GroupBuildInput& in);
   // Saves the part turned by 90 degrees under a name the user gives (the
   // save dialog in its part mode); the part's name, path and stem name the
   // saved part afterwards. False, with everything as it was, when the save

@@ -218,15 +218,10 @@ class MultiPartDialog : public LayoutDialog {
     bool autoCut = false;
     if (!PrepareGroup(g, autoCut)) return;
     core::EntityRecord& m = Command.CurrentEntity;
+    const GroupBuildInput in = GroupInput(autoCut);
+    if (!LayoutToolsInPart(in)) return;
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     form.SetMousePointer(platform::PointerHourglass);
-    GroupBuildInput in;
-    in.PartPath = Drawing.PartRelativePath;
-    in.Group = MultiPartNumber;
-    in.AutoCut = autoCut;
-    in.Clamps = ClampSlitting;
-    in.Tools = &PartTools;
-    in.LayoutTools = PartTurned ? &LayoutTools : nullptr;
     const std::int32_t first = BuildMultiPartGroup(m, in);
     if (first == 0) {
       // Not written (a full disk, said already): the drawing as it was,

@@ -126,6 +126,17 @@ void CopyPartDrawing(const std::string& sourceStem, const std::string& targetSte
     platform::CopyFileTo(platform::ResolvePath(sourceStem + "." + ext), platform::ResolvePath(targetStem + "." + ext));
 }
 
+// The entry of the part's tools that a layout line names; -1 when none.
+int LayoutLineTool(const LayoutLine& line, const GroupBuildInput& in) {
+  if (in.LayoutTools != nullptr && !in.LayoutTools->empty()) {
+    // The lines were written from the tools before the part was turned:
+    // the turned part's list holds the same tools at the same places.
+    const int k = FindLayoutTool(line, *in.LayoutTools);
+    return k < static_cast<int>(in.Tools->size()) ? k : -1;
+  }
+  return FindLayoutTool(line, *in.Tools);
+}
+
 }  // namespace
 
 std::optional<MultiPartSettings> ReadMultiPartSettings(const std::string& path, bool imperial) {
@@ -285,6 +296,15 @@ bool TurnPartWorkingCopy() {
   return true;
 }
 
+std::string MissingLayoutTool(const GroupBuildInput& in) {
+  if (in.Tools == nullptr) return {};
+  for (const LayoutLine& line : ReadLayoutFile(LayoutFilePath())) {
+    if (line.Letter == "X" || line.Letter == "Y") continue;
+    if (LayoutLineTool(line, in) < 0) return line.Name.empty() ? line.Letter : line.Letter + " " + line.Name;
+  }
+  return {};
+}
+
 std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& m, const GroupBuildInput& in) {
   BuildFile build;
   m.Text = in.PartPath;
@@ -310,16 +330,10 @@ std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& m, con
       continue;
     }
     if (in.Tools == nullptr) continue;
-    int k = -1;
-    if (in.LayoutTools != nullptr && !in.LayoutTools->empty()) {
-      // The lines were written from the tools before the part was turned:
-      // the turned part's list holds the same tools at the same places.
-      k = FindLayoutTool(line, *in.LayoutTools);
-      if (k >= static_cast<int>(in.Tools->size())) k = -1;
-    } else {
-      k = FindLayoutTool(line, *in.Tools);
-    }
-    if (k < 0) continue;
+    const int k = LayoutLineTool(line, in);
+    // A tool the part does not hold: no group, rather than one without that
+    // tool's hits (the dialogs refuse such a layout first).
+    if (k < 0) return {};
     build.AppendBuildRecord(MultiPartToolRecord(toolGrid, (*in.Tools)[static_cast<std::size_t>(k)], line.Start,
                                                 line.Direction, in.PartPath, in.Group));
   }

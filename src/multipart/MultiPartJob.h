@@ -100,7 +100,8 @@ bool TurnPartWorkingCopy();
 // (when not empty) the list the layout lines were written from, matched by
 // list index. Returns the record number of the multi-part record; 0 when
 // the group could not be written whole (a full disk): nothing of it is then
-// in the drawing, and "Disk Error !" has been shown.
+// in the drawing, and "Disk Error !" has been shown. A layout the part's
+// tools do not all serve is refused by the dialogs before (MissingLayoutTool).
 struct GroupBuildInput {
   std::string PartPath;
   std::int16_t Group = 1;
@@ -110,9 +111,14 @@ struct GroupBuildInput {
   const ToolsInUseList* LayoutTools = nullptr;
 };
 std::int32_t BuildMultiPartGroup(core::EntityRecord& multiPart, const GroupBuildInput& in);
+// The tool of the first layout line (but the slitting lines) that the
+// part's tools do not hold, as its letter and name ("D RECT 20X10"); empty
+// when the part holds every tool the layout names.
+std::string MissingLayoutTool(const GroupBuildInput& in);
 // The same group's records in their order (the multi-part record first),
 // built through the build file but not written to the drawing; none when
-// the build file could not take them all (a full disk).
+// the build file could not take them all (a full disk) or a layout line
+// names a tool the part does not hold (MissingLayoutTool).
 std::vector<core::EntityRecord> BuildMultiPartRecords(core::EntityRecord& multiPart, const GroupBuildInput& in);
 // The edited group of the multi-part record at `recordNumber` (group number
 // `group`) replaced in place by `records` in one rewrite of the main

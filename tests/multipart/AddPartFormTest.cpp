@@ -511,6 +511,48 @@ TEST_F(AddPartFormTest, AnEditKeepsTheStoredOrderAddsNewToolsAndDropsGoneOnes) {
   EXPECT_EQ(Main(group + 2).IntParams[3], 1);
 }
 
+// A layout line naming a tool that the part does not hold (here the square
+// punch under another name) builds nothing: a new group and an edited one
+// alike are refused with the tool named, no undo checkpoint is taken, the
+// drawing stays as it was and the dialog stays open.
+TEST_F(AddPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
+  const std::int32_t group = AddGroup(2, 2);
+  ASSERT_EQ(MainSession.RecordCount, 4);
+  const auto generations = [] {
+    int n = 0;
+    while (n < 30 && workfiles::HasGeneration(workfiles::MainUndoSet(), n + 1)) ++n;
+    return n;
+  };
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "an edit" : "a new group");
+    dialogs.messages.clear();
+    if (edit) {
+      OpenEdit(group);
+    } else {
+      OpenNew();
+      Enter("PartBox", 3, "3");
+    }
+    ASSERT_TRUE(AddPartDialogOpen());
+    std::vector<std::string> lines = ReadLayoutFileLines(LayoutFilePath());
+    ASSERT_EQ(lines.size(), 2u);
+    const std::size_t at = lines[1].find("SQ 10");
+    ASSERT_NE(at, std::string::npos);
+    lines[1].replace(at, 5, "HEX 10");
+    ASSERT_TRUE(WriteLayoutFile(lines));
+    const std::string work = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    const int before = generations();
+    Press("InptOk");
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool B HEX 10 Not In Part !"});
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    EXPECT_TRUE(AddPartDialogOpen());
+    EXPECT_EQ(MainSession.RecordCount, 4);
+    EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == work) << "the drawing changed";
+    EXPECT_EQ(generations(), before);
+    Press("InptCncl");
+  }
+}
+
 TEST_F(AddPartFormTest, AnEditWhosePartPathLeadsOutIsAMissingPart) {
   for (const char* path : {"..\\..\\BRACKET", "JOBS\\..\\..\\x", "\\JOBS\\BRACKET", "JOBS\\GONE"}) {
     SCOPED_TRACE(path);

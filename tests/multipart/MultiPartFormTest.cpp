@@ -317,6 +317,20 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
   }
 }
 
+TEST_F(MultiPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  std::vector<std::string> lines = ReadLayoutFileLines(LayoutFilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  lines[0].replace(lines[0].find("RD 5"), 4, "RD 6");
+  ASSERT_TRUE(WriteLayoutFile(lines));
+  Press("InptOk");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Tool A RD 6 Not In Part !"});
+  EXPECT_TRUE(MultiPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(session.Dir() + "Multi.tmp"));
+}
+
 TEST_F(MultiPartFormTest, ATurnedGridIsCheckedBeforeThePartIsTurned) {
   ShowMultiPart();
   Form().Get<platform::OptionButton>("SwapOption", 2)->SetValue(true);
