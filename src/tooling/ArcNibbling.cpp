@@ -71,6 +71,14 @@ bool AlignedOutsideQuarter(std::int16_t side, double startAngle, double sweepAng
 void ComputeArcNibbling(ArcNibbling& n, const ArcNibblingEvents& events) {
   const float s1 = n.SelectedSizes[1];
   const float s2 = core::SecondToolSize(n.Letter, n.SelectedSizes);
+  // A round tool lies alike on every station and at every angle: its row
+  // follows the path of its centre as soon as its size is chosen, so the
+  // row shown before the station is the one the station leaves.
+  if (n.Letter == "A" && s1 > 0 && n.AngleSource == 0) {
+    n.AngleSource = 1;
+    n.ToolLengthAlongArc = s1;
+    n.ToolWidthAcrossArc = s2;
+  }
   const float h = n.AngleSource == 1 ? s1 / 2.0f : n.AngleSource == 2 ? s2 / 2.0f : 0.0f;
   n.EffectiveRadius = n.ArcSide == -1 ? n.ArcRadius - h : n.ArcSide == 1 ? n.ArcRadius + h : n.ArcRadius;
   n.EffectiveArcLength = std::abs(n.SweepAngle) * (n.EffectiveRadius * kTwoPi / 360.0);

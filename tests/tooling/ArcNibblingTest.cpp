@@ -43,6 +43,27 @@ TEST(ArcNibbling, DefaultPitchOfARoundToolOnEachSide) {
   }
 }
 
+// A round tool not yet placed on a station (nothing said of how it lies)
+// is worked out on the path of its centre all the same.
+TEST(ArcNibbling, ARoundToolFollowsItsPathBeforeItsStation) {
+  for (const std::int16_t side : {1, -1, 0}) {
+    SCOPED_TRACE(side);
+    ArcNibbling placed = RoundToolArc(side);
+    ArcNibbling unplaced = placed;
+    unplaced.AngleSource = 0;
+    unplaced.ToolLengthAlongArc = unplaced.ToolWidthAcrossArc = 0;
+    placed.ToolWidthAcrossArc = 10;
+    placed.StartTag = unplaced.StartTag = 3;
+    ComputeArcNibbling(placed);
+    ComputeArcNibbling(unplaced);
+    EXPECT_EQ(unplaced.EffectiveRadius, placed.EffectiveRadius);
+    EXPECT_EQ(unplaced.NibblePitch, placed.NibblePitch);
+    EXPECT_EQ(unplaced.HitCount, placed.HitCount);
+    EXPECT_EQ(unplaced.AngularPitch, placed.AngularPitch);
+    EXPECT_EQ(unplaced.AngleSource, 1);
+  }
+}
+
 TEST(ArcNibbling, TheValueGivenLastDecidesTheOtherTwo) {
   ArcNibbling n = RoundToolArc(1);
   n.HitCount = 10;

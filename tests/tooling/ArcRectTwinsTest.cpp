@@ -20,6 +20,8 @@
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
 #include "core/EntityUpdate.h"
+#include "core/Format.h"
+#include "core/Rounding.h"
 #include "tooling/PopupTooling.h"
 #include "tooling/ToolingForms.h"
 #include "tooling/ToolingFrame.h"
@@ -543,6 +545,41 @@ TEST_F(Twins, NibblingBoxesAndSpinners) {
     Get<platform::SpinButton>(d2.Form(), "UpDown", 2).ClickDown();
     EXPECT_EQ(Box(d2, "PunchBox", 2).Text(), "2");
     d2.PressCancel();
+  }
+}
+
+// A round tool's row is worked out on the path of its centre as soon as its
+// size is picked: the row shown before the station is the one the station
+// leaves and the one Ok stores.
+TEST_F(Twins, TheRoundToolsRowShownBeforeTheStationIsTheOneStored) {
+  WriteLibrary("A", {Rec("A", "Round 10", 10, 0, {{1, 0}, {2, 0}})});
+  struct Case {
+    const char* Why;
+    std::int16_t Side;
+    std::vector<std::string> Row;
+  } cases[] = {
+      {"outside", 1, {"2.5", "36", "2.571"}},  // on radius 55
+      {"inside", -1, {"2.5", "29", "3.214"}},  // on radius 45
+      {"on the line", 0, {"2.5", "32", "2.903"}},
+  };
+  for (EditSession* s : Windows()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << WindowName(*s) << ": " << c.Why);
+      ToolingFrame& d = OpenArc(*s, ArcEntity(50, 0, 90, c.Side));
+      List(d, "ShapeList").SetListIndex(d.ShapeLetterIndex("A"));
+      List(d, "SizeList").SetListIndex(0);
+      ASSERT_EQ(List(d, "StationList").ListCount(), 2);
+      ASSERT_EQ(List(d, "StationList").ListIndex(), -1);
+      EXPECT_EQ(Row(d), c.Row);
+      List(d, "StationList").SetListIndex(1);
+      EXPECT_EQ(Row(d), c.Row);
+      d.PressOk();
+      ASSERT_EQ(d.Result(), ToolingResult::Accepted);
+      const core::EntityRecord& e = Command.CurrentEntity;
+      EXPECT_EQ(core::FormatValue(core::RoundTo(e.Params[3], 3), -1), c.Row[0]);
+      EXPECT_EQ(std::to_string(e.IntParams[1]), c.Row[1]);
+      EXPECT_EQ(core::FormatValue(core::RoundTo(e.Params[12], 3), -1), c.Row[2]);
+    }
   }
 }
 
