@@ -159,11 +159,9 @@ class SheetDialog {
     };
   }
 
-  // Alt+X and Alt+Y put the drawing's sheet size in place of the selection,
-  // or at the caret, as in the input dialogs' boxes.
-  void PasteSheetSize(platform::ComboBox& combo, int key, int shift) {
-    if (key == 'X' || key == 'Y') InsertSheetValue(combo, key, shift, CanvasWindow::Main);
-  }
+  // Alt+X and Alt+Y put the program's current sheet size (not the
+  // header's) in place of the selection, or at the caret.
+  void PasteSheetSize(platform::ComboBox& combo, int key, int shift) { InsertCurrentSheetSize(combo, key, shift); }
 
   void Load() {
     for (int i = 1; i <= 2; ++i) Size(i).Clear();

@@ -22,3 +22,9 @@ bool InsertSheetValue(platform::TextBox& box, int key, int shift, CanvasWindow w
                       BoxUnit unit = BoxUnit::Drawing);
 bool InsertSheetValue(platform::ComboBox& box, int key, int shift, CanvasWindow window,
                       BoxUnit unit = BoxUnit::Drawing);
+
+// Alt+X and Alt+Y in a box of the sheet size: the program's current sheet
+// size (`SheetX`, `SheetY`), which may differ from the header's, in the
+// drawing's unit, in place of the selection as above. False (the box
+// unchanged) for any other key, Alt+Z included, or shift state.
+bool InsertCurrentSheetSize(platform::ComboBox& box, int key, int shift);

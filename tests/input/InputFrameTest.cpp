@@ -90,6 +90,9 @@ TEST_F(InputTest, AltXYZPasteTheSheetValuesOfTheWindowsOwnDrawing) {
     const char* Expected;
   };
   // The main header holds a sheet of 1000 x 500; the tooling one 600 x 300 x 2.
+  // The program's current sheet size differs: the boxes take the header's.
+  Drawing.SheetX = 2500.0f;
+  Drawing.SheetY = 1250.0f;
   const Case cases[] = {
       {&MainSession, 'X', 2, 0, "121000.5"},  // inserted at the caret
       {&MainSession, 'Y', 0, 4, "500"},       // the selection replaced

@@ -60,10 +60,11 @@ TEST_F(MachineTest, SheetSizesAreRefusedXFirst) {
   EXPECT_FALSE(MainCheckpointTaken());
 }
 
-TEST_F(MachineTest, SheetSizeAltKeysInsertTheSheetSizeAtTheCaret) {
+TEST_F(MachineTest, SheetSizeAltKeysInsertTheCurrentSheetSizeAtTheCaret) {
+  // The program's current sheet size, not the header's, is inserted.
   core::EntityRecord header = Header();
-  header.Params[1] = 2500.0f;
-  header.Params[2] = 1250.0f;
+  header.Params[1] = 3000.0f;
+  header.Params[2] = 1500.0f;
   PutHeader(header);
   Drawing.SheetX = 2500.0f;
   Drawing.SheetY = 1250.0f;
@@ -98,6 +99,19 @@ TEST_F(MachineTest, SheetSizeAltKeysInsertTheSheetSizeAtTheCaret) {
   ShowSheetForm();
   ASSERT_EQ(after.size(), std::size(cases));
   for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k], cases[k].After) << cases[k].Text;
+  // In inches, converted as the boxes show the sizes.
+  Machine.InchUnits = -1;
+  std::string inches;
+  WhenShown(form, [&] {
+    auto& combo = Get<platform::ComboBox>(form, "SizeCombo", 1);
+    combo.SetFocus();
+    combo.SetText("");
+    platform::PressKey(combo, 'X', platform::AltMask);
+    inches = combo.Text();
+    Press(form, "SheetCncl");
+  });
+  ShowSheetForm();
+  EXPECT_EQ(inches, "98.4252");
 }
 
 TEST_F(MachineTest, SheetOkWritesTheHeaderAndRefits) {
