@@ -63,6 +63,9 @@ void ComboBox::SetEditable(bool editable) {
   ByCode(*this, [&] {
     w->setEditable(editable);
     if (editable) {
+      // A typed text stays as typed: no completion from the list, which
+      // would make "3" the item "315" once the focus leaves the box.
+      w->setCompleter(nullptr);
       QLineEdit* edit = w->lineEdit();
       detail::RouteInnerWidget(*this, edit);
       QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString&) {

@@ -677,6 +677,41 @@ TEST_F(ShapeFormsTest, ARadRectsOkPlacesItsStartAndOppositePoints) {
   }
 }
 
+TEST_F(ShapeFormsTest, AnAngleTypedIntoTheAngleBoxIsStoredAsTyped) {
+  // Items of the angle list begin with what is typed: the angle stays as
+  // typed once the focus leaves the box.
+  struct Case {
+    InputFrame& Dialog;
+    std::vector<std::string> Sizes;
+    const char* Typed;
+    float Stored;
+  };
+  const Case cases[] = {
+      {RadRectDialog(), {"40", "20", "3"}, "3", 3.0f},
+      {RadRectDialog(), {"40", "20", "3"}, "4", 4.0f},
+      {RadRectDialog(), {"40", "20", "3"}, "13", 13.0f},
+      {ObroundDialog(), {"40", "20"}, "2", 2.0f},
+      {RectangleDialog(), {"40", "20"}, "1", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Dialog.Form().Name()) + " " + c.Typed);
+    platform::Form& form = Open(c.Dialog);
+    Type(form, 1, "300");
+    Type(form, 2, "360");
+    for (std::size_t i = 0; i < c.Sizes.size(); ++i) Type(form, static_cast<int>(i) + 3, c.Sizes[i]);
+    auto& angle = *form.Get<platform::ComboBox>("AngleCombo");
+    angle.SetFocus();
+    angle.SelectAllText();
+    platform::TypeText(angle, c.Typed);
+    Box(form, 1).SetFocus();
+    EXPECT_FALSE(angle.HasFocus());
+    EXPECT_EQ(angle.Text(), c.Typed);
+    PressOk(form);
+    ASSERT_TRUE(dialogs.Texts().empty());
+    EXPECT_FLOAT_EQ(MainRecord(MainSession.RecordCount).Params[10], c.Stored);
+  }
+}
+
 TEST_F(ShapeFormsTest, ARadRectsCornerRadiusMustFitItsShorterSide) {
   struct Case {
     const char* Length;

@@ -155,6 +155,41 @@ TEST_F(MachineTest, SheetOkWritesTheHeaderAndRefits) {
   EXPECT_EQ(session.redraws, std::vector<std::int16_t>{-1});
 }
 
+TEST_F(MachineTest, SheetSizesTypedIntoTheSizeBoxesAreStoredAsTyped) {
+  // "400" begins "4000" of the list, "20" begins "2000": both stay as typed.
+  Machine.PunchMachine = -1;
+  struct Case {
+    const char* x;
+    const char* y;
+  };
+  const Case cases[] = {{"400", "20"}, {"25", "125"}, {"1", "5"}};
+  platform::Form& form = SheetDialogForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.x) + " x " + c.y);
+    dialogs.messages.clear();
+    std::string shownX, shownY;
+    WhenShown(form, [&] {
+      for (int i = 1; i <= 2; ++i) {
+        auto& combo = Get<platform::ComboBox>(form, "SizeCombo", i);
+        combo.SetFocus();
+        combo.SelectAllText();
+        platform::TypeText(combo, i == 1 ? c.x : c.y);
+        platform::PressKey(combo, platform::KeyTab);
+      }
+      shownX = Get<platform::ComboBox>(form, "SizeCombo", 1).Text();
+      shownY = Get<platform::ComboBox>(form, "SizeCombo", 2).Text();
+      Press(form, "SheetOk");
+    });
+    ShowSheetForm();
+    EXPECT_EQ(shownX, c.x);
+    EXPECT_EQ(shownY, c.y);
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_FLOAT_EQ(Header().Params[1], std::stof(c.x));
+    EXPECT_FLOAT_EQ(Header().Params[2], std::stof(c.y));
+    EXPECT_FLOAT_EQ(Drawing.SheetX, std::stof(c.x));
+  }
+}
+
 TEST_F(MachineTest, SheetNibbleOnAMachineWithoutPunchingIsStoredAsZeroWhenNegative) {
   Machine.PunchMachine = 0;
   platform::Form& form = SheetDialogForm();

@@ -190,6 +190,48 @@ TEST(Controls, EditableComboTakesText) {
   EXPECT_EQ(combo.ListIndex(), 1);
 }
 
+// What a user types into an editable combo stays as typed when the focus
+// leaves it, whatever items of the list begin with it; a choice from the
+// list still takes the item.
+TEST(Controls, EditableComboKeepsTheTypedTextAsTyped) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"3", {"0", "45", "90", "315"}},
+      {"4", {"0", "45", "90", "315"}},
+      {"400", {"1000", "2000", "4000"}},
+      {"st", {"Steel", "Stainless"}},
+      {"0", {"0", "45"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Form form("Typed");
+    auto& combo = form.Add<ComboBox>("AngleCombo");
+    auto& next = form.Add<TextBox>("InptBox", 1);
+    combo.Move(0, 0, 1200, 300);
+    next.Move(0, 400, 1200, 300);
+    combo.SetEditable(true);
+    for (const std::string& item : c.items) combo.AddItem(item);
+    std::string lost;
+    combo.LostFocus = [&] { lost = combo.Text(); };
+    form.Show();
+    combo.SetFocus();
+    YieldToEvents();
+    TypeText(combo, c.typed);
+    EXPECT_EQ(combo.Text(), c.typed);
+    PressKey(combo, KeyTab);
+    YieldToEvents();
+    EXPECT_TRUE(next.HasFocus());
+    EXPECT_EQ(lost, c.typed);
+    EXPECT_EQ(combo.Text(), c.typed);
+    combo.SetListIndex(1);
+    EXPECT_EQ(combo.Text(), c.items[1]);
+    form.Unload();
+  }
+}
+
 TEST(Controls, MultipleSelectionList) {
   Form form("Multi");
   auto& list = form.Add<ListBox>("PartList");
