@@ -17,10 +17,11 @@
 namespace {
 
 // Record 1 of the drawing file at `path`; a file that opens but holds no
-// record gives an empty header where `emptyCounts`.
+// record gives an empty header where `emptyCounts`. The file is only read,
+// so a drawing the user may only read is shown and chosen.
 bool ReadHeader(const std::string& path, core::EntityRecord& header, bool emptyCounts) {
   platform::RecordFile file;
-  if (!platform::FileExists(path) || !file.Open(path, core::kEntityRecordSize)) return false;
+  if (!platform::FileExists(path) || !file.OpenForReading(path, core::kEntityRecordSize)) return false;
   if (file.Count() < 1 && !emptyCounts) return false;
   header = workfiles::ReadRecord(file, 1);
   return true;

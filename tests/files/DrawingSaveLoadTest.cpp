@@ -4,13 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "FilesFixture.h"
+#include "ReadOnlyFile.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
@@ -29,43 +24,7 @@ namespace {
 
 using core::EntityRecord;
 
-// Makes a file one that this user may only read, and gives it back at the
-// end: mode 0444 for a user, the immutable flag for root (whom modes do not
-// stop).
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const std::string& path) : path_(path) {
-    if (geteuid() != 0) {
-      ok_ = chmod(path_.c_str(), 0444) == 0;
-      return;
-    }
-    ok_ = SetImmutable(true);
-  }
-  ~ReadOnlyFile() {
-    if (!ok_) return;
-    if (geteuid() != 0) chmod(path_.c_str(), 0644);
-    else SetImmutable(false);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool SetImmutable(bool on) {
-    const int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return done;
-  }
-  std::string path_;
-  bool ok_ = false;
-};
+using testsupport::ReadOnlyFile;
 
 class DrawingSaveLoad : public FilesFixture {
  protected:

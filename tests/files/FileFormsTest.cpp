@@ -16,6 +16,7 @@
 #include "platform/Testing.h"
 #include "workfiles/SessionState.h"
 #include "ModalSteps.h"
+#include "ReadOnlyFile.h"
 
 namespace filestest {
 namespace {
@@ -112,6 +113,31 @@ TEST_F(FileForms, LoadDialogShowsThePreviewAndLoads) {
   EXPECT_FALSE(form.Loaded());
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Drawing Has Not Been Saved !\n\nSave Drawing Before Continuing ?"});
   EXPECT_EQ(MainSession.RecordCount, 2);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+}
+
+// A drawing the user may only read, in a folder that takes no new file, is
+// previewed and loaded: the preview only reads the drawing.
+TEST_F(FileForms, TheLoadDialogPreviewsADrawingItMayOnlyRead) {
+  Drawing.JobName = "Shown";
+  platform::Form& save = SaveForm();
+  WhenShown(save, [&] { Control<platform::CommandButton>(save, "SaveOk").Press(); });
+  ShowSaveForm("Save Drawing");
+  ASSERT_TRUE(std::filesystem::exists(Jobs("Jobs1/Shown.drw")));
+  testsupport::ReadOnlyFile drawing(Jobs("Jobs1/Shown.drw"));
+  testsupport::ReadOnlyFile folder(Jobs("Jobs1"));
+  if (!drawing.Ok() || !folder.Ok()) GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+  platform::Form& form = LoadForm();
+  WhenShown(form, [&] {
+    ASSERT_EQ(Control<platform::ListBox>(form, "DrawingList").ListIndex(), 0);
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 1).Caption(), "Shown");
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 2).Caption(), "  1000 x 500 ");
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+  });
+  ShowLoadForm();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_EQ(Drawing.JobName, "Shown");
   EXPECT_EQ(Drawing.DrawingSaved, -1);
 }
 

@@ -41,6 +41,7 @@
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 #include "ModalSteps.h"
+#include "ReadOnlyFile.h"
 
 namespace {
 
@@ -213,6 +214,27 @@ TEST_F(AddPartFormTest, TheChooserShowsTheLastDrawingAndOkNamesItsFolder) {
   EXPECT_FLOAT_EQ(MainSession.CurrentX, 30);
   EXPECT_FLOAT_EQ(MainSession.CurrentY, 40);
   EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+// A part the user may only read, in a folder that takes no new file, is
+// shown and chosen: the chooser only reads the drawing.
+TEST_F(AddPartFormTest, TheChooserTakesAPartItMayOnlyRead) {
+  WritePart("OTHER", "PLATE", 1250, 2500, {Tool("A")});
+  SaveLastFile("OTHER", "PLATE");
+  const std::string before = testsupport::ReadWholeFile(PartFile("OTHER", "PLATE", "drw"));
+  testsupport::ReadOnlyFile part(PartFile("OTHER", "PLATE", "drw"));
+  testsupport::ReadOnlyFile folder(session.Dir() + "Jobs/Demo/OTHER");
+  if (!part.Ok() || !folder.Ok()) GTEST_SKIP() << "this file system cannot make a file read-only for this user";
+  platform::Form& form = PartForm();
+  WhenShown(form, [&] {
+    EXPECT_EQ(Control<platform::Label>(form, "PreviewLabel", 2).Caption(), "  1250 x 2500 ");
+    Control<platform::CommandButton>(form, "LoadOk").Press();
+  });
+  ShowPartForm();
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_EQ(Drawing.PartRelativePath, "OTHER\\PLATE");
+  EXPECT_EQ(testsupport::ReadWholeFile(PartFile("OTHER", "PLATE", "drw")), before);
 }
 
 TEST_F(AddPartFormTest, TheChooserRefusesWhatCannotBeLaidOut) {
