@@ -247,7 +247,15 @@ class AddPartDialog : public LayoutDialog {
     if (!multipart::ResolvePartPath(Drawing.PartRelativePath, relative, stem)) return Fail(PartMissingMessage());
     Drawing.PartRelativePath = relative;
     Drawing.PartPathStem = stem;
-    if (!MakePartWorkingCopy()) return Fail(PartMissingMessage());
+    switch (MakePartWorkingCopy()) {
+      case PartCopy::Made: break;
+      case PartCopy::Missing: return Fail(PartMissingMessage());
+      case PartCopy::WriteFailed:
+        // The part is there but its copy could not be written (a full disk).
+        workfiles::ReportDiskError();
+        LoadFailed = -1;
+        return;
+    }
     const std::string copy = Work.DrawPartStem + ".drw";
     RotationStep = PartRotationStep(copy);
     NormaliseRectangles(copy);

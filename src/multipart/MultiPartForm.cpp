@@ -105,7 +105,19 @@ class MultiPartDialog : public LayoutDialog {
     Angle().Clear();
     for (const char* a : {"0", "45", "90", "135", "180", "225", "270", "315"}) Angle().AddItem(a);
     Drawing.PartPathStem = Config.JobsRoot + Machine.MachineFolder + "\\" + Drawing.PartRelativePath;
-    if (!MakePartWorkingCopy()) return Fail(PartMissingMessage());
+    switch (MakePartWorkingCopy()) {
+      case PartCopy::Made: break;
+      case PartCopy::Missing: return Fail(PartMissingMessage());
+      case PartCopy::WriteFailed:
+        // The part is there but its copy could not be written (a full
+        // disk): the opening's checkpoint is taken back with "Disk Error !"
+        // and the part drawing stays the work drawing as it stands; the
+        // dialog closes at its first focus.
+        DropUndoStateAfterDiskError(MainSession);
+        LoadFailed = -1;
+        ClosedByButton = -1;
+        return;
+    }
     const std::string copy = Work.DrawPartStem + ".drw";
     RotationStep = PartRotationStep(copy);
     NormaliseRectangles(copy);

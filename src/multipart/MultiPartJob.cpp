@@ -44,18 +44,21 @@ bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
   return false;
 }
 
-// Every companion of `fromStem` copied to `toStem` unless `skip` says no.
-void CopyCompanions(const std::string& fromStem, const std::string& toStem,
+// Every companion of `fromStem` copied to `toStem` unless `skip` says no;
+// false when a copy could not be written.
+bool CopyCompanions(const std::string& fromStem, const std::string& toStem,
                     const std::function<bool(const std::string&)>& skip) {
   const std::string stemName = workfiles::NameOf(fromStem);
+  bool whole = true;
   for (const std::string& path : workfiles::FilesOfStem(fromStem)) {
     const std::string name = workfiles::NameOf(path);
     const std::string ext = core::FileExtension(name);
     if (ext.empty() || skip(ext)) continue;
     // Only the stem with this extension, not a longer name that shares it.
     if (name.size() != stemName.size() + 1 + ext.size()) continue;
-    platform::CopyFileTo(path, toStem + "." + ext);
+    whole = platform::CopyFileTo(path, toStem + "." + ext) && whole;
   }
+  return whole;
 }
 
 core::EntityRecord ClearedRecord() {
@@ -113,17 +116,22 @@ bool TurnsItsAngle(std::int16_t type) {
          type == TypePunch || type == TypeLinePattern || type == TypeGridPattern || type == TypeArcPattern;
 }
 
-// The part drawing copied through the bend subsystem's link, or as it
-// stands with its bend files.
-void CopyPartDrawing(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
+// The part drawing copied through the bend subsystem's link (which puts
+// the copy in place whole or not at all), or as it stands with its bend
+// files; false when the copy is not there whole.
+bool CopyPartDrawing(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
+  const std::string target = platform::ResolvePath(targetStem + ".drw");
   if (MultiPartLinks.CopyDrawingWithBends) {
     MultiPartLinks.CopyDrawingWithBends(sourceStem, targetStem, dropBendLines);
-    return;
+    return platform::FileExists(target);
   }
-  if (!platform::FileExists(platform::ResolvePath(sourceStem + ".drw"))) return;
-  platform::CopyFileTo(platform::ResolvePath(sourceStem + ".drw"), platform::ResolvePath(targetStem + ".drw"));
+  if (!platform::FileExists(platform::ResolvePath(sourceStem + ".drw"))) return false;
+  bool whole = platform::CopyFileTo(platform::ResolvePath(sourceStem + ".drw"), target);
   for (const std::string& ext : workfiles::BendExtensionsOfStem(sourceStem))
-    platform::CopyFileTo(platform::ResolvePath(sourceStem + "." + ext), platform::ResolvePath(targetStem + "." + ext));
+    whole = platform::CopyFileTo(platform::ResolvePath(sourceStem + "." + ext),
+                                 platform::ResolvePath(targetStem + "." + ext)) &&
+            whole;
+  return whole;
 }
 
 // The entry of the part's tools that a layout line names; -1 when none.
@@ -167,17 +175,23 @@ bool PartPathFits(const std::string& relativePath) { return relativePath.size() 
 
 std::string PartMissingMessage() { return "Single Part Missing or Moved!\n\nRedo Multi-Part"; }
 
-bool MakePartWorkingCopy() {
+PartCopy MakePartWorkingCopy() {
   const std::string part = Drawing.PartPathStem;
-  if (part.empty() || !platform::FileExists(platform::ResolvePath(part + ".drw"))) return false;
+  if (part.empty() || !platform::FileExists(platform::ResolvePath(part + ".drw"))) return PartCopy::Missing;
   WorkFiles.Part.Close();
   workfiles::DeleteFilesOfStem(Work.DrawPartStem);
-  CopyPartDrawing(part, Work.DrawPartStem, true);
-  CopyCompanions(part, Work.DrawPartStem, [](const std::string& ext) {
+  // The part is there: a copy that is not there whole could not be written.
+  const bool drawing = CopyPartDrawing(part, Work.DrawPartStem, true);
+  const bool companions = drawing && CopyCompanions(part, Work.DrawPartStem, [](const std::string& ext) {
     return ext[0] == 'b' ||
            OneOf(ext, {"dxf", "drg", "drw", "bmp", "usr", "seq", "prg", "inf", "rpt", "stp"});
   });
-  return platform::FileExists(platform::ResolvePath(Work.DrawPartStem + ".drw"));
+  if (!companions) {
+    // What was cut short is not left for a reader to take as the part.
+    workfiles::DeleteFilesOfStem(Work.DrawPartStem);
+    return PartCopy::WriteFailed;
+  }
+  return PartCopy::Made;
 }
 
 bool ReadPartWorkingCopy(float& sizeX, float& sizeY, ToolsInUseList& tools) {

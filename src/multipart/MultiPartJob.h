@@ -55,8 +55,11 @@ std::string PartMissingMessage();
 
 // The working copy of the part drawing (Work.DrawPartStem) made anew from
 // the part (Drawing.PartPathStem) with its companion files but previews,
-// programs, exports and bend files; false when the part drawing is missing.
-bool MakePartWorkingCopy();
+// programs, exports and bend files. Missing when the part drawing is not
+// there; WriteFailed when it is but the copy or a companion could not be
+// written (a full disk).
+enum class PartCopy { Made, Missing, WriteFailed };
+PartCopy MakePartWorkingCopy();
 // The part's size (its header's sheet size) and tools, from the working copy.
 bool ReadPartWorkingCopy(float& sizeX, float& sizeY, ToolsInUseList& tools);
 // The first layout order of a new multi-part: one line per tool of the part

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "Session.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
@@ -594,6 +595,46 @@ TEST_F(AddPartFormTest, AnEditWhosePartPathLeadsOutIsAMissingPart) {
     EXPECT_FALSE(AddPartDialogOpen());
     EXPECT_EQ(MainSession.CommandCode, 0);
     EXPECT_EQ(MainSession.RecordCount, count);
+  }
+}
+
+// Add Part on a full disk whose part is there (the working copy of the
+// part, or one of its companions, cannot be written): "Disk Error !" once,
+// not the missing-part message; the dialog closes and the drawing is left
+// alone. With room the dialog opens.
+TEST_F(AddPartFormTest, AnOpeningWhosePartCannotBeCopiedSaysDiskError) {
+  struct Case {
+    const char* What;
+    long long Limit;
+    bool BigCompanion;
+  } cases[] = {{"the part drawing", 1000, false}, {"a companion", 4000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    platform::DeleteFile(PartFile("JOBS", "BRACKET", "prt"));
+    if (c.BigCompanion) testsupport::WriteTextFile(PartFile("JOBS", "BRACKET", "prt"), std::string(6000, 'p'));
+    const std::string work = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+    const std::int32_t count = MainSession.RecordCount;
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    dialogs.messages.clear();
+    {
+      testsupport::FileSizeLimit full(c.Limit);
+      OpenNew();
+    }
+    std::vector<std::string> shown = warnings;
+    for (const std::string& text : dialogs.Texts()) shown.push_back(text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
+    EXPECT_FALSE(AddPartDialogOpen());
+    EXPECT_EQ(MainSession.CommandCode, 0);
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_TRUE(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw") == work) << "the drawing changed";
+
+    warnings.clear();
+    OpenNew();
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(AddPartDialogOpen());
+    Press("InptCncl");
+    UndoHooks.ShowWarning = nullptr;
   }
 }
 

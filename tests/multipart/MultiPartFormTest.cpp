@@ -489,6 +489,63 @@ TEST_F(MultiPartFormTest, AnOpeningWhoseCheckpointCannotBeWrittenKeepsTheWorkDra
   UndoHooks.ShowWarning = nullptr;
 }
 
+// An opening on a full disk whose part is there (the file-size limit lets
+// the opening's checkpoint through but not the working copy of the part,
+// or not one of its companions): "Disk Error !" once, not the missing-part
+// message; the dialog closes, the part drawing stays the work drawing as it
+// stands and the opening's checkpoint is taken back. With room it opens.
+TEST_F(MultiPartFormTest, AnOpeningWhosePartCannotBeCopiedSaysDiskError) {
+  struct Case {
+    const char* What;
+    bool BigDrawing;  // else a big companion
+  } cases[] = {{"the part drawing", true}, {"a companion", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WritePart(400, 300);
+    platform::DeleteFile(PartPath("prt"));
+    if (c.BigDrawing) {
+      // Room to spare past the records the header counts.
+      platform::RecordFile file;
+      ASSERT_TRUE(file.Open(PartPath("drw"), core::kEntityRecordSize));
+      workfiles::WriteRecord(file, 12, PartRecord(2));
+      file.Close();
+    }
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    if (!c.BigDrawing) testsupport::WriteTextFile(PartPath("prt"), std::string(before.size() + 4000, 'p'));
+    const auto generations = [] {
+      int n = 0;
+      while (n < 30 && workfiles::HasGeneration(workfiles::MainUndoSet(), n + 1)) ++n;
+      return n;
+    };
+    const int kept = generations();
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    dialogs.messages.clear();
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + 1500);
+      ShowMultiPart();
+    }
+    std::vector<std::string> shown = warnings;
+    for (const std::string& text : dialogs.Texts()) shown.push_back(text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
+    EXPECT_FALSE(MultiPartDialogOpen());
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    EXPECT_EQ(Main(2).Tool.Letter, "A");
+    EXPECT_EQ(Main(3).Tool.Letter, "B");
+    EXPECT_EQ(generations(), kept);
+    EXPECT_EQ(MainSession.CommandCode, 0);
+
+    warnings.clear();
+    ShowMultiPart();
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(MultiPartDialogOpen());
+    Press("InptCncl");
+    EXPECT_EQ(MainSession.RecordCount, 3);
+    UndoHooks.ShowWarning = nullptr;
+  }
+}
+
 TEST_F(MultiPartFormTest, AMissingSettingsFileFailsTheOpening) {
   platform::DeleteFile(session.Dir() + "Demo.mlt");
   ShowMultiPart();
