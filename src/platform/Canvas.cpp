@@ -13,6 +13,7 @@
 #include "platform/detail/CanvasDevice.h"
 #include "platform/detail/CanvasWidget.h"
 #include "platform/detail/Native.h"
+#include "platform/detail/WriteFault.h"
 
 namespace platform {
 
@@ -316,6 +317,10 @@ bool Canvas::SaveView(const std::string& path) const {
   const std::string host = ResolvePath(path);
   const bool png = host.size() >= 4 && QString::fromStdString(host.substr(host.size() - 4))
                                                .compare(".png", Qt::CaseInsensitive) == 0;
+  if (detail::WriteFails("write", host)) {
+    detail::LeaveEmptied(host);
+    return false;
+  }
   return view.save(QString::fromStdString(host), png ? "PNG" : "BMP");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/detail/CanvasDevice.h"
 #include "platform/detail/DeferredOps.h"
+#include "platform/detail/WriteFault.h"
 
 namespace platform {
 
@@ -278,6 +279,10 @@ bool CanvasSurface::SavePicture(const std::string& path) const {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+  if (detail::WriteFails("write", host)) {
+    detail::LeaveEmptied(host);
+    return false;
+  }
   return detail::SurfaceImage(*this).save(QString::fromStdString(host), png ? "PNG" : "BMP");
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/Slices.h"
+#include "platform/detail/WriteFault.h"
 
 namespace platform {
 
@@ -111,6 +112,22 @@ long long MappedRead(int fd, long long offset, std::uint8_t* data, std::size_t s
 
 }  // namespace
 
+namespace {
+
+// Writes all `size` bytes at `offset`; false when the system wrote fewer.
+bool WriteAll(int fd, long long offset, const std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
 long long DirectFile::ReadAt(long long offset, std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return -1;
   if (size >= kMappedRead) {
@@ -175,20 +192,14 @@ int DirectFile::LinkCount() const {
 
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
+  if (detail::WriteFails("write", fd_)) return false;
   // A large write is given its room on disk first, without the file's size
   // changing (a kill meanwhile leaves the file as it was): the file system
   // then places its blocks in one go instead of a page at a time as they
   // are written. Where it cannot, the write finds its room as it goes.
   if (size >= kMappedRead)
     ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size));
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteAll(fd_, offset, data, size);
 }
 
 bool DirectFile::Prepare(long long offset, long long size) {
@@ -198,6 +209,7 @@ bool DirectFile::Prepare(long long offset, long long size) {
 
 bool DirectFile::Reserve(long long size) {
   if (fd_ < 0 || size <= 0) return false;
+  if (detail::WriteFails("reserve", fd_)) return false;
   return ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0;
 }
 
@@ -208,6 +220,7 @@ bool DirectFile::Resize(long long size) {
 
 bool DirectFile::CopyTo(DirectFile& target, long long size) const {
   if (fd_ < 0 || target.fd_ < 0 || size < 0) return false;
+  if (detail::WriteFails("copy into", target.fd_)) return false;
   loff_t from = 0, to = 0;
   while (from < size) {
     const ssize_t put = ::copy_file_range(fd_, &from, target.fd_, &to, static_cast<std::size_t>(size - from), 0);
@@ -222,7 +235,7 @@ bool DirectFile::CopyTo(DirectFile& target, long long size) const {
       const ssize_t got = ::pread(fd_, buffer.data(), want, static_cast<off_t>(from));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
-      if (!target.WriteAt(to, buffer.data(), static_cast<std::size_t>(got))) return false;
+      if (!WriteAll(target.fd_, to, buffer.data(), static_cast<std::size_t>(got))) return false;
       from += got;
       to += got;
     }

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -16,9 +17,83 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/detail/WriteFault.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
+
+// ---- The full disk a test arms ----
+
+namespace detail {
+
+std::atomic<bool> writeFaultArmed{false};
+
+namespace {
+
+struct WriteFaultRun {
+  std::atomic<long> Target{0};
+  std::atomic<long> Count{0};
+  std::mutex Lock;
+  std::string Failed;  // under Lock
+};
+
+WriteFaultRun& FaultRun() {
+  static WriteFaultRun* run = new WriteFaultRun;  // never destroyed: other threads may write as the program ends
+  return *run;
+}
+
+}  // namespace
+
+bool CountWrite(const char* what, const std::string& path) {
+  WriteFaultRun& run = FaultRun();
+  const long n = run.Count.fetch_add(1) + 1;
+  if (n != run.Target.load()) return false;
+  {
+    std::lock_guard<std::mutex> lock(run.Lock);
+    run.Failed = std::string(what) + " " + path;
+  }
+  errno = ENOSPC;
+  return true;
+}
+
+bool CountWriteOf(const char* what, int fd) {
+  std::error_code ec;
+  const fs::path named = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  return CountWrite(what, ec ? "descriptor " + std::to_string(fd) : named.string());
+}
+
+void LeaveEmptied(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd >= 0) ::close(fd);
+  errno = ENOSPC;
+}
+
+}  // namespace detail
+
+void ArmWriteFault(long k) {
+  detail::WriteFaultRun& run = detail::FaultRun();
+  {
+    std::lock_guard<std::mutex> lock(run.Lock);
+    run.Failed.clear();
+  }
+  run.Count = 0;
+  run.Target = k > 0 ? k : 0;
+  detail::writeFaultArmed = true;
+}
+
+void DisarmWriteFault() {
+  detail::writeFaultArmed = false;
+  detail::FaultRun().Target = 0;
+}
+
+long WritesCounted() { return detail::FaultRun().Count.load(); }
+
+std::string FailedWrite() {
+  detail::WriteFaultRun& run = detail::FaultRun();
+  std::lock_guard<std::mutex> lock(run.Lock);
+  return run.Failed;
+}
 
 namespace {
 
@@ -138,25 +213,34 @@ bool FolderExists(const std::string& path) {
 bool MakeFolder(const std::string& path) {
   std::error_code ec;
   const auto p = ResolvePath(path);
+  if (!fs::is_directory(p, ec) && detail::WriteFails("make folder", p)) return false;
   fs::create_directories(p, ec);
   return fs::is_directory(p, ec);
 }
 
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;
-  return fs::copy_file(ResolvePath(from), ResolvePath(to),
-                       fs::copy_options::overwrite_existing, ec);
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  if (detail::WriteFails("copy", source + " -> " + target)) {
+    if (fs::is_regular_file(source, ec)) detail::LeaveEmptied(target);
+    return false;
+  }
+  return fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
 }
 
 bool LinkFile(const std::string& from, const std::string& to) {
   std::error_code ec;
-  fs::create_hard_link(ResolvePath(from), ResolvePath(to), ec);
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  if (detail::WriteFails("link", source + " -> " + target)) return false;
+  fs::create_hard_link(source, target, ec);
   return !ec;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
   std::error_code ec;
-  fs::rename(ResolvePath(from), ResolvePath(to), ec);
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  if (detail::WriteFails("rename", source + " -> " + target)) return false;
+  fs::rename(source, target, ec);
   return !ec;
 }
 
@@ -232,6 +316,7 @@ void LetGoOf(int held, bool unnamed) {
 
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
   const std::string source = ResolvePath(from), target = ResolvePath(to);
+  if (detail::WriteFails("rename", source + " -> " + target)) return false;
   const int held = HoldForFreeing(target);
   std::error_code ec;
   fs::rename(source, target, ec);
@@ -241,8 +326,10 @@ bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
 
 bool DeleteFileFreeingLater(const std::string& path) {
   const std::string host = ResolvePath(path);
-  const int held = HoldForFreeing(host);
   std::error_code ec;
+  if (fs::symlink_status(host, ec).type() != fs::file_type::not_found && detail::WriteFails("remove", host))
+    return false;
+  const int held = HoldForFreeing(host);
   fs::remove(host, ec);
   const bool gone = !fs::exists(host, ec);
   LetGoOf(held, gone);
@@ -258,6 +345,7 @@ void WaitForReplacedFilesFreed() {
 bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to) {
   std::error_code ec;
   const fs::path host = ResolvePath(folder);
+  if (detail::WriteFails("rename", (host / from).string() + " -> " + to)) return false;
   fs::rename(host / from, host / to, ec);
   return !ec;
 }
@@ -265,6 +353,8 @@ bool RenameListedFile(const std::string& folder, const std::string& from, const 
 bool DeleteFile(const std::string& path) {
   std::error_code ec;
   const auto p = ResolvePath(path);
+  // Removing what is not there removes nothing, and cannot fail.
+  if (fs::symlink_status(p, ec).type() != fs::file_type::not_found && detail::WriteFails("remove", p)) return false;
   fs::remove(p, ec);
   return !fs::exists(p, ec);
 }
@@ -447,12 +537,13 @@ bool RecordFile::Get(long n, std::vector<std::uint8_t>& bytes) {
 
 bool RecordFile::Put(long n, const std::vector<std::uint8_t>& bytes) {
   if (!file_ || n < 1) return false;
+  if (detail::WriteFails("write", path_)) return false;
   long count = Count();
-  std::vector<std::uint8_t> zeros;
   if (n > count + 1) {
-    zeros.assign(length_, 0);
-    for (long k = count + 1; k < n; ++k)
-      if (!Put(k, zeros)) return false;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(n - 1 - count) * length_, 0);
+    if (std::fseek(file_, static_cast<long>(count * static_cast<long long>(length_)), SEEK_SET) != 0 ||
+        std::fwrite(zeros.data(), 1, zeros.size(), file_) != zeros.size())
+      return false;
   }
   if (std::fseek(file_, static_cast<long>((n - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
     return false;
@@ -477,10 +568,13 @@ bool RecordFile::GetRange(long first, long count, std::vector<std::uint8_t>& byt
 bool RecordFile::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
   if (!file_ || first < 1 || length_ <= 0 || bytes.size() % length_ != 0) return false;
   if (bytes.empty()) return true;
+  if (detail::WriteFails("write", path_)) return false;
   long count = Count();
   if (first > count + 1) {
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(first - 1 - count) * length_, 0);
-    if (!PutRange(count + 1, zeros)) return false;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(first - 1 - count) * length_, 0);
+    if (std::fseek(file_, static_cast<long>(count * static_cast<long long>(length_)), SEEK_SET) != 0 ||
+        std::fwrite(zeros.data(), 1, zeros.size(), file_) != zeros.size())
+      return false;
   }
   if (std::fseek(file_, static_cast<long>((first - 1) * static_cast<long long>(length_)), SEEK_SET) != 0)
     return false;
@@ -578,7 +672,8 @@ bool TextWriter::Open(const std::string& path, bool append) {
   Close();
   failed_ = false;
   buffer_.clear();
-  file_ = std::fopen(ResolvePath(path).c_str(), append ? "ab" : "wb");
+  path_ = ResolvePath(path);
+  file_ = std::fopen(path_.c_str(), append ? "ab" : "wb");
   return file_ != nullptr;
 }
 
@@ -603,7 +698,9 @@ void TextWriter::WriteLine(std::string_view text) {
 }
 
 void TextWriter::HandOver() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  if (buffer_.empty()) return;
+  if (detail::WriteFails("write", path_) || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    failed_ = true;
   buffer_.clear();
 }
 
@@ -631,12 +728,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string temporary = target + ".~new";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  bool ok = !detail::WriteFails("write", temporary) &&
+            std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   // Flushed and closed before the rename, so the new name never shows a
   // file that a stopped program left half written.
   ok = std::fflush(file) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
   std::error_code ec;
+  if (ok && detail::WriteFails("rename", temporary + " -> " + target)) ok = false;
   if (ok) fs::rename(temporary, target, ec);
   if (!ok || ec) {
     fs::remove(temporary, ec);

@@ -157,6 +157,7 @@ class TextWriter {
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   std::string buffer_;
+  std::string path_;
 };
 
 // Reads all lines of a text file (line ends removed); empty when missing.
@@ -169,5 +170,23 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // the file holds its old or its new content at every moment. False on any
 // failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// ---- A full disk at one write, for tests ----
+// While a test has armed it, every write, rename and removal made through
+// this layer is counted (a record or a range of records put, a text file's
+// text handed over, a whole file written, copied or linked, a picture
+// saved, a folder made, a file renamed or removed; from every thread), and
+// the k-th of them fails as on a full disk: it writes, renames or removes
+// nothing, errno is ENOSPC, and the call answers as it answers such a
+// failure (a copy or a picture leaves the file it was writing empty). The
+// writes before and after it pass. Changing a file's size, which needs no
+// room, is not counted. Off unless armed; unarmed, each write only reads
+// a flag.
+void ArmWriteFault(long k);  // counts from the next write; k 0 or less counts and fails none
+void DisarmWriteFault();     // off again, the count kept until the next arming
+long WritesCounted();        // the writes counted since the arming
+// Which write failed ("rename <from> -> <to>", "write <path>" ...); empty
+// while the k-th is not reached.
+std::string FailedWrite();
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/detail/Native.h"
+#include "platform/detail/WriteFault.h"
 
 namespace platform {
 
@@ -1121,6 +1122,10 @@ bool Form::SaveImage(const std::string& path) {
   QWidget* w = data_->window;
   data_->window->LayOut();
   const QPixmap picture = w->grab();
+  if (detail::WriteFails("write", path)) {
+    detail::LeaveEmptied(path);
+    return false;
+  }
   return picture.save(ToQt(path));
 }
 

@@ -4,6 +4,7 @@
 
 #include "ModalSteps.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 
 #ifdef STROVANE_RESET_PROGRAM_STATE
 #include "core/ProgramState.h"
@@ -24,7 +25,11 @@ namespace {
 
 // A dialog watchdog set by one test never closes a dialog of a later one.
 class WatchdogsEnd : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { testsupport::EndOfTest(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    testsupport::EndOfTest();
+    // A full disk a test armed ends with it, whatever way the test ended.
+    platform::DisarmWriteFault();
+  }
 };
 
 }  // namespace

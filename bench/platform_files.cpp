@@ -1,0 +1,69 @@
+// The writes of the files layer, which every write asks whether a test's
+// full disk is armed (off in the program), against plain system calls on
+// the same file in the same run: 100,000 records of 256 bytes written one
+// at a time through DirectFile and with pwrite.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "OwnFolder.h"
+#include "platform/DirectFile.h"
+#include "platform/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kRecords = 100000;
+constexpr std::size_t kRecordSize = 256;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+fs::path Folder(const char* name) {
+  const fs::path dir = bench::OwnFolder(name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WritesAgainstPwrite(benchmark::State& state) {
+  const fs::path dir = Folder("strovane_bench_files_writes");
+  const std::string path = (dir / "w.drw").string();
+  const std::vector<std::uint8_t> record(kRecordSize, 7);
+  double layerSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    platform::DirectFile file;
+    file.Open(path);
+    file.Resize(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (long n = 0; n < kRecords; ++n) file.WriteAt(n * static_cast<long long>(kRecordSize), record.data(), kRecordSize);
+    const auto t1 = std::chrono::steady_clock::now();
+    file.Close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    const auto t2 = std::chrono::steady_clock::now();
+    for (long n = 0; n < kRecords; ++n)
+      benchmark::DoNotOptimize(::pwrite(fd, record.data(), kRecordSize, static_cast<off_t>(n * kRecordSize)));
+    const auto t3 = std::chrono::steady_clock::now();
+    ::close(fd);
+    layerSeconds += Seconds(t1 - t0);
+    plainSeconds += Seconds(t3 - t2);
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["layer_ms"] = layerSeconds * 1000 / n;
+  state.counters["pwrite_ms"] = plainSeconds * 1000 / n;
+  state.counters["ratio"] = plainSeconds > 0 ? layerSeconds / plainSeconds : 0;
+  fs::remove_all(dir);
+}
+BENCHMARK(WritesAgainstPwrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

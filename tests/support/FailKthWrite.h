@@ -1,0 +1,39 @@
+// A full disk at one write, for the length of a scope: the k-th write,
+// rename or removal made through the files layer from here on fails as on
+// a full disk (nothing written, errno ENOSPC); those before and after it
+// pass. A test runs a command under k = 1, 2, ... until the command no
+// longer reaches k, so that each of its writes fails once.
+#pragma once
+
+#include <string>
+
+#include "platform/Files.h"
+
+namespace testsupport {
+
+class FailKthWrite {
+ public:
+  explicit FailKthWrite(long k) : k_(k) { platform::ArmWriteFault(k); }
+  ~FailKthWrite() { platform::DisarmWriteFault(); }
+  FailKthWrite(const FailKthWrite&) = delete;
+  FailKthWrite& operator=(const FailKthWrite&) = delete;
+
+  // The writes made since the arming, the failed one among them.
+  long Writes() const { return platform::WritesCounted(); }
+  // Whether the k-th write came (and failed).
+  bool Reached() const { return k_ > 0 && Writes() >= k_; }
+  // Which write failed ("rename <from> -> <to>", "write <path>" ...), for
+  // a trace; empty while none did.
+  std::string Failed() const { return platform::FailedWrite(); }
+
+ private:
+  long k_;
+};
+
+// Counts the writes of a scope and fails none.
+class CountWrites : public FailKthWrite {
+ public:
+  CountWrites() : FailKthWrite(0) {}
+};
+
+}  // namespace testsupport
