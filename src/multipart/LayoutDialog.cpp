@@ -459,7 +459,11 @@ void LayoutDialog::FirstFocus() {
   if (SheetBoxes) form.Find("SheetFrame")->SetVisible(true);
   form.Find("SwapPanel")->SetVisible(PartNotSquare);
   form.Find("ACutFrame")->SetVisible(Machine.PunchMachine != 0);
-  if (Machine.PunchMachine == 0 || Machine.ProfilerPresent != 0) SetAutoCutBox(false);
+  // A new layout on a machine with a profiling head starts without
+  // auto-cut; an edited group shows its auto-cut as it was built, so that
+  // its Ok keeps the slitting cuts unless the user unticks the box.
+  const bool editing = MainSession.PickedEntity != 0;
+  if (Machine.PunchMachine == 0 || (Machine.ProfilerPresent != 0 && !editing)) SetAutoCutBox(false);
   Angle().SetEnabled(RotationStep > 0 && RotationStep <= 180);
   PartWindow.Corner1X = PartWindow.PartDatumX;
   PartWindow.Corner1Y = PartWindow.PartDatumY;

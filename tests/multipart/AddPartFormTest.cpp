@@ -863,6 +863,61 @@ TEST_F(AddPartAutoCutTest, ANewGroupCutsItsPartsApartAndAnEditRechecksTheSlittin
   EXPECT_TRUE(dialogs.Texts().empty());
 }
 
+// On a machine with a profiling head a new layout starts without auto-cut;
+// ticked by hand, the group is built with its slitting cuts. An edit of
+// that group shows Auto-Cut as built, and its Ok keeps the cuts (nothing
+// changed), builds them anew for a changed grid, or leaves them out only
+// when the user unticks the box.
+TEST_F(AddPartAutoCutTest, AnEditKeepsTheGroupsAutoCutOnAMachineWithAProfilingHead) {
+  Machine.ProfilerPresent = -1;
+  // Y cuts: a column more than the parts along X, per row; X cuts: a row
+  // more than the parts along Y, per column.
+  const auto cuts = [](int nx, int ny) { return std::pair{(ny + 1) * nx, (nx + 1) * ny}; };
+  const auto groupCuts = [] {
+    int x = 0, y = 0;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      x += Main(n).Type == core::TypeAutoCutLine1 ? 1 : 0;
+      y += Main(n).Type == core::TypeAutoCutLine2 ? 1 : 0;
+    }
+    return std::pair{x, y};
+  };
+  OpenNew();
+  platform::CheckBox& flag = *Form().Get<platform::CheckBox>("ACutFlag");
+  EXPECT_EQ(flag.Value(), 0);
+  flag.SetValue(1);
+  Enter("PartBox", 3, "5");
+  Enter("PartBox", 4, "4");
+  Press("InptOk");
+  ASSERT_FALSE(AddPartDialogOpen());
+  ASSERT_EQ(groupCuts(), cuts(5, 4));
+  const std::int16_t mode = Main(2).IntParams[4];
+  EXPECT_NE(mode, 0);
+
+  struct Step {
+    const char* What;
+    const char* CountX;  // nullptr: left as it is
+    bool Untick;
+    std::pair<int, int> Cuts;
+  } steps[] = {
+      {"Ok with nothing changed", nullptr, false, cuts(5, 4)},
+      {"a count changed", "3", false, cuts(3, 4)},
+      {"the box unticked", nullptr, true, {0, 0}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    OpenEdit(2);
+    ASSERT_TRUE(AddPartDialogOpen());
+    EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 1);
+    if (step.CountX != nullptr) Enter("PartBox", 3, step.CountX);
+    if (step.Untick) Form().Get<platform::CheckBox>("ACutFlag")->SetValue(0);
+    Press("InptOk");
+    ASSERT_FALSE(AddPartDialogOpen());
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(groupCuts(), step.Cuts);
+    if (!step.Untick) EXPECT_EQ(Main(2).IntParams[4], mode);
+  }
+}
+
 TEST_F(AddPartFormTest, ANewGroupIsExplodedWhenTheSettingsAskForIt) {
   WriteMlt("5", "YES");
   const std::int32_t first = AddGroup(2, 1);
