@@ -378,6 +378,8 @@ void RestoreNextToolingEntity() {
 }
 
 void ToolingKeyDown(int& keyCode, int shift) {
+  // Ctrl+A in the description box selects its text, as in any text box.
+  if (shift == platform::CtrlMask && keyCode == 'A' && ITool.ComboHasFocus != 0) return;
   if (shift == platform::CtrlMask) {
     if (keyCode == 'U' || keyCode == 'R') {
       const int which = keyCode == 'U' ? 1 : 2;

@@ -246,7 +246,9 @@ constexpr ButtonRow kButtons[] = {
 };
 
 // What DisableToolingMenus disables and EnableToolingMenus enables again:
-// the snap box, the canvas, the Tooling frame and the undo frame stay.
+// the snap box, the canvas, the Tooling frame, the undo frame and the
+// description box stay (a disabled box would lose its focus and the keys
+// typed next).
 constexpr const char* kSwitched[] = {
     "MoveMenu", "MoveItem(1)", "MoveItem(2)", "PatternMenu", "PunchMenu", "PunchItem(1)", "PunchItem(2)",
     "LinePatternMenu", "LinePatternItem(1)", "LinePatternItem(2)", "GridPatternItem", "ArcPatternItem",
@@ -260,7 +262,7 @@ constexpr const char* kSwitched[] = {
     "TransSplitItem(2)", "TransDeleteItem", "ToolingMenu", "ToolingItem(0)", "ToolingItem(1)", "ToolingItem(2)",
     "DoubleHitsItem", "MicroTagsItem", "SettingsItem(1)", "SettingsItem(2)", "CreatePatternMenu",
     "CreatePatternItem(1)", "CreatePatternItem(2)", "CreatePatternItem(3)", "SortToolsItem", "ReorderItem",
-    "GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu", "ViewMenu", "OptionMenu", "ToolingCombo",
+    "GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu", "ViewMenu", "OptionMenu",
     "EntityButton", "MarkButton", "UnmarkButton", "TransButton", "ToolButton", "ViewButton", "ModifyButton",
     "EntityFrame", "MarkFrame", "UnmarkFrame", "TransformFrame", "ViewFrame", "ModifyFrame", "OkButton",
     "CancelButton"};

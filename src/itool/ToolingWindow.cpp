@@ -82,7 +82,17 @@ void Build(platform::Form& f) {
   combo.Click = [] {
     platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo");
     if (ITool.FillingCombo != 0 || c == nullptr || c->ListIndex() < 0) return;
+    // The box stays enabled while a command runs; the command works on the
+    // drawing as it is, so no stored tooling replaces it meanwhile.
+    if (!CancelEnabled()) {
+      platform::Beep();
+      c->SetText(ITool.ComboTextShown);
+      return;
+    }
     IToolChooseEntry(c->ItemData(c->ListIndex()));
+  };
+  combo.Change = [] {
+    if (platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo")) ITool.ComboTextShown = c->Text();
   };
   // The description takes what a name box takes, up to 64 characters.
   combo.KeyPress = [](int& key) {
@@ -95,6 +105,7 @@ void Build(platform::Form& f) {
   combo.GotFocus = [] {
     ITool.ComboHasFocus = ToolingSession.StepRedrawMode == 0 ? -1 : 0;
     platform::ComboBox* c = IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+    if (c != nullptr) ITool.ComboTextShown = c->Text();
     if (ITool.ComboHasFocus != 0 && c != nullptr && !c->Text().empty()) c->SelectAllText();
   };
   combo.LostFocus = [] { ITool.ComboHasFocus = 0; };

@@ -7,11 +7,14 @@
 #include "IToolFixture.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "itool/ToolingFrame.h"
 #include "itool/ToolingWindow.h"
 #include "itool/ToolingWindowParts.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "platform/Keys.h"
+#include "platform/Testing.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
 #include "tooling/ToolingLinks.h"
@@ -224,6 +227,92 @@ TEST_F(ToolingStore, OkStoresTheDrawingAndItsLineAndHandsBackTheUBlock) {
   EXPECT_EQ(t.StationType, 100);
   EXPECT_EQ(t.Description.Trimmed(), "Four Hits");
   EXPECT_FALSE(Exists(workfiles::ToolingWorkFilePath()));
+}
+
+// Ctrl+A in the description box selects its text as in any text box: it
+// marks nothing, the box keeps the focus and stays enabled, the keys typed
+// after it replace the text, and Ok stores the tooling under it.
+TEST_F(ToolingStore, CtrlAInTheDescriptionSelectsItsTextAndTheTypedOneIsStored) {
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  ASSERT_GT(ToolingSession.RecordCount, 1);  // something Mark All would mark
+  const std::string folder = ITool.LibraryFolder;
+  platform::ComboBox& box = Combo();
+  box.SetText("Old Name");
+  box.SetFocus();
+  platform::YieldToEvents();
+  ASSERT_TRUE(box.HasFocus());
+  ASSERT_EQ(ITool.ComboHasFocus, -1);
+  box.SetSelStart(static_cast<int>(box.Text().size()));
+  platform::PressKey(box, 'A', platform::CtrlMask);
+  platform::YieldToEvents();
+  EXPECT_EQ(ToolingSession.MarkedCount, 0);
+  EXPECT_TRUE(box.Enabled());
+  EXPECT_TRUE(box.HasFocus());
+  EXPECT_EQ(box.SelLength(), static_cast<int>(box.Text().size()));
+  platform::TypeText(box, "Four Hits");
+  EXPECT_EQ(box.Text(), "Four Hits");
+  EXPECT_TRUE(PressIToolOk());
+  std::vector<ToolingEntry> entries;
+  ASSERT_TRUE(ReadToolingListInOrder(folder + "Tooling.lkp", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Description, "Four Hits");
+  EXPECT_EQ(Command.CurrentEntity.Tool.Description.Trimmed(), "Four Hits");
+}
+
+// The commands leave the description box enabled: Mark All from its menu
+// while the box has the focus leaves the focus there, and what is typed
+// next is kept; the box stays enabled while a command runs.
+TEST_F(ToolingStore, TheDescriptionBoxIsNeverDisabledByACommand) {
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  platform::ComboBox& box = Combo();
+  box.SetText("Four");
+  box.SetFocus();
+  platform::YieldToEvents();
+  ASSERT_TRUE(box.HasFocus());
+  RunToolingWindowCommand("MarkItem", 1);
+  platform::YieldToEvents();
+  EXPECT_EQ(ToolingSession.MarkedCount, ToolingSession.RecordCount - 1);
+  EXPECT_TRUE(box.Enabled());
+  EXPECT_TRUE(box.HasFocus());
+  box.SetSelStart(static_cast<int>(box.Text().size()));
+  platform::TypeText(box, " Hits");
+  EXPECT_EQ(box.Text(), "Four Hits");
+  DisableToolingMenus();
+  EXPECT_TRUE(box.Enabled());
+  EXPECT_FALSE(IToolingForm().Get<platform::CommandButton>("OkButton")->Enabled());
+  EnableToolingMenus(-1);
+}
+
+// While a command runs the box takes typing, but a stored tooling chosen
+// from its list is not loaded under the command: a beep, the drawing as it
+// was and the text as it was.
+TEST_F(ToolingStore, AListChoiceWhileACommandRunsIsRefused) {
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  platform::ComboBox& box = Combo();
+  RunToolingWindowCommand("MarkItem", 1);  // the work file's records marked
+  ASSERT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, -1);
+  box.SetFocus();
+  platform::YieldToEvents();
+  box.SetText("Four Hits");
+  int untooled = -1;
+  for (int k = 0; k < box.ListCount(); ++k)
+    if (box.List(k) == "Untooled Geometry") untooled = k;
+  ASSERT_GE(untooled, 0);
+  DisableToolingMenus();  // as a command does when it starts
+  dialogs.beeps = 0;
+  box.SetListIndex(untooled);
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_EQ(box.Text(), "Four Hits");
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, -1);
+  EnableToolingMenus(-1);
+  // With the command ended the choice loads the untooled geometry.
+  box.SetListIndex(-1);
+  box.SetListIndex(untooled);
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
 }
 
 TEST_F(ToolingStore, OkRefusesABadDescriptionAndStaysOpen) {
