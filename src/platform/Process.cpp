@@ -10,6 +10,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
+
+#include <cerrno>
+
+#include <signal.h>
 
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -17,6 +22,15 @@
 namespace platform {
 
 namespace {
+
+// True when the process a lock file names may still run: on another
+// machine (where it cannot be told) or a process of this one that exists.
+// A holder that is gone leaves a stale lock, which means no other copy.
+bool HolderMayRun(qint64 pid, const QString& host) {
+  if (!host.isEmpty() && host != QSysInfo::machineHostName()) return true;
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 QStringList ToList(const std::vector<std::string>& arguments) {
   QStringList list;
@@ -143,13 +157,14 @@ bool RunLock::Acquire(const std::string& path) {
   // copy may run for days.
   file->setStaleLockTime(0);
   if (!file->tryLock(0)) {
-    // Only a lock file that stands and names its holder means another copy;
-    // any other failure (no permission, a full disk, something else standing
-    // at the path) is a folder the lock file cannot be made in.
+    // Only a lock file that stands and names a holder that still runs means
+    // another copy; any other failure (no permission, a full disk, something
+    // else standing at the path, a stale lock that a read-only folder keeps
+    // from being taken over) is a folder the lock file cannot be made in.
     qint64 pid = 0;
     QString host, application;
     const bool named = file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &application);
-    impl_->failure = named ? Failure::HeldByOther : Failure::CannotWrite;
+    impl_->failure = named && HolderMayRun(pid, host) ? Failure::HeldByOther : Failure::CannotWrite;
     return false;
   }
   impl_->file = std::move(file);

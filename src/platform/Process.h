@@ -54,9 +54,10 @@ class RunLock {
   enum class Failure { None, HeldByOther, CannotWrite };
 
   // True when the lock is now held by this object (also when it held it
-  // already); false when another holder has it or when the lock file cannot
-  // be made (`LastFailure` tells which). Holding another path releases that
-  // one first.
+  // already); false when another holder that still runs has it or when the
+  // lock file cannot be made (`LastFailure` tells which; a stale lock that
+  // cannot be taken over, as in a folder that may only be read, is the
+  // latter). Holding another path releases that one first.
   bool Acquire(const std::string& path);
   Failure LastFailure() const;
   void Release();  // the lock file goes

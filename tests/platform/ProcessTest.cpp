@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ReadOnlyFile.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -87,6 +88,45 @@ TEST(RunLock, HeldOnceAndTakenOverFromAHolderThatNoLongerRuns) {
   ASSERT_TRUE(FileExists(path));
   RunLock next;
   EXPECT_TRUE(next.Acquire(path));
+}
+
+// In a folder that takes no new file and loses none, a lock whose holder
+// still runs is another copy's; one whose holder is gone (a crash) cannot be
+// taken over there: that is a folder the lock cannot be made in.
+TEST(RunLock, AStaleLockInAReadOnlyFolderIsNoOtherCopy) {
+  for (const bool holderRuns : {true, false}) {
+    SCOPED_TRACE(holderRuns ? "the holder runs" : "the holder is gone");
+    testsupport::TempFolder tmp;
+    const std::string folder = tmp.file("prog");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Strovane.lck";
+    RunLock running;
+    if (holderRuns) {
+      ASSERT_TRUE(running.Acquire(path));
+    } else {
+      const pid_t child = fork();
+      if (child == 0) {
+        RunLock crashed;
+        _exit(crashed.Acquire(path) ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_TRUE(FileExists(path));
+    {
+      testsupport::ReadOnlyFile readOnly(folder);
+      if (!readOnly.Ok()) GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+      RunLock next;
+      EXPECT_FALSE(next.Acquire(path));
+      EXPECT_EQ(next.LastFailure(), holderRuns ? RunLock::Failure::HeldByOther : RunLock::Failure::CannotWrite);
+    }
+    // Writable again, the stale lock is taken over.
+    if (!holderRuns) {
+      RunLock next;
+      EXPECT_TRUE(next.Acquire(path));
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ProgramFolder.h"
+#include "ReadOnlyFile.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
@@ -303,5 +307,25 @@ TEST(Startup, ALockThatFailsSaysWhetherACopyRunsOrTheFolderCannotBeWritten) {
     EXPECT_NE(Config.StartupError.find("cannot be written"), std::string::npos) << Config.StartupError;
     EXPECT_NE(Config.StartupError.find(platform::ResolvePath(s.f.Prog())), std::string::npos)
         << Config.StartupError;
+  }
+  {
+    SampleInstall s;
+    // The lock a killed session left, in a program folder that may only be
+    // read: no copy runs, the folder cannot be written.
+    const std::string lock = s.f.Prog() + kRunLockName;
+    const pid_t child = fork();
+    if (child == 0) {
+      platform::RunLock killed;
+      _exit(killed.Acquire(lock) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(platform::FileExists(lock));
+    testsupport::ReadOnlyFile readOnly(s.f.Prog());
+    if (!readOnly.Ok()) GTEST_SKIP() << "this file system cannot make a folder read-only for this user";
+    EXPECT_FALSE(s.Start());
+    EXPECT_EQ(Config.StartupError.find("already running"), std::string::npos) << Config.StartupError;
+    EXPECT_NE(Config.StartupError.find("cannot be written"), std::string::npos) << Config.StartupError;
   }
 }
