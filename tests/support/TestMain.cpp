@@ -4,7 +4,6 @@
 
 #include "ModalSteps.h"
 #include "platform/Application.h"
-#include "platform/Files.h"
 
 #ifdef STROVANE_RESET_PROGRAM_STATE
 #include "core/ProgramState.h"
@@ -21,25 +20,14 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
 }  // namespace
 #endif
 
-namespace {
-
-// A dialog watchdog set by one test never closes a dialog of a later one.
-class WatchdogsEnd : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    testsupport::EndOfTest();
-    // A full disk a test armed ends with it, whatever way the test ended.
-    platform::DisarmWriteFault();
-  }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Window tests run on Qt's offscreen platform; no display is needed.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   platform::InitApplication(argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new WatchdogsEnd);
+  // A dialog watchdog set by one test never closes a dialog of a later one,
+  // a failure ends what its test waits for, and no test runs without end.
+  ::testing::UnitTest::GetInstance()->listeners().Append(testsupport::NewTestGuards());
 #ifdef STROVANE_RESET_PROGRAM_STATE
   ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
 #endif
