@@ -84,18 +84,17 @@ class MarkedDialog {
   }
 
   // The pass: every marked record that Change takes is erased, unmarked,
-  // changed, recomputed, written back and drawn again. In the main window it
-  // is one undo step and marks the drawing changed when anything changed.
+  // changed, recomputed, written back and drawn again. It is one undo step
+  // of the window it runs in; in the main window it also marks the drawing
+  // changed when anything changed.
   void ApplyToMarked() {
     HostSetPointers(s_->Window, Pointer::Hourglass, Pointer::Hourglass);
-    if (MainWindow()) {
-      SaveUndoState(*s_, -1);
-      // Without its checkpoint ("Disk Error !" said) the pass changes
-      // nothing, as it could not be taken back.
-      if (!workfiles::LastSaveSucceeded()) {
-        HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
-        return;
-      }
+    SaveUndoState(*s_, -1);
+    // Without its checkpoint ("Disk Error !" said) the pass changes
+    // nothing, as it could not be taken back.
+    if (!workfiles::LastSaveSucceeded()) {
+      HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
+      return;
     }
     std::int32_t changed = 0;
     for (std::int32_t n = 2; n <= records_; ++n) {

@@ -1,18 +1,24 @@
 // The tooling window's commands reached as a user reaches them: its menu
 // items and buttons, and the pop-up menu a click on its canvas opens, each
 // on the window's own drawing.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "IToolFixture.h"
+#include "ModalSteps.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "edit/MarkedTooling.h"
 #include "itool/IToolCommands.h"
 #include "itool/ToolingFrame.h"
 #include "itool/ToolingWindow.h"
+#include "machine/MachineForms.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
@@ -76,6 +82,12 @@ class IToolWindowCommands : public IToolFixture {
     });
     CanvasMouseDown(ToolingSession, 1, 0, x, y);
     platform::SetPopupChooser(nullptr);
+  }
+
+  static int Generations() {
+    int n = 0;
+    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    return n;
   }
 
   std::vector<std::string> unbuilt, shown;
@@ -162,6 +174,54 @@ TEST_F(IToolWindowCommands, TheMenusAndButtonsRunTheMarkingAndTheMarkedCommands)
   EXPECT_TRUE(unbuilt.empty());
   UndoOrRedo(ToolingSession, 1);
   EXPECT_FLOAT_EQ(Record(3).Points[1].X, 20);
+}
+
+// The commands of the marked records that ask in a dialog (Micro-Tags,
+// Machine Function) take one tooling checkpoint as the others do: a
+// tooling Ctrl+U after them takes back their change only, not the step
+// before.
+TEST_F(IToolWindowCommands, TheMarkedDialogsTakeOneToolingCheckpoint) {
+  struct Case {
+    const char* Item;
+    std::function<void(platform::Form&)> Fill;
+    std::function<bool(const EntityRecord&)> Changed;
+  } cases[] = {
+      {"MicroTagsItem",
+       [](platform::Form& f) {
+         f.Get<platform::TextBox>("TagBox", 1)->SetText("2");
+         f.Get<platform::TextBox>("TagBox", 2)->SetText("3");
+       },
+       [](const EntityRecord& r) { return r.Params[3] == 2.0f && r.Params[4] == 3.0f; }},
+      {"MachFunctionItem", [](platform::Form& f) { f.Get<platform::OptionButton>("FuncOption", 1)->SetValue(true); },
+       [](const EntityRecord& r) { return r.MachFunction == 1; }},
+  };
+  MarkedToolingLinks.ShowMicroTagForm = ShowMicroTagForm;  // as the main window fills it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Item);
+    const std::int32_t line = AddLine(20, 0, 40, 0);
+    // The step before: the line reversed, one checkpoint.
+    EXPECT_TRUE(RunToolingMenuItem("MarkItem", 1));
+    dialogs.answers.push_back(platform::AnswerYes);
+    EXPECT_TRUE(PressToolingButton("TransButton", 6));
+    ASSERT_FLOAT_EQ(Record(line).Points[1].X, 40);
+    const int before = Generations();
+    EXPECT_TRUE(RunToolingMenuItem("MarkItem", 1));
+    platform::Form& dialog = std::string(c.Item) == "MicroTagsItem" ? MicroTagDialogForm() : MachFuncDialogForm();
+    platform::CallLater(0, [&] {
+      c.Fill(dialog);
+      dialog.Get<platform::CommandButton>("InptOk")->Press();
+    });
+    testsupport::CloseIfLeftOpen(dialog, false);
+    EXPECT_TRUE(RunToolingMenuItem(c.Item));
+    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_TRUE(c.Changed(Record(line)));
+    EXPECT_EQ(Generations(), before + 1);
+    UndoOrRedo(ToolingSession, 1);
+    EXPECT_FALSE(c.Changed(Record(line)));
+    EXPECT_FLOAT_EQ(Record(line).Points[1].X, 40);  // the reversal stays
+    UndoOrRedo(ToolingSession, 1);
+    EXPECT_FLOAT_EQ(Record(line).Points[1].X, 20);
+  }
 }
 
 }  // namespace

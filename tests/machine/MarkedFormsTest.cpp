@@ -73,7 +73,9 @@ TEST_F(MachineTest, MicroTagsInInchesAndNegativeOnesRefused) {
   EXPECT_FLOAT_EQ(session.Record(2).Params[4], 2.54f);
 }
 
-TEST_F(MachineTest, MicroTagsInTheToolingWindowTakeNoCheckpoint) {
+// In the tooling window the pass is one step of the tooling drawing's
+// undo, not of the main drawing's.
+TEST_F(MachineTest, MicroTagsInTheToolingWindowTakeAToolingCheckpoint) {
   ToolingSession.WindowOpen = -1;
   AddTooling(Marked(canvastest::Line(0, 0, 100, 0)));
   ToolingSession.MarkedCount = 1;
@@ -94,7 +96,7 @@ TEST_F(MachineTest, MicroTagsInTheToolingWindowTakeNoCheckpoint) {
   EXPECT_EQ(ToolingSession.MarkedCount, 0);
   EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_FLOAT_EQ(session.Record(2).Params[3], 0.0f);
-  EXPECT_FALSE(ToolingCheckpointTaken());
+  EXPECT_TRUE(ToolingCheckpointTaken());
   EXPECT_FALSE(MainCheckpointTaken());
 }
 
