@@ -197,15 +197,19 @@ class DrawingCopy {
   std::future<bool> copied_;  // waited for when it goes, before the staged files are abandoned
 };
 
-// A journal an earlier save left that is not one a save writes is told of;
-// the save then goes on, and its own commit takes the journal's place.
-void TellRefusedJournal(const FileReplacement& files, const std::string& jobPath) {
+// Whether the save may go on after the journal an earlier save of the job
+// left. One that is not one a save writes is told of, and the save goes on:
+// its own commit takes the journal's place. One that could not be finished
+// (a rename or removal failed) stands for a set the save must not mix with
+// its own: the save fails, and the journal stays for the next load or save.
+bool EarlierSaveFinished(const FileReplacement& files, const std::string& jobPath) {
   if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+  return files.EarlierJournal() != JournalOutcome::Unfinished;
 }
 
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
   FileReplacement files(DrawingSaveJournal(jobPath));
-  TellRefusedJournal(files, jobPath);
+  if (!EarlierSaveFinished(files, jobPath)) return false;
   if (platform::FileExists(Work.DrawMainStem + ".seq") && !files.StageCopy(Work.DrawMainStem + ".seq", jobPath + ".seq"))
     return false;
   if (!StageBendFiles(files, jobPath)) return false;
@@ -326,8 +330,7 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     return SaveResult::Refused;
   }
   FileReplacement files(DrawingSaveJournal(stem));
-  TellRefusedJournal(files, stem);
-  bool ok = files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
+  bool ok = EarlierSaveFinished(files, stem) && files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
   static const char* kNotCopied[] = {"dxf", "drg", "drw", "prg", "rpt", "inf", "usr"};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawPartStem)) {
     const std::string ext = core::FileExtension(workfiles::NameOf(path));

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 
+#include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
 #include "core/Settings.h"
@@ -51,6 +54,42 @@ class SaveJournal : public FilesFixture {
       if (!platform::FileExists(path)) Write(path, "kept " + path);
       Write(path + ".tmp", "staged " + path);
     }
+  }
+  // Version i of the work: a punch at X = i, job notes reading i and, for
+  // an odd i only, the association file of bend 1 and a nest report.
+  void MakeVersion(int i) {
+    session.Put(1, canvastest::Header(300, 200));
+    MainSession.RecordCount = 1;
+    session.Add(canvastest::Punch(static_cast<float>(i), 5));
+    platform::WriteLines(Work.DrawMainStem + ".inf", {std::to_string(i)});
+    for (const char* ext : {".b01", ".nrp"}) platform::DeleteFile(Work.DrawMainStem + ext);
+    if (i % 2 == 1) {
+      workfiles::WriteBendLinks(workfiles::BendLinkPath(Work.DrawMainStem, 1), {{2, -1}});
+      platform::WriteLines(Work.DrawMainStem + ".nrp", {"nest " + std::to_string(i)});
+    }
+    Drawing.DrawingSaved = 0;
+  }
+  // The version the loaded drawing is, checked against its notes and bend
+  // file: -1 where they belong to another version.
+  int LoadedVersion() {
+    if (!LoadDrawing("Jobs1", "Kill")) return -1;
+    const int i = static_cast<int>(session.Record(2).Points[1].X);
+    const std::vector<std::string> notes = platform::ReadLines(Work.DrawMainStem + ".inf");
+    if (notes.empty() || notes[0] != std::to_string(i)) return -1;
+    if (platform::FileExists(workfiles::BendLinkPath(Work.DrawMainStem, 1)) != (i % 2 == 1)) return -1;
+    return i;
+  }
+  // Every file of the job folder with its size and a digest of its bytes.
+  std::map<std::string, std::string> JobFolder() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "*")) {
+      const std::string bytes = Read(Jobs("Jobs1/" + name));
+      files[name] = std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+  }
+  void EmptyJobFolder() const {
+    for (const std::string& name : platform::ListFiles(Jobs("Jobs1"), "*")) std::filesystem::remove(Jobs("Jobs1/" + name));
   }
   std::vector<std::string> VictimBytes() const {
     std::vector<std::string> bytes;
@@ -241,6 +280,111 @@ TEST_F(SaveJournal, AKilledSaveLeavesNoStagedFileAfterTheNextLoad) {
     EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "Kill.commit*").empty());
   }
   RecordProperty("StagedFilesFound", found);
+}
+
+// A save whose k-th write fails, for each of its writes in turn: before
+// its journal stands (the journal's own write among them) it fails with
+// "Disk Error !", the drawing unsaved and the job's files as they were;
+// after, the journal stays and the next load finishes the new set.
+TEST_F(SaveJournal, ASaveWhoseWriteFailsKeepsTheOldSetOrLeavesItsJournalForTheLoad) {
+  const std::string overwrite = "Drawing \"Kill\"\n\nAlready Exists!  Overwrite it ?";
+  bool journalFailed = false, commitStopped = false;
+  for (long k = 1; k < 200; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k));
+    EmptyJobFolder();
+    MakeVersion(1);
+    ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+    const std::map<std::string, std::string> before = JobFolder();
+    MakeVersion(2);
+    dialogs.messages.clear();
+    dialogs.answers.push_back(platform::AnswerYes);
+    SaveResult result;
+    bool reached = false;
+    std::string failed;
+    {
+      testsupport::FailKthWrite fault(k);
+      result = SaveDrawing("Jobs1", "Kill");
+      reached = fault.Reached();
+      failed = fault.Failed();
+    }
+    SCOPED_TRACE("failed: " + failed);
+    if (!reached) {
+      EXPECT_EQ(result, SaveResult::Saved);
+      EXPECT_EQ(LoadedVersion(), 2);
+      break;
+    }
+    if (result == SaveResult::Saved) {
+      // A write after the files stood (the journal's removal, the last-file
+      // list): the drawing is saved.
+      EXPECT_EQ(Drawing.DrawingSaved, -1);
+      EXPECT_EQ(LoadedVersion(), 2);
+    } else {
+      EXPECT_EQ(result, SaveResult::Failed);
+      EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{overwrite, "Disk Error !"}));
+      EXPECT_EQ(Drawing.DrawingSaved, 0);
+      if (platform::FileExists(Journal())) {
+        commitStopped = true;
+        EXPECT_EQ(LoadedVersion(), 2);
+      } else {
+        journalFailed = journalFailed || failed.find(".commit") != std::string::npos;
+        EXPECT_EQ(JobFolder(), before);
+        EXPECT_EQ(LoadedVersion(), 1);
+      }
+    }
+    EXPECT_FALSE(platform::FileExists(Journal()));
+    EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
+  }
+  EXPECT_TRUE(journalFailed);
+  EXPECT_TRUE(commitStopped);
+}
+
+// A save first finishes the journal a save killed after its commit point
+// left, so that the files the new save does not write (here the nest
+// report) are the killed save's. When a rename of that journal fails, the
+// save fails without mixing its set in: the journal stays for the load.
+TEST_F(SaveJournal, ASaveFinishesTheJournalAKilledSaveLeftOrFailsAndKeepsIt) {
+  auto killedSave = [this] {
+    EmptyJobFolder();
+    MakeVersion(1);
+    ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+    Write(Job() + ".nrp.tmp", "nest 2");
+    platform::WriteLines(Journal(), {"R Kill.nrp", "E 1"});
+    MakeVersion(4);
+    dialogs.messages.clear();
+    dialogs.answers.push_back(platform::AnswerYes);
+  };
+  killedSave();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
+  EXPECT_EQ(Read(Job() + ".nrp"), "nest 2");
+  EXPECT_FALSE(platform::FileExists(Journal()));
+  EXPECT_FALSE(platform::FileExists(Job() + ".nrp.tmp"));
+  EXPECT_EQ(LoadedVersion(), 4);
+
+  bool renameFailed = false;
+  for (long k = 1; k < 200 && !renameFailed; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k));
+    killedSave();
+    const std::map<std::string, std::string> before = JobFolder();
+    SaveResult result;
+    std::string failed;
+    {
+      testsupport::FailKthWrite fault(k);
+      result = SaveDrawing("Jobs1", "Kill");
+      ASSERT_TRUE(fault.Reached());
+      failed = fault.Failed();
+    }
+    if (failed.find("rename") == std::string::npos || failed.find("Kill.nrp.tmp") == std::string::npos) continue;
+    renameFailed = true;
+    EXPECT_EQ(result, SaveResult::Failed);
+    EXPECT_EQ(dialogs.Texts().back(), "Disk Error !");
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    EXPECT_EQ(JobFolder(), before);
+    // The load finishes the killed save's set.
+    EXPECT_EQ(LoadedVersion(), 1);
+    EXPECT_EQ(Read(Job() + ".nrp"), "nest 2");
+    EXPECT_FALSE(platform::FileExists(Journal()));
+  }
+  EXPECT_TRUE(renameFailed);
 }
 
 // A part save stages only the drawing's own files, the ones its journal can
