@@ -61,14 +61,15 @@ bool ProfileOrShape(std::int16_t type) {
 }
 
 // The class rules of a turn for one block: an auto-index tool turns with
-// the entity; a fixed one that does not repeat is cleared from profiles
-// and shapes.
-void TurnBlock(ToolingBlock& block, std::int16_t type, double turn) {
+// the entity; a fixed one that does not repeat under the turn is cleared,
+// from a punch or a pattern as from a profile or a shape: it cannot turn,
+// and its hits would punch the old angle in the turned entity.
+void TurnBlock(ToolingBlock& block, double turn) {
   const TurnClass c = TurnClassOf(block);
   if (c == TurnClass::None) return;
   if (core::IsAutoIndexType(block.StationType) != 0) {
     block.IndexAngle = core::AddAngles(block.IndexAngle, turn);
-  } else if (!ClassKeeps(c, turn) && ProfileOrShape(type)) {
+  } else if (!ClassKeeps(c, turn)) {
     core::ClearToolingBlock(block);
   }
 }
@@ -259,10 +260,10 @@ void RotateRecord(EntityRecord& r, double ox, double oy, double angle) {
       if (StraightLead(r.LeadIn)) r.LeadIn.Angle = core::AddAngles(r.LeadIn.Angle, angle);
       if (StraightLead(r.LeadOut)) r.LeadOut.Angle = core::AddAngles(r.LeadOut.Angle, angle);
     } else {
-      TurnBlock(r.Tool, r.Type, angle);
+      TurnBlock(r.Tool, angle);
     }
   }
-  if (r.Pierce.Tooled != 0) TurnBlock(r.Pierce, r.Type, angle);
+  if (r.Pierce.Tooled != 0) TurnBlock(r.Pierce, angle);
   core::UpdateEntity(r);
 }
 

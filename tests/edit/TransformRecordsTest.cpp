@@ -77,7 +77,20 @@ struct TurnRow {
 const TurnRow kTurns[] = {
     {"a square tool repeats under a quarter turn", core::TypeLineProfile, "B", 10, -90, true, 0},
     {"a rectangular tool does not", core::TypeLineProfile, "D", 10, -90, false, 0},
-    {"a punch keeps any tool", core::TypePunch, "D", 10, -90, true, 0},
+    // A punch's or a pattern's fixed tool cannot turn either: kept only
+    // where it repeats, as a profile's, else its hits would punch the old
+    // angle in the turned entity.
+    {"a punch's rectangular tool under a quarter turn", core::TypePunch, "D", 10, -90, false, 0},
+    {"a punch's rectangular tool under 45", core::TypePunch, "D", 10, 45, false, 0},
+    {"a punch's rectangular tool under a half turn", core::TypePunch, "D", 10, 180, true, 0},
+    {"a punch's square tool under a quarter turn", core::TypePunch, "B", 10, 90, true, 0},
+    {"a punch's square tool under 45", core::TypePunch, "B", 10, 45, false, 0},
+    {"a punch's special tool under a half turn", core::TypePunch, "G", 10, 180, false, 0},
+    {"a punch's auto-index tool turns with it", core::TypePunch, "D", 20, 45, true, 75},
+    {"a punch's round tool is left alone", core::TypePunch, "A", 10, 45, true, 30},
+    {"a line pattern's rectangular tool under 90", core::TypeLinePattern, "D", 10, 90, false, 0},
+    {"a grid pattern's square tool under 45", core::TypeGridPattern, "B", 10, 45, false, 0},
+    {"a grid pattern's square tool under 270", core::TypeGridPattern, "B", 10, 270, true, 0},
     {"a half turn keeps it", core::TypeLineProfile, "D", 10, 180, true, 0},
     {"the fourth copy of 90 is a whole turn", core::TypeLineProfile, "B", 10, 360, true, 0},
     {"the fifth copy of 90 (450) stands as 90", core::TypeLineProfile, "B", 10, 450, true, 0},
@@ -96,6 +109,7 @@ TEST(TransformRecords, RotateKeepsTurnsOrClearsToolsByTheirClass) {
     core::EntityRecord r = row.Type == core::TypePunch     ? Punch(5, 5)
                            : row.Type == core::TypeCircle ? Shape(core::TypeCircle, 5, 5, 10, 0)
                                                           : Line(0, 0, 50, 0);
+    if (row.Type == core::TypeLinePattern || row.Type == core::TypeGridPattern) r.Type = row.Type;
     r.Tool = Tool(row.Letter, row.StationType, 30);
     RotateRecord(r, 0, 0, row.Turn);
     EXPECT_EQ(r.Tool.Tooled != 0, row.Kept);

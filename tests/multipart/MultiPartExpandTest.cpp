@@ -621,6 +621,59 @@ TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlac
   EXPECT_EQ(session.draws.back().Record, n + 29);
 }
 
+// A part whose fixed tools are rectangle ("D") punches, laid out turned:
+// where the turn is one the tool repeats under (0, 180) every hit keeps
+// its tool; at any other angle no hit is punched at the tool's old angle:
+// the exploded punches and the parts drawn or snapped stand untooled.
+TEST_F(MultiPartExpandTest, ATurnThePartsFixedToolsCannotFollowLeavesNoHitAtTheWrongAngle) {
+  EntityRecord d = Tooled(canvastest::Punch(20, 10), "D", 20);
+  d.Tool.Description = "RECT 20X10";
+  d.Tool.Sizes[2] = 10;
+  EntityRecord indexed = Tooled(canvastest::Punch(30, 15), "D", 8);
+  indexed.Tool.Description = "RECT 8X4";
+  indexed.Tool.Sizes[2] = 4;
+  indexed.Tool.StationNumber = 5;
+  indexed.Tool.StationType = 20;
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), d, indexed});
+  struct Case {
+    double Angle;
+    bool Kept;  // the fixed "D" tool
+  } cases[] = {{0, true}, {45, false}, {90, false}, {180, true}, {270, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Angle);
+    // Each angle on a drawing of its own group alone.
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 2, 1);
+    grid.Params[10] = static_cast<float>(c.Angle);
+    const std::int32_t n = session.Add(grid);
+    session.Add(Member(grid, d, 0, 0));
+    session.Add(Member(grid, indexed, 0, 0));
+    std::string relative, stem;
+    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    for (const multipart::PartUse use : {multipart::PartUse::Draw, multipart::PartUse::Snap}) {
+      multipart::ForgetPreparedParts();
+      const auto part = multipart::PreparePart(stem, c.Angle, {d.Tool, indexed.Tool}, use);
+      ASSERT_TRUE(part);
+      ASSERT_EQ(part->Records.size(), 3u);
+      EXPECT_EQ(part->Records[1].Tool.Tooled != 0, c.Kept);
+      // A tool on an auto-index station turns with the part.
+      EXPECT_NE(part->Records[2].Tool.Tooled, 0);
+    }
+    multipart::ForgetPreparedParts();
+    ExplodeMultiPart(n, session.Record(n));
+    int fixed = 0, turned = 0, untooled = 0;
+    for (const EntityRecord& r : Records()) {
+      if (r.Type != core::TypePunch) continue;
+      if (r.Tool.Tooled == 0) ++untooled;
+      else if (r.Tool.StationType == 20) ++turned;
+      else ++fixed;
+    }
+    EXPECT_EQ(fixed, c.Kept ? 2 : 0);
+    EXPECT_EQ(untooled, c.Kept ? 0 : 2);
+    EXPECT_EQ(turned, 2);
+  }
+}
+
 // The exploded drawing is written once, in place of the work file: the file
 // at the work file's path holds it, the sheet record's travel limits put in
 // at its new place, and the writes after the explosion reach that file.

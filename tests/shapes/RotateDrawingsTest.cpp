@@ -52,7 +52,10 @@ TEST_F(RotateDrawings, TheToolingFileKeepsWhatTheTurnLeavesValid) {
       {"rectangle, auto-index D, 90", Shape(core::TypeRectangle, 50, 20), "D", 20, 90, true, 10},
       {"rectangle, fixed D, -90", Shape(core::TypeRectangle, 50, 20), "D", 10, -90, false, 0},
       {"rectangle, fixed B, -90", Shape(core::TypeRectangle, 50, 20), "B", 10, -90, true, 280},
-      {"punch, fixed B, 45", Punch(), "B", 10, 45, true, 280},
+      // A punch's fixed tool cannot follow a turn it does not repeat under.
+      {"punch, fixed B, 45", Punch(), "B", 10, 45, false, 0},
+      {"punch, fixed B, 90", Punch(), "B", 10, 90, true, 280},
+      {"punch, fixed D, 90", Punch(), "D", 10, 90, false, 0},
       {"line, fixed B, 45", LineProfile(), "B", 10, 45, false, 0},
       {"single-D, fixed G, 180", Shape(core::TypeSingleD, 5, 8), "G", 10, 180, false, 0},
       {"double-D, fixed D, 180", Shape(core::TypeDoubleD, 5, 8), "D", 10, 180, true, 280},
