@@ -238,8 +238,8 @@ class AddPartDialog : public LayoutDialog {
     w.Orientation = 1;
     w.PartAngle = F(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
     Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
+    // Filled once the part's rotation step is known.
     Angle().Clear();
-    for (const char* a : {"0", "45", "90", "135", "180", "225", "270", "315"}) Angle().AddItem(a);
     // The part named below the jobs root as one relative path, as the
     // expansion of a group resolves it; a path that leads out of the
     // machine's jobs folder counts as a missing part.
@@ -258,6 +258,7 @@ class AddPartDialog : public LayoutDialog {
     }
     const std::string copy = Work.DrawPartStem + ".drw";
     RotationStep = PartRotationStep(copy);
+    FillAngleList();
     NormaliseRectangles(copy);
     if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return Fail(PartMissingMessage());
     PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;

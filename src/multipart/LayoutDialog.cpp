@@ -319,8 +319,21 @@ void LayoutDialog::WindowLostFocus(int index) {
 }
 
 void LayoutDialog::AngleChanged() {
-  PartWindow.PartAngle = static_cast<float>(core::NormaliseAngle(LeadingNumber(core::Trim(Angle().Text()))));
+  const double angle = core::NormaliseAngle(LeadingNumber(core::Trim(Angle().Text())));
+  if (!PartAngleAllowed(angle, RotationStep)) {
+    // The part's fixed tools cannot follow that turn: the box shows the
+    // angle as it was.
+    platform::Beep();
+    ShowValues();
+    return;
+  }
+  PartWindow.PartAngle = static_cast<float>(angle);
   Repaint(false);
+}
+
+void LayoutDialog::FillAngleList() {
+  Angle().Clear();
+  for (const std::string& a : PartAngleChoices(RotationStep)) Angle().AddItem(a);
 }
 
 void LayoutDialog::SwapClicked(int index) {
@@ -464,7 +477,10 @@ void LayoutDialog::FirstFocus() {
   // its Ok keeps the slitting cuts unless the user unticks the box.
   const bool editing = MainSession.PickedEntity != 0;
   if (Machine.PunchMachine == 0 || (Machine.ProfilerPresent != 0 && !editing)) SetAutoCutBox(false);
-  Angle().SetEnabled(RotationStep > 0 && RotationStep <= 180);
+  // Locked when the part allows no turn, unless the group stands at an
+  // angle the part does not allow, which the user must then change.
+  Angle().SetEnabled((RotationStep > 0 && RotationStep <= 180) ||
+                     !PartAngleAllowed(PartWindow.PartAngle, RotationStep));
   PartWindow.Corner1X = PartWindow.PartDatumX;
   PartWindow.Corner1Y = PartWindow.PartDatumY;
   ShowMultiPartRect(PartWindow, true);
@@ -506,7 +522,15 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   // A count refused at its box ends the Ok: the box is back at its last
   // count, which the user has not seen laid out.
   if (!PartLostFocus(FocusedBox)) return false;
-  w.PartAngle = static_cast<float>(core::RoundTo(LayoutBoxValue(Angle().Text()), 3));
+  const double angle = core::RoundTo(LayoutBoxValue(Angle().Text()), 3);
+  if (!PartAngleAllowed(angle, RotationStep)) {
+    // An angle the part's fixed tools cannot follow, typed and not yet
+    // left: refused as its box refuses it.
+    platform::Beep();
+    ShowValues();
+    return false;
+  }
+  w.PartAngle = static_cast<float>(angle);
   const PartBoxValues v = ReadPartBoxes();
   w.PartDatumX = static_cast<float>(core::RoundTo(v.DatumX, 4));
   w.PartDatumY = static_cast<float>(core::RoundTo(v.DatumY, 4));

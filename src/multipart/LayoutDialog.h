@@ -84,7 +84,11 @@ class LayoutDialog {
   // count holds): a beep, and the boxes back at the grid as it was.
   bool PartLostFocus(int index);
   void WindowLostFocus(int index);
+  // The part angle from its box; an angle that is no multiple of the part's
+  // rotation step is refused (a beep, the box back at the angle as it was).
   void AngleChanged();
+  // The angle list: the angles the part's rotation step allows.
+  void FillAngleList();
   void SwapClicked(int index);
   void Step(int index, int by);
   void AutoCutClicked();

@@ -102,8 +102,8 @@ class MultiPartDialog : public LayoutDialog {
     w.Orientation = 1;
     w.PartAngle = static_cast<float>(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
     Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
+    // Filled once the part's rotation step is known.
     Angle().Clear();
-    for (const char* a : {"0", "45", "90", "135", "180", "225", "270", "315"}) Angle().AddItem(a);
     Drawing.PartPathStem = Config.JobsRoot + Machine.MachineFolder + "\\" + Drawing.PartRelativePath;
     switch (MakePartWorkingCopy()) {
       case PartCopy::Made: break;
@@ -120,6 +120,7 @@ class MultiPartDialog : public LayoutDialog {
     }
     const std::string copy = Work.DrawPartStem + ".drw";
     RotationStep = PartRotationStep(copy);
+    FillAngleList();
     NormaliseRectangles(copy);
     if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return Fail(PartMissingMessage());
     PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;

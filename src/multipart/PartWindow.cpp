@@ -213,6 +213,22 @@ void MoveWindowCorner(MultiPartWindow& w, int button, double x, double y, bool r
   }
 }
 
+bool PartAngleAllowed(double angle, double rotationStep) {
+  if (!(rotationStep > 1.0)) return true;
+  const double a = core::NormaliseAngle(angle);
+  const double steps = std::round(a / rotationStep);
+  // Compared as the record holds an angle.
+  return static_cast<float>(steps * rotationStep) == static_cast<float>(a);
+}
+
+std::vector<std::string> PartAngleChoices(double rotationStep) {
+  std::vector<std::string> choices;
+  for (int a = 0; a < 360; a += 45) {
+    if (PartAngleAllowed(a, rotationStep)) choices.push_back(core::IntegerToText(a));
+  }
+  return choices;
+}
+
 std::map<std::string, std::string> MultiPartBoxTexts(const MultiPartWindow& w, double datumX, double datumY,
                                                      bool inch, bool sheetBoxes) {
   const int o = Current(w);

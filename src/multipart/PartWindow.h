@@ -92,6 +92,15 @@ void FitWindowToSheet(MultiPartWindow& window, int axis, double sheetSize);
 // part becomes one part with its sign.
 void MoveWindowCorner(MultiPartWindow& window, int button, double x, double y, bool released);
 
+// Whether a part may be laid out turned by `angle` degrees: the angle,
+// brought into 0 to below 360, is a whole multiple of the part's rotation
+// step (a step of 1 or less leaves every angle free), so that every fixed
+// tool of the part lands on an orientation it already has.
+bool PartAngleAllowed(double angle, double rotationStep);
+// The part angles the angle list offers: of 0, 45 ... 315 those that the
+// rotation step allows.
+std::vector<std::string> PartAngleChoices(double rotationStep);
+
 // The texts of the dialog boxes for the window, by control name
 // ("SheetBox(1)", "WindowBox(3)", "PartBox(4)", "AngleCombo", "InfoBox(7)"):
 // lengths in millimetres to 3 decimals or inches to 4, coordinates less the

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -574,6 +576,91 @@ TEST_F(AddPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
     EXPECT_EQ(generations(), before);
     Press("InptCncl");
   }
+}
+
+// A part whose only fixed tools are rectangle ("D") punches turns by half
+// turns only: the angle list offers 0 and 180, a typed angle that is no
+// multiple of 180 is refused at its box (a beep, the box back at the angle
+// as it was) and at Ok, and 180 is laid out.
+TEST_F(AddPartFormTest, TheAngleBoxTakesOnlyTurnsThePartsFixedToolsCanFollow) {
+  WritePart("JOBS", "SLOTS", 400, 300, {ToolPunch(50, 50, "D", "RECT 20X10", 20), Tool("A")});
+  OpenNew("JOBS\\SLOTS");
+  ASSERT_TRUE(AddPartDialogOpen());
+  platform::ComboBox& angle = *Form().Get<platform::ComboBox>("AngleCombo");
+  EXPECT_TRUE(angle.Enabled());
+  ASSERT_EQ(angle.ListCount(), 2);
+  EXPECT_EQ(angle.List(0), "0");
+  EXPECT_EQ(angle.List(1), "180");
+  const auto type = [&angle](const std::string& text) {
+    angle.SetFocus();
+    angle.SelectAllText();
+    platform::TypeText(angle, text);
+  };
+  struct Case {
+    const char* Typed;
+    bool Taken;
+  } cases[] = {{"45", false}, {"90", false}, {"180", true}, {"270", false}, {"540", true}, {"0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const float before = PartWindow.PartAngle;
+    const std::string shown = angle.Text();
+    dialogs.beeps = 0;
+    type(c.Typed);
+    angle.LostFocus();
+    EXPECT_EQ(dialogs.beeps, c.Taken ? 0 : 1);
+    if (c.Taken) {
+      EXPECT_FLOAT_EQ(PartWindow.PartAngle, static_cast<float>(std::fmod(std::atof(c.Typed), 360.0)));
+    } else {
+      EXPECT_FLOAT_EQ(PartWindow.PartAngle, before);
+      EXPECT_EQ(angle.Text(), shown);
+    }
+  }
+  // Typed and Ok pressed before the box is left: refused the same way.
+  const std::int32_t count = MainSession.RecordCount;
+  type("90");
+  dialogs.beeps = 0;
+  Press("InptOk");
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(angle.Text(), "0");
+  type("180");
+  Press("InptOk");
+  ASSERT_FALSE(AddPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_FLOAT_EQ(Main(count + 1).Params[10], 180);
+}
+
+// A part with a tool that no turn keeps locks the angle, unless the edited
+// group stands at an angle the part does not allow: the box then stays
+// open for an angle that it does.
+TEST_F(AddPartFormTest, TheAngleBoxIsLockedWhenThePartAllowsNoTurn) {
+  WritePart("JOBS", "SPECIAL", 400, 300, {ToolPunch(50, 50, "G", "KEY 12", 12)});
+  OpenNew("JOBS\\SPECIAL");
+  ASSERT_TRUE(AddPartDialogOpen());
+  platform::ComboBox& angle = *Form().Get<platform::ComboBox>("AngleCombo");
+  EXPECT_FALSE(angle.Enabled());
+  ASSERT_EQ(angle.ListCount(), 1);
+  Press("InptOk");
+  ASSERT_FALSE(AddPartDialogOpen());
+  const std::int32_t group = MainSession.RecordCount - 1;
+  ASSERT_EQ(Main(group).Type, core::TypeMultiPart);
+  core::EntityRecord m = Main(group);
+  m.Params[10] = 90;
+  session.Put(group, m);
+  OpenEdit(group);
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_TRUE(angle.Enabled());
+  dialogs.beeps = 0;
+  Press("InptOk");
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_TRUE(AddPartDialogOpen());
+  angle.SetFocus();
+  angle.SelectAllText();
+  platform::TypeText(angle, "0");
+  Press("InptOk");
+  EXPECT_FALSE(AddPartDialogOpen());
+  EXPECT_FLOAT_EQ(Main(group).Params[10], 0);
 }
 
 TEST_F(AddPartFormTest, AnEditWhosePartPathLeadsOutIsAMissingPart) {

@@ -220,6 +220,29 @@ TEST(PartWindowTest, ACountBelowOneIsRefusedAtItsBoxAndNeverZeroesTheOther) {
   }
 }
 
+// The part angles a layout may take: whole multiples of the part's
+// rotation step, and those of 0, 45 ... 315 offered in the angle list.
+TEST(PartWindowTest, OnlyMultiplesOfThePartsRotationStepAreAllowedAndOffered) {
+  struct Case {
+    double Step, Angle;
+    bool Allowed;
+  } cases[] = {
+      {1, 45, true},    {1, 22.5, true},   {180, 0, true},    {180, 45, false}, {180, 90, false},
+      {180, 180, true}, {180, 270, false}, {180, 360, true},  {180, -180, true}, {180, 540, true},
+      {90, 90, true},   {90, 135, false},  {90, 270, true},   {90, -90, true},  {360, 0, true},
+      {360, 180, false}, {30, 60, true},   {30, 45, false},   {180, 180.0001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Angle) + " by " + std::to_string(c.Step));
+    EXPECT_EQ(PartAngleAllowed(c.Angle, c.Step), c.Allowed);
+  }
+  using List = std::vector<std::string>;
+  EXPECT_EQ(PartAngleChoices(1), (List{"0", "45", "90", "135", "180", "225", "270", "315"}));
+  EXPECT_EQ(PartAngleChoices(90), (List{"0", "90", "180", "270"}));
+  EXPECT_EQ(PartAngleChoices(180), (List{"0", "180"}));
+  EXPECT_EQ(PartAngleChoices(360), (List{"0"}));
+}
+
 TEST(PartWindowTest, WindowBoxesMoveAndSizeTheWindowNeverBelowOnePart) {
   struct Case {
     int box;
