@@ -1,5 +1,6 @@
 #include "input/BendTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -80,12 +81,13 @@ bool WriteBendTable(const std::string& path, const std::vector<BendTableRecord>&
 float LookUpBendAllowance(const std::string& materialName, float dieRadius, float bendAngle,
                           std::int16_t halfPlusOffset) {
   double angle = std::fabs(static_cast<double>(bendAngle));
-  if (angle > 180.0) angle = 0.0;
+  // A stored angle that is not a number gives no allowance, like one past 180.
+  if (!std::isfinite(angle) || angle > 180.0) angle = 0.0;
   if (angle == 0.0) return 0.0f;
   for (const BendTableRecord& r : ReadBendTable(materialName)) {
     if (r.InUse == 0 || !SameReal(r.DieRadius, dieRadius)) continue;
     // 92.5 degrees is step 18, 97.5 step 20: halves go to the even step.
-    const int k = static_cast<int>(core::RoundHalfEven(angle / 5.0));
+    const int k = std::clamp(static_cast<int>(core::RoundHalfEven(angle / 5.0)), 0, kAllowanceSteps - 1);
     double value = r.Allowances[static_cast<std::size_t>(k)];
     if (halfPlusOffset != 0) value = value / 2.0 + static_cast<double>(r.Offset);
     return static_cast<float>(core::RoundTo(value, 5));

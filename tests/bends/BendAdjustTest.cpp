@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,24 @@ TEST_F(BendTest, AnAdjustAngleAlongTheBendLineMovesNoLineEndButMovesShapes) {
   EXPECT_EQ(Record(3).Points[1], (PointXY{40, 10}));
   EXPECT_EQ(Record(3).Points[3], (PointXY{160, 10}));
   EXPECT_EQ(Record(4).Points[4], (PointXY{150, 52}));
+}
+
+// A bend line read from a damaged drawing may hold an angle that is not a
+// number: it has no allowance, so nothing attached to it moves, and the
+// adjustment finishes.
+TEST_F(BendTest, ABendWhoseAngleIsNotANumberHasNoAllowanceAndMovesNothing) {
+  Add(Bend(100, 0, 100, 200, 1, 180.0f, 1.0f, std::numeric_limits<float>::quiet_NaN()));
+  Add(Bend(300, 0, 300, 200, 2, 180.0f, 1.0f, std::numeric_limits<float>::infinity()));
+  Add(Line(40, 10, 160, 10));   // 4: crosses bend 1
+  Add(Line(120, 0, 150, 0));    // 5: beyond bend 1
+  Add(Line(320, 0, 350, 0));    // 6: beyond bend 2
+  Attach(1, {4, 5});
+  Attach(2, {6});
+  AdjustForBendAllowances(0);
+  ASSERT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(Record(4).Points[3], (PointXY{160, 10}));
+  EXPECT_EQ(Record(5).Points[1], (PointXY{120, 0}));
+  EXPECT_EQ(Record(6).Points[1], (PointXY{320, 0}));
 }
 
 TEST_F(BendTest, AnObliqueBendMovesItsAttachedLinesWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ TEST_F(BendTest, LookUpBendAllowanceReadsTheFirstInUseRecordOfTheDieAtTheNearest
       {"180 is the last step", "Steel", 2.0f, 180.0f, 0, 136.0f},
       {"above 180 there is none", "Steel", 2.0f, 180.5f, 0, 0.0f},
       {"an angle of 0 has none", "Steel", 2.0f, 0.0f, 0, 0.0f},
+      {"an angle that is not a number has none", "Steel", 2.0f, std::numeric_limits<float>::quiet_NaN(), 0, 0.0f},
+      {"nor has its half plus offset", "Steel", 2.0f, -std::numeric_limits<float>::quiet_NaN(), -1, 0.0f},
+      {"an infinite angle has none", "Steel", 2.0f, std::numeric_limits<float>::infinity(), 0, 0.0f},
+      {"nor a negative infinite one", "Steel", 2.0f, -std::numeric_limits<float>::infinity(), 0, 0.0f},
       {"half plus offset: 3.2 / 2 + 0.4", "Steel", 2.0f, 90.0f, -1, 2.0f},
       {"die 1.0: its own record", "Steel", 1.0f, 45.0f, 0, 2.0f},
       {"a die no record carries", "Steel", 3.0f, 90.0f, 0, 0.0f},
