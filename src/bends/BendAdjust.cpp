@@ -416,9 +416,13 @@ void AdjustForBendAllowances(std::int16_t dropBendLines) {
 
 void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, std::int16_t dropBendLines) {
   const std::string source = Resolved(sourceStem);
-  const std::string target = Resolved(targetStem);
+  std::string target = Resolved(targetStem);
   if (!platform::FileExists(source + ".drw")) return;
-  const bool same = SameFile(source + ".drw", target + ".drw");
+  // The file look-ups find a name whatever its case, so two spellings of one
+  // drawing ("Part", "PART") are compared as those look-ups resolve them;
+  // the deletes below would otherwise remove the part itself.
+  const bool same = SameFile(platform::ResolvePath(source + ".drw"), platform::ResolvePath(target + ".drw"));
+  if (same) target = source;
   if (!same) {
     platform::DeleteFile(target + ".drw");
     DeleteBendFilesOf(target);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -383,6 +385,46 @@ TEST_F(CopyWithBendsTest, TheSameFileUnderAnotherSpellingIsAdjustedInPlace) {
   EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
   EXPECT_FALSE(Exists(part + ".b01"));
+}
+
+// A target that differs from the part only in case is the part itself, as
+// every file look-up finds it: it is kept (adjusted in place when it has
+// active bends), never deleted, and no second file is made beside it.
+TEST_F(CopyWithBendsTest, ATargetThatDiffersOnlyInCaseIsThePartItself) {
+  const auto partFiles = [this] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(session.Dir())) {
+      std::string name = entry.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (name == "part.drw") ++n;
+    }
+    return n;
+  };
+  EntityRecord bend = VerticalBend(1);
+  bend.IntParams[5] = 0;
+  Add(bend);
+  Add(Line(120, 0, 150, 0));
+  Attach(1, {3});
+  for (const char* spelling : {"PART", "part", "pArT"}) {
+    SCOPED_TRACE(std::string(spelling) + ", no active bend: left as it is");
+    SavePart();
+    const std::string before = Bytes(part + ".drw");
+    CopyDrawingWithBends(part, session.Dir() + spelling, -1);
+    EXPECT_EQ(Bytes(part + ".drw"), before);
+    EXPECT_EQ(partFiles(), 1);
+  }
+  session.Put(2, VerticalBend(1));
+  for (const char* spelling : {"PART", "pArT"}) {
+    SCOPED_TRACE(std::string(spelling) + ", an active bend: adjusted in place");
+    SavePart();
+    CopyDrawingWithBends(part, session.Dir() + spelling, -1);
+    ASSERT_TRUE(Exists(part + ".drw"));
+    platform::RecordFile file;
+    file.Open(part + ".drw", core::kEntityRecordSize);
+    EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
+    EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
+    EXPECT_EQ(partFiles(), 1);
+  }
 }
 
 TEST_F(CopyWithBendsTest, AMissingPartChangesNothingAndABadMaterialHasNoTable) {
