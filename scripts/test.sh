@@ -18,8 +18,11 @@ esac
 if [ "$sanitize" -eq 1 ]; then
   export STROVANE_BUILD_DIR=${STROVANE_BUILD_DIR:-$root/build-asan}
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  # The optimised build's flags without NDEBUG: the assertions stay on here,
+  # so that no release build can hide one.
   "$root/scripts/build.sh" -DSTROVANE_TESTS=ON -DSTROVANE_BENCHMARKS=OFF \
-    "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+    "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
   # The toolkit keeps some allocations to the end of the process on purpose:
   # leaks are not reported, every other error ends the test program.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}

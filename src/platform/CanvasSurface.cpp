@@ -3,7 +3,6 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -107,11 +106,10 @@ class ImageDevice : public detail::CanvasDevice {
       kept_ = nullptr;
     }
   }
-  void RenewRows() override {
-    // The rows kept were the image's own up to here.
-    assert(kept_ == nullptr || (image.isDetached() && image.cacheKey() == keptKey));
-    kept_ = nullptr;
-  }
+  // Called by whoever may have taken a copy sharing the image (a window
+  // showing it): the next DirectRows asks the image again, which detaches it
+  // from that copy before a pixel is written.
+  void RenewRows() override { kept_ = nullptr; }
   // The image is handed out, painted on or changed other than through the
   // rows: they are taken again before they are used, and the stamp placed
   // last is forgotten.
