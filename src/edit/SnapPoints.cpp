@@ -65,8 +65,12 @@ void ArcHits(const EntityRecord& r, double radius, const Offer& offer) {
   }
 }
 
-// Row by row from the first hit, each row the other way from the one
-// before, every hit once.
+// A grid's hits are its first hit plus whole steps along and across the
+// rows. A grid may hold 32,767 x 32,767 hits, so only those near the click
+// are offered: the click is put into the grid's own steps and the hits
+// around the nearest one are tried, in the order the rows are punched (each
+// row the other way from the one before), so that of two hits equally near
+// the one punched first is taken, as it would be in a walk of every hit.
 void GridHits(const EntityRecord& r, const Offer& offer) {
   double p = r.Params[2], q = r.Params[4], a = r.Params[10];
   int c = r.IntParams[1], rows = r.IntParams[2];
@@ -76,24 +80,42 @@ void GridHits(const EntityRecord& r, const Offer& offer) {
     a = core::NormaliseAngle(a - 90);
     p = -p;
   }
-  double u = a;
-  const double v = core::NormaliseAngle(a + 90);
-  double px = r.Points[5].X, py = r.Points[5].Y;
-  for (int row = 1; row <= rows; ++row) {
-    offer(px, py);
-    double dx, dy;
-    core::PolarToXY(p, u, dx, dy);
-    for (int k = 1; k < c; ++k) {
-      px += dx;
-      py += dy;
-      offer(px, py);
+  c = std::max(c, 1);
+  rows = std::max(rows, 1);
+  double ux, uy, vx, vy;
+  core::PolarToXY(p, a, ux, uy);
+  core::PolarToXY(q, core::NormaliseAngle(a + 90), vx, vy);
+  const double x0 = r.Points[5].X, y0 = r.Points[5].Y;
+  // The steps as the click sees them: the sheet's chain is a flip, a turn
+  // by quarters and a shift, which keeps whole steps whole.
+  double cx0 = x0, cy0 = y0, cux = ux, cuy = uy, cvx = vx, cvy = vy;
+  if (offer.convert) {
+    double ex, ey;
+    PartToCanvas(x0, y0, cx0, cy0);
+    PartToCanvas(x0 + ux, y0 + uy, ex, ey);
+    cux = ex - cx0, cuy = ey - cy0;
+    PartToCanvas(x0 + vx, y0 + vy, ex, ey);
+    cvx = ex - cx0, cvy = ey - cy0;
+  }
+  // The click in steps along (k) and across (j) the rows; a step of no
+  // length holds every hit of that direction in one place.
+  const double dx = offer.x - cx0, dy = offer.y - cy0;
+  const double uu = cux * cux + cuy * cuy, vv = cvx * cvx + cvy * cvy;
+  const double k = uu > 0 && std::isfinite(uu) ? (dx * cux + dy * cuy) / uu : 0.0;
+  const double j = vv > 0 && std::isfinite(vv) ? (dx * cvx + dy * cvy) / vv : 0.0;
+  const auto nearest = [](double t, int n) {
+    if (!std::isfinite(t)) return 0;
+    return static_cast<int>(std::clamp(std::round(t), 0.0, static_cast<double>(n - 1)));
+  };
+  constexpr int kAround = 2;
+  const int k0 = nearest(k, c), j0 = nearest(j, rows);
+  const int kLow = std::max(0, k0 - kAround), kHigh = std::min(c - 1, k0 + kAround);
+  for (int row = std::max(0, j0 - kAround); row <= std::min(rows - 1, j0 + kAround); ++row) {
+    const bool back = row % 2 != 0;
+    for (int n = 0; n <= kHigh - kLow; ++n) {
+      const int along = back ? kHigh - n : kLow + n;
+      offer(x0 + along * ux + row * vx, y0 + along * uy + row * vy);
     }
-    if (row < rows) {
-      core::PolarToXY(q, v, dx, dy);
-      px += dx;
-      py += dy;
-    }
-    u = core::NormaliseAngle(u + 180);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CanvasSession.h"
@@ -119,6 +121,92 @@ TEST(PointSnap, CandidatesOfEachKindOfRecord) {
   }
 }
 
+// A grid's hits near the click are found from the grid's own steps, so the
+// largest grid a record can hold snaps as fast as a small one, and the hit
+// taken is the one a walk of every hit in punching order would take: the
+// nearest, and of two equally near the one punched first.
+TEST(PointSnap, AGridSnapsToTheHitAWalkOfEveryHitWouldTake) {
+  struct GridCase {
+    const char* Why;
+    std::int16_t Columns, Rows;
+    float P, Q, Angle;
+    bool Swapped;
+  };
+  const GridCase grids[] = {
+      {"rows along X", 4, 3, 10, 5, 0, false},
+      {"columns first", 3, 4, 5, 10, 0, true},
+      {"turned 30 degrees", 5, 4, 7, 3, 30, false},
+      {"turned and columns first", 4, 5, 6, 4, 120, true},
+      {"negative pitches", 4, 3, -10, -5, 0, false},
+      {"one row", 6, 1, 4, 5, 0, false},
+      {"one column", 1, 6, 4, 5, 0, false},
+      {"no pitch along the rows", 4, 3, 0, 5, 0, false},
+      {"no pitch at all", 3, 3, 0, 0, 0, false},
+  };
+  for (const GridCase& g : grids) {
+    SCOPED_TRACE(g.Why);
+    EntityRecord r = Grid(g.Columns, g.Rows, g.P, g.Q, g.Swapped);
+    r.Params[10] = g.Angle;
+    // Every hit, walked as the pattern is punched.
+    std::vector<std::pair<double, double>> hits;
+    {
+      double p = r.Params[2], q = r.Params[4], a = r.Params[10];
+      int c = r.IntParams[1], rows = r.IntParams[2];
+      if (g.Swapped) {
+        std::swap(p, q);
+        std::swap(c, rows);
+        a = core::NormaliseAngle(a - 90);
+        p = -p;
+      }
+      double ux, uy, vx, vy;
+      core::PolarToXY(p, a, ux, uy);
+      core::PolarToXY(q, core::NormaliseAngle(a + 90), vx, vy);
+      for (int row = 0; row < rows; ++row)
+        for (int n = 0; n < c; ++n) {
+          const int k = row % 2 == 0 ? n : c - 1 - n;
+          hits.emplace_back(r.Points[5].X + k * ux + row * vx, r.Points[5].Y + k * uy + row * vy);
+        }
+    }
+    // Clicks on a fine lattice over the grid and around it, halves (ties)
+    // included.
+    for (double x = -12; x <= 42; x += 2.5)
+      for (double y = -12; y <= 42; y += 2.5) {
+        SCOPED_TRACE(testing::Message() << "click " << x << ", " << y);
+        // The pattern's reference point is offered before its hits.
+        double best = 1e300, wx = x, wy = y;
+        const auto offer = [&](double hx, double hy) {
+          double d = 0, angle = 0;
+          core::XYToPolar(hx - x, hy - y, d, angle);
+          if (d < best - 1e-9) best = d, wx = hx, wy = hy;
+        };
+        offer(r.Points[4].X, r.Points[4].Y);
+        for (const auto& [hx, hy] : hits) offer(hx, hy);
+        const Snapped s = SnapRecord(r, x, y);
+        EXPECT_NEAR(s.X, wx, 1e-6);
+        EXPECT_NEAR(s.Y, wy, 1e-6);
+      }
+  }
+}
+
+TEST(PointSnap, TheLargestGridSnapsToItsNearestHit) {
+  // 32,767 x 32,767 hits, 1 apart: more than a billion.
+  const EntityRecord r = Grid(32767, 32767, 1, 1, false);
+  struct Click {
+    double X, Y, WantX, WantY;
+  };
+  const Click clicks[] = {
+      {0.2, 0.3, 0, 0},           {12345.4, 20000.6, 12345, 20001}, {32766.2, 32765.9, 32766, 32766},
+      {40000, 40000, 32766, 32766}, {-50, 16000.2, 0, 16000},       {16383.4, -3, 16383, 0},
+      {30000.3, 2.4, 30000, 2},   {7.6, 31000.1, 8, 31000},
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "click " << c.X << ", " << c.Y);
+    const Snapped s = SnapRecord(r, c.X, c.Y);
+    EXPECT_NEAR(s.X, c.WantX, 1e-3);
+    EXPECT_NEAR(s.Y, c.WantY, 1e-3);
+  }
+}
+
 TEST(PointSnap, AtEqualDistanceTheCandidateTestedFirstWins) {
   // (50, 5) is 5 from the middle of both lines: the first record's wins.
   Snapped s;
@@ -220,6 +308,18 @@ TEST_F(DrawingSnap, AMissingPointFileIsBuiltByTheClick) {
   EXPECT_TRUE(SnapFiles(1).Has(SnapFile::PlainPoints));
   EXPECT_EQ(x, 300);
   EXPECT_EQ(y, 300);
+}
+
+TEST_F(DrawingSnap, AGridBeforeAFlipSnapsToItsHitWhereItIsDrawn) {
+  // Hits at X 0, 10, 20, 30 and Y 0, 5, 10, drawn at X 1000 - x after the
+  // flip in X.
+  s.Add(Grid(4, 3, 10, 5, false));
+  s.Add(canvastest::FlipRotate(0, -1, 0));
+  BuildSnapFiles(1, 3);
+  View.SnapOptions[2] = 0;
+  const auto [x, y] = Click(981.5, 6);
+  EXPECT_NEAR(x, 980, 1e-3);
+  EXPECT_NEAR(y, 5, 1e-3);
 }
 
 TEST_F(DrawingSnap, CandidatesBeforeAFlipAreComparedWhereTheyAreDrawn) {
