@@ -49,7 +49,7 @@ bool IsMember(const EntityBlock& block, std::int32_t n, std::int16_t group) {
 // Writes the entities back as records 2 on in the order of their old
 // numbers and renumbers the bend associations with them; nothing is written
 // when no record changes its place.
-void WriteInOrder(EditSession& s, const EntityBlock& block, const std::vector<std::int32_t>& order) {
+bool WriteInOrder(EditSession& s, const EntityBlock& block, const std::vector<std::int32_t>& order) {
   std::vector<std::uint8_t> out(block.bytes.size());
   workfiles::RecordRenumbering renumbering;
   bool moved = false;
@@ -59,15 +59,16 @@ void WriteInOrder(EditSession& s, const EntityBlock& block, const std::vector<st
     renumbering.Keep(oldNumber, newNumber);
     if (oldNumber != newNumber) moved = true;
   }
-  if (!moved) return;
+  if (!moved) return true;
   platform::RecordFile& file = WorkFileOf(s);
-  file.PutRange(2, out);
+  if (!file.PutRange(2, out)) return false;
   file.Flush();
   // Bend associations and the saved flag belong to the main drawing.
   if (s.CarriesDrawing) {
     workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
     Drawing.DrawingSaved = 0;
   }
+  return true;
 }
 
 }  // namespace
@@ -76,13 +77,13 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group) {
   return IsMemberType(record.Type) && record.TypeOption == group;
 }
 
-void MoveRecord(std::int32_t from, std::int32_t before) { MoveRecord(MainSession, from, before); }
+bool MoveRecord(std::int32_t from, std::int32_t before) { return MoveRecord(MainSession, from, before); }
 
-void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before) {
-  if (from < 2 || before < 2) return;
+bool MoveRecord(EditSession& s, std::int32_t from, std::int32_t before) {
+  if (from < 2 || before < 2) return true;
   platform::RecordFile& file = WorkFileOf(s);
   const EntityBlock block = ReadEntities(file, s.RecordCount);
-  if (from > block.last) return;
+  if (from > block.last) return true;
 
   // The moved unit: the record, and for a multi-part record the members of
   // its group in their order.
@@ -111,8 +112,9 @@ void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before) {
   }
   if (!placed) order.insert(order.end(), unit.begin(), unit.end());
 
-  WriteInOrder(s, block, order);
+  if (!WriteInOrder(s, block, order)) return false;
   s.StoredRecordCount = s.RecordCount;
+  return true;
 }
 
 void MoveBendsFirst() {

@@ -33,11 +33,12 @@ bool IsMultiPartMember(const core::EntityRecord& record, std::int16_t group);
 // record, in their order directly behind it) so that it stands before record
 // `before`; before beyond the drawing, or inside the moved unit, puts it at
 // the end. Nothing happens when either number is below 2 or from is beyond
-// the drawing.
-void MoveRecord(std::int32_t from, std::int32_t before);
+// the drawing. False when the records could not be written (a full disk):
+// the bend associations are then left as they were.
+bool MoveRecord(std::int32_t from, std::int32_t before);
 // The same in a session's work file (MoveToolingRecord is this on the
 // tooling session, which has no bend associations).
-void MoveRecord(EditSession& s, std::int32_t from, std::int32_t before);
+bool MoveRecord(EditSession& s, std::int32_t from, std::int32_t before);
 
 // Reorders the main work file so that every bend line (105) follows the
 // header in its old order, then every other record in its old order; the

@@ -29,6 +29,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 
 namespace {
 
@@ -315,22 +316,44 @@ class BendForm : public InputFrame {
     core::UpdateEntity(bend);
 
     Checkpoint();
+    if (OkFailed()) {
+      // No undo generation ("Disk Error !" said): nothing is changed, and the
+      // dialog stays with what was typed.
+      Finish();
+      return;
+    }
     // Adjusting the bend's own position makes it active too.
     const bool adjusts = adjustX != 0 || adjustY != 0 || adjustBend != 0;
     if (Editing()) {
       bend.TypeOption = s_.PickedCopy.TypeOption;
-      if (deactivateRequested_) DeleteBendAssociationFile(bend.TypeOption);
+      if (deactivateRequested_ && !DeleteBendAssociationFile(bend.TypeOption)) {
+        DropUndoStateAfterDiskError(s_);
+        return;
+      }
       const bool attached = HasBendAssociations(Work.DrawMainStem, bend.TypeOption);
       bend.IntParams[5] = adjusts || attached ? -1 : 0;
       Store(bend);
+      if (OkFailed()) {
+        // The record could not be written ("Disk Error !" said): the
+        // association file deleted for it comes back with the generation.
+        if (deactivateRequested_) DropUndoState(s_);
+        Finish();
+        return;
+      }
     } else {
       bend.TypeOption = NextBendNumber();
-      if (deactivateRequested_) DeleteBendAssociationFile(bend.TypeOption);
+      if (deactivateRequested_ && !DeleteBendAssociationFile(bend.TypeOption)) {
+        DropUndoStateAfterDiskError(s_);
+        return;
+      }
       bend.IntParams[5] = adjusts ? -1 : 0;
-      AppendSessionRecord(s_, bend);
       // The newest bend line stands first; the records behind it move back
-      // and their attachments follow them.
-      MoveRecord(s_.RecordCount, 2);
+      // and their attachments follow them. Either step cut short by a full
+      // disk takes the drawing back to the checkpoint.
+      if (!AppendSessionRecord(s_, bend) || !MoveRecord(s_, s_.RecordCount, 2)) {
+        DropUndoStateAfterDiskError(s_);
+        return;
+      }
       Drawing.DrawingSaved = 0;
       SessionDrawEntity(s_, 2, bend, 1);
     }

@@ -19,6 +19,7 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
 
 namespace {
 
@@ -70,33 +71,58 @@ class BendassForm : public InputFrame {
     }
     Busy(true);
     Checkpoint();
+    if (OkFailed()) {
+      // No undo generation ("Disk Error !" said): the attachments and the
+      // marks stay as they are.
+      Busy(false);
+      Finish();
+      return;
+    }
     const std::int16_t number = bend.TypeOption;
-    DeleteBendAssociationFile(number);
+
+    // The marked entities other than the bend become its attachments; the
+    // association file is replaced whole, so a full disk leaves the old one.
+    std::vector<workfiles::BendLinkEntry> entries;
+    for (std::int32_t n = 2; n <= s_.RecordCount; ++n) {
+      core::EntityRecord r;
+      if (ReadMainRecord(n, r) && r.MarkFlag != 0 && n != target) entries.push_back({n, 1});
+    }
+    entries.push_back({0, 0});
+    if (!workfiles::WriteBendLinks(platform::ResolvePath(workfiles::BendLinkPath(Work.DrawMainStem, number)),
+                                   entries)) {
+      DropUndoStateAfterDiskError(s_);
+      Busy(false);
+      return;
+    }
     DrawTarget(bend);
 
-    std::vector<workfiles::BendLinkEntry> entries;
+    bool written = true;
     ResetSheetScan();
     for (std::int32_t n = 2; n <= s_.RecordCount; ++n) {
       core::EntityRecord r;
       if (!ReadMainRecord(n, r)) continue;
       if (r.MarkFlag != 0) {
-        if (n != target) entries.push_back({n, 1});
         r.MarkFlag = 0;
-        WriteMainRecord(n, r);
+        written = WriteMainRecord(n, r) && written;
         DrawEntity(CanvasWindow::Main, n, r, kDrawNormal);
       }
       if (SheetRecord(r)) PopFlipRotate(n, r);
     }
-    entries.push_back({0, 0});
-    workfiles::WriteBendLinks(platform::ResolvePath(workfiles::BendLinkPath(Work.DrawMainStem, number)), entries);
-    s_.MarkedCount = 0;
 
     ReadMainRecord(target, bend);
     // Adjusting the bend's own position makes it active as the sheet
     // adjustments do.
     const bool adjusts = bend.IntParams[1] != 0 || bend.IntParams[2] != 0 || bend.IntParams[3] != 0;
     bend.IntParams[5] = adjusts || HasBendAssociations(Work.DrawMainStem, number) ? -1 : 0;
-    WriteMainRecord(target, bend);
+    written = written && WriteMainRecord(target, bend);
+    if (!written) {
+      // A full disk cut the change short: the drawing, its marks and the
+      // association file go back to the checkpoint.
+      DropUndoStateAfterDiskError(s_);
+      Busy(false);
+      return;
+    }
+    s_.MarkedCount = 0;
     Drawing.DrawingSaved = 0;
     Busy(false);
     Finish();

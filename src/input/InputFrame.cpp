@@ -726,38 +726,44 @@ std::int32_t InputFrame::AppendAndDraw(const core::EntityRecord& record) {
 }
 
 std::int32_t InputFrame::PlacePiercePunch(std::int32_t at, std::int32_t earlier, const core::EntityRecord& punch) {
+  if (okFailed_) return at;
   if (earlier != 0) {
     core::EntityRecord old;
     core::ClearEntity(old);
     ReadWindowRecord(s_.Window, earlier, old);
+    if (!WriteWindowRecord(s_.Window, earlier, punch)) return DiskErrorAt(at);
     SessionDrawEntity(s_, earlier, old, 0);
-    WriteWindowRecord(s_.Window, earlier, punch);
     SessionDrawEntity(s_, earlier, punch, 1);
     return at;
   }
-  AppendSessionRecord(s_, punch);
-  MoveRecord(s_, s_.RecordCount, at);
+  if (!AppendSessionRecord(s_, punch) || !MoveRecord(s_, s_.RecordCount, at)) return DiskErrorAt(at);
   SessionDrawEntity(s_, at, punch, 1);
   return at + 1;
 }
 
 std::int32_t InputFrame::RemovePiercePunch(std::int32_t at, std::int32_t earlier) {
-  if (earlier < 2 || earlier >= at) return at;
+  if (okFailed_ || earlier < 2 || earlier >= at) return at;
   core::EntityRecord old;
   core::ClearEntity(old);
   ReadWindowRecord(s_.Window, earlier, old);
-  SessionDrawEntity(s_, earlier, old, 0);
   // To the end of the drawing, where the count leaves it out.
-  MoveRecord(s_, earlier, s_.RecordCount + 1);
+  if (!MoveRecord(s_, earlier, s_.RecordCount + 1)) return DiskErrorAt(at);
+  SessionDrawEntity(s_, earlier, old, 0);
   s_.RecordCount--;
   s_.StoredRecordCount = s_.RecordCount;
   core::EntityRecord header;
   core::ClearEntity(header);
   if (ReadWindowRecord(s_.Window, 1, header)) {
     header.RecordCount = s_.StoredRecordCount;
-    WriteWindowRecord(s_.Window, 1, header);
+    if (!WriteWindowRecord(s_.Window, 1, header)) return DiskErrorAt(at - 1);
   }
   return at - 1;
+}
+
+std::int32_t InputFrame::DiskErrorAt(std::int32_t at) {
+  okFailed_ = true;
+  Warn("Disk Error !");
+  return at;
 }
 
 std::int32_t InputFrame::Store(core::EntityRecord& record) {

@@ -189,6 +189,10 @@ class InputFrame {
   // `at` is no longer wanted: it is erased and leaves the drawing. Returns
   // the record's number afterwards.
   std::int32_t RemovePiercePunch(std::int32_t at, std::int32_t earlier);
+  // A pierce punch that could not be placed or removed (a full disk):
+  // "Disk Error !" is said, the Ok counts as failed, and `at` is returned.
+  // The caller takes the drawing back to its checkpoint.
+  std::int32_t DiskErrorAt(std::int32_t at);
   // The end of a successful Ok: the restore copy of the main drawing, then
   // the dialog unloads.
   void Finish();

@@ -14,6 +14,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/LeadDefaults.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 
 namespace {
 
@@ -375,20 +376,37 @@ std::int32_t ShapeInputForm::EarlierPiercePunch() {
 void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityRecord* punch, int defaultsSlot) {
   const bool profileHead = ToolingActive() && record.Tool.Letter == "P";
   const bool pierced = profileHead && punch != nullptr && punch->Tool.Tooled != 0;
+  if (OkFailed()) {
+    // No undo checkpoint ("Disk Error !" said): the drawing stays as it was
+    // and the dialog keeps what was typed.
+    Finish();
+    return;
+  }
   if (Editing()) {
-    if (MainWindow()) Drawing.DrawingSaved = 0;
     record.MarkFlag = s_.PickedCopy.MarkFlag;
     std::int32_t at = s_.PickedEntity;
     // A new pierce punch takes the place of the one written for the cut-out
     // before, or stands in front of it when it had none; a pierce punch no
     // longer asked for leaves the drawing.
     const std::int32_t earlier = EarlierPiercePunch();
-    WriteWindowRecord(s_.Window, at, record);
+    if (!WriteWindowRecord(s_.Window, at, record)) {
+      DiskErrorAt(at);
+      Finish();
+      return;
+    }
+    if (MainWindow()) Drawing.DrawingSaved = 0;
     if (pierced) {
       core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
       at = PlacePiercePunch(at, earlier, *punch);
     } else if (earlier != 0) {
       at = RemovePiercePunch(at, earlier);
+    }
+    if (OkFailed()) {
+      // The cut-out was written but its pierce punch could not follow: the
+      // drawing goes back to the checkpoint.
+      DropUndoState(s_);
+      Finish();
+      return;
     }
     SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
     SessionDrawEntity(s_, at, record, 1);
@@ -402,6 +420,9 @@ void ShapeInputForm::StoreCutOut(core::EntityRecord& record, const core::EntityR
       }
     }
     AppendAndDraw(record);
+    // A pierce punch added before a cut-out that could not be: the drawing
+    // goes back to the checkpoint.
+    if (OkFailed() && pierced) DropUndoState(s_);
   }
   Finish();
 }

@@ -177,14 +177,15 @@ void ClearBendRenumberMarks() {
   pass.Clear();
 }
 
-void DeleteBendAssociationFile(std::int16_t bendNumber) {
-  if (Work.DrawMainStem.empty()) return;
+bool DeleteBendAssociationFile(std::int16_t bendNumber) {
+  if (Work.DrawMainStem.empty()) return true;
   if (bendNumber == -999) {
-    for (const std::string& path : BendLinkFiles(Work.DrawMainStem)) platform::DeleteFile(path);
-    return;
+    bool gone = true;
+    for (const std::string& path : BendLinkFiles(Work.DrawMainStem)) gone = platform::DeleteFile(path) && gone;
+    return gone;
   }
-  if (bendNumber < 1) return;
-  platform::DeleteFile(platform::ResolvePath(BendLinkPath(Work.DrawMainStem, bendNumber)));
+  if (bendNumber < 1) return true;
+  return platform::DeleteFile(platform::ResolvePath(BendLinkPath(Work.DrawMainStem, bendNumber)));
 }
 
 bool HasBendAssociations(const std::string& stem, std::int16_t bendNumber) {

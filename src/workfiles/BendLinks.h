@@ -102,8 +102,9 @@ void ClearBendRenumberMarks();
 
 // Deletes the association file of one bend of the main drawing (the work
 // file's stem, ".b" and the bend number of at least two digits); -999
-// deletes them all.
-void DeleteBendAssociationFile(std::int16_t bendNumber);
+// deletes them all. True when no such file is left (none was there, or
+// it was deleted); false when a file could not be deleted.
+bool DeleteBendAssociationFile(std::int16_t bendNumber);
 
 // True when the bend number is 1 or more and the bend's association file of
 // the stem holds at least one attachment.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "InputFixture.h"
+#include "TestSupport.h"
 #include "canvas/Picking.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -16,6 +18,7 @@
 #include "workfiles/BendLinks.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/WorkFiles.h"
 
 using core::EntityRecord;
 using core::PointXY;
@@ -373,3 +376,91 @@ TEST_F(BendFormTest, AttachingSetsTheActiveFlagFromTheAdjustOptionsOrTheAttachme
     EXPECT_EQ(Bytes(BendFile(1)), std::string(6, '\0'));
   }
 }
+
+// The bend dialogs on a full disk (the process's file-size limit): with the
+// limit below the work file's size the undo checkpoint cannot be copied;
+// at its size the checkpoint goes in but the drawing cannot grow. Either
+// way the records, the association files and the marks stay as they were,
+// no undo generation is left for a change that was not made, "Disk Error !"
+// is said once and the dialog stays open. One case a fresh session: after a
+// change the next checkpoint may need no room.
+enum class BendDialogOk { NewBend, Deactivate, Attach };
+
+struct FullDiskCase {
+  const char* Why;
+  BendDialogOk Ok;
+  long long Slack;  // the limit less the work file's size
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.Why; }
+
+class BendFormsOnAFullDisk : public BendFormTest, public ::testing::WithParamInterface<FullDiskCase> {
+ protected:
+  platform::Form& OpenFor(BendDialogOk ok) {
+    switch (ok) {
+      case BendDialogOk::NewBend: {
+        platform::Form& form = OpenNew();
+        Points(form, "50", "0", "50", "100");
+        List(form, 1).SetListIndex(0);
+        return form;
+      }
+      case BendDialogOk::Deactivate: {
+        platform::Form& form = OpenEdit(2);
+        dialogs.answers.push_back(platform::AnswerYes);
+        form.Get<platform::CommandButton>("DetachButton")->Press();
+        return form;
+      }
+      case BendDialogOk::Attach:
+      default: {
+        MainSession.PickedEntity = -30;
+        platform::Form& form = Open(BendassDialog());
+        PickBendLine(MainSession, 1, 100, 100);
+        return form;
+      }
+    }
+  }
+};
+
+TEST_P(BendFormsOnAFullDisk, AnOkWhoseWritesFailChangesNothing) {
+  const FullDiskCase& c = GetParam();
+  session.Add(BendLine(100, 0, 100, 200, 1));  // 2
+  for (int i = 0; i < 12; ++i) session.Add(Line(120, 10.0f * i, 150, 10.0f * i));
+  Attach(1, {3, 4});
+  // The entities to attach are marked. (A change taken back after its
+  // checkpoint comes back unmarked, as every undo does.)
+  const std::int32_t marked = c.Ok == BendDialogOk::Attach ? 2 : 0;
+  for (std::int32_t n = 5; n < 5 + marked; ++n) {
+    EntityRecord r = MainRecord(n);
+    r.MarkFlag = -1;
+    session.Put(n, r);
+  }
+  MainSession.MarkedCount = marked;
+  const std::int32_t count = MainSession.RecordCount;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string records = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize);
+  const std::string links = Bytes(BendFile(1));
+  platform::Form& form = OpenFor(c.Ok);
+  const std::size_t shown = dialogs.Texts().size();
+  {
+    testsupport::FileSizeLimit full(platform::FileSize(work) + c.Slack);
+    PressOk(form);
+  }
+  const std::vector<std::string> texts = dialogs.Texts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+            std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == records) << "the records changed";
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(Bytes(BendFile(1)), links);
+  EXPECT_EQ(workfiles::AttachedRecords(Work.DrawMainStem, 1), (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(MainSession.MarkedCount, marked);
+  EXPECT_FALSE(MainCheckpointTaken());
+  EXPECT_TRUE(form.Loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOk, BendFormsOnAFullDisk,
+    ::testing::Values(FullDiskCase{"NewBendWithoutRoomForItsCheckpoint", BendDialogOk::NewBend, -100},
+                      FullDiskCase{"NewBendThatCannotBeAdded", BendDialogOk::NewBend, 0},
+                      FullDiskCase{"DeactivateWithoutRoomForTheCheckpoint", BendDialogOk::Deactivate, -100},
+                      FullDiskCase{"AttachWithoutRoomForTheCheckpoint", BendDialogOk::Attach, -100}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.Why); });

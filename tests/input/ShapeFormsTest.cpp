@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "InputFixture.h"
+#include "TestSupport.h"
 #include "canvas/EntityText.h"
 #include "canvas/Unbuilt.h"
 #include "core/LeadGeometry.h"
@@ -17,6 +19,8 @@
 #include "platform/Canvas.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SubsystemLinks.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using inputtest::InputTest;
 
@@ -799,3 +803,67 @@ TEST_F(ShapeFormsTest, ARadRectOfNegativeLengthOffersItsPiercePunchByTheSizesMag
   EXPECT_EQ(MainRecord(2).Type, core::TypePunch);
   EXPECT_EQ(MainRecord(3).Type, core::TypeRadRect);
 }
+
+// An edited profile-cut shape on a full disk (the process's file-size
+// limit): without room for the undo checkpoint, or with room for it but
+// none for the pierce punch that must be added in front of the shape, the
+// drawing stays as it was, "Disk Error !" is said once, no generation is
+// left and the dialog stays open with what was typed. Ctrl+U afterwards
+// therefore takes back the change before, not a half of this one.
+struct CutOutOnAFullDisk {
+  const char* Why;
+  bool HadPiercePunch;  // the shape was stored with its pierce punch
+  long long Slack;      // the limit less the work file's size
+};
+
+void PrintTo(const CutOutOnAFullDisk& c, std::ostream* os) { *os << c.Why; }
+
+class EditedCutOutOnAFullDisk : public ShapeFormsTest, public ::testing::WithParamInterface<CutOutOnAFullDisk> {};
+
+TEST_P(EditedCutOutOnAFullDisk, ChangesNothing) {
+  const CutOutOnAFullDisk& c = GetParam();
+  Machine.ProfilerPresent = -1;
+  Machine.PunchMachine = -1;
+  for (int i = 0; i < 12; ++i) session.Add(Cut(core::TypeCircle, "Circle"));
+  platform::Form& form = Open(CircleDialog());
+  Type(form, 1, "50");
+  Type(form, 2, "50");
+  Type(form, 3, "40");
+  ToolingChooses(c.HadPiercePunch ? Tool("P", 0, 0, 0, 1) : Tool("A", 40));
+  Tooling(form);
+  PressOk(form);
+  ASSERT_FALSE(form.Loaded());
+  const std::int32_t shape = MainSession.RecordCount;
+  // No generation and no restore copy the next checkpoint could take in
+  // place of a copy of the work file.
+  ClearUndoSet();
+  platform::DeleteFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+  const std::int32_t count = MainSession.RecordCount;
+  const std::string work = WorkFiles.Main.Path();
+  const std::string records = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize);
+
+  Edit(shape);
+  Open(CircleDialog());
+  Type(form, 1, "120");
+  ToolingChooses(Tool("P", 0, 0, 0, 1));
+  Tooling(form);
+  const std::size_t shown = dialogs.Texts().size();
+  {
+    testsupport::FileSizeLimit full(platform::FileSize(work) + c.Slack);
+    PressOk(form);
+  }
+  const std::vector<std::string> texts = dialogs.Texts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+            std::vector<std::string>{"Disk Error !"});
+  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == records) << "the records changed";
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_FALSE(MainCheckpointTaken());
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_EQ(Box(form, 1).Text(), "120");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, EditedCutOutOnAFullDisk,
+    ::testing::Values(CutOutOnAFullDisk{"NoRoomForTheCheckpoint", true, -100},
+                      CutOutOnAFullDisk{"NoRoomForANewPiercePunch", false, 0}),
+    [](const ::testing::TestParamInfo<CutOutOnAFullDisk>& info) { return std::string(info.param.Why); });
