@@ -83,8 +83,13 @@ class CutOutForm : public ShapeInputForm {
     AddCompFrame(true);
     for (int option = 0; option <= 2; ++option)
       Form().Get<platform::OptionButton>("CompOption", option)->Click = [this] { ToolingAfterChange(false); };
+    // The D shapes and the obround stand their tool above the machine
+    // function that follows the shape.
+    const bool toolFirst =
+        kind.Type == core::TypeSingleD || kind.Type == core::TypeDoubleD || kind.Type == core::TypeObround;
+    if (toolFirst) AddToolingPanel(ProfileKind::Shape);
     AddFunctionFrame(false);
-    AddToolingPanel(ProfileKind::Shape);
+    if (!toolFirst) AddToolingPanel(ProfileKind::Shape);
     AddButtons();
   }
 

@@ -17,6 +17,7 @@
 #include "input/InputLinks.h"
 #include "input/PatternPicks.h"
 #include "canvas/CommandKeys.h"
+#include "platform/Application.h"
 #include "platform/Testing.h"
 #include "workfiles/CommandCodes.h"
 
@@ -171,6 +172,37 @@ TEST_F(ToolingShapeForms, EachDialogIsTheMainClassOnTheToolingSessionAndStoresTh
     EXPECT_EQ(ToolingSession.InputMode, 1);
   }
   View.UseAssociativeTooling = 0;
+}
+
+// The Single-D, Double-D and Obround dialogs of both windows stand, top to
+// bottom: the compensation frame, the tooling panel, the machine-function
+// frame and Ok and Cancel, each shown whole.
+TEST_F(ToolingShapeForms, TheDShapesAndTheObroundStandTheToolingAboveTheMachineFunction) {
+  struct Case {
+    const char* Name;
+    InputFrame& (*Dialog)(EditSession&);
+  } cases[] = {{"single-D", SingleDDialog}, {"double-D", DoubleDDialog}, {"obround", ObroundDialog}};
+  for (EditSession* s : {&MainSession, &ToolingSession}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (s == &MainSession ? "main window " : "tooling window ") << c.Name);
+      InputFrame& dialog = c.Dialog(*s);
+      platform::Form& form = Open(dialog);
+      form.Show();
+      platform::YieldToEvents();
+      std::vector<int> tops;
+      for (const char* name : {"CompFrame", "ToolingPanel", "FunctionFrame", "ButtonPanel"}) {
+        platform::Control* control = form.Find(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(platform::ShownWhole(*control)) << name;
+        tops.push_back(control->Top());
+      }
+      for (std::size_t k = 1; k < tops.size(); ++k) EXPECT_LT(tops[k - 1], tops[k]) << k;
+      EXPECT_LE(form.Find("ToolingPanel")->Top() + form.Find("ToolingPanel")->Height(),
+                form.Find("FunctionFrame")->Top());
+      form.Get<platform::CommandButton>("InptCncl")->Press();
+      EXPECT_FALSE(form.Loaded());
+    }
+  }
 }
 
 TEST_F(ToolingShapeForms, AClickedCentreIsStoredWhereItWasClickedAndCancelWritesNothing) {
