@@ -1,0 +1,246 @@
+// What Ok of the tooling window stores, as the window's own steps leave the
+// drawing: the records as they stand at Ok, a drawing chosen from the list
+// that its undo cannot take back, an opening that no earlier window's
+// generations reach, and a list that cannot be read storing nothing.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "IToolFixture.h"
+#include "core/Settings.h"
+#include "itool/ToolingFrame.h"
+#include "itool/ToolingWindow.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/Keys.h"
+#include "shapes/LibraryFiles.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/Generations.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+namespace itooltest {
+namespace {
+
+namespace fs = std::filesystem;
+using core::EntityRecord;
+
+class ToolingStored : public IToolFixture {
+ protected:
+  platform::Form& F() { return IToolingForm(); }
+  platform::ComboBox& Combo() { return *F().Get<platform::ComboBox>("ToolingCombo"); }
+
+  void Open(float diameter) {
+    Command.CurrentEntity = Shape(core::TypeCircle, diameter, 0, 0, 0, -1);
+    MainSession.CommandCode = 0;
+    ShowITooling();
+    ASSERT_EQ(ToolingSession.WindowOpen, -1);
+  }
+  // A circle of 8 at (x, 0) added through the window's circle dialog.
+  void AddCircle(float x) {
+    ASSERT_TRUE(RunToolingMenuItem("ShapeItem", 1));
+    platform::Form* dialog = nullptr;
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() == "ITCircleForm") dialog = f;
+    ASSERT_NE(dialog, nullptr);
+    dialog->Get<platform::TextBox>("InptBox", 1)->SetText(std::to_string(x));
+    dialog->Get<platform::TextBox>("InptBox", 2)->SetText("0");
+    dialog->Get<platform::TextBox>("InptBox", 3)->SetText("8");
+    dialog->Get<platform::CommandButton>("InptOk")->Press();
+    ASSERT_FALSE(dialog->Loaded());
+  }
+  void Key(int key, int shift = 0) { F().KeyDown(key, shift); }
+  // The x of every record of the window's drawing after the shape.
+  std::vector<float> WindowRecordsX() {
+    std::vector<float> xs;
+    for (std::int32_t n = 3; n <= ToolingSession.RecordCount; ++n) {
+      EntityRecord r;
+      if (ReadWindowRecord(CanvasWindow::Tooling, n, r)) xs.push_back(r.Points[4].X);
+    }
+    return xs;
+  }
+  // The stored drawing of the list's entry `description`: the x of each
+  // record after the shape; false when there is none.
+  bool StoredRecordsX(const std::string& folder, const std::string& description, std::vector<float>& xs,
+                      EntityRecord* header = nullptr) {
+    std::vector<ToolingEntry> entries;
+    if (!ReadToolingListInOrder(folder + "Tooling.lkp", entries)) return false;
+    for (const ToolingEntry& e : entries) {
+      if (e.Description != description) continue;
+      EntityRecord h;
+      std::vector<EntityRecord> records;
+      if (!ReadLibraryDrawing(folder + std::to_string(e.Index) + ".drw", h, records)) return false;
+      if (header) *header = h;
+      xs.clear();
+      for (std::size_t i = 1; i < records.size(); ++i) xs.push_back(records[i].Points[4].X);
+      return !records.empty() && records[0].Type == core::TypeCircle;
+    }
+    return false;
+  }
+};
+
+// A step back (Delete) writes no header; the stored drawing still holds the
+// records as they stand at Ok, neither a hit stepped back nor fewer than
+// those brought back (Insert).
+TEST_F(ToolingStored, OkStoresTheRecordsAsTheyStandAfterStepsBackAndForth) {
+  const int Del = platform::KeyDelete, Ins = platform::KeyInsert;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::vector<float> stored;  // the x of the circles stored after the shape
+  } cases[] = {
+      {"nothing stepped", {}, {20, 30}},
+      {"the last stepped back", {Del}, {20}},
+      {"both stepped back", {Del, Del}, {}},
+      {"both back, one brought back", {Del, Del, Ins}, {20}},
+      {"one back and brought back", {Del, Ins}, {20, 30}},
+  };
+  float diameter = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A shape of its own for each case: its list starts empty.
+    Open(diameter++);
+    const std::string folder = ITool.LibraryFolder;
+    AddCircle(20);
+    AddCircle(30);
+    for (const int key : c.keys) Key(key);
+    ASSERT_EQ(WindowRecordsX(), c.stored);
+    Combo().SetText("Hits");
+    ASSERT_TRUE(PressIToolOk());
+    std::vector<float> stored;
+    EntityRecord header;
+    ASSERT_TRUE(StoredRecordsX(folder, "Hits", stored, &header));
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(header.RecordCount, static_cast<std::int32_t>(c.stored.size()) + 2);
+  }
+}
+
+// Choosing another stored tooling in the list starts the window's undo
+// afresh: neither Undo nor Redo gives back the drawing it replaced, and Ok
+// stores the chosen one under the new name.
+TEST_F(ToolingStored, ChoosingAStoredToolingLeavesNothingToUndoOrRedo) {
+  Open(5);
+  const std::string folder = ITool.LibraryFolder;
+  AddCircle(20);
+  Combo().SetText("One Hit");
+  ASSERT_TRUE(PressIToolOk());
+  Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  ShowITooling();
+  ASSERT_EQ(Combo().List(0), "One Hit");
+  ASSERT_EQ(WindowRecordsX(), std::vector<float>{20});
+  AddCircle(30);
+  AddCircle(40);
+  Key(platform::KeyDelete);
+  Key('U', platform::CtrlMask);  // the 40 back: a redo is there too
+  ASSERT_EQ(WindowRecordsX(), (std::vector<float>{20, 30, 40}));
+  Key('U', platform::CtrlMask);  // and an undo of the 30 still
+  ASSERT_EQ(WindowRecordsX(), (std::vector<float>{20, 30}));
+  // "Untooled Geometry": the shape alone.
+  ASSERT_EQ(Combo().List(1), "Untooled Geometry");
+  Combo().SetListIndex(1);
+  ASSERT_EQ(WindowRecordsX(), std::vector<float>{});
+  EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+  EXPECT_FALSE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  Key('U', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
+  Key('R', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
+  Combo().SetText("Plain");
+  ASSERT_TRUE(PressIToolOk());
+  std::vector<float> stored;
+  ASSERT_TRUE(StoredRecordsX(folder, "Plain", stored));
+  EXPECT_EQ(stored, std::vector<float>{});
+  ASSERT_TRUE(StoredRecordsX(folder, "One Hit", stored));
+  EXPECT_EQ(stored, std::vector<float>{20});
+}
+
+// A session killed with the window open leaves the window's undo and redo
+// generations on disk: the next opening reaches none of them.
+TEST_F(ToolingStored, AnOpeningReachesNoGenerationsAnEarlierWindowLeft) {
+  Open(5);
+  AddCircle(20);
+  AddCircle(30);
+  Key(platform::KeyDelete);
+  Key(platform::KeyDelete);
+  Key('U', platform::CtrlMask);  // undo and redo generations on disk now
+  ASSERT_EQ(WindowRecordsX(), std::vector<float>{20});
+  // What the killed session left: its generations' files, kept aside here
+  // and put back after the window's own close has removed them.
+  std::vector<std::pair<fs::path, std::string>> left;
+  for (const workfiles::GenerationSet& set : {UndoSetOf(ToolingSession), RedoSetOf(ToolingSession)}) {
+    for (int n = 1; n <= set.Limit; ++n) {
+      char number[3];
+      std::snprintf(number, sizeof number, "%02d", n);
+      const fs::path p = platform::ResolvePath(set.Prefix + number + ".drw");
+      if (fs::exists(p)) left.emplace_back(p, testsupport::ReadWholeFile(p));
+    }
+  }
+  ASSERT_GE(left.size(), 2u);
+  ASSERT_TRUE(CloseITooling());
+  for (const auto& [path, bytes] : left) testsupport::WriteTextFile(path, bytes);
+  ASSERT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+  ASSERT_TRUE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  Open(5);
+  EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+  EXPECT_FALSE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  ASSERT_EQ(WindowRecordsX(), std::vector<float>{});
+  // The window's own steps go back and forth as far as its own changes only.
+  AddCircle(50);
+  Key('U', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
+  Key('U', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
+  Key('R', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{50});
+  Key('R', platform::CtrlMask);
+  EXPECT_EQ(WindowRecordsX(), std::vector<float>{50});
+}
+
+// Ok over a tooling list that cannot be read says so, stores nothing and
+// leaves the window open with its drawing; once the list reads, Ok stores.
+TEST_F(ToolingStored, OkOverAListThatCannotBeReadStoresNothingAndStaysOpen) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"a line without its index", "Four Hits,,0,360,20240101.000000\r\n******\r\n"},
+      {"an index that is no number", "Four Hits,x,0,360,20240101.000000\r\n******\r\n"},
+      {"an index beyond the range", "Four Hits,40000,0,360,20240101.000000\r\n******\r\n"},
+      {"a line cut short", "Older,2,0,360,20240101.000000\r\nFour Hits,3\r\n"},
+  };
+  float diameter = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(diameter++);
+    const std::string folder = ITool.LibraryFolder;
+    AddCircle(20);
+    const fs::path list = platform::ResolvePath(folder + "Tooling.lkp");
+    Write(folder + "Tooling.lkp", c.text);
+    const auto library = LibraryFiles();
+    const EntityRecord handedIn = Command.CurrentEntity;
+    dialogs.messages.clear();
+    Combo().SetText("Hits");
+    EXPECT_FALSE(PressIToolOk());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The tooling list cannot be read.");
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    EXPECT_TRUE(LibraryFiles() == library) << "the library changed";
+    EXPECT_EQ(ToolingSession.WindowOpen, -1);
+    EXPECT_TRUE(F().Loaded());
+    EXPECT_EQ(Command.CurrentEntity, handedIn);
+    EXPECT_EQ(WindowRecordsX(), std::vector<float>{20});
+    // The window goes on: with the list readable again, Ok stores.
+    fs::remove(list);
+    ASSERT_TRUE(PressIToolOk());
+    std::vector<float> stored;
+    ASSERT_TRUE(StoredRecordsX(folder, "Hits", stored));
+    EXPECT_EQ(stored, std::vector<float>{20});
+  }
+}
+
+}  // namespace
+}  // namespace itooltest
