@@ -786,6 +786,23 @@ Qt::WindowFlags DialogFlags(const FormData& d) {
   return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
+// Puts the window's frame at `at` by placing its inner area: the frame
+// that the window has, or else the frame of `like` (a shown window of the
+// program), lies around it. A window placed by its frame would stand where
+// the manager puts it only once it has framed it, and a place read before
+// then would not be the one it ends at.
+void PlaceFrameAt(QWidget* w, QPoint at, const QWidget* like) {
+  QPoint inset(0, 0);
+  for (const QWidget* framed : {static_cast<const QWidget*>(w), like}) {
+    if (framed == nullptr || !framed->isVisible()) continue;
+    const QPoint margin = framed->geometry().topLeft() - framed->frameGeometry().topLeft();
+    if (margin.isNull()) continue;
+    inset = margin;
+    break;
+  }
+  w->setGeometry(QRect(at + inset, w->size()));
+}
+
 // A dialog of fixed size is widened, where needed, so that its title bar
 // shows the whole caption (the manager draws it bold in the program's font
 // or smaller). The control area keeps its width and its controls their
@@ -817,10 +834,12 @@ void ApplyOwner(FormData& d, Form* owner) {
   // at each showing. So the window is given them only when they change.
   const Qt::WindowFlags flags = ownerWindow ? DialogFlags(d) : Qt::Window;
   if (w->parentWidget() != ownerWindow || (ownerWindow && d.ownerFlags != flags)) {
+    // The new native window does not know its frame yet: the control area
+    // is put back where it was, which no frame changes.
     const bool wasVisible = w->isVisible();
-    const QPoint at = w->pos();
+    const QRect at = w->geometry();
     w->setParent(ownerWindow, flags);
-    w->move(at);
+    w->setGeometry(at);
     if (wasVisible) w->show();
   }
   d.ownerFlags = flags;
@@ -832,7 +851,7 @@ void ApplyOwner(FormData& d, Form* owner) {
     QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
     at.setX(std::max(at.x(), frame.left()));
     at.setY(std::max(at.y(), frame.top()));
-    w->move(at);
+    PlaceFrameAt(w, at, ownerWindow);
   }
 }
 
@@ -930,13 +949,14 @@ void Form::Move(int left, int top, int width, int height) {
   data_->captionWidening = 0;
   const QSize size(std::max(1, TwipsToPixels(width)), std::max(1, TwipsToPixels(height)));
   if (!data_->resizable) w->setFixedSize(size);
-  w->resize(size);
-  w->move(TwipsToPixels(left), TwipsToPixels(top));
+  w->setGeometry(QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)), size));
   data_->placed = true;
   data_->window->LayOut();
+  FitCaption(*data_);
 }
 void Form::Move(int left, int top) {
-  data_->window->move(TwipsToPixels(left), TwipsToPixels(top));
+  QWidget* w = data_->window;
+  w->setGeometry(QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)), w->size()));
   data_->placed = true;
 }
 bool Form::IsFixedDialog() const {
@@ -968,7 +988,7 @@ void Form::CentreOver(const Form* owner) {
   int y = target.center().y() - fullH / 2;
   x = std::max(area.left(), std::min(x, area.right() + 1 - fullW));
   y = std::max(area.top(), std::min(y, area.bottom() + 1 - fullH));
-  w->move(x, y);
+  PlaceFrameAt(w, QPoint(x, y), over);
   data_->placed = true;
 }
 
@@ -1018,7 +1038,7 @@ void Form::PlaceBeside(const Form& owner) {
     const int roomRight = area.right() + 1 - (by.right() + 1), roomLeft = by.left() - area.left();
     at = QPoint(clampX(roomRight >= roomLeft ? right : left), clampY(by.top()));
   }
-  w->move(at);
+  PlaceFrameAt(w, at, over);
   data_->placed = true;
 }
 
@@ -1037,8 +1057,12 @@ void Form::ScreenArea(int& left, int& top, int& width, int& height) const {
   height = PixelsToTwips(area.height());
 }
 
-int Form::Left() const { return PixelsToTwips(data_->window->x()); }
-int Form::Top() const { return PixelsToTwips(data_->window->y()); }
+// The place of the window is that of its inner area: the frame the window
+// manager draws around it is known only some time after the window shows,
+// and a new native window has none at first, so a place read from the
+// frame would move the window by the frame at every showing.
+int Form::Left() const { return PixelsToTwips(data_->window->geometry().x()); }
+int Form::Top() const { return PixelsToTwips(data_->window->geometry().y()); }
 int Form::Width() const { return PixelsToTwips(data_->window->width()); }
 int Form::Height() const { return PixelsToTwips(data_->window->height()); }
 int Form::ScaleWidth() const { return PixelsToTwips(data_->client->width()); }
@@ -1052,6 +1076,8 @@ void Form::SetClientSize(int width, int height) {
   if (!data_->resizable) w->setFixedSize(size);
   w->resize(size);
   data_->window->LayOut();
+  // A dialog resized while it shows stays wide enough for its caption.
+  FitCaption(*data_);
 }
 
 void Form::SetResizable(bool resizable) {

@@ -201,9 +201,12 @@ class Form : public Container {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
-  // Place on the screen and size, in twips. Width and Height are the
-  // window's inner size (menu bar included); ScaleWidth and ScaleHeight
-  // the area under the menu bar where the controls lie.
+  // Place on the screen and size, in twips: the window's inner area (menu
+  // bar included), without the frame the window manager draws around it,
+  // so that a place read is the place a Move gives back, however soon
+  // after a showing it is read. ScaleWidth and ScaleHeight are the area
+  // under the menu bar where the controls lie. A dialog of fixed size is
+  // never made narrower than its caption needs.
   void Move(int left, int top, int width, int height);
   void Move(int left, int top);
   int Left() const;

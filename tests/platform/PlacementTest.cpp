@@ -215,6 +215,92 @@ TEST(Placement, AWidenedDialogLeavesThreeTitleButtonsOnBothSidesOfItsCaption) {
   QApplication::setFont(before);
 }
 
+// A dialog that is made smaller while it shows (a tooling dialog whose rows
+// change with the tool type chosen) stays as wide as its caption needs,
+// whichever way the new size is given.
+TEST(Placement, ADialogResizedWhileItShowsKeepsItsWholeCaption) {
+  Form main("ResizedMain");
+  main.SetResizable(true);
+  main.Show();
+  const std::string caption = "Apply Tooling - Rectangle";
+  struct Case {
+    const char* how;
+    void (*resize)(Form&);
+  };
+  const Case cases[] = {
+      {"client size", [](Form& f) { f.SetClientSize(2400, 3000); }},
+      {"move and size", [](Form& f) { f.Move(f.Left(), f.Top(), 2400, 3000); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Form dialog("ResizedDialog");
+    dialog.SetCaption(caption);
+    dialog.SetClientSize(5000, 4000);
+    dialog.Show(&main);
+    YieldToEvents();
+    c.resize(dialog);
+    YieldToEvents();
+    EXPECT_GE(TwipsToPixels(dialog.Width()),
+              detail::TitleBarWidth(QString::fromStdString(caption), detail::FormWindow(dialog)));
+    EXPECT_NEAR(dialog.ScaleWidth(), 2400, TwipsPerPixel);
+    EXPECT_NEAR(dialog.ScaleHeight(), 3000, TwipsPerPixel);
+    dialog.Unload();
+  }
+  main.Unload();
+}
+
+// A place read from a dialog is that of its inner area, which a Move gives
+// back: the frame a window manager draws is known only some time after a
+// showing, and a window made anew for another owner has none at first, so
+// a place taken from the frame moved the dialog by the frame at each
+// opening. The dialog opens centred over its owner the first time and then
+// where it was left, whoever owns it, with its controls at one place on
+// the screen.
+TEST(Placement, ADialogOpensWithItsControlsWhereTheyWereLeft) {
+  Form main("LeftMain");
+  main.SetResizable(true);
+  main.SetClientSize(9000, 7000);
+  main.Show();
+  Form other("LeftOther");
+  other.SetClientSize(3000, 2000);
+  other.Show(&main);
+  Form dialog("LeftDialog");
+  dialog.SetCaption("Input Move (Cartesian)");
+  dialog.SetClientSize(3000, 2000);
+  auto& ok = dialog.Add<CommandButton>("InptOk");
+  ok.Move(120, 120, 1095, 375);
+  const char* owners[] = {"main", "none", "other", "main", "none", "main"};
+  int left = 0, top = 0;
+  QPoint controls;
+  for (int opening = 0; opening < 6; ++opening) {
+    SCOPED_TRACE(owners[opening]);
+    const std::string o = owners[opening];
+    Form* owner = o == "main" ? &main : o == "other" ? &other : nullptr;
+    dialog.Load();
+    if (opening == 0)
+      dialog.CentreOver(&main);
+    else
+      dialog.Move(left, top);
+    dialog.Show(owner);
+    YieldToEvents();
+    QWidget* window = detail::FormWindow(dialog);
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(TwipsToPixels(dialog.Left()), TwipsToPixels(dialog.Top())));
+    const QPoint at = detail::ControlWidget(ok)->mapToGlobal(QPoint(0, 0));
+    if (opening == 0) {
+      controls = at;
+    } else {
+      EXPECT_EQ(dialog.Left(), left);
+      EXPECT_EQ(dialog.Top(), top);
+      EXPECT_EQ(at, controls);
+    }
+    left = dialog.Left();
+    top = dialog.Top();
+    dialog.Unload();
+  }
+  other.Unload();
+  main.Unload();
+}
+
 // A dialog widened for its caption leaves no empty band on one side: its
 // control area keeps the width it was given and stands in the middle, the
 // controls keeping their places in it. A new size given afterwards is the
