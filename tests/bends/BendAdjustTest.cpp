@@ -131,6 +131,49 @@ TEST_F(BendTest, AnObliqueBendMovesItsAttachedLinesWhole) {
   EXPECT_EQ(Record(4).Points[1], (PointXY{10, 48}));
 }
 
+// The bend's axis is its direction rounded to a whole degree, halves to the
+// even degree: a bend a hair off vertical or horizontal stretches the line
+// across it as the exact one does; one whose direction rounds to any other
+// degree is oblique and moves the line whole.
+TEST_F(BendTest, TheAxisIsTheDirectionRoundedToAWholeDegreeHalvesToEven) {
+  enum class Axis { Vertical, Horizontal, Oblique };
+  struct Case {
+    float angle;
+    bool nearVertical;  // else near horizontal
+    Axis axis;
+  } cases[] = {
+      {89.9999f, true, Axis::Vertical},   {90.0001f, true, Axis::Vertical},  {270.4f, true, Axis::Vertical},
+      {269.6f, true, Axis::Vertical},     {89.5f, true, Axis::Vertical},     {90.5f, true, Axis::Vertical},
+      {270.5f, true, Axis::Vertical},     {88.5f, true, Axis::Oblique},      {91.5f, true, Axis::Oblique},
+      {90.6f, true, Axis::Oblique},       {0.0001f, false, Axis::Horizontal}, {179.9999f, false, Axis::Horizontal},
+      {180.5f, false, Axis::Horizontal},  {0.4f, false, Axis::Horizontal},   {0.5f, false, Axis::Horizontal},
+      {1.5f, false, Axis::Oblique},       {178.5f, false, Axis::Oblique},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    // Allowance 2 moving X above 100 by -2, or Y above 100 by -2; the line
+    // crosses the bend line.
+    EntityRecord bend = c.nearVertical ? VerticalBend(1) : Bend(0, 100, 200, 100, 1, 270.0f);
+    bend.Params[10] = c.angle;
+    Add(bend);
+    const EntityRecord across = c.nearVertical ? Line(40, 10, 160, 10) : Line(10, 50, 10, 150);
+    Add(across);
+    Attach(1, {3});
+    AdjustForBendAllowances(0);
+    ASSERT_EQ(MainSession.RecordCount, 3);
+    const EntityRecord after = Record(3);
+    const PointXY shift = c.nearVertical ? PointXY{-2, 0} : PointXY{0, -2};
+    const PointXY start = across.Points[1], end = across.Points[3];
+    const PointXY movedStart{start.X + shift.X, start.Y + shift.Y}, movedEnd{end.X + shift.X, end.Y + shift.Y};
+    // Stretched: the start stays, the end beyond the bend moves; oblique:
+    // both move.
+    EXPECT_EQ(after.Points[1], c.axis == Axis::Oblique ? movedStart : start);
+    EXPECT_EQ(after.Points[3], movedEnd);
+    EXPECT_FLOAT_EQ(after.Params[1], across.Params[1] - (c.axis == Axis::Oblique ? 0.0f : 2.0f));
+  }
+}
+
 TEST_F(BendTest, AMoveWhoseEndDoesNotLieOnTheMovingSideStays) {
   Add(VerticalBend(1));
   EntityRecord move;

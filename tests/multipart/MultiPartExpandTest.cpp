@@ -621,6 +621,58 @@ TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlac
   EXPECT_EQ(session.draws.back().Record, n + 29);
 }
 
+// The direction of a line record, in degrees from 0 to 360.
+double Direction(const EntityRecord& r) {
+  const double a = std::atan2(r.Points[3].Y - r.Points[1].Y, r.Points[3].X - r.Points[1].X) * 180 / M_PI;
+  return std::fmod(std::round(a * 1000) / 1000 + 360, 360);
+}
+
+// The prepared part is kept by its angle too: two groups of one part at
+// two angles in one session, and a group drawn again once its angle has
+// changed (as Edit Multi-Part changes it), are each drawn and exploded at
+// their own angle, whichever angle was prepared first.
+TEST_F(MultiPartExpandTest, OnePartAtTwoAnglesIsDrawnAndExplodedAtEachAngle) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
+  struct Case {
+    double First, Second;
+  } cases[] = {{0, 90}, {90, 0}, {45, 180}, {270, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.First) + " then " + std::to_string(c.Second));
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    multipart::ForgetPreparedParts();
+    EntityRecord first = Grid("P", 1, 1, 1);
+    first.Params[10] = static_cast<float>(c.First);
+    EntityRecord second = Grid("P", 2, 1, 1, 500, 0);
+    second.Params[10] = static_cast<float>(c.Second);
+    const std::int32_t nFirst = session.Add(first);
+    const std::int32_t nSecond = session.Add(second);
+    session.draws.clear();
+    DrawMultiPart(CanvasWindow::Main, nFirst, first, 1);
+    DrawMultiPart(CanvasWindow::Main, nSecond, second, 1);
+    ASSERT_EQ(session.draws.size(), 2u);
+    EXPECT_DOUBLE_EQ(Direction(session.draws[0].Entity), c.First);
+    EXPECT_DOUBLE_EQ(Direction(session.draws[1].Entity), c.Second);
+    // The first group turned to the second's angle, and back.
+    for (const double angle : {c.Second, c.First}) {
+      EntityRecord edited = session.Record(nFirst);
+      edited.Params[10] = static_cast<float>(angle);
+      WriteMainRecord(nFirst, edited);
+      session.draws.clear();
+      DrawMultiPart(CanvasWindow::Main, nFirst, edited, 1);
+      ASSERT_EQ(session.draws.size(), 1u);
+      EXPECT_DOUBLE_EQ(Direction(session.draws[0].Entity), angle);
+    }
+    // Exploded with what the drawing prepared still kept, the later group
+    // first so that the earlier one keeps its number.
+    ExplodeMultiPart(nSecond, session.Record(nSecond));
+    ExplodeMultiPart(nFirst, session.Record(nFirst));
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_DOUBLE_EQ(Direction(records[0]), c.First);
+    EXPECT_DOUBLE_EQ(Direction(records[1]), c.Second);
+  }
+}
+
 // A part whose fixed tools are rectangle ("D") punches, laid out turned:
 // where the turn is one the tool repeats under (0, 180) every hit keeps
 // its tool; at any other angle no hit is punched at the tool's old angle:
