@@ -69,9 +69,14 @@ void SettleWorkFile() {
   }
 }
 
+// The work file's count as its header gives it, but never beyond the
+// records the file holds: the drawing came from the library, where a
+// damaged header may claim any count.
 void ReadWorkCount() {
   platform::RecordFile& file = WorkFileOf(ToolingSession);
-  ToolingSession.RecordCount = workfiles::ReadRecord(file, 1).RecordCount;
+  const long held = file.Count();
+  const long count = workfiles::ReadRecord(file, 1).RecordCount;
+  ToolingSession.RecordCount = static_cast<std::int32_t>(std::clamp(count, std::min(1L, held), held));
   ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
 }
 

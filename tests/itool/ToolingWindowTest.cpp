@@ -352,5 +352,35 @@ TEST_F(ToolingStore, TheListOffersFittingToolingsNewestFirstAndChoosesTheNewest)
   EXPECT_EQ(ITool.SelectedEntry.Index, 4);
 }
 
+// A stored tooling's drawing is read as far as its file goes: a header
+// whose record count is far beyond the file's records (here the count of a
+// header of blanks) opens the window on the records the file holds.
+TEST_F(ToolingStore, AStoredToolingWhoseHeaderCountsMoreRecordsThanItsFileOpensOnWhatTheFileHolds) {
+  const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  const std::string folder = ITool.LibraryFolder;
+  PressIToolCancel();
+  ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + "2.drw"));
+  long records = 0;
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(platform::ResolvePath(folder + "2.drw"), core::kEntityRecordSize));
+    records = file.Count();
+    EntityRecord header = workfiles::ReadRecord(file, 1);
+    header.RecordCount = 538976288;
+    ASSERT_TRUE(workfiles::WriteRecord(file, 1, header));
+  }
+  ASSERT_GE(records, 2);
+  Write(folder + "Tooling.lkp", "Damaged,2,0,360,20250101.000000\r\n******\r\n");
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  ASSERT_EQ(ToolingSession.WindowOpen, -1);
+  EXPECT_EQ(ITool.SelectedEntry.Index, 2);
+  EXPECT_EQ(ToolingSession.RecordCount, records);
+  EXPECT_EQ(ToolingSession.StoredRecordCount, records);
+  PressIToolCancel();
+}
+
 }  // namespace
 }  // namespace itooltest
