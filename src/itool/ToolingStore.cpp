@@ -248,7 +248,8 @@ void IToolChooseEntry(long index) {
 }
 
 bool IToolDescriptionRefused(const std::string& text) {
-  if (text.empty() || text.size() > 64 || Upper(text) == "UNTOOLED GEOMETRY") return true;
+  // "******" is the list's end line: a tooling of that name would be lost.
+  if (text.empty() || text.size() > 64 || Upper(text) == "UNTOOLED GEOMETRY" || text == "******") return true;
   for (const char c : text)
     if (c == ',' || (static_cast<unsigned char>(c) < 32) || c == 127) return true;
   return false;

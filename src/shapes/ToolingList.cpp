@@ -2,6 +2,7 @@
 // reading it with its values normalised, the newest entry of an index or a
 // description, and writing it back whole.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -17,6 +18,14 @@
 namespace {
 
 constexpr const char* kEndLine = "******";
+
+// Bytes no text line holds (a tab is a blank).
+bool HasBinaryBytes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 32 && b != '\t') || b == 127;
+  });
+}
 
 // A plain decimal number filling the whole item.
 bool NumberItem(const std::string& item, double& value) {
@@ -72,6 +81,12 @@ bool ReadToolingListInOrder(const std::string& listPath, std::vector<ToolingEntr
     if (!reader.ReadItem(index) || !reader.ReadItem(angle) || !reader.ReadItem(symmetry) ||
         !reader.ReadItem(date) || !NumberItem(index, i) || !NumberItem(angle, a) || !NumberItem(symmetry, s) ||
         i != std::trunc(i) || i < -32768 || i > 32767) {
+      entries.clear();
+      return false;
+    }
+    // A line of binary bytes could not be written back as it stands: the
+    // list is refused whole rather than changed by the next store.
+    if (HasBinaryBytes(e.Description) || HasBinaryBytes(date)) {
       entries.clear();
       return false;
     }

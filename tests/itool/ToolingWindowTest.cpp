@@ -320,7 +320,9 @@ TEST_F(ToolingStore, OkRefusesABadDescriptionAndStaysOpen) {
   ShowITooling();
   const auto library = LibraryFiles();
   for (const std::string text : {std::string(""), std::string("untooled GEOMETRY"), std::string(65, 'a'),
-                                 std::string("Four, Hits"), std::string("Four\tHits")}) {
+                                 std::string("Four, Hits"), std::string("Four\tHits"),
+                                 // The list's end line: a tooling of that name would end the list.
+                                 std::string("******"), std::string("  ******  ")}) {
     SCOPED_TRACE(text);
     dialogs.messages.clear();
     Combo().SetText(text);
@@ -380,6 +382,34 @@ TEST_F(ToolingStore, AStoredToolingWhoseHeaderCountsMoreRecordsThanItsFileOpensO
   EXPECT_EQ(ToolingSession.RecordCount, records);
   EXPECT_EQ(ToolingSession.StoredRecordCount, records);
   PressIToolCancel();
+}
+
+// A tooling list holding a line of binary bytes (a NUL in a description)
+// cannot be written back as it was read: it is refused whole, so Ok stores
+// nothing and the list keeps every byte.
+TEST_F(ToolingStore, AToolingListWithBinaryBytesIsRefusedWholeAndKeptAsItIs) {
+  const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  const std::string folder = ITool.LibraryFolder;
+  PressIToolCancel();
+  ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + "2.drw"));
+  for (const std::string bad : {std::string("Fo\0ur", 5), std::string("Four\x01"), std::string("Fo\x7Fur")}) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    const std::string list = "Older,2,0,360,20240101.000000\r\n" + bad + ",3,0,360,20250101.000000\r\n******\r\n";
+    Write(folder + "Tooling.lkp", list);
+    Command.CurrentEntity = circle;
+    ShowITooling();
+    const auto library = LibraryFiles();
+    dialogs.messages.clear();
+    Combo().SetText("New One");
+    EXPECT_FALSE(PressIToolOk());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The tooling list cannot be read.");
+    EXPECT_EQ(Read(folder + "Tooling.lkp"), list);
+    EXPECT_EQ(LibraryFiles(), library);
+    PressIToolCancel();
+  }
 }
 
 }  // namespace
