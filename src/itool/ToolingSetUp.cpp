@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "itool/ToolingWindow.h"
 #include "itool/ToolingWindowParts.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
@@ -152,13 +153,26 @@ bool SetUpShapeTooling(EntityRecord& entity, std::string& caption) {
     ITool.EventsSuppressed = 0;
     return false;
   };
+  // The window works on the shape's own folders of the library: where they
+  // cannot be made or written (a library the user may only read), it says
+  // so instead of closing with a beep alone.
+  const auto cannotWrite = [&fail](const std::string& where) {
+    platform::MsgBox("The shape library cannot be written: " + where, platform::MsgOkOnly | platform::MsgWarning,
+                     "Strovane");
+    return fail();
+  };
   const std::string legacy = ShapeLibraryPath(ITool.ShapeEntity, -2, Material.MaterialTitle, Material.ToolLibraryName);
   ITool.LibraryFolder = ShapeLibraryPath(ITool.ShapeEntity, 1, Material.MaterialTitle, Material.ToolLibraryName);
-  if (ITool.LibraryFolder.empty()) return fail();
+  if (ITool.LibraryFolder.empty()) {
+    // A custom shape whose folder is missing or whose name leads out of the
+    // library has no folder to make: that is no fault of the disk.
+    if (ITool.ShapeIsCustom != 0 || Machine.ShapeLibraryRoot.empty()) return fail();
+    return cannotWrite(Machine.ShapeLibraryRoot);
+  }
   ITool.WorkShape = ITool.ShapeEntity;
   ITool.Description = ShapeToolingDescription(ITool.ShapeEntity);
   ITool.LkpPath = ITool.LibraryFolder + "Tooling.lkp";
-  if (!EnsureToolingList(ITool.LkpPath)) return fail();
+  if (!EnsureToolingList(ITool.LkpPath)) return cannotWrite(ITool.LibraryFolder);
   ITool.UntooledPath = ITool.LibraryFolder + "0.drw";
 
   std::vector<EntityRecord> stored;
@@ -178,12 +192,12 @@ bool SetUpShapeTooling(EntityRecord& entity, std::string& caption) {
     core::UpdateEntity(ITool.UntooledShape);
     if (!legacy.empty() && !platform::FileExists(legacy) &&
         !WriteLibraryDrawing(legacy, ITool.SheetRecord, {ITool.UntooledShape}))
-      return fail();
+      return cannotWrite(legacy);
     if (platform::FileExists(ITool.UntooledPath)) {
       if (!ReadLibraryDrawing(ITool.UntooledPath, ITool.SheetRecord, stored)) return fail();
       if (!stored.empty()) ITool.UntooledShape = stored.front();
     } else if (!WriteLibraryDrawing(ITool.UntooledPath, ITool.SheetRecord, {ITool.UntooledShape})) {
-      return fail();
+      return cannotWrite(ITool.UntooledPath);
     }
   }
   const std::string pictures[2] = {legacy, ITool.UntooledPath};
@@ -208,7 +222,7 @@ bool SetUpShapeTooling(EntityRecord& entity, std::string& caption) {
       to = legacy;
     }
     if (!from.empty()) {
-      if (!CopyLibraryFile(from, to)) return fail();
+      if (!CopyLibraryFile(from, to)) return cannotWrite(to);
       if (platform::FileExists(picture(from))) CopyLibraryFile(picture(from), picture(to));
     }
   }

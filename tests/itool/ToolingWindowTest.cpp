@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "IToolFixture.h"
+#include "ReadOnlyFile.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "itool/ToolingFrame.h"
@@ -168,6 +169,43 @@ TEST_F(ToolingWindowClose, AFailedSetUpBeepsClosesAndLowersTheCommandCodeAgain) 
   EXPECT_EQ(MainSession.CommandCode, 3);
   EXPECT_EQ(ToolingMode.ModeTag, "");
   EXPECT_EQ(Command.CurrentEntity, custom);
+}
+
+// A shape library the user may only read: the window cannot make or write
+// the shape's folders and files, says so, and does not open.
+TEST_F(ToolingWindowClose, AShapeLibraryThatCannotBeWrittenIsToldOf) {
+  const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+  // First the side folder, where the shape's size folder would be made;
+  // then the shape's level folder, made by an earlier opening, whose
+  // tooling list is gone.
+  Command.CurrentEntity = circle;
+  ShowITooling();
+  ASSERT_EQ(ToolingSession.WindowOpen, -1);
+  const std::string level = ITool.LibraryFolder;
+  PressIToolCancel();
+  ASSERT_TRUE(platform::DeleteFile(level + "Tooling.lkp"));
+  struct Case {
+    const char* Why;
+    std::string ReadOnly;
+    std::string Size;  // the circle's size, so that the side folder holds no folder for it yet
+  };
+  const Case cases[] = {
+      {"the side folder", session.Dir() + "Shapes/M1/Circle/Inside", "7"},
+      {"the level folder", platform::ResolvePath(level), "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    testsupport::ReadOnlyFile readOnly(c.ReadOnly);
+    if (!readOnly.Ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+    ForgetShapeLibraryFolders();
+    dialogs.messages.clear();
+    Command.CurrentEntity = Shape(core::TypeCircle, std::stof(c.Size), 0, 0, 0, -1);
+    ShowITooling();
+    EXPECT_FALSE(IToolingForm().Loaded());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("The shape library cannot be written: ", 0), 0u) << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+  }
 }
 
 // The window can always be closed (ToolingFrame.TheCloseBoxEndsWhatRunsThenCloses
