@@ -170,6 +170,7 @@ void LayoutDialog::Build() {
   ok.SetCaption("Ok");
   ok.Click = [this] { Ok(); };
   ok.KeyDown = [](int& key, int shift) { PassKeys(key, shift); };
+  ok.LostFocus = [this] { RefusedForOk = false; };
   auto& cancel = buttons.Add<platform::CommandButton>("InptCncl");
   cancel.Move(5400 - 240 - 1095, 60, 1095, 375);
   cancel.SetCaption("Cancel");
@@ -234,6 +235,14 @@ void LayoutDialog::WireBox(platform::TextBox& box, std::int16_t mode, std::funct
   box.LostFocus = std::move(lostFocus);
 }
 
+void LayoutDialog::Refuse() {
+  platform::Beep();
+  ShowValues();
+  // The focus left the box for Ok (a click on it): that Ok is not to lay
+  // out the value the box went back to, which the user has not seen.
+  if (form.ActiveControl() == form.Find("InptOk")) RefusedForOk = true;
+}
+
 void LayoutDialog::Fail(const std::string& text) {
   WarnLayout(text);
   LoadFailed = -1;
@@ -293,8 +302,7 @@ bool LayoutDialog::PartLostFocus(int index) {
   if (!CommitPartBoxes(PartWindow, ReadPartBoxes(), index)) {
     // More parts than a count holds, or a count below 1: the boxes show the
     // grid as it was.
-    platform::Beep();
-    ShowValues();
+    Refuse();
     return false;
   }
   const bool sheet = SheetFollows();
@@ -323,8 +331,7 @@ void LayoutDialog::AngleChanged() {
   if (!PartAngleAllowed(angle, RotationStep)) {
     // The part's fixed tools cannot follow that turn: the box shows the
     // angle as it was.
-    platform::Beep();
-    ShowValues();
+    Refuse();
     return;
   }
   PartWindow.PartAngle = static_cast<float>(angle);
@@ -519,15 +526,20 @@ bool LayoutDialog::SaveTurnedPart() {
 bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   MultiPartWindow& w = PartWindow;
   const int o = w.Orientation == 2 ? 2 : 1;
-  // A count refused at its box ends the Ok: the box is back at its last
-  // count, which the user has not seen laid out.
+  // A box refused as the focus left it for Ok, or as the Ok takes it, ends
+  // the Ok: the box is back at its last value, which the user has not seen
+  // laid out.
+  if (RefusedForOk) {
+    RefusedForOk = false;
+    return false;
+  }
   if (!PartLostFocus(FocusedBox)) return false;
   const double angle = core::RoundTo(LayoutBoxValue(Angle().Text()), 3);
   if (!PartAngleAllowed(angle, RotationStep)) {
     // An angle the part's fixed tools cannot follow, typed and not yet
     // left: refused as its box refuses it.
-    platform::Beep();
-    ShowValues();
+    Refuse();
+    RefusedForOk = false;
     return false;
   }
   w.PartAngle = static_cast<float>(angle);

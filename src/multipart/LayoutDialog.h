@@ -54,6 +54,7 @@ class LayoutDialog {
   bool BoxChanged = false;
   bool FirstFocusDone = false;
   bool Open = false;
+  bool RefusedForOk = false;  // a box was refused as the focus went to Ok
 
   template <class T>
   T& Get(const char* name, int index = -1) {
@@ -146,6 +147,9 @@ class LayoutDialog {
   static void PassKeys(int& key, int shift);
   void WireBox(platform::TextBox& box, std::int16_t mode, std::function<void()> lostFocus, bool partBox, int index);
   void Fail(const std::string& text);
+  // A box's value refused: a beep and every box back at the window as it
+  // is. When the focus left the box for Ok, that Ok ends at once.
+  void Refuse();
 
  private:
   void Build();

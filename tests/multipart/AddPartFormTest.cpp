@@ -624,6 +624,18 @@ TEST_F(AddPartFormTest, TheAngleBoxTakesOnlyTurnsThePartsFixedToolsCanFollow) {
   EXPECT_TRUE(AddPartDialogOpen());
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_EQ(angle.Text(), "0");
+  // Typed and the focus taken to Ok by a click: the box is refused as it
+  // is left, and that Ok lays nothing out.
+  type("45");
+  dialogs.beeps = 0;
+  platform::CommandButton& ok = *Form().Get<platform::CommandButton>("InptOk");
+  ok.SetFocus();
+  ASSERT_TRUE(ok.HasFocus());
+  Press("InptOk");
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(angle.Text(), "0");
   type("180");
   Press("InptOk");
   ASSERT_FALSE(AddPartDialogOpen());

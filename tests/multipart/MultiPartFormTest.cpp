@@ -305,6 +305,17 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
     EXPECT_EQ(Text("PartBox", 4), "2");
     EXPECT_EQ(PartWindow.CountX[1], 3);
     EXPECT_EQ(PartWindow.CountY[1], 2);
+    // A count refused as the focus goes to Ok (a click on it) ends that Ok.
+    platform::CommandButton& ok = *Form().Get<platform::CommandButton>("InptOk");
+    Box("PartBox", c.Box).SetFocus();
+    Box("PartBox", c.Box).SetText("0");
+    ok.SetFocus();
+    ASSERT_TRUE(ok.HasFocus());
+    Press("InptOk");
+    EXPECT_EQ(dialogs.beeps, 2);
+    EXPECT_TRUE(MultiPartDialogOpen());
+    EXPECT_EQ(MainSession.RecordCount, 1);
+    EXPECT_EQ(Text("PartBox", c.Box), c.Box == 3 ? "3" : "2");
     // The other box and the spin buttons go on as before.
     Enter("PartBox", 7 - c.Box, "4");
     EXPECT_EQ(PartWindow.PartCount[1], c.Box == 3 ? 3 * 4 : 4 * 2);
