@@ -223,6 +223,31 @@ TEST_F(PunchTooling, PresentToolIsShownAndAnAutoIndexAngleIsTyped) {
   EXPECT_EQ(Command.CurrentEntity.IntParams[2], -1);
 }
 
+// Two rad-square tools of one side at one station, told apart by their
+// corner radius only: the dialog shows the one the punch carries, and Ok
+// keeps it.
+TEST_F(PunchTooling, ARadSquareIsShownByItsCornerRadius) {
+  ToolRecord small = Rec("C", "RadSq 10 R1", 10, 0, {{6, 0}});
+  small.Sizes[4] = 1;
+  ToolRecord large = Rec("C", "RadSq 10 R2", 10, 0, {{6, 0}});
+  large.Sizes[4] = 2;
+  WriteLibrary("C", {small, large});
+  for (const ToolRecord& present : {large, small}) {
+    SCOPED_TRACE(present.ToolName.Str());
+    Command.CurrentEntity.Tool = Tool("C", present.ToolName.Str(), 10, 0, 6, 10, 0);
+    Command.CurrentEntity.Tool.Sizes[4] = present.Sizes[4];
+    ToolingFrame& d = PtnTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    EXPECT_EQ(List(d, "ShapeList").Text(), "Rad-Square");
+    ASSERT_EQ(List(d, "SizeList").ListCount(), 2);
+    EXPECT_EQ(List(d, "SizeList").ListIndex(), present.Sizes[4] == 2 ? 1 : 0);
+    EXPECT_EQ(List(d, "StationList").Text(), "Station 6");
+    d.PressOk();
+    EXPECT_EQ(Command.CurrentEntity.Tool.Sizes[4], present.Sizes[4]);
+    EXPECT_EQ(Command.CurrentEntity.Tool.Description.Trimmed(), present.ToolName.Trimmed());
+  }
+}
+
 TEST_F(PunchTooling, NoToolTypeAtAllClosesWithInvalidTooling) {
   for (const char* letter : {"A", "B", "D"}) platform::DeleteFile(Material.ToolLibraryPrefix + letter);
   ToolingFrame& d = PtnTolDialog(MainSession);

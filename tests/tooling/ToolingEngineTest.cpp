@@ -246,6 +246,56 @@ TEST_F(Engine, PunchPreselectionSkipsARecordInUseAtAnotherAngle) {
   EXPECT_EQ(c.AngleIndex, 0);
 }
 
+// The present tool is the library record whose sizes say it is that tool,
+// by letter: the sizes a letter compares tell two records at one station
+// apart (a rad-square's side and corner radius), the others do not (the
+// first record that fits is then the one). Both the punch preselection and
+// the line's present tool choose so.
+TEST_F(Engine, APresentToolIsTheRecordOfTheSizesItsLetterCompares) {
+  struct Case {
+    const char* name;
+    std::string letter;
+    ToolRecord first, second;  // both at station 3 at 0 degrees
+    float s1, s2, s4;          // the tooling block's sizes
+    int sizeIndex;             // the record chosen
+    bool line;                 // a line letter: CurrentLineTool chooses too
+  } cases[] = {
+      {"rad-square of the second radius", "C", Rec("C", 10, 0, {{3, 10, 0}}, 0, 1),
+       Rec("C", 10, 0, {{3, 10, 0}}, 0, 2), 10, 0, 2, 1, true},
+      {"rad-square of the first radius", "C", Rec("C", 10, 0, {{3, 10, 0}}, 0, 1),
+       Rec("C", 10, 0, {{3, 10, 0}}, 0, 2), 10, 0, 1, 0, true},
+      {"rad-square of the second side", "C", Rec("C", 12, 0, {{3, 10, 0}}, 0, 2),
+       Rec("C", 10, 0, {{3, 10, 0}}, 0, 2), 10, 0, 2, 1, true},
+      {"round: the diameter alone", "A", Rec("A", 8, 0, {{3, 10, 0}}), Rec("A", 10, 0, {{3, 10, 0}}), 10, 0, 0, 1,
+       true},
+      {"square: its second size not compared", "B", Rec("B", 10, 4, {{3, 10, 0}}), Rec("B", 10, 0, {{3, 10, 0}}),
+       10, 0, 0, 0, true},
+      {"rectangle: both sizes", "D", Rec("D", 20, 5, {{3, 10, 0}}), Rec("D", 20, 6, {{3, 10, 0}}), 20, 6, 0, 1, true},
+      {"rectangle: its radius not compared", "D", Rec("D", 20, 6, {{3, 10, 0}}, 0, 1),
+       Rec("D", 20, 6, {{3, 10, 0}}, 0, 2), 20, 6, 2, 0, true},
+      {"rad-rectangle: both sizes and the radius", "E", Rec("E", 20, 6, {{3, 10, 0}}, 0, 1),
+       Rec("E", 20, 6, {{3, 10, 0}}, 0, 2), 20, 6, 2, 1, true},
+      {"obround: both sizes", "F", Rec("F", 20, 6, {{3, 10, 0}}), Rec("F", 20, 8, {{3, 10, 0}}), 20, 8, 0, 1, true},
+      {"double-D: both sizes and the radius", "K", Rec("K", 20, 6, {{3, 10, 0}}, 0, 1),
+       Rec("K", 20, 6, {{3, 10, 0}}, 0, 2), 20, 6, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLibrary(c.letter, {c.first, c.second});
+    core::ToolingBlock working = Tool(c.letter, c.letter + " tool", c.s1, c.s2, 3, 10, 0);
+    working.Sizes[4] = c.s4;
+    const ToolChoice punch = PunchPreselection(Ctx(), working, true);
+    ASSERT_TRUE(punch.Chosen);
+    EXPECT_EQ(punch.SizeIndex, c.sizeIndex);
+    if (!c.line) continue;
+    LineToolingInput in = LineInput(100, 0);
+    in.Line.Tool = working;
+    const ToolChoice line = CurrentLineTool(Ctx(), in);
+    ASSERT_TRUE(line.Chosen);
+    EXPECT_EQ(line.SizeIndex, c.sizeIndex);
+  }
+}
+
 TEST_F(Engine, DamagedNumbersDoNotCrash) {
   EXPECT_EQ(StationNameOf(-3), "");
   EXPECT_EQ(StationNameOf(900), "");
