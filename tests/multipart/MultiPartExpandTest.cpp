@@ -826,6 +826,42 @@ TEST_F(MultiPartExpandTest, ExplodingRenumbersTheBendFiles) {
   EXPECT_EQ(links[0].RecordNumber, punch + 1);
 }
 
+// An explosion that gives no records (a part of a reposition alone) takes
+// the group's place away: the group's own bend attachment goes with it,
+// the record that now stands at its number is not attached in its stead,
+// and the attachments after it follow their records, whether the group had
+// member records or not.
+TEST_F(MultiPartExpandTest, AnExplosionThatGivesNoRecordsDropsTheGroupsBendAttachment) {
+  WritePart("EMPTY", {canvastest::Reposition(100)});
+  const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  for (const bool withMember : {false, true}) {
+    SCOPED_TRACE(withMember ? "with a member record" : "alone");
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    const std::int32_t before = session.Add(canvastest::Punch(-50, -50));
+    const EntityRecord grid = Grid("EMPTY", 1, 2, 1);
+    const std::int32_t n = session.Add(grid);
+    if (withMember) session.Add(Member(grid, a, 0, 0));
+    EntityRecord bend = canvastest::Line(0, 200, 100, 200);
+    bend.Type = core::TypeBendLine;
+    bend.TypeOption = 1;
+    const std::int32_t bendAt = session.Add(bend);
+    const std::int32_t punch = session.Add(canvastest::Punch(50, 210));
+    const std::string bends = WorkStemOf(MainSession) + ".b01";
+    ASSERT_TRUE(workfiles::WriteBendLinks(bends, {{before, 1}, {n, 1}, {punch, 1}, {0, 0}}));
+    ExplodeMultiPart(n, session.Record(n));
+    const auto records = Records();
+    // The punch before, the bend line and the punch after it.
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].Type, core::TypeBendLine);
+    const std::int32_t gone = bendAt - n;  // the group and its member
+    std::vector<std::int32_t> attached;
+    for (const workfiles::BendLinkEntry& e : workfiles::ReadBendLinks(bends))
+      if (e.RecordNumber != 0) attached.push_back(e.RecordNumber);
+    EXPECT_EQ(attached, (std::vector<std::int32_t>{before, punch - gone}));
+    platform::DeleteFile(bends);
+  }
+}
+
 TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
   const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
   session.Add(Grid("Q", 5, 1, 1, 900, 0));

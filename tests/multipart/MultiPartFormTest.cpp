@@ -24,6 +24,7 @@
 #include "multipart/MultiPartJob.h"
 #include "multipart/MultiPartLayout.h"
 #include "multipart/PartWindow.h"
+#include "tooling/ToolingFrame.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
@@ -688,6 +689,57 @@ TEST_F(AutoCutFormTest, TheAutoCutDialogRefusesLargeNotchesAndMissingTools) {
   EXPECT_EQ(AutoCutLines[1].Tool.Tooled, 0);
   EXPECT_EQ(Form().Get<platform::CheckBox>("ACutFlag")->Value(), 0);
   EXPECT_FLOAT_EQ(Command.CurrentEntity.Params[8], 0);  // Cancel keeps the notch
+}
+
+// The part is 400 x 300: each notch is checked against its own side, and
+// the slitting line a side's button hands to the line tooling runs along
+// that side, its length the side less both notches.
+TEST_F(AutoCutFormTest, EachNotchIsCheckedAgainstItsOwnSideAndSetsThatSidesCutLength) {
+  struct Case {
+    const char* name;
+    int side;  // 1 X, 2 Y
+    const char* notch;
+    const char* refusal;  // "" when the notch fits
+    float length;         // of the slitting line handed on
+  } cases[] = {
+      {"an X notch the Y side could not take", 1, "160", "", 80},
+      {"an X notch just under half the X side", 1, "199.5", "", 1},
+      {"an X notch of half the X side", 1, "200", "Invalid X Notch Size !", 0},
+      {"a Y notch the X side could take", 2, "160", "Invalid Y Notch Size !", 0},
+      {"a Y notch of half the Y side", 2, "150", "Invalid Y Notch Size !", 0},
+      {"a Y notch that fits", 2, "140", "", 20},
+  };
+  ShowMultiPart();
+  platform::Form& cut = AutoCutForm();
+  ToolingFrame& lineTooling = LineTolDialog(MainSession);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.messages.clear();
+    bool handedOn = false;
+    core::EntityRecord line;
+    WhenShown(cut, [&] {
+      cut.Get<platform::TextBox>("InptBox", c.side)->SetText(c.notch);
+      WhenShown(lineTooling.Form(), [&] {
+        // A refused notch opens no line tooling: the step finds none.
+        if (!lineTooling.Form().IsModal()) return;
+        handedOn = true;
+        line = Command.CurrentEntity;
+        lineTooling.PressCancel();
+      });
+      cut.Get<platform::CommandButton>("ToolBttn", c.side)->Press();
+      cut.Get<platform::CommandButton>("InptCncl")->Press();
+    });
+    Press("ACutBttn");
+    ASSERT_FALSE(cut.Loaded());
+    EXPECT_EQ(dialogs.Texts(), *c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    EXPECT_EQ(handedOn, c.length > 0);
+    if (!handedOn) continue;
+    EXPECT_EQ(line.Type, c.side == 1 ? core::TypeAutoCutLine1 : core::TypeAutoCutLine2);
+    EXPECT_FLOAT_EQ(line.Params[1], c.length);
+    EXPECT_FLOAT_EQ(line.Params[10], c.side == 1 ? 0.0f : 90.0f);
+    EXPECT_FLOAT_EQ(c.side == 1 ? line.Points[3].X : line.Points[3].Y, c.length);
+    EXPECT_FLOAT_EQ(AutoCutLines[static_cast<std::size_t>(c.side)].Params[1], c.length);
+  }
 }
 
 TEST_F(AutoCutFormTest, TheAutoCutDialogStoresTheNotches) {
