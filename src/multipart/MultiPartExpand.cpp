@@ -19,6 +19,7 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "files/DrawingFile.h"
 #include "multipart/MultiPartJob.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -114,13 +115,19 @@ bool CopyCompanions(const std::string& stem, const std::string& workStem, bool l
   return true;
 }
 
+// A drawing read with the checks of a drawing's load: a file that is no
+// whole drawing is refused, and of a header that claims more records than
+// the file holds only those it holds are read.
+// A header that marks a multi-part sheet.
+bool IsMultiPartSheet(const EntityRecord& header) { return header.StatusCode >= 500 && header.StatusCode <= 600; }
+
 bool ReadDrawing(const std::string& path, EntityRecord& header, std::vector<EntityRecord>& records) {
+  const std::string resolved = platform::ResolvePath(path);
+  long count = 0;
+  if (!ReadDrawingHeader(resolved, header, count)) return false;
   platform::RecordFile file;
-  if (!file.OpenForReading(platform::ResolvePath(path), core::kEntityRecordSize)) return false;
+  if (!file.OpenForReading(resolved, core::kEntityRecordSize)) return false;
   std::vector<std::uint8_t> bytes;
-  if (!file.Get(1, bytes)) return false;
-  header = core::EntityFromBytes(bytes);
-  const std::int32_t count = header.RecordCount;
   records.clear();
   if (count < 2) return true;
   if (!file.GetRange(2, count - 1, bytes)) return false;
@@ -183,6 +190,14 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   const std::string workStem =
       use == PartUse::Snap ? platform::JoinPath(Config.ProgramDir, "Snapart") : Work.DrawPartStem;
   const std::string workDrawing = workStem + ".drw";
+  // The part drawing is read by the checks of a drawing's load: one that is
+  // not a whole drawing (cut short, not a whole number of records, no
+  // header) cannot be processed, and neither can a multi-part sheet (the
+  // drawing itself among them), whose groups are no entities to place.
+  EntityRecord partHeader;
+  long partCount = 0;
+  if (!ReadDrawingHeader(platform::ResolvePath(stem + ".drw"), partHeader, partCount) || IsMultiPartSheet(partHeader))
+    return nullptr;
   workfiles::DeleteFilesOfStem(workStem);
   CopyDrawingWithBends(stem, workStem, -1);
   if (!platform::FileExists(platform::ResolvePath(workDrawing))) return nullptr;
@@ -191,6 +206,9 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   EntityRecord header;
   std::vector<EntityRecord> records;
   if (!ReadDrawing(workDrawing, header, records)) return nullptr;
+  for (const EntityRecord& r : records) {
+    if (r.Type == core::TypeMultiPart) return nullptr;
+  }
   if (use != PartUse::Snap) {
     // Tooling that no member works is cleared: the base pass then draws the
     // record untooled.

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "TestSupport.h"
 #include "Session.h"
 #include "canvas/Primitives.h"
 #include "core/Helpers.h"
@@ -590,6 +593,102 @@ TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
   EXPECT_EQ(Records()[0].Type, core::TypeMultiPart);
   EXPECT_EQ(script.beeps, 0);
   EXPECT_TRUE(script.messages.empty());
+}
+
+// A part drawing that cannot be processed: the bytes of the part "P" of a
+// line and a punch as a case leaves them.
+struct UnprocessablePart {
+  const char* Why;
+  std::function<void(std::string& bytes)> Damage;
+};
+
+TEST_F(MultiPartExpandTest, APartThatIsAMultiPartSheetOrNoWholeDrawingIsRefusedAndTheGroupKept) {
+  const std::size_t size = core::kEntityRecordSize;
+  auto header = [size](std::string& bytes) {
+    EntityRecord h;
+    core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data()), h);
+    return h;
+  };
+  auto putHeader = [size](std::string& bytes, const EntityRecord& h) {
+    const std::vector<std::uint8_t> b = core::EntityToBytes(h);
+    bytes.replace(0, size, reinterpret_cast<const char*>(b.data()), size);
+  };
+  const std::vector<UnprocessablePart> cases = {
+      {"a multi-part sheet", [&](std::string& bytes) {
+         EntityRecord h = header(bytes);
+         h.StatusCode = 500;
+         putHeader(bytes, h);
+       }},
+      {"the drawing's own group under a plain header", [&](std::string& bytes) {
+         EntityRecord group = Grid("P", 1, 1, 1);
+         const std::vector<std::uint8_t> b = core::EntityToBytes(group);
+         bytes.replace(size, size, reinterpret_cast<const char*>(b.data()), size);
+       }},
+      {"cut short inside its last record", [&](std::string& bytes) { bytes.resize(bytes.size() - 100); }},
+      {"a byte too many", [&](std::string& bytes) { bytes.push_back('\0'); }},
+      {"shorter than a header", [&](std::string& bytes) { bytes.resize(size - 1); }},
+      {"no header first", [&](std::string& bytes) {
+         EntityRecord h = header(bytes);
+         h.Type = core::TypeLineProfile;
+         putHeader(bytes, h);
+       }},
+  };
+  for (const UnprocessablePart& c : cases) {
+    SCOPED_TRACE(c.Why);
+    multipart::ForgetPreparedParts();
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Punch(5, 5)});
+    std::string bytes = testsupport::ReadWholeFile(PartFile("P", "drw"));
+    c.Damage(bytes);
+    testsupport::WriteTextFile(PartFile("P", "drw"), bytes);
+    EntityRecord grid = Grid("P", 1, 2, 2);
+    const std::int32_t n = session.Add(grid);
+    session.Add(canvastest::Line(-5, -5, -1, -1));
+    const auto before = Records();
+    platform::ScriptedDialogs script;
+    // Drawn and drawn again: each draw is refused with the message, nothing drawn.
+    session.draws.clear();
+    DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+    DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+    EXPECT_TRUE(session.draws.empty());
+    EXPECT_EQ(script.Texts(), std::vector<std::string>(2, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
+    script.messages.clear();
+    ExplodeMultiPart(n, grid);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
+    EXPECT_EQ(script.beeps, 3);
+    const auto after = Records();
+    EXPECT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+    // The snap copy's expansion refuses it too, and silently.
+    std::string relative, stem;
+    ASSERT_TRUE(multipart::ResolvePartPath("JOBS\\P", relative, stem));
+    EXPECT_FALSE(multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap));
+    // The next case on a drawing of its own group alone.
+    multipart::ForgetPreparedParts();
+  }
+}
+
+// A header that claims more records than the part drawing holds reads the
+// records it holds, as the load of a drawing does.
+TEST_F(MultiPartExpandTest, APartWhoseHeaderCountsPastItsFileGivesTheRecordsItHolds) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Punch(5, 5)});
+  {
+    platform::RecordFile file;
+    ASSERT_TRUE(file.Open(PartFile("P", "drw"), core::kEntityRecordSize));
+    EntityRecord h = workfiles::ReadRecord(file, 1);
+    h.RecordCount = 538976288;
+    workfiles::WriteRecord(file, 1, h);
+  }
+  platform::ScriptedDialogs script;
+  const std::int32_t n = session.Add(Grid("P", 1, 2, 1));
+  ExplodeMultiPart(n, session.Record(n));
+  EXPECT_TRUE(script.messages.empty());
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].Type, core::TypeLineProfile);
+  EXPECT_EQ(records[1].Type, core::TypePunch);
+  EXPECT_FLOAT_EQ(records[3].Points[1].X, 65);
 }
 
 TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlace) {

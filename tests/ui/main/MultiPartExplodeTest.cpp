@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "CamFixture.h"
@@ -165,6 +166,55 @@ TEST_F(MultiPartCommands, SplitAndExplodeMarkedFromTheTransformMenuAreOneUndoSte
   ASSERT_EQ(MainSession.RecordCount, 11);
   EXPECT_EQ(MainSession.MarkedCount, 0);
   ExpectUndoGivesBackTheGroup();
+}
+
+// A part that cannot be processed is refused at Explode with the missing
+// part's message, and the group stays: a multi-part sheet, the drawing
+// itself as saved (a multi-part sheet holding the group), a part cut short.
+TEST_F(MultiPartCommands, ExplodeRefusesAPartThatIsAMultiPartSheetOrCutShortAndKeepsTheGroup) {
+  const std::string folder = install.Jobs() + Machine.MachineFolder + "/JOBS/";
+  const std::string part = testsupport::ReadWholeFile(folder + "P.drw");
+  struct Case {
+    const char* Why;
+    const char* Name;
+    std::function<void(const std::string& path)> Make;
+  };
+  const std::vector<Case> cases = {
+      {"a multi-part sheet", "SHEET",
+       [&](const std::string& path) {
+         std::string bytes = part;
+         core::EntityRecord header;
+         core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data()), header);
+         header.StatusCode = 500;
+         const std::vector<std::uint8_t> b = core::EntityToBytes(header);
+         bytes.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size());
+         testsupport::WriteTextFile(path, bytes);
+       }},
+      {"the drawing itself", "SELF",
+       [&](const std::string& path) {
+         // The drawing as the program writes it out, its group naming it.
+         SaveRestoreCopy();
+         testsupport::WriteTextFile(path, testsupport::ReadWholeFile(workfiles::RestoreStem() + ".drw"));
+       }},
+      {"cut short", "SHORT",
+       [&](const std::string& path) { testsupport::WriteTextFile(path, part.substr(0, part.size() - 200)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    core::EntityRecord grid = Record(group);
+    grid.Text = std::string("JOBS\\") + c.Name;
+    Put(group, grid);
+    c.Make(folder + c.Name + ".drw");
+    dialogs.messages.clear();
+    Yes();
+    ASSERT_TRUE(Choose("ExplodeItem"));
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Explode All Parts / Multi-Parts ?",
+                                                         "Single Part Missing or Moved!\n\nRedo Multi-Part"}));
+    EXPECT_EQ(Types(), before);
+    EXPECT_EQ(core::EntityToBytes(Record(group)), core::EntityToBytes(grid));
+    EXPECT_EQ(Drawing.MultiPartSheet, -1);
+    EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
+  }
 }
 
 namespace {
