@@ -20,6 +20,7 @@
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Keys.h"
@@ -170,6 +171,10 @@ void LayoutDialog::Build() {
   ok.SetCaption("Ok");
   ok.Click = [this] { Ok(); };
   ok.KeyDown = [](int& key, int shift) { PassKeys(key, shift); };
+  ok.GotFocus = [this] {
+    RefusedForOk = RefusalPending;
+    RefusalPending = false;
+  };
   ok.LostFocus = [this] { RefusedForOk = false; };
   auto& cancel = buttons.Add<platform::CommandButton>("InptCncl");
   cancel.Move(5400 - 240 - 1095, 60, 1095, 375);
@@ -220,6 +225,7 @@ void LayoutDialog::WireBox(platform::TextBox& box, std::int16_t mode, std::funct
       box.SetSelLength(static_cast<int>(box.Text().size()));
     }
     BoxChanged = false;
+    RefusalPending = false;
     if (partBox) FocusedBox = index;
   };
   box.Change = [this] {
@@ -238,9 +244,11 @@ void LayoutDialog::WireBox(platform::TextBox& box, std::int16_t mode, std::funct
 void LayoutDialog::Refuse() {
   platform::Beep();
   ShowValues();
-  // The focus left the box for Ok (a click on it): that Ok is not to lay
-  // out the value the box went back to, which the user has not seen.
-  if (form.ActiveControl() == form.Find("InptOk")) RefusedForOk = true;
+  // When the focus left the box for Ok (a click on it), Ok takes it in the
+  // same focus move, before any other event runs: that Ok is not to lay out
+  // the value the box went back to, which the user has not seen.
+  RefusalPending = true;
+  platform::CallLater(0, [this] { RefusalPending = false; });
 }
 
 void LayoutDialog::Fail(const std::string& text) {
@@ -539,7 +547,7 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
     // An angle the part's fixed tools cannot follow, typed and not yet
     // left: refused as its box refuses it.
     Refuse();
-    RefusedForOk = false;
+    RefusalPending = RefusedForOk = false;
     return false;
   }
   w.PartAngle = static_cast<float>(angle);

@@ -54,7 +54,8 @@ class LayoutDialog {
   bool BoxChanged = false;
   bool FirstFocusDone = false;
   bool Open = false;
-  bool RefusedForOk = false;  // a box was refused as the focus went to Ok
+  bool RefusalPending = false;  // a box was refused in the focus move now running
+  bool RefusedForOk = false;    // a box was refused as the focus went to Ok
 
   template <class T>
   T& Get(const char* name, int index = -1) {
