@@ -370,6 +370,8 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.BendAllowancesInForce = 0;
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
+  // A session killed from here on offers back the drawing loaded.
+  SaveRestoreCopyOfNewDrawing();
   if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   // The sheet scan reads the types the work file's store keeps and decodes
   // only the records that move the sheet.

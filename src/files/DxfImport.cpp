@@ -392,7 +392,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     DxfWarning("Disk Error !");
   }
   ImportForm().Hide();
-  SaveRestoreCopy();
+  SaveRestoreCopyOfNewDrawing();
   SessionRedraw(MainSession, -1);
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
   // Told over the drawing as it came in.

@@ -363,6 +363,13 @@ void SaveRestoreCopy() {
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }
 
+void SaveRestoreCopyOfNewDrawing() {
+  SaveRestoreCopy();
+  if (lastSaveSucceeded) return;
+  restoreCopyMade.Known = false;
+  DeleteFilesOfStem(RestoreStem());
+}
+
 void UndoOrRedo(EditSession& s, std::int16_t which) {
   switch (which) {
     case 1: UndoChange(s); break;

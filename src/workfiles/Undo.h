@@ -82,6 +82,11 @@ void SaveUndoState(std::int16_t clearRedo);
 void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size,
                      const std::function<void()>& meanwhile = {});
 void SaveRestoreCopy();
+// The restore copy after a drawing took the work file's place whole (a
+// load, New, an import): a session killed afterwards offers back this
+// drawing. When the copy cannot be made ("Disk Error !"), the old one goes:
+// it holds the drawing that was left, and a recovery must never offer that.
+void SaveRestoreCopyOfNewDrawing();
 void UndoOrRedo(std::int16_t which);
 void UndoChange();
 void RedoChange();

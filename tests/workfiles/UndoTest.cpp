@@ -529,6 +529,35 @@ TEST(Undo, UndoWhoseRedoCheckpointFailsChangesNothing) {
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
 }
 
+// A drawing that took the work file's place whole (a load, New) is made
+// the restore copy. When that copy cannot be written the old one goes: it
+// holds the drawing that was left, which a recovery must never offer back.
+TEST(Undo, ARestoreCopyOfANewDrawingThatCannotBeMadeLeavesNoOtherDrawing) {
+  WorkSession s;
+  s.AppendChange(1);
+  s.AppendChange(2);
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  ASSERT_EQ(RecordCountOf(restore), 3);
+  // The drawing that came in its place: one punch at 9.
+  ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+  MainSession.RecordCount = MainSession.StoredRecordCount = 2;
+  workfiles::WriteRecord(WorkFiles.Main, 2, worktest::Punch(9));
+  // The copy's scratch file cannot be written: a folder holds its name.
+  const fs::path blocked = s.folder.path() / "Undo" / "RestoreNew.drw";
+  fs::create_directories(blocked / "x");
+  SaveRestoreCopyOfNewDrawing();
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+  EXPECT_FALSE(workfiles::LastSaveSucceeded());
+  EXPECT_FALSE(platform::FileExists(restore));
+  // With room again the copy is the work file.
+  fs::remove_all(blocked);
+  SaveRestoreCopyOfNewDrawing();
+  EXPECT_EQ(s.warnings.size(), 1u);
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(restore), ReadWholeFile(s.WorkPath()));
+  EXPECT_EQ(RecordCountOf(restore), 2);
+}
+
 // An undo on a full disk (the process's file-size limit): the drawing it
 // brings back is bigger than the room left, so its restore copy cannot be
 // made. The drawing, the generations and the restore copy stay as they were.

@@ -82,6 +82,7 @@ void ClearItemClick(int) {
   ClearUndoSet();
   ClearRedoSet();
   NewDrawing("");
+  SaveRestoreCopyOfNewDrawing();
   // Built when a snap first needs them.
   MarkSnapFilesStale(1, 3);
   Redraw(-1);

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CamFixture.h"
+#include "ModalSteps.h"
+#include "core/JobFolders.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "files/DrawingSave.h"
+#include "files/FileForms.h"
+#include "platform/Controls.h"
+#include "platform/Keys.h"
+#include "platform/Testing.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
@@ -42,6 +53,10 @@ class CrashRecovery : public CamFixture {
   }
   std::vector<std::string> UndoFolderFiles(const std::string& pattern) const {
     return platform::ListFiles(install.Prog() + "Undo", pattern);
+  }
+  std::string Bytes(const std::string& file) const {
+    std::ifstream in(install.Prog() + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 };
 
@@ -113,4 +128,64 @@ TEST_F(CrashRecovery, ACrashWithAnEmptyRestoreCopyAsksNothing) {
   EXPECT_EQ(MainSession.RecordCount, 1);
   // The marker of the new session is there again.
   EXPECT_TRUE(platform::FileExists(install.Prog() + "Undo/Session.run"));
+}
+
+// A drawing that takes the work file's place whole leaves the restore copy
+// equal to the work file: a session killed after the user threw the old
+// drawing away offers back the one it held, never the one thrown away.
+TEST_F(CrashRecovery, AKillAfterALoadOrNewOffersTheDrawingThatFollowed) {
+  std::filesystem::create_directories(install.Jobs() + Machine.MachineFolder + "/Strovane");
+  SelectJobFolder("Strovane");
+  Add(camtest::Punch(250, 250));
+  ASSERT_EQ(SaveDrawing("Strovane", "Kept Punch"), SaveResult::Saved);
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // as the user makes it, the drawing of two lines unsaved
+    std::int32_t recordsBack;      // 0: nothing to offer
+  };
+  const Case cases[] = {
+      {"load",
+       [this] {
+         platform::Form& load = LoadForm();
+         testsupport::WhenShown(load, [&] {
+           auto* list = load.Get<platform::ListBox>("DrawingList");
+           ASSERT_EQ(list->ListIndex(), 0);  // the drawing saved last
+           platform::PressKey(*list, platform::KeyReturn);
+         });
+         ASSERT_TRUE(Choose("FileItem", 1));
+         EXPECT_FALSE(load.Loaded());
+       },
+       2},
+      {"new", [this] { ASSERT_TRUE(Choose("ClearItem")); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing.DrawingSaved = -1;  // what there is goes without a question
+    ASSERT_TRUE(Choose("ClearItem"));
+    DrawTwoLines();
+    ASSERT_EQ(MainSession.RecordCount, 3);
+    dialogs.messages.clear();
+    dialogs.answers = {platform::AnswerNo};  // "Save Drawing Before Continuing ?"
+    c.change();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("Save Drawing Before Continuing ?"), std::string::npos);
+    ASSERT_EQ(MainSession.RecordCount, c.recordsBack == 0 ? 1 : c.recordsBack);
+    EXPECT_EQ(Bytes("Undo/Restore.drw"), Bytes("DrawMain.drw"));
+
+    Crash();
+    dialogs.messages.clear();
+    dialogs.answers = {platform::AnswerYes};
+    Restart();
+    if (c.recordsBack == 0) {
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_EQ(MainSession.RecordCount, 1);
+    } else {
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, kRecoverQuestion);
+      ASSERT_EQ(MainSession.RecordCount, c.recordsBack);
+      EXPECT_FLOAT_EQ(Record(2).Points[1].X, 250.0f);
+      EXPECT_FLOAT_EQ(Record(2).Points[1].Y, 250.0f);
+    }
+    SelectJobFolder("Strovane");
+  }
 }
