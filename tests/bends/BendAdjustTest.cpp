@@ -88,6 +88,33 @@ TEST_F(BendTest, AttachedLinesAcrossAVerticalBendStretchAndThoseBeyondItMove) {
   EXPECT_EQ(Attached(1), (std::vector<std::int32_t>{3, 4, 5, 6}));
 }
 
+// After a kill right after Adjust for Bends, the next start gives back the
+// adjusted drawing, its bends used up and without their attachments: the
+// restore copy is written after the drawing.
+TEST_F(BendTest, AfterAKillTheRecoveryGivesBackTheAdjustedDrawing) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "the bend lines dropped" : "the bend lines kept");
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord bend = VerticalBend(1);
+    bend.IntParams[1] = -1;
+    Add(bend);
+    Add(Line(40, 10, 160, 10));
+    Add(Line(120, 0, 150, 0));
+    Attach(1, {3, 4});
+    SaveRestoreCopy();  // as every change before leaves it
+    AdjustForBendAllowances(dropped ? -1 : 0);
+    std::vector<EntityRecord> adjusted;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) adjusted.push_back(Record(n));
+    ASSERT_EQ(adjusted.size(), dropped ? 2u : 3u);
+    ASSERT_EQ(adjusted[dropped ? 0 : 1].Points[3], (PointXY{158, 10}));
+    std::vector<EntityRecord> recovered;
+    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+    EXPECT_EQ(recovered, adjusted);
+    EXPECT_FALSE(Exists(BendFile(1)));
+    EXPECT_EQ(CountActiveBends(""), 0);
+  }
+}
+
 TEST_F(BendTest, AnAdjustAngleAlongTheBendLineMovesNoLineEndButMovesShapes) {
   Add(VerticalBend(1, 90.0f));
   Add(Line(40, 10, 160, 10));

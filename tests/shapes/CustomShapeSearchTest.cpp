@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "Session.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -203,6 +204,82 @@ TEST_F(CustomRun, StepZeroTriesTheUnturnedShapeOnly) {
   Run(0);  // no match: the dialog opens and is closed
   EXPECT_EQ(dialogsShown, 1);
   EXPECT_EQ(Types(), (std::vector<std::int16_t>{120, 120, 120}));
+}
+
+// A parallelogram 40 along X, leaning 10 over a height of 20: the same
+// outline turned a half turn.
+std::vector<EntityRecord> Leaning(double x, double y) {
+  return {Line(x, y, x + 40, y), Line(x + 40, y, x + 50, y + 20), Line(x + 50, y + 20, x + 10, y + 20),
+          Line(x + 10, y + 20, x, y)};
+}
+
+// Each library shape is tried unturned first, at every step: an outline as
+// the library stores it matches at 0, also when it matches at a later step
+// as well, and also with the unturned trial alone (step 0).
+TEST_F(CustomRun, AnOutlineAsTheLibraryStoresItMatchesUnturnedFirst) {
+  Library("LEAN", Leaning(0, 0), 0, -1);
+  Library("TRI", Triangle(0, 0), 0, -1);
+  struct Case {
+    const char* name;
+    std::vector<EntityRecord> outline;
+    double step;
+  } cases[] = {
+      {"TRI", Triangle(300, 100), 90},  {"TRI", Triangle(300, 100), 0},  {"TRI", Triangle(300, 100), 45},
+      {"LEAN", Leaning(300, 100), 90},  {"LEAN", Leaning(300, 100), 180}, {"LEAN", Leaning(300, 100), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at step " + std::to_string(c.step));
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    dialogsShown = 0;
+    AddAll(c.outline);
+    Run(c.step);
+    EXPECT_EQ(dialogsShown, 0);
+    ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
+    EXPECT_EQ(Entities()[0].Text.Trimmed(), c.name);
+    EXPECT_FLOAT_EQ(Entities()[0].Params[10], 0);
+  }
+}
+
+// After a kill right after Find Shapes, the next start gives back what it
+// found, with the bend attachments as it renumbered them: the restore copy
+// is written after the drawing, both for the plain shapes and for a custom
+// shape of the library.
+TEST_F(CustomRun, AfterAKillTheRecoveryGivesBackWhatFindShapesFound) {
+  Library("TRI", Triangle(0, 0), 0, -1);
+  for (const bool custom : {false, true}) {
+    SCOPED_TRACE(custom ? "a custom shape" : "a rectangle");
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    s.Add(PunchAt(1, 1));  // 2
+    if (custom) {
+      AddAll(Triangle(300, 100));  // 3..5
+    } else {
+      AddAll({Line(300, 100, 340, 100), Line(340, 100, 340, 120), Line(340, 120, 300, 120), Line(300, 120, 300, 100)});
+    }
+    const std::int32_t after = s.Add(PunchAt(2, 2));
+    const std::string bends = WorkStemOf(MainSession) + ".b01";
+    worktest::WriteBendFile(bends, {{3, 1}, {after, 1}, {0, 0}});
+    SaveRestoreCopy();  // as every change before leaves it
+    if (custom) {
+      Run(90);
+    } else {
+      ASSERT_TRUE(RunFindShapes(false, 0));
+    }
+    const std::vector<EntityRecord> found = Entities();
+    ASSERT_EQ(found.size(), 3u);
+    ASSERT_EQ(found[1].Type, custom ? 175 : core::TypeRectangle);
+    // The attached records, the shape at 3 and the punch after it at 4.
+    auto attached = [&bends] {
+      std::vector<int> numbers;
+      for (const auto& [record, flag] : worktest::ReadBendFile(bends))
+        if (record != 0) numbers.push_back(record);
+      return numbers;
+    };
+    ASSERT_EQ(attached(), (std::vector<int>{3, 4}));
+    std::vector<EntityRecord> recovered;
+    ASSERT_TRUE(testsupport::RecoverAsAfterAKill(recovered));
+    EXPECT_EQ(recovered, found);
+    EXPECT_EQ(attached(), (std::vector<int>{3, 4}));
+  }
 }
 
 TEST_F(CustomRun, TheFirstNameAndTheSmallestAngleWin) {

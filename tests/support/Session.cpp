@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/WorkFiles.h"
 
 namespace testsupport {
@@ -97,6 +98,16 @@ core::EntityRecord PunchRecord(float x, float y) {
   r.Name = "Punch";
   r.Points[1] = r.Points[3] = r.Points[4] = {x, y};
   return r;
+}
+
+bool RecoverAsAfterAKill(std::vector<core::EntityRecord>& records) {
+  records.clear();
+  // A session that did not end through Exit leaves its marker.
+  workfiles::NoteLastSession();
+  workfiles::NoteLastSession();
+  if (!workfiles::RecoveryPending() || !workfiles::RecoverLastSession()) return false;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) records.push_back(MainRecord(n));
+  return true;
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 
@@ -23,6 +24,12 @@ void StartMainWorkFile(const core::EntityRecord& header);
 std::int32_t AddMainRecord(const core::EntityRecord& record);
 core::EntityRecord MainRecord(std::int32_t n);
 void PutMainRecord(std::int32_t n, const core::EntityRecord& record);
+
+// What the next start gives back after the program is killed now: the
+// session's marker left behind, the start-up notes it and recovers the
+// restore copy as it stands in place of the work file. The recovered
+// drawing's records 2 onwards; false when nothing was recovered.
+bool RecoverAsAfterAKill(std::vector<core::EntityRecord>& records);
 
 // Records as the commands make them, before their derived data is worked
 // out: the sheet header, a line profile, an arc profile and a punch.
