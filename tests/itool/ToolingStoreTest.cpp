@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "itool/ToolingFrame.h"
 #include "itool/ToolingWindow.h"
+#include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
@@ -53,7 +54,13 @@ class ToolingStored : public IToolFixture {
     dialog->Get<platform::CommandButton>("InptOk")->Press();
     ASSERT_FALSE(dialog->Loaded());
   }
-  void Key(int key, int shift = 0) { F().KeyDown(key, shift); }
+  // A key pressed on the window's canvas: the window is built once, so an
+  // earlier opening may have left the focus in the description box, where
+  // Delete and Ctrl+U belong to the text.
+  void Key(int key, int shift = 0) {
+    F().Get<platform::Canvas>("Draw")->SetFocus();
+    F().KeyDown(key, shift);
+  }
   // The x of every record of the window's drawing after the shape.
   std::vector<float> WindowRecordsX() {
     std::vector<float> xs;
