@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "shapes/Outlines.h"
 #include "shapes/ShapeCommands.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
@@ -442,6 +444,89 @@ TEST_F(CustomRun, DefineByHandWithoutAClosedOutlineWarnsAndChangesNothing) {
   ShowShapeManualForm();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"No Valid Shape Within Marked Entities !"});
   EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
+}
+
+// Every file of the custom shape library with its bytes.
+std::vector<std::pair<std::string, std::string>> CustomLibraryFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : fs::recursive_directory_iterator(platform::ResolvePath(Machine.CustomShapeDir)))
+    files.emplace_back(e.path().generic_string(), e.is_regular_file() ? testsupport::ReadWholeFile(e.path()) : "/");
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int UndoGenerations() {
+  int n = 0;
+  while (workfiles::HasGeneration(UndoSetOf(MainSession), n + 1)) ++n;
+  return n;
+}
+
+// Cancel at "Already Exists !" stores nothing and changes no record: the
+// dialog stays open with the focus in the description, where another name
+// then goes in; in the dialog of the marked outline and in that of the
+// search alike.
+TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
+  Library("TRIANGLE", Kite(0, 0), 0, 1);
+  const std::string question = "Shape \"TRIANGLE\" Already Exists !\n\nReplace Existing Geometry ?";
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "the search's dialog" : "the marked outline's dialog");
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    // An outline the library does not hold yet in each.
+    std::vector<EntityRecord> outline = automatic ? Wedge(300, 100) : Triangle(300, 100);
+    for (EntityRecord& r : outline) r.MarkFlag = automatic ? 0 : -1;
+    AddAll(outline);
+    MainSession.MarkedCount = automatic ? 0 : 3;
+    const std::string newName = automatic ? "WEDGE" : "TRI";
+    const auto library = CustomLibraryFiles();
+    const std::vector<EntityRecord> records = Entities();
+    const int generations = UndoGenerations();
+    dialogs.messages.clear();
+    dialogs.answers.push_back(platform::AnswerCancel);
+    struct Seen {
+      bool open = false, focusInDescription = false, libraryKept = false, recordsKept = false;
+      int generations = -1;
+      std::vector<std::string> texts;
+    } seen;
+    int turns = 0;
+    // First Ok at the existing name (Cancel), then Ok at a new one.
+    auto define = [&](platform::Form& f) {
+      platform::ComboBox& combo = *f.Get<platform::ComboBox>("ShapeCombo");
+      if (turns++ == 0) {
+        combo.SetText("TRIANGLE");
+        Press(f, "ShapeOk");
+        seen.open = f.Loaded() && f.Visible();
+        seen.focusInDescription = f.ActiveControl() == &combo;
+        seen.libraryKept = CustomLibraryFiles() == library;
+        seen.recordsKept = Entities() == records;
+        seen.generations = UndoGenerations();
+        seen.texts = dialogs.Texts();
+      }
+      if (f.Loaded()) {
+        combo.SetText(newName);
+        Press(f, "ShapeOk");
+      }
+    };
+    if (automatic) {
+      Run(0, define);
+    } else {
+      platform::CallLater(0, [&] {
+        for (platform::Form* f : platform::LoadedForms())
+          if (f->Name() == "ShapeManualForm") define(*f);
+      });
+      ShowShapeManualForm();
+    }
+    EXPECT_EQ(seen.texts, std::vector<std::string>{question});
+    EXPECT_TRUE(seen.open);
+    EXPECT_TRUE(seen.focusInDescription);
+    EXPECT_TRUE(seen.libraryKept) << "the library changed";
+    EXPECT_TRUE(seen.recordsKept) << "a record changed";
+    // Find Shapes takes its one checkpoint as it starts; Cancel none.
+    EXPECT_EQ(seen.generations, generations + (automatic ? 1 : 0));
+    // The new name went in: the outline is that shape now.
+    ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
+    EXPECT_EQ(Entities()[0].Text.Trimmed(), newName);
+    EXPECT_TRUE(platform::FileExists(Machine.CustomShapeDir + newName + "\\0.drw"));
+  }
 }
 
 TEST_F(CustomRun, AnExistingNameAnsweredNoKeepsTheStoredGeometry) {
