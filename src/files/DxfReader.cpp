@@ -215,14 +215,23 @@ struct GroupReader {
       NextCode();
     }
   }
-  // Skips groups until the code is 2, then reads the value as a whole
-  // line, trimmed, in capitals, and the next code.
-  std::string NextName() {
-    SkipUntil(2);
-    if (cur.Ended()) return std::string();
-    std::string name = Capitals(TrimView(cur.Line()));
-    NextCode();
-    return name;
+  // Skips groups up to the next start of a section, the group 0 SECTION
+  // followed by the group 2 of its name, then reads the name as a whole
+  // line, trimmed, in capitals, and the next code. A group 2 anywhere else
+  // (a layer named "Entities", say) starts nothing. Empty at the end of the
+  // text.
+  std::string NextSection() {
+    while (!cur.Ended()) {
+      SkipUntil(0);
+      if (cur.Ended()) break;
+      const bool section = Is(cur.Item(), "SECTION");
+      NextCode();
+      if (!section || code != 2 || cur.Ended()) continue;
+      std::string name = Capitals(TrimView(cur.Line()));
+      NextCode();
+      return name;
+    }
+    return std::string();
   }
 };
 
@@ -550,14 +559,21 @@ class Reader {
     GroupReader in(text_);
     in.NextCode();
     while (!in.Ended()) {
-      const std::string name = in.NextName();
+      const std::string name = in.NextSection();
       if (name == "TABLES" || name == "ENTITIES") break;
     }
+    // Whether the line read last as a name follows a group code 0: only
+    // then does "ENDSEC" or "SECTION" end the section, and not as the name
+    // of a layer or a line type.
+    bool afterCode = true;
     while (!in.Ended()) {
       in.SkipUntil(0);
       if (in.Ended()) break;
       const std::string_view name = TrimView(in.cur.Line());
+      const bool named = afterCode;
+      afterCode = Code(name) == 0;
       if (Same(name, "LTYPE")) {
+        afterCode = true;  // the entry's groups end at a group code 0
         LineType entry;
         in.NextCode();
         while (!in.Ended() && in.code != 0) {
@@ -567,7 +583,7 @@ class Reader {
           in.NextCode();
         }
         if (!entry.Name.empty() && !entry.Description.empty()) lineTypes_.push_back(entry);
-      } else if (Same(name, "ENDSEC") || Same(name, "SECTION") || Same(name, "BLOCKS") || Same(name, "ENTITIES")) {
+      } else if (named && (Same(name, "ENDSEC") || Same(name, "SECTION"))) {
         break;
       }
       // Any other line is taken as the next name while the code stays 0.
@@ -580,7 +596,7 @@ class Reader {
     in.NextCode();
     bool found = false;
     while (!in.Ended() && !found) {
-      const std::string name = in.NextName();
+      const std::string name = in.NextSection();
       if (name == "ENTITIES") return;
       found = name == "BLOCKS";
     }
@@ -631,7 +647,7 @@ class Reader {
     GroupReader& file = levels_.back().in;
     file.NextCode();
     while (!file.Ended()) {
-      if (file.NextName() == "ENTITIES") break;
+      if (file.NextSection() == "ENTITIES") break;
     }
     if (!blocks_.empty() && !InsertsFit(file)) return DxfReadResult::TooLarge;
     if (!file.Ended() && file.code == 0) ReadAhead(file.cur.Position());

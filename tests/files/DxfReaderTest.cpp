@@ -172,6 +172,40 @@ TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
   }
 }
 
+TEST(DxfReader, ASectionStartsOnlyAtItsSectionGroup) {
+  // Layers whose names are those of sections, in a LAYER table that stands
+  // before the line types or after them: the line types, the blocks and
+  // the entities are all still found.
+  const std::vector<std::string> ltype = {"  0", "TABLE", "  2", "LTYPE", " 70", "1", "  0", "LTYPE", "  2",
+                                          "DASHED", " 70", "0", "  3", "Dashed __ __", "  0", "ENDTAB"};
+  auto layers = [](const std::string& name) {
+    return std::vector<std::string>{"  0", "TABLE", "  2", "LAYER", " 70", "1", "  0", "LAYER", "  2", name,
+                                    " 70", "0", " 62", "7", "  6", "CONTINUOUS", "  0", "ENDTAB"};
+  };
+  const std::vector<std::string> rest =
+      Section("BLOCKS", Block("B", Line("0", "0", "10", "0"))) +
+      Section("ENTITIES", Insert("B", "5", "5") + Line("0", "0", "0", "40", "DASHED")) + Eof();
+  for (const char* name : {"Blocks", "Entities", "Tables", "EndSec", "Section", "ENTITIES", "0"}) {
+    for (const bool layersFirst : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (layersFirst ? " before the line types" : " after the line types"));
+      const std::vector<std::string> tables =
+          Section("TABLES", layersFirst ? layers(name) + ltype : ltype + layers(name));
+      const auto records = Read(Join(tables + rest));
+      EXPECT_EQ(records.size(), 2u);
+      if (records.size() != 2u) continue;
+      EXPECT_EQ(records[0].Type, core::TypeLineProfile);
+      ExpectPoint(records[0].Points[1], 5, 5);
+      ExpectPoint(records[0].Points[3], 15, 5);
+      EXPECT_EQ(records[1].Type, core::TypeBendLine);
+    }
+  }
+  // A group 2 that names a section outside a SECTION group starts nothing.
+  const auto records = Read(Join(Section("HEADER", {"  9", "$X", "  2", "ENTITIES", "  0", "LINE"}) +
+                                 Section("ENTITIES", Line("0", "0", "7", "0")) + Eof()));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FLOAT_EQ(records[0].Params[1], 7.0f);
+}
+
 TEST(DxfReader, InsertTurnsAndMovesItsBlock) {
   const std::string text = Join(Section("BLOCKS", Block("Door", Line("0", "0", "10", "0"))) +
                                 Section("ENTITIES", Insert("DOOR", "100", "50", "30") + Insert("*door", "0", "0") +
