@@ -43,6 +43,49 @@ constexpr double kInch = 25.4;
 // Arcs of a block inserted with unequal X and Y scales would be ellipses,
 // which no record holds: the import leaves them out and says so once.
 constexpr const char* kArcsLeftOut = "Arcs Of Blocks Scaled Unequally In X And Y Were Left Out !";
+// An import that gives no record at all says so.
+constexpr const char* kNothingImported = "Nothing In The File Could Be Imported: The Drawing Is Empty !";
+
+// The kinds listed by name at most; the others are summed up after them.
+constexpr std::size_t kKindsNamed = 10;
+
+// "12 Entities <what> Were Left Out: ELLIPSE 10, SPLINE 2"; empty when
+// nothing was.
+std::string LeftOutText(const std::vector<DxfKindCount>& kinds, const char* one, const char* many) {
+  std::uint64_t total = 0;
+  for (const DxfKindCount& k : kinds) total += k.Count;
+  if (total == 0) return std::string();
+  std::string text = std::to_string(total) + (total == 1 ? one : many);
+  std::uint64_t rest = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i < kKindsNamed) {
+      text += (i == 0 ? " " : ", ") + kinds[i].Kind + " " + std::to_string(kinds[i].Count);
+    } else {
+      rest += kinds[i].Count;
+    }
+  }
+  if (rest > 0) text += ", Other Kinds " + std::to_string(rest);
+  return text;
+}
+
+// What the import left out, or that it gave nothing, told in one message
+// after the drawing came in; empty when there is nothing to tell.
+std::string ImportNotesText(const DxfReadNotes& notes, bool nothing) {
+  std::vector<std::string> lines = {
+      LeftOutText(notes.KindsLeftOut, " Entity Of A Kind This Program Does Not Take Was Left Out:",
+                  " Entities Of Kinds This Program Does Not Take Were Left Out:"),
+      LeftOutText(notes.BeyondRange, " Entity With Values Beyond What A Record Holds Was Left Out:",
+                  " Entities With Values Beyond What A Record Holds Were Left Out:"),
+      notes.ArcsLeftOut ? kArcsLeftOut : "",
+      nothing ? kNothingImported : ""};
+  std::string text;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (!text.empty()) text += "\n\n";
+    text += line;
+  }
+  return text;
+}
 
 struct ImportState {
   double UnitFactor = 1.0;  // 25.4 when inches were shown as the dialog opened
@@ -395,8 +438,10 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   SaveRestoreCopyOfNewDrawing();
   SessionRedraw(MainSession, -1);
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
-  // Told over the drawing as it came in.
-  if (notes.ArcsLeftOut) DxfWarning(kArcsLeftOut);
+  // Told over the drawing as it came in, once. When the drawing could not
+  // take the import's place, the disk error said all there is.
+  const std::string told = ok ? ImportNotesText(notes, records.empty()) : std::string();
+  if (!told.empty()) DxfWarning(told);
 
   double x = 0.0, y = 0.0;
   if (!records.empty()) core::GetEntityEndPoint(records.back(), x, y, 3);

@@ -7,6 +7,10 @@
 // A file that is empty, not DXF or cut short ends the import with
 // "dxf Error !" and leaves the drawing that was there with its undo
 // generations; the file itself is only read, whatever its line ends.
+// What a read file gave that the drawing cannot hold (entities of kinds
+// not taken, values beyond a record's numbers, arcs of unequally scaled
+// blocks), and an import that gives nothing at all, are told once after
+// the drawing came in, in one message.
 
 #include <cstdint>
 #include <functional>

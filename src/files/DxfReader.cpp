@@ -370,6 +370,87 @@ bool AllFinite(const EntityRecord& record) {
   return true;
 }
 
+// True when a number of the record came from a value that was no number.
+bool HoldsNoNumber(const EntityRecord& record) {
+  for (const auto& p : record.Points)
+    if (std::isnan(p.X) || std::isnan(p.Y)) return true;
+  for (float v : record.Params)
+    if (std::isnan(v)) return true;
+  return false;
+}
+
+// A record whose numbers are no longer all finite although each came from
+// a number: a value lay beyond what a 32-bit number holds.
+bool ValueBeyondRange(const EntityRecord& record) { return !AllFinite(record) && !HoldsNoNumber(record); }
+
+// Entities counted by kind. A kind seen before is found among the few
+// kept without a string being made for it; a name is kept to its first
+// characters, and the kinds to a number no drawing reaches, past which
+// the rest are counted together.
+class KindTally {
+ public:
+  void Add(std::string_view name, std::uint64_t count = 1) {
+    name = name.substr(0, kLongestName);
+    for (DxfKindCount& k : kinds_) {
+      if (Same(name, k.Kind)) {
+        k.Count += count;
+        return;
+      }
+    }
+    if (kinds_.size() == kMostKinds) {
+      other_ += count;
+      return;
+    }
+    kinds_.push_back({Capitals(name), count});
+  }
+  void Add(const KindTally& other) {
+    for (const DxfKindCount& k : other.kinds_) Add(k.Kind, k.Count);
+    other_ += other.other_;
+  }
+  // The kinds, the most first (the names in order among equal counts),
+  // and the rest last.
+  std::vector<DxfKindCount> Sorted() const {
+    std::vector<DxfKindCount> out = kinds_;
+    std::sort(out.begin(), out.end(), [](const DxfKindCount& a, const DxfKindCount& b) {
+      return a.Count != b.Count ? a.Count > b.Count : a.Kind < b.Kind;
+    });
+    if (other_ > 0) out.push_back({"OTHER", other_});
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kLongestName = 32;
+  static constexpr std::size_t kMostKinds = 256;
+  std::vector<DxfKindCount> kinds_;
+  std::uint64_t other_ = 0;
+};
+
+// Entities the reader passes over that carry no outline of the part:
+// texts, dimensions and other annotations, views, pictures and the
+// groups that only end or belong to another entity. Every other kind the
+// reader does not take is counted as left out.
+bool CarriesNoOutline(std::string_view name) {
+  static constexpr std::string_view kNoOutline[] = {
+      // texts
+      "TEXT", "RTEXT", "ARCALIGNEDTEXT", "ATTRIB", "ATTDEF", "SHAPE",
+      // dimensions and other annotations
+      "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "LEADER", "MLEADER", "MULTILEADER", "TOLERANCE",
+      "ACAD_TABLE",
+      // views, pictures and lights
+      "VIEWPORT", "IMAGE", "OLEFRAME", "OLE2FRAME", "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "LIGHT", "SUN",
+      // groups that end or belong to another entity
+      "SEQEND", "VERTEX", "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "EOF"};
+  if (name.empty()) return true;
+  for (const std::string_view kind : kNoOutline)
+    if (Same(name, kind)) return true;
+  return false;
+}
+
+// Counts an entity the reader passes over, unless it carries no outline.
+void CountLeftOut(KindTally& tally, std::string_view name) {
+  if (!CarriesNoOutline(name)) tally.Add(name);
+}
+
 // A cleared record of a type, as the conversions start from.
 EntityRecord ClearedRecord(std::int16_t type, const char* name, std::int16_t side) {
   EntityRecord r;
@@ -400,12 +481,14 @@ enum : std::uint8_t {
   kDropped = 0,
   kKept = 1,
   kCountsBend = 2,  // a bend line that takes the next bend number
+  kBeyond = 4,      // dropped: a value lay beyond what the record holds
 };
 
 // Completes a converted record (derived data), unless one of its numbers
-// came from a value that was no number.
+// came from a value that was no number or lies beyond what the record's
+// 32-bit numbers hold.
 std::uint8_t Complete(EntityRecord& r) {
-  if (!AllFinite(r)) return kDropped;
+  if (!AllFinite(r)) return HoldsNoNumber(r) ? kDropped : kBeyond;
   core::UpdateEntity(r);
   return kKept;
 }
@@ -509,7 +592,9 @@ std::uint8_t MakeArc(EntityRecord& r, double cx, double cy, double radius, doubl
     r.Params[14] = 360.0f;
   }
   // A centre at the end of the float range can put a point past it.
-  return Complete(r) == kKept && AllFinite(r) ? kKept : kDropped;
+  const std::uint8_t how = Complete(r);
+  if (how != kKept) return how;
+  return AllFinite(r) ? kKept : kBeyond;
 }
 
 // A POINT, LINE, ARC or CIRCLE as read, converted later, each into the
@@ -523,15 +608,19 @@ struct Deferred {
   double V[5] = {};  // the entity's numbers in the order Make* takes them
   Placement Place;
 
+  // How the conversion ended; one dropped for a value beyond the record's
+  // numbers carries its kind in the upper bits.
   std::uint8_t Convert(EntityRecord& r) const {
+    std::uint8_t how = kDropped;
     switch (What) {
-      case Point: return MakePoint(r, V[0], V[1], Mirrored, Place);
-      case Line: return MakeLineEntity(r, V[0], V[1], V[2], V[3], Mirrored, Place, Bend);
-      case Arc: return MakeArc(r, V[0], V[1], V[2], V[3], V[4], Mirrored, Place, false);
-      case Circle: return MakeArc(r, V[0], V[1], V[2], 0.0, 0.0, Mirrored, Place, true);
+      case Point: how = MakePoint(r, V[0], V[1], Mirrored, Place); break;
+      case Line: how = MakeLineEntity(r, V[0], V[1], V[2], V[3], Mirrored, Place, Bend); break;
+      case Arc: how = MakeArc(r, V[0], V[1], V[2], V[3], V[4], Mirrored, Place, false); break;
+      case Circle: how = MakeArc(r, V[0], V[1], V[2], 0.0, 0.0, Mirrored, Place, true); break;
     }
-    return kDropped;
+    return (how & kBeyond) != 0 ? static_cast<std::uint8_t>(how | (What << 4)) : how;
   }
+  static constexpr const char* kNames[] = {"POINT", "LINE", "ARC", "CIRCLE"};
 };
 
 // Bend numbers are 16-bit: past the last one a line stays a profile.
@@ -692,12 +781,13 @@ class Reader {
       } else if (Same(name, "CIRCLE")) {
         ArcEntity(in, true);
       } else if (Same(name, "TRACE") || Same(name, "SOLID")) {
-        SolidEntity(in);
+        SolidEntity(in, Same(name, "TRACE") ? "TRACE" : "SOLID");
       } else if (Same(name, "POLYLINE")) {
         PolylineEntity(in);
       } else if (Same(name, "LWPOLYLINE")) {
         LwPolylineEntity(in);
       } else {
+        CountLeftOut(leftOut_, name);
         in.NextCode();
       }
     }
@@ -966,14 +1056,6 @@ class Reader {
     records_.push_back(prototype);
     return records_.back();
   }
-  // Completes the record started last (derived data), or drops it when one
-  // of its numbers came from a value that was no number. True when kept.
-  bool Finish() {
-    if (Complete(records_.back()) == kKept) return true;
-    records_.pop_back();
-    return false;
-  }
-
   // Keeps an entity for the conversion of the deferred records; its record
   // is held in its place among the others meanwhile.
   void Defer(const Deferred& d, const EntityRecord& prototype) {
@@ -1001,7 +1083,10 @@ class Reader {
     std::size_t kept = first;
     for (std::size_t i = first; i < records_.size(); ++i) {
       const std::uint8_t how = result[i - first];
-      if ((how & kKept) == 0) continue;
+      if ((how & kKept) == 0) {
+        if ((how & kBeyond) != 0) beyond_.Add(Deferred::kNames[how >> 4]);
+        continue;
+      }
       if ((how & kCountsBend) != 0) records_[i].TypeOption = static_cast<std::int16_t>(++bendCount_);
       if (kept != i) records_[kept] = records_[i];
       ++kept;
@@ -1011,15 +1096,17 @@ class Reader {
     pendingBends_ = 0;
   }
 
-  // A record converted at once, from the bend count as it stands.
-  void AppendLine(double x1, double y1, double x2, double y2, bool bend) {
+  // A record converted at once, from the bend count as it stands. How
+  // its conversion ended.
+  std::uint8_t AppendLine(double x1, double y1, double x2, double y2, bool bend) {
     const bool bendLine = bend && bendCount_ < kLastBend;
     const std::uint8_t how = MakeLine(Start(bendLine ? Cleared().Bend : Cleared().Line), x1, y1, x2, y2, bendLine);
     if ((how & kKept) == 0) {
       records_.pop_back();
-      return;
+      return how;
     }
     if ((how & kCountsBend) != 0) records_.back().TypeOption = static_cast<std::int16_t>(++bendCount_);
+    return how;
   }
 
   // The groups of a POINT, LINE, ARC or CIRCLE into `d`, from the code
@@ -1104,7 +1191,7 @@ class Reader {
       PlacePoint(x1, y1, false);
       PlacePoint(x2, y2, false);
       if (x1 == x2 && y1 == y2) return;
-      AppendLine(x1, y1, x2, y2, true);
+      if ((AppendLine(x1, y1, x2, y2, true) & kBeyond) != 0) beyond_.Add("LINE");
       return;
     }
     d.Bend = bend;
@@ -1135,6 +1222,7 @@ class Reader {
     std::size_t Begin = 0;  // the name of its first entity
     std::size_t Limit = 0;  // where the next stretch begins, or the end of the text
     std::vector<Deferred> Entities;
+    KindTally LeftOut;      // the entities it passed over that are left out
     std::size_t Stop = 0;   // the name of the entity it stopped at, or the end of the text
   };
 
@@ -1180,6 +1268,7 @@ class Reader {
         s.Stop = at;
         return;
       } else {
+        CountLeftOut(s.LeftOut, name);
         in.NextCode();
         continue;
       }
@@ -1236,6 +1325,7 @@ class Reader {
         }
       }
       std::vector<Deferred>().swap(s.Entities);
+      leftOut_.Add(s.LeftOut);
       in.cur.Rewind(s.Stop);
       in.code = 0;
     }
@@ -1244,7 +1334,7 @@ class Reader {
   // A TRACE or SOLID, given in its own coordinate system. Its outline runs
   // through the corners in the order 1, 2, 4, 3; with the third and fourth
   // corner in one place it is a triangle.
-  void SolidEntity(GroupReader& in) {
+  void SolidEntity(GroupReader& in, std::string_view name) {
     double x[5] = {}, y[5] = {};
     double z = 0.0;
     in.NextCode();
@@ -1256,10 +1346,12 @@ class Reader {
     for (int k = 1; k <= 4; ++k) PlacePoint(x[k], y[k], z < 0.0);
     auto differs = [&](int a, int b) { return x[a] != x[b] || y[a] != y[b]; };
     constexpr int kOutline[] = {1, 2, 4, 3, 1};
+    bool beyond = false;
     for (int k = 0; k < 4; ++k) {
       const int a = kOutline[k], b = kOutline[k + 1];
-      if (differs(a, b)) AppendLine(x[a], y[a], x[b], y[b], false);
+      if (differs(a, b)) beyond = (AppendLine(x[a], y[a], x[b], y[b], false) & kBeyond) != 0 || beyond;
     }
+    if (beyond) beyond_.Add(name);
   }
 
   // A vertex as read, placed: mirrored in X with its bulge when its
@@ -1322,7 +1414,7 @@ class Reader {
     for (const Vertex& v : vertices)
       if (v.Flags < 64 && v.Flags >= 0) vertices[kept++] = v;
     vertices.resize(kept);
-    Segments(vertices, flags % 2 != 0);
+    if (Segments(vertices, flags % 2 != 0)) beyond_.Add("POLYLINE");
   }
 
   // A LWPOLYLINE: its vertices are its groups 10 and 20, each with the
@@ -1352,15 +1444,17 @@ class Reader {
       }
     });
     for (Vertex& v : vertices) PlaceVertex(v, z < 0.0);
-    Segments(vertices, flags % 2 != 0);
+    if (Segments(vertices, flags % 2 != 0)) beyond_.Add("LWPOLYLINE");
   }
 
   // The segments between neighbouring vertices, placed already; a closed
   // polyline's last runs from its last vertex back to the first with the
   // last vertex's bulge. A segment with a bulge is an arc, and is left out
-  // under a placement that arcs cannot follow.
-  void Segments(std::vector<Vertex>& vertices, bool closed) {
-    if (vertices.empty()) return;
+  // under a placement that arcs cannot follow. True when a segment was
+  // dropped for a value beyond what a record holds.
+  bool Segments(std::vector<Vertex>& vertices, bool closed) {
+    bool beyond = false;
+    if (vertices.empty()) return beyond;
     if (closed) vertices.push_back(vertices.front());
     for (std::size_t k = 1; k < vertices.size(); ++k) {
       Vertex& a = vertices[k - 1];
@@ -1376,20 +1470,27 @@ class Reader {
         r.Points[3] = {static_cast<float>(core::RoundTo(b.X, 4)), static_cast<float>(core::RoundTo(b.Y, 4))};
         r.Params[1] = static_cast<float>(length);
         r.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-        Finish();
+        const std::uint8_t how = Complete(r);
+        if (how != kKept) records_.pop_back();
+        beyond = beyond || (how & kBeyond) != 0;
       } else if (!Place().KeepsArcs()) {
         arcsLeftOut_ = true;
       } else {
         EntityRecord r;
-        ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_);
+        if (!ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_) && ValueBeyondRange(r)) beyond = true;
       }
     }
+    return beyond;
   }
 
  public:
   // True when arcs were left out for a placement that scales X and Y
   // unequally.
   bool ArcsLeftOut() const { return arcsLeftOut_; }
+  // The entities left out, by kind: those of kinds not taken, and those
+  // whose values lie beyond what a record holds.
+  std::vector<DxfKindCount> KindsLeftOut() const { return leftOut_.Sorted(); }
+  std::vector<DxfKindCount> BeyondRange() const { return beyond_.Sorted(); }
 
  private:
   std::string_view text_;
@@ -1410,6 +1511,8 @@ class Reader {
   bool badValue_ = false;      // a flags group was no 16-bit number
   bool tooLarge_ = false;      // an INSERT would pass the bounds
   bool arcsLeftOut_ = false;
+  KindTally leftOut_;
+  KindTally beyond_;
 };
 
 // The first and the last group of the file decide whether it is a whole
@@ -1473,7 +1576,11 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
     records.clear();
     return result;
   }
-  if (notes != nullptr) notes->ArcsLeftOut = reader.ArcsLeftOut();
+  if (notes != nullptr) {
+    notes->ArcsLeftOut = reader.ArcsLeftOut();
+    notes->KindsLeftOut = reader.KindsLeftOut();
+    notes->BeyondRange = reader.BeyondRange();
+  }
   return DxfReadResult::Complete;
 }
 

@@ -17,6 +17,10 @@
 // CIRCLE, TRACE, SOLID, 2D polylines and LWPOLYLINE in their own, which an
 // extrusion pointing down (group 230 below 0) mirrors in X.
 //
+// A section starts only at its groups 0 SECTION and 2 name. Entities of
+// other kinds are passed over; those that carry an outline are counted
+// (DxfReadNotes), as are the entities whose values lie beyond a record's.
+//
 // Lines may end in LF, CR LF or CR. Every coordinate, radius and insertion
 // offset is multiplied by the unit factor (25.4 when the file is taken to
 // be in inches). The records are built with their derived data and no tool;
@@ -40,11 +44,26 @@ enum class DxfReadResult {
   Unreadable  // the file cannot be opened or read
 };
 
+// Entities of one kind and how many of them.
+struct DxfKindCount {
+  std::string Kind;  // the entity's name, in capitals
+  std::uint64_t Count = 0;
+};
+
 // What a Complete read left out that the user is told about.
 struct DxfReadNotes {
   // Arcs (ARC, CIRCLE, polyline segments with a bulge) of blocks inserted
   // with unequal X and Y scales, which would be ellipses.
   bool ArcsLeftOut = false;
+  // Entities of kinds the reader does not take that carry an outline
+  // (ELLIPSE, SPLINE, HATCH, 3DFACE, MTEXT ...), by kind, the most first;
+  // texts, dimensions and the like, which carry none, are not counted.
+  // An entity of a block counts once for every INSERT that places it.
+  std::vector<DxfKindCount> KindsLeftOut;
+  // Entities whose values lie beyond what a record's 32-bit numbers hold
+  // (POINT, LINE, ARC, CIRCLE; a TRACE, SOLID or polyline once when a
+  // piece of it does), by kind, the most first.
+  std::vector<DxfKindCount> BeyondRange;
 };
 
 // The records one import produces at most, and the block entries it makes

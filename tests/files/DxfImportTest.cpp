@@ -388,3 +388,67 @@ TEST_F(DxfImport, BadFlagsAndOverlargeBlocksEndWithTheErrorAndKeepTheDrawing) {
     EXPECT_EQ(session.Record(2).Points[3].X, 50.0f);
   }
 }
+
+namespace {
+
+std::vector<std::string> Entity(const std::string& name, int times = 1) {
+  std::vector<std::string> out;
+  for (int i = 0; i < times; ++i)
+    out = out + std::vector<std::string>{"  0", name, "  8", "0", " 10", "1", " 20", "2", " 11", "3", " 21", "4"};
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string told;  // "" when nothing is
+    std::int32_t records;
+  };
+  const std::string nothing = "Nothing In The File Could Be Imported: The Drawing Is Empty !";
+  const std::vector<Case> cases = {
+      {"ellipse.dxf", EntitiesFile(Entity("ELLIPSE")),
+       "1 Entity Of A Kind This Program Does Not Take Was Left Out: ELLIPSE 1\n\n" + nothing, 1},
+      {"mixed.dxf",
+       EntitiesFile(Entity("SPLINE", 2) + Entity("ELLIPSE", 10) + Entity("TEXT", 3) + Entity("DIMENSION") +
+                    Entity("VIEWPORT") + Line("0", "0", "10", "0")),
+       "12 Entities Of Kinds This Program Does Not Take Were Left Out: ELLIPSE 10, SPLINE 2", 2},
+      {"texts.dxf", EntitiesFile(Entity("TEXT") + Entity("ATTRIB") + Entity("DIMENSION")), nothing, 1},
+      {"empty.dxf", EntitiesFile({}), nothing, 1},
+      {"beyond.dxf",
+       Join(Section("BLOCKS", Block("S", Line("0", "0", "10", "0") +
+                                             std::vector<std::string>{"  0", "CIRCLE", " 10", "0", " 20", "0", " 40",
+                                                                      "3"})) +
+            Section("ENTITIES", Insert("S", "0", "0", "", "2", "1") + Entity("HATCH") +
+                                    Line("0", "0", "1e39", "0") + Line("0", "0", "5e38", "0")) +
+            Eof()),
+       "1 Entity Of A Kind This Program Does Not Take Was Left Out: HATCH 1\n\n"
+       "2 Entities With Values Beyond What A Record Holds Were Left Out: LINE 2\n\n"
+       "Arcs Of Blocks Scaled Unequally In X And Y Were Left Out !",
+       2},
+      {"many.dxf",
+       EntitiesFile(Entity("K01", 12) + Entity("K02", 11) + Entity("K03", 10) + Entity("K04", 9) + Entity("K05", 8) +
+                    Entity("K06", 7) + Entity("K07", 6) + Entity("K08", 5) + Entity("K09", 4) + Entity("K10", 3) +
+                    Entity("K11", 2) + Entity("K12", 1) + Line("0", "0", "10", "0")),
+       "78 Entities Of Kinds This Program Does Not Take Were Left Out: K01 12, K02 11, K03 10, K04 9, K05 8, K06 7, "
+       "K07 6, K08 5, K09 4, K10 3, Other Kinds 3",
+       2},
+      {"part.dxf", Part(), "", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    dialogs.messages.clear();
+    Drawing.DrawingSaved = -1;  // no question about the drawing before
+    Import(c.file);
+    EXPECT_EQ(dialogs.Texts(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
+    EXPECT_EQ(MainSession.RecordCount, c.records);
+    EXPECT_EQ(session.Record(1).RecordCount, c.records);
+    // The import took the drawing's place, whatever it left out.
+    EXPECT_EQ(Drawing.JobName, core::StripExtension(c.file));
+    EXPECT_FALSE(ImportForm().Loaded());
+  }
+}

@@ -804,3 +804,109 @@ TEST(DxfReaderReadAhead, StretchesReadOnThreadsGiveTheRecordsOfOneReading) {
     }
   }
 }
+
+namespace {
+
+using Kinds = std::vector<std::pair<std::string, std::uint64_t>>;
+
+Kinds KindsOf(const std::vector<DxfKindCount>& counts) {
+  Kinds out;
+  for (const DxfKindCount& k : counts) out.emplace_back(k.Kind, k.Count);
+  return out;
+}
+
+std::vector<std::string> Entity(const std::string& name) {
+  return {"  0", name, "  8", "0", " 10", "1", " 20", "2", " 11", "3", " 21", "4", " 40", "0.5"};
+}
+
+std::vector<std::string> Times(int n, const std::vector<std::string>& what) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out = out + what;
+  return out;
+}
+
+}  // namespace
+
+TEST(DxfReaderLeftOut, EntitiesTheReaderDoesNotTakeAreCountedByKind) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Kinds kinds;
+    Kinds beyond;
+    std::size_t records;
+  };
+  const std::vector<std::string> annotations = Entity("TEXT") + Entity("DIMENSION") + Entity("ATTDEF") +
+                                               Entity("VIEWPORT") + Entity("LEADER") + Entity("ATTRIB") +
+                                               Entity("SEQEND") + Entity("IMAGE");
+  const std::vector<Case> cases = {
+      {"an ellipse alone", EntitiesFile(Entity("ELLIPSE")), {{"ELLIPSE", 1}}, {}, 0},
+      {"kinds counted, the most first",
+       EntitiesFile(Times(10, Entity("ELLIPSE")) + Entity("SPLINE") + Entity("HATCH") + Entity("spline") +
+                    Entity("HATCH") + Entity("MTEXT") + Entity("3DFACE") + Entity("HATCH") + annotations +
+                    Line("0", "0", "5", "0")),
+       {{"ELLIPSE", 10}, {"HATCH", 3}, {"SPLINE", 2}, {"3DFACE", 1}, {"MTEXT", 1}},
+       {},
+       1},
+      {"texts, dimensions and views are not counted", EntitiesFile(annotations), {}, {}, 0},
+      {"an entity of a block counts once an INSERT",
+       Join(Section("BLOCKS", Block("B", Entity("ELLIPSE") + Line("0", "0", "5", "0") + Entity("TEXT"))) +
+            Section("ENTITIES", Insert("B", "0", "0") + Insert("B", "10", "10")) + Eof()),
+       {{"ELLIPSE", 2}},
+       {},
+       2},
+      {"values beyond a record's numbers",
+       EntitiesFile(Line("0", "0", "1e39", "0") + Line("-3e38", "0", "3e38", "0") + Line("0", "0", "nan", "0") +
+                    Arc("0", "0", "1e39", "0", "90") + Circle("5e38", "0", "1") + Circle("3.4e38", "0", "1e38") +
+                    std::vector<std::string>{"  0", "POINT", " 10", "-1e40", " 20", "0"} +
+                    std::vector<std::string>{"  0", "SOLID", " 10", "0", " 20", "0", " 11", "1e39", " 21", "0",
+                                             " 12", "0", " 22", "5", " 13", "5", " 23", "5"} +
+                    LwPolyline("0", {" 10", "0", " 20", "0", " 10", "1e39", " 20", "0", " 10", "5", " 20", "5"}) +
+                    Line("0", "0", "5", "0")),
+       {},
+       {{"CIRCLE", 2}, {"LINE", 2}, {"ARC", 1}, {"LWPOLYLINE", 1}, {"POINT", 1}, {"SOLID", 1}},
+       // The SOLID's and the polyline's pieces that fit stay.
+       1 + 2 + 0},
+      {"a block placed beyond a record's numbers",
+       Join(Section("BLOCKS", Block("B", Line("0", "0", "1e10", "0"))) +
+            Section("ENTITIES", Insert("B", "0", "0", "", "1e30", "1e30") + Insert("B", "0", "0")) + Eof()),
+       {},
+       {{"LINE", 1}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfReadNotes notes;
+    const auto records = ReadNoting(c.text, notes);
+    EXPECT_EQ(KindsOf(notes.KindsLeftOut), c.kinds);
+    EXPECT_EQ(KindsOf(notes.BeyondRange), c.beyond);
+    EXPECT_EQ(records.size(), c.records);
+  }
+}
+
+TEST(DxfReaderLeftOut, StretchesReadOnThreadsCountWhatTheReadingInOneGoCounts) {
+  std::vector<std::string> body;
+  auto add = [&body](const std::vector<std::string>& more) { body.insert(body.end(), more.begin(), more.end()); };
+  for (int i = 0; i < 4000; ++i) {
+    const std::string x = std::to_string(i * 0.5);
+    add(Line(x, "0", "10", "20"));
+    add(Entity("ELLIPSE"));
+    add(Entity("TEXT"));
+    if (i % 7 == 0) add(Entity("SPLINE"));
+    if (i % 500 == 9) add(Line("0", "0", "1e39", x));
+    // Now and then an entity the stretches leave to the reading in one go.
+    if (i % 900 == 5) add(LwPolyline("0", {" 10", "0", " 20", "0", " 10", x, " 20", "5"}));
+  }
+  const std::string text = EntitiesFile(body);
+  ASSERT_GT(text.size(), 1u << 19);
+  const Kinds kinds = {{"ELLIPSE", 4000}, {"SPLINE", 572}};
+  const Kinds beyond = {{"LINE", 8}};
+  for (const unsigned threads : {1u, 2u, 5u, 8u, 0u}) {
+    SCOPED_TRACE(threads);
+    DxfReadNotes notes;
+    std::vector<EntityRecord> records;
+    ASSERT_EQ(ReadDxfText(text, 1.0, records, threads, &notes), DxfReadResult::Complete);
+    EXPECT_EQ(KindsOf(notes.KindsLeftOut), kinds);
+    EXPECT_EQ(KindsOf(notes.BeyondRange), beyond);
+    EXPECT_EQ(records.size(), 4000u + 5u);
+  }
+}
