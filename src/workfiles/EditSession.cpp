@@ -1,4 +1,5 @@
 #include "workfiles/EditSession.h"
+#include "workfiles/UserSettings.h"
 
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
@@ -57,7 +58,10 @@ workfiles::GenerationSet RedoSetOf(const EditSession& s) {
 }
 
 void SetSnap(EditSession& s, std::int16_t on) {
+  const std::int16_t before = s.SnapSwitch;
   s.SnapSwitch = on;
+  // The main window's switch is a setting of the user's, kept at once.
+  if (&s == &MainSession && on != before) WriteSnapSettings();
   if (s.Links.SetChecked) s.Links.SetChecked("SnapItem", on != 0);
   if (s.Links.SetSnapCheck) s.Links.SetSnapCheck(on != 0 ? 1 : 0);
 }

@@ -215,16 +215,21 @@ void ReadRefreshInterval() {
   Drawing.RedrawRefreshInterval = n < 0 ? 0 : n;
 }
 
+// The writers run at every change of a setting: without a program folder
+// or machine (a test's bare session) there is no file to keep them in.
 void WriteSnapSettings() {
+  if (Config.ProgramDir.empty()) return;
   WriteIntegerFile(ProgramFile("Strovdrw.snp"), {{View.SnapOptions[1], View.SnapOptions[2]}, {MainSession.SnapSwitch}});
 }
 
 void WriteShowSettings() {
+  if (Machine.MachineFilePrefix.empty()) return;
   WriteIntegerFile(MachineFile("shw"), {{View.ShowLimits, View.ShowOptions[1], View.ShowOptions[2], View.ShowOptions[3],
                                          View.ShowOptions[4], View.ShowOptions[5], View.ShowOptions[6]}});
 }
 
 void WriteToolingOptions() {
+  if (Machine.MachineFilePrefix.empty()) return;
   WriteIntegerFile(MachineFile("ast"), {{View.UseAssociativeTooling, View.ApplyLatestToolingAutomatically}});
 }
 

@@ -13,6 +13,9 @@ void ReadDigitiserSetting();
 void ReadDrawingTolerances();
 void ReadRefreshInterval();
 
+// Each writes its file whole (a temporary file renamed over it) from the
+// present flags: at every change of one of them and when the main window
+// unloads.
 void WriteSnapSettings();
 void WriteShowSettings();
 void WriteToolingOptions();

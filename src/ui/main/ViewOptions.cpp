@@ -21,6 +21,7 @@
 #include "edit/Snapping.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/UserSettings.h"
 
 namespace {
 
@@ -107,7 +108,10 @@ void DigitiserItemClick(int) {}
 void SnapCheckClick() {
   auto* box = Cam().Get<platform::CheckBox>("SnapCheck");
   if (!box) return;
+  const std::int16_t before = MainSession.SnapSwitch;
   MainSession.SnapSwitch = static_cast<std::int16_t>(box->Value() != 0 ? -1 : 0);
+  // A changed setting is kept at once, not only at an orderly exit.
+  if (MainSession.SnapSwitch != before) WriteSnapSettings();
   if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(MainSession.SnapSwitch != 0);
   if (MainSession.SnapSwitch == 0) HideSnapMarkers(CanvasWindow::Main);
   ShowCurrentStatus();
@@ -118,6 +122,7 @@ void SnapCheckClick() {
 
 void SnapItemClick(int) {
   MainSession.SnapSwitch = static_cast<std::int16_t>(MainSession.SnapSwitch != 0 ? 0 : -1);
+  WriteSnapSettings();
   if (platform::Menu* item = CamMenu("SnapItem")) item->SetChecked(MainSession.SnapSwitch != 0);
   // Setting the box raises its own handling when the value changes.
   if (auto* box = Cam().Get<platform::CheckBox>("SnapCheck")) box->SetValue(MainSession.SnapSwitch != 0 ? 1 : 0);
@@ -129,6 +134,7 @@ void SnopItemClick(int index) {
   if (index < 1 || index > 2) return;
   auto& option = View.SnapOptions[static_cast<std::size_t>(index)];
   option = static_cast<std::int16_t>(option != 0 ? 0 : -1);
+  WriteSnapSettings();
   if (platform::Menu* item = CamMenu("SnopItem", index)) item->SetChecked(option != 0);
 }
 
@@ -141,6 +147,7 @@ void CoordSysItemClick(int index) {
 
 void LimitsItemClick(int) {
   View.ShowLimits = static_cast<std::int16_t>(View.ShowLimits != 0 ? 0 : -1);
+  WriteShowSettings();
   if (platform::Menu* item = CamMenu("LimitsItem")) item->SetChecked(View.ShowLimits != 0);
   DrawLimits(SheetScan.RepositionOffset, 1);
 }
@@ -149,6 +156,7 @@ void ShowItemClick(int index) {
   if (index < 1 || index > 6) return;
   auto& option = View.ShowOptions[static_cast<std::size_t>(index)];
   option = static_cast<std::int16_t>(option != 0 ? 0 : -1);
+  WriteShowSettings();
   if (platform::Menu* item = CamMenu("ShowItem", index)) item->SetChecked(option != 0);
 }
 
@@ -161,5 +169,6 @@ void BenshItemClick(int) {
 void IToolingItemClick(int index) {
   std::int16_t& flag = index == 0 ? View.UseAssociativeTooling : View.ApplyLatestToolingAutomatically;
   flag = static_cast<std::int16_t>(flag != 0 ? 0 : -1);
+  WriteToolingOptions();
   if (platform::Menu* item = CamMenu("IToolingItem", index)) item->SetChecked(flag != 0);
 }

@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "files/DrawingSave.h"
 #include "files/FileForms.h"
+#include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Keys.h"
 #include "platform/Testing.h"
@@ -187,5 +188,47 @@ TEST_F(CrashRecovery, AKillAfterALoadOrNewOffersTheDrawingThatFollowed) {
       EXPECT_FLOAT_EQ(Record(2).Points[1].Y, 250.0f);
     }
     SelectJobFolder("Strovane");
+  }
+}
+
+// An option changed from the menus, the snap box or F4 is in its settings
+// file at once, written whole: a session killed right after it starts the
+// next time with the option as it was left.
+TEST_F(CrashRecovery, AnOptionChangedJustBeforeAKillStaysChanged) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // as the user makes it
+    std::function<std::int16_t()> flag;
+  };
+  const Case cases[] = {
+      {"Use Associative Tooling", [this] { ASSERT_TRUE(Choose("IToolingItem", 0)); },
+       [] { return View.UseAssociativeTooling; }},
+      {"Apply Latest Tooling Automatically", [this] { ASSERT_TRUE(Choose("IToolingItem", 1)); },
+       [] { return View.ApplyLatestToolingAutomatically; }},
+      {"Profile Intersections", [this] { ASSERT_TRUE(Choose("SnopItem", 1)); }, [] { return View.SnapOptions[1]; }},
+      {"Profile Punch Centres", [this] { ASSERT_TRUE(Choose("SnopItem", 2)); }, [] { return View.SnapOptions[2]; }},
+      {"Show Limits", [this] { ASSERT_TRUE(Choose("LimitsItem")); }, [] { return View.ShowLimits; }},
+      {"Show Punch Centers", [this] { ASSERT_TRUE(Choose("ShowItem", 3)); }, [] { return View.ShowOptions[3]; }},
+      {"Highlight First / Last Hits", [this] { ASSERT_TRUE(Choose("ShowItem", 5)); },
+       [] { return View.ShowOptions[5]; }},
+      {"Higlight First Profile", [this] { ASSERT_TRUE(Choose("ShowItem", 6)); }, [] { return View.ShowOptions[6]; }},
+      {"Mouse Snap", [this] { ASSERT_TRUE(Choose("SnapItem")); }, [] { return MainSession.SnapSwitch; }},
+      {"F4", [] { platform::PressKey(CamCanvas(), platform::KeyF1 + 3); }, [] { return MainSession.SnapSwitch; }},
+      {"the snap box",
+       [] {
+         auto* box = Cam().Get<platform::CheckBox>("SnapCheck");
+         ASSERT_NE(box, nullptr);
+         platform::ClickMouse(*box);
+       },
+       [] { return MainSession.SnapSwitch; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int16_t before = c.flag();
+    c.change();
+    ASSERT_NE(c.flag(), before);
+    Crash();
+    Restart();
+    EXPECT_NE(c.flag(), before);
   }
 }
