@@ -294,17 +294,11 @@ TEST_F(PreviewPicture, HitsWithinOnePixelLeftOutLeaveNearlyThePicture) {
 // patterns lie at every angle, with pitches from far below a pixel to
 // several, some far out where a float position adds its steps up roughly,
 // and with tools within a pixel and wider.
-TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
-  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
-  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
-  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
-  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
-  View.ShowOptions[2] = -1;  // tooling shown
-  View.ShowOptions[5] = -1;  // first and last hits stand out
-  const float sheetX = 40000, sheetY = 20000;
-  session.Put(1, canvastest::Header(sheetX, sheetY));
-  Drawing.SheetX = sheetX;
-  Drawing.SheetY = sheetY;
+// Line and grid patterns at every angle on a sheet of 40000 x 20000, with
+// pitches from far below a preview's pixel to several, some far out where a
+// float position adds its steps up roughly, and with tools within a pixel
+// and wider.
+void AddPatternsAtEveryAngle(canvastest::CanvasSession& session) {
   const float pitches[] = {0.004f, 0.006f, 0.05f, 0.7f, 3.0f, 45.0f, 160.0f};
   const float sizes[] = {1.5f, 60.0f, 400.0f};
   for (int i = 0; i < 180; ++i) {
@@ -342,6 +336,20 @@ TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
     core::UpdateEntity(r);
     session.Add(r);
   }
+}
+
+TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
+  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
+  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
+  View.ShowOptions[2] = -1;  // tooling shown
+  View.ShowOptions[5] = -1;  // first and last hits stand out
+  const float sheetX = 40000, sheetY = 20000;
+  session.Put(1, canvastest::Header(sheetX, sheetY));
+  Drawing.SheetX = sheetX;
+  Drawing.SheetY = sheetY;
+  AddPatternsAtEveryAngle(session);
   RedrawThreads = 1;  // the counts of hits are the main thread's
   for (const std::int16_t quadrant : {1, 2, 3, 4}) {
     SCOPED_TRACE(quadrant);
@@ -361,6 +369,81 @@ TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
     EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
     EXPECT_EQ(leftOut[1], leftOut[0]);
     EXPECT_TRUE(files[1] == files[0]);
+  }
+  PreviewSkipsRunsOfHits = true;
+  RedrawThreads = 0;
+}
+
+// On a sheet turned a quarter (by a Flip / Rotate after the patterns), a
+// step along the part's X is one along the picture's Y: the runs stepped
+// over leave out exactly the hits asking of each leaves out, the same
+// picture byte for byte, turned either way, mirrored or not.
+TEST_F(PreviewPicture, RunsOfHitsSteppedOverOnASheetTurnedAQuarterLeaveThePictureOfEachHitAskedFor) {
+  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
+  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
+  View.ShowOptions[2] = -1;  // tooling shown
+  View.ShowOptions[5] = -1;  // first and last hits stand out
+  Machine.Quadrant = 1;
+  struct Turn {
+    const char* name;
+    float turn;
+    int flipX, flipY;
+  } turns[] = {{"a quarter", 90, 0, 0}, {"three quarters", 270, 0, 0}, {"a quarter, mirrored", 90, -1, 0}};
+  RedrawThreads = 1;  // the counts of hits are the main thread's
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.name);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    session.Put(1, canvastest::Header(40000, 20000));
+    Drawing.SheetX = 40000;
+    Drawing.SheetY = 20000;
+    AddPatternsAtEveryAngle(session);
+    // The sheet is turned for the records before the Flip / Rotate.
+    core::EntityRecord flip = canvastest::FlipRotate(t.turn, t.flipX, t.flipY);
+    flip.Points[4] = {20000, 10000};  // about the sheet's middle
+    core::UpdateEntity(flip);
+    session.Add(flip);
+    std::vector<std::string> files;
+    std::vector<long> leftOut, steppedOver;
+    for (const bool skips : {false, true}) {
+      PreviewSkipsRunsOfHits = skips;
+      const long left = OutlineCache.LeftOut, stepped = OutlineCache.SteppedOver;
+      ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Turned"), ""));
+      files.push_back(Read(Jobs("Jobs1/Turned.bmp")));
+      leftOut.push_back(OutlineCache.LeftOut - left);
+      steppedOver.push_back(OutlineCache.SteppedOver - stepped);
+    }
+    EXPECT_EQ(steppedOver[0], 0);
+    EXPECT_GT(leftOut[0], 20000);
+    EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
+    EXPECT_EQ(leftOut[1], leftOut[0]);
+    EXPECT_TRUE(files[1] == files[0]);
+    // And the hits left out fell where a hit drawn had coloured: nearly
+    // every pixel the picture of every hit colours has its colour at its
+    // place or beside it.
+    PreviewLeavesOutHits = false;
+    ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Every"), ""));
+    PreviewLeavesOutHits = true;
+    platform::CanvasSurface every(kPreviewWidth, kPreviewHeight), turned(kPreviewWidth, kPreviewHeight);
+    ASSERT_TRUE(every.LoadPicture(Jobs("Jobs1/Every.bmp")));
+    ASSERT_TRUE(turned.LoadPicture(Jobs("Jobs1/Turned.bmp")));
+    int drawn = 0, away = 0;
+    for (int y = 0; y < kPreviewHeight; ++y)
+      for (int x = 0; x < kPreviewWidth; ++x) {
+        const long c = every.PixelColour(x, y);
+        if (c == Colours.BackgroundColour) continue;
+        ++drawn;
+        bool beside = false;
+        for (int dy = -1; dy <= 1 && !beside; ++dy)
+          for (int dx = -1; dx <= 1 && !beside; ++dx) {
+            const int u = x + dx, v = y + dy;
+            beside = u >= 0 && v >= 0 && u < kPreviewWidth && v < kPreviewHeight && turned.PixelColour(u, v) == c;
+          }
+        away += beside ? 0 : 1;
+      }
+    EXPECT_GT(drawn, 5000);
+    EXPECT_LT(away, drawn / 100);
   }
   PreviewSkipsRunsOfHits = true;
   RedrawThreads = 0;
