@@ -1,10 +1,17 @@
 #include "core/EntityRecord.h"
 
 #include "core/Bytes.h"
+#include "platform/Files.h"
 
 #include <cstring>
 
 namespace core {
+
+std::string RecordTextBytes(std::string_view utf8) { return platform::ToWindows1252(std::string(utf8)); }
+
+std::string RecordTextFromBytes(const char* bytes, std::size_t n) {
+  return platform::FromWindows1252(std::string(bytes, n));
+}
 
 void ClearToolingBlock(ToolingBlock& block) {
   block.Tooled = 0;
@@ -138,9 +145,10 @@ bool IsPunchedRecord(const EntityRecord& record) {
   return record.Tool.Tooled != 0 && record.Tool.StationType >= 10;
 }
 
-// A fixed text holds exactly its N bytes, so it is copied as they stand,
-// with no text made on the way: the records of a whole drawing pass
-// through here on every block read and write.
+// A fixed text holds exactly its N record bytes (a degree sign is byte
+// 176 already), so it is copied as they stand, with no text made on the
+// way: the records of a whole drawing pass through here on every block
+// read and write.
 namespace {
 
 template <int N>

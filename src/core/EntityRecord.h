@@ -19,8 +19,23 @@
 
 namespace core {
 
-// A text of exactly N characters. Assigning a shorter text pads it on the
-// right with blanks, a longer one is cut to N.
+// Record texts are 8-bit Windows-1252 on disk, one byte a character, and
+// UTF-8 in memory: the degree sign is byte 176 in a record and "\u00B0" in
+// the program's texts. The two conversions of a fixed text that holds more
+// than plain ASCII (one that does not goes across as it is).
+std::string RecordTextBytes(std::string_view utf8);
+std::string RecordTextFromBytes(const char* bytes, std::size_t n);
+
+// True when the text is plain ASCII: its bytes are the same in both codes.
+inline bool IsPlainText(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// A text of exactly N characters, held as its record bytes. Assigning a
+// shorter text pads it on the right with blanks, a longer one is cut to N
+// characters; Str() and Trimmed() give it back as the program's text.
 template <int N>
 struct FixedText {
   std::array<char, N> chars;
@@ -35,17 +50,28 @@ struct FixedText {
   FixedText& operator=(const std::string& s) { Assign(s); return *this; }
 
   void Assign(std::string_view s) {
-    for (int i = 0; i < N; ++i)
-      chars[static_cast<std::size_t>(i)] = i < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(i)] : ' ';
+    if (!IsPlainText(s)) {
+      const std::string bytes = RecordTextBytes(s);
+      AssignBytes(bytes);
+      return;
+    }
+    AssignBytes(s);
+  }
+  // The N bytes as a record holds them, copied with no conversion.
+  void ReadBytes(const std::uint8_t* p) {
+    for (int i = 0; i < N; ++i) chars[static_cast<std::size_t>(i)] = static_cast<char>(p[i]);
+  }
+  void WriteBytes(std::uint8_t* p) const {
+    for (int i = 0; i < N; ++i) p[i] = static_cast<std::uint8_t>(chars[static_cast<std::size_t>(i)]);
   }
   // All N characters, blanks included.
-  std::string Str() const { return std::string(chars.data(), static_cast<std::size_t>(N)); }
+  std::string Str() const { return Text(0, static_cast<std::size_t>(N)); }
   // Without leading and trailing blanks.
   std::string Trimmed() const {
     std::size_t a = 0, b = static_cast<std::size_t>(N);
     while (a < b && chars[a] == ' ') ++a;
     while (b > a && chars[b - 1] == ' ') --b;
-    return std::string(chars.data() + a, b - a);
+    return Text(a, b - a);
   }
   static constexpr int Length() { return N; }
 
@@ -53,6 +79,7 @@ struct FixedText {
   // FixedText<N> first: Letter == "A" and Name == "Punch" hold for the padded
   // values. The comparison is exact and case-sensitive.
   bool operator==(std::string_view s) const {
+    if (!IsPlainText(s)) return *this == FixedText(s);
     for (int i = 0; i < N; ++i) {
       const char c = i < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(i)] : ' ';
       if (chars[static_cast<std::size_t>(i)] != c) return false;
@@ -62,6 +89,18 @@ struct FixedText {
   bool operator==(const char* s) const { return *this == std::string_view(s); }
   bool operator==(const std::string& s) const { return *this == std::string_view(s); }
   bool operator==(const FixedText& o) const { return chars == o.chars; }
+
+ private:
+  // Bytes of the record's code, padded or cut to N.
+  void AssignBytes(std::string_view s) {
+    for (int i = 0; i < N; ++i)
+      chars[static_cast<std::size_t>(i)] = i < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(i)] : ' ';
+  }
+  std::string Text(std::size_t from, std::size_t n) const {
+    const std::string_view bytes(chars.data() + from, n);
+    if (IsPlainText(bytes)) return std::string(bytes);
+    return RecordTextFromBytes(bytes.data(), n);
+  }
 };
 
 // An array of N values indexed from 1 to N.

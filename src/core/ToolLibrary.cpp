@@ -23,8 +23,8 @@ std::vector<std::uint8_t> PaddedRecord(const std::vector<std::uint8_t>& bytes, s
 }  // namespace
 
 void ReadToolRecord(const std::uint8_t* b, ToolRecord& r) {
-  r.Letter = GetFixedTextLE(b + 0, 1);
-  r.ToolName = GetFixedTextLE(b + 1, 18);
+  r.Letter.ReadBytes(b + 0);
+  r.ToolName.ReadBytes(b + 1);
   for (int k = 1; k <= 4; ++k) r.Sizes[k] = GetFloatLE(b + 19 + 4 * (k - 1));
   for (int k = 1; k <= 6; ++k) {
     r.Slots[k].StationNumber = GetInt16LE(b + 35 + 4 * (k - 1));
@@ -36,8 +36,8 @@ void ReadToolRecord(const std::uint8_t* b, ToolRecord& r) {
 }
 
 void WriteToolRecord(const ToolRecord& r, std::uint8_t* b) {
-  PutFixedTextLE(b + 0, r.Letter.Str(), 1);
-  PutFixedTextLE(b + 1, r.ToolName.Str(), 18);
+  r.Letter.WriteBytes(b + 0);
+  r.ToolName.WriteBytes(b + 1);
   for (int k = 1; k <= 4; ++k) PutFloatLE(b + 19 + 4 * (k - 1), r.Sizes[k]);
   for (int k = 1; k <= 6; ++k) {
     PutInt16LE(b + 35 + 4 * (k - 1), r.Slots[k].StationNumber);
@@ -62,8 +62,8 @@ std::vector<std::uint8_t> ToolRecordToBytes(const ToolRecord& record) {
 
 void ReadLibraryDefault(const std::uint8_t* b, LibraryDefaultRecord& r) {
   r.ToolNumber = GetInt16LE(b + 0);
-  r.Letter = GetFixedTextLE(b + 2, 1);
-  r.ToolName = GetFixedTextLE(b + 3, 18);
+  r.Letter.ReadBytes(b + 2);
+  r.ToolName.ReadBytes(b + 3);
   for (int k = 1; k <= 4; ++k) r.Sizes[k] = GetFloatLE(b + 21 + 4 * (k - 1));
   r.Station.StationNumber = GetInt16LE(b + 37);
   r.Station.StationType = GetInt16LE(b + 39);
@@ -73,8 +73,8 @@ void ReadLibraryDefault(const std::uint8_t* b, LibraryDefaultRecord& r) {
 
 void WriteLibraryDefault(const LibraryDefaultRecord& r, std::uint8_t* b) {
   PutInt16LE(b + 0, r.ToolNumber);
-  PutFixedTextLE(b + 2, r.Letter.Str(), 1);
-  PutFixedTextLE(b + 3, r.ToolName.Str(), 18);
+  r.Letter.WriteBytes(b + 2);
+  r.ToolName.WriteBytes(b + 3);
   for (int k = 1; k <= 4; ++k) PutFloatLE(b + 21 + 4 * (k - 1), r.Sizes[k]);
   PutInt16LE(b + 37, r.Station.StationNumber);
   PutInt16LE(b + 39, r.Station.StationType);

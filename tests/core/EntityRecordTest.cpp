@@ -169,6 +169,45 @@ TEST(EntityRecord, FixedTextsArePaddedAndCut) {
   EXPECT_FALSE(r.Tool.Letter == "U");  // letters are case-sensitive
 }
 
+// A text of the program holds the degree sign as "\u00B0"; its record
+// holds one byte 176 for it, as Tooling.lkp does, and reads back as the
+// degree sign.
+TEST(EntityRecord, TheDegreeSignIsByte176InTheRecordAndTheDegreeSignWhenRead) {
+  const std::string deg = "\u00B0";
+  EntityRecord r;
+  ClearEntity(r);
+  r.Text = "Rectangle 30x10mm at 45" + deg + " - Inside";
+  r.Tool.Description = "Rectangle 30x10mm at 45" + deg + " - Single Hit";
+  r.Pierce.Description = deg;
+  r.Name = "12345678901234567" + deg;  // the sign is the 18th character: it fits
+  const auto bytes = EntityToBytes(r);
+  struct Field {
+    const char* what;
+    int offset, length;
+    std::string bytes, text;
+  };
+  const Field fields[] = {
+      {"Name", 2, 18, "12345678901234567\xB0", "12345678901234567" + deg},
+      {"Text", 20, 72, "Rectangle 30x10mm at 45\xB0 - Inside", "Rectangle 30x10mm at 45" + deg + " - Inside"},
+      {"Tool.Description", 293, 64, "Rectangle 30x10mm at 45\xB0 - Single Hit",
+       "Rectangle 30x10mm at 45" + deg + " - Single Hit"},
+      {"Pierce.Description", 392, 64, "\xB0", deg},
+  };
+  const EntityRecord back = EntityFromBytes(bytes);
+  const std::string read[] = {back.Name.Trimmed(), back.Text.Trimmed(), back.Tool.Description.Trimmed(),
+                              back.Pierce.Description.Trimmed()};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const Field& f = fields[k];
+    SCOPED_TRACE(f.what);
+    std::string expected = f.bytes;
+    expected.resize(static_cast<std::size_t>(f.length), ' ');
+    EXPECT_EQ(GetFixedTextLE(bytes.data() + f.offset, f.length), expected);
+    EXPECT_EQ(read[k], f.text);
+  }
+  EXPECT_TRUE(back.Tool.Description == "Rectangle 30x10mm at 45" + deg + " - Single Hit");
+  EXPECT_EQ(back.Name.Str().size(), 19u);  // 17 characters, the sign's two bytes
+}
+
 TEST(EntityRecord, TextsOfFullLengthRoundTripIntoTheirOwnBytes) {
   // Each text filled to its last character, with no blank to hide a lost one.
   auto Filled = [](char first, int length) {

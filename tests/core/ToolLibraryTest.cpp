@@ -40,6 +40,24 @@ TEST(ToolRecord, FieldsLieAtTheirOffsets) {
   EXPECT_EQ(copy, r);
 }
 
+// A tool name holds its characters as the file's bytes: a degree sign is
+// byte 176 on disk and the degree sign when read, and both ways keep it so.
+TEST(ToolRecord, ANameWithADegreeSignKeepsByte176) {
+  std::vector<std::uint8_t> b(89, 0);
+  const std::string name = "SQ 10 45\xB0         ";  // 18 bytes
+  for (std::size_t i = 0; i < name.size(); ++i) b[1 + i] = static_cast<std::uint8_t>(name[i]);
+  b[0] = 'B';
+  const ToolRecord r = ToolRecordFromBytes(b);
+  EXPECT_EQ(r.ToolName.Trimmed(), "SQ 10 45\u00B0");
+  const std::vector<std::uint8_t> again = ToolRecordToBytes(r);
+  EXPECT_EQ(std::string(again.begin() + 1, again.begin() + 19), name);
+  LibraryDefaultRecord d;
+  d.ToolName = r.ToolName.Trimmed();
+  const std::vector<std::uint8_t> stored = LibraryDefaultToBytes(d);
+  EXPECT_EQ(std::string(stored.begin() + 3, stored.begin() + 21), name);
+  EXPECT_EQ(LibraryDefaultFromBytes(stored).ToolName.Trimmed(), "SQ 10 45\u00B0");
+}
+
 TEST(LibraryDefaultRecord, FieldsLieAtTheirOffsets) {
   LibraryDefaultRecord r;
   r.ToolNumber = 12;

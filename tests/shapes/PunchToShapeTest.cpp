@@ -193,6 +193,31 @@ TEST_F(PunchShapes, TheDescriptionsOfTheLetters) {
   }
 }
 
+// The degree sign of the descriptions is byte 176 wherever they are
+// stored: the shape's "U" block, the headers of the library drawings and
+// Tooling.lkp hold the same bytes.
+TEST_F(PunchShapes, TheDegreeSignIsStoredAsByte176) {
+  EntityRecord r = PunchWith(Angled(Tool("D", 10, 30, 10), 45));
+  ASSERT_TRUE(PunchToShape(r, -1));
+  ASSERT_EQ(r.Tool.Letter, "U");
+  const std::string base = "Rectangle 30x10mm at 45\xB0";
+  auto Bytes = [](const std::string& s, std::size_t from, std::size_t n) {
+    const std::string t = s.substr(from, n);
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  };
+  const std::vector<std::uint8_t> record = core::EntityToBytes(r);
+  EXPECT_EQ(Bytes(std::string(record.begin(), record.end()), 293, 64), base + " - Single Hit");
+  const std::string level = Level(r);
+  for (const std::string& drawing : {level + "0.drw", level + "1.drw"}) {
+    SCOPED_TRACE(drawing);
+    const std::string bytes = Read(drawing);
+    ASSERT_GE(bytes.size(), 518u);
+    EXPECT_EQ(Bytes(bytes, 20, 72), base + " - Inside");  // the header's Text
+    EXPECT_EQ(ReadHeader(drawing).Text.Trimmed(), "Rectangle 30x10mm at 45\u00B0 - Inside");
+  }
+  EXPECT_EQ(Read(level + "Tooling.lkp").substr(0, base.size() + 13), base + " - Single Hit");
+}
+
 TEST_F(PunchShapes, InchDescriptionsUseTheInchMark) {
   Machine.InchUnits = -1;
   EntityRecord round = PunchWith(Tool("A", 10, 12.7f));
