@@ -61,7 +61,8 @@ bool HasTool(const ToolingBlock& tool) { return tool.Tooled != 0 && !(tool.Lette
 // The text of the tool settings used by a tooled entity, or "" for none.
 std::string SettingsText(const EntityRecord& r) {
   if (r.Tool.Letter == "U") {
-    const std::string path = LinkShapeLibraryPath(r, 4, Material.ToolLibraryName, Material.MaterialTitle);
+    // A text only reads the library: nothing is created for it.
+    const std::string path = LinkShapeLibraryPathToRead(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
     std::vector<SettingsPair> list;
     const std::int32_t count = ListToolSettings(path, list);
     if (count >= 2) return "Multiple";

@@ -229,6 +229,7 @@ void InstallShapeLibraryLinks() {
   SubsystemLinks.GetCustomShapeFile = GetCustomShapeFile;
   SubsystemLinks.DrawShapePreview = DrawShapePreview;
   SubsystemLinks.ShapeLibraryPath = ShapeLibraryPath;
+  SubsystemLinks.ShapeLibraryPathToRead = ShapeLibraryPathToRead;
   SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
   SubsystemLinks.RotateToolingFile = [](const std::string& path, double angle) { RotateToolingFile(path, angle); };
   // The symmetry of a stored tooling (tooling/ToolAngles.h), which the part

@@ -148,13 +148,18 @@ std::string ShapeSizeFolderName(const EntityRecord& r) {
 
 void ForgetShapeLibraryFolders() { Known.Reset(); }
 
-std::string ShapeLibraryPath(const EntityRecord& r, std::int16_t mode, const std::string& materialLevel,
-                             const std::string& libraryLevel) {
+namespace {
+
+// The path of ShapeLibraryPath; with `create` what is missing on the way is
+// made, without it nothing is touched and the path may name what is not
+// there.
+std::string LibraryPath(const EntityRecord& r, std::int16_t mode, const std::string& materialLevel,
+                        const std::string& libraryLevel, bool create) {
   const std::string level = LevelName(materialLevel, libraryLevel);
   std::string base;
   if (r.Type == core::TypeUndefinedShape) {
     base = Machine.UndefinedShapeDir;
-    if (base.empty() || !FolderThere(base)) return std::string();
+    if (base.empty() || (create && !FolderThere(base))) return std::string();
     const std::int32_t n = std::max<std::int32_t>(0, r.IntParams[6]);
     if (mode == 2 || mode == 4 || mode == -2) return base + core::IntegerToText(n) + ".drw";
     return base;
@@ -168,7 +173,7 @@ std::string ShapeLibraryPath(const EntityRecord& r, std::int16_t mode, const std
   }
   // A level read from settings is a folder name too: it may not lead out.
   if (base.empty() || !core::IsSinglePathComponent(level)) return std::string();
-  if (!FolderThere(base)) return std::string();
+  if (create && !FolderThere(base)) return std::string();
   const std::string f = base + "\\";
   const std::int32_t k = ToolingIndex(r);
   const bool levelWork = mode == 1 || mode == 2 || mode == 3 || mode == 4 || mode == 12 || mode == 14;
@@ -178,7 +183,7 @@ std::string ShapeLibraryPath(const EntityRecord& r, std::int16_t mode, const std
     return f;
   }
   const std::string l = f + level + "\\";
-  if (FolderThere(l)) {
+  if (create && FolderThere(l)) {
     ListThere(l + "Tooling.lkp");
     if (mode <= 4)
       CopyDown(f + "0.drw", l + "0.drw");
@@ -193,6 +198,18 @@ std::string ShapeLibraryPath(const EntityRecord& r, std::int16_t mode, const std
     case 12: return l + "0.bmp";
     default: return l + core::IntegerToText(k) + ".bmp";
   }
+}
+
+}  // namespace
+
+std::string ShapeLibraryPath(const EntityRecord& r, std::int16_t mode, const std::string& materialLevel,
+                             const std::string& libraryLevel) {
+  return LibraryPath(r, mode, materialLevel, libraryLevel, true);
+}
+
+std::string ShapeLibraryPathToRead(const EntityRecord& r, std::int16_t mode, const std::string& materialLevel,
+                                   const std::string& libraryLevel) {
+  return LibraryPath(r, mode, materialLevel, libraryLevel, false);
 }
 
 double ReadLibraryHeaderField(const std::string& path, std::int16_t field) {

@@ -37,6 +37,11 @@ class RecordFile;
 // folder counts as missing: the result is empty and nothing is created.
 std::string ShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& materialLevel,
                              const std::string& libraryLevel);
+// The same path with nothing created, for what only reads the library (the
+// entity texts): a folder or file that is missing stays missing, and the
+// path may name it.
+std::string ShapeLibraryPathToRead(const core::EntityRecord& record, std::int16_t mode,
+                                   const std::string& materialLevel, const std::string& libraryLevel);
 // The folder name of a standard shape's sizes ("12.7", "50x20", "10x10r2").
 std::string ShapeSizeFolderName(const core::EntityRecord& record);
 // Forgets which library folders and files were seen to exist (their

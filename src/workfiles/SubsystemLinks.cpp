@@ -11,6 +11,12 @@ std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t 
                                          : std::string();
 }
 
+std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::int16_t mode,
+                                       const std::string& level1, const std::string& level2) {
+  return SubsystemLinks.ShapeLibraryPathToRead ? SubsystemLinks.ShapeLibraryPathToRead(record, mode, level1, level2)
+                                               : std::string();
+}
+
 std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field) {
   if (SubsystemLinks.GetToolingEntryField) return SubsystemLinks.GetToolingEntryField(listPath, index, field);
   switch (field) {

@@ -48,6 +48,9 @@ struct SubsystemLinkSet {
   std::function<std::string(const core::EntityRecord&, std::int16_t mode, const std::string& level1,
                             const std::string& level2)>
       ShapeLibraryPath;
+  std::function<std::string(const core::EntityRecord&, std::int16_t mode, const std::string& level1,
+                            const std::string& level2)>
+      ShapeLibraryPathToRead;
   std::function<std::string(const std::string& listPath, std::int16_t index, std::int16_t field)>
       GetToolingEntryField;
   std::function<void(const std::string& drawingPath, double angle)> RotateToolingFile;
@@ -74,6 +77,9 @@ extern SubsystemLinkSet SubsystemLinks;
 // empty without the shape library.
 std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t mode, const std::string& level1,
                                  const std::string& level2);
+// The same path with nothing created on the way, for what only reads it.
+std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::int16_t mode,
+                                       const std::string& level1, const std::string& level2);
 // A field of the newest Tooling.lkp entry with the index: 1 the description,
 // 2 the index, 3 the angle, 4 the symmetry, 5 the date; without the library
 // the values of a missing entry (index and angle "0", symmetry "0.5", the

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../core/CoreTestSupport.h"
 #include "CanvasSession.h"
@@ -202,8 +203,8 @@ void WriteToolingDrawing(const std::string& path, const std::vector<std::int32_t
 TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
   CanvasSession s;
   const std::string tooling = s.Dir() + "tooling.drw";
-  SubsystemLinks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
-                                        const std::string&) { return mode == 4 ? tooling : std::string(); };
+  SubsystemLinks.ShapeLibraryPathToRead = [&](const EntityRecord&, std::int16_t mode, const std::string&,
+                                              const std::string&) { return mode == 4 ? tooling : std::string(); };
   SetSettingsNameSource([](std::int16_t kind, std::int32_t n, const std::string&) {
     return "Fine " + std::to_string(kind) + "/" + std::to_string(n);
   });
@@ -217,6 +218,39 @@ TEST(EntityText, AssociativeToolingListsItsDrawingsSettings) {
   EXPECT_EQ(EntityText(circle), "Circle 20mm   (Multiple)");
   platform::DeleteFile(tooling);  // a missing tooling drawing lists nothing
   EXPECT_EQ(EntityText(circle), "Circle 20mm");
+}
+
+// The text of an associative tooling asks for its drawing with the level
+// names in the order the library takes them (the material title, then the
+// tool library name), and only reads: the path that creates what is
+// missing is never asked.
+TEST(EntityText, AssociativeToolingReadsTheDrawingOfItsOwnLevel) {
+  CanvasSession s;
+  Material.MaterialTitle = "Steel 2mm";
+  Material.ToolLibraryName = "Turret A";
+  const std::string tooling = s.Dir() + "tooling.drw";
+  WriteToolingDrawing(tooling, {4});
+  std::vector<std::string> asked;
+  SubsystemLinks.ShapeLibraryPathToRead = [&](const EntityRecord&, std::int16_t mode, const std::string& level1,
+                                              const std::string& level2) {
+    asked.push_back(std::to_string(mode) + " " + level1 + " / " + level2);
+    return mode == 4 && level1 == "Steel 2mm" && level2 == "Turret A" ? tooling : std::string();
+  };
+  int created = 0;
+  SubsystemLinks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t, const std::string&, const std::string&) {
+    ++created;
+    return std::string();
+  };
+  SetSettingsNameSource([](std::int16_t kind, std::int32_t n, const std::string&) {
+    return "Fine " + std::to_string(kind) + "/" + std::to_string(n);
+  });
+  EntityRecord circle = Entity(core::TypeCircle, "Circle");
+  circle.Params[1] = 10;
+  circle.Tool = Tool("U", 0, 0, 0, 0, 0, 100);
+  EXPECT_EQ(EntityText(circle), "Circle 20mm   (Fine 11/4)");
+  EXPECT_EQ(asked, std::vector<std::string>{"4 Steel 2mm / Turret A"});
+  EXPECT_EQ(created, 0);
+  SetSettingsNameSource(nullptr);
 }
 
 TEST(SameTool, ComparesAllButTheStationTypeAndUnder67TheIndexAngle) {

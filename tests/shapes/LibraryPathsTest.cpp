@@ -1,16 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "LibraryFixture.h"
+#include "canvas/EntityText.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/SettingsHandOver.h"
 
 using namespace shapestest;
 using core::EntityRecord;
 
 namespace {
 
-class LibraryPaths : public LibraryFixture {};
+class LibraryPaths : public LibraryFixture {
+ protected:
+  // Every file and folder below the temporary folder.
+  std::vector<std::string> AllEntries() const {
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+      entries.push_back(std::filesystem::relative(e.path(), folder.path()).generic_string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+};
 
 // A shape's record with an associative tooling of index n.
 EntityRecord WithIndex(EntityRecord r, std::int16_t n) {
@@ -105,6 +120,69 @@ TEST_F(LibraryPaths, AFreshSizeGetsItsFoldersAndAnEmptyListOnceAndTheSizeCopyDow
     ForgetShapeLibraryFolders();
   }
   EXPECT_EQ(Read(otherLevel + "0.drw"), "made by a writer");
+}
+
+// The path to read is the path ShapeLibraryPath gives, and asking for it
+// creates nothing: no size or level folder, no list, no copy.
+TEST_F(LibraryPaths, ThePathToReadIsTheSamePathAndCreatesNothing) {
+  Write(Root() + "Rectangle\\Inside\\50x20\\0.drw", "size geometry");
+  Write(Root() + "Custom\\PANEL - 1\\0.drw", "custom geometry");
+  EntityRecord custom = Shape(core::TypeCustomShape, 10, 10);
+  custom.Text = "PANEL - 1";
+  EntityRecord undefined = Shape(core::TypeUndefinedShape, 0);
+  undefined.IntParams[6] = 3;
+  const EntityRecord shapes[] = {WithIndex(Shape(core::TypeRectangle, 50, 20), 2), Shape(core::TypeCircle, 6.35f, 0, 0, 1),
+                                 custom, undefined};
+  for (std::int16_t profiler : {0, -1}) {
+    Machine.ProfilerPresent = profiler;
+    for (const EntityRecord& r : shapes) {
+      for (std::int16_t mode : {1, 2, 3, 4, 12, 14, -2, -12, 0}) {
+        SCOPED_TRACE(std::to_string(r.Type) + " mode " + std::to_string(mode) + " profiler " + std::to_string(profiler));
+        const std::vector<std::string> before = AllEntries();
+        const std::string read = ShapeLibraryPathToRead(r, mode, "Steel 2mm", "Turret A");
+        EXPECT_EQ(AllEntries(), before);
+        EXPECT_EQ(read, ShapeLibraryPath(r, mode, "Steel 2mm", "Turret A"));
+        ForgetShapeLibraryFolders();
+      }
+    }
+  }
+}
+
+// The status text of an associatively tooled shape reads the settings of
+// the tooling drawing at the machine's own level and leaves the library as
+// it was.
+TEST_F(LibraryPaths, TheTextOfAnAssociativeToolingReadsItsOwnLevelAndCreatesNothing) {
+  Material.MaterialTitle = "Steel 2mm";
+  Material.ToolLibraryName = "Turret A";
+  SetSettingsNameSource([](std::int16_t kind, std::int32_t n, const std::string&) {
+    return "Fine " + std::to_string(kind) + "/" + std::to_string(n);
+  });
+  const std::string size = Root() + "Rectangle\\Inside\\50x20\\";
+  Write(size + "0.drw", "size geometry");
+  struct Case {
+    std::int16_t profiler;
+    const char* level;  // the level the machine uses
+    std::int32_t settings;
+  } cases[] = {{0, "Turret A", 6}, {-1, "Steel 2mm", 8}};
+  for (const Case& c : cases) {
+    EntityRecord punch = Shape(core::TypePunch, 0);
+    punch.Tool = Tool("A", 10, 5);
+    punch.Tool.SettingsNumber = c.settings;
+    WriteDrawing(size + c.level + "\\1.drw", {punch});
+    Write(size + c.level + "\\Tooling.lkp", "Single Hit,1,0,90,20240101.000000\r\n******\r\n");
+  }
+  EntityRecord rect = WithIndex(Shape(core::TypeRectangle, 50, 20), 1);
+  rect.Name = "Rectangle";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Machine.ProfilerPresent = c.profiler;
+    ForgetShapeLibraryFolders();
+    const std::vector<std::string> before = AllEntries();
+    const std::string text = EntityText(rect);
+    EXPECT_NE(text.find("(Fine 11/" + std::to_string(c.settings) + ")"), std::string::npos) << text;
+    EXPECT_EQ(AllEntries(), before);
+  }
+  SetSettingsNameSource(nullptr);
 }
 
 TEST_F(LibraryPaths, TheSizeFolderModesCreateNoLevelFolder) {
