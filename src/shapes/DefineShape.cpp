@@ -5,6 +5,8 @@
 // undefined outline no custom shape matched (Ok, Ok to All, Split).
 #include "shapes/DefineShape.h"
 
+#include <algorithm>
+
 #include "canvas/StepBack.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
@@ -319,11 +321,16 @@ std::string ShapeDescriptionProblem(const std::string& name) {
 }
 
 std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number) {
-  const std::string base = core::Trim((jobName + std::string(32, ' ')).substr(0, 27));
-  std::string prefix = base.empty() ? "Undefined Shape - " : base + " - ";
-  if (side > 0) prefix += "X";
+  const std::string padded = jobName + std::string(kLongestName, ' ');
+  const std::string outside = side > 0 ? "X" : "";
   for (std::int32_t n = 1;; ++n) {
-    const std::string name = prefix + core::IntegerToText(n);
+    // The base is the job name cut to 27 characters, and cut shorter where
+    // " - ", the "X" and the number would take the name past the 32 that Ok
+    // takes.
+    const std::string tail = " - " + outside + core::IntegerToText(n);
+    const std::size_t room = std::min<std::size_t>(27, kLongestName - std::min(kLongestName, tail.size()));
+    const std::string base = core::Trim(padded.substr(0, room));
+    const std::string name = (base.empty() ? "Undefined Shape" : base) + tail;
     if (!ValidateCustomShapeFolder(name, "", false)) {
       if (number) *number = n;
       return name;

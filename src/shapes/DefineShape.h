@@ -13,8 +13,10 @@
 // not "." or "..", without separators or a dot at either end.
 std::string ShapeDescriptionProblem(const std::string& name);
 // A free custom shape name for the job and side: "PANEL - 1", "PANEL - X1"
-// for outside, "Undefined Shape - 1" without a job name (cut to 27
-// characters); the number in *number.
+// for outside, "Undefined Shape - 1" without a job name; the job name is
+// cut to 27 characters, or fewer where the number needs the room, so that
+// every name fits the 32 characters of a description. The number in
+// *number.
 std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number = nullptr);
 // Replaces the marked lines and arcs of the main drawing by one custom shape
 // record (at the first of them) built from the outline's header and centre.

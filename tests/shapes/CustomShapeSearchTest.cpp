@@ -396,6 +396,57 @@ TEST_F(CustomRun, SuggestionsSkipNamesTheLibraryHolds) {
   EXPECT_EQ(SuggestShapeName(std::string(27, 'J') + "KLM", -1), std::string(27, 'J') + " - 1");
 }
 
+// The base of a suggestion is cut so that the name always fits the 32
+// characters Ok takes, from the number 10 (outside) or 100 on too.
+TEST_F(CustomRun, EverySuggestionFitsTheDescription) {
+  const std::string job = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";  // 36 characters
+  auto Held = [](const std::string& name) {
+    platform::MakeFolder(Machine.CustomShapeDir + name);
+    platform::WriteLines(Machine.CustomShapeDir + name + "\\0.drw", {"outline"});
+  };
+  for (int n = 1; n <= 9; ++n) Held(job.substr(0, 27) + " - X" + std::to_string(n));
+  for (int n = 1; n <= 99; ++n) Held(job.substr(0, 27) + " - " + std::to_string(n));
+  ForgetShapeLibraryFolders();
+  struct Case {
+    std::string job;
+    std::int16_t side;
+    std::string name;
+    std::int32_t number;
+  } cases[] = {
+      {job, 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ - X10", 10},
+      {job, -1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ - 100", 100},
+      {job.substr(0, 26) + " Q", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ - X1", 1},  // the cut ends on a blank
+      {"PANEL", 1, "PANEL - X1", 1},
+      {"", -1, "Undefined Shape - 1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job + (c.side > 0 ? " outside" : " inside"));
+    std::int32_t n = 0;
+    const std::string name = SuggestShapeName(c.job, c.side, &n);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(n, c.number);
+    EXPECT_EQ(ShapeDescriptionProblem(name), "");
+  }
+}
+
+// Ok to All stores an outline under a suggestion past the ninth without a
+// warning: the name fits.
+TEST_F(CustomRun, OkToAllStoresALongJobsTenthOutsideShape) {
+  Drawing.JobName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int n = 1; n <= 9; ++n) {
+    const std::string held = Machine.CustomShapeDir + "ABCDEFGHIJKLMNOPQRSTUVWXYZ0 - X" + std::to_string(n);
+    platform::MakeFolder(held);
+    platform::WriteLines(held + "\\0.drw", {"outline"});
+  }
+  ForgetShapeLibraryFolders();
+  AddAll(Wedge(0, 300));  // on the sheet's edge: outside
+  Run(0, [](platform::Form& f) { Press(f, "OkAll"); });
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
+  EXPECT_EQ(s.Record(2).Text.Trimmed(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ - X10");
+  EXPECT_FALSE(UndefinedLeft());
+}
+
 TEST_F(CustomRun, DefineByHandReplacesTheMarkedLinesByOneRecord) {
   s.Add(PunchAt(1, 1));
   std::vector<EntityRecord> tri = Triangle(300, 100), kite = Kite(100, 100);
