@@ -129,6 +129,7 @@ void StartProgramBound() {
 
 class TestGuards : public ::testing::EmptyTestEventListener {
   void OnTestProgramStart(const ::testing::UnitTest&) override {
+    mainThread_ = std::this_thread::get_id();
     StartProgramBound();
     platform::CallLater(1000, CheckTestBound);
   }
@@ -141,7 +142,9 @@ class TestGuards : public ::testing::EmptyTestEventListener {
     testRunning = true;
   }
   void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    if (testRunning && result.fatally_failed()) EndWhatWaits();
+    // The windows and loops are the main thread's: a check failed on a
+    // drawing thread is left to the bounds.
+    if (testRunning && result.fatally_failed() && std::this_thread::get_id() == mainThread_) EndWhatWaits();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     testRunning = false;
@@ -149,6 +152,8 @@ class TestGuards : public ::testing::EmptyTestEventListener {
     // A full disk a test armed ends with it, whatever way the test ended.
     platform::DisarmWriteFault();
   }
+
+  std::thread::id mainThread_;
 };
 
 }  // namespace
