@@ -335,6 +335,30 @@ class LineTooling : public ToolingDialogs {
   }
 };
 
+// A line nibbled by one of two rad-squares of one side at one station, told
+// apart by their corner radius only: the dialog shows that one.
+TEST_F(LineTooling, ARadSquareIsShownByItsCornerRadius) {
+  ToolRecord small = Rec("C", "RadSq 10 R1", 10, 0, {{6, 0}});
+  small.Sizes[4] = 1;
+  ToolRecord large = Rec("C", "RadSq 10 R2", 10, 0, {{6, 0}});
+  large.Sizes[4] = 2;
+  WriteLibrary("C", {small, large});
+  for (const ToolRecord& present : {large, small}) {
+    SCOPED_TRACE(present.ToolName.Str());
+    Command.CurrentEntity.Tool = Tool("C", present.ToolName.Str(), 10, 0, 6, 10, 0);
+    Command.CurrentEntity.Tool.Sizes[4] = present.Sizes[4];
+    const core::EntityRecord before = Command.CurrentEntity;
+    ToolingFrame& d = LineTolDialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    EXPECT_EQ(List(d, "ShapeList").Text(), "Rad-Square");
+    ASSERT_EQ(List(d, "SizeList").ListCount(), 2);
+    EXPECT_EQ(List(d, "SizeList").ListIndex(), present.Sizes[4] == 2 ? 1 : 0);
+    EXPECT_EQ(List(d, "StationList").Text(), "Station 6");
+    d.PressCancel();
+    EXPECT_EQ(Command.CurrentEntity, before);
+  }
+}
+
 TEST_F(LineTooling, ApplyModeProposesARectangleAndOkWritesAndLearnsIt) {
   MainSession.ApplyFlag = -1;
   ToolingFrame& d = LineTolDialog(MainSession);
