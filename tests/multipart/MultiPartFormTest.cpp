@@ -701,13 +701,15 @@ TEST_F(AutoCutFormTest, EachNotchIsCheckedAgainstItsOwnSideAndSetsThatSidesCutLe
     const char* notch;
     const char* refusal;  // "" when the notch fits
     float length;         // of the slitting line handed on
+    const char* proposed;  // the slitting tool the line tooling offers for it
   } cases[] = {
-      {"an X notch the Y side could not take", 1, "160", "", 80},
-      {"an X notch just under half the X side", 1, "199.5", "", 1},
-      {"an X notch of half the X side", 1, "200", "Invalid X Notch Size !", 0},
-      {"a Y notch the X side could take", 2, "160", "Invalid Y Notch Size !", 0},
-      {"a Y notch of half the Y side", 2, "150", "Invalid Y Notch Size !", 0},
-      {"a Y notch that fits", 2, "140", "", 20},
+      {"an X notch the Y side could not take", 1, "160", "", 80, "20x5"},
+      // No slitting tool is as short as the cut.
+      {"an X notch just under half the X side", 1, "199.5", "", 1, ""},
+      {"an X notch of half the X side", 1, "200", "Invalid X Notch Size !", 0, ""},
+      {"a Y notch the X side could take", 2, "160", "Invalid Y Notch Size !", 0, ""},
+      {"a Y notch of half the Y side", 2, "150", "Invalid Y Notch Size !", 0, ""},
+      {"a Y notch that fits", 2, "140", "", 20, "5x20"},
   };
   ShowMultiPart();
   platform::Form& cut = AutoCutForm();
@@ -717,6 +719,7 @@ TEST_F(AutoCutFormTest, EachNotchIsCheckedAgainstItsOwnSideAndSetsThatSidesCutLe
     dialogs.messages.clear();
     bool handedOn = false;
     core::EntityRecord line;
+    std::string proposed;
     WhenShown(cut, [&] {
       cut.Get<platform::TextBox>("InptBox", c.side)->SetText(c.notch);
       WhenShown(lineTooling.Form(), [&] {
@@ -724,6 +727,7 @@ TEST_F(AutoCutFormTest, EachNotchIsCheckedAgainstItsOwnSideAndSetsThatSidesCutLe
         if (!lineTooling.Form().IsModal()) return;
         handedOn = true;
         line = Command.CurrentEntity;
+        proposed = lineTooling.Form().Get<platform::ComboBox>("SizeList")->Text();
         lineTooling.PressCancel();
       });
       cut.Get<platform::CommandButton>("ToolBttn", c.side)->Press();
@@ -739,6 +743,7 @@ TEST_F(AutoCutFormTest, EachNotchIsCheckedAgainstItsOwnSideAndSetsThatSidesCutLe
     EXPECT_FLOAT_EQ(line.Params[10], c.side == 1 ? 0.0f : 90.0f);
     EXPECT_FLOAT_EQ(c.side == 1 ? line.Points[3].X : line.Points[3].Y, c.length);
     EXPECT_FLOAT_EQ(AutoCutLines[static_cast<std::size_t>(c.side)].Params[1], c.length);
+    EXPECT_EQ(proposed, c.proposed);
   }
 }
 
