@@ -6,6 +6,8 @@
 #include "shapes/DefineShape.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "canvas/StepBack.h"
 #include "core/EntityUpdate.h"
@@ -44,6 +46,7 @@ struct DialogState {
   std::int16_t Compensation = -1;
   bool ValidShape = false;
   core::PointXY OutlineCentre{};
+  std::vector<std::int32_t> OutlineRecords;  // the record numbers of the outline's elements
   std::int32_t UndefinedNumber = 0;
 };
 
@@ -175,7 +178,7 @@ void Ok(platform::Form& f, DialogState& st) {
   } else {
     SaveUndoState(-1);
     if (workfiles::LastSaveSucceeded()) {
-      ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp);
+      ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp, st.OutlineRecords);
       SaveRestoreCopy();
       Drawing.DrawingSaved = 0;
     }
@@ -185,14 +188,18 @@ void Ok(platform::Form& f, DialogState& st) {
 }
 
 // The marked lines and arcs, chained from the first: the closed outline
-// through it as DrawShapeFile; false when there is none.
-bool WriteMarkedOutlineDrawing(core::PointXY& centre, std::int16_t& side) {
+// through it as DrawShapeFile, the record numbers of its elements in
+// `outline`; false when there is none.
+bool WriteMarkedOutlineDrawing(core::PointXY& centre, std::int16_t& side, std::vector<std::int32_t>& outline) {
   EditSession& s = MainSession;
   OutlineDrawing raw;
+  std::vector<std::int32_t> numbers;
+  outline.clear();
   platform::RecordFile& file = WorkFileOf(s);
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     EntityRecord r = workfiles::ReadRecord(file, n);
     if (r.MarkFlag == 0 || !IsProfile(r)) continue;
+    numbers.push_back(n);
     core::ClearToolingBlock(r.Tool);
     core::ClearToolingBlock(r.Pierce);
     core::ClearLeadBlock(r.LeadIn);
@@ -201,9 +208,13 @@ bool WriteMarkedOutlineDrawing(core::PointXY& centre, std::int16_t& side) {
     core::UpdateEntity(r);
     raw.Entities.push_back(r);
   }
-  if (raw.Entities.empty() || ChainDrawingOutline(raw, 0) == 0) return false;
+  std::vector<std::size_t> kept;
+  if (raw.Entities.empty() || ChainDrawingOutline(raw, 0, &kept) == 0) return false;
   OutlineDrawing d = MakeOutlineDrawing(raw.Entities, false, centre, side);
-  return WriteOutlineDrawing(Work.DrawShapeFile, d);
+  if (!WriteOutlineDrawing(Work.DrawShapeFile, d)) return false;
+  for (std::size_t k : kept) outline.push_back(numbers[k]);
+  std::sort(outline.begin(), outline.end());
+  return true;
 }
 
 void Load(platform::Form& f, DialogState& st) {
@@ -211,7 +222,7 @@ void Load(platform::Form& f, DialogState& st) {
   platform::DeleteFile(Work.DrawShapeFile);
   if (!st.Automatic) {
     FillCustomShapeList(Combo(f), "New Shape");
-    st.ValidShape = WriteMarkedOutlineDrawing(st.OutlineCentre, st.Compensation);
+    st.ValidShape = WriteMarkedOutlineDrawing(st.OutlineCentre, st.Compensation, st.OutlineRecords);
     if (st.ValidShape) {
       OrientShapeFile(st.Compensation);
       Preview(f);
@@ -339,7 +350,7 @@ std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std:
 }
 
 void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord& header, const std::string& name,
-                                std::int16_t side) {
+                                std::int16_t side, const std::vector<std::int32_t>& outline) {
   EntityRecord c;
   core::ClearEntity(c);
   c.Type = core::TypeCustomShape;
@@ -364,11 +375,21 @@ void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord&
   platform::RecordFile& file = WorkFileOf(s);
   RecordRewrite rewrite(workfiles::ReadRecord(file, 1), static_cast<std::size_t>(s.RecordCount));
   BuildSheetTransform();
+  const auto markedBefore = s.MarkedCount;
   s.MarkedCount = 0;
   std::int32_t placed = 0;
+  // The marked lines and arcs of no outline stored (a second outline, a
+  // loose line): kept, unmarked, and drawn so once the file is written.
+  std::vector<std::pair<std::int32_t, EntityRecord>> unmarked;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-    const EntityRecord r = workfiles::ReadRecord(file, n);
+    EntityRecord r = workfiles::ReadRecord(file, n);
     if (r.MarkFlag != 0 && IsProfile(r)) {
+      if (!std::binary_search(outline.begin(), outline.end(), n)) {
+        r.MarkFlag = 0;
+        unmarked.emplace_back(rewrite.NextNumber(), r);
+        rewrite.Keep(n, r);
+        continue;
+      }
       DrawEntity(CanvasWindow::Main, n, r, 0);
       if (placed == 0) {
         placed = rewrite.NextNumber();
@@ -382,10 +403,14 @@ void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord&
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
     rewrite.Keep(n, r);
   }
-  if (!WriteRewrite(s, rewrite))
-    SessionRedraw(s, -1);  // not written (a full disk, said already): the drawing as it was
-  else if (placed > 0)
-    DrawEntity(CanvasWindow::Main, placed, c, 1);
+  if (!WriteRewrite(s, rewrite)) {
+    // Not written (a full disk, said already): the drawing as it was.
+    s.MarkedCount = markedBefore;
+    SessionRedraw(s, -1);
+  } else {
+    for (const auto& [number, record] : unmarked) DrawEntity(CanvasWindow::Main, number, record, 1);
+    if (placed > 0) DrawEntity(CanvasWindow::Main, placed, c, 1);
+  }
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 
@@ -18,9 +19,11 @@ std::string ShapeDescriptionProblem(const std::string& name);
 // every name fits the 32 characters of a description. The number in
 // *number.
 std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std::int32_t* number = nullptr);
-// Replaces the marked lines and arcs of the main drawing by one custom shape
-// record (at the first of them) built from the outline's header and centre.
+// Replaces the lines and arcs of the outline (their record numbers in the
+// main drawing) by one custom shape record, at the first of them, built
+// from the outline's header and centre. Marked lines and arcs that are not
+// part of it stay, unmarked; marked records of other types stay marked.
 void ReplaceMarkedByCustomShape(const core::PointXY& centre, const core::EntityRecord& header,
-                                const std::string& name, std::int16_t side);
+                                const std::string& name, std::int16_t side, const std::vector<std::int32_t>& outline);
 // The Define Shape dialog of a Find Shapes run for ShapeSearch.FormOpenMode.
 void ShowShapeAutoForm();

@@ -136,7 +136,7 @@ OutlineDrawing MakeOutlineDrawing(const std::vector<EntityRecord>& elements, boo
   return d;
 }
 
-std::int32_t ChainDrawingOutline(OutlineDrawing& d, std::int16_t side) {
+std::int32_t ChainDrawingOutline(OutlineDrawing& d, std::int16_t side, std::vector<std::size_t>* kept) {
   std::size_t start = d.Entities.size();
   for (std::size_t k = 0; k < d.Entities.size(); ++k) {
     d.Entities[k].MarkFlag = 0;
@@ -145,10 +145,11 @@ std::int32_t ChainDrawingOutline(OutlineDrawing& d, std::int16_t side) {
   if (start == d.Entities.size()) return 0;
   std::vector<std::size_t> chain;
   if (!ChainOutline(d.Entities, nullptr, start, &side, chain)) return 0;
-  std::vector<EntityRecord> kept;
-  kept.reserve(chain.size());
-  for (std::size_t k : chain) kept.push_back(d.Entities[k]);
-  d.Entities = std::move(kept);
+  std::vector<EntityRecord> outline;
+  outline.reserve(chain.size());
+  for (std::size_t k : chain) outline.push_back(d.Entities[k]);
+  d.Entities = std::move(outline);
+  if (kept != nullptr) *kept = chain;
   d.Header.RecordCount = static_cast<std::int32_t>(d.Entities.size()) + 1;
   return static_cast<std::int32_t>(d.Entities.size());
 }

@@ -37,8 +37,10 @@ OutlineDrawing MakeOutlineDrawing(const std::vector<core::EntityRecord>& element
                                   core::PointXY& centre, std::int16_t& side);
 // Keeps only the closed outline through the drawing's first line or arc,
 // every element with the side; the number of elements kept, 0 (and the
-// drawing as it was, apart from reversals) when it does not close.
-std::int32_t ChainDrawingOutline(OutlineDrawing& d, std::int16_t side);
+// drawing as it was, apart from reversals) when it does not close. With
+// `kept` given it receives, in the outline's order, the places the kept
+// elements had in d.Entities.
+std::int32_t ChainDrawingOutline(OutlineDrawing& d, std::int16_t side, std::vector<std::size_t>* kept = nullptr);
 // Gives the outline the direction and side code for its side and the
 // machine's quadrant, the cut direction followed when one is set.
 void OrientShapeOutline(OutlineDrawing& d, std::int16_t side);

@@ -447,7 +447,9 @@ TEST_F(CustomRun, OkToAllStoresALongJobsTenthOutsideShape) {
   EXPECT_FALSE(UndefinedLeft());
 }
 
-TEST_F(CustomRun, DefineByHandReplacesTheMarkedLinesByOneRecord) {
+// Only the outline stored is replaced: the lines of a second marked
+// outline stay in the drawing, unmarked; a marked punch stays marked.
+TEST_F(CustomRun, DefineByHandReplacesTheStoredOutlineByOneRecord) {
   s.Add(PunchAt(1, 1));
   std::vector<EntityRecord> tri = Triangle(300, 100), kite = Kite(100, 100);
   for (EntityRecord& r : tri) r.MarkFlag = -1;
@@ -470,7 +472,15 @@ TEST_F(CustomRun, DefineByHandReplacesTheMarkedLinesByOneRecord) {
   });
   ShowShapeManualForm();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Shape Description !"});
-  ASSERT_EQ(Types(), (std::vector<std::int16_t>{210, 175, 210}));
+  const std::int16_t line = core::TypeLineProfile;
+  ASSERT_EQ(Types(), (std::vector<std::int16_t>{210, 175, 210, line, line, line, line}));
+  const std::vector<EntityRecord> kiteKept = Entities();
+  for (std::size_t k = 0; k < kite.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(kiteKept[3 + k].MarkFlag, 0);
+    EXPECT_EQ(kiteKept[3 + k].Points[1], kite[k].Points[1]);
+    EXPECT_EQ(kiteKept[3 + k].Points[3], kite[k].Points[3]);
+  }
   const EntityRecord c = s.Record(3);
   EXPECT_EQ(c.Text.Trimmed(), "TRIANGLE");
   EXPECT_NEAR(c.Points[4].X, 320, 1e-3);
