@@ -98,15 +98,10 @@ void ConvertPunchesToShapes(bool markedOnly) {
     if (!ConvertibleLetter(r) && View.UseAssociativeTooling == 0) return false;
     DrawEntity(CanvasWindow::Main, n, r, 0);
     // Only a punch that became a shape is rewritten; one the library could
-    // not take stays as it was.
+    // not take stays as it was. A converted punch keeps its mark: the
+    // marked shapes are the punches the command was given.
     const bool converted = PunchToShape(r, View.UseAssociativeTooling, &notWritable);
-    if (converted) {
-      if (markedOnly) {
-        r.MarkFlag = 0;
-        --MainSession.MarkedCount;
-      }
-      WriteMainRecord(n, r);
-    }
+    if (converted) WriteMainRecord(n, r);
     DrawEntity(CanvasWindow::Main, n, r, 1);
     return converted;
   });

@@ -48,14 +48,17 @@ class PunchShapes : public CamFixture {
   std::int32_t round = 0, hexagon = 0, head = 0, square = 0;
 };
 
-TEST_F(PunchShapes, MarkedPunchesConvertAndAreUnmarked) {
+// The converted punches stay marked, as the shapes they became: the
+// command changes what they are, not what is marked.
+TEST_F(PunchShapes, MarkedPunchesConvertAndStayMarked) {
   dialogs.answers = {platform::AnswerYes};
   ASSERT_TRUE(Choose("TransPunchShapeItem"));
   EXPECT_EQ(Conversions(), 2);  // the round and the square punch
-  EXPECT_EQ(Record(round).MarkFlag, 0);
-  EXPECT_EQ(Record(square).MarkFlag, 0);
+  EXPECT_EQ(Record(round).MarkFlag, -1);
+  EXPECT_EQ(Record(square).MarkFlag, -1);
   EXPECT_EQ(Record(hexagon).MarkFlag, -1);  // not convertible: stays marked
-  EXPECT_EQ(MainSession.MarkedCount, 1);
+  EXPECT_EQ(Record(head).MarkFlag, 0);
+  EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
 }
 
