@@ -1091,6 +1091,18 @@ int Form::WindowState() const {
   if (s & Qt::WindowMaximized) return WindowMaximized;
   return WindowNormal;
 }
+void Form::NormalPlace(int& left, int& top, int& width, int& height) const {
+  const QWidget* w = data_->window;
+  QRect r = w->geometry();
+  if ((w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+      w->normalGeometry().isValid())
+    r = w->normalGeometry();
+  left = PixelsToTwips(r.x());
+  top = PixelsToTwips(r.y());
+  width = PixelsToTwips(r.width());
+  height = PixelsToTwips(r.height());
+}
+
 void Form::SetWindowState(int state) {
   Qt::WindowStates s = Qt::WindowNoState;
   if (state == WindowMinimized) s = Qt::WindowMinimized;

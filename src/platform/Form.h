@@ -241,6 +241,10 @@ class Form : public Container {
   bool IsFixedDialog() const;
   int WindowState() const;
   void SetWindowState(int state);
+  // The place and size (as Left, Top, Width and Height give them) the
+  // window has, or comes back to, when it is neither minimised nor
+  // maximised.
+  void NormalPlace(int& left, int& top, int& width, int& height) const;
 
   bool Enabled() const;
   void SetEnabled(bool enabled);

@@ -21,7 +21,8 @@ constexpr long long kFlagLow = -32768, kFlagHigh = 32767;
 
 // Reads the first `count` integers of an integer-list file; false when the
 // file cannot be read, holds fewer integers or one out of range.
-bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>& values) {
+bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>& values, long long low = kFlagLow,
+                  long long high = kFlagHigh) {
   platform::TextReader reader;
   if (!reader.Open(path)) return false;
   values.clear();
@@ -31,7 +32,7 @@ bool ReadIntegers(const std::string& path, std::size_t count, std::vector<long>&
     if (item.empty() || !(std::isdigit(static_cast<unsigned char>(item[0])) || item[0] == '-' || item[0] == '+'))
       return false;
     long long value = 0;
-    if (!CheckedWholeNumber(LeadingNumber(item), kFlagLow, kFlagHigh, value)) return false;
+    if (!CheckedWholeNumber(LeadingNumber(item), low, high, value)) return false;
     values.push_back(static_cast<long>(value));
   }
   return values.size() == count;
@@ -231,6 +232,37 @@ void WriteShowSettings() {
 void WriteToolingOptions() {
   if (Machine.MachineFilePrefix.empty()) return;
   WriteIntegerFile(MachineFile("ast"), {{View.UseAssociativeTooling, View.ApplyLatestToolingAutomatically}});
+}
+
+namespace {
+
+std::string MainWindowPlaceFile() { return ProgramFile("Strovdrw.win"); }
+
+// Screen places in twips: a few screens' widths either way.
+constexpr long long kPlaceLimit = 1000000;
+
+}  // namespace
+
+MainWindowPlace ReadMainWindowPlace() {
+  MainWindowPlace place;
+  std::vector<long> v;
+  if (Config.ProgramDir.empty() || !ReadIntegers(MainWindowPlaceFile(), 5, v, -kPlaceLimit, kPlaceLimit)) return place;
+  if (v[2] <= 0 || v[3] <= 0) return place;
+  place.Stored = true;
+  place.Left = static_cast<int>(v[0]);
+  place.Top = static_cast<int>(v[1]);
+  place.Width = static_cast<int>(v[2]);
+  place.Height = static_cast<int>(v[3]);
+  place.Maximised = v[4] != 0;
+  return place;
+}
+
+void WriteMainWindowPlace(const MainWindowPlace& place) {
+  if (Config.ProgramDir.empty()) return;
+  const std::string line = std::to_string(place.Left) + "," + std::to_string(place.Top) + "," +
+                           std::to_string(place.Width) + "," + std::to_string(place.Height) + "," +
+                           (place.Maximised ? "-1" : "0");
+  platform::WriteLines(MainWindowPlaceFile(), {line, "******"});
 }
 
 void ConvertDrawingDefaults() {

@@ -2,6 +2,7 @@
 // program sets its menus, status line and canvas, and its life: start-up,
 // first layout, resize, and closing.
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -161,12 +162,39 @@ void BuildControls() {
   AddCanvasOverlays(*w.draw);
 }
 
+// The window opens at the place and size it had when it was last closed;
+// the first time, or when none is kept, it fills most of the screen. A
+// size kept that the screen cannot hold is cut to the screen.
+void PlaceMainWindow() {
+  platform::Form& f = window->form;
+  int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+  f.ScreenArea(areaLeft, areaTop, areaWidth, areaHeight);
+  const MainWindowPlace kept = ReadMainWindowPlace();
+  if (!kept.Stored) {
+    const int width = areaWidth * 9 / 10, height = areaHeight * 9 / 10;
+    f.Move(areaLeft + (areaWidth - width) / 2, areaTop + (areaHeight - height) / 2, width, height);
+    return;
+  }
+  f.Move(kept.Left, kept.Top, std::min(kept.Width, areaWidth), std::min(kept.Height, areaHeight));
+  if (kept.Maximised) f.SetWindowState(platform::WindowMaximized);
+}
+
+void KeepMainWindowPlace() {
+  const platform::Form& f = window->form;
+  MainWindowPlace place;
+  place.Stored = true;
+  f.NormalPlace(place.Left, place.Top, place.Width, place.Height);
+  place.Maximised = f.WindowState() == platform::WindowMaximized;
+  WriteMainWindowPlace(place);
+}
+
 void CamLoad() {
   InstallSubsystemLinks();
   window->started = InitSession(window->folder);
   // Set after the start-up, which clears the whole session state.
   View.LayoutPending = -1;
   if (!window->started) return;
+  PlaceMainWindow();
   SetDrillMenuCaptions([](const std::string& control, const std::string& caption) {
     std::string name;
     int index = -1;
@@ -296,6 +324,7 @@ void CamUnload(int& cancel) {
   WriteSnapSettings();
   WriteShowSettings();
   WriteToolingOptions();
+  KeepMainWindowPlace();
   while (true) {
     if (MainSession.RecordCount <= 1 || Drawing.DrawingSaved != 0) break;
     platform::Beep();

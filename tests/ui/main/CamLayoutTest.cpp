@@ -111,9 +111,7 @@ TEST_F(CamFixture, EachQuickButtonShowsItsPanelWithEveryButtonWholeAtEverySize) 
 }
 
 TEST_F(CamFixture, LayoutFillsTheWindowAtEverySize) {
-  // The window opens with the design's control area below its menu bar.
-  EXPECT_EQ(Cam().ScaleWidth(), 11520);
-  EXPECT_EQ(Cam().ScaleHeight(), 8160);
+  // The size it opens at is TheMainWindowOpensWhereAndAsLargeAsItWasLastClosed's.
   for (const WindowSize& size : kSizes) {
     SCOPED_TRACE("size " + std::to_string(size.Width) + " x " + std::to_string(size.Height));
     Cam().SetClientSize(size.Width, size.Height);

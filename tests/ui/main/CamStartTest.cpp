@@ -3,13 +3,16 @@
 #include <filesystem>
 
 #include "CamFixture.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "platform/Process.h"
+#include "platform/Testing.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 
@@ -119,4 +122,51 @@ TEST_F(CamFixture, AStartUpFailureIsShownInABoxWithItsReason) {
   EXPECT_EQ(dialogs.messages[0].title, "Strovane");
   EXPECT_NE(dialogs.messages[0].text.find("Data/Demo.mch"), std::string::npos) << dialogs.messages[0].text;
   EXPECT_EQ(dialogs.messages[0].style & platform::MsgIconMask, platform::MsgCritical);
+}
+
+// The main window opens filling most of the screen the first time, and
+// after that at the place and size it had when it was last closed (kept in
+// the program folder), maximised when it was closed maximised.
+TEST_F(CamFixture, TheMainWindowOpensWhereAndAsLargeAsItWasLastClosed) {
+  int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+  Cam().ScreenArea(areaLeft, areaTop, areaWidth, areaHeight);
+  EXPECT_GE(Cam().Width(), areaWidth * 8 / 10);
+  EXPECT_GE(Cam().Height(), areaHeight * 8 / 10);
+  EXPECT_GE(Cam().Left(), areaLeft);
+  EXPECT_GE(Cam().Top(), areaTop);
+  EXPECT_LE(Cam().Left() + Cam().Width(), areaLeft + areaWidth);
+  EXPECT_LE(Cam().Top() + Cam().Height(), areaTop + areaHeight);
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    bool maximised;
+  };
+  const Case cases[] = {
+      {"small, to the right", areaLeft + 3000, areaTop + 1500, 7500, 6000, false},
+      {"the design's size, near the top left", areaLeft + 150, areaTop + 450, 11520, 8160, false},
+      {"maximised", areaLeft + 600, areaTop + 450, 9000, 6750, true},
+      {"back from maximised", areaLeft + 900, areaTop + 300, 9900, 7200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cam().SetWindowState(platform::WindowNormal);
+    Cam().Move(c.left, c.top, c.width, c.height);
+    if (c.maximised) Cam().SetWindowState(platform::WindowMaximized);
+    platform::YieldToEvents();
+    Drawing.DrawingSaved = -1;  // no save question at the close
+    ASSERT_TRUE(Cam().Unload());
+    DestroyMainWindow();
+    ResetProgramState();
+    ASSERT_TRUE(StartMainWindow(install.Prog()));
+    ShowMainWindow();
+    platform::YieldToEvents();
+    EXPECT_EQ(Cam().WindowState(), c.maximised ? platform::WindowMaximized : platform::WindowNormal);
+    int left = 0, top = 0, width = 0, height = 0;
+    Cam().NormalPlace(left, top, width, height);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
 }
