@@ -24,6 +24,9 @@ namespace {
 
 std::string OptionsPath() { return platform::JoinPath(Config.ProgramDir, "Print.opt"); }
 
+const char* const kNothingChosenToPrint =
+    "Nothing Is Chosen To Print !\n\nTick The Drawing, The Program Or The Report In File > Print > Print Options.";
+
 // The orientation asked once: a printer that does not confirm it is not
 // asked again.
 void SetOrientation(platform::Printer& printer, int orientation) {
@@ -135,11 +138,17 @@ bool WritePrintOptions(const PrintFlags& flags) {
 }
 
 void PrintDrawing() {
-  SetBusy(true);
   PrintFlags flags;
+  bool ok = ReadPrintOptions(flags);
+  // Nothing chosen in Print Options (none kept yet, or all three off):
+  // nothing prints, and the user is told why.
+  if ((ok || !platform::FileExists(OptionsPath())) && !flags.Drawing && !flags.Program && !flags.Report) {
+    platform::MsgBox(kNothingChosenToPrint, platform::MsgOkOnly | platform::MsgInformation, "Strovane");
+    return;
+  }
+  SetBusy(true);
   platform::Printer& printer = platform::Printer::Instance();
   const int original = printer.Orientation();
-  bool ok = ReadPrintOptions(flags);
   // Without a printer, and with no file named in the set-up, each print
   // would land on one file of the home folder over the last one: the user
   // names it, in the job's folder with the drawing's name to start with.

@@ -117,11 +117,40 @@ TEST_F(CamFixture, PrintDrawingWritesAPdfThatIsNotEmpty) {
   EXPECT_EQ(View.PrintRenderActive, 0);
 }
 
-TEST_F(CamFixture, PrintWithoutOptionsFileIsAPrinterError) {
-  platform::DeleteFile(install.Prog() + "Print.opt");
-  ASSERT_TRUE(Choose("PrintItem", 1));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Printer Error !"});
-  EXPECT_EQ(View.PrintRenderActive, 0);
+// Print Drawing with nothing ticked in Print Options (none kept yet, or all
+// three off) prints nothing and says that nothing is chosen; an options
+// file that cannot be read is a printer error.
+TEST_F(CamFixture, PrintWithNothingChosenSaysSoAndPrintsNothing) {
+  Add(camtest::Line(100, 100, 900, 100));
+  const std::string nothing =
+      "Nothing Is Chosen To Print !\n\nTick The Drawing, The Program Or The Report In File > Print > Print Options.";
+  struct Case {
+    const char* what;
+    const char* options;  // nullptr: no options file
+    std::string said;
+  };
+  const Case cases[] = {
+      {"no options kept yet", nullptr, nothing},
+      {"all three off", "0,0,0", nothing},
+      {"an options file that cannot be read", "drawing", "Printer Error !"},
+  };
+  const std::string pdf = install.Root() + "nothing.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DeleteFile(install.Prog() + "Print.opt");
+    if (c.options != nullptr) platform::WriteLines(install.Prog() + "Print.opt", {c.options});
+    dialogs.messages.clear();
+    platform::Printer::SetPdfOutput(pdf);
+    ASSERT_TRUE(Choose("PrintItem", 1));
+    platform::Printer::SetPdfOutput("");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, c.said);
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(View.PrintRenderActive, 0);
+    EXPECT_TRUE(CamMenu("GeometryMenu")->Enabled());
+  }
 }
 
 // A print that became a PDF file (no printer is set up, or the set-up asks
