@@ -3,7 +3,9 @@
 // over the same primitives in the same run: "ratio"), Explode All and the
 // snap build of the sheet (each against one plain encoding and write of the
 // records it ends with). The part is prepared once and kept, so only the
-// first redraw reads it.
+// first redraw reads it. The same part in grids of a million to a billion
+// parts, at its pitch and at pitch 0, redrawn on the sheet as a load shows
+// it and zoomed out to the whole grid.
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -144,7 +147,9 @@ struct Sheet {
     part.Close();
   }
 
-  void WriteGroup() const {
+  void WriteGroup() const { WriteGroup(kNX, kNY, kPartX + kGap, kPartY + kGap); }
+  // The group as a grid of nx x ny parts at pitches px and py.
+  void WriteGroup(int nx, int ny, float px, float py) const {
     workfiles::OpenMainWorkFile();
     WorkFiles.Main.Truncate(0);
     EntityRecord header;
@@ -164,10 +169,10 @@ struct Sheet {
     g.SX = kPartX;
     g.SY = kPartY;
     g.GX = g.GY = kGap;
-    g.PX = kPartX + kGap;
-    g.PY = kPartY + kGap;
-    g.NX = kNX;
-    g.NY = kNY;
+    g.PX = px;
+    g.PY = py;
+    g.NX = nx;
+    g.NY = ny;
     SetMultiPartGeometry(grid, g);
     SetPlainExtents(grid);
     std::vector<EntityRecord> records{header, grid};
@@ -197,10 +202,17 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 }
 
 // 0 the whole sheet, 1 a pan (a window of the same size moved along the
-// sheet each time), 2 a zoom window of a quarter of the grid.
-void RedrawAgainstPlainPainter(benchmark::State& state, int view) {
+// sheet each time), 2 a zoom window of a quarter of the grid, 3 the whole
+// of a dense grid (given by `dense`: its parts along X and Y, its pitch).
+struct DenseGroup {
+  int NX = kNX, NY = kNY;
+  float PX = kPartX + kGap, PY = kPartY + kGap;
+};
+
+void RedrawAgainstPlainPainter(benchmark::State& state, int view, const DenseGroup& dense = {}) {
   App();
   Sheet sheet;
+  sheet.WriteGroup(dense.NX, dense.NY, dense.PX, dense.PY);
   RedrawThreads = 1;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
@@ -208,10 +220,15 @@ void RedrawAgainstPlainPainter(benchmark::State& state, int view) {
     if (view == 0) return;
     MainSession.Zoomed = -1;
     const float shift = view == 1 ? static_cast<float>(i % 5) * 40.0f : 0.0f;
-    if (view == 1)
+    if (view == 1) {
       MainSession.ViewExtents = {0 + shift, 1250, 2500 + shift, 0};
-    else
+    } else if (view == 3) {
+      // The whole grid, twice as wide as high as the canvas is.
+      const float w = std::max(dense.NX * std::max(dense.PX, kPartX), 2 * dense.NY * std::max(dense.PY, kPartY));
+      MainSession.ViewExtents = {0, w / 2 + 20, w + 20, 0};
+    } else {
       MainSession.ViewExtents = {10, 330, 1250, 10};
+    }
   };
   setView(0);
   RedrawDrawing(0);  // prepares the part
@@ -250,6 +267,34 @@ void PanRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 1); }
 BENCHMARK(PanRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 void ZoomWindowRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, 2); }
 BENCHMARK(ZoomWindowRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A dense grid of the same part, redrawn as a load shows it (the sheet) and
+// zoomed out to show all of it: arguments the parts along X and along Y,
+// the pitch in mm (the part's own when 1) and the view (0 the sheet, 1 the
+// whole grid). Each against the plain painting of what it drew, as above;
+// the 40 x 20 sheet's FullRedraw in the same run is the redraw of an
+// ordinary drawing.
+void DenseGridRedraw(benchmark::State& state) {
+  DenseGroup dense;
+  dense.NX = static_cast<int>(state.range(0));
+  dense.NY = static_cast<int>(state.range(1));
+  const bool ownPitch = state.range(2) == 1;
+  dense.PX = ownPitch ? kPartX + kGap : static_cast<float>(state.range(2));
+  dense.PY = ownPitch ? kPartY + kGap : static_cast<float>(state.range(2));
+  RedrawAgainstPlainPainter(state, state.range(3) == 0 ? 0 : 3, dense);
+  state.counters["parts"] = static_cast<double>(dense.NX) * dense.NY;
+}
+BENCHMARK(DenseGridRedraw)
+    ->ArgNames({"nx", "ny", "pitch", "whole"})
+    ->Args({1000, 1000, 1, 0})
+    ->Args({1000, 1000, 1, 1})
+    ->Args({3000, 3000, 1, 0})
+    ->Args({3000, 3000, 0, 0})
+    ->Args({32767, 32767, 1, 0})
+    ->Args({32767, 32767, 1, 1})
+    ->Args({32767, 32767, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The plain baseline of Explode All and the snap copy: the records the
 // command ends with, encoded and written to a file once, as the least any

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "canvas/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
+#include "platform/CanvasDrawing.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
@@ -75,6 +78,38 @@ struct PositionView {
   }
 };
 
+// How the main canvas's picture shows part coordinates under the sheet
+// transform in force; none without a picture.
+std::optional<multipart::GridPicture> PictureOf(CanvasWindow window) {
+  const platform::CanvasDrawing* surface = DrawSurfaceOf(window);
+  if (surface == nullptr || surface->PixelWidth() < 1 || surface->PixelHeight() < 1) return std::nullopt;
+  multipart::GridPicture picture;
+  const SheetMap map = CurrentSheetMap();
+  picture.ToPixel = [surface, map](double x, double y, double& px, double& py) {
+    double cx = 0, cy = 0;
+    map.PartToCanvas(x, y, cx, cy);
+    px = surface->ToPixelX(cx);
+    py = surface->ToPixelY(cy);
+  };
+  picture.Width = surface->PixelWidth();
+  picture.Height = surface->PixelHeight();
+  // A record's drawing reaches past its box by its line, its arrows and
+  // the marks of its hits.
+  picture.Margin = 8.0 + surface->DrawWidth();
+  return picture;
+}
+
+// Whether the grids of the group and of its members are places a drawing
+// can hold.
+bool GroupPlacesHold(const multipart::PreparedPart& part, const core::EntityRecord& grid,
+                     const std::vector<GroupMember>& members) {
+  if (!multipart::GridPlacesHold(part, grid)) return false;
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy && !multipart::GridPlacesHold(part, m.Record)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record, std::int16_t drawMode) {
@@ -91,7 +126,7 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   const std::vector<GroupMember> members = multipart::GroupMembersOf(recordNumber, grid, relative);
   const std::shared_ptr<const multipart::PreparedPart> part =
       multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw);
-  if (!part) {
+  if (!part || !GroupPlacesHold(*part, grid, members)) {
     multipart::WarnPartMissing();
     return;
   }
@@ -132,13 +167,23 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
     }
     counted();
   };
-  multipart::ExpandPassForReading(*part, grid, reverse, nullptr, [&](const core::EntityRecord& r) { draw(0, r); },
-                                  shown);
+  // A grid too dense to walk on the picture gives only the positions that
+  // can reach it, no two within one pixel; its records are drawn with their
+  // own view test.
+  const std::optional<multipart::GridPicture> picture = view.Culls ? PictureOf(window) : std::nullopt;
+  auto pass = [&](const core::EntityRecord& group, const core::ToolingBlock* member, std::int32_t number) {
+    auto take = [&](const core::EntityRecord& r) { draw(number, r); };
+    if (picture && static_cast<double>(group.IntParams[1]) * group.IntParams[2] > multipart::kDenseGridParts) {
+      multipart::ExpandPassOnPicture(*part, group, reverse, member, *picture, take, shown);
+      return;
+    }
+    multipart::ExpandPassForReading(*part, group, reverse, member, take, shown);
+  };
+  pass(grid, nullptr, 0);
   drawn = 0;
   for (const GroupMember& m : members) {
     if (m.Record.Type == core::TypeMultiPartCopy) {
-      multipart::ExpandPassForReading(*part, m.Record, reverse, &m.Record.Tool,
-                                      [&](const core::EntityRecord& r) { draw(m.Number, r); }, shown);
+      pass(m.Record, &m.Record.Tool, m.Number);
     } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
       DrawWindowEntity(window, m.Number, multipart::AutoCutAsLineProfile(m.Record), drawMode);
       counted();
@@ -164,14 +209,21 @@ void ExpandSnapCopy(const std::string& path) {
   // record, null for a missing part.
   std::vector<std::shared_ptr<const PreparedPart>> parts;
   core::EntityRecord r;
+  // A damaged group (one whose positions no drawing can hold) leaves it as
+  // it was too.
   for (std::int32_t j = 2; j <= count; ++j) {
-    if (core::GetInt16LE(raw(j)) != core::TypeMultiPart) continue;
+    const std::int16_t type = core::GetInt16LE(raw(j));
+    if (type == core::TypeMultiPartCopy && !parts.empty() && parts.back()) {
+      core::ReadEntity(raw(j), r);
+      if (!GridPlacesHold(*parts.back(), r)) return;
+    }
+    if (type != core::TypeMultiPart) continue;
     core::ReadEntity(raw(j), r);
     std::shared_ptr<const PreparedPart> part;
     std::string relative, stem;
     if (ResolvePartPath(r.Text.Str(), relative, stem) && PartDrawingExists(stem)) {
       part = PreparePart(stem, r.Params[10], {}, PartUse::Snap);
-      if (!part) return;
+      if (!part || !GridPlacesHold(*part, r)) return;
     }
     parts.push_back(std::move(part));
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -392,15 +393,21 @@ struct PassChoices {
   const core::ToolingBlock* Member;
   std::vector<TakenRecord> Forward, Reversed;
   bool ForwardMade = false, ReversedMade = false;
+  // When set, what a visit hands over of the records it takes.
+  std::function<std::vector<TakenRecord>(std::vector<TakenRecord>)> Thin;
   const std::vector<TakenRecord>& For(bool reversed) {
     if (reversed) {
-      if (!ReversedMade) Reversed = ChooseForVisit(Part, Member, true);
+      if (!ReversedMade) Reversed = Chosen(true);
       ReversedMade = true;
       return Reversed;
     }
-    if (!ForwardMade) Forward = ChooseForVisit(Part, Member, false);
+    if (!ForwardMade) Forward = Chosen(false);
     ForwardMade = true;
     return Forward;
+  }
+  std::vector<TakenRecord> Chosen(bool reversed) const {
+    std::vector<TakenRecord> taken = ChooseForVisit(Part, Member, reversed);
+    return Thin ? Thin(std::move(taken)) : taken;
   }
 };
 
@@ -483,13 +490,20 @@ void ExpandPass(const PreparedPart& part, const EntityRecord& group, bool revers
   });
 }
 
-void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
-                          const core::ToolingBlock* member, const std::function<void(const EntityRecord&)>& take,
-                          const std::function<bool(double x, double y)>& shown) {
+namespace {
+
+// The pass for a receiver that only reads, over the part positions `walk`
+// hands to the visit it is given (`walk(visit)`, visit(x, y, reversed)).
+// `thin`, when given, says what a visit hands over of the records it takes.
+template <class Walk>
+void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
+                 const std::function<void(const EntityRecord&)>& take,
+                 const std::function<bool(double x, double y)>& shown,
+                 std::function<std::vector<TakenRecord>(std::vector<TakenRecord>)> thin, Walk&& walk) {
   const bool mismatch = part.QuadrantCode != Machine.Quadrant;
-  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
   const std::vector<EntityRecord>& records = part.Records;
   PassChoices choices(part, member);
+  choices.Thin = std::move(thin);
   // The placed records of each direction, made at its first visit; a visit
   // moves them to its position. A record reversed at the visit is placed
   // whole each time (the reversal works out more than the placement).
@@ -501,7 +515,7 @@ void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, b
   std::vector<std::uint8_t> whole[2];
   bool made[2] = {false, false};
   EntityRecord placed;
-  WalkGrid(group, reverseSweep, columnsFirst, [&](double x, double y, bool reversed) {
+  walk([&](double x, double y, bool reversed) {
     if (shown && !shown(x, y)) return;
     const std::vector<TakenRecord>& taken = choices.For(reversed);
     const int d = reversed ? 1 : 0;
@@ -534,6 +548,154 @@ void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, b
       }
       MovePlacement(origin, x, y, placedKept[k]);
       take(placedKept[k]);
+    }
+  });
+}
+
+}  // namespace
+
+void ExpandPassForReading(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                          const core::ToolingBlock* member, const std::function<void(const EntityRecord&)>& take,
+                          const std::function<bool(double x, double y)>& shown) {
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  ReadingPass(part, member, take, shown, nullptr,
+              [&](auto&& visit) { WalkGrid(group, reverseSweep, columnsFirst, visit); });
+}
+
+bool GridPlacesHold(const PreparedPart& part, const EntityRecord& group) {
+  const double x0 = group.Points[1].X, y0 = group.Points[1].Y;
+  const double px = group.Params[1], py = group.Params[2];
+  if (!std::isfinite(x0 + y0 + px + py)) return false;
+  // The farthest any position lies from the origin in X or Y (a step of
+  // either pitch may move both ways), with the farthest the part reaches
+  // from its own origin.
+  const double columns = std::max(group.IntParams[1] - 1, 0), rows = std::max(group.IntParams[2] - 1, 0);
+  const double steps = columns * std::fabs(px) + rows * std::fabs(py);
+  double reach = 0;
+  if (part.HasBox) {
+    for (const double v : {part.MinX, part.MinY, part.MaxX, part.MaxY}) reach = std::max(reach, std::fabs(v));
+  }
+  constexpr double kMost = std::numeric_limits<float>::max();
+  return std::fabs(x0) + steps + reach <= kMost && std::fabs(y0) + steps + reach <= kMost;
+}
+
+namespace {
+
+// The stretch of positions k (from `first` to `last`) of a line whose
+// position k lies at pixel `at + k * step` on one axis, narrowed to those
+// whose part box (from `low` to `high` pixels about the position) can reach
+// [lo, hi]; false when none can.
+bool StretchWithin(double at, double step, double low, double high, double lo, double hi, double& first,
+                   double& last) {
+  if (std::fabs(step) < 1e-12) return at + high >= lo && at + low <= hi;
+  double a = (lo - high - at) / step, b = (hi - low - at) / step;
+  if (a > b) std::swap(a, b);
+  first = std::max(first, a);
+  last = std::min(last, b);
+  return first <= last;
+}
+
+// Every how many positions of a line one is visited when positions `pixels`
+// apart on the picture are not to fall within one pixel of each other.
+int StepWithinPixel(double pixels, int count) {
+  if (pixels >= 1) return 1;
+  if (!(pixels > 0)) return std::max(count - 1, 1);
+  return static_cast<int>(std::min<double>(1 / pixels, std::max(count - 1, 1)));
+}
+
+}  // namespace
+
+void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                         const core::ToolingBlock* member, const GridPicture& picture,
+                         const std::function<void(const EntityRecord&)>& take,
+                         const std::function<bool(double x, double y)>& shown) {
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const int columns = group.IntParams[1], rows = group.IntParams[2];
+  if (columns < 1 || rows < 1 || !part.HasBox || !picture.ToPixel) return;
+  // Position (row i, column c), both from 0, lies at origin + c x column
+  // step + i x row step; the walk's lines are the rows, or the columns when
+  // it goes column by column.
+  const double ox = group.Points[1].X, oy = group.Points[1].Y;
+  double cx = 0, cy = 0, rx = 0, ry = 0;
+  core::PolarToXY(group.Params[1], 0, cx, cy);
+  core::PolarToXY(group.Params[2], core::NormaliseAngle(0 + 90.0), rx, ry);
+  const int lines = columnsFirst ? columns : rows, along = columnsFirst ? rows : columns;
+  const double lx = columnsFirst ? cx : rx, ly = columnsFirst ? cy : ry;  // from line to line
+  const double ax = columnsFirst ? rx : cx, ay = columnsFirst ? ry : cy;  // along a line
+  // The same on the picture, from the origin's pixel; and the part's box
+  // about a position's pixel (the map may turn or flip the sheet).
+  double bx = 0, by = 0, px = 0, py = 0, qx = 0, qy = 0;
+  picture.ToPixel(ox, oy, bx, by);
+  picture.ToPixel(ox + ax, oy + ay, px, py);
+  picture.ToPixel(ox + lx, oy + ly, qx, qy);
+  px -= bx, py -= by, qx -= bx, qy -= by;
+  double lowX = 0, highX = 0, lowY = 0, highY = 0;
+  bool firstCorner = true;
+  for (const double x : {part.MinX, part.MaxX}) {
+    for (const double y : {part.MinY, part.MaxY}) {
+      double sx = 0, sy = 0;
+      picture.ToPixel(ox + x, oy + y, sx, sy);
+      sx -= bx, sy -= by;
+      if (firstCorner) lowX = highX = sx, lowY = highY = sy;
+      firstCorner = false;
+      lowX = std::min(lowX, sx), highX = std::max(highX, sx);
+      lowY = std::min(lowY, sy), highY = std::max(highY, sy);
+    }
+  }
+  if (!std::isfinite(bx + by + px + py + qx + qy + lowX + highX + lowY + highY)) return;
+  const double lo = -picture.Margin - 1, hiX = picture.Width + picture.Margin + 1,
+               hiY = picture.Height + picture.Margin + 1;
+  const int alongStep = StepWithinPixel(std::hypot(px, py), along);
+  const int lineStep = StepWithinPixel(std::hypot(qx, qy), lines);
+  // Records that each fall within one pixel, and within the same pixel of
+  // the part's picture, show as the one drawn last on it: of those a visit
+  // takes only the last is handed over (a part that falls within a pixel
+  // is drawn as a few records). Every larger record is handed over.
+  auto thin = [&](std::vector<TakenRecord> taken) {
+    std::map<std::pair<long long, long long>, std::size_t> lastInPixel;
+    std::vector<bool> kept(taken.size(), true);
+    for (std::size_t j = 0; j < taken.size(); ++j) {
+      const EntityRecord& r = part.Records[taken[j].Index];
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      picture.ToPixel(ox + r.ToolExtents[1].X, oy + r.ToolExtents[1].Y, x1, y1);
+      picture.ToPixel(ox + r.ToolExtents[2].X, oy + r.ToolExtents[2].Y, x2, y2);
+      if (!(std::fabs(x2 - x1) < 1 && std::fabs(y2 - y1) < 1)) continue;
+      const std::pair<long long, long long> pixel{static_cast<long long>(std::floor((x1 + x2) / 2 - bx)),
+                                                  static_cast<long long>(std::floor((y1 + y2) / 2 - by))};
+      const auto at = lastInPixel.find(pixel);
+      if (at != lastInPixel.end()) kept[at->second] = false;
+      lastInPixel[pixel] = j;
+    }
+    std::vector<TakenRecord> handed;
+    for (std::size_t j = 0; j < taken.size(); ++j) {
+      if (kept[j]) handed.push_back(taken[j]);
+    }
+    return handed;
+  };
+
+  std::vector<int> visited;
+  ReadingPass(part, member, take, shown, thin, [&](auto&& visit) {
+    for (int i = 0;; i = std::min(i + lineStep, lines - 1)) {
+      double first = 0, last = along - 1;
+      const bool within = StretchWithin(bx + i * qx, px, lowX, highX, lo, hiX, first, last) &&
+                          StretchWithin(by + i * qy, py, lowY, highY, lo, hiY, first, last);
+      const int k0 = static_cast<int>(std::max(0.0, std::ceil(first)));
+      const int k1 = static_cast<int>(std::min<double>(along - 1, std::floor(last)));
+      if (within && k0 <= k1) {
+        // The positions visited: multiples of the step, so that the lines
+        // line up, and the stretch's two ends; a line walked back goes from
+        // its end.
+        visited.assign(1, k0);
+        for (int k = (k0 / alongStep + 1) * alongStep; k < k1; k += alongStep) visited.push_back(k);
+        if (k1 != k0) visited.push_back(k1);
+        const bool back = i % 2 == 1;
+        if (back) std::reverse(visited.begin(), visited.end());
+        const bool reversed = reverseSweep && back;
+        for (const int k : visited) {
+          visit(ox + i * lx + k * ax, oy + i * ly + k * ay, reversed);
+        }
+      }
+      if (i >= lines - 1) break;
     }
   });
 }

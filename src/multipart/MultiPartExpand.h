@@ -81,6 +81,42 @@ void ExpandPassForReading(const PreparedPart& part, const core::EntityRecord& gr
                           const core::ToolingBlock* member,
                           const std::function<void(const core::EntityRecord&)>& take,
                           const std::function<bool(double x, double y)>& shown = {});
+// Whether the part positions of a pass over `group` (the Multi-Part record
+// or a member) are places a drawing can hold: its origin and pitches are
+// numbers, and the whole grid with the part's box at each position lies
+// within the range of a record's single-precision coordinates. A group that
+// fails is damaged: its parts cannot be placed.
+bool GridPlacesHold(const PreparedPart& part, const core::EntityRecord& group);
+
+// A grid with more part positions than this is drawn on a picture from the
+// positions' own places (`ExpandPassOnPicture`); smaller grids are walked
+// position by position.
+constexpr double kDenseGridParts = 1.0e5;
+
+// How a picture shows part coordinates: the map to its pixels (affine, as
+// the sheet transform is), its size in pixels and how far past a record's
+// box its drawing may reach, in pixels.
+struct GridPicture {
+  std::function<void(double x, double y, double& px, double& py)> ToPixel;
+  double Width = 0, Height = 0;
+  double Margin = 0;
+};
+
+// The pass of `ExpandPassForReading` for a picture of a grid too dense to
+// walk: only
+// the part positions whose part box can reach the picture, and no two
+// within one pixel of each other. Each position is worked out from its row
+// and column: within a line of the walk every k-th position is visited when
+// k of them fall within one pixel, and likewise the lines; the ends of each
+// line's stretch on the picture always are. Lines and visits keep the walk's
+// order and its reversed visits. Of the records a visit takes that each
+// fall within one pixel, only the last within each pixel of the part's
+// picture is handed over (the one drawn last on it).
+void ExpandPassOnPicture(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+                         const core::ToolingBlock* member, const GridPicture& picture,
+                         const std::function<void(const core::EntityRecord&)>& take,
+                         const std::function<bool(double x, double y)>& shown = {});
+
 // The number of records `ExpandPass` hands over when no part position is
 // left out.
 std::size_t ExpandPassCount(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,

@@ -84,7 +84,14 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   const std::vector<GroupMember> members = multipart::GroupMembersOf(n, grid, relative);
   const std::shared_ptr<const multipart::PreparedPart> part =
       multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Explode);
-  if (!part) {
+  // A group whose positions no drawing can hold (a pitch that is no
+  // number, a grid past the range of a record's coordinates) is damaged:
+  // it stays as it is.
+  bool holds = part && multipart::GridPlacesHold(*part, grid);
+  for (const GroupMember& m : members) {
+    if (holds && m.Record.Type == core::TypeMultiPartCopy) holds = multipart::GridPlacesHold(*part, m.Record);
+  }
+  if (!holds) {
     multipart::WarnPartMissing();
     return kUnchanged;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -578,6 +579,153 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   MainSession.Links.RefreshCanvas = nullptr;
   MainSession.Zoomed = 0;
   DrawSurfaces.Reset();
+}
+
+// A grid too large to walk on the picture: whatever its size, its pitch and
+// the view, it is drawn with about as many part drawings as the picture has
+// pixels, no more, and something of it shows.
+struct DenseGrid {
+  const char* Why;
+  int NX, NY;
+  float PX, PY;
+  float X1, Y1, X2, Y2;  // the view
+  long MostPositions;    // part positions drawn at most, in both passes
+};
+
+TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  constexpr int kW = 160, kH = 90;
+  platform::CanvasSurface canvas(kW, kH);
+  DrawWithTheRenderer(canvas);
+  long drawn = 0;
+  MainSession.Links.DrawEntityInView = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r,
+                                                std::int16_t mode) {
+    ++drawn;
+    DrawEntityInView(w, k, r, mode);
+  };
+  MainSession.Zoomed = -1;
+  // Part records drawn a position: 4 lines in the base pass, 1 punch in the member's.
+  const long area = static_cast<long>(kW + 40) * (kH + 40);
+  const DenseGrid cases[] = {
+      {"a million parts, the whole grid", 1000, 1000, 60, 40, -100, 40100, 60100, -100, area},
+      {"a million parts at one place", 1000, 1000, 0, 0, -100, 200, 300, -100, 8},
+      {"a million parts, a few of them", 1000, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"the largest grid, the whole grid", 32767, 32767, 60, 40, -100, 1310800, 1966100, -100, area},
+      {"the largest grid at one place", 32767, 32767, 0, 0, -100, 200, 300, -100, 8},
+      {"the largest grid, a strip across it", 32767, 32767, 60, 40, 1000, 1310800, 1010, -100, area},
+  };
+  for (const DenseGrid& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, static_cast<std::int16_t>(1), 1, 0, 0, c.PX, c.PY);
+    grid.IntParams[1] = static_cast<std::int16_t>(c.NX);
+    grid.IntParams[2] = static_cast<std::int16_t>(c.NY);
+    const std::int32_t n = session.Add(grid);
+    session.Add(Member(grid, a, 1, 1));  // walked column by column
+    MainSession.ViewExtents = {c.X1, c.Y1, c.X2, c.Y2};
+    canvas.ScaleCorners(c.X1, c.Y1, c.X2, c.Y2);
+    canvas.SetBackColor(Colours.BackgroundColour);
+    canvas.Cls();
+    const std::vector<std::uint32_t> empty = canvas.Pixels();
+    drawn = 0;
+    platform::ScriptedDialogs script;
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 5 * c.MostPositions);
+    EXPECT_FALSE(canvas.Pixels() == empty);
+  }
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
+// Where no two positions fall within one pixel, the dense grid's picture is
+// that of every position walked and drawn with its own view test.
+TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheWalk) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
+  grid.IntParams[1] = 400;
+  grid.IntParams[2] = 300;
+  grid.IntParams[5] = 1;  // reversed rows
+  const std::int32_t n = session.Add(grid);
+  const EntityRecord member = Member(grid, a, 1, 1);
+  const std::int32_t m = session.Add(member);
+  platform::CanvasSurface canvas(160, 90);
+  DrawWithTheRenderer(canvas);
+  MainSession.Zoomed = -1;
+  MainSession.ViewExtents = {11000, 6000, 12600, 5100};
+  canvas.ScaleCorners(11000, 6000, 12600, 5100);
+  canvas.SetBackColor(Colours.BackgroundColour);
+  canvas.Cls();
+  const std::vector<std::uint32_t> empty = canvas.Pixels();
+  EntityRecord copy = grid;
+  DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  const std::vector<std::uint32_t> dense = canvas.Pixels();
+  canvas.Cls();
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  const auto part = multipart::PreparePart(stem, 0, {a.Tool}, multipart::PartUse::Draw);
+  ASSERT_TRUE(part);
+  View.PartDrawActive = -1;
+  View.PartDrawMarked = 0;
+  for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
+  for (const EntityRecord& r : WalkRecordByRecord(*part, member, true, &member.Tool))
+    DrawEntity(CanvasWindow::Main, m, r, 1);
+  View.PartDrawActive = 0;
+  const std::vector<std::uint32_t> walked = canvas.Pixels();
+  EXPECT_FALSE(walked == empty);
+  EXPECT_TRUE(dense == walked);
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
+// A group whose pitch is no number, or whose grid reaches past what a
+// record's coordinates hold, is damaged: drawing and exploding it are
+// refused with the missing part's message and it stays as it was.
+TEST_F(MultiPartExpandTest, AGroupWhosePitchIsNoNumberOrBeyondAnyPlaceIsRefused) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), a});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* Why;
+    float PX, PY;
+    bool Member;  // the member's pitch, not the group's
+  } cases[] = {
+      {"a pitch in X that is no number", nan, 40, false},
+      {"a pitch in Y that is no number", 60, nan, false},
+      {"a pitch in X past every place", 3.4e38f, 40, false},
+      {"a pitch in Y past every place", 60, 3.4e38f, false},
+      {"a member's pitch that is no number", nan, 40, true},
+      {"a member's pitch past every place", 60, 3.4e38f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 3, 3);
+    EntityRecord member = Member(grid, a, 0, 0);
+    EntityRecord& damaged = c.Member ? member : grid;
+    damaged.Params[1] = c.PX;
+    damaged.Params[2] = c.PY;
+    const std::int32_t n = session.Add(grid);
+    session.Add(member);
+    const auto before = Records();
+    platform::ScriptedDialogs script;
+    session.draws.clear();
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    EXPECT_TRUE(session.draws.empty());
+    ExplodeMultiPart(n, grid);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>(2, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
+    const auto after = Records();
+    EXPECT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+  }
 }
 
 TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
