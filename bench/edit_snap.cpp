@@ -15,8 +15,8 @@
 // - MemoryMixed, MemoryTooled: one build from nothing on this drawing and
 //   on the redraw benchmark's tooled drawing (bench/BenchDrawing.h): the
 //   peak of resident memory the build adds, what it leaves held, the
-//   records the set's files hold (at the size of a record in memory) and
-//   the work file's size.
+//   pieces the set's files hold (at the size of a piece in memory) and the
+//   work file's size.
 // - UpdateAfterAppend, RebuildAfterAppend (and ...Tooled): an Ok appends
 //   a punch, then the first snap reads the set: brought up to date in
 //   place as after the restore copy's mark, or built anew as after a
@@ -223,14 +223,12 @@ void Memory(benchmark::State& state, bool tooled) {
     state.ResumeTiming();
   }
   const SnapFileSet& set = SnapFiles(1);
-  std::size_t records = 0;
-  const std::vector<core::EntityRecord>* files[] = {&set.Copy, &set.Outline, &set.Crossings, &set.PlainPoints,
-                                                    &set.ToolPoints};
-  for (const auto* f : files) records += f->size();
+  std::size_t pieces = 0;
+  for (const auto* f : {&set.Crossings, &set.PlainPoints, &set.ToolPoints}) pieces += f->size();
   state.counters["peak MB"] = peak;
   state.counters["held MB"] = held;
-  state.counters["records MB"] = static_cast<double>(records * sizeof(core::EntityRecord)) / (1024.0 * 1024.0);
-  state.counters["records"] = static_cast<double>(records);
+  state.counters["pieces MB"] = static_cast<double>(pieces * sizeof(SnapPiece)) / (1024.0 * 1024.0);
+  state.counters["pieces"] = static_cast<double>(pieces);
   state.counters["work file MB"] = static_cast<double>(MainSession.RecordCount) * core::kEntityRecordSize / (1024.0 * 1024.0);
 }
 
@@ -309,9 +307,8 @@ void ScanBaseline(benchmark::State& state) {
     int inside = 0;
     for (const auto* file : {&set.ToolPoints, &set.Crossings})
       for (std::size_t i = 1; i < file->size(); ++i) {
-        const core::EntityRecord& r = (*file)[i];
-        inside += PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y,
-                                kSpot + 0.3, kSpot - 0.2)
+        const SnapPiece& r = (*file)[i];
+        inside += PointInWindow(r.Low.X, r.Low.Y, r.High.X, r.High.Y, kSpot + 0.3, kSpot - 0.2)
                       ? 1
                       : 0;
       }

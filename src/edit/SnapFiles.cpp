@@ -26,6 +26,8 @@ namespace {
 using core::EntityRecord;
 
 constexpr const char* kExtensions[5] = {".snp", ".tmp", ".wti", ".nts", ".wts"};
+// The Params a snap piece keeps, in its order.
+constexpr int kPieceParams[8] = {1, 2, 4, 5, 10, 11, 12, 13};
 
 SnapFileSet gSets[2];
 
@@ -125,6 +127,9 @@ void Append(std::vector<EntityRecord>& file, const EntityRecord& r) { file.push_
 // The header's count made the number of records of the file.
 void CloseCount(std::vector<EntityRecord>& file) {
   if (!file.empty()) file.front().RecordCount = static_cast<std::int32_t>(file.size());
+}
+void CloseCount(std::vector<SnapPiece>& file) {
+  if (!file.empty()) file.front().Source = static_cast<std::int32_t>(file.size());
 }
 
 bool IsShape(std::int16_t type) {
@@ -305,14 +310,26 @@ bool Crosses(std::int16_t type) {
          type == core::TypeReposition || type == core::TypeFlipRotate;
 }
 
-// The files one pass over the drawing makes; null for those it leaves.
+// The files one pass over the drawing makes, as whole records or as the
+// pieces a snap reads; null for those it leaves.
 struct Sinks {
   std::vector<EntityRecord>* Copy = nullptr;
   std::vector<EntityRecord>* Outline = nullptr;
   std::vector<EntityRecord>* Crossings = nullptr;
   std::vector<EntityRecord>* Plain = nullptr;
   std::vector<EntityRecord>* Tool = nullptr;
+  std::vector<SnapPiece>* CrossingPieces = nullptr;
+  std::vector<SnapPiece>* PlainPieces = nullptr;
+  std::vector<SnapPiece>* ToolPieces = nullptr;
 };
+
+// Appends the records of `from` to the whole file and the pieces file
+// given (either may be null).
+void Emit(std::vector<EntityRecord>* whole, std::vector<SnapPiece>* pieces, const std::vector<EntityRecord>& from) {
+  if (whole != nullptr) whole->insert(whole->end(), from.begin(), from.end());
+  if (pieces != nullptr)
+    for (const EntityRecord& r : from) pieces->push_back(SnapPiece::Of(r));
+}
 
 // What the last build of a set was made from, so that after an Ok or an
 // undo the set can be brought up to date in place: the records it was
@@ -350,11 +367,11 @@ bool SelfContained(const EntityRecord& r) {
 // The pieces of record r (numbering itself) in each file asked for;
 // `points` false leaves the point files out (past the header's count).
 struct Scratch {
-  std::vector<EntityRecord> pieces, first;
+  std::vector<EntityRecord> pieces, first, points;
 };
 void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& scratch) {
   if (out.Copy != nullptr) out.Copy->push_back(r);
-  if (out.Outline != nullptr || out.Crossings != nullptr) {
+  if (out.Outline != nullptr || out.Crossings != nullptr || out.CrossingPieces != nullptr) {
     // Untooled, without leads, bend and auto-cut lines as line profiles.
     EntityRecord o = r;
     if (o.Type == core::TypeBendLine || o.Type == core::TypeAutoCutLine1 || o.Type == core::TypeAutoCutLine2)
@@ -364,19 +381,25 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
     DecomposeRecord(scratch.pieces, o, 0);
     for (const EntityRecord& p : scratch.pieces) {
       if (out.Outline != nullptr) out.Outline->push_back(p);
-      if (out.Crossings != nullptr && Crosses(p.Type)) out.Crossings->push_back(p);
+      if (!Crosses(p.Type)) continue;
+      if (out.Crossings != nullptr) out.Crossings->push_back(p);
+      if (out.CrossingPieces != nullptr) out.CrossingPieces->push_back(SnapPiece::Of(p));
     }
   }
   if (!points) return;
-  if (out.Plain != nullptr) {
+  if (out.Plain != nullptr || out.PlainPieces != nullptr) {
     EntityRecord plain = r;
     ClearBlocks(plain);
-    DecomposeRecord(*out.Plain, plain, -1);
+    scratch.points.clear();
+    DecomposeRecord(scratch.points, plain, -1);
+    Emit(out.Plain, out.PlainPieces, scratch.points);
   }
-  if (out.Tool != nullptr) {
+  if (out.Tool != nullptr || out.ToolPieces != nullptr) {
     scratch.first.clear();
     DecomposeRecord(scratch.first, r, -1);
-    for (const EntityRecord& p : scratch.first) DecomposeRecord(*out.Tool, p, 0);
+    scratch.points.clear();
+    for (const EntityRecord& p : scratch.first) DecomposeRecord(scratch.points, p, 0);
+    Emit(out.Tool, out.ToolPieces, scratch.points);
   }
 }
 
@@ -390,22 +413,31 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
   const EntityRecord& header = source.Header();
   const std::int32_t n = source.Count();
   std::vector<EntityRecord>* files[5] = {out.Copy, out.Outline, out.Crossings, out.Plain, out.Tool};
+  std::vector<SnapPiece>* pieceFiles[3] = {out.CrossingPieces, out.PlainPieces, out.ToolPieces};
+  // Room for four records of each (a shape's pieces mostly fit): a file
+  // that outgrew its room would be copied whole into fresh memory at every
+  // growth, while room never written takes no memory.
+  const std::size_t room = 4 * static_cast<std::size_t>(n) + 8;
   for (std::vector<EntityRecord>* f : files)
     if (f != nullptr) {
       f->clear();
-      // Room for four records of each (a shape's pieces mostly fit): a
-      // file that outgrew its room would be copied whole into fresh memory
-      // at every growth, while room never written takes no memory.
-      f->reserve(4 * static_cast<std::size_t>(n) + 8);
+      f->reserve(room);
       f->push_back(header);
     }
-  if ((out.Outline != nullptr || out.Crossings != nullptr) && window == 1) {
+  for (std::vector<SnapPiece>* f : pieceFiles)
+    if (f != nullptr) {
+      f->clear();
+      f->reserve(room);
+      f->push_back(SnapPiece::Of(header));
+    }
+  if ((out.Outline != nullptr || out.Crossings != nullptr || out.CrossingPieces != nullptr) && window == 1) {
     // The sheet edges, each a line profile as the outline pass leaves it.
     const double sx = header.Params[1], sy = header.Params[2];
     for (const EntityRecord& edge : {SheetEdge(0, 0, sx, 0, sx, 0), SheetEdge(sx, 0, sx, sy, sy, 90),
                                      SheetEdge(sx, sy, 0, sy, sx, 180), SheetEdge(0, sy, 0, 0, sy, 270)}) {
       if (out.Outline != nullptr) out.Outline->push_back(edge);
       if (out.Crossings != nullptr) out.Crossings->push_back(edge);
+      if (out.CrossingPieces != nullptr) out.CrossingPieces->push_back(SnapPiece::Of(edge));
     }
   }
   // The point files' passes read as far as the header's count says.
@@ -432,18 +464,24 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
   if (from != nullptr && !from->Updatable) from->Hashes = {};
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
+  for (std::vector<SnapPiece>* f : pieceFiles)
+    if (f != nullptr) CloseCount(*f);
   return flips;
 }
 
-void Release(std::vector<EntityRecord>& file) { std::vector<EntityRecord>().swap(file); }
+template <class T>
+void Release(std::vector<T>& file) {
+  std::vector<T>().swap(file);
+}
 
-// Drops what was made from the point and crossing files (the copy, the
-// outline file, the files written out and the grids): after a build or an
-// update they are made again when asked for.
+// Drops what was made besides the pieces (the whole files, the files
+// written out and the grids): after a build or an update they are made
+// again when asked for.
 void ForgetMadeFromPoints(SnapFileSet& s) {
-  Release(s.Copy);
-  Release(s.Outline);
-  s.CopyMade = s.OutlineMade = false;
+  for (int k = 0; k < 5; ++k) {
+    Release(s.Whole[k]);
+    s.Made[k] = false;
+  }
   for (bool& w : s.Written) w = false;
   s.PlainGrid.Clear();
   s.ToolGrid.Clear();
@@ -460,7 +498,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   s.Built = s.HasPlain = s.HasTool = false;
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
-  for (std::vector<EntityRecord>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
   ForgetMadeFromPoints(s);
   StartCache(gCaches[SlotOf(window)]);
   gCache = &gCaches[SlotOf(window)];
@@ -472,9 +510,9 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
   const bool plain = window == 1 && (set & 1) != 0, tool = (set & 2) != 0;
   Sinks sinks;
-  sinks.Crossings = &s.Crossings;
-  sinks.Plain = plain ? &s.PlainPoints : nullptr;
-  sinks.Tool = tool ? &s.ToolPoints : nullptr;
+  sinks.CrossingPieces = &s.Crossings;
+  sinks.PlainPieces = plain ? &s.PlainPoints : nullptr;
+  sinks.ToolPieces = tool ? &s.ToolPoints : nullptr;
   s.FlipCount = MakeFiles(window, sinks, &gBuilt[SlotOf(window)]);
   if (!plain) Release(s.PlainPoints);
   if (!tool) Release(s.ToolPoints);
@@ -517,13 +555,13 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
     if (!SelfContained(added[k])) return false;
   }
   Sinks sinks;
-  sinks.Crossings = &s.Crossings;
-  sinks.Plain = s.HasPlain ? &s.PlainPoints : nullptr;
-  sinks.Tool = s.HasTool ? &s.ToolPoints : nullptr;
-  for (std::vector<EntityRecord>* f : {sinks.Crossings, sinks.Plain, sinks.Tool}) {
+  sinks.CrossingPieces = &s.Crossings;
+  sinks.PlainPieces = s.HasPlain ? &s.PlainPoints : nullptr;
+  sinks.ToolPieces = s.HasTool ? &s.ToolPoints : nullptr;
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces}) {
     if (f == nullptr) continue;
-    while (f->size() > 1 && f->back().RecordCount > m) f->pop_back();
-    f->front() = header;
+    while (f->size() > 1 && f->back().Source > m) f->pop_back();
+    f->front() = SnapPiece::Of(header);
   }
   from.Hashes.resize(static_cast<std::size_t>(std::min(n, m) - 1));
   gCache = &gCaches[slot];
@@ -533,41 +571,67 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
     from.Hashes.push_back(HashOf(store.RawRecord(added[k].RecordCount)));
   }
   gCache = nullptr;
-  for (std::vector<EntityRecord>* f : {sinks.Crossings, sinks.Plain, sinks.Tool})
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) CloseCount(*f);
   s.SourceCount = session.RecordCount;
   ForgetMadeFromPoints(s);
   return true;
 }
 
-// The copy or the outline file of a built set, made from the drawing as
-// it now is; not while a build runs.
+// A file of a built set as whole records, made from the drawing as it now
+// is; not while a build runs.
 void MakeOnRequest(const SnapFileSet& s, SnapFile file) {
-  if (!s.Built || gBuilding) return;
-  if (file == SnapFile::Copy ? s.CopyMade : s.OutlineMade) return;
+  const int k = static_cast<int>(file);
+  if (!s.Has(file) || gBuilding || s.Made[k]) return;
   gBuilding = true;
   Sinks sinks;
-  if (file == SnapFile::Copy)
-    sinks.Copy = &s.Copy;
-  else
-    sinks.Outline = &s.Outline;
+  std::vector<EntityRecord>* whole = &s.Whole[k];
+  switch (file) {
+    case SnapFile::Copy: sinks.Copy = whole; break;
+    case SnapFile::Outline: sinks.Outline = whole; break;
+    case SnapFile::Crossings: sinks.Crossings = whole; break;
+    case SnapFile::PlainPoints: sinks.Plain = whole; break;
+    case SnapFile::ToolPoints: sinks.Tool = whole; break;
+  }
   MakeFiles(s.Window, sinks);
-  (file == SnapFile::Copy ? s.CopyMade : s.OutlineMade) = true;
+  s.Made[k] = true;
   gBuilding = false;
 }
 
 }  // namespace
 
+SnapPiece SnapPiece::Of(const EntityRecord& r) {
+  SnapPiece p;
+  p.Source = r.RecordCount;
+  p.Type = r.Type;
+  p.Tooled = r.Tool.Tooled;
+  p.StationType = r.Tool.StationType;
+  for (int k = 0; k < 3; ++k) p.Ints[k] = r.IntParams[k + 1];
+  p.Low = r.ToolExtents[1];
+  p.High = r.ToolExtents[2];
+  for (int k = 0; k < 5; ++k) p.Points[k] = r.Points[k + 1];
+  for (int k = 0; k < 8; ++k) p.Params[k] = r.Params[kPieceParams[k]];
+  return p;
+}
+
+EntityRecord SnapPiece::Record() const {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.RecordCount = Source;
+  r.Type = Type;
+  r.Tool.Tooled = Tooled;
+  r.Tool.StationType = StationType;
+  for (int k = 0; k < 3; ++k) r.IntParams[k + 1] = Ints[k];
+  r.ToolExtents[1] = Low;
+  r.ToolExtents[2] = High;
+  for (int k = 0; k < 5; ++k) r.Points[k + 1] = Points[k];
+  for (int k = 0; k < 8; ++k) r.Params[kPieceParams[k]] = Params[k];
+  return r;
+}
+
 const std::vector<EntityRecord>& SnapFileSet::Records(SnapFile file) const {
-  if (file == SnapFile::Copy || file == SnapFile::Outline) MakeOnRequest(*this, file);
-  switch (file) {
-    case SnapFile::Copy: return Copy;
-    case SnapFile::Outline: return Outline;
-    case SnapFile::Crossings: return Crossings;
-    case SnapFile::PlainPoints: return PlainPoints;
-    case SnapFile::ToolPoints: return ToolPoints;
-  }
-  return Copy;
+  MakeOnRequest(*this, file);
+  return Whole[static_cast<int>(file)];
 }
 
 bool SnapFileSet::Has(SnapFile file) const {
@@ -634,7 +698,7 @@ std::string SnapFilePath(std::int16_t window, SnapFile file) {
   if (!s.Written[k] || !platform::FileExists(path)) {
     WriteFile(path, s.Records(file));
     // The main window keeps a second copy of the intersection file.
-    if (window == 1 && file == SnapFile::Crossings) WriteFile(StemOf(window) + ".nti", s.Crossings);
+    if (window == 1 && file == SnapFile::Crossings) WriteFile(StemOf(window) + ".nti", s.Records(file));
     s.Written[k] = true;
   }
   return path;

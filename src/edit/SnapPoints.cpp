@@ -230,13 +230,13 @@ std::int16_t Crossings(const EntityRecord& a, const EntityRecord& b, const Offer
 
 constexpr double kNoCandidate = 99999.0;
 
-bool AnyRecord(const EntityRecord&) { return true; }
-bool IsElement(const EntityRecord& r) {
+bool AnyRecord(const SnapPiece&) { return true; }
+bool IsElement(const SnapPiece& r) {
   return r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile;
 }
 
-bool BoxHolds(const EntityRecord& r, double x, double y, bool convert) {
-  double x1 = r.ToolExtents[1].X, y1 = r.ToolExtents[1].Y, x2 = r.ToolExtents[2].X, y2 = r.ToolExtents[2].Y;
+bool BoxHolds(const SnapPiece& r, double x, double y, bool convert) {
+  double x1 = r.Low.X, y1 = r.Low.Y, x2 = r.High.X, y2 = r.High.Y;
   if (convert) {
     PartToCanvas(x1, y1, x1, y1);
     PartToCanvas(x2, y2, x2, y2);
@@ -244,20 +244,35 @@ bool BoxHolds(const EntityRecord& r, double x, double y, bool convert) {
   return PointInWindow(x1, y1, x2, y2, x, y);
 }
 
-// The records of the point file (or of the work drawing when there is
+// The work drawing as pieces, each numbering its record.
+std::vector<SnapPiece> WorkPieces(EditSession& s) {
+  const bool tooling = s.Window == CanvasWindow::Tooling;
+  std::vector<EntityRecord> work;
+  WorkFileOf(s);
+  (tooling ? WorkFiles.ITool : WorkFiles.Main).ReadRecords(1, std::max(s.RecordCount, 1), work);
+  std::vector<SnapPiece> pieces;
+  pieces.reserve(work.size());
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    if (i > 0) work[i].RecordCount = static_cast<std::int32_t>(i + 1);
+    pieces.push_back(SnapPiece::Of(work[i]));
+  }
+  return pieces;
+}
+
+// The pieces of the point file (or of the work drawing when there is
 // none) whose boxes hold the click, offered in file order.
 void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Offer& offer) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
-  std::vector<EntityRecord> work;
-  const std::vector<EntityRecord>* file = nullptr;
+  std::vector<SnapPiece> work;
+  const std::vector<SnapPiece>* file = nullptr;
   if (set.Has(kind)) {
-    file = &set.Records(kind);
+    file = kind == SnapFile::ToolPoints ? &set.ToolPoints : &set.PlainPoints;
   } else {
-    WorkFileOf(s);
-    (tooling ? WorkFiles.ITool : WorkFiles.Main).ReadRecords(1, std::max(s.RecordCount, 1), work);
+    work = WorkPieces(s);
     file = &work;
   }
-  const bool flips = !tooling && std::any_of(file->begin() + 1, file->end(), [](const EntityRecord& r) {
+  if (file->empty()) return;
+  const bool flips = !tooling && std::any_of(file->begin() + 1, file->end(), [](const SnapPiece& r) {
     return r.Type == core::TypeFlipRotate;
   });
   if (flips) {
@@ -267,9 +282,9 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     Offer converted = offer;
     converted.convert = true;
     for (std::size_t i = 1; i < file->size(); ++i) {
-      const EntityRecord& r = (*file)[i];
-      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(r, converted, false);
-      if (r.Type == core::TypeFlipRotate) PopFlipRotate(static_cast<std::int32_t>(i + 1), r);
+      const SnapPiece& r = (*file)[i];
+      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(r.Record(), converted, false);
+      if (r.Type == core::TypeFlipRotate) PopFlipRotate(static_cast<std::int32_t>(i + 1), r.Record());
     }
     return;
   }
@@ -282,30 +297,27 @@ void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Of
     if (!grid.Built()) grid.Build(*file, AnyRecord);
     grid.Query(*file, offer.x, offer.y, hits);
   }
-  for (std::int32_t n : hits) EntityCandidates((*file)[static_cast<std::size_t>(n - 1)], offer, tooling);
+  for (std::int32_t n : hits) EntityCandidates((*file)[static_cast<std::size_t>(n - 1)].Record(), offer, tooling);
 }
 
 // Every pair of line and arc profiles of the intersection file whose boxes
 // both hold the click.
 void CrossingSearch(EditSession& s, const SnapFileSet& set, const Offer& offer) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
-  std::vector<EntityRecord> work;
-  const std::vector<EntityRecord>* file = &set.Crossings;
+  std::vector<SnapPiece> work;
+  const std::vector<SnapPiece>* file = &set.Crossings;
   if (!set.Built) {
-    WorkFileOf(s);
-    (tooling ? WorkFiles.ITool : WorkFiles.Main).ReadRecords(1, std::max(s.RecordCount, 1), work);
-    for (std::size_t i = 1; i < work.size(); ++i) work[i].RecordCount = static_cast<std::int32_t>(i + 1);
+    work = WorkPieces(s);
     file = &work;
   }
   if (file->empty()) return;
   const std::int16_t flips = tooling ? std::int16_t{0} : (set.Built ? set.FlipCount : CountFlipRecords());
   std::vector<std::int32_t> hits;
-  std::vector<EntityRecord> elements;
   if (flips > 0) {
     for (std::size_t i = 1; i < file->size(); ++i) {
-      const EntityRecord& r = (*file)[i];
+      const SnapPiece& r = (*file)[i];
       if (!IsElement(r)) continue;
-      BuildSheetTransformAt(r.RecordCount - 1);
+      BuildSheetTransformAt(r.Source - 1);
       if (BoxHolds(r, offer.x, offer.y, true)) hits.push_back(static_cast<std::int32_t>(i + 1));
     }
   } else if (file == &work) {
@@ -318,8 +330,8 @@ void CrossingSearch(EditSession& s, const SnapFileSet& set, const Offer& offer) 
   }
   for (std::size_t i = 0; i < hits.size(); ++i) {
     for (std::size_t j = i + 1; j < hits.size(); ++j) {
-      const EntityRecord& a = (*file)[static_cast<std::size_t>(hits[i] - 1)];
-      const EntityRecord& b = (*file)[static_cast<std::size_t>(hits[j] - 1)];
+      const EntityRecord a = (*file)[static_cast<std::size_t>(hits[i] - 1)].Record();
+      const EntityRecord b = (*file)[static_cast<std::size_t>(hits[j] - 1)].Record();
       if (tooling)
         ITSnapToIntersection(a, b, offer.x, offer.y, offer.best, offer.bestX, offer.bestY, -1);
       else
@@ -379,18 +391,18 @@ void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bes
 
 void SnapGrid::Clear() { *this = SnapGrid{}; }
 
-void SnapGrid::Build(const std::vector<EntityRecord>& file, bool (*wanted)(const EntityRecord&)) {
+void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const SnapPiece&)) {
   Clear();
   built_ = true;
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   std::int32_t count = 0;
   for (std::size_t i = 1; i < file.size(); ++i) {
-    const EntityRecord& r = file[i];
+    const SnapPiece& r = file[i];
     if (!wanted(r)) continue;
-    const double lx = std::min(r.ToolExtents[1].X, r.ToolExtents[2].X);
-    const double hx = std::max(r.ToolExtents[1].X, r.ToolExtents[2].X);
-    const double ly = std::min(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
-    const double hy = std::max(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+    const double lx = std::min(r.Low.X, r.High.X);
+    const double hx = std::max(r.Low.X, r.High.X);
+    const double ly = std::min(r.Low.Y, r.High.Y);
+    const double hy = std::max(r.Low.Y, r.High.Y);
     if (!std::isfinite(lx) || !std::isfinite(hx) || !std::isfinite(ly) || !std::isfinite(hy)) {
       large_.push_back(static_cast<std::int32_t>(i + 1));
       continue;
@@ -410,11 +422,11 @@ void SnapGrid::Build(const std::vector<EntityRecord>& file, bool (*wanted)(const
   y0_ = minY;
   nx_ = std::max(1, static_cast<int>(std::ceil(w / cell_)));
   ny_ = std::max(1, static_cast<int>(std::ceil(h / cell_)));
-  const auto cellsOf = [&](const EntityRecord& r, int& cx1, int& cy1, int& cx2, int& cy2) {
-    const double lx = std::min(r.ToolExtents[1].X, r.ToolExtents[2].X);
-    const double hx = std::max(r.ToolExtents[1].X, r.ToolExtents[2].X);
-    const double ly = std::min(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
-    const double hy = std::max(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+  const auto cellsOf = [&](const SnapPiece& r, int& cx1, int& cy1, int& cx2, int& cy2) {
+    const double lx = std::min(r.Low.X, r.High.X);
+    const double hx = std::max(r.Low.X, r.High.X);
+    const double ly = std::min(r.Low.Y, r.High.Y);
+    const double hy = std::max(r.Low.Y, r.High.Y);
     cx1 = std::clamp(static_cast<int>((lx - x0_) / cell_), 0, nx_ - 1);
     cx2 = std::clamp(static_cast<int>((hx - x0_) / cell_), 0, nx_ - 1);
     cy1 = std::clamp(static_cast<int>((ly - y0_) / cell_), 0, ny_ - 1);
@@ -426,7 +438,7 @@ void SnapGrid::Build(const std::vector<EntityRecord>& file, bool (*wanted)(const
   std::vector<std::int32_t> placed;
   placed.reserve(static_cast<std::size_t>(count));
   for (std::size_t i = 1; i < file.size(); ++i) {
-    const EntityRecord& r = file[i];
+    const SnapPiece& r = file[i];
     if (!wanted(r)) continue;
     const auto n = static_cast<std::int32_t>(i + 1);
     if (std::find(large_.begin(), large_.end(), n) != large_.end()) continue;
@@ -455,12 +467,12 @@ void SnapGrid::Build(const std::vector<EntityRecord>& file, bool (*wanted)(const
   }
 }
 
-void SnapGrid::Query(const std::vector<EntityRecord>& file, double x, double y,
+void SnapGrid::Query(const std::vector<SnapPiece>& file, double x, double y,
                      std::vector<std::int32_t>& out) const {
   out.clear();
   const auto holds = [&](std::int32_t n) {
-    const EntityRecord& r = file[static_cast<std::size_t>(n - 1)];
-    return PointInWindow(r.ToolExtents[1].X, r.ToolExtents[1].Y, r.ToolExtents[2].X, r.ToolExtents[2].Y, x, y);
+    const SnapPiece& r = file[static_cast<std::size_t>(n - 1)];
+    return PointInWindow(r.Low.X, r.Low.Y, r.High.X, r.High.Y, x, y);
   };
   const std::int32_t* first = nullptr;
   const std::int32_t* last = nullptr;

@@ -13,10 +13,13 @@
 //   set.Records(SnapFile::Crossings);           // ".wti": lines and arcs only
 //   SnapFilePath(1, SnapFile::Crossings);       // the same written to disk
 //
-// The set is held in memory, records numbered from 1 (the header) as in
-// the files; the files on disk (stem + ".snp", ".tmp", ".wti", ".nti",
-// ".nts", ".wts") are written from it when a reader asks for one. A build
-// deletes the old files first, so a file on disk is never stale.
+// What a snap reads of the point and crossing files is held in memory as
+// one small piece an entry (`SnapPiece`: the points, the few numbers and
+// the box a snap reads, its type and its record number), numbered from 1
+// (the header) as in the files. The files as whole records (`Records`) and
+// on disk (stem + ".snp", ".tmp", ".wti", ".nti", ".nts", ".wts") are made
+// from the drawing when a reader asks for one. A build deletes the old
+// files first, so a file on disk is never stale.
 //
 // A click is snapped by testing the candidates of every record whose
 // tooling box holds it, in file order, with the one distance rule of all
@@ -39,16 +42,37 @@ enum class SnapFile {
   ToolPoints,   // ".wts": snap points with tooling
 };
 
+// One entry of a snap file as a snap reads it: of its record, the type,
+// the source record (RecordCount), the box with tooling, Points 1 to 5,
+// Params 1, 2, 4, 5 and 10 to 13, IntParams 1 to 3 and the tooling's
+// Tooled and StationType. `Record` gives back a record that holds these
+// and is cleared elsewhere: every candidate and crossing a snap works out
+// from it is the one the whole record gives.
+struct SnapPiece {
+  std::int32_t Source = 0;
+  std::int16_t Type = 0;
+  std::int16_t Tooled = 0;
+  std::int16_t StationType = 0;
+  std::int16_t Ints[3] = {0, 0, 0};  // IntParams 1 to 3
+  core::PointXY Low, High;           // ToolExtents 1 and 2
+  core::PointXY Points[5];           // Points 1 to 5
+  float Params[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // Params 1, 2, 4, 5, 10, 11, 12, 13
+
+  static SnapPiece Of(const core::EntityRecord& r);
+  core::EntityRecord Record() const;
+  bool operator==(const SnapPiece&) const = default;
+};
+
 // A grid over the tooling boxes of a file's records for the click search.
 class SnapGrid {
  public:
   // Indexes records 2 to the end that `wanted` takes.
-  void Build(const std::vector<core::EntityRecord>& file, bool (*wanted)(const core::EntityRecord&));
+  void Build(const std::vector<SnapPiece>& file, bool (*wanted)(const SnapPiece&));
   bool Built() const { return built_; }
   void Clear();
   // The record numbers (2 and above) whose tooling box holds (x, y),
   // bounds included, in ascending order.
-  void Query(const std::vector<core::EntityRecord>& file, double x, double y, std::vector<std::int32_t>& out) const;
+  void Query(const std::vector<SnapPiece>& file, double x, double y, std::vector<std::int32_t>& out) const;
 
  private:
   bool built_ = false;
@@ -66,19 +90,20 @@ struct SnapFileSet {
   bool HasTool = false;     // the point file with tooling was built
   std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
   std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
-  // Records 1 to n at [0] to [n - 1]. A build makes the files a snap
-  // reads (the crossings and the point files); the copy and the outline
-  // file are made when Records or SnapFilePath first asks for them, from
-  // the drawing as it then is, so that a build holds no file only to make
-  // another.
-  mutable std::vector<core::EntityRecord> Copy, Outline;
-  std::vector<core::EntityRecord> Crossings, PlainPoints, ToolPoints;
-  mutable bool CopyMade = false, OutlineMade = false;
+  // The pieces of records 1 to n at [0] to [n - 1] of the files a snap
+  // reads (the crossings and the point files), made by a build.
+  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
+  // Every file as whole records, made when Records or SnapFilePath first
+  // asks for it, from the drawing as it then is, so that a build holds no
+  // whole record a snap does not read.
+  mutable std::vector<core::EntityRecord> Whole[5];
+  mutable bool Made[5] = {false, false, false, false, false};
   // Which files have been written to disk since the build.
   bool Written[5] = {false, false, false, false, false};
   // The click search's grids, built on first use.
   mutable SnapGrid PlainGrid, ToolGrid, CrossingGrid;
 
+  // A file as whole records (empty for a point file the build did not make).
   const std::vector<core::EntityRecord>& Records(SnapFile file) const;
   // False for a point file the last build did not make.
   bool Has(SnapFile file) const;

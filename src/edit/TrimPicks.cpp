@@ -49,9 +49,9 @@ void ClearPicks() {
   EditCommand.TrimPickCount = 0;
 }
 
-bool IsProfile(const EntityRecord& r) {
-  return r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile;
-}
+bool IsProfile(std::int16_t type) { return type == core::TypeLineProfile || type == core::TypeArcProfile; }
+bool IsProfile(const EntityRecord& r) { return IsProfile(r.Type); }
+bool IsProfile(const SnapPiece& r) { return IsProfile(r.Type); }
 
 // A profile that may be trimmed: untooled or cut with the profile head.
 bool Qualifies(const EntityRecord& r) { return IsProfile(r) && (r.Tool.Tooled == 0 || r.Tool.Letter == "P"); }
@@ -152,32 +152,34 @@ struct Box {
   }
 };
 
-Box ReachOf(const EntityRecord& r) {
+// Of an arc its centre and radius, of a line its ends.
+Box ReachOf(std::int16_t type, const PointXY& start, const PointXY& end, const PointXY& centre, float radius) {
   constexpr double kSpare = 0.01;
-  if (r.Type == core::TypeArcProfile) {
-    const double radius = std::fabs(static_cast<double>(r.Params[1]));
-    const double m = radius * 1.02 + kSpare;
-    return {r.Points[4].X - m, r.Points[4].Y - m, r.Points[4].X + m, r.Points[4].Y + m};
+  if (type == core::TypeArcProfile) {
+    const double m = std::fabs(static_cast<double>(radius)) * 1.02 + kSpare;
+    return {centre.X - m, centre.Y - m, centre.X + m, centre.Y + m};
   }
-  const double ax = r.Points[1].X, ay = r.Points[1].Y, bx = r.Points[3].X, by = r.Points[3].Y;
+  const double ax = start.X, ay = start.Y, bx = end.X, by = end.Y;
   const double cx = 2 * ax - bx, cy = 2 * ay - by;
   return {std::min({ax, bx, cx}) - kSpare, std::min({ay, by, cy}) - kSpare, std::max({ax, bx, cx}) + kSpare,
           std::max({ay, by, cy}) + kSpare};
 }
+Box ReachOf(const EntityRecord& r) { return ReachOf(r.Type, r.Points[1], r.Points[3], r.Points[4], r.Params[1]); }
+// A piece keeps Points 1 to 5 from [0] and Params 1 at [0].
+Box ReachOf(const SnapPiece& r) { return ReachOf(r.Type, r.Points[0], r.Points[2], r.Points[3], r.Params[0]); }
 
-bool BothLines(const EntityRecord& a, const EntityRecord& b) {
-  return a.Type == core::TypeLineProfile && b.Type == core::TypeLineProfile;
-}
+bool BothLines(std::int16_t a, std::int16_t b) { return a == core::TypeLineProfile && b == core::TypeLineProfile; }
+bool BothLines(const EntityRecord& a, const EntityRecord& b) { return BothLines(a.Type, b.Type); }
 
 // The elements a Trim Individual click is crossed with: the intersection
 // file of the main drawing (the sheet edges and every entity broken down
 // into lines and arcs, each naming its source record), or the work
 // records themselves when it cannot be made.
 struct Elements {
-  std::vector<EntityRecord> own;
-  const std::vector<EntityRecord>* list = nullptr;  // the snap set's, or null for `own`
+  std::vector<SnapPiece> own;
+  const std::vector<SnapPiece>* list = nullptr;  // the snap set's, or null for `own`
   std::size_t first = 1;  // [0] is the header
-  const std::vector<EntityRecord>& List() const { return list != nullptr ? *list : own; }
+  const std::vector<SnapPiece>& List() const { return list != nullptr ? *list : own; }
 };
 
 Elements IntersectionElements(const EditSession& s) {
@@ -192,28 +194,32 @@ Elements IntersectionElements(const EditSession& s) {
   }
   e.own.resize(static_cast<std::size_t>(std::max(s.RecordCount, 1)));
   for (std::int32_t n = 1; n <= s.RecordCount; ++n) {
-    EntityRecord& r = e.own[static_cast<std::size_t>(n - 1)];
+    EntityRecord r;
     core::ClearEntity(r);
     ReadMainRecord(n, r);
     r.RecordCount = n;
+    e.own[static_cast<std::size_t>(n - 1)] = SnapPiece::Of(r);
   }
   return e;
 }
 
-std::vector<Box> ReachesOf(const std::vector<EntityRecord>& list) {
+std::vector<Box> ReachesOf(const std::vector<SnapPiece>& list) {
   std::vector<Box> out;
   out.reserve(list.size());
-  for (const EntityRecord& r : list) out.push_back(IsProfile(r) ? ReachOf(r) : Box{1, 1, 0, 0});
+  for (const SnapPiece& r : list) out.push_back(IsProfile(r) ? ReachOf(r) : Box{1, 1, 0, 0});
   return out;
 }
 
 // Whether the pair can cross where the snap finds it: with no sheet turns
 // the element boxes tell; extended lines always can.
+bool MayCross(bool flips, std::int16_t typeA, const Box& boxA, std::int16_t typeB, const Box& boxB, bool extend) {
+  if (!IsProfile(typeB)) return false;
+  if (flips || (extend && BothLines(typeA, typeB))) return true;
+  return boxA.Overlaps(boxB);
+}
 bool MayCross(bool flips, const EntityRecord& a, const Box& boxA, const EntityRecord& b, const Box& boxB,
               bool extend) {
-  if (!IsProfile(b)) return false;
-  if (flips || (extend && BothLines(a, b))) return true;
-  return boxA.Overlaps(boxB);
+  return MayCross(flips, a.Type, boxA, b.Type, boxB, extend);
 }
 
 PointXY BestInFrame(std::int16_t flips, std::int32_t n, double bx, double by) { return InFrame(flips > 0, n, bx, by); }
@@ -270,7 +276,7 @@ void PickTrimIndividualFirst(EditSession& s, int button, double x, double y) {
   if (button != 1) return;
   const std::vector<PointXY> clicks = ClickInFrames(s, flips > 0, x, y);
   const Elements elements = IntersectionElements(s);
-  const std::vector<EntityRecord>& list = elements.List();
+  const std::vector<SnapPiece>& list = elements.List();
   const std::vector<Box> boxes = ReachesOf(list);
   std::vector<std::int32_t> candidates;
   for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
@@ -280,10 +286,11 @@ void PickTrimIndividualFirst(EditSession& s, int button, double x, double y) {
     const EntityRecord r = *found;
     const Box box = ReachOf(r);
     for (std::size_t k = elements.first; k < list.size(); ++k) {
-      const EntityRecord& e = list[k];
-      if (e.RecordCount == i) continue;
-      const bool extend = BothLines(r, e);
-      if (!MayCross(flips > 0, r, box, e, boxes[k], extend)) continue;
+      const SnapPiece& piece = list[k];
+      if (piece.Source == i) continue;
+      const bool extend = BothLines(r.Type, piece.Type);
+      if (!MayCross(flips > 0, r.Type, box, piece.Type, boxes[k], extend)) continue;
+      const EntityRecord e = piece.Record();
       double best = kFarAway, bx = 0.0, by = 0.0;
       if (SnapToIntersection(flips, i, r, e.RecordCount, e, x, y, best, bx, by, extend ? -1 : 0) > 0) {
         candidates.push_back(i);
@@ -310,19 +317,20 @@ void PickTrimIndividualNext(EditSession& s, int button, double x, double y) {
   if (button != 1) return;
   TrimPick& held = State.Picks[0];
   const Elements elements = IntersectionElements(s);
-  const std::vector<EntityRecord>& list = elements.List();
+  const std::vector<SnapPiece>& list = elements.List();
   const Box box = ReachOf(held.Entity);
   double best = kFarAway, bx = x, by = y;
   bool found = false;
   for (std::size_t k = elements.first; k < list.size(); ++k) {
-    const EntityRecord& e = list[k];
+    const SnapPiece& piece = list[k];
     // The held profile's own pieces are no boundary of it.
-    if (e.RecordCount == 0 || e.RecordCount == held.Record || !IsProfile(e)) continue;
-    const bool extend = BothLines(held.Entity, e);
+    if (piece.Source == 0 || piece.Source == held.Record || !IsProfile(piece)) continue;
+    const bool extend = BothLines(held.Entity.Type, piece.Type);
     if (flips == 0 && !extend) {
-      const Box other = ReachOf(e);
+      const Box other = ReachOf(piece);
       if (!box.Overlaps(other) || other.DistanceTo(x, y) >= best) continue;
     }
+    const EntityRecord e = piece.Record();
     if (SnapToIntersection(flips, held.Record, held.Entity, e.RecordCount, e, x, y, best, bx, by, extend ? -1 : 0) >
         0)
       found = true;

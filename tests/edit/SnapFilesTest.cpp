@@ -348,7 +348,7 @@ struct ReadSet {
   bool Built, HasPlain, HasTool;
   std::int16_t FlipCount;
   std::int32_t SourceCount;
-  std::vector<EntityRecord> Crossings, PlainPoints, ToolPoints;
+  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
   bool operator==(const ReadSet&) const = default;
 };
 
