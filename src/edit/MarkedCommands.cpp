@@ -136,6 +136,8 @@ void DeleteMarked() {
     for (const std::int16_t bend : bends) DeleteBendAssociationFile(bend);
     MainSession.MarkedCount = 0;
     SaveRestoreCopy();
+  } else {
+    DiscardUndoState(MainSession);
   }
   // A multi-part's members were not erased one by one; a delete that could
   // not be written (a full disk, said already) shows the drawing as it was.
@@ -339,6 +341,7 @@ bool DeleteOneEntity(EditSession& s, std::int32_t n) {
   }
   if (!WriteRewrite(s, rewrite)) {
     // Not written (a full disk, said already): the drawing as it was.
+    DiscardUndoState(s);
     SessionRedraw(s, -1);
     return false;
   }

@@ -99,6 +99,7 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
   // marks too.
   if (!written) {
     s.MarkedCount = marked;
+    DiscardUndoState(s);
     SessionRedraw(s, -1);
   }
   return written;

@@ -321,16 +321,40 @@ bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& 
     }
     if (!DropNames(folder, files.All)) ok = false;
   }
+  // The renames made, so that a failed one takes every one before it back:
+  // the set is then as it was, and the new generation goes.
+  std::vector<std::pair<std::string, std::string>> moved;
+  const auto move = [&](const std::string& from, const std::string& to) {
+    if (!platform::RenameListedFile(folder, from, to)) return false;
+    moved.emplace_back(from, to);
+    return true;
+  };
+  const auto takeBack = [&] {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) platform::RenameListedFile(folder, it->second, it->first);
+    if (haveWork) DeleteFilesOfStem(scratch);
+    return false;
+  };
+  for (int n = set.Limit - 1; n >= 1; --n) {
+    auto it = gens.find(n);
+    if (it == gens.end() || !it->second.HasDrawing) continue;
+    const std::string to = NameOf(GenerationStem(set.Prefix, n + 1));
+    const GenerationFiles& files = it->second;
+    for (std::size_t i = 0; i < files.DrawingNames.size(); ++i)
+      if (!move(files.DrawingNames[i], to + "." + files.DrawingExtensions[i])) return takeBack();
+  }
+  if (haveWork) {
+    const std::string first = NameOf(GenerationStem(set.Prefix, 1));
+    if (!move(NameOf(scratch) + ".drw", first + ".drw")) return takeBack();
+    if (set.BendFiles)
+      for (const auto& ext : BendExtensionsOfStem(scratch))
+        if (!move(NameOf(scratch) + "." + ext, first + "." + ext)) return takeBack();
+  }
+  // Whatever else a generation held does not travel.
   for (int n = set.Limit - 1; n >= 1; --n) {
     auto it = gens.find(n);
     if (it == gens.end()) continue;
-    if (it->second.HasDrawing && !MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n + 1)))
-      ok = false;
-    // Whatever else the generation held does not travel.
-    for (const auto& name : it->second.LeftBehind())
-      platform::DeleteFile(platform::JoinPath(folder, name));
+    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
-  if (haveWork && !RenameDrawing(scratch, GenerationStem(set.Prefix, 1), set.BendFiles)) ok = false;
   return ok;
 }
 
@@ -361,6 +385,13 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
     for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   return ok;
+}
+
+bool DiscardNewestGeneration(const GenerationSet& set) {
+  const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
+  const bool popped = PopGeneration(set, scratch);
+  DeleteFilesOfStem(scratch);
+  return popped;
 }
 
 void ClearGenerations(const GenerationSet& set) {

@@ -84,6 +84,9 @@ bool AdoptGeneration(const GenerationSet& set, const std::string& stem);
 // there is no generation 01 or the files could not be moved (the work
 // drawing then stays as it was).
 bool PopGeneration(const GenerationSet& set, const std::string& workStem);
+// Takes the newest generation out of the set, the older ones moving down
+// by one, and deletes it (a checkpoint whose change could not be made).
+bool DiscardNewestGeneration(const GenerationSet& set);
 
 // Deletes every file of the set (prefix & "*.*", scratch included); their
 // names are gone at once, the room of the whole copies is given back on a

@@ -308,12 +308,14 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
       written = fresh.WriteAt(0, data, size);
     }
     if (!written) {
+      ++failedWrites_;
       fresh.Close();
       platform::DeleteFile(scratch);
       return false;
     }
   }
   if (!platform::RenameFile(scratch, path_)) {
+    ++failedWrites_;
     platform::DeleteFile(scratch);
     return false;
   }
@@ -460,6 +462,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
   // had, at places it had them), what it added past the file's end is cut
   // off again, and the store reads what the file holds.
   const auto failed = [&] {
+    ++failedWrites_;
     if (at + size <= held) {
       file_.WriteAt(static_cast<long long>(at + from), old + from, to - from);
     } else if (oldSize > 0) {

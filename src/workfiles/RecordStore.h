@@ -105,6 +105,9 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that changed the file (a write of the bytes it holds
   // already changes nothing and is not counted) and the reloads.
   unsigned long Changes() const { return changes_; }
+  // Counts the writes that failed (a full disk): a change during which it
+  // moved was cut short.
+  unsigned long FailedWrites() const { return failedWrites_; }
   // The records changed since the change count was `changes`: every
   // record written, added or cut off since lies in first .. end - 1 (first
   // equals end when none was). False when the store cannot tell: it was
@@ -229,6 +232,7 @@ class RecordStore : public platform::RecordFile {
   int length_ = 0;
   std::size_t size_ = 0;  // the file's size in bytes
   unsigned long changes_ = 0;
+  unsigned long failedWrites_ = 0;
   long marked_ = 0;  // the marked whole records after the header
   std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;

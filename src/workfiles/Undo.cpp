@@ -43,6 +43,33 @@ RestoreCopyMade restoreCopyMade;
 const StateRegistration kRestoreCopyMade("RestoreCopyMade", kStateLayerWorkFiles,
                                           [] { restoreCopyMade = RestoreCopyMade{}; });
 
+// The main drawing's redo set that a checkpoint made meaningless, its
+// files not yet gone: they go once the change stands (its restore copy is
+// made) or before anything else uses the set, and come back into use when
+// the change is dropped (a change a full disk cut short leaves the redo
+// set as it was). Redo is disabled meanwhile.
+bool redoDropPending = false;
+
+const StateRegistration kRedoDropPending("RedoDropPending", kStateLayerWorkFiles,
+                                         [] { redoDropPending = false; });
+
+// The change of the main drawing under way: its checkpoint is written and
+// its restore copy not yet made. When one of the work file's writes failed
+// meanwhile, or the restore copy cannot be made, the change is dropped
+// (the drawing goes back to the checkpoint by renames) instead of standing
+// half made or without its copy.
+struct OpenChange {
+  bool Open = false;
+  unsigned long FailedWrites = 0;  // the work file's failed writes at the checkpoint, or when last said
+};
+OpenChange openChange;
+
+const StateRegistration kOpenChange("OpenChange", kStateLayerWorkFiles, [] { openChange = OpenChange{}; });
+
+void OpenChangeOf(EditSession& s) {
+  if (&s == &MainSession && s.CarriesDrawing) openChange = {true, WorkFiles.Main.FailedWrites()};
+}
+
 std::string RestoreCopyPath() { return platform::ResolvePath(RestoreStem() + ".drw"); }
 
 // The restore copy's stem when it holds exactly what a checkpoint of the
@@ -74,6 +101,26 @@ void SetGroup(EditSession& s, int group, bool enabled) {
 
 void SetUndo(EditSession& s, bool enabled) { SetGroup(s, 1, enabled); }
 void SetRedo(EditSession& s, bool enabled) { SetGroup(s, 2, enabled); }
+
+// The redo set a checkpoint made meaningless goes now.
+void SettleRedoDrop(EditSession& s) {
+  if (!s.CarriesDrawing || !redoDropPending) return;
+  ClearGenerations(RedoSetOf(s));
+  // Files that would not go are tried again the next time.
+  redoDropPending = HasGeneration(RedoSetOf(s), 1);
+  SetRedo(s, false);
+}
+
+// A new change makes the redo set meaningless once its checkpoint is
+// written: on the main drawing its files go when the change stands.
+void DropRedoSetForChange(EditSession& s) {
+  if (!s.CarriesDrawing) {
+    ClearRedoSet(s);
+    return;
+  }
+  redoDropPending = HasGeneration(RedoSetOf(s), 1);
+  SetRedo(s, false);
+}
 
 // Rewrites the header of a work file from the run-time state before it is
 // copied; every other header field is written back as read.
@@ -107,6 +154,8 @@ bool Checkpoint(EditSession& s, const GenerationSet& set) {
 }  // namespace
 
 void ReportDiskError() {
+  // The command that says so takes its failed write in hand.
+  if (openChange.Open) openChange.FailedWrites = WorkFiles.Main.FailedWrites();
   if (UndoHooks.ShowWarning) {
     UndoHooks.ShowWarning("Disk Error !");
   } else {
@@ -182,7 +231,15 @@ bool RestoreCopyIsGeneration(const GenerationSet& set) {
   return generation.Size >= 0 && generation == platform::IdentityOfPath(RestoreCopyPath());
 }
 
-bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
+bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsIt = false) {
+  if (s.CarriesDrawing) openChange.Open = false;
+  if (keepPresent) {
+    SettleRedoDrop(s);
+  } else if (s.CarriesDrawing && redoDropPending) {
+    // The change dropped never stood: the redo set is what it was before.
+    redoDropPending = false;
+    SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+  }
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
   if (!HasGeneration(from, 1)) return false;
   const std::int16_t savedBefore = Drawing.DrawingSaved;
@@ -190,7 +247,8 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   // the generation is the work file again, the copy holds it already, and
   // nothing needs to be written (a drop follows a change that a full disk
   // cut short).
-  const bool copyHoldsGeneration = !keepPresent && s.CarriesDrawing && RestoreCopyIsGeneration(from);
+  const bool copyHoldsGeneration =
+      !keepPresent && s.CarriesDrawing && (copyHoldsIt || RestoreCopyIsGeneration(from));
   if (keepPresent) {
     // The present state is kept first; without that copy nothing changes.
     if (!Checkpoint(s, undo ? RedoSetOf(s) : UndoSetOf(s))) return false;
@@ -208,6 +266,14 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   else
     SetRedo(s, HasGeneration(from, 1));
   if (!moved) {
+    // The present kept on the other set goes again: both sets stay as they
+    // were.
+    if (keepPresent) {
+      const GenerationSet other = undo ? RedoSetOf(s) : UndoSetOf(s);
+      DiscardNewestGeneration(other);
+      SetUndo(s, HasGeneration(UndoSetOf(s), 1));
+      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+    }
     ShowDiskError();
     return false;
   }
@@ -256,6 +322,14 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true) {
   return restored;
 }
 
+// A change of the main drawing whose restore copy could not be made
+// ("Disk Error !" said) goes back to its checkpoint, which the copy still
+// holds: by renames, which need no room.
+void DropChangeWithoutCopy() {
+  Restore(MainSession, /*undo=*/true, /*keepPresent=*/false, /*copyHoldsIt=*/true);
+  lastSaveSucceeded = false;
+}
+
 }  // namespace
 
 GenerationSet MainUndoSet() { return UndoSetOf(MainSession); }
@@ -277,16 +351,20 @@ using namespace workfiles;
 
 void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   lastSaveSucceeded = true;
-  if (Checkpoint(s, UndoSetOf(s))) SetUndo(s, true);
-  // A new change makes the redo set meaningless, also when its checkpoint
-  // could not be written.
-  if (clearRedo != 0) ClearRedoSet(s);
+  SettleRedoDrop(s);
+  openChange.Open = false;
+  if (!Checkpoint(s, UndoSetOf(s))) return;  // nothing changes: the redo set stays
+  SetUndo(s, true);
+  OpenChangeOf(s);
+  if (clearRedo != 0) DropRedoSetForChange(s);
 }
 
 void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size,
                      const std::function<void()>& meanwhile) {
   EditSession& s = MainSession;
   lastSaveSucceeded = true;
+  openChange.Open = false;
+  SettleRedoDrop(s);
   RefreshHeader(s);
   // The header's bytes as the work file holds them.
   std::uint8_t header[core::kEntityRecordSize] = {};
@@ -310,26 +388,39 @@ void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::
   }
   if (meanwhile) meanwhile();
   if (writer.joinable()) writer.join();
-  if (pushed) {
-    SetUndo(s, true);
-  } else {
+  if (!pushed) {
     ShowDiskError();
+    return;
   }
-  if (clearRedo != 0) ClearRedoSet(s);
+  SetUndo(s, true);
+  OpenChangeOf(s);
+  if (clearRedo != 0) DropRedoSetForChange(s);
 }
 
 void PushRedoState(EditSession& s) {
   lastSaveSucceeded = true;
+  SettleRedoDrop(s);
   if (Checkpoint(s, RedoSetOf(s))) SetRedo(s, true);
 }
 
 void SaveRestoreCopy() {
   lastSaveSucceeded = true;
+  const bool changeOpen = openChange.Open;
+  openChange.Open = false;
+  if (changeOpen && WorkFiles.Main.FailedWrites() != openChange.FailedWrites) {
+    // A write of the change failed: the change is taken back whole. The
+    // restore copy holds the drawing of the checkpoint still.
+    ShowDiskError();
+    Restore(MainSession, /*undo=*/true, /*keepPresent=*/false, /*copyHoldsIt=*/true);
+    lastSaveSucceeded = false;
+    return;
+  }
   RefreshHeader(MainSession);
   const std::string restore = RestoreStem();
   // A restore prefix without a name names no files: no copy is made and
   // nothing is deleted (every file of the folder would be the copy's).
   if (NameOf(restore).empty()) {
+    SettleRedoDrop(MainSession);
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
     return;
   }
@@ -344,10 +435,15 @@ void SaveRestoreCopy() {
     // The new copy is renamed over the old one, so a whole copy exists at
     // every moment; what else the old copy held goes afterwards.
     if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) {
+      DeleteFilesOfStem(scratch);
       ShowDiskError();
-    } else if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(Work.DrawMainStem + ".drw") &&
-               WorkFiles.Main.Changes() == changes) {
-      restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, MainSession.RecordCount};
+      if (changeOpen) DropChangeWithoutCopy();
+    } else {
+      // The change stands.
+      SettleRedoDrop(MainSession);
+      if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(Work.DrawMainStem + ".drw") &&
+          WorkFiles.Main.Changes() == changes)
+        restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, MainSession.RecordCount};
     }
     const auto bends = BendExtensionsOfStem(restore);
     for (const auto& path : FilesOfStem(restore)) {
@@ -359,6 +455,7 @@ void SaveRestoreCopy() {
   } else {
     DeleteFilesOfStem(scratch);
     ShowDiskError();
+    if (changeOpen) DropChangeWithoutCopy();
   }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }
@@ -381,6 +478,18 @@ void UndoOrRedo(EditSession& s, std::int16_t which) {
 void UndoChange(EditSession& s) { Restore(s, /*undo=*/true); }
 void RedoChange(EditSession& s) { Restore(s, /*undo=*/false); }
 bool DropUndoState(EditSession& s) { return Restore(s, /*undo=*/true, /*keepPresent=*/false); }
+void DiscardUndoState(EditSession& s) {
+  if (s.CarriesDrawing) {
+    openChange.Open = false;
+    if (redoDropPending) {
+      redoDropPending = false;
+      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+    }
+  }
+  DiscardNewestGeneration(UndoSetOf(s));
+  SetUndo(s, HasGeneration(UndoSetOf(s), 1));
+}
+
 bool DropUndoStateAfterDiskError(EditSession& s) {
   // Only a disk error the drop says itself makes the result false.
   lastSaveSucceeded = true;
@@ -395,6 +504,7 @@ void ClearUndoSet(EditSession& s) {
 }
 
 void ClearRedoSet(EditSession& s) {
+  if (s.CarriesDrawing) redoDropPending = false;
   ClearGenerations(RedoSetOf(s));
   SetRedo(s, false);
 }

@@ -14,7 +14,13 @@
 // work file and the existing generations as they were. So does an undo or
 // redo of the main drawing (a full disk): when the restore copy of the
 // drawing it brought back cannot be made, the drawing goes back to the one
-// the restore copy still holds, by renames alone.
+// the restore copy still holds, by renames alone. A change of the main
+// drawing whose restore copy cannot be made, or during which a write of its
+// work file failed that no one said "Disk Error !" for, is taken back to
+// its checkpoint the same way when its restore copy is asked for (the
+// generation back in place of the work file, the redo set as it was). The
+// redo set a checkpoint makes meaningless goes when the change stands; a
+// checkpoint that cannot be written leaves it.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +72,11 @@ bool DropUndoState(EditSession& s);
 // "Disk Error !" said once: by the drop when its restore copy could not be
 // made either, else here (ReportDiskError).
 bool DropUndoStateAfterDiskError(EditSession& s);
+// Takes back the newest checkpoint of a change that wrote nothing (a full
+// disk refused its records, "Disk Error !" said): the work file stays as it
+// is, its marks too; the generation leaves the undo set and the redo set is
+// as it was before the checkpoint.
+void DiscardUndoState(EditSession& s);
 void ClearUndoSet(EditSession& s);
 void ClearRedoSet(EditSession& s);
 

@@ -91,11 +91,12 @@ std::string TrimRight(const std::string& s) {
 
 // The picked record replaced by its pieces (segmented into the chosen
 // count, or split) through the one split command of the drawing.
-void SplitPicked(bool segment) {
+bool SplitPicked(bool segment) {
   SetBusy(true);
-  SplitOneEntity(MainSession, MainSession.PickedEntity, segment ? EditCommand.SegmentCount : 0);
+  const bool split = SplitOneEntity(MainSession, MainSession.PickedEntity, segment ? EditCommand.SegmentCount : 0);
   SetBusy(false);
   MainSession.PickedEntity = 0;
+  return split;
 }
 
 }  // namespace
@@ -361,7 +362,7 @@ void PUSplitItemClick(int index) {
       ShowSegmentForm(r.Type == core::TypeLineProfile ? "Segment Line Profile"
                       : r.Type == core::TypeArcProfile ? "Segment Arc Profile" : "");
       if (EditCommand.SegmentCount > 1) {
-        SplitPicked(true);
+        if (!SplitPicked(true)) return Close(kUnchanged);  // a full disk, said already
       } else {
         // No segments asked for changes nothing: the drawing stays saved.
         DrawPicked(r, 1);
@@ -371,7 +372,7 @@ void PUSplitItemClick(int index) {
       break;
     case 3:
       if (AskYesNo("Split " + TrimRight(r.Name.Str()) + " ?")) {
-        SplitPicked(false);
+        if (!SplitPicked(false)) return Close(kUnchanged);  // a full disk, said already
       } else {
         // A No changes nothing: the drawing stays saved, no restore copy.
         DrawPicked(r, 1);
@@ -414,7 +415,12 @@ void PUDeleteItemClick(int) {
   SetBusy(true);
   if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
   DrawPicked(picked, 0);
-  DeleteOneEntity(MainSession, MainSession.PickedEntity);
+  if (!DeleteOneEntity(MainSession, MainSession.PickedEntity)) {
+    // Not deleted (a full disk, said already): the drawing as it was.
+    SetBusy(false);
+    Close(kUnchanged);
+    return;
+  }
   if (MainSession.RecordCount >= MainSession.PickedEntity) ReconnectNextMove(MainSession.PickedEntity);
   CheckForMultiParts();
   BuildToolsInUse();

@@ -1,0 +1,266 @@
+// Every command that writes the main drawing, run with its k-th write
+// failing as on a full disk, for k = 1, 2, ... until the command no longer
+// makes a k-th write: after each run the work file, its bend files, the
+// undo and redo generations and the restore copy are as before the
+// command, the session's counts agree with the file, the failure was said
+// once, and the drawing is not marked saved. Without a failure the same
+// command changes the drawing, so each row tries a command that writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CamFixture.h"
+#include "FailKthWrite.h"
+#include "TestSupport.h"
+#include "core/EntityUpdate.h"
+#include "core/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Menu.h"
+#include "ui/main/Cam.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+class FailedWrites;
+
+// One command: the drawing it starts from (records, marks, the pick, the
+// answers to its questions), the command as the user gives it, and what
+// closes whatever a failed command leaves open (a dialog that stays).
+struct Row {
+  const char* Why;
+  std::function<void(FailedWrites&)> Prepare;
+  std::function<bool(FailedWrites&)> Run;
+  const char* Message = "Disk Error !";
+  std::function<void(FailedWrites&)> Close = nullptr;
+};
+
+// The files without the redo generations while redo is disabled: a redo
+// set a change made meaningless whose files would not go yet is tried
+// again later, and nothing can redo it meanwhile.
+std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files) {
+  if (MainSession.RedoEnabled != 0) return files;
+  for (auto it = files.begin(); it != files.end();)
+    it = it->first.rfind("Undo/Redraw", 0) == 0 ? files.erase(it) : std::next(it);
+  return files;
+}
+
+// A drawing file's bytes with every record's mark cleared: a change taken
+// back goes back to its checkpoint, which keeps no marks (the marks are the
+// user's choice of records, not the drawing; the counts must still agree).
+std::string WithoutMarks(std::string bytes) {
+  for (std::size_t at = core::kEntityRecordSize; at + core::kEntityRecordSize <= bytes.size();
+       at += core::kEntityRecordSize) {
+    bytes[at + workfiles::RecordStore::kMarkFlagOffset] = 0;
+    bytes[at + workfiles::RecordStore::kMarkFlagOffset + 1] = 0;
+  }
+  return bytes;
+}
+
+// What the command must leave as it found it.
+struct State {
+  std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
+  std::int32_t RecordCount = 0;
+  std::int32_t MarkedCount = 0;
+};
+
+class FailedWrites : public CamFixture {
+ public:
+  std::int32_t Add(const core::EntityRecord& record) { return CamFixture::Add(record); }
+  core::EntityRecord Record(std::int32_t n) const { return CamFixture::Record(n); }
+  void Put(std::int32_t n, const core::EntityRecord& record) { CamFixture::Put(n, record); }
+  bool Choose(const std::string& name, int index = -1) { return CamFixture::Choose(name, index); }
+  testsupport::ProgramFolder& Install() { return install; }
+  platform::ScriptedDialogs& Dialogs() { return dialogs; }
+
+  // A new drawing with an undo generation, a redo generation and a restore
+  // copy, then the row's records.
+  void Start(const Row& row) {
+    dialogs.messages.clear();
+    dialogs.answers.clear();
+    Drawing.DrawingSaved = -1;
+    ASSERT_TRUE(Choose("ClearItem"));
+    SaveUndoState(-1);
+    Add(camtest::Punch(900, 400));
+    SaveRestoreCopy();
+    SaveUndoState(-1);
+    Add(camtest::Punch(950, 450));
+    SaveRestoreCopy();
+    UndoChange();
+    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+    row.Prepare(*this);
+    SaveRestoreCopy();
+    Drawing.DrawingSaved = 0;
+    dialogs.messages.clear();
+  }
+
+  State Now() const {
+    State s;
+    const std::string prog = install.Prog();
+    for (const char* pattern : {"DrawMain.*", "DrawITool.*"})
+      for (const std::string& name : platform::ListFiles(prog, pattern))
+        s.Files[name] = testsupport::ReadWholeFile(prog + name);
+    for (const std::string& name : platform::ListFiles(prog + "Undo"))
+      s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
+    s.RecordCount = MainSession.RecordCount;
+    s.MarkedCount = MainSession.MarkedCount;
+    return s;
+  }
+
+  // The session's counts against its work file.
+  void ExpectCountsAgreeWithTheFile() {
+    const long long size = platform::FileSize(WorkFiles.Main.Path());
+    EXPECT_EQ(Record(1).RecordCount, MainSession.RecordCount);
+    EXPECT_EQ(size, static_cast<long long>(MainSession.StoredRecordCount) * core::kEntityRecordSize);
+    EXPECT_LE(MainSession.RecordCount, MainSession.StoredRecordCount);
+    std::int32_t marked = 0;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) marked += Record(n).MarkFlag != 0 ? 1 : 0;
+    EXPECT_EQ(marked, MainSession.MarkedCount);
+  }
+
+  bool Pick(std::int32_t n, const std::string& name, int index = -1) {
+    MainSession.PickedEntity = n;
+    platform::Menu* item = CamMenu(name, index);
+    if (!item || !item->Click) return false;
+    item->Click();
+    return true;
+  }
+  void Mark(std::int32_t n) {
+    core::EntityRecord r = Record(n);
+    r.MarkFlag = -1;
+    Put(n, r);
+    ++MainSession.MarkedCount;
+  }
+  void Yes() { dialogs.answers.push_back(platform::AnswerYes); }
+
+  void RunRow(const Row& row);
+};
+
+void FailedWrites::RunRow(const Row& row) {
+  SCOPED_TRACE(row.Why);
+  // Without a failure: the writes it makes, what it says, and that it
+  // changes the drawing.
+  Start(row);
+  if (HasFatalFailure()) return;
+  const State untouched = Now();
+  long writes = 0;
+  {
+    testsupport::CountWrites counted;
+    ASSERT_TRUE(row.Run(*this));
+    writes = counted.Writes();
+  }
+  const std::vector<std::string> said = dialogs.Texts();
+  const State done = Now();
+  ASSERT_NE(done.Files, untouched.Files) << "the command wrote nothing";
+  ASSERT_GT(writes, 0);
+  if (row.Close) row.Close(*this);
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
+    Start(row);
+    if (HasFatalFailure()) return;
+    const State before = Now();
+    bool reached = false;
+    std::string failed;
+    {
+      testsupport::FailKthWrite fail(k);
+      ASSERT_TRUE(row.Run(*this));
+      reached = fail.Reached();
+      failed = fail.Failed();
+    }
+    if (!reached) break;
+    SCOPED_TRACE("the failed write: " + failed);
+    const State after = Now();
+    const std::vector<std::string> texts = dialogs.Texts();
+    ExpectCountsAgreeWithTheFile();
+    EXPECT_EQ(after.MarkedCount, MainSession.MarkedCount);
+    // A write whose failure the command can do without (the room of a file
+    // asked for ahead) leaves the command to finish as it does with room.
+    if (WithoutStaleRedo(after.Files) == WithoutStaleRedo(done.Files) && after.RecordCount == done.RecordCount &&
+        texts == said) {
+      if (row.Close) row.Close(*this);
+      continue;
+    }
+    for (const auto& [name, bytes] : before.Files) {
+      const auto found = after.Files.find(name);
+      if (found == after.Files.end())
+        ADD_FAILURE() << name << " is gone";
+      else if (name == "DrawMain.drw")
+        EXPECT_TRUE(WithoutMarks(found->second) == WithoutMarks(bytes)) << name << " changed";
+      else
+        EXPECT_TRUE(found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after.Files)
+      if (before.Files.count(name) == 0) ADD_FAILURE() << name << " was left";
+    EXPECT_EQ(after.RecordCount, before.RecordCount);
+    // The marks stay, or (the change taken back to its checkpoint) all go.
+    if (after.MarkedCount != 0) EXPECT_EQ(after.MarkedCount, before.MarkedCount);
+    // The failure said once; anything else said is what the command says
+    // with room (its questions).
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), row.Message), 1) << ::testing::PrintToString(texts);
+    for (const std::string& text : texts)
+      if (text != row.Message) EXPECT_NE(std::find(said.begin(), said.end(), text), said.end()) << text;
+    EXPECT_EQ(Drawing.DrawingSaved, 0);
+    if (row.Close) row.Close(*this);
+    if (k > 400) {
+      ADD_FAILURE() << "the command never stops writing";
+      break;
+    }
+  }
+}
+
+core::EntityRecord Rectangle(float x, float y) {
+  core::EntityRecord rect;
+  core::ClearEntity(rect);
+  rect.Type = core::TypeRectangle;
+  rect.Name = "Rectangle";
+  rect.Points[4] = {x, y};
+  rect.Params[1] = 40;
+  rect.Params[2] = 20;
+  rect.CompSide = -1;
+  core::UpdateEntity(rect);
+  return rect;
+}
+
+// Two lines and a punch, the second line picked.
+void LinesAndPunch(FailedWrites& t) {
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Line(100, 0, 100, 100));
+  t.Add(camtest::Punch(300, 300));
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
+      {"pop-up delete", [](FailedWrites& t) { LinesAndPunch(t); t.Yes(); },
+       [](FailedWrites& t) { return t.Pick(4, "PUDeleteItem"); }},
+      {"pop-up reverse", LinesAndPunch, [](FailedWrites& t) { return t.Pick(4, "PUReverseItem"); }},
+      {"pop-up compensation", LinesAndPunch, [](FailedWrites& t) { return t.Pick(4, "PUCompItem", 1); }},
+      {"pop-up split", [](FailedWrites& t) { t.Add(Rectangle(200, 200)); t.Add(camtest::Punch(10, 10)); t.Yes(); },
+       [](FailedWrites& t) { return t.Pick(3, "PUSplitItem", 3); }},
+      {"undo", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RundoItem", 1); }},
+      {"redo", [](FailedWrites&) {}, [](FailedWrites& t) { return t.Choose("RundoItem", 2); }},
+      {"reverse marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(4); t.Yes(); },
+       [](FailedWrites& t) { return t.Choose("TReverseItem"); }},
+      {"delete marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(5); t.Yes(); },
+       [](FailedWrites& t) { return t.Choose("TransDeleteItem"); }},
+      {"rotate the sheet", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RotateSheetItem", 1); }},
+      {"flip the sheet", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 1); }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(FailedWrites, EveryCommandWhoseWriteFailsChangesNothingAndSaysSoOnce) {
+  for (const Row& row : Rows()) RunRow(row);
+}
