@@ -291,7 +291,13 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
       // No copy follows: a dropped generation kept for one goes.
       if (!RestoreScratchStem().empty()) DeleteFilesOfStem(RestoreScratchStem());
       RefreshHeader(s);
-      restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), WorkFiles.Main.Changes(), s.RecordCount};
+      // A copy known to hold the generation stands for the work file; one
+      // made at the end of the change before it may differ in what no
+      // checkpoint keeps (marks, the header's view), so it stands for none.
+      if (copyHoldsIt)
+        restoreCopyMade.Known = false;
+      else
+        restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), WorkFiles.Main.Changes(), s.RecordCount};
       if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
     } else {
       SaveRestoreCopy();
