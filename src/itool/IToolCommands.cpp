@@ -530,8 +530,8 @@ void BuildToolingPopupMenu(platform::Form& f) {
   static const char* const kEdit[] = {"", "&Cartesian", "&Polar", "&End Point", "&3 Point"};
   for (int i = 1; i <= 4; ++i) item(edit, "PUEditCPItem", kEdit[i], i, [i] { ToolingPUEditCP(i); }, i == 2);
   item(popup, "PUToolItem", "&Tooling", -1, ToolingPUTool, false);
-  item(popup, "PUSettingsItem", "Punch Settings", 1, [] { ToolingPUSettings(1); }, false);
-  item(popup, "PUSettingsItem", "Profile Settings", 2, [] { ToolingPUSettings(2); }, false);
+  item(popup, "PUSettingsItem", "P&unch Settings", 1, [] { ToolingPUSettings(1); }, false);
+  item(popup, "PUSettingsItem", "Pr&ofile Settings", 2, [] { ToolingPUSettings(2); }, false);
   item(popup, "PUReverseItem", "&Reverse", -1, ToolingPUReverse, false);
   platform::Menu& reverseXY = item(popup, "PUReverseXYMenu", "&Reverse", -1, nullptr, false);
   item(reverseXY, "PUReverseXYItem", "in &X", 1, [] { ToolingPUReverseXY(1); }, true);
@@ -542,9 +542,9 @@ void BuildToolingPopupMenu(platform::Form& f) {
   item(popup, "PUInsertItem", "&Insert", -1, ToolingPUInsert, true);
   item(popup, "PUChainItem", "C&hain", -1, ToolingPUChain, false);
   item(popup, "PUsep02", "-", -1, nullptr, true);
-  item(popup, "PUSplitItem", "Segment", 2, [] { ToolingPUSplit(2); }, false);
-  item(popup, "PUSplitItem", "Split", 3, [] { ToolingPUSplit(3); }, false);
-  item(popup, "PUDeleteItem", "Delete", -1, ToolingPUDelete, true);
+  item(popup, "PUSplitItem", "Se&gment", 2, [] { ToolingPUSplit(2); }, false);
+  item(popup, "PUSplitItem", "S&plit", 3, [] { ToolingPUSplit(3); }, false);
+  item(popup, "PUDeleteItem", "&Delete", -1, ToolingPUDelete, true);
 }
 
 void OpenToolingPopupMenu() {

@@ -10,7 +10,7 @@ struct MenuCaption {
 };
 
 const MenuCaption kDrillCaptions[] = {
-    {"PatternMenu", "Drill Patterns"},
+    {"PatternMenu", "Drill &Patterns"},
     {"PunchMenu", "&Single Drill"},
     {"PunchItem(1)", "&Cartesian Drill"},
     {"PunchItem(2)", "&Polar Drill"},

@@ -160,7 +160,7 @@ TEST(Startup, AnImperialDrillingMachineStartsInInchesAndPunching) {
 
   std::map<std::string, std::string> captions;
   SetDrillMenuCaptions([&](const std::string& c, const std::string& t) { captions[c] = t; });
-  EXPECT_EQ(captions["PatternMenu"], "Drill Patterns");
+  EXPECT_EQ(captions["PatternMenu"], "Drill &Patterns");
   EXPECT_EQ(captions["PunchMenu"], "&Single Drill");
   EXPECT_EQ(captions["PunchItem(1)"], "&Cartesian Drill");
   EXPECT_EQ(captions["PunchItem(2)"], "&Polar Drill");

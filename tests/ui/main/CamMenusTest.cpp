@@ -3,12 +3,14 @@
 #include <cctype>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CamFixture.h"
 #include "core/Settings.h"
+#include "itool/ToolingWindow.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -272,35 +274,93 @@ TEST_F(CamFixture, EveryMenuItemHasTheShortcutOfTheKeyTableAndNoOther) {
   EXPECT_EQ(withKeys, static_cast<int>(std::size(keys)));
 }
 
-// Every shown item of a menu is reached by its own key: no two share a
-// mnemonic, and an item whose caption gives none gets a free one; only an
-// item all of whose letters are taken by others is left without.
-TEST_F(CamFixture, EveryItemOfAMenuHasItsOwnMnemonic) {
-  const char* menus[] = {"FileMenu", "GeometryMenu", "PatternMenu", "ProfileMenu", "ShapeMenu",
-                         "MachineMenu", "TransformMenu", "MarkMenu", "ModifyMenu", "ViewMenu",
-                         "OptionMenu", "InfoMenu"};
-  for (const char* name : menus) {
-    platform::Menu* menu = CamMenu(name);
-    ASSERT_NE(menu, nullptr) << name;
-    std::string keys;
-    std::vector<const platform::Menu*> without;
-    for (const platform::Menu* item : menu->Items()) {
-      if (!item->Visible()) continue;
-      const char key = item->Mnemonic();
-      if (item->Caption() == "-") {
-        EXPECT_EQ(key, 0) << name;
-      } else if (key == 0) {
-        without.push_back(item);
-      } else {
-        EXPECT_EQ(keys.find(key), std::string::npos) << name << ": " << item->Caption();
-        keys += key;
-      }
+namespace {
+
+// The letter after the caption's "&" (not "&&"), lower case; 0 for none.
+char ExplicitKey(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
     }
-    for (const platform::Menu* item : without)
-      for (char c : item->Caption())
-        if (std::isalnum(static_cast<unsigned char>(c)))
-          EXPECT_NE(keys.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))), std::string::npos)
-              << name << ": " << item->Caption() << " could take " << c;
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
+// The caption as it shows, without the shortcut written after it.
+std::string ShownLabel(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
+    if (caption[i] == '&') ++i;
+    shown += caption[i];
+  }
+  return shown.substr(0, shown.find("   "));
+}
+
+// Every item of the menus (a placeholder that is hidden and disabled for
+// good aside) carries its own key in its caption. Items of one caption are
+// one command shown in turn and share theirs; two other items share a key
+// only where the later one's caption holds no letter or digit that no
+// other item takes (a menu of more items than its captions have letters).
+void CheckMenuKeys(const std::string& where, const std::vector<const platform::Menu*>& items) {
+  std::map<std::string, char> keyOfLabel;
+  std::vector<std::string> order;
+  for (const platform::Menu* item : items) {
+    if (item->Caption() == "-" || (!item->Visible() && !item->Enabled())) continue;
+    const std::string label = ShownLabel(item->Caption());
+    const char key = ExplicitKey(item->Caption());
+    EXPECT_NE(key, 0) << where << ": \"" << item->Caption() << "\" has no key";
+    EXPECT_EQ(item->Mnemonic(), key) << where << ": " << item->Caption();
+    auto [at, added] = keyOfLabel.emplace(label, key);
+    if (added) order.push_back(label);
+    EXPECT_EQ(at->second, key) << where << ": the items \"" << label << "\" have different keys";
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const char key = keyOfLabel[order[i]];
+    bool shared = false;
+    for (std::size_t j = 0; j < i; ++j) shared = shared || keyOfLabel[order[j]] == key;
+    if (!shared) continue;
+    for (char c : order[i]) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) continue;
+      const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      bool taken = false;
+      for (const std::string& other : order) taken = taken || (other != order[i] && keyOfLabel[other] == k);
+      EXPECT_TRUE(taken) << where << ": \"" << order[i] << "\" shares '" << key << "' but could take '" << c << "'";
+    }
+  }
+  for (const platform::Menu* item : items)
+    if (!item->Items().empty() && (item->Visible() || item->Enabled())) CheckMenuKeys(where + " > " + ShownLabel(item->Caption()), {item->Items().begin(), item->Items().end()});
+}
+
+}  // namespace
+
+// The menus of both windows, from their tables: every item is reached by a
+// key of its own in its caption, as far as the captions' letters allow.
+TEST_F(CamFixture, EveryMenuItemOfBothWindowsHasItsOwnKey) {
+  struct Window {
+    const char* name;
+    platform::Form& form;
+    std::vector<const char*> bar;
+  };
+  const Window windows[] = {
+      {"CAM", Cam(), {"FileMenu", "GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu", "ViewMenu", "OptionMenu", "InfoMenu"}},
+      {"ITooling", IToolingForm(), {"GeometryMenu", "MachineMenu", "TransformMenu", "ModifyMenu", "ViewMenu", "OptionMenu"}},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    std::vector<const platform::Menu*> bar;
+    for (const char* name : w.bar) {
+      const platform::Menu* menu = w.form.FindMenu(name);
+      ASSERT_NE(menu, nullptr) << name;
+      bar.push_back(menu);
+    }
+    CheckMenuKeys(std::string(w.name) + " menu bar", bar);
+    const platform::Menu* popup = w.form.FindMenu("PopUpMenu");
+    ASSERT_NE(popup, nullptr);
+    CheckMenuKeys(std::string(w.name) + " pop-up menu", {popup->Items().begin(), popup->Items().end()});
   }
 }
 
@@ -359,7 +419,9 @@ TEST_F(CamFixture, TransformItemsCarryTheirOwnMnemonics) {
   };
   const Row rows[] = {{"TransDeleteItem", -1, "Delete", 'd'},        {"TransSplitItem", 3, "Split Multi-Parts", 'p'},
                       {"TransPunchShapeItem", -1, "Punches to Shapes", 'h'}, {"SettingsItem", 1, "Punch Settings", 's'},
-                      {"SettingsItem", 2, "Profile Settings", 'f'},    {"MachFunctionItem", -1, "Machine Function", 'n'}};
+                      {"SettingsItem", 2, "Profile Settings", 'f'},    {"MachFunctionItem", -1, "Machine Function", 'n'},
+                      {"DefineShapeItem", -1, "Define Custom Shape", 'e'}, {"ConvBendItem", 1, "Convert Bends to Lines", 'b'},
+                      {"ConvBendItem", 2, "Convert Lines to Bends", 'l'},  {"AttachBendItem", -1, "Attach Entities to Bend", 'a'}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shown);
     const platform::Menu* item = CamMenu(r.name, r.index);
