@@ -678,10 +678,11 @@ void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bo
     for (int i = 0;; i = std::min(i + lineStep, lines - 1)) {
       double first = 0, last = along - 1;
       const bool within = StretchWithin(bx + i * qx, px, lowX, highX, lo, hiX, first, last) &&
-                          StretchWithin(by + i * qy, py, lowY, highY, lo, hiY, first, last);
-      const int k0 = static_cast<int>(std::max(0.0, std::ceil(first)));
-      const int k1 = static_cast<int>(std::min<double>(along - 1, std::floor(last)));
-      if (within && k0 <= k1) {
+                          StretchWithin(by + i * qy, py, lowY, highY, lo, hiY, first, last) &&
+                          std::ceil(first) <= std::floor(last);
+      if (within) {
+        // Both within the line's positions: the stretch lies inside [0, along - 1].
+        const int k0 = static_cast<int>(std::ceil(first)), k1 = static_cast<int>(std::floor(last));
         // The positions visited: multiples of the step, so that the lines
         // line up, and the stretch's two ends; a line walked back goes from
         // its end.
