@@ -185,7 +185,9 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
   const std::int16_t b = grid.TypeOption;
-  if (relative.empty()) {
+  // A grid whose positions no drawing can hold is damaged: no single part
+  // is made at those places.
+  if (relative.empty() || !multipart::GridPlacesHold(multipart::PreparedPart{}, grid)) {
     multipart::WarnPartMissing();
     return kUnchanged;
   }

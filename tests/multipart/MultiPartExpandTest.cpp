@@ -685,8 +685,8 @@ TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheW
 }
 
 // A group whose pitch is no number, or whose grid reaches past what a
-// record's coordinates hold, is damaged: drawing and exploding it are
-// refused with the missing part's message and it stays as it was.
+// record's coordinates hold, is damaged: drawing, exploding and splitting
+// it are refused with the missing part's message and it stays as it was.
 TEST_F(MultiPartExpandTest, AGroupWhosePitchIsNoNumberOrBeyondAnyPlaceIsRefused) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
   WritePart("P", {canvastest::Line(0, 0, 50, 0), a});
@@ -720,7 +720,10 @@ TEST_F(MultiPartExpandTest, AGroupWhosePitchIsNoNumberOrBeyondAnyPlaceIsRefused)
     DrawMultiPart(CanvasWindow::Main, n, copy, 1);
     EXPECT_TRUE(session.draws.empty());
     ExplodeMultiPart(n, grid);
-    EXPECT_EQ(script.Texts(), std::vector<std::string>(2, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
+    // A split makes single parts at the group's own places only.
+    if (!c.Member) SplitMultiPartGrid(n, grid);
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>(c.Member ? 2 : 3, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
     const auto after = Records();
     EXPECT_EQ(after.size(), before.size());
     for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k)
