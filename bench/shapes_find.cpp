@@ -2,9 +2,20 @@
 // circles drawn as pairs of half arcs, 500 rectangles of four lines and
 // 4,000 punches; and with Custom Shapes on at step 5, 100 closed triangles
 // against 20 custom shapes of the library that match them all (so no Define
-// Shape opens). Both against a plain read and rewrite of the same work file
-// (checkpoint, every record read and written back, restore copy) in the
-// same run.
+// Shape opens): triangle k matches the k-th shape at 90 degrees, after every
+// shape before it was tried at all 72 angles. Both against a plain read and
+// rewrite of the same work file (checkpoint, every record read and written
+// back, restore copy) in the same run; the custom search also against one
+// plain read of each of the library's 20 shape drawings (ReadCustomLibrary).
+//
+// The links and hooks the program installs at start-up are installed
+// (AttachMainSessionBehaviour and InstallSubsystemLinks of the main window,
+// with a 1600 x 900 canvas): the run's closing redraw draws the drawing,
+// the restore copy's hooks run.
+//
+// Run it as it stands and pinned to 2 cores (taskset -c 0,1); the wall time
+// ("Time") of FindCustomShapesStep5 should stay close to its CPU time: the
+// comparisons wait on no file.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +28,15 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "canvas/Primitives.h"
 #include "platform/Application.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "shapes/FindShapes.h"
 #include "shapes/Outlines.h"
 #include "shapes/ShapeLibrary.h"
 #include "ui/main/Cam.h"
+#include "ui/main/HostAdapters.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -47,7 +61,11 @@ void SetUp() {
   Tolerances.AngleTolerance = 0.2;
   Drawing.SheetX = 3000;
   Drawing.SheetY = 1500;
-  InstallShapeLibraryLinks();
+  // The links and hooks of the main window's start-up, and its canvas.
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  DrawSurfaces.Main = canvas;
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
 }
 
 core::EntityRecord Arc(float cx, float cy, float start) {
@@ -195,6 +213,22 @@ void BM_ReadAndRewriteOutlines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndRewriteOutlines)->Unit(benchmark::kMillisecond);
 
+// The baseline of the library's side: each custom shape's drawing read
+// once, as the library lists them.
+void BM_ReadCustomLibrary(benchmark::State& state) {
+  SetUp();
+  WriteCustomLibrary();
+  std::size_t records = 0;
+  for (auto _ : state) {
+    for (const std::string& name : ListCustomShapeFolders()) {
+      OutlineDrawing d;
+      if (ReadOutlineDrawing(Machine.CustomShapeDir + name + "\\0.drw", d)) records += d.Entities.size();
+    }
+  }
+  if (records != 60 * state.iterations()) state.SkipWithError("not every shape read");
+}
+BENCHMARK(BM_ReadCustomLibrary)->Unit(benchmark::kMillisecond);
+
 void BM_FindCustomShapesStep5(benchmark::State& state) {
   SetUp();
   WriteCustomLibrary();
@@ -204,9 +238,13 @@ void BM_FindCustomShapesStep5(benchmark::State& state) {
     state.ResumeTiming();
     RunFindShapes(true, 5);
   }
-  core::EntityRecord r;
-  ReadMainRecord(2, r);
-  if (MainSession.RecordCount != 101 || r.Type != core::TypeCustomShape) state.SkipWithError("not all matched");
+  bool all = MainSession.RecordCount == 101;
+  for (std::int32_t n = 2; all && n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r;
+    ReadMainRecord(n, r);
+    all = r.Type == core::TypeCustomShape && r.Params[10] == 90;
+  }
+  if (!all) state.SkipWithError("not all matched at 90 degrees");
 }
 BENCHMARK(BM_FindCustomShapesStep5)->Unit(benchmark::kMillisecond);
 

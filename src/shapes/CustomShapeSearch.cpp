@@ -1,12 +1,16 @@
 // The custom shape search of a Find Shapes run. The closed outlines left
 // after the recognisers become undefined shapes (one number for outlines
 // that are equal), each number is compared with the library's custom
-// shapes at the chosen angle steps, the first name in order and for it the
+// shapes at the chosen angle steps (each shape read once and turned in
+// memory), the first name in order and for it the
 // smallest angle winning; numbers no shape matches go to Define Shape, and
 // what stays undefined comes back as its lines and arcs. Everything happens
 // in the run's drawing in memory, under the run's one undo checkpoint.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -14,7 +18,6 @@
 #include "edit/SplitPieces.h"
 #include "platform/Files.h"
 #include "shapes/FindShapes.h"
-#include "shapes/LibraryFiles.h"
 #include "shapes/DefineShape.h"
 #include "shapes/Outlines.h"
 #include "shapes/ShapeLibrary.h"
@@ -29,8 +32,6 @@ namespace {
 std::string UndefinedDrawingPath(std::int32_t n) {
   return Machine.UndefinedShapeDir + core::IntegerToText(n) + ".drw";
 }
-
-std::string TestCopyPath() { return Config.ProgramDir + "Shapetst.tmp"; }
 
 bool IsProfile(const EntityRecord& r) { return r.Type == core::TypeLineProfile || r.Type == core::TypeArcProfile; }
 
@@ -88,46 +89,75 @@ void StoreUndefinedShape(FoundDrawing& d, const std::vector<std::size_t>& chain,
   for (std::size_t i = 1; i < chain.size(); ++i) d.Gone[chain[i]] = 1;
 }
 
-// The drawings of the library's custom shapes at the angles tried, read
-// (and turned) once for the comparisons of a run; forgotten when Define
-// Shape may have changed the library.
-std::map<std::pair<std::string, double>, OutlineDrawing> Turned;
+// One custom shape of the library as the comparisons of a run see it: its
+// 0.drw read once, when it is first tried, and turned in memory for each
+// angle tried, as a turn of the file would leave it.
+struct LibraryShape {
+  std::string Name;
+  int Read = 0;  // 0 not yet, 1 read, -1 no drawing that reads
+  OutlineDrawing Stored;
+  std::map<double, OutlineDrawing> Turned;
+};
 
-const OutlineDrawing* TurnedShape(const std::string& name, double angle) {
-  const auto key = std::make_pair(name, angle);
-  auto it = Turned.find(key);
-  if (it != Turned.end()) return &it->second;
+const OutlineDrawing* TurnedShape(LibraryShape& shape, double angle) {
+  if (shape.Read == 0)
+    shape.Read = ReadOutlineDrawing(Machine.CustomShapeDir + shape.Name + "\\0.drw", shape.Stored) ? 1 : -1;
+  if (shape.Read < 0) return nullptr;
+  if (core::NormaliseAngle(angle) <= 0) return &shape.Stored;
+  auto it = shape.Turned.find(angle);
+  if (it != shape.Turned.end()) return &it->second;
+  std::vector<EntityRecord> records;
+  records.reserve(shape.Stored.Entities.size() + 1);
+  records.push_back(shape.Stored.Header);
+  records.insert(records.end(), shape.Stored.Entities.begin(), shape.Stored.Entities.end());
+  RotateToolingRecords(records, angle);
   OutlineDrawing d;
-  const std::string test = TestCopyPath();
-  if (!CopyLibraryFile(Machine.CustomShapeDir + name + "\\0.drw", test)) return nullptr;
-  if (core::NormaliseAngle(angle) > 0 && !RotateToolingFile(test, angle)) return nullptr;
-  if (!ReadOutlineDrawing(test, d)) return nullptr;
-  return &Turned.emplace(key, std::move(d)).first->second;
+  d.Header = records.front();
+  d.Entities.assign(records.begin() + 1, records.end());
+  return &shape.Turned.emplace(angle, std::move(d)).first->second;
 }
 
+// The library's custom shapes in list order, each to be read when first
+// tried.
+std::vector<LibraryShape> ListLibraryShapes() {
+  std::vector<LibraryShape> shapes;
+  for (std::string& name : ListCustomShapeFolders()) {
+    shapes.emplace_back();
+    shapes.back().Name = std::move(name);
+  }
+  return shapes;
+}
+
+// The library is listed once for the run, and again after a Define Shape
+// dialog, which may have added a shape or replaced one's outline: shapes
+// defined earlier in the run take part.
 void MatchCustomShapeLibrary(FoundDrawing& d, double step) {
   step = std::fabs(step);
   if (step == 0 || step > 180) step = 360;
   ShapeSearch.OkToAll = false;
-  Turned.clear();
+  std::vector<LibraryShape> shapes;
+  bool listed = false;
   std::vector<std::int32_t> handled;
   for (std::size_t k = 0; k < d.Size(); ++k) {
     const EntityRecord& r = d.Records[k];
     if (d.Gone[k] || r.Type != core::TypeUndefinedShape || r.IntParams[6] <= 0) continue;
     const std::int32_t n = r.IntParams[6];
-    const std::vector<std::string> names = ListCustomShapeFolders();
     if (std::find(handled.begin(), handled.end(), n) != handled.end()) continue;
     handled.push_back(n);
     OutlineDrawing found;
     if (!ReadOutlineDrawing(UndefinedDrawingPath(n), found)) continue;
+    if (!listed) {
+      shapes = ListLibraryShapes();
+      listed = true;
+    }
     bool matched = false;
-    for (const std::string& name : names) {
-      if (!platform::FileExists(Machine.CustomShapeDir + name + "\\0.drw")) continue;
+    for (LibraryShape& shape : shapes) {
       for (int i = 0; !matched && i * step < 360; ++i) {
         const double a = i * step;
-        const OutlineDrawing* shape = TurnedShape(name, a);
-        if (!shape || !CompareShapeDrawings(found, *shape)) continue;
-        ConvertUndefinedShapes(n, name, shape->Header.CompSide, a);
+        const OutlineDrawing* turned = TurnedShape(shape, a);
+        if (!turned) break;
+        if (!CompareShapeDrawings(found, *turned)) continue;
+        ConvertUndefinedShapes(n, shape.Name, turned->Header.CompSide, a);
         matched = true;
       }
       if (matched) break;
@@ -136,11 +166,9 @@ void MatchCustomShapeLibrary(FoundDrawing& d, double step) {
     ShapeSearch.AutoFormValue = d.Records[k].CompSide;
     ShapeSearch.FormOpenMode = n;
     ShowShapeAutoForm();
-    Turned.clear();
+    listed = false;
   }
   ShapeSearch.OkToAll = false;
-  Turned.clear();
-  platform::DeleteFile(TestCopyPath());
 }
 
 void ClearUndefinedShapeFiles() {

@@ -83,6 +83,18 @@ bool RotateToolingFile(const std::string& drawingPath, double angle) {
   return RotateFile(drawingPath, angle, false);
 }
 
+void RotateToolingRecords(std::vector<EntityRecord>& records, double angle) {
+  for (EntityRecord& r : records) {
+    TurnRecord(r, angle, false);
+    // As the turned file holds it and gives it back.
+    std::uint8_t bytes[core::kEntityRecordSize] = {};
+    core::WriteEntity(r, bytes);
+    EntityRecord back;
+    core::ReadEntity(bytes, back);
+    r = back;
+  }
+}
+
 bool RotateDrawingFile(const std::string& drawingPath, double angle) {
   return RotateFile(drawingPath, angle, true);
 }

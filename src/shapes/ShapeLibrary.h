@@ -109,6 +109,10 @@ bool RotateToolingFile(const std::string& drawingPath, double angle);
 // kept only when their stored tooling fits the new angle (or the shape
 // repeats under the turn, or the machine does not punch).
 bool RotateDrawingFile(const std::string& drawingPath, double angle);
+// The records of a library drawing (its header first) turned in memory as
+// RotateToolingFile turns them in the file, each as the turned file would
+// give it back.
+void RotateToolingRecords(std::vector<core::EntityRecord>& records, double angle);
 
 // ---- Custom shapes and previews (CustomShapes.cpp) ----
 

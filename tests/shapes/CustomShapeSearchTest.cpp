@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -611,4 +612,195 @@ TEST_F(CustomRun, AnExistingNameAnsweredNoKeepsTheStoredGeometry) {
   EXPECT_EQ(testsupport::ReadWholeFile(platform::ResolvePath(Machine.CustomShapeDir + "TRIANGLE\\0.drw")), stored);
   ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
   EXPECT_EQ(s.Record(2).CompSide, 1);  // the stored shape's side
+}
+
+namespace {
+
+EntityRecord ArcPiece(double cx, double cy, double radius, double start, double sweep) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeArcProfile;
+  r.Name = "Arc Profile";
+  r.Points[4] = {static_cast<float>(cx), static_cast<float>(cy)};
+  r.Params[1] = static_cast<float>(radius);
+  r.Params[10] = static_cast<float>(start);
+  r.Params[11] = static_cast<float>(sweep);
+  core::UpdateEntity(r);
+  return r;
+}
+
+// A slot 60 long and 20 wide: two lines and two half arcs.
+std::vector<EntityRecord> Slot(double x, double y) {
+  return {Line(x, y, x + 40, y), ArcPiece(x + 40, y + 10, 10, 270, 180), Line(x + 40, y + 20, x, y + 20),
+          ArcPiece(x, y + 10, 10, 90, 180)};
+}
+
+// Every file under the folder with its size and a hash of its bytes, by its
+// path below it; the undo set's folder left out.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  const fs::path root = platform::ResolvePath(folder);
+  for (auto e = fs::recursive_directory_iterator(root); e != fs::recursive_directory_iterator(); ++e) {
+    const std::string below = fs::relative(e->path(), root).generic_string();
+    if (below == "Undo") {
+      e.disable_recursion_pending();
+      continue;
+    }
+    if (!e->is_regular_file()) {
+      files[below] = "folder";
+      continue;
+    }
+    const std::string bytes = testsupport::ReadWholeFile(e->path());
+    files[below] = std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return files;
+}
+
+}  // namespace
+
+// The comparisons turn each library shape in memory: for every shape and
+// angle the turned outline is the one a turn of its file gives, as the
+// file's records hold it (32-bit values), within the match's tolerance and
+// in fact record for record.
+TEST_F(CustomRun, TheOutlineTurnedInMemoryIsTheOneTheTurnedFileHolds) {
+  struct Case {
+    const char* what;
+    std::vector<EntityRecord> outline;
+    std::int16_t side;
+  } cases[] = {
+      {"triangle", Triangle(0, 0), -1},
+      {"kite", Kite(0, 0), 1},
+      {"leaning", Leaning(0, 0), -1},
+      {"slot", Slot(0, 0), -1},
+  };
+  const double angles[] = {5, 45, 90, 135, 180, 265, 355, 12.5};
+  const std::string stored = Config.ProgramDir + "Stored.drw", turnedFile = Config.ProgramDir + "Turned.drw";
+  for (const Case& c : cases) {
+    core::PointXY centre;
+    std::int16_t side;
+    OutlineDrawing d = MakeOutlineDrawing(c.outline, true, centre, side);
+    d.Header.CompSide = c.side;
+    ASSERT_TRUE(WriteOutlineDrawing(stored, d));
+    OutlineDrawing read;
+    ASSERT_TRUE(ReadOutlineDrawing(stored, read));
+    for (const double a : angles) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(a));
+      platform::DeleteFile(turnedFile);
+      ASSERT_TRUE(platform::CopyFileTo(stored, turnedFile));
+      ASSERT_TRUE(RotateToolingFile(turnedFile, a));
+      OutlineDrawing onDisk;
+      ASSERT_TRUE(ReadOutlineDrawing(turnedFile, onDisk));
+
+      std::vector<EntityRecord> records{read.Header};
+      records.insert(records.end(), read.Entities.begin(), read.Entities.end());
+      RotateToolingRecords(records, a);
+      ASSERT_EQ(records.size(), onDisk.Entities.size() + 1);
+      OutlineDrawing inMemory{records.front(), {records.begin() + 1, records.end()}};
+
+      EXPECT_EQ(inMemory.Header.RecordCount, onDisk.Header.RecordCount);
+      EXPECT_EQ(inMemory.Header.CompSide, onDisk.Header.CompSide);
+      EXPECT_EQ(inMemory.Header.IntParams[2], onDisk.Header.IntParams[2]);
+      EXPECT_EQ(inMemory.Header.IntParams[3], onDisk.Header.IntParams[3]);
+      for (std::size_t k = 0; k < onDisk.Entities.size(); ++k) {
+        const EntityRecord &m = inMemory.Entities[k], &f = onDisk.Entities[k];
+        EXPECT_EQ(m.Type, f.Type) << k;
+        for (int p = 1; p <= 4; ++p) {
+          EXPECT_NEAR(m.Points[p].X, f.Points[p].X, Tolerances.ShapeTolerance) << k << " point " << p;
+          EXPECT_NEAR(m.Points[p].Y, f.Points[p].Y, Tolerances.ShapeTolerance) << k << " point " << p;
+        }
+        for (const int p : {1, 10, 11}) EXPECT_NEAR(m.Params[p], f.Params[p], Tolerances.ShapeTolerance) << k << " param " << p;
+        EXPECT_EQ(m, f) << k;  // the same rule: the same 32-bit values
+      }
+      EXPECT_EQ(inMemory.Header, onDisk.Header);
+      EXPECT_TRUE(CompareShapeDrawings(inMemory, onDisk));
+      EXPECT_TRUE(CompareShapeDrawings(onDisk, inMemory));
+    }
+  }
+}
+
+// The search writes no file into the library or the program folder: in the
+// Define Shape dialog it opens after it tried every shape at every step,
+// the folders hold what they held before the run but for the run's
+// undefined shape drawings and the dialog's own DrawShape.drw (the work
+// file itself, already unmarked, aside); after the run no file was left
+// and the library's shapes are as they were.
+TEST_F(CustomRun, TheSearchWritesNoFileIntoTheLibraryOrTheProgramFolder) {
+  Library("KITE", Kite(0, 0), 0, 1);
+  Library("LEAN", Leaning(0, 0), 0, -1);
+  Library("TRI", Triangle(0, 0), 270, -1);
+  AddAll(Triangle(300, 100));  // TRI at 90
+  AddAll(Wedge(300, 200));     // no shape: Define Shape opens
+  AddAll(Leaning(100, 300));   // LEAN at 0
+  const std::string work = "DrawMain.drw";
+  std::map<std::string, std::string> before = FilesUnder(Config.ProgramDir);
+  ASSERT_EQ(before.count(work), 1u);
+  before[work] = "the work file";
+  std::map<std::string, std::string> during;
+  Run(5, [&during](platform::Form& f) {
+    during = FilesUnder(Config.ProgramDir);
+    platform::CloseByUser(f);
+  });
+  EXPECT_EQ(dialogsShown, 1);
+  ASSERT_EQ(during.count(work), 1u);
+  during[work] = "the work file";
+  EXPECT_EQ(during.erase("DrawShape.drw"), 1u);
+  const std::string undefined = "data/Shapes/M1/Undefined/";
+  for (auto it = during.begin(); it != during.end();)
+    it = it->first.size() > undefined.size() && it->first.rfind(undefined, 0) == 0 ? during.erase(it) : std::next(it);
+  EXPECT_EQ(during, before);
+
+  // After the run: the same files at the top of the program folder, and
+  // every file the library held with the same bytes.
+  const std::map<std::string, std::string> after = FilesUnder(Config.ProgramDir);
+  auto top = [](const std::map<std::string, std::string>& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, digest] : files)
+      if (name.find('/') == std::string::npos) names.push_back(name);
+    return names;
+  };
+  EXPECT_EQ(top(after), top(before));
+  for (const auto& [name, digest] : before) {
+    if (name == work) continue;
+    const auto it = after.find(name);
+    ASSERT_NE(it, after.end()) << name;
+    EXPECT_EQ(it->second, digest) << name;
+  }
+  ASSERT_EQ(Types(), (std::vector<std::int16_t>{175, 175, 120, 120, 120}));
+  EXPECT_EQ(Entities()[0].Text.Trimmed(), "TRI");
+  EXPECT_FLOAT_EQ(Entities()[0].Params[10], 90);
+  EXPECT_EQ(Entities()[1].Text.Trimmed(), "LEAN");
+  EXPECT_FLOAT_EQ(Entities()[1].Params[10], 0);
+}
+
+// A shape that Define Shape stores during a run takes part for the
+// outlines after it: the same triangle a quarter turn on matches it at 90
+// with no second dialog, under a new name as under one whose outline it
+// replaced after an earlier outline had matched that name's old outline.
+TEST_F(CustomRun, AShapeDefinedInTheRunMatchesTheOutlinesAfterIt) {
+  for (const char* name : {"TRI", "A-OLD"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(platform::ResolvePath(Machine.CustomShapeDir));
+    Library("A-OLD", Kite(0, 0), 0, -1);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    dialogsShown = 0;
+    AddAll(Kite(100, 300));      // A-OLD as it stands
+    AddAll(Triangle(300, 100));  // no shape: Define Shape opens
+    // The triangle turned a quarter turn about its box's centre (320, 110).
+    AddAll({Line(330, 90, 330, 130), Line(330, 130, 310, 90), Line(310, 90, 330, 90)});
+    dialogs.answers.push_back(platform::AnswerYes);  // replace A-OLD's outline
+    Run(90, [name](platform::Form& f) {
+      f.Get<platform::ComboBox>("ShapeCombo")->SetText(name);
+      Press(f, "ShapeOk");
+    });
+    dialogs.answers.clear();
+    EXPECT_EQ(dialogsShown, 1);
+    ASSERT_EQ(Types(), (std::vector<std::int16_t>{175, 175, 175}));
+    const std::vector<EntityRecord> e = Entities();
+    EXPECT_EQ(e[0].Text.Trimmed(), "A-OLD");
+    EXPECT_FLOAT_EQ(e[0].Params[10], 0);
+    EXPECT_EQ(e[1].Text.Trimmed(), name);
+    EXPECT_FLOAT_EQ(e[1].Params[10], 0);
+    EXPECT_EQ(e[2].Text.Trimmed(), name);
+    EXPECT_FLOAT_EQ(e[2].Params[10], 90);
+  }
 }
