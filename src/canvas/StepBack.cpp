@@ -124,19 +124,23 @@ void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
   const std::int32_t count = WindowRecordCount(window);
   EntityRecord record;
   ClearEntity(record);
+  std::int32_t kept = 0;  // marks a write could not clear (a full disk)
   for (std::int32_t i = 2; i <= count; ++i) {
     if (!ReadWindowRecord(window, i, record)) continue;
     if (record.MarkFlag != 0) {
       record.MarkFlag = 0;
-      WriteWindowRecord(window, i, record);
+      if (!WriteWindowRecord(window, i, record)) {
+        ++kept;
+        record.MarkFlag = -1;
+      }
       if (redraw != 0) DrawWindowEntity(window, i, record, 1);
     }
     if (main && (record.Type == TypeReposition || record.Type == TypeFlipRotate)) PopFlipRotate(i, record);
   }
   if (main) {
-    MainSession.MarkedCount = 0;
+    MainSession.MarkedCount = kept;
   } else {
-    ToolingSession.MarkedCount = 0;
+    ToolingSession.MarkedCount = kept;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
 }

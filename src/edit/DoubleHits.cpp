@@ -284,6 +284,7 @@ void CompactDrawing(EditSession& s, const std::vector<EntityRecord>& records, co
   // The header takes the new count with the records; a rewrite that could
   // not be written (a full disk, said already) leaves the drawing as it was.
   if (!WriteRewrite(s, rewrite)) {
+    DiscardUndoState(s);
     SessionRedraw(s, -1);
     return;
   }

@@ -20,6 +20,11 @@ double TidyTolerance() {
 void TidyGeometry() {
   const double t = TidyTolerance();
   UnmarkAll(CanvasWindow::Main, -1);
+  if (MainSession.MarkedCount != 0) {
+    // A mark that could not be cleared (a full disk): nothing is tidied.
+    workfiles::ReportDiskError();
+    return;
+  }
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   SaveUndoState(-1);
   if (workfiles::LastSaveSucceeded()) {

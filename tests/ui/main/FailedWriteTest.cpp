@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -203,8 +204,9 @@ void FailedWrites::RunRow(const Row& row) {
     for (const auto& [name, bytes] : after.Files)
       if (before.Files.count(name) == 0) ADD_FAILURE() << name << " was left";
     EXPECT_EQ(after.RecordCount, before.RecordCount);
-    // The marks stay, or (the change taken back to its checkpoint) all go.
-    if (after.MarkedCount != 0) EXPECT_EQ(after.MarkedCount, before.MarkedCount);
+    // The marks stay, or go (a change taken back to its checkpoint, which
+    // keeps none; an unmarking cut short), as the file says.
+    EXPECT_LE(after.MarkedCount, before.MarkedCount);
     // The failure said once; anything else said is what the command says
     // with room (its questions).
     EXPECT_EQ(std::count(texts.begin(), texts.end(), row.Message), 1) << ::testing::PrintToString(texts);
@@ -239,6 +241,38 @@ void LinesAndPunch(FailedWrites& t) {
   t.Add(camtest::Punch(300, 300));
 }
 
+core::EntityRecord GridPattern(float x, float y) {
+  core::EntityRecord g;
+  core::ClearEntity(g);
+  g.Type = core::TypeGridPattern;
+  g.Name = "Grid Pattern";
+  g.Points[1] = {x, y};
+  g.Params[1] = 20;
+  g.Params[2] = 20;
+  g.IntParams[1] = 3;
+  g.IntParams[2] = 2;
+  core::UpdateEntity(g);
+  return g;
+}
+
+// Lines, an arc, punches, a rectangle and a grid pattern, every one marked,
+// and as many Yes answers as a command asks questions.
+void EverythingMarked(FailedWrites& t) {
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Line(100, 0, 100, 100));
+  t.Add(camtest::Arc(200, 200, 50, 0, 90));
+  t.Add(camtest::Punch(300, 300));
+  t.Add(camtest::Punch(300, 300));
+  t.Add(Rectangle(400, 200));
+  t.Add(GridPattern(500, 100));
+  for (std::int32_t n = 3; n <= MainSession.RecordCount; ++n) t.Mark(n);
+  for (int i = 0; i < 4; ++i) t.Yes();
+}
+
+Row Marked(const char* why, const char* item, int index = -1) {
+  return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
+}
+
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"pop-up delete", [](FailedWrites& t) { LinesAndPunch(t); t.Yes(); },
@@ -253,14 +287,43 @@ const std::vector<Row>& Rows() {
        [](FailedWrites& t) { return t.Choose("TReverseItem"); }},
       {"delete marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(5); t.Yes(); },
        [](FailedWrites& t) { return t.Choose("TransDeleteItem"); }},
+      Marked("reverse marked grids and rectangles in X", "TReverseXYItem", 1),
+      Marked("left profile compensation of the marked", "TProfileCompItem", 1),
+      Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
+      Marked("split the marked shapes and patterns", "TransSplitItem", 2),
+      Marked("remove the tooling of the marked", "ToolingItem", 0),
+      Marked("double hits of the marked", "DoubleHitsItem"),
+      Marked("marked lines to bends", "ConvBendItem", 2),
+      Marked("marked punches to shapes", "TransPunchShapeItem"),
+      Marked("all punches to shapes", "AllPunchShapesItem"),
+      Marked("tidy the geometry", "TidyGeomItem"),
+      Marked("refit the sheet", "RefitSheetItem"),
       {"rotate the sheet", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RotateSheetItem", 1); }},
       {"flip the sheet", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 1); }},
   };
   return rows;
 }
 
+void PrintTo(const Row& row, std::ostream* os) { *os << row.Why; }
+
+class FailedWriteOfACommand : public FailedWrites, public ::testing::WithParamInterface<Row> {};
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.Why; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
+
 }  // namespace
 
-TEST_F(FailedWrites, EveryCommandWhoseWriteFailsChangesNothingAndSaysSoOnce) {
-  for (const Row& row : Rows()) RunRow(row);
-}
+TEST_P(FailedWriteOfACommand, ChangesNothingAndSaysSoOnceWhicheverOfItsWritesFails) { RunRow(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::ValuesIn(Rows()), RowName);
