@@ -24,7 +24,7 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 #include "platform/Files.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/ToolLibrary.h"
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 #include "platform/Files.h"
 
 namespace {

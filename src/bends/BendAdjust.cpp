@@ -20,7 +20,7 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 #include "platform/Files.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"

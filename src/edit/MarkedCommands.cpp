@@ -19,7 +19,7 @@
 #include "edit/EditState.h"
 #include "edit/RecordRewrite.h"
 #include "edit/Transform.h"
-#include "input/BendForms.h"
+#include "bends/BendForms.h"
 #include "platform/Dialogs.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"

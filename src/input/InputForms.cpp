@@ -1,9 +1,25 @@
 #include "input/InputForms.h"
 
 #include "canvas/Unbuilt.h"
+#include "input/InputLinks.h"
 #include "workfiles/CommandCodes.h"
 
 namespace {
+
+// A dialog that cannot open is reported and ended like an unbuilt one.
+void OpenNone(const std::string& form) {
+  ReachUnbuilt(form);
+  EndUnbuiltDialog();
+}
+
+// The bend line dialog stands in the bends subsystem above the input
+// dialogs; its row opens it through the link that subsystem fills.
+void ShowBendForm() {
+  if (InputLinks.ShowBendForm)
+    InputLinks.ShowBendForm();
+  else
+    OpenNone("BendForm");
+}
 
 // The input dialogs by form name. The C and P forms are the cartesian and
 // polar variants of the same input. The Dwell dialog serves the Part Chute
@@ -47,6 +63,5 @@ void ShowInputForm(const std::string& form) {
     dialog->Open();
     return;
   }
-  ReachUnbuilt(form);
-  EndUnbuiltDialog();
+  OpenNone(form);
 }

@@ -9,7 +9,7 @@
 // window's twin on ToolingSession under "IT" and the same name. Their
 // openers take the window's session; the table's openers open the main
 // window's. The bend line dialogs are the main window's only
-// (input/BendForms.h).
+// (bends/BendForms.h).
 
 #include <cstdint>
 #include <string>
@@ -34,7 +34,6 @@ const InputDialog* FindInputDialog(const std::string& form);
 void ShowInputForm(const std::string& form);
 
 // The openers of the input dialogs.
-void ShowBendForm();
 void ShowCMoveForm();
 void ShowPMoveForm();
 void ShowCLineForm();

@@ -1,10 +1,11 @@
 #pragma once
-// Routines of the tool library side (a layer above the input dialogs) that
-// the input dialogs call: the tooling dialog behind a profile dialog's
-// Tooling button and the tools-in-use lists rebuilt when such a dialog
-// closes. The tool library side fills them at start-up
-// (InstallToolingLinks); an empty link does the least, as said below. A
-// test sets a link to stand in for a tooling dialog.
+// Routines of the subsystems above the input dialogs that the input dialogs
+// call: the tooling dialog behind a profile dialog's Tooling button and the
+// tools-in-use lists rebuilt when such a dialog closes, which the tool
+// library side fills at start-up (InstallToolingLinks), and the bend line
+// dialog of the table of input dialogs, which the bends subsystem fills
+// (InstallBendLinks). An empty link does the least, as said below. A test
+// sets a link to stand in for a tooling dialog.
 
 #include <functional>
 #include <string>
@@ -37,6 +38,9 @@ struct InputLinkSet {
   // Rebuilds the tools-in-use lists of the main and the tooling drawing.
   // Empty: nothing is rebuilt.
   std::function<void()> RebuildToolsInUse;
+  // Opens the main window's bend line dialog (bends/BendForms.h). Empty:
+  // the dialog is reported as unbuilt and ended as one.
+  std::function<void()> ShowBendForm;
 
   void Reset() { *this = InputLinkSet{}; }
 };

@@ -20,7 +20,7 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/BendLinks.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BendFixture.h"
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 

@@ -30,6 +30,7 @@
 #include "itool/WindowLinks.h"
 #include "workfiles/Colours.h"
 #include "bends/BendCommands.h"
+#include "bends/BendForms.h"
 #include "multipart/MultiPartJob.h"
 #include "multipart/PartWindow.h"
 #include "tooling/ToolsInUse.h"
@@ -68,6 +69,7 @@ void InstallSubsystemLinks() {
   InstallShapeLibraryLinks();
   InstallMultiPartLinks();
   InstallInputLinks();
+  InstallBendLinks();
   InstallToolingLinks();
   InstallIToolLinks();
   ToolingLinks.SplitEntity = [](CanvasWindow window, std::int32_t& counter, const core::EntityRecord& record,

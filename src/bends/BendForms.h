@@ -14,6 +14,8 @@ class InputFrame;
 
 InputFrame& BendDialog();
 InputFrame& BendassDialog();
+// Opens the bend line dialog (the input dialogs' "BendForm").
+void ShowBendForm();
 // The "Attach Entities to Bend" command's dialog; the caller has set
 // PickedEntity to -30 and disabled the command menus.
 void ShowBendassForm();
@@ -21,3 +23,7 @@ void ShowBendassForm();
 // Draws the entities attached to a bend of the main drawing, highlighted in
 // the bend attachments colour or normally.
 void ShowBendAttachments(std::int16_t bendNumber, bool highlight);
+
+// Fills the input dialogs' link to the bend line dialog
+// (InputLinks.ShowBendForm); the main window calls it at start-up.
+void InstallBendLinks();

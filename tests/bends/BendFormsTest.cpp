@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
-#include "InputFixture.h"
+#include "../input/InputFixture.h"
 #include "TestSupport.h"
 #include "canvas/Picking.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "input/BendForms.h"
-#include "input/BendTable.h"
+#include "bends/BendForms.h"
+#include "bends/BendTable.h"
+#include "canvas/Unbuilt.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/FileNames.h"
@@ -105,6 +106,27 @@ class BendFormTest : public inputtest::InputTest {
 };
 
 }  // namespace
+
+TEST_F(BendFormTest, TheTableOfInputDialogsOpensTheBendLineDialogThroughTheBendsLink) {
+  std::vector<std::string> reached;
+  PendingEntryObserver = [&reached](const std::string& name) { reached.push_back(name); };
+  MainSession.InputMode = 1;
+  // Before the bends subsystem fills its link the dialog cannot open.
+  ShowInputForm("BendForm");
+  EXPECT_EQ(reached, std::vector<std::string>{"BendForm"});
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_FALSE(BendDialog().Form().Loaded());
+
+  InstallBendLinks();
+  ShowInputForm("BendForm");
+  PendingEntryObserver = nullptr;
+  EXPECT_EQ(reached.size(), 1u);
+  platform::Form& form = BendDialog().Form();
+  ASSERT_TRUE(form.Loaded());
+  EXPECT_EQ(form.Caption(), "Input Bend Line");
+  EXPECT_EQ(MainSession.CommandCode, kCommandBendLine);
+  BendDialog().PressCancel();
+}
 
 TEST_F(BendFormTest, ANewBendLineBecomesRecordTwoWithTheSmallestFreeNumber) {
   session.Add(BendLine(100, 0, 100, 200, 1));  // 2

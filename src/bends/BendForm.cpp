@@ -18,10 +18,10 @@
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "input/BendForms.h"
-#include "input/BendTable.h"
-#include "input/InputForms.h"
+#include "bends/BendForms.h"
+#include "bends/BendTable.h"
 #include "input/InputFrame.h"
+#include "input/InputLinks.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "render/DrawEntity.h"
@@ -376,6 +376,8 @@ InputFrame& BendDialog() {
 }
 
 void ShowBendForm() { BendDialog().Open(); }
+
+void InstallBendLinks() { InputLinks.ShowBendForm = ShowBendForm; }
 
 void ShowBendAttachments(std::int16_t bendNumber, bool highlight) {
   if (bendNumber < 1) return;

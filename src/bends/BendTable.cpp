@@ -1,4 +1,4 @@
-#include "input/BendTable.h"
+#include "bends/BendTable.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,7 +8,7 @@
 
 #include "canvas/RecordHelpers.h"
 #include "core/EntityRecord.h"
-#include "input/BendForms.h"
+#include "bends/BendForms.h"
 #include "input/InputFrame.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
