@@ -9,21 +9,16 @@
 // or in place of the edited one; Cancel leaves the drawing as it was.
 
 #include <cctype>
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "canvas/CommandMenus.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/StatusBar.h"
-#include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "edit/CommandDialog.h"
-#include "edit/EditCommands.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutDialog.h"
 #include "multipart/LayoutOrder.h"
@@ -31,7 +26,6 @@
 #include "multipart/MultiPartExpand.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
-#include "multipart/MultiPartLayout.h"
 #include "multipart/PartWindow.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -39,11 +33,8 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/PartRotation.h"
 #include "workfiles/SessionState.h"
-#include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
-#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -61,7 +52,6 @@ class AddPartDialog : public LayoutDialog {
  public:
   AddPartDialog() : LayoutDialog("AddPart", false) {
     form.SetCaption("Add Multi-Part");
-    form.UnloadEvent = [this](int&) { Closing(); };
   }
 
   std::int16_t WindowCommand() const override { return kCommandAddPart; }
@@ -227,19 +217,8 @@ class AddPartDialog : public LayoutDialog {
     PartTurned = false;
     LayoutTools.clear();
     FirstFocusDone = false;
-    MainSession.CommandStep = 5;
-    form.SetCaption(MainSession.InputMode == 2 ? "Edit Multi-Part" : "Add Multi-Part");
-    Get<platform::Label>("NameLabel").SetCaption(core::Trim(Drawing.PartName));
-    MainSession.CommandCode = kCommandAddPart;
-    MainSession.SavedCommandCode = 0;
-    ClearMultiPartWindow(DrawnPartWindow);
-    ClearMultiPartWindow(PartWindow);
+    OpenWindow(MainSession.InputMode == 2 ? "Edit Multi-Part" : "Add Multi-Part");
     MultiPartWindow& w = PartWindow;
-    w.Orientation = 1;
-    w.PartAngle = F(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
-    Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
-    // Filled once the part's rotation step is known.
-    Angle().Clear();
     // The part named below the jobs root as one relative path, as the
     // expansion of a group resolves it; a path that leads out of the
     // machine's jobs folder counts as a missing part.
@@ -256,12 +235,7 @@ class AddPartDialog : public LayoutDialog {
         LoadFailed = -1;
         return;
     }
-    const std::string copy = Work.DrawPartStem + ".drw";
-    RotationStep = PartRotationStep(copy);
-    FillAngleList();
-    NormaliseRectangles(copy);
-    if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return Fail(PartMissingMessage());
-    PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
+    if (!ReadPart()) return Fail(PartMissingMessage());
     const bool opened = MainSession.PickedEntity != 0 ? OpenEdit() : OpenNew();
     if (!opened) return Fail(PartMissingMessage());
     MainSession.CurrentX = w.PartDatumX;
@@ -283,43 +257,25 @@ class AddPartDialog : public LayoutDialog {
     w.Corner2X = F(static_cast<double>(w.Corner1X) + w.Width);
     w.Corner2Y = F(static_cast<double>(w.Corner1Y) + w.Height);
     FitSwappedOrientation(w, 2);
-    ShowValues();
-    for (int o = 1; o <= 2; ++o) {
-      Get<platform::OptionButton>("SwapOption", o)
-          .SetCaption(core::FormatValue(core::RoundTo(w.PartSizeX[o], 1), -1) + " x " +
-                      core::FormatValue(core::RoundTo(w.PartSizeY[o], 1), -1));
-    }
-    HelperFlags.EventsSuppressed = -1;
-    Get<platform::OptionButton>("SwapOption", 1).SetValue(true);
-    HelperFlags.EventsSuppressed = 0;
-    form.SetDefaultButton(&Get<platform::CommandButton>("InptOk"));
-    form.SetCancelButton(&Get<platform::CommandButton>("InptCncl"));
+    ShowOpened();
     ShowStatus(MainSession, WindowPrompt(), MainSession.CurrentX, MainSession.CurrentY, -1);
   }
 
   // ---- Ok ----
 
   void Ok() override {
-    PartGrid g;
-    bool autoCut = false;
-    if (!PrepareGroup(g, autoCut)) return;
-    core::EntityRecord& m = Command.CurrentEntity;
     // A layout the part's tools do not serve builds nothing: no checkpoint
     // is taken and the dialog stays.
-    const GroupBuildInput in = GroupInput(autoCut);
-    if (!LayoutToolsInPart(in)) return;
-    HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-    form.SetMousePointer(platform::PointerHourglass);
+    PartGrid g;
+    GroupBuildInput in;
+    if (!StartGroup(g, in)) return;
+    core::EntityRecord& m = Command.CurrentEntity;
     const std::int32_t picked = MainSession.PickedEntity;
     std::int32_t first = 0;
-    const auto pointersBack = [this] {
-      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-      form.SetMousePointer(platform::PointerDefault);
-    };
     // Without its undo checkpoint ("Disk Error !" shown) nothing is written
     // and the dialog stays open.
     SaveUndoState(-1);
-    if (!workfiles::LastSaveSucceeded()) return pointersBack();
+    if (!workfiles::LastSaveSucceeded()) return PointersBack();
     if (picked > 0) {
       first = picked;
       // A group that could not be built, or a rewrite that could not be
@@ -327,28 +283,19 @@ class AddPartDialog : public LayoutDialog {
       const std::vector<core::EntityRecord> records = BuildMultiPartRecords(m, in);
       if (records.empty()) workfiles::ReportDiskError();
       if (records.empty() || !ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, records))
-        return pointersBack();
+        return PointersBack();
     } else {
       first = BuildMultiPartGroup(m, in);
-      if (first == 0) return pointersBack();  // not written, "Disk Error !" said
+      if (first == 0) return PointersBack();  // not written, "Disk Error !" said
     }
-    MainSession.StoredRecordCount = MainSession.RecordCount;
-    Drawing.DrawingSaved = 0;
-    Drawing.MultiPartSheet = -1;
-    form.Hide();
-    if (picked <= 0 && ExplodeAfterOk) {
-      core::EntityRecord r;
-      core::ClearEntity(r);
-      ReadMainRecord(first, r);
-      ExplodeMultiPart(first, r);
-    }
+    GroupWritten(first, picked <= 0 && ExplodeAfterOk);
     AppendPartList(Drawing.PartName, static_cast<std::int32_t>(m.IntParams[1]) * m.IntParams[2]);
     SaveRestoreCopy();
     const std::int16_t code = MainSession.CommandCode;
     MainSession.CommandCode = 0;
     SessionRedraw(MainSession, -1);
     MainSession.CommandCode = code;
-    pointersBack();
+    PointersBack();
     form.Unload();
   }
 
@@ -364,44 +311,13 @@ class AddPartDialog : public LayoutDialog {
 
   // ---- closing ----
 
-  void Closing() {
-    StoreDialogPlace(form);
-    Open = false;
-    ShowMultiPartRect(DrawnPartWindow, false);
-    MainSession.CommandStep = 0;
-    HideSnapMarkers(CanvasWindow::Main);
-    platform::DeleteFile(LayoutFilePath());
-    platform::DeleteFile(LayoutScratchPath());
-    MainSession.CommandCode = 0;
-    MainSession.SavedCommandCode = 0;
-    MainSession.EditingExisting = 0;
-    MainSession.PickedEntity = 0;
-    MainSession.InputMode = 1;
-    WorkFiles.Part.Close();
-    workfiles::DeleteFilesOfStem(Work.DrawPartStem);
-    ClearSheetTransform();
-    ScanSheetTo(MainSession.RecordCount);
-    SessionDrawSheet(MainSession);
-    core::EntityRecord last;
-    core::ClearEntity(last);
-    ReadMainRecord(MainSession.RecordCount, last);
-    double x = 0, y = 0;
-    if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(last, x, y, 3);
-    MainSession.CurrentX = MainSession.LastPathX = F(x);
-    MainSession.CurrentY = MainSession.LastPathY = F(y);
-    ShowStatus(MainSession, "M", x, y, -1);
-    std::int16_t refresh = -1;
-    UpdateCommandMenus(refresh);
-  }
-
+  // The layout's scratch file, which a write of the layout leaves when it
+  // cannot be renamed into place.
+  void ClosingFiles() override { platform::DeleteFile(LayoutScratchPath()); }
+  void RedrawAtClose() override { SessionDrawSheet(MainSession); }
 };
 
-AddPartDialog& Dialog() {
-  // Made once for the run and never destroyed: its window must not outlive
-  // the application object at exit.
-  static AddPartDialog* dialog = new AddPartDialog();
-  return *dialog;
-}
+AddPartDialog& Dialog() { return LayoutDialogOnce<AddPartDialog>(); }
 
 }  // namespace
 

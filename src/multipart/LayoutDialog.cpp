@@ -7,6 +7,7 @@
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
 #include "canvas/StatusBar.h"
+#include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"
 #include "core/Format.h"
@@ -16,16 +17,22 @@
 #include "core/SettingsText.h"
 #include "core/ToolSizes.h"
 #include "edit/CommandDialog.h"
+#include "edit/EditCommands.h"
 #include "files/DrawingFiles.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
+#include "multipart/MultiPartLayout.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Keys.h"
+#include "workfiles/CanvasRecords.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/PartRotation.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetKeys.h"
+#include "workfiles/SheetTransform.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -50,6 +57,7 @@ double LayoutBoxLength(const std::string& text) {
 
 LayoutDialog::LayoutDialog(const char* formName, bool sheetBoxes) : form(formName), SheetBoxes(sheetBoxes) {
   Build();
+  form.UnloadEvent = [this](int&) { Closing(); };
 }
 
 // ---- design ----
@@ -254,6 +262,88 @@ void LayoutDialog::Refuse() {
 void LayoutDialog::Fail(const std::string& text) {
   WarnLayout(text);
   LoadFailed = -1;
+}
+
+void LayoutDialog::OpenWindow(const std::string& caption) {
+  MainSession.CommandStep = 5;
+  form.SetCaption(caption);
+  Get<platform::Label>("NameLabel").SetCaption(core::Trim(Drawing.PartName));
+  MainSession.CommandCode = WindowCommand();
+  MainSession.SavedCommandCode = 0;
+  ClearMultiPartWindow(DrawnPartWindow);
+  ClearMultiPartWindow(PartWindow);
+  PartWindow.Orientation = 1;
+  PartWindow.PartAngle = static_cast<float>(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
+  Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
+  Angle().Clear();
+}
+
+bool LayoutDialog::ReadPart() {
+  const std::string copy = Work.DrawPartStem + ".drw";
+  RotationStep = PartRotationStep(copy);
+  FillAngleList();
+  NormaliseRectangles(copy);
+  MultiPartWindow& w = PartWindow;
+  if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return false;
+  PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
+  return true;
+}
+
+void LayoutDialog::ShowOpened() {
+  const MultiPartWindow& w = PartWindow;
+  ShowValues();
+  for (int o = 1; o <= 2; ++o) {
+    Get<platform::OptionButton>("SwapOption", o)
+        .SetCaption(core::FormatValue(core::RoundTo(w.PartSizeX[o], 1), -1) + " x " +
+                    core::FormatValue(core::RoundTo(w.PartSizeY[o], 1), -1));
+  }
+  HelperFlags.EventsSuppressed = -1;
+  Get<platform::OptionButton>("SwapOption", 1).SetValue(true);
+  HelperFlags.EventsSuppressed = 0;
+  form.SetDefaultButton(&Get<platform::CommandButton>("InptOk"));
+  form.SetCancelButton(&Get<platform::CommandButton>("InptCncl"));
+}
+
+void LayoutDialog::GroupWritten(std::int32_t first, bool explode) {
+  Drawing.DrawingSaved = 0;
+  MainSession.StoredRecordCount = MainSession.RecordCount;
+  Drawing.MultiPartSheet = -1;
+  form.Hide();
+  if (!explode) return;
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  ReadMainRecord(first, r);
+  ExplodeMultiPart(first, r);
+}
+
+void LayoutDialog::Closing() {
+  StoreDialogPlace(form);
+  Open = false;
+  ShowMultiPartRect(DrawnPartWindow, false);
+  MainSession.CommandStep = 0;
+  HideSnapMarkers(CanvasWindow::Main);
+  platform::DeleteFile(LayoutFilePath());
+  MainSession.CommandCode = 0;
+  MainSession.SavedCommandCode = 0;
+  MainSession.EditingExisting = 0;
+  MainSession.PickedEntity = 0;
+  MainSession.InputMode = 1;
+  ClearSheetTransform();
+  WorkFiles.Part.Close();
+  workfiles::DeleteFilesOfStem(Work.DrawPartStem);
+  ClosingFiles();
+  ScanSheetTo(MainSession.RecordCount);
+  RedrawAtClose();
+  core::EntityRecord last;
+  core::ClearEntity(last);
+  ReadMainRecord(MainSession.RecordCount, last);
+  double x = 0, y = 0;
+  if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(last, x, y, 3);
+  MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
+  MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
+  ShowStatus(MainSession, "M", x, y, -1);
+  std::int16_t refresh = -1;
+  UpdateCommandMenus(refresh);
 }
 
 // ---- showing ----
@@ -618,6 +708,21 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   }
   ClampSlitting = m.IntParams[4] == 11 || m.IntParams[4] == 12;
   return true;
+}
+
+bool LayoutDialog::StartGroup(PartGrid& grid, GroupBuildInput& in) {
+  bool autoCut = false;
+  if (!PrepareGroup(grid, autoCut)) return false;
+  in = GroupInput(autoCut);
+  if (!LayoutToolsInPart(in)) return false;
+  HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+  form.SetMousePointer(platform::PointerHourglass);
+  return true;
+}
+
+void LayoutDialog::PointersBack() {
+  HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  form.SetMousePointer(platform::PointerDefault);
 }
 
 GroupBuildInput LayoutDialog::GroupInput(bool autoCut) {

@@ -2,8 +2,9 @@
 // The rows both multi-part layout dialogs share: the window boxes, the
 // part boxes with their spin buttons, the part angle, the two orientation
 // options, the auto-cut frame (Auto-Cut, Reverse Sweep, Layout, Setup) and
-// Ok and Cancel, with their handlers, the first focus, the turned part and
-// the preparation of the group at Ok. The Multi Part dialog adds the sheet
+// Ok and Cancel, with their handlers, the first focus, the turned part, the
+// steps both openings share, the preparation of the group at Ok and what
+// follows its writing, and the closing. The Multi Part dialog adds the sheet
 // boxes and the sheet that follows the window; the Add Part dialog adds a
 // further group to a multi-part sheet or edits one in place.
 //
@@ -118,6 +119,13 @@ class LayoutDialog {
   bool PrepareGroup(PartGrid& grid, bool& autoCut);
   // What the group is built from once PrepareGroup has set it up.
   GroupBuildInput GroupInput(bool autoCut);
+  // The start of either Ok: the group prepared (PrepareGroup) and what it
+  // is built from, refused by LayoutToolsInPart; then the hourglass over
+  // the drawing and the dialog while the group is built. False when Ok is
+  // to end with the dialog open.
+  bool StartGroup(PartGrid& grid, GroupBuildInput& in);
+  // The pointers back once the group is built, or could not be.
+  void PointersBack();
   // False, with a warning naming the tool ("Tool ... Not In Part !"), when
   // a layout line names a tool that the part does not hold: such a layout
   // builds nothing.
@@ -148,6 +156,35 @@ class LayoutDialog {
   static void PassKeys(int& key, int shift);
   void WireBox(platform::TextBox& box, std::int16_t mode, std::function<void()> lostFocus, bool partBox, int index);
   void Fail(const std::string& text);
+  // The opening's start on the dialog's command: step 5, the caption and
+  // the part's name, both windows cleared, orientation 1 at the angle of
+  // Command.CurrentEntity and the angle list empty until the part's
+  // rotation step is known.
+  void OpenWindow(const std::string& caption);
+  // The part's working copy read: its rotation step with the angle list,
+  // its rectangles settled, its size and tools. False when it cannot be
+  // read.
+  bool ReadPart();
+  // The opening's end: every box shown, the sizes of the two orientations
+  // on their options with the first chosen, Ok and Cancel taking Enter and
+  // Esc.
+  void ShowOpened();
+  // The group written from record `first`: the drawing unsaved, no sheet
+  // waiting for a layout, the dialog hidden and, with `explode`, the group
+  // exploded at once.
+  void GroupWritten(std::int32_t first, bool explode);
+  // The close (the form's unload): the place stored, the window taken off
+  // the canvas, the command ended (no group picked, input mode 1), the
+  // layout file, the part's working copy and the sheet's transforms
+  // dropped; then the dialog's own step, the sheet scanned again and the
+  // drawing shown; last the current point and the tool path at the end of
+  // the drawing's last record (the origin when it holds no entity), "M" in
+  // the status bar and the menus enabled again.
+  void Closing();
+  // The dialog's own step of the close, before the sheet is scanned again.
+  virtual void ClosingFiles() {}
+  // The drawing shown again at the close, once the sheet is scanned.
+  virtual void RedrawAtClose() = 0;
   // A box's value refused: a beep and every box back at the window as it
   // is. When the focus left the box for Ok, that Ok ends at once.
   void Refuse();
@@ -155,6 +192,14 @@ class LayoutDialog {
  private:
   void Build();
 };
+
+// The dialog made once for the run and never destroyed: its window must not
+// outlive the application object at exit.
+template <class D>
+D& LayoutDialogOnce() {
+  static D* dialog = new D();
+  return *dialog;
+}
 
 // Beep and a warning titled "Strovane".
 void WarnLayout(const std::string& text);

@@ -11,23 +11,18 @@
 #include <cmath>
 #include <string>
 
-#include "canvas/CommandMenus.h"
 #include "canvas/RecordHelpers.h"
 #include "canvas/StatusBar.h"
-#include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
-#include "edit/CommandDialog.h"
-#include "edit/EditCommands.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutDialog.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
-#include "multipart/MultiPartLayout.h"
 #include "multipart/PartWindow.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -35,11 +30,9 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/PartRotation.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
-#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -55,7 +48,6 @@ class MultiPartDialog : public LayoutDialog {
     form.QueryUnload = [this](int&, int) {
       if (ClosedByButton == 0) RestoreDrawing = -1;
     };
-    form.UnloadEvent = [this](int&) { Closing(); };
   }
 
   std::int16_t WindowCommand() const override { return kCommandMultiPart; }
@@ -91,19 +83,8 @@ class MultiPartDialog : public LayoutDialog {
       ClosedByButton = -1;
       return;
     }
-    MainSession.CommandStep = 5;
-    form.SetCaption("Multi-Part");
-    Get<platform::Label>("NameLabel").SetCaption(core::Trim(Drawing.PartName));
-    MainSession.CommandCode = kCommandMultiPart;
-    MainSession.SavedCommandCode = 0;
-    ClearMultiPartWindow(DrawnPartWindow);
-    ClearMultiPartWindow(PartWindow);
+    OpenWindow("Multi-Part");
     MultiPartWindow& w = PartWindow;
-    w.Orientation = 1;
-    w.PartAngle = static_cast<float>(core::NormaliseAngle(Command.CurrentEntity.Params[10]));
-    Get<platform::Label>("PartPrompt", 7).SetCaption("Angle\xC2\xB0 :");
-    // Filled once the part's rotation step is known.
-    Angle().Clear();
     Drawing.PartPathStem = Config.JobsRoot + Machine.MachineFolder + "\\" + Drawing.PartRelativePath;
     switch (MakePartWorkingCopy()) {
       case PartCopy::Made: break;
@@ -118,12 +99,7 @@ class MultiPartDialog : public LayoutDialog {
         ClosedByButton = -1;
         return;
     }
-    const std::string copy = Work.DrawPartStem + ".drw";
-    RotationStep = PartRotationStep(copy);
-    FillAngleList();
-    NormaliseRectangles(copy);
-    if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return Fail(PartMissingMessage());
-    PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
+    if (!ReadPart()) return Fail(PartMissingMessage());
     MultiPartNumber = NextFreeMultiPartNumber(0);
     LayoutCurrent = false;
     WriteFirstLayout(PartTools);
@@ -186,17 +162,7 @@ class MultiPartDialog : public LayoutDialog {
     w.Corner2Y = static_cast<float>(static_cast<double>(w.Corner1Y) + w.Height);
     FitSwappedOrientation(w, 2);
     StartMultiPartSheet(w.FitLimitX, w.FitLimitY);
-    ShowValues();
-    for (int o = 1; o <= 2; ++o) {
-      Get<platform::OptionButton>("SwapOption", o)
-          .SetCaption(core::FormatValue(core::RoundTo(w.PartSizeX[o], 1), -1) + " x " +
-                      core::FormatValue(core::RoundTo(w.PartSizeY[o], 1), -1));
-    }
-    HelperFlags.EventsSuppressed = -1;
-    Get<platform::OptionButton>("SwapOption", 1).SetValue(true);
-    HelperFlags.EventsSuppressed = 0;
-    form.SetDefaultButton(&Get<platform::CommandButton>("InptOk"));
-    form.SetCancelButton(&Get<platform::CommandButton>("InptCncl"));
+    ShowOpened();
     ClearSheetTransform();
     ResetSheetScan();
     MainSession.CurrentX = MainSession.CurrentY = 0;
@@ -228,35 +194,16 @@ class MultiPartDialog : public LayoutDialog {
 
   void Ok() override {
     PartGrid g;
-    bool autoCut = false;
-    if (!PrepareGroup(g, autoCut)) return;
-    core::EntityRecord& m = Command.CurrentEntity;
-    const GroupBuildInput in = GroupInput(autoCut);
-    if (!LayoutToolsInPart(in)) return;
-    HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
-    form.SetMousePointer(platform::PointerHourglass);
-    const std::int32_t first = BuildMultiPartGroup(m, in);
-    if (first == 0) {
-      // Not written (a full disk, said already): the drawing as it was,
-      // and the dialog stays.
-      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-      form.SetMousePointer(platform::PointerDefault);
-      return;
-    }
-    Drawing.DrawingSaved = 0;
-    MainSession.StoredRecordCount = MainSession.RecordCount;
-    Drawing.MultiPartSheet = -1;
-    form.Hide();
-    if (ExplodeAfterOk) {
-      core::EntityRecord r;
-      core::ClearEntity(r);
-      ReadMainRecord(first, r);
-      ExplodeMultiPart(first, r);
-    }
+    GroupBuildInput in;
+    if (!StartGroup(g, in)) return;
+    const std::int32_t first = BuildMultiPartGroup(Command.CurrentEntity, in);
+    // Not written (a full disk, said already): the drawing as it was, and
+    // the dialog stays.
+    if (first == 0) return PointersBack();
+    GroupWritten(first, ExplodeAfterOk);
     WritePartList(Drawing.PartName, static_cast<std::int32_t>(g.NX) * g.NY);
     SaveRestoreCopy();
-    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-    form.SetMousePointer(platform::PointerDefault);
+    PointersBack();
     ClosedByButton = -1;
     RestoreDrawing = 0;
     form.Unload();
@@ -270,46 +217,18 @@ class MultiPartDialog : public LayoutDialog {
 
   // ---- closing ----
 
-  void Closing() {
-    StoreDialogPlace(form);
-    Open = false;
-    ShowMultiPartRect(DrawnPartWindow, false);
-    MainSession.CommandStep = 0;
-    HideSnapMarkers(CanvasWindow::Main);
-    platform::DeleteFile(LayoutFilePath());
-    MainSession.CommandCode = 0;
-    MainSession.SavedCommandCode = 0;
-    MainSession.EditingExisting = 0;
-    MainSession.PickedEntity = 0;
-    MainSession.InputMode = 1;
-    ClearSheetTransform();
-    WorkFiles.Part.Close();
-    workfiles::DeleteFilesOfStem(Work.DrawPartStem);
+  // The part drawing back as the work drawing unless the group was built.
+  void ClosingFiles() override {
     if (RestoreDrawing != 0) RestorePartDrawing();
-    ScanSheetTo(MainSession.RecordCount);
+  }
+  void RedrawAtClose() override {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
     SessionRedraw(MainSession, -1);
     HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-    core::EntityRecord last;
-    core::ClearEntity(last);
-    ReadMainRecord(MainSession.RecordCount, last);
-    double x = 0, y = 0;
-    core::GetEntityEndPoint(last, x, y, 3);
-    MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
-    MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
-    ShowStatus(MainSession, "M", x, y, -1);
-    std::int16_t refresh = -1;
-    UpdateCommandMenus(refresh);
   }
-
 };
 
-MultiPartDialog& Dialog() {
-  // Made once for the run and never destroyed: its window must not outlive
-  // the application object at exit.
-  static MultiPartDialog* dialog = new MultiPartDialog();
-  return *dialog;
-}
+MultiPartDialog& Dialog() { return LayoutDialogOnce<MultiPartDialog>(); }
 
 }  // namespace
 
