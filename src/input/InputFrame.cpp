@@ -712,6 +712,7 @@ void InputFrame::Checkpoint() {
   // taken back.
   SaveUndoState(s_, -1);
   okFailed_ = !workfiles::LastSaveSucceeded();
+  checkpointTaken_ = !okFailed_;
 }
 
 std::int32_t InputFrame::AppendAndDraw(const core::EntityRecord& record) {
@@ -784,8 +785,13 @@ std::int32_t InputFrame::Store(core::EntityRecord& record) {
 void InputFrame::Finish() {
   if (okFailed_) {
     okFailed_ = false;
+    // A write after this Ok's checkpoint failed: the drawing goes back to
+    // the checkpoint, unless the dialog has taken it back already.
+    if (checkpointTaken_ && workfiles::ChangeOpen()) DropUndoState(s_);
+    checkpointTaken_ = false;
     return;
   }
+  checkpointTaken_ = false;
   if (MainWindow()) SaveRestoreCopy();
   form_.Unload();
 }

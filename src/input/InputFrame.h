@@ -212,6 +212,8 @@ class InputFrame {
   bool scanSheetOnUnload_ = true;
   // Set when this Ok's checkpoint or a record of it could not be written.
   bool okFailed_ = false;
+  // Set when this Ok's checkpoint was written.
+  bool checkpointTaken_ = false;
   // Set by the dialogs with a tooling panel: their unload rebuilds the
   // tools-in-use lists first.
   bool rebuildToolsOnUnload_ = false;

@@ -109,16 +109,19 @@ std::int32_t ProfileForm::EarlierPiercePunch() {
 // the place of the one written for the profile before, or stands in front
 // of the profile when it had none (the profile then moves one record on).
 void ProfileForm::StoreEdited(core::EntityRecord& profile, core::EntityRecord* punch) {
-  if (MainWindow()) Drawing.DrawingSaved = 0;
+  // Without its checkpoint the edit is not made.
+  if (OkFailed()) return;
   profile.MarkFlag = s_.PickedCopy.MarkFlag;
   std::int32_t number = s_.PickedEntity;
+  const std::int32_t earlier = punch != nullptr ? EarlierPiercePunch() : 0;
+  if (!WriteWindowRecord(s_.Window, number, profile)) {
+    DiskErrorAt(number);
+    return;
+  }
+  if (MainWindow()) Drawing.DrawingSaved = 0;
   if (punch != nullptr) {
-    const std::int32_t earlier = EarlierPiercePunch();
-    WriteWindowRecord(s_.Window, number, profile);
     core::CopyToolingBlock(punch->Tool, Material.DefaultPierceTool);
     number = PlacePiercePunch(number, earlier, *punch);
-  } else {
-    WriteWindowRecord(s_.Window, number, profile);
   }
   SessionDrawEntity(s_, s_.PickedEntity, s_.PickedCopy, 0);
   SessionDrawEntity(s_, number, profile, 1);

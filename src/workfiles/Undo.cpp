@@ -351,6 +351,8 @@ std::string RestoreStem() {
 
 bool LastSaveSucceeded() { return lastSaveSucceeded; }
 
+bool ChangeOpen() { return openChange.Open; }
+
 }  // namespace workfiles
 
 using namespace workfiles;

@@ -143,4 +143,8 @@ std::string RestoreStem();
 // error.
 bool LastSaveSucceeded();
 
+// True between a checkpoint of the main drawing and the restore copy, undo,
+// redo or drop that ends its change.
+bool ChangeOpen();
+
 }  // namespace workfiles

@@ -24,6 +24,11 @@
 #include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "input/ArcForms.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "input/PunchForms.h"
+#include "platform/Testing.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -269,6 +274,53 @@ void EverythingMarked(FailedWrites& t) {
   for (int i = 0; i < 4; ++i) t.Yes();
 }
 
+// An input dialog's Ok: the dialog opened by the menu item (or the pick's
+// Edit), its boxes typed as a user types them; a dialog that stays open is
+// cancelled afterwards.
+using Dialog = InputFrame& (*)(EditSession&);
+using Boxes = std::vector<std::pair<int, const char*>>;
+
+void TypeInto(platform::Form& form, const Boxes& boxes) {
+  for (const auto& [index, text] : boxes) {
+    platform::TextBox& box = *form.Get<platform::TextBox>("InptBox", index);
+    box.SetFocus();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    platform::TypeText(box, text);
+  }
+}
+
+void CancelIfOpen(Dialog dialog) {
+  platform::Form& form = dialog(MainSession).Form();
+  if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
+}
+
+Row NewInput(const char* why, const char* formName, Dialog dialog, Boxes boxes) {
+  return {why, LinesAndPunch,
+          [formName, dialog, boxes](FailedWrites&) {
+            ShowInputForm(formName);
+            platform::Form& form = dialog(MainSession).Form();
+            if (!form.Loaded()) return false;
+            TypeInto(form, boxes);
+            form.Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", [dialog](FailedWrites&) { CancelIfOpen(dialog); }};
+}
+
+Row EditedInput(const char* why, std::int32_t picked, int editIndex, Dialog dialog, Boxes boxes) {
+  return {why, LinesAndPunch,
+          [picked, editIndex, dialog, boxes](FailedWrites& t) {
+            if (!t.Pick(picked, "PUEditCPItem", editIndex)) return false;
+            platform::Form& form = dialog(MainSession).Form();
+            if (!form.Loaded()) return false;
+            TypeInto(form, boxes);
+            form.Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", [dialog](FailedWrites&) { CancelIfOpen(dialog); }};
+}
+
 Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
@@ -287,6 +339,14 @@ const std::vector<Row>& Rows() {
        [](FailedWrites& t) { return t.Choose("TReverseItem"); }},
       {"delete marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(5); t.Yes(); },
        [](FailedWrites& t) { return t.Choose("TransDeleteItem"); }},
+      NewInput("a new cartesian punch", "CPunchForm", CPunchDialog, {{1, "30"}, {2, "40"}}),
+      NewInput("a new cartesian line", "CLineForm", CLineDialog, {{3, "40"}}),
+      NewInput("a new circle", "CircleForm", [](EditSession& s) -> InputFrame& { return CircleDialog(s); },
+               {{1, "500"}, {2, "300"}, {3, "20"}}),
+      NewInput("a new polar arc", "PArcForm", PArcDialog, {{1, "50"}, {2, "0"}, {3, "90"}}),
+      NewInput("a new cartesian move", "CMoveForm", CMoveDialog, {{1, "600"}, {2, "300"}}),
+      EditedInput("an edited line", 3, 1, CLineDialog, {{3, "70"}}),
+      EditedInput("an edited punch", 5, 1, CPunchDialog, {{1, "310"}}),
       Marked("reverse marked grids and rectangles in X", "TReverseXYItem", 1),
       Marked("left profile compensation of the marked", "TProfileCompItem", 1),
       Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
