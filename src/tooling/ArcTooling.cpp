@@ -77,9 +77,6 @@ class ArcTol : public ToolingFrame {
   // forget a row value typed and confirmed with Enter.
   bool PunchChanged = false;
   bool TagsChanged = false;
-  // What the tag boxes showed last and the tags (mm) they showed.
-  std::string ShownTagTexts[2];
-  double ShownTags[2] = {0, 0};
   int nibblingDepth_ = 0;
 
   template <class T>
@@ -88,7 +85,6 @@ class ArcTol : public ToolingFrame {
   }
   platform::CheckBox& EndCmpCheck() { return C<platform::CheckBox>("EndCmpCheck"); }
   platform::CheckBox& IdxWArcCheck() { return C<platform::CheckBox>("IdxWArcCheck"); }
-  platform::TextBox& TagBox(int k) { return C<platform::TextBox>("TagBox", k); }
   platform::TextBox& PunchBox(int k) { return C<platform::TextBox>("PunchBox", k); }
   void Show(const char* name, bool on) { form_.Find(name)->SetVisible(on); }
   bool Quarter() const { return AlignedOutsideQuarter(N.ArcSide, N.StartAngle, N.SweepAngle); }
@@ -152,17 +148,9 @@ class ArcTol : public ToolingFrame {
     check.Move(240, 195, 2900, 285);
     check.SetCaption("End Compensation :");
     check.Click = [this] { EndCompClicked(); };
-    auto& tags = form_.Add<platform::Frame>("TagFrame");
-    tags.Move(90, 4530, 3435, 780);
-    tags.SetCaption("Micro Tags");
-    tags.SetVisible(false);
+    AddTagFrame(375, 330, [this] { TagsLeft(); }).Move(90, 4530, 3435, 780);
     for (int k = 1; k <= 2; ++k) {
-      auto& label = tags.Add<platform::Label>("MicroTagLabel", k + 2);
-      label.Move(120 + (k - 1) * 1700, 375, 500, 285);
-      label.SetCaption(k == 1 ? "Start" : "End");
-      auto& box = tags.Add<platform::TextBox>("TagBox", k);
-      box.Move(630 + (k - 1) * 1700, 330, 1000, 315);
-      WireNumberBox(box, true);
+      platform::TextBox& box = TagBox(k);
       const auto focus = box.GotFocus;
       box.GotFocus = [this, focus] {
         focus();
@@ -171,7 +159,6 @@ class ArcTol : public ToolingFrame {
       box.Change = [this] {
         if (!Suppressed()) TagsChanged = true;
       };
-      box.LostFocus = [this] { TagsLeft(); };
     }
   }
 
@@ -286,7 +273,7 @@ class ArcTol : public ToolingFrame {
     } else {
       info = Plain(core::RoundTo(N.ArcRadius, 3)) + "mm Radius";
     }
-    ShowTags();
+    ShowTags(N.StartTag, N.EndTag);
     if (N.ArcSide == -1) info = "Inside " + info;
     if (N.ArcSide == 1) info = "Outside " + info;
     C<platform::Label>("ToolingInfo").SetCaption(info);
@@ -704,34 +691,9 @@ class ArcTol : public ToolingFrame {
 
   // ----------------------------------------------------------- micro-tags
 
-  // The micro tags in the boxes' unit (inches to 4 decimals with
-  // InchUnits). A box left as it was shown keeps the value it showed, so
-  // that a tag is converted only when it is typed.
-  void ShowTags() {
-    double* tags[] = {&N.StartTag, &N.EndTag};
-    for (int k = 1; k <= 2; ++k) {
-      const double mm = *tags[k - 1];
-      TagBox(k).SetText(Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : mm));
-      ShownTagTexts[k - 1] = TagBox(k).Text();
-      ShownTags[k - 1] = mm;
-    }
-  }
-  void ReadTags() {
-    double* tags[] = {&N.StartTag, &N.EndTag};
-    for (int k = 1; k <= 2; ++k) {
-      const std::string text = TagBox(k).Text();
-      if (text == ShownTagTexts[k - 1]) {
-        *tags[k - 1] = ShownTags[k - 1];
-        continue;
-      }
-      const double v = Value(text);
-      *tags[k - 1] = Inch() ? core::RoundTo(v * 25.4, 3) : v;
-    }
-  }
-
   void TagsLeft() {
     if (TagsChanged) {
-      ReadTags();
+      ReadTags(N.StartTag, N.EndTag);
       ComputeNibbling();
     }
     TagTotal = N.StartTag + N.EndTag;
@@ -758,7 +720,7 @@ class ArcTol : public ToolingFrame {
     PunchBoxLeft(EditedPunchBox);
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
-    ReadTags();
+    ReadTags(N.StartTag, N.EndTag);
     if (letter == "P") {
       ProfileHeadOk();
       return Accept();

@@ -47,7 +47,7 @@ class LineTol : public ToolingFrame {
     info.SetVisible(false);
     AddToolRows();
     BuildNibbleAndEndComp();
-    BuildTags();
+    AddTagFrame(255, 210, [this] { TagsLeft(); });
     AddLeadFrame(30, 750);
     AddButtonPanel(3850);
     Layout(4920, 2960, 3850);
@@ -61,9 +61,6 @@ class LineTol : public ToolingFrame {
   double NibbleIncrement = 0;
   std::int16_t HitCount = 0;
   double StartTag = 0, EndTag = 0;
-  // What the tag boxes showed last and the tags (mm) they showed.
-  std::string ShownTagTexts[2];
-  double ShownTags[2] = {0, 0};
   std::int16_t CompensatedFlag = 0;
   double EffectiveAngle = 0;
   core::OneBased<float, 4> ToolSizes;
@@ -74,7 +71,6 @@ class LineTol : public ToolingFrame {
     return *form_.Get<T>(name, index);
   }
   platform::CheckBox& EndCmpCheck() { return C<platform::CheckBox>("EndCmpCheck"); }
-  platform::TextBox& TagBox(int k) { return C<platform::TextBox>("TagBox", k); }
   void Show(const char* name, bool on) { form_.Find(name)->SetVisible(on); }
 
   // ---------------------------------------------------------------- design
@@ -105,21 +101,6 @@ class LineTol : public ToolingFrame {
     check.Click = [this] { EndCompRule(); };
   }
 
-  void BuildTags() {
-    auto& tags = form_.Add<platform::Frame>("TagFrame");
-    tags.SetCaption("Micro Tags");
-    tags.SetVisible(false);
-    for (int k = 1; k <= 2; ++k) {
-      auto& label = tags.Add<platform::Label>("MicroTagLabel", k + 2);
-      label.Move(120 + (k - 1) * 1700, 255, 500, 285);
-      label.SetCaption(k == 1 ? "Start" : "End");
-      auto& box = tags.Add<platform::TextBox>("TagBox", k);
-      box.Move(630 + (k - 1) * 1700, 210, 1000, 315);
-      WireNumberBox(box, true);
-      box.LostFocus = [this] { TagsLeft(); };
-    }
-  }
-
   // ---------------------------------------------------------------- layouts
 
   void ShowPunchLayout() {
@@ -140,7 +121,7 @@ class LineTol : public ToolingFrame {
     if (!Twin()) EndCmpCheck().SetValue(1);
     Layout(6870, 5070, 5820);
     ShowProfileLeads(form_, Command.CurrentEntity);
-    ShowTags();
+    ShowTags(StartTag, EndTag);
     Show("LeadFrame", true);
     Suppress(kept);
   }
@@ -192,7 +173,7 @@ class LineTol : public ToolingFrame {
       C<platform::Label>("ToolingInfo").SetCaption(Plain(core::RoundTo(LineLength, 3)) + "mm at " +
                                                    Plain(core::RoundTo(Dirs.Angle, 3)) + deg);
     }
-    ShowTags();
+    ShowTags(StartTag, EndTag);
     const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
     if (NibbleIncrement == 0 || !tooled) NibbleIncrement = std::abs(Material.DefaultNibbleIncrement);
     Suppress(true);
@@ -421,32 +402,8 @@ class LineTol : public ToolingFrame {
     }
   }
 
-  // The micro tags in the boxes' unit (inches to 4 decimals with
-  // InchUnits). A box left as it was shown keeps the value it showed, so
-  // that a tag is converted only when it is typed.
-  void ShowTags() {
-    double* tags[] = {&StartTag, &EndTag};
-    for (int k = 1; k <= 2; ++k) {
-      const double mm = *tags[k - 1];
-      TagBox(k).SetText(Plain(Inch() ? core::RoundTo(mm / 25.4, 4) : mm));
-      ShownTagTexts[k - 1] = TagBox(k).Text();
-      ShownTags[k - 1] = mm;
-    }
-  }
-  void ReadTags() {
-    double* tags[] = {&StartTag, &EndTag};
-    for (int k = 1; k <= 2; ++k) {
-      const std::string text = TagBox(k).Text();
-      if (text == ShownTagTexts[k - 1]) {
-        *tags[k - 1] = ShownTags[k - 1];
-        continue;
-      }
-      const double v = Value(text);
-      *tags[k - 1] = Inch() ? core::RoundTo(v * 25.4, 3) : v;
-    }
-  }
   void TagsLeft() {
-    ReadTags();
+    ReadTags(StartTag, EndTag);
     EndCompRule();
   }
 
@@ -470,7 +427,7 @@ class LineTol : public ToolingFrame {
     TagsLeft();
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
-    ReadTags();
+    ReadTags(StartTag, EndTag);
     if (letter == "P") {
       ProfileHeadOk();
       return Accept();

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,19 @@ class ToolingFrame {
   static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main,
                             BoxUnit unit = BoxUnit::Drawing);
 
+  // The micro-tag frame of the arc and line dialogs: "TagFrame" ("Micro
+  // Tags", hidden) with the labels "MicroTagLabel(3)" "Start" and "(4)"
+  // "End", `labelTop` down in it, and the boxes "TagBox(1)" and "(2)",
+  // `boxTop` down, whose LostFocus runs `left`.
+  platform::Frame& AddTagFrame(int labelTop, int boxTop, std::function<void()> left);
+  platform::TextBox& TagBox(int k) { return *form_.Get<platform::TextBox>("TagBox", k); }
+  // The micro tags (mm) in the boxes, in their unit (inches to 4 decimals
+  // with InchUnits), and read back from them. A box left as it was shown
+  // keeps the value it showed, so that a tag is converted only when it is
+  // typed.
+  void ShowTags(double start, double end);
+  void ReadTags(double& start, double& end);
+
   // The lead frame of the shape dialogs: "LeadFrame" with "LeadInFrame"
   // (LeadInOption(0) "None", (1) "Line", "LineInFrame" with "LineInBox",
   // "PierceFrame" with "PierceCheck", "PierceBttn", "PierceLabel") and
@@ -234,6 +248,9 @@ class ToolingFrame {
   void CommonLoad();
   void CommonUnload();
 
+  // What the tag boxes showed last and the tags (mm) they showed.
+  std::string shownTagTexts_[2];
+  double shownTags_[2] = {0, 0};
   std::array<platform::Label*, 5> labels_{};
   platform::ComboBox* shapes_ = nullptr;
   platform::ComboBox* sizes_ = nullptr;

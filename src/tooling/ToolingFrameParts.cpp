@@ -1,6 +1,7 @@
 // The parts of the tooling frame that several dialogs carry: an engine's
-// choice shown in the lists, the numeric expression boxes, the "Pierce
-// Tool" button and the line lead frame of the shape dialogs.
+// choice shown in the lists, the numeric expression boxes, the micro-tag
+// boxes of the arc and line dialogs, the "Pierce Tool" button and the line
+// lead frame of the shape dialogs.
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,6 +67,47 @@ void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasW
   };
   if (!sheetKeys) return;
   box.KeyUp = [&box, window, unit](int& key, int shift) { InsertSheetValue(box, key, shift, window, unit); };
+}
+
+// ------------------------------------------------------------- micro-tags
+
+platform::Frame& ToolingFrame::AddTagFrame(int labelTop, int boxTop, std::function<void()> left) {
+  auto& tags = form_.Add<platform::Frame>("TagFrame");
+  tags.SetCaption("Micro Tags");
+  tags.SetVisible(false);
+  for (int k = 1; k <= 2; ++k) {
+    auto& label = tags.Add<platform::Label>("MicroTagLabel", k + 2);
+    label.Move(120 + (k - 1) * 1700, labelTop, 500, 285);
+    label.SetCaption(k == 1 ? "Start" : "End");
+    auto& box = tags.Add<platform::TextBox>("TagBox", k);
+    box.Move(630 + (k - 1) * 1700, boxTop, 1000, 315);
+    WireNumberBox(box, true);
+    box.LostFocus = left;
+  }
+  return tags;
+}
+
+void ToolingFrame::ShowTags(double start, double end) {
+  const double tags[] = {start, end};
+  for (int k = 1; k <= 2; ++k) {
+    const double mm = tags[k - 1];
+    TagBox(k).SetText(core::FormatValue(Inch() ? core::RoundTo(mm / 25.4, 4) : mm, -1));
+    shownTagTexts_[k - 1] = TagBox(k).Text();
+    shownTags_[k - 1] = mm;
+  }
+}
+
+void ToolingFrame::ReadTags(double& start, double& end) {
+  double* tags[] = {&start, &end};
+  for (int k = 1; k <= 2; ++k) {
+    const std::string text = TagBox(k).Text();
+    if (text == shownTagTexts_[k - 1]) {
+      *tags[k - 1] = shownTags_[k - 1];
+      continue;
+    }
+    const double v = core::EvaluateExpression(text).value_or(0.0);
+    *tags[k - 1] = Inch() ? core::RoundTo(v * 25.4, 3) : v;
+  }
 }
 
 // ------------------------------------------------------------ shape leads
