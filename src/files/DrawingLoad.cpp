@@ -21,6 +21,7 @@
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "platform/Slices.h"
+#include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/FileNames.h"
@@ -370,13 +371,23 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.BendAllowancesInForce = 0;
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
-  // A session killed from here on offers back the drawing loaded.
-  SaveRestoreCopyOfNewDrawing();
-  if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   // The sheet scan reads the types the work file's store keeps and decodes
   // only the records that move the sheet.
-  ScanSheetTo(MainSession.RecordCount);
-  SessionRedraw(MainSession, -1);
+  const auto draw = [] {
+    ScanSheetTo(MainSession.RecordCount);
+    SessionRedraw(MainSession, -1);
+  };
+  // A session killed from here on offers back the drawing loaded. Where the
+  // redraw writes no record and reads no other file, the canvas is drawn
+  // while the copy is written.
+  if (RedrawLeavesRecordsAlone(-1)) {
+    SaveRestoreCopyOfNewDrawing(draw);
+    if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
+  } else {
+    SaveRestoreCopyOfNewDrawing();
+    if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
+    draw();
+  }
 
   double x = 0, y = 0;
   if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(WorkFiles.Main.Record(MainSession.RecordCount), x, y, 3);

@@ -95,6 +95,11 @@ bool IsDrawnTooled(const core::EntityRecord& record);
 // after each entity (by entity) or each hit (by punch). With the flag
 // non-zero every forced move is first joined to the record before it.
 void RedrawDrawing(std::int16_t reconnectMoves);
+// True when the redraw of the main work file's records as they stand
+// (joining forced moves where `reconnectMoves`) writes no record, reads no
+// record but the one it draws and no other file, and waits for nothing the
+// user does: it then only reads the records and draws.
+bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves);
 // The record pass of the full redraw on its own: records 2 to RecordCount
 // drawn on the main window's picture in order, each Reposition and
 // Flip / Rotate stepping the sheet scan (which the caller has reset) and

@@ -714,6 +714,16 @@ void RedrawDrawing(std::int16_t reconnectMoves) {
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
 }
 
+bool RedrawLeavesRecordsAlone(std::int16_t reconnectMoves) {
+  if (MainSession.StepRedrawMode >= 2 || !WorkFiles.Main.IsOpen()) return false;
+  const std::int32_t count = MainRecordCount();
+  const std::vector<core::RecordBox>& kept = WorkFiles.Main.Boxes();
+  if (count < 1 || kept.size() < static_cast<std::size_t>(count)) return false;
+  for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i)
+    if (ChangedByPass(kept[i].Type, kept[i].ToolLetter == 'U', reconnectMoves)) return false;
+  return true;
+}
+
 void WaitForStepGo() {
   while (MainSession.StepRedrawGo == 0) {
     if (MainSession.Links.YieldToEvents) {

@@ -411,7 +411,12 @@ void PushRedoState(EditSession& s) {
   if (Checkpoint(s, RedoSetOf(s))) SetRedo(s, true);
 }
 
-void SaveRestoreCopy() {
+namespace {
+
+// The restore copy, its files written on a thread of its own while
+// `meanwhile` runs on the calling thread (none: on this thread alone); what
+// the writing found is told on this thread after both.
+void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   lastSaveSucceeded = true;
   const bool changeOpen = openChange.Open;
   openChange.Open = false;
@@ -421,6 +426,7 @@ void SaveRestoreCopy() {
     ShowDiskError();
     Restore(MainSession, /*undo=*/true, /*keepPresent=*/false, /*copyHoldsIt=*/true);
     lastSaveSucceeded = false;
+    if (meanwhile) meanwhile();
     return;
   }
   RefreshHeader(MainSession);
@@ -429,6 +435,7 @@ void SaveRestoreCopy() {
   // nothing is deleted (every file of the folder would be the copy's).
   if (NameOf(restore).empty()) {
     SettleRedoDrop(MainSession);
+    if (meanwhile) meanwhile();
     if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
     return;
   }
@@ -439,19 +446,22 @@ void SaveRestoreCopy() {
     if (!SameName(NameOf(path), NameOf(scratch) + ".drw")) platform::DeleteFile(path);
   restoreCopyMade.Known = false;
   const unsigned long changes = WorkFiles.Main.Changes();
-  if (CopyDrawing(Work.DrawMainStem, scratch, /*bendFiles=*/true, MainSession.RecordCount, /*writeOver=*/true)) {
+  const std::string work = Work.DrawMainStem;
+  const long count = MainSession.RecordCount;
+  // The files alone: the copy, and the old copy's other files gone.
+  enum class Written { Copied, NotCopied, NotReplaced };
+  Written written = Written::Copied;
+  auto write = [&] {
+    if (!CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true)) {
+      DeleteFilesOfStem(scratch);
+      written = Written::NotCopied;
+      return;
+    }
     // The new copy is renamed over the old one, so a whole copy exists at
     // every moment; what else the old copy held goes afterwards.
     if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) {
       DeleteFilesOfStem(scratch);
-      ShowDiskError();
-      if (changeOpen) DropChangeWithoutCopy();
-    } else {
-      // The change stands.
-      SettleRedoDrop(MainSession);
-      if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(Work.DrawMainStem + ".drw") &&
-          WorkFiles.Main.Changes() == changes)
-        restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, MainSession.RecordCount};
+      written = Written::NotReplaced;
     }
     const auto bends = BendExtensionsOfStem(restore);
     for (const auto& path : FilesOfStem(restore)) {
@@ -460,16 +470,38 @@ void SaveRestoreCopy() {
       for (const auto& b : bends) keep = keep || SameName(b, ext);
       if (!keep) platform::DeleteFile(path);
     }
+  };
+  std::thread writer;
+  if (meanwhile) {
+    try {
+      writer = std::thread(write);
+    } catch (const std::system_error&) {
+      write();
+    }
+    meanwhile();
+    if (writer.joinable()) writer.join();
   } else {
-    DeleteFilesOfStem(scratch);
+    write();
+  }
+  if (written != Written::Copied) {
     ShowDiskError();
     if (changeOpen) DropChangeWithoutCopy();
+  } else {
+    // The change stands.
+    SettleRedoDrop(MainSession);
+    if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(work + ".drw") &&
+        WorkFiles.Main.Changes() == changes)
+      restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, count};
   }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }
 
-void SaveRestoreCopyOfNewDrawing() {
-  SaveRestoreCopy();
+}  // namespace
+
+void SaveRestoreCopy() { SaveRestoreCopyWhile({}); }
+
+void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
+  SaveRestoreCopyWhile(meanwhile);
   if (lastSaveSucceeded) return;
   restoreCopyMade.Known = false;
   DeleteFilesOfStem(RestoreStem());

@@ -97,7 +97,10 @@ void SaveRestoreCopy();
 // load, New, an import): a session killed afterwards offers back this
 // drawing. When the copy cannot be made ("Disk Error !"), the old one goes:
 // it holds the drawing that was left, and a recovery must never offer that.
-void SaveRestoreCopyOfNewDrawing();
+// While the copy is written, on a thread of its own, `meanwhile` runs on the
+// calling thread (it must leave the work file's records and the restore
+// copy's files alone); a disk error is shown after both.
+void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile = {});
 void UndoOrRedo(std::int16_t which);
 void UndoChange();
 void RedoChange();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "ReadOnlyFile.h"
 #include "core/Settings.h"
@@ -450,6 +451,96 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
     EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
     for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
   }
+}
+
+// Where the load's redraw only reads the records (lines and punches), the
+// canvas is drawn while the restore copy is written; where it writes
+// records (a sheet move stores its limits, a Move is joined) or its tool is
+// associative, the copy comes first. Either way the restore copy is the
+// work file as the load wrote it and the canvas the one a redraw draws
+// afterwards; a copy that cannot be written says "Disk Error !" and leaves
+// no restore copy of the drawing before.
+TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRedrawOnlyReads) {
+  EntityRecord associative = canvastest::Punch(50, 60);
+  associative.Tool.Tooled = -1;
+  associative.Tool.Letter = "U";
+  EntityRecord move;
+  for (const EntityRecord& r : EveryEntityType())
+    if (r.Type == core::TypeMove) move = r;
+  ASSERT_EQ(move.Type, core::TypeMove);
+  struct Case {
+    const char* name;
+    std::vector<EntityRecord> extra;
+    bool alone;
+  };
+  const std::vector<Case> cases = {{"lines and punches", {}, true},
+                                   {"a sheet move", {canvastest::Reposition(40)}, false},
+                                   {"a Move", {move}, false},
+                                   {"an associative tool", {associative}, false}};
+  platform::CanvasSurface canvas(400, 300);
+  DrawSurfaces.Main = &canvas;
+  const auto link = MainSession.Links.Redraw;
+  MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
+  RedrawThreads = 2;
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<EntityRecord> records;
+    for (int i = 0; i < 3000; ++i) {
+      const float at = static_cast<float>(i % 97);
+      records.push_back(i % 2 == 0 ? canvastest::Line(at, 5, at + 3, 9) : canvastest::Punch(at, static_cast<float>(i / 97)));
+      if (i == 1500) records.insert(records.end(), c.extra.begin(), c.extra.end());
+    }
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
+    ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Drawn.drw"), header, records));
+    StartOther();
+    SaveRestoreCopy();
+    ASSERT_TRUE(std::filesystem::exists(restore));
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Drawn"));
+    EXPECT_EQ(RedrawLeavesRecordsAlone(-1), c.alone);
+    EXPECT_TRUE(dialogs.messages.empty());
+    // (The redraw stores a sheet move's limits after the copy.)
+    const auto copied = [&] {
+      return c.alone ? Read(restore) == Read(Prog("DrawMain.drw"))
+                     : Read(restore).size() == Read(Prog("DrawMain.drw")).size();
+    };
+    EXPECT_TRUE(copied());
+    const std::vector<std::uint32_t> loaded = canvas.Pixels();
+    RedrawDrawing(-1);
+    EXPECT_TRUE(canvas.Pixels() == loaded);
+
+    // Each write of the load failing in turn.
+    int diskErrors = 0;
+    for (long k = 1;; ++k) {
+      StartOther();
+      SaveRestoreCopy();
+      dialogs.messages.clear();
+      bool loadedOk = false, reached = false;
+      std::string failed;
+      {
+        testsupport::FailKthWrite fail(k);
+        loadedOk = LoadDrawing("Jobs1", "Drawn");
+        reached = fail.Reached();
+        failed = fail.Failed();
+      }
+      if (!reached) break;
+      SCOPED_TRACE(failed);
+      if (!loadedOk) continue;
+      bool diskError = false;
+      for (const auto& m : dialogs.messages) diskError = diskError || m.text == "Disk Error !";
+      if (diskError) {
+        diskErrors++;
+        EXPECT_FALSE(std::filesystem::exists(restore));
+      } else {
+        EXPECT_TRUE(copied());
+      }
+    }
+    EXPECT_GT(diskErrors, 0);
+  }
+  RedrawThreads = 0;
+  MainSession.Links.Redraw = link;
+  DrawSurfaces.Reset();
 }
 
 // Refused once its records are converted and written: the work drawing
