@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bends/BendCommands.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

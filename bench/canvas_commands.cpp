@@ -22,7 +22,7 @@
 #include "OwnFolder.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/Picking.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "canvas/ViewCommands.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"

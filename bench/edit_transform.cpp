@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "canvas/CanvasMouse.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"

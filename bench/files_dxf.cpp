@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "OwnFolder.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "files/DrawingLoad.h"

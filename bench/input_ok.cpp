@@ -35,7 +35,7 @@
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "BenchDrawing.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "ui/main/HostAdapters.h"
 #include "input/InputForms.h"

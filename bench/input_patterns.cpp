@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "OwnFolder.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -18,8 +18,8 @@
 
 #include "OwnFolder.h"
 #include "canvas/Picking.h"
-#include "canvas/Primitives.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/Primitives.h"
+#include "canvas_core/RecordMoves.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"

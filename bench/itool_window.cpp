@@ -18,7 +18,7 @@
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "PlainPaint.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

@@ -33,7 +33,7 @@
 #include "multipart/MultiPartLayout.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "render/DrawEntity.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

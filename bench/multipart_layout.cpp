@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "OwnFolder.h"
-#include "canvas/Primitives.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/Primitives.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

@@ -38,7 +38,7 @@
 #include "platform/detail/CanvasWidget.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"

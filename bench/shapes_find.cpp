@@ -28,7 +28,7 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "platform/Application.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "OwnFolder.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"

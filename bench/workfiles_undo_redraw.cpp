@@ -21,7 +21,7 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"
 #include "workfiles/SessionState.h"

@@ -15,7 +15,7 @@
 
 #include "bends/BendCommands.h"
 #include "bends/BendPatterns.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"

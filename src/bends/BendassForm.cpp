@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityRecord.h"
 #include "bends/BendForms.h"
 #include "input/InputFrame.h"

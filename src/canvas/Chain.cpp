@@ -6,7 +6,7 @@
 #include "workfiles/EditSession.h"
 #include "canvas/ChainForm.h"
 #include "workfiles/SheetTransform.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/StepBack.h"
 #include "core/Settings.h"
 #include "core/EntityRecord.h"

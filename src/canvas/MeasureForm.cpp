@@ -5,7 +5,7 @@
 #include <string>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/Helpers.h"
 #include "render/SheetFurniture.h"

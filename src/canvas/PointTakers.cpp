@@ -4,7 +4,7 @@
 #include <string>
 
 #include "canvas/MovePreview.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Expression.h"
 #include "core/Format.h"

@@ -8,8 +8,8 @@
 
 #include "canvas/CandidateArcs.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -1,9 +1,9 @@
 #include "canvas/StepBack.h"
 
 #include "workfiles/EditSession.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "workfiles/SheetTransform.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "render/SheetFurniture.h"
 #include "core/EndPoints.h"

@@ -13,7 +13,7 @@
 void StepBackLastEntity();
 // Insert key: brings the next stepped-back entity back.
 void RestoreNextEntity();
-// ForgetSteppedBackRecords is one of the record helpers (canvas/RecordHelpers.h).
+// ForgetSteppedBackRecords is one of the record helpers (canvas_core/RecordHelpers.h).
 // Clears the mark of every record of a window's work file; with redraw set
 // every record whose mark is cleared is drawn again normally. A mark whose
 // write fails (a full disk) stays, and the marked count counts it.

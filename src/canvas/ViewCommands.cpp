@@ -7,8 +7,8 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/MeasureForm.h"
-#include "canvas/Primitives.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/Primitives.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

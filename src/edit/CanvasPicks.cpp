@@ -7,7 +7,7 @@
 
 #include "canvas/CanvasMouse.h"
 #include "canvas/MouseSnap.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "edit/CornerForm.h"
 #include "edit/Corners.h"
 #include "edit/EditCommands.h"

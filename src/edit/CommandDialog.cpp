@@ -1,6 +1,6 @@
 #include "edit/CommandDialog.h"
 
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/SettingsText.h"
 #include "workfiles/CanvasRecords.h"

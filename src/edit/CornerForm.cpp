@@ -4,7 +4,7 @@
 #include <string>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"

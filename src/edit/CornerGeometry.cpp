@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/RecordMoves.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"

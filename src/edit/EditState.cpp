@@ -6,7 +6,7 @@
 #include "edit/Snapping.h"
 
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/ProgramState.h"
 #include "files/DrawingSave.h"
 #include "workfiles/CommandCodes.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/RecordMoves.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordMoves.h"
+#include "canvas_core/StatusBar.h"
 #include "core/ProgramState.h"
 #include "edit/EditCommands.h"
 #include "edit/RecordRewrite.h"

@@ -8,8 +8,8 @@
 
 #include "bends/BendCommands.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/RecordMoves.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordMoves.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

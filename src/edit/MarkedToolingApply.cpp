@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -9,10 +9,10 @@
 
 #include "canvas/Chain.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Picking.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"

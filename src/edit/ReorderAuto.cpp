@@ -15,7 +15,7 @@
 #include <cmath>
 #include <string>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

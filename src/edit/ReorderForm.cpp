@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/RecordMoves.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/EndPoints.h"
 #include "core/ProgramState.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Picking.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"

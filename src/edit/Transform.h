@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <set>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
 
@@ -51,7 +51,7 @@ InputFrame& TransScaleDialog();
 void OpenTransCopy(EditSession& s, std::int16_t mode);
 
 // NextBendNumber, the smallest free bend number, is a record helper
-// (canvas/RecordHelpers.h): the bend line dialog below this layer needs it.
+// (canvas_core/RecordHelpers.h): the bend line dialog below this layer needs it.
 
 // Numbers handed out to copies during one pass: the bend numbers and the
 // multi-part group numbers in use in the main drawing when the pass starts,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"

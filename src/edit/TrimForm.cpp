@@ -5,7 +5,7 @@
 #include <string>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/Settings.h"
 #include "core/SettingsText.h"

@@ -1,6 +1,6 @@
 #include "files/DrawingChooser.h"
 
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"

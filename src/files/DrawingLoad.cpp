@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/Bytes.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"

@@ -8,8 +8,8 @@
 #include "core/Bytes.h"
 #include <vector>
 
-#include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/RecordMoves.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/JobFolders.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"

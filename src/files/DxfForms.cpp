@@ -1,7 +1,7 @@
 #include "files/DxfForms.h"
 
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Controls.h"

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

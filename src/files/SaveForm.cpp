@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/JobFolders.h"

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "canvas/CandidateArcs.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/ArcThroughPoints.h"
 #include "core/EndPoints.h"

@@ -4,7 +4,7 @@
 // machine function. Its side comes from the library: there is no
 // compensation choice.
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

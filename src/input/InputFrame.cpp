@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/RecordMoves.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "canvas/CanvasMouse.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Picking.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/Helpers.h"
 #include "core/ProgramState.h"

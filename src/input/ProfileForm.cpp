@@ -5,7 +5,7 @@
 #include "core/EntityUpdate.h"
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

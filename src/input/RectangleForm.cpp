@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"

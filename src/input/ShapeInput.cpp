@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -13,9 +13,9 @@
 
 #include "canvas/Chain.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/Unbuilt.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"

@@ -8,10 +8,10 @@
 
 #include "canvas/CandidateArcs.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/SelectArc.h"
 #include "canvas/MeasureForm.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Settings.h"
 #include "core/EndPoints.h"
 #include "core/EntityRecord.h"

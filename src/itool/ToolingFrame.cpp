@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "canvas/CanvasMouse.h"
-#include "canvas/Primitives.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/Primitives.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Settings.h"
 #include "itool/ToolingWindow.h"
 #include "itool/ToolingWindowParts.h"

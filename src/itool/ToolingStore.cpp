@@ -5,9 +5,9 @@
 #include <cctype>
 #include <ctime>
 
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EndPoints.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "render/DrawEntity.h"
 #include "platform/CanvasDrawing.h"

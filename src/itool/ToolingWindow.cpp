@@ -5,7 +5,7 @@
 
 #include "canvas/CanvasMouse.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/ProgramState.h"

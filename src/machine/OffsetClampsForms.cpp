@@ -7,7 +7,7 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
 #include "core/Rounding.h"

@@ -6,7 +6,7 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"

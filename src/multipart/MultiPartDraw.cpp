@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"

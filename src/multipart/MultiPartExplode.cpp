@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/Bytes.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "canvas/RecordHelpers.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

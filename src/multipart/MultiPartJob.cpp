@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
@@ -12,7 +12,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "core/ToolLibrary.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 #include "edit/RecordRewrite.h"
 #include "edit/Transform.h"
 #include "multipart/GroupBuild.h"

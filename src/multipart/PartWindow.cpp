@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/ProgramState.h"

@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;

@@ -15,7 +15,7 @@
 #include "core/EntityRecord.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "render/ShapeDrawers.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

@@ -11,8 +11,8 @@
 #include "workfiles/CanvasRecords.h"
 #include <vector>
 
-#include "canvas/Outline.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Outline.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 
 // The stamps of a cached outline on one view (render/Hits.cpp).

@@ -12,7 +12,7 @@
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 

@@ -10,7 +10,7 @@
 #include "core/LeadGeometry.h"
 #include "core/Rounding.h"
 #include "render/EntityDrawers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "core/ProgramState.h"

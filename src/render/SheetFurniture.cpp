@@ -16,7 +16,7 @@
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Files.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"

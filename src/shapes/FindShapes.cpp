@@ -8,7 +8,7 @@
 // drawing as it was before Ok.
 #include "shapes/FindShapes.h"
 
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/EndPoints.h"
 #include "core/Settings.h"

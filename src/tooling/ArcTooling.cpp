@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "canvas/EntityText.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/EntityText.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "canvas/CommandKeys.h"
-#include "canvas/RecordHelpers.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordHelpers.h"
+#include "canvas_core/RecordMoves.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Rounding.h"

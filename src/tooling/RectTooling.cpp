@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Format.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"

@@ -1,6 +1,6 @@
 #include "tooling/ShapeTooling.h"
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Rounding.h"

@@ -9,7 +9,7 @@
 #include "core/SettingsText.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Expression.h"
 #include "core/Rounding.h"
 #include "workfiles/CanvasRecords.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

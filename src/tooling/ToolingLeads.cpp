@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Expression.h"
 #include "core/Format.h"
 #include "core/Helpers.h"

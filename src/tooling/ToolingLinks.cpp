@@ -1,6 +1,6 @@
 #include "tooling/ToolingLinks.h"
 
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 #include "canvas/Unbuilt.h"
 #include "input/InputLinks.h"
 #include "platform/Application.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/Controls.h"

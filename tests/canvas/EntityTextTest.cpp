@@ -6,7 +6,7 @@
 
 #include "../core/CoreTestSupport.h"
 #include "CanvasSession.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "workfiles/SubsystemLinks.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/StepBack.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"

@@ -2,7 +2,7 @@
 
 #include "CanvasSession.h"
 #include "workfiles/EditSession.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 

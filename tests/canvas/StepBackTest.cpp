@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"

@@ -15,7 +15,7 @@
 #include "canvas/MeasureForm.h"
 #include "canvas/Picking.h"
 #include "canvas/PointTakers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "canvas/SelectArc.h"
 #include "canvas/ViewCommands.h"
 #include "core/EntityUpdate.h"

@@ -9,7 +9,7 @@
 #include "CanvasSession.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas/MeasureForm.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "canvas/ViewCommands.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"

@@ -15,7 +15,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "core/Settings.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "edit/CornerForm.h"
 #include "edit/Corners.h"
 #include "edit/EditCommands.h"

@@ -13,7 +13,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 
 using canvastest::CanvasSession;
 using core::EntityRecord;

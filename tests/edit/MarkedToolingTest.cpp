@@ -26,7 +26,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "input/InputLinks.h"
 #include "tooling/ToolingLinks.h"
 #include "ModalSteps.h"

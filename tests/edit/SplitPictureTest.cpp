@@ -9,7 +9,7 @@
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "SplitTestSupport.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"

@@ -10,7 +10,7 @@
 #include "../input/InputFixture.h"
 #include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"

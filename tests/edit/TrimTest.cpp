@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "edit/Corners.h"

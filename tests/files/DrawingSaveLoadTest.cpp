@@ -12,7 +12,7 @@
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "platform/CanvasSurface.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "render/DrawEntity.h"
 #include "workfiles/Generations.h"
 #include "workfiles/RecordStore.h"

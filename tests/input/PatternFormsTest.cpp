@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "InputFixture.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

@@ -11,7 +11,7 @@
 #include "FileSizeLimit.h"
 #include "InputFixture.h"
 #include "TestSupport.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "canvas/Unbuilt.h"
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"

@@ -12,7 +12,7 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "canvas/EntityPopup.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "itool/IToolCommands.h"

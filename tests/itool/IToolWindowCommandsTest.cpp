@@ -8,7 +8,7 @@
 #include "IToolFixture.h"
 #include "ModalSteps.h"
 #include "canvas/CanvasMouse.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"

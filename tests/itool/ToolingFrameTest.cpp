@@ -7,7 +7,7 @@
 
 #include "IToolFixture.h"
 #include "canvas/CommandKeys.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/Unbuilt.h"
 #include "core/Settings.h"
 #include "itool/ToolingFrame.h"

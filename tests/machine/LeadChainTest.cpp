@@ -8,7 +8,7 @@
 
 #include "MachineFixture.h"
 #include "canvas/CanvasMouse.h"
-#include "canvas/LeadPreview.h"
+#include "canvas_core/LeadPreview.h"
 #include "core/LeadGeometry.h"
 #include "machine/LeadChain.h"
 #include "machine/MachineForms.h"

@@ -10,7 +10,7 @@
 #include "MachineFixture.h"
 #include "TestSupport.h"
 #include "canvas/PointTakers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "edit/Snapping.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"

@@ -15,7 +15,7 @@
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "Session.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/Helpers.h"
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"

@@ -12,7 +12,7 @@
 #include "render/DrawEntity.h"
 #include "workfiles/SheetTransform.h"
 #include "render/EntityDrawers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "render/EntityDrawers.h"
 #include "workfiles/SessionState.h"
 

@@ -16,8 +16,8 @@
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "render/DrawEntity.h"
-#include "canvas/DxfWriter.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/DxfWriter.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

@@ -10,9 +10,9 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "render/EntityDrawers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

@@ -12,8 +12,8 @@
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
-#include "canvas/DxfWriter.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/DxfWriter.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 using namespace rendertest;

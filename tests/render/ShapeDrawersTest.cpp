@@ -11,7 +11,7 @@
 #include "RenderSession.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "ShapeTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"

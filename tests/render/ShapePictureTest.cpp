@@ -10,7 +10,7 @@
 #include "platform/CanvasSurface.h"
 #include "workfiles/SubsystemLinks.h"
 #include "platform/Files.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/WorkFiles.h"
 

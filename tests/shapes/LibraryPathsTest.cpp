@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "LibraryFixture.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"

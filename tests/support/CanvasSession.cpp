@@ -6,7 +6,7 @@
 #include "canvas/ChainForm.h"
 #include "canvas/CommandMenus.h"
 #include "workfiles/SubsystemLinks.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "workfiles/SheetTransform.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"

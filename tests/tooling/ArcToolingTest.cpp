@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ToolingFixture.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "input/ArcForms.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"

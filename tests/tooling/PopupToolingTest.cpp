@@ -3,7 +3,7 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "ToolingFixture.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/Unbuilt.h"
 #include "core/EntityUpdate.h"
 #include "platform/Application.h"

@@ -4,7 +4,7 @@
 // own folder (STROVANE_PICTURES names a folder that keeps it).
 #include "ToolingFixture.h"
 #include "TestSupport.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityUpdate.h"
 #include "core/Format.h"
 #include "input/InputForms.h"

@@ -2,7 +2,7 @@
 
 #include "ToolingFixture.h"
 #include "workfiles/WorkFiles.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 
 namespace toolingtest {
 namespace {

@@ -1,7 +1,7 @@
 // The punch and line tooling dialogs, headless: controls driven as a user
 // would, the current entity and the work file checked.
 #include "ToolingFixture.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/EntityUpdate.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"

@@ -5,7 +5,7 @@
 #include "canvas/CommandMenus.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EndPoints.h"
 #include "core/EntityRecord.h"
 #include "platform/Dialogs.h"

@@ -10,7 +10,7 @@
 #include "canvas/MeasureForm.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "canvas/StepBack.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"

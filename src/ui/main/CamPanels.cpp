@@ -8,7 +8,7 @@
 #include "workfiles/CommandCodes.h"
 #include "canvas/CommandMenus.h"
 #include "workfiles/SheetTransform.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"

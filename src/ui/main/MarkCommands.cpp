@@ -7,7 +7,7 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/SheetTransform.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"

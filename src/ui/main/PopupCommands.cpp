@@ -10,7 +10,7 @@
 #include "canvas/CommandMenus.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "workfiles/SheetTransform.h"
 #include "core/DrawingToolSettings.h"
 #include "core/EntityRecord.h"

@@ -10,7 +10,7 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/SheetTransform.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"

@@ -6,7 +6,7 @@
 #include "canvas/CommandMenus.h"
 #include "ui/main/HostAdapters.h"
 #include "canvas/MovePreview.h"
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 #include "core/Settings.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas/DxfWriter.h"
-#include "canvas/Primitives.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/DxfWriter.h"
+#include "canvas_core/Primitives.h"
+#include "canvas_core/RecordMoves.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "render/EntityDrawers.h"

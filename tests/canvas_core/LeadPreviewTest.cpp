@@ -6,7 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "workfiles/LeadDefaults.h"
-#include "canvas/LeadPreview.h"
+#include "canvas_core/LeadPreview.h"
 #include "workfiles/SessionState.h"
 
 using testsupport::WriteTextFile;

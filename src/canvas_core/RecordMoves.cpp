@@ -1,8 +1,8 @@
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 
 #include <vector>
 
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 #include "workfiles/SheetTransform.h"
 #include "core/Bytes.h"
 #include "workfiles/BendLinks.h"

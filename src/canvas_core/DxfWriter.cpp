@@ -1,6 +1,6 @@
 // The DXF entity writers.
 
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 
 #include <charconv>
 #include <cmath>

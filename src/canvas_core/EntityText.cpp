@@ -1,4 +1,4 @@
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SubsystemLinks.h"

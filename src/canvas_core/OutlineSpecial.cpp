@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Outline.h"
-#include "canvas/OutlineWriter.h"
+#include "canvas_core/Outline.h"
+#include "canvas_core/OutlineWriter.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 
 using core::EntityRecord;
 

@@ -1,4 +1,4 @@
-#include "canvas/StatusBar.h"
+#include "canvas_core/StatusBar.h"
 
 #include "workfiles/EditSession.h"
 #include "core/Format.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "canvas/Outline.h"
+#include "canvas_core/Outline.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"

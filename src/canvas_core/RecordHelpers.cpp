@@ -1,4 +1,4 @@
-#include "canvas/RecordHelpers.h"
+#include "canvas_core/RecordHelpers.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // by the outline angle, adds it to arc angles and applies the mirror rule.
 // Shared by the outline builders only.
 
-#include "canvas/Outline.h"
+#include "canvas_core/Outline.h"
 
 class OutlineWriter {
  public:

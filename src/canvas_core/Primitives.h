@@ -3,7 +3,7 @@
 // They take part coordinates (mm), pass them through the sheet transform
 // chain and draw on a window's "Draw" picture, or on the printer while a
 // print runs (`PrintRenderActive`). They never write DXF: during a DXF
-// export the drawers call the writers of canvas/DxfWriter.h instead, or draw
+// export the drawers call the writers of canvas_core/DxfWriter.h instead, or draw
 // through a `RenderTarget`, which picks the primitive or the writer once for
 // the whole pass.
 //
@@ -15,7 +15,7 @@
 // start) and it reflects them back; the DXF writers take true angles.
 
 #include "workfiles/CanvasRecords.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 
 namespace platform {
 class CanvasDrawing;

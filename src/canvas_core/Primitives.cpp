@@ -1,7 +1,7 @@
 // The line and arc primitives on a window's canvas or the printer, the arc
 // as chords, and the output target of a rendering pass.
 
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "core/Settings.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Printer.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "workfiles/SessionState.h"
 #include "core/ProgramState.h"
 

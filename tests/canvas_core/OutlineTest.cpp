@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Outline.h"
+#include "canvas_core/Outline.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"

@@ -7,7 +7,7 @@
 #include "workfiles/SheetTransform.h"
 #include "core/Settings.h"
 #include "workfiles/BendLinks.h"
-#include "canvas/RecordMoves.h"
+#include "canvas_core/RecordMoves.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"

@@ -1,9 +1,9 @@
-#include "canvas/LeadPreview.h"
+#include "canvas_core/LeadPreview.h"
 
 #include <cstdlib>
 
 #include "workfiles/CanvasRecords.h"
-#include "canvas/EntityText.h"
+#include "canvas_core/EntityText.h"
 #include "core/EntityUpdate.h"
 #include "core/Expression.h"
 #include "core/Helpers.h"

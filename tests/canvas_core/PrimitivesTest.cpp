@@ -13,8 +13,8 @@
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
-#include "canvas/DxfWriter.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/DxfWriter.h"
+#include "canvas_core/Primitives.h"
 #include "workfiles/SessionState.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The outline table, its writer and the dispatch by tool letter.
 
-#include "canvas/Outline.h"
+#include "canvas_core/Outline.h"
 
-#include "canvas/OutlineWriter.h"
+#include "canvas_core/OutlineWriter.h"
 #include "core/Helpers.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 
 using core::EntityRecord;
 using core::ToolingBlock;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "canvas/Outline.h"
-#include "canvas/OutlineWriter.h"
+#include "canvas_core/Outline.h"
+#include "canvas_core/OutlineWriter.h"
 #include "core/Helpers.h"
 
 using core::EntityRecord;

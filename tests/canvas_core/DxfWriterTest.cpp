@@ -13,7 +13,7 @@
 #include "core/Format.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
-#include "canvas/DxfWriter.h"
+#include "canvas_core/DxfWriter.h"
 #include "workfiles/SessionState.h"
 
 namespace {
