@@ -55,10 +55,11 @@ void InstallEditLinks() {
   InstallEditCanvasHandlers();
   // The restore copy that follows every change of the main drawing (an Ok,
   // an undo or redo) marks its snap files changed: they are brought up to
-  // date or built when a snap next needs them, so a change does not wait
-  // for a rebuild of the whole drawing.
+  // date, or built, aside on a thread of their own, so a change does not
+  // wait for a rebuild of the whole drawing, and a snap before that is done
+  // reads the records near its click.
   UndoHooks.BuildSnapFiles = [] { MarkSnapFilesChanged(1, 3); };
-  // So does a load: the loaded drawing's snap files are built when a snap
-  // first needs them, not before the window shows it.
+  // So does a load: the loaded drawing's snap files are built aside, not
+  // before the window shows it.
   DrawingFileHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
 }

@@ -2,7 +2,11 @@
 // the decomposition passes, and the files on disk written from memory for
 // the readers that want them.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <functional>
@@ -26,6 +30,10 @@ namespace {
 using core::EntityRecord;
 
 constexpr const char* kExtensions[5] = {".snp", ".tmp", ".wti", ".nts", ".wts"};
+// How far beyond what a record's pieces are made from their boxes may
+// reach (mm): every box is widened to 5 mm at least, and a little more
+// for the rounding of their arcs' walks.
+constexpr double kNearMargin = 25.0;
 // The Params a snap piece keeps, in its order.
 constexpr int kPieceParams[8] = {1, 2, 4, 5, 10, 11, 12, 13};
 
@@ -43,7 +51,9 @@ struct OutlineCache {
   void Clear() { *this = OutlineCache{}; }
 };
 OutlineCache gCaches[2];
-OutlineCache* gCache = nullptr;  // the cache of the build under way
+// The cache of the build under way on this thread (a build aside runs on
+// its own thread).
+thread_local OutlineCache* gCache = nullptr;
 bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
 // expansion lets through): window flags of the sets asked for.
@@ -53,7 +63,10 @@ std::int16_t gPending[2] = {0, 0};
 // up to date, when a snap next reads them.
 std::int16_t gStale[2] = {0, 0};
 
+void StopAside();
+
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
+  StopAside();
   gSets[0] = SnapFileSet{};
   gSets[1] = SnapFileSet{};
   gBuilding = false;
@@ -226,9 +239,15 @@ void DeleteFiles(std::int16_t window) {
 // The work drawing as the snap files see it, for a pass record by record:
 // the header and records 2 to the live count, each numbering itself. A
 // multi-part job's multi-parts are expanded first, into `expanded`; any
-// other drawing is read from the store a block at a time.
+// other drawing is read from the store a block at a time, or, for a build
+// aside, from the work file through a reader of its own.
 class SnapSource {
  public:
+  // The work file read through `file` (open for reading), `count` records.
+  SnapSource(platform::RecordFile& file, std::int32_t count) : file_(&file), count_(std::max(count, 1)) {
+    Load(1);
+    core::ReadEntity(bytes_.data(), header_);
+  }
   SnapSource(std::int16_t window, const std::string& stem) {
     EditSession& s = window == 2 ? ToolingSession : MainSession;
     store_ = window == 2 ? &WorkFiles.ITool : &WorkFiles.Main;
@@ -242,10 +261,28 @@ class SnapSource {
   std::int32_t Count() const { return count_; }
   bool Expanded() const { return expanded_; }
   // The bytes of record i as the work file holds them; null past its end.
-  const std::uint8_t* Raw(std::int32_t i) const { return store_->RawRecord(i); }
+  const std::uint8_t* Raw(std::int32_t i) {
+    if (file_ == nullptr) return store_->RawRecord(i);
+    if (i < 1 || i > count_) return nullptr;
+    Load(i);
+    return bytes_.data() + static_cast<std::size_t>(i - bytesFirst_) * core::kEntityRecordSize;
+  }
   // Record i (2 to Count()), numbering itself; called in ascending order.
   const EntityRecord& At(std::int32_t i) {
     if (expanded_) return block_[static_cast<std::size_t>(i - 1)];
+    if (file_ != nullptr) {
+      if (i < first_ || i >= first_ + static_cast<std::int32_t>(block_.size())) {
+        Load(i);
+        first_ = bytesFirst_;
+        block_.resize(static_cast<std::size_t>(bytesCount_));
+        for (std::int32_t k = 0; k < bytesCount_; ++k) {
+          EntityRecord& r = block_[static_cast<std::size_t>(k)];
+          core::ReadEntity(bytes_.data() + static_cast<std::size_t>(k) * core::kEntityRecordSize, r);
+          r.RecordCount = first_ + k;
+        }
+      }
+      return block_[static_cast<std::size_t>(i - first_)];
+    }
     if (i < first_ || i >= first_ + static_cast<std::int32_t>(block_.size())) {
       first_ = i;
       store_->ReadRecords(i, std::min<std::int32_t>(kBlock, count_ - i + 1), block_);
@@ -283,7 +320,19 @@ class SnapSource {
     expanded_ = true;
   }
 
+  // The bytes of the block of records from i on, when not held.
+  void Load(std::int32_t i) {
+    if (i >= bytesFirst_ && i < bytesFirst_ + bytesCount_) return;
+    bytesFirst_ = i;
+    bytesCount_ = std::max<std::int32_t>(1, std::min<std::int32_t>(kBlock, count_ - i + 1));
+    if (!file_->GetRange(i, bytesCount_, bytes_)) bytes_.clear();
+    bytes_.resize(static_cast<std::size_t>(bytesCount_) * core::kEntityRecordSize, 0);
+  }
+
   workfiles::RecordStore* store_ = nullptr;
+  platform::RecordFile* file_ = nullptr;
+  std::vector<std::uint8_t> bytes_;
+  std::int32_t bytesFirst_ = 0, bytesCount_ = 0;
   EntityRecord header_;
   std::int32_t count_ = 1;
   bool expanded_ = false;
@@ -364,6 +413,19 @@ bool SelfContained(const EntityRecord& r) {
          !(r.Tool.Letter == "U" && r.Tool.Tooled != 0);
 }
 
+// The sheet edges of the main window's outline and crossing files, each a
+// line profile as the outline pass leaves it.
+void AddSheetEdges(const EntityRecord& header, const Sinks& out) {
+  if (out.Outline == nullptr && out.Crossings == nullptr && out.CrossingPieces == nullptr) return;
+  const double sx = header.Params[1], sy = header.Params[2];
+  for (const EntityRecord& edge : {SheetEdge(0, 0, sx, 0, sx, 0), SheetEdge(sx, 0, sx, sy, sy, 90),
+                                   SheetEdge(sx, sy, 0, sy, sx, 180), SheetEdge(0, sy, 0, 0, sy, 270)}) {
+    if (out.Outline != nullptr) out.Outline->push_back(edge);
+    if (out.Crossings != nullptr) out.Crossings->push_back(edge);
+    if (out.CrossingPieces != nullptr) out.CrossingPieces->push_back(SnapPiece::Of(edge));
+  }
+}
+
 // The pieces of record r (numbering itself) in each file asked for;
 // `points` false leaves the point files out (past the header's count).
 struct Scratch {
@@ -408,8 +470,9 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
 // the passes over a whole file take it, so no file is held only to make
 // another. Returns the number of Flip / Rotate records. With `from`, what
 // the files were made from is kept there.
-std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr) {
-  SnapSource source(window, StemOf(window));
+// A pass stops early once `cancel` is set (the pass is then thrown away).
+std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr,
+                       const std::atomic<bool>* cancel = nullptr) {
   const EntityRecord& header = source.Header();
   const std::int32_t n = source.Count();
   std::vector<EntityRecord>* files[5] = {out.Copy, out.Outline, out.Crossings, out.Plain, out.Tool};
@@ -430,16 +493,7 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
       f->reserve(room);
       f->push_back(SnapPiece::Of(header));
     }
-  if ((out.Outline != nullptr || out.Crossings != nullptr || out.CrossingPieces != nullptr) && window == 1) {
-    // The sheet edges, each a line profile as the outline pass leaves it.
-    const double sx = header.Params[1], sy = header.Params[2];
-    for (const EntityRecord& edge : {SheetEdge(0, 0, sx, 0, sx, 0), SheetEdge(sx, 0, sx, sy, sy, 90),
-                                     SheetEdge(sx, sy, 0, sy, sx, 180), SheetEdge(0, sy, 0, 0, sy, 270)}) {
-      if (out.Outline != nullptr) out.Outline->push_back(edge);
-      if (out.Crossings != nullptr) out.Crossings->push_back(edge);
-      if (out.CrossingPieces != nullptr) out.CrossingPieces->push_back(SnapPiece::Of(edge));
-    }
-  }
+  if (window == 1) AddSheetEdges(header, out);
   // The point files' passes read as far as the header's count says.
   const std::int32_t pointLimit = std::min<std::int32_t>(n, std::max<std::int32_t>(header.RecordCount, 1));
   if (from != nullptr) {
@@ -453,6 +507,7 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
   std::int16_t flips = 0;
   Scratch scratch;
   for (std::int32_t i = 2; i <= n; ++i) {
+    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return flips;
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
     if (from != nullptr && from->Updatable) {
@@ -467,6 +522,11 @@ std::int16_t MakeFiles(std::int16_t window, const Sinks& out, BuiltFrom* from = 
   for (std::vector<SnapPiece>* f : pieceFiles)
     if (f != nullptr) CloseCount(*f);
   return flips;
+}
+
+std::int16_t MakeFiles(std::int16_t window, const Sinks& out) {
+  SnapSource source(window, StemOf(window));
+  return MakeFiles(source, window, out);
 }
 
 template <class T>
@@ -488,12 +548,38 @@ void ForgetMadeFromPoints(SnapFileSet& s) {
   s.CrossingGrid.Clear();
 }
 
+// Makes the pieces of a set from `source` (`recordCount` records), with
+// the point files of `set` (flags as BuildSnapFiles); false when `cancel`
+// stopped it.
+bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t set, SnapSource& source,
+             std::int32_t recordCount, const std::atomic<bool>* cancel) {
+  // The point and crossing files' memory is kept from build to build; the
+  // whole files, which no snap reads, are made when asked for.
+  s.Window = window;
+  s.Built = s.HasPlain = s.HasTool = false;
+  s.FlipCount = 0;
+  s.SourceCount = recordCount;
+  for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
+  ForgetMadeFromPoints(s);
+  const bool plain = window == 1 && (set & 1) != 0, tool = (set & 2) != 0;
+  Sinks sinks;
+  sinks.CrossingPieces = &s.Crossings;
+  sinks.PlainPieces = plain ? &s.PlainPoints : nullptr;
+  sinks.ToolPieces = tool ? &s.ToolPoints : nullptr;
+  s.FlipCount = MakeFiles(source, window, sinks, &from, cancel);
+  if (cancel != nullptr && cancel->load()) return false;
+  if (!plain) Release(s.PlainPoints);
+  if (!tool) Release(s.ToolPoints);
+  s.HasPlain = plain;
+  s.HasTool = tool;
+  s.Built = true;
+  return true;
+}
+
 void BuildSet(std::int16_t window, std::int16_t set) {
   SnapFileSet& s = gSets[SlotOf(window)];
   EditSession& session = window == 2 ? ToolingSession : MainSession;
   const std::string stem = StemOf(window);
-  // The point and crossing files' memory is kept from build to build; the
-  // copy and the outline file, which no snap reads, are made when asked for.
   s.Window = window;
   s.Built = s.HasPlain = s.HasTool = false;
   s.FlipCount = 0;
@@ -508,17 +594,8 @@ void BuildSet(std::int16_t window, std::int16_t set) {
     return;
   }
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
-  const bool plain = window == 1 && (set & 1) != 0, tool = (set & 2) != 0;
-  Sinks sinks;
-  sinks.CrossingPieces = &s.Crossings;
-  sinks.PlainPieces = plain ? &s.PlainPoints : nullptr;
-  sinks.ToolPieces = tool ? &s.ToolPoints : nullptr;
-  s.FlipCount = MakeFiles(window, sinks, &gBuilt[SlotOf(window)]);
-  if (!plain) Release(s.PlainPoints);
-  if (!tool) Release(s.ToolPoints);
-  s.HasPlain = plain;
-  s.HasTool = tool;
-  s.Built = true;
+  SnapSource source(window, stem);
+  MakeSet(s, gBuilt[SlotOf(window)], window, set, source, session.RecordCount, nullptr);
   gCache = nullptr;
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
 }
@@ -529,30 +606,28 @@ void BuildSet(std::int16_t window, std::int16_t set) {
 // the same settings and sheet. The pieces of the records added are
 // appended, those of the records cut off dropped (every piece carries its
 // record's number, in file order). False, with the set as it was, when the
-// change is another: the set is then built anew.
-bool UpdateSet(std::int16_t window, std::int16_t set) {
-  const int slot = SlotOf(window);
-  SnapFileSet& s = gSets[slot];
-  BuiltFrom& from = gBuilt[slot];
+// change is another (the set is then built anew) or `cancel` was set
+// before anything changed.
+bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& source,
+                const std::atomic<bool>* cancel) {
   if (!s.Built || !from.Updatable || from.Stamp != BuildStamp()) return false;
-  if ((window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
-  EditSession& session = window == 2 ? ToolingSession : MainSession;
-  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
-  if (!store.IsOpen() || !platform::FileExists(StemOf(window) + ".drw") || store.RawRecord(1) == nullptr) return false;
-  const std::int32_t m = std::max<std::int32_t>(session.RecordCount, 1);
-  EntityRecord header;
-  core::ReadEntity(store.RawRecord(1), header);
+  if ((s.Window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
+  const std::int32_t m = source.Count();
+  const EntityRecord header = source.Header();
   if (header.StatusCode >= 500 || header.RecordCount < m || header.Params[1] != from.SheetX ||
       header.Params[2] != from.SheetY)
     return false;
   const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
-  for (std::int32_t i = 2; i <= std::min(n, m); ++i)
-    if (HashOf(store.RawRecord(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
+  for (std::int32_t i = 2; i <= std::min(n, m); ++i) {
+    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return false;
+    if (HashOf(source.Raw(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
+  }
   std::vector<EntityRecord> added;
-  if (m > n) store.ReadRecords(n + 1, m - n, added);
-  for (std::size_t k = 0; k < added.size(); ++k) {
-    added[k].RecordCount = n + 1 + static_cast<std::int32_t>(k);
-    if (!SelfContained(added[k])) return false;
+  std::vector<std::uint64_t> hashes;
+  for (std::int32_t i = n + 1; i <= m; ++i) {
+    added.push_back(source.At(i));
+    if (!SelfContained(added.back())) return false;
+    hashes.push_back(HashOf(source.Raw(i)));
   }
   Sinks sinks;
   sinks.CrossingPieces = &s.Crossings;
@@ -564,18 +639,152 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
     f->front() = SnapPiece::Of(header);
   }
   from.Hashes.resize(static_cast<std::size_t>(std::min(n, m) - 1));
-  gCache = &gCaches[slot];
   Scratch scratch;
   for (std::size_t k = 0; k < added.size(); ++k) {
     AddRecord(sinks, added[k], true, scratch);
-    from.Hashes.push_back(HashOf(store.RawRecord(added[k].RecordCount)));
+    from.Hashes.push_back(hashes[k]);
   }
-  gCache = nullptr;
   for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
     if (f != nullptr) CloseCount(*f);
-  s.SourceCount = session.RecordCount;
+  s.SourceCount = m;
   ForgetMadeFromPoints(s);
   return true;
+}
+
+bool UpdateSet(std::int16_t window, std::int16_t set) {
+  const int slot = SlotOf(window);
+  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
+  if (!gSets[slot].Built || !store.IsOpen() || !platform::FileExists(StemOf(window) + ".drw") ||
+      store.RawRecord(1) == nullptr)
+    return false;
+  // No multi-part job is expanded for an update.
+  EntityRecord header;
+  core::ReadEntity(store.RawRecord(1), header);
+  if (header.StatusCode >= 500) return false;
+  SnapSource source(window, StemOf(window));
+  gCache = &gCaches[slot];
+  const bool updated = UpdateFrom(gSets[slot], gBuilt[slot], set, source, nullptr);
+  gCache = nullptr;
+  return updated;
+}
+
+// ---- the build aside ----
+//
+// After a mark of the main window's set (a load, New, an Ok, an undo) its
+// build, or its update in place, runs on a thread of its own, reading the
+// work file through a reader of its own, while the drawing is drawn and
+// worked on. It is taken over when a snap next reads the set, once done,
+// if the drawing is still the one it was made from (the store's change
+// count, the record count, the settings); a mark meanwhile stops it and
+// starts another. A click before it is done is snapped to the pieces of
+// the records near it alone (`SnapNearClick`), a reader of the whole set
+// waits for it.
+
+struct AsideBuild {
+  std::thread Thread;
+  std::atomic<bool> Cancel{false};
+  std::atomic<bool> Done{false};
+  // What it was started on.
+  std::int16_t Stale = 0;  // the set's stale flags
+  std::string Path;
+  unsigned long Changes = 0;
+  std::int32_t RecordCount = 0;
+  std::string Stamp;
+  platform::RecordFile File;
+  // What it made.
+  SnapFileSet Set;
+  BuiltFrom From;
+  bool Made = false;
+};
+std::unique_ptr<AsideBuild> gAside;
+
+void RunAside(AsideBuild& job) {
+  SnapSource source(job.File, job.RecordCount);
+  const std::int16_t set = static_cast<std::int16_t>(job.Stale & 3);
+  gCache = &gCaches[0];
+  bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, &job.Cancel);
+  if (!made && !job.Cancel.load()) {
+    StartCache(gCaches[0]);
+    SnapSource fresh(job.File, job.RecordCount);
+    made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Cancel);
+  }
+  gCache = nullptr;
+  job.File.Close();
+  if (made && !job.Cancel.load()) BuildSnapGrids(job.Set);
+  job.Made = made && !job.Cancel.load();
+  job.Done.store(true, std::memory_order_release);
+}
+
+void StopAside() {
+  if (!gAside) return;
+  gAside->Cancel.store(true);
+  gAside->Thread.join();
+  gAside.reset();
+}
+
+// Exits wait for a build aside still running.
+struct AsideStop {
+  ~AsideStop() { StopAside(); }
+} gAsideStop;
+
+// True when the main drawing's set can be built aside: no multi-part job
+// (its expansion lets window events run) and no record whose pieces come
+// from the shape library (custom shapes and associative tooling).
+bool BuildsAside(workfiles::RecordStore& store) {
+  const std::uint8_t* raw = store.RawRecord(1);
+  if (raw == nullptr) return false;
+  EntityRecord header;
+  core::ReadEntity(raw, header);
+  if (header.StatusCode >= 500) return false;
+  for (const core::RecordBox& box : store.Boxes())
+    if (box.Type == core::TypeCustomShape || box.ToolLetter == 'U') return false;
+  return true;
+}
+
+void StartAside() {
+  StopAside();
+  const std::int16_t stale = gStale[0];
+  if (stale == 0 || gBuilding) return;
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (!store.IsOpen() || !platform::FileExists(Work.DrawMainStem + ".drw") || !BuildsAside(store)) return;
+  auto job = std::make_unique<AsideBuild>();
+  if (!job->File.OpenForReading(store.Path(), core::kEntityRecordSize)) return;
+  job->Stale = stale;
+  job->Path = store.Path();
+  job->Changes = store.Changes();
+  job->RecordCount = MainSession.RecordCount;
+  job->Stamp = BuildStamp();
+  // An update takes the set over; a build starts from nothing, the stale
+  // set's memory given back first.
+  if ((stale & 4) == 0) {
+    job->Set = std::move(gSets[0]);
+    job->From = std::move(gBuilt[0]);
+  }
+  gSets[0] = SnapFileSet{};
+  gBuilt[0] = BuiltFrom{};
+  AsideBuild* running = job.get();
+  job->Thread = std::thread([running] { RunAside(*running); });
+  gAside = std::move(job);
+}
+
+// True while a build aside runs that is not done yet.
+bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acquire); }
+
+// Takes over the set of a build aside, waiting for it; the set stays stale
+// (and is built as today's reads want it) when the drawing has changed
+// since or the build was stopped.
+void TakeAside() {
+  if (!gAside) return;
+  gAside->Thread.join();
+  const std::unique_ptr<AsideBuild> job = std::move(gAside);
+  workfiles::RecordStore& store = WorkFiles.Main;
+  const bool current = job->Made && store.IsOpen() && store.Path() == job->Path && store.Changes() == job->Changes &&
+                       MainSession.RecordCount == job->RecordCount && BuildStamp() == job->Stamp &&
+                       gStale[0] == job->Stale && platform::FileExists(Work.DrawMainStem + ".drw");
+  if (!current) return;
+  gSets[0] = std::move(job->Set);
+  gBuilt[0] = std::move(job->From);
+  gStale[0] = 0;
 }
 
 // A file of a built set as whole records, made from the drawing as it now
@@ -647,6 +856,7 @@ namespace {
 // while a build runs (the build under way is the one being waited for).
 void BuildIfStale(std::int16_t window) {
   if (window != 1 && window != 2) return;
+  if (window == 1) TakeAside();
   const int slot = SlotOf(window);
   const std::int16_t stale = gStale[slot];
   if (stale == 0 || gBuilding) return;
@@ -676,6 +886,7 @@ void MarkSnapFilesStale(std::int16_t window, std::int16_t set) {
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 4);
   // No file of the drawing before is left on disk to be read as this one's.
   DeleteFiles(window);
+  if (window == 1) StartAside();
 }
 
 void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
@@ -683,6 +894,85 @@ void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
   const int slot = SlotOf(window);
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 8);
   DeleteFiles(window);
+  if (window == 1) StartAside();
+}
+
+bool SnapFilesBuildingAside(std::int16_t window) { return window == 1 && AsideRunning(); }
+
+namespace {
+
+// True when the pieces of shape r may hold (x, y): its outline is worked
+// out from its centre and sizes (not from its box), its leads run from the
+// outline and its hits stand up to a tool beyond it, so every piece lies
+// within its sizes, its leads' lengths and every size of its tooling and
+// pierce blocks, added up, of its centre, and the margin.
+bool ShapeMayHold(const EntityRecord& r, double x, double y) {
+  double reach = kNearMargin + std::fabs(r.Params[1]) + std::fabs(r.Params[2]) + std::fabs(r.Params[3]) +
+                 std::fabs(r.LeadIn.Length) + std::fabs(r.LeadOut.Length);
+  for (int k = 1; k <= 4; ++k) reach += std::fabs(r.Tool.Sizes[k]) + std::fabs(r.Pierce.Sizes[k]);
+  const double dx = std::fabs(x - r.Points[4].X), dy = std::fabs(y - r.Points[4].Y);
+  // What is not a number cannot be told apart: near.
+  return !(dx > reach || dy > reach);
+}
+
+}  // namespace
+
+bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, SnapFileSet& near) {
+  workfiles::RecordStore& store = WorkFiles.Main;
+  if (window != 1 || gBuilding || !std::isfinite(x) || !std::isfinite(y) || !store.IsOpen() ||
+      !platform::FileExists(Work.DrawMainStem + ".drw") || store.RawRecord(1) == nullptr)
+    return false;
+  EntityRecord header;
+  core::ReadEntity(store.RawRecord(1), header);
+  if (header.StatusCode >= 500) return false;
+  const std::int32_t n = std::max<std::int32_t>(MainSession.RecordCount, 1);
+  // The records whose tooling box, widened by the margin, holds the click,
+  // from the boxes the store keeps (entry i for record i + 1): one pass
+  // over them costs less than the store's grid made for one click after a
+  // load. A box that is not a finite number is always near. The pieces of
+  // other records are the record or lie in its box; a shape's are worked
+  // out from its centre and sizes, read from its record.
+  const std::vector<core::RecordBox>& boxes = store.Boxes();
+  std::vector<std::int32_t> found;
+  for (std::size_t i = 1; i < boxes.size() && i < static_cast<std::size_t>(n); ++i) {
+    const core::RecordBox& b = boxes[i];
+    if (b.Type == core::TypeCustomShape || b.Type == core::TypeFlipRotate || b.ToolLetter == 'U') return false;
+    const double lx = std::min(b.Low.X, b.High.X), hx = std::max(b.Low.X, b.High.X);
+    const double ly = std::min(b.Low.Y, b.High.Y), hy = std::max(b.Low.Y, b.High.Y);
+    if (!std::isfinite(lx) || !std::isfinite(hx) || !std::isfinite(ly) || !std::isfinite(hy)) {
+      found.push_back(static_cast<std::int32_t>(i + 1));
+      continue;
+    }
+    const bool near =
+        x >= lx - kNearMargin && x <= hx + kNearMargin && y >= ly - kNearMargin && y <= hy + kNearMargin;
+    if (near || (IsShape(b.Type) && ShapeMayHold(store.Record(static_cast<long>(i + 1)), x, y)))
+      found.push_back(static_cast<std::int32_t>(i + 1));
+  }
+  near = SnapFileSet{};
+  near.Window = 1;
+  near.SourceCount = MainSession.RecordCount;
+  const bool plain = (set & 1) != 0, tool = (set & 2) != 0;
+  Sinks sinks;
+  sinks.CrossingPieces = &near.Crossings;
+  sinks.PlainPieces = plain ? &near.PlainPoints : nullptr;
+  sinks.ToolPieces = tool ? &near.ToolPoints : nullptr;
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+    if (f != nullptr) f->push_back(SnapPiece::Of(header));
+  AddSheetEdges(header, sinks);
+  // The point files' passes read as far as the header's count says.
+  const std::int32_t pointLimit = std::min<std::int32_t>(n, std::max<std::int32_t>(header.RecordCount, 1));
+  Scratch scratch;
+  for (const std::int32_t k : found) {
+    EntityRecord r = store.Record(k);
+    r.RecordCount = k;
+    AddRecord(sinks, r, k <= pointLimit, scratch);
+  }
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+    if (f != nullptr) CloseCount(*f);
+  near.HasPlain = plain;
+  near.HasTool = tool;
+  near.Built = true;
+  return true;
 }
 
 bool SnapFilesStale(std::int16_t window) { return (window == 1 || window == 2) && gStale[SlotOf(window)] != 0; }
@@ -705,6 +995,7 @@ std::string SnapFilePath(std::int16_t window, SnapFile file) {
 }
 
 void ForgetSnapOutlines() {
+  StopAside();
   gCaches[0].Clear();
   gCaches[1].Clear();
 }
@@ -716,6 +1007,8 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
     gPending[slot] = static_cast<std::int16_t>(gPending[slot] | set | 4);
     return;
   }
+  // A build aside of either set is of no use now.
+  StopAside();
   gBuilding = true;
   // A set marked stale is built with the point files it was marked for.
   gPending[slot] = static_cast<std::int16_t>(set | (gStale[slot] & 3) | 4);

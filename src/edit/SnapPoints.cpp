@@ -366,25 +366,47 @@ std::int16_t ITSnapToIntersection(const EntityRecord& a, const EntityRecord& b, 
   return Crossings(a, b, Offer{x, y, best, bestX, bestY, false}, acceptExtension);
 }
 
+void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, double& best, double& bestX,
+               double& bestY) {
+  const bool tooling = s.Window == CanvasWindow::Tooling;
+  const SnapFile kind = tooling || View.ShowOptions[2] != 0 ? SnapFile::ToolPoints : SnapFile::PlainPoints;
+  const Offer offer{x, y, best, bestX, bestY, false};
+  PointSearch(s, set, kind, offer);
+  if (View.SnapOptions[1] != 0) CrossingSearch(s, set, offer);
+}
+
 // The search of a release: the canvas has offered the sheet's key points
 // (the origin in the tooling window); here the drawing's points and, with
 // "Profile Intersections" on, the crossings of its profiles. The tooling
 // window's set is rebuilt for every click; the main window's only when
-// the file the click needs is missing. No search runs while a build does.
+// the file the click needs is missing, and while it is built aside the
+// click reads the records near it. No search runs while a build does.
 void SnapToDrawing(EditSession& s, double x, double y, double& best, double& bestX, double& bestY) {
   if (SnapBuildRunning()) return;
   const bool tooling = s.Window == CanvasWindow::Tooling;
   const std::int16_t window = tooling ? 2 : 1;
   const bool withTooling = tooling || View.ShowOptions[2] != 0;
   const SnapFile kind = withTooling ? SnapFile::ToolPoints : SnapFile::PlainPoints;
+  // Before the set built aside is done, the records near the click alone.
+  if (!tooling && SnapFilesBuildingAside(window)) {
+    SnapFileSet near;
+    if (MakeNearSnapSet(window, x, y, withTooling ? 2 : 1, near)) {
+      SnapToSet(s, near, x, y, best, bestX, bestY);
+      return;
+    }
+  }
   // A set built from another record count than the drawing's is stale too.
   const SnapFileSet& before = SnapFiles(window);
   if (tooling || !before.Has(kind) || before.SourceCount != s.RecordCount)
     BuildSnapFiles(window, withTooling ? 2 : 1);
-  const SnapFileSet& set = SnapFiles(window);
-  const Offer offer{x, y, best, bestX, bestY, false};
-  PointSearch(s, set, kind, offer);
-  if (View.SnapOptions[1] != 0) CrossingSearch(s, set, offer);
+  SnapToSet(s, SnapFiles(window), x, y, best, bestX, bestY);
+}
+
+void BuildSnapGrids(const SnapFileSet& set) {
+  if (!set.Built) return;
+  if (set.HasPlain && !set.PlainGrid.Built()) set.PlainGrid.Build(set.PlainPoints, AnyRecord);
+  if (set.HasTool && !set.ToolGrid.Built()) set.ToolGrid.Build(set.ToolPoints, AnyRecord);
+  if (!set.CrossingGrid.Built()) set.CrossingGrid.Build(set.Crossings, IsElement);
 }
 
 // ---- the grid ----

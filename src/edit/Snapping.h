@@ -33,6 +33,8 @@
 
 #include "core/EntityRecord.h"
 
+struct EditSession;
+
 // The files of a set.
 enum class SnapFile {
   Copy,         // ".snp": the work records, each numbering itself
@@ -128,6 +130,23 @@ bool SnapFilesStale(std::int16_t window);
 std::string SnapFilePath(std::int16_t window, SnapFile file);
 // True while a build runs: no click may search or build meanwhile.
 bool SnapBuildRunning();
+// The main window's set is built aside, on a thread of its own, after each
+// mark; true while that build runs. A reader of the set waits for it; a
+// snap meanwhile reads the pieces of the records near its click alone.
+bool SnapFilesBuildingAside(std::int16_t window);
+// The pieces, with those of `set` (flags as BuildSnapFiles), of the main
+// drawing's records whose boxes lie near (x, y), in file order: every
+// piece of the whole set whose box holds (x, y) is among them. False when
+// they cannot be told so (a Flip / Rotate, a multi-part job, shapes from
+// the library, a click that is not a finite number).
+bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, SnapFileSet& near);
+// The search of a release over `set`: the drawing's points (with tooling
+// when the window shows it) and, with "Profile Intersections" on, the
+// crossings of its profiles, offered to the best so far.
+void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, double& best, double& bestX,
+               double& bestY);
+// Builds the click search's grids of a set now, as its first search would.
+void BuildSnapGrids(const SnapFileSet& set);
 // A build takes over the outlines of the shapes that are as they were at
 // the build before, under the same settings; this makes the next build
 // work out every outline again.

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CanvasSession.h"
@@ -18,6 +21,7 @@
 #include "edit/Snapping.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
+#include "files/DxfImport.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
@@ -358,6 +362,13 @@ ReadSet ReadMainSet() {
           set.SourceCount, set.Crossings, set.PlainPoints, set.ToolPoints};
 }
 
+// Waits (a few seconds at most) until the set built aside is done, not
+// taking it over.
+void AwaitBuiltAside() {
+  for (int k = 0; k < 5000 && SnapFilesBuildingAside(1); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(SnapFilesBuildingAside(1));
+}
+
 // A steps of a sequence: an Ok (its checkpoint, the change, the restore
 // copy), an undo or redo, or the load of a saved drawing.
 using Step = std::function<void(CanvasSession&)>;
@@ -399,22 +410,50 @@ const std::map<std::string, Step>& Steps() {
       {"redo", [](CanvasSession&) { UndoOrRedo(2); }},
       {"load A", [](CanvasSession&) { ASSERT_TRUE(LoadDrawing("Jobs1", "A")); }},
       {"load B", [](CanvasSession&) { ASSERT_TRUE(LoadDrawing("Jobs1", "B")); }},
+      {"import", [](CanvasSession& s) { ASSERT_TRUE(ImportDxfFile(s.Dir() + "dxf/", "part.dxf", 1.0)); }},
+      // The set built aside after a mark, an Ok or a write without a mark
+      // coming while it runs.
+      {"Ok while built aside", [](CanvasSession& s) {
+         MarkSnapFilesStale(1, 3);
+         Ok(s, [&] { s.Add(canvastest::Punch(40, 40)); });
+       }},
+      {"Ok after built aside", [](CanvasSession& s) {
+         MarkSnapFilesStale(1, 3);
+         AwaitBuiltAside();
+         Ok(s, [&] { s.Put(2, canvastest::Punch(50, 45)); });
+       }},
+      {"write after built aside", [](CanvasSession& s) {
+         MarkSnapFilesChanged(1, 3);
+         AwaitBuiltAside();
+         EntityRecord moved = s.Record(2);
+         moved.Points[4].Y += 5;
+         moved.Points[1].Y += 5;
+         moved.Points[3].Y += 5;
+         core::UpdateEntity(moved);
+         s.Put(2, moved);
+       }},
   };
   return steps;
 }
 
 }  // namespace
 
-// After every step of each sequence of Oks, undos, redos and loads, the set
-// a snap reads (built when it first asks, with the outlines taken over from
-// the builds before) equals a build from nothing of the drawing as it then
-// is. Drawings A and B have as many records, different ones.
+// After every step of each sequence of Oks, undos, redos, loads and
+// imports, the set a snap reads (built aside after each mark, or when it
+// first asks, with the outlines taken over from the builds before) equals a
+// build from nothing of the drawing as it then is, also when an Ok or a
+// write came while it was built aside. Drawings A and B have as many
+// records, different ones.
 TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing) {
   const std::vector<std::vector<std::string>> sequences = {
       {"add circle", "add head line", "undo", "redo", "move last", "undo", "undo"},
       {"load A", "add obround", "move last", "load B", "undo", "add flip", "move last"},
       {"add flip", "load B", "load A", "add circle", "undo", "redo", "load B"},
       {"add obround", "add obround", "move last", "undo", "load A", "add head line", "move last", "undo", "redo"},
+      {"import", "add circle", "Ok while built aside", "undo", "write after built aside", "load A", "import",
+       "move last", "Ok after built aside", "redo"},
+      {"load B", "write after built aside", "Ok while built aside", "import", "undo", "Ok while built aside",
+       "add head line", "write after built aside"},
   };
   for (const std::vector<std::string>& sequence : sequences) {
     CanvasSession s(1000, 500);
@@ -429,6 +468,20 @@ TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing)
     Material.ToolLibraryPrefix = s.Dir() + "Tools\\Lib.";
     UndoHooks.SelectMaterial = [](const std::string&) {};
     UndoHooks.SetMainCaption = [] {};
+    // A file to import: a square of lines, a circle and an arc.
+    Machine.MaxSheetX = 3000.0f;
+    Machine.MaxSheetY = 1500.0f;
+    std::filesystem::create_directories(s.Dir() + "dxf");
+    {
+      const auto line = [](const char* x1, const char* y1, const char* x2, const char* y2) {
+        return std::string("  0\nLINE\n  8\n0\n 10\n") + x1 + "\n 20\n" + y1 + "\n 11\n" + x2 + "\n 21\n" + y2 + "\n";
+      };
+      std::ofstream dxf(s.Dir() + "dxf/part.dxf");
+      dxf << "  0\nSECTION\n  2\nENTITIES\n" << line("0", "0", "200", "0") << line("200", "0", "200", "120")
+          << line("200", "120", "0", "120") << line("0", "120", "0", "0")
+          << "  0\nCIRCLE\n 10\n60\n 20\n60\n 40\n15\n  0\nARC\n 10\n140\n 20\n60\n 40\n25\n 50\n10\n 51\n250\n"
+          << "  0\nENDSEC\n  0\nEOF\n";
+    }
     // The hooks the program installs: the restore copy's and the load's.
     InstallEditLinks();
     // The two saved drawings, then the drawing the sequence starts from.
@@ -453,4 +506,238 @@ TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing)
       EXPECT_TRUE(lazy == ReadMainSet());
     }
   }
+}
+
+namespace {
+
+// Entity k of a drawing of every kind a snap reads, in cells 60 mm wide,
+// ten a row: shapes untooled, punched and cut with leads, nibbled lines
+// and arcs, line, grid and arc patterns, punches and bend lines.
+EntityRecord EveryKind(int k) {
+  const float x = 30.0f + 60.0f * static_cast<float>(k % 10), y = 30.0f + 60.0f * static_cast<float>(k / 10);
+  EntityRecord r;
+  switch (k % 15) {
+    case 0: return Shape(core::TypeCircle, "Circle", x, y, 24, 0, 3, 0, -1, Tool("A", 5));
+    case 1: return Shape(core::TypeRectangle, "Rectangle", x, y, 40, 20, 0, 30, -1, Tool("B", 10, 5));
+    case 2: {
+      r = Shape(core::TypeObround, "Obround", x, y, 40, 12, 0, 0, -1, ProfileHead());
+      r.LeadIn.Kind = 1;
+      r.LeadIn.Length = 5;
+      r.LeadOut = r.LeadIn;
+      core::UpdateEntity(r);
+      return r;
+    }
+    case 3: return Shape(core::TypeRadRect, "Rad-Rect", x, y, 40, 24, 4, 15, 0);
+    case 4: return Shape(core::TypeSingleD, "Single-D", x, y, 10, 15, 3, 0, 0, Tool("G", 20, 15));
+    case 5: return Shape(core::TypeDoubleD, "Double-D", x, y, 10, 15, 3, 45, -1);
+    case 6: {
+      r = LineProfile(x - 25, y - 10, x + 25, y + 12);
+      r.Tool = Tool("A", 3, 0, 10);
+      r.Params[2] = 2;
+      core::UpdateEntity(r);
+      return r;
+    }
+    case 7: {
+      r = ArcProfile(x, y, 18, 30, 250);
+      r.Tool = Tool("A", 3, 0, 10);
+      r.Params[2] = 3;
+      core::UpdateEntity(r);
+      return r;
+    }
+    case 8: return HeadLineWithLeadIn();
+    case 9: {
+      r = Blank(core::TypeLinePattern, "Line Pattern");
+      r.Points[1] = r.Points[5] = {x - 20, y};
+      r.Points[3] = r.Points[6] = {x + 20, y + 8};
+      r.Tool = Tool("B", 1.5f);
+      core::UpdateEntity(r);
+      r.IntParams[1] = 9;
+      r.Params[2] = 4.5f;
+      r.Params[10] = 11;
+      return r;
+    }
+    case 10: {
+      r = Shape(core::TypeGridPattern, "Grid Pattern", x, y, 0, 5, 0, 20, 0, Tool("A", 3));
+      r.Points[1] = {x - 12, y - 12};
+      r.Params[4] = 6;
+      r.IntParams[1] = 5;
+      r.IntParams[2] = 4;
+      r.IntParams[3] = k % 2 == 0 ? 0 : -1;
+      core::UpdateEntity(r);
+      return r;
+    }
+    case 11: {
+      r = Blank(core::TypeArcPattern, "Arc Pattern");
+      r.Points[4] = {x, y};
+      r.Params[1] = 15;
+      r.Params[11] = 300;
+      r.Tool = Tool("D", 1, 0.5f);
+      core::UpdateEntity(r);
+      r.IntParams[1] = 10;
+      r.Params[5] = 15;
+      r.Params[12] = 30;
+      r.Params[13] = 5;
+      return r;
+    }
+    case 12: {
+      r = LineProfile(x - 28, y + 20, x + 28, y - 20);
+      r.Type = core::TypeBendLine;
+      r.Name = "Bend Line";
+      core::UpdateEntity(r);
+      return r;
+    }
+    case 13: return ArcProfile(x + 5, y - 5, 22, 100, -200);
+    default: return canvastest::Punch(x, y);
+  }
+}
+
+// The drawing of EveryKind entities 0 to 59 and long lines across it.
+void AddEveryKind(CanvasSession& s) {
+  for (int k = 0; k < 60; ++k) s.Add(EveryKind(k));
+  for (int k = 0; k < 6; ++k) s.Add(LineProfile(0, 10.0f + 57.0f * k, 620, 40.0f + 61.0f * k));
+  s.Add(LineProfile(15, 0, 250, 380));
+}
+
+struct Snapped {
+  double Best, X, Y;
+  bool operator==(const Snapped&) const = default;
+};
+
+Snapped SnapOn(const SnapFileSet& set, double x, double y) {
+  Snapped r{99999, x, y};
+  SnapToSet(MainSession, set, x, y, r.Best, r.X, r.Y);
+  return r;
+}
+
+}  // namespace
+
+// A click before the set is built is snapped to the pieces of the records
+// near it alone: over a grid of clicks across a drawing of every kind, with
+// and without tooling, crossings and punch centres, the answer is that of
+// the whole set, and each piece is offered as its whole record offers it.
+TEST(SnapFiles, TheRecordsNearAClickGiveTheAnswerOfTheWholeSet) {
+  CanvasSession s(700, 400);
+  PunchingMachine();
+  Machine.ProfilerPresent = -1;
+  AddEveryKind(s);
+  BuildSnapFiles(1, 3);
+  const SnapFileSet& whole = SnapFiles(1);
+  ASSERT_TRUE(whole.Has(SnapFile::ToolPoints));
+  struct Options {
+    bool ShowTooling, Crossings, PunchCentres;
+  };
+  for (const Options o : {Options{true, true, true}, Options{false, true, false}, Options{true, false, false},
+                          Options{false, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "tooling " << o.ShowTooling << ", crossings " << o.Crossings
+                                    << ", punch centres " << o.PunchCentres);
+    View.ShowOptions[2] = o.ShowTooling ? -1 : 0;
+    View.SnapOptions[1] = o.Crossings ? -1 : 0;
+    View.SnapOptions[2] = o.PunchCentres ? -1 : 0;
+    const SnapFile kind = o.ShowTooling ? SnapFile::ToolPoints : SnapFile::PlainPoints;
+    int snapped = 0, differ = 0;
+    for (double y = -3.1; y < 410; y += 9.3) {
+      for (double x = -2.7; x < 640; x += 8.9) {
+        SnapFileSet near;
+        ASSERT_TRUE(MakeNearSnapSet(1, x, y, o.ShowTooling ? 2 : 1, near)) << x << ", " << y;
+        const Snapped want = SnapOn(whole, x, y), got = SnapOn(near, x, y);
+        if (want.Best < 99999) ++snapped;
+        if (!(got == want) && differ++ == 0)
+          ADD_FAILURE() << "at " << x << ", " << y << ": near " << got.X << ", " << got.Y << ", whole " << want.X
+                        << ", " << want.Y;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(snapped, 1200);
+    // The pieces as their whole records offer them, one by one.
+    const std::vector<EntityRecord>& records = whole.Records(kind);
+    const std::vector<SnapPiece>& pieces = o.ShowTooling ? whole.ToolPoints : whole.PlainPoints;
+    ASSERT_EQ(records.size(), pieces.size());
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      double a = 99999, ax = 0, ay = 0, b = 99999, bx = 0, by = 0;
+      const double x = records[i].Points[4].X + 0.37, y = records[i].Points[4].Y - 0.21;
+      SnapToEntity(records[i], x, y, a, ax, ay);
+      SnapToEntity(pieces[i].Record(), x, y, b, bx, by);
+      EXPECT_TRUE(a == b && ax == bx && ay == by) << "piece " << i;
+    }
+  }
+  // With a Flip / Rotate in the drawing the records near are no answer.
+  EntityRecord flip = canvastest::Punch(0, 0);
+  flip.Type = core::TypeFlipRotate;
+  s.Add(flip);
+  SnapFileSet near;
+  EXPECT_FALSE(MakeNearSnapSet(1, 100, 100, 3, near));
+}
+
+// After a load the set is built aside: clicks that come before it is done
+// read the records near them, and give what the set built gives after.
+TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  InstallEditLinks();
+  View.ShowOptions[2] = -1;
+  View.SnapOptions[1] = -1;
+  // Enough records that the build aside is not done at the first clicks.
+  std::vector<EntityRecord> records(1, s.Record(1));
+  for (int k = 0; k < 24000; ++k) {
+    EntityRecord r = EveryKind(k % 60);
+    const float dx = 610.0f * static_cast<float>((k / 60) % 6), dy = 400.0f * static_cast<float>(k / 360);
+    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]}) {
+      p->X += dx;
+      p->Y += dy;
+    }
+    core::UpdateEntity(r);
+    records.push_back(r);
+  }
+  records[0].RecordCount = static_cast<std::int32_t>(records.size());
+  ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
+  MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+  // Beside a circle's centre, a punch, a grid's first hit, a line's middle,
+  // an arc's centre and an obround's centre far apart.
+  std::vector<std::pair<double, double>> clicks;
+  for (const int k : {0, 14 + 360 * 3 + 60, 10 + 360 * 10 + 300, 6 + 360 * 20, 7 + 360 * 30 + 120, 2 + 360 * 50}) {
+    const EntityRecord& r = records[static_cast<std::size_t>(k + 1)];
+    const core::PointXY p = r.Type == core::TypeLineProfile ? r.Points[2] : r.Points[4];
+    clicks.emplace_back(p.X + 0.4, p.Y - 0.3);
+  }
+  const auto snapAll = [&] {
+    std::vector<Snapped> out;
+    for (const auto& [x, y] : clicks) {
+      Snapped r{99999, x, y};
+      SnapToDrawing(MainSession, x, y, r.Best, r.X, r.Y);
+      out.push_back(r);
+    }
+    return out;
+  };
+  MarkSnapFilesStale(1, 3);
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  const std::vector<Snapped> before = snapAll();
+  EXPECT_TRUE(SnapFilesStale(1));
+  // A reader of the whole set waits for it.
+  EXPECT_EQ(SnapFiles(1).SourceCount, MainSession.RecordCount);
+  EXPECT_FALSE(SnapFilesStale(1));
+  EXPECT_FALSE(SnapFilesBuildingAside(1));
+  const std::vector<Snapped> after = snapAll();
+  EXPECT_EQ(before, after);
+  int snapped = 0;
+  for (const Snapped& r : after) snapped += r.Best < 99999 ? 1 : 0;
+  EXPECT_EQ(snapped, static_cast<int>(clicks.size()));
+  // An Ok while the set is built aside starts it again on the drawing as
+  // the Ok left it.
+  MarkSnapFilesStale(1, 3);
+  SaveUndoState(-1);
+  const auto [px, py] = clicks[0];
+  EntityRecord punch = canvastest::Punch(static_cast<float>(px), static_cast<float>(py));
+  core::UpdateEntity(punch);
+  s.Add(punch);
+  EntityRecord header = s.Record(1);
+  header.RecordCount = MainSession.RecordCount;
+  s.Put(1, header);
+  SaveRestoreCopy();
+  const std::vector<Snapped> changed = snapAll();
+  EXPECT_EQ(changed[0].X, static_cast<float>(px));
+  EXPECT_EQ(changed[0].Y, static_cast<float>(py));
+  const ReadSet aside = ReadMainSet();
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  EXPECT_TRUE(aside == ReadMainSet());
 }
