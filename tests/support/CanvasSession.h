@@ -1,7 +1,7 @@
 #pragma once
-// A session for the canvas-core tests: a temporary program folder with the
-// work-file names of start-up, a main work file holding a header, and the
-// window links and seams recorded instead of drawn.
+// A session for the canvas commands' tests: a temporary program folder with
+// the work-file names of start-up, a main work file holding a header, and
+// the window links and seams recorded instead of drawn.
 
 #include <string>
 #include <vector>
