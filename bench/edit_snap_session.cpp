@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "canvas/MouseSnap.h"
-#include "canvas/Primitives.h"
+#include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
