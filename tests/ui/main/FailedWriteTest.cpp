@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -24,10 +25,15 @@
 #include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "ModalSteps.h"
+#include "bends/BendForms.h"
+#include "core/JobFolders.h"
+#include "files/FileForms.h"
 #include "input/ArcForms.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "input/PunchForms.h"
+#include "platform/Controls.h"
 #include "platform/Testing.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
@@ -78,6 +84,11 @@ struct State {
   std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
   std::int32_t RecordCount = 0;
   std::int32_t MarkedCount = 0;
+  std::int16_t Saved = 0;
+  // The drawings of the jobs (a save's), compared only with the command's
+  // own result: a save cut short after its journal stands leaves the
+  // journal to finish the set at the next load.
+  std::map<std::string, std::string> JobDrawings;
 };
 
 class FailedWrites : public CamFixture {
@@ -121,6 +132,11 @@ class FailedWrites : public CamFixture {
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     s.RecordCount = MainSession.RecordCount;
     s.MarkedCount = MainSession.MarkedCount;
+    s.Saved = Drawing.DrawingSaved;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(install.Jobs()))
+      if (e.is_regular_file() && e.path().extension() == ".drw")
+        s.JobDrawings[std::filesystem::relative(e.path(), install.Jobs()).string()] =
+            testsupport::ReadWholeFile(e.path());
     return s;
   }
 
@@ -168,7 +184,8 @@ void FailedWrites::RunRow(const Row& row) {
   }
   const std::vector<std::string> said = dialogs.Texts();
   const State done = Now();
-  ASSERT_NE(done.Files, untouched.Files) << "the command wrote nothing";
+  ASSERT_TRUE(done.Files != untouched.Files || done.JobDrawings != untouched.JobDrawings)
+      << "the command wrote nothing";
   ASSERT_GT(writes, 0);
   if (row.Close) row.Close(*this);
   for (long k = 1;; ++k) {
@@ -193,7 +210,7 @@ void FailedWrites::RunRow(const Row& row) {
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
     if (WithoutStaleRedo(after.Files) == WithoutStaleRedo(done.Files) && after.RecordCount == done.RecordCount &&
-        texts == said) {
+        after.Saved == done.Saved && after.JobDrawings == done.JobDrawings && texts == said) {
       if (row.Close) row.Close(*this);
       continue;
     }
@@ -321,6 +338,47 @@ Row EditedInput(const char* why, std::int32_t picked, int editIndex, Dialog dial
           "Disk Error !", [dialog](FailedWrites&) { CancelIfOpen(dialog); }};
 }
 
+// The job folder the save and the import use, empty.
+std::string JobFolder(FailedWrites& t) {
+  const std::string folder = t.Install().Jobs() + Machine.MachineFolder + "/Strovane/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  SelectJobFolder("Strovane");
+  return folder;
+}
+
+Row Save() {
+  return {"save",
+          [](FailedWrites& t) {
+            LinesAndPunch(t);
+            JobFolder(t);
+          },
+          [](FailedWrites& t) {
+            platform::Form& save = SaveForm();
+            testsupport::WhenShown(save, [&save] {
+              platform::TypeText(*save.Get<platform::ComboBox>("NameCombo"), "Saved");
+              platform::PressKey(*save.Get<platform::ComboBox>("NameCombo"), platform::KeyReturn);
+              // A save that failed keeps its dialog.
+              if (save.Loaded()) save.Get<platform::CommandButton>("SaveCncl")->Press();
+            });
+            return t.Choose("FileItem", 2);
+          }};
+}
+
+Row NewBendLine() {
+  return {"a new bend line", LinesAndPunch,
+          [](FailedWrites& t) {
+            if (!t.Choose("BendItem")) return false;
+            platform::Form& form = BendDialog().Form();
+            if (!form.Loaded()) return false;
+            TypeInto(form, {{1, "50"}, {2, "0"}, {3, "50"}, {4, "100"}});
+            form.Get<platform::ComboBox>("BendList", 1)->SetListIndex(0);
+            form.Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", [](FailedWrites&) { CancelIfOpen([](EditSession&) -> InputFrame& { return BendDialog(); }); }};
+}
+
 Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
@@ -347,6 +405,8 @@ const std::vector<Row>& Rows() {
       NewInput("a new cartesian move", "CMoveForm", CMoveDialog, {{1, "600"}, {2, "300"}}),
       EditedInput("an edited line", 3, 1, CLineDialog, {{3, "70"}}),
       EditedInput("an edited punch", 5, 1, CPunchDialog, {{1, "310"}}),
+      Save(),
+      NewBendLine(),
       Marked("reverse marked grids and rectangles in X", "TReverseXYItem", 1),
       Marked("left profile compensation of the marked", "TProfileCompItem", 1),
       Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
