@@ -186,11 +186,11 @@ bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool be
   copied.push_back(toStem + ".drw");  // also a part written before a failure
   if (ok && bendFiles) {
     for (const auto& ext : BendExtensionsOfStem(fromStem)) {
+      copied.push_back(toStem + "." + ext);  // also a part written before a failure
       if (!platform::CopyFileTo(fromStem + "." + ext, toStem + "." + ext)) {
         ok = false;
         break;
       }
-      copied.push_back(toStem + "." + ext);
     }
   }
   if (ok) ok = ClearMarks(toStem + ".drw", recordCount, source);

@@ -102,6 +102,15 @@ void SetGroup(EditSession& s, int group, bool enabled) {
 void SetUndo(EditSession& s, bool enabled) { SetGroup(s, 1, enabled); }
 void SetRedo(EditSession& s, bool enabled) { SetGroup(s, 2, enabled); }
 
+// The extensions of a drawing's files that stand: "drw" and its bend
+// association files.
+std::vector<std::string> FilesOfDrawing(const std::string& stem) {
+  std::vector<std::string> exts;
+  if (platform::FileExists(stem + ".drw")) exts.push_back("drw");
+  for (const auto& ext : BendExtensionsOfStem(stem)) exts.push_back(ext);
+  return exts;
+}
+
 // The redo set a checkpoint made meaningless goes now.
 void SettleRedoDrop(EditSession& s) {
   if (!s.CarriesDrawing || !redoDropPending) return;
@@ -458,8 +467,39 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
       return;
     }
     // The new copy is renamed over the old one, so a whole copy exists at
-    // every moment; what else the old copy held goes afterwards.
-    if (!ReplaceDrawing(scratch, restore, /*bendFiles=*/true)) {
+    // every moment; what else the old copy held goes afterwards. The old
+    // copy's files keep a second name (hard links) meanwhile, so that a
+    // rename that fails puts the old copy back whole (renames again).
+    // Without the second names (a file system that cannot link) the new
+    // copy goes in as it is.
+    const std::string aside = restore + "Old";
+    DeleteFilesOfStem(aside);
+    std::vector<std::string> held;  // the old copy's extensions with a second name
+    bool linked = true;
+    for (const std::string& ext : FilesOfDrawing(restore)) {
+      if (!platform::LinkFile(restore + "." + ext, aside + "." + ext)) {
+        linked = false;
+        break;
+      }
+      held.push_back(ext);
+    }
+    if (!linked) {
+      DeleteFilesOfStem(aside);
+      held.clear();
+    }
+    const auto brought = BendExtensionsOfStem(scratch);
+    const bool replaced = ReplaceDrawing(scratch, restore, /*bendFiles=*/true);
+    if (!replaced && linked) {
+      for (const std::string& ext : held) platform::RenameFile(aside + "." + ext, restore + "." + ext);
+      // What the new copy brought that the old did not hold goes.
+      for (const std::string& ext : brought) {
+        bool old = false;
+        for (const std::string& h : held) old = old || SameName(h, ext);
+        if (!old) platform::DeleteFile(restore + "." + ext);
+      }
+    }
+    DeleteFilesOfStem(aside);
+    if (!replaced) {
       DeleteFilesOfStem(scratch);
       written = Written::NotReplaced;
     }

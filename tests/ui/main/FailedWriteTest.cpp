@@ -26,10 +26,14 @@
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "ModalSteps.h"
+#include "WorkSession.h"
 #include "bends/BendForms.h"
 #include "core/JobFolders.h"
 #include "files/FileForms.h"
+#include "canvas/CommandMenus.h"
 #include "input/ArcForms.h"
+#include "multipart/GroupBuild.h"
+#include "workfiles/CanvasRecords.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
 #include "input/PunchForms.h"
@@ -57,13 +61,17 @@ struct Row {
   std::function<void(FailedWrites&)> Close = nullptr;
 };
 
-// The files without the redo generations while redo is disabled: a redo
-// set a change made meaningless whose files would not go yet is tried
-// again later, and nothing can redo it meanwhile.
+// The files without what a file that could not be deleted leaves of a
+// command that stands: the redo generations while redo is disabled (a redo
+// set a change made meaningless, tried again later, which nothing can redo
+// meanwhile) and the restore copy's scratch files (which the next copy
+// deletes).
 std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files) {
-  if (MainSession.RedoEnabled != 0) return files;
-  for (auto it = files.begin(); it != files.end();)
-    it = it->first.rfind("Undo/Redraw", 0) == 0 ? files.erase(it) : std::next(it);
+  for (auto it = files.begin(); it != files.end();) {
+    const bool staleRedo = MainSession.RedoEnabled == 0 && it->first.rfind("Undo/Redraw", 0) == 0;
+    const bool scratch = it->first.rfind("Undo/RestoreNew.", 0) == 0 || it->first.rfind("Undo/RestoreOld.", 0) == 0;
+    it = staleRedo || scratch ? files.erase(it) : std::next(it);
+  }
   return files;
 }
 
@@ -379,6 +387,95 @@ Row NewBendLine() {
           "Disk Error !", [](FailedWrites&) { CancelIfOpen([](EditSession&) -> InputFrame& { return BendDialog(); }); }};
 }
 
+// A multi-part grid of two by two parts of a part drawing of a line and
+// a punch, between a line and a punch; the grid is record 3.
+void MultiPartDrawing(FailedWrites& t, bool marked) {
+  const std::string folder = t.Install().Jobs() + Machine.MachineFolder + "/JOBS/";
+  std::filesystem::create_directories(folder);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.Open(folder + "P.drw", core::kEntityRecordSize));
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.RecordCount = 3;
+  header.StatusCode = 1000;
+  header.EndComp = Machine.Quadrant;
+  workfiles::WriteRecord(file, 1, header);
+  workfiles::WriteRecord(file, 2, camtest::Line(0, 0, 40, 0));
+  workfiles::WriteRecord(file, 3, camtest::Punch(20, 10));
+  file.Close();
+  t.Add(camtest::Line(-10, -10, -5, -5));
+  core::EntityRecord grid;
+  core::ClearEntity(grid);
+  grid.Type = core::TypeMultiPart;
+  grid.Name = "Multi-Part";
+  grid.Text = "JOBS\\P";
+  grid.TypeOption = 1;
+  PartGrid g;
+  g.X0 = 100;
+  g.Y0 = 100;
+  g.SX = 40;
+  g.SY = 20;
+  g.GX = g.GY = 10;
+  g.PX = 50;
+  g.PY = 30;
+  g.NX = 2;
+  g.NY = 2;
+  SetMultiPartGeometry(grid, g);
+  SetPlainExtents(grid);
+  t.Add(grid);
+  t.Add(camtest::Punch(500, 500));
+  Drawing.MultiPartSheet = -1;
+  std::int16_t refresh = 0;
+  UpdateCommandMenus(refresh);
+  if (marked) t.Mark(3);
+  t.Yes();
+}
+
+Row OnMultiPart(const char* why, const char* item, int index, bool marked, bool popup) {
+  return {why, [marked](FailedWrites& t) { MultiPartDrawing(t, marked); },
+          [item, index, popup](FailedWrites& t) { return popup ? t.Pick(3, item, index) : t.Choose(item, index); }};
+}
+
+// An active bend line (record 3) with a line attached to it (record 4).
+void AttachedBend(FailedWrites& t) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeBendLine;
+  r.Name = "Bend Line";
+  r.TypeOption = 1;
+  r.Points[1] = {100, 0};
+  r.Points[3] = {100, 200};
+  r.Params[1] = 200;
+  r.Params[10] = 90;
+  r.Params[6] = 1.0f;
+  r.Params[12] = 90.0f;
+  r.Params[14] = 180.0f;
+  r.IntParams[5] = -1;
+  core::UpdateEntity(r);
+  t.Add(r);
+  t.Add(camtest::Line(120, 0, 150, 0));
+  worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{4, 1}, {0, 0}});
+  t.Yes();
+}
+
+Row DeactivateBend() {
+  return {"deactivate a bend", AttachedBend,
+          [](FailedWrites& t) {
+            MainSession.InputMode = 2;
+            MainSession.EditingExisting = -1;
+            MainSession.PickedEntity = 3;
+            MainSession.PickedCopy = t.Record(3);
+            BendDialog().Open();
+            platform::Form& form = BendDialog().Form();
+            if (!form.Loaded()) return false;
+            form.Get<platform::CommandButton>("DetachButton")->Press();
+            form.Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", [](FailedWrites&) { CancelIfOpen([](EditSession&) -> InputFrame& { return BendDialog(); }); }};
+}
+
 Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
@@ -406,7 +503,12 @@ const std::vector<Row>& Rows() {
       EditedInput("an edited line", 3, 1, CLineDialog, {{3, "70"}}),
       EditedInput("an edited punch", 5, 1, CPunchDialog, {{1, "310"}}),
       Save(),
+      OnMultiPart("split the marked multi-parts", "TransSplitItem", 3, true, false),
+      OnMultiPart("explode the marked parts", "TransSplitItem", 4, true, false),
+      OnMultiPart("pop-up explode", "PUExplodeItem", -1, false, true),
+      OnMultiPart("pop-up split of a grid", "PUSplitItem", 4, false, true),
       NewBendLine(),
+      DeactivateBend(),
       Marked("reverse marked grids and rectangles in X", "TReverseXYItem", 1),
       Marked("left profile compensation of the marked", "TProfileCompItem", 1),
       Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
