@@ -175,7 +175,7 @@ class ArcTol : public ToolingFrame {
     Show("TagFrame", true);
   }
 
-  void ShowPunchLayout() {
+  void ShowPunchLayout() override {
     const bool kept = Suppressed();
     Suppress(true);
     Show("LeadFrame", false);

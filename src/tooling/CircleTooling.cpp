@@ -75,7 +75,7 @@ class RoundCutOutTol : public ToolingFrame {
     ButtonPanel().Move(60, buttonTop, 3500, 635);
   }
 
-  void ShowPunchLayout() {
+  void ShowPunchLayout() override {
     const bool kept = Suppressed();
     Suppress(true);
     Layout(kPunchHeight, kPunchButtons);
@@ -83,7 +83,7 @@ class RoundCutOutTol : public ToolingFrame {
     Suppress(kept);
   }
 
-  void ShowProfileLayout() {
+  void ShowProfileLayout() override {
     const bool kept = Suppressed();
     Suppress(true);
     ShowProfileHeadRows();
@@ -421,30 +421,16 @@ class DShapeTol : public RoundCutOutTol {
   }
 
   void TypeClicked() override {
-    const auto p = static_cast<std::int16_t>(ShapeList().ListIndex());
-    if (p != LastShapeIndex && !Suppressed()) {
-      SizeList().Clear();
-      ToolSizes = {};
-      ToolSize1 = NibblePitch = 0;
-      StationList().Clear();
-      Show("NibbleFrame", false);
-      const std::string letter = SelectedLetter();
-      if (letter == "P") {
-        ShowProfileLayout();
-      } else {
-        ShowPunchLayout();
-        Suppress(true);
-        const bool listed = letter == "A" || letter == k_.Letter;
-        FillSizes(listed ? DShapeSizeEntries(ctx_, letter, shape_) : std::vector<ListEntry>{});
-        Suppress(false);
-        ShowRow(2, true);
-        ShowRow(3, true, false);
-        LastShapeIndex = p;
-        LastSizeIndex = StationIndex = -1;
-        if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
-      }
-    }
-    LastShapeIndex = static_cast<std::int16_t>(ShapeList().ListIndex());
+    TakeType(
+        [this] {
+          ToolSizes = {};
+          ToolSize1 = NibblePitch = 0;
+          StationList().Clear();
+        },
+        [this](const std::string& letter) {
+          const bool listed = letter == "A" || letter == k_.Letter;
+          return listed ? DShapeSizeEntries(ctx_, letter, shape_) : std::vector<ListEntry>{};
+        });
   }
 
   void SizeClicked() override {

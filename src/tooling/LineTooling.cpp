@@ -103,7 +103,7 @@ class LineTol : public ToolingFrame {
 
   // ---------------------------------------------------------------- layouts
 
-  void ShowPunchLayout() {
+  void ShowPunchLayout() override {
     const bool kept = Suppressed();
     Suppress(true);
     Layout(4760, 2960, 3710);
@@ -111,7 +111,7 @@ class LineTol : public ToolingFrame {
     Suppress(kept);
   }
 
-  void ShowProfileLayout() {
+  void ShowProfileLayout() override {
     const bool kept = Suppressed();
     Suppress(true);
     ShowProfileHeadRows();

@@ -93,49 +93,15 @@ class ObrndTol : public ShapeToolingFrame {
   }
 
   bool Activated() override {
-    const core::EntityRecord& e = Command.CurrentEntity;
-    Show("ToolingInfo", true);
-    if (Machine.ProfilerPresent != 0) AddType(Stations.ProfilerStationName, "P");
-    if (Machine.PunchMachine != 0) {
-      AddType("Diameter", "A");
-      if (!Cut.Outside) AddType("Obround", "F");
-    }
-    const bool apply = s_.ApplyFlag != 0;
-    const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
-    bool found = false;
-    if (apply) {
-      const ShapeChoice c = ChooseObroundTool(ctx_, Cut, &Libs);
-      found = ShowShapeChoice(c);
-      if (found) TakeToolSizes(c.ToolSizes);
-    } else if (tooled) {
-      if (e.Tool.Letter == "P" && Machine.ProfilerPresent != 0) {
-        found = true;
-      } else {
-        RefreshToolsInUse();
-        const ShapeChoice c = RestoreObroundTool(ctx_, Cut, e.Tool, &Libs);
-        found = ShowShapeChoice(c);
-        if (found) TakeToolSizes(c.ToolSizes);
-      }
-    }
-    if (found) {
-      if (!apply && e.Tool.Letter == "P") ShowProfileLayout();
-      else ShowPunchLayout();
-    } else if (Machine.ProfilerPresent != 0) {
-      ProposeProfileHead();
-    } else {
-      ShowPunchLayout();
-      ShapeList().SetListIndex(ShapeList().ListCount() > 0 ? 0 : -1);
-      const std::string letter = SelectedLetter();
-      FillSizes(letter.empty() ? std::vector<ListEntry>{} : ObroundSizeEntries(ctx_, letter, Cut, &Libs));
-      ShowRow(1, true);
-      ToolExtentX = ToolExtentY = 0;
-      HitCount = 0;
-      NibblePitch = 0;
-      SizeList().SetListIndex(-1);
-      ShowRow(2, true);
-      StationList().SetListIndex(-1);
-      ShowRow(3, true, false);
-    }
+    if (ListHeadAndRound() && !Cut.Outside) AddType("Obround", "F");
+    OpenShape([this] { return ChooseObroundTool(ctx_, Cut, &Libs); },
+              [this] { return RestoreObroundTool(ctx_, Cut, Command.CurrentEntity.Tool, &Libs); },
+              [this](const ShapeChoice& c) { TakeToolSizes(c.ToolSizes); }, Sizes(),
+              [this] {
+                ToolExtentX = ToolExtentY = 0;
+                HitCount = 0;
+                NibblePitch = 0;
+              });
     ComputeNibblePitch();
     return true;
   }
@@ -197,6 +163,14 @@ class ObrndTol : public ShapeToolingFrame {
 
   // ---------------------------------------------------------- list handlers
 
+  // The round and the obround punches' sizes.
+  SizeRule Sizes() {
+    return [this](const std::string& letter) {
+      const bool punch = letter == "A" || letter == "F";
+      return punch ? ObroundSizeEntries(ctx_, letter, Cut, &Libs) : std::vector<ListEntry>{};
+    };
+  }
+
   void ClearChoice() {
     ToolSizes = {};
     ToolExtentX = ToolExtentY = 0;
@@ -206,28 +180,7 @@ class ObrndTol : public ShapeToolingFrame {
   }
 
   void TypeClicked() override {
-    const auto p = static_cast<std::int16_t>(ShapeList().ListIndex());
-    if (p != LastShapeIndex && !Suppressed()) {
-      SizeList().Clear();
-      ClearChoice();
-      Show("NibbleFrame", false);
-      const std::string letter = SelectedLetter();
-      if (letter == "P") {
-        ShowProfileLayout();
-      } else {
-        ShowPunchLayout();
-        Suppress(true);
-        const bool punch = letter == "A" || letter == "F";
-        FillSizes(punch ? ObroundSizeEntries(ctx_, letter, Cut, &Libs) : std::vector<ListEntry>{});
-        Suppress(false);
-        ShowRow(2, true);
-        ShowRow(3, true, false);
-        LastShapeIndex = p;
-        LastSizeIndex = StationIndex = -1;
-        if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
-      }
-    }
-    LastShapeIndex = static_cast<std::int16_t>(ShapeList().ListIndex());
+    TakeType([this] { ClearChoice(); }, Sizes());
   }
 
   void SizeClicked() override {
@@ -267,8 +220,6 @@ class ObrndTol : public ShapeToolingFrame {
     else if (letter == "F") ComputeNibblePitch();
     if (letter == "P") {
       e.Params[3] = 0;
-      e.IntParams[1] = e.IntParams[2] = e.IntParams[3] = e.IntParams[6] = 0;
-      e.EndComp = 0;
       WriteProfileHead();
       return Accept();
     }

@@ -105,57 +105,25 @@ class RdRctTol : public ShapeToolingFrame {
   // ----------------------------------------------------------- first focus
 
   bool Activated() override {
-    const core::EntityRecord& e = Command.CurrentEntity;
-    Show("ToolingInfo", true);
-    if (Machine.ProfilerPresent != 0) AddType(Stations.ProfilerStationName, "P");
-    if (Machine.PunchMachine != 0) {
-      AddType("Diameter", "A");
-      if (!Cut.Outside) {
-        AddType("Rad-Square", "C");
-        AddType("Rad-Rect", "E");
-      }
+    if (ListHeadAndRound() && !Cut.Outside) {
+      AddType("Rad-Square", "C");
+      AddType("Rad-Rect", "E");
     }
-    const bool apply = s_.ApplyFlag != 0;
-    const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
-    bool found = false;
-    ShapeChoice c;
-    if (apply) {
-      c = ChooseRadRectTool(ctx_, Cut, &Libs);
-      found = ShowShapeChoice(c);
-    } else if (tooled) {
-      if (e.Tool.Letter == "P" && Machine.ProfilerPresent != 0) {
-        found = true;
-      } else {
-        RefreshToolsInUse();
-        c = RestoreRadRectTool(ctx_, Cut, e.Tool, &Libs);
-        found = ShowShapeChoice(c);
-      }
-    }
-    if (found && c.Chosen) {
-      ToolSizes = c.ToolSizes;
-      if (SelectedLetter() == "A") ToolExtentX = ToolSizes[1];
-    }
-    if (found) {
-      if (!apply && e.Tool.Letter == "P") {
-        ShowProfileLayout();
-      } else {
-        ShowPunchLayout();
-        ShowOptionFrames(SelectedLetter());
-      }
-    } else if (Machine.ProfilerPresent != 0) {
-      ProposeProfileHead();
-    } else {
-      ShowPunchLayout();
-      ShapeList().SetListIndex(ShapeList().ListCount() > 0 ? 0 : -1);
-      const std::string letter = SelectedLetter();
-      FillSizes(letter.empty() ? std::vector<ListEntry>{} : RadRectSizeEntries(ctx_, letter, Cut, &Libs));
-      ShowRow(1, true);
-      ToolExtentX = 0;
-      NibblePitch = 0;
-      SizeList().SetListIndex(-1);
-      ShowRow(2, true);
-      StationList().SetListIndex(-1);
-      ShowRow(3, true, false);
+    const ShapeOpening opened = OpenShape(
+        [this] { return ChooseRadRectTool(ctx_, Cut, &Libs); },
+        [this] { return RestoreRadRectTool(ctx_, Cut, Command.CurrentEntity.Tool, &Libs); },
+        [this](const ShapeChoice& c) {
+          ToolSizes = c.ToolSizes;
+          if (SelectedLetter() == "A") ToolExtentX = ToolSizes[1];
+        },
+        Sizes(),
+        [this] {
+          ToolExtentX = 0;
+          NibblePitch = 0;
+        });
+    if (opened == ShapeOpening::Punch) {
+      ShowOptionFrames(SelectedLetter());
+    } else if (opened == ShapeOpening::FirstType) {
       ShowOptionFrames("");
       Show("NibbleFrame", false);
     }
@@ -198,6 +166,14 @@ class RdRctTol : public ShapeToolingFrame {
 
   // ---------------------------------------------------------- list handlers
 
+  // The round, rad-square and rad-rect punches' sizes.
+  SizeRule Sizes() {
+    return [this](const std::string& letter) {
+      const bool punch = letter == "A" || letter == "C" || letter == "E";
+      return punch ? RadRectSizeEntries(ctx_, letter, Cut, &Libs) : std::vector<ListEntry>{};
+    };
+  }
+
   void ClearChoice() {
     ToolSizes = {};
     ToolExtentX = 0;
@@ -207,31 +183,14 @@ class RdRctTol : public ShapeToolingFrame {
   }
 
   void TypeClicked() override {
-    const auto p = static_cast<std::int16_t>(ShapeList().ListIndex());
-    if (p != LastShapeIndex && !Suppressed()) {
-      SizeList().Clear();
-      ClearChoice();
-      Show("NibbleFrame", false);
-      Show("ScrapFrame", false);
-      const std::string letter = SelectedLetter();
-      if (letter == "P") {
-        ShowProfileLayout();
-      } else {
-        ShowPunchLayout();
-        Suppress(true);
-        const bool punch = letter == "A" || letter == "C" || letter == "E";
-        FillSizes(punch ? RadRectSizeEntries(ctx_, letter, Cut, &Libs) : std::vector<ListEntry>{});
-        Suppress(false);
-        ShowRow(2, true);
-        ShowRow(3, true, false);
-        HideAngleControls();
-        LastShapeIndex = p;
-        LastSizeIndex = StationIndex = -1;
-        if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
-      }
-    }
-    LastShapeIndex = static_cast<std::int16_t>(ShapeList().ListIndex());
+    TakeType(
+        [this] {
+          ClearChoice();
+          Show("ScrapFrame", false);
+        },
+        Sizes());
   }
+  void HideOwnAngle() override { HideAngleControls(); }
 
   void SizeClicked() override {
     TakeSize(
@@ -285,8 +244,6 @@ class RdRctTol : public ShapeToolingFrame {
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
     if (letter == "P") {
-      e.IntParams[1] = e.IntParams[2] = e.IntParams[3] = e.IntParams[6] = 0;
-      e.EndComp = 0;
       WriteProfileHead();
       return Accept();
     }

@@ -624,8 +624,6 @@ class RectTol1 : public RectToolingFrame {
     const std::string letter = SelectedLetter();
     if (letter == "P") {
       e.Params[3] = 0;
-      e.IntParams[1] = e.IntParams[2] = e.IntParams[3] = e.IntParams[6] = 0;
-      e.EndComp = 0;
       WriteProfileHead();
       return Accept();
     }

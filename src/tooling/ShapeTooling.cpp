@@ -223,10 +223,69 @@ void ShapeToolingFrame::TakeSize(const std::function<void()>& cleared, const Sta
   if (StationList().ListCount() == 1) StationList().SetListIndex(0);
 }
 
+bool ShapeToolingFrame::ListHeadAndRound() {
+  Show("ToolingInfo", true);
+  if (Machine.ProfilerPresent != 0) AddType(Stations.ProfilerStationName, "P");
+  if (Machine.PunchMachine == 0) return false;
+  AddType("Diameter", "A");
+  return true;
+}
+
+ShapeOpening ShapeToolingFrame::OpenShape(const ChoiceRule& choose, const ChoiceRule& restore,
+                                          const std::function<void(const ShapeChoice&)>& taken,
+                                          const SizeRule& sizes, const std::function<void()>& cleared) {
+  const core::EntityRecord& e = Command.CurrentEntity;
+  const bool apply = s_.ApplyFlag != 0;
+  const bool tooled = e.Tool.Tooled != 0 && !(e.Tool.Letter == " ");
+  bool found = false;
+  if (apply) {
+    const ShapeChoice c = choose();
+    found = ShowShapeChoice(c);
+    if (found) taken(c);
+  } else if (tooled) {
+    if (e.Tool.Letter == "P" && Machine.ProfilerPresent != 0) {
+      found = true;
+    } else {
+      RefreshToolsInUse();
+      const ShapeChoice c = restore();
+      found = ShowShapeChoice(c);
+      if (found) taken(c);
+    }
+  }
+  if (found) {
+    if (!apply && e.Tool.Letter == "P") {
+      ShowProfileLayout();
+      return ShapeOpening::Profile;
+    }
+    ShowPunchLayout();
+    return ShapeOpening::Punch;
+  }
+  if (Machine.ProfilerPresent != 0) {
+    ProposeProfileHead();
+    return ShapeOpening::Profile;
+  }
+  ShowFirstType(sizes, cleared);
+  return ShapeOpening::FirstType;
+}
+
+void ShapeToolingFrame::ShowFirstType(const SizeRule& sizes, const std::function<void()>& cleared) {
+  ShowPunchLayout();
+  ShapeList().SetListIndex(ShapeList().ListCount() > 0 ? 0 : -1);
+  FillSizes(sizes(SelectedLetter()));
+  ShowRow(1, true);
+  cleared();
+  SizeList().SetListIndex(-1);
+  ShowRow(2, true);
+  StationList().SetListIndex(-1);
+  ShowRow(3, true, false);
+}
+
 // ---------------------------------------------------------------------- Ok
 
 void ShapeToolingFrame::WriteProfileHead() {
   core::EntityRecord& e = Command.CurrentEntity;
+  e.IntParams[1] = e.IntParams[2] = e.IntParams[3] = e.IntParams[6] = 0;
+  e.EndComp = 0;
   FillProfileHead(e.Tool);
   const double scale = Inch() ? 25.4 : 1.0;
   const double in = core::RoundTo(Value(C<platform::TextBox>("LineInBox").Text()) * scale, 4);

@@ -19,6 +19,9 @@
 #include "tooling/ShapeToolRules.h"
 #include "tooling/ToolingFrame.h"
 
+// How a shape dialog's first focus left it (OpenShape).
+enum class ShapeOpening { Profile, Punch, FirstType };
+
 class ShapeToolingFrame : public ToolingFrame {
  public:
   ShapeToolingFrame(EditSession& s, const std::string& formName, const std::string& caption);
@@ -55,8 +58,8 @@ class ShapeToolingFrame : public ToolingFrame {
   // The profile head as the proposal for an entity without a tool.
   void ProposeProfileHead();
   // The layouts; the profile layout selects the head (type entry 0).
-  void ShowPunchLayout();
-  void ShowProfileLayout();
+  void ShowPunchLayout() override;
+  void ShowProfileLayout() override;
   // Puts a rule's choice into the lists; false when nothing was chosen.
   // A free angle on an auto-index station is the dialog's own control.
   bool ShowShapeChoice(const ShapeChoice& c);
@@ -68,8 +71,26 @@ class ShapeToolingFrame : public ToolingFrame {
   // the lists, or without a size.
   using StationRule = std::function<std::vector<core::StationSlot>(const ToolRecord&, const std::string& letter)>;
   void TakeSize(const std::function<void()>& cleared, const StationRule& stations, core::OneBased<float, 4>& sizes);
-  // The profile head's Ok: the tool, the leads, the pierce punch and the
-  // shape lead defaults.
+  // The start of the first focus: the info line shown, the profile head
+  // listed on a machine with one and the round punch on a punching machine;
+  // true on a punching machine, whose further types the dialog lists next.
+  bool ListHeadAndRound();
+  // The first focus once the types are listed: the rule's choice (Apply
+  // mode) or the entity's own tool put into the lists (`taken` takes the
+  // sizes of a tool shown), then its layout; with neither the profile head
+  // proposed on a machine with one, else the first type (ShowFirstType
+  // with `sizes` and `cleared`).
+  using ChoiceRule = std::function<ShapeChoice()>;
+  ShapeOpening OpenShape(const ChoiceRule& choose, const ChoiceRule& restore,
+                         const std::function<void(const ShapeChoice&)>& taken, const SizeRule& sizes,
+                         const std::function<void()>& cleared);
+  // The first focus with no tool to show: the punch layout, the first type
+  // selected, its sizes listed with none chosen, the station row shown
+  // empty and disabled; `cleared` empties the dialog's working values once
+  // the sizes are listed.
+  void ShowFirstType(const SizeRule& sizes, const std::function<void()>& cleared);
+  // The profile head's Ok: no hits and no End Compensation, the tool, the
+  // leads, the pierce punch and the shape lead defaults.
   void WriteProfileHead();
 
   static double Value(const std::string& text);

@@ -202,6 +202,21 @@ class ToolingFrame {
   static void WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasWindow window = CanvasWindow::Main,
                             BoxUnit unit = BoxUnit::Drawing);
 
+  // The layouts of a dialog that lists shape types, which TakeType shows,
+  // and the dialog's own angle controls, which it hides for a punch.
+  virtual void ShowPunchLayout() {}
+  virtual void ShowProfileLayout() {}
+  virtual void HideOwnAngle() {}
+  // The sizes the dialog's rule lists for a type it punches with; none for
+  // any other letter (or none selected).
+  using SizeRule = std::function<std::vector<ListEntry>(const std::string& letter)>;
+  // The type list's pick of a new type by the user: the size list emptied,
+  // then `cleared` empties what hangs on the type and the "NibbleFrame" is
+  // hidden; the profile layout for the head, else the punch layout with
+  // the type's sizes (a lone one selects itself), the station row empty and
+  // disabled and the dialog's own angle controls hidden.
+  void TakeType(const std::function<void()>& cleared, const SizeRule& sizes);
+
   // The micro-tag frame of the arc and line dialogs: "TagFrame" ("Micro
   // Tags", hidden) with the labels "MicroTagLabel(3)" "Start" and "(4)"
   // "End", `labelTop` down in it, and the boxes "TagBox(1)" and "(2)",

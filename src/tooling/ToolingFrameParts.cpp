@@ -69,6 +69,33 @@ void ToolingFrame::WireNumberBox(platform::TextBox& box, bool sheetKeys, CanvasW
   box.KeyUp = [&box, window, unit](int& key, int shift) { InsertSheetValue(box, key, shift, window, unit); };
 }
 
+// ------------------------------------------------------------ type pick
+
+void ToolingFrame::TakeType(const std::function<void()>& cleared, const SizeRule& sizes) {
+  const auto p = static_cast<std::int16_t>(ShapeList().ListIndex());
+  if (p != LastShapeIndex && !Suppressed()) {
+    SizeList().Clear();
+    cleared();
+    form_.Find("NibbleFrame")->SetVisible(false);
+    const std::string letter = SelectedLetter();
+    if (letter == "P") {
+      ShowProfileLayout();
+    } else {
+      ShowPunchLayout();
+      Suppress(true);
+      FillSizes(sizes(letter));
+      Suppress(false);
+      ShowRow(2, true);
+      ShowRow(3, true, false);
+      HideOwnAngle();
+      LastShapeIndex = p;
+      LastSizeIndex = StationIndex = -1;
+      if (SizeList().ListCount() == 1) SizeList().SetListIndex(0);
+    }
+  }
+  LastShapeIndex = static_cast<std::int16_t>(ShapeList().ListIndex());
+}
+
 // ------------------------------------------------------------- micro-tags
 
 platform::Frame& ToolingFrame::AddTagFrame(int labelTop, int boxTop, std::function<void()> left) {
