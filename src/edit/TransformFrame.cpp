@@ -102,6 +102,12 @@ void TransformFrame::Withdraw(std::int32_t count, std::int32_t marked) {
     header.RecordCount = count;
     WriteWindowRecord(s_.Window, 1, header);
   }
+  // Copies cut short by a full disk leave nothing of them in the file, and
+  // their checkpoint goes: the drawing is as it was before the Ok.
+  if (copiesFailed_) {
+    WorkFileOf(s_).Truncate(count);
+    if (MainWindow()) DiscardUndoState(s_);
+  }
   DrawSheetOfWindow();
   End();
 }

@@ -31,7 +31,10 @@
 #include "core/JobFolders.h"
 #include "files/FileForms.h"
 #include "canvas/CommandMenus.h"
+#include "files/DrawingSave.h"
 #include "input/ArcForms.h"
+#include "multipart/MultiPartForms.h"
+#include "platform/Application.h"
 #include "multipart/GroupBuild.h"
 #include "workfiles/CanvasRecords.h"
 #include "input/InputForms.h"
@@ -59,6 +62,9 @@ struct Row {
   std::function<bool(FailedWrites&)> Run;
   const char* Message = "Disk Error !";
   std::function<void(FailedWrites&)> Close = nullptr;
+  // The dialog is closed before the checks: a command whose dialog's
+  // opening changes the drawing (the Multi Part layout) is judged whole.
+  bool CheckAfterClose = false;
 };
 
 // The files without what a file that could not be deleted leaves of a
@@ -191,11 +197,12 @@ void FailedWrites::RunRow(const Row& row) {
     writes = counted.Writes();
   }
   const std::vector<std::string> said = dialogs.Texts();
+  if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
   ASSERT_TRUE(done.Files != untouched.Files || done.JobDrawings != untouched.JobDrawings)
       << "the command wrote nothing";
   ASSERT_GT(writes, 0);
-  if (row.Close) row.Close(*this);
+  if (row.Close && !row.CheckAfterClose) row.Close(*this);
   for (long k = 1;; ++k) {
     SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
     Start(row);
@@ -211,6 +218,7 @@ void FailedWrites::RunRow(const Row& row) {
     }
     if (!reached) break;
     SCOPED_TRACE("the failed write: " + failed);
+    if (row.CheckAfterClose && row.Close) row.Close(*this);
     const State after = Now();
     const std::vector<std::string> texts = dialogs.Texts();
     ExpectCountsAgreeWithTheFile();
@@ -243,7 +251,7 @@ void FailedWrites::RunRow(const Row& row) {
     for (const std::string& text : texts)
       if (text != row.Message) EXPECT_NE(std::find(said.begin(), said.end(), text), said.end()) << text;
     EXPECT_EQ(Drawing.DrawingSaved, 0);
-    if (row.Close) row.Close(*this);
+    if (row.Close && !row.CheckAfterClose) row.Close(*this);
     if (k > 400) {
       ADD_FAILURE() << "the command never stops writing";
       break;
@@ -476,6 +484,70 @@ Row DeactivateBend() {
           "Disk Error !", [](FailedWrites&) { CancelIfOpen([](EditSession&) -> InputFrame& { return BendDialog(); }); }};
 }
 
+// A saved part drawing, Bracket, in the job folder, and the drawing a
+// line and a punch.
+void SavedPart(FailedWrites& t) {
+  JobFolder(t);
+  t.Add(camtest::Punch(50, 50));
+  t.Add(camtest::Line(0, 0, 300, 0));
+  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+}
+
+Row AddPart() {
+  return {"Add Part Ok", SavedPart,
+          [](FailedWrites& t) {
+            platform::CallLater(0, [] {
+              platform::Form& chooser = PartForm();
+              if (chooser.IsModal()) chooser.Get<platform::CommandButton>("LoadOk")->Press();
+            });
+            if (!t.Choose("AddPartItem")) return false;
+            if (AddPartDialogOpen()) AddPartForm().Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !",
+          [](FailedWrites&) {
+            if (AddPartDialogOpen()) AddPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+          }};
+}
+
+Row MultiPart() {
+  Row row{"Multi Part Ok", SavedPart,
+          [](FailedWrites& t) {
+            if (!t.Choose("MultipartItem")) return false;
+            if (MultiPartDialogOpen()) MultiPartForm().Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !",
+          [](FailedWrites&) {
+            if (MultiPartDialogOpen()) MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+          }};
+  row.CheckAfterClose = true;
+  return row;
+}
+
+platform::Form* LoadedForm(const std::string& name) {
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->Name() == name) return f;
+  return nullptr;
+}
+
+// A transformation of the marked records through its dialog.
+Row Transformation(const char* why, int index, const char* formName, std::function<void(platform::Form&)> fill) {
+  return {why, EverythingMarked,
+          [index, formName, fill](FailedWrites& t) {
+            if (!t.Choose("TransformItem", index)) return false;
+            platform::Form* form = LoadedForm(formName);
+            if (form == nullptr) return false;
+            fill(*form);
+            form->Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !",
+          [formName](FailedWrites&) {
+            if (platform::Form* form = LoadedForm(formName)) form->Unload();
+          }};
+}
+
 Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
@@ -509,6 +581,9 @@ const std::vector<Row>& Rows() {
       OnMultiPart("pop-up split of a grid", "PUSplitItem", 4, false, true),
       NewBendLine(),
       DeactivateBend(),
+      Transformation("copy the marked", 2, "TransCopyForm", [](platform::Form& f) { TypeInto(f, {{2, "20"}}); }),
+      Transformation("mirror the marked", 4, "TransMirrorForm",
+                     [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }),
       Marked("reverse marked grids and rectangles in X", "TReverseXYItem", 1),
       Marked("left profile compensation of the marked", "TProfileCompItem", 1),
       Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
