@@ -19,6 +19,7 @@
 #include "core/Rounding.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Keys.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/CanvasRecords.h"
@@ -747,10 +748,12 @@ std::int32_t InputFrame::RemovePiercePunch(std::int32_t at, std::int32_t earlier
   core::EntityRecord old;
   core::ClearEntity(old);
   ReadWindowRecord(s_.Window, earlier, old);
-  // To the end of the drawing, where the count leaves it out.
+  // To the end of the drawing, where the count leaves it out, and out of
+  // the work file: nothing stands past the drawing's last record.
   if (!MoveRecord(s_, earlier, s_.RecordCount + 1)) return DiskErrorAt(at);
   SessionDrawEntity(s_, earlier, old, 0);
   s_.RecordCount--;
+  if (!WorkFileOf(s_).Truncate(s_.RecordCount)) return DiskErrorAt(at - 1);
   s_.StoredRecordCount = s_.RecordCount;
   core::EntityRecord header;
   core::ClearEntity(header);

@@ -624,3 +624,287 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 TEST_P(FailedWriteOfACommand, ChangesNothingAndSaysSoOnceWhicheverOfItsWritesFails) { RunRow(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::ValuesIn(Rows()), RowName);
+
+// ------------------------------------------------------------- dialogs
+// The dialog commands: a dialog opened as the user opens it (a menu item,
+// the pop-up Edit of a picked record), its boxes typed into and left as a
+// user does, its options chosen and its Ok pressed. A dialog a failed Ok
+// leaves open is cancelled by its own Cancel, or closed by its close box.
+
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/Application.h"
+#include "platform/Testing.h"
+#include "input/InputLinks.h"
+
+namespace {
+
+platform::Form* LoadedForm(const std::string& name) {
+  for (platform::Form* form : platform::LoadedForms())
+    if (form->Name() == name) return form;
+  return nullptr;
+}
+
+// Replaces a box's text by typing (the focus selects the whole text), then
+// leaves the box for the Ok button, as Tab would.
+void TypeInto(platform::Form& form, int index, const std::string& text) {
+  platform::TextBox* box = form.Get<platform::TextBox>("InptBox", index);
+  if (box == nullptr) {
+    ADD_FAILURE() << form.Name() << " has no box " << index;
+    return;
+  }
+  box->SetFocus();
+  box->SetSelStart(0);
+  box->SetSelLength(static_cast<int>(box->Text().size()));
+  platform::TypeText(*box, text);
+  if (auto* ok = form.Get<platform::CommandButton>("InptOk")) ok->SetFocus();
+}
+
+// What the user does in a dialog once it is up.
+struct Typed {
+  int Box;           // the box typed into, or 0 for an option button
+  const char* Text;  // the text typed, or the option's name
+  int Index = -1;    // the option's index
+};
+
+void Fill(platform::Form& form, const std::vector<Typed>& typed) {
+  for (const Typed& t : typed) {
+    if (t.Box != 0)
+      TypeInto(form, t.Box, t.Text);
+    else if (auto* option = form.Get<platform::OptionButton>(t.Text, t.Index))
+      option->SetValue(true);
+    else
+      ADD_FAILURE() << form.Name() << " has no option " << t.Text << " " << t.Index;
+  }
+}
+
+// Fills the dialog that `open` brought up and presses its Ok; false when
+// the dialog did not come up.
+bool OkIn(const std::string& name, const std::vector<Typed>& typed) {
+  platform::Form* form = LoadedForm(name);
+  if (form == nullptr || !form->Visible()) {
+    ADD_FAILURE() << name << " did not open";
+    return false;
+  }
+  Fill(*form, typed);
+  platform::CommandButton* ok = form->Get<platform::CommandButton>("InptOk");
+  if (ok == nullptr) return false;
+  ok->Press();
+  return true;
+}
+
+// Closes every dialog left open but the main window.
+void CloseDialogsLeftOpen(FailedWrites&) {
+  for (int round = 0; round < 8; ++round) {
+    platform::Form* open = nullptr;
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() != "CAM" && form->Visible()) open = form;
+    if (open == nullptr) return;
+    if (auto* cancel = open->Get<platform::CommandButton>("InptCncl"))
+      cancel->Press();
+    else
+      platform::CloseByUser(*open);
+  }
+  ADD_FAILURE() << "a dialog would not close";
+}
+
+// A new record entered in the input dialog that a menu item opens.
+Row NewIn(const char* why, const char* item, int index, const char* form, std::vector<Typed> typed,
+          std::function<void(FailedWrites&)> prepare = LinesAndPunch) {
+  return {why, std::move(prepare),
+          [item, index, form, typed](FailedWrites& t) { return t.Choose(item, index) && OkIn(form, typed); },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Record 3 of `prepare`'s drawing edited in its dialog, opened by the
+// pop-up menu's item on it.
+Row EditIn(const char* why, std::function<void(FailedWrites&)> prepare, const char* item, int index,
+           const char* form, std::vector<Typed> typed) {
+  return {why, std::move(prepare),
+          [item, index, form, typed](FailedWrites& t) { return t.Pick(3, item, index) && OkIn(form, typed); },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// A drawing whose record 3 is `record`, a punch after it.
+std::function<void(FailedWrites&)> Holding(core::EntityRecord record) {
+  return [record](FailedWrites& t) {
+    t.Add(record);
+    t.Add(camtest::Punch(300, 300));
+  };
+}
+
+// A drawing whose record 3 was entered in the input dialog that a menu
+// item opens, then drawn again whole (a move then starts where the record
+// before it ends, as the redraw of every change after it would make it).
+std::function<void(FailedWrites&)> Entered(const char* item, int index, const char* form, std::vector<Typed> typed) {
+  return [item, index, form, typed](FailedWrites& t) {
+    ASSERT_TRUE(t.Choose(item, index) && OkIn(form, typed));
+    ASSERT_EQ(MainSession.RecordCount, 3);
+    ASSERT_EQ(LoadedForm(form), nullptr);
+    Redraw(-1);
+  };
+}
+
+// The dialog's Tooling button, its tooling dialog answered by pressing its
+// own Ok once it is up (a dialog without one is closed, as a failure).
+void ToolingThenOk(platform::Form& form) {
+  platform::CallLater(0, [] {
+    platform::Form* tooling = nullptr;
+    platform::CommandButton* ok = nullptr;
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Visible() && f->Get<platform::CommandButton>("ToolingOk") != nullptr) {
+        tooling = f;
+        ok = f->Get<platform::CommandButton>("ToolingOk");
+      }
+    if (ok == nullptr) {
+      ADD_FAILURE() << "no tooling dialog came up";
+      if (tooling != nullptr) platform::CloseByUser(*tooling);
+      return;
+    }
+    ok->Press();
+  });
+  form.Get<platform::CommandButton>("ToolingBttn")->Press();
+}
+
+// The dialog's Tooling button, its tooling dialog stood in for by one that
+// hands the shape `tool`: for the profile head, a straight lead-in of 30 mm
+// pierced by a 5 mm round punch.
+void ToolingChooses(platform::Form& form, const core::ToolingBlock& tool) {
+  const auto shown = InputLinks.ShowShapeTooling;
+  InputLinks.ShowShapeTooling = [tool](EditSession&, const std::string&) {
+    core::EntityRecord& e = Command.CurrentEntity;
+    e.Tool = tool;
+    if (tool.Letter == "P") {
+      e.LeadIn = {1, 30.0f, 0.0f, -1};
+      e.Pierce = camtest::Punch(0, 0).Tool;
+      e.Pierce.Tooled = -1;
+      e.Pierce.Letter = "A";
+      e.Pierce.Sizes[1] = 5;
+      e.Pierce.StationNumber = 1;
+      e.Pierce.StationType = 10;
+    }
+    return true;
+  };
+  form.Get<platform::CommandButton>("ToolingBttn")->Press();
+  InputLinks.ShowShapeTooling = shown;
+}
+
+core::ToolingBlock ShapeTool(const char* letter, float size1, float size2, std::int16_t stationType) {
+  core::ToolingBlock t;
+  core::ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = letter;
+  t.Description = std::string("Tool ") + letter;
+  t.Sizes[1] = size1;
+  t.Sizes[2] = size2;
+  t.StationNumber = 1;
+  t.StationType = stationType;
+  return t;
+}
+core::ToolingBlock ProfileHead() { return ShapeTool("P", 0, 0, 1); }
+
+// A machine with a profile head beside its punches.
+void Combination(FailedWrites&) {
+  Machine.ProfilerPresent = -1;
+  Machine.PunchMachine = -1;
+}
+
+// The double-D of the Shape Cutouts menu at (100, 100), 40 by 30, tooled as
+// `tool` in its tooling dialog (stood in for), and Ok.
+bool EnterDoubleD(FailedWrites& t, const core::ToolingBlock& tool) {
+  if (!t.Choose("ShapeItem", 3)) return false;
+  platform::Form* form = LoadedForm("DoubleDForm");
+  if (form == nullptr) return false;
+  Fill(*form, {{1, "100"}, {2, "100"}, {3, "40"}, {4, "30"}});
+  ToolingChooses(*form, tool);
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  return true;
+}
+
+// The double-D entered by EnterDoubleD with the profile head (its pierce
+// punch record 3, the double-D record 4), edited: moved, and tooled with
+// `tool`.
+Row EditedDoubleD(const char* why, core::ToolingBlock tool) {
+  return {why,
+          [](FailedWrites& t) {
+            Combination(t);
+            ASSERT_TRUE(EnterDoubleD(t, ProfileHead()));
+            ASSERT_EQ(t.Record(4).Type, core::TypeDoubleD);
+          },
+          [tool](FailedWrites& t) {
+            if (!t.Pick(4, "PUEditItem")) return false;
+            platform::Form* form = LoadedForm("DoubleDForm");
+            if (form == nullptr) return false;
+            Fill(*form, {{1, "120"}});
+            ToolingChooses(*form, tool);
+            form->Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// A new shape of the Shape Cutouts menu, tooled in its own tooling dialog.
+Row NewTooled(const char* why, int item, const char* form, std::vector<Typed> typed) {
+  return {why, LinesAndPunch,
+          [item, form, typed](FailedWrites& t) {
+            if (!t.Choose("ShapeItem", item)) return false;
+            platform::Form* dialog = LoadedForm(form);
+            if (dialog == nullptr) return false;
+            Fill(*dialog, typed);
+            ToolingThenOk(*dialog);
+            dialog->Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+const std::vector<Row>& DialogRows() {
+  static const std::vector<Row> rows = {
+      NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
+      NewIn("new three point arc", "ArcProfileItem", 3, "TPArcForm",
+            {{1, "0"}, {2, "0"}, {3, "50"}, {4, "50"}, {5, "100"}, {6, "0"}}),
+      NewIn("new single D", "ShapeItem", 2, "SingleDForm", {{1, "80"}, {2, "120"}, {3, "40"}, {4, "30"}}),
+      NewIn("new obround", "ShapeItem", 4, "ObroundForm", {{1, "80"}, {2, "120"}, {3, "60"}, {4, "20"}}),
+      NewIn("new rad rect", "ShapeItem", 5, "RadRectForm", {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}, {5, "5"}}),
+      NewIn("new rectangle", "ShapeItem", 6, "RectangleForm", {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}}),
+      NewIn("new polar punch", "PunchItem", 2, "PPunchForm", {{3, "20"}}),
+      NewIn("new cartesian line pattern", "LinePatternItem", 1, "CLnPtnForm", {{3, "100"}, {6, "5"}}),
+      NewIn("new polar line pattern", "LinePatternItem", 2, "PLnPtnForm", {{3, "100"}, {5, "5"}}),
+      NewIn("new grid pattern", "GridPatternItem", -1, "GridPtnForm", {{3, "20"}, {4, "20"}, {5, "3"}, {6, "2"}}),
+      NewIn("new arc pattern", "ArcPatternItem", -1, "PArcPtnForm",
+            {{1, "200"}, {2, "200"}, {3, "50"}, {6, "30"}, {7, "4"}}),
+      NewIn("new polar move", "MoveItem", 2, "PMoveForm", {{-1, "50"}}),
+      NewIn("new program stop", "MachineItem", 1, "StopForm", {}),
+      NewIn("new dwell", "MachineItem", 2, "DwellForm", {{3, "2"}}),
+      NewIn("new part chute", "MachineItem", 3, "DwellForm", {{3, "2"}}),
+      EditIn("edited arc", Holding(camtest::Arc(200, 200, 50, 0, 90)), "PUEditCPItem", 2, "PArcForm", {{3, "60"}}),
+      EditIn("edited circle", Entered("ShapeItem", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "40"}}), "PUEditItem", -1,
+             "CircleForm", {{3, "30"}}),
+      EditIn("edited polar move", Entered("MoveItem", 2, "PMoveForm", {{-1, "50"}}), "PUEditCPItem", 2, "PMoveForm",
+             {{-1, "70"}}),
+      EditIn("edited dwell", Entered("MachineItem", 2, "DwellForm", {{3, "2"}}), "PUEditItem", -1, "DwellForm",
+             {{3, "3"}}),
+      EditIn("edited arc pattern",
+             Entered("ArcPatternItem", -1, "PArcPtnForm", {{1, "200"}, {2, "200"}, {3, "50"}, {6, "30"}, {7, "4"}}),
+             "PUEditItem", -1, "PArcPtnForm", {{3, "60"}}),
+      EditIn("edited polar line pattern", Entered("LinePatternItem", 2, "PLnPtnForm", {{3, "100"}, {5, "5"}}),
+             "PUEditCPItem", 2, "PLnPtnForm", {{5, "6"}}),
+      EditIn("edited rectangle", Holding(Rectangle(400, 200)), "PUEditItem", -1, "RectangleForm", {{3, "50"}}),
+      EditIn("edited grid pattern", Holding(GridPattern(500, 100)), "PUEditItem", -1, "GridPtnForm",
+             {{3, "40"}, {4, "20"}, {5, "20"}, {6, "20"}}),
+      NewTooled("new circle tooled in its tooling dialog", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "10"}}),
+      NewTooled("new rectangle tooled in its tooling dialog", 6, "RectangleForm",
+                {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}}),
+      {"new double D with a pierce punch", Combination, [](FailedWrites& t) { return EnterDoubleD(t, ProfileHead()); },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"new double D punched", LinesAndPunch, [](FailedWrites& t) { return EnterDoubleD(t, ShapeTool("H", 40, 30, 10)); },
+       "Disk Error !", CloseDialogsLeftOpen},
+      EditedDoubleD("edited double D with a new pierce punch", ProfileHead()),
+      EditedDoubleD("edited double D losing its pierce punch", ShapeTool("H", 40, 30, 10)),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(DialogCommands, FailedWriteOfACommand, ::testing::ValuesIn(DialogRows()), RowName);
