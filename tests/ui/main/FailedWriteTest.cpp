@@ -639,12 +639,6 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 
 namespace {
 
-platform::Form* LoadedForm(const std::string& name) {
-  for (platform::Form* form : platform::LoadedForms())
-    if (form->Name() == name) return form;
-  return nullptr;
-}
-
 // Replaces a box's text by typing (the focus selects the whole text), then
 // leaves the box for the Ok button, as Tab would.
 void TypeInto(platform::Form& form, int index, const std::string& text) {
