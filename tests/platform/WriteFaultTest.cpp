@@ -22,6 +22,7 @@ namespace {
 // Every file and folder under a folder with its bytes ("/" for a folder).
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> out;
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = std::filesystem::relative(e.path(), folder).string();
     out[name] = e.is_directory() ? "/" : testsupport::ReadWholeFile(e.path());

@@ -639,6 +639,7 @@ std::vector<EntityRecord> Slot(double x, double y) {
 // path below it; the undo set's folder left out.
 std::map<std::string, std::string> FilesUnder(const std::string& folder) {
   std::map<std::string, std::string> files;
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   const fs::path root = platform::ResolvePath(folder);
   for (auto e = fs::recursive_directory_iterator(root); e != fs::recursive_directory_iterator(); ++e) {
     const std::string below = fs::relative(e->path(), root).generic_string();

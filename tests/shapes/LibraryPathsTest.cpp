@@ -20,6 +20,7 @@ class LibraryPaths : public LibraryFixture {
   // Every file and folder below the temporary folder.
   std::vector<std::string> AllEntries() const {
     std::vector<std::string> entries;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
       entries.push_back(std::filesystem::relative(e.path(), folder.path()).generic_string());
     std::sort(entries.begin(), entries.end());
