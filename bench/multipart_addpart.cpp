@@ -13,20 +13,36 @@
 //   the first layout order, the settings and the slitting tools, the boxes
 //   and the window; against a plain copy of the part drawing and one read
 //   of its records.
+// - Ok of the same edited group and the undo after it, beside another
+//   program that writes to the disk (bench/BusyDisk.h: a large file filled
+//   and deleted in a loop, bounded in time), against the same Ok and undo
+//   on a quiet disk and a plain rewrite, in the same run. These install
+//   the links and hooks the program installs at start-up
+//   (AttachMainSessionBehaviour and InstallSubsystemLinks of the main
+//   window) and draw on a 1600 x 900 canvas, so the Ok's closing redraw and
+//   the undo's redraw are in the figures.
 // The main window's full redraw at the end of Ok is the renderer's and is
-// not part of these figures (see bench_render_redraw and
+// not part of the first two figures (see bench_render_redraw and
 // bench_multipart_expand).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
+#include "BusyDisk.h"
+#include "PartJob.h"
+#include "canvas_core/Primitives.h"
+#include "platform/CanvasSurface.h"
+#include "ui/main/HostAdapters.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
@@ -64,86 +80,10 @@ QApplication* App() {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-core::EntityRecord ToolPunch(float x, float y, int k) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypePunch;
-  r.Name = "Punch";
-  r.Points[4] = {x, y};
-  r.Tool.Tooled = -1;
-  r.Tool.Letter = "A";
-  r.Tool.Description = "RD " + std::to_string(k + 1);
-  r.Tool.Sizes[1] = 1.0f + 0.25f * static_cast<float>(k);
-  r.Tool.StationNumber = static_cast<std::int16_t>(k + 1);
-  r.Tool.StationType = 10;
-  core::UpdateEntity(r);
-  return r;
-}
-
-// The program folder, the machine's jobs folder and settings, and a part
-// drawing JOBS\PART of `records` punches spread over `tools` tools.
+// The part job (bench/PartJob.h) with the links of the subsystems the
+// dialog reaches.
 std::string SetUp(const fs::path& dir, int records, int tools, float sizeX, float sizeY) {
-  const std::string d = bench::StartProgramFolder(dir);
-  ResetProgramState();
-  Config.InstallDir = Config.ProgramDir = d;
-  Config.RestorePrefix = d + "Undo\\Restore.";
-  Work.DrawMainStem = d + "DrawMain";
-  Work.DrawPartStem = d + "DrawPart";
-  Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
-  Config.JobsRoot = d + "Jobs\\";
-  Config.JobSubDir = "JOBS";
-  Machine.MachineFolder = "Demo";
-  Machine.MachineFilePrefix = d + "Demo.";
-  Material.ToolLibraryPrefix = d + "Tools.";
-  Material.MaterialName = "Steel";
-  Machine.Quadrant = 1;
-  Machine.PunchMachine = -1;
-  fs::create_directories(dir / "Jobs" / "Demo" / "JOBS");
-  platform::WriteLines(d + "Demo.mlt", {"Sheet X : 2500", "Sheet Y : 1250", "Gap X : 5", "Gap Y : 5", "Margin X : 10",
-                                        "Margin Y : 10", "Start Y : 20", "Notch : 2", "Clamps : no", "Reverse : no",
-                                        "Explode : no"});
-  // Two slitting tools in a station with room.
-  std::vector<ToolRecord> slit(2);
-  for (int k = 0; k < 2; ++k) {
-    slit[static_cast<std::size_t>(k)].Letter = "D";
-    slit[static_cast<std::size_t>(k)].Sizes[1] = 10;
-    slit[static_cast<std::size_t>(k)].Sizes[2] = 5;
-    slit[static_cast<std::size_t>(k)].Slots[1] = {30, 10};
-  }
-  platform::RecordFile library;
-  library.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
-  for (std::size_t i = 0; i < slit.size(); ++i) library.Put(static_cast<long>(i) + 1, ToolRecordToBytes(slit[i]));
-  library.Close();
-  StationRecord& station = Stations.StationTable[30];
-  station.StationNumber = 30;
-  station.StationType = 10;
-  station.Capacity = station.Free = 2;
-  for (int k = 1; k <= 2; ++k) {
-    LibraryDefaultRecord& def = Material.LibraryDefaults[static_cast<std::size_t>(k)];
-    def.ToolNumber = static_cast<std::int16_t>(k);
-    def.Letter = "D";
-    def.ToolName = k == 1 ? "SLIT X" : "SLIT Y";
-    def.Sizes = slit[static_cast<std::size_t>(k - 1)].Sizes;
-    def.Station = {30, 10};
-  }
-  platform::RecordFile part;
-  part.Open((dir / "Jobs" / "Demo" / "JOBS" / "PART.drw").string(), core::kEntityRecordSize);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records + 1) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
-  header.RecordCount = records + 1;
-  header.Params[1] = sizeX;
-  header.Params[2] = sizeY;
-  core::WriteEntity(header, bytes.data());
-  for (int n = 0; n < records; ++n)
-    core::WriteEntity(ToolPunch(5.0f + static_cast<float>(n % 90), 5.0f + static_cast<float>(n % 40), n % tools),
-                      bytes.data() + static_cast<std::size_t>(n + 1) * core::kEntityRecordSize);
-  part.PutRange(1, bytes);
-  part.Close();
-  workfiles::OpenMainWorkFile();
+  const std::string d = bench::SetUpPartJob(dir, records, tools, sizeX, sizeY);
   InstallToolingLinks();
   InstallEditLinks();
   InstallMultiPartLinks();
@@ -269,6 +209,111 @@ void OkOfEditedGroup(benchmark::State& state) {
 }
 // Argument 0: no bend files; 1: a bend file naming the last record.
 BENCHMARK(OkOfEditedGroup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ok of the edited group and the undo after it, on a quiet disk
+// (argument 0) or beside a busy one (1): each Ok widens the Y gap of the
+// group as it stood before (the undo puts it back), so every Ok grows the
+// group by 180 records and shifts the records after it.
+void OkAndUndoBesideBusyDisk(benchmark::State& state) {
+  App();
+  const fs::path dir = bench::OwnFolder("strovane_bench_addpart_busy");
+  SetUp(dir, 16, 8, 100, 50);
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  DrawSurfaces.Main = canvas;
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
+  platform::ScriptedDialogs dialogs;
+  constexpr std::int32_t kBefore = 15000;
+  bench::WriteMainDrawing(kBefore - 1, 2500, 1250, [](std::int32_t k) {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    r.Type = core::TypePunch;
+    r.Points[4] = {static_cast<float>(k % 2500), static_cast<float>(k % 1250)};
+    return r;
+  });
+  PrepareNewGroup();
+  ShowAddPart();
+  platform::Form& form = AddPartForm();
+  SetCount(form, 3, 20);
+  SetCount(form, 4, 10);
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  const std::int32_t group = kBefore + 1;
+  if (workfiles::ReadRecord(WorkFiles.Main, group).Type != core::TypeMultiPart) {
+    state.SkipWithError("the group was not written");
+    return;
+  }
+  core::EntityRecord punch;
+  core::ClearEntity(punch);
+  punch.Type = core::TypePunch;
+  {
+    RecordRewrite filled(workfiles::ReadRecord(WorkFiles.Main, 1), 30000);
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) filled.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
+    while (filled.NextNumber() <= 30000) filled.Add(punch);
+    WriteRewrite(MainSession, filled);
+  }
+  for (int i = 0; i < 30; ++i) SaveUndoState(-1);
+  SaveRestoreCopy();
+  const std::int32_t records = MainSession.RecordCount;
+  std::unique_ptr<bench::BusyDisk> busy;
+  if (state.range(0) != 0) {
+    busy = std::make_unique<bench::BusyDisk>();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the writer under way
+  }
+  double okSeconds = 0, undoSeconds = 0, plainSeconds = 0, worstOk = 0, worstUndo = 0;
+  bool grew = true, undone = true;
+  for (auto _ : state) {
+    PrepareEdit(group);
+    ShowAddPart();
+    if (!AddPartDialogOpen()) {
+      state.SkipWithError("the dialog did not open");
+      break;
+    }
+    form.Get<platform::TextBox>("PartBox", 6)->GotFocus();
+    form.Get<platform::TextBox>("PartBox", 6)->SetText("6");
+    form.Get<platform::TextBox>("PartBox", 6)->LostFocus();
+    const auto t0 = std::chrono::steady_clock::now();
+    form.Get<platform::CommandButton>("InptOk")->Press();
+    const auto t1 = std::chrono::steady_clock::now();
+    grew = grew && MainSession.RecordCount == records + 180;
+    UndoChange();
+    const auto t2 = std::chrono::steady_clock::now();
+    undone = undone && MainSession.RecordCount == records;
+    RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1), static_cast<std::size_t>(MainSession.RecordCount));
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) rewrite.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
+    const auto t3 = std::chrono::steady_clock::now();
+    WriteRewrite(MainSession, rewrite);
+    const auto t4 = std::chrono::steady_clock::now();
+    okSeconds += Seconds(t1 - t0);
+    undoSeconds += Seconds(t2 - t1);
+    plainSeconds += Seconds(t4 - t3);
+    worstOk = std::max(worstOk, Seconds(t1 - t0));
+    worstUndo = std::max(worstUndo, Seconds(t2 - t1));
+    state.SetIterationTime(Seconds(t2 - t0));
+  }
+  const long rounds = busy ? busy->Rounds() : 0;
+  busy.reset();
+  if (AddPartDialogOpen() || !dialogs.messages.empty() || !grew || !undone ||
+      workfiles::ReadRecord(WorkFiles.Main, group).Type != core::TypeMultiPart)
+    state.SkipWithError(("the group was not replaced and put back: " + std::to_string(MainSession.RecordCount) + " " +
+                         std::to_string(dialogs.messages.size()) +
+                         (dialogs.messages.empty() ? "" : dialogs.messages[0].text))
+                            .c_str());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["records"] = records;
+  state.counters["ok_ms"] = okSeconds * 1000 / n;
+  state.counters["ok_worst_ms"] = worstOk * 1000;
+  state.counters["undo_ms"] = undoSeconds * 1000 / n;
+  state.counters["undo_worst_ms"] = worstUndo * 1000;
+  state.counters["plain_rewrite_ms"] = plainSeconds * 1000 / n;
+  state.counters["ratio"] = plainSeconds > 0 ? okSeconds / plainSeconds : 0;
+  state.counters["writer_rounds"] = static_cast<double>(rounds);
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  platform::WaitForReplacedFilesFreed();
+  fs::remove_all(dir);
+}
+// Argument 0: a quiet disk; 1: beside a busy one.
+BENCHMARK(OkAndUndoBesideBusyDisk)->Arg(0)->Arg(1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void OpeningOnALargePart(benchmark::State& state) {
   App();

@@ -2,14 +2,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -236,110 +242,229 @@ bool LinkFile(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  const std::string source = ResolvePath(from), target = ResolvePath(to);
-  if (detail::WriteFails("rename", source + " -> " + target)) return false;
-  fs::rename(source, target, ec);
-  return !ec;
-}
-
 namespace {
 
-// The count of the replaced files still held (never destroyed: a thread
-// may let go of one as the program ends).
-struct Freeing {
+// ---- Files set aside and removed on the removal thread ----
+//
+// A file that is removed or replaced while the user waits may hold a whole
+// drawing: giving its blocks back (and, on a busy disk, waiting for the
+// writes in flight on them) would be most of the command's time. It is
+// renamed aside to a name no command uses (the folder's, so the rename
+// needs no room and never crosses a file system) and removed there on a
+// thread of its own at the lowest priority. A file created under the old
+// name after that is never touched. The names set aside are those of this
+// process (by its id and a number), so a start after a kill, or the first
+// removal in a folder, removes what a process that no longer runs left.
+
+constexpr const char kAsideMark[] = "~gone-";
+
+struct Removals {
   std::mutex Lock;
-  std::condition_variable Freed;
-  int Count = 0;
+  std::condition_variable Done;
+  std::deque<std::string> Paths;      // aside files to remove; a folder to sweep ends in "/"
+  int Pending = 0;                    // queued or being removed
+  bool Running = false;               // the removal thread runs
+  bool Held = false;                  // a test holds the removals back
+  std::vector<std::string> Swept;     // folders swept in this run
+  std::atomic<unsigned long> Next{0};
 };
-Freeing& FreeingState() {
-  static Freeing* state = new Freeing;
+
+void ForkPrepare();
+void ForkParent();
+void ForkChild();
+
+Removals& RemovalState() {
+  static Removals* state = [] {
+    auto* s = new Removals;  // never destroyed: the thread may run as the program ends
+    ::pthread_atfork(ForkPrepare, ForkParent, ForkChild);
+    return s;
+  }();
   return *state;
 }
 
-// Lets go of the last handle of a file that has no name: on a thread of its
-// own at the lowest priority, or here when no thread can be had.
-void FreeLater(int fd) {
-  Freeing& state = FreeingState();
+// A child process (a test's kill part-way) has no removal thread: it starts
+// its own, and leaves the parent's files to the parent.
+void ForkPrepare() { RemovalState().Lock.lock(); }
+void ForkParent() { RemovalState().Lock.unlock(); }
+void ForkChild() {
+  Removals& state = RemovalState();
+  state.Paths.clear();
+  state.Pending = 0;
+  state.Running = false;
+  state.Lock.unlock();
+}
+
+bool IsAsideName(const std::string& name) { return name.compare(0, sizeof kAsideMark - 1, kAsideMark) == 0; }
+
+// The id of the process that set a file aside, from its name; 0 if none.
+long AsideOwner(const std::string& name) {
+  if (!IsAsideName(name)) return 0;
+  return std::strtol(name.c_str() + sizeof kAsideMark - 1, nullptr, 10);
+}
+
+bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+// Removes the files set aside in a folder by processes that no longer run,
+// and by this one.
+void SweepFolder(const std::string& folder) {
+  std::error_code ec;
+  const long self = static_cast<long>(::getpid());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const long owner = AsideOwner(name);
+    if (owner == 0 || (owner != self && ProcessRuns(owner))) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
+void RemoveQueued() {
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  while (!state.Paths.empty()) {
+    if (state.Held) {
+      state.Done.wait(lock);
+      continue;
+    }
+    const std::string path = std::move(state.Paths.front());
+    state.Paths.pop_front();
+    lock.unlock();
+    if (!path.empty() && path.back() == '/') {
+      SweepFolder(path);
+    } else {
+      ::unlink(path.c_str());
+    }
+    lock.lock();
+    if (--state.Pending == 0) state.Done.notify_all();
+  }
+  state.Running = false;
+}
+
+// Hands a host path (an aside file, or a folder ending in "/" to sweep) to
+// the removal thread; removes it here when no thread can be had.
+void QueueRemoval(const std::string& path) {
+  Removals& state = RemovalState();
   {
     std::lock_guard<std::mutex> lock(state.Lock);
-    ++state.Count;
+    state.Paths.push_back(path);
+    ++state.Pending;
+    if (state.Running) return;
+    state.Running = true;
   }
-  const auto let = [fd, &state] {
-    ::close(fd);
-    std::lock_guard<std::mutex> lock(state.Lock);
-    if (--state.Count == 0) state.Freed.notify_all();
-  };
   try {
-    std::thread([let] {
+    std::thread([] {
       ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-      let();
+      RemoveQueued();
     }).detach();
   } catch (const std::system_error&) {
-    let();
+    RemoveQueued();
   }
 }
 
-}  // namespace
-
-namespace {
-
-// A handle of the file at `host` (a host path) held across the call that
-// takes its name away, or -1: held only when letting go of it frees room
-// worth a thread, a regular file of this name alone, large enough.
-// O_NONBLOCK: never waits on a special file.
-int HoldForFreeing(const std::string& host) {
-  constexpr off_t kWorthHolding = 1 << 20;
-  const int held = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  struct stat st {};
-  if (held >= 0 &&
-      (::fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kWorthHolding)) {
-    ::close(held);
-    return -1;
-  }
-  return held;
+std::string FolderOfHost(const std::string& host) {
+  const std::size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : host.substr(0, slash + 1);
 }
 
-// Lets go of a handle HoldForFreeing gave: later when the file lost its
-// name, at once when it is still named (nothing to free).
-void LetGoOf(int held, bool unnamed) {
-  if (held < 0) return;
-  if (unnamed) {
-    FreeLater(held);
-  } else {
-    ::close(held);
+// Queues the removal of a file set aside; the first in a folder in this
+// run also sweeps what earlier processes left there.
+void QueueAside(const std::string& aside) {
+  Removals& state = RemovalState();
+  const std::string folder = FolderOfHost(aside);
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(state.Lock);
+    if (std::find(state.Swept.begin(), state.Swept.end(), folder) == state.Swept.end()) {
+      state.Swept.push_back(folder);
+      first = true;
+    }
   }
+  QueueRemoval(aside);
+  if (first) QueueRemoval(folder);
 }
 
-}  // namespace
+std::string AsideNameFor(const std::string& host) {
+  return FolderOfHost(host) + kAsideMark + std::to_string(::getpid()) + "-" +
+         std::to_string(RemovalState().Next.fetch_add(1) + 1);
+}
 
-bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) {
-  const std::string source = ResolvePath(from), target = ResolvePath(to);
-  if (detail::WriteFails("rename", source + " -> " + target)) return false;
-  const int held = HoldForFreeing(target);
+// Renames the file at `host` aside and queues its removal. False when it
+// could not be renamed (nothing changed).
+bool SetAside(const std::string& host) {
+  const std::string aside = AsideNameFor(host);
+  if (::rename(host.c_str(), aside.c_str()) != 0) return false;
+  QueueAside(aside);
+  return true;
+}
+
+// Whether the file at `host` (stat'ed as `st`) is set aside rather than
+// removed at once: a regular file of this name alone, whose blocks its
+// removal would free. Small files too: one just written may have its
+// blocks on their way to the disk, and freeing them waits for that.
+bool WorthSettingAside(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
+
+// Removes a regular file: set aside when that is worth it, else at once.
+// True when the name is gone.
+bool RemoveRegular(const std::string& host, const struct stat& st) {
+  if (WorthSettingAside(st) && SetAside(host)) return true;
+  return ::unlink(host.c_str()) == 0 || errno == ENOENT;
+}
+
+// A new name for the file at `host` in its folder, under which it is
+// removed later; empty when it could not be given.
+std::string LinkAside(const std::string& host) {
+  const std::string aside = AsideNameFor(host);
+  return ::link(host.c_str(), aside.c_str()) == 0 ? aside : std::string();
+}
+
+// Renames `source` over `target` (host paths) as rename does. A file
+// replaced is first given a second name aside, so the rename only drops
+// one of its names and frees none of its blocks; it is removed under that
+// name later. The target names a whole file, the old or the new, at every
+// moment, and the source name never names the old one.
+bool RenameOver(const std::string& source, const std::string& target) {
+  struct stat from {}, to {};
+  std::string aside;
+  if (::lstat(source.c_str(), &from) == 0 && ::lstat(target.c_str(), &to) == 0 && WorthSettingAside(to) &&
+      !(from.st_dev == to.st_dev && from.st_ino == to.st_ino))
+    aside = LinkAside(target);
   std::error_code ec;
   fs::rename(source, target, ec);
-  LetGoOf(held, !ec);
+  if (!aside.empty()) QueueAside(aside);
   return !ec;
 }
 
-bool DeleteFileFreeingLater(const std::string& path) {
-  const std::string host = ResolvePath(path);
-  std::error_code ec;
-  if (fs::symlink_status(host, ec).type() != fs::file_type::not_found && detail::WriteFails("remove", host))
-    return false;
-  const int held = HoldForFreeing(host);
-  fs::remove(host, ec);
-  const bool gone = !fs::exists(host, ec);
-  LetGoOf(held, gone);
-  return gone;
+}  // namespace
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  if (detail::WriteFails("rename", source + " -> " + target)) return false;
+  return RenameOver(source, target);
 }
 
+bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) { return RenameFile(from, to); }
+
+bool DeleteFileFreeingLater(const std::string& path) { return DeleteFile(path); }
+
 void WaitForReplacedFilesFreed() {
-  Freeing& state = FreeingState();
+  Removals& state = RemovalState();
   std::unique_lock<std::mutex> lock(state.Lock);
-  state.Freed.wait(lock, [&state] { return state.Count == 0; });
+  state.Done.wait(lock, [&state] { return state.Pending == 0 || state.Held; });
+}
+
+void ClearSetAsideFiles(const std::string& folder) {
+  std::string host = ResolvePath(folder);
+  if (host.empty()) return;
+  if (host.back() != '/') host += '/';
+  QueueRemoval(host);
+}
+
+bool IsSetAsideName(const std::string& name) { return IsAsideName(name); }
+
+void HoldRemovals(bool held) {
+  Removals& state = RemovalState();
+  std::lock_guard<std::mutex> lock(state.Lock);
+  state.Held = held;
+  state.Done.notify_all();
 }
 
 bool RenameListedFile(const std::string& folder, const std::string& from, const std::string& to) {
@@ -353,8 +478,11 @@ bool RenameListedFile(const std::string& folder, const std::string& from, const 
 bool DeleteFile(const std::string& path) {
   std::error_code ec;
   const auto p = ResolvePath(path);
+  struct stat st {};
   // Removing what is not there removes nothing, and cannot fail.
-  if (fs::symlink_status(p, ec).type() != fs::file_type::not_found && detail::WriteFails("remove", p)) return false;
+  if (::lstat(p.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (detail::WriteFails("remove", p)) return false;
+  if (S_ISREG(st.st_mode)) return RemoveRegular(p, st);
   fs::remove(p, ec);
   return !fs::exists(p, ec);
 }
@@ -399,6 +527,8 @@ std::vector<std::string> ListEntries(const std::string& folder, const std::strin
     const bool isDir = it->is_directory(ec2);
     if (folders != isDir) continue;
     const std::string name = it->path().filename().string();
+    // Files set aside for removal are gone for the program already.
+    if (IsAsideName(name)) continue;
     if (MatchesPattern(name, pattern)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(),
@@ -728,6 +858,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string temporary = target + ".~new";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
+  // The file gets its room before it is written: a file written into room
+  // it was given is not pushed to the disk when it is renamed over another
+  // (as a file whose blocks are still to be placed is, which on a busy disk
+  // means waiting for the disk).
+  if (!bytes.empty()) (void)::fallocate(::fileno(file), 0, 0, static_cast<off_t>(bytes.size()));
   bool ok = !detail::WriteFails("write", temporary) &&
             std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   // Flushed and closed before the rename, so the new name never shows a
@@ -736,8 +871,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   ok = std::fclose(file) == 0 && ok;
   std::error_code ec;
   if (ok && detail::WriteFails("rename", temporary + " -> " + target)) ok = false;
-  if (ok) fs::rename(temporary, target, ec);
-  if (!ok || ec) {
+  if (ok) ok = RenameOver(temporary, target);
+  if (!ok) {
     fs::remove(temporary, ec);
     return false;
   }

@@ -25,22 +25,27 @@ bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
-bool RenameFile(const std::string& from, const std::string& to);  // replaces `to`
-// As RenameFile, the file replaced freed after it returns: a large
-// replaced file with no other name is held open across the rename, and let
-// go on a thread of its own at the lowest priority, where the system gives
-// its room back (for a large file, the time of the rename would be mostly
-// that). Nothing is left on disk by a kill in between: the replaced file
-// has no name by then.
+// Replaces `to`. A regular file there is swapped with `from` in one step,
+// so `to` names a whole file at every moment, and the old file is removed
+// as DeleteFile removes one: the call neither frees its blocks nor waits
+// for the new file's data to reach the disk.
+bool RenameFile(const std::string& from, const std::string& to);
+// As RenameFile (the replaced file's room is given back after the call).
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
-// As DeleteFile, the file's room freed after it returns, as the file a
-// RenameFileFreeingReplaced replaces is: its name is gone at once, and
-// the file is held and let go of as there. For whole copies of a drawing
-// dropped on the user's path.
+// As DeleteFile: for whole copies of a drawing dropped on the user's path.
 bool DeleteFileFreeingLater(const std::string& path);
-// Waits until the files RenameFileFreeingReplaced replaced and those
-// DeleteFileFreeingLater deleted are let go.
+// Waits until every file set aside for removal (see DeleteFile) is
+// removed, and the folders ClearSetAsideFiles named are cleared. No
+// command waits for it: the names are gone at once, and a file made under
+// one of them afterwards is another file.
 void WaitForReplacedFilesFreed();
+// Removes, after the call, the files set aside in a folder that a process
+// no longer running left there (a kill between the rename aside and the
+// removal): for the start-up, on the work folders.
+void ClearSetAsideFiles(const std::string& folder);
+// True for the name of a file set aside for removal (which ListFiles never
+// lists).
+bool IsSetAsideName(const std::string& name);
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name
 // is looked up: for the many moves of a checkpoint.
@@ -49,7 +54,13 @@ bool RenameListedFile(const std::string& folder, const std::string& from, const 
 // names, neither to be written in place after); false when `to` exists or
 // the file system cannot.
 bool LinkFile(const std::string& from, const std::string& to);
-bool DeleteFile(const std::string& path);    // true when the file is gone after
+// True when the file is gone after. A regular file with no other name is
+// renamed aside at once (to a name of its own in its folder,
+// which no listing shows) and removed on a thread of its own at the
+// lowest priority, so the call waits neither for its room to be freed nor
+// for writes in flight on it; a file made under the name afterwards is
+// never touched.
+bool DeleteFile(const std::string& path);
 long long FileSize(const std::string& path); // -1 when missing
 
 // Names (not paths) of the files in a folder that match a pattern with "*"
@@ -180,7 +191,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 // nothing, errno is ENOSPC, and the call answers as it answers such a
 // failure (a copy or a picture leaves the file it was writing empty). The
 // writes before and after it pass. Changing a file's size, which needs no
-// room, is not counted. Off unless armed; unarmed, each write only reads
+// room, is not counted, nor is the removal thread's work for a rename or
+// removal counted once when it was asked for. Off unless armed; unarmed, each write only reads
 // a flag.
 void ArmWriteFault(long k);  // counts from the next write; k 0 or less counts and fails none
 void DisarmWriteFault();     // off again, the count kept until the next arming
@@ -188,5 +200,11 @@ long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty
 // while the k-th is not reached.
 std::string FailedWrite();
+
+// ---- Removals held back, for tests ----
+// While a test holds them, the files set aside for removal stay under
+// their aside names (and WaitForReplacedFilesFreed returns at once); let go,
+// they are removed.
+void HoldRemovals(bool held);
 
 }  // namespace platform

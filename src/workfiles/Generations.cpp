@@ -93,7 +93,7 @@ bool DeleteNames(const std::string& folder, const std::vector<std::string>& name
 
 // As DeleteNames, for generations dropped or cleared while the user waits:
 // each whole copy of the drawing gives its room back after the call, on a
-// thread of its own. A copy made after waits for that room first.
+// thread of its own that no command waits for.
 bool DropNames(const std::string& folder, const std::vector<std::string>& names) {
   bool ok = true;
   for (const auto& name : names)
@@ -172,10 +172,6 @@ bool ClearMarks(const std::string& path, long recordCount, const RecordStore* so
 
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
                  long recordCount, bool writeOver) {
-  // A whole copy may need the room of the copies let go of before it (a
-  // set cleared, a generation dropped): it is given back first, as it was
-  // when their deletes freed it.
-  platform::WaitForReplacedFilesFreed();
   std::vector<std::string> copied;
   // A work file open in its store is written from the bytes held, in one
   // write, with no read of the file.
@@ -266,7 +262,6 @@ bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem
 
 bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, const std::uint8_t* rest,
                          std::size_t restSize) {
-  platform::WaitForReplacedFilesFreed();  // the room let go of before, as for a copy
   const std::string path = platform::ResolvePath(stem + ".drw");
   platform::DirectFile file;
   bool ok = platform::DeleteFile(path) && file.Open(path);

@@ -12,6 +12,7 @@
 #include "workfiles/NewDrawing.h"
 #include "workfiles/Recovery.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/UserSettings.h"
@@ -79,6 +80,10 @@ bool InitSession(const std::string& folder) {
   HostSetCaption(MainCaption());
   ResetSession();
   LoadColours();
+  // Files a killed session had set aside for removal in the work folders
+  // go now, after the start returns.
+  for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Work.RedrawPrefix, Config.RestorePrefix})
+    if (!prefix.empty()) platform::ClearSetAsideFiles(workfiles::FolderOf(prefix));
   ClearUndoSet();
   ClearRedoSet();
   if (Config.FullSystem && !CheckDrawingDefaults()) return false;

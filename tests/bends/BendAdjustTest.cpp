@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BendFixture.h"
+#include "platform/Files.h"
 #include "bends/BendCommands.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -463,6 +464,7 @@ TEST_F(CopyWithBendsTest, TheSameFileUnderAnotherSpellingIsAdjustedInPlace) {
 TEST_F(CopyWithBendsTest, ATargetThatDiffersOnlyInCaseIsThePartItself) {
   const auto partFiles = [this] {
     int n = 0;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
     for (const auto& entry : std::filesystem::directory_iterator(session.Dir())) {
       std::string name = entry.path().filename().string();
       for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -6,6 +6,7 @@
 
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
+#include "platform/Files.h"
 #include "ReadOnlyFile.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
@@ -135,6 +136,7 @@ TEST_F(DrawingSaveLoad, CompanionFilesTravelWithTheDrawing) {
   EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Part.b02")));
   EXPECT_FALSE(std::filesystem::exists(Jobs("Jobs1/Part.mdf")));
   EXPECT_TRUE(std::filesystem::exists(Jobs("Jobs1/Part.bmp")));
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   for (const auto& entry : std::filesystem::directory_iterator(Jobs("Jobs1")))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 

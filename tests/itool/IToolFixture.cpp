@@ -32,6 +32,7 @@ void IToolFixture::TearDown() { CloseITooling(); }
 
 std::vector<std::pair<std::string, std::string>> IToolFixture::LibraryFiles() const {
   std::vector<std::pair<std::string, std::string>> files;
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   for (const auto& e : fs::recursive_directory_iterator(session.Dir() + "Shapes"))
     if (e.is_regular_file())
       files.emplace_back(e.path().generic_string(), testsupport::ReadWholeFile(e.path()));

@@ -754,6 +754,7 @@ TEST_F(AddPartFormTest, CancelLeavesNothingBehind) {
   const std::string work = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
   const auto folder = [&] {
     std::vector<std::string> names;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
     for (const auto& e : std::filesystem::directory_iterator(session.Dir() + "Jobs/Demo/JOBS"))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());

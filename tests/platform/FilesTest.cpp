@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FailKthWrite.h"
 #include "TestSupport.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -304,5 +305,103 @@ TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
       WaitForReplacedFilesFreed();
       EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
     }
+  }
+}
+
+namespace {
+
+// The names in a folder as they stand on disk, set-aside files included.
+std::vector<std::string> NamesOnDisk(const TempFolder& tmp) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int SetAsideCount(const TempFolder& tmp) {
+  int n = 0;
+  for (const std::string& name : NamesOnDisk(tmp)) n += IsSetAsideName(name) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// A file removed or replaced is set aside at once, under a name no listing
+// shows, and removed later: a file written under the name it left while
+// its removal waits is never touched by it. A file with a second name
+// loses one name at once, as in a plain removal. Each call counts as
+// the one write it always was, and when that write fails nothing is set
+// aside.
+TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
+  enum class Call { Delete, DeleteFreeingLater, RenameOver, ReplaceContent };
+  const struct Case {
+    const char* name;
+    Call call;
+    std::size_t size;
+    bool linked;
+    int setAside;  // files set aside by the call
+  } cases[] = {
+      {"a large file deleted", Call::Delete, 3 << 20, false, 1},
+      {"a large file deleted freeing it later", Call::DeleteFreeingLater, 3 << 20, false, 1},
+      {"a large file renamed over", Call::RenameOver, 3 << 20, false, 1},
+      {"a large file's content replaced", Call::ReplaceContent, 3 << 20, false, 1},
+      {"a small file deleted", Call::Delete, 100, false, 1},
+      {"a small file renamed over", Call::RenameOver, 100, false, 1},
+      {"a large file with a second name deleted", Call::Delete, 3 << 20, true, 0},
+      {"a large file with a second name renamed over", Call::RenameOver, 3 << 20, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    const std::string path = tmp.file("Undraw01.drw"), from = tmp.file("New.drw"), other = tmp.file("Restore.drw");
+    const std::string old(c.size, 'o');
+    const auto make = [&] {
+      testsupport::WriteTextFile(path, old);
+      if (c.linked) ASSERT_TRUE(LinkFile(path, other));
+      if (c.call == Call::RenameOver) testsupport::WriteTextFile(from, "the new drawing");
+    };
+    const auto call = [&] {
+      switch (c.call) {
+        case Call::Delete: return DeleteFile(path);
+        case Call::DeleteFreeingLater: return DeleteFileFreeingLater(path);
+        case Call::RenameOver: return RenameFile(from, path);
+        case Call::ReplaceContent: return ReplaceFile(path, "the new drawing");
+      }
+      return false;
+    };
+    // The one write of the call fails: nothing moves.
+    make();
+    {
+      testsupport::FailKthWrite fail(1);
+      EXPECT_FALSE(call());
+      EXPECT_EQ(fail.Writes(), 1);
+    }
+    EXPECT_EQ(BytesOf(path), old);
+    EXPECT_EQ(SetAsideCount(tmp), 0);
+    {
+      testsupport::CountWrites count;
+      HoldRemovals(true);
+      EXPECT_TRUE(call());
+      // A write per call, plus the temporary file's content written.
+      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 2 : 1);
+    }
+    EXPECT_EQ(SetAsideCount(tmp), c.setAside);
+    const std::vector<std::string> listed = ListFiles(tmp.path().string());
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& n) { return IsSetAsideName(n); }), 0);
+    const bool deleted = c.call == Call::Delete || c.call == Call::DeleteFreeingLater;
+    EXPECT_EQ(FileExists(path), !deleted);
+    if (!deleted) EXPECT_EQ(BytesOf(path), "the new drawing");
+    EXPECT_FALSE(FileExists(from));
+    if (c.linked) EXPECT_EQ(BytesOf(other), old);
+    // The names the old file passed through are written again at once.
+    testsupport::WriteTextFile(path, "written after");
+    testsupport::WriteTextFile(from, "written after too");
+    testsupport::WriteTextFile(path + ".~new", "and this");
+    HoldRemovals(false);
+    WaitForReplacedFilesFreed();
+    EXPECT_EQ(BytesOf(path), "written after");
+    EXPECT_EQ(BytesOf(from), "written after too");
+    EXPECT_EQ(BytesOf(path + ".~new"), "and this");
+    EXPECT_EQ(SetAsideCount(tmp), 0);
   }
 }

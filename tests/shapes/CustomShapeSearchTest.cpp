@@ -511,6 +511,7 @@ TEST_F(CustomRun, DefineByHandWithoutAClosedOutlineWarnsAndChangesNothing) {
 // Every file of the custom shape library with its bytes.
 std::vector<std::pair<std::string, std::string>> CustomLibraryFiles() {
   std::vector<std::pair<std::string, std::string>> files;
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   for (const auto& e : fs::recursive_directory_iterator(platform::ResolvePath(Machine.CustomShapeDir)))
     files.emplace_back(e.path().generic_string(), e.is_regular_file() ? testsupport::ReadWholeFile(e.path()) : "/");
   std::sort(files.begin(), files.end());

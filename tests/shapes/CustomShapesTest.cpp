@@ -66,6 +66,7 @@ class CustomShapes : public LibraryFixture {
   // Files of the program folder: scratch copies left behind.
   std::vector<std::string> ProgramFiles() {
     std::vector<std::string> names;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
     for (const auto& e : std::filesystem::directory_iterator(Under("prog"))) names.push_back(e.path().filename());
     return names;
   }

@@ -51,6 +51,7 @@ void LibraryFixture::Write(const std::string& path, const std::string& bytes) co
 
 std::vector<std::string> LibraryFixture::AllFiles() const {
   std::vector<std::string> files;
+  platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
   for (const auto& e : fs::recursive_directory_iterator(folder.path()))
     if (e.is_regular_file()) files.push_back(fs::relative(e.path(), folder.path()).generic_string());
   std::sort(files.begin(), files.end());

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "KillChild.h"
 #include "ProgramFolder.h"
+#include "TestSupport.h"
 #include "ReadOnlyFile.h"
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
@@ -328,4 +331,44 @@ TEST(Startup, ALockThatFailsSaysWhetherACopyRunsOrTheFolderCannotBeWritten) {
     EXPECT_EQ(Config.StartupError.find("already running"), std::string::npos) << Config.StartupError;
     EXPECT_NE(Config.StartupError.find("cannot be written"), std::string::npos) << Config.StartupError;
   }
+}
+
+// A session killed while large files it removed wait under their aside
+// names leaves them there; the next start removes them from the work
+// folders (after it returns), and leaves what a program still running set
+// aside.
+TEST(Startup, TheNextStartRemovesTheFilesAKilledSessionSetAsideForRemoval) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  const std::string prog = platform::ResolvePath(s.f.Prog()), undo = platform::ResolvePath(s.f.Prog() + "Undo");
+  ASSERT_TRUE(platform::FolderExists(undo));
+  const std::string large(2 << 20, 'g');
+  testsupport::RunAndKill(3, 0, [&](int i) {
+    // The killed session's removals never come.
+    platform::HoldRemovals(true);
+    const std::string n = std::to_string(i);
+    testsupport::WriteTextFile(undo + "/Undraw" + n + ".drw", large);
+    platform::DeleteFileFreeingLater(undo + "/Undraw" + n + ".drw");
+    testsupport::WriteTextFile(prog + "/DrawPart.drw", large);
+    testsupport::WriteTextFile(prog + "/DrawPart.new", "part " + n);
+    platform::RenameFile(prog + "/DrawPart.new", prog + "/DrawPart.drw");
+  });
+  // A running program's (the first process's) file set aside stays.
+  const std::string running = undo + "/~gone-1-7";
+  testsupport::WriteTextFile(running, "another program's");
+  const auto setAside = [](const std::string& folder) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      n += platform::IsSetAsideName(e.path().filename().string()) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GE(setAside(prog), 3);
+  EXPECT_GE(setAside(undo), 4);
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(setAside(prog), 0);
+  EXPECT_EQ(setAside(undo), 1);
+  EXPECT_TRUE(platform::FileExists(running));
 }

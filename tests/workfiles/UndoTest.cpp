@@ -860,6 +860,7 @@ TEST(Undo, PrefixesWithoutANameLeaveTheFilesOfTheirFolderAlone) {
   for (const std::string& name : names) std::ofstream(other + "/" + name, std::ios::binary) << name;
   const auto listing = [&] {
     std::vector<std::string> found;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
     for (const auto& entry : fs::directory_iterator(other)) found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;

@@ -459,6 +459,9 @@ int RunProgram(const std::string& folder) {
   // exit handlers, a menu that was once shown crashed; a start-up that failed
   // half-way leaves forms that must go the same way.
   DestroyMainWindow();
+  // The files set aside for removal go before the program does, so that
+  // none is left behind.
+  platform::WaitForReplacedFilesFreed();
   // The dialogs built once stand until the exit handlers, which must not
   // take their windows down through a toolkit already partly gone.
   platform::EndApplication();
