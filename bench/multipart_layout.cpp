@@ -5,10 +5,17 @@
 //   the shown canvas repainted into an image of its size), against a plain
 //   QPainter loop that copies a picture of the same size and draws the same
 //   rectangle and 77 dotted lines;
-// - Ok of a 50 x 25 group of a part with 10 tools and auto-cut (the layout
-//   order written by default, the multi-part record, its 10 tool passes and
-//   the X and Y slitting cuts built and stored, the part list written),
-//   against storing the same records alone.
+// - Ok of the Multi Part dialog on a 45 x 45 part with 10 tools and
+//   auto-cut, the 49 x 24 grid the dialog proposes on a 2500 x 1250 sheet:
+//   what the button does, timed from the press until the dialog has closed
+//   (the layout order written by default, the multi-part record, its 10
+//   tool passes and the X and Y slitting cuts built and stored, the part
+//   list written, the restore copy, and the closing with the main window's
+//   full redraw of the sheet on a 1600 x 900 canvas), with the links and
+//   hooks the program installs at start-up (AttachMainSessionBehaviour and
+//   InstallSubsystemLinks of the main window); against storing the same
+//   records alone over the same sheet ("store_only_ms", "ratio") and a
+//   plain copy of the work file they make ("copy_ms").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchDrawing.h"
 #include "OwnFolder.h"
+#include "PartJob.h"
 #include "canvas_core/Primitives.h"
 #include "canvas_core/RecordHelpers.h"
 #include "core/EntityRecord.h"
@@ -28,11 +37,17 @@
 #include "core/Settings.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/LayoutOrder.h"
+#include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
+#include "multipart/MultiPartLayout.h"
+#include "multipart/MultiPart.h"
 #include "multipart/PartWindow.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
 #include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/detail/CanvasWidget.h"
 #include "tooling/ToolsInUse.h"
 #include "ui/main/HostAdapters.h"
@@ -51,6 +66,8 @@ QApplication* App() {
   static QApplication* app = new QApplication(argc, argv);
   return app;
 }
+
+namespace fs = std::filesystem;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -175,100 +192,80 @@ void DragWindowOverGrid(benchmark::State& state) {
 }
 BENCHMARK(DragWindowOverGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Tool k of the part: letter A to J, a round tool of 3 + k millimetres.
-ToolInUseEntry PartTool(int k) {
-  ToolInUseEntry e;
-  e.Letter = std::string(1, static_cast<char>('A' + k));
-  e.Name = "RD " + std::to_string(3 + k);
-  e.Sizes[1] = static_cast<float>(3 + k);
-  e.Station = static_cast<std::int16_t>(k + 1);
-  e.StationType = 10;
-  e.LibraryRecord = 1;
-  e.UseCount = 1;
-  return e;
-}
-
-core::ToolingBlock SlitTool(const char* name, float length, float width) {
-  core::ToolingBlock t;
-  core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = "D";
-  t.Description = name;
-  t.Sizes[1] = length;
-  t.Sizes[2] = width;
-  t.StationNumber = 20;
-  t.StationType = 10;
-  return t;
-}
-
+// Ok of the Multi Part dialog: what its button does, from the press until
+// the dialog has closed.
 void OkOfAutoCutGroup(benchmark::State& state) {
   App();
-  WorkFolder folder;
-  const std::string part = "JOBS\\BRACKET";
-  // The part: 45 x 45, 10 tools; gaps 5, 50 x 25 parts from (0, 0).
-  ToolsInUseList tools(61);
-  for (int k = 0; k < 10; ++k) tools[static_cast<std::size_t>(k + 1)] = PartTool(k);
-  tools[11].Letter = " ";
-  PartGrid g;
-  g.SX = g.SY = 45;
-  g.GX = g.GY = 5;
-  g.PX = g.PY = 50;
-  g.NX = 50;
-  g.NY = 25;
-  Machine.PunchMachine = 0;  // the slitting tools are given below
-  PrepareAutoCutLines(part, 45, 45, 2, tools);
-  AutoCutLines[1].Tool = SlitTool("SLIT X", 20, 5);
-  AutoCutLines[2].Tool = SlitTool("SLIT Y", 20, 5);
+  const fs::path dir = bench::OwnFolder("strovane_bench_multipart_ok");
+  const std::string d = bench::SetUpPartJob(dir, 10, 10, 45, 45);
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  DrawSurfaces.Main = canvas;
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
+  platform::ScriptedDialogs dialogs;
+  bench::WriteMainDrawing(0, 2500, 1250, [](std::int32_t) { return core::EntityRecord{}; });
+  platform::Form& form = MultiPartForm();
   std::vector<core::EntityRecord> records;
-  double okSeconds = 0, plainSeconds = 0;
+  double okSeconds = 0, storeSeconds = 0, copySeconds = 0;
+  std::int32_t parts = 0;
+  bool autoCut = true;
   for (auto _ : state) {
-    // The dialog's opening: the first layout order and an empty sheet.
-    WriteFirstLayout(tools);
-    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
-    WorkFiles.Main.Truncate(1);
-    core::EntityRecord m;
-    core::ClearEntity(m);
-    m.Type = core::TypeMultiPart;
-    m.Name = "Multi-Part";
+    // The part chosen for a new group, its dialog opened (not timed).
+    Drawing.PartName = "PART";
+    Drawing.PartRelativePath = "JOBS\\PART";
+    MainSession.InputMode = 0;
+    core::ClearEntity(Command.CurrentEntity);
+    Command.CurrentEntity.Type = core::TypeMultiPart;
+    Command.CurrentEntity.Name = "Multi-Part";
+    Command.CurrentEntity.Text = Drawing.PartRelativePath;
+    Command.CurrentEntity.TypeOption = 1;
+    ShowMultiPart();
+    if (!MultiPartDialogOpen()) {
+      state.SkipWithError("the dialog did not open");
+      break;
+    }
+    autoCut = autoCut && form.Get<platform::CheckBox>("ACutFlag")->Value() != 0;
     const auto t0 = std::chrono::steady_clock::now();
-    bool autoCut = true;
-    PassFlags flags;
-    DefaultLayoutInput in;
-    in.NX = g.NX;
-    in.NY = g.NY;
-    in.GapX = g.GX;
-    in.GapY = g.GY;
-    DefaultLayoutOrder(in, m, autoCut, flags);
-    SetMultiPartGeometry(m, g);
-    m.Params[13] = 2;
-    m.Tool = AutoCutLines[1].Tool;
-    m.Pierce = AutoCutLines[2].Tool;
-    SetAutoCutExtents(m, AutoCutLines[1].Tool.Sizes[2], AutoCutLines[2].Tool.Sizes[2]);
-    GroupBuildInput build;
-    build.PartPath = part;
-    build.AutoCut = autoCut;
-    build.Tools = &tools;
-    const std::int32_t first = BuildMultiPartGroup(m, build);
-    WritePartList("BRACKET", g.NX * g.NY);
+    form.Get<platform::CommandButton>("InptOk")->Press();
     const auto t1 = std::chrono::steady_clock::now();
-    // The same records stored alone over the same sheet.
+    const core::EntityRecord m = workfiles::ReadRecord(WorkFiles.Main, 2);
+    if (MultiPartDialogOpen() || m.Type != core::TypeMultiPart) {
+      state.SkipWithError("the group was not written");
+      break;
+    }
+    parts = m.IntParams[1] * m.IntParams[2];
+    // The same records stored alone over the same sheet, and a plain copy
+    // of the work file they make.
     records.clear();
-    for (std::int32_t n = first; n <= MainSession.RecordCount; ++n)
-      records.push_back(workfiles::ReadRecord(WorkFiles.Main, n));
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) records.push_back(workfiles::ReadRecord(WorkFiles.Main, n));
     MainSession.RecordCount = MainSession.StoredRecordCount = 1;
     WorkFiles.Main.Truncate(1);
     const auto t2 = std::chrono::steady_clock::now();
     for (const core::EntityRecord& r : records) AppendEntityRecord(r);
+    WorkFiles.Main.Flush();
     const auto t3 = std::chrono::steady_clock::now();
+    fs::copy_file(dir / "DrawMain.drw", dir / "Copy.drw", fs::copy_options::overwrite_existing);
+    const auto t4 = std::chrono::steady_clock::now();
     okSeconds += Seconds(t1 - t0);
-    plainSeconds += Seconds(t3 - t2);
+    storeSeconds += Seconds(t3 - t2);
+    copySeconds += Seconds(t4 - t3);
     state.SetIterationTime(Seconds(t1 - t0));
   }
+  if (!dialogs.messages.empty() || !autoCut)
+    state.SkipWithError(("not the auto-cut group asked for: " +
+                         (dialogs.messages.empty() ? std::string("no auto-cut") : dialogs.messages[0].text))
+                            .c_str());
   const double n = static_cast<double>(state.iterations());
+  state.counters["parts"] = parts;
   state.counters["records"] = static_cast<double>(records.size());
   state.counters["ok_ms"] = okSeconds * 1000 / n;
-  state.counters["store_only_ms"] = plainSeconds * 1000 / n;
-  state.counters["ratio"] = plainSeconds > 0 ? okSeconds / plainSeconds : 0;
+  state.counters["store_only_ms"] = storeSeconds * 1000 / n;
+  state.counters["copy_ms"] = copySeconds * 1000 / n;
+  state.counters["ratio"] = storeSeconds > 0 ? okSeconds / storeSeconds : 0;
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  platform::WaitForReplacedFilesFreed();
+  fs::remove_all(dir);
 }
 BENCHMARK(OkOfAutoCutGroup)->UseManualTime()->Unit(benchmark::kMillisecond);
 
