@@ -635,6 +635,7 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 #include "platform/Form.h"
 #include "platform/Application.h"
 #include "platform/Testing.h"
+#include "edit/Transform.h"
 #include "input/InputLinks.h"
 
 namespace {
@@ -852,6 +853,53 @@ Row NewTooled(const char* why, int item, const char* form, std::vector<Typed> ty
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// Types into the angle combo box of a dialog and leaves it for the Ok
+// button.
+void TypeAngle(platform::Form& form, const std::string& text) {
+  platform::ComboBox* combo = form.Get<platform::ComboBox>("AngleCombo");
+  if (combo == nullptr) {
+    ADD_FAILURE() << form.Name() << " has no angle box";
+    return;
+  }
+  combo->SetFocus();
+  combo->SetSelStart(0);
+  combo->SetSelLength(static_cast<int>(combo->Text().size()));
+  platform::TypeText(*combo, text);
+  if (auto* ok = form.Get<platform::CommandButton>("InptOk")) ok->SetFocus();
+}
+
+// A transformation of every marked record through its modeless dialog,
+// filled by `fill`.
+Row TransformMarked(const char* why, int index, const char* form, std::function<void(platform::Form&)> fill) {
+  return {why, EverythingMarked,
+          [index, form, fill](FailedWrites& t) {
+            if (!t.Choose("TransformItem", index)) return false;
+            platform::Form* dialog = LoadedForm(form);
+            if (dialog == nullptr) return false;
+            fill(*dialog);
+            dialog->Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The grid of the marked records through its modal dialog: 2 by 2 at a
+// pitch of 600 by 400.
+Row GridOfTheMarked() {
+  return {"grid of the marked", EverythingMarked,
+          [](FailedWrites& t) {
+            platform::Form& form = TransGridDialog(MainSession).Form();
+            testsupport::WhenShown(form, [&form] {
+              Fill(form, {{1, "2"}, {2, "2"}, {3, "600"}, {4, "400"}});
+              form.Get<platform::CommandButton>("InptOk")->Press();
+              // A grid that failed keeps its dialog.
+              if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
+            });
+            return t.Choose("TransformItem", 3);
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& DialogRows() {
   static const std::vector<Row> rows = {
       NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
@@ -895,6 +943,13 @@ const std::vector<Row>& DialogRows() {
        "Disk Error !", CloseDialogsLeftOpen},
       EditedDoubleD("edited double D with a new pierce punch", ProfileHead()),
       EditedDoubleD("edited double D losing its pierce punch", ShapeTool("H", 40, 30, 10)),
+      TransformMarked("move the marked", 1, "TransCopyForm", [](platform::Form& f) { Fill(f, {{2, "20"}}); }),
+      TransformMarked("rotate the marked", 5, "TransRotateForm",
+                      [](platform::Form& f) { Fill(f, {{1, "0"}, {2, "0"}}); TypeAngle(f, "90"); }),
+      TransformMarked("rotated copies of the marked", 5, "TransRotateForm",
+                      [](platform::Form& f) { Fill(f, {{1, "0"}, {2, "0"}, {4, "2"}}); TypeAngle(f, "30"); }),
+      TransformMarked("scale the marked", 6, "TransScaleForm", [](platform::Form& f) { Fill(f, {{3, "50"}}); }),
+      GridOfTheMarked(),
   };
   return rows;
 }
