@@ -96,6 +96,52 @@ bool HasSlotAt(const ToolRecord& r, std::int16_t station) {
   return false;
 }
 
+using AnglesOf = std::function<std::vector<float>(const ToolRecord&, const core::StationSlot&)>;
+
+// The angle control of a shaped punch (`letter` not "A") on the selected
+// station of a chosen record: the free angle on an auto-index station, on
+// a fixed one its angles (by the shape's rule) with the first selected.
+// True when the angles were listed.
+bool ListStationAngles(ShapeChoice& c, const ToolRecord& r, const std::string& letter, const AnglesOf& angles) {
+  if (letter == "A" || c.StationIndex < 0) return false;
+  const core::StationSlot& station = c.Stations[static_cast<std::size_t>(c.StationIndex)];
+  if (Auto(station.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return false;
+  }
+  c.Angle = AngleShown::List;
+  c.Angles = angles(r, station);
+  c.AngleIndex = c.Angles.empty() ? -1 : 0;
+  return true;
+}
+
+// The present tool's record found in `lib`, put into the lists: its
+// stations (by the shape's rule) with the tool's own station selected and
+// its sizes; for a shaped punch on an auto-index station the free angle,
+// on a fixed one the angles of its station (or of its use, when in use)
+// with the tool's own angle selected.
+void RestoreShapedTool(ShapeChoice& c, const ToolLibrary& lib, const core::ToolingBlock& tool,
+                       const std::function<std::vector<core::StationSlot>(const ToolRecord&)>& stations,
+                       const AnglesOf& angles) {
+  const ToolRecord& r = ChosenRecord(c, lib);
+  c.Stations = stations(r);
+  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
+  c.ToolSizes = r.Sizes;
+  if (tool.Letter == "A") return;
+  if (Auto(tool.StationType)) {
+    c.Angle = AngleShown::Combo;
+    return;
+  }
+  c.Angle = AngleShown::List;
+  if (c.StationIndex >= 0 || c.FoundInUse) {
+    const core::StationSlot station =
+        c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
+    c.Angles = angles(r, station);
+  }
+  for (std::size_t k = 0; k < c.Angles.size(); ++k)
+    if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);
+}
+
 // The caller's libraries, or ones read for this call alone.
 struct Libraries {
   LibraryCache own;
@@ -414,15 +460,9 @@ void FinishRadRect(ShapeChoice& c, const ToolLibrary& lib, const RadRectCut& cut
   c.Stations = RadRectStations(r, lib.Letter, cut, c.FoundInUse, c.Found);
   c.StationIndex = c.Stations.empty() ? -1 : 0;
   c.ToolSizes = r.Sizes;
-  if (lib.Letter == "A" || c.StationIndex < 0) return;
-  const core::StationSlot& station = c.Stations[static_cast<std::size_t>(c.StationIndex)];
-  if (Auto(station.StationType)) {
-    c.Angle = AngleShown::Combo;
-    return;
-  }
-  c.Angle = AngleShown::List;
-  c.Angles = RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
-  c.AngleIndex = c.Angles.empty() ? -1 : 0;
+  ListStationAngles(c, r, lib.Letter, [&](const ToolRecord& record, const core::StationSlot& station) {
+    return RadRectAngles(record, station, cut, c.FoundInUse, c.Found);
+  });
 }
 
 ShapeChoice SquareCascade(const OfferContext& ctx, const RadRectCut& cut, Libraries& libs) {
@@ -561,23 +601,11 @@ ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, c
     return sizes && HasSlotAt(r, tool.StationNumber);
   };
   if (!Scan(c, ctx, lib, offered, match)) return c;
-  const ToolRecord& r = ChosenRecord(c, lib);
-  c.Stations = RadRectStations(r, letter, cut, c.FoundInUse, c.Found);
-  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
-  c.ToolSizes = r.Sizes;
-  if (letter == "A") return c;
-  if (Auto(tool.StationType)) {
-    c.Angle = AngleShown::Combo;
-    return c;
-  }
-  c.Angle = AngleShown::List;
-  if (c.StationIndex >= 0 || c.FoundInUse) {
-    const core::StationSlot station =
-        c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
-    c.Angles = RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
-  }
-  for (std::size_t k = 0; k < c.Angles.size(); ++k)
-    if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);
+  RestoreShapedTool(c, lib, tool,
+                    [&](const ToolRecord& r) { return RadRectStations(r, letter, cut, c.FoundInUse, c.Found); },
+                    [&](const ToolRecord& r, const core::StationSlot& station) {
+                      return RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
+                    });
   return c;
 }
 
@@ -700,15 +728,11 @@ void FinishRect(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib,
         break;
       }
   c.ToolSizes = r.Sizes;
-  if (lib.Letter == "A" || c.StationIndex < 0) return;
-  const core::StationSlot& station = c.Stations[static_cast<std::size_t>(c.StationIndex)];
-  if (Auto(station.StationType)) {
-    c.Angle = AngleShown::Combo;
-    return;
-  }
-  c.Angle = AngleShown::List;
-  c.Angles = RectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
-  c.AngleIndex = c.Angles.empty() ? -1 : 0;
+  const bool listed =
+      ListStationAngles(c, r, lib.Letter, [&](const ToolRecord& record, const core::StationSlot& station) {
+        return RectAngles(ctx, record, station, cut, c.FoundInUse, c.Found);
+      });
+  if (!listed) return;
   for (std::size_t k = 0; k < c.Angles.size(); ++k)
     if (wanted(c.Angles[k])) c.AngleIndex = static_cast<int>(k);
 }
@@ -855,22 +879,10 @@ ShapeChoice RestoreRectTool(const OfferContext& ctx, const RectCut& cut, const c
     c.Sizes = libs.Entries(letter, offered);
     return c;
   }
-  const ToolRecord& r = ChosenRecord(c, lib);
-  c.Stations = RectStations(ctx, r, letter, cut, c.FoundInUse, c.Found);
-  c.StationIndex = LastIndexOf(c.Stations, tool.StationNumber);
-  c.ToolSizes = r.Sizes;
-  if (letter == "A") return c;
-  if (Auto(tool.StationType)) {
-    c.Angle = AngleShown::Combo;
-    return c;
-  }
-  c.Angle = AngleShown::List;
-  if (c.StationIndex >= 0 || c.FoundInUse) {
-    const core::StationSlot station =
-        c.StationIndex >= 0 ? c.Stations[static_cast<std::size_t>(c.StationIndex)] : core::StationSlot{};
-    c.Angles = RectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
-  }
-  for (std::size_t k = 0; k < c.Angles.size(); ++k)
-    if (c.Angles[k] == tool.ToolAngle) c.AngleIndex = static_cast<int>(k);
+  RestoreShapedTool(c, lib, tool,
+                    [&](const ToolRecord& r) { return RectStations(ctx, r, letter, cut, c.FoundInUse, c.Found); },
+                    [&](const ToolRecord& r, const core::StationSlot& station) {
+                      return RectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
+                    });
   return c;
 }
