@@ -3,7 +3,9 @@
 // restore copy and the redraw of the main canvas on the drawing threads.
 // The program's start-up links run (`InstallEditLinks`: the restore copy's
 // snap-file hook, which marks the snap files stale; the main session's
-// redraw link draws the canvas). Each undo follows an Ok's worth of
+// redraw link draws the canvas, and its test of whether the redraw only
+// reads the records lets the canvas be drawn while the restore copy is
+// written). Each undo follows an Ok's worth of
 // bookkeeping (checkpoint, one record written, restore copy, redraw), not
 // timed; a plain copy of the work file is timed in the same run.
 #include <benchmark/benchmark.h>
@@ -71,6 +73,7 @@ fs::path SetUpDrawing(long records) {
     DrawEntity(w, n, r, m);
   };
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
+  MainSession.Links.RedrawOnlyReads = [](std::int16_t reconnect) { return RedrawLeavesRecordsAlone(reconnect); };
   InstallEditLinks();
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   SaveRestoreCopy();
@@ -114,7 +117,7 @@ void BM_UndoWithRedraw(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_UndoWithRedraw)->Arg(20000)->Arg(100000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoWithRedraw)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

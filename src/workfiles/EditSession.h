@@ -171,6 +171,10 @@ struct WindowLinks {
                      std::int16_t drawMode)>
       DrawEntityInView;
   std::function<void(std::int16_t reconnectMoves)> Redraw;
+  // True when Redraw(reconnectMoves) of the records as they stand would
+  // only read them and draw: it writes no record, reads no other file and
+  // waits for nothing the user does (none: not known, taken as false).
+  std::function<bool(std::int16_t reconnectMoves)> RedrawOnlyReads;
   std::function<void()> DrawSheet;
   std::function<void()> DisableMenus;
   std::function<void(std::int16_t& refresh)> UpdateMenus;

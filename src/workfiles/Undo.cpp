@@ -240,6 +240,10 @@ bool RestoreCopyIsGeneration(const GenerationSet& set) {
   return generation.Size >= 0 && generation == platform::IdentityOfPath(RestoreCopyPath());
 }
 
+// The restore copy, its files written on a thread of its own while
+// `meanwhile` runs (see below).
+void SaveRestoreCopyWhile(const std::function<void()>& meanwhile);
+
 bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsIt = false) {
   if (s.CarriesDrawing) openChange.Open = false;
   if (keepPresent) {
@@ -292,6 +296,7 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
   s.Zoomed = 0;
   s.ZoomWindow = {};
   bool restored = true;
+  bool drawn = false;
   if (s.CarriesDrawing) {
     s.LastCompensation = 0;
     Drawing.DrawingSaved = 0;
@@ -308,6 +313,11 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
       else
         restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), WorkFiles.Main.Changes(), s.RecordCount};
       if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+    } else if (s.Links.RedrawOnlyReads && s.Links.RedrawOnlyReads(-1)) {
+      // The canvas is drawn while the copy is written; drawn again should
+      // the drawing go back below.
+      SaveRestoreCopyWhile([&s] { SessionRedraw(s, -1); });
+      drawn = true;
     } else {
       SaveRestoreCopy();
     }
@@ -329,11 +339,12 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
       TakeWorkHeader(s);
       Drawing.DrawingSaved = savedBefore;
       restored = false;
+      drawn = false;
     }
   }
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
-  SessionRedraw(s, -1);
+  if (!drawn) SessionRedraw(s, -1);
   return restored;
 }
 
@@ -420,6 +431,7 @@ void PushRedoState(EditSession& s) {
   if (Checkpoint(s, RedoSetOf(s))) SetRedo(s, true);
 }
 
+namespace workfiles {
 namespace {
 
 // The restore copy, its files written on a thread of its own while
@@ -537,6 +549,7 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
 }
 
 }  // namespace
+}  // namespace workfiles
 
 void SaveRestoreCopy() { SaveRestoreCopyWhile({}); }
 

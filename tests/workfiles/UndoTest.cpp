@@ -529,6 +529,47 @@ TEST(Undo, UndoWhoseRedoCheckpointFailsChangesNothing) {
   EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
 }
 
+// Where the window's redraw only reads the records, an undo draws the
+// canvas while its restore copy is written; should the copy fail, the
+// drawing goes back and is drawn again as it is left. Elsewhere it is drawn
+// once, after the copy.
+TEST(Undo, AnUndoWhoseRedrawOnlyReadsDrawsWhileTheRestoreCopyIsWrittenAndAgainWhenItGoesBack) {
+  for (const bool onlyReads : {true, false}) {
+    SCOPED_TRACE(onlyReads ? "the redraw only reads" : "the redraw may write");
+    WorkSession s;
+    s.AppendChange(1);
+    s.AppendChange(2);
+    s.AppendChange(3);
+    std::vector<std::vector<float>> drawn;
+    int asked = 0;
+    MainSession.Links.Redraw = [&](std::int16_t) { drawn.push_back(s.Values()); };
+    MainSession.Links.RedrawOnlyReads = [&](std::int16_t reconnect) {
+      asked++;
+      EXPECT_EQ(reconnect, -1);
+      return onlyReads;
+    };
+    UndoChange();
+    EXPECT_TRUE(s.warnings.empty());
+    EXPECT_EQ(drawn, (std::vector<std::vector<float>>{{1, 2}}));
+    EXPECT_GT(asked, 0);
+    WorkFiles.Main.Flush();
+    const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+    EXPECT_EQ(ReadWholeFile(restore), ReadWholeFile(s.WorkPath()));
+
+    // The copy's scratch file cannot be written: a folder holds its name.
+    fs::create_directories(s.folder.path() / "Undo" / "RestoreNew.drw" / "x");
+    drawn.clear();
+    UndoChange();
+    EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+    EXPECT_EQ(s.Values(), (std::vector<float>{1, 2}));
+    EXPECT_EQ(drawn, onlyReads ? (std::vector<std::vector<float>>{{1}, {1, 2}})
+                               : (std::vector<std::vector<float>>{{1, 2}}));
+    EXPECT_EQ(RecordCountOf(restore), 3);
+    MainSession.Links.Redraw = nullptr;
+    MainSession.Links.RedrawOnlyReads = nullptr;
+  }
+}
+
 // A drawing that took the work file's place whole (a load, New) is made
 // the restore copy. When that copy cannot be written the old one goes: it
 // holds the drawing that was left, which a recovery must never offer back.

@@ -50,6 +50,7 @@ void AttachMainSessionBehaviour() {
     DrawEntity(w, n, r, mode);
   };
   links.Redraw = [](std::int16_t reconnectMoves) { RedrawDrawing(reconnectMoves); };
+  links.RedrawOnlyReads = [](std::int16_t reconnectMoves) { return RedrawLeavesRecordsAlone(reconnectMoves); };
   links.DrawSheet = [] { DrawSheet(CanvasWindow::Main); };
   links.DisableMenus = [] { DisableCommandMenus(); };
   links.UpdateMenus = [](std::int16_t& refresh) { UpdateCommandMenus(refresh); };
