@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/SettingsText.h"
 #include "files/RecordBlocks.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 
@@ -232,6 +233,16 @@ void DeleteUnjournalledStagedFiles(const std::string& journal) {
   }
 }
 
+// True when both files are there with the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  const long long size = platform::FileSize(a);
+  if (size < 0 || platform::FileSize(b) != size) return false;
+  std::vector<std::uint8_t> x, y;
+  platform::DirectFile fa, fb;
+  return fa.OpenForReading(platform::ResolvePath(a)) && fb.OpenForReading(platform::ResolvePath(b)) && fa.ReadAll(x) &&
+         fb.ReadAll(y) && x == y;
+}
+
 JournalOutcome CarryOutJournal(const std::string& journal) {
   if (!platform::FileExists(journal)) return JournalOutcome::None;
   std::vector<JournalEntry> entries;
@@ -263,6 +274,12 @@ std::string FileReplacement::Stage(const std::string& finalPath) {
 }
 
 bool FileReplacement::StageCopy(const std::string& source, const std::string& finalPath) {
+  // A companion that holds the source's bytes already is left as it is:
+  // neither written again nor renamed, nor removed by the commit.
+  if (SameBytes(source, finalPath)) {
+    kept_.push_back(finalPath);
+    return true;
+  }
   return platform::CopyFileTo(source, Stage(finalPath));
 }
 
@@ -272,7 +289,8 @@ bool FileReplacement::Commit() {
   std::vector<std::string> removals;
   for (const std::string& path : removed_) {
     const bool replaced = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.Final == path; });
-    if (!replaced) removals.push_back(path);
+    const bool kept = std::find(kept_.begin(), kept_.end(), path) != kept_.end();
+    if (!replaced && !kept) removals.push_back(path);
   }
   bool ok = true;
   if (!journal_.empty()) {
@@ -296,6 +314,7 @@ bool FileReplacement::Commit() {
   if (!journal_.empty() && ok) platform::DeleteFile(journal_);
   staged_.clear();
   removed_.clear();
+  kept_.clear();
   return ok;
 }
 
@@ -318,4 +337,5 @@ void FileReplacement::Abandon() {
   for (const Staged& s : staged_) platform::DeleteFile(s.Temp);
   staged_.clear();
   removed_.clear();
+  kept_.clear();
 }

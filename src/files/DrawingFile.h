@@ -99,7 +99,9 @@ class FileReplacement {
   JournalOutcome EarlierJournal() const { return earlier_; }
   // The temporary name to write the successor of `finalPath` to.
   std::string Stage(const std::string& finalPath);
-  // Stages a copy of `source` for `finalPath`; false when it cannot be copied.
+  // Stages a copy of `source` for `finalPath`; false when it cannot be
+  // copied. A file at `finalPath` with the source's bytes already stays as
+  // it is: the commit neither writes, renames nor removes it.
   bool StageCopy(const std::string& source, const std::string& finalPath);
   // `finalPath` is deleted by the commit unless a staged file replaces it.
   void Remove(const std::string& finalPath);
@@ -113,6 +115,7 @@ class FileReplacement {
   };
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
+  std::vector<std::string> kept_;  // final paths that hold what they would be given
   std::string journal_;
   JournalOutcome earlier_ = JournalOutcome::None;
 };

@@ -692,4 +692,33 @@ TEST_F(DrawingSaveLoad, BendFilesOfThreeDigitBendsTravelToo) {
   EXPECT_EQ(Read(Prog("DrawMain.b100")), Read(Jobs("Jobs1/Long.b100")));
 }
 
+// A save over the job's earlier files leaves every companion that holds
+// what it would be given as it is (the same file, never written again nor
+// renamed), and replaces those that changed.
+TEST_F(DrawingSaveLoad, ASaveLeavesTheCompanionsThatDidNotChangeAsTheyAre) {
+  session.Add(canvastest::Line(0, 0, 100, 0));
+  Write(Prog("DrawMain.seq"), "stations");
+  Write(Prog("DrawMain.b01"), std::string("\x02\x00\x00\x00\x01\x00", 6));
+  Write(Prog("DrawMain.inf"), "notes\r\n");
+  ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
+  const auto identity = [this](const char* ext) { return platform::IdentityOfPath(Jobs(std::string("Jobs1/Part") + ext)); };
+  const platform::FileIdentity seq = identity(".seq"), bend = identity(".b01"), notes = identity(".inf");
+  ASSERT_GE(seq.Size, 0);
+  ASSERT_GE(bend.Size, 0);
+  // The notes change; the stations and the bend file do not.
+  Write(Prog("DrawMain.inf"), "other notes\r\n");
+  session.Add(canvastest::Line(0, 0, 0, 100));
+  dialogs.answers.push_back(platform::AnswerYes);  // overwrite
+  ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
+  EXPECT_EQ(identity(".seq"), seq);
+  EXPECT_EQ(identity(".b01"), bend);
+  EXPECT_FALSE(identity(".inf") == notes);
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.seq")), "stations");
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.b01")), Read(Prog("DrawMain.b01")));
+  EXPECT_EQ(Read(Jobs("Jobs1/Part.inf")), "other notes\r\n");
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(Read(Prog("DrawMain.seq")), "stations");
+}
+
 }  // namespace filestest
