@@ -54,17 +54,23 @@ class RectToolingFrame : public ShapeToolingFrame {
   // 123.333000183105 of the stored float.
   static std::string AngleText(double angle) { return core::FormatValue(static_cast<float>(angle), -1); }
   static double Typed(const std::string& text) { return Value(text) * (Inch() ? 25.4 : 1.0); }
+  // A length rounded to 3 places and shown in its box, the box's events
+  // suppressed; the rounded length.
+  static double ShowRounded(platform::TextBox& box, double mm) {
+    const double rounded = core::RoundTo(mm, 3);
+    const bool kept = Suppressed();
+    Suppress(true);
+    box.SetText(Shown(rounded));
+    Suppress(kept);
+    return rounded;
+  }
 
   // A round tool's pitch: a typed one stays, none (or a negative one) is
   // the default for the tool's size; any other type has none.
   void RefreshNibblePitch() {
     if (SelectedLetter() != "A") NibblePitch = 0;
     else if (NibblePitch <= 0) NibblePitch = RectDefaultPitch(ToolSpanX);
-    NibblePitch = core::RoundTo(NibblePitch, 3);
-    const bool kept = Suppressed();
-    Suppress(true);
-    NibbleBox().SetText(Shown(NibblePitch));
-    Suppress(kept);
+    NibblePitch = ShowRounded(NibbleBox(), NibblePitch);
   }
   void NibbleLeft() {
     NibblePitch = Typed(NibbleBox().Text());
@@ -139,6 +145,36 @@ class RectToolingFrame : public ShapeToolingFrame {
           return RectStations(ctx_, record, letter, Cut, FoundInUse, FoundBlock);
         },
         ToolSizes);
+  }
+  // The station list's pick by the user: the angle list emptied and the
+  // chosen angles cleared, then the dialog's `step` for the selected type
+  // and station with the controls' events suppressed; a lone angle selects
+  // itself. The effective angle is worked out again after any pick.
+  void TakeStation(const std::function<void(const std::string& letter, const core::StationSlot& slot)>& step) {
+    const auto index = static_cast<std::int16_t>(StationList().ListIndex());
+    if (index != StationIndex && !Suppressed() && index >= 0) {
+      AngleList().Clear();
+      ChosenToolAngle = ChosenIndexAngle = 0;
+      Suppress(true);
+      const std::string letter = SelectedLetter();
+      const core::StationSlot slot = StationSlots[static_cast<std::size_t>(index)];
+      step(letter, slot);
+      Suppress(false);
+      StationIndex = index;
+      if (AngleList().ListCount() == 1) AngleList().SetListIndex(0);
+    }
+    Effective();
+  }
+  // The size, station, angles and library record an Ok takes for the
+  // selected type; false after the warning of what is missing.
+  bool TakePunch(const std::string& letter, core::StationSlot& slot, float& toolAngle, float& indexAngle,
+                 ToolRecord& record) {
+    std::int16_t r = 0;
+    if (!TakeSizeAndStation(r, slot)) return false;
+    if (!TakeAngles(letter, slot, toolAngle, indexAngle)) return false;
+    if (ReadLibraryTool(letter, r, record)) return true;
+    Warn("Tool Size Must Be Selected !");
+    return false;
   }
   core::StationSlot SelectedSlot() {
     const int k = StationList().ListIndex();
@@ -456,11 +492,7 @@ class RectTol1 : public RectToolingFrame {
 
   void RefreshMicroTag() {
     if (Scrap()) MicroTag = 0;
-    MicroTag = core::RoundTo(MicroTag, 3);
-    const bool kept = Suppressed();
-    Suppress(true);
-    TagBox().SetText(Shown(MicroTag));
-    Suppress(kept);
+    MicroTag = ShowRounded(TagBox(), MicroTag);
   }
 
   // A micro tag is at most half of what the tool leaves free along each
@@ -552,13 +584,7 @@ class RectTol1 : public RectToolingFrame {
   }
 
   void StationClicked() override {
-    const auto index = static_cast<std::int16_t>(StationList().ListIndex());
-    if (index != StationIndex && !Suppressed() && index >= 0) {
-      AngleList().Clear();
-      ChosenToolAngle = ChosenIndexAngle = 0;
-      Suppress(true);
-      const std::string letter = SelectedLetter();
-      const core::StationSlot slot = StationSlots[static_cast<std::size_t>(index)];
+    TakeStation([this](const std::string& letter, const core::StationSlot& slot) {
       if (letter == "A") {
         ToolSpanX = ToolSpanY = ToolSizes[1];
         RefreshNibblePitch();
@@ -590,11 +616,7 @@ class RectTol1 : public RectToolingFrame {
           ToolSpanX = ToolSpanY = 0;
         }
       }
-      Suppress(false);
-      StationIndex = index;
-      if (AngleList().ListCount() == 1) AngleList().SetListIndex(0);
-    }
-    Effective();
+    });
   }
 
   // The angle list's choice is taken also while code fills the lists.
@@ -627,13 +649,10 @@ class RectTol1 : public RectToolingFrame {
       WriteProfileHead();
       return Accept();
     }
-    std::int16_t r = 0;
     core::StationSlot slot;
-    if (!TakeSizeAndStation(r, slot)) return;
     float toolAngle = 0, indexAngle = 0;
-    if (!TakeAngles(letter, slot, toolAngle, indexAngle)) return;
     ToolRecord record;
-    if (!ReadLibraryTool(letter, r, record)) return Warn("Tool Size Must Be Selected !");
+    if (!TakePunch(letter, slot, toolAngle, indexAngle, record)) return;
     std::int16_t scrap = Visible("ScrapFrame") && Scrap() ? -1 : 0;
     if (Cut.Outside || (SecondActive() && !Blank(SecondToolLetter))) scrap = 0;
     if (scrap != 0) MicroTag = 0;
@@ -737,13 +756,7 @@ class RectTol2 : public RectToolingFrame {
   void SizeClicked() override { TakeChosenSize(); }
 
   void StationClicked() override {
-    const auto index = static_cast<std::int16_t>(StationList().ListIndex());
-    if (index != StationIndex && !Suppressed() && index >= 0) {
-      AngleList().Clear();
-      ChosenToolAngle = ChosenIndexAngle = 0;
-      Suppress(true);
-      const std::string letter = SelectedLetter();
-      const core::StationSlot slot = StationSlots[static_cast<std::size_t>(index)];
+    TakeStation([this](const std::string& letter, const core::StationSlot& slot) {
       if (letter == "A") {
         ToolSpanX = ToolSizes[1];
         RefreshNibblePitch();
@@ -766,11 +779,7 @@ class RectTol2 : public RectToolingFrame {
           }
         }
       }
-      Suppress(false);
-      StationIndex = index;
-      if (AngleList().ListCount() == 1) AngleList().SetListIndex(0);
-    }
-    Effective();
+    });
   }
 
   void AngleClicked() override {
@@ -785,13 +794,10 @@ class RectTol2 : public RectToolingFrame {
     if (ShapeList().ListIndex() >= 0 && SelectedLetter() == "A") NibbleLeft();
     if (ShapeList().ListIndex() < 0) return Warn("Tool Type Must Be Selected !");
     const std::string letter = SelectedLetter();
-    std::int16_t r = 0;
     core::StationSlot slot;
-    if (!TakeSizeAndStation(r, slot)) return;
     float toolAngle = 0, indexAngle = 0;
-    if (!TakeAngles(letter, slot, toolAngle, indexAngle)) return;
     ToolRecord record;
-    if (!ReadLibraryTool(letter, r, record)) return Warn("Tool Size Must Be Selected !");
+    if (!TakePunch(letter, slot, toolAngle, indexAngle, record)) return;
     e.Params[5] = static_cast<float>(NibblePitch);
     FillPunchTool(e.Pierce, record, record.ToolName.Str(), slot, toolAngle, indexAngle);
     Accept();
