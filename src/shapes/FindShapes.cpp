@@ -143,6 +143,11 @@ bool WriteFoundDrawing(FoundDrawing& d) {
 
 bool RunFindShapes(bool customShapes, double angleStep) {
   UnmarkAll(CanvasWindow::Main, -1);
+  if (MainSession.MarkedCount != 0) {
+    // A mark that could not be cleared (a full disk): nothing is found.
+    workfiles::ReportDiskError();
+    return false;
+  }
   SaveUndoState(-1);
   if (!workfiles::LastSaveSucceeded()) return false;
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
@@ -152,7 +157,9 @@ bool RunFindShapes(bool customShapes, double angleStep) {
   if (customShapes) FindCustomShapes(d, angleStep);
   PutProfilesLast(d);
   if (!WriteFoundDrawing(d)) {
-    // Not written (a full disk, said already): the drawing as it was.
+    // Not written (a full disk, said already): the drawing as it was, and
+    // its checkpoint goes.
+    DiscardUndoState(MainSession);
     RedrawDrawing(-1);
     return false;
   }

@@ -548,6 +548,29 @@ Row Transformation(const char* why, int index, const char* formName, std::functi
           }};
 }
 
+// Find Shapes over two half circles, a marked punch and a loose line,
+// without the custom shapes.
+Row FindShapes() {
+  return {"find shapes",
+          [](FailedWrites& t) {
+            t.Add(camtest::Arc(500, 250, 10, 90, 180));
+            t.Add(camtest::Punch(100, 100));
+            t.Add(camtest::Arc(500, 250, 10, 270, 180));
+            t.Add(camtest::Line(700, 100, 800, 150));
+            t.Mark(4);
+          },
+          [](FailedWrites& t) {
+            platform::CallLater(0, [] {
+              platform::Form* form = LoadedForm("FindShapes");
+              if (form == nullptr) return;
+              form->Get<platform::CheckBox>("CustomCheck")->SetValue(0);
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (platform::Form* open = LoadedForm("FindShapes")) platform::CloseByUser(*open);
+            });
+            return t.Choose("FindShapesItem");
+          }};
+}
+
 Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
@@ -581,6 +604,7 @@ const std::vector<Row>& Rows() {
       OnMultiPart("pop-up split of a grid", "PUSplitItem", 4, false, true),
       NewBendLine(),
       DeactivateBend(),
+      FindShapes(),
       Transformation("copy the marked", 2, "TransCopyForm", [](platform::Form& f) { TypeInto(f, {{2, "20"}}); }),
       Transformation("mirror the marked", 4, "TransMirrorForm",
                      [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }),
