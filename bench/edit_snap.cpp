@@ -9,18 +9,19 @@
 //   of every build;
 // - MarkStale: what New Drawing, Redraw, a Flip / Rotate Ok, the window's
 //   first layout, a load and the restore copy after an Ok or an undo run
-//   instead of a build: the set marked stale and its files removed; the
-//   build waits for the first snap (Build, or BuildAfterChange once
-//   outlines are held).
+//   instead of a build: the set marked stale, its files removed and its
+//   build started aside on a thread of its own (the one the mark before
+//   started stopped first); a snap before it is done reads the records
+//   near its click (bench/edit_snap_session.cpp times the first).
 // - MemoryMixed, MemoryTooled: one build from nothing on this drawing and
 //   on the redraw benchmark's tooled drawing (bench/BenchDrawing.h): the
 //   peak of resident memory the build adds, what it leaves held, the
 //   pieces the set's files hold (at the size of a piece in memory) and the
 //   work file's size.
 // - UpdateAfterAppend, RebuildAfterAppend (and ...Tooled): an Ok appends
-//   a punch, then the first snap reads the set: brought up to date in
-//   place as after the restore copy's mark, or built anew as after a
-//   stale mark (its shapes' outlines taken over).
+//   a punch, then a reader of the whole set waits for it: brought up to
+//   date in place aside as after the restore copy's mark, or built anew
+//   aside as after a stale mark (its shapes' outlines taken over).
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;

@@ -727,6 +727,10 @@ struct AsideStop {
   ~AsideStop() { StopAside(); }
 } gAsideStop;
 
+// A build aside reads the settings and the outline caches: it is stopped
+// before any state of the program is cleared, the lowest layer's first.
+const StateRegistration kAsideStop("snap set built aside", kStateLayerCore - 1, [] { StopAside(); });
+
 // True when the main drawing's set can be built aside: no multi-part job
 // (its expansion lets window events run) and no record whose pieces come
 // from the shape library (custom shapes and associative tooling).
@@ -1007,8 +1011,6 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
     gPending[slot] = static_cast<std::int16_t>(gPending[slot] | set | 4);
     return;
   }
-  // A build aside of either set is of no use now.
-  StopAside();
   gBuilding = true;
   // A set marked stale is built with the point files it was marked for.
   gPending[slot] = static_cast<std::int16_t>(set | (gStale[slot] & 3) | 4);
@@ -1019,6 +1021,8 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
       const std::int16_t flags = static_cast<std::int16_t>(gPending[k] & 3);
       gPending[k] = 0;
       gStale[k] = 0;
+      // The main set's build aside is of no use now.
+      if (k == 0) StopAside();
       BuildSet(static_cast<std::int16_t>(k + 1), flags);
     }
   }

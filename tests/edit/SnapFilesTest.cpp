@@ -710,6 +710,9 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
   };
   MarkSnapFilesStale(1, 3);
   ASSERT_TRUE(SnapFilesBuildingAside(1));
+  // The tooling window's set, built for each of its clicks, leaves it be.
+  BuildSnapFiles(2, 3);
+  EXPECT_TRUE(SnapFilesBuildingAside(1));
   const std::vector<Snapped> before = snapAll();
   EXPECT_TRUE(SnapFilesStale(1));
   // A reader of the whole set waits for it.
