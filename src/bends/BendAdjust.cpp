@@ -339,8 +339,11 @@ std::string WriteScratch(const std::vector<EntityRecord>& records) {
   return path;
 }
 
-void DeleteBendFilesOf(const std::string& stem) {
-  for (const std::string& path : workfiles::BendLinkFiles(stem)) platform::DeleteFile(path);
+// False when one of them could not be removed (a full disk).
+bool DeleteBendFilesOf(const std::string& stem) {
+  bool removed = true;
+  for (const std::string& path : workfiles::BendLinkFiles(stem)) removed = platform::DeleteFile(path) && removed;
+  return removed;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -397,12 +400,21 @@ void AdjustForBendAllowances(std::int16_t dropBendLines) {
   const bool moved = platform::RenameFile(scratch, platform::ResolvePath(workfiles::MainWorkFilePath()));
   workfiles::OpenMainWorkFile();
   if (!moved) {
+    // The work file is as it was: its checkpoint goes again.
     platform::DeleteFile(scratch);
+    DiscardUndoState(MainSession);
     HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
     workfiles::ReportDiskError();
     return;
   }
-  DeleteBendFilesOf(Work.DrawMainStem);
+  if (!DeleteBendFilesOf(Work.DrawMainStem)) {
+    // An association file that could not go would tie the adjusted
+    // drawing's records to bends it no longer has: the drawing goes back to
+    // the checkpoint, with its association files.
+    DropUndoStateAfterDiskError(MainSession);
+    HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    return;
+  }
   const auto count = static_cast<std::int32_t>(out.size());
   MainSession.RecordCount = count;
   MainSession.StoredRecordCount = count;

@@ -924,6 +924,50 @@ Row GridOfTheMarked() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// The bend line of AttachedBend (record 3, a line attached to it), a punch
+// (record 5) marked.
+void BendAndMarkedPunch(FailedWrites& t) {
+  AttachedBend(t);
+  t.Add(camtest::Punch(300, 50));
+  t.Mark(5);
+}
+
+// The bend line of AttachedBend first in the drawing, as bend lines stand
+// (its place and the punch's before it swapped), and set to adjust the
+// sheet in X as well.
+void AdjustingBend(FailedWrites& t) {
+  AttachedBend(t);
+  core::EntityRecord bend = t.Record(3);
+  bend.IntParams[1] = -1;
+  t.Put(3, t.Record(2));
+  t.Put(2, bend);
+}
+
+// Attach Entities to Bend: the bend line picked on the canvas (the pick
+// stood in for by the record it finds), and Ok.
+Row AttachToBend() {
+  return {"attach the marked to a bend", BendAndMarkedPunch,
+          [](FailedWrites& t) {
+            if (!t.Choose("AttachBendItem")) return false;
+            platform::Form* form = LoadedForm("BendassForm");
+            if (form == nullptr) return false;
+            MainSession.TargetEntity = 3;
+            form->Get<platform::CommandButton>("InptOk")->Press();
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The bend line of AttachedBend edited in its dialog: its angle changed.
+Row EditedBendLine() {
+  return {"edited bend line", AttachedBend,
+          [](FailedWrites& t) {
+            if (!t.Pick(3, "PUEditItem")) return false;
+            return OkIn("BendForm", {{1, "120"}, {3, "120"}});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& DialogRows() {
   static const std::vector<Row> rows = {
       NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
@@ -974,6 +1018,9 @@ const std::vector<Row>& DialogRows() {
                       [](platform::Form& f) { Fill(f, {{1, "0"}, {2, "0"}, {4, "2"}}); TypeAngle(f, "30"); }),
       TransformMarked("scale the marked", 6, "TransScaleForm", [](platform::Form& f) { Fill(f, {{3, "50"}}); }),
       GridOfTheMarked(),
+      AttachToBend(),
+      EditedBendLine(),
+      {"adjust for bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 2); }},
   };
   return rows;
 }
