@@ -128,7 +128,12 @@ class PatternFrame : public InputFrame {
     if (n > kMaxHits) n = kMaxHits;
     SetText(box, core::IntegerToText(static_cast<std::int32_t>(n)));
   }
-  virtual void Spin(int box, int delta) = 0;
+  // A spin step of a hit count box (of at least none); a dialog whose
+  // counts start higher, or whose spin steps an angle, has its own.
+  virtual void Spin(int box, int delta) {
+    StepHits(box, delta, 0);
+    AfterSpin(box);
+  }
   // After a spin step the box recomputes as if left and takes the focus.
   void AfterSpin(int box) {
     LeaveBox(box);
@@ -150,6 +155,17 @@ class PatternFrame : public InputFrame {
   }
   // Ok's first step.
   void RecomputeCurrent() { LeaveBox(currentBox_); }
+
+  // The end of every pattern dialog's design: the machine-function frame,
+  // the tooling panel of the pattern's kind with its Tooling button, Ok and
+  // Cancel, and the prompt column widened.
+  void FinishDesign(ProfileKind kind) {
+    AddFunctionFrame(false);
+    AddToolingPanel(kind);
+    WireTooling();
+    AddButtons();
+    MakeRoomForPrompts(kPromptRoom);
+  }
 
   // Widens the prompt column for the longer prompts of the pattern
   // dialogs: the boxes and everything beside them move right, the groups
@@ -204,6 +220,16 @@ class PatternFrame : public InputFrame {
     return true;
   }
 
+  // A prompt for degrees, and an angle combo's prompt with the eight
+  // directions 0 to 315 as its items.
+  void DegreePrompt(int prompt, const char* text) {
+    Form().Get<platform::Label>("Prompt", prompt)->SetCaption(std::string(text) + kDegreeSign + " :");
+  }
+  void DirectionCombo(int prompt, const char* text, int combo) {
+    DegreePrompt(prompt, text);
+    AngleItems(*Form().Get<platform::ComboBox>("AngleCombo", combo), {"0", "45", "90", "135", "180", "225", "270", "315"});
+  }
+
   // Load: the current entity cleared, the caption by mode, no tool text.
   void LoadPattern(const std::string& input, const std::string& edit) {
     open_ = true;
@@ -213,8 +239,10 @@ class PatternFrame : public InputFrame {
   }
 
   // First focus: the entity's type and name and the remembered tool for a
-  // new pattern, the edited record with its tool otherwise.
-  void TakeEntity(std::int16_t type, const char* name) {
+  // new pattern, the edited record with its tool otherwise; then the first
+  // two boxes show the current point, which for an edited pattern is first
+  // moved to its record's point `start`.
+  void TakeEntity(std::int16_t type, const char* name, int start) {
     core::EntityRecord& e = Command.CurrentEntity;
     if (Entering()) {
       e.Type = type;
@@ -235,7 +263,12 @@ class PatternFrame : public InputFrame {
       SetToolLabel(ToolText(s_.PickedCopy.Tool));
       SelectFunction(e.MachFunction);
       SetFunctionTime(e.FunctionTime);
+      s_.CurrentX = e.Points[start].X;
+      s_.CurrentY = e.Points[start].Y;
     }
+    if (!Entering() && !Editing()) return;
+    ShowCoordinate(1, s_.CurrentX);
+    ShowCoordinate(2, s_.CurrentY);
   }
   void EndActivation(const char* prompt) {
     FocusBox(1);
@@ -257,6 +290,33 @@ class PatternFrame : public InputFrame {
     };
   }
 
+  // A line's length or an arc's sweep, pitch and hits completed from two
+  // of them (a length, a pitch, more than one hit): the hits from the
+  // length and the pitch, which takes the length's sign; the pitch from the
+  // length and the hits (or from all three), spread over every gap, which
+  // on a closed circle are as many as the hits; the length from the pitch
+  // and the hits. False when fewer than two are given.
+  static bool CompleteFromTwo(double& length, double& pitch, long long& hits, bool closed) {
+    const int code = (length != 0.0 ? 2 : 0) + (pitch != 0.0 ? 3 : 0) + (hits > 1 ? 4 : 0);
+    if (code < 5) return false;
+    switch (code) {
+      case 5:
+        pitch = length < 0.0 ? -std::fabs(pitch) : std::fabs(pitch);
+        hits = closed ? HitsFullCircle(length / pitch) : HitsTruncated(length / pitch);
+        break;
+      case 6:
+      case 9:
+        pitch = length / static_cast<double>(closed ? hits : hits - 1);
+        break;
+      case 7:
+        length = pitch * static_cast<double>(hits - 1);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
   // A count beyond the largest refused with the dialog's message.
   bool CountFits(long long n) {
     if (n <= kMaxHits) return true;
@@ -276,6 +336,29 @@ class PatternFrame : public InputFrame {
     if (!Editing() && active) core::CopyToolingBlock(record.Tool, Material.DefaultPunchTool);
     Store(record);
     Finish();
+  }
+
+  // An empty record of a pattern's type and name.
+  static core::EntityRecord PatternRecord(std::int16_t type, const char* name) {
+    core::EntityRecord record;
+    core::ClearEntity(record);
+    record.Type = type;
+    record.Name = name;
+    return record;
+  }
+
+  // A line pattern's record from its start and finish, length, pitch,
+  // angle (kept to 3 places) and hits, stored as StorePattern does.
+  void StoreLinePattern(double x1, double y1, double x2, double y2, double length, double pitch, double angle,
+                        long long hits) {
+    core::EntityRecord record = PatternRecord(core::TypeLinePattern, "Line Pattern");
+    record.Points[5] = Point(x1, y1);
+    record.Points[6] = Point(x2, y2);
+    record.Params[1] = static_cast<float>(length);
+    record.Params[2] = static_cast<float>(pitch);
+    record.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
+    record.IntParams[1] = static_cast<std::int16_t>(hits);
+    StorePattern(record);
   }
 
   static core::PointXY Point(double x, double y) {
@@ -308,33 +391,23 @@ class CLnPtnForm : public PatternFrame {
     AddValueBox(6, "No.of Hits :", 2);
     for (int k = 1; k <= 6; ++k) TakePart(k, k == 6);
     AddSpin(6, -1);
-    AddFunctionFrame(false);
-    AddToolingPanel(ProfileKind::Line);
-    WireTooling();
-    AddButtons();
-    MakeRoomForPrompts(kPromptRoom);
+    FinishDesign(ProfileKind::Line);
   }
 
  protected:
   void Loaded() override { LoadPattern("Input Line Pattern (Cartesian)", "Edit Line Pattern (Cartesian)"); }
 
   void Activated() override {
-    TakeEntity(core::TypeLinePattern, "Line Pattern");
+    TakeEntity(core::TypeLinePattern, "Line Pattern", 1);
     const core::EntityRecord& e = Command.CurrentEntity;
     if (Entering()) {
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       ShowCoordinate(3, s_.CurrentX);
       ShowCoordinate(4, s_.CurrentY);
       SetText(5, "0");
       SetText(6, "0");
     } else if (Editing()) {
-      s_.CurrentX = e.Points[1].X;
-      s_.CurrentY = e.Points[1].Y;
       const double dx = static_cast<double>(e.Points[3].X) - e.Points[1].X;
       const double dy = static_cast<double>(e.Points[3].Y) - e.Points[1].Y;
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       SetText(3, IncChecked(3) ? LengthText(dx) : LengthText(e.Points[3].X - s_.DatumOffsetX));
       SetText(4, IncChecked(4) ? LengthText(dy) : LengthText(e.Points[3].Y - s_.DatumOffsetY));
       SetText(5, Inch() ? LengthText(e.Params[2]) : core::FormatValue(e.Params[2], -1));
@@ -369,11 +442,6 @@ class CLnPtnForm : public PatternFrame {
     WriteBack(v, 0, 5, 6);
   }
 
-  void Spin(int box, int delta) override {
-    StepHits(box, delta, 0);
-    AfterSpin(box);
-  }
-
   void Ok() override {
     RecomputeCurrent();
     double x1 = Coordinate(1, s_.CurrentX);
@@ -391,17 +459,7 @@ class CLnPtnForm : public PatternFrame {
     double length = 0.0, angle = 0.0;
     core::XYToPolar(x2 - x1, y2 - y1, length, angle);
     length = core::RoundTo(length, 4);
-    core::EntityRecord record;
-    core::ClearEntity(record);
-    record.Type = core::TypeLinePattern;
-    record.Name = "Line Pattern";
-    record.Points[5] = Point(x1, y1);
-    record.Points[6] = Point(x2, y2);
-    record.Params[1] = static_cast<float>(length);
-    record.Params[2] = static_cast<float>(length / static_cast<double>(hits - 1));
-    record.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-    record.IntParams[1] = static_cast<std::int16_t>(hits);
-    StorePattern(record);
+    StoreLinePattern(x1, y1, x2, y2, length, length / static_cast<double>(hits - 1), angle, hits);
   }
 };
 
@@ -420,32 +478,21 @@ class PLnPtnForm : public PatternFrame {
     for (int k = 1; k <= 5; ++k) TakePart(k, k == 5);
     AddSpin(5, -1);
     TakePartCombo(AddAngleCombo(6, "Angle :", 2), 6, false);
-    AddFunctionFrame(false);
-    AddToolingPanel(ProfileKind::Line);
-    WireTooling();
-    AddButtons();
-    MakeRoomForPrompts(kPromptRoom);
+    FinishDesign(ProfileKind::Line);
   }
 
  protected:
   void Loaded() override {
     LoadPattern("Input Line Pattern (Polar)", "Edit Line Pattern (Polar)");
-    Form().Get<platform::Label>("Prompt", 6)->SetCaption(std::string("Angle") + kDegreeSign + " :");
-    AngleItems(*Form().Get<platform::ComboBox>("AngleCombo"), {"0", "45", "90", "135", "180", "225", "270", "315"});
+    DirectionCombo(6, "Angle", -1);
   }
 
   void Activated() override {
-    TakeEntity(core::TypeLinePattern, "Line Pattern");
+    TakeEntity(core::TypeLinePattern, "Line Pattern", 1);
     const core::EntityRecord& e = Command.CurrentEntity;
     if (Entering()) {
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       for (int k = 3; k <= 6; ++k) SetText(k, "0");
     } else if (Editing()) {
-      s_.CurrentX = e.Points[1].X;
-      s_.CurrentY = e.Points[1].Y;
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       SetText(3, LengthText(e.Params[1]));
       SetText(4, LengthText(e.Params[2]));
       SetText(6, AngleText(e.Params[10]));
@@ -465,11 +512,6 @@ class PLnPtnForm : public PatternFrame {
     WriteBack(v, 3, 4, 5);
   }
 
-  void Spin(int box, int delta) override {
-    StepHits(box, delta, 0);
-    AfterSpin(box);
-  }
-
   void Ok() override {
     RecomputeCurrent();
     const double x1 = core::RoundTo(Coordinate(1, s_.CurrentX), 4);
@@ -478,25 +520,9 @@ class PLnPtnForm : public PatternFrame {
     double pitch = core::RoundTo(Length(4), 4);
     double angle = core::NormaliseAngle(Value(6));
     long long hits = Hits(5);
-    const int code = (length != 0.0 ? 2 : 0) + (pitch != 0.0 ? 3 : 0) + (hits > 1 ? 4 : 0);
-    if (code < 5) {
+    if (!CompleteFromTwo(length, pitch, hits, false)) {
       Warn(invalid_);
       return;
-    }
-    switch (code) {
-      case 5:
-        pitch = length < 0.0 ? -std::fabs(pitch) : std::fabs(pitch);
-        hits = HitsTruncated(length / pitch);
-        break;
-      case 6:
-      case 9:
-        pitch = length / static_cast<double>(hits - 1);
-        break;
-      case 7:
-        length = pitch * static_cast<double>(hits - 1);
-        break;
-      default:
-        break;
     }
     if (!CountFits(hits)) return;
     if (length < 0.0) {
@@ -506,17 +532,7 @@ class PLnPtnForm : public PatternFrame {
     }
     double dx = 0.0, dy = 0.0;
     core::PolarToXY(length, angle, dx, dy);
-    core::EntityRecord record;
-    core::ClearEntity(record);
-    record.Type = core::TypeLinePattern;
-    record.Name = "Line Pattern";
-    record.Points[5] = Point(x1, y1);
-    record.Points[6] = Point(x1 + dx, y1 + dy);
-    record.Params[1] = static_cast<float>(core::RoundTo(length, 4));
-    record.Params[2] = static_cast<float>(core::RoundTo(pitch, 4));
-    record.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
-    record.IntParams[1] = static_cast<std::int16_t>(hits);
-    StorePattern(record);
+    StoreLinePattern(x1, y1, x1 + dx, y1 + dy, core::RoundTo(length, 4), core::RoundTo(pitch, 4), angle, hits);
   }
 };
 
@@ -540,11 +556,7 @@ class GridPtnForm : public PatternFrame {
     AddSpin(8, 8);
     TakePartCombo(AddAngleCombo(9, "Angle :", 1), 9, false);
     AddCheckBox("LeadinYCheck", "Lead in Y :");
-    AddFunctionFrame(false);
-    AddToolingPanel(ProfileKind::Line);
-    WireTooling();
-    AddButtons();
-    MakeRoomForPrompts(kPromptRoom);
+    FinishDesign(ProfileKind::Line);
   }
 
  protected:
@@ -552,27 +564,20 @@ class GridPtnForm : public PatternFrame {
 
   void Loaded() override {
     LoadPattern("Input Grid Pattern", "Edit Grid Pattern");
-    Form().Get<platform::Label>("Prompt", 9)->SetCaption(std::string("Angle") + kDegreeSign + " :");
-    AngleItems(*Form().Get<platform::ComboBox>("AngleCombo"), {"0", "45", "90", "135", "180", "225", "270", "315"});
+    DirectionCombo(9, "Angle", -1);
     LeadInY().SetValue(0);
   }
 
   void Activated() override {
-    TakeEntity(core::TypeGridPattern, "Grid Pattern");
+    TakeEntity(core::TypeGridPattern, "Grid Pattern", 1);
     const core::EntityRecord& e = Command.CurrentEntity;
     if (Entering()) {
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       for (int k = 3; k <= 6; ++k) SetText(k, "0");
       SetText(7, "1");
       SetText(8, "1");
       SetText(9, "0");
       LeadInY().SetValue(0);
     } else if (Editing()) {
-      s_.CurrentX = e.Points[1].X;
-      s_.CurrentY = e.Points[1].Y;
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       SetText(3, LengthText(e.Params[1]));
       SetText(4, LengthText(e.Params[3]));
       SetText(5, LengthText(e.Params[2]));
@@ -633,10 +638,7 @@ class GridPtnForm : public PatternFrame {
       return;
     }
     if (!CountFits(hitsX) || !CountFits(hitsY)) return;
-    core::EntityRecord record;
-    core::ClearEntity(record);
-    record.Type = core::TypeGridPattern;
-    record.Name = "Grid Pattern";
+    core::EntityRecord record = PatternRecord(core::TypeGridPattern, "Grid Pattern");
     record.Points[1] = Point(x1, y1);
     record.Params[1] = static_cast<float>(lengthX);
     record.Params[2] = static_cast<float>(pitchX);
@@ -691,20 +693,15 @@ class PArcPtnForm : public PatternFrame {
     for (int k = 1; k <= 7; ++k) TakePart(k, k == 7);
     AddSpin(6, 6);
     AddSpin(7, 7);
-    AddFunctionFrame(false);
-    AddToolingPanel(ProfileKind::Arc);
-    WireTooling();
-    AddButtons();
-    MakeRoomForPrompts(kPromptRoom);
+    FinishDesign(ProfileKind::Arc);
   }
 
  protected:
   void Loaded() override {
     LoadPattern("Input Arc Pattern (Polar)", "Edit Arc Pattern (Polar)");
-    Form().Get<platform::Label>("Prompt", 4)->SetCaption(std::string("Start Angle") + kDegreeSign + " :");
-    Form().Get<platform::Label>("Prompt", 5)->SetCaption(std::string("Finish Angle") + kDegreeSign + " :");
-    Form().Get<platform::Label>("Prompt", 6)->SetCaption(std::string("Anglular Pitch") + kDegreeSign + " :");
-    AngleItems(*Form().Get<platform::ComboBox>("AngleCombo", 1), {"0", "45", "90", "135", "180", "225", "270", "315"});
+    DirectionCombo(4, "Start Angle", 1);
+    DegreePrompt(5, "Finish Angle");
+    DegreePrompt(6, "Anglular Pitch");
     AngleItems(*Form().Get<platform::ComboBox>("AngleCombo", 2),
                {"-360", "-315", "-270", "-225", "-180", "-135", "-90", "-45", "0", "45", "90", "135", "180", "225",
                 "270", "315", "360"});
@@ -713,21 +710,15 @@ class PArcPtnForm : public PatternFrame {
   }
 
   void Activated() override {
-    TakeEntity(core::TypeArcPattern, "Arc Pattern");
+    TakeEntity(core::TypeArcPattern, "Arc Pattern", 4);
     const core::EntityRecord& e = Command.CurrentEntity;
     if (Entering()) {
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       SetText(3, "0");
       SetText(4, "0");
       SetText(5, "360");
       SetText(6, "0");
       SetText(7, "0");
     } else if (Editing()) {
-      s_.CurrentX = e.Points[4].X;
-      s_.CurrentY = e.Points[4].Y;
-      ShowCoordinate(1, s_.CurrentX);
-      ShowCoordinate(2, s_.CurrentY);
       SetText(3, LengthText(e.Params[1]));
       SetText(4, AngleText(e.Params[10]));
       SetText(5, AngleText(e.Params[11]));
@@ -783,27 +774,9 @@ class PArcPtnForm : public PatternFrame {
     if (std::fabs(sweep) > 360.0) sweep = std::copysign(360.0, sweep);
     double pitch = core::RoundTo(Value(6), 3);
     long long hits = Hits(7);
-    const int code = (sweep != 0.0 ? 2 : 0) + (pitch != 0.0 ? 3 : 0) + (hits > 1 ? 4 : 0);
-    if (radius == 0.0 || code < 5) {
+    if (radius == 0.0 || !CompleteFromTwo(sweep, pitch, hits, std::fabs(sweep) == 360.0)) {
       Warn(invalid_);
       return;
-    }
-    const bool full = std::fabs(sweep) == 360.0;
-    const auto gaps = [&] { return static_cast<double>(full ? hits : hits - 1); };
-    switch (code) {
-      case 5:
-        pitch = sweep < 0.0 ? -std::fabs(pitch) : std::fabs(pitch);
-        hits = full ? HitsFullCircle(sweep / pitch) : HitsTruncated(sweep / pitch);
-        break;
-      case 6:
-      case 9:
-        pitch = sweep / gaps();
-        break;
-      case 7:
-        sweep = pitch * static_cast<double>(hits - 1);
-        break;
-      default:
-        break;
     }
     // A pitch beyond the sweep leaves no hit: nothing to punch.
     if (hits < 1) {
@@ -811,10 +784,7 @@ class PArcPtnForm : public PatternFrame {
       return;
     }
     if (!CountFits(hits)) return;
-    core::EntityRecord record;
-    core::ClearEntity(record);
-    record.Type = core::TypeArcPattern;
-    record.Name = "Arc Pattern";
+    core::EntityRecord record = PatternRecord(core::TypeArcPattern, "Arc Pattern");
     record.Points[4] = Point(cx, cy);
     record.Params[1] = static_cast<float>(radius);
     record.Params[10] = static_cast<float>(start);

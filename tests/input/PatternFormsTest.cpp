@@ -270,6 +270,40 @@ TEST_F(PatternTest, ArcPatternFullCircleListPickAndPitchSpin) {
   EXPECT_EQ(r.IntParams[6], 2);
 }
 
+// An edited arc pattern opens on its centre (its fourth point, not its
+// first), which becomes the current point, and Ok keeps it there.
+TEST_F(PatternTest, ArcPatternEditOpensOnItsCentre) {
+  core::EntityRecord old;
+  core::ClearEntity(old);
+  old.Type = core::TypeArcPattern;
+  old.Name = "Arc Pattern";
+  old.Points[4] = {40.0f, 30.0f};
+  old.Params[1] = 25.0f;
+  old.Params[10] = 0.0f;
+  old.Params[11] = 180.0f;
+  old.Params[12] = 60.0f;
+  old.IntParams[1] = 4;
+  old.IntParams[6] = 2;
+  core::UpdateEntity(old);
+  ASSERT_NE(old.Points[1], old.Points[4]);
+  session.Add(old);
+  MainSession.InputMode = 2;
+  MainSession.PickedEntity = 2;
+  MainSession.PickedCopy = old;
+  platform::Form& form = Open(PArcPtnDialog(MainSession));
+  EXPECT_EQ(form.Caption(), "Edit Arc Pattern (Polar)");
+  EXPECT_EQ(Text(form, 1), "40");
+  EXPECT_EQ(Text(form, 2), "30");
+  EXPECT_EQ(Text(form, 3), "25");
+  EXPECT_EQ(MainSession.CurrentX, 40.0f);
+  EXPECT_EQ(MainSession.CurrentY, 30.0f);
+  PressOk(form);
+  ASSERT_EQ(MainSession.RecordCount, 2);
+  const core::EntityRecord r = MainRecord(2);
+  EXPECT_EQ(r.Points[4], old.Points[4]);
+  EXPECT_EQ(r.IntParams[1], 4);
+}
+
 TEST_F(PatternTest, ArcPatternListPickInTheToolingWindowWaitsForOk) {
   platform::Form& form = Open(PArcPtnDialog(ToolingSession));
   Enter(form, 3, "20", 6);
