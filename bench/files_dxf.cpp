@@ -3,10 +3,16 @@
 //   - the import of a file of 100,000 LINE, ARC and CIRCLE entities (read,
 //     convert, fit to the sheet, compensate, bends first, the unmirrored
 //     records written as the undo generation from memory, mirror, the work
-//     file written once, the restore copy from the bytes held), against one
+//     file written once, the restore copy, the redraw of the new drawing on
+//     a 1600 x 900 canvas, with the links and hooks the program installs at
+//     start-up: AttachMainSessionBehaviour and InstallSubsystemLinks of the
+//     main window; the snap set the import has built aside and the files
+//     it set aside for removal are done before the next import, untimed),
+//     against one
 //     read of the file into memory, against a plain pass that splits it
 //     into lines and takes every value as a number ("x_tokenize"), and
-//     against the same import with all its per-record work on one thread;
+//     against the same import with all its per-record work on one thread,
+//     and the files' part of the import alone (no window links);
 //   - the export of 100,000 tooled punch hits shown as their tool outlines,
 //     against writing the same number of lines through the same writer.
 // The ratios (time over the baseline's) are the "x_..." counters.
@@ -18,9 +24,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OwnFolder.h"
+#include "canvas_core/Primitives.h"
+#include "edit/Snapping.h"
 #include "canvas_core/DxfWriter.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
@@ -29,8 +38,10 @@
 #include "files/DxfImport.h"
 #include "files/DxfReader.h"
 #include "platform/Application.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
+#include "ui/main/HostAdapters.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -218,14 +229,29 @@ void BM_ReadDxf(benchmark::State& state) {
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond);
 
 // The import with `threads` threads for its per-record work (0: as many
-// as suit the file).
-double RunImports(benchmark::State& state, unsigned threads) {
+// as suit the file); `window`: with the links and hooks of the main
+// window's start-up and its canvas, so the import's redraw of the new
+// drawing and the snap set it starts are part of it; without, the files'
+// part alone (read, convert, write).
+double RunImports(benchmark::State& state, unsigned threads, bool window = true) {
   StartApplication();
   platform::ScriptedDialogs dialogs;
   const std::string& path = LargeFile();
   SetUpSession();
+  static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
+  if (window) {
+    DrawSurfaces.Main = canvas;
+    AttachMainSessionBehaviour();
+    InstallSubsystemLinks();
+  }
   Stopwatch watch;
   for (auto _ : state) {
+    // What the last import left to the background (the snap set built
+    // aside, the old files removed) ends first, as it does while a user
+    // looks at the drawing, untimed.
+    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::WaitForReplacedFilesFreed();
     Drawing.DrawingSaved = -1;
     watch.Start();
     ImportDxfFile(Folder(), fs::path(path).filename().string(), 1.0, threads);
@@ -233,9 +259,15 @@ double RunImports(benchmark::State& state, unsigned threads) {
   }
   state.counters["records"] = static_cast<double>(MainSession.RecordCount - 1);
   Ratios(state, watch);
+  DrawSurfaces.Reset();
   WorkFiles.Main.Close();
   return watch.Mean();
 }
+
+// The files' part of the import alone: no window links, no canvas (run
+// before the others install them).
+void BM_ImportDxfFilesOnly(benchmark::State& state) { RunImports(state, 0, /*window=*/false); }
+BENCHMARK(BM_ImportDxfFilesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ImportDxfOneThread(benchmark::State& state) { gOneThreadImportSeconds = RunImports(state, 1); }
 BENCHMARK(BM_ImportDxfOneThread)->Unit(benchmark::kMillisecond);

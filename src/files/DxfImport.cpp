@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
@@ -435,8 +436,16 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     DxfWarning("Disk Error !");
   }
   ImportForm().Hide();
-  SaveRestoreCopyOfNewDrawing();
-  SessionRedraw(MainSession, -1);
+  // A session killed from here on offers back the drawing imported. Where
+  // the redraw writes no record and reads no other file, the canvas is
+  // drawn while the copy is written.
+  const auto draw = [] { SessionRedraw(MainSession, -1); };
+  if (RedrawLeavesRecordsAlone(-1)) {
+    SaveRestoreCopyOfNewDrawing(draw);
+  } else {
+    SaveRestoreCopyOfNewDrawing();
+    draw();
+  }
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
   // Told over the drawing as it came in, once. When the drawing could not
   // take the import's place, the disk error said all there is.

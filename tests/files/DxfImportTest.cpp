@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,10 +14,13 @@
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
+#include "canvas_core/Primitives.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/DrawEntity.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -451,4 +455,34 @@ TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
     EXPECT_EQ(Drawing.JobName, core::StripExtension(c.file));
     EXPECT_FALSE(ImportForm().Loaded());
   }
+}
+
+// The import draws the new drawing on the canvas while its restore copy is
+// written: the copy ends equal to the work file, mirrored or not, and the
+// canvas shows what a redraw of the drawing shows; the mirrored import
+// stays one undo step.
+TEST_F(DxfImport, AnImportDrawsTheCanvasWhileItWritesTheRestoreCopy) {
+  platform::CanvasSurface canvas(400, 300);
+  DrawSurfaces.Main = &canvas;
+  MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
+  RedrawThreads = 2;
+  Write("part.dxf", Part());
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  for (const std::int16_t quadrant : {1, 0}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    Drawing.DrawingSaved = -1;  // nothing to ask about
+    Import("part.dxf");
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    ASSERT_EQ(MainSession.RecordCount, 8);
+    EXPECT_TRUE(RedrawLeavesRecordsAlone(-1));
+    EXPECT_EQ(testsupport::ReadWholeFile(restore), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
+    const std::vector<std::uint32_t> imported = canvas.Pixels();
+    EXPECT_TRUE(std::count(imported.begin(), imported.end(), imported[0]) < static_cast<long>(imported.size()));
+    RedrawDrawing(-1);
+    EXPECT_TRUE(canvas.Pixels() == imported);
+    EXPECT_EQ(workfiles::HasGeneration(workfiles::MainUndoSet(), 1), quadrant == 0);
+  }
+  RedrawThreads = 0;
+  DrawSurfaces.Reset();
 }
