@@ -357,7 +357,10 @@ Row EditedInput(const char* why, std::int32_t picked, int editIndex, Dialog dial
 // The job folder the save and the import use, empty.
 std::string JobFolder(FailedWrites& t) {
   const std::string folder = t.Install().Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::remove_all(folder);
+  // The files a save let go of on a thread of their own are gone first.
+  platform::WaitForReplacedFilesFreed();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder);
   SelectJobFolder("Strovane");
   return folder;
