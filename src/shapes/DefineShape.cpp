@@ -45,6 +45,7 @@ struct DialogState {
   bool Automatic = false;
   std::int16_t Compensation = -1;
   bool ValidShape = false;
+  bool ShapeFileFailed = false;  // the outline could not be written (a full disk)
   core::PointXY OutlineCentre{};
   std::vector<std::int32_t> OutlineRecords;  // the record numbers of the outline's elements
   std::int32_t UndefinedNumber = 0;
@@ -118,17 +119,20 @@ void CompensationClick(platform::Form& f, DialogState& st) {
   if (st.Automatic) Combo(f).SetText(core::Trim(SuggestShapeName(Drawing.JobName, v)));
 }
 
-// Stores the outline of DrawShapeFile as custom shape `name`; false when
-// the user cancelled at the question.
-bool StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header) {
+enum class Stored { Yes, Cancelled, Failed };
+
+// Stores the outline of DrawShapeFile as custom shape `name`: Cancelled
+// when the user cancelled at the question, Failed when a file of the shape
+// could not be written (a full disk).
+Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header) {
   OutlineDrawing d;
-  ReadShapeFile(d);
+  if (!ReadShapeFile(d)) return Stored::Failed;
   d.Header.Text = name;
   if (Machine.ProfilerPresent == 0 && comp == 0) comp = d.Header.CompSide != 0 ? d.Header.CompSide : -1;
   d.Header.CompSide = comp;
   d.Header.EndComp = Machine.Quadrant;
   OrientShapeOutline(d, comp);
-  WriteOutlineDrawing(Work.DrawShapeFile, d);
+  if (!WriteOutlineDrawing(Work.DrawShapeFile, d)) return Stored::Failed;
   header = d.Header;
 
   int answer = platform::AnswerYes;
@@ -139,22 +143,20 @@ bool StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord&
                               "Strovane");
     HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
   }
-  if (answer == platform::AnswerCancel) return false;
+  if (answer == platform::AnswerCancel) return Stored::Cancelled;
   const std::string folder = Machine.CustomShapeDir + name + "\\";
   const std::string level = folder + LibraryLevel() + "\\";
+  bool written = true;
   if (answer == platform::AnswerYes) {
-    platform::MakeFolder(folder);
-    CopyLibraryFile(Work.DrawShapeFile, folder + "0.drw");
-    platform::MakeFolder(level);
-    CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
+    written = platform::MakeFolder(folder) && CopyLibraryFile(Work.DrawShapeFile, folder + "0.drw") &&
+              platform::MakeFolder(level) && CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
   } else {
     comp = static_cast<std::int16_t>(ReadLibraryHeaderField(folder + "0.drw", 4));
-    platform::MakeFolder(level);
-    CopyLibraryFile(folder + "0.drw", level + "0.drw");
+    written = platform::MakeFolder(level) && CopyLibraryFile(folder + "0.drw", level + "0.drw");
   }
-  EnsureToolingList(level + "Tooling.lkp");
+  written = written && EnsureToolingList(level + "Tooling.lkp");
   ForgetShapeLibraryFolders();
-  return true;
+  return written ? Stored::Yes : Stored::Failed;
 }
 
 void Ok(platform::Form& f, DialogState& st) {
@@ -168,7 +170,11 @@ void Ok(platform::Form& f, DialogState& st) {
   }
   std::int16_t comp = ChosenCompensation(f);
   EntityRecord header;
-  if (!StoreCustomShape(name, comp, header)) {
+  const Stored stored = StoreCustomShape(name, comp, header);
+  if (stored != Stored::Yes) {
+    // A shape that could not be stored whole changes no drawing; the
+    // dialog stays with what was typed.
+    if (stored == Stored::Failed) workfiles::ReportDiskError();
     Combo(f).SetFocus();
     return;
   }
@@ -176,12 +182,18 @@ void Ok(platform::Form& f, DialogState& st) {
   if (st.Automatic) {
     ConvertUndefinedShapes(st.UndefinedNumber, name, comp, 0);
   } else {
+    // Without its checkpoint, or with records that could not be written
+    // ("Disk Error !" said either way), the drawing stays as it was and so
+    // does the dialog.
     SaveUndoState(-1);
-    if (workfiles::LastSaveSucceeded()) {
-      ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp, st.OutlineRecords);
-      SaveRestoreCopy();
-      Drawing.DrawingSaved = 0;
+    if (!workfiles::LastSaveSucceeded()) return;
+    if (!ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp, st.OutlineRecords)) {
+      DiscardUndoState(MainSession);
+      return;
     }
+    SaveRestoreCopy();
+    if (!workfiles::LastSaveSucceeded()) return;  // taken back, said
+    Drawing.DrawingSaved = 0;
   }
   MakeShapePreview(Machine.CustomShapeDir + name + "\\0.drw");
   f.Unload();
@@ -211,7 +223,10 @@ bool WriteMarkedOutlineDrawing(core::PointXY& centre, std::int16_t& side, std::v
   std::vector<std::size_t> kept;
   if (raw.Entities.empty() || ChainDrawingOutline(raw, 0, &kept) == 0) return false;
   OutlineDrawing d = MakeOutlineDrawing(raw.Entities, false, centre, side);
-  if (!WriteOutlineDrawing(Work.DrawShapeFile, d)) return false;
+  if (!WriteOutlineDrawing(Work.DrawShapeFile, d)) {
+    ManualState.ShapeFileFailed = true;
+    return false;
+  }
   for (std::size_t k : kept) outline.push_back(numbers[k]);
   std::sort(outline.begin(), outline.end());
   return true;
@@ -221,6 +236,7 @@ void Load(platform::Form& f, DialogState& st) {
   Picture(f).SetBackColor(Colours.BackgroundColour);
   platform::DeleteFile(Work.DrawShapeFile);
   if (!st.Automatic) {
+    st.ShapeFileFailed = false;
     FillCustomShapeList(Combo(f), "New Shape");
     st.ValidShape = WriteMarkedOutlineDrawing(st.OutlineCentre, st.Compensation, st.OutlineRecords);
     if (st.ValidShape) {
@@ -349,7 +365,7 @@ std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std:
   }
 }
 
-void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord& header, const std::string& name,
+bool ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord& header, const std::string& name,
                                 std::int16_t side, const std::vector<std::int32_t>& outline) {
   EntityRecord c;
   core::ClearEntity(c);
@@ -403,7 +419,8 @@ void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord&
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
     rewrite.Keep(n, r);
   }
-  if (!WriteRewrite(s, rewrite)) {
+  const bool written = WriteRewrite(s, rewrite);
+  if (!written) {
     // Not written (a full disk, said already): the drawing as it was.
     s.MarkedCount = markedBefore;
     SessionRedraw(s, -1);
@@ -412,6 +429,7 @@ void ReplaceMarkedByCustomShape(const core::PointXY& centre, const EntityRecord&
     if (placed > 0) DrawEntity(CanvasWindow::Main, placed, c, 1);
   }
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  return written;
 }
 
 void ShowShapeManualForm() {
@@ -419,8 +437,14 @@ void ShowShapeManualForm() {
   form.Load();
   if (!ManualState.ValidShape) {
     form.Hide();
-    platform::Beep();
-    platform::MsgBox("No Valid Shape Within Marked Entities !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    if (ManualState.ShapeFileFailed) {
+      // A shape there is, but its outline could not be written.
+      workfiles::ReportDiskError();
+    } else {
+      platform::Beep();
+      platform::MsgBox("No Valid Shape Within Marked Entities !", platform::MsgOkOnly | platform::MsgWarning,
+                       "Strovane");
+    }
     form.Unload();
     return;
   }

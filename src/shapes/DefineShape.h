@@ -23,7 +23,9 @@ std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std:
 // main drawing) by one custom shape record, at the first of them, built
 // from the outline's header and centre. Marked lines and arcs that are not
 // part of it stay, unmarked; marked records of other types stay marked.
-void ReplaceMarkedByCustomShape(const core::PointXY& centre, const core::EntityRecord& header,
+// False when the drawing could not be written (a full disk, "Disk Error !"
+// said): it is as it was.
+bool ReplaceMarkedByCustomShape(const core::PointXY& centre, const core::EntityRecord& header,
                                 const std::string& name, std::int16_t side, const std::vector<std::int32_t>& outline);
 // The Define Shape dialog of a Find Shapes run for ShapeSearch.FormOpenMode.
 void ShowShapeAutoForm();

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -664,6 +665,7 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 #include "platform/Testing.h"
 #include "edit/Transform.h"
 #include "input/InputLinks.h"
+#include "shapes/ShapeLibrary.h"
 
 namespace {
 
@@ -971,6 +973,46 @@ Row EditedBendLine() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// Define Custom Shape of a marked triangle: the shape named in its dialog,
+// and Ok.
+Row DefineShape() {
+  return {"define a custom shape",
+          [](FailedWrites& t) {
+            t.Add(camtest::Line(300, 100, 340, 100));
+            t.Add(camtest::Line(340, 100, 300, 120));
+            t.Add(camtest::Line(300, 120, 300, 100));
+            for (std::int32_t n = 3; n <= 5; ++n) t.Mark(n);
+            // No shape of that name yet: an earlier run's is not asked about.
+            platform::WaitForReplacedFilesFreed();  // none of its files is being removed still
+            std::filesystem::remove_all(platform::ResolvePath(Machine.CustomShapeDir + "TRI"));
+            ForgetShapeLibraryFolders();
+          },
+          [](FailedWrites& t) {
+            // The step answers the dialog of this command only: one that
+            // never came up (its outline could not be written) leaves a
+            // step that must not answer a later one.
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("ShapeManualForm");
+              if (form == nullptr) {
+                ADD_FAILURE() << "the Define Shape dialog did not come up";
+                return;
+              }
+              platform::ComboBox* name = form->Get<platform::ComboBox>("ShapeCombo");
+              name->SetFocus();
+              platform::TypeText(*name, "TRI");
+              form->Get<platform::CommandButton>("ShapeOk")->Press();
+              // A shape that could not be stored keeps its dialog.
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = t.Choose("DefineShapeItem");
+            *over = true;
+            return chosen;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& DialogRows() {
   static const std::vector<Row> rows = {
       NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
@@ -1022,6 +1064,7 @@ const std::vector<Row>& DialogRows() {
       TransformMarked("scale the marked", 6, "TransScaleForm", [](platform::Form& f) { Fill(f, {{3, "50"}}); }),
       GridOfTheMarked(),
       AttachToBend(),
+      DefineShape(),
       EditedBendLine(),
       {"adjust for bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 2); }},
   };
