@@ -4,7 +4,7 @@
 // same run:
 // - Build: BuildSnapFiles(1, 3), every file of the set, from nothing;
 // - BuildAfterChange: the same after one punch has moved, as every change
-//   makes it, the outlines of the unchanged shapes taken over;
+//   makes it;
 // - CopyBaseline: the work records read into memory once, the first step
 //   of every build;
 // - MarkStale: what New Drawing, Redraw, a Flip / Rotate Ok, the window's
@@ -21,7 +21,7 @@
 // - UpdateAfterAppend, RebuildAfterAppend (and ...Tooled): an Ok appends
 //   a punch, then a reader of the whole set waits for it: brought up to
 //   date in place aside as after the restore copy's mark, or built anew
-//   aside as after a stale mark (its shapes' outlines taken over).
+//   aside as after a stale mark.
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "core/EntityUpdate.h"
@@ -39,21 +38,6 @@ constexpr int kPieceParams[8] = {1, 2, 4, 5, 10, 11, 12, 13};
 
 SnapFileSet gSets[2];
 
-// The outlines of the standard shapes from the builds before, by the shape
-// record (its number left out) and the settings they depend on: after a
-// change most shapes of a drawing are as they were, and their outlines,
-// whose arcs cost a walk of their sweep each, are taken over instead of
-// being worked out again. Entries unused by one build are dropped at the
-// next.
-struct OutlineCache {
-  std::string Stamp;
-  std::unordered_map<std::string, std::vector<EntityRecord>> Now, Before;
-  void Clear() { *this = OutlineCache{}; }
-};
-OutlineCache gCaches[2];
-// The cache of the build under way on this thread (a build aside runs on
-// its own thread).
-thread_local OutlineCache* gCache = nullptr;
 bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
 // expansion lets through): window flags of the sets asked for.
@@ -72,9 +56,6 @@ const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
   gBuilding = false;
   gPending[0] = gPending[1] = 0;
   gStale[0] = gStale[1] = 0;
-  gCaches[0].Clear();
-  gCaches[1].Clear();
-  gCache = nullptr;
 });
 
 // What the outline builders and the recomputation of their records read
@@ -83,45 +64,6 @@ std::string SettingsStamp() {
   return std::to_string(Machine.Quadrant) + "," + std::to_string(Machine.ProfilerPresent) + "," +
          std::to_string(Material.CutDirection) + "," + std::to_string(Material.DefaultNibbleIncrement) + "," +
          std::to_string(Tolerances.MatchTolerance);
-}
-
-void StartCache(OutlineCache& cache) {
-  const std::string stamp = SettingsStamp();
-  if (cache.Stamp != stamp) cache.Clear();
-  cache.Stamp = stamp;
-  cache.Before.swap(cache.Now);
-  cache.Now.clear();
-  cache.Now.reserve(cache.Before.size());
-}
-
-using Builder = void (*)(std::vector<EntityRecord>&, const EntityRecord&);
-
-void CachedOutline(std::vector<EntityRecord>& file, const EntityRecord& record, Builder build) {
-  if (gCache == nullptr) {
-    build(file, record);
-    return;
-  }
-  EntityRecord keyed = record;
-  keyed.RecordCount = 0;
-  keyed.MarkFlag = 0;
-  std::string key(static_cast<std::size_t>(core::kEntityRecordSize), '\0');
-  core::WriteEntity(keyed, reinterpret_cast<std::uint8_t*>(key.data()));
-  auto it = gCache->Now.find(key);
-  if (it == gCache->Now.end()) {
-    auto old = gCache->Before.find(key);
-    if (old != gCache->Before.end()) {
-      it = gCache->Now.emplace(key, std::move(old->second)).first;
-      gCache->Before.erase(old);
-    } else {
-      std::vector<EntityRecord> pieces;
-      build(pieces, record);
-      it = gCache->Now.emplace(key, std::move(pieces)).first;
-    }
-  }
-  for (EntityRecord piece : it->second) {
-    piece.RecordCount = record.RecordCount;
-    file.push_back(piece);
-  }
 }
 
 int SlotOf(std::int16_t window) { return window == 2 ? 1 : 0; }
@@ -586,17 +528,11 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   s.SourceCount = session.RecordCount;
   for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
   ForgetMadeFromPoints(s);
-  StartCache(gCaches[SlotOf(window)]);
-  gCache = &gCaches[SlotOf(window)];
   DeleteFiles(window);
-  if (!platform::FileExists(stem + ".drw")) {
-    gCache = nullptr;
-    return;
-  }
+  if (!platform::FileExists(stem + ".drw")) return;
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
   SnapSource source(window, stem);
   MakeSet(s, gBuilt[SlotOf(window)], window, set, source, session.RecordCount, nullptr);
-  gCache = nullptr;
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
 }
 
@@ -662,10 +598,7 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
   core::ReadEntity(store.RawRecord(1), header);
   if (header.StatusCode >= 500) return false;
   SnapSource source(window, StemOf(window));
-  gCache = &gCaches[slot];
-  const bool updated = UpdateFrom(gSets[slot], gBuilt[slot], set, source, nullptr);
-  gCache = nullptr;
-  return updated;
+  return UpdateFrom(gSets[slot], gBuilt[slot], set, source, nullptr);
 }
 
 // ---- the build aside ----
@@ -701,14 +634,11 @@ std::unique_ptr<AsideBuild> gAside;
 void RunAside(AsideBuild& job) {
   SnapSource source(job.File, job.RecordCount);
   const std::int16_t set = static_cast<std::int16_t>(job.Stale & 3);
-  gCache = &gCaches[0];
   bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, &job.Cancel);
   if (!made && !job.Cancel.load()) {
-    StartCache(gCaches[0]);
     SnapSource fresh(job.File, job.RecordCount);
     made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Cancel);
   }
-  gCache = nullptr;
   job.File.Close();
   if (made && !job.Cancel.load()) BuildSnapGrids(job.Set);
   job.Made = made && !job.Cancel.load();
@@ -727,8 +657,8 @@ struct AsideStop {
   ~AsideStop() { StopAside(); }
 } gAsideStop;
 
-// A build aside reads the settings and the outline caches: it is stopped
-// before any state of the program is cleared, the lowest layer's first.
+// A build aside reads the settings: it is stopped before any state of the
+// program is cleared, the lowest layer's first.
 const StateRegistration kAsideStop("snap set built aside", kStateLayerCore - 1, [] { StopAside(); });
 
 // True when the main drawing's set can be built aside: no multi-part job
@@ -998,11 +928,7 @@ std::string SnapFilePath(std::int16_t window, SnapFile file) {
   return path;
 }
 
-void ForgetSnapOutlines() {
-  StopAside();
-  gCaches[0].Clear();
-  gCaches[1].Clear();
-}
+void ForgetSnapOutlines() { StopAside(); }
 
 void BuildSnapFiles(std::int16_t window, std::int16_t set) {
   if (window != 1 && window != 2) return;
@@ -1049,12 +975,12 @@ void DecomposeForSnap(std::vector<EntityRecord>& file, const EntityRecord& recor
   switch (type) {
     case core::TypeLineProfile:
     case core::TypeArcProfile: DecomposeProfile(file, record); return;
-    case core::TypeCircle: CachedOutline(file, record, CircleSnapOutline); return;
-    case core::TypeSingleD: CachedOutline(file, record, SingleDSnapOutline); return;
-    case core::TypeDoubleD: CachedOutline(file, record, DoubleDSnapOutline); return;
-    case core::TypeObround: CachedOutline(file, record, ObroundSnapOutline); return;
-    case core::TypeRadRect: CachedOutline(file, record, RadRectSnapOutline); return;
-    case core::TypeRectangle: CachedOutline(file, record, RectangleSnapOutline); return;
+    case core::TypeCircle: CircleSnapOutline(file, record); return;
+    case core::TypeSingleD: SingleDSnapOutline(file, record); return;
+    case core::TypeDoubleD: DoubleDSnapOutline(file, record); return;
+    case core::TypeObround: ObroundSnapOutline(file, record); return;
+    case core::TypeRadRect: RadRectSnapOutline(file, record); return;
+    case core::TypeRectangle: RectangleSnapOutline(file, record); return;
     case core::TypeCustomShape: CustomShapeSnapOutline(file, record); return;
     case core::TypePunch:
     case core::TypeLinePattern:

@@ -147,9 +147,9 @@ void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, doubl
                double& bestY);
 // Builds the click search's grids of a set now, as its first search would.
 void BuildSnapGrids(const SnapFileSet& set);
-// A build takes over the outlines of the shapes that are as they were at
-// the build before, under the same settings; this makes the next build
-// work out every outline again.
+// Every build works out the outlines of its shapes anew (an update in
+// place those of the records added); this stops a build aside under way,
+// so that the next build is one from nothing.
 void ForgetSnapOutlines();
 
 // Rewrites a snap file (records from 1) in place, every record by its

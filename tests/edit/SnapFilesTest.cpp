@@ -242,10 +242,9 @@ TEST(SnapFiles, ABuildAskedForDuringABuildRunsAfterItAndASearchWaits) {
   EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ".snp"));
 }
 
-// A build takes over the outlines of the shapes that did not change; what
-// it writes is what a build from nothing writes, also after a setting the
-// outlines depend on has changed.
-TEST(SnapFiles, OutlinesTakenOverFromTheBuildBeforeAreThoseOfABuildFromNothing) {
+// A build after shapes moved and were added writes what a build from
+// nothing writes, also after a setting the outlines depend on has changed.
+TEST(SnapFiles, ABuildAfterChangesOfShapesAndSettingsIsABuildFromNothing) {
   CanvasSession s(1000, 500);
   PunchingMachine();
   Machine.ProfilerPresent = -1;
@@ -439,10 +438,10 @@ const std::map<std::string, Step>& Steps() {
 }  // namespace
 
 // After every step of each sequence of Oks, undos, redos, loads and
-// imports, the set a snap reads (built aside after each mark, or when it
-// first asks, with the outlines taken over from the builds before) equals a
-// build from nothing of the drawing as it then is, also when an Ok or a
-// write came while it was built aside. Drawings A and B have as many
+// imports, the set a snap reads (built or brought up to date aside after
+// each mark, or when it first asks) equals a build from nothing of the
+// drawing as it then is, also when an Ok or a write came while it was
+// built aside. Drawings A and B have as many
 // records, different ones.
 TEST(SnapFiles, AfterAnySequenceOfOksUndosAndLoadsTheSetEqualsABuildFromNothing) {
   const std::vector<std::vector<std::string>> sequences = {
