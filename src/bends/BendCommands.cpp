@@ -9,9 +9,9 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
-void DeactivateBend(core::EntityRecord& bend) {
+bool DeactivateBend(core::EntityRecord& bend) {
   for (int k : {1, 2, 3, 5}) bend.IntParams[k] = 0;
-  DeleteBendAssociationFile(bend.TypeOption);
+  return DeleteBendAssociationFile(bend.TypeOption);
 }
 
 void DeactivateAllBends() {
@@ -21,7 +21,12 @@ void DeactivateAllBends() {
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r) || r.Type != core::TypeBendLine) continue;
-    DeactivateBend(r);
+    if (!DeactivateBend(r)) {
+      // An association file that could not go: the bends and their files
+      // go back to the checkpoint.
+      DropUndoStateAfterDiskError(MainSession);
+      return;
+    }
     WriteMainRecord(n, r);
   }
   SaveRestoreCopy();

@@ -28,7 +28,8 @@ std::int16_t CountActiveBends(const std::string& stem);
 
 // Clears a bend line's three adjust options and its active flag and deletes
 // its association file of the work drawing; the caller writes it back.
-void DeactivateBend(core::EntityRecord& bend);
+// False when the association file could not be removed (a full disk).
+bool DeactivateBend(core::EntityRecord& bend);
 // Deactivates every bend line of the work drawing (one undo checkpoint).
 void DeactivateAllBends();
 

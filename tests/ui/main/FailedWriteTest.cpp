@@ -1065,6 +1065,7 @@ const std::vector<Row>& DialogRows() {
       GridOfTheMarked(),
       AttachToBend(),
       DefineShape(),
+      {"deactivate all bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 1); }},
       EditedBendLine(),
       {"adjust for bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 2); }},
   };
