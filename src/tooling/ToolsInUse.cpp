@@ -26,12 +26,16 @@
 
 ToolsInUseList ToolsInUse(121);
 ToolsInUseList ToolingToolsInUse(61);
+long ToolsInUseRecordsCounted = 0;
 
 namespace {
+void ForgetKeptToolCount();
 const StateRegistration kToolsInUse("ToolsInUse", kStateLayerSubsystems, [] {
   ToolsInUse.assign(121, ToolInUseEntry{});
   ToolingToolsInUse.assign(61, ToolInUseEntry{});
   ClearToolingDrawingCache();
+  ForgetKeptToolCount();
+  ToolsInUseRecordsCounted = 0;
 });
 }  // namespace
 
@@ -454,11 +458,15 @@ bool CountDecodedRecords(workfiles::RecordStore& store, std::int16_t drawing, st
   return true;
 }
 
-// The count of the drawing last loaded, made block by block as the load
-// decoded its records (block k holds records 2 + 1024 k on), with copies of
-// the blocks and records it points at. Taken for the work file's store at
-// its change count `Changes`, with `Records` records: it stands for the
-// main drawing while the store has changed no record after the header.
+// The count of the main drawing by blocks of records (block k holds
+// records 2 + 1024 k on), with copies of the blocks and records it points
+// at: made block by block as a load decodes its records, or by a rebuild
+// of a store holding them all decoded. Taken for the work file's store at
+// its change count `Changes`, with `Records` records: a rebuild after a
+// change counts again only the blocks holding records the store says were
+// written since (and those past the shorter of the two counts), the others
+// standing as they were counted.
+constexpr std::int32_t kCountBlockRecords = 1024;
 struct LoadedToolCount {
   std::vector<StretchCount> Blocks;
   std::vector<std::vector<core::ToolingBlock>> HeldBlocks;
@@ -467,22 +475,142 @@ struct LoadedToolCount {
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
   std::int32_t Records = 0;
+  long Counted = 0;  // records the last rebuild counted again
 };
 LoadedToolCount loadedCount;
+void ForgetKeptToolCount() { loadedCount = LoadedToolCount{}; }
 
-// True, and the list counted, when the count of the load stands for the
-// store's records 2 .. `records` as they are now.
-bool TakeLoadedCount(const workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records,
-                     ToolsInUseList& list, std::int32_t leftOut) {
-  const LoadedToolCount& c = loadedCount;
-  if (!c.Taken || c.Store != &store || c.Records != records || records != store.RecordCount()) return false;
+// What block `block` of the count points at copied into it: the records
+// it was counted from may move.
+void HoldBlockCount(LoadedToolCount& c, std::size_t block) {
+  StretchCount& s = c.Blocks[block];
+  std::vector<core::ToolingBlock>& blocks = c.HeldBlocks[block];
+  std::vector<core::EntityRecord>& held = c.HeldRecords[block];
+  blocks.clear();
+  held.clear();
+  blocks.reserve(s.Blocks.size());
+  held.reserve(s.Blocks.size());
+  for (BlockCount& b : s.Blocks) {
+    blocks.push_back(*b.Block);
+    held.push_back(*b.Entity);
+    b.Block = &blocks.back();
+    b.Entity = &held.back();
+  }
+}
+
+// Block k of the count made again from the store's records 2 ..
+// `records`; records not held decoded are decoded here from the store's
+// bytes, a block at a time into `room`, which only one thread may do.
+void RecountBlock(LoadedToolCount& c, workfiles::RecordStore& store, std::int32_t records, std::size_t k,
+                  std::vector<core::EntityRecord>* room) {
+  const std::int32_t first = 2 + static_cast<std::int32_t>(k) * kCountBlockRecords;
+  const std::int32_t end = std::min(first + kCountBlockRecords, records + 1);
+  c.Blocks[k] = StretchCount{};
+  bool decoded = true;
+  for (std::int32_t n = first; n < end && decoded; ++n) decoded = store.IsDecoded(n);
+  if (decoded || room == nullptr) {
+    CountStretch(store, first, end, 0, c.Blocks[k]);
+  } else {
+    room->resize(static_cast<std::size_t>(kCountBlockRecords));
+    bool whole = true;
+    for (std::int32_t n = first; n < end && whole; ++n) {
+      const std::uint8_t* raw = store.IsDecoded(n) ? nullptr : store.RawRecord(n);
+      core::EntityRecord& r = (*room)[static_cast<std::size_t>(n - first)];
+      if (raw != nullptr) {
+        core::ReadEntity(raw, r);
+      } else if (store.IsDecoded(n)) {
+        r = store.Record(n);
+      } else {
+        whole = false;  // a part record at the end, or none
+      }
+    }
+    if (whole) {
+      CountRecords([&](std::int32_t n) { return &(*room)[static_cast<std::size_t>(n - first)]; }, first, end, 0,
+                   c.Blocks[k]);
+    } else {
+      c.Blocks[k].Plain = false;
+    }
+  }
+  HoldBlockCount(c, k);
+}
+
+// Blocks [from, to) of the count made again, on several threads when there
+// are many and the store holds their records decoded; false when one of
+// them counts otherwise (see CountDecodedRecords).
+bool RecountBlocks(LoadedToolCount& c, workfiles::RecordStore& store, std::int32_t records, std::size_t from,
+                   std::size_t to) {
+  if (to <= from) return true;
+  const std::size_t items = to - from;
+  c.Counted += std::min<long>(static_cast<long>(to) * kCountBlockRecords, records - 1) -
+               static_cast<long>(from) * kCountBlockRecords;
+  const bool decoded = store.DecodedRecords() >= static_cast<std::size_t>(records);
+  if (!decoded) {
+    std::vector<core::EntityRecord> room;
+    for (std::size_t k = from; k < to; ++k) RecountBlock(c, store, records, k, &room);
+  } else {
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(platform::SliceThreadCount(items * kCountBlockRecords), items));
+    platform::ForEachSlice(items, threads, [&](std::size_t b, std::size_t e) {
+      for (std::size_t k = from + b; k < from + e; ++k) RecountBlock(c, store, records, k, nullptr);
+    });
+  }
+  for (std::size_t k = from; k < to; ++k)
+    if (!c.Blocks[k].Plain) return false;
+  return true;
+}
+
+// True, and the list counted, when the kept count of the main drawing can
+// be brought up to the store's records 2 .. `records` as they are now (made
+// whole first where there is none for this store as it stands).
+bool TakeLoadedCount(workfiles::RecordStore& store, std::int16_t drawing, std::int32_t records, ToolsInUseList& list,
+                     std::int32_t leftOut) {
+  LoadedToolCount& c = loadedCount;
+  if (records < 2 || records != store.RecordCount()) return false;
   if (!(leftOut == 0 || (leftOut == -999 && !store.HasMarks()))) return false;
-  long first = 0, end = 0;
-  if (!store.ChangedSince(c.Changes, first, end)) return false;
-  if (first < end && !(first == 1 && end == 2)) return false;  // only the header may have been written
+  std::vector<std::pair<long, long>> writes;
+  const bool kept = c.Taken && c.Store == &store && store.WritesSince(c.Changes, writes);
+  const std::size_t blocks = static_cast<std::size_t>((records - 1 + kCountBlockRecords - 1) / kCountBlockRecords);
+  // The blocks to count again: all, or those of the records written since
+  // after the header, and of the records from the last of the shorter
+  // count to the end of the longer (a block the new count cuts or fills).
+  std::vector<std::uint8_t> again(blocks, kept ? 0 : 1);
+  if (kept) {
+    if (records != c.Records) writes.emplace_back(std::min(c.Records, records), std::max(c.Records, records) + 1);
+    for (const auto& [from, to] : writes) {
+      const long first = std::max(from, 2L), end = std::min(to, static_cast<long>(records) + 1);
+      if (first >= end) continue;
+      const std::size_t k0 = static_cast<std::size_t>((first - 2) / kCountBlockRecords);
+      const std::size_t k1 = static_cast<std::size_t>((end - 1 - 2) / kCountBlockRecords);
+      for (std::size_t k = k0; k <= k1 && k < blocks; ++k) again[k] = 1;
+    }
+  } else {
+    c = LoadedToolCount{};
+  }
+  c.Blocks.resize(blocks);
+  c.HeldBlocks.resize(blocks);
+  c.HeldRecords.resize(blocks);
+  c.Taken = true;
+  c.Store = &store;
+  c.Changes = store.Changes();
+  c.Records = records;
+  c.Counted = 0;
+  for (std::size_t k = 0; k < blocks;) {
+    if (!again[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t to = k;
+    while (to < blocks && again[to]) ++to;
+    if (!RecountBlocks(c, store, records, k, to)) {
+      c.Taken = false;
+      return false;
+    }
+    k = to;
+  }
   for (const StretchCount& s : c.Blocks)
     if (!s.Plain) return false;
   TakeStretchCounts(c.Blocks, drawing, list);
+  ToolsInUseRecordsCounted = c.Counted;
   return true;
 }
 
@@ -492,6 +620,7 @@ void BuildToolsInUseFrom(platform::RecordFile& file, std::int16_t drawing, std::
                          std::int32_t leftOut, bool expand) {
   ClearToolsInUse(drawing, list);
   if (records <= 0) return;
+  if (drawing == kMainDrawing) ToolsInUseRecordsCounted = records - 1;
   const core::EntityRecord header = workfiles::ReadRecord(file, 1);
   std::string title = header.Text.Trimmed();
   if (title.empty()) title = "Default";
@@ -612,18 +741,7 @@ void CountLoadedBlock(std::size_t block, const core::EntityRecord* records, std:
   CountRecords([&](std::int32_t n) { return records + (n - first); }, first, first + count, 0, s);
   // The count points into the records given, which the store may move:
   // what it points at is copied.
-  std::vector<core::ToolingBlock>& blocks = c.HeldBlocks[block];
-  std::vector<core::EntityRecord>& held = c.HeldRecords[block];
-  blocks.clear();
-  held.clear();
-  blocks.reserve(s.Blocks.size());
-  held.reserve(s.Blocks.size());
-  for (BlockCount& b : s.Blocks) {
-    blocks.push_back(*b.Block);
-    held.push_back(*b.Entity);
-    b.Block = &blocks.back();
-    b.Entity = &held.back();
-  }
+  HoldBlockCount(c, block);
 }
 
 void TakeLoadedToolCount(const workfiles::RecordStore& store, std::int32_t records) {

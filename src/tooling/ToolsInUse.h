@@ -60,6 +60,10 @@ void ClearToolsInUse(std::int16_t drawing, ToolsInUseList& list);
 // of their drawings.
 void BuildToolsInUse(std::int16_t drawing, std::int32_t records, ToolsInUseList& list, std::int32_t leftOut,
                      bool expand);
+// The records the last rebuild of the main drawing's list from its work
+// file counted: all of them, or, where the count kept from the rebuild
+// before stands, only those of the blocks of records written since.
+extern long ToolsInUseRecordsCounted;
 // The same over records 1 to `records` of an open file given, the drawing
 // number choosing the free places that follow (BuildToolsInUse passes the
 // drawing's work file).

@@ -434,6 +434,15 @@ bool RecordStore::ChangedSince(unsigned long changes, long& first, long& end) co
   return any;
 }
 
+bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const {
+  writes.clear();
+  if (changes == changes_) return true;
+  if (changes > changes_ || changes < knownFrom_) return false;
+  for (const Written& w : written_)
+    if (w.Change > changes) writes.emplace_back(w.First, w.End);
+  return !writes.empty();
+}
+
 void RecordStore::Forget(long first, long count) {
   const long end = std::min<long>(first - 1 + count, static_cast<long>(isDecoded_.size()));
   for (long i = std::max(0L, first - 1); i < end; ++i) isDecoded_[static_cast<std::size_t>(i)] = 0;

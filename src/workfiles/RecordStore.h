@@ -113,6 +113,9 @@ class RecordStore : public platform::RecordFile {
   // equals end when none was). False when the store cannot tell: it was
   // reloaded or replaced since, or the count is from too many writes ago.
   bool ChangedSince(unsigned long changes, long& first, long& end) const;
+  // The same, each write's records apart: [first, end) of every write made
+  // since, in the order made (a record may be in several); false as above.
+  bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const;
 
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = 100;

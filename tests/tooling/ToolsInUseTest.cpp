@@ -468,6 +468,56 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
   }
 }
 
+// A rebuild after a change counts again only the blocks of records written
+// since the rebuild before (1,024 records a block), whether the store holds
+// them decoded or not: after a record changed in the middle, records added
+// at the end, the drawing cut shorter, the header written and a tool met
+// nowhere before, the list equals a count of the work file afresh.
+TEST_F(ToolsInUseTable, ARebuildAfterAChangeCountsOnlyTheBlocksWrittenAndEqualsACountAfresh) {
+  WriteLibrary("B", {LibraryTool("B", "Square 10", 10, 0, {{1, 0}, {2, 0}, {3, 0}})});
+  WriteLibrary("A", {LibraryTool("A", "Round 5", 5, 0, {{4, 0}, {5, 0}})});
+  Material.DefaultProfileTool = Tool("P", "Plasma", 2, 0, 40, 1);
+  constexpr int kRecords = 6000;
+  for (const bool decoded : {false, true}) {
+    SCOPED_TRACE(decoded ? "records decoded" : "records not decoded");
+    canvastest::CanvasSession s;
+    Material.ToolLibraryPrefix = session.Dir() + "Tools\\Full Library.";
+    for (int k = 0; k < kRecords; ++k) s.Add(MixedToolRecord(k, kRecords));
+    if (decoded) WorkFiles.Main.DecodeAll();
+    ASSERT_EQ(WorkFiles.Main.DecodedRecords() == static_cast<std::size_t>(MainSession.RecordCount), decoded);
+    const auto counted = [&](const char* step, long most) {
+      SCOPED_TRACE(step);
+      BuildToolsInUse();
+      const long records = ToolsInUseRecordsCounted;
+      EXPECT_LE(records, most);
+      const std::string fromStore = ListText(ToolsInUse);
+      platform::RecordFile fromDisk;
+      ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+      ToolsInUseList afresh(121);
+      BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
+      EXPECT_EQ(fromStore, ListText(afresh));
+    };
+    counted("the whole drawing", kRecords);
+    counted("nothing changed", 0);
+    core::EntityRecord r = s.Record(3000);
+    r.Tool = Tool("A", "Round 5", 5, 0, 5);
+    s.Put(3000, r);
+    counted("a record in the middle", 1024);
+    s.Add(Tooled(Punch(7, 7), Square10(2)));
+    s.Add(Tooled(Punch(8, 8), Tool("B", "Square 10", 10, 0, 3)));
+    counted("records at the end", 2 * 1024);
+    ASSERT_TRUE(WorkFiles.Main.Truncate(4000));
+    MainSession.RecordCount = MainSession.StoredRecordCount = 4000;
+    counted("a shorter drawing", 1024);
+    s.Put(1, s.Record(1));
+    counted("the header", 0);
+    r = s.Record(10);
+    r.Tool = Tool("A", "Round 9", 9, 0, 6);
+    s.Put(10, r);
+    counted("a tool met nowhere before", 1024);
+  }
+}
+
 // A drawing loaded is counted as the load decodes its records, block by
 // block: the list equals a rebuild from the work file, for tools met early
 // and late, pierce punches and profile tooling, and for a drawing whose
