@@ -108,7 +108,12 @@ void Take(EditSession& s, double x, double y) {
     }
   }
   if (!taken) {
-    if (workfiles::LastSaveSucceeded()) workfiles::ReportDiskError();
+    // The arc could not be written after its checkpoint: nothing was, and
+    // the checkpoint goes again.
+    if (workfiles::LastSaveSucceeded()) {
+      DiscardUndoState(s);
+      workfiles::ReportDiskError();
+    }
     DiscardCandidateArcs(s);
     return;
   }

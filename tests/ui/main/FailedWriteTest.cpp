@@ -663,7 +663,10 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 #include "platform/Form.h"
 #include "platform/Application.h"
 #include "platform/Testing.h"
+#include "canvas/CandidateArcs.h"
+#include "canvas/SelectArc.h"
 #include "edit/Transform.h"
+#include "workfiles/CommandCodes.h"
 #include "input/InputLinks.h"
 #include "shapes/ShapeLibrary.h"
 
@@ -1013,6 +1016,25 @@ Row DefineShape() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// An end point arc: the dialog's Ok offers two arcs, and a click on the
+// first takes it (the canvas's click on the drawing stood in for by its
+// handler of the choice, at the middle of that arc).
+Row EndPointArc() {
+  return {"new end point arc", LinesAndPunch,
+          [](FailedWrites& t) {
+            if (!t.Choose("ArcProfileItem", 2) || !OkIn("EPArcForm", {{3, "10"}, {5, "-10"}})) return false;
+            core::EntityRecord arcs[2];
+            if (MainSession.CommandCode != kCommandSelectArc || !ReadCandidateArcs(MainSession, arcs)) return true;
+            SelectArc(MainSession, 1, arcs[0].Points[2].X, arcs[0].Points[2].Y);
+            return true;
+          },
+          "Disk Error !",
+          [](FailedWrites& t) {
+            if (MainSession.CommandCode == kCommandSelectArc) SelectArc(MainSession, 2, 0, 0);
+            CloseDialogsLeftOpen(t);
+          }};
+}
+
 const std::vector<Row>& DialogRows() {
   static const std::vector<Row> rows = {
       NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
@@ -1065,6 +1087,7 @@ const std::vector<Row>& DialogRows() {
       GridOfTheMarked(),
       AttachToBend(),
       DefineShape(),
+      EndPointArc(),
       {"deactivate all bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 1); }},
       EditedBendLine(),
       {"adjust for bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 2); }},
