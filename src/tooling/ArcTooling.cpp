@@ -230,19 +230,9 @@ class ArcTol : public ToolingFrame {
     core::EntityRecord& e = Command.CurrentEntity;
     ReadLeadDefaults(Leads.ProfileLeadDefaults, kProfileLeads);
     form_.SetCaption(s_.ApplyFlag != 0 ? "Apply Tooling - Arc" : "Tooling - Arc");
-    if (Machine.PunchMachine != 0) {
-      Show("PierceFrame", true);
-      // An arc that has its own pierce punch keeps it; any other is offered
-      // the default one.
-      if (e.Pierce.Tooled == 0 || e.Pierce.Letter == " ") core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
-      C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
-    } else {
-      Show("PierceFrame", false);
-      C<platform::Label>("PierceLabel").SetCaption("");
-    }
-    C<platform::CheckBox>("PierceCheck").SetValue(0);
-    C<platform::OptionButton>("LeadInOption", 0).SetValue(true);
-    C<platform::OptionButton>("LeadOutOption", 0).SetValue(true);
+    // An arc that has its own pierce punch keeps it; any other is offered
+    // the default one.
+    LoadProfileLeads(true);
     N.SelectedSizes = {};
     N.AngleSource = 0;
     // No box has had the focus yet in this opening.

@@ -142,17 +142,7 @@ class LineTol : public ToolingFrame {
     const bool apply = s_.ApplyFlag != 0;
     form_.SetCaption(apply ? "Apply Tooling - Line" : "Tooling - Line");
     Layout(4920, 2960, 3850);
-    if (Machine.PunchMachine != 0) {
-      Show("PierceFrame", true);
-      core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
-      C<platform::Label>("PierceLabel").SetCaption(ToolText(e.Pierce));
-    } else {
-      Show("PierceFrame", false);
-      C<platform::Label>("PierceLabel").SetCaption("");
-    }
-    C<platform::CheckBox>("PierceCheck").SetValue(0);
-    C<platform::OptionButton>("LeadInOption", 0).SetValue(true);
-    C<platform::OptionButton>("LeadOutOption", 0).SetValue(true);
+    LoadProfileLeads(false);
     ToolSizes = {};
     AlongSizeIndex = 0;
     LineLength = e.Params[1];

@@ -188,6 +188,11 @@ class ToolingFrame {
   // and the "PierceFrame", the "Pierce Tool" button, and the leads, pierce
   // punch and lead defaults an Ok of the profile head writes.
   void AddLeadFrame(int left, int top);
+  // The load's lead steps: both leads "None" and "Punch Pierce" unticked; on
+  // a punching machine the pierce frame shown with CurrentEntity.Pierce
+  // named, set to DefaultPierceTool unless `keepOwnPierce` and the entity
+  // has a pierce punch of its own; else the frame hidden, naming none.
+  void LoadProfileLeads(bool keepOwnPierce);
   void ChoosePierceTool();
   void WriteProfileHeadLeads(core::EntityRecord& e);
   // An engine's choice put into the lists: each of its types selected in

@@ -130,6 +130,22 @@ void ToolingFrame::AddLeadFrame(int left, int top) {
   BuildLead(out, form_, "Out");
 }
 
+void ToolingFrame::LoadProfileLeads(bool keepOwnPierce) {
+  core::EntityRecord& e = Command.CurrentEntity;
+  if (Machine.PunchMachine != 0) {
+    form_.Find("PierceFrame")->SetVisible(true);
+    if (!keepOwnPierce || e.Pierce.Tooled == 0 || e.Pierce.Letter == " ")
+      core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
+    Control<platform::Label>(form_, "PierceLabel").SetCaption(ToolText(e.Pierce));
+  } else {
+    form_.Find("PierceFrame")->SetVisible(false);
+    Control<platform::Label>(form_, "PierceLabel").SetCaption("");
+  }
+  Control<platform::CheckBox>(form_, "PierceCheck").SetValue(0);
+  Control<platform::OptionButton>(form_, "LeadInOption", 0).SetValue(true);
+  Control<platform::OptionButton>(form_, "LeadOutOption", 0).SetValue(true);
+}
+
 void ToolingFrame::ChoosePierceTool() {
   core::EntityRecord& e = Command.CurrentEntity;
   core::CopyToolingBlock(Material.DefaultPierceTool, e.Pierce);
