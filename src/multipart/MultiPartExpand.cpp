@@ -187,7 +187,8 @@ void ReachOfViewTests(PreparedPart& part) {
 }
 
 std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, double angle,
-                                                    const std::vector<core::ToolingBlock>& tools, PartUse use) {
+                                                    const std::vector<core::ToolingBlock>& tools, PartUse use,
+                                                    PartCopy& copy) {
   const std::string workStem =
       use == PartUse::Snap ? platform::JoinPath(Config.ProgramDir, "Snapart") : Work.DrawPartStem;
   const std::string workDrawing = workStem + ".drw";
@@ -199,10 +200,14 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   long partCount = 0;
   if (!ReadDrawingHeader(platform::ResolvePath(stem + ".drw"), partHeader, partCount) || IsMultiPartSheet(partHeader))
     return nullptr;
+  // The part is a whole drawing: a copy of it that cannot be written (a
+  // full disk) is no missing part.
+  copy = PartCopy::WriteFailed;
   workfiles::DeleteFilesOfStem(workStem);
   CopyDrawingWithBends(stem, workStem, -1);
   if (!platform::FileExists(platform::ResolvePath(workDrawing))) return nullptr;
   if (!CopyCompanions(stem, workStem, use == PartUse::Draw)) return nullptr;
+  copy = PartCopy::Missing;
   NormaliseRectangles(workDrawing);
   EntityRecord header;
   std::vector<EntityRecord> records;
@@ -223,10 +228,16 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
       core::ClearToolingBlock(r.Pierce);
       pruned = true;
     }
-    if (pruned && !WriteDrawing(workDrawing, header, records)) return nullptr;
+    if (pruned && !WriteDrawing(workDrawing, header, records)) {
+      copy = PartCopy::WriteFailed;
+      return nullptr;
+    }
   }
   if (angle != 0) {
-    if (!RotateDrawingFile(workDrawing, angle)) return nullptr;
+    if (!RotateDrawingFile(workDrawing, angle)) {
+      copy = PartCopy::WriteFailed;
+      return nullptr;
+    }
     if (!ReadDrawing(workDrawing, header, records)) return nullptr;
   }
   if (use != PartUse::Snap) workfiles::DeleteFilesOfStem(workStem);
@@ -286,14 +297,25 @@ bool MemberToolTakes(const core::ToolingBlock& m, const EntityRecord& r) {
 }
 
 std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double angle,
-                                                const std::vector<core::ToolingBlock>& tools, PartUse use) {
+                                                const std::vector<core::ToolingBlock>& tools, PartUse use,
+                                                PartCopy* copy) {
+  PartCopy made = PartCopy::Made;
   const std::string key = PreparedKey(stem, angle, tools, use);
   std::deque<PreparedEntry>& entries = Prepared();
   for (const PreparedEntry& e : entries) {
-    if (e.Key == key) return e.Part;
+    if (e.Key == key) {
+      if (copy != nullptr) *copy = made;
+      return e.Part;
+    }
   }
-  std::shared_ptr<const PreparedPart> part = PrepareFromDisk(stem, angle, tools, use);
-  if (!part) return nullptr;
+  made = PartCopy::Missing;
+  std::shared_ptr<const PreparedPart> part = PrepareFromDisk(stem, angle, tools, use, made);
+  if (!part) {
+    if (copy != nullptr) *copy = made;
+    return nullptr;
+  }
+  made = PartCopy::Made;
+  if (copy != nullptr) *copy = made;
   entries.push_front({key, part});
   if (entries.size() > kPreparedKept) entries.pop_back();
   return part;

@@ -22,6 +22,8 @@
 
 #include "core/EntityRecord.h"
 
+enum class PartCopy;
+
 namespace multipart {
 
 // The part records (2 to the header's count) and the part's quadrant code.
@@ -57,9 +59,12 @@ bool MemberToolTakes(const core::ToolingBlock& member, const core::EntityRecord&
 
 // The part prepared for a use; null when it could not be prepared (a file
 // that could not be copied, read or turned). `memberTools` are the tools of
-// the group's members (for the pruning of Draw and Explode).
+// the group's members (for the pruning of Draw and Explode). `copy`, when
+// given, tells a part that cannot be processed (Missing) from one whose
+// working copy could not be written (WriteFailed, a full disk).
 std::shared_ptr<const PreparedPart> PreparePart(const std::string& stem, double angle,
-                                                const std::vector<core::ToolingBlock>& memberTools, PartUse use);
+                                                const std::vector<core::ToolingBlock>& memberTools, PartUse use,
+                                                PartCopy* copy = nullptr);
 // Forgets every prepared part.
 void ForgetPreparedParts();
 

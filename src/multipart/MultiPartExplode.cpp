@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "edit/RecordRewrite.h"
 #include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartJob.h"
 #include "multipart/MultiPartLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -82,8 +83,14 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   if (!inside || !multipart::PartDrawingExists(stem)) return kUnchanged;
   multipart::ExpansionScope running;
   const std::vector<GroupMember> members = multipart::GroupMembersOf(n, grid, relative);
-  const std::shared_ptr<const multipart::PreparedPart> part =
-      multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Explode);
+  PartCopy copy = PartCopy::Made;
+  const std::shared_ptr<const multipart::PreparedPart> part = multipart::PreparePart(
+      stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Explode, &copy);
+  if (!part && copy == PartCopy::WriteFailed) {
+    // The part is there; its working copy could not be written.
+    workfiles::ReportDiskError();
+    return kNotWritten;
+  }
   // A group whose positions no drawing can hold (a pitch that is no
   // number, a grid past the range of a record's coordinates) is damaged:
   // it stays as it is.
@@ -130,6 +137,17 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
       rewrite.Keep(i, r);
     }
   }
+  // The marks and the multi-parts left are counted in the rewrite; its
+  // header says whether the drawing stays a multi-part sheet, as the next
+  // checkpoint's would, so that nothing of the header is left to write
+  // after the take-over.
+  std::int32_t marked = 0;
+  bool multiParts = false;
+  for (std::size_t k = 1; k < rewrite.Records.size(); ++k) {
+    marked += rewrite.Records[k].MarkFlag != 0 ? 1 : 0;
+    multiParts = multiParts || rewrite.Records[k].Type == core::TypeMultiPart;
+  }
+  rewrite.Records.front().StatusCode = multiParts ? std::int16_t{500} : std::int16_t{0};
   // The whole group goes from the canvas while its members are still there.
   DrawWindowEntity(CanvasWindow::Main, n, grid, 0);
   if (!TakeOver(rewrite)) {
@@ -139,14 +157,6 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   }
   for (std::size_t k = 0; k < placed; ++k)
     DrawWindowEntity(CanvasWindow::Main, n + static_cast<std::int32_t>(k), rewrite.Records[first + k], 1);
-  // The work file now holds the rewrite's records: the marks and the
-  // multi-parts left are counted there.
-  std::int32_t marked = 0;
-  bool multiParts = false;
-  for (std::size_t k = 1; k < rewrite.Records.size(); ++k) {
-    marked += rewrite.Records[k].MarkFlag != 0 ? 1 : 0;
-    multiParts = multiParts || rewrite.Records[k].Type == core::TypeMultiPart;
-  }
   MainSession.MarkedCount = marked;
   Drawing.MultiPartSheet = multiParts ? std::int16_t{-1} : std::int16_t{0};
   Drawing.DrawingSaved = 0;
@@ -252,6 +262,20 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
       pieces.push_back(multipart::AutoCutAsLineProfile(m.Record));
   }
 
+  // The single parts are drawn from the part prepared for drawing: it is
+  // prepared before the grid goes, so a working copy that cannot be written
+  // leaves the grid as it was.
+  std::string partStem;
+  if (multipart::ResolvePartPath(grid.Text.Str(), relative, partStem) && multipart::PartDrawingExists(partStem)) {
+    multipart::ExpansionScope running;
+    PartCopy copy = PartCopy::Made;
+    multipart::PreparePart(partStem, grid.Params[10], multipart::MemberTools(multipart::GroupMembersOf(a, grid, relative)),
+                           multipart::PartUse::Draw, &copy);
+    if (copy == PartCopy::WriteFailed) {
+      workfiles::ReportDiskError();
+      return kNotWritten;
+    }
+  }
   DrawWindowEntity(CanvasWindow::Main, a, grid, 0);
   const std::vector<EntityRecord> records = MainRecords();
   RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + pieces.size());
@@ -325,6 +349,9 @@ bool ScanMultiParts(bool markedOnly, bool (*qualifies)(const EntityRecord&),
   }
   MainSession.StoredRecordCount = MainSession.RecordCount;
   RecountMarks();
+  // A scan ended by a write that failed ("Disk Error !" said) before it
+  // changed anything leaves no undo step behind.
+  if (!changed && notWritten) DiscardUndoState(MainSession);
   if (changed) SaveRestoreCopy();
   BuildToolsInUse();
   return changed;

@@ -1098,3 +1098,20 @@ const std::vector<Row>& DialogRows() {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(DialogCommands, FailedWriteOfACommand, ::testing::ValuesIn(DialogRows()), RowName);
+
+// ------------------------------------------------ import and explode all
+// The menu's commands over every multi-part of the drawing.
+namespace {
+
+const std::vector<Row>& ImportAndExplodeRows() {
+  static const std::vector<Row> rows = {
+      OnMultiPart("explode all parts", "ExplodeItem", -1, false, false),
+      OnMultiPart("split all multi-parts", "SplitMultItem", -1, false, false),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ImportAndExplodeAll, FailedWriteOfACommand, ::testing::ValuesIn(ImportAndExplodeRows()),
+                         RowName);
