@@ -150,8 +150,9 @@ void DeleteMarked() {
 
 // Bend lines to line profiles: each marked bend line loses its bend, its
 // adjust options and its association file; every marked record is unmarked.
-void BendLinesToProfiles(EntityRecord& r) {
-  DeactivateBend(r);
+// False when the association file could not be removed (a full disk).
+bool BendLinesToProfiles(EntityRecord& r) {
+  const bool removed = DeactivateBend(r);
   r.Type = core::TypeLineProfile;
   r.Name = "Line Profile";
   r.TypeOption = 0;
@@ -159,12 +160,13 @@ void BendLinesToProfiles(EntityRecord& r) {
   r.Params[12] = 0;  // bend angle
   r.Params[14] = 0;  // adjust angle
   core::UpdateEntity(r);
+  return removed;
 }
 
 // Line profiles to bend lines: untooled, under the next free bend number,
 // bent 90 degrees, active, with the bend position adjusted, and a line lying
 // along an axis adjusting the sheet size across it.
-void ProfileToBendLine(EntityRecord& r) {
+bool ProfileToBendLine(EntityRecord& r) {
   r.Params[3] = 0;
   r.Params[4] = 0;
   r.CompSide = 0;
@@ -197,28 +199,35 @@ void ProfileToBendLine(EntityRecord& r) {
     }
   }
   core::UpdateEntity(r);
+  return true;
 }
 
 // Items 31 and 32: every marked record is unmarked, those of the converted
 // type changed; the bend lines then stand first.
-void ConvertMarked(const char* question, std::int16_t from, void (*convert)(EntityRecord&)) {
+void ConvertMarked(const char* question, std::int16_t from, bool (*convert)(EntityRecord&)) {
   if (!Ask(question)) return;
   DisableCommandMenus();
   Busy(true);
   if (Checkpoint()) {
-    ForEachEntity([from, convert](std::int32_t n, EntityRecord& r) {
+    bool converted = true;  // false when a file of a conversion could not go (a full disk)
+    ForEachEntity([from, convert, &converted](std::int32_t n, EntityRecord& r) {
       if (r.MarkFlag == 0) return false;
       if (r.Type == from) {
         Draw(n, r, kErase);
-        convert(r);
+        converted = convert(r) && converted;
       }
       Unmark(r);
       WriteMainRecord(n, r);
       Draw(n, r, kDraw);
       return true;
     });
-    MoveBendsFirst();
-    SaveRestoreCopy();
+    if (converted) {
+      MoveBendsFirst();
+      SaveRestoreCopy();
+    } else {
+      // The records and their association files go back to the checkpoint.
+      DropUndoStateAfterDiskError(MainSession);
+    }
   }
   Busy(false);
   EnableMenus();

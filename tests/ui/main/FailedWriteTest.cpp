@@ -1089,6 +1089,8 @@ const std::vector<Row>& DialogRows() {
       DefineShape(),
       EndPointArc(),
       {"deactivate all bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 1); }},
+      {"marked bends to lines", [](FailedWrites& t) { AdjustingBend(t); t.Mark(2); t.Yes(); },
+       [](FailedWrites& t) { return t.Choose("ConvBendItem", 1); }},
       EditedBendLine(),
       {"adjust for bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 2); }},
   };
