@@ -148,10 +148,19 @@ class FailedWrites : public CamFixture {
     s.RecordCount = MainSession.RecordCount;
     s.MarkedCount = MainSession.MarkedCount;
     s.Saved = Drawing.DrawingSaved;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(install.Jobs()))
-      if (e.is_regular_file() && e.path().extension() == ".drw")
+    // The job folder is listed straight from the disk: the files a save set
+    // aside for removal go first, and one that goes while the folder is
+    // listed ends nothing (its name is no drawing's).
+    platform::WaitForReplacedFilesFreed();
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(install.Jobs(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      const std::filesystem::directory_entry& e = *it;
+      if (e.path().extension() == ".drw" && e.is_regular_file(error))
         s.JobDrawings[std::filesystem::relative(e.path(), install.Jobs()).string()] =
             testsupport::ReadWholeFile(e.path());
+      error.clear();
+    }
     return s;
   }
 
