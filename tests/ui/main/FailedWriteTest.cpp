@@ -1098,6 +1098,8 @@ const std::vector<Row>& DialogRows() {
       DefineShape(),
       EndPointArc(),
       {"deactivate all bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 1); }},
+      OnMultiPart("split all multi-parts", "SplitMultItem", -1, false, false),
+      OnMultiPart("explode all parts", "ExplodeItem", -1, false, false),
       {"marked bends to lines", [](FailedWrites& t) { AdjustingBend(t); t.Mark(2); t.Yes(); },
        [](FailedWrites& t) { return t.Choose("ConvBendItem", 1); }},
       EditedBendLine(),
