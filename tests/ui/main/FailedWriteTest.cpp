@@ -985,6 +985,11 @@ Row EditedBendLine() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// A custom shape TRI in the library and the drawing: a marked triangle
+// defined as it in the Define Shape dialog, which puts the shape (record 3)
+// in the triangle's place.
+void DefinedShape(FailedWrites& t);
+
 // Define Custom Shape of a marked triangle: the shape named in its dialog,
 // and Ok.
 Row DefineShape() {
@@ -1044,6 +1049,13 @@ Row EndPointArc() {
           }};
 }
 
+void DefinedShape(FailedWrites& t) {
+  const Row define = DefineShape();
+  define.Prepare(t);
+  ASSERT_TRUE(define.Run(t));
+  ASSERT_EQ(t.Record(3).Type, core::TypeCustomShape);
+}
+
 const std::vector<Row>& DialogRows() {
   static const std::vector<Row> rows = {
       NewIn("new polar line", "LineProfileItem", 2, "PLineForm", {{3, "50"}}),
@@ -1097,6 +1109,7 @@ const std::vector<Row>& DialogRows() {
       AttachToBend(),
       DefineShape(),
       EndPointArc(),
+      EditIn("edited custom shape", DefinedShape, "PUEditItem", -1, "CustShpForm", {{1, "350"}}),
       {"deactivate all bends", AdjustingBend, [](FailedWrites& t) { return t.Choose("ModBendItem", 1); }},
       OnMultiPart("split all multi-parts", "SplitMultItem", -1, false, false),
       OnMultiPart("explode all parts", "ExplodeItem", -1, false, false),
