@@ -27,11 +27,7 @@
 
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
-
-#include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "TooledJob.h"
 
 #include <chrono>
 #include <cmath>
@@ -51,23 +47,17 @@
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 #include "files/DrawingLoad.h"
-#include "files/DrawingSave.h"
 #include "platform/Application.h"
 #include "platform/CanvasSurface.h"
-#include "platform/Files.h"
-#include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
-#include "ui/main/HostAdapters.h"
-#include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Ms;
 
 fs::path& Dir() {
   static fs::path dir = bench::OwnFolder("strovane_bench_snap_session");
@@ -77,30 +67,14 @@ fs::path JobsRoot() { return Dir() / "jobs"; }
 fs::path JobFolder() { return JobsRoot() / "M1" / "Jobs1"; }
 std::string JobDrawing() { return (JobFolder() / "Large.drw").string(); }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 // A program started in `program` over the job folders under JobsRoot, with
-// the links and hooks of the program's start-up and a 1600 x 900 canvas.
+// the links and hooks of the program's start-up and a 1600 x 900 canvas,
+// snapping to profile intersections and punch centres.
 void StartProgram(const fs::path& program, platform::CanvasSurface& canvas) {
-  bench::StartProgramFolder(program);
-  Config.JobsRoot = JobsRoot().string() + "/";
-  Machine.MachineFolder = "M1";
-  Config.JobSubDir = "Jobs1";
-  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
-  Config.MachineNumber = 1;
-  Machine.Quadrant = 1;
+  bench::StartTooledJobProgram(program, JobsRoot(), canvas);
   Machine.MachineType = 10;
-  Machine.LimitMinX = -10;
-  Material.MaterialName = "Default";
-  std::int16_t dark = 1;
-  SetDefaultColours(dark);
-  View.ShowOptions[2] = -1;  // tooling shown
   View.SnapOptions[1] = -1;  // profile intersections
   View.SnapOptions[2] = -1;  // punch centres
-  AttachMainSessionBehaviour();
-  InstallSubsystemLinks();
-  DrawSurfaces.Main = &canvas;
-  workfiles::OpenMainWorkFile();
   MainSession.SnapSwitch = -1;
 }
 
@@ -109,15 +83,7 @@ int Columns(int entities) {
 }
 
 // The tooled drawing of `entities` in the work file, saved as Jobs1\Large.
-void MakeDrawing(int entities) {
-  bench::WriteTooledDrawing(entities);
-  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
-  MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
-  fs::create_directories(JobFolder());
-  platform::ScriptedDialogs dialogs;
-  dialogs.answers.push_back(platform::AnswerYes);
-  SaveDrawing("Jobs1", "Large");
-}
+void MakeDrawing(int entities) { bench::SaveTooledJob(entities, JobFolder()); }
 
 // The bytes of the drawing's files (Large.*).
 double FilesBytes() {
@@ -148,13 +114,7 @@ bool SnapClick(int entities, int k) {
 }
 
 // One read of the drawing's file into memory; its time.
-double ReadMs(std::vector<char>& bytes) {
-  const auto t0 = std::chrono::steady_clock::now();
-  std::ifstream file(JobDrawing(), std::ios::binary);
-  bytes.resize(static_cast<std::size_t>(fs::file_size(JobDrawing())));
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return Ms(std::chrono::steady_clock::now() - t0);
-}
+double ReadMs(std::vector<char>& bytes) { return bench::ReadFileMs(JobDrawing(), bytes); }
 
 void BM_FirstSnappedClick(benchmark::State& state) {
   const int entities = static_cast<int>(state.range(0));
@@ -193,26 +153,13 @@ void BM_FirstSnappedClick(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSnappedClick)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-long long StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-      return std::atoll(line.c_str() + length + 1) * 1024;
-  return -1;
-}
-
 // In the child: the growth of the peak resident memory over what is held
 // before, for the session ("session") or for one read of the file
 // ("read"), printed in bytes.
 int PeakChild(const std::string& mode, int entities) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "child", canvas);
-  malloc_trim(0);
-  { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from here
-  const long long before = StatusBytes("VmRSS");
+  const long long before = bench::StartPeakMeasure();
   long long check = 0;
   if (mode == "session") {
     if (!LoadDrawing("Jobs1", "Large")) return 1;
@@ -237,7 +184,7 @@ int PeakChild(const std::string& mode, int entities) {
     ReadMs(bytes);
     for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
   }
-  const long long peak = StatusBytes("VmHWM");
+  const long long peak = bench::StatusBytes("VmHWM");
   std::printf("%lld %lld\n", peak - before, check);
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
@@ -247,28 +194,7 @@ int PeakChild(const std::string& mode, int entities) {
 // Runs this program as a child in `mode`; the growth it prints, -1 when it
 // gave none.
 double ChildPeakBytes(const char* mode, int entities) {
-  int out[2];
-  if (::pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string flag = "--peak-child", what = mode, folder = Dir().string(), count = std::to_string(entities);
-  char* argv[] = {self.data(), flag.data(), what.data(), folder.data(), count.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  ::close(out[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text.c_str());
+  return bench::ChildPeakBytes({mode, Dir().string(), std::to_string(entities)});
 }
 
 void BM_SnapSessionPeakMemory(benchmark::State& state) {

@@ -21,25 +21,18 @@
 
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
-
-#include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "TooledJob.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
-#include "core/Settings.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "platform/Files.h"
@@ -47,19 +40,16 @@
 #include "platform/CanvasSurface.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
-#include "ui/main/HostAdapters.h"
-#include "workfiles/Colours.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Ms;
 
 // The benchmark's folder, of this process: other runs may go on at the same
 // time. A child started for a peak measure works in its parent's, named on
@@ -71,28 +61,13 @@ fs::path& Dir() {
 fs::path JobsRoot() { return Dir() / "jobs"; }
 std::string JobDrawing() { return (JobsRoot() / "M1" / "Jobs1" / "Large.drw").string(); }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 // Time spent in the main session's redraw link.
 double redrawMs = 0;
 
 // A program started in `program` over the job folders under JobsRoot, with
 // the links and hooks of the program's start-up and a 1600 x 900 canvas.
 void StartProgram(const fs::path& program, platform::CanvasSurface& canvas) {
-  const std::string d = bench::StartProgramFolder(program);
-  Config.JobsRoot = JobsRoot().string() + "/";
-  Machine.MachineFolder = "M1";
-  Config.JobSubDir = "Jobs1";
-  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
-  Config.MachineNumber = 1;
-  Machine.Quadrant = 1;
-  Machine.LimitMinX = -10;
-  Material.MaterialName = "Default";
-  std::int16_t dark = 1;
-  SetDefaultColours(dark);
-  View.ShowOptions[2] = -1;  // tooling shown
-  AttachMainSessionBehaviour();
-  InstallSubsystemLinks();
+  bench::StartTooledJobProgram(program, JobsRoot(), canvas);
   // The redraw link is timed as the renderer's share.
   auto redraw = MainSession.Links.Redraw;
   MainSession.Links.Redraw = [redraw](std::int16_t reconnect) {
@@ -100,20 +75,10 @@ void StartProgram(const fs::path& program, platform::CanvasSurface& canvas) {
     redraw(reconnect);
     redrawMs += Ms(std::chrono::steady_clock::now() - t0);
   };
-  DrawSurfaces.Main = &canvas;
-  workfiles::OpenMainWorkFile();
 }
 
 // The tooled drawing of `entities` in the work file, saved as Jobs1\Large.
-void MakeDrawing(int entities) {
-  bench::WriteTooledDrawing(entities);
-  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
-  MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
-  fs::create_directories(JobsRoot() / "M1" / "Jobs1");
-  platform::ScriptedDialogs dialogs;
-  dialogs.answers.push_back(platform::AnswerYes);
-  SaveDrawing("Jobs1", "Large");
-}
+void MakeDrawing(int entities) { bench::SaveTooledJob(entities, JobsRoot() / "M1" / "Jobs1"); }
 
 // The plain copy of `from` into a new file `to`.
 double CopyMs(const std::string& from, const std::string& to) {
@@ -191,37 +156,23 @@ void BM_SaveDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-long long StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t length = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
-      return std::atoll(line.c_str() + length + 1) * 1024;
-  return -1;
-}
-
 // In the child: the growth of the peak resident memory over what is held
 // before, for the load of Jobs1\Large with its redraw ("load") or for one
 // read of the file ("read"), printed in bytes.
 int PeakChild(const std::string& mode) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "child", canvas);
-  malloc_trim(0);
-  { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from here
-  const long long before = StatusBytes("VmRSS");
+  const long long before = bench::StartPeakMeasure();
   long long check = 0;
   if (mode == "load") {
     if (!LoadDrawing("Jobs1", "Large")) return 1;
     check = MainSession.RecordCount;
   } else {
-    std::ifstream file(JobDrawing(), std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(JobDrawing())));
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> bytes;
+    bench::ReadFileMs(JobDrawing(), bytes);
     for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
   }
-  const long long peak = StatusBytes("VmHWM");
+  const long long peak = bench::StatusBytes("VmHWM");
   std::printf("%lld %lld\n", peak - before, check);
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
@@ -230,30 +181,7 @@ int PeakChild(const std::string& mode) {
 
 // Runs this program as a child in `mode`; the growth it prints, -1 when it
 // gave none.
-double ChildPeakBytes(const char* mode) {
-  int out[2];
-  if (::pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string flag = "--peak-child", what = mode, folder = Dir().string();
-  char* argv[] = {self.data(), flag.data(), what.data(), folder.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  ::close(out[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text.c_str());
-}
+double ChildPeakBytes(const char* mode) { return bench::ChildPeakBytes({mode, Dir().string()}); }
 
 void BM_PeakMemoryOfLoad(benchmark::State& state) {
   {

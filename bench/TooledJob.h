@@ -1,0 +1,135 @@
+#pragma once
+// The benchmarks on the redraw benchmark's tooled drawing saved as a job
+// (Jobs1\Large of machine M1): the program they start, the job they save,
+// one plain read of its file, and the peak memory of a step measured in a
+// fresh child program (the growth of its peak resident memory, VmHWM reset
+// through /proc/self/clear_refs, over what it held before the step).
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchDrawing.h"
+#include "canvas_core/Primitives.h"
+#include "core/Settings.h"
+#include "files/DrawingSave.h"
+#include "platform/CanvasSurface.h"
+#include "platform/ScriptedDialogs.h"
+#include "ui/main/HostAdapters.h"
+#include "workfiles/Colours.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+extern char** environ;
+
+namespace bench {
+
+inline double Ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A program started in `program` over the job folders under `jobsRoot`
+// (machine M1, job folder Jobs1, tooling shown), with the links and hooks of
+// the program's start-up, drawing on `canvas`, its main work file open.
+inline void StartTooledJobProgram(const std::filesystem::path& program, const std::filesystem::path& jobsRoot,
+                                  platform::CanvasSurface& canvas) {
+  StartProgramFolder(program);
+  Config.JobsRoot = jobsRoot.string() + "/";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Config.MachineNumber = 1;
+  Machine.Quadrant = 1;
+  Machine.LimitMinX = -10;
+  Material.MaterialName = "Default";
+  std::int16_t dark = 1;
+  SetDefaultColours(dark);
+  View.ShowOptions[2] = -1;  // tooling shown
+  AttachMainSessionBehaviour();
+  InstallSubsystemLinks();
+  DrawSurfaces.Main = &canvas;
+  workfiles::OpenMainWorkFile();
+}
+
+// The tooled drawing of `entities` in the work file, in view, saved as
+// Jobs1\Large in `jobFolder` (made when it is missing).
+inline void SaveTooledJob(int entities, const std::filesystem::path& jobFolder) {
+  WriteTooledDrawing(entities);
+  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+  MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
+  std::filesystem::create_directories(jobFolder);
+  platform::ScriptedDialogs dialogs;
+  dialogs.answers.push_back(platform::AnswerYes);
+  SaveDrawing("Jobs1", "Large");
+}
+
+// One read of the file at `path` into `bytes`; its time.
+inline double ReadFileMs(const std::string& path, std::vector<char>& bytes) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::ifstream file(path, std::ios::binary);
+  bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(path)));
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+inline long long StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+      return std::atoll(line.c_str() + length + 1) * 1024;
+  return -1;
+}
+
+// In the child, before the step it measures: the room let go of is given
+// back and the peak starts again from here. Returns the memory held now.
+inline long long StartPeakMeasure() {
+  malloc_trim(0);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }
+  return StatusBytes("VmRSS");
+}
+
+// Runs this program as a child with "--peak-child" and `args`; the growth it
+// prints first, -1 when it gave none.
+inline double ChildPeakBytes(const std::vector<std::string>& args) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string flag = "--peak-child";
+  std::vector<std::string> words = args;
+  std::vector<char*> argv = {self.data(), flag.data()};
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  ::close(out[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atof(text.c_str());
+}
+
+}  // namespace bench
