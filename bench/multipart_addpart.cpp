@@ -120,14 +120,21 @@ void SetCount(platform::Form& form, int box, int value) {
   b->LostFocus();
 }
 
-void OkOfEditedGroup(benchmark::State& state) {
-  App();
-  const fs::path dir = bench::OwnFolder("strovane_bench_addpart_ok");
-  SetUp(dir, 16, 8, 100, 50);
-  platform::ScriptedDialogs dialogs;
-  // 15,000 punches, the 20 x 10 group with auto-cut, then punches up to
-  // 30,000 records; a bend file naming a record after the group.
-  constexpr std::int32_t kBefore = 15000;
+// The work file's records, every one kept, in a rewrite of `total` records.
+RecordRewrite KeepAll(std::size_t total) {
+  RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1), total);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) rewrite.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
+  return rewrite;
+}
+
+// The records before the group: 15,000 punches with the header.
+constexpr std::int32_t kBefore = 15000;
+
+// The drawing of the Ok benchmarks: 15,000 punches, the 20 x 10 group with
+// auto-cut added through the dialog (its record `kBefore + 1`), then
+// punches up to 30,000 records. Returns the group's records, 0 when it was
+// not written (the benchmark skipped).
+std::int32_t WriteDrawingWithGroup(benchmark::State& state) {
   bench::WriteMainDrawing(kBefore - 1, 2500, 1250, [](std::int32_t k) {
     core::EntityRecord r;
     core::ClearEntity(r);
@@ -141,21 +148,30 @@ void OkOfEditedGroup(benchmark::State& state) {
   SetCount(form, 3, 20);
   SetCount(form, 4, 10);
   form.Get<platform::CommandButton>("InptOk")->Press();
-  const std::int32_t group = kBefore + 1;
-  if (workfiles::ReadRecord(WorkFiles.Main, group).Type != core::TypeMultiPart) {
+  if (workfiles::ReadRecord(WorkFiles.Main, kBefore + 1).Type != core::TypeMultiPart) {
     state.SkipWithError("the group was not written");
-    return;
+    return 0;
   }
   const std::int32_t groupSize = MainSession.RecordCount - kBefore;
   core::EntityRecord punch;
   core::ClearEntity(punch);
   punch.Type = core::TypePunch;
-  {
-    RecordRewrite filled(workfiles::ReadRecord(WorkFiles.Main, 1), 30000);
-    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) filled.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
-    while (filled.NextNumber() <= 30000) filled.Add(punch);
-    WriteRewrite(MainSession, filled);
-  }
+  RecordRewrite filled = KeepAll(30000);
+  while (filled.NextNumber() <= 30000) filled.Add(punch);
+  WriteRewrite(MainSession, filled);
+  return groupSize;
+}
+
+void OkOfEditedGroup(benchmark::State& state) {
+  App();
+  const fs::path dir = bench::OwnFolder("strovane_bench_addpart_ok");
+  SetUp(dir, 16, 8, 100, 50);
+  platform::ScriptedDialogs dialogs;
+  // The drawing with the group; a bend file naming a record after it.
+  const std::int32_t groupSize = WriteDrawingWithGroup(state);
+  if (groupSize == 0) return;
+  platform::Form& form = AddPartForm();
+  const std::int32_t group = kBefore + 1;
   if (state.range(0) != 0)
     workfiles::WriteBendLinks(Work.DrawMainStem + ".b01", {{MainSession.RecordCount, 1}, {0, 0}});
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
@@ -173,14 +189,11 @@ void OkOfEditedGroup(benchmark::State& state) {
     // go from one down each gap to two (or back): the group grows or
     // shrinks by 180 records and the records after it shift.
     wide = !wide;
-    form.Get<platform::TextBox>("PartBox", 6)->GotFocus();
-    form.Get<platform::TextBox>("PartBox", 6)->SetText(wide ? "6" : "5");
-    form.Get<platform::TextBox>("PartBox", 6)->LostFocus();
+    SetCount(form, 6, wide ? 6 : 5);
     const auto t0 = std::chrono::steady_clock::now();
     form.Get<platform::CommandButton>("InptOk")->Press();
     const auto t1 = std::chrono::steady_clock::now();
-    RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1), static_cast<std::size_t>(MainSession.RecordCount));
-    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) rewrite.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
+    RecordRewrite rewrite = KeepAll(static_cast<std::size_t>(MainSession.RecordCount));
     WriteRewrite(MainSession, rewrite);
     const auto t2 = std::chrono::steady_clock::now();
     okSeconds += Seconds(t1 - t0);
@@ -223,34 +236,9 @@ void OkAndUndoBesideBusyDisk(benchmark::State& state) {
   AttachMainSessionBehaviour();
   InstallSubsystemLinks();
   platform::ScriptedDialogs dialogs;
-  constexpr std::int32_t kBefore = 15000;
-  bench::WriteMainDrawing(kBefore - 1, 2500, 1250, [](std::int32_t k) {
-    core::EntityRecord r;
-    core::ClearEntity(r);
-    r.Type = core::TypePunch;
-    r.Points[4] = {static_cast<float>(k % 2500), static_cast<float>(k % 1250)};
-    return r;
-  });
-  PrepareNewGroup();
-  ShowAddPart();
+  if (WriteDrawingWithGroup(state) == 0) return;
   platform::Form& form = AddPartForm();
-  SetCount(form, 3, 20);
-  SetCount(form, 4, 10);
-  form.Get<platform::CommandButton>("InptOk")->Press();
   const std::int32_t group = kBefore + 1;
-  if (workfiles::ReadRecord(WorkFiles.Main, group).Type != core::TypeMultiPart) {
-    state.SkipWithError("the group was not written");
-    return;
-  }
-  core::EntityRecord punch;
-  core::ClearEntity(punch);
-  punch.Type = core::TypePunch;
-  {
-    RecordRewrite filled(workfiles::ReadRecord(WorkFiles.Main, 1), 30000);
-    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) filled.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
-    while (filled.NextNumber() <= 30000) filled.Add(punch);
-    WriteRewrite(MainSession, filled);
-  }
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   SaveRestoreCopy();
   const std::int32_t records = MainSession.RecordCount;
@@ -268,9 +256,7 @@ void OkAndUndoBesideBusyDisk(benchmark::State& state) {
       state.SkipWithError("the dialog did not open");
       break;
     }
-    form.Get<platform::TextBox>("PartBox", 6)->GotFocus();
-    form.Get<platform::TextBox>("PartBox", 6)->SetText("6");
-    form.Get<platform::TextBox>("PartBox", 6)->LostFocus();
+    SetCount(form, 6, 6);
     const auto t0 = std::chrono::steady_clock::now();
     form.Get<platform::CommandButton>("InptOk")->Press();
     const auto t1 = std::chrono::steady_clock::now();
@@ -278,8 +264,7 @@ void OkAndUndoBesideBusyDisk(benchmark::State& state) {
     UndoChange();
     const auto t2 = std::chrono::steady_clock::now();
     undone = undone && MainSession.RecordCount == records;
-    RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1), static_cast<std::size_t>(MainSession.RecordCount));
-    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) rewrite.Keep(n, workfiles::ReadRecord(WorkFiles.Main, n));
+    RecordRewrite rewrite = KeepAll(static_cast<std::size_t>(MainSession.RecordCount));
     const auto t3 = std::chrono::steady_clock::now();
     WriteRewrite(MainSession, rewrite);
     const auto t4 = std::chrono::steady_clock::now();
