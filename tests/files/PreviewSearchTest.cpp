@@ -46,7 +46,41 @@ TEST(PreviewFit, TheWholeWindowWithoutDistortion) {
   }
 }
 
-class PreviewPicture : public FilesFixture {};
+class PreviewPicture : public FilesFixture {
+ protected:
+  // Tooling shown on white, its first and last hits standing out.
+  static void ShowHitsInColour() {
+    Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
+    Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
+    Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
+    Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
+    View.ShowOptions[2] = -1;  // tooling shown
+    View.ShowOptions[5] = -1;  // first and last hits stand out
+  }
+
+  // The work file's preview saved as `stem` (below the machine folder, with
+  // ".bmp"), the hits asked of one by one and then the runs of hits stepped
+  // over: none is stepped over asking, more than `fewestLeftOut` hits are
+  // left out either way and nearly all of them in runs stepped over, and
+  // the two pictures are the same byte for byte.
+  void ExpectRunsSteppedOverLeaveThePicture(const std::string& stem, long fewestLeftOut) {
+    std::vector<std::string> files;
+    std::vector<long> leftOut, steppedOver;
+    for (const bool skips : {false, true}) {
+      PreviewSkipsRunsOfHits = skips;
+      const long left = OutlineCache.LeftOut, stepped = OutlineCache.SteppedOver;
+      ASSERT_TRUE(SaveDrawingPreview(Jobs(stem), ""));
+      files.push_back(Read(Jobs(stem + ".bmp")));
+      leftOut.push_back(OutlineCache.LeftOut - left);
+      steppedOver.push_back(OutlineCache.SteppedOver - stepped);
+    }
+    EXPECT_EQ(steppedOver[0], 0);
+    EXPECT_GT(leftOut[0], fewestLeftOut);
+    EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
+    EXPECT_EQ(leftOut[1], leftOut[0]);
+    EXPECT_TRUE(files[1] == files[0]);
+  }
+};
 
 TEST_F(PreviewPicture, TheSavedBitmapShowsTheDrawing) {
   Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
@@ -339,12 +373,7 @@ void AddPatternsAtEveryAngle(canvastest::CanvasSession& session) {
 }
 
 TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
-  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
-  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
-  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
-  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
-  View.ShowOptions[2] = -1;  // tooling shown
-  View.ShowOptions[5] = -1;  // first and last hits stand out
+  ShowHitsInColour();
   const float sheetX = 40000, sheetY = 20000;
   session.Put(1, canvastest::Header(sheetX, sheetY));
   Drawing.SheetX = sheetX;
@@ -354,21 +383,7 @@ TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
   for (const std::int16_t quadrant : {1, 2, 3, 4}) {
     SCOPED_TRACE(quadrant);
     Machine.Quadrant = quadrant;
-    std::vector<std::string> files;
-    std::vector<long> leftOut, steppedOver;
-    for (const bool skips : {false, true}) {
-      PreviewSkipsRunsOfHits = skips;
-      const long left = OutlineCache.LeftOut, stepped = OutlineCache.SteppedOver;
-      ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Runs"), ""));
-      files.push_back(Read(Jobs("Jobs1/Runs.bmp")));
-      leftOut.push_back(OutlineCache.LeftOut - left);
-      steppedOver.push_back(OutlineCache.SteppedOver - stepped);
-    }
-    EXPECT_EQ(steppedOver[0], 0);
-    EXPECT_GT(leftOut[0], 40000);
-    EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
-    EXPECT_EQ(leftOut[1], leftOut[0]);
-    EXPECT_TRUE(files[1] == files[0]);
+    ASSERT_NO_FATAL_FAILURE(ExpectRunsSteppedOverLeaveThePicture("Jobs1/Runs", 40000));
   }
   PreviewSkipsRunsOfHits = true;
   RedrawThreads = 0;
@@ -379,12 +394,7 @@ TEST_F(PreviewPicture, RunsOfHitsSteppedOverLeaveThePictureOfEachHitAskedFor) {
 // over leave out exactly the hits asking of each leaves out, the same
 // picture byte for byte, turned either way, mirrored or not.
 TEST_F(PreviewPicture, RunsOfHitsSteppedOverOnASheetTurnedAQuarterLeaveThePictureOfEachHitAskedFor) {
-  Colours.BackgroundColour = platform::RgbColour(255, 255, 255);
-  Colours.PunchToolingColour = platform::RgbColour(0, 0, 255);
-  Colours.FirstPunchColour = platform::RgbColour(0, 160, 0);
-  Colours.LastPunchColour = platform::RgbColour(160, 0, 160);
-  View.ShowOptions[2] = -1;  // tooling shown
-  View.ShowOptions[5] = -1;  // first and last hits stand out
+  ShowHitsInColour();
   Machine.Quadrant = 1;
   struct Turn {
     const char* name;
@@ -404,21 +414,7 @@ TEST_F(PreviewPicture, RunsOfHitsSteppedOverOnASheetTurnedAQuarterLeaveThePictur
     flip.Points[4] = {20000, 10000};  // about the sheet's middle
     core::UpdateEntity(flip);
     session.Add(flip);
-    std::vector<std::string> files;
-    std::vector<long> leftOut, steppedOver;
-    for (const bool skips : {false, true}) {
-      PreviewSkipsRunsOfHits = skips;
-      const long left = OutlineCache.LeftOut, stepped = OutlineCache.SteppedOver;
-      ASSERT_TRUE(SaveDrawingPreview(Jobs("Jobs1/Turned"), ""));
-      files.push_back(Read(Jobs("Jobs1/Turned.bmp")));
-      leftOut.push_back(OutlineCache.LeftOut - left);
-      steppedOver.push_back(OutlineCache.SteppedOver - stepped);
-    }
-    EXPECT_EQ(steppedOver[0], 0);
-    EXPECT_GT(leftOut[0], 20000);
-    EXPECT_GT(steppedOver[1] * 10, leftOut[0] * 9);  // nearly all are stepped over
-    EXPECT_EQ(leftOut[1], leftOut[0]);
-    EXPECT_TRUE(files[1] == files[0]);
+    ASSERT_NO_FATAL_FAILURE(ExpectRunsSteppedOverLeaveThePicture("Jobs1/Turned", 20000));
     // And the hits left out fell where a hit drawn had coloured: nearly
     // every pixel the picture of every hit colours has its colour at its
     // place or beside it.
