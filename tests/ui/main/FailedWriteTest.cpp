@@ -798,6 +798,11 @@ void ToolingThenOk(platform::Form& form) {
       return;
     }
     ok->Press();
+    // A tooling dialog that refuses its Ok would hold the test: it is closed.
+    if (tooling->Loaded()) {
+      ADD_FAILURE() << tooling->Name() << " stayed open after its Ok";
+      platform::CloseByUser(*tooling);
+    }
   });
   form.Get<platform::CommandButton>("ToolingBttn")->Press();
 }
@@ -879,11 +884,12 @@ Row EditedDoubleD(const char* why, core::ToolingBlock tool) {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
-// A new shape of the Shape Cutouts menu, tooled in its own tooling dialog.
-Row NewTooled(const char* why, int item, const char* form, std::vector<Typed> typed) {
+// A new record of the input dialog that a menu item opens (a shape of the
+// Shape Cutouts menu by default), tooled in its own tooling dialog.
+Row NewTooled(const char* why, int item, const char* form, std::vector<Typed> typed, const char* menu = "ShapeItem") {
   return {why, LinesAndPunch,
-          [item, form, typed](FailedWrites& t) {
-            if (!t.Choose("ShapeItem", item)) return false;
+          [item, form, typed, menu](FailedWrites& t) {
+            if (!t.Choose(menu, item)) return false;
             platform::Form* dialog = LoadedForm(form);
             if (dialog == nullptr) return false;
             Fill(*dialog, typed);
@@ -1093,6 +1099,8 @@ const std::vector<Row>& DialogRows() {
       NewTooled("new circle tooled in its tooling dialog", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "10"}}),
       NewTooled("new rectangle tooled in its tooling dialog", 6, "RectangleForm",
                 {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}}),
+      NewTooled("new cartesian line tooled in its tooling dialog", 1, "CLineForm", {{3, "100"}, {4, "20"}},
+                "LineProfileItem"),
       {"new double D with a pierce punch", Combination, [](FailedWrites& t) { return EnterDoubleD(t, ProfileHead()); },
        "Disk Error !", CloseDialogsLeftOpen},
       {"new double D punched", LinesAndPunch, [](FailedWrites& t) { return EnterDoubleD(t, ShapeTool("H", 40, 30, 10)); },
