@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchDrawing.h"
+#include "SlittingTools.h"
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
@@ -61,29 +62,7 @@ inline std::string SetUpPartJob(const std::filesystem::path& dir, int records, i
                                         "Margin Y : 10", "Start Y : 20", "Notch : 2", "Clamps : no", "Reverse : no",
                                         "Explode : no"});
   // Two slitting tools in a station with room.
-  std::vector<ToolRecord> slit(2);
-  for (int k = 0; k < 2; ++k) {
-    slit[static_cast<std::size_t>(k)].Letter = "D";
-    slit[static_cast<std::size_t>(k)].Sizes[1] = 10;
-    slit[static_cast<std::size_t>(k)].Sizes[2] = 5;
-    slit[static_cast<std::size_t>(k)].Slots[1] = {30, 10};
-  }
-  platform::RecordFile library;
-  library.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
-  for (std::size_t i = 0; i < slit.size(); ++i) library.Put(static_cast<long>(i) + 1, ToolRecordToBytes(slit[i]));
-  library.Close();
-  StationRecord& station = Stations.StationTable[30];
-  station.StationNumber = 30;
-  station.StationType = 10;
-  station.Capacity = station.Free = 2;
-  for (int k = 1; k <= 2; ++k) {
-    LibraryDefaultRecord& def = Material.LibraryDefaults[static_cast<std::size_t>(k)];
-    def.ToolNumber = static_cast<std::int16_t>(k);
-    def.Letter = "D";
-    def.ToolName = k == 1 ? "SLIT X" : "SLIT Y";
-    def.Sizes = slit[static_cast<std::size_t>(k - 1)].Sizes;
-    def.Station = {30, 10};
-  }
+  testsupport::InstallSlittingTools(30, {10, 5}, {10, 5});
   platform::RecordFile part;
   part.Open((dir / "Jobs" / "Demo" / "JOBS" / "PART.drw").string(), core::kEntityRecordSize);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records + 1) * core::kEntityRecordSize);
