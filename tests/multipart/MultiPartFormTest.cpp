@@ -11,6 +11,7 @@
 #include "CanvasSession.h"
 #include "FileSizeLimit.h"
 #include "Session.h"
+#include "SlittingTools.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -605,29 +606,7 @@ class AutoCutFormTest : public MultiPartFormTest {
   AutoCutFormTest() {
     Machine.PunchMachine = -1;
     Machine.ProfilerPresent = 0;
-    std::vector<ToolRecord> tools(2);
-    for (int k = 0; k < 2; ++k) {
-      tools[static_cast<std::size_t>(k)].Letter = "D";
-      tools[static_cast<std::size_t>(k)].Sizes[1] = k == 0 ? 20.0f : 5.0f;
-      tools[static_cast<std::size_t>(k)].Sizes[2] = k == 0 ? 5.0f : 20.0f;
-      tools[static_cast<std::size_t>(k)].Slots[1] = {3, 10};
-    }
-    platform::RecordFile file;
-    file.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
-    for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
-    file.Close();
-    StationRecord& station = Stations.StationTable[3];
-    station.StationNumber = 3;
-    station.StationType = 10;
-    station.Capacity = station.Free = 2;
-    for (int k = 1; k <= 2; ++k) {
-      LibraryDefaultRecord& d = Material.LibraryDefaults[static_cast<std::size_t>(k)];
-      d.ToolNumber = static_cast<std::int16_t>(k);
-      d.Letter = "D";
-      d.ToolName = k == 1 ? "SLIT X" : "SLIT Y";
-      d.Sizes = tools[static_cast<std::size_t>(k - 1)].Sizes;
-      d.Station = {3, 10};
-    }
+    testsupport::InstallSlittingTools(3, {20, 5}, {5, 20});
   }
 
   // Runs `step` once a modal dialog is up; closes it if the step left it.
