@@ -279,18 +279,48 @@ class AddPartDialog : public LayoutDialog {
     if (picked > 0) {
       first = picked;
       // A group that could not be built, or a rewrite that could not be
-      // written (which says so itself): a full disk, the drawing as it was.
+      // written (which says so itself): a full disk, the drawing as it was,
+      // and its checkpoint taken back.
       const std::vector<core::EntityRecord> records = BuildMultiPartRecords(m, in);
       if (records.empty()) workfiles::ReportDiskError();
-      if (records.empty() || !ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, records))
+      if (records.empty() || !ReplaceMultiPartGroup(picked, MainSession.PickedCopy.TypeOption, records)) {
+        DiscardUndoState(MainSession);
         return PointersBack();
+      }
     } else {
       first = BuildMultiPartGroup(m, in);
-      if (first == 0) return PointersBack();  // not written, "Disk Error !" said
+      if (first == 0) {  // not written, "Disk Error !" said
+        DiscardUndoState(MainSession);
+        return PointersBack();
+      }
+    }
+    // The part list is kept in no undo generation: the old one is put back
+    // when the change is taken back. A list that cannot be written takes
+    // the group back with it, and the dialog stays.
+    const PartListBefore list = KeepPartList();
+    if (!AppendPartList(Drawing.PartName, static_cast<std::int32_t>(m.IntParams[1]) * m.IntParams[2])) {
+      DropUndoStateAfterDiskError(MainSession);
+      return PointersBack();
     }
     GroupWritten(first, picked <= 0 && ExplodeAfterOk);
-    AppendPartList(Drawing.PartName, static_cast<std::int32_t>(m.IntParams[1]) * m.IntParams[2]);
-    SaveRestoreCopy();
+    // The part is prepared for the group's drawing while the change can
+    // still be taken back: a working copy that cannot be written (a full
+    // disk) takes it back with "Disk Error !", and the drawing that follows
+    // writes nothing.
+    bool stands = PrepareGroupPart(first);
+    if (!stands) {
+      DropUndoStateAfterDiskError(MainSession);
+    } else {
+      SaveRestoreCopy();
+      stands = workfiles::LastSaveSucceeded();
+    }
+    if (!stands) {
+      // The change was taken back ("Disk Error !" said): the part list
+      // with it, and the dialog stays with what was typed.
+      PutBackPartList(list);
+      form.Show();
+      return PointersBack();
+    }
     const std::int16_t code = MainSession.CommandCode;
     MainSession.CommandCode = 0;
     SessionRedraw(MainSession, -1);

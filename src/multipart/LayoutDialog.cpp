@@ -33,6 +33,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetKeys.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -308,6 +309,10 @@ void LayoutDialog::GroupWritten(std::int32_t first, bool explode) {
   Drawing.DrawingSaved = 0;
   MainSession.StoredRecordCount = MainSession.RecordCount;
   Drawing.MultiPartSheet = -1;
+  // The sheet's status goes into the header with the group: a write of it
+  // that fails takes the change back with the restore copy, whose own
+  // refresh of the header then changes nothing.
+  workfiles::WriteRecord(WorkFiles.Main, 1, workfiles::CheckpointHeader(MainSession, workfiles::ReadRecord(WorkFiles.Main, 1)));
   form.Hide();
   if (!explode) return;
   core::EntityRecord r;

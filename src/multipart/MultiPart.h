@@ -13,6 +13,12 @@
 // Draws a Multi-Part (500) from its part drawing.
 void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
                    std::int16_t drawMode);
+// Prepares the part of the main drawing's group whose Multi-Part record is
+// `recordNumber` as its drawing takes it, and keeps it, so that the drawing
+// of the group writes nothing (the part's working copy is written here).
+// False when the part could not be prepared; true for a record that is no
+// Multi-Part, or whose part is not there (its drawing says so).
+bool PrepareGroupPart(std::int32_t recordNumber);
 // Hides the multi-part window rectangle over the window as last shown
 // (`DrawnPartWindow`), or shows it over the window being edited (`PartWindow`).
 void ShowMultiPartRect(bool visible);

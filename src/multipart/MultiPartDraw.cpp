@@ -112,6 +112,17 @@ bool GroupPlacesHold(const multipart::PreparedPart& part, const core::EntityReco
 
 }  // namespace
 
+bool PrepareGroupPart(std::int32_t recordNumber) {
+  const core::EntityRecord grid = workfiles::ReadRecord(WorkFiles.Main, recordNumber);
+  if (grid.Type != core::TypeMultiPart) return true;
+  std::string relative, stem;
+  if (!multipart::ResolvePartPath(grid.Text.Str(), relative, stem) || !multipart::PartDrawingExists(stem)) return true;
+  multipart::ExpansionScope running;
+  const std::vector<GroupMember> members = multipart::GroupMembersOf(recordNumber, grid, relative);
+  return multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw) !=
+         nullptr;
+}
+
 void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record, std::int16_t drawMode) {
   if (drawMode == 2 && (record.IntParams[1] > 1 || record.IntParams[2] > 1) && EditCommand.ReorderOpen == 0) return;
   const core::EntityRecord grid = record;

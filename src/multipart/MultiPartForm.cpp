@@ -42,6 +42,10 @@ class MultiPartDialog : public LayoutDialog {
  public:
   std::int16_t ClosedByButton = 0;
   std::int16_t RestoreDrawing = 0;
+  // The opening's checkpoint is the newest; the work drawing it holds was
+  // the saved part drawing.
+  bool CheckpointStands = false;
+  bool OpenedOnSavedPart = false;
 
   MultiPartDialog() : LayoutDialog("MultiPart", true) {
     form.SetCaption("Multi Part");
@@ -67,7 +71,10 @@ class MultiPartDialog : public LayoutDialog {
   // ---- the opening ----
 
   void Opening() override {
+    OpenedOnSavedPart = !Drawing.JobPath.empty() && Drawing.DrawingSaved != 0 &&
+                        core::Trim(Drawing.PartName) == core::Trim(Drawing.JobName);
     SaveUndoState(-1);
+    CheckpointStands = workfiles::LastSaveSucceeded();
     LoadFailed = 0;
     ClosedByButton = 0;
     RestoreDrawing = 0;
@@ -95,6 +102,7 @@ class MultiPartDialog : public LayoutDialog {
         // and the part drawing stays the work drawing as it stands; the
         // dialog closes at its first focus.
         DropUndoStateAfterDiskError(MainSession);
+        CheckpointStands = false;
         LoadFailed = -1;
         ClosedByButton = -1;
         return;
@@ -200,9 +208,37 @@ class MultiPartDialog : public LayoutDialog {
     // Not written (a full disk, said already): the drawing as it was, and
     // the dialog stays.
     if (first == 0) return PointersBack();
+    // The part list is kept in no undo generation: the old one is put back
+    // when the change is taken back. The checkpoint is the opening's, so a
+    // group that cannot stand takes the whole command back: the drawing
+    // as it was before the dialog opened ("Disk Error !" said once), and
+    // the dialog closes.
+    const PartListBefore list = KeepPartList();
+    if (!WritePartList(Drawing.PartName, static_cast<std::int32_t>(g.NX) * g.NY)) {
+      DropUndoStateAfterDiskError(MainSession);
+      return TakenBack(list);
+    }
     GroupWritten(first, ExplodeAfterOk);
-    WritePartList(Drawing.PartName, static_cast<std::int32_t>(g.NX) * g.NY);
+    // The part is prepared for the group's drawing while the change can
+    // still be taken back: a working copy that cannot be written (a full
+    // disk) takes it back with "Disk Error !", and the drawing that follows
+    // writes nothing.
+    if (!PrepareGroupPart(first)) {
+      DropUndoStateAfterDiskError(MainSession);
+      return TakenBack(list);
+    }
     SaveRestoreCopy();
+    if (!workfiles::LastSaveSucceeded()) return TakenBack(list);
+    PointersBack();
+    ClosedByButton = -1;
+    RestoreDrawing = 0;
+    form.Unload();
+  }
+
+  // The command taken back whole after a failed write of its Ok.
+  void TakenBack(const PartListBefore& list) {
+    PutBackPartList(list);
+    CheckpointStands = false;
     PointersBack();
     ClosedByButton = -1;
     RestoreDrawing = 0;
@@ -218,8 +254,14 @@ class MultiPartDialog : public LayoutDialog {
   // ---- closing ----
 
   // The part drawing back as the work drawing unless the group was built.
+  // When the work drawing was the saved part itself, its checkpoint holds
+  // it as it was: it goes back from there, and the checkpoint with it, so
+  // that a Cancel leaves the undo steps as they were.
   void ClosingFiles() override {
-    if (RestoreDrawing != 0) RestorePartDrawing();
+    if (RestoreDrawing == 0) return;
+    const bool dropped = OpenedOnSavedPart && CheckpointStands && DropUndoState(MainSession);
+    CheckpointStands = false;
+    if (!dropped) RestorePartDrawing();
   }
   void RedrawAtClose() override {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);

@@ -409,8 +409,12 @@ bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const 
 bool WritePartList(const std::string& partName, std::int32_t parts) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
   const std::string scratch = path + ".new";
-  if (!platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"})) return false;
-  return platform::RenameFile(scratch, path);
+  // A list that cannot be put in place leaves the old one and no scratch.
+  if (platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"}) &&
+      platform::RenameFile(scratch, path))
+    return true;
+  platform::DeleteFile(scratch);
+  return false;
 }
 
 bool AppendPartList(const std::string& partName, std::int32_t parts) {
@@ -419,8 +423,25 @@ bool AppendPartList(const std::string& partName, std::int32_t parts) {
   std::vector<std::string> lines;
   if (platform::FileExists(path)) lines = platform::ReadLines(path);
   lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
-  if (!platform::WriteLines(scratch, lines)) return false;
-  return platform::RenameFile(scratch, path);
+  if (platform::WriteLines(scratch, lines) && platform::RenameFile(scratch, path)) return true;
+  platform::DeleteFile(scratch);
+  return false;
+}
+
+PartListBefore KeepPartList() {
+  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
+  PartListBefore before;
+  before.Existed = platform::FileExists(path);
+  if (before.Existed) before.Lines = platform::ReadLines(path);
+  return before;
+}
+
+void PutBackPartList(const PartListBefore& before) {
+  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
+  if (before.Existed)
+    platform::WriteLines(path, before.Lines);
+  else
+    platform::DeleteFile(path);
 }
 
 void RestorePartDrawing() {
@@ -459,7 +480,9 @@ void StartMultiPartSheet(float sheetX, float sheetY) {
   header.Params[2] = sheetY;
   header.Params[3] = Material.SheetThickness;
   header.EndComp = Machine.Quadrant;
-  workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  // The sheet holds its header alone, also where the old drawing could not
+  // be removed.
+  workfiles::ReplaceRecords(WorkFiles.Main, 1, std::vector<core::EntityRecord>{header}, /*cut=*/true);
   MainSession.RecordCount = MainSession.StoredRecordCount = 1;
   MainSession.DatumOffsetX = MainSession.DatumOffsetY = 0;
 }

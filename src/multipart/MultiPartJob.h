@@ -137,6 +137,15 @@ bool WritePartList(const std::string& partName, std::int32_t parts);
 // One more line at the end of the part list, the file created when there is
 // none; the file is written whole through a scratch copy.
 bool AppendPartList(const std::string& partName, std::int32_t parts);
+// The part list as it stands before a change writes it (it is kept in no
+// undo generation): put back when the change is taken back, so that the
+// list never names a group the drawing does not hold.
+struct PartListBefore {
+  bool Existed = false;
+  std::vector<std::string> Lines;
+};
+PartListBefore KeepPartList();
+void PutBackPartList(const PartListBefore& before);
 
 // Puts the part drawing back as the main work file (with its companion
 // files but previews, programs and exports); an empty new drawing when the

@@ -1149,3 +1149,44 @@ const std::vector<Row>& ImportAndExplodeRows() {
 
 INSTANTIATE_TEST_SUITE_P(ImportAndExplodeAll, FailedWriteOfACommand, ::testing::ValuesIn(ImportAndExplodeRows()),
                          RowName);
+
+// ------------------------------------------------------------- multi-parts
+// Add Part and Multi Part, each run to its Ok: the part chooser answered,
+// the dialog up, Ok pressed. A dialog a failed Ok leaves open is cancelled.
+
+namespace {
+
+// Multi Part of the saved Bracket from its own drawing: the menu lays out
+// only a saved drawing, so the drawing is marked saved for it (it is the
+// part as saved; the table marks every drawing changed), and the table's
+// mark is given back to a drawing the command leaves marked so (the part
+// as saved). A failed Ok that keeps the dialog is judged after its Cancel,
+// which gives the part drawing back.
+void TableMarkBack() {
+  if (Drawing.DrawingSaved == -1) Drawing.DrawingSaved = 0;
+}
+
+Row MultiPartOfTheDrawing() {
+  Row row = MultiPart();
+  row.Run = [](FailedWrites& t) {
+    Drawing.DrawingSaved = -1;
+    const bool chosen = t.Choose("MultipartItem");
+    if (chosen && MultiPartDialogOpen()) MultiPartForm().Get<platform::CommandButton>("InptOk")->Press();
+    TableMarkBack();
+    return chosen;
+  };
+  row.Close = [](FailedWrites&) {
+    if (MultiPartDialogOpen()) MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+    TableMarkBack();
+  };
+  return row;
+}
+
+const std::vector<Row>& MultiPartRows() {
+  static const std::vector<Row> rows = {AddPart(), MultiPartOfTheDrawing()};
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::ValuesIn(MultiPartRows()), RowName);
