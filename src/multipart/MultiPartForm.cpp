@@ -256,12 +256,17 @@ class MultiPartDialog : public LayoutDialog {
   // The part drawing back as the work drawing unless the group was built.
   // When the work drawing was the saved part itself, its checkpoint holds
   // it as it was: it goes back from there, and the checkpoint with it, so
-  // that a Cancel leaves the undo steps as they were.
+  // that a Cancel leaves the undo steps as they were; it is the saved part
+  // as it was, and stays marked saved.
   void ClosingFiles() override {
     if (RestoreDrawing == 0) return;
+    const std::int16_t saved = Drawing.DrawingSaved;
     const bool dropped = OpenedOnSavedPart && CheckpointStands && DropUndoState(MainSession);
     CheckpointStands = false;
-    if (!dropped) RestorePartDrawing();
+    if (dropped)
+      Drawing.DrawingSaved = saved;
+    else
+      RestorePartDrawing();
   }
   void RedrawAtClose() override {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
