@@ -420,7 +420,6 @@ TEST_F(MultiPartExpandTest, PartPositionsOutsideTheViewAreNotVisited) {
   MainSession.Zoomed = 0;
 }
 
-// The views a drawn grid is compared in, as x1, y1, x2, y2 of the view.
 // The main window drawn on `canvas` by the renderer itself, in the default
 // colours with tooling shown.
 void DrawWithTheRenderer(platform::CanvasSurface& canvas) {
@@ -435,6 +434,36 @@ void DrawWithTheRenderer(platform::CanvasSurface& canvas) {
                                           std::int16_t mode) { DrawEntityInView(w, k, r, mode); };
 }
 
+// The pixels of group `n` drawn in the view x1, y1 to x2, y2 on a cleared
+// `canvas` scaled to that view; `empty`, those of the cleared canvas.
+std::vector<std::uint32_t> GroupPixels(platform::CanvasSurface& canvas, float x1, float y1, float x2, float y2,
+                                       std::int32_t n, const EntityRecord& grid, std::vector<std::uint32_t>& empty) {
+  MainSession.ViewExtents = {x1, y1, x2, y2};
+  canvas.ScaleCorners(x1, y1, x2, y2);
+  canvas.SetBackColor(Colours.BackgroundColour);
+  canvas.Cls();
+  empty = canvas.Pixels();
+  EntityRecord copy = grid;
+  DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  return canvas.Pixels();
+}
+
+// The pixels, over what `canvas` holds, of every record of the
+// record-by-record walk of `part` for the group `grid` and for its member
+// `member` (record `m`), each drawn with the renderer's own view test, in
+// the order and with the flags the group's drawing has.
+std::vector<std::uint32_t> WalkedPixels(platform::CanvasSurface& canvas, const multipart::PreparedPart& part,
+                                        const EntityRecord& grid, const EntityRecord& member, std::int32_t m) {
+  View.PartDrawActive = -1;
+  View.PartDrawMarked = 0;
+  for (const EntityRecord& r : WalkRecordByRecord(part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
+  for (const EntityRecord& r : WalkRecordByRecord(part, member, true, &member.Tool))
+    DrawEntity(CanvasWindow::Main, m, r, 1);
+  View.PartDrawActive = 0;
+  return canvas.Pixels();
+}
+
+// The views a drawn grid is compared in, as x1, y1, x2, y2 of the view.
 struct CulledView {
   const char* Name;
   float X1, Y1, X2, Y2;
@@ -467,14 +496,8 @@ TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsO
   };
   for (const CulledView& v : views) {
     SCOPED_TRACE(v.Name);
-    MainSession.ViewExtents = {v.X1, v.Y1, v.X2, v.Y2};
-    canvas.ScaleCorners(v.X1, v.Y1, v.X2, v.Y2);
-    canvas.SetBackColor(Colours.BackgroundColour);
-    canvas.Cls();
-    const std::vector<std::uint32_t> empty = canvas.Pixels();
-    EntityRecord copy = grid;
-    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
-    const std::vector<std::uint32_t> culled = canvas.Pixels();
+    std::vector<std::uint32_t> empty;
+    const std::vector<std::uint32_t> culled = GroupPixels(canvas, v.X1, v.Y1, v.X2, v.Y2, n, grid, empty);
 
     // Every record of the record-by-record walk, each drawn with the
     // renderer's own view test, in the same order and the same flags.
@@ -483,13 +506,7 @@ TEST_F(MultiPartExpandTest, ACulledDrawingHasThePixelsOfEveryRecordDrawnWithItsO
                                              multipart::MemberTools(multipart::GroupMembersOf(n, grid, relative)),
                                              multipart::PartUse::Draw);
     ASSERT_TRUE(part);
-    View.PartDrawActive = -1;
-    View.PartDrawMarked = 0;
-    for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
-    for (const EntityRecord& r : WalkRecordByRecord(*part, member, true, &member.Tool))
-      DrawEntity(CanvasWindow::Main, m, r, 1);
-    View.PartDrawActive = 0;
-    const std::vector<std::uint32_t> walked = canvas.Pixels();
+    const std::vector<std::uint32_t> walked = WalkedPixels(canvas, *part, grid, member, m);
     EXPECT_EQ(walked == empty, v.Blank);
     EXPECT_TRUE(culled == walked);
   }
@@ -658,26 +675,14 @@ TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheW
   platform::CanvasSurface canvas(160, 90);
   DrawWithTheRenderer(canvas);
   MainSession.Zoomed = -1;
-  MainSession.ViewExtents = {11000, 6000, 12600, 5100};
-  canvas.ScaleCorners(11000, 6000, 12600, 5100);
-  canvas.SetBackColor(Colours.BackgroundColour);
-  canvas.Cls();
-  const std::vector<std::uint32_t> empty = canvas.Pixels();
-  EntityRecord copy = grid;
-  DrawMultiPart(CanvasWindow::Main, n, copy, 1);
-  const std::vector<std::uint32_t> dense = canvas.Pixels();
+  std::vector<std::uint32_t> empty;
+  const std::vector<std::uint32_t> dense = GroupPixels(canvas, 11000, 6000, 12600, 5100, n, grid, empty);
   canvas.Cls();
   std::string relative, stem;
   ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
   const auto part = multipart::PreparePart(stem, 0, {a.Tool}, multipart::PartUse::Draw);
   ASSERT_TRUE(part);
-  View.PartDrawActive = -1;
-  View.PartDrawMarked = 0;
-  for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
-  for (const EntityRecord& r : WalkRecordByRecord(*part, member, true, &member.Tool))
-    DrawEntity(CanvasWindow::Main, m, r, 1);
-  View.PartDrawActive = 0;
-  const std::vector<std::uint32_t> walked = canvas.Pixels();
+  const std::vector<std::uint32_t> walked = WalkedPixels(canvas, *part, grid, member, m);
   EXPECT_FALSE(walked == empty);
   EXPECT_TRUE(dense == walked);
   MainSession.Zoomed = 0;
