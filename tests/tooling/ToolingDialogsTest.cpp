@@ -44,6 +44,30 @@ class ToolingDialogs : public ToolingFixture {
     for (int k = 0; k < list.ListCount(); ++k) items.push_back(list.List(k));
     return items;
   }
+  // Two rad-square tools of side 10 at station 6 in the library, told apart
+  // by their corner radius only (1 and 2); the larger first.
+  std::vector<ToolRecord> WriteRadSquares() {
+    ToolRecord small = Rec("C", "RadSq 10 R1", 10, 0, {{6, 0}});
+    small.Sizes[4] = 1;
+    ToolRecord large = Rec("C", "RadSq 10 R2", 10, 0, {{6, 0}});
+    large.Sizes[4] = 2;
+    WriteLibrary("C", {small, large});
+    return {large, small};
+  }
+  // The current entity given the rad-square `present`.
+  static void CarryRadSquare(const ToolRecord& present) {
+    Command.CurrentEntity.Tool = Tool("C", present.ToolName.Str(), 10, 0, 6, 10, 0);
+    Command.CurrentEntity.Tool.Sizes[4] = present.Sizes[4];
+  }
+  // `d` begins showing the rad-square `present`: its shape, its size among
+  // the two and its station.
+  static void ExpectRadSquareShown(ToolingFrame& d, const ToolRecord& present) {
+    ASSERT_TRUE(d.Begin());
+    EXPECT_EQ(List(d, "ShapeList").Text(), "Rad-Square");
+    ASSERT_EQ(List(d, "SizeList").ListCount(), 2);
+    EXPECT_EQ(List(d, "SizeList").ListIndex(), present.Sizes[4] == 2 ? 1 : 0);
+    EXPECT_EQ(List(d, "StationList").Text(), "Station 6");
+  }
   platform::ScriptedDialogs dialogs;
 };
 
@@ -227,21 +251,11 @@ TEST_F(PunchTooling, PresentToolIsShownAndAnAutoIndexAngleIsTyped) {
 // corner radius only: the dialog shows the one the punch carries, and Ok
 // keeps it.
 TEST_F(PunchTooling, ARadSquareIsShownByItsCornerRadius) {
-  ToolRecord small = Rec("C", "RadSq 10 R1", 10, 0, {{6, 0}});
-  small.Sizes[4] = 1;
-  ToolRecord large = Rec("C", "RadSq 10 R2", 10, 0, {{6, 0}});
-  large.Sizes[4] = 2;
-  WriteLibrary("C", {small, large});
-  for (const ToolRecord& present : {large, small}) {
+  for (const ToolRecord& present : WriteRadSquares()) {
     SCOPED_TRACE(present.ToolName.Str());
-    Command.CurrentEntity.Tool = Tool("C", present.ToolName.Str(), 10, 0, 6, 10, 0);
-    Command.CurrentEntity.Tool.Sizes[4] = present.Sizes[4];
+    CarryRadSquare(present);
     ToolingFrame& d = PtnTolDialog(MainSession);
-    ASSERT_TRUE(d.Begin());
-    EXPECT_EQ(List(d, "ShapeList").Text(), "Rad-Square");
-    ASSERT_EQ(List(d, "SizeList").ListCount(), 2);
-    EXPECT_EQ(List(d, "SizeList").ListIndex(), present.Sizes[4] == 2 ? 1 : 0);
-    EXPECT_EQ(List(d, "StationList").Text(), "Station 6");
+    ASSERT_NO_FATAL_FAILURE(ExpectRadSquareShown(d, present));
     d.PressOk();
     EXPECT_EQ(Command.CurrentEntity.Tool.Sizes[4], present.Sizes[4]);
     EXPECT_EQ(Command.CurrentEntity.Tool.Description.Trimmed(), present.ToolName.Trimmed());
@@ -338,22 +352,12 @@ class LineTooling : public ToolingDialogs {
 // A line nibbled by one of two rad-squares of one side at one station, told
 // apart by their corner radius only: the dialog shows that one.
 TEST_F(LineTooling, ARadSquareIsShownByItsCornerRadius) {
-  ToolRecord small = Rec("C", "RadSq 10 R1", 10, 0, {{6, 0}});
-  small.Sizes[4] = 1;
-  ToolRecord large = Rec("C", "RadSq 10 R2", 10, 0, {{6, 0}});
-  large.Sizes[4] = 2;
-  WriteLibrary("C", {small, large});
-  for (const ToolRecord& present : {large, small}) {
+  for (const ToolRecord& present : WriteRadSquares()) {
     SCOPED_TRACE(present.ToolName.Str());
-    Command.CurrentEntity.Tool = Tool("C", present.ToolName.Str(), 10, 0, 6, 10, 0);
-    Command.CurrentEntity.Tool.Sizes[4] = present.Sizes[4];
+    CarryRadSquare(present);
     const core::EntityRecord before = Command.CurrentEntity;
     ToolingFrame& d = LineTolDialog(MainSession);
-    ASSERT_TRUE(d.Begin());
-    EXPECT_EQ(List(d, "ShapeList").Text(), "Rad-Square");
-    ASSERT_EQ(List(d, "SizeList").ListCount(), 2);
-    EXPECT_EQ(List(d, "SizeList").ListIndex(), present.Sizes[4] == 2 ? 1 : 0);
-    EXPECT_EQ(List(d, "StationList").Text(), "Station 6");
+    ASSERT_NO_FATAL_FAILURE(ExpectRadSquareShown(d, present));
     d.PressCancel();
     EXPECT_EQ(Command.CurrentEntity, before);
   }
