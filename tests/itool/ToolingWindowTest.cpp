@@ -239,6 +239,15 @@ TEST_F(ToolingWindowClose, TheOpenersWaitEndsWithTheClose) {
 class ToolingStore : public IToolFixture {
  protected:
   platform::ComboBox& Combo() { return *IToolingForm().Get<platform::ComboBox>("ToolingCombo"); }
+  // The tooling library's folder for `shape`: the window opened on it as
+  // the current entity, then cancelled.
+  static std::string LibraryFolderFor(const EntityRecord& shape) {
+    Command.CurrentEntity = shape;
+    ShowITooling();
+    const std::string folder = ITool.LibraryFolder;
+    PressIToolCancel();
+    return folder;
+  }
 };
 
 TEST_F(ToolingStore, OkStoresTheDrawingAndItsLineAndHandsBackTheUBlock) {
@@ -374,10 +383,7 @@ TEST_F(ToolingStore, OkRefusesABadDescriptionAndStaysOpen) {
 
 TEST_F(ToolingStore, TheListOffersFittingToolingsNewestFirstAndChoosesTheNewest) {
   const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
-  Command.CurrentEntity = circle;
-  ShowITooling();
-  const std::string folder = ITool.LibraryFolder;
-  PressIToolCancel();
+  const std::string folder = LibraryFolderFor(circle);
   for (const char* n : {"2.drw", "4.drw"}) ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + n));
   Write(folder + "Tooling.lkp",
         "Older,2,0,360,20240101.000000\r\nTurned,3,45,90,20250101.000000\r\nNewer,4,0,360,20240601.000000\r\n"
@@ -397,10 +403,7 @@ TEST_F(ToolingStore, TheListOffersFittingToolingsNewestFirstAndChoosesTheNewest)
 // header of blanks) opens the window on the records the file holds.
 TEST_F(ToolingStore, AStoredToolingWhoseHeaderCountsMoreRecordsThanItsFileOpensOnWhatTheFileHolds) {
   const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
-  Command.CurrentEntity = circle;
-  ShowITooling();
-  const std::string folder = ITool.LibraryFolder;
-  PressIToolCancel();
+  const std::string folder = LibraryFolderFor(circle);
   ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + "2.drw"));
   long records = 0;
   {
@@ -427,10 +430,7 @@ TEST_F(ToolingStore, AStoredToolingWhoseHeaderCountsMoreRecordsThanItsFileOpensO
 // nothing and the list keeps every byte.
 TEST_F(ToolingStore, AToolingListWithBinaryBytesIsRefusedWholeAndKeptAsItIs) {
   const EntityRecord circle = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
-  Command.CurrentEntity = circle;
-  ShowITooling();
-  const std::string folder = ITool.LibraryFolder;
-  PressIToolCancel();
+  const std::string folder = LibraryFolderFor(circle);
   ASSERT_TRUE(CopyLibraryFile(folder + "0.drw", folder + "2.drw"));
   for (const std::string bad : {std::string("Fo\0ur", 5), std::string("Four\x01"), std::string("Fo\x7Fur")}) {
     SCOPED_TRACE(testing::PrintToString(bad));
