@@ -107,9 +107,13 @@ void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 std::string ImportStem() { return Config.ProgramDir + "DxfImport"; }
 std::string ImportUndoStem() { return Config.ProgramDir + "DxfUndo"; }
 
+std::string KeptStem();
+
 void DeleteImportFiles() {
   workfiles::DeleteFilesOfStem(ImportStem());
   workfiles::DeleteFilesOfStem(ImportUndoStem());
+  // What an import cut short kept of the drawing before it.
+  workfiles::DeleteFilesOfStem(KeptStem());
 }
 
 // A new drawing's header with the import's sheet size and count.
@@ -188,24 +192,125 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
          file.Open(platform::ResolvePath(stem + ".drw")) && file.WriteAt(0, bytes, core::kEntityRecordSize);
 }
 
+// The drawing's files kept aside while the import takes its place: its work
+// file and its undo and redo generations, put back when the import cannot
+// stand, removed once it does.
+std::string KeptStem() { return Config.ProgramDir + "DxfKept"; }
+
+// What the drawing was before the import took its place.
+struct KeptDrawing {
+  EntityRecord Header;
+  std::int32_t RecordCount = 0, StoredRecordCount = 0, MarkedCount = 0;
+  std::string JobName, SuggestedJobName, JobPath;
+  std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
+  float CurrentX = 0, CurrentY = 0;
+  // The generations moved aside: where each stood and where it lies.
+  std::vector<std::pair<std::string, std::string>> Generations;
+  bool GenerationsAside = false, WorkFileAside = false;
+};
+
+KeptDrawing KeepDrawing() {
+  KeptDrawing kept;
+  kept.Header = WorkFiles.Main.Record(1);
+  kept.RecordCount = MainSession.RecordCount;
+  kept.StoredRecordCount = MainSession.StoredRecordCount;
+  kept.MarkedCount = MainSession.MarkedCount;
+  kept.JobName = Drawing.JobName;
+  kept.SuggestedJobName = Drawing.SuggestedJobName;
+  kept.JobPath = Drawing.JobPath;
+  kept.Saved = Drawing.DrawingSaved;
+  kept.UndoEnabled = MainSession.UndoEnabled;
+  kept.RedoEnabled = MainSession.RedoEnabled;
+  kept.CurrentX = MainSession.CurrentX;
+  kept.CurrentY = MainSession.CurrentY;
+  return kept;
+}
+
+// Moves the drawing's undo and redo generations aside, by renames (which
+// need no room). False when one could not be moved.
+bool MoveGenerationsAside(KeptDrawing& kept) {
+  int n = 0;
+  for (const workfiles::GenerationSet& set : {workfiles::MainUndoSet(), workfiles::MainRedoSet()}) {
+    const std::string folder = platform::ResolvePath(workfiles::FolderOf(set.Prefix));
+    for (const std::string& name : platform::ListFiles(folder, workfiles::NameOf(set.Prefix) + "*.*")) {
+      const std::string from = platform::JoinPath(folder, name);
+      const std::string to = platform::ResolvePath(KeptStem()) + ".g" + std::to_string(++n);
+      if (!platform::RenameFile(from, to)) return false;
+      kept.Generations.emplace_back(from, to);
+    }
+  }
+  kept.GenerationsAside = true;
+  return true;
+}
+
+// The drawing back as it was: its files in their places (what the import
+// put in the undo set goes first) and its state.
+void TakeBackDrawing(KeptDrawing& kept) {
+  WorkFiles.Main.Close();
+  const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
+  if (kept.WorkFileAside) platform::RenameFile(platform::ResolvePath(KeptStem()) + ".drw", work);
+  // Only once every generation was aside can the undo set hold one of the
+  // import's.
+  if (kept.GenerationsAside) workfiles::ClearGenerations(workfiles::MainUndoSet());
+  {
+    for (auto it = kept.Generations.rbegin(); it != kept.Generations.rend(); ++it)
+      platform::RenameFile(it->second, it->first);
+  }
+  DeleteImportFiles();
+  workfiles::OpenMainWorkFile();
+  workfiles::TakeDrawingHeader(kept.Header);
+  MainSession.RecordCount = kept.RecordCount;
+  MainSession.StoredRecordCount = kept.StoredRecordCount;
+  MainSession.MarkedCount = kept.MarkedCount;
+  Drawing.JobName = kept.JobName;
+  Drawing.SuggestedJobName = kept.SuggestedJobName;
+  Drawing.JobPath = kept.JobPath;
+  Drawing.DrawingSaved = kept.Saved;
+  MainSession.CurrentX = kept.CurrentX;
+  MainSession.CurrentY = kept.CurrentY;
+  workfiles::SetUndoControls(kept.UndoEnabled != 0, kept.RedoEnabled != 0);
+  ResetSheetScan();
+}
+
 // Puts the import written aside in the drawing's place, once the new
 // drawing's state is set and `header` is its final header: the header goes
-// over the provisional one in both files, the import's work file is renamed
-// over the work file (a whole work file stands at every moment), the old
-// drawing's other files go and the generation becomes the one undo step.
-// False when the work file was not replaced.
-bool TakeOverImport(const EntityRecord& header, bool mirror) {
+// over the provisional one in both files, the drawing's generations and
+// work file are moved aside, the import's work file is renamed over the
+// work file, the generation becomes the one undo step and the restore copy
+// is made of the import. Only then do the drawing's files go. False when
+// any of that failed ("Disk Error !" said by the restore copy, else here):
+// the drawing is then as it was.
+bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, const std::function<void()>& draw) {
   workfiles::RecordStore& file = WorkFiles.Main;
-  if (!file.WriteRecord(1, header) || (mirror && !RewriteHeader(ImportUndoStem(), header))) return false;
-  if (!file.MoveTo(workfiles::MainWorkFilePath())) return false;
+  bool ok = file.WriteRecord(1, header) && (!mirror || RewriteHeader(ImportUndoStem(), header)) &&
+            MoveGenerationsAside(kept);
+  const std::string work = workfiles::MainWorkFilePath();
+  if (ok) {
+    kept.WorkFileAside =
+        platform::RenameFile(platform::ResolvePath(work), platform::ResolvePath(KeptStem()) + ".drw");
+    ok = kept.WorkFileAside && file.MoveTo(work);
+  }
+  if (ok) {
+    ClearUndoSet();
+    ClearRedoSet();
+    ok = !mirror || workfiles::TakeUndoGeneration(ImportUndoStem());
+  }
+  if (!ok) {
+    TakeBackDrawing(kept);
+    DxfWarning("Disk Error !");
+    return false;
+  }
+  // A session killed from here on offers back the drawing imported.
+  if (!SaveRestoreCopyKeepingOld(draw)) {
+    TakeBackDrawing(kept);
+    return false;
+  }
+  // The import stands: what was kept of the drawing goes.
+  platform::DeleteFile(platform::ResolvePath(KeptStem()) + ".drw");
+  for (const auto& [from, aside] : kept.Generations) platform::DeleteFile(aside);
   const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem))
     if (workfiles::NameOf(path) != workDrawing) platform::DeleteFile(path);
-  if (mirror && !workfiles::TakeUndoGeneration(ImportUndoStem())) {
-    // The drawing is in; only its undo step could not be moved into place.
-    DeleteImportFiles();
-    DxfWarning("Disk Error !");
-  }
   return true;
 }
 
@@ -407,6 +512,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
 
   // Written aside under a provisional header; a write that fails (a full
   // disk) leaves the drawing, its count and its undo as they were.
+  KeptDrawing kept = KeepDrawing();
   if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
@@ -416,40 +522,31 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     return false;
   }
 
-  // The import is whole on disk: it replaces the drawing.
+  // The import is whole on disk: it replaces the drawing, which is taken
+  // back when the import cannot stand.
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
-  ClearUndoSet();
-  ClearRedoSet();
   EntityRecord header = ImportHeader(NewDrawingState(Material.MaterialName), records.size(), fit);
   Drawing.JobName = core::StripExtension(fileName);
   Drawing.SuggestedJobName = Drawing.JobName;
   TakeImportHeader(header, !records.empty());
   header = workfiles::CheckpointHeader(MainSession, header);
-  const bool ok = TakeOverImport(header, mirror);
-  if (!ok) {
-    // Only a rename or a header written in place failed, after the drawing's
-    // state was already the new one: the drawing starts empty instead.
-    WorkFiles.Main.Close();
-    DeleteImportFiles();
-    NewDrawing(Material.MaterialName);
-    records.clear();
-    DxfWarning("Disk Error !");
-  }
   ImportForm().Hide();
-  // A session killed from here on offers back the drawing imported. Where
-  // the redraw writes no record and reads no other file, the canvas is
-  // drawn while the copy is written.
+  // Where the redraw writes no record and reads no other file, the canvas
+  // is drawn while the restore copy is written.
   const auto draw = [] { SessionRedraw(MainSession, -1); };
-  if (RedrawLeavesRecordsAlone(-1)) {
-    SaveRestoreCopyOfNewDrawing(draw);
-  } else {
-    SaveRestoreCopyOfNewDrawing();
+  const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
+  const bool ok = TakeOverImport(header, mirror, kept, drawnMeanwhile ? std::function<void()>(draw) : nullptr);
+  if (!ok) {
+    // The disk error said all there is; the drawing is as it was.
     draw();
+    if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
+    Busy(false);
+    return false;
   }
+  if (!drawnMeanwhile) draw();
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
-  // Told over the drawing as it came in, once. When the drawing could not
-  // take the import's place, the disk error said all there is.
-  const std::string told = ok ? ImportNotesText(notes, records.empty()) : std::string();
+  // Told over the drawing as it came in, once.
+  const std::string told = ImportNotesText(notes, records.empty());
   if (!told.empty()) DxfWarning(told);
 
   double x = 0.0, y = 0.0;
@@ -458,7 +555,9 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   MainSession.CurrentY = static_cast<float>(y);
   MainSession.LastPathX = MainSession.CurrentX;
   MainSession.LastPathY = MainSession.CurrentY;
-  if (!WriteDxfTransferPath("Import.pth", Drawing.ImportPath)) DxfWarning("dxf Error !");
+  // The folder is remembered for the next import; one that could not be
+  // written is no fault of the import, which stands.
+  WriteDxfTransferPath("Import.pth", Drawing.ImportPath);
   Busy(false);
-  return ok;
+  return true;
 }

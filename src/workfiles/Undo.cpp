@@ -188,6 +188,11 @@ bool TakeUndoGeneration(const std::string& stem) {
   return true;
 }
 
+void SetUndoControls(bool undo, bool redo) {
+  SetUndo(MainSession, undo);
+  SetRedo(MainSession, redo);
+}
+
 void TakeDrawingHeader(const core::EntityRecord& header) {
   Drawing.MultiPartSheet = header.StatusCode >= 500 && header.StatusCode <= 600 ? -1 : 0;
   const std::string material = header.Text.Trimmed();
@@ -558,6 +563,11 @@ void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
   if (lastSaveSucceeded) return;
   restoreCopyMade.Known = false;
   DeleteFilesOfStem(RestoreStem());
+}
+
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile) {
+  SaveRestoreCopyWhile(meanwhile);
+  return lastSaveSucceeded;
 }
 
 void UndoOrRedo(EditSession& s, std::int16_t which) {

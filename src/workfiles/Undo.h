@@ -101,6 +101,10 @@ void SaveRestoreCopy();
 // calling thread (it must leave the work file's records and the restore
 // copy's files alone); a disk error is shown after both.
 void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile = {});
+// As SaveRestoreCopyOfNewDrawing for a drawing that goes again when no copy
+// of it can be made: the old copy then stays (it holds the drawing that
+// comes back). False then ("Disk Error !" said).
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile = {});
 void UndoOrRedo(std::int16_t which);
 void UndoChange();
 void RedoChange();
@@ -138,6 +142,11 @@ core::EntityRecord CheckpointHeader(const EditSession& s, core::EntityRecord hea
 // when it could not be moved (the undo set and its controls stay as they
 // were).
 bool TakeUndoGeneration(const std::string& stem);
+
+// Enables or disables the main drawing's undo and redo controls (its sets
+// given back as they were, after a drawing that could not take the work
+// file's place).
+void SetUndoControls(bool undo, bool redo);
 
 // The restore copy's stem (Config.RestorePrefix without its final dot).
 std::string RestoreStem();

@@ -1134,11 +1134,58 @@ const std::vector<Row>& DialogRows() {
 INSTANTIATE_TEST_SUITE_P(DialogCommands, FailedWriteOfACommand, ::testing::ValuesIn(DialogRows()), RowName);
 
 // ------------------------------------------------ import and explode all
-// The menu's commands over every multi-part of the drawing.
+// The commands that put a drawing of their own in the drawing's place (a
+// DXF file imported through its dialog, mirrored and not) and the menu's
+// commands over every multi-part of the drawing.
 namespace {
+
+// A DXF file of two lines and a circle in a folder of its own, which the
+// Import DXF dialog opens on; the drawing is not saved, and the question
+// about it is answered No.
+void DxfToImport(FailedWrites& t) {
+  const std::string folder = t.Install().Jobs() + "dxf/";
+  std::filesystem::create_directories(folder);
+  testsupport::WriteTextFile(folder + "part.dxf",
+                             "  0\nSECTION\n  2\nENTITIES\n"
+                             "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n120\n 21\n0\n"
+                             "  0\nLINE\n  8\n0\n 10\n120\n 20\n0\n 11\n120\n 21\n80\n"
+                             "  0\nCIRCLE\n  8\n0\n 10\n60\n 20\n40\n 40\n10\n"
+                             "  0\nENDSEC\n  0\nEOF\n");
+  Drawing.ImportPath = folder;
+  LinesAndPunch(t);
+  t.Dialogs().answers.push_back(platform::AnswerNo);
+}
+
+// Import DXF from the File menu: the file chosen in the dialog, and Ok.
+Row ImportDxf(const char* why, std::int16_t quadrant) {
+  return {why, DxfToImport, [quadrant](FailedWrites& t) {
+            const std::int16_t kept = Machine.Quadrant;
+            Machine.Quadrant = quadrant;
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("ImportForm");
+              if (form == nullptr) {
+                ADD_FAILURE() << "the Import DXF dialog did not come up";
+                return;
+              }
+              auto& files = *form->Get<platform::FileList>("FileList");
+              for (int i = 0; i < files.ListCount(); ++i)
+                if (files.List(i) == "part.dxf") files.SetListIndex(i);
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = t.Choose("DXFItem", 1);
+            *over = true;
+            Machine.Quadrant = kept;
+            return chosen;
+          }};
+}
 
 const std::vector<Row>& ImportAndExplodeRows() {
   static const std::vector<Row> rows = {
+      ImportDxf("import a DXF file mirrored", 0),
+      ImportDxf("import a DXF file", 1),
       OnMultiPart("explode all parts", "ExplodeItem", -1, false, false),
       OnMultiPart("split all multi-parts", "SplitMultItem", -1, false, false),
   };
