@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "FileSizeLimit.h"
 #include "../input/InputFixture.h"
 #include "TestSupport.h"
 #include "canvas/Picking.h"
@@ -458,19 +457,11 @@ TEST_P(BendFormsOnAFullDisk, AnOkWhoseWritesFailChangesNothing) {
   }
   MainSession.MarkedCount = marked;
   const std::int32_t count = MainSession.RecordCount;
-  const std::string work = WorkFiles.Main.Path();
-  const std::string records = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize);
+  const std::string records = MainRecordBytes();
   const std::string links = Bytes(BendFile(1));
   platform::Form& form = OpenFor(c.Ok);
-  const std::size_t shown = dialogs.Texts().size();
-  {
-    testsupport::FileSizeLimit full(platform::FileSize(work) + c.Slack);
-    PressOk(form);
-  }
-  const std::vector<std::string> texts = dialogs.Texts();
-  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
-            std::vector<std::string>{"Disk Error !"});
-  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == records) << "the records changed";
+  PressOkOnAFullDisk(form, c.Slack);
+  EXPECT_TRUE(MainRecordBytes() == records) << "the records changed";
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_EQ(Bytes(BendFile(1)), links);
   EXPECT_EQ(workfiles::AttachedRecords(Work.DrawMainStem, 1), (std::vector<std::int32_t>{3, 4}));

@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CanvasSession.h"
+#include "FileSizeLimit.h"
 #include "Session.h"
+#include "TestSupport.h"
 #include "core/EntityRecord.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
@@ -70,6 +73,23 @@ class InputTest : public ::testing::Test {
     core::ClearEntity(r);
     ReadToolingRecord(n, r);
     return r;
+  }
+  // The main work file's records after its header, byte for byte.
+  static std::string MainRecordBytes() {
+    return testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize);
+  }
+  // Presses Ok of `form` on a disk with room for `slack` bytes past the main
+  // work file's size (less than nothing: short of it): the one text the Ok
+  // shows is "Disk Error !".
+  void PressOkOnAFullDisk(platform::Form& form, long long slack) {
+    const std::size_t shown = dialogs.Texts().size();
+    {
+      testsupport::FileSizeLimit full(platform::FileSize(WorkFiles.Main.Path()) + slack);
+      PressOk(form);
+    }
+    const std::vector<std::string> texts = dialogs.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+              std::vector<std::string>{"Disk Error !"});
   }
   static bool MainCheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
   static bool ToolingCheckpointTaken() { return workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1); }

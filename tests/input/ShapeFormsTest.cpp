@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "FileSizeLimit.h"
 #include "InputFixture.h"
 #include "TestSupport.h"
 #include "canvas_core/EntityText.h"
@@ -839,23 +838,15 @@ TEST_P(EditedCutOutOnAFullDisk, ChangesNothing) {
   ClearUndoSet();
   platform::DeleteFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
   const std::int32_t count = MainSession.RecordCount;
-  const std::string work = WorkFiles.Main.Path();
-  const std::string records = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize);
+  const std::string records = MainRecordBytes();
 
   Edit(shape);
   Open(CircleDialog());
   Type(form, 1, "120");
   ToolingChooses(Tool("P", 0, 0, 0, 1));
   Tooling(form);
-  const std::size_t shown = dialogs.Texts().size();
-  {
-    testsupport::FileSizeLimit full(platform::FileSize(work) + c.Slack);
-    PressOk(form);
-  }
-  const std::vector<std::string> texts = dialogs.Texts();
-  EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
-            std::vector<std::string>{"Disk Error !"});
-  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == records) << "the records changed";
+  PressOkOnAFullDisk(form, c.Slack);
+  EXPECT_TRUE(MainRecordBytes() == records) << "the records changed";
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_FALSE(MainCheckpointTaken());
   EXPECT_TRUE(form.Loaded());
