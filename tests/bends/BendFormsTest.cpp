@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BendFixture.h"
 #include "../input/InputFixture.h"
 #include "TestSupport.h"
 #include "canvas/Picking.h"
@@ -33,24 +34,9 @@ BendTableRecord Die(float radius, float allowance) {
   return r;
 }
 
+// A bend line of 90 degrees over die 1, adjusted at 180 degrees.
 EntityRecord BendLine(float x1, float y1, float x2, float y2, std::int16_t number) {
-  EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeBendLine;
-  r.Name = "Bend Line";
-  r.TypeOption = number;
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  double length = 0, direction = 0;
-  core::XYToPolar(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1, length, direction);
-  r.Params[1] = static_cast<float>(length);
-  r.Params[10] = static_cast<float>(direction);
-  r.Params[6] = 1.0f;
-  r.Params[12] = 90.0f;
-  r.Params[14] = 180.0f;
-  r.IntParams[5] = -1;
-  core::UpdateEntity(r);
-  return r;
+  return bendtest::Bend(x1, y1, x2, y2, number, 180.0f);
 }
 
 EntityRecord Line(float x1, float y1, float x2, float y2) {
