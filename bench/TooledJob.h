@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,32 @@ inline long long StartPeakMeasure() {
   malloc_trim(0);
   { std::ofstream("/proc/self/clear_refs") << "5"; }
   return StatusBytes("VmRSS");
+}
+
+// In a child started by ChildPeakBytes: the growth of the peak resident
+// memory over what the program `start` starts on a 1600 x 900 canvas holds,
+// for `step` when `mode` is `stepMode` (it returns a check of its work, or
+// -1 when it failed) or else for one read of the file at `drawing`, printed
+// in bytes with the check. Returns the child's exit code.
+template <class Start, class Step>
+int PeakChild(const std::string& mode, const char* stepMode, const std::string& drawing, Start start, Step step) {
+  platform::CanvasSurface canvas(1600, 900);
+  start(canvas);
+  const long long before = StartPeakMeasure();
+  long long check = 0;
+  if (mode == stepMode) {
+    check = step();
+    if (check < 0) return 1;
+  } else {
+    std::vector<char> bytes;
+    ReadFileMs(drawing, bytes);
+    for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
+  }
+  const long long peak = StatusBytes("VmHWM");
+  std::printf("%lld %lld\n", peak - before, check);
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  return 0;
 }
 
 // Runs this program as a child with "--peak-child" and `args`; the growth it

@@ -157,12 +157,10 @@ BENCHMARK(BM_FirstSnappedClick)->Arg(10000)->Arg(100000)->Arg(300000)->Iteration
 // before, for the session ("session") or for one read of the file
 // ("read"), printed in bytes.
 int PeakChild(const std::string& mode, int entities) {
-  platform::CanvasSurface canvas(1600, 900);
-  StartProgram(Dir() / "child", canvas);
-  const long long before = bench::StartPeakMeasure();
-  long long check = 0;
-  if (mode == "session") {
-    if (!LoadDrawing("Jobs1", "Large")) return 1;
+  const auto start = [](platform::CanvasSurface& canvas) { StartProgram(Dir() / "child", canvas); };
+  return bench::PeakChild(mode, "session", JobDrawing(), start, [entities]() -> long long {
+    long long check = 0;
+    if (!LoadDrawing("Jobs1", "Large")) return -1;
     for (int k = 0; k < 10; ++k) check += SnapClick(entities, k) ? 1 : 0;
     // An Ok: its checkpoint, a punch added, its restore copy and redraw.
     SaveUndoState(-1);
@@ -177,18 +175,9 @@ int PeakChild(const std::string& mode, int entities) {
     check += SnapClick(entities, 10) ? 1 : 0;
     UndoChange();
     check += SnapClick(entities, 11) ? 1 : 0;
-    if (SnapFiles(1).SourceCount != MainSession.RecordCount) return 1;
-    if (check != 12) return 1;
-  } else {
-    std::vector<char> bytes;
-    ReadMs(bytes);
-    for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
-  }
-  const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%lld %lld\n", peak - before, check);
-  DrawSurfaces.Reset();
-  WorkFiles.Main.Close();
-  return 0;
+    if (SnapFiles(1).SourceCount != MainSession.RecordCount) return -1;
+    return check == 12 ? check : -1;
+  });
 }
 
 // Runs this program as a child in `mode`; the growth it prints, -1 when it

@@ -160,23 +160,9 @@ BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->
 // before, for the load of Jobs1\Large with its redraw ("load") or for one
 // read of the file ("read"), printed in bytes.
 int PeakChild(const std::string& mode) {
-  platform::CanvasSurface canvas(1600, 900);
-  StartProgram(Dir() / "child", canvas);
-  const long long before = bench::StartPeakMeasure();
-  long long check = 0;
-  if (mode == "load") {
-    if (!LoadDrawing("Jobs1", "Large")) return 1;
-    check = MainSession.RecordCount;
-  } else {
-    std::vector<char> bytes;
-    bench::ReadFileMs(JobDrawing(), bytes);
-    for (std::size_t i = 0; i < bytes.size(); i += 4096) check += bytes[i];
-  }
-  const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%lld %lld\n", peak - before, check);
-  DrawSurfaces.Reset();
-  WorkFiles.Main.Close();
-  return 0;
+  return bench::PeakChild(
+      mode, "load", JobDrawing(), [](platform::CanvasSurface& canvas) { StartProgram(Dir() / "child", canvas); },
+      []() -> long long { return LoadDrawing("Jobs1", "Large") ? MainSession.RecordCount : -1; });
 }
 
 // Runs this program as a child in `mode`; the growth it prints, -1 when it
