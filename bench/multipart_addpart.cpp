@@ -120,6 +120,19 @@ void SetCount(platform::Form& form, int box, int value) {
   b->LostFocus();
 }
 
+// The dialog opened on the group at record `group` with its Y gap typed as
+// `gap`; false (the benchmark skipped) when the dialog did not open.
+bool EditGap(benchmark::State& state, std::int32_t group, int gap) {
+  PrepareEdit(group);
+  ShowAddPart();
+  if (!AddPartDialogOpen()) {
+    state.SkipWithError("the dialog did not open");
+    return false;
+  }
+  SetCount(AddPartForm(), 6, gap);
+  return true;
+}
+
 // The work file's records, every one kept, in a rewrite of `total` records.
 RecordRewrite KeepAll(std::size_t total) {
   RecordRewrite rewrite(workfiles::ReadRecord(WorkFiles.Main, 1), total);
@@ -179,17 +192,11 @@ void OkOfEditedGroup(benchmark::State& state) {
   double okSeconds = 0, plainSeconds = 0;
   bool wide = false;
   for (auto _ : state) {
-    PrepareEdit(group);
-    ShowAddPart();
-    if (!AddPartDialogOpen()) {
-      state.SkipWithError("the dialog did not open");
-      break;
-    }
     // The gap in Y changed, so the layout is chained afresh and the X cuts
     // go from one down each gap to two (or back): the group grows or
     // shrinks by 180 records and the records after it shift.
+    if (!EditGap(state, group, wide ? 5 : 6)) break;
     wide = !wide;
-    SetCount(form, 6, wide ? 6 : 5);
     const auto t0 = std::chrono::steady_clock::now();
     form.Get<platform::CommandButton>("InptOk")->Press();
     const auto t1 = std::chrono::steady_clock::now();
@@ -250,13 +257,7 @@ void OkAndUndoBesideBusyDisk(benchmark::State& state) {
   double okSeconds = 0, undoSeconds = 0, plainSeconds = 0, worstOk = 0, worstUndo = 0;
   bool grew = true, undone = true;
   for (auto _ : state) {
-    PrepareEdit(group);
-    ShowAddPart();
-    if (!AddPartDialogOpen()) {
-      state.SkipWithError("the dialog did not open");
-      break;
-    }
-    SetCount(form, 6, 6);
+    if (!EditGap(state, group, 6)) break;
     const auto t0 = std::chrono::steady_clock::now();
     form.Get<platform::CommandButton>("InptOk")->Press();
     const auto t1 = std::chrono::steady_clock::now();
