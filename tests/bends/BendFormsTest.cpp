@@ -59,6 +59,15 @@ class BendFormTest : public inputtest::InputTest {
     WriteBendTable(Machine.MaterialDir + "Steel.bnd", {Die(1.0f, 2.0f), Die(0.127f, 1.25f)});
   }
 
+  // Marks the work file's records `numbers`, the marked count theirs.
+  void Mark(const std::vector<std::int32_t>& numbers) {
+    for (const std::int32_t n : numbers) {
+      EntityRecord r = MainRecord(n);
+      r.MarkFlag = -1;
+      session.Put(n, r);
+    }
+    MainSession.MarkedCount = static_cast<std::int32_t>(numbers.size());
+  }
   platform::Form& OpenNew() {
     MainSession.InputMode = 1;
     return Open(BendDialog());
@@ -293,12 +302,7 @@ TEST_F(BendFormTest, DeactivateIsDoneByOkAfterItsCheckpointAndCancelKeepsTheFile
 TEST_F(BendFormTest, AttachingWritesTheBendsFileOfSixByteEntries) {
   session.Add(BendLine(100, 0, 100, 200, 3));  // 2
   for (int i = 3; i <= 12; ++i) session.Add(Line(0, 10.0f * i, 50, 10.0f * i));
-  for (std::int32_t n : {5, 9, 12}) {
-    EntityRecord r = MainRecord(n);
-    r.MarkFlag = -1;
-    session.Put(n, r);
-  }
-  MainSession.MarkedCount = 3;
+  Mark({5, 9, 12});
   MainSession.PickedEntity = -30;
   platform::Form& form = Open(BendassDialog());
   EXPECT_EQ(MainSession.CommandCode, kCommandBendAssociation);
@@ -319,12 +323,7 @@ TEST_F(BendFormTest, AttachingWritesTheBendsFileOfSixByteEntries) {
   EXPECT_TRUE(MainCheckpointTaken());
 
   // Attaching again replaces the earlier attachments.
-  for (std::int32_t n : {4, 6}) {
-    EntityRecord r = MainRecord(n);
-    r.MarkFlag = -1;
-    session.Put(n, r);
-  }
-  MainSession.MarkedCount = 2;
+  Mark({4, 6});
   MainSession.PickedEntity = -30;
   platform::Form& again = Open(BendassDialog());
   PickBendLine(MainSession, 1, 100, 100);
@@ -436,12 +435,7 @@ TEST_P(BendFormsOnAFullDisk, AnOkWhoseWritesFailChangesNothing) {
   // The entities to attach are marked. (A change taken back after its
   // checkpoint comes back unmarked, as every undo does.)
   const std::int32_t marked = c.Ok == BendDialogOk::Attach ? 2 : 0;
-  for (std::int32_t n = 5; n < 5 + marked; ++n) {
-    EntityRecord r = MainRecord(n);
-    r.MarkFlag = -1;
-    session.Put(n, r);
-  }
-  MainSession.MarkedCount = marked;
+  Mark(marked == 2 ? std::vector<std::int32_t>{5, 6} : std::vector<std::int32_t>{});
   const std::int32_t count = MainSession.RecordCount;
   const std::string records = MainRecordBytes();
   const std::string links = Bytes(BendFile(1));
