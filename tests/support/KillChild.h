@@ -2,6 +2,7 @@
 // `kill -9` would stop the program.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,16 +30,33 @@ int RunAndKill(int last, int delayMicros, const Change& change) {
     }
   }
   close(pipeEnds[1]);
+  // The child is a copy of a process with threads of its own: should it
+  // stop for good (a lock another thread held at the fork), it is killed
+  // after a bound instead of being waited for, and the run counts as not
+  // reported (-1), so no test waits without end nor leaves it running.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto readReport = [&](int& got) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    return read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+  };
   int reported = 0, got = 0;
-  while (reported < last && read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got))
+  bool timedOut = false;
+  while (reported < last) {
+    if (!readReport(got)) {
+      timedOut = std::chrono::steady_clock::now() >= deadline;
+      break;
+    }
     reported = got;
-  if (delayMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
+  }
+  if (delayMicros > 0 && !timedOut) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   while (read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) reported = got;
   close(pipeEnds[0]);
-  return reported;
+  return timedOut ? -1 : reported;
 }
 
 }  // namespace testsupport
