@@ -225,6 +225,8 @@ void OkOfEditedGroup(benchmark::State& state) {
   state.counters["plain_rewrite_ms"] = plainSeconds * 1000 / n;
   state.counters["ratio"] = plainSeconds > 0 ? okSeconds / plainSeconds : 0;
   WorkFiles.Main.Close();
+  // Replaced files are removed in the background; the folder goes after them.
+  platform::WaitForReplacedFilesFreed();
   fs::remove_all(dir);
 }
 // Argument 0: no bend files; 1: a bend file naming the last record.
@@ -347,6 +349,7 @@ void OpeningOnALargePart(benchmark::State& state) {
   state.counters["plain_copy_read_ms"] = plainSeconds * 1000 / n;
   state.counters["ratio"] = plainSeconds > 0 ? openSeconds / plainSeconds : 0;
   WorkFiles.Main.Close();
+  platform::WaitForReplacedFilesFreed();
   fs::remove_all(dir);
 }
 BENCHMARK(OpeningOnALargePart)->UseManualTime()->Unit(benchmark::kMillisecond);
