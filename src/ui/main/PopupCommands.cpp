@@ -333,12 +333,14 @@ void PUExplodeItemClick(int) {
   if (!ReadPicked(r)) return;
   if (AskYesNo("Explode Multi-Part ?")) {
     SetBusy(true);
-    const bool changed = Checkpointed() && ExplodeMultiPart(MainSession.PickedEntity, r);
+    const bool checkpointed = Checkpointed();
+    const bool changed = checkpointed && ExplodeMultiPart(MainSession.PickedEntity, r);
     SetBusy(false);
     // Nothing changed (its checkpoint or its drawing could not be written,
-    // said; a missing part, said): the drawing is not marked changed and no
-    // restore copy is made.
+    // said; a missing part, said): the drawing is not marked changed, no
+    // restore copy is made and the checkpoint taken for it goes again.
     if (!changed) {
+      if (checkpointed) DiscardUndoState(MainSession);
       DrawPicked(r, 1);
       Close(kUnchanged);
       return;
@@ -383,9 +385,12 @@ void PUSplitItemClick(int index) {
     case 4:
       if (AskYesNo("Split Multi-Part Grid ?")) {
         SetBusy(true);
-        const bool changed = Checkpointed() && SplitMultiPartGrid(MainSession.PickedEntity, r);
+        const bool checkpointed = Checkpointed();
+        const bool changed = checkpointed && SplitMultiPartGrid(MainSession.PickedEntity, r);
         SetBusy(false);
+        // Nothing changed: the checkpoint taken for it goes again.
         if (!changed) {
+          if (checkpointed) DiscardUndoState(MainSession);
           DrawPicked(r, 1);
           Close(kUnchanged);
           return;

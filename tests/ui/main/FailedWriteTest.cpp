@@ -94,6 +94,13 @@ std::string WithoutMarks(std::string bytes) {
   return bytes;
 }
 
+// The drawings among the files (the work files of both windows), without the
+// undo folder: a checkpoint alone changes no drawing.
+std::map<std::string, std::string> Drawings(std::map<std::string, std::string> files) {
+  for (auto it = files.begin(); it != files.end();) it = it->first.rfind("Undo/", 0) == 0 ? files.erase(it) : std::next(it);
+  return files;
+}
+
 // What the command must leave as it found it.
 struct State {
   std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
@@ -209,8 +216,8 @@ void FailedWrites::RunRow(const Row& row) {
   const std::vector<std::string> said = dialogs.Texts();
   if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
-  ASSERT_TRUE(done.Files != untouched.Files || done.JobDrawings != untouched.JobDrawings)
-      << "the command wrote nothing";
+  ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings)
+      << "the command changed no drawing " << ::testing::PrintToString(said);
   ASSERT_GT(writes, 0);
   if (row.Close && !row.CheckAfterClose) row.Close(*this);
   for (long k = 1;; ++k) {
@@ -317,6 +324,23 @@ void EverythingMarked(FailedWrites& t) {
   for (int i = 0; i < 4; ++i) t.Yes();
 }
 
+// The same, its two punches tooled with a round punch of a station that
+// takes shapes (what Remove Tooling takes off and Punches to Shapes turns
+// into shapes).
+void EverythingMarkedAndTooled(FailedWrites& t) {
+  EverythingMarked(t);
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r = t.Record(n);
+    if (r.Type != core::TypePunch || r.MarkFlag == 0) continue;
+    r.Tool.Tooled = -1;
+    r.Tool.Letter = "A";
+    r.Tool.StationType = 20;
+    r.Tool.Sizes[1] = 10;
+    t.Put(n, r);
+  }
+  View.UseAssociativeTooling = 0;
+}
+
 // An input dialog's Ok: the dialog opened by the menu item (or the pick's
 // Edit), its boxes typed as a user types them; a dialog that stays open is
 // cancelled afterwards.
@@ -409,7 +433,8 @@ Row NewBendLine() {
 }
 
 // A multi-part grid of two by two parts of a part drawing of a line and
-// a punch, between a line and a punch; the grid is record 3.
+// a punch, between a line and a punch; the grid is the record before the
+// last (the drawing the row starts from holds a punch already).
 void MultiPartDrawing(FailedWrites& t, bool marked) {
   const std::string folder = t.Install().Jobs() + Machine.MachineFolder + "/JOBS/";
   std::filesystem::create_directories(folder);
@@ -444,18 +469,20 @@ void MultiPartDrawing(FailedWrites& t, bool marked) {
   g.NY = 2;
   SetMultiPartGeometry(grid, g);
   SetPlainExtents(grid);
-  t.Add(grid);
+  const std::int32_t gridRecord = t.Add(grid);
   t.Add(camtest::Punch(500, 500));
   Drawing.MultiPartSheet = -1;
   std::int16_t refresh = 0;
   UpdateCommandMenus(refresh);
-  if (marked) t.Mark(3);
+  if (marked) t.Mark(gridRecord);
   t.Yes();
 }
 
 Row OnMultiPart(const char* why, const char* item, int index, bool marked, bool popup) {
   return {why, [marked](FailedWrites& t) { MultiPartDrawing(t, marked); },
-          [item, index, popup](FailedWrites& t) { return popup ? t.Pick(3, item, index) : t.Choose(item, index); }};
+          [item, index, popup](FailedWrites& t) {
+            return popup ? t.Pick(MainSession.RecordCount - 1, item, index) : t.Choose(item, index);
+          }};
 }
 
 // An active bend line (record 3) with a line attached to it (record 4).
@@ -588,6 +615,10 @@ Row Marked(const char* why, const char* item, int index = -1) {
   return {why, EverythingMarked, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
 }
 
+Row MarkedTooled(const char* why, const char* item, int index = -1) {
+  return {why, EverythingMarkedAndTooled, [item, index](FailedWrites& t) { return t.Choose(item, index); }};
+}
+
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"pop-up delete", [](FailedWrites& t) { LinesAndPunch(t); t.Yes(); },
@@ -625,11 +656,11 @@ const std::vector<Row>& Rows() {
       Marked("left profile compensation of the marked", "TProfileCompItem", 1),
       Marked("outside shape compensation of the marked", "TShapeCompItem", 3),
       Marked("split the marked shapes and patterns", "TransSplitItem", 2),
-      Marked("remove the tooling of the marked", "ToolingItem", 0),
+      MarkedTooled("remove the tooling of the marked", "ToolingItem", 0),
       Marked("double hits of the marked", "DoubleHitsItem"),
       Marked("marked lines to bends", "ConvBendItem", 2),
-      Marked("marked punches to shapes", "TransPunchShapeItem"),
-      Marked("all punches to shapes", "AllPunchShapesItem"),
+      MarkedTooled("marked punches to shapes", "TransPunchShapeItem"),
+      MarkedTooled("all punches to shapes", "AllPunchShapesItem"),
       Marked("tidy the geometry", "TidyGeomItem"),
       Marked("refit the sheet", "RefitSheetItem"),
       {"rotate the sheet", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RotateSheetItem", 1); }},
