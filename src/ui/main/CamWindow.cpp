@@ -175,7 +175,12 @@ void PlaceMainWindow() {
     f.Move(areaLeft + (areaWidth - width) / 2, areaTop + (areaHeight - height) / 2, width, height);
     return;
   }
-  f.Move(kept.Left, kept.Top, std::min(kept.Width, areaWidth), std::min(kept.Height, areaHeight));
+  // A place kept on a larger screen, or on one no longer there, is brought
+  // back so that the whole window lies on this one.
+  const int width = std::min(kept.Width, areaWidth), height = std::min(kept.Height, areaHeight);
+  const int left = std::clamp(kept.Left, areaLeft, areaLeft + areaWidth - width);
+  const int top = std::clamp(kept.Top, areaTop, areaTop + areaHeight - height);
+  f.Move(left, top, width, height);
   if (kept.Maximised) f.SetWindowState(platform::WindowMaximized);
 }
 

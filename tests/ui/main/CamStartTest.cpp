@@ -5,6 +5,7 @@
 #include "CamFixture.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "workfiles/UserSettings.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
@@ -169,4 +170,48 @@ TEST_F(CamFixture, TheMainWindowOpensWhereAndAsLargeAsItWasLastClosed) {
     EXPECT_EQ(height, c.height);
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A place kept on a larger screen, or on a screen no longer there, opens
+// with the whole window on this one.
+TEST_F(CamFixture, AMainWindowPlaceKeptBeyondTheScreenOpensWhollyOnIt) {
+  int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+  Cam().ScreenArea(areaLeft, areaTop, areaWidth, areaHeight);
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    int wantLeft, wantTop, wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+      {"wider and taller than the screen", areaLeft + 1200, areaTop + 750, areaWidth + 3000, areaHeight + 1500,
+       areaLeft, areaTop, areaWidth, areaHeight},
+      {"past the right and bottom edges", areaLeft + areaWidth - 1500, areaTop + areaHeight - 900, 7500, 6000,
+       areaLeft + areaWidth - 7500, areaTop + areaHeight - 6000, 7500, 6000},
+      {"on a screen to the left", areaLeft - 30000, areaTop - 15000, 7500, 6000, areaLeft, areaTop, 7500, 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing.DrawingSaved = -1;  // no save question at the close
+    ASSERT_TRUE(Cam().Unload());
+    DestroyMainWindow();
+    MainWindowPlace place;
+    place.Stored = true;
+    place.Left = c.left;
+    place.Top = c.top;
+    place.Width = c.width;
+    place.Height = c.height;
+    WriteMainWindowPlace(place);
+    ResetProgramState();
+    ASSERT_TRUE(StartMainWindow(install.Prog()));
+    ShowMainWindow();
+    platform::YieldToEvents();
+    int left = 0, top = 0, width = 0, height = 0;
+    Cam().NormalPlace(left, top, width, height);
+    // At the screen's edge the window system keeps the frame on the screen,
+    // which moves the inner area by up to the frame's width (60 twips).
+    EXPECT_NEAR(left, c.wantLeft, 60);
+    EXPECT_NEAR(top, c.wantTop, 60);
+    EXPECT_EQ(width, c.wantWidth);
+    EXPECT_EQ(height, c.wantHeight);
+  }
 }
