@@ -1268,3 +1268,40 @@ const std::vector<Row>& MultiPartRows() {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::ValuesIn(MultiPartRows()), RowName);
+
+// ------------------------------------------------------------- segment
+// Segment Lines & Arcs of the marked, its dialog answered Ok.
+
+namespace {
+
+// Runs the menu item with the button `ok` of the dialog `formName` pressed
+// once it is up; a dialog a failed Ok leaves open is closed by its close
+// box.
+bool AnsweredIn(FailedWrites& t, const char* item, int index, const char* formName, const char* ok) {
+  auto over = std::make_shared<bool>(false);
+  platform::CallLater(0, [over, formName, ok] {
+    if (*over) return;
+    platform::Form* form = LoadedForm(formName);
+    if (form == nullptr) return;
+    form->Get<platform::CommandButton>(ok)->Press();
+    if (form->Loaded()) platform::CloseByUser(*form);
+  });
+  const bool chosen = t.Choose(item, index);
+  *over = true;
+  return chosen;
+}
+
+Row SegmentMarked() {
+  return {"segment the marked lines and arcs", EverythingMarked,
+          [](FailedWrites& t) { return AnsweredIn(t, "TransSplitItem", 1, "SegmentForm", "InptOk"); }};
+}
+
+const std::vector<Row>& SegmentRows() {
+  static const std::vector<Row> rows = {SegmentMarked()};
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::ValuesIn(SegmentRows()),
+                         RowName);
