@@ -1,11 +1,16 @@
 #include "CamFixture.h"
 
+#include <filesystem>
+
 #include "Session.h"
 #include "workfiles/CanvasRecords.h"
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
 #include "core/Helpers.h"
 #include "canvas/Unbuilt.h"
+#include "multipart/GroupBuild.h"
+#include "core/Settings.h"
+#include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
 #include "ui/main/HostAdapters.h"
@@ -69,6 +74,45 @@ core::EntityRecord Arc(float cx, float cy, float radius, float start, float swee
   core::EntityRecord r = testsupport::ArcRecord(cx, cy, radius, start, sweep);
   core::UpdateEntity(r);
   return r;
+}
+
+bool WritePartOfALineAndAPunch(const std::string& jobs) {
+  const std::string folder = jobs + Machine.MachineFolder + "/JOBS/";
+  std::filesystem::create_directories(folder);
+  platform::RecordFile file;
+  if (!file.Open(folder + "P.drw", core::kEntityRecordSize)) return false;
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.RecordCount = 3;
+  header.StatusCode = 1000;
+  header.EndComp = Machine.Quadrant;
+  const bool written = workfiles::WriteRecord(file, 1, header) && workfiles::WriteRecord(file, 2, Line(0, 0, 40, 0)) &&
+                       workfiles::WriteRecord(file, 3, Punch(20, 10));
+  file.Close();
+  return written;
+}
+
+core::EntityRecord TwoByTwoGridOfThePart() {
+  core::EntityRecord grid;
+  core::ClearEntity(grid);
+  grid.Type = core::TypeMultiPart;
+  grid.Name = "Multi-Part";
+  grid.Text = "JOBS\\P";
+  grid.TypeOption = 1;
+  PartGrid g;
+  g.X0 = 100;
+  g.Y0 = 100;
+  g.SX = 40;
+  g.SY = 20;
+  g.GX = g.GY = 10;
+  g.PX = 50;
+  g.PY = 30;
+  g.NX = 2;
+  g.NY = 2;
+  SetMultiPartGeometry(grid, g);
+  SetPlainExtents(grid);
+  return grid;
 }
 
 }  // namespace camtest

@@ -37,4 +37,10 @@ core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t sid
 core::EntityRecord Punch(float x, float y);
 core::EntityRecord Arc(float cx, float cy, float radius, float start, float sweep);
 
+// The part drawing "JOBS\\P" of the machine's folder under `jobs`, a line
+// and a punch; false when it cannot be written.
+bool WritePartOfALineAndAPunch(const std::string& jobs);
+// A two-by-two multi-part grid of that part at 100,100, its pitch 50 by 30.
+core::EntityRecord TwoByTwoGridOfThePart();
+
 }  // namespace camtest

@@ -436,40 +436,9 @@ Row NewBendLine() {
 // a punch, between a line and a punch; the grid is the record before the
 // last (the drawing the row starts from holds a punch already).
 void MultiPartDrawing(FailedWrites& t, bool marked) {
-  const std::string folder = t.Install().Jobs() + Machine.MachineFolder + "/JOBS/";
-  std::filesystem::create_directories(folder);
-  platform::RecordFile file;
-  ASSERT_TRUE(file.Open(folder + "P.drw", core::kEntityRecordSize));
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.RecordCount = 3;
-  header.StatusCode = 1000;
-  header.EndComp = Machine.Quadrant;
-  workfiles::WriteRecord(file, 1, header);
-  workfiles::WriteRecord(file, 2, camtest::Line(0, 0, 40, 0));
-  workfiles::WriteRecord(file, 3, camtest::Punch(20, 10));
-  file.Close();
+  ASSERT_TRUE(camtest::WritePartOfALineAndAPunch(t.Install().Jobs()));
   t.Add(camtest::Line(-10, -10, -5, -5));
-  core::EntityRecord grid;
-  core::ClearEntity(grid);
-  grid.Type = core::TypeMultiPart;
-  grid.Name = "Multi-Part";
-  grid.Text = "JOBS\\P";
-  grid.TypeOption = 1;
-  PartGrid g;
-  g.X0 = 100;
-  g.Y0 = 100;
-  g.SX = 40;
-  g.SY = 20;
-  g.GX = g.GY = 10;
-  g.PX = 50;
-  g.PY = 30;
-  g.NX = 2;
-  g.NY = 2;
-  SetMultiPartGeometry(grid, g);
-  SetPlainExtents(grid);
-  const std::int32_t gridRecord = t.Add(grid);
+  const std::int32_t gridRecord = t.Add(camtest::TwoByTwoGridOfThePart());
   t.Add(camtest::Punch(500, 500));
   Drawing.MultiPartSheet = -1;
   std::int16_t refresh = 0;
