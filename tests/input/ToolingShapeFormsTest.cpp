@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "Session.h"
 #include "canvas/CanvasMouse.h"
 #include "core/LeadGeometry.h"
 #include "core/Settings.h"
@@ -26,16 +27,7 @@ using inputtest::InputTest;
 namespace {
 
 core::ToolingBlock Tool(const char* letter, float s1, float s2 = 0, std::int16_t station = 10) {
-  core::ToolingBlock t;
-  core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Description = std::string("Tool ") + letter;
-  t.Sizes[1] = s1;
-  t.Sizes[2] = s2;
-  t.StationNumber = 1;
-  t.StationType = station;
-  return t;
+  return testsupport::ToolBlock(letter, s1, s2, station);
 }
 
 // The tooling window's links to its dialogs, as the window fills them: a

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RenderSession.h"
+#include "Session.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "render/DrawEntity.h"
@@ -36,16 +37,7 @@ struct Segment {
 };
 
 inline core::ToolingBlock Tool(const char* letter, float size1, float size2, std::int16_t stationType = 10) {
-  core::ToolingBlock t;
-  core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Description = std::string("Tool ") + letter;
-  t.Sizes[1] = size1;
-  t.Sizes[2] = size2;
-  t.StationNumber = 1;
-  t.StationType = stationType;
-  return t;
+  return testsupport::ToolBlock(letter, size1, size2, stationType);
 }
 
 inline core::EntityRecord Shape(std::int16_t type, const char* name, float x, float y, float angle,

@@ -100,6 +100,19 @@ core::EntityRecord PunchRecord(float x, float y) {
   return r;
 }
 
+core::ToolingBlock ToolBlock(const char* letter, float size1, float size2, std::int16_t stationType) {
+  core::ToolingBlock t;
+  core::ClearToolingBlock(t);
+  t.Tooled = -1;
+  t.Letter = letter;
+  t.Description = std::string("Tool ") + letter;
+  t.Sizes[1] = size1;
+  t.Sizes[2] = size2;
+  t.StationNumber = 1;
+  t.StationType = stationType;
+  return t;
+}
+
 bool RecoverAsAfterAKill(std::vector<core::EntityRecord>& records) {
   records.clear();
   // A session that did not end through Exit leaves its marker.

@@ -38,4 +38,8 @@ core::EntityRecord LineRecord(float x1, float y1, float x2, float y2, std::int16
 core::EntityRecord ArcRecord(float cx, float cy, float radius, float start, float sweep, std::int16_t side = 0);
 core::EntityRecord PunchRecord(float x, float y);
 
+// A tool of station 1 as the tool library gives it: letter, "Tool <letter>",
+// its first two sizes and its station type (below 10 a profile head).
+core::ToolingBlock ToolBlock(const char* letter, float size1, float size2 = 0, std::int16_t stationType = 10);
+
 }  // namespace testsupport

@@ -19,6 +19,7 @@
 
 #include "CamFixture.h"
 #include "FailKthWrite.h"
+#include "Session.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -831,16 +832,7 @@ void ToolingChooses(platform::Form& form, const core::ToolingBlock& tool) {
 }
 
 core::ToolingBlock ShapeTool(const char* letter, float size1, float size2, std::int16_t stationType) {
-  core::ToolingBlock t;
-  core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Description = std::string("Tool ") + letter;
-  t.Sizes[1] = size1;
-  t.Sizes[2] = size2;
-  t.StationNumber = 1;
-  t.StationType = stationType;
-  return t;
+  return testsupport::ToolBlock(letter, size1, size2, stationType);
 }
 core::ToolingBlock ProfileHead() { return ShapeTool("P", 0, 0, 1); }
 
