@@ -541,16 +541,21 @@ platform::Form* LoadedForm(const std::string& name) {
   return nullptr;
 }
 
+// Fills the loaded dialog `name` through `fill` and presses its Ok; false
+// when the dialog is not open.
+bool FillAndOk(const std::string& name, const std::function<void(platform::Form&)>& fill) {
+  platform::Form* form = LoadedForm(name);
+  if (form == nullptr) return false;
+  fill(*form);
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  return true;
+}
+
 // A transformation of the marked records through its dialog.
 Row Transformation(const char* why, int index, const char* formName, std::function<void(platform::Form&)> fill) {
   return {why, EverythingMarked,
           [index, formName, fill](FailedWrites& t) {
-            if (!t.Choose("TransformItem", index)) return false;
-            platform::Form* form = LoadedForm(formName);
-            if (form == nullptr) return false;
-            fill(*form);
-            form->Get<platform::CommandButton>("InptOk")->Press();
-            return true;
+            return t.Choose("TransformItem", index) && FillAndOk(formName, fill);
           },
           "Disk Error !",
           [formName](FailedWrites&) {
@@ -845,13 +850,10 @@ void Combination(FailedWrites&) {
 // The double-D of the Shape Cutouts menu at (100, 100), 40 by 30, tooled as
 // `tool` in its tooling dialog (stood in for), and Ok.
 bool EnterDoubleD(FailedWrites& t, const core::ToolingBlock& tool) {
-  if (!t.Choose("ShapeItem", 3)) return false;
-  platform::Form* form = LoadedForm("DoubleDForm");
-  if (form == nullptr) return false;
-  Fill(*form, {{1, "100"}, {2, "100"}, {3, "40"}, {4, "30"}});
-  ToolingChooses(*form, tool);
-  form->Get<platform::CommandButton>("InptOk")->Press();
-  return true;
+  return t.Choose("ShapeItem", 3) && FillAndOk("DoubleDForm", [&tool](platform::Form& form) {
+           Fill(form, {{1, "100"}, {2, "100"}, {3, "40"}, {4, "30"}});
+           ToolingChooses(form, tool);
+         });
 }
 
 // The double-D entered by EnterDoubleD with the profile head (its pierce
@@ -865,13 +867,10 @@ Row EditedDoubleD(const char* why, core::ToolingBlock tool) {
             ASSERT_EQ(t.Record(4).Type, core::TypeDoubleD);
           },
           [tool](FailedWrites& t) {
-            if (!t.Pick(4, "PUEditItem")) return false;
-            platform::Form* form = LoadedForm("DoubleDForm");
-            if (form == nullptr) return false;
-            Fill(*form, {{1, "120"}});
-            ToolingChooses(*form, tool);
-            form->Get<platform::CommandButton>("InptOk")->Press();
-            return true;
+            return t.Pick(4, "PUEditItem") && FillAndOk("DoubleDForm", [&tool](platform::Form& form) {
+                     Fill(form, {{1, "120"}});
+                     ToolingChooses(form, tool);
+                   });
           },
           "Disk Error !", CloseDialogsLeftOpen};
 }
@@ -881,13 +880,10 @@ Row EditedDoubleD(const char* why, core::ToolingBlock tool) {
 Row NewTooled(const char* why, int item, const char* form, std::vector<Typed> typed, const char* menu = "ShapeItem") {
   return {why, LinesAndPunch,
           [item, form, typed, menu](FailedWrites& t) {
-            if (!t.Choose(menu, item)) return false;
-            platform::Form* dialog = LoadedForm(form);
-            if (dialog == nullptr) return false;
-            Fill(*dialog, typed);
-            ToolingThenOk(*dialog);
-            dialog->Get<platform::CommandButton>("InptOk")->Press();
-            return true;
+            return t.Choose(menu, item) && FillAndOk(form, [&typed](platform::Form& dialog) {
+                     Fill(dialog, typed);
+                     ToolingThenOk(dialog);
+                   });
           },
           "Disk Error !", CloseDialogsLeftOpen};
 }
@@ -905,21 +901,6 @@ void TypeAngle(platform::Form& form, const std::string& text) {
   combo->SetSelLength(static_cast<int>(combo->Text().size()));
   platform::TypeText(*combo, text);
   if (auto* ok = form.Get<platform::CommandButton>("InptOk")) ok->SetFocus();
-}
-
-// A transformation of every marked record through its modeless dialog,
-// filled by `fill`.
-Row TransformMarked(const char* why, int index, const char* form, std::function<void(platform::Form&)> fill) {
-  return {why, EverythingMarked,
-          [index, form, fill](FailedWrites& t) {
-            if (!t.Choose("TransformItem", index)) return false;
-            platform::Form* dialog = LoadedForm(form);
-            if (dialog == nullptr) return false;
-            fill(*dialog);
-            dialog->Get<platform::CommandButton>("InptOk")->Press();
-            return true;
-          },
-          "Disk Error !", CloseDialogsLeftOpen};
 }
 
 // The grid of the marked records through its modal dialog: 2 by 2 at a
@@ -963,12 +944,7 @@ void AdjustingBend(FailedWrites& t) {
 Row AttachToBend() {
   return {"attach the marked to a bend", BendAndMarkedPunch,
           [](FailedWrites& t) {
-            if (!t.Choose("AttachBendItem")) return false;
-            platform::Form* form = LoadedForm("BendassForm");
-            if (form == nullptr) return false;
-            MainSession.TargetEntity = 3;
-            form->Get<platform::CommandButton>("InptOk")->Press();
-            return true;
+            return t.Choose("AttachBendItem") && FillAndOk("BendassForm", [](platform::Form&) { MainSession.TargetEntity = 3; });
           },
           "Disk Error !", CloseDialogsLeftOpen};
 }
@@ -1099,12 +1075,12 @@ const std::vector<Row>& DialogRows() {
        "Disk Error !", CloseDialogsLeftOpen},
       EditedDoubleD("edited double D with a new pierce punch", ProfileHead()),
       EditedDoubleD("edited double D losing its pierce punch", ShapeTool("H", 40, 30, 10)),
-      TransformMarked("move the marked", 1, "TransCopyForm", [](platform::Form& f) { Fill(f, {{2, "20"}}); }),
-      TransformMarked("rotate the marked", 5, "TransRotateForm",
+      Transformation("move the marked", 1, "TransCopyForm", [](platform::Form& f) { Fill(f, {{2, "20"}}); }),
+      Transformation("rotate the marked", 5, "TransRotateForm",
                       [](platform::Form& f) { Fill(f, {{1, "0"}, {2, "0"}}); TypeAngle(f, "90"); }),
-      TransformMarked("rotated copies of the marked", 5, "TransRotateForm",
+      Transformation("rotated copies of the marked", 5, "TransRotateForm",
                       [](platform::Form& f) { Fill(f, {{1, "0"}, {2, "0"}, {4, "2"}}); TypeAngle(f, "30"); }),
-      TransformMarked("scale the marked", 6, "TransScaleForm", [](platform::Form& f) { Fill(f, {{3, "50"}}); }),
+      Transformation("scale the marked", 6, "TransScaleForm", [](platform::Form& f) { Fill(f, {{3, "50"}}); }),
       GridOfTheMarked(),
       AttachToBend(),
       DefineShape(),
