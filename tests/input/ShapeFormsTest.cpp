@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "Session.h"
 #include "TestSupport.h"
 #include "canvas_core/EntityText.h"
 #include "canvas/Unbuilt.h"
@@ -26,15 +27,7 @@ using inputtest::InputTest;
 namespace {
 
 core::ToolingBlock Tool(const char* letter, float s1, float s2 = 0, float toolAngle = 0, std::int16_t station = 10) {
-  core::ToolingBlock t;
-  core::ClearToolingBlock(t);
-  t.Tooled = -1;
-  t.Letter = letter;
-  t.Description = std::string("Tool ") + letter;
-  t.Sizes[1] = s1;
-  t.Sizes[2] = s2;
-  t.StationNumber = 1;
-  t.StationType = station;
+  core::ToolingBlock t = testsupport::ToolBlock(letter, s1, s2, station);
   t.ToolAngle = toolAngle;
   return t;
 }
