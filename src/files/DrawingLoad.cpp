@@ -47,7 +47,7 @@ struct Converted {
   // The records of the new file decoded as they were written (the room of
   // the work file's store, lent for it), when the records kept their
   // places: Decoded records, 0 when they are to be read from the file.
-  std::vector<core::EntityRecord> Room;
+  workfiles::RecordRoom Room;
   std::size_t Decoded = 0;
   std::vector<core::RecordBox> Boxes;  // theirs, and their marks
   std::vector<std::uint8_t> Marks;
@@ -137,8 +137,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   file.Reserve(static_cast<long long>(count) * core::kEntityRecordSize);
   std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
   // Each record is decoded as it is written, into the room lent.
-  std::vector<core::EntityRecord>& decoded = out.Room;
+  workfiles::RecordRoom& decoded = out.Room;
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
+  // The boxes and marks go to the store, which keeps them for every record
+  // written after: room is left for the drawing to grow (room never used
+  // takes no memory), so that the first records added do not copy them.
+  const std::size_t room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 2;
+  out.Boxes.reserve(room);
+  out.Marks.reserve(room);
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
   // The blocks from record 2 on, shared out in stretches among several
@@ -217,7 +223,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // In the new order, the header first. The records decoded in their old
   // places are let go first (they are read from the new file again), so
   // that no more than the two copies of the bytes are held at once.
-  std::vector<core::EntityRecord>().swap(decoded);
+  workfiles::RecordRoom().swap(decoded);
   std::vector<std::uint8_t> written(static_cast<std::size_t>(count) * kSize);
   if (file.ReadAt(0, written.data(), written.size()) != static_cast<long long>(written.size())) return false;
   file.Close();

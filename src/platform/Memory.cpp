@@ -1,9 +1,14 @@
 #include "platform/Memory.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace platform {
@@ -21,5 +26,60 @@ void PreferLargePages(void* data, std::size_t bytes) {
   (void)bytes;
 #endif
 }
+
+PageBlock::~PageBlock() { Release(); }
+
+PageBlock& PageBlock::operator=(PageBlock&& o) noexcept {
+  if (this != &o) {
+    Release();
+    Swap(o);
+  }
+  return *this;
+}
+
+void PageBlock::Swap(PageBlock& o) noexcept {
+  std::swap(data_, o.data_);
+  std::swap(capacity_, o.capacity_);
+}
+
+#if defined(__linux__)
+
+bool PageBlock::Reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return true;
+  static const std::size_t page = static_cast<std::size_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+  const std::size_t size = (bytes + page - 1) / page * page;
+  void* moved = data_ == nullptr ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                 : ::mremap(data_, capacity_, size, MREMAP_MAYMOVE);
+  if (moved == MAP_FAILED) return false;
+  data_ = moved;
+  capacity_ = size;
+  return true;
+}
+
+void PageBlock::Release() {
+  if (data_ != nullptr) ::munmap(data_, capacity_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+#else
+
+bool PageBlock::Reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return true;
+  void* grown = std::realloc(data_, bytes);
+  if (grown == nullptr) return false;
+  std::memset(static_cast<char*>(grown) + capacity_, 0, bytes - capacity_);
+  data_ = grown;
+  capacity_ = bytes;
+  return true;
+}
+
+void PageBlock::Release() {
+  std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+#endif
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Hints to the operating system about large blocks of memory.
+// Hints to the operating system about large blocks of memory, and a block
+// of memory pages of the program's own that grows without being copied.
 
 #include <cstddef>
 
@@ -11,5 +12,35 @@ namespace platform {
 // are concerned, and only memory not written yet gains; where the system
 // has no such pages nothing happens.
 void PreferLargePages(void* data, std::size_t bytes);
+
+// A block of whole memory pages asked of the system, which grows keeping
+// its bytes without their being copied: the system moves the pages to a
+// larger place where the block cannot grow where it is. A block of many
+// megabytes so grows without its old and its new bytes held at once, as a
+// copy into fresh memory would hold them. Pages never written take no
+// memory; bytes never written read as zeros. Where the system cannot
+// move pages, the block is copied as any memory grows.
+class PageBlock {
+ public:
+  PageBlock() = default;
+  ~PageBlock();
+  PageBlock(const PageBlock&) = delete;
+  PageBlock& operator=(const PageBlock&) = delete;
+  PageBlock(PageBlock&& o) noexcept { Swap(o); }
+  PageBlock& operator=(PageBlock&& o) noexcept;
+
+  void* Data() const { return data_; }
+  std::size_t Capacity() const { return capacity_; }
+  // Makes the block hold at least `bytes`, keeping the bytes it holds;
+  // false, with the block as it was, when the system gives no room.
+  bool Reserve(std::size_t bytes);
+  // Gives every page back to the system.
+  void Release();
+  void Swap(PageBlock& o) noexcept;
+
+ private:
+  void* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace platform

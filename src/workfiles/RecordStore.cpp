@@ -26,6 +26,37 @@ constexpr std::size_t kAppendRecords = 4096, kAppendSlots = 2;
 // Bytes from which a block read sees the file's bytes in place rather
 // than reading them.
 constexpr std::size_t kViewedRead = std::size_t{1} << 20;
+// Records of the file seen in place at once by one thread: the pages seen
+// count as the program's memory while they are, so a pass over a large
+// file sees it a window at a time, never the whole file at once.
+constexpr std::size_t kViewWindowRecords = 2048;
+
+// The bytes of the whole records of a file seen in place a window of
+// records at a time, by one thread.
+class WindowedView {
+ public:
+  WindowedView(const platform::DirectFile& file, std::size_t length, std::size_t whole)
+      : file_(file), length_(length), whole_(whole) {}
+  // The bytes of records [i, i + n) of the first `whole` records, null
+  // where they cannot be seen in place (the caller reads them).
+  const std::uint8_t* Records(std::size_t i, std::size_t n) {
+    if (i + n > whole_ || n == 0) return nullptr;
+    if (view_.Empty() || i < first_ || i + n > first_ + count_) {
+      view_.Drop();
+      first_ = i;
+      count_ = std::min(whole_ - i, std::max(n, kViewWindowRecords));
+      view_ = file_.View(static_cast<long long>(first_ * length_), count_ * length_);
+      if (view_.Size() != count_ * length_) view_.Drop();
+    }
+    return view_.Empty() ? nullptr : view_.Data() + (i - first_) * length_;
+  }
+
+ private:
+  const platform::DirectFile& file_;
+  std::size_t length_, whole_;
+  platform::FileView view_;
+  std::size_t first_ = 0, count_ = 0;
+};
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -190,23 +221,21 @@ void RecordStore::SummariseFile() {
   boxes_.resize(count);
   marks_.assign(count, 0);
   // A large file is read in blocks on several threads, each block once;
-  // its whole records are seen in place where they can be (only the few
-  // bytes of a box and a mark are looked at: nothing is copied).
+  // its whole records are seen in place where they can be, a window at a
+  // time (only the few bytes of a box and a mark are looked at: nothing is
+  // copied).
   const std::size_t blocks = (count + kBlockRecords - 1) / kBlockRecords;
   const std::size_t whole = size_ / length;
-  platform::FileView view;
-  if (whole * length >= kViewedRead) {
-    view = file_.View(0, whole * length);
-    if (view.Size() != whole * length) view.Drop();
-  }
+  const bool viewed = whole * length >= kViewedRead;
   std::atomic<long> marked{0};
   platform::ForEachSlice(blocks, platform::SliceThreadCount(blocks, 0, 16), [&](std::size_t b, std::size_t e) {
     std::vector<std::uint8_t> bytes;
+    WindowedView view(file_, length, whole);
     long here = 0;
     for (std::size_t k = b; k < e; ++k) {
       const std::size_t from = k * kBlockRecords, n = std::min(kBlockRecords, count - from);
-      const std::uint8_t* block = view.Data() + from * length;
-      if (view.Empty() || from + n > whole) {
+      const std::uint8_t* block = viewed ? view.Records(from, n) : nullptr;
+      if (block == nullptr) {
         bytes.resize(kBlockRecords * length);
         ReadFile(from, n, bytes.data());
         block = bytes.data();
@@ -344,7 +373,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-void RecordStore::SwapDecodedRoom(std::vector<core::EntityRecord>& room) {
+void RecordStore::SwapDecodedRoom(RecordRoom& room) {
   decoded_.swap(room);
   isDecoded_.clear();
   // The decoded records moved: counted as a change that tells nothing of
@@ -354,7 +383,7 @@ void RecordStore::SwapDecodedRoom(std::vector<core::EntityRecord>& room) {
   NoteAllChanged();
 }
 
-bool RecordStore::OpenDecoded(const std::string& path, std::vector<core::EntityRecord>& room, std::size_t count,
+bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks) {
   Close();
   decoded_.swap(room);
@@ -717,19 +746,15 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
   const std::size_t whole = length_ == core::kEntityRecordSize ? size_ / length : 0;
   const std::size_t begin = static_cast<std::size_t>(first - 1);
   const std::size_t wholeEnd = std::max(begin, std::min(whole, begin + out.size()));
-  // A large block is decoded from the file's bytes seen in place, with no
-  // copy of them made; a small one, or where the file cannot be seen so,
-  // is read a block at a time.
-  platform::FileView view;
-  if ((wholeEnd - begin) * length >= kViewedRead) {
-    view = file_.View(static_cast<long long>(begin * length), (wholeEnd - begin) * length);
-    if (view.Size() != (wholeEnd - begin) * length) view.Drop();
-  }
-  const std::uint8_t* seen = view.Data();
+  // A large block is decoded from the file's bytes seen in place (a
+  // window at a time), with no copy of them made; a small one, or where the
+  // file cannot be seen so, is read a block at a time.
+  const bool viewed = (wholeEnd - begin) * length >= kViewedRead;
   std::atomic<bool> rest{false};
   platform::ForEachSlice(out.size(), platform::SliceThreadCount(out.size()),
                          [&](std::size_t from, std::size_t end) {
                            std::vector<std::uint8_t> bytes;
+                           WindowedView view(file_, length, wholeEnd);
                            for (std::size_t k = from; k < end;) {
                              const std::size_t i = begin + k;
                              if (i >= whole) {
@@ -737,7 +762,7 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
                                break;
                              }
                              const std::size_t n = std::min({kBlockRecords, end - k, whole - i});
-                             const std::uint8_t* block = seen != nullptr ? seen + k * length : nullptr;
+                             const std::uint8_t* block = viewed ? view.Records(i, n) : nullptr;
                              for (std::size_t j = 0; j < n; ++j) {
                                if (i + j < isDecoded_.size() && isDecoded_[i + j]) {
                                  out[k + j] = decoded_[i + j];

@@ -35,6 +35,7 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
+#include "workfiles/RecordRoom.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 
@@ -148,7 +149,7 @@ class RecordStore : public platform::RecordFile {
   // out to be filled with the decoded records of a file being written (the
   // records of a drawing loaded), and comes back with OpenDecoded, or here.
   // It counts as a change, as a reload does.
-  void SwapDecodedRoom(std::vector<core::EntityRecord>& room);
+  void SwapDecodedRoom(RecordRoom& room);
   // Opens the file of entity records as Open does, with its `count`
   // records decoded already in room[0 .. count) and their boxes and marks
   // (1 for a marked record) in `boxes` and `marks`, each as the record's
@@ -157,7 +158,7 @@ class RecordStore : public platform::RecordFile {
   // in either way; where the file does not hold exactly `count` records, a
   // count of boxes or marks differs, or the file has a second name, it is
   // opened as Open does.
-  bool OpenDecoded(const std::string& path, std::vector<core::EntityRecord>& room, std::size_t count,
+  bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks);
 
   // Renames the store's file to `path` (replacing a file there) and goes on
@@ -237,7 +238,7 @@ class RecordStore : public platform::RecordFile {
   unsigned long changes_ = 0;
   unsigned long failedWrites_ = 0;
   long marked_ = 0;  // the marked whole records after the header
-  std::vector<core::EntityRecord> decoded_;  // valid where isDecoded_ is set
+  RecordRoom decoded_;  // valid where isDecoded_ is set
   std::vector<std::uint8_t> isDecoded_;
   core::EntityRecord zero_;  // zero bytes decoded
   std::vector<core::RecordBox> boxes_;  // of entity records

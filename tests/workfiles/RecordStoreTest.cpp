@@ -15,6 +15,7 @@
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
+#include "workfiles/RecordRoom.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/WorkFiles.h"
 
@@ -942,7 +943,7 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
     const std::string other = folder.path().string() + "/other.drw";
     std::filesystem::remove(other);
     if (c.linked) ASSERT_TRUE(platform::LinkFile(path, other));
-    std::vector<core::EntityRecord> room(c.decoded + 5);  // more room than records
+    workfiles::RecordRoom room(c.decoded + 5);  // more room than records
     std::vector<core::RecordBox> boxes(c.boxes);
     std::vector<std::uint8_t> marks(c.marks);
     for (std::size_t i = 0; i < c.decoded; ++i) core::ReadEntity(bytes.data() + i * kLength, room[i]);
@@ -1051,7 +1052,7 @@ TEST(RecordStore, LendingTheRoomOfTheDecodedRecordsCountsAsAChange) {
   ASSERT_TRUE(store.WriteRecords(1, records));
   store.DecodeAll();
   const unsigned long before = store.Changes();
-  std::vector<core::EntityRecord> room;
+  workfiles::RecordRoom room;
   store.SwapDecodedRoom(room);
   EXPECT_GE(room.size(), records.size());
   for (core::EntityRecord& r : room) r = Punch(999);  // a drawing being loaded
@@ -1061,4 +1062,49 @@ TEST(RecordStore, LendingTheRoomOfTheDecodedRecordsCountsAsAChange) {
   EXPECT_FALSE(store.ChangedSince(before, first, end));
   EXPECT_EQ(store.DecodedRecords(), 0u);
   for (long n = 1; n <= 8; ++n) EXPECT_EQ(store.Record(n), records[static_cast<std::size_t>(n - 1)]) << n;
+}
+
+// The room of the decoded records keeps its records through every growth
+// (a record at a time, and by many at once), clears every record it adds,
+// also where it held records before it was cut, and hands its records over
+// whole in a swap or a move.
+TEST(RecordStore, TheRoomOfTheDecodedRecordsKeepsItsRecordsAsItGrows) {
+  const auto numbered = [](std::size_t i) {
+    core::EntityRecord r = Punch(static_cast<float>(i));
+    r.RecordCount = static_cast<std::int32_t>(i);
+    return r;
+  };
+  workfiles::RecordRoom room;
+  EXPECT_TRUE(room.empty());
+  const std::size_t steps[] = {1, 2, 1000, 1001, 1002, 5000, 40000, 40001, 250000};
+  std::size_t filled = 0;
+  for (const std::size_t size : steps) {
+    SCOPED_TRACE(size);
+    room.resize(size);
+    ASSERT_EQ(room.size(), size);
+    for (std::size_t i = 0; i < filled; ++i) ASSERT_EQ(room[i], numbered(i)) << "record " << i;
+    for (std::size_t i = filled; i < size; ++i) ASSERT_EQ(room[i], core::EntityRecord{}) << "record " << i;
+    for (std::size_t i = filled; i < size; ++i) room[i] = numbered(i);
+    filled = size;
+  }
+  // Cut, then grown again: the records added are new ones, not those cut.
+  room.resize(10);
+  room.resize(12);
+  EXPECT_EQ(room[9], numbered(9));
+  EXPECT_EQ(room[10], core::EntityRecord{});
+  EXPECT_EQ(room[11], core::EntityRecord{});
+  EXPECT_EQ(room.end() - room.begin(), 12);
+  workfiles::RecordRoom other(3);
+  room.swap(other);
+  ASSERT_EQ(room.size(), 3u);
+  ASSERT_EQ(other.size(), 12u);
+  EXPECT_EQ(other[9], numbered(9));
+  workfiles::RecordRoom moved(std::move(other));
+  ASSERT_EQ(moved.size(), 12u);
+  EXPECT_EQ(moved[9], numbered(9));
+  room = std::move(moved);
+  ASSERT_EQ(room.size(), 12u);
+  EXPECT_EQ(room[8], numbered(8));
+  room = {};
+  EXPECT_TRUE(room.empty());
 }

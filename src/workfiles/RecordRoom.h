@@ -1,0 +1,71 @@
+#pragma once
+// The room of the decoded records of a work file: an array of entity
+// records in memory pages of its own (platform::PageBlock), which grows
+// without its records being copied into fresh memory. A drawing of many
+// megabytes that gains a record so never holds its records twice, as a
+// vector grown past its room does while it copies them; room not used yet
+// takes no memory.
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "core/EntityRecord.h"
+#include "platform/Memory.h"
+
+namespace workfiles {
+
+class RecordRoom {
+ public:
+  static_assert(std::is_trivially_copyable_v<core::EntityRecord> && std::is_trivially_destructible_v<core::EntityRecord>,
+                "records are moved with their pages and dropped without a destructor");
+
+  RecordRoom() = default;
+  explicit RecordRoom(std::size_t count) { resize(count); }
+  RecordRoom(RecordRoom&& o) noexcept { swap(o); }
+  RecordRoom& operator=(RecordRoom&& o) noexcept {
+    if (this != &o) {
+      RecordRoom().swap(*this);
+      swap(o);
+    }
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  core::EntityRecord* data() { return static_cast<core::EntityRecord*>(block_.Data()); }
+  const core::EntityRecord* data() const { return static_cast<const core::EntityRecord*>(block_.Data()); }
+  core::EntityRecord& operator[](std::size_t i) { return data()[i]; }
+  const core::EntityRecord& operator[](std::size_t i) const { return data()[i]; }
+  core::EntityRecord* begin() { return data(); }
+  core::EntityRecord* end() { return data() + size_; }
+  const core::EntityRecord* begin() const { return data(); }
+  const core::EntityRecord* end() const { return data() + size_; }
+
+  // `count` records, those added cleared as a new record is; the room grows
+  // by half again at least, so that a drawing growing a record at a time
+  // seldom asks the system for more. Throws std::bad_alloc when the system
+  // gives no room (the records are then as they were).
+  void resize(std::size_t count) {
+    if (count > size_) {
+      const std::size_t bytes = count * sizeof(core::EntityRecord);
+      if (bytes > block_.Capacity() &&
+          !block_.Reserve(std::max(bytes, block_.Capacity() + block_.Capacity() / 2)) && !block_.Reserve(bytes))
+        throw std::bad_alloc();
+      for (std::size_t i = size_; i < count; ++i) new (data() + i) core::EntityRecord();
+    }
+    size_ = count;
+  }
+  void swap(RecordRoom& o) noexcept {
+    block_.Swap(o.block_);
+    std::swap(size_, o.size_);
+  }
+
+ private:
+  platform::PageBlock block_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace workfiles

@@ -1,0 +1,56 @@
+// A block of memory pages that grows without being copied: its bytes stay
+// through every growth, bytes never written read as zeros, and it is handed
+// over whole by a swap or a move.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/Memory.h"
+
+namespace {
+
+using platform::PageBlock;
+
+TEST(PageBlock, KeepsItsBytesAsItGrowsAndReadsZerosWhereNeverWritten) {
+  PageBlock block;
+  EXPECT_EQ(block.Data(), nullptr);
+  EXPECT_EQ(block.Capacity(), 0u);
+  std::size_t written = 0;
+  const auto at = [&block](std::size_t i) { return static_cast<std::uint8_t*>(block.Data())[i]; };
+  for (const std::size_t size : {std::size_t{1}, std::size_t{100}, std::size_t{4096}, std::size_t{4097},
+                                 std::size_t{1} << 20, (std::size_t{1} << 20) + 3, std::size_t{48} << 20}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(block.Reserve(size));
+    ASSERT_GE(block.Capacity(), size);
+    for (std::size_t i = 0; i < written; i += 511) ASSERT_EQ(at(i), static_cast<std::uint8_t>(i * 7 + 1)) << i;
+    for (std::size_t i = written; i < size; i += 509) ASSERT_EQ(at(i), 0) << i;
+    for (std::size_t i = written; i < size; ++i) static_cast<std::uint8_t*>(block.Data())[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    written = size;
+  }
+  // A smaller size asks for nothing and changes nothing.
+  const std::size_t capacity = block.Capacity();
+  ASSERT_TRUE(block.Reserve(10));
+  EXPECT_EQ(block.Capacity(), capacity);
+  EXPECT_EQ(at(written - 1), static_cast<std::uint8_t>((written - 1) * 7 + 1));
+
+  PageBlock other;
+  other.Swap(block);
+  EXPECT_EQ(block.Data(), nullptr);
+  ASSERT_EQ(other.Capacity(), capacity);
+  EXPECT_EQ(static_cast<std::uint8_t*>(other.Data())[12345], static_cast<std::uint8_t>(12345 * 7 + 1));
+  PageBlock moved(std::move(other));
+  EXPECT_EQ(other.Data(), nullptr);
+  EXPECT_EQ(static_cast<std::uint8_t*>(moved.Data())[12345], static_cast<std::uint8_t>(12345 * 7 + 1));
+  block = std::move(moved);
+  EXPECT_EQ(static_cast<std::uint8_t*>(block.Data())[12345], static_cast<std::uint8_t>(12345 * 7 + 1));
+  block.Release();
+  EXPECT_EQ(block.Data(), nullptr);
+  EXPECT_EQ(block.Capacity(), 0u);
+  ASSERT_TRUE(block.Reserve(64));
+  EXPECT_EQ(static_cast<std::uint8_t*>(block.Data())[63], 0);
+}
+
+}  // namespace
