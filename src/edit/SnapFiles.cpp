@@ -234,7 +234,9 @@ class SnapSource {
   }
 
  private:
-  static constexpr std::int32_t kBlock = 4096;
+  // Records read and decoded at a time: a build aside holds a block's bytes
+  // and its records beside the drawing (about 1 MB).
+  static constexpr std::int32_t kBlock = 1024;
 
   void Expand(const std::string& stem) {
     std::vector<EntityRecord> copy;

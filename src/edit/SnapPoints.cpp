@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Helpers.h"
@@ -437,9 +438,13 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
     ++count;
   }
   if (count == 0) return;
-  // About one cell a record, at most 1024 along a side.
+  // About four records a cell (a record's box mostly lies in one or two
+  // cells then, where cells of one record each would list most records in
+  // four: the grid is kept with the set, and a click tests the few records
+  // of its cell), at most 1024 cells along a side.
+  constexpr double kRecordsPerCell = 4;
   const double w = std::max(maxX - minX, 1e-6), h = std::max(maxY - minY, 1e-6);
-  cell_ = std::max(std::sqrt(w * h / count), std::max(w, h) / 1024.0);
+  cell_ = std::max(std::sqrt(w * h * kRecordsPerCell / count), std::max(w, h) / 1024.0);
   x0_ = minX;
   y0_ = minY;
   nx_ = std::max(1, static_cast<int>(std::ceil(w / cell_)));
@@ -476,9 +481,9 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   }
   std::sort(large_.begin(), large_.end());
   for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
-  start_ = counts;
   entries_.assign(static_cast<std::size_t>(counts.back()), 0);
   std::vector<std::int32_t> fill(counts.begin(), counts.end() - 1);
+  start_ = std::move(counts);
   // Records go in in file order, so each cell's list is ascending.
   for (std::int32_t n : placed) {
     int cx1, cy1, cx2, cy2;
