@@ -62,4 +62,8 @@ void InstallEditLinks() {
   // So does a load: the loaded drawing's snap files are built aside, not
   // before the window shows it.
   DrawingFileHooks.BuildSnapFiles = [] { MarkSnapFilesStale(1, 3); };
+  // A load stops the build aside of the drawing it replaces, and starts it
+  // again when it fails.
+  DrawingFileHooks.StopSnapBuild = [] { return StopSnapFilesBuildAside(); };
+  DrawingFileHooks.RestartSnapBuild = [] { RestartSnapFilesBuildAside(); };
 }

@@ -835,6 +835,14 @@ void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
 
 bool SnapFilesBuildingAside(std::int16_t window) { return window == 1 && AsideRunning(); }
 
+bool StopSnapFilesBuildAside() {
+  if (!gAside) return false;
+  StopAside();
+  return true;
+}
+
+void RestartSnapFilesBuildAside() { StartAside(); }
+
 namespace {
 
 // True when the pieces of shape r may hold (x, y): its outline is worked

@@ -134,6 +134,13 @@ bool SnapBuildRunning();
 // mark; true while that build runs. A reader of the set waits for it; a
 // snap meanwhile reads the pieces of the records near its click alone.
 bool SnapFilesBuildingAside(std::int16_t window);
+// Stops the main window's build aside, done or not, when one was started
+// (the drawing it reads is about to be replaced); true when there was one.
+// The set stays marked stale.
+bool StopSnapFilesBuildAside();
+// Starts the main window's build aside again for a set still marked stale
+// (after a replacement of the drawing that did not take place).
+void RestartSnapFilesBuildAside();
 // The pieces, with those of `set` (flags as BuildSnapFiles), of the main
 // drawing's records whose boxes lie near (x, y), in file order: every
 // piece of the whole set whose box holds (x, y) is among them. False when

@@ -331,6 +331,9 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const bool quadrantChanged = header.EndComp != Machine.Quadrant;
   header.EndComp = Machine.Quadrant;
 
+  // The snap files built aside for the drawing this one replaces would be
+  // thrown away: their build stops, leaving the processors to the load.
+  const bool snapBuildStopped = DrawingFileHooks.StopSnapBuild && DrawingFileHooks.StopSnapBuild();
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = Config.ProgramDir + "DrawLoad";
@@ -343,6 +346,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
   if (!taken) {
     workfiles::DeleteFilesOfStem(scratch);
+    if (snapBuildStopped && DrawingFileHooks.RestartSnapBuild) DrawingFileHooks.RestartSnapBuild();
     LoadError();
     return false;
   }

@@ -32,6 +32,11 @@ struct DrawingFileHookSet {
       CountToolBlock;
   std::function<void(std::int32_t records)> ToolCountTaken;
   std::function<void()> BuildSnapFiles;  // the main window, both point files
+  // Stops the build aside of the snap files of the drawing a load is about
+  // to replace (true when one ran), and starts it again when the load
+  // failed and the drawing stays.
+  std::function<bool()> StopSnapBuild;
+  std::function<void()> RestartSnapBuild;
   // Resets the associative tooling of the main drawing whose shape-library
   // files are missing (material level, library level).
   std::function<void(const std::string& materialTitle, const std::string& libraryName)> CheckToolingReferences;

@@ -20,9 +20,11 @@
 #include "edit/EditState.h"
 #include "edit/Snapping.h"
 #include "files/DrawingLoad.h"
+#include "files/DrawingFile.h"
 #include "files/DrawingSave.h"
 #include "files/DxfImport.h"
 #include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
@@ -739,6 +741,69 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
   EXPECT_EQ(changed[0].X, static_cast<float>(px));
   EXPECT_EQ(changed[0].Y, static_cast<float>(py));
   const ReadSet aside = ReadMainSet();
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  EXPECT_TRUE(aside == ReadMainSet());
+}
+
+// A load stops the build aside of the drawing it replaces before it reads
+// the new one (the set would be thrown away, and the build would take the
+// processors the load works on), and builds the new drawing's set aside
+// after; a load refused once its records are read starts the build of the
+// drawing that stays again, and that set is the one a build from nothing
+// gives.
+TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  std::filesystem::create_directories(s.Dir() + "jobs/M1/Jobs1");
+  Config.JobsRoot = s.Dir() + "jobs\\";
+  Machine.MachineFolder = "M1";
+  Config.JobSubDir = "Jobs1";
+  Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+  Material.MaterialName = Material.MaterialTitle = "Default";
+  InstallEditLinks();
+  // Enough records that a build aside is not done when the next load starts.
+  std::vector<EntityRecord> records(1, s.Record(1));
+  for (int k = 0; k < 24000; ++k) {
+    EntityRecord r = EveryKind(k % 60);
+    const float dx = 610.0f * static_cast<float>((k / 60) % 6), dy = 400.0f * static_cast<float>(k / 360);
+    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]}) {
+      p->X += dx;
+      p->Y += dy;
+    }
+    core::UpdateEntity(r);
+    records.push_back(r);
+  }
+  records[0].RecordCount = static_cast<std::int32_t>(records.size());
+  ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
+  MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  // A drawing refused once its records are read: more sheet moves than
+  // reposition ranges.
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.RecordCount = 62;
+  ASSERT_TRUE(WriteDrawingFile(s.Dir() + "jobs/M1/Jobs1/Moves.drw", header,
+                               std::vector<EntityRecord>(61, canvastest::Reposition(10))));
+  // Whether a build aside ran when the load began to read the drawing.
+  std::vector<bool> asideWhileRead;
+  struct PutBack {
+    decltype(DrawingFileHooks.StartToolCount) hook = DrawingFileHooks.StartToolCount;
+    ~PutBack() { DrawingFileHooks.StartToolCount = hook; }
+  } putBack;
+  DrawingFileHooks.StartToolCount = [&](std::size_t) { asideWhileRead.push_back(SnapFilesBuildingAside(1)); };
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  EXPECT_TRUE(SnapFilesBuildingAside(1));
+  platform::ScriptedDialogs dialogs;
+  EXPECT_FALSE(LoadDrawing("Jobs1", "Moves"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Load Error !"});
+  EXPECT_EQ(asideWhileRead, (std::vector<bool>{false, false, false}));
+  // The drawing that stays is built aside again.
+  EXPECT_TRUE(SnapFilesBuildingAside(1));
+  AwaitBuiltAside();
+  const ReadSet aside = ReadMainSet();
+  EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
   ForgetSnapOutlines();
   BuildSnapFiles(1, 3);
   EXPECT_TRUE(aside == ReadMainSet());
