@@ -669,15 +669,12 @@ TEST(SnapFiles, TheRecordsNearAClickGiveTheAnswerOfTheWholeSet) {
   EXPECT_FALSE(MakeNearSnapSet(1, 100, 100, 3, near));
 }
 
-// After a load the set is built aside: clicks that come before it is done
-// read the records near them, and give what the set built gives after.
-TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
-  CanvasSession s(4000, 4000);
-  PunchingMachine();
-  InstallEditLinks();
-  View.ShowOptions[2] = -1;
-  View.SnapOptions[1] = -1;
-  // Enough records that the build aside is not done at the first clicks.
+namespace {
+
+// The drawing of 24000 EveryKind entities, the cells of 60 repeated six
+// across and on up, written as the main work file; its records, the
+// header first.
+std::vector<EntityRecord> WriteManyOfEveryKind(CanvasSession& s) {
   std::vector<EntityRecord> records(1, s.Record(1));
   for (int k = 0; k < 24000; ++k) {
     EntityRecord r = EveryKind(k % 60);
@@ -690,8 +687,24 @@ TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
     records.push_back(r);
   }
   records[0].RecordCount = static_cast<std::int32_t>(records.size());
-  ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
-  MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+  if (WorkFiles.Main.WriteRecords(1, records))
+    MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+  return records;
+}
+
+}  // namespace
+
+// After a load the set is built aside: clicks that come before it is done
+// read the records near them, and give what the set built gives after.
+TEST(SnapFiles, ClicksBeforeTheSetBuiltAsideIsDoneGiveTheAnswersOfTheSetBuilt) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  InstallEditLinks();
+  View.ShowOptions[2] = -1;
+  View.SnapOptions[1] = -1;
+  // Enough records that the build aside is not done at the first clicks.
+  const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
+  ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(records.size()));
   // Beside a circle's centre, a punch, a grid's first hit, a line's middle,
   // an arc's centre and an obround's centre far apart.
   std::vector<std::pair<double, double>> clicks;
@@ -763,20 +776,8 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   Material.MaterialName = Material.MaterialTitle = "Default";
   InstallEditLinks();
   // Enough records that a build aside is not done when the next load starts.
-  std::vector<EntityRecord> records(1, s.Record(1));
-  for (int k = 0; k < 24000; ++k) {
-    EntityRecord r = EveryKind(k % 60);
-    const float dx = 610.0f * static_cast<float>((k / 60) % 6), dy = 400.0f * static_cast<float>(k / 360);
-    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]}) {
-      p->X += dx;
-      p->Y += dy;
-    }
-    core::UpdateEntity(r);
-    records.push_back(r);
-  }
-  records[0].RecordCount = static_cast<std::int32_t>(records.size());
-  ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
-  MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+  const std::vector<EntityRecord> records = WriteManyOfEveryKind(s);
+  ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(records.size()));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   // A drawing refused once its records are read: more sheet moves than
   // reposition ranges.
