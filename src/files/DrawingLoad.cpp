@@ -127,14 +127,20 @@ void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
 bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
                     const std::string& to, Converted& out) {
   // The new file is given its room first: written in one go, and not
-  // pushed to the disk when it is renamed over the work file.
+  // pushed to the disk when it is renamed over the work file. A file there
+  // with no other name (the work file the last load replaced, kept) is
+  // written over, its room and pages used again, and cut to the drawing;
+  // any other is deleted first.
   platform::DirectFile in;
   platform::DirectFile file;
-  platform::DeleteFile(to);
-  if (!in.OpenForReading(platform::ResolvePath(from)) || platform::FileExists(to) ||
-      !file.Open(platform::ResolvePath(to)))
+  const std::string host = platform::ResolvePath(to);
+  const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
+  const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
+  if (!over) platform::DeleteFile(to);
+  if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
+      (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
-  file.Reserve(static_cast<long long>(count) * core::kEntityRecordSize);
+  file.Reserve(size);
   std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
   // Each record is decoded as it is written, into the room lent.
   workfiles::RecordRoom& decoded = out.Room;
@@ -255,18 +261,27 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
 // work's other files go and the scratch companions take their names.
 bool TakeOver(const std::string& scratch, Converted& converted) {
   WorkFiles.Main.Close();
-  // The old work file's room is given back after the rename returns.
-  if (!platform::RenameFileFreeingReplaced(scratch + ".drw", Work.DrawMainStem + ".drw")) {
+  // The new file and the old work file change places in one step: the old
+  // one stays as the next load's scratch file, written over then rather
+  // than freed now and made anew; where they cannot, the new file is
+  // renamed over the old one, whose room is given back after.
+  const std::string scratchDrawing = scratch + ".drw";
+  const bool exchanged = platform::ExchangeFiles(scratchDrawing, Work.DrawMainStem + ".drw");
+  if (!exchanged && !platform::RenameFileFreeingReplaced(scratchDrawing, Work.DrawMainStem + ".drw")) {
     workfiles::OpenMainWorkFile();
     return false;
   }
+  // An old work file with another name is not kept to be written over.
+  if (exchanged && platform::LinkCountOfPath(platform::ResolvePath(scratchDrawing)) != 1)
+    platform::DeleteFileFreeingLater(scratchDrawing);
   bool ok = true;
   const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem))
     if (workfiles::NameOf(path) != workDrawing) ok = platform::DeleteFile(path) && ok;
   const std::string base = workfiles::NameOf(scratch);
   for (const std::string& path : workfiles::FilesOfStem(scratch))
-    ok = platform::RenameFile(path, Work.DrawMainStem + workfiles::NameOf(path).substr(base.size())) && ok;
+    if (workfiles::NameOf(path) != base + ".drw")
+      ok = platform::RenameFile(path, Work.DrawMainStem + workfiles::NameOf(path).substr(base.size())) && ok;
   ClearUndoSet();
   ClearRedoSet();
   // The records decoded as they were written are the store's from the
@@ -337,7 +352,9 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = Config.ProgramDir + "DrawLoad";
-  workfiles::DeleteFilesOfStem(scratch);
+  // A scratch drawing file kept is written over; the rest goes.
+  for (const std::string& path : workfiles::FilesOfStem(scratch))
+    if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
   const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
                   CopyCompanions(jobPath, scratch, converted);
   const bool taken = ok && TakeOver(scratch, converted);

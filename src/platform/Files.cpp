@@ -443,6 +443,20 @@ bool RenameFile(const std::string& from, const std::string& to) {
 
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to) { return RenameFile(from, to); }
 
+bool ExchangeFiles(const std::string& a, const std::string& b) {
+  const std::string first = ResolvePath(a), second = ResolvePath(b);
+  struct stat one {}, two {};
+  if (::lstat(first.c_str(), &one) != 0 || ::lstat(second.c_str(), &two) != 0 || !S_ISREG(one.st_mode) ||
+      !S_ISREG(two.st_mode))
+    return false;
+  if (detail::WriteFails("rename", first + " <-> " + second)) return false;
+#if defined(RENAME_EXCHANGE)
+  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  return false;
+#endif
+}
+
 bool DeleteFileFreeingLater(const std::string& path) { return DeleteFile(path); }
 
 void WaitForReplacedFilesFreed() {

@@ -32,6 +32,10 @@ bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 bool RenameFile(const std::string& from, const std::string& to);
 // As RenameFile (the replaced file's room is given back after the call).
 bool RenameFileFreeingReplaced(const std::string& from, const std::string& to);
+// Exchanges two regular files in one step: each name then names the file
+// the other named, and each names a whole file at every moment. False,
+// with both as they were, where the system cannot (the caller renames).
+bool ExchangeFiles(const std::string& a, const std::string& b);
 // As DeleteFile: for whole copies of a drawing dropped on the user's path.
 bool DeleteFileFreeingLater(const std::string& path);
 // Waits until every file set aside for removal (see DeleteFile) is

@@ -91,6 +91,63 @@ TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
 // while the preview is drawn; the preview's pass stores the travel limits
 // of the sheet moves in the work file meanwhile, and the drawing file has
 // the records as the save leaves them, byte for byte.
+// A load writes the drawing it reads over the work file the load before
+// replaced, kept for it: the work file then holds exactly the drawing
+// loaded (a longer file cut to it, a shorter one grown), and a kept file
+// that has another name is never written over, that name keeping its
+// bytes.
+TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
+  for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  StartOther();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
+  const std::string large = Read(Jobs("Jobs1/Large.drw")), small = Read(Jobs("Jobs1/Small.drw"));
+  const auto identity = [](const std::string& path) {
+    const platform::FileIdentity id = platform::IdentityOfPath(path);
+    return std::make_pair(id.Device, id.Inode);
+  };
+  const std::string work = Prog("DrawMain.drw"), kept = Prog("DrawLoad.drw");
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  const auto first = identity(work);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_EQ(identity(kept), first);
+  EXPECT_EQ(Read(work), small);
+  // Each load goes over the file of the load before last: a file longer,
+  // then shorter, than the drawing.
+  const struct Step {
+    const char* name;
+    const std::string& bytes;
+  } steps[] = {{"Large", large}, {"Small", small}, {"Small", small}, {"Large", large}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const auto before = identity(kept);
+    ASSERT_TRUE(LoadDrawing("Jobs1", step.name));
+    EXPECT_EQ(identity(work), before);
+    EXPECT_EQ(Read(work), step.bytes);
+    EXPECT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(step.bytes.size() / core::kEntityRecordSize));
+    EXPECT_EQ(session.Record(MainSession.RecordCount), core::EntityFromBytes(std::vector<std::uint8_t>(
+                                                           step.bytes.end() - core::kEntityRecordSize, step.bytes.end())));
+  }
+  // A kept file with a second name is left whole under it.
+  const std::string other = Prog("Other.drw");
+  ASSERT_TRUE(platform::LinkFile(kept, other));
+  const std::string held = Read(other);
+  const auto heldIdentity = identity(other);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_EQ(Read(other), held);
+  EXPECT_NE(identity(work), heldIdentity);
+  EXPECT_EQ(Read(work), small);
+  // So is a work file with a second name the load replaces.
+  std::filesystem::remove(other);
+  ASSERT_TRUE(platform::LinkFile(work, other));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  EXPECT_EQ(Read(other), small);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_EQ(Read(other), small);
+  EXPECT_EQ(Read(work), small);
+  EXPECT_NE(identity(work), identity(other));
+}
+
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
   for (int i = 0; i < 3000; ++i) {
     session.Add(canvastest::Punch(static_cast<float>(10 + i % 90), static_cast<float>(10 + i / 90)));

@@ -405,3 +405,28 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
     EXPECT_EQ(SetAsideCount(tmp), 0);
   }
 }
+
+// Two files exchanged in one step: each name names the other's file, bytes
+// and identity; with either missing, or a folder, nothing changes.
+TEST(Files, ExchangedFilesTakeEachOthersNames) {
+  TempFolder tmp;
+  const std::string a = (tmp.path() / "a.drw").string(), b = (tmp.path() / "b.drw").string();
+  testsupport::WriteTextFile(tmp.path() / "a.drw", "first");
+  testsupport::WriteTextFile(tmp.path() / "b.drw", "second, longer");
+  const FileIdentity ia = IdentityOfPath(a), ib = IdentityOfPath(b);
+  ASSERT_TRUE(ExchangeFiles(a, b));
+  EXPECT_EQ(testsupport::ReadWholeFile(a), "second, longer");
+  EXPECT_EQ(testsupport::ReadWholeFile(b), "first");
+  EXPECT_EQ(IdentityOfPath(a).Inode, ib.Inode);
+  EXPECT_EQ(IdentityOfPath(b).Inode, ia.Inode);
+  const std::string missing = (tmp.path() / "c.drw").string();
+  std::filesystem::create_directories(tmp.path() / "folder");
+  for (const std::string& other : {missing, (tmp.path() / "folder").string()}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(ExchangeFiles(a, other));
+    EXPECT_FALSE(ExchangeFiles(other, a));
+    EXPECT_EQ(testsupport::ReadWholeFile(a), "second, longer");
+  }
+  EXPECT_FALSE(FileExists(missing));
+  EXPECT_TRUE(FolderExists((tmp.path() / "folder").string()));
+}
