@@ -39,5 +39,7 @@ void ConvertUndefinedShapes(std::int32_t n, const std::string& name, std::int16_
 // remaining closed outlines become custom shape records when the library
 // holds their shape at one of the angles 0, step, 2 step, ... below 360,
 // the others are offered to Define Shape and what stays undefined comes
-// back as its lines and arcs.
-void FindCustomShapes(FoundDrawing& d, double angleStep);
+// back as its lines and arcs. False when an outline's drawing could not be
+// written (a full disk): the run's drawing is then half searched and must
+// not be written.
+bool FindCustomShapes(FoundDrawing& d, double angleStep);

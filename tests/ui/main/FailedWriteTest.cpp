@@ -1213,9 +1213,9 @@ INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::V
 
 namespace {
 
-// What the user does in one tooling dialog (the form named), ending with
-// its Ok.
-struct ToolingAnswer {
+// What the user does in one modal dialog (the form named), ending with its
+// Ok.
+struct ModalAnswer {
   const char* Form;
   std::function<void(platform::Form&)> Do;
 };
@@ -1240,7 +1240,7 @@ void PressToolingOk(platform::Form& form) { form.Get<platform::CommandButton>("T
 // A punching tool chosen in the dialog `formName`: its type and size, the
 // first station offered (and the first angle, for a fixed station that
 // lists them), then Ok.
-ToolingAnswer Tool(const char* formName, const char* type, const char* size) {
+ModalAnswer Tool(const char* formName, const char* type, const char* size) {
   return {formName, [type, size](platform::Form& form) {
             ChooseEntry(form, "ShapeList", type);
             ChooseEntry(form, "SizeList", size);
@@ -1255,7 +1255,7 @@ ToolingAnswer Tool(const char* formName, const char* type, const char* size) {
 // The profile head chosen in the dialog `formName`, its cut pierced by a
 // punch chosen through "Pierce Tool" (the punch dialog answered as
 // `pierce`), then Ok.
-ToolingAnswer ProfileHeadPierced(const char* formName) {
+ModalAnswer ProfileHeadPierced(const char* formName) {
   return {formName, [](platform::Form& form) {
             ChooseEntry(form, "ShapeList", "Plasma Head");
             form.Get<platform::CommandButton>("PierceBttn")->Press();
@@ -1263,10 +1263,10 @@ ToolingAnswer ProfileHeadPierced(const char* formName) {
           }};
 }
 
-// The tooling dialogs a command opens, answered one after another (a
-// dialog opened from one being answered, too) until the command returns.
+// The modal dialogs a command opens, answered one after another (a dialog
+// opened from one being answered, too) until the command returns.
 struct Answering {
-  std::vector<ToolingAnswer> Answers;
+  std::vector<ModalAnswer> Answers;
   std::vector<const platform::Form*> Busy;  // the dialogs being answered
   bool Over = false;
 };
@@ -1285,8 +1285,8 @@ void AnswerNext(const std::shared_ptr<Answering>& a) {
   // of a dialog the answer opens.
   platform::CallLater(form == nullptr ? 1 : 0, [a] { AnswerNext(a); });
   if (form == nullptr) return;
-  const ToolingAnswer* answer = nullptr;
-  for (const ToolingAnswer& t : a->Answers)
+  const ModalAnswer* answer = nullptr;
+  for (const ModalAnswer& t : a->Answers)
     if (form->Name() == t.Form) answer = &t;
   a->Busy.push_back(form);
   if (answer == nullptr)
@@ -1301,8 +1301,8 @@ void AnswerNext(const std::shared_ptr<Answering>& a) {
   a->Busy.erase(std::find(a->Busy.begin(), a->Busy.end(), form));
 }
 
-// Runs `run` with every tooling dialog it opens answered from `answers`.
-bool WithToolingAnswered(FailedWrites& t, const std::vector<ToolingAnswer>& answers,
+// Runs `run` with every modal dialog it opens answered from `answers`.
+bool WithModalAnswered(FailedWrites& t, const std::vector<ModalAnswer>& answers,
                          const std::function<bool(FailedWrites&)>& run) {
   auto a = std::make_shared<Answering>();
   a->Answers = answers;
@@ -1349,16 +1349,16 @@ Outcome Both(Outcome a, Outcome b) {
 
 // Runs `run` with its dialogs answered; when none of its writes failed, what
 // it left is checked.
-bool AnsweredRun(FailedWrites& t, const std::vector<ToolingAnswer>& answers,
+bool AnsweredRun(FailedWrites& t, const std::vector<ModalAnswer>& answers,
                  const std::function<bool(FailedWrites&)>& run, const Outcome& outcome) {
-  const bool done = WithToolingAnswered(t, answers, run);
+  const bool done = WithModalAnswered(t, answers, run);
   if (done && platform::FailedWrite().empty() && outcome) outcome(t);
   return done;
 }
 
 // Apply Tooling of the drawing `prepare` makes, its record 3 and those
 // `marked` names marked, the associative tooling window not used.
-Row ApplyTo(const char* why, std::function<void(FailedWrites&)> prepare, std::vector<ToolingAnswer> answers,
+Row ApplyTo(const char* why, std::function<void(FailedWrites&)> prepare, std::vector<ModalAnswer> answers,
             Outcome outcome, std::vector<std::int32_t> marked = {3}) {
   return {why,
           [prepare, marked](FailedWrites& t) {
@@ -1447,7 +1447,7 @@ const std::vector<Row>& ApplyToolingRows() {
 // through the dialog's Tooling button (its tooling dialogs answered from
 // `answers`), and Ok.
 Row NewToolIn(const char* why, const char* item, int index, const char* form, std::vector<Typed> typed,
-              std::vector<ToolingAnswer> answers, Outcome outcome) {
+              std::vector<ModalAnswer> answers, Outcome outcome) {
   return {why, LinesAndPunch,
           [item, index, form, typed, answers, outcome](FailedWrites& t) {
             return AnsweredRun(t, answers,
@@ -1465,7 +1465,7 @@ Row NewToolIn(const char* why, const char* item, int index, const char* form, st
 // Record 3 of `prepare`'s drawing edited in its dialog (opened by the pop-up
 // menu's item on it), retooled through the Tooling button, and Ok.
 Row EditedToolIn(const char* why, std::function<void(FailedWrites&)> prepare, const char* item, int index,
-                 const char* form, std::vector<Typed> typed, std::vector<ToolingAnswer> answers, Outcome outcome) {
+                 const char* form, std::vector<Typed> typed, std::vector<ModalAnswer> answers, Outcome outcome) {
   return {why, std::move(prepare),
           [item, index, form, typed, answers, outcome](FailedWrites& t) {
             return AnsweredRun(t, answers,
@@ -1487,6 +1487,36 @@ Outcome RoundPunchOf(std::int32_t n, float size) {
     EXPECT_TRUE(r.Tool.Tooled != 0 && r.Tool.Letter == "A") << "record " << n << " " << r.Tool.Letter.Str();
     EXPECT_EQ(r.Tool.Sizes[1], size) << "record " << n;
   };
+}
+
+// Find Shapes with its custom shapes: the custom shape TRI in the library
+// (defined from the triangle that became record 3) and a triangle of lines
+// like it, which the search finds to be TRI.
+Row FindCustomShapes() {
+  const ModalAnswer find = {"FindShapes", [](platform::Form& form) {
+                              form.Get<platform::CheckBox>("CustomCheck")->SetValue(1);
+                              form.Get<platform::CommandButton>("InptOk")->Press();
+                            }};
+  return {"find shapes with the custom shapes",
+          [](FailedWrites& t) {
+            DefinedShape(t);
+            t.Add(camtest::Line(500, 100, 540, 100));
+            t.Add(camtest::Line(540, 100, 500, 120));
+            t.Add(camtest::Line(500, 120, 500, 100));
+          },
+          [find](FailedWrites& t) {
+            return AnsweredRun(t, {find}, [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
+                               [](FailedWrites& f) {
+                                 int found = 0;
+                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+                                   const core::EntityRecord r = f.Record(n);
+                                   EXPECT_NE(r.Type, core::TypeLineProfile) << "record " << n;
+                                   if (r.Type == core::TypeCustomShape && r.Text.Trimmed() == "TRI") ++found;
+                                 }
+                                 EXPECT_EQ(found, 2);
+                               });
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
 }
 
 const std::vector<Row>& PatternToolingRows() {
@@ -1519,6 +1549,7 @@ const std::vector<Row>& PatternToolingRows() {
 
 INSTANTIATE_TEST_SUITE_P(ApplyTooling, FailedWriteOfACommand, ::testing::ValuesIn(ApplyToolingRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(PatternTooling, FailedWriteOfACommand, ::testing::ValuesIn(PatternToolingRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(FindCustomShapes, FailedWriteOfACommand, ::testing::Values(FindCustomShapes()), RowName);
 
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
