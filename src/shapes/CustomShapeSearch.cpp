@@ -169,6 +169,7 @@ void MatchCustomShapeLibrary(FoundDrawing& d, double step) {
     ShapeSearch.AutoFormValue = d.Records[k].CompSide;
     ShapeSearch.FormOpenMode = n;
     ShowShapeAutoForm();
+    if (ShapeSearch.WriteFailed) break;
     listed = false;
   }
   ShapeSearch.OkToAll = false;
@@ -193,6 +194,12 @@ void FinishCustomShapeSearch(FoundDrawing& d) {
     if (r.StatusCode >= 1000) r.StatusCode = static_cast<std::int16_t>(r.StatusCode - 1000);
     if (r.Type == core::TypeUndefinedShape) {
       SplitPlan plan = SplitLibraryShape(MainSession, r);
+      if (plan.WriteFailed) {
+        // The outline cannot come back as its lines and arcs: the search
+        // stops, and its run changes nothing.
+        ShapeSearch.WriteFailed = true;
+        return;
+      }
       if (plan.Erase) {
         if (plan.Pieces.empty()) out.Dropped.push_back(d.From[k]);
         for (std::size_t i = 0; i < plan.Pieces.size(); ++i) {
@@ -236,6 +243,7 @@ bool FindCustomShapes(FoundDrawing& d, double angleStep) {
   if (!Machine.UndefinedShapeDir.empty()) platform::MakeFolder(Machine.UndefinedShapeDir);
   ForgetShapeLibraryFolders();
   ShapeSearch.Run = &d;
+  ShapeSearch.WriteFailed = false;
   d.Compact();
   std::vector<Undefined> known;
   for (EntityRecord& r : d.Records) r.MarkFlag = 0;
@@ -245,12 +253,12 @@ bool FindCustomShapes(FoundDrawing& d, double angleStep) {
     std::vector<std::size_t> chain;
     if (ChainOutline(d.Records, &d.Gone, k, nullptr, chain)) stored = StoreUndefinedShape(d, chain, known);
   }
-  if (stored) {
-    MatchCustomShapeLibrary(d, angleStep);
-    FinishCustomShapeSearch(d);
-  }
+  if (stored) MatchCustomShapeLibrary(d, angleStep);
+  if (stored && !ShapeSearch.WriteFailed) FinishCustomShapeSearch(d);
+  const bool searched = stored && !ShapeSearch.WriteFailed;
   ShapeSearch.Run = nullptr;
   ShapeSearch.FormOpenMode = 0;
+  ShapeSearch.WriteFailed = false;
   ClearUndefinedShapeFiles();
-  return stored;
+  return searched;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1489,34 +1490,148 @@ Outcome RoundPunchOf(std::int32_t n, float size) {
   };
 }
 
+// The Find Shapes dialog with its Custom Shapes ticked, and Ok.
+const ModalAnswer kFindCustomShapes = {"FindShapes", [](platform::Form& form) {
+                                         form.Get<platform::CheckBox>("CustomCheck")->SetValue(1);
+                                         form.Get<platform::CommandButton>("InptOk")->Press();
+                                       }};
+
+// The triangle of DefineShape's row, moved to (x, y), as three lines.
+void Triangle(FailedWrites& t, float x, float y) {
+  t.Add(camtest::Line(x, y, x + 40, y));
+  t.Add(camtest::Line(x + 40, y, x, y + 20));
+  t.Add(camtest::Line(x, y + 20, x, y));
+}
+
+// No line is left, and `count` records are the custom shape TRI.
+Outcome CustomShapesFound(int count) {
+  return [count](FailedWrites& t) {
+    int found = 0;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      const core::EntityRecord r = t.Record(n);
+      EXPECT_NE(r.Type, core::TypeLineProfile) << "record " << n;
+      if (r.Type == core::TypeCustomShape && r.Text.Trimmed() == "TRI") ++found;
+    }
+    EXPECT_EQ(found, count);
+  };
+}
+
 // Find Shapes with its custom shapes: the custom shape TRI in the library
 // (defined from the triangle that became record 3) and a triangle of lines
 // like it, which the search finds to be TRI.
 Row FindCustomShapes() {
-  const ModalAnswer find = {"FindShapes", [](platform::Form& form) {
-                              form.Get<platform::CheckBox>("CustomCheck")->SetValue(1);
-                              form.Get<platform::CommandButton>("InptOk")->Press();
-                            }};
   return {"find shapes with the custom shapes",
           [](FailedWrites& t) {
             DefinedShape(t);
-            t.Add(camtest::Line(500, 100, 540, 100));
-            t.Add(camtest::Line(540, 100, 500, 120));
-            t.Add(camtest::Line(500, 120, 500, 100));
+            Triangle(t, 500, 100);
           },
-          [find](FailedWrites& t) {
-            return AnsweredRun(t, {find}, [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
+          [](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes}, [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
+                               CustomShapesFound(2));
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Find Shapes with its custom shapes over a triangle the library lacks: the
+// Define Shape dialog it opens for the outline is answered with the name
+// TRI, and Ok.
+Row FindAndDefineCustomShape() {
+  const ModalAnswer define = {"ShapeAutoForm", [](platform::Form& form) {
+                                platform::ComboBox* name = form.Get<platform::ComboBox>("ShapeCombo");
+                                name->SetFocus();
+                                name->SelectAllText();
+                                platform::TypeText(*name, "TRI");
+                                form.Get<platform::CommandButton>("ShapeOk")->Press();
+                              }};
+  return {"find shapes defining a custom shape",
+          [](FailedWrites& t) {
+            DefineShape().Prepare(t);
+            for (std::int32_t n = 3; n <= 5; ++n) {
+              core::EntityRecord r = t.Record(n);
+              r.MarkFlag = 0;
+              t.Put(n, r);
+            }
+            MainSession.MarkedCount = 0;
+          },
+          [define](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes, define},
+                               [](FailedWrites& f) { return f.Choose("FindShapesItem"); }, CustomShapesFound(1));
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Find Shapes with its custom shapes over a triangle the library lacks and
+// two half circles: the Define Shape dialog it opens for the triangle is
+// answered Split, so that the triangle comes back as its lines, and the
+// half circles are found to be a circle.
+Row FindShapesLeavingAnOutline() {
+  const ModalAnswer split = {"ShapeAutoForm", [](platform::Form& form) {
+                               form.Get<platform::CommandButton>("ShapeCncl")->Press();
+                             }};
+  return {"find shapes leaving an outline undefined",
+          [](FailedWrites& t) {
+            DefineShape().Prepare(t);
+            for (std::int32_t n = 3; n <= 5; ++n) {
+              core::EntityRecord r = t.Record(n);
+              r.MarkFlag = 0;
+              t.Put(n, r);
+            }
+            MainSession.MarkedCount = 0;
+            t.Add(camtest::Arc(500, 250, 10, 90, 180));
+            t.Add(camtest::Arc(500, 250, 10, 270, 180));
+          },
+          [split](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes, split},
+                               [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
                                [](FailedWrites& f) {
-                                 int found = 0;
-                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-                                   const core::EntityRecord r = f.Record(n);
-                                   EXPECT_NE(r.Type, core::TypeLineProfile) << "record " << n;
-                                   if (r.Type == core::TypeCustomShape && r.Text.Trimmed() == "TRI") ++found;
-                                 }
-                                 EXPECT_EQ(found, 2);
+                                 std::vector<std::int16_t> types;
+                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+                                   types.push_back(f.Record(n).Type);
+                                 EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeLineProfile), 3);
+                                 EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeCircle), 1);
                                });
           },
           "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Split of the marked custom shape TRI (record 3, as DefinedShape leaves
+// it) turned a quarter turn: its pieces are its three lines, turned with it.
+Row SplitTurnedCustomShape() {
+  return {"split a marked turned custom shape",
+          [](FailedWrites& t) {
+            DefinedShape(t);
+            core::EntityRecord shape = t.Record(3);
+            shape.Params[10] = 90;
+            shape.MarkFlag = 0;
+            core::UpdateEntity(shape);
+            t.Put(3, shape);
+            MainSession.MarkedCount = 0;
+            t.Mark(3);
+            t.Yes();
+          },
+          [](FailedWrites& t) {
+            return AnsweredRun(t, {}, [](FailedWrites& f) { return f.Choose("TransSplitItem", 2); },
+                               [](FailedWrites& f) {
+                                 int lines = 0, turnedLong = 0;
+                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+                                   const core::EntityRecord r = f.Record(n);
+                                   EXPECT_NE(r.Type, core::TypeCustomShape) << "record " << n;
+                                   if (r.Type != core::TypeLineProfile) continue;
+                                   ++lines;
+                                   const double across = std::fmod(r.Params[10], 180.0);
+                                   if (std::abs(r.Params[1] - 40) < 0.01 && std::abs(across - 90) < 0.01)
+                                     ++turnedLong;
+                                 }
+                                 EXPECT_EQ(lines, 3);
+                                 EXPECT_EQ(turnedLong, 1);
+                               });
+          }};
+}
+
+const std::vector<Row>& FindShapesRows() {
+  static const std::vector<Row> rows = {FindCustomShapes(), FindAndDefineCustomShape(), FindShapesLeavingAnOutline(),
+                                        SplitTurnedCustomShape()};
+  return rows;
 }
 
 const std::vector<Row>& PatternToolingRows() {
@@ -1549,7 +1664,7 @@ const std::vector<Row>& PatternToolingRows() {
 
 INSTANTIATE_TEST_SUITE_P(ApplyTooling, FailedWriteOfACommand, ::testing::ValuesIn(ApplyToolingRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(PatternTooling, FailedWriteOfACommand, ::testing::ValuesIn(PatternToolingRows()), RowName);
-INSTANTIATE_TEST_SUITE_P(FindCustomShapes, FailedWriteOfACommand, ::testing::Values(FindCustomShapes()), RowName);
+INSTANTIATE_TEST_SUITE_P(FindCustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(FindShapesRows()), RowName);
 
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
