@@ -1414,6 +1414,10 @@ const std::vector<Row>& ApplyToolingRows() {
               Holding(camtest::Arc(200, 200, 50, 0, 90)),
               {ProfileHeadPierced("ArcTol"), Tool("PtnTol", "Diameter", "3")},
               Both(Tooled(4, "P"), PiercedAt(3))),
+      ApplyTo("apply the profile head and a pierce punch to a marked circle",
+              Entered("ShapeItem", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "40"}}),
+              {ProfileHeadPierced("CircTol"), Tool("PtnTol", "Diameter", "3")},
+              Both(Tooled(4, "P"), Tooled(3, "A"))),
       ApplyTo("apply a nibbling tool to a marked circle",
               Entered("ShapeItem", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "40"}}),
               {Tool("CircTol", "Diameter", "5")}, Tooled(3, "A")),
@@ -1440,6 +1444,43 @@ const std::vector<Row>& ApplyToolingRows() {
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
       ApplyTo("apply a round punch to a marked circle pattern", Holding(ArcPattern(200, 200, 50, 0, 360, 6)),
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      {"force a round punch onto the marked",
+       [](FailedWrites& t) {
+         EverythingMarked(t);
+         View.UseAssociativeTooling = 0;
+       },
+       [](FailedWrites& t) {
+         return AnsweredRun(t, {Tool("PtnTol", "Diameter", "5")},
+                            [](FailedWrites& f) { return f.Choose("ToolingItem", 2); },
+                            Both(Tooled(6, "A"), Tooled(9, "A")));
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"micro-tags on the marked", EverythingMarked,
+       [](FailedWrites& t) {
+         const ModalAnswer tags = {"MicroTagForm", [](platform::Form& form) {
+                                     for (int box = 1; box <= 2; ++box) {
+                                       platform::TextBox& tag = *form.Get<platform::TextBox>("TagBox", box);
+                                       tag.SetFocus();
+                                       tag.SetSelStart(0);
+                                       tag.SetSelLength(static_cast<int>(tag.Text().size()));
+                                       platform::TypeText(tag, "1");
+                                     }
+                                     form.Get<platform::CommandButton>("InptOk")->Press();
+                                   }};
+         return AnsweredRun(t, {tags}, [](FailedWrites& f) { return f.Choose("MicroTagsItem"); },
+                            [](FailedWrites& f) { EXPECT_EQ(f.Record(3).Params[3], 1.0f); });
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"program stop on the marked", EverythingMarked,
+       [](FailedWrites& t) {
+         const ModalAnswer stop = {"MachFuncForm", [](platform::Form& form) {
+                                     form.Get<platform::OptionButton>("FuncOption", 1)->SetValue(true);
+                                     form.Get<platform::CommandButton>("InptOk")->Press();
+                                   }};
+         return AnsweredRun(t, {stop}, [](FailedWrites& f) { return f.Choose("MachFunctionItem"); },
+                            [](FailedWrites& f) { EXPECT_EQ(f.Record(3).MachFunction, 1); });
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
   };
   return rows;
 }
