@@ -1208,9 +1208,12 @@ const std::vector<Row>& MultiPartRows() {
 INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::ValuesIn(MultiPartRows()), RowName);
 
 // ------------------------------------------------------- tooling dialogs
-// The commands that open the tooling dialogs: Apply Tooling of the marked
-// records, each record's own tooling dialog answered as the user answers it,
-// and patterns tooled through the Tooling button of their input dialog.
+// The commands whose modal dialogs are answered as the user answers them,
+// from the event loop of each dialog: the Tooling menu on the marked records
+// (Apply Tooling opening each record's own tooling dialog, Force Tooling,
+// the micro-tags) and a machine function of the marked; punches and patterns
+// tooled through the Tooling button of their input dialog; Find Shapes with
+// its custom shapes and Define Shape, and the split of a custom shape.
 
 namespace {
 
@@ -1397,7 +1400,7 @@ Outcome PiercedAt(std::int32_t n) {
   };
 }
 
-const std::vector<Row>& ApplyToolingRows() {
+const std::vector<Row>& MarkedToolingRows() {
   static const std::vector<Row> rows = {
       ApplyTo("apply a round punch to a marked punch", Holding(camtest::Punch(200, 200)),
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
@@ -1435,6 +1438,24 @@ const std::vector<Row>& ApplyToolingRows() {
               {Tool("RdRctTol", "Diameter", "5")}, Tooled(3, "A")),
       ApplyTo("apply a nibbling tool to a marked rectangle", Holding(Rectangle(400, 200)),
               {Tool("RectTol1", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a square punch and a second tool to a marked rectangle", Holding(Rectangle(400, 200)),
+              {{"RectTol1",
+                [](platform::Form& form) {
+                  ChooseEntry(form, "ShapeList", "Square");
+                  ChooseEntry(form, "SizeList", "");
+                  ChooseEntry(form, "StationList", "");
+                  platform::ComboBox* angles = form.Get<platform::ComboBox>("AngleList");
+                  if (angles->Visible() && angles->ListIndex() < 0 && angles->ListCount() > 0) angles->SetListIndex(0);
+                  form.Get<platform::CheckBox>("YTolCheck")->SetValue(1);
+                  form.Get<platform::CommandButton>("YTolBttn")->Press();
+                  PressToolingOk(form);
+                }},
+               Tool("RectTol2", "Square", "")},
+              [](FailedWrites& t) {
+                const core::EntityRecord r = t.Record(3);
+                EXPECT_TRUE(r.Tool.Letter == "B") << r.Tool.Letter.Str();
+                EXPECT_TRUE(r.Pierce.Tooled != 0 && r.Pierce.Letter == "B") << r.Pierce.Letter.Str();
+              }),
       ApplyTo("apply a round punch to a marked line pattern",
               Entered("LinePatternItem", 1, "CLnPtnForm", {{3, "100"}, {6, "5"}}),
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
@@ -1669,13 +1690,13 @@ Row SplitTurnedCustomShape() {
           }};
 }
 
-const std::vector<Row>& FindShapesRows() {
+const std::vector<Row>& CustomShapeRows() {
   static const std::vector<Row> rows = {FindCustomShapes(), FindAndDefineCustomShape(), FindShapesLeavingAnOutline(),
                                         SplitTurnedCustomShape()};
   return rows;
 }
 
-const std::vector<Row>& PatternToolingRows() {
+const std::vector<Row>& PunchAndPatternToolingRows() {
   static const std::vector<Row> rows = {
       NewToolIn("new grid pattern tooled in its tooling dialog", "GridPatternItem", -1, "GridPtnForm",
                 {{3, "20"}, {4, "20"}, {5, "3"}, {6, "2"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
@@ -1686,6 +1707,10 @@ const std::vector<Row>& PatternToolingRows() {
       NewToolIn("new circle pattern tooled in its tooling dialog", "ArcPatternItem", -1, "PArcPtnForm",
                 {{1, "200"}, {2, "200"}, {3, "50"}, {6, "30"}, {7, "4"}}, {Tool("PtnTol", "Diameter", "5")},
                 RoundPunchOf(6, 5)),
+      NewToolIn("new cartesian punch tooled in its tooling dialog", "PunchItem", 1, "CPunchForm",
+                {{1, "30"}, {2, "40"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
+      EditedToolIn("edited punch tooled in its tooling dialog", Holding(camtest::Punch(200, 200)), "PUEditCPItem", 1,
+                   "CPunchForm", {{1, "210"}}, {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
       EditedToolIn("edited grid pattern tooled in its tooling dialog", Holding(GridPattern(500, 100)), "PUEditItem", -1,
                    "GridPtnForm", {{3, "40"}, {4, "20"}, {5, "20"}, {6, "20"}}, {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
       EditedToolIn("edited line pattern tooled in its tooling dialog",
@@ -1703,9 +1728,10 @@ const std::vector<Row>& PatternToolingRows() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(ApplyTooling, FailedWriteOfACommand, ::testing::ValuesIn(ApplyToolingRows()), RowName);
-INSTANTIATE_TEST_SUITE_P(PatternTooling, FailedWriteOfACommand, ::testing::ValuesIn(PatternToolingRows()), RowName);
-INSTANTIATE_TEST_SUITE_P(FindCustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(FindShapesRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(MarkedToolingCommands, FailedWriteOfACommand, ::testing::ValuesIn(MarkedToolingRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(PunchAndPatternTooling, FailedWriteOfACommand, ::testing::ValuesIn(PunchAndPatternToolingRows()),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(CustomShapeRows()), RowName);
 
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
