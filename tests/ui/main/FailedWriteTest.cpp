@@ -1594,6 +1594,18 @@ Row FindCustomShapes() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// The triangle of DefineShape's row, unmarked, and no custom shape TRI in
+// the library.
+void TriangleTheLibraryLacks(FailedWrites& t) {
+  DefineShape().Prepare(t);
+  for (std::int32_t n = 3; n <= 5; ++n) {
+    core::EntityRecord r = t.Record(n);
+    r.MarkFlag = 0;
+    t.Put(n, r);
+  }
+  MainSession.MarkedCount = 0;
+}
+
 // Find Shapes with its custom shapes over a triangle the library lacks: the
 // Define Shape dialog it opens for the outline is answered with the name
 // TRI, and Ok.
@@ -1606,15 +1618,7 @@ Row FindAndDefineCustomShape() {
                                 form.Get<platform::CommandButton>("ShapeOk")->Press();
                               }};
   return {"find shapes defining a custom shape",
-          [](FailedWrites& t) {
-            DefineShape().Prepare(t);
-            for (std::int32_t n = 3; n <= 5; ++n) {
-              core::EntityRecord r = t.Record(n);
-              r.MarkFlag = 0;
-              t.Put(n, r);
-            }
-            MainSession.MarkedCount = 0;
-          },
+          TriangleTheLibraryLacks,
           [define](FailedWrites& t) {
             return AnsweredRun(t, {kFindCustomShapes, define},
                                [](FailedWrites& f) { return f.Choose("FindShapesItem"); }, CustomShapesFound(1));
@@ -1632,13 +1636,7 @@ Row FindShapesLeavingAnOutline() {
                              }};
   return {"find shapes leaving an outline undefined",
           [](FailedWrites& t) {
-            DefineShape().Prepare(t);
-            for (std::int32_t n = 3; n <= 5; ++n) {
-              core::EntityRecord r = t.Record(n);
-              r.MarkFlag = 0;
-              t.Put(n, r);
-            }
-            MainSession.MarkedCount = 0;
+            TriangleTheLibraryLacks(t);
             t.Add(camtest::Arc(500, 250, 10, 90, 180));
             t.Add(camtest::Arc(500, 250, 10, 270, 180));
           },
