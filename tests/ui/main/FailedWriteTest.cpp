@@ -1207,7 +1207,7 @@ const std::vector<Row>& MultiPartRows() {
 
 INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::ValuesIn(MultiPartRows()), RowName);
 
-// ------------------------------------------------------- tooling dialogs
+// ----------------------------------------------------- answered dialogs
 // The commands whose modal dialogs are answered as the user answers them,
 // from the event loop of each dialog: the Tooling menu on the marked records
 // (Apply Tooling opening each record's own tooling dialog, Force Tooling,
@@ -1217,8 +1217,8 @@ INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::V
 
 namespace {
 
-// What the user does in one modal dialog (the form named), ending with its
-// Ok.
+// What the user does in one modal dialog (the form named), ending with the
+// button that closes it.
 struct ModalAnswer {
   const char* Form;
   std::function<void(platform::Form&)> Do;
@@ -1257,8 +1257,8 @@ ModalAnswer Tool(const char* formName, const char* type, const char* size) {
 }
 
 // The profile head chosen in the dialog `formName`, its cut pierced by a
-// punch chosen through "Pierce Tool" (the punch dialog answered as
-// `pierce`), then Ok.
+// punch chosen through "Pierce Tool" (the punch tooling dialog that opens
+// is answered by its own answer), then Ok.
 ModalAnswer ProfileHeadPierced(const char* formName) {
   return {formName, [](platform::Form& form) {
             ChooseEntry(form, "ShapeList", "Plasma Head");
@@ -1306,7 +1306,7 @@ void AnswerNext(const std::shared_ptr<Answering>& a) {
 }
 
 // Runs `run` with every modal dialog it opens answered from `answers`.
-bool WithModalAnswered(FailedWrites& t, const std::vector<ModalAnswer>& answers,
+bool WithDialogsAnswered(FailedWrites& t, const std::vector<ModalAnswer>& answers,
                          const std::function<bool(FailedWrites&)>& run) {
   auto a = std::make_shared<Answering>();
   a->Answers = answers;
@@ -1355,13 +1355,13 @@ Outcome Both(Outcome a, Outcome b) {
 // it left is checked.
 bool AnsweredRun(FailedWrites& t, const std::vector<ModalAnswer>& answers,
                  const std::function<bool(FailedWrites&)>& run, const Outcome& outcome) {
-  const bool done = WithModalAnswered(t, answers, run);
+  const bool done = WithDialogsAnswered(t, answers, run);
   if (done && platform::FailedWrite().empty() && outcome) outcome(t);
   return done;
 }
 
-// Apply Tooling of the drawing `prepare` makes, its record 3 and those
-// `marked` names marked, the associative tooling window not used.
+// Apply Tooling of the drawing `prepare` makes with the records `marked`
+// names marked, the associative tooling window not used.
 Row ApplyTo(const char* why, std::function<void(FailedWrites&)> prepare, std::vector<ModalAnswer> answers,
             Outcome outcome, std::vector<std::int32_t> marked = {3}) {
   return {why,
