@@ -1465,6 +1465,13 @@ const std::vector<Row>& MarkedToolingRows() {
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
       ApplyTo("apply a round punch to a marked circle pattern", Holding(ArcPattern(200, 200, 50, 0, 360, 6)),
               {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply tooling to everything marked", EverythingMarked,
+              {Tool("LineTol", "Diameter", "5"), Tool("ArcTol", "Diameter", "5"), Tool("PtnTol", "Diameter", "5"),
+               Tool("RectTol1", "Diameter", "5")},
+              [](FailedWrites& t) {
+                for (std::int32_t n = 3; n <= 9; ++n) Tooled(n, "A")(t);
+              },
+              {}),
       {"force a round punch onto the marked",
        [](FailedWrites& t) {
          EverythingMarked(t);
