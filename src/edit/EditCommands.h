@@ -110,7 +110,10 @@ bool RewriteRectanglesForOrder(EditSession& s, const std::function<bool()>& befo
 // writes nothing.
 void SegmentProfile(EditSession& s, std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,
                     const std::function<void(const core::EntityRecord&)>& append);
-void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,
+// False when the pieces could not be worked out because a scratch file could
+// not be written (a full disk): the record then goes on whole, and the
+// command must not stand.
+bool SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,
                  const std::function<void(const core::EntityRecord&)>& append);
 
 // Reorder and path.

@@ -181,6 +181,12 @@ bool Candidate(const EditSession& s, const EntityRecord& r) {
 
 }  // namespace
 
+bool ChangeStands(EditSession& s, bool changed) {
+  if (!s.CarriesDrawing) return changed;
+  SaveRestoreCopy();
+  return changed && workfiles::LastSaveSucceeded();
+}
+
 float ForcedPitch(const ToolingBlock& tool) {
   if (!(tool.Letter == "A")) return 0;
   const double d = tool.Sizes[1];
@@ -221,13 +227,14 @@ bool FitForcedTool(EntityRecord& e, const ToolingBlock& t, float pitch) {
   }
 }
 
-void RemoveMarkedTooling(EditSession& s) {
+bool RemoveMarkedTooling(EditSession& s) {
   HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(
       platform::MsgBox("Remove Tooling from Marked Entities ?",
                        platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2, "Strovane"));
-  if (HelperFlags.MsgBoxAnswer != platform::AnswerYes) return;
+  if (HelperFlags.MsgBoxAnswer != platform::AnswerYes) return false;
   SaveUndoState(s, -1);
-  if (!workfiles::LastSaveSucceeded()) return;
+  if (!workfiles::LastSaveSucceeded()) return false;
+  bool changed = false;
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     const EntityRecord* held = SessionRecord(s, n);
     if (held == nullptr || held->Type >= core::TypeMultiPart || held->MarkFlag == 0) continue;
@@ -238,18 +245,21 @@ void RemoveMarkedTooling(EditSession& s) {
     core::ClearLeadBlock(r.LeadOut);
     // The tooling box and the hits go with the tooling.
     core::UpdateEntity(r);
+    changed = !(r == *held) || changed;
     WriteSessionRecord(s, n, r);
   }
   RebuildToolsInUse(s);
-  if (s.CarriesDrawing) SaveRestoreCopy();
+  const bool stands = ChangeStands(s, changed);
   SessionRedraw(s, 0);
+  return stands;
 }
 
-void ForceMarkedTooling(EditSession& s) {
+bool ForceMarkedTooling(EditSession& s) {
   const ToolingBlock tool = Command.CurrentEntity.Tool;
   const float pitch = ForcedPitch(tool);
   SaveUndoState(s, -1);
-  if (!workfiles::LastSaveSucceeded()) return;
+  if (!workfiles::LastSaveSucceeded()) return false;
+  bool changed = false;
   const bool sheet = s.CarriesDrawing;
   s.ApplyFlag = -1;
   s.CancelRequested = 0;
@@ -266,6 +276,7 @@ void ForceMarkedTooling(EditSession& s) {
         r.MarkFlag = 0;
         --s.MarkedCount;
         WriteSessionRecord(s, n, r);
+        changed = true;
         DrawMarkedEntity(s, n, r, 1);
         RefreshCanvas(s);
         CountToolInUse(r, r.Tool);
@@ -284,25 +295,26 @@ void ForceMarkedTooling(EditSession& s) {
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
   RebuildToolsInUse(s);
-  if (sheet) SaveRestoreCopy();
+  return ChangeStands(s, changed);
 }
 
-void RemoveMarkedTooling() { RemoveMarkedTooling(MainSession); }
-void ForceMarkedTooling() { ForceMarkedTooling(MainSession); }
-void ApplyMarkedTooling() { ApplyMarkedTooling(MainSession); }
+bool RemoveMarkedTooling() { return RemoveMarkedTooling(MainSession); }
+bool ForceMarkedTooling() { return ForceMarkedTooling(MainSession); }
+bool ApplyMarkedTooling() { return ApplyMarkedTooling(MainSession); }
 
 void RunToolingCommand(EditSession& s, std::int16_t item) {
   if (item < kRemoveTooling || item > kMicroTags) return;
   if (!AnyEntitiesMarked(s)) return;
   SessionDisableMenus(s);
+  bool changed = false;
   switch (item) {
-    case kRemoveTooling: RemoveMarkedTooling(s); break;
-    case kApplyTooling: ApplyMarkedTooling(s); break;
+    case kRemoveTooling: changed = RemoveMarkedTooling(s); break;
+    case kApplyTooling: changed = ApplyMarkedTooling(s); break;
     case kForceTooling:
       // A cleared entity opens the punch tooling dialog as Force Tooling.
       core::ClearEntity(Command.CurrentEntity);
       ShowPtnTol(s);
-      if (Command.CurrentEntity.Tool.Tooled != 0) ForceMarkedTooling(s);
+      if (Command.CurrentEntity.Tool.Tooled != 0) changed = ForceMarkedTooling(s);
       break;
     default:
       if (MarkedToolingLinks.ShowMicroTagForm) MarkedToolingLinks.ShowMicroTagForm();
@@ -310,7 +322,7 @@ void RunToolingCommand(EditSession& s, std::int16_t item) {
   }
   std::int16_t refresh = -1;
   SessionUpdateMenus(s, refresh);
-  if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
+  if (s.CarriesDrawing && changed) Drawing.DrawingSaved = 0;
 }
 
 void RunToolingCommand(std::int16_t item) { RunToolingCommand(MainSession, item); }

@@ -44,16 +44,20 @@ extern core::EntityRecord ToolingTemplate;
 // back; the main drawing's also refreshes its restore copy. In the tooling
 // window a shape is tooled through its IT tooling dialog, never through a
 // second associative tooling window. The main window's are the calls
-// without a session.
-void RemoveMarkedTooling(EditSession& s);
-void ApplyMarkedTooling(EditSession& s);
-void ForceMarkedTooling(EditSession& s);
-void RemoveMarkedTooling();
-void ApplyMarkedTooling();
-void ForceMarkedTooling();
+// without a session. Each is true when it changed the drawing: false when
+// it was answered No, its checkpoint could not be taken, it tooled nothing
+// or its change was taken back (a full disk).
+bool RemoveMarkedTooling(EditSession& s);
+bool ApplyMarkedTooling(EditSession& s);
+bool ForceMarkedTooling(EditSession& s);
+bool RemoveMarkedTooling();
+bool ApplyMarkedTooling();
+bool ForceMarkedTooling();
 // The Tooling menu and its buttons of a window: 0 Remove, 1 Apply, 2 Force
 // Tooling, 3 the micro-tag dialog; another item does nothing, without the
 // warning. The main window's is RunToolingCommand (edit/EditCommands.h).
+// The main drawing is marked changed only by a command that changed it
+// (the micro-tag dialog marks it itself).
 void RunToolingCommand(EditSession& s, std::int16_t item);
 
 // Force Tooling. The pitch of a round tool ("A"; 0 for every other letter):

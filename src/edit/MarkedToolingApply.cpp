@@ -239,6 +239,7 @@ void FinishTooled(MarkedToolingRun& run, std::int32_t n, EntityRecord& r, const 
   --s.MarkedCount;
   core::UpdateEntity(r);
   WriteSessionRecord(s, n, r);
+  run.Changed = true;
   if (profileHead && punch.Type == core::TypePunch && punch.Tool.Tooled != 0) {
     run.Punches.emplace_back(n, punch);
     DrawMarkedEntity(s, n, punch, 1);
@@ -384,9 +385,9 @@ bool AcceptAppliedTooling(EntityRecord& e, EntityRecord& punch, bool dialogShown
   return true;
 }
 
-void ApplyMarkedTooling(EditSession& s) {
+bool ApplyMarkedTooling(EditSession& s) {
   SaveUndoState(s, -1);
-  if (!workfiles::LastSaveSucceeded()) return;
+  if (!workfiles::LastSaveSucceeded()) return false;
   s.ApplyFlag = -1;
   s.CancelRequested = 0;
   const bool sheet = s.CarriesDrawing;
@@ -426,10 +427,10 @@ void ApplyMarkedTooling(EditSession& s) {
     s.ApplyFlag = 0;
     s.CancelRequested = 0;
     DropUndoStateAfterDiskError(s);
-    return;
+    return false;
   }
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
   RebuildToolsInUse(s);
-  if (sheet) SaveRestoreCopy();
+  return ChangeStands(s, run.Changed);
 }

@@ -24,6 +24,8 @@ struct MarkedToolingRun {
   // along the scan (the main drawing only; the tooling drawing has no
   // sheet).
   bool Flips = false;
+  // An entity was tooled.
+  bool Changed = false;
 };
 
 // Tools the marked untooled entities like the one at `end`, just tooled
@@ -48,6 +50,11 @@ bool SettleAppliedShapeLeads(core::EntityRecord& shape, core::ToolingBlock& pier
 // windows offer.
 void DrawMarkedEntity(EditSession& s, std::int32_t n, const core::EntityRecord& record, std::int16_t mode);
 void CountToolInUse(const core::EntityRecord& record, const core::ToolingBlock& block);
+// The end of a command of the Tooling menu that `changed` records: the main
+// drawing's restore copy, which takes the change back when one of its
+// writes failed unsaid; true when the command changed the drawing and the
+// change stands.
+bool ChangeStands(EditSession& s, bool changed);
 // Lets the window's events run once (the Pause key is seen then).
 void YieldOnce(EditSession& s);
 // Records of the window's work file: in place (valid until the next write),

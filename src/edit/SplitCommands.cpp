@@ -77,14 +77,15 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
   const std::int32_t marked = s.MarkedCount;
 
   if (followSheet) BuildSheetTransform();
-  for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+  bool split = true;
+  for (std::int32_t n = 2; split && n <= s.RecordCount; ++n) {
     EntityRecord r = workfiles::ReadRecord(file, n);
     if (rules.Only > 0 ? n == rules.Only : rules.Take(s, r)) {
       const std::int32_t first = counter + 1;
       if (rules.Segments > 0)
         SegmentProfile(s, counter, r, rules.Segments, append);
       else
-        SplitEntity(s, counter, r, append);
+        split = SplitEntity(s, counter, r, append);
       // A replaced record's attachments go to its first piece.
       rewrite.Replace(n, first);
     } else {
@@ -93,7 +94,10 @@ bool RunSplitPass(EditSession& s, const PassRules& rules) {
     }
     if (followSheet && IsSheetRecord(r)) PopFlipRotate(n, r);
   }
-  const bool written = WriteRewrite(s, rewrite);
+  // A record whose pieces could not be worked out (a full disk) leaves the
+  // whole command unmade, said once.
+  if (!split) workfiles::ReportDiskError();
+  const bool written = split && WriteRewrite(s, rewrite);
   HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
   // Not written (a full disk, said already): the drawing as it was, its
   // marks too.

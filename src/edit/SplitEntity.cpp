@@ -118,10 +118,11 @@ SplitPlan SplitPlanOf(EditSession& s, const core::EntityRecord& source) {
   }
 }
 
-void SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,
+bool SplitEntity(EditSession& s, std::int32_t& counter, const core::EntityRecord& record,
                  const std::function<void(const core::EntityRecord&)>& append) {
   SplitPlan plan = SplitPlanOf(s, record);
   WriteSplitPlan(s, counter, record, plan, append);
+  return !plan.WriteFailed;
 }
 
 void SegmentProfile(EditSession& s, std::int32_t& counter, const core::EntityRecord& record, std::int16_t pieces,

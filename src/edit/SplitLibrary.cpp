@@ -54,11 +54,15 @@ SplitPlan KeptWithWarning(const core::EntityRecord& source) {
 }  // namespace
 
 std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double turn,
-                                                     const std::string& scratchName) {
+                                                     const std::string& scratchName, bool* notWritten) {
   std::vector<core::EntityRecord> records;
+  if (notWritten != nullptr) *notWritten = false;
   const std::string scratch = platform::JoinPath(Config.ProgramDir, scratchName);
   platform::DeleteFile(scratch);
-  if (!platform::CopyFileTo(drawing, scratch)) return records;
+  if (!platform::CopyFileTo(drawing, scratch)) {
+    if (notWritten != nullptr) *notWritten = platform::FileExists(drawing);
+    return records;
+  }
   platform::RecordFile copy;
   long last = 0;
   if (copy.Open(scratch, core::kEntityRecordSize)) {
@@ -66,8 +70,11 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
     if (copy.Get(1, bytes)) last = std::min<long>(core::EntityFromBytes(bytes).RecordCount, copy.Count());
     copy.Close();
   }
-  if (last >= 2) {
-    if (turn != 0) LinkRotateToolingFile(scratch, turn);
+  // Records left unturned would be pieces in the wrong place: none are
+  // read from a copy that could not be turned.
+  const bool turned = last < 2 || turn == 0 || LinkRotateToolingFile(scratch, turn);
+  if (!turned && notWritten != nullptr) *notWritten = true;
+  if (last >= 2 && turned) {
     std::vector<std::uint8_t> bytes;
     if (copy.Open(scratch, core::kEntityRecordSize) && copy.GetRange(2, last - 1, bytes)) {
       records.resize(static_cast<std::size_t>(last - 1));
@@ -87,8 +94,15 @@ SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
   const double stored = std::atof(LinkToolingEntryField(list, source.Tool.StationNumber, 3).c_str());
   const double turn = core::NormaliseAngle(static_cast<double>(source.Params[10]) - stored);
   HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
+  bool notWritten = false;
   std::vector<core::EntityRecord> records =
-      TurnedLibraryRecords(drawing, TurnsWithEntity(source.Type) ? turn : 0.0, kScratchName);
+      TurnedLibraryRecords(drawing, TurnsWithEntity(source.Type) ? turn : 0.0, kScratchName, &notWritten);
+  if (notWritten) {
+    // Not a missing drawing: the split cannot be made on this disk.
+    SplitPlan kept = KeepWhole(source);
+    kept.WriteFailed = true;
+    return kept;
+  }
 
   if (source.MachFunction != 0) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {

@@ -33,6 +33,10 @@ struct SplitPlan {
   bool Erase = false;
   // Each piece is recomputed before it is written.
   bool Update = false;
+  // The pieces could not be worked out: a scratch file of the split could
+  // not be written (a full disk). The record is kept whole, and the command
+  // that asked makes no change.
+  bool WriteFailed = false;
   std::vector<core::EntityRecord> Pieces;
 };
 
@@ -110,9 +114,10 @@ void PlaceCentreLine(core::EntityRecord& line, const core::PointXY& c, double le
 // Records 2 to the header's count of a library drawing, turned by `turn`
 // degrees about the origin, read through a scratch copy of the given name
 // in the program folder, which is deleted after; empty when the drawing
-// cannot be read.
+// cannot be read, and then `notWritten` (when given) tells whether that is
+// because the copy could not be written or turned (a full disk).
 std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing, double turn,
-                                                     const std::string& scratchName);
+                                                     const std::string& scratchName, bool* notWritten = nullptr);
 
 // A cleared piece of a type with its name, the source's status code, mark
 // flag and tool block.

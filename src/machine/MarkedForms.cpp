@@ -114,6 +114,14 @@ class MarkedDialog {
     if (MainWindow()) {
       if (changed > 0) Drawing.DrawingSaved = 0;
       SaveRestoreCopy();
+      // A write of the pass that failed took the drawing back to its
+      // checkpoint (without marks): the counts written back at unload are
+      // those of the drawing as it now stands.
+      if (!workfiles::LastSaveSucceeded()) {
+        records_ = s_->RecordCount;
+        stored_ = s_->StoredRecordCount;
+        marked_ = s_->MarkedCount;
+      }
     }
     HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
   }

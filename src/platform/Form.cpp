@@ -724,9 +724,11 @@ Form::~Form() {
   data_->controls.clear();
   data_->menus.clear();
   data_->closingByCode = true;
-  // Windows of forms shown over this one outlive it.
+  // Windows of forms shown over this one outlive it. Each one taken out
+  // leaves the window's list of children, so the list is read first.
   if (data_->window) {
-    for (QObject* child : data_->window->children()) {
+    const QObjectList children = data_->window->children();
+    for (QObject* child : children) {
       auto* owned = dynamic_cast<detail::FormWindowWidget*>(child);
       if (!owned) continue;
       owned->hide();

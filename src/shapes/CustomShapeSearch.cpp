@@ -42,7 +42,9 @@ struct Undefined {
 };
 
 // Replaces the chain by one undefined shape record in the start's place.
-void StoreUndefinedShape(FoundDrawing& d, const std::vector<std::size_t>& chain, std::vector<Undefined>& known) {
+// False, the drawing in memory untouched, when the outline's drawing could
+// not be written (a full disk): the search cannot compare it.
+bool StoreUndefinedShape(FoundDrawing& d, const std::vector<std::size_t>& chain, std::vector<Undefined>& known) {
   std::vector<EntityRecord> elements;
   elements.reserve(chain.size());
   for (std::size_t k : chain) elements.push_back(d.Records[k]);
@@ -63,7 +65,7 @@ void StoreUndefinedShape(FoundDrawing& d, const std::vector<std::size_t>& chain,
     n = NextFreeDrawingNumber(Machine.UndefinedShapeDir);
     outline.Header.IntParams[6] = static_cast<std::int16_t>(n);
     platform::DeleteFile(UndefinedDrawingPath(n));
-    WriteOutlineDrawing(UndefinedDrawingPath(n), outline);
+    if (!WriteOutlineDrawing(UndefinedDrawingPath(n), outline)) return false;
     known.push_back({n, outline});
   }
   const EntityRecord& h = outline.Header;
@@ -87,6 +89,7 @@ void StoreUndefinedShape(FoundDrawing& d, const std::vector<std::size_t>& chain,
   core::UpdateEntity(u);
   d.Records[chain.front()] = u;
   for (std::size_t i = 1; i < chain.size(); ++i) d.Gone[chain[i]] = 1;
+  return true;
 }
 
 // One custom shape of the library as the comparisons of a run see it: its
@@ -166,6 +169,7 @@ void MatchCustomShapeLibrary(FoundDrawing& d, double step) {
     ShapeSearch.AutoFormValue = d.Records[k].CompSide;
     ShapeSearch.FormOpenMode = n;
     ShowShapeAutoForm();
+    if (ShapeSearch.WriteFailed) break;
     listed = false;
   }
   ShapeSearch.OkToAll = false;
@@ -190,6 +194,12 @@ void FinishCustomShapeSearch(FoundDrawing& d) {
     if (r.StatusCode >= 1000) r.StatusCode = static_cast<std::int16_t>(r.StatusCode - 1000);
     if (r.Type == core::TypeUndefinedShape) {
       SplitPlan plan = SplitLibraryShape(MainSession, r);
+      if (plan.WriteFailed) {
+        // The outline cannot come back as its lines and arcs: the search
+        // stops, and its run changes nothing.
+        ShapeSearch.WriteFailed = true;
+        return;
+      }
       if (plan.Erase) {
         if (plan.Pieces.empty()) out.Dropped.push_back(d.From[k]);
         for (std::size_t i = 0; i < plan.Pieces.size(); ++i) {
@@ -228,22 +238,27 @@ void ConvertUndefinedShapes(std::int32_t n, const std::string& name, std::int16_
   }
 }
 
-void FindCustomShapes(FoundDrawing& d, double angleStep) {
+bool FindCustomShapes(FoundDrawing& d, double angleStep) {
   ClearUndefinedShapeFiles();
   if (!Machine.UndefinedShapeDir.empty()) platform::MakeFolder(Machine.UndefinedShapeDir);
   ForgetShapeLibraryFolders();
   ShapeSearch.Run = &d;
+  ShapeSearch.WriteFailed = false;
   d.Compact();
   std::vector<Undefined> known;
   for (EntityRecord& r : d.Records) r.MarkFlag = 0;
-  for (std::size_t k = 0; k < d.Size(); ++k) {
+  bool stored = true;
+  for (std::size_t k = 0; stored && k < d.Size(); ++k) {
     if (d.Gone[k] || !IsProfile(d.Records[k])) continue;
     std::vector<std::size_t> chain;
-    if (ChainOutline(d.Records, &d.Gone, k, nullptr, chain)) StoreUndefinedShape(d, chain, known);
+    if (ChainOutline(d.Records, &d.Gone, k, nullptr, chain)) stored = StoreUndefinedShape(d, chain, known);
   }
-  MatchCustomShapeLibrary(d, angleStep);
-  FinishCustomShapeSearch(d);
+  if (stored) MatchCustomShapeLibrary(d, angleStep);
+  if (stored && !ShapeSearch.WriteFailed) FinishCustomShapeSearch(d);
+  const bool searched = stored && !ShapeSearch.WriteFailed;
   ShapeSearch.Run = nullptr;
   ShapeSearch.FormOpenMode = 0;
+  ShapeSearch.WriteFailed = false;
   ClearUndefinedShapeFiles();
+  return searched;
 }

@@ -231,7 +231,7 @@ void InstallShapeLibraryLinks() {
   SubsystemLinks.ShapeLibraryPath = ShapeLibraryPath;
   SubsystemLinks.ShapeLibraryPathToRead = ShapeLibraryPathToRead;
   SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
-  SubsystemLinks.RotateToolingFile = [](const std::string& path, double angle) { RotateToolingFile(path, angle); };
+  SubsystemLinks.RotateToolingFile = RotateToolingFile;
   // The symmetry of a stored tooling (tooling/ToolAngles.h), which the part
   // rotation step asks for an associative tooling.
   SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;

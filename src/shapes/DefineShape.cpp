@@ -171,6 +171,13 @@ void Ok(platform::Form& f, DialogState& st) {
   std::int16_t comp = ChosenCompensation(f);
   EntityRecord header;
   const Stored stored = StoreCustomShape(name, comp, header);
+  if (stored == Stored::Failed && st.Automatic) {
+    // The search cannot give the outline the shape asked for: it stops,
+    // and its run changes nothing (the run says "Disk Error !").
+    ShapeSearch.WriteFailed = true;
+    f.Unload();
+    return;
+  }
   if (stored != Stored::Yes) {
     // A shape that could not be stored whole changes no drawing; the
     // dialog stays with what was typed.
@@ -251,8 +258,9 @@ void Load(platform::Form& f, DialogState& st) {
   st.UndefinedNumber = ShapeSearch.FormOpenMode;
   st.Compensation = ShapeSearch.AutoFormValue;
   const std::string undefined = Machine.UndefinedShapeDir + core::IntegerToText(st.UndefinedNumber) + ".drw";
-  if (st.UndefinedNumber > 0 && platform::FileExists(undefined)) CopyLibraryFile(undefined, Work.DrawShapeFile);
-  st.ValidShape = platform::FileExists(Work.DrawShapeFile);
+  st.ShapeFileFailed = st.UndefinedNumber > 0 && platform::FileExists(undefined) &&
+                      !CopyLibraryFile(undefined, Work.DrawShapeFile);
+  st.ValidShape = !st.ShapeFileFailed && platform::FileExists(Work.DrawShapeFile);
   if (st.ValidShape) {
     OrientShapeFile(st.Compensation);
     FillCustomShapeList(Combo(f), SuggestShapeName(Drawing.JobName, st.Compensation));
@@ -456,6 +464,9 @@ void ShowShapeAutoForm() {
   platform::Form& form = AutoForm();
   form.Load();
   if (!AutoState.ValidShape) {
+    // An outline that could not be handed to the dialog (a full disk) stops
+    // the search.
+    if (AutoState.ShapeFileFailed) ShapeSearch.WriteFailed = true;
     form.Unload();
     return;
   }

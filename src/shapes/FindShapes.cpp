@@ -154,7 +154,14 @@ bool RunFindShapes(bool customShapes, double angleStep) {
   FoundDrawing d(MainEntities());
   RunShapeRecognisers(d);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
-  if (customShapes) FindCustomShapes(d, angleStep);
+  if (customShapes && !FindCustomShapes(d, angleStep)) {
+    // The search could not be made (a full disk): nothing is found, its
+    // checkpoint goes, and the failure is said once.
+    workfiles::ReportDiskError();
+    DiscardUndoState(MainSession);
+    RedrawDrawing(-1);
+    return false;
+  }
   PutProfilesLast(d);
   if (!WriteFoundDrawing(d)) {
     // Not written (a full disk, said already): the drawing as it was, and

@@ -28,6 +28,10 @@ struct ShapeSearchState {
   std::int16_t AutoFormValue = 0;
   std::int32_t FormOpenMode = 0;
   FoundDrawing* Run = nullptr;  // set while a search runs
+  // A file the search writes (an outline handed to Define Shape, a shape it
+  // stores) could not be written: the search stops, and its run changes
+  // nothing.
+  bool WriteFailed = false;
 };
 extern ShapeSearchState ShapeSearch;
 
@@ -39,5 +43,7 @@ void ConvertUndefinedShapes(std::int32_t n, const std::string& name, std::int16_
 // remaining closed outlines become custom shape records when the library
 // holds their shape at one of the angles 0, step, 2 step, ... below 360,
 // the others are offered to Define Shape and what stays undefined comes
-// back as its lines and arcs.
-void FindCustomShapes(FoundDrawing& d, double angleStep);
+// back as its lines and arcs. False when a file of the search could not be
+// written (an outline's drawing, a shape defined in Define Shape: a full
+// disk): the run's drawing is then half searched and must not be written.
+bool FindCustomShapes(FoundDrawing& d, double angleStep);

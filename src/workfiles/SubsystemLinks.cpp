@@ -27,8 +27,8 @@ std::string LinkToolingEntryField(const std::string& listPath, std::int16_t inde
   }
 }
 
-void LinkRotateToolingFile(const std::string& drawingPath, double angle) {
-  if (SubsystemLinks.RotateToolingFile) SubsystemLinks.RotateToolingFile(drawingPath, angle);
+bool LinkRotateToolingFile(const std::string& drawingPath, double angle) {
+  return !SubsystemLinks.RotateToolingFile || SubsystemLinks.RotateToolingFile(drawingPath, angle);
 }
 
 float LinkEntityToolingSymmetry(const core::EntityRecord& record) {

@@ -53,7 +53,7 @@ struct SubsystemLinkSet {
       ShapeLibraryPathToRead;
   std::function<std::string(const std::string& listPath, std::int16_t index, std::int16_t field)>
       GetToolingEntryField;
-  std::function<void(const std::string& drawingPath, double angle)> RotateToolingFile;
+  std::function<bool(const std::string& drawingPath, double angle)> RotateToolingFile;
   std::function<float(const core::EntityRecord&)> EntityToolingSymmetry;
   // The custom shapes of the library in a list, the one named selected; a
   // custom shape's drawing; the preview of a drawing turned by an angle.
@@ -86,8 +86,9 @@ std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::in
 // texts empty).
 std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field);
 // Turns every record of a drawing file about the origin; without the
-// library the drawing stays as it is.
-void LinkRotateToolingFile(const std::string& drawingPath, double angle);
+// library the drawing stays as it is. False when the turned records could
+// not be written (a full disk): the file is then as it was, unturned.
+bool LinkRotateToolingFile(const std::string& drawingPath, double angle);
 // Rotation symmetry (degrees) of an associative tooling's library drawing;
 // 0 without it.
 float LinkEntityToolingSymmetry(const core::EntityRecord& record);

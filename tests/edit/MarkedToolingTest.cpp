@@ -137,13 +137,14 @@ TEST_F(MarkedTooling, RemoveToolingAsksWithNoTheDefaultThenClearsTheMarkedAndUnd
   ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"Remove Tooling from Marked Entities ?"});
   EXPECT_EQ(dialogs.messages[0].style, platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2);
   EXPECT_EQ(Records(), before);
-  EXPECT_EQ(Drawing.DrawingSaved, 0);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);  // nothing changed: still as saved
   EXPECT_EQ(menus, (std::vector<std::string>{"off", "on"}));
   EXPECT_FALSE(CheckpointTaken());
 
   dialogs.answers.push_back(platform::AnswerYes);
   RunToolingCommand(0);
   EXPECT_EQ(HelperFlags.MsgBoxAnswer, platform::AnswerYes);
+  EXPECT_EQ(Drawing.DrawingSaved, 0);
   for (std::int32_t n : {a, b}) {
     SCOPED_TRACE(n);
     const core::EntityRecord r = session.Record(n);
@@ -372,6 +373,67 @@ TEST_F(MarkedTooling, PauseInADialogStopsTheRunAndCancelGoesOn) {
   EXPECT_EQ(MainSession.ApplyFlag, 0);
 }
 
+// The Tooling menu marks the drawing changed when it changed it, and only
+// then: a No, a checkpoint that could not be written or a dialog cancelled
+// leaves a saved drawing saved.
+struct SavedCase {
+  const char* Why;
+  std::int16_t Item;
+  bool Yes;               // Remove Tooling answered Yes
+  bool CheckpointFails;   // the disk has no room for the command's checkpoint
+  const char* Answer;     // the punch tooling dialog's button ("" when it does not open)
+  bool Changed;
+};
+
+void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.Why; }
+
+class ToolingMenuSaved : public MarkedTooling, public ::testing::WithParamInterface<SavedCase> {};
+
+TEST_P(ToolingMenuSaved, MarksTheDrawingChangedOnlyWhenItChangedIt) {
+  const SavedCase& c = GetParam();
+  core::EntityRecord tooled = Punch(5, 5);
+  tooled.Tool = Tool("A", "Round 5", 5, 5, 1);
+  AddMarked(tooled);
+  AddMarked(Punch(10, 10));
+  const std::vector<core::EntityRecord> before = Records();
+  if (c.Yes) dialogs.answers.push_back(platform::AnswerYes);
+  if (c.Answer[0] != '\0') {
+    const std::string button = c.Answer;
+    WhenOpen(PtnTolDialog(MainSession), [button](platform::Form& form) {
+      Pick(form, "SizeList", "3");
+      Press(form, button.c_str());
+    });
+  }
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  Drawing.DrawingSaved = -1;
+  {
+    // A disk too full for a copy of the work file: the checkpoint fails.
+    const long long size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
+    std::unique_ptr<testsupport::FileSizeLimit> full;
+    if (c.CheckpointFails) full = std::make_unique<testsupport::FileSizeLimit>(size - 100);
+    RunToolingCommand(c.Item);
+  }
+  UndoHooks.ShowWarning = nullptr;
+  EXPECT_EQ(Drawing.DrawingSaved, c.Changed ? 0 : -1);
+  EXPECT_EQ(Unmarked(Records()) != Unmarked(before), c.Changed);
+  const bool asked = c.Item == 0 ? c.Yes : c.Item == 1 || std::string(c.Answer) == "ToolingOk";
+  EXPECT_EQ(CheckpointTaken(), asked && !c.CheckpointFails);
+  EXPECT_EQ(warnings, c.CheckpointFails ? std::vector<std::string>{"Disk Error !"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkedTooling, ToolingMenuSaved,
+    ::testing::Values(SavedCase{"RemoveAnsweredNo", 0, false, false, "", false},
+                      SavedCase{"RemoveWithoutItsCheckpoint", 0, true, true, "", false},
+                      SavedCase{"Remove", 0, true, false, "", true},
+                      SavedCase{"ApplyWithoutItsCheckpoint", 1, false, true, "", false},
+                      SavedCase{"ApplyCancelled", 1, false, false, "ToolingCncl", false},
+                      SavedCase{"Apply", 1, false, false, "ToolingOk", true},
+                      SavedCase{"ForceWithoutItsCheckpoint", 2, false, true, "ToolingOk", false},
+                      SavedCase{"ForceCancelled", 2, false, false, "ToolingCncl", false},
+                      SavedCase{"Force", 2, false, false, "ToolingOk", true}),
+    [](const ::testing::TestParamInfo<SavedCase>& info) { return std::string(info.param.Why); });
 
 // The tooling window's drawing: the same commands on ToolingSession, its
 // work file only, one tooling undo checkpoint each.

@@ -57,6 +57,7 @@ class LibraryFixture : public ::testing::Test {
         workfiles::WriteRecord(f, n, r);
       }
       f.Close();
+      return true;
     };
   }
 

@@ -303,6 +303,32 @@ TEST(Form, AnOwnedFormOutlivesItsOwner) {
   dialog.Unload();
 }
 
+// Every form shown over the owner outlives it, however many there are, with
+// its controls.
+TEST(Form, EveryOwnedFormOutlivesItsOwner) {
+  auto owner = std::make_unique<Form>("CAM");
+  owner->Show();
+  std::vector<std::unique_ptr<Form>> dialogs;
+  for (const char* name : {"LineTol", "ArcTol", "PtnTol", "RectTol1", "CircTol"}) {
+    dialogs.push_back(std::make_unique<Form>(name));
+    Form& dialog = *dialogs.back();
+    dialog.Add<ComboBox>("ShapeList");
+    dialog.Show(owner.get());
+    dialog.Unload();
+  }
+  owner.reset();
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog->Name());
+    dialog->Show();
+    EXPECT_TRUE(dialog->Visible());
+    ComboBox& list = *dialog->Get<ComboBox>("ShapeList");
+    list.AddItem("Diameter");
+    EXPECT_EQ(list.ListCount(), 1);
+    list.Clear();
+    dialog->Unload();
+  }
+}
+
 TEST(Form, TimersStopWhenTheFormUnloads) {
   Form form("Timers");
   auto& timer = form.Add<Timer>("BlinkTimer");

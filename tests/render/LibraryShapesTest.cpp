@@ -35,6 +35,7 @@ class LibraryShapesTest : public ShapeFixture {
     SubsystemLinks.RotateToolingFile = [this](const std::string& path, double angle) {
       turns.push_back(angle);
       turnedFile = path;
+      return true;
     };
   }
   ~LibraryShapesTest() override {

@@ -138,7 +138,7 @@ class AssociativeRedraw : public ::testing::Test {
     SubsystemLinks.GetToolingEntryField = [](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? std::string("0") : std::string();
     };
-    SubsystemLinks.RotateToolingFile = [](const std::string&, double) {};
+    SubsystemLinks.RotateToolingFile = [](const std::string&, double) { return true; };
   }
   ~AssociativeRedraw() override {
     SubsystemLinks.Reset();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1205,6 +1206,537 @@ const std::vector<Row>& MultiPartRows() {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(PartLayoutCommands, FailedWriteOfACommand, ::testing::ValuesIn(MultiPartRows()), RowName);
+
+// ----------------------------------------------------- answered dialogs
+// The commands whose modal dialogs are answered as the user answers them,
+// from the event loop of each dialog: the Tooling menu on the marked records
+// (Apply Tooling opening each record's own tooling dialog, Force Tooling,
+// the micro-tags) and a machine function of the marked; punches and patterns
+// tooled through the Tooling button of their input dialog; Find Shapes with
+// its custom shapes and Define Shape, and the split of a custom shape.
+
+namespace {
+
+// What the user does in one modal dialog (the form named), ending with the
+// button that closes it.
+struct ModalAnswer {
+  const char* Form;
+  std::function<void(platform::Form&)> Do;
+};
+
+// Chooses the entry `text` of a list ("" its first entry).
+void ChooseEntry(platform::Form& form, const char* name, const std::string& text) {
+  platform::ComboBox* list = form.Get<platform::ComboBox>(name);
+  if (list == nullptr) {
+    ADD_FAILURE() << form.Name() << " has no " << name;
+    return;
+  }
+  for (int k = 0; k < list->ListCount(); ++k)
+    if (text.empty() ? k == 0 : list->List(k) == text) {
+      list->SetListIndex(k);
+      return;
+    }
+  ADD_FAILURE() << form.Name() << " offers no " << (text.empty() ? "entry" : text) << " in " << name;
+}
+
+void PressToolingOk(platform::Form& form) { form.Get<platform::CommandButton>("ToolingOk")->Press(); }
+
+// A punching tool chosen in the dialog `formName`: its type and size, the
+// first station offered (and the first angle, for a fixed station that
+// lists them), then Ok.
+ModalAnswer Tool(const char* formName, const char* type, const char* size) {
+  return {formName, [type, size](platform::Form& form) {
+            ChooseEntry(form, "ShapeList", type);
+            ChooseEntry(form, "SizeList", size);
+            ChooseEntry(form, "StationList", "");
+            platform::ComboBox* angles = form.Get<platform::ComboBox>("AngleList");
+            if (angles != nullptr && angles->Visible() && angles->ListIndex() < 0 && angles->ListCount() > 0)
+              angles->SetListIndex(0);
+            PressToolingOk(form);
+          }};
+}
+
+// The profile head chosen in the dialog `formName`, its cut pierced by a
+// punch chosen through "Pierce Tool" (the punch tooling dialog that opens
+// is answered by its own answer), then Ok.
+ModalAnswer ProfileHeadPierced(const char* formName) {
+  return {formName, [](platform::Form& form) {
+            ChooseEntry(form, "ShapeList", "Plasma Head");
+            form.Get<platform::CommandButton>("PierceBttn")->Press();
+            PressToolingOk(form);
+          }};
+}
+
+// The modal dialogs a command opens, answered one after another (a dialog
+// opened from one being answered, too) until the command returns.
+struct Answering {
+  std::vector<ModalAnswer> Answers;
+  std::vector<const platform::Form*> Busy;  // the dialogs being answered
+  bool Over = false;
+};
+
+platform::Form* DialogToAnswer(const Answering& a) {
+  platform::Form* found = nullptr;
+  for (platform::Form* f : platform::LoadedForms())
+    if (f->IsModal() && std::find(a.Busy.begin(), a.Busy.end(), f) == a.Busy.end()) found = f;
+  return found;
+}
+
+void AnswerNext(const std::shared_ptr<Answering>& a) {
+  if (a->Over) return;
+  platform::Form* form = DialogToAnswer(*a);
+  // The next look: soon while nothing is up yet, and at once from the loop
+  // of a dialog the answer opens.
+  platform::CallLater(form == nullptr ? 1 : 0, [a] { AnswerNext(a); });
+  if (form == nullptr) return;
+  const ModalAnswer* answer = nullptr;
+  for (const ModalAnswer& t : a->Answers)
+    if (form->Name() == t.Form) answer = &t;
+  a->Busy.push_back(form);
+  if (answer == nullptr)
+    ADD_FAILURE() << form->Name() << " (" << form->Caption() << ") came up unasked";
+  else
+    answer->Do(*form);
+  // A dialog that refuses its answer would hold the command: it is closed.
+  if (form->Loaded()) {
+    if (answer != nullptr) ADD_FAILURE() << form->Name() << " stayed open after its Ok";
+    platform::CloseByUser(*form);
+  }
+  a->Busy.erase(std::find(a->Busy.begin(), a->Busy.end(), form));
+}
+
+// Runs `run` with every modal dialog it opens answered from `answers`.
+bool WithDialogsAnswered(FailedWrites& t, const std::vector<ModalAnswer>& answers,
+                         const std::function<bool(FailedWrites&)>& run) {
+  auto a = std::make_shared<Answering>();
+  a->Answers = answers;
+  platform::CallLater(0, [a] { AnswerNext(a); });
+  const bool done = run(t);
+  a->Over = true;
+  return done;
+}
+
+core::EntityRecord ArcPattern(float cx, float cy, float radius, float start, float sweep, std::int16_t hits) {
+  core::EntityRecord p;
+  core::ClearEntity(p);
+  p.Type = core::TypeArcPattern;
+  p.Name = "Arc Pattern";
+  p.Points[4] = {cx, cy};
+  p.Params[1] = radius;
+  p.Params[10] = start;
+  p.Params[11] = sweep;
+  p.Params[12] = sweep / (std::abs(sweep) == 360.0f ? hits : hits - 1);
+  p.IntParams[1] = hits;
+  p.IntParams[6] = 2;
+  core::UpdateEntity(p);
+  return p;
+}
+
+// What a run leaves, checked when none of its writes failed.
+using Outcome = std::function<void(FailedWrites&)>;
+
+// Record n tooled with the tool letter and unmarked.
+Outcome Tooled(std::int32_t n, const char* letter) {
+  return [n, letter](FailedWrites& t) {
+    const core::EntityRecord r = t.Record(n);
+    EXPECT_TRUE(r.Tool.Tooled != 0 && r.Tool.Letter == letter) << "record " << n << " " << r.Tool.Letter.Str();
+    EXPECT_EQ(r.MarkFlag, 0) << "record " << n;
+  };
+}
+
+Outcome Both(Outcome a, Outcome b) {
+  return [a, b](FailedWrites& t) {
+    a(t);
+    b(t);
+  };
+}
+
+// Runs `run` with its dialogs answered; when none of its writes failed, what
+// it left is checked.
+bool AnsweredRun(FailedWrites& t, const std::vector<ModalAnswer>& answers,
+                 const std::function<bool(FailedWrites&)>& run, const Outcome& outcome) {
+  const bool done = WithDialogsAnswered(t, answers, run);
+  if (done && platform::FailedWrite().empty() && outcome) outcome(t);
+  return done;
+}
+
+// Apply Tooling of the drawing `prepare` makes with the records `marked`
+// names marked, the associative tooling window not used.
+Row ApplyTo(const char* why, std::function<void(FailedWrites&)> prepare, std::vector<ModalAnswer> answers,
+            Outcome outcome, std::vector<std::int32_t> marked = {3}) {
+  return {why,
+          [prepare, marked](FailedWrites& t) {
+            View.UseAssociativeTooling = 0;
+            prepare(t);
+            for (std::int32_t n : marked) t.Mark(n);
+          },
+          [answers, outcome](FailedWrites& t) {
+            return AnsweredRun(t, answers, [](FailedWrites& f) { return f.Choose("ToolingItem", 1); }, outcome);
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Two punches, a line between them (records 3, 4, 5).
+void PunchLinePunch(FailedWrites& t) {
+  t.Add(camtest::Punch(200, 200));
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Punch(250, 200));
+}
+
+// Two lines, a punch between them (records 3, 4, 5).
+void LinePunchLine(FailedWrites& t) {
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Punch(300, 300));
+  t.Add(camtest::Line(0, 50, 100, 50));
+}
+
+// A pierce punch before record n (the record after it the profile cut).
+Outcome PiercedAt(std::int32_t n) {
+  return [n](FailedWrites& t) {
+    const core::EntityRecord punch = t.Record(n);
+    EXPECT_EQ(punch.Type, core::TypePunch);
+    EXPECT_TRUE(punch.Tool.Letter == "A") << punch.Tool.Letter.Str();
+    EXPECT_EQ(punch.Points[4], t.Record(n + 1).Points[1]);
+  };
+}
+
+const std::vector<Row>& MarkedToolingRows() {
+  static const std::vector<Row> rows = {
+      ApplyTo("apply a round punch to a marked punch", Holding(camtest::Punch(200, 200)),
+              {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a round punch to two like marked punches", PunchLinePunch, {Tool("PtnTol", "Diameter", "5")},
+              Both(Tooled(3, "A"), Tooled(5, "A")), {3, 5}),
+      ApplyTo("apply a nibbling tool to a marked line", Holding(camtest::Line(0, 0, 100, 0)),
+              {Tool("LineTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply the profile head and a pierce punch to two marked lines", LinePunchLine,
+              {ProfileHeadPierced("LineTol"), Tool("PtnTol", "Diameter", "3")},
+              Both(Both(Tooled(4, "P"), Tooled(7, "P")), Both(PiercedAt(3), PiercedAt(6))), {3, 5}),
+      ApplyTo("apply a nibbling tool to a marked arc", Holding(camtest::Arc(200, 200, 50, 0, 90)),
+              {Tool("ArcTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply the profile head and a pierce punch to a marked arc",
+              Holding(camtest::Arc(200, 200, 50, 0, 90)),
+              {ProfileHeadPierced("ArcTol"), Tool("PtnTol", "Diameter", "3")},
+              Both(Tooled(4, "P"), PiercedAt(3))),
+      ApplyTo("apply the profile head and a pierce punch to a marked circle",
+              Entered("ShapeItem", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "40"}}),
+              {ProfileHeadPierced("CircTol"), Tool("PtnTol", "Diameter", "3")},
+              Both(Tooled(4, "P"), Tooled(3, "A"))),
+      ApplyTo("apply a nibbling tool to a marked circle",
+              Entered("ShapeItem", 1, "CircleForm", {{1, "80"}, {2, "120"}, {3, "40"}}),
+              {Tool("CircTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a nibbling tool to a marked single D",
+              Entered("ShapeItem", 2, "SingleDForm", {{1, "80"}, {2, "120"}, {3, "40"}, {4, "30"}}),
+              {Tool("SngldTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a nibbling tool to a marked double D",
+              Entered("ShapeItem", 3, "DoubleDForm", {{1, "80"}, {2, "120"}, {3, "40"}, {4, "30"}}),
+              {Tool("DbldTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a nibbling tool to a marked obround",
+              Entered("ShapeItem", 4, "ObroundForm", {{1, "80"}, {2, "120"}, {3, "60"}, {4, "20"}}),
+              {Tool("ObrndTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a nibbling tool to a marked rad rect",
+              Entered("ShapeItem", 5, "RadRectForm", {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}, {5, "5"}}),
+              {Tool("RdRctTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a nibbling tool to a marked rectangle", Holding(Rectangle(400, 200)),
+              {Tool("RectTol1", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a square punch and a second tool to a marked rectangle", Holding(Rectangle(400, 200)),
+              {{"RectTol1",
+                [](platform::Form& form) {
+                  ChooseEntry(form, "ShapeList", "Square");
+                  ChooseEntry(form, "SizeList", "");
+                  ChooseEntry(form, "StationList", "");
+                  platform::ComboBox* angles = form.Get<platform::ComboBox>("AngleList");
+                  if (angles->Visible() && angles->ListIndex() < 0 && angles->ListCount() > 0) angles->SetListIndex(0);
+                  form.Get<platform::CheckBox>("YTolCheck")->SetValue(1);
+                  form.Get<platform::CommandButton>("YTolBttn")->Press();
+                  PressToolingOk(form);
+                }},
+               Tool("RectTol2", "Square", "")},
+              [](FailedWrites& t) {
+                const core::EntityRecord r = t.Record(3);
+                EXPECT_TRUE(r.Tool.Letter == "B") << r.Tool.Letter.Str();
+                EXPECT_TRUE(r.Pierce.Tooled != 0 && r.Pierce.Letter == "B") << r.Pierce.Letter.Str();
+              }),
+      ApplyTo("apply a round punch to a marked line pattern",
+              Entered("LinePatternItem", 1, "CLnPtnForm", {{3, "100"}, {6, "5"}}),
+              {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a round punch to a marked grid pattern", Holding(GridPattern(500, 100)),
+              {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a round punch to a marked arc pattern", Holding(ArcPattern(200, 200, 50, 0, 90, 4)),
+              {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply a round punch to a marked circle pattern", Holding(ArcPattern(200, 200, 50, 0, 360, 6)),
+              {Tool("PtnTol", "Diameter", "5")}, Tooled(3, "A")),
+      ApplyTo("apply tooling to everything marked", EverythingMarked,
+              {Tool("LineTol", "Diameter", "5"), Tool("ArcTol", "Diameter", "5"), Tool("PtnTol", "Diameter", "5"),
+               Tool("RectTol1", "Diameter", "5")},
+              [](FailedWrites& t) {
+                for (std::int32_t n = 3; n <= 9; ++n) Tooled(n, "A")(t);
+              },
+              {}),
+      {"force a round punch onto the marked",
+       [](FailedWrites& t) {
+         EverythingMarked(t);
+         View.UseAssociativeTooling = 0;
+       },
+       [](FailedWrites& t) {
+         return AnsweredRun(t, {Tool("PtnTol", "Diameter", "5")},
+                            [](FailedWrites& f) { return f.Choose("ToolingItem", 2); },
+                            Both(Tooled(6, "A"), Tooled(9, "A")));
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"micro-tags on the marked", EverythingMarked,
+       [](FailedWrites& t) {
+         const ModalAnswer tags = {"MicroTagForm", [](platform::Form& form) {
+                                     for (int box = 1; box <= 2; ++box) {
+                                       platform::TextBox& tag = *form.Get<platform::TextBox>("TagBox", box);
+                                       tag.SetFocus();
+                                       tag.SetSelStart(0);
+                                       tag.SetSelLength(static_cast<int>(tag.Text().size()));
+                                       platform::TypeText(tag, "1");
+                                     }
+                                     form.Get<platform::CommandButton>("InptOk")->Press();
+                                   }};
+         return AnsweredRun(t, {tags}, [](FailedWrites& f) { return f.Choose("MicroTagsItem"); },
+                            [](FailedWrites& f) { EXPECT_EQ(f.Record(3).Params[3], 1.0f); });
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"program stop on the marked", EverythingMarked,
+       [](FailedWrites& t) {
+         const ModalAnswer stop = {"MachFuncForm", [](platform::Form& form) {
+                                     form.Get<platform::OptionButton>("FuncOption", 1)->SetValue(true);
+                                     form.Get<platform::CommandButton>("InptOk")->Press();
+                                   }};
+         return AnsweredRun(t, {stop}, [](FailedWrites& f) { return f.Choose("MachFunctionItem"); },
+                            [](FailedWrites& f) { EXPECT_EQ(f.Record(3).MachFunction, 1); });
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+  };
+  return rows;
+}
+
+// A new record entered in the input dialog that a menu item opens, tooled
+// through the dialog's Tooling button (its tooling dialogs answered from
+// `answers`), and Ok.
+Row NewToolIn(const char* why, const char* item, int index, const char* form, std::vector<Typed> typed,
+              std::vector<ModalAnswer> answers, Outcome outcome) {
+  return {why, LinesAndPunch,
+          [item, index, form, typed, answers, outcome](FailedWrites& t) {
+            return AnsweredRun(t, answers,
+                               [item, index, form, typed](FailedWrites& f) {
+                                 return f.Choose(item, index) && FillAndOk(form, [&typed](platform::Form& dialog) {
+                                          Fill(dialog, typed);
+                                          dialog.Get<platform::CommandButton>("ToolingBttn")->Press();
+                                        });
+                               },
+                               outcome);
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Record 3 of `prepare`'s drawing edited in its dialog (opened by the pop-up
+// menu's item on it), retooled through the Tooling button, and Ok.
+Row EditedToolIn(const char* why, std::function<void(FailedWrites&)> prepare, const char* item, int index,
+                 const char* form, std::vector<Typed> typed, std::vector<ModalAnswer> answers, Outcome outcome) {
+  return {why, std::move(prepare),
+          [item, index, form, typed, answers, outcome](FailedWrites& t) {
+            return AnsweredRun(t, answers,
+                               [item, index, form, typed](FailedWrites& f) {
+                                 return f.Pick(3, item, index) && FillAndOk(form, [&typed](platform::Form& dialog) {
+                                          Fill(dialog, typed);
+                                          dialog.Get<platform::CommandButton>("ToolingBttn")->Press();
+                                        });
+                               },
+                               outcome);
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Record n is a pattern tooled with the round punch of `size`.
+Outcome RoundPunchOf(std::int32_t n, float size) {
+  return [n, size](FailedWrites& t) {
+    const core::EntityRecord r = t.Record(n);
+    EXPECT_TRUE(r.Tool.Tooled != 0 && r.Tool.Letter == "A") << "record " << n << " " << r.Tool.Letter.Str();
+    EXPECT_EQ(r.Tool.Sizes[1], size) << "record " << n;
+  };
+}
+
+// The Find Shapes dialog with its Custom Shapes ticked, and Ok.
+const ModalAnswer kFindCustomShapes = {"FindShapes", [](platform::Form& form) {
+                                         form.Get<platform::CheckBox>("CustomCheck")->SetValue(1);
+                                         form.Get<platform::CommandButton>("InptOk")->Press();
+                                       }};
+
+// The triangle of DefineShape's row, moved to (x, y), as three lines.
+void Triangle(FailedWrites& t, float x, float y) {
+  t.Add(camtest::Line(x, y, x + 40, y));
+  t.Add(camtest::Line(x + 40, y, x, y + 20));
+  t.Add(camtest::Line(x, y + 20, x, y));
+}
+
+// No line is left, and `count` records are the custom shape TRI.
+Outcome CustomShapesFound(int count) {
+  return [count](FailedWrites& t) {
+    int found = 0;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      const core::EntityRecord r = t.Record(n);
+      EXPECT_NE(r.Type, core::TypeLineProfile) << "record " << n;
+      if (r.Type == core::TypeCustomShape && r.Text.Trimmed() == "TRI") ++found;
+    }
+    EXPECT_EQ(found, count);
+  };
+}
+
+// Find Shapes with its custom shapes: the custom shape TRI in the library
+// (defined from the triangle that became record 3) and a triangle of lines
+// like it, which the search finds to be TRI.
+Row FindCustomShapes() {
+  return {"find shapes with the custom shapes",
+          [](FailedWrites& t) {
+            DefinedShape(t);
+            Triangle(t, 500, 100);
+          },
+          [](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes}, [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
+                               CustomShapesFound(2));
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The triangle of DefineShape's row, unmarked, and no custom shape TRI in
+// the library.
+void TriangleTheLibraryLacks(FailedWrites& t) {
+  DefineShape().Prepare(t);
+  for (std::int32_t n = 3; n <= 5; ++n) {
+    core::EntityRecord r = t.Record(n);
+    r.MarkFlag = 0;
+    t.Put(n, r);
+  }
+  MainSession.MarkedCount = 0;
+}
+
+// Find Shapes with its custom shapes over a triangle the library lacks: the
+// Define Shape dialog it opens for the outline is answered with the name
+// TRI, and Ok.
+Row FindAndDefineCustomShape() {
+  const ModalAnswer define = {"ShapeAutoForm", [](platform::Form& form) {
+                                platform::ComboBox* name = form.Get<platform::ComboBox>("ShapeCombo");
+                                name->SetFocus();
+                                name->SelectAllText();
+                                platform::TypeText(*name, "TRI");
+                                form.Get<platform::CommandButton>("ShapeOk")->Press();
+                              }};
+  return {"find shapes defining a custom shape",
+          TriangleTheLibraryLacks,
+          [define](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes, define},
+                               [](FailedWrites& f) { return f.Choose("FindShapesItem"); }, CustomShapesFound(1));
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Find Shapes with its custom shapes over a triangle the library lacks and
+// two half circles: the Define Shape dialog it opens for the triangle is
+// answered Split, so that the triangle comes back as its lines, and the
+// half circles are found to be a circle.
+Row FindShapesLeavingAnOutline() {
+  const ModalAnswer split = {"ShapeAutoForm", [](platform::Form& form) {
+                               form.Get<platform::CommandButton>("ShapeCncl")->Press();
+                             }};
+  return {"find shapes leaving an outline undefined",
+          [](FailedWrites& t) {
+            TriangleTheLibraryLacks(t);
+            t.Add(camtest::Arc(500, 250, 10, 90, 180));
+            t.Add(camtest::Arc(500, 250, 10, 270, 180));
+          },
+          [split](FailedWrites& t) {
+            return AnsweredRun(t, {kFindCustomShapes, split},
+                               [](FailedWrites& f) { return f.Choose("FindShapesItem"); },
+                               [](FailedWrites& f) {
+                                 std::vector<std::int16_t> types;
+                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+                                   types.push_back(f.Record(n).Type);
+                                 EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeLineProfile), 3);
+                                 EXPECT_EQ(std::count(types.begin(), types.end(), core::TypeCircle), 1);
+                               });
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Split of the marked custom shape TRI (record 3, as DefinedShape leaves
+// it) turned a quarter turn: its pieces are its three lines, turned with it.
+Row SplitTurnedCustomShape() {
+  return {"split a marked turned custom shape",
+          [](FailedWrites& t) {
+            DefinedShape(t);
+            core::EntityRecord shape = t.Record(3);
+            shape.Params[10] = 90;
+            shape.MarkFlag = 0;
+            core::UpdateEntity(shape);
+            t.Put(3, shape);
+            MainSession.MarkedCount = 0;
+            t.Mark(3);
+            t.Yes();
+          },
+          [](FailedWrites& t) {
+            return AnsweredRun(t, {}, [](FailedWrites& f) { return f.Choose("TransSplitItem", 2); },
+                               [](FailedWrites& f) {
+                                 int lines = 0, turnedLong = 0;
+                                 for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+                                   const core::EntityRecord r = f.Record(n);
+                                   EXPECT_NE(r.Type, core::TypeCustomShape) << "record " << n;
+                                   if (r.Type != core::TypeLineProfile) continue;
+                                   ++lines;
+                                   const double across = std::fmod(r.Params[10], 180.0);
+                                   if (std::abs(r.Params[1] - 40) < 0.01 && std::abs(across - 90) < 0.01)
+                                     ++turnedLong;
+                                 }
+                                 EXPECT_EQ(lines, 3);
+                                 EXPECT_EQ(turnedLong, 1);
+                               });
+          }};
+}
+
+const std::vector<Row>& CustomShapeRows() {
+  static const std::vector<Row> rows = {FindCustomShapes(), FindAndDefineCustomShape(), FindShapesLeavingAnOutline(),
+                                        SplitTurnedCustomShape()};
+  return rows;
+}
+
+const std::vector<Row>& PunchAndPatternToolingRows() {
+  static const std::vector<Row> rows = {
+      NewToolIn("new grid pattern tooled in its tooling dialog", "GridPatternItem", -1, "GridPtnForm",
+                {{3, "20"}, {4, "20"}, {5, "3"}, {6, "2"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
+      NewToolIn("new cartesian line pattern tooled in its tooling dialog", "LinePatternItem", 1, "CLnPtnForm",
+                {{3, "100"}, {6, "5"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
+      NewToolIn("new polar line pattern tooled in its tooling dialog", "LinePatternItem", 2, "PLnPtnForm",
+                {{3, "100"}, {5, "5"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
+      NewToolIn("new circle pattern tooled in its tooling dialog", "ArcPatternItem", -1, "PArcPtnForm",
+                {{1, "200"}, {2, "200"}, {3, "50"}, {6, "30"}, {7, "4"}}, {Tool("PtnTol", "Diameter", "5")},
+                RoundPunchOf(6, 5)),
+      NewToolIn("new cartesian punch tooled in its tooling dialog", "PunchItem", 1, "CPunchForm",
+                {{1, "30"}, {2, "40"}}, {Tool("PtnTol", "Diameter", "5")}, RoundPunchOf(6, 5)),
+      EditedToolIn("edited punch tooled in its tooling dialog", Holding(camtest::Punch(200, 200)), "PUEditCPItem", 1,
+                   "CPunchForm", {{1, "210"}}, {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
+      EditedToolIn("edited grid pattern tooled in its tooling dialog", Holding(GridPattern(500, 100)), "PUEditItem", -1,
+                   "GridPtnForm", {{3, "40"}, {4, "20"}, {5, "20"}, {6, "20"}}, {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
+      EditedToolIn("edited line pattern tooled in its tooling dialog",
+                   Entered("LinePatternItem", 1, "CLnPtnForm", {{3, "100"}, {6, "5"}}), "PUEditCPItem", 1, "CLnPtnForm",
+                   {{6, "6"}},
+                   {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
+      EditedToolIn("edited arc pattern tooled in its tooling dialog", Holding(ArcPattern(200, 200, 50, 0, 90, 4)),
+                   "PUEditItem", -1, "PArcPtnForm", {{3, "60"}}, {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
+      EditedToolIn("edited circle pattern tooled in its tooling dialog",
+                   Holding(ArcPattern(200, 200, 50, 0, 360, 6)), "PUEditItem", -1, "PArcPtnForm", {{3, "60"}},
+                   {Tool("PtnTol", "Diameter", "8")}, RoundPunchOf(3, 8)),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MarkedToolingCommands, FailedWriteOfACommand, ::testing::ValuesIn(MarkedToolingRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(PunchAndPatternTooling, FailedWriteOfACommand, ::testing::ValuesIn(PunchAndPatternToolingRows()),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(CustomShapeRows()), RowName);
 
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
