@@ -736,19 +736,41 @@ TEST_F(MultiPartExpandTest, AGroupWhosePitchIsNoNumberOrBeyondAnyPlaceIsRefused)
   }
 }
 
-TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
-  platform::ScriptedDialogs script;
-  EntityRecord grid = Grid("GONE", 1, 2, 2);
-  const std::int32_t n = session.Add(grid);
-  session.Add(canvastest::Line(0, 0, 1, 1));
-  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
-  EXPECT_TRUE(session.draws.empty());
-  const auto before = Records();
-  ExplodeMultiPart(n, grid);
-  EXPECT_EQ(Records().size(), before.size());
-  EXPECT_EQ(Records()[0].Type, core::TypeMultiPart);
-  EXPECT_EQ(script.beeps, 0);
-  EXPECT_TRUE(script.messages.empty());
+// A group whose part path leads nowhere, or whose part drawing is gone, is
+// drawn as nothing; an explode or a split of it says the part is missing,
+// once each, and leaves the group as it was.
+TEST_F(MultiPartExpandTest, AMissingPartDrawsNothingAndItsExplodeAndSplitSaySoAndKeepTheGroup) {
+  struct Case {
+    const char* Why;
+    const char* Part;
+  } cases[] = {
+      {"a part drawing that is not there", "GONE"},
+      {"a part path that leads out of the jobs folder", "..\\OUT"},
+      {"an absolute part path", "\\ROOT\\P"},
+      {"a part path with a drive", "C:P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    platform::ScriptedDialogs script;
+    EntityRecord grid = Grid("GONE", 1, 2, 2);
+    grid.Text = std::string(c.Part);
+    const std::int32_t n = session.Add(grid);
+    session.Add(canvastest::Line(0, 0, 1, 1));
+    session.draws.clear();
+    DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+    EXPECT_TRUE(session.draws.empty());
+    EXPECT_TRUE(script.messages.empty());
+    const auto before = Records();
+    ExplodeMultiPart(n, grid);
+    SplitMultiPartGrid(n, grid);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>(2, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
+    EXPECT_EQ(script.beeps, 2);
+    const auto after = Records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+  }
 }
 
 // A part drawing that cannot be processed: the bytes of the part "P" of a
@@ -1052,7 +1074,10 @@ TEST_F(MultiPartExpandTest, ExplodeMarkedExplodesOnlyMarkedAndRecountsMarks) {
   gone.MarkFlag = -1;
   session.Add(gone);
   MainSession.MarkedCount = 2;
+  platform::ScriptedDialogs script;
   ExplodeMarkedMultiParts();
+  // The missing part is told; its group stays.
+  EXPECT_EQ(script.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
   const auto records = Records();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Type, core::TypeLineProfile);
@@ -1119,6 +1144,7 @@ TEST_F(MultiPartExpandTest, AnExplosionThatGivesNoRecordsDropsTheGroupsBendAttac
 
 TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
   const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), a});
   session.Add(Grid("Q", 5, 1, 1, 900, 0));
   EntityRecord grid = Grid("P", 4, 3, 2);
   grid.MarkFlag = -1;
@@ -1165,6 +1191,7 @@ TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
 
 TEST_F(MultiPartExpandTest, SplitAllIsOneUndoStepAndAOnePartGridOnlyBeeps) {
   platform::ScriptedDialogs script;
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
   session.Add(Grid("P", 1, 2, 2));
   session.Add(Grid("P", 2, 1, 1, 500, 0));
   SaveRestoreCopy();
