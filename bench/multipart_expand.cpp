@@ -131,7 +131,7 @@ struct Sheet {
 
   void WritePart() const {
     platform::RecordFile part;
-    part.Open(d + "Jobs/Demo/JOBS/P.drw", kEntityRecordSize);
+    part.OpenOrCreate(d + "Jobs/Demo/JOBS/P.drw", kEntityRecordSize);
     EntityRecord header;
     ClearEntity(header);
     header.Type = TypeHeader;
@@ -358,7 +358,7 @@ void SnapCopy(benchmark::State& state) {
     programMs += Milliseconds(std::chrono::steady_clock::now() - t0);
     state.PauseTiming();
     platform::RecordFile f;
-    f.Open(snap, kEntityRecordSize);
+    f.OpenOrCreate(snap, kEntityRecordSize);
     std::vector<std::uint8_t> b;
     f.Get(1, b);
     records = EntityFromBytes(b).RecordCount;

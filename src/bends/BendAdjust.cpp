@@ -296,7 +296,7 @@ std::vector<EntityRecord> FileRecords(const std::string& path) {
   std::vector<EntityRecord> records;
   if (!platform::FileExists(path)) return records;
   platform::RecordFile file;
-  if (!file.Open(path, kSize)) return records;
+  if (!file.OpenForReading(path, kSize)) return records;
   const long held = file.Count();
   std::vector<std::uint8_t> bytes;
   if (held < 1 || !file.GetRange(1, held, bytes)) return records;
@@ -329,7 +329,7 @@ std::string WriteScratch(const std::vector<EntityRecord>& records) {
   bool ok;
   {
     platform::RecordFile file;
-    ok = file.Open(path, kSize) && file.PutRange(1, bytes);
+    ok = file.OpenOrCreate(path, kSize) && file.PutRange(1, bytes);
     if (ok) file.Flush();
   }
   if (!ok) {

@@ -385,7 +385,7 @@ class CopyWithBendsTest : public BendTest {
   }
   EntityRecord TargetRecord(std::int32_t n) {
     platform::RecordFile file;
-    file.Open(target + ".drw", core::kEntityRecordSize);
+    file.OpenOrCreate(target + ".drw", core::kEntityRecordSize);
     return workfiles::ReadRecord(file, n);
   }
 
@@ -452,7 +452,7 @@ TEST_F(CopyWithBendsTest, TheSameFileUnderAnotherSpellingIsAdjustedInPlace) {
   SavePart();
   CopyDrawingWithBends(part, session.Dir() + "./Part", -1);
   platform::RecordFile file;
-  file.Open(part + ".drw", core::kEntityRecordSize);
+  file.OpenOrCreate(part + ".drw", core::kEntityRecordSize);
   EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
   EXPECT_FALSE(Exists(part + ".b01"));
@@ -492,7 +492,7 @@ TEST_F(CopyWithBendsTest, ATargetThatDiffersOnlyInCaseIsThePartItself) {
     CopyDrawingWithBends(part, session.Dir() + spelling, -1);
     ASSERT_TRUE(Exists(part + ".drw"));
     platform::RecordFile file;
-    file.Open(part + ".drw", core::kEntityRecordSize);
+    file.OpenOrCreate(part + ".drw", core::kEntityRecordSize);
     EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
     EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
     EXPECT_EQ(partFiles(), 1);

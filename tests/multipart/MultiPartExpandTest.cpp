@@ -182,7 +182,7 @@ class MultiPartExpandTest : public ::testing::Test {
   void WritePart(const std::string& name, const std::vector<EntityRecord>& records, std::int16_t quadrant = 0) {
     platform::DeleteFile(PartFile(name, "drw"));
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartFile(name, "drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartFile(name, "drw"), core::kEntityRecordSize));
     EntityRecord header = canvastest::Header(100, 50);
     header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
     header.StatusCode = 1000;
@@ -853,7 +853,7 @@ TEST_F(MultiPartExpandTest, APartWhoseHeaderCountsPastItsFileGivesTheRecordsItHo
   WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Punch(5, 5)});
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartFile("P", "drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartFile("P", "drw"), core::kEntityRecordSize));
     EntityRecord h = workfiles::ReadRecord(file, 1);
     h.RecordCount = 538976288;
     workfiles::WriteRecord(file, 1, h);
@@ -1019,7 +1019,7 @@ TEST_F(MultiPartExpandTest, TheExplodedDrawingIsTheFileAtTheWorkFilesPathAndLate
   ASSERT_EQ(MainSession.RecordCount, 1 + 8 + 2);
   const auto onDisk = [] {
     platform::RecordFile file;
-    EXPECT_TRUE(file.Open(workfiles::MainWorkFilePath(), core::kEntityRecordSize));
+    EXPECT_TRUE(file.OpenOrCreate(workfiles::MainWorkFilePath(), core::kEntityRecordSize));
     std::vector<EntityRecord> records;
     for (long k = 1; k <= file.Count(); ++k) records.push_back(workfiles::ReadRecord(file, k));
     return records;
@@ -1224,7 +1224,7 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   records[0].RecordCount = static_cast<std::int32_t>(records.size());
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     for (std::size_t k = 0; k < records.size(); ++k) {
       if (k > 0) records[k].RecordCount = static_cast<std::int32_t>(k) + 1;
       workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
@@ -1232,7 +1232,7 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   const EntityRecord h = workfiles::ReadRecord(file, 1);
   EXPECT_EQ(h.StatusCode, 0);
   ASSERT_EQ(h.RecordCount, 7);  // header, line, 2 lines, 2 punches, the cut
@@ -1249,11 +1249,11 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   // A second call finds status 0 and changes nothing.
   std::vector<std::uint8_t> first, second;
   platform::RecordFile again;
-  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(again.OpenOrCreate(snap, core::kEntityRecordSize));
   again.GetRange(1, 8, first);
   again.Close();
   ExplodeMultiPartsForSnap(snap);
-  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(again.OpenOrCreate(snap, core::kEntityRecordSize));
   again.GetRange(1, 8, second);
   EXPECT_EQ(first, second);
 }
@@ -1265,13 +1265,13 @@ TEST_F(MultiPartExpandTest, ASnapCopyOfAnotherJobIsLeftAsItIs) {
   header.RecordCount = 2;
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     workfiles::WriteRecord(file, 1, header);
     workfiles::WriteRecord(file, 2, Grid("P", 1, 1, 1));
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   EXPECT_EQ(workfiles::ReadRecord(file, 1).StatusCode, 499);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Type, core::TypeMultiPart);
   EXPECT_FALSE(platform::FileExists(session.Dir() + "Snaplode.tmp"));
@@ -1428,7 +1428,7 @@ TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheG
   // The file on disk holds what the store holds; the counts are those of a
   // recount.
   platform::RecordFile disk;
-  ASSERT_TRUE(disk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  ASSERT_TRUE(disk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
   ASSERT_EQ(disk.Count(), MainSession.RecordCount);
   EXPECT_EQ(workfiles::ReadRecord(disk, 1).RecordCount, MainSession.RecordCount);
   for (std::int32_t k = 2; k <= MainSession.RecordCount; ++k)
@@ -1482,12 +1482,12 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsTheRecordsOfTheRecordByRecordWalkBlo
   const std::string snap = session.Dir() + "Snap.snp";
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     for (std::size_t k = 0; k < records.size(); ++k) workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   const EntityRecord h = workfiles::ReadRecord(file, 1);
   EXPECT_EQ(h.StatusCode, 0);
   ASSERT_EQ(h.RecordCount, static_cast<std::int32_t>(expected.size()) + 1);
