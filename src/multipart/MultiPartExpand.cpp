@@ -204,8 +204,8 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   // full disk) is no missing part.
   copy = PartCopy::WriteFailed;
   workfiles::DeleteFilesOfStem(workStem);
-  CopyDrawingWithBends(stem, workStem, -1);
-  if (!platform::FileExists(platform::ResolvePath(workDrawing))) return nullptr;
+  if (!CopyDrawingWithBends(stem, workStem, -1) || !platform::FileExists(platform::ResolvePath(workDrawing)))
+    return nullptr;
   if (!CopyCompanions(stem, workStem, use == PartUse::Draw)) return nullptr;
   copy = PartCopy::Missing;
   NormaliseRectangles(workDrawing);
