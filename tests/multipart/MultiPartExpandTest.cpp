@@ -26,6 +26,7 @@
 #include "multipart/MultiPartLayout.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
 #include "workfiles/BendLinks.h"
@@ -656,6 +657,148 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
     EXPECT_FALSE(canvas.Pixels() == empty);
   }
   MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
+// A step redraw of a grid too large to walk, by entity or by punch, draws
+// about as many part records as the picture has pixels, as the full redraw
+// does; a step by punch waits at each of its hits drawn.
+TEST_F(MultiPartExpandTest, ADenseGridIsStepRedrawnWithABoundedNumberOfPartDrawings) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  constexpr int kW = 160, kH = 90;
+  platform::CanvasSurface canvas(kW, kH);
+  DrawWithTheRenderer(canvas);
+  // A drawing that goes on past its bound is stopped there: a walk of every
+  // position of the largest grid would not end.
+  struct PastTheBound {};
+  long drawn = 0, waits = 0, most = 0;
+  MainSession.Links.DrawEntity = [&](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    if (++drawn > 5 * most) throw PastTheBound{};
+    DrawEntity(w, k, r, mode);
+  };
+  // The user steps on at once.
+  MainSession.Links.YieldToEvents = [&] {
+    if (++waits > most) throw PastTheBound{};
+    MainSession.StepRedrawGo = -1;
+  };
+  const long area = static_cast<long>(kW + 40) * (kH + 40);
+  struct Case {
+    const char* Why;
+    std::int16_t Mode;
+    int N;
+    float PX, PY;
+    float X1, Y1, X2, Y2;
+    long MostPositions;
+  } cases[] = {
+      {"by entity, a million parts, a few of them", 2, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by entity, a million parts at one place", 2, 1000, 0, 0, -100, 200, 300, -100, 8},
+      {"by entity, the largest grid, a few of them", 2, 32767, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by punch, a million parts, a few of them", 3, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by punch, the largest grid at one place", 3, 32767, 0, 0, -100, 200, 300, -100, 8},
+      {"by entity, a million parts, the whole grid", 2, 1000, 60, 40, -100, 40100, 60100, -100, area},
+      {"by punch, the largest grid, the whole grid", 3, 32767, 60, 40, -100, 1310800, 1966100, -100, area},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, c.PX, c.PY);
+    grid.IntParams[1] = static_cast<std::int16_t>(c.N);
+    grid.IntParams[2] = static_cast<std::int16_t>(c.N);
+    const std::int32_t n = session.Add(grid);
+    session.Add(Member(grid, a, 1, 1));
+    MainSession.ViewExtents = {c.X1, c.Y1, c.X2, c.Y2};
+    canvas.ScaleCorners(c.X1, c.Y1, c.X2, c.Y2);
+    canvas.SetBackColor(Colours.BackgroundColour);
+    canvas.Cls();
+    const std::vector<std::uint32_t> empty = canvas.Pixels();
+    drawn = waits = 0;
+    most = c.MostPositions;
+    platform::ScriptedDialogs script;
+    MainSession.StepRedrawMode = c.Mode;
+    EntityRecord copy = grid;
+    bool bounded = true;
+    try {
+      DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    } catch (const PastTheBound&) {
+      bounded = false;
+    }
+    MainSession.StepRedrawMode = 0;
+    EXPECT_TRUE(bounded) << drawn << " part records drawn, " << waits << " waits";
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 5 * c.MostPositions);
+    if (c.Mode == 3) {
+      EXPECT_GT(waits, 0);
+      EXPECT_LE(waits, c.MostPositions);
+    }
+    EXPECT_FALSE(canvas.Pixels() == empty);
+  }
+  MainSession.Links.YieldToEvents = nullptr;
+  DrawSurfaces.Reset();
+}
+
+// A print of a grid too large to walk is made at the page's own scale, not
+// the screen's: where its positions lie apart on paper, the print holds
+// every line the walk of every position prints, in the same order, however
+// close the positions lie on the screen.
+TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0)});
+  EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
+  grid.IntParams[1] = 400;
+  grid.IntParams[2] = 300;
+  grid.IntParams[5] = 1;  // reversed rows
+  const std::int32_t n = session.Add(grid);
+  // A screen of a few pixels, each of two positions or more.
+  platform::CanvasSurface canvas(16, 9);
+  DrawWithTheRenderer(canvas);
+  const float x1 = 1000, y1 = 1900, x2 = 2920, y2 = 1000;
+  MainSession.ViewExtents = {x1, y1, x2, y2};
+  canvas.ScaleCorners(x1, y1, x2, y2);
+  platform::Printer::SetPdfOutput(session.Dir() + "Print.pdf");
+  platform::Printer& printer = platform::Printer::Instance();
+  printer.ScaleCorners(x1, y1, x2, y2);
+  PrintOutput.Printer = &printer;
+  View.PrintRenderActive = -1;
+  auto printed = [&printer](const std::function<void()>& print) {
+    printer.ClearLog();
+    printer.SetRecording(true);
+    print();
+    printer.SetRecording(false);
+    std::vector<platform::PrimitiveRecord> log = printer.Log();
+    printer.ClearLog();
+    return log;
+  };
+  const std::vector<platform::PrimitiveRecord> dense = printed([&] {
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  });
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Draw);
+  ASSERT_TRUE(part);
+  const std::vector<platform::PrimitiveRecord> walked = printed([&] {
+    View.PartDrawActive = -1;
+    View.PartDrawMarked = 0;
+    for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
+    View.PartDrawActive = 0;
+  });
+  View.PrintRenderActive = 0;
+  PrintOutput.Reset();
+  printer.KillDoc();
+  platform::Printer::SetPdfOutput("");
+  // The view holds some 32 x 22 positions of four lines each.
+  EXPECT_GT(walked.size(), 2000u);
+  ASSERT_EQ(dense.size(), walked.size());
+  for (std::size_t k = 0; k < walked.size(); ++k) {
+    EXPECT_EQ(dense[k].kind, walked[k].kind) << k;
+    EXPECT_DOUBLE_EQ(dense[k].x1, walked[k].x1) << k;
+    EXPECT_DOUBLE_EQ(dense[k].y1, walked[k].y1) << k;
+    EXPECT_DOUBLE_EQ(dense[k].x2, walked[k].x2) << k;
+    EXPECT_DOUBLE_EQ(dense[k].y2, walked[k].y2) << k;
+  }
   DrawSurfaces.Reset();
 }
 
