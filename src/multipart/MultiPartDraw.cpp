@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "canvas_core/DxfWriter.h"
 #include "canvas_core/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
@@ -155,6 +156,22 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
     return;
   }
   const bool reverse = grid.IntParams[5] != 0;
+  // A DXF export writes every part: a group that would write more than the
+  // export's bound writes nothing and refuses the export.
+  if (View.DxfExportActive != 0 && DxfExport.PartRecordsLeft >= 0) {
+    unsigned long long total = multipart::ExpandPassCount(*part, grid, reverse, nullptr);
+    for (const GroupMember& m : members) {
+      if (m.Record.Type == core::TypeMultiPartCopy)
+        total += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
+      else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
+        ++total;
+    }
+    if (DxfExport.PartsRefused || total > static_cast<unsigned long long>(DxfExport.PartRecordsLeft)) {
+      DxfExport.PartsRefused = true;
+      return;
+    }
+    DxfExport.PartRecordsLeft -= static_cast<long long>(total);
+  }
   const std::int32_t interval = Drawing.RedrawRefreshInterval;
   std::int32_t drawn = 0;
   // The part's hits share one hit pass; a refresh of the window may let

@@ -725,12 +725,21 @@ void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bo
 
 std::size_t ExpandPassCount(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
                             const core::ToolingBlock* member) {
+  // Worked out from the grid's size, not walked: the walk visits each of
+  // its lines (rows, or columns when it goes column by column) at one
+  // position and then at each further one along it, and every second line
+  // is walked back (reversed when the sweep reverses).
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const long long columns = group.IntParams[1], rows = group.IntParams[2];
+  const long long lines = columnsFirst ? columns : rows;
+  const long long along = std::max(columnsFirst ? rows : columns, 1LL);
+  if (lines < 1) return 0;
   PassChoices choices(part, member);
-  std::size_t count = 0;
-  WalkGrid(group, reverseSweep, columnsFirst,
-           [&](double, double, bool reversed) { count += choices.For(reversed).size(); });
-  return count;
+  const unsigned long long forward = choices.For(false).size();
+  const unsigned long long back = reverseSweep ? choices.For(true).size() : forward;
+  const unsigned long long backLines = static_cast<unsigned long long>(lines / 2);
+  const unsigned long long forwardLines = static_cast<unsigned long long>(lines) - backLines;
+  return static_cast<std::size_t>(static_cast<unsigned long long>(along) * (forwardLines * forward + backLines * back));
 }
 
 std::vector<GroupMember> GroupMembersOf(std::int32_t recordNumber, const EntityRecord& multiPart,

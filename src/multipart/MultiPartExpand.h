@@ -123,7 +123,7 @@ void ExpandPassOnPicture(const PreparedPart& part, const core::EntityRecord& gro
                          const std::function<bool(double x, double y)>& shown = {});
 
 // The number of records `ExpandPass` hands over when no part position is
-// left out.
+// left out, worked out without a walk.
 std::size_t ExpandPassCount(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
                             const core::ToolingBlock* member);
 

@@ -20,11 +20,14 @@
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "files/DxfExport.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
 #include "multipart/MultiPartLayout.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "platform/ScriptedDialogs.h"
@@ -33,6 +36,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -799,6 +803,93 @@ TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
     EXPECT_DOUBLE_EQ(dense[k].x2, walked[k].x2) << k;
     EXPECT_DOUBLE_EQ(dense[k].y2, walked[k].y2) << k;
   }
+  DrawSurfaces.Reset();
+}
+
+// A DXF export writes every part of every group: one whose parts would give
+// more entities than an export takes is refused with its message and no
+// file, and writes nothing on the way; what an export takes is written
+// whole.
+TEST_F(MultiPartExpandTest, ADxfExportOfMultiPartsTooLargeToWriteIsRefusedWithoutWritingThem) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  platform::CanvasSurface canvas(160, 90);
+  DrawWithTheRenderer(canvas);
+  SubsystemLinks.DrawMultiPart = DrawMultiPart;
+  // An export that goes on past what it may write is stopped there: the
+  // largest grid written whole would not end.
+  struct PastTheBound {};
+  long drawn = 0;
+  MainSession.Links.DrawEntity = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    if (++drawn > multipart::kDenseGridParts * 20) throw PastTheBound{};
+    DrawEntity(w, k, r, mode);
+  };
+  const std::string folder = session.Dir();
+  struct Case {
+    const char* Why;
+    std::vector<std::pair<int, int>> Grids;  // columns x rows of each group
+    bool Refused;
+  } cases[] = {
+      {"a grid of six parts", {{3, 2}}, false},
+      {"the largest grid", {{32767, 32767}}, true},
+      {"two grids each within the bound, too many together", {{400, 300}, {400, 300}}, true},
+      {"a grid that gives as many as an export takes", {{1000, 200}}, false},
+      {"and one part more", {{1000, 200}, {1, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    // Four lines and a punch a part.
+    long long parts = 0;
+    std::int16_t group = 1;
+    for (const auto& [nx, ny] : c.Grids) {
+      EntityRecord grid = Grid("P", group, 1, 1, 0, 0, 60, 40);
+      grid.IntParams[1] = static_cast<std::int16_t>(nx);
+      grid.IntParams[2] = static_cast<std::int16_t>(ny);
+      session.Add(grid);
+      session.Add(Member(grid, a, 0, 0));
+      parts += static_cast<long long>(nx) * ny;
+      ++group;
+    }
+    session.Add(canvastest::Line(-10, -10, -5, -5));
+    const std::string path = folder + "Out.dxf";
+    platform::DeleteFile(path);
+    drawn = 0;
+    bool tooLarge = false, ended = true, written = false;
+    try {
+      written = ExportDxfFile(path, false, &tooLarge);
+    } catch (const PastTheBound&) {
+      ended = false;
+    }
+    View.DxfExportActive = 0;
+    DxfExport.Reset();
+    EXPECT_TRUE(ended) << drawn << " records drawn";
+    EXPECT_EQ(tooLarge, c.Refused);
+    EXPECT_EQ(written, !c.Refused);
+    EXPECT_EQ(platform::FileExists(path), !c.Refused);
+    if (c.Refused) {
+      // Nothing past the bound was drawn on the way.
+      EXPECT_LE(drawn, multipart::kDenseGridParts * 10);
+    } else {
+      const std::string text = testsupport::ReadWholeFile(path);
+      long long lines = 0;
+      for (std::size_t at = text.find("\r\nLINE\r\n"); at != std::string::npos; at = text.find("\r\nLINE\r\n", at + 1))
+        ++lines;
+      EXPECT_EQ(lines, 4 * parts + 1) << "four lines a part and the line outside";
+    }
+  }
+  // Through the dialog: its message, no file, and the dialog closes.
+  platform::ScriptedDialogs script;
+  platform::Form& form = ExportForm();
+  form.Load();
+  form.Get<platform::FolderList>("ExportDir")->SetPath(folder);
+  form.Get<platform::TextBox>("ExportBox")->SetText("Big");
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(script.Texts(), std::vector<std::string>{kDxfPartsTooLarge});
+  EXPECT_FALSE(platform::FileExists(folder + "Big.dxf"));
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(View.DxfExportActive, 0);
   DrawSurfaces.Reset();
 }
 
