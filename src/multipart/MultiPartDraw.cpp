@@ -295,10 +295,15 @@ void ExpandSnapCopy(const std::string& path) {
   std::shared_ptr<const PreparedPart> part;
   std::size_t partIndex = 0;
   std::int32_t groupRecord = 0;
-  bool reverse = false;
+  bool reverse = false, held = false;
   auto keep = [&](core::EntityRecord& placed) {
     placed.RecordCount = groupRecord;
     put(placed);
+  };
+  // A group too large to place whole stays as its records, numbering it.
+  auto hold = [&] {
+    r.RecordCount = groupRecord;
+    put(r);
   };
   for (std::int32_t j = 2; j <= count && ok; ++j) {
     core::ReadEntity(raw(j), r);
@@ -307,11 +312,18 @@ void ExpandSnapCopy(const std::string& path) {
         groupRecord = j;
         reverse = r.IntParams[5] != 0;
         part = parts[partIndex++];
-        if (part) ExpandPass(*part, r, reverse, nullptr, keep);
+        held = part && static_cast<double>(r.IntParams[1]) * r.IntParams[2] > kDenseGridParts;
+        if (held)
+          hold();
+        else if (part)
+          ExpandPass(*part, r, reverse, nullptr, keep);
         break;
       }
       case core::TypeMultiPartCopy:
-        if (part) ExpandPass(*part, r, reverse, &r.Tool, keep);
+        if (held)
+          hold();
+        else if (part)
+          ExpandPass(*part, r, reverse, &r.Tool, keep);
         break;
       case core::TypeAutoCutLine1:
       case core::TypeAutoCutLine2: {
@@ -336,3 +348,28 @@ void ExpandSnapCopy(const std::string& path) {
 }  // namespace multipart
 
 void ExplodeMultiPartsForSnap(const std::string& path) { multipart::ExpandSnapCopy(path); }
+
+void MultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double x, double y,
+                          std::vector<core::EntityRecord>& near) {
+  near.clear();
+  std::shared_ptr<const multipart::PreparedPart> part;
+  bool reverse = false;
+  std::int32_t number = 0;
+  auto keep = [&](const core::EntityRecord& placed) {
+    near.push_back(placed);
+    near.back().RecordCount = number;
+  };
+  for (const core::EntityRecord& r : groups) {
+    if (r.Type == core::TypeMultiPart) {
+      part.reset();
+      number = r.RecordCount;
+      reverse = r.IntParams[5] != 0;
+      std::string relative, stem;
+      if (multipart::ResolvePartPath(r.Text.Str(), relative, stem) && multipart::PartDrawingExists(stem))
+        part = multipart::PreparePart(stem, r.Params[10], {}, multipart::PartUse::Snap);
+      if (part && multipart::GridPlacesHold(*part, r)) multipart::ExpandPassNear(*part, r, reverse, nullptr, x, y, keep);
+    } else if (r.Type == core::TypeMultiPartCopy && part && multipart::GridPlacesHold(*part, r)) {
+      multipart::ExpandPassNear(*part, r, reverse, &r.Tool, x, y, keep);
+    }
+  }
+}

@@ -20,6 +20,8 @@
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "files/DxfExport.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/MultiPart.h"
@@ -36,6 +38,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -1439,6 +1442,108 @@ TEST_F(MultiPartExpandTest, SplitAllIsOneUndoStepAndAOnePartGridOnlyBeeps) {
   UndoChange(MainSession);
   ASSERT_EQ(Records().size(), 2u);
   EXPECT_EQ(Records()[0].IntParams[1], 2);
+}
+
+// A group with more part positions than are placed whole (a million and
+// more, or all at one place) stays whole in the snap set: a click finds the
+// part's points at the part positions near it, from the grid's own steps,
+// as it would among every part placed.
+struct HeldSnap {
+  const char* Why;
+  int NX, NY;
+  float PX, PY;
+  bool Reverse;
+  double X, Y;          // the click
+  double WantX, WantY;  // the point snapped to
+  bool Tooling;         // Show Tooling (the punch's centre is offered)
+};
+
+TEST_F(MultiPartExpandTest, ASnapOnAGroupTooLargeToPlaceWholeFindsThePartsPointsNearTheClick) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
+                  canvastest::Line(0, 30, 0, 0), a});
+  MainSession.SnapSwitch = -1;
+  const HeldSnap cases[] = {
+      {"400 x 300 parts, a corner", 400, 300, 60, 40, false, 123 * 60 + 50.6, 77 * 40 + 29.5, 123 * 60 + 50, 77 * 40 + 30,
+       false},
+      {"400 x 300 parts, rows walked back, a punch", 400, 300, 60, 40, true, 123 * 60 + 25.4, 78 * 40 + 14.8,
+       123 * 60 + 25, 78 * 40 + 15, true},
+      {"the largest grid, a corner far out", 32767, 32767, 60, 40, false, 30000 * 60 - 0.3, 20000 * 40 + 0.2,
+       30000 * 60, 20000 * 40, false},
+      {"the largest grid, the last part's corner", 32767, 32767, 60, 40, false, 32766 * 60 + 49.6,
+       32766 * 40 + 29.8, 32766 * 60 + 50, 32766 * 40 + 30, false},
+      {"3000 x 3000 parts at one place", 3000, 3000, 0, 0, false, 49.2, 29.1, 50, 30, false},
+      {"3000 x 3000 parts at one place, the punch", 3000, 3000, 0, 0, true, 25.3, 14.6, 25, 15, true},
+  };
+  for (const HeldSnap& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord header = session.Record(1);
+    header.StatusCode = 500;
+    session.Put(1, header);
+    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, c.PX, c.PY);
+    grid.IntParams[1] = static_cast<std::int16_t>(c.NX);
+    grid.IntParams[2] = static_cast<std::int16_t>(c.NY);
+    grid.IntParams[5] = c.Reverse ? 1 : 0;
+    session.Add(grid);
+    session.Add(Member(grid, a, 0, 0));
+    EntityRecord outside = canvastest::Line(-200, -200, -100, -200);
+    core::UpdateEntity(outside);
+    session.Add(outside);
+    View.ShowOptions[2] = c.Tooling ? -1 : 0;
+    View.SnapOptions[1] = -1;
+    View.SnapOptions[2] = -1;
+    BuildSnapFiles(1, 3);
+    const SnapFileSet& set = SnapFiles(1);
+    ASSERT_TRUE(set.Built);
+    // The set holds the drawing's own pieces and the group, not its parts.
+    EXPECT_LT(set.ToolPoints.size(), 100u);
+    EXPECT_LT(set.Crossings.size(), 100u);
+    double best = 1e9, x = 0, y = 0;
+    SnapToSet(MainSession, set, c.X, c.Y, best, x, y);
+    EXPECT_NEAR(x, c.WantX, 1e-3);
+    EXPECT_NEAR(y, c.WantY, 1e-3);
+    // Where every part can be walked, clicks about the one asked for snap
+    // where the nearest point of every placed record whose box holds the
+    // click lies.
+    if (static_cast<long>(c.NX) * c.NY < 200000 && c.PX != 0) {
+      std::string relative, stem;
+      ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+      const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+      ASSERT_TRUE(part);
+      std::vector<EntityRecord> walked = WalkRecordByRecord(*part, grid, c.Reverse, nullptr);
+      const EntityRecord member = Member(grid, a, 0, 0);
+      for (const EntityRecord& r : WalkRecordByRecord(*part, member, c.Reverse, &member.Tool)) walked.push_back(r);
+      BuildSheetTransform();
+      for (const double dx : {-31.0, -7.5, 0.0, 12.25, 33.0}) {
+        for (const double dy : {-18.0, -0.5, 6.0, 21.0}) {
+          SCOPED_TRACE(::testing::Message() << "click moved by " << dx << ", " << dy);
+          double want = 1e9, wx = 0, wy = 0;
+          for (const EntityRecord& r : walked) {
+            const double lx = std::min(r.ToolExtents[1].X, r.ToolExtents[2].X);
+            const double hx = std::max(r.ToolExtents[1].X, r.ToolExtents[2].X);
+            const double ly = std::min(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+            const double hy = std::max(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+            if (c.X + dx < lx || c.X + dx > hx || c.Y + dy < ly || c.Y + dy > hy) continue;
+            SnapToEntity(r, c.X + dx, c.Y + dy, want, wx, wy);
+          }
+          best = 1e9;
+          SnapToSet(MainSession, set, c.X + dx, c.Y + dy, best, x, y);
+          EXPECT_NEAR(best, want, 1e-6);
+          if (want < 1e9) {
+            EXPECT_NEAR(x, wx, 1e-3);
+            EXPECT_NEAR(y, wy, 1e-3);
+          }
+        }
+      }
+    }
+    // The line outside the group is found as before.
+    best = 1e9;
+    SnapToSet(MainSession, set, -100.6, -200, best, x, y);
+    EXPECT_NEAR(x, -100, 1e-3);
+    EXPECT_NEAR(y, -200, 1e-3);
+  }
+  View.ShowOptions[2] = View.SnapOptions[1] = View.SnapOptions[2] = 0;
 }
 
 TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
