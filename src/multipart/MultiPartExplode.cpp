@@ -60,6 +60,12 @@ void RecountMarks() {
 // and says "Disk Error !").
 bool TakeOver(RecordRewrite& rewrite) { return ReplaceWithRewrite(MainSession, rewrite); }
 
+// The most records a drawing may hold after an explosion, and what an
+// explosion that would make more says.
+constexpr long long kMostExplodedRecords = 4000000;
+const char* const kExplodeTooLarge =
+    "Multi-Part Too Large To Explode !\n\nIts Parts Would Give More Than 4000000 Entities.";
+
 // What a step of the scan gives when nothing changed: the group stayed
 // (a missing part, no free number), or its rewrite could not be written.
 constexpr std::int32_t kUnchanged = -1;
@@ -116,6 +122,14 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
       expected += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
     else
       ++expected;
+  }
+  // A drawing past the most records an explosion may make is not made: it
+  // could not be held, and the group stays.
+  if (expected > static_cast<std::size_t>(kMostExplodedRecords) ||
+      static_cast<std::size_t>(MainSession.RecordCount) + expected > static_cast<std::size_t>(kMostExplodedRecords)) {
+    platform::Beep();
+    platform::MsgBox(kExplodeTooLarge, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    return kUnchanged;
   }
   const std::vector<EntityRecord> records = MainRecords();
   RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + expected);

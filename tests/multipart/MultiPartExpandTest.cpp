@@ -1276,6 +1276,30 @@ TEST_F(MultiPartExpandTest, TheExplodedDrawingIsTheFileAtTheWorkFilesPathAndLate
   EXPECT_FLOAT_EQ(file[1].Points[3].Y, 4);
 }
 
+// An explosion that would give a drawing of more records than one can hold
+// is refused with its message, at once, and the group stays as it was.
+TEST_F(MultiPartExpandTest, AnExplosionTooLargeToHoldIsRefusedAndTheGroupKept) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), a});
+  for (const int n : {32767, 1415}) {  // 2 x 1415 x 1415 records: just past the bound
+    SCOPED_TRACE(n);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1);
+    grid.IntParams[1] = grid.IntParams[2] = static_cast<std::int16_t>(n);
+    const std::int32_t at = session.Add(grid);
+    session.Add(Member(grid, a, 0, 0));
+    const auto before = Records();
+    platform::ScriptedDialogs script;
+    ExplodeMultiPart(at, grid);
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Multi-Part Too Large To Explode !\n\nIts Parts Would Give More Than 4000000 Entities."});
+    const auto after = Records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+  }
+}
+
 TEST_F(MultiPartExpandTest, ExplodeAllTakesOneUndoStepAndRetestsWhenNothingCameOut) {
   WritePart("EMPTY", {canvastest::Reposition(100)});
   WritePart("P", {canvastest::Line(0, 0, 10, 0)});
