@@ -384,6 +384,15 @@ class CopyWithBendsTest : public BendTest {
       ASSERT_TRUE(platform::CopyFileTo(path, part + ext));
     }
   }
+  // An active bend that adjusts the sheet in X (record 2) and a line
+  // across it attached to it (record 3).
+  void AddActiveBendAcrossALine() {
+    EntityRecord bend = VerticalBend(1);
+    bend.IntParams[1] = -1;
+    Add(bend);
+    Add(Line(40, 10, 160, 10));
+    Attach(1, {3});
+  }
   EntityRecord TargetRecord(std::int32_t n) {
     platform::RecordFile file;
     file.OpenOrCreate(target + ".drw", core::kEntityRecordSize);
@@ -410,11 +419,7 @@ TEST_F(CopyWithBendsTest, APartWithoutActiveBendsIsCopiedByteForByte) {
 }
 
 TEST_F(CopyWithBendsTest, APartWithActiveBendsIsAdjustedWithoutTouchingItOrTheWorkDrawing) {
-  EntityRecord bend = VerticalBend(1);
-  bend.IntParams[1] = -1;
-  Add(bend);
-  Add(Line(40, 10, 160, 10));
-  Attach(1, {3});
+  AddActiveBendAcrossALine();
   SavePart();
   // The part's own material names the table, not the work drawing's.
   Material.MaterialName = "Brass";
@@ -505,11 +510,7 @@ TEST_F(CopyWithBendsTest, ATargetThatDiffersOnlyInCaseIsThePartItself) {
 // file), and no part of a copy under the target's name: each write of the
 // copy fails once, for a part without active bends and for one with them.
 TEST_F(CopyWithBendsTest, ACopyThatCannotBeWrittenSaysSoAndLeavesNothingStaged) {
-  EntityRecord bend = VerticalBend(1);
-  bend.IntParams[1] = -1;
-  Add(bend);
-  Add(Line(40, 10, 160, 10));
-  Attach(1, {3});
+  AddActiveBendAcrossALine();
   for (const bool active : {false, true}) {
     SCOPED_TRACE(active ? "with an active bend" : "a plain copy");
     EntityRecord b = Record(2);

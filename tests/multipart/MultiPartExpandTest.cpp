@@ -187,6 +187,14 @@ class MultiPartExpandTest : public ::testing::Test {
     return session.Dir() + "Jobs/Demo/JOBS/" + name + "." + ext;
   }
 
+  // The part "P": the frame of lines of a 50 x 30 part, then `more`.
+  void WriteFramePart(const std::vector<EntityRecord>& more) {
+    std::vector<EntityRecord> records{canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30),
+                                      canvastest::Line(50, 30, 0, 30), canvastest::Line(0, 30, 0, 0)};
+    records.insert(records.end(), more.begin(), more.end());
+    WritePart("P", records);
+  }
+
   void WritePart(const std::string& name, const std::vector<EntityRecord>& records, std::int16_t quadrant = 0) {
     platform::DeleteFile(PartFile(name, "drw"));
     platform::RecordFile file;
@@ -619,8 +627,7 @@ struct DenseGrid {
 
 TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   constexpr int kW = 160, kH = 90;
   platform::CanvasSurface canvas(kW, kH);
   DrawWithTheRenderer(canvas);
@@ -672,8 +679,7 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
 // does; a step by punch waits at each of its hits drawn.
 TEST_F(MultiPartExpandTest, ADenseGridIsStepRedrawnWithABoundedNumberOfPartDrawings) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   constexpr int kW = 160, kH = 90;
   platform::CanvasSurface canvas(kW, kH);
   DrawWithTheRenderer(canvas);
@@ -751,8 +757,7 @@ TEST_F(MultiPartExpandTest, ADenseGridIsStepRedrawnWithABoundedNumberOfPartDrawi
 // every line the walk of every position prints, in the same order, however
 // close the positions lie on the screen.
 TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0)});
+  WriteFramePart({});
   EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
   grid.IntParams[1] = 400;
   grid.IntParams[2] = 300;
@@ -815,8 +820,7 @@ TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
 // whole.
 TEST_F(MultiPartExpandTest, ADxfExportOfMultiPartsTooLargeToWriteIsRefusedWithoutWritingThem) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   platform::CanvasSurface canvas(160, 90);
   DrawWithTheRenderer(canvas);
   SubsystemLinks.DrawMultiPart = DrawMultiPart;
@@ -900,8 +904,7 @@ TEST_F(MultiPartExpandTest, ADxfExportOfMultiPartsTooLargeToWriteIsRefusedWithou
 // that of every position walked and drawn with its own view test.
 TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheWalk) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
   grid.IntParams[1] = 400;
   grid.IntParams[2] = 300;
@@ -1108,8 +1111,7 @@ TEST_F(MultiPartExpandTest, APartWhoseHeaderCountsPastItsFileGivesTheRecordsItHo
 
 TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlace) {
   const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   session.Add(canvastest::Line(-5, -5, -1, -1));
   const EntityRecord grid = Grid("P", 1, 2, 3);
   const std::int32_t n = session.Add(grid);
@@ -1484,8 +1486,7 @@ struct HeldSnap {
 
 TEST_F(MultiPartExpandTest, ASnapOnAGroupTooLargeToPlaceWholeFindsThePartsPointsNearTheClick) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   MainSession.SnapSwitch = -1;
   const HeldSnap cases[] = {
       {"400 x 300 parts, a corner", 400, 300, 60, 40, false, 123 * 60 + 50.6, 77 * 40 + 29.5, 123 * 60 + 50, 77 * 40 + 30,
