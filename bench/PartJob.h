@@ -64,7 +64,7 @@ inline std::string SetUpPartJob(const std::filesystem::path& dir, int records, i
   // Two slitting tools in a station with room.
   testsupport::InstallSlittingTools(30, {10, 5}, {10, 5});
   platform::RecordFile part;
-  part.Open((dir / "Jobs" / "Demo" / "JOBS" / "PART.drw").string(), core::kEntityRecordSize);
+  part.OpenOrCreate((dir / "Jobs" / "Demo" / "JOBS" / "PART.drw").string(), core::kEntityRecordSize);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records + 1) * core::kEntityRecordSize);
   core::EntityRecord header;
   core::ClearEntity(header);

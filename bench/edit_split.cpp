@@ -130,7 +130,7 @@ void WriteScratch(const std::vector<core::EntityRecord>& records) {
   const std::string path = Config.ProgramDir + "Split.tmp";
   platform::DeleteFile(path);
   platform::RecordFile scratch;
-  scratch.Open(path, core::kEntityRecordSize);
+  scratch.OpenOrCreate(path, core::kEntityRecordSize);
   std::vector<std::uint8_t> bytes(records.size() * core::kEntityRecordSize);
   for (std::size_t i = 0; i < records.size(); ++i)
     core::WriteEntity(records[i], bytes.data() + i * core::kEntityRecordSize);

@@ -142,7 +142,7 @@ void SetUp(EditSession& s, std::int32_t entities, Make make) {
   round.Slots[1] = {3, 10};
   round.Angles[1] = 0;
   platform::RecordFile library;
-  library.Open(Material.ToolLibraryPrefix + "A", kToolRecordBytes);
+  library.OpenOrCreate(Material.ToolLibraryPrefix + "A", kToolRecordBytes);
   library.Put(1, ToolRecordToBytes(round));
   library.Close();
 

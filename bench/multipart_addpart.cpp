@@ -326,7 +326,7 @@ void OpeningOnALargePart(benchmark::State& state) {
     const auto t2 = std::chrono::steady_clock::now();
     platform::CopyFileTo(part, d + "Plain.drw");
     platform::RecordFile copy;
-    copy.Open(d + "Plain.drw", core::kEntityRecordSize);
+    copy.OpenOrCreate(d + "Plain.drw", core::kEntityRecordSize);
     std::vector<std::uint8_t> bytes;
     copy.GetRange(1, copy.Count(), bytes);
     std::int32_t tooled = 0;

@@ -5,7 +5,8 @@
 // records it ends with). The part is prepared once and kept, so only the
 // first redraw reads it. The same part in grids of a million to a billion
 // parts, at its pitch and at pitch 0, redrawn on the sheet as a load shows
-// it and zoomed out to the whole grid.
+// it and zoomed out to the whole grid, and in a step redraw; the snap set
+// of the largest of them built and clicked on.
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -27,6 +28,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
+#include "edit/Snapping.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
@@ -131,7 +133,7 @@ struct Sheet {
 
   void WritePart() const {
     platform::RecordFile part;
-    part.Open(d + "Jobs/Demo/JOBS/P.drw", kEntityRecordSize);
+    part.OpenOrCreate(d + "Jobs/Demo/JOBS/P.drw", kEntityRecordSize);
     EntityRecord header;
     ClearEntity(header);
     header.Type = TypeHeader;
@@ -209,10 +211,15 @@ struct DenseGroup {
   float PX = kPartX + kGap, PY = kPartY + kGap;
 };
 
-void RedrawAgainstPlainPainter(benchmark::State& state, int view, const DenseGroup& dense = {}) {
+void RedrawAgainstPlainPainter(benchmark::State& state, int view, const DenseGroup& dense = {}, bool step = false) {
   App();
   Sheet sheet;
   sheet.WriteGroup(dense.NX, dense.NY, dense.PX, dense.PY);
+  // A step redraw by entity, the user stepping on at once.
+  if (step) {
+    MainSession.StepRedrawMode = 2;
+    MainSession.Links.YieldToEvents = [] { MainSession.StepRedrawGo = -1; };
+  }
   RedrawThreads = 1;
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
@@ -253,6 +260,8 @@ void RedrawAgainstPlainPainter(benchmark::State& state, int view, const DenseGro
   }
   DrawSurfaces.Reset();
   MainSession.Zoomed = 0;
+  MainSession.StepRedrawMode = 0;
+  MainSession.Links.YieldToEvents = nullptr;
   RedrawThreads = 0;
   const double n = static_cast<double>(state.iterations());
   state.counters["primitives"] = static_cast<double>(log.size());
@@ -295,6 +304,71 @@ BENCHMARK(DenseGridRedraw)
     ->Args({32767, 32767, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same dense grids in a step redraw by entity (the user stepping on at
+// once), each against the plain painting of what it drew.
+void DenseGridStepRedraw(benchmark::State& state) {
+  DenseGroup dense;
+  dense.NX = static_cast<int>(state.range(0));
+  dense.NY = static_cast<int>(state.range(1));
+  const bool ownPitch = state.range(2) == 1;
+  dense.PX = ownPitch ? kPartX + kGap : static_cast<float>(state.range(2));
+  dense.PY = ownPitch ? kPartY + kGap : static_cast<float>(state.range(2));
+  RedrawAgainstPlainPainter(state, state.range(3) == 0 ? 0 : 3, dense, true);
+  state.counters["parts"] = static_cast<double>(dense.NX) * dense.NY;
+}
+BENCHMARK(DenseGridStepRedraw)
+    ->ArgNames({"nx", "ny", "pitch", "whole"})
+    ->Args({1000, 1000, 1, 1})
+    ->Args({32767, 32767, 1, 0})
+    ->Args({32767, 32767, 1, 1})
+    ->Args({3000, 3000, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The snap set of a grid too large to place whole, built and then clicked
+// on ten times, against the snap set of the ordinary 40 x 20 sheet built
+// in the same run ("ratio").
+void DenseGridSnap(benchmark::State& state) {
+  App();
+  Sheet sheet;
+  const int n = static_cast<int>(state.range(0));
+  const float pitch = state.range(1) == 1 ? kPartX + kGap : static_cast<float>(state.range(1));
+  double programMs = 0, ordinaryMs = 0;
+  MainSession.SnapSwitch = -1;
+  View.SnapOptions[1] = -1;
+  for (auto _ : state) {
+    sheet.WriteGroup(n, n, pitch, pitch);
+    const auto t0 = std::chrono::steady_clock::now();
+    BuildSnapFiles(1, 3);
+    for (int k = 0; k < 10; ++k) {
+      double best = 1e9, x = 0, y = 0;
+      SnapToSet(MainSession, SnapFiles(1), 10 + 700 * pitch + 2.3 * k, 10 + 300 * pitch + 1.7 * k, best, x, y);
+      benchmark::DoNotOptimize(x);
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    sheet.WriteGroup();
+    const auto t2 = std::chrono::steady_clock::now();
+    BuildSnapFiles(1, 3);
+    const auto t3 = std::chrono::steady_clock::now();
+    programMs += Milliseconds(t1 - t0);
+    ordinaryMs += Milliseconds(t3 - t2);
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  View.SnapOptions[1] = 0;
+  const double k = static_cast<double>(state.iterations());
+  state.counters["parts"] = static_cast<double>(n) * n;
+  state.counters["program_ms"] = programMs / k;
+  state.counters["ordinary_snap_build_ms"] = ordinaryMs / k;
+  state.counters["ratio"] = ordinaryMs > 0 ? programMs / ordinaryMs : 0;
+}
+BENCHMARK(DenseGridSnap)
+    ->ArgNames({"n", "pitch"})
+    ->Args({32767, 1})
+    ->Args({3000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The plain baseline of Explode All and the snap copy: the records the
 // command ends with, encoded and written to a file once, as the least any
@@ -358,7 +432,7 @@ void SnapCopy(benchmark::State& state) {
     programMs += Milliseconds(std::chrono::steady_clock::now() - t0);
     state.PauseTiming();
     platform::RecordFile f;
-    f.Open(snap, kEntityRecordSize);
+    f.OpenOrCreate(snap, kEntityRecordSize);
     std::vector<std::uint8_t> b;
     f.Get(1, b);
     records = EntityFromBytes(b).RecordCount;

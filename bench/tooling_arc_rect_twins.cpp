@@ -71,7 +71,7 @@ std::vector<ToolRecord> WriteLibrary(const std::string& letter) {
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   platform::RecordFile file;
-  file.Open(Material.ToolLibraryPrefix + letter, kToolRecordBytes);
+  file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes);
   file.PutRange(1, bytes);
   return tools;
 }

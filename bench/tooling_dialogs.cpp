@@ -54,7 +54,7 @@ void WriteLibrary(const std::string& letter, const std::vector<ToolRecord>& tool
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   platform::RecordFile file;
-  file.Open(Material.ToolLibraryPrefix + letter, kToolRecordBytes);
+  file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes);
   file.PutRange(1, bytes);
 }
 

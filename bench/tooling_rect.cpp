@@ -85,7 +85,7 @@ void SetUp() {
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   platform::RecordFile file;
-  file.Open(Material.ToolLibraryPrefix + "B", kToolRecordBytes);
+  file.OpenOrCreate(Material.ToolLibraryPrefix + "B", kToolRecordBytes);
   file.PutRange(1, bytes);
   std::vector<std::string> turret;
   for (int k = 0; k < 60; ++k) {

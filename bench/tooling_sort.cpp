@@ -101,7 +101,7 @@ std::vector<core::EntityRecord> ToolsInUseKinds() {
 
 void WriteToolingDrawing(const std::string& path) {
   platform::RecordFile file;
-  file.Open(path, core::kEntityRecordSize);
+  file.OpenOrCreate(path, core::kEntityRecordSize);
   core::EntityRecord header;
   core::ClearEntity(header);
   header.Type = core::TypeHeader;
@@ -257,7 +257,7 @@ void BM_ApplyToolOrderBaseline(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
     WorkFiles.Main.GetRange(1, MainSession.RecordCount, bytes);
     platform::RecordFile scratch;
-    scratch.Open(dir + "Copy.tmp", core::kEntityRecordSize);
+    scratch.OpenOrCreate(dir + "Copy.tmp", core::kEntityRecordSize);
     scratch.PutRange(1, bytes);
     scratch.Flush();
   }

@@ -296,7 +296,7 @@ std::vector<EntityRecord> FileRecords(const std::string& path) {
   std::vector<EntityRecord> records;
   if (!platform::FileExists(path)) return records;
   platform::RecordFile file;
-  if (!file.Open(path, kSize)) return records;
+  if (!file.OpenForReading(path, kSize)) return records;
   const long held = file.Count();
   std::vector<std::uint8_t> bytes;
   if (held < 1 || !file.GetRange(1, held, bytes)) return records;
@@ -329,7 +329,7 @@ std::string WriteScratch(const std::vector<EntityRecord>& records) {
   bool ok;
   {
     platform::RecordFile file;
-    ok = file.Open(path, kSize) && file.PutRange(1, bytes);
+    ok = file.OpenOrCreate(path, kSize) && file.PutRange(1, bytes);
     if (ok) file.Flush();
   }
   if (!ok) {
@@ -426,10 +426,10 @@ void AdjustForBendAllowances(std::int16_t dropBendLines) {
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
 }
 
-void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, std::int16_t dropBendLines) {
+bool CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem, std::int16_t dropBendLines) {
   const std::string source = Resolved(sourceStem);
   std::string target = Resolved(targetStem);
-  if (!platform::FileExists(source + ".drw")) return;
+  if (!platform::FileExists(source + ".drw")) return false;
   // The file look-ups find a name whatever its case, so two spellings of one
   // drawing ("Part", "PART") are compared as those look-ups resolve them;
   // the deletes below would otherwise remove the part itself.
@@ -444,14 +444,19 @@ void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targ
   const BendPass pass(std::move(records), source, material, true);
   if (pass.Count() >= 1 && pass.ActiveBends() > 0) {
     const std::string scratch = WriteScratch(pass.Run(dropBendLines != 0));
-    if (scratch.empty()) return;
-    DeleteBendFilesOf(target);
-    platform::RenameFile(scratch, target + ".drw");
-    return;
+    if (scratch.empty()) return false;
+    if (!DeleteBendFilesOf(target) || !platform::RenameFile(scratch, target + ".drw")) {
+      // The adjusted drawing staged aside goes again: nothing half made stays.
+      platform::DeleteFile(scratch);
+      return false;
+    }
+    return true;
   }
-  if (same) return;
-  // A plain copy, byte for byte, put in place whole.
+  if (same) return true;
+  // A plain copy, byte for byte, put in place whole; what a copy or rename
+  // that failed staged goes again.
   const std::string temp = target + ".drw.tmp";
-  if (platform::CopyFileTo(source + ".drw", temp) && !platform::RenameFile(temp, target + ".drw"))
-    platform::DeleteFile(temp);
+  if (platform::CopyFileTo(source + ".drw", temp) && platform::RenameFile(temp, target + ".drw")) return true;
+  platform::DeleteFile(temp);
+  return false;
 }

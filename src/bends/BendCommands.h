@@ -43,8 +43,10 @@ void AdjustForBendAllowances(std::int16_t dropBendLines);
 // unchanged. No association file of the target is left. When both stems name
 // the same file (the same file on disk), a drawing with active bends is
 // adjusted in place and one without is left alone. Nothing of the work
-// drawing is touched.
-void CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem,
+// drawing is touched. False when the copy is not in place whole (a missing
+// source, a write, rename or removal that failed): what it staged aside is
+// removed again and no part of a copy is left under the target's name.
+bool CopyDrawingWithBends(const std::string& sourceStem, const std::string& targetStem,
                           std::int16_t dropBendLines);
 
 // The sum of the shift vectors of the active bends of the work drawing that

@@ -54,7 +54,7 @@ std::vector<BendTableRecord> ReadBendTable(const std::string& materialName) {
   const std::string file = platform::ResolvePath(path);
   if (!platform::FileExists(file)) return records;
   platform::RecordFile table;
-  if (!table.Open(file, kBendTableRecordBytes)) return records;
+  if (!table.OpenForReading(file, kBendTableRecordBytes)) return records;
   const long count = table.Count();
   std::vector<std::uint8_t> bytes;
   if (count <= 0 || !table.GetRange(1, count, bytes)) return records;

@@ -39,7 +39,7 @@ bool WriteCandidateArcs(EditSession& s, const core::EntityRecord& first, const c
                                                  std::to_string(use) + ".drw");
   platform::DeleteFile(path);
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return false;
+  if (!file.OpenOrCreate(path, core::kEntityRecordSize)) return false;
   const bool written = file.Put(1, core::EntityToBytes(first)) && file.Put(2, core::EntityToBytes(second));
   file.Close();
   if (!written) {
@@ -54,7 +54,7 @@ bool ReadCandidateArcs(const EditSession& s, core::EntityRecord (&arcs)[2]) {
   const std::string& path = PathOf(s);
   if (path.empty() || !platform::FileExists(path)) return false;
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return false;
+  if (!file.OpenForReading(path, core::kEntityRecordSize)) return false;
   std::vector<std::uint8_t> bytes;
   bool read = true;
   for (long n = 1; n <= 2; ++n) {

@@ -32,6 +32,11 @@ struct HeldReal {
 struct DxfExportState {
   std::string* Text = nullptr;
   platform::TextWriter* File = nullptr;
+  // How many more part records the multi-parts of the export may write
+  // (below 0: no bound). A multi-part that would write more writes nothing
+  // and sets PartsRefused, and so does every one after it.
+  long long PartRecordsLeft = -1;
+  bool PartsRefused = false;
 
   void Reset() { *this = DxfExportState{}; }
 };

@@ -69,7 +69,7 @@ bool BuildSpecialOutline(const EntityRecord& record, double angle, ToolOutline& 
   }
   platform::RecordFile drawing;
   std::vector<std::uint8_t> bytes;
-  if (!drawing.Open(path, core::kEntityRecordSize) || !drawing.Get(1, bytes)) return false;
+  if (!drawing.OpenForReading(path, core::kEntityRecordSize) || !drawing.Get(1, bytes)) return false;
   const EntityRecord header = core::EntityFromBytes(bytes);
   // Never read past the records the file holds, whatever its header says.
   const long last = std::min<long>(header.RecordCount, drawing.Count());

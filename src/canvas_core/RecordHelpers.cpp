@@ -219,7 +219,7 @@ std::int16_t CountLibraryTools(const std::string& letter) {
   const std::string path = platform::ResolvePath(Material.ToolLibraryPrefix + letter);
   if (!platform::FileExists(path)) return 0;
   platform::RecordFile file;
-  if (!file.Open(path, kToolRecordSize)) return 0;
+  if (!file.OpenForReading(path, kToolRecordSize)) return 0;
   std::int16_t count = 0;
   std::vector<std::uint8_t> bytes;
   const long records = file.Count();

@@ -110,7 +110,7 @@ void ReadLibraryDefaults() {
     // A file holding a record no defaults file can hold is damaged: it
     // counts as unreadable.
     platform::RecordFile file;
-    bool ok = file.Open(path, kLibraryDefaultRecordBytes);
+    bool ok = file.OpenOrCreate(path, kLibraryDefaultRecordBytes);
     std::vector<std::uint8_t> bytes;
     for (int n = 1; ok && n <= 4; ++n) {
       ok = file.Get(n, bytes);

@@ -139,7 +139,7 @@ std::vector<ToolRecord> ReadToolLibraryFile(const std::string& path) {
   std::vector<ToolRecord> records;
   if (!platform::FileExists(path)) return records;
   platform::RecordFile file;
-  if (!file.Open(path, kToolRecordBytes)) return records;
+  if (!file.OpenForReading(path, kToolRecordBytes)) return records;
   const long count = file.Count();
   std::vector<std::uint8_t> bytes;
   for (long n = 1; n <= count; ++n) {

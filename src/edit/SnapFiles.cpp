@@ -314,6 +314,8 @@ struct Sinks {
   std::vector<SnapPiece>* CrossingPieces = nullptr;
   std::vector<SnapPiece>* PlainPieces = nullptr;
   std::vector<SnapPiece>* ToolPieces = nullptr;
+  // The records of the multi-part groups the copy holds unexpanded.
+  std::vector<EntityRecord>* Groups = nullptr;
 };
 
 // Appends the records of `from` to the whole file and the pieces file
@@ -458,6 +460,13 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
       from->Updatable = SelfContained(r);
       from->Hashes.push_back(HashOf(source.Raw(i)));
     }
+    // A group the copy holds unexpanded gives its parts near each click,
+    // not pieces of its own.
+    if (source.Expanded() && (r.Type == core::TypeMultiPart || r.Type == core::TypeMultiPartCopy)) {
+      if (out.Groups != nullptr) out.Groups->push_back(r);
+      if (out.Copy != nullptr) out.Copy->push_back(r);
+      continue;
+    }
     AddRecord(out, r, i <= pointLimit, scratch);
   }
   if (from != nullptr && !from->Updatable) from->Hashes = {};
@@ -510,6 +519,8 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   sinks.CrossingPieces = &s.Crossings;
   sinks.PlainPieces = plain ? &s.PlainPoints : nullptr;
   sinks.ToolPieces = tool ? &s.ToolPoints : nullptr;
+  s.HeldGroups.clear();
+  sinks.Groups = &s.HeldGroups;
   s.FlipCount = MakeFiles(source, window, sinks, &from, cancel);
   if (cancel != nullptr && cancel->load()) return false;
   if (!plain) Release(s.PlainPoints);
@@ -917,6 +928,29 @@ bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, 
   near.HasTool = tool;
   near.Built = true;
   return true;
+}
+
+void MakeSnapSetOf(const std::vector<EntityRecord>& records, std::int16_t set, SnapFileSet& out) {
+  out = SnapFileSet{};
+  out.Window = 1;
+  const bool plain = (set & 1) != 0, tool = (set & 2) != 0;
+  Sinks sinks;
+  sinks.CrossingPieces = &out.Crossings;
+  sinks.PlainPieces = plain ? &out.PlainPoints : nullptr;
+  sinks.ToolPieces = tool ? &out.ToolPoints : nullptr;
+  EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+    if (f != nullptr) f->push_back(SnapPiece::Of(header));
+  Scratch scratch;
+  for (const EntityRecord& r : records) AddRecord(sinks, r, true, scratch);
+  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
+    if (f != nullptr) CloseCount(*f);
+  out.SourceCount = MainSession.RecordCount;
+  out.HasPlain = plain;
+  out.HasTool = tool;
+  out.Built = true;
 }
 
 bool SnapFilesStale(std::int16_t window) { return (window == 1 || window == 2) && gStale[SlotOf(window)] != 0; }

@@ -13,6 +13,7 @@
 #include "edit/Snapping.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -374,6 +375,17 @@ void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, doubl
   const Offer offer{x, y, best, bestX, bestY, false};
   PointSearch(s, set, kind, offer);
   if (View.SnapOptions[1] != 0) CrossingSearch(s, set, offer);
+  // A group too large to place whole gives the part records at the
+  // positions near the click, from the grid's own steps (part coordinates:
+  // only while no Flip / Rotate turns the sheet under them).
+  if (tooling || !set.Built || set.HeldGroups.empty() || set.FlipCount != 0) return;
+  std::vector<EntityRecord> placed;
+  LinkMultiPartRecordsNear(set.HeldGroups, x, y, placed);
+  if (placed.empty()) return;
+  SnapFileSet near;
+  MakeSnapSetOf(placed, kind == SnapFile::ToolPoints ? 2 : 1, near);
+  PointSearch(s, near, kind, offer);
+  if (View.SnapOptions[1] != 0) CrossingSearch(s, near, offer);
 }
 
 // The search of a release: the canvas has offered the sheet's key points

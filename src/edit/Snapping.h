@@ -104,6 +104,10 @@ struct SnapFileSet {
   bool Written[5] = {false, false, false, false, false};
   // The click search's grids, built on first use.
   mutable SnapGrid PlainGrid, ToolGrid, CrossingGrid;
+  // The multi-part groups the snap copy holds unexpanded, too large to
+  // place whole (each group's Multi-Part record and its tool records,
+  // numbering the group): a click searches the part records placed near it.
+  std::vector<core::EntityRecord> HeldGroups;
 
   // A file as whole records (empty for a point file the build did not make).
   const std::vector<core::EntityRecord>& Records(SnapFile file) const;
@@ -147,9 +151,13 @@ void RestartSnapFilesBuildAside();
 // they cannot be told so (a Flip / Rotate, a multi-part job, shapes from
 // the library, a click that is not a finite number).
 bool MakeNearSnapSet(std::int16_t window, double x, double y, std::int16_t set, SnapFileSet& near);
+// The set of the pieces of `records` alone (each numbering its source
+// record), with the point files of `set` (flags as BuildSnapFiles).
+void MakeSnapSetOf(const std::vector<core::EntityRecord>& records, std::int16_t set, SnapFileSet& out);
 // The search of a release over `set`: the drawing's points (with tooling
 // when the window shows it) and, with "Profile Intersections" on, the
-// crossings of its profiles, offered to the best so far.
+// crossings of its profiles, offered to the best so far; then those of the
+// part records of its held groups placed near the click.
 void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, double& best, double& bestX,
                double& bestY);
 // Builds the click search's grids of a set now, as its first search would.

@@ -65,7 +65,7 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
   }
   platform::RecordFile copy;
   long last = 0;
-  if (copy.Open(scratch, core::kEntityRecordSize)) {
+  if (copy.OpenForReading(scratch, core::kEntityRecordSize)) {
     std::vector<std::uint8_t> bytes;
     if (copy.Get(1, bytes)) last = std::min<long>(core::EntityFromBytes(bytes).RecordCount, copy.Count());
     copy.Close();
@@ -76,7 +76,7 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
   if (!turned && notWritten != nullptr) *notWritten = true;
   if (last >= 2 && turned) {
     std::vector<std::uint8_t> bytes;
-    if (copy.Open(scratch, core::kEntityRecordSize) && copy.GetRange(2, last - 1, bytes)) {
+    if (copy.OpenForReading(scratch, core::kEntityRecordSize) && copy.GetRange(2, last - 1, bytes)) {
       records.resize(static_cast<std::size_t>(last - 1));
       for (std::size_t i = 0; i < records.size(); ++i)
         core::ReadEntity(bytes.data() + i * core::kEntityRecordSize, records[i]);

@@ -62,7 +62,7 @@ bool ReadDrawingHeader(const std::string& path, core::EntityRecord& header, long
 bool WriteDrawingBytes(const std::string& path, const std::vector<std::uint8_t>& records) {
   platform::DeleteFile(path);
   platform::RecordFile file;
-  if (platform::FileExists(path) || !file.Open(path, core::kEntityRecordSize)) return false;
+  if (platform::FileExists(path) || !file.OpenOrCreate(path, core::kEntityRecordSize)) return false;
   bool ok = file.PutRange(1, records);
   file.Flush();
   file.Close();
@@ -83,7 +83,7 @@ bool DrawingFileWriter::Open(const std::string& path) {
   added_ = 0;
   block_.clear();
   platform::DeleteFile(path);
-  ok_ = !platform::FileExists(path) && file_.Open(path, core::kEntityRecordSize);
+  ok_ = !platform::FileExists(path) && file_.OpenOrCreate(path, core::kEntityRecordSize);
   block_.reserve(kBlockRecords * core::kEntityRecordSize);
   return ok_;
 }

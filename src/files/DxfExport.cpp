@@ -97,9 +97,16 @@ void OkClick() {
   Drawing.ExportPath = folder;
   Busy(true);
   form.Hide();
-  const bool ok = ExportDxfFile(folder + name + ".dxf", SheetBox().Value() == 1) &&
+  bool tooLarge = false;
+  const bool ok = ExportDxfFile(folder + name + ".dxf", SheetBox().Value() == 1, &tooLarge) &&
                   WriteDxfTransferPath("Export.pth", folder);
   Busy(false);
+  if (tooLarge) {
+    // Another name or folder would not help: the dialog closes.
+    DxfWarning(kDxfPartsTooLarge);
+    form.Unload();
+    return;
+  }
   if (!ok) {
     DxfWarning("Export Error !");
     State.ShowAgain = true;
@@ -186,7 +193,10 @@ bool IsValidDxfName(const std::string& name) {
   return true;
 }
 
-bool ExportDxfFile(const std::string& path, bool sheetOutline) {
+const char* const kDxfPartsTooLarge =
+    "Multi-Parts Too Large To Export !\n\nTheir Parts Would Give More Than 1000000 Entities.";
+
+bool ExportDxfFile(const std::string& path, bool sheetOutline, bool* partsTooLarge) {
   // The whole text is gathered in memory (about 400 bytes an entity) and
   // written in one go to a temporary file renamed over the old one; a
   // failure leaves no partial file.
@@ -194,10 +204,15 @@ bool ExportDxfFile(const std::string& path, bool sheetOutline) {
   text.reserve(static_cast<std::size_t>(std::max<std::int32_t>(MainSession.RecordCount, 1)) * 512);
   platform::PreferLargePages(text.data(), text.capacity());
   Put(text, {"0", "SECTION", "2", "ENTITIES"});
+  DxfExport.PartRecordsLeft = kMostDxfPartRecords;
+  DxfExport.PartsRefused = false;
   bool ok = WriteEntities(text, sheetOutline);
+  const bool refused = DxfExport.PartsRefused;
   // The renderer draws on the screen again whatever happened.
   View.DxfExportActive = 0;
-  DxfExport.Text = nullptr;
+  DxfExport.Reset();
+  if (partsTooLarge != nullptr) *partsTooLarge = refused;
+  if (refused) return false;
   Put(text, {"0", "ENDSEC", "0", "EOF"});
   return ok && platform::ReplaceFile(path, text);
 }

@@ -149,13 +149,13 @@ void ExportLibraryShapeProfiles(const core::EntityRecord& shape, platform::TextW
   std::vector<core::EntityRecord> records;
   {
     platform::RecordFile copy;
-    if (copy.Open(scratch, core::kEntityRecordSize)) {
+    if (copy.OpenForReading(scratch, core::kEntityRecordSize)) {
       const long n = workfiles::ReadRecord(copy, 1).RecordCount;
       copy.Close();
       const double turn = core::NormaliseAngle(static_cast<double>(shape.Params[10]) - storedAngle);
       if (n >= 2) {
         if (turn != 0) LinkRotateToolingFile(scratch, turn);
-        if (copy.Open(scratch, core::kEntityRecordSize)) {
+        if (copy.OpenForReading(scratch, core::kEntityRecordSize)) {
           const long last = n < copy.Count() ? n : copy.Count();
           records = ReadBlock(copy, 2, last);
         }

@@ -203,7 +203,7 @@ BuildFile::BuildFile() : path_(platform::JoinPath(Config.ProgramDir, "Multi.tmp"
   platform::RecordFile& f = BuildRecords();
   f.Close();
   platform::DeleteFile(path_);
-  open_ = f.Open(platform::ResolvePath(path_), core::kEntityRecordSize);
+  open_ = f.OpenOrCreate(platform::ResolvePath(path_), core::kEntityRecordSize);
 }
 
 BuildFile::~BuildFile() {

@@ -6,6 +6,8 @@
 // (MultiPartLinks.cpp).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
@@ -27,6 +29,14 @@ void ShowMultiPartRect(bool visible);
 // more) with its multi-parts replaced by their parts' entities; any other
 // file stays as it is.
 void ExplodeMultiPartsForSnap(const std::string& path);
+// A group with more part positions than the drawing walks one by one
+// (multipart::kDenseGridParts) stays in the snap copy as its Multi-Part
+// record and its tool records, each numbering the group: a snap asks for
+// the part records near its click from the grid's own steps. These are the
+// records of `groups` (such records, in the copy's order) placed at the
+// positions that can give a snap near (x, y), numbering their group.
+void MultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double x, double y,
+                          std::vector<core::EntityRecord>& near);
 
 // Fills the multi-part links of the renderer.
 void InstallMultiPartLinks();

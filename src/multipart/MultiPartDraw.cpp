@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "canvas_core/DxfWriter.h"
 #include "canvas_core/Primitives.h"
 #include "core/Bytes.h"
 #include "core/Settings.h"
@@ -41,27 +42,39 @@ struct PartDrawFlags {
 
 // Where the part's box at a part position lies against the main canvas's
 // view, under the sheet transform in force. Only on the main canvas drawn
-// to the screen (as the renderer culls) and not in a step redraw, whose
-// waits may let the view change between records.
+// to the screen or the printer (as the renderer culls). A step redraw lets
+// window events run between its hits, so there each position is placed
+// against the view as it then stands.
 struct PositionView {
   bool Culls = false;
+  bool Fresh = false;  // the view is read again at each position
   bool Whole = false;  // of the last position placed: its box lies in the view
   SheetMap Map;
   const multipart::PreparedPart* Part = nullptr;
   double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;  // the view, lowest first
+  bool Finite = false;
 
   PositionView(CanvasWindow window, const multipart::PreparedPart* part) : Part(part) {
-    Culls = part->HasBox && window == CanvasWindow::Main && CullsToView(window) && MainSession.StepRedrawMode == 0;
+    Culls = part->HasBox && window == CanvasWindow::Main && CullsToView(window);
+    Fresh = MainSession.StepRedrawMode != 0;
+    Read();
+    Culls = Culls && (Finite || Fresh);
+  }
+
+  void Read() {
     Map = CurrentSheetMap();
     X1 = std::min(MainSession.ViewExtents[0], MainSession.ViewExtents[2]);
     X2 = std::max(MainSession.ViewExtents[0], MainSession.ViewExtents[2]);
     Y1 = std::min(MainSession.ViewExtents[1], MainSession.ViewExtents[3]);
     Y2 = std::max(MainSession.ViewExtents[1], MainSession.ViewExtents[3]);
-    Culls = Culls && std::isfinite(X1 + X2 + Y1 + Y2);
+    Finite = std::isfinite(X1 + X2 + Y1 + Y2);
   }
 
   // False when no record at the position can be seen; sets Whole.
   bool Place(double x, double y) {
+    if (Fresh) Read();
+    Whole = false;
+    if (!Finite) return true;
     double ax = 0, ay = 0, bx = 0, by = 0;
     Map.PartToCanvas(x + Part->MinX, y + Part->MinY, ax, ay);
     Map.PartToCanvas(x + Part->MaxX, y + Part->MaxY, bx, by);
@@ -69,30 +82,31 @@ struct PositionView {
     // More than the rounding of the placed records' coordinates (held as
     // single precision) and of the view test's own arithmetic.
     const double slack = 1e-3 + 1e-6 * (std::fabs(lx) + std::fabs(hx) + std::fabs(ly) + std::fabs(hy));
+    if (!std::isfinite(lx + hx + ly + hy)) return true;
     Whole = lx - slack > X1 && hx + slack < X2 && ly - slack > Y1 && hy + slack < Y2;
-    if (!std::isfinite(lx + hx + ly + hy)) {
-      Whole = false;
-      return true;
-    }
     return !(hx + slack < X1 || lx - slack > X2 || hy + slack < Y1 || ly - slack > Y2);
   }
 };
 
-// How the main canvas's picture shows part coordinates under the sheet
-// transform in force; none without a picture.
+// How the picture the main canvas draws on shows part coordinates under the
+// sheet transform in force, in the widths of a line of DrawWidth 1: the
+// window's picture, or the printer's page while a print runs (whose dots
+// are finer than a line); none without a picture.
 std::optional<multipart::GridPicture> PictureOf(CanvasWindow window) {
-  const platform::CanvasDrawing* surface = DrawSurfaceOf(window);
+  const platform::CanvasDrawing* surface = View.PrintRenderActive != 0 ? PrintPage() : DrawSurfaceOf(window);
   if (surface == nullptr || surface->PixelWidth() < 1 || surface->PixelHeight() < 1) return std::nullopt;
+  const double unit = std::max(1.0, surface->PixelsPerDrawWidth());
+  if (!std::isfinite(unit)) return std::nullopt;
   multipart::GridPicture picture;
   const SheetMap map = CurrentSheetMap();
-  picture.ToPixel = [surface, map](double x, double y, double& px, double& py) {
+  picture.ToPixel = [surface, map, unit](double x, double y, double& px, double& py) {
     double cx = 0, cy = 0;
     map.PartToCanvas(x, y, cx, cy);
-    px = surface->ToPixelX(cx);
-    py = surface->ToPixelY(cy);
+    px = surface->ToPixelX(cx) / unit;
+    py = surface->ToPixelY(cy) / unit;
   };
-  picture.Width = surface->PixelWidth();
-  picture.Height = surface->PixelHeight();
+  picture.Width = surface->PixelWidth() / unit;
+  picture.Height = surface->PixelHeight() / unit;
   // A record's drawing reaches past its box by its line, its arrows and
   // the marks of its hits.
   picture.Margin = 8.0 + surface->DrawWidth();
@@ -142,6 +156,22 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
     return;
   }
   const bool reverse = grid.IntParams[5] != 0;
+  // A DXF export writes every part: a group that would write more than the
+  // export's bound writes nothing and refuses the export.
+  if (View.DxfExportActive != 0 && DxfExport.PartRecordsLeft >= 0) {
+    unsigned long long total = multipart::ExpandPassCount(*part, grid, reverse, nullptr);
+    for (const GroupMember& m : members) {
+      if (m.Record.Type == core::TypeMultiPartCopy)
+        total += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
+      else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2)
+        ++total;
+    }
+    if (DxfExport.PartsRefused || total > static_cast<unsigned long long>(DxfExport.PartRecordsLeft)) {
+      DxfExport.PartsRefused = true;
+      return;
+    }
+    DxfExport.PartRecordsLeft -= static_cast<long long>(total);
+  }
   const std::int32_t interval = Drawing.RedrawRefreshInterval;
   std::int32_t drawn = 0;
   // The part's hits share one hit pass; a refresh of the window may let
@@ -167,7 +197,7 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   // falls back to DrawEntity without the one for records in view).
   const WindowLinks& links = SessionOf(window).Links;
   auto draw = [&](std::int32_t number, const core::EntityRecord& r) {
-    if (!view.Culls) {
+    if (!view.Culls || view.Fresh) {
       DrawWindowEntity(window, number, r, drawMode);
     } else if (view.Whole || IsEntityInView(r, view.Map)) {
       if (links.DrawEntityInView) {
@@ -265,10 +295,15 @@ void ExpandSnapCopy(const std::string& path) {
   std::shared_ptr<const PreparedPart> part;
   std::size_t partIndex = 0;
   std::int32_t groupRecord = 0;
-  bool reverse = false;
+  bool reverse = false, held = false;
   auto keep = [&](core::EntityRecord& placed) {
     placed.RecordCount = groupRecord;
     put(placed);
+  };
+  // A group too large to place whole stays as its records, numbering it.
+  auto hold = [&] {
+    r.RecordCount = groupRecord;
+    put(r);
   };
   for (std::int32_t j = 2; j <= count && ok; ++j) {
     core::ReadEntity(raw(j), r);
@@ -277,11 +312,18 @@ void ExpandSnapCopy(const std::string& path) {
         groupRecord = j;
         reverse = r.IntParams[5] != 0;
         part = parts[partIndex++];
-        if (part) ExpandPass(*part, r, reverse, nullptr, keep);
+        held = part && static_cast<double>(r.IntParams[1]) * r.IntParams[2] > kDenseGridParts;
+        if (held)
+          hold();
+        else if (part)
+          ExpandPass(*part, r, reverse, nullptr, keep);
         break;
       }
       case core::TypeMultiPartCopy:
-        if (part) ExpandPass(*part, r, reverse, &r.Tool, keep);
+        if (held)
+          hold();
+        else if (part)
+          ExpandPass(*part, r, reverse, &r.Tool, keep);
         break;
       case core::TypeAutoCutLine1:
       case core::TypeAutoCutLine2: {
@@ -306,3 +348,28 @@ void ExpandSnapCopy(const std::string& path) {
 }  // namespace multipart
 
 void ExplodeMultiPartsForSnap(const std::string& path) { multipart::ExpandSnapCopy(path); }
+
+void MultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double x, double y,
+                          std::vector<core::EntityRecord>& near) {
+  near.clear();
+  std::shared_ptr<const multipart::PreparedPart> part;
+  bool reverse = false;
+  std::int32_t number = 0;
+  auto keep = [&](const core::EntityRecord& placed) {
+    near.push_back(placed);
+    near.back().RecordCount = number;
+  };
+  for (const core::EntityRecord& r : groups) {
+    if (r.Type == core::TypeMultiPart) {
+      part.reset();
+      number = r.RecordCount;
+      reverse = r.IntParams[5] != 0;
+      std::string relative, stem;
+      if (multipart::ResolvePartPath(r.Text.Str(), relative, stem) && multipart::PartDrawingExists(stem))
+        part = multipart::PreparePart(stem, r.Params[10], {}, multipart::PartUse::Snap);
+      if (part && multipart::GridPlacesHold(*part, r)) multipart::ExpandPassNear(*part, r, reverse, nullptr, x, y, keep);
+    } else if (r.Type == core::TypeMultiPartCopy && part && multipart::GridPlacesHold(*part, r)) {
+      multipart::ExpandPassNear(*part, r, reverse, &r.Tool, x, y, keep);
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #if defined(__SSE2__)
@@ -204,8 +205,8 @@ std::shared_ptr<const PreparedPart> PrepareFromDisk(const std::string& stem, dou
   // full disk) is no missing part.
   copy = PartCopy::WriteFailed;
   workfiles::DeleteFilesOfStem(workStem);
-  CopyDrawingWithBends(stem, workStem, -1);
-  if (!platform::FileExists(platform::ResolvePath(workDrawing))) return nullptr;
+  if (!CopyDrawingWithBends(stem, workStem, -1) || !platform::FileExists(platform::ResolvePath(workDrawing)))
+    return nullptr;
   if (!CopyCompanions(stem, workStem, use == PartUse::Draw)) return nullptr;
   copy = PartCopy::Missing;
   NormaliseRectangles(workDrawing);
@@ -723,14 +724,122 @@ void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bo
   });
 }
 
+namespace {
+
+// The indexes 0 to n - 1 of positions `step` apart from `origin` at which
+// the stretch [low, high] about the position holds `at` (one more each
+// side for the rounding), narrowed, when more than kAround * 2 + 1 do, to
+// those around the positions that bring each of `keys` nearest `at`.
+void PositionsHolding(double origin, double step, double low, double high, double at, int n,
+                      std::initializer_list<double> keys, std::vector<int>& out) {
+  constexpr int kAround = 2;
+  out.clear();
+  if (n < 1 || !std::isfinite(origin + step + low + high + at)) return;
+  double first = 0, last = n - 1;
+  if (std::fabs(step) < 1e-9) {
+    // Every position at one place: the first ones stand for all.
+    if (at < origin + low - 1e-3 || at > origin + high + 1e-3) return;
+    last = std::min<double>(last, kAround * 2);
+  } else {
+    double a = (at - origin - high) / step, b = (at - origin - low) / step;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, std::floor(a) - 1);
+    last = std::min(last, std::ceil(b) + 1);
+    if (first > last) return;
+  }
+  const int k0 = static_cast<int>(first), k1 = static_cast<int>(last);
+  if (k1 - k0 <= kAround * 2 || std::fabs(step) < 1e-9) {
+    for (int k = k0; k <= k1; ++k) out.push_back(k);
+    return;
+  }
+  for (const double key : keys) {
+    if (!std::isfinite(key)) continue;
+    const double nearest = std::clamp(std::round((at - origin - key) / step), first, last);
+    const int c = static_cast<int>(nearest);
+    for (int k = std::max(k0, c - kAround); k <= std::min(k1, c + kAround); ++k) out.push_back(k);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace
+
+void ExpandPassNear(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                    const core::ToolingBlock* member, double x, double y,
+                    const std::function<void(const EntityRecord&)>& take) {
+  const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const int columns = std::max<int>(group.IntParams[1], 1), rows = group.IntParams[2];
+  if (rows < 1 && !columnsFirst) return;
+  if (columnsFirst && group.IntParams[1] < 1) return;
+  const int rowCount = std::max(rows, 1);
+  // Position (row r, column c) lies at origin + c x column step + r x row
+  // step; the column step runs along X, the row step along Y.
+  const double ox = group.Points[1].X, oy = group.Points[1].Y;
+  double cx = 0, cy = 0, rx = 0, ry = 0;
+  core::PolarToXY(group.Params[1], 0, cx, cy);
+  core::PolarToXY(group.Params[2], core::NormaliseAngle(0 + 90.0), rx, ry);
+  // The positions near (x, y) of every part record, as (row, column).
+  std::set<std::pair<int, int>> near;
+  std::vector<int> across, down;
+  for (const EntityRecord& r : part.Records) {
+    const double lx = std::min(r.ToolExtents[1].X, r.ToolExtents[2].X) - 1e-3;
+    const double hx = std::max(r.ToolExtents[1].X, r.ToolExtents[2].X) + 1e-3;
+    const double ly = std::min(r.ToolExtents[1].Y, r.ToolExtents[2].Y) - 1e-3;
+    const double hy = std::max(r.ToolExtents[1].Y, r.ToolExtents[2].Y) + 1e-3;
+    PositionsHolding(ox, cx, lx, hx, x, columns,
+                     {r.Points[1].X, r.Points[2].X, r.Points[3].X, r.Points[4].X, r.Points[5].X, (lx + hx) / 2},
+                     across);
+    if (across.empty()) continue;
+    PositionsHolding(oy, ry, ly, hy, y, rowCount,
+                     {r.Points[1].Y, r.Points[2].Y, r.Points[3].Y, r.Points[4].Y, r.Points[5].Y, (ly + hy) / 2},
+                     down);
+    for (const int row : down)
+      for (const int column : across) near.insert({row, column});
+  }
+  if (near.empty()) return;
+  // In walk order: line by line, every second line walked back.
+  struct Visit {
+    int Line, Along;
+  };
+  std::vector<Visit> visits;
+  visits.reserve(near.size());
+  for (const auto& [row, column] : near)
+    visits.push_back(columnsFirst ? Visit{column, row} : Visit{row, column});
+  std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
+    if (a.Line != b.Line) return a.Line < b.Line;
+    return a.Line % 2 == 0 ? a.Along < b.Along : a.Along > b.Along;
+  });
+  const bool mismatch = part.QuadrantCode != Machine.Quadrant;
+  PassChoices choices(part, member);
+  EntityRecord placed;
+  for (const Visit& v : visits) {
+    const int row = columnsFirst ? v.Along : v.Line, column = columnsFirst ? v.Line : v.Along;
+    const double px = ox + column * cx + row * rx, py = oy + column * cy + row * ry;
+    const bool reversed = reverseSweep && v.Line % 2 == 1;
+    for (const TakenRecord& t : choices.For(reversed)) {
+      PlaceRecord(part.Records[t.Index], t.Kind, reversed, mismatch, px, py, placed);
+      take(placed);
+    }
+  }
+}
+
 std::size_t ExpandPassCount(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
                             const core::ToolingBlock* member) {
+  // Worked out from the grid's size, not walked: the walk visits each of
+  // its lines (rows, or columns when it goes column by column) at one
+  // position and then at each further one along it, and every second line
+  // is walked back (reversed when the sweep reverses).
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
+  const long long columns = group.IntParams[1], rows = group.IntParams[2];
+  const long long lines = columnsFirst ? columns : rows;
+  const long long along = std::max(columnsFirst ? rows : columns, 1LL);
+  if (lines < 1) return 0;
   PassChoices choices(part, member);
-  std::size_t count = 0;
-  WalkGrid(group, reverseSweep, columnsFirst,
-           [&](double, double, bool reversed) { count += choices.For(reversed).size(); });
-  return count;
+  const unsigned long long forward = choices.For(false).size();
+  const unsigned long long back = reverseSweep ? choices.For(true).size() : forward;
+  const unsigned long long backLines = static_cast<unsigned long long>(lines / 2);
+  const unsigned long long forwardLines = static_cast<unsigned long long>(lines) - backLines;
+  return static_cast<std::size_t>(static_cast<unsigned long long>(along) * (forwardLines * forward + backLines * back));
 }
 
 std::vector<GroupMember> GroupMembersOf(std::int32_t recordNumber, const EntityRecord& multiPart,

@@ -122,8 +122,18 @@ void ExpandPassOnPicture(const PreparedPart& part, const core::EntityRecord& gro
                          const std::function<void(const core::EntityRecord&)>& take,
                          const std::function<bool(double x, double y)>& shown = {});
 
+// The records of the pass of `ExpandPass` at the part positions that can
+// give a snap near (x, y), in walk order: the positions at which the
+// tooling box of some part record holds (x, y) (a little widened); where a
+// record's box spans many positions (a pitch much smaller than the part),
+// only those around the positions that bring its points nearest (x, y).
+// The work depends on the part's records, not on the grid's size.
+void ExpandPassNear(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+                    const core::ToolingBlock* member, double x, double y,
+                    const std::function<void(const core::EntityRecord&)>& take);
+
 // The number of records `ExpandPass` hands over when no part position is
-// left out.
+// left out, worked out without a walk.
 std::size_t ExpandPassCount(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
                             const core::ToolingBlock* member);
 

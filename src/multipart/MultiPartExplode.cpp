@@ -60,6 +60,12 @@ void RecountMarks() {
 // and says "Disk Error !").
 bool TakeOver(RecordRewrite& rewrite) { return ReplaceWithRewrite(MainSession, rewrite); }
 
+// The most records a drawing may hold after an explosion, and what an
+// explosion that would make more says.
+constexpr long long kMostExplodedRecords = 4000000;
+const char* const kExplodeTooLarge =
+    "Multi-Part Too Large To Explode !\n\nIts Parts Would Give More Than 4000000 Entities.";
+
 // What a step of the scan gives when nothing changed: the group stayed
 // (a missing part, no free number), or its rewrite could not be written.
 constexpr std::int32_t kUnchanged = -1;
@@ -80,7 +86,12 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
   const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
-  if (!inside || !multipart::PartDrawingExists(stem)) return kUnchanged;
+  // A part path that leads nowhere or a part drawing gone: the group cannot
+  // be exploded and stays as it is, and the user is told so.
+  if (!inside || !multipart::PartDrawingExists(stem)) {
+    multipart::WarnPartMissing();
+    return kUnchanged;
+  }
   multipart::ExpansionScope running;
   const std::vector<GroupMember> members = multipart::GroupMembersOf(n, grid, relative);
   PartCopy copy = PartCopy::Made;
@@ -111,6 +122,14 @@ std::int32_t Explode(std::int32_t n, const EntityRecord& record) {
       expected += multipart::ExpandPassCount(*part, m.Record, reverse, &m.Record.Tool);
     else
       ++expected;
+  }
+  // A drawing past the most records an explosion may make is not made: it
+  // could not be held, and the group stays.
+  if (expected > static_cast<std::size_t>(kMostExplodedRecords) ||
+      static_cast<std::size_t>(MainSession.RecordCount) + expected > static_cast<std::size_t>(kMostExplodedRecords)) {
+    platform::Beep();
+    platform::MsgBox(kExplodeTooLarge, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    return kUnchanged;
   }
   const std::vector<EntityRecord> records = MainRecords();
   RecordRewrite rewrite(WorkFiles.Main.Record(1), records.size() + expected);
@@ -191,13 +210,15 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
   }
   const EntityRecord grid = record;
   std::string relative, stem;
-  multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
+  const bool inside = multipart::ResolvePartPath(grid.Text.Str(), relative, stem);
   Drawing.PartRelativePath = relative;
   Drawing.PartPathStem = stem;
   const std::int16_t b = grid.TypeOption;
-  // A grid whose positions no drawing can hold is damaged: no single part
-  // is made at those places.
-  if (relative.empty() || !multipart::GridPlacesHold(multipart::PreparedPart{}, grid)) {
+  // A grid whose part path leads nowhere, whose part drawing is gone, or
+  // whose positions no drawing can hold: no single part is made of it, it
+  // stays as it is and the user is told so.
+  if (!inside || !multipart::PartDrawingExists(stem) ||
+      !multipart::GridPlacesHold(multipart::PreparedPart{}, grid)) {
     multipart::WarnPartMissing();
     return kUnchanged;
   }
@@ -265,11 +286,10 @@ std::int32_t Split(std::int32_t a, const EntityRecord& record) {
   // The single parts are drawn from the part prepared for drawing: it is
   // prepared before the grid goes, so a working copy that cannot be written
   // leaves the grid as it was.
-  std::string partStem;
-  if (multipart::ResolvePartPath(grid.Text.Str(), relative, partStem) && multipart::PartDrawingExists(partStem)) {
+  {
     multipart::ExpansionScope running;
     PartCopy copy = PartCopy::Made;
-    multipart::PreparePart(partStem, grid.Params[10], multipart::MemberTools(multipart::GroupMembersOf(a, grid, relative)),
+    multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(multipart::GroupMembersOf(a, grid, relative)),
                            multipart::PartUse::Draw, &copy);
     if (copy == PartCopy::WriteFailed) {
       workfiles::ReportDiskError();

@@ -122,8 +122,7 @@ bool TurnsItsAngle(std::int16_t type) {
 bool CopyPartDrawing(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines) {
   const std::string target = platform::ResolvePath(targetStem + ".drw");
   if (MultiPartLinks.CopyDrawingWithBends) {
-    MultiPartLinks.CopyDrawingWithBends(sourceStem, targetStem, dropBendLines);
-    return platform::FileExists(target);
+    return MultiPartLinks.CopyDrawingWithBends(sourceStem, targetStem, dropBendLines) && platform::FileExists(target);
   }
   if (!platform::FileExists(platform::ResolvePath(sourceStem + ".drw"))) return false;
   bool whole = platform::CopyFileTo(platform::ResolvePath(sourceStem + ".drw"), target);

@@ -25,8 +25,9 @@ extern std::array<core::EntityRecord, 3> AutoCutLines;
 struct MultiPartLinkSet {
   // Copies a drawing with its bend files, its bend allowances applied, the
   // bend lines left out when asked; a plain copy of the drawing and its bend
-  // files while the bend subsystem does not fill it.
-  std::function<void(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines)>
+  // files while the bend subsystem does not fill it. False when the copy
+  // is not in place whole.
+  std::function<bool(const std::string& sourceStem, const std::string& targetStem, bool dropBendLines)>
       CopyDrawingWithBends;
   void Reset() { *this = MultiPartLinkSet{}; }
 };

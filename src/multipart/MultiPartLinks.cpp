@@ -37,5 +37,6 @@ void InstallMultiPartLinks() {
   SubsystemLinks.DrawMultiPart = DrawMultiPart;
   SubsystemLinks.ShowMultiPartRect = static_cast<void (*)(bool)>(ShowMultiPartRect);
   SubsystemLinks.ExplodeMultiPartsForSnap = ExplodeMultiPartsForSnap;
+  SubsystemLinks.MultiPartRecordsNear = MultiPartRecordsNear;
   SetCanvasHandlers(kCommandAddPart, kCommandMultiPart, {PartWindowMouseDown, PartWindowMouseMove, PartWindowMouseUp});
 }

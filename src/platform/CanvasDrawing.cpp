@@ -160,6 +160,7 @@ void CanvasDrawing::ResetScale() {
 
 int CanvasDrawing::PixelWidth() const { return device_->Width(); }
 int CanvasDrawing::PixelHeight() const { return device_->Height(); }
+double CanvasDrawing::PixelsPerDrawWidth() const { return device_->Unit(); }
 
 double CanvasDrawing::ToPixelX(double x) const {
   return (x - scaleLeft_) * device_->Width() / scaleWidth_;

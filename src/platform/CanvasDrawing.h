@@ -129,6 +129,9 @@ class CanvasDrawing {
   // Size of the drawing area in device pixels.
   int PixelWidth() const;
   int PixelHeight() const;
+  // Device pixels across a line of DrawWidth 1 (1 on a screen; a printer's
+  // dots in 1/96 inch).
+  double PixelsPerDrawWidth() const;
 
   // User <-> device pixel (continuous; pixel (i, j) covers [i, i+1) x [j, j+1)).
   double ToPixelX(double x) const;

@@ -640,8 +640,16 @@ bool RecordFile::Open(const std::string& path, int recordLength) {
   if (recordLength <= 0) return false;
   path_ = ResolvePath(path);
   file_ = std::fopen(path_.c_str(), "r+b");
-  if (!file_) file_ = std::fopen(path_.c_str(), "w+b");
   length_ = recordLength;
+  return file_ != nullptr;
+}
+
+bool RecordFile::OpenOrCreate(const std::string& path, int recordLength) {
+  if (Open(path, recordLength)) return true;
+  if (errno != ENOENT || recordLength <= 0) return false;
+  // Made only when no file of that name is there ("x"): one that appeared
+  // meanwhile is not emptied.
+  file_ = std::fopen(path_.c_str(), "w+bx");
   return file_ != nullptr;
 }
 

@@ -92,8 +92,14 @@ class RecordFile {
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
 
-  // Opens (creating it when missing) for reading and writing.
+  // Opens a file that is there for reading and writing. False, with the
+  // file left as it is, when it is missing or cannot be opened so (a file
+  // this user may only read); nothing is ever emptied.
   virtual bool Open(const std::string& path, int recordLength);
+  // The same, and a missing file is made, empty: for a caller that writes a
+  // new file (a scratch or temporary file, a file it deleted first). A file
+  // that is there but cannot be opened for writing is left as it is.
+  bool OpenOrCreate(const std::string& path, int recordLength);
   // Opens an existing file for reading only, so that a file the user may
   // only read (a read-only mount, mode 0444) can be read; writes then fail.
   bool OpenForReading(const std::string& path, int recordLength);

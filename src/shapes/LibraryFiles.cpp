@@ -42,7 +42,7 @@ bool ReadLibraryDrawing(const std::string& path, core::EntityRecord& header, std
   entities.clear();
   if (core::Trim(path).empty() || !platform::FileExists(path)) return false;
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return false;
+  if (!file.OpenForReading(path, core::kEntityRecordSize)) return false;
   const long count = file.Count();
   if (count < 1) {
     file.Close();

@@ -215,7 +215,7 @@ std::string ShapeLibraryPathToRead(const EntityRecord& r, std::int16_t mode, con
 double ReadLibraryHeaderField(const std::string& path, std::int16_t field) {
   if (core::Trim(path).empty() || !platform::FileExists(path)) return 0;
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return 0;
+  if (!file.OpenForReading(path, core::kEntityRecordSize)) return 0;
   const EntityRecord header = workfiles::ReadRecord(file, 1);
   file.Close();
   switch (field) {

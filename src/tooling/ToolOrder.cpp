@@ -160,7 +160,7 @@ bool ReplaceWorkFile(EditSession& s, const core::EntityRecord& header, const std
   bool written;
   {
     platform::RecordFile file;
-    written = file.Open(scratch, core::kEntityRecordSize) && file.PutRange(1, bytes);
+    written = file.OpenOrCreate(scratch, core::kEntityRecordSize) && file.PutRange(1, bytes);
     if (written) file.Flush();
   }
   if (written) {

@@ -55,7 +55,7 @@ ToolLibrary ReadToolLibrary(const std::string& letter) {
   const std::string path = Material.ToolLibraryPrefix + letter;
   if (letter.empty() || !platform::FileExists(path)) return lib;
   platform::RecordFile file;
-  if (!file.Open(path, kToolRecordBytes)) return lib;
+  if (!file.OpenForReading(path, kToolRecordBytes)) return lib;
   const long count = std::min<long>(file.Count(), kMaxLibraryRecords);
   std::vector<std::uint8_t> bytes;
   if (count <= 0 || !file.GetRange(1, count, bytes)) return lib;
@@ -71,7 +71,7 @@ bool ReadLibraryTool(const std::string& letter, std::int32_t n, ToolRecord& reco
   const std::string path = Material.ToolLibraryPrefix + letter;
   if (!platform::FileExists(path)) return false;
   platform::RecordFile file;
-  if (!file.Open(path, kToolRecordBytes) || n > file.Count()) return false;
+  if (!file.OpenForReading(path, kToolRecordBytes) || n > file.Count()) return false;
   std::vector<std::uint8_t> bytes;
   if (!file.Get(n, bytes)) return false;
   record = ToolRecordFromBytes(bytes);

@@ -74,7 +74,7 @@ std::vector<core::EntityRecord> ReadSessionRecords(EditSession& s, std::int32_t 
 std::vector<core::EntityRecord> ReadDrawingFile(const std::string& path) {
   if (!platform::FileExists(path)) return {};
   platform::RecordFile file;
-  if (!file.Open(platform::ResolvePath(path), core::kEntityRecordSize)) return {};
+  if (!file.OpenForReading(platform::ResolvePath(path), core::kEntityRecordSize)) return {};
   const core::EntityRecord header = workfiles::ReadRecord(file, 1);
   // A header count beyond the file reads only the records the file holds.
   const std::int32_t last = std::min<std::int32_t>(header.RecordCount, static_cast<std::int32_t>(file.Count()));

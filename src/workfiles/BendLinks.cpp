@@ -29,7 +29,7 @@ std::vector<BendLinkEntry> ReadBendLinks(const std::string& path) {
   std::vector<BendLinkEntry> entries;
   if (!platform::FileExists(path)) return entries;
   platform::RecordFile file;
-  if (!file.Open(path, kBendLinkEntryBytes)) return entries;
+  if (!file.OpenForReading(path, kBendLinkEntryBytes)) return entries;
   const long count = file.Count();
   std::vector<std::uint8_t> bytes;
   if (count > 0 && file.GetRange(1, count, bytes)) {
@@ -51,7 +51,7 @@ bool WriteBendLinks(const std::string& path, const std::vector<BendLinkEntry>& e
   bool ok;
   {
     platform::RecordFile file;
-    ok = file.Open(temp, kBendLinkEntryBytes);
+    ok = file.OpenOrCreate(temp, kBendLinkEntryBytes);
     if (ok && !entries.empty()) ok = file.PutRange(1, bytes);
     if (ok) file.Flush();
   }

@@ -21,7 +21,7 @@ thread_local int Depth = 0;
 float PartRotationStep(const std::string& path) {
   if (!platform::FileExists(path)) return 0.0f;
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return 0.0f;
+  if (!file.OpenForReading(path, core::kEntityRecordSize)) return 0.0f;
   // A header count beyond the file is not followed past its end.
   const long count = std::min<long>(workfiles::ReadRecord(file, 1).RecordCount, file.Count());
   std::vector<std::uint8_t> bytes;

@@ -31,7 +31,7 @@ long RestoreCopyEntities() {
   const std::string path = RestoreStem() + ".drw";
   if (!platform::FileExists(path)) return 0;
   platform::RecordFile file;
-  if (!file.Open(path, core::kEntityRecordSize)) return 0;
+  if (!file.OpenForReading(path, core::kEntityRecordSize)) return 0;
   const long held = file.Count();
   if (held < 2) return 0;
   const core::EntityRecord header = ReadRecord(file, 1);

@@ -48,6 +48,12 @@ void LinkExplodeMultiPartsForSnap(const std::string& path) {
   if (SubsystemLinks.ExplodeMultiPartsForSnap) SubsystemLinks.ExplodeMultiPartsForSnap(path);
 }
 
+void LinkMultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double x, double y,
+                              std::vector<core::EntityRecord>& near) {
+  near.clear();
+  if (SubsystemLinks.MultiPartRecordsNear) SubsystemLinks.MultiPartRecordsNear(groups, x, y, near);
+}
+
 void LinkClearToolsInUse() {
   if (SubsystemLinks.ClearToolsInUse) SubsystemLinks.ClearToolsInUse();
 }

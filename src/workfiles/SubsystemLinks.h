@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
@@ -65,6 +66,9 @@ struct SubsystemLinkSet {
       DrawMultiPart;
   std::function<void(bool visible)> ShowMultiPartRect;
   std::function<void(const std::string& path)> ExplodeMultiPartsForSnap;
+  std::function<void(const std::vector<core::EntityRecord>& groups, double x, double y,
+                     std::vector<core::EntityRecord>& near)>
+      MultiPartRecordsNear;
   // Tool library (tooling/ToolsInUse.h).
   std::function<void()> ClearToolsInUse;
 
@@ -111,6 +115,12 @@ void LinkShowMultiPartRect(bool visible);
 // path into their parts' entities; without the expansion the file stays as
 // it is.
 void LinkExplodeMultiPartsForSnap(const std::string& path);
+// The part records of the multi-part groups a snap copy holds unexpanded
+// (each group's Multi-Part record and its tool records, numbering the
+// group) placed at the part positions that can give a snap near (x, y);
+// none without the expansion.
+void LinkMultiPartRecordsNear(const std::vector<core::EntityRecord>& groups, double x, double y,
+                              std::vector<core::EntityRecord>& near);
 // Empties the main drawing's tools-in-use list; nothing without the tool
 // library side.
 void LinkClearToolsInUse();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BendFixture.h"
+#include "FailKthWrite.h"
 #include "platform/Files.h"
 #include "bends/BendCommands.h"
 #include "workfiles/Undo.h"
@@ -383,9 +384,18 @@ class CopyWithBendsTest : public BendTest {
       ASSERT_TRUE(platform::CopyFileTo(path, part + ext));
     }
   }
+  // An active bend that adjusts the sheet in X (record 2) and a line
+  // across it attached to it (record 3).
+  void AddActiveBendAcrossALine() {
+    EntityRecord bend = VerticalBend(1);
+    bend.IntParams[1] = -1;
+    Add(bend);
+    Add(Line(40, 10, 160, 10));
+    Attach(1, {3});
+  }
   EntityRecord TargetRecord(std::int32_t n) {
     platform::RecordFile file;
-    file.Open(target + ".drw", core::kEntityRecordSize);
+    file.OpenOrCreate(target + ".drw", core::kEntityRecordSize);
     return workfiles::ReadRecord(file, n);
   }
 
@@ -409,11 +419,7 @@ TEST_F(CopyWithBendsTest, APartWithoutActiveBendsIsCopiedByteForByte) {
 }
 
 TEST_F(CopyWithBendsTest, APartWithActiveBendsIsAdjustedWithoutTouchingItOrTheWorkDrawing) {
-  EntityRecord bend = VerticalBend(1);
-  bend.IntParams[1] = -1;
-  Add(bend);
-  Add(Line(40, 10, 160, 10));
-  Attach(1, {3});
+  AddActiveBendAcrossALine();
   SavePart();
   // The part's own material names the table, not the work drawing's.
   Material.MaterialName = "Brass";
@@ -452,7 +458,7 @@ TEST_F(CopyWithBendsTest, TheSameFileUnderAnotherSpellingIsAdjustedInPlace) {
   SavePart();
   CopyDrawingWithBends(part, session.Dir() + "./Part", -1);
   platform::RecordFile file;
-  file.Open(part + ".drw", core::kEntityRecordSize);
+  file.OpenOrCreate(part + ".drw", core::kEntityRecordSize);
   EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
   EXPECT_FALSE(Exists(part + ".b01"));
@@ -492,10 +498,51 @@ TEST_F(CopyWithBendsTest, ATargetThatDiffersOnlyInCaseIsThePartItself) {
     CopyDrawingWithBends(part, session.Dir() + spelling, -1);
     ASSERT_TRUE(Exists(part + ".drw"));
     platform::RecordFile file;
-    file.Open(part + ".drw", core::kEntityRecordSize);
+    file.OpenOrCreate(part + ".drw", core::kEntityRecordSize);
     EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, 2);
     EXPECT_EQ(workfiles::ReadRecord(file, 2).Points[1], (PointXY{118, 0}));
     EXPECT_EQ(partFiles(), 1);
+  }
+}
+
+// A copy whose write, rename or removal fails says so and leaves nothing it
+// staged (the plain copy's temporary file, the adjusted drawing's scratch
+// file), and no part of a copy under the target's name: each write of the
+// copy fails once, for a part without active bends and for one with them.
+TEST_F(CopyWithBendsTest, ACopyThatCannotBeWrittenSaysSoAndLeavesNothingStaged) {
+  AddActiveBendAcrossALine();
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "with an active bend" : "a plain copy");
+    EntityRecord b = Record(2);
+    b.IntParams[5] = active ? -1 : 0;
+    session.Put(2, b);
+    SavePart();
+    platform::DeleteFile(target + ".drw");
+    ASSERT_TRUE(CopyDrawingWithBends(part, target, -1));
+    const std::string whole = Bytes(target + ".drw");
+    int failed = 0;
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE(k);
+      platform::DeleteFile(target + ".drw");
+      bool copied = false;
+      {
+        testsupport::FailKthWrite fault(k);
+        copied = CopyDrawingWithBends(part, target, -1);
+        if (!fault.Reached()) {
+          EXPECT_TRUE(copied);
+          break;
+        }
+      }
+      ++failed;
+      EXPECT_FALSE(Exists(target + ".drw.tmp"));
+      EXPECT_FALSE(Exists(session.Dir() + "Bendtemp.drw"));
+      if (copied) {
+        EXPECT_EQ(Bytes(target + ".drw"), whole);
+      } else {
+        EXPECT_FALSE(Exists(target + ".drw") && Bytes(target + ".drw") != whole);
+      }
+    }
+    EXPECT_GT(failed, 0);
   }
 }
 

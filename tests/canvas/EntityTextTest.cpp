@@ -187,7 +187,7 @@ TEST(EntityText, SettingsPartNamesTheSettingOnce) {
 // A tooling drawing of tooled punches with the given settings numbers.
 void WriteToolingDrawing(const std::string& path, const std::vector<std::int32_t>& settings) {
   platform::RecordFile f;
-  ASSERT_TRUE(f.Open(path, core::kEntityRecordSize));
+  ASSERT_TRUE(f.OpenOrCreate(path, core::kEntityRecordSize));
   f.Truncate(0);
   EntityRecord header = canvastest::Header(100, 100);
   header.RecordCount = static_cast<std::int32_t>(settings.size()) + 1;

@@ -189,7 +189,7 @@ TEST(CountLibraryTools, CountsToolsOfUsableSize) {
   CanvasSession s;
   Material.ToolLibraryPrefix = s.Dir() + "Lib.";
   platform::RecordFile f;
-  ASSERT_TRUE(f.Open(s.Dir() + "Lib.A", 89));
+  ASSERT_TRUE(f.OpenOrCreate(s.Dir() + "Lib.A", 89));
   const float sizes[] = {10, 0.1f, 1000, 0.2f, 999, 0};
   for (int i = 0; i < 6; ++i) {
     std::vector<std::uint8_t> bytes(89, 0);
@@ -216,7 +216,7 @@ TEST(PrunePartTooling, KeepsOnlyTheToolsOfTheGroup) {
   };
   // Part drawing: header and three tooled punches.
   platform::RecordFile part;
-  ASSERT_TRUE(part.Open(s.Dir() + "DrawPart.drw", core::kEntityRecordSize));
+  ASSERT_TRUE(part.OpenOrCreate(s.Dir() + "DrawPart.drw", core::kEntityRecordSize));
   EntityRecord header = canvastest::Header(100, 100);
   header.RecordCount = 4;
   part.Put(1, core::EntityToBytes(header));
@@ -239,7 +239,7 @@ TEST(PrunePartTooling, KeepsOnlyTheToolsOfTheGroup) {
   copy.Tool.Letter = "B";
   s.Add(copy);
   PrunePartTooling(m, multi, "Part", 1);
-  ASSERT_TRUE(part.Open(s.Dir() + "DrawPart.drw", core::kEntityRecordSize));
+  ASSERT_TRUE(part.OpenOrCreate(s.Dir() + "DrawPart.drw", core::kEntityRecordSize));
   std::vector<std::uint8_t> bytes;
   part.Get(2, bytes);
   EXPECT_NE(core::EntityFromBytes(bytes).Tool.Tooled, 0);

@@ -34,7 +34,7 @@ class SpecialOutlineTest : public ::testing::Test {
   // A tool drawing: the header, then the records given.
   void WriteDrawing(int number, const std::vector<EntityRecord>& records) {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(folder_.file("Punches." + std::to_string(number)), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(folder_.file("Punches." + std::to_string(number)), core::kEntityRecordSize));
     EntityRecord header;
     header.Type = core::TypeHeader;
     header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
@@ -228,7 +228,7 @@ TEST_F(SpecialOutlineTest, AHeaderCountBeyondTheFileReadsOnlyWhatIsThere) {
   WriteIndex("Short,6\r\n******\r\n");
   WriteDrawing(6, {Line(1, 1, 2, 2)});
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(folder_.file("Punches.6"), core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(folder_.file("Punches.6"), core::kEntityRecordSize));
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(file.Get(1, bytes));
   EntityRecord header = core::EntityFromBytes(bytes);

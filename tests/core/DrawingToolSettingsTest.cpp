@@ -30,7 +30,7 @@ std::string WriteDrawing(const ProgramFolder& f, std::vector<core::EntityRecord>
   records.insert(records.begin(), header);
   const std::string path = f.Prog() + "Part.drw";
   platform::RecordFile file;
-  file.Open(path, core::kEntityRecordSize);
+  file.OpenOrCreate(path, core::kEntityRecordSize);
   for (std::size_t i = 0; i < records.size(); ++i) file.Put(static_cast<long>(i + 1), core::EntityToBytes(records[i]));
   return path;
 }

@@ -301,7 +301,7 @@ TEST(EntityRecord, CodeRangeTests) {
 TEST(EntityRecord, RecordFileRoundTrip) {
   testsupport::TempFolder tmp;
   platform::RecordFile f;
-  ASSERT_TRUE(f.Open(tmp.file("work.drw"), kEntityRecordSize));
+  ASSERT_TRUE(f.OpenOrCreate(tmp.file("work.drw"), kEntityRecordSize));
   const EntityRecord r = FullRecord();
   ASSERT_TRUE(f.Put(2, EntityToBytes(r)));
   std::vector<std::uint8_t> got;

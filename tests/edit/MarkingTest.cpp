@@ -275,7 +275,7 @@ TEST_F(Marking, ToolRowsMarkTheirToolsOnlyAndLeaveTheStationsFreePlaces) {
     record.Sizes = t.Sizes;
     record.Slots[1] = {t.StationNumber, t.StationType};
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(Material.ToolLibraryPrefix + t.Letter.Str(), kToolRecordBytes));
+    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + t.Letter.Str(), kToolRecordBytes));
     file.Put(1, ToolRecordToBytes(record));
   }
   ToolMarkDialog d(MainSession);
@@ -323,7 +323,7 @@ TEST_F(Marking, ToolRowsListEveryToolInUseAlsoWithoutALibraryRecordOfItsOwn) {
   record.Angles[1] = 0;
   record.Angles[2] = 90;
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(Material.ToolLibraryPrefix + "B", kToolRecordBytes));
+  ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + "B", kToolRecordBytes));
   file.Put(1, ToolRecordToBytes(record));
   file.Close();
 

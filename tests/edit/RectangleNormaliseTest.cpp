@@ -46,7 +46,7 @@ class RectanglePasses : public ::testing::Test {
 
   void Write(const std::vector<EntityRecord>& entities) {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(path_, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(path_, core::kEntityRecordSize));
     EntityRecord header = canvastest::Header(1000, 500);
     header.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;
     workfiles::WriteRecord(file, 1, header);
@@ -58,7 +58,7 @@ class RectanglePasses : public ::testing::Test {
   // Records 2 to the header's count.
   std::vector<EntityRecord> Read() {
     platform::RecordFile file;
-    file.Open(path_, core::kEntityRecordSize);
+    file.OpenOrCreate(path_, core::kEntityRecordSize);
     const EntityRecord header = workfiles::ReadRecord(file, 1);
     std::vector<EntityRecord> out;
     for (long n = 2; n <= header.RecordCount; ++n) out.push_back(workfiles::ReadRecord(file, n));

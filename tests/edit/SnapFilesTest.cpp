@@ -53,7 +53,7 @@ std::vector<std::int32_t> Sources(const std::vector<EntityRecord>& file) {
 std::string Bytes(const std::string& path) {
   platform::RecordFile f;
   std::vector<std::uint8_t> bytes;
-  if (!f.Open(path, core::kEntityRecordSize)) return "";
+  if (!f.OpenOrCreate(path, core::kEntityRecordSize)) return "";
   f.GetRange(1, f.Count(), bytes);
   return std::string(bytes.begin(), bytes.end());
 }

@@ -50,7 +50,7 @@ class LibraryFixture : public ::testing::Test {
     SubsystemLinks.RotateToolingFile = [this](const std::string& path, double angle) {
       turns.emplace_back(path, angle);
       platform::RecordFile f;
-      f.Open(path, core::kEntityRecordSize);
+      f.OpenOrCreate(path, core::kEntityRecordSize);
       for (long n = 2; n <= f.Count(); ++n) {
         EntityRecord r = workfiles::ReadRecord(f, n);
         for (core::PointXY& p : r.Points) core::RotatePoint(0, 0, p.X, p.Y, angle);
@@ -63,7 +63,7 @@ class LibraryFixture : public ::testing::Test {
 
   void WriteDrawing(const std::vector<EntityRecord>& records) {
     platform::RecordFile f;
-    f.Open(drawing, core::kEntityRecordSize);
+    f.OpenOrCreate(drawing, core::kEntityRecordSize);
     EntityRecord header = Blank(core::TypeHeader, "Header");
     header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
     workfiles::WriteRecord(f, 1, header);
@@ -206,7 +206,7 @@ TEST_F(LibraryFixture, TheToolingWindowsWorkDrawingIsNotTouched) {
   const std::string work = workfiles::ToolingWorkFilePath();
   {
     platform::RecordFile f;
-    f.Open(work, core::kEntityRecordSize);
+    f.OpenOrCreate(work, core::kEntityRecordSize);
     workfiles::WriteRecord(f, 1, Blank(core::TypeHeader, "Tooling"));
     f.Close();
   }

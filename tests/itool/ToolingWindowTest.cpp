@@ -408,7 +408,7 @@ TEST_F(ToolingStore, AStoredToolingWhoseHeaderCountsMoreRecordsThanItsFileOpensO
   long records = 0;
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(platform::ResolvePath(folder + "2.drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(platform::ResolvePath(folder + "2.drw"), core::kEntityRecordSize));
     records = file.Count();
     EntityRecord header = workfiles::ReadRecord(file, 1);
     header.RecordCount = 538976288;

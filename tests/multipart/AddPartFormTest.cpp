@@ -107,7 +107,7 @@ class AddPartFormTest : public ::testing::Test {
                  const std::vector<core::EntityRecord>& records, std::int16_t status = 0, float clamp1 = 0,
                  float clamp3 = 0) {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartFile(folder, name, "drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartFile(folder, name, "drw"), core::kEntityRecordSize));
     core::EntityRecord header = canvastest::Header(x, y);
     header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
     header.StatusCode = status;
@@ -852,7 +852,7 @@ TEST_F(AddPartFormTest, ATurnedGroupSavesThePartTurnedOnceAndACancelKeepsItsName
   EXPECT_EQ(Main(first).Text, "JOBS\\BRACKET90");
   EXPECT_FLOAT_EQ(Main(first).Params[11], 300);
   platform::RecordFile turned;
-  ASSERT_TRUE(turned.Open(PartFile("JOBS", "BRACKET90", "drw"), core::kEntityRecordSize));
+  ASSERT_TRUE(turned.OpenOrCreate(PartFile("JOBS", "BRACKET90", "drw"), core::kEntityRecordSize));
   const core::EntityRecord header = workfiles::ReadRecord(turned, 1);
   EXPECT_FLOAT_EQ(header.Params[1], 300);
   EXPECT_FLOAT_EQ(header.Params[2], 400);
@@ -1032,7 +1032,7 @@ TEST_F(AddPartFormTest, TheTurnedPartExchangesItsSidesOnce) {
   for (const auto& g : grains) {
     SCOPED_TRACE(g.Grain);
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
     core::EntityRecord header = canvastest::Header(100, 40);
     header.RecordCount = 5;
     header.IntParams[1] = g.Grain;
@@ -1043,7 +1043,7 @@ TEST_F(AddPartFormTest, TheTurnedPartExchangesItsSidesOnce) {
     workfiles::WriteRecord(file, 5, stop);
     file.Close();
     ASSERT_TRUE(TurnPartWorkingCopy());
-    ASSERT_TRUE(file.Open(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(Work.DrawPartStem + ".drw", core::kEntityRecordSize));
     const core::EntityRecord h = workfiles::ReadRecord(file, 1);
     EXPECT_FLOAT_EQ(h.Params[1], 40);
     EXPECT_FLOAT_EQ(h.Params[2], 100);

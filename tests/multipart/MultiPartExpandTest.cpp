@@ -20,18 +20,26 @@
 #include "core/Reverse.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "edit/EditCommands.h"
+#include "edit/Snapping.h"
+#include "files/DxfExport.h"
 #include "multipart/GroupBuild.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
 #include "multipart/MultiPartLayout.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -179,10 +187,18 @@ class MultiPartExpandTest : public ::testing::Test {
     return session.Dir() + "Jobs/Demo/JOBS/" + name + "." + ext;
   }
 
+  // The part "P": the frame of lines of a 50 x 30 part, then `more`.
+  void WriteFramePart(const std::vector<EntityRecord>& more) {
+    std::vector<EntityRecord> records{canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30),
+                                      canvastest::Line(50, 30, 0, 30), canvastest::Line(0, 30, 0, 0)};
+    records.insert(records.end(), more.begin(), more.end());
+    WritePart("P", records);
+  }
+
   void WritePart(const std::string& name, const std::vector<EntityRecord>& records, std::int16_t quadrant = 0) {
     platform::DeleteFile(PartFile(name, "drw"));
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartFile(name, "drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartFile(name, "drw"), core::kEntityRecordSize));
     EntityRecord header = canvastest::Header(100, 50);
     header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
     header.StatusCode = 1000;
@@ -611,8 +627,7 @@ struct DenseGrid {
 
 TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   constexpr int kW = 160, kH = 90;
   platform::CanvasSurface canvas(kW, kH);
   DrawWithTheRenderer(canvas);
@@ -659,12 +674,237 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   DrawSurfaces.Reset();
 }
 
+// A step redraw of a grid too large to walk, by entity or by punch, draws
+// about as many part records as the picture has pixels, as the full redraw
+// does; a step by punch waits at each of its hits drawn.
+TEST_F(MultiPartExpandTest, ADenseGridIsStepRedrawnWithABoundedNumberOfPartDrawings) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WriteFramePart({a});
+  constexpr int kW = 160, kH = 90;
+  platform::CanvasSurface canvas(kW, kH);
+  DrawWithTheRenderer(canvas);
+  // A drawing that goes on past its bound is stopped there: a walk of every
+  // position of the largest grid would not end.
+  struct PastTheBound {};
+  long drawn = 0, waits = 0, most = 0;
+  MainSession.Links.DrawEntity = [&](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    if (++drawn > 5 * most) throw PastTheBound{};
+    DrawEntity(w, k, r, mode);
+  };
+  // The user steps on at once.
+  MainSession.Links.YieldToEvents = [&] {
+    if (++waits > most) throw PastTheBound{};
+    MainSession.StepRedrawGo = -1;
+  };
+  const long area = static_cast<long>(kW + 40) * (kH + 40);
+  struct Case {
+    const char* Why;
+    std::int16_t Mode;
+    int N;
+    float PX, PY;
+    float X1, Y1, X2, Y2;
+    long MostPositions;
+  } cases[] = {
+      {"by entity, a million parts, a few of them", 2, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by entity, a million parts at one place", 2, 1000, 0, 0, -100, 200, 300, -100, 8},
+      {"by entity, the largest grid, a few of them", 2, 32767, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by punch, a million parts, a few of them", 3, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"by punch, the largest grid at one place", 3, 32767, 0, 0, -100, 200, 300, -100, 8},
+      {"by entity, a million parts, the whole grid", 2, 1000, 60, 40, -100, 40100, 60100, -100, area},
+      {"by punch, the largest grid, the whole grid", 3, 32767, 60, 40, -100, 1310800, 1966100, -100, area},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, c.PX, c.PY);
+    grid.IntParams[1] = static_cast<std::int16_t>(c.N);
+    grid.IntParams[2] = static_cast<std::int16_t>(c.N);
+    const std::int32_t n = session.Add(grid);
+    session.Add(Member(grid, a, 1, 1));
+    MainSession.ViewExtents = {c.X1, c.Y1, c.X2, c.Y2};
+    canvas.ScaleCorners(c.X1, c.Y1, c.X2, c.Y2);
+    canvas.SetBackColor(Colours.BackgroundColour);
+    canvas.Cls();
+    const std::vector<std::uint32_t> empty = canvas.Pixels();
+    drawn = waits = 0;
+    most = c.MostPositions;
+    platform::ScriptedDialogs script;
+    MainSession.StepRedrawMode = c.Mode;
+    EntityRecord copy = grid;
+    bool bounded = true;
+    try {
+      DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    } catch (const PastTheBound&) {
+      bounded = false;
+    }
+    MainSession.StepRedrawMode = 0;
+    EXPECT_TRUE(bounded) << drawn << " part records drawn, " << waits << " waits";
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 5 * c.MostPositions);
+    if (c.Mode == 3) {
+      EXPECT_GT(waits, 0);
+      EXPECT_LE(waits, c.MostPositions);
+    }
+    EXPECT_FALSE(canvas.Pixels() == empty);
+  }
+  MainSession.Links.YieldToEvents = nullptr;
+  DrawSurfaces.Reset();
+}
+
+// A print of a grid too large to walk is made at the page's own scale, not
+// the screen's: where its positions lie apart on paper, the print holds
+// every line the walk of every position prints, in the same order, however
+// close the positions lie on the screen.
+TEST_F(MultiPartExpandTest, ADenseGridIsPrintedAsTheWalkAtThePagesOwnScale) {
+  WriteFramePart({});
+  EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
+  grid.IntParams[1] = 400;
+  grid.IntParams[2] = 300;
+  grid.IntParams[5] = 1;  // reversed rows
+  const std::int32_t n = session.Add(grid);
+  // A screen of a few pixels, each of two positions or more.
+  platform::CanvasSurface canvas(16, 9);
+  DrawWithTheRenderer(canvas);
+  const float x1 = 1000, y1 = 1900, x2 = 2920, y2 = 1000;
+  MainSession.ViewExtents = {x1, y1, x2, y2};
+  canvas.ScaleCorners(x1, y1, x2, y2);
+  platform::Printer::SetPdfOutput(session.Dir() + "Print.pdf");
+  platform::Printer& printer = platform::Printer::Instance();
+  printer.ScaleCorners(x1, y1, x2, y2);
+  PrintOutput.Printer = &printer;
+  View.PrintRenderActive = -1;
+  auto printed = [&printer](const std::function<void()>& print) {
+    printer.ClearLog();
+    printer.SetRecording(true);
+    print();
+    printer.SetRecording(false);
+    std::vector<platform::PrimitiveRecord> log = printer.Log();
+    printer.ClearLog();
+    return log;
+  };
+  const std::vector<platform::PrimitiveRecord> dense = printed([&] {
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+  });
+  std::string relative, stem;
+  ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+  const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Draw);
+  ASSERT_TRUE(part);
+  const std::vector<platform::PrimitiveRecord> walked = printed([&] {
+    View.PartDrawActive = -1;
+    View.PartDrawMarked = 0;
+    for (const EntityRecord& r : WalkRecordByRecord(*part, grid, true, nullptr)) DrawEntity(CanvasWindow::Main, 0, r, 1);
+    View.PartDrawActive = 0;
+  });
+  View.PrintRenderActive = 0;
+  PrintOutput.Reset();
+  printer.KillDoc();
+  platform::Printer::SetPdfOutput("");
+  // The view holds some 32 x 22 positions of four lines each.
+  EXPECT_GT(walked.size(), 2000u);
+  ASSERT_EQ(dense.size(), walked.size());
+  for (std::size_t k = 0; k < walked.size(); ++k) {
+    EXPECT_EQ(dense[k].kind, walked[k].kind) << k;
+    EXPECT_DOUBLE_EQ(dense[k].x1, walked[k].x1) << k;
+    EXPECT_DOUBLE_EQ(dense[k].y1, walked[k].y1) << k;
+    EXPECT_DOUBLE_EQ(dense[k].x2, walked[k].x2) << k;
+    EXPECT_DOUBLE_EQ(dense[k].y2, walked[k].y2) << k;
+  }
+  DrawSurfaces.Reset();
+}
+
+// A DXF export writes every part of every group: one whose parts would give
+// more entities than an export takes is refused with its message and no
+// file, and writes nothing on the way; what an export takes is written
+// whole.
+TEST_F(MultiPartExpandTest, ADxfExportOfMultiPartsTooLargeToWriteIsRefusedWithoutWritingThem) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WriteFramePart({a});
+  platform::CanvasSurface canvas(160, 90);
+  DrawWithTheRenderer(canvas);
+  SubsystemLinks.DrawMultiPart = DrawMultiPart;
+  // An export that goes on past what it may write is stopped there: the
+  // largest grid written whole would not end.
+  struct PastTheBound {};
+  long drawn = 0;
+  MainSession.Links.DrawEntity = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
+    if (++drawn > multipart::kDenseGridParts * 20) throw PastTheBound{};
+    DrawEntity(w, k, r, mode);
+  };
+  const std::string folder = session.Dir();
+  struct Case {
+    const char* Why;
+    std::vector<std::pair<int, int>> Grids;  // columns x rows of each group
+    bool Refused;
+  } cases[] = {
+      {"a grid of six parts", {{3, 2}}, false},
+      {"the largest grid", {{32767, 32767}}, true},
+      {"two grids each within the bound, too many together", {{400, 300}, {400, 300}}, true},
+      {"a grid that gives as many as an export takes", {{1000, 200}}, false},
+      {"and one part more", {{1000, 200}, {1, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    // Four lines and a punch a part.
+    long long parts = 0;
+    std::int16_t group = 1;
+    for (const auto& [nx, ny] : c.Grids) {
+      EntityRecord grid = Grid("P", group, 1, 1, 0, 0, 60, 40);
+      grid.IntParams[1] = static_cast<std::int16_t>(nx);
+      grid.IntParams[2] = static_cast<std::int16_t>(ny);
+      session.Add(grid);
+      session.Add(Member(grid, a, 0, 0));
+      parts += static_cast<long long>(nx) * ny;
+      ++group;
+    }
+    session.Add(canvastest::Line(-10, -10, -5, -5));
+    const std::string path = folder + "Out.dxf";
+    platform::DeleteFile(path);
+    drawn = 0;
+    bool tooLarge = false, ended = true, written = false;
+    try {
+      written = ExportDxfFile(path, false, &tooLarge);
+    } catch (const PastTheBound&) {
+      ended = false;
+    }
+    View.DxfExportActive = 0;
+    DxfExport.Reset();
+    EXPECT_TRUE(ended) << drawn << " records drawn";
+    EXPECT_EQ(tooLarge, c.Refused);
+    EXPECT_EQ(written, !c.Refused);
+    EXPECT_EQ(platform::FileExists(path), !c.Refused);
+    if (c.Refused) {
+      // Nothing past the bound was drawn on the way.
+      EXPECT_LE(drawn, multipart::kDenseGridParts * 10);
+    } else {
+      const std::string text = testsupport::ReadWholeFile(path);
+      long long lines = 0;
+      for (std::size_t at = text.find("\r\nLINE\r\n"); at != std::string::npos; at = text.find("\r\nLINE\r\n", at + 1))
+        ++lines;
+      EXPECT_EQ(lines, 4 * parts + 1) << "four lines a part and the line outside";
+    }
+  }
+  // Through the dialog: its message, no file, and the dialog closes.
+  platform::ScriptedDialogs script;
+  platform::Form& form = ExportForm();
+  form.Load();
+  form.Get<platform::FolderList>("ExportDir")->SetPath(folder);
+  form.Get<platform::TextBox>("ExportBox")->SetText("Big");
+  form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(script.Texts(), std::vector<std::string>{kDxfPartsTooLarge});
+  EXPECT_FALSE(platform::FileExists(folder + "Big.dxf"));
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_EQ(View.DxfExportActive, 0);
+  DrawSurfaces.Reset();
+}
+
 // Where no two positions fall within one pixel, the dense grid's picture is
 // that of every position walked and drawn with its own view test.
 TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheWalk) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, 60, 40);
   grid.IntParams[1] = 400;
   grid.IntParams[2] = 300;
@@ -736,19 +976,41 @@ TEST_F(MultiPartExpandTest, AGroupWhosePitchIsNoNumberOrBeyondAnyPlaceIsRefused)
   }
 }
 
-TEST_F(MultiPartExpandTest, AMissingPartDrawsAndExplodesNothingSilently) {
-  platform::ScriptedDialogs script;
-  EntityRecord grid = Grid("GONE", 1, 2, 2);
-  const std::int32_t n = session.Add(grid);
-  session.Add(canvastest::Line(0, 0, 1, 1));
-  DrawMultiPart(CanvasWindow::Main, n, grid, 1);
-  EXPECT_TRUE(session.draws.empty());
-  const auto before = Records();
-  ExplodeMultiPart(n, grid);
-  EXPECT_EQ(Records().size(), before.size());
-  EXPECT_EQ(Records()[0].Type, core::TypeMultiPart);
-  EXPECT_EQ(script.beeps, 0);
-  EXPECT_TRUE(script.messages.empty());
+// A group whose part path leads nowhere, or whose part drawing is gone, is
+// drawn as nothing; an explode or a split of it says the part is missing,
+// once each, and leaves the group as it was.
+TEST_F(MultiPartExpandTest, AMissingPartDrawsNothingAndItsExplodeAndSplitSaySoAndKeepTheGroup) {
+  struct Case {
+    const char* Why;
+    const char* Part;
+  } cases[] = {
+      {"a part drawing that is not there", "GONE"},
+      {"a part path that leads out of the jobs folder", "..\\OUT"},
+      {"an absolute part path", "\\ROOT\\P"},
+      {"a part path with a drive", "C:P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    platform::ScriptedDialogs script;
+    EntityRecord grid = Grid("GONE", 1, 2, 2);
+    grid.Text = std::string(c.Part);
+    const std::int32_t n = session.Add(grid);
+    session.Add(canvastest::Line(0, 0, 1, 1));
+    session.draws.clear();
+    DrawMultiPart(CanvasWindow::Main, n, grid, 1);
+    EXPECT_TRUE(session.draws.empty());
+    EXPECT_TRUE(script.messages.empty());
+    const auto before = Records();
+    ExplodeMultiPart(n, grid);
+    SplitMultiPartGrid(n, grid);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>(2, "Single Part Missing or Moved!\n\nRedo Multi-Part"));
+    EXPECT_EQ(script.beeps, 2);
+    const auto after = Records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+  }
 }
 
 // A part drawing that cannot be processed: the bytes of the part "P" of a
@@ -831,7 +1093,7 @@ TEST_F(MultiPartExpandTest, APartWhoseHeaderCountsPastItsFileGivesTheRecordsItHo
   WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Punch(5, 5)});
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartFile("P", "drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartFile("P", "drw"), core::kEntityRecordSize));
     EntityRecord h = workfiles::ReadRecord(file, 1);
     h.RecordCount = 538976288;
     workfiles::WriteRecord(file, 1, h);
@@ -849,8 +1111,7 @@ TEST_F(MultiPartExpandTest, APartWhoseHeaderCountsPastItsFileGivesTheRecordsItHo
 
 TEST_F(MultiPartExpandTest, ExplodingTwoByThreeGivesThirtyRecordsInTheGroupsPlace) {
   const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
-  WritePart("P", {canvastest::Line(0, 0, 50, 0), canvastest::Line(50, 0, 50, 30), canvastest::Line(50, 30, 0, 30),
-                  canvastest::Line(0, 30, 0, 0), a});
+  WriteFramePart({a});
   session.Add(canvastest::Line(-5, -5, -1, -1));
   const EntityRecord grid = Grid("P", 1, 2, 3);
   const std::int32_t n = session.Add(grid);
@@ -997,7 +1258,7 @@ TEST_F(MultiPartExpandTest, TheExplodedDrawingIsTheFileAtTheWorkFilesPathAndLate
   ASSERT_EQ(MainSession.RecordCount, 1 + 8 + 2);
   const auto onDisk = [] {
     platform::RecordFile file;
-    EXPECT_TRUE(file.Open(workfiles::MainWorkFilePath(), core::kEntityRecordSize));
+    EXPECT_TRUE(file.OpenOrCreate(workfiles::MainWorkFilePath(), core::kEntityRecordSize));
     std::vector<EntityRecord> records;
     for (long k = 1; k <= file.Count(); ++k) records.push_back(workfiles::ReadRecord(file, k));
     return records;
@@ -1015,6 +1276,30 @@ TEST_F(MultiPartExpandTest, TheExplodedDrawingIsTheFileAtTheWorkFilesPathAndLate
   file = onDisk();
   EXPECT_FLOAT_EQ(file[1].Points[1].X, 1);
   EXPECT_FLOAT_EQ(file[1].Points[3].Y, 4);
+}
+
+// An explosion that would give a drawing of more records than one can hold
+// is refused with its message, at once, and the group stays as it was.
+TEST_F(MultiPartExpandTest, AnExplosionTooLargeToHoldIsRefusedAndTheGroupKept) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WritePart("P", {canvastest::Line(0, 0, 50, 0), a});
+  for (const int n : {32767, 1415}) {  // 2 x 1415 x 1415 records: just past the bound
+    SCOPED_TRACE(n);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1);
+    grid.IntParams[1] = grid.IntParams[2] = static_cast<std::int16_t>(n);
+    const std::int32_t at = session.Add(grid);
+    session.Add(Member(grid, a, 0, 0));
+    const auto before = Records();
+    platform::ScriptedDialogs script;
+    ExplodeMultiPart(at, grid);
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Multi-Part Too Large To Explode !\n\nIts Parts Would Give More Than 4000000 Entities."});
+    const auto after = Records();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(core::EntityToBytes(after[k]), core::EntityToBytes(before[k])) << k;
+  }
 }
 
 TEST_F(MultiPartExpandTest, ExplodeAllTakesOneUndoStepAndRetestsWhenNothingCameOut) {
@@ -1052,7 +1337,10 @@ TEST_F(MultiPartExpandTest, ExplodeMarkedExplodesOnlyMarkedAndRecountsMarks) {
   gone.MarkFlag = -1;
   session.Add(gone);
   MainSession.MarkedCount = 2;
+  platform::ScriptedDialogs script;
   ExplodeMarkedMultiParts();
+  // The missing part is told; its group stays.
+  EXPECT_EQ(script.Texts(), std::vector<std::string>{"Single Part Missing or Moved!\n\nRedo Multi-Part"});
   const auto records = Records();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Type, core::TypeLineProfile);
@@ -1119,6 +1407,7 @@ TEST_F(MultiPartExpandTest, AnExplosionThatGivesNoRecordsDropsTheGroupsBendAttac
 
 TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
   const EntityRecord a = Tooled(canvastest::Punch(5, 5), "A", 5);
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), a});
   session.Add(Grid("Q", 5, 1, 1, 900, 0));
   EntityRecord grid = Grid("P", 4, 3, 2);
   grid.MarkFlag = -1;
@@ -1165,6 +1454,7 @@ TEST_F(MultiPartExpandTest, SplittingThreeByTwoNumbersThePartsInWalkOrder) {
 
 TEST_F(MultiPartExpandTest, SplitAllIsOneUndoStepAndAOnePartGridOnlyBeeps) {
   platform::ScriptedDialogs script;
+  WritePart("P", {canvastest::Line(0, 0, 10, 0)});
   session.Add(Grid("P", 1, 2, 2));
   session.Add(Grid("P", 2, 1, 1, 500, 0));
   SaveRestoreCopy();
@@ -1178,6 +1468,107 @@ TEST_F(MultiPartExpandTest, SplitAllIsOneUndoStepAndAOnePartGridOnlyBeeps) {
   UndoChange(MainSession);
   ASSERT_EQ(Records().size(), 2u);
   EXPECT_EQ(Records()[0].IntParams[1], 2);
+}
+
+// A group with more part positions than are placed whole (a million and
+// more, or all at one place) stays whole in the snap set: a click finds the
+// part's points at the part positions near it, from the grid's own steps,
+// as it would among every part placed.
+struct HeldSnap {
+  const char* Why;
+  int NX, NY;
+  float PX, PY;
+  bool Reverse;
+  double X, Y;          // the click
+  double WantX, WantY;  // the point snapped to
+  bool Tooling;         // Show Tooling (the punch's centre is offered)
+};
+
+TEST_F(MultiPartExpandTest, ASnapOnAGroupTooLargeToPlaceWholeFindsThePartsPointsNearTheClick) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WriteFramePart({a});
+  MainSession.SnapSwitch = -1;
+  const HeldSnap cases[] = {
+      {"400 x 300 parts, a corner", 400, 300, 60, 40, false, 123 * 60 + 50.6, 77 * 40 + 29.5, 123 * 60 + 50, 77 * 40 + 30,
+       false},
+      {"400 x 300 parts, rows walked back, a punch", 400, 300, 60, 40, true, 123 * 60 + 25.4, 78 * 40 + 14.8,
+       123 * 60 + 25, 78 * 40 + 15, true},
+      {"the largest grid, a corner far out", 32767, 32767, 60, 40, false, 30000 * 60 - 0.3, 20000 * 40 + 0.2,
+       30000 * 60, 20000 * 40, false},
+      {"the largest grid, the last part's corner", 32767, 32767, 60, 40, false, 32766 * 60 + 49.6,
+       32766 * 40 + 29.8, 32766 * 60 + 50, 32766 * 40 + 30, false},
+      {"3000 x 3000 parts at one place", 3000, 3000, 0, 0, false, 49.2, 29.1, 50, 30, false},
+      {"3000 x 3000 parts at one place, the punch", 3000, 3000, 0, 0, true, 25.3, 14.6, 25, 15, true},
+  };
+  for (const HeldSnap& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord header = session.Record(1);
+    header.StatusCode = 500;
+    session.Put(1, header);
+    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, c.PX, c.PY);
+    grid.IntParams[1] = static_cast<std::int16_t>(c.NX);
+    grid.IntParams[2] = static_cast<std::int16_t>(c.NY);
+    grid.IntParams[5] = c.Reverse ? 1 : 0;
+    session.Add(grid);
+    session.Add(Member(grid, a, 0, 0));
+    EntityRecord outside = canvastest::Line(-200, -200, -100, -200);
+    core::UpdateEntity(outside);
+    session.Add(outside);
+    View.ShowOptions[2] = c.Tooling ? -1 : 0;
+    View.SnapOptions[1] = -1;
+    View.SnapOptions[2] = -1;
+    BuildSnapFiles(1, 3);
+    const SnapFileSet& set = SnapFiles(1);
+    ASSERT_TRUE(set.Built);
+    // The set holds the drawing's own pieces and the group, not its parts.
+    EXPECT_LT(set.ToolPoints.size(), 100u);
+    EXPECT_LT(set.Crossings.size(), 100u);
+    double best = 1e9, x = 0, y = 0;
+    SnapToSet(MainSession, set, c.X, c.Y, best, x, y);
+    EXPECT_NEAR(x, c.WantX, 1e-3);
+    EXPECT_NEAR(y, c.WantY, 1e-3);
+    // Where every part can be walked, clicks about the one asked for snap
+    // where the nearest point of every placed record whose box holds the
+    // click lies.
+    if (static_cast<long>(c.NX) * c.NY < 200000 && c.PX != 0) {
+      std::string relative, stem;
+      ASSERT_TRUE(multipart::ResolvePartPath(grid.Text.Str(), relative, stem));
+      const auto part = multipart::PreparePart(stem, 0, {}, multipart::PartUse::Snap);
+      ASSERT_TRUE(part);
+      std::vector<EntityRecord> walked = WalkRecordByRecord(*part, grid, c.Reverse, nullptr);
+      const EntityRecord member = Member(grid, a, 0, 0);
+      for (const EntityRecord& r : WalkRecordByRecord(*part, member, c.Reverse, &member.Tool)) walked.push_back(r);
+      BuildSheetTransform();
+      for (const double dx : {-31.0, -7.5, 0.0, 12.25, 33.0}) {
+        for (const double dy : {-18.0, -0.5, 6.0, 21.0}) {
+          SCOPED_TRACE(::testing::Message() << "click moved by " << dx << ", " << dy);
+          double want = 1e9, wx = 0, wy = 0;
+          for (const EntityRecord& r : walked) {
+            const double lx = std::min(r.ToolExtents[1].X, r.ToolExtents[2].X);
+            const double hx = std::max(r.ToolExtents[1].X, r.ToolExtents[2].X);
+            const double ly = std::min(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+            const double hy = std::max(r.ToolExtents[1].Y, r.ToolExtents[2].Y);
+            if (c.X + dx < lx || c.X + dx > hx || c.Y + dy < ly || c.Y + dy > hy) continue;
+            SnapToEntity(r, c.X + dx, c.Y + dy, want, wx, wy);
+          }
+          best = 1e9;
+          SnapToSet(MainSession, set, c.X + dx, c.Y + dy, best, x, y);
+          EXPECT_NEAR(best, want, 1e-6);
+          if (want < 1e9) {
+            EXPECT_NEAR(x, wx, 1e-3);
+            EXPECT_NEAR(y, wy, 1e-3);
+          }
+        }
+      }
+    }
+    // The line outside the group is found as before.
+    best = 1e9;
+    SnapToSet(MainSession, set, -100.6, -200, best, x, y);
+    EXPECT_NEAR(x, -100, 1e-3);
+    EXPECT_NEAR(y, -200, 1e-3);
+  }
+  View.ShowOptions[2] = View.SnapOptions[1] = View.SnapOptions[2] = 0;
 }
 
 TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
@@ -1197,7 +1588,7 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   records[0].RecordCount = static_cast<std::int32_t>(records.size());
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     for (std::size_t k = 0; k < records.size(); ++k) {
       if (k > 0) records[k].RecordCount = static_cast<std::int32_t>(k) + 1;
       workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
@@ -1205,7 +1596,7 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   const EntityRecord h = workfiles::ReadRecord(file, 1);
   EXPECT_EQ(h.StatusCode, 0);
   ASSERT_EQ(h.RecordCount, 7);  // header, line, 2 lines, 2 punches, the cut
@@ -1222,11 +1613,11 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsThePlacedPartsOnceExpanded) {
   // A second call finds status 0 and changes nothing.
   std::vector<std::uint8_t> first, second;
   platform::RecordFile again;
-  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(again.OpenOrCreate(snap, core::kEntityRecordSize));
   again.GetRange(1, 8, first);
   again.Close();
   ExplodeMultiPartsForSnap(snap);
-  ASSERT_TRUE(again.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(again.OpenOrCreate(snap, core::kEntityRecordSize));
   again.GetRange(1, 8, second);
   EXPECT_EQ(first, second);
 }
@@ -1238,13 +1629,13 @@ TEST_F(MultiPartExpandTest, ASnapCopyOfAnotherJobIsLeftAsItIs) {
   header.RecordCount = 2;
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     workfiles::WriteRecord(file, 1, header);
     workfiles::WriteRecord(file, 2, Grid("P", 1, 1, 1));
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   EXPECT_EQ(workfiles::ReadRecord(file, 1).StatusCode, 499);
   EXPECT_EQ(workfiles::ReadRecord(file, 2).Type, core::TypeMultiPart);
   EXPECT_FALSE(platform::FileExists(session.Dir() + "Snaplode.tmp"));
@@ -1401,7 +1792,7 @@ TEST_F(MultiPartExpandTest, ExplodingPutsTheRecordsOfTheRecordByRecordWalkInTheG
   // The file on disk holds what the store holds; the counts are those of a
   // recount.
   platform::RecordFile disk;
-  ASSERT_TRUE(disk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  ASSERT_TRUE(disk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
   ASSERT_EQ(disk.Count(), MainSession.RecordCount);
   EXPECT_EQ(workfiles::ReadRecord(disk, 1).RecordCount, MainSession.RecordCount);
   for (std::int32_t k = 2; k <= MainSession.RecordCount; ++k)
@@ -1455,12 +1846,12 @@ TEST_F(MultiPartExpandTest, TheSnapCopyHoldsTheRecordsOfTheRecordByRecordWalkBlo
   const std::string snap = session.Dir() + "Snap.snp";
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
     for (std::size_t k = 0; k < records.size(); ++k) workfiles::WriteRecord(file, static_cast<long>(k) + 1, records[k]);
   }
   ExplodeMultiPartsForSnap(snap);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(snap, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(snap, core::kEntityRecordSize));
   const EntityRecord h = workfiles::ReadRecord(file, 1);
   EXPECT_EQ(h.StatusCode, 0);
   ASSERT_EQ(h.RecordCount, static_cast<std::int32_t>(expected.size()) + 1);

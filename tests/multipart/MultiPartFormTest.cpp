@@ -92,7 +92,7 @@ class MultiPartFormTest : public ::testing::Test {
 
   void WritePart(float x, float y) {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(PartPath("drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(PartPath("drw"), core::kEntityRecordSize));
     core::EntityRecord header = canvastest::Header(x, y);
     header.RecordCount = 3;
     workfiles::WriteRecord(file, 1, header);
@@ -519,7 +519,7 @@ TEST_F(MultiPartFormTest, AnOpeningWhosePartCannotBeCopiedSaysDiskError) {
     if (c.BigDrawing) {
       // Room to spare past the records the header counts.
       platform::RecordFile file;
-      ASSERT_TRUE(file.Open(PartPath("drw"), core::kEntityRecordSize));
+      ASSERT_TRUE(file.OpenOrCreate(PartPath("drw"), core::kEntityRecordSize));
       workfiles::WriteRecord(file, 12, PartRecord(2));
       file.Close();
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "FailKthWrite.h"
+#include "ReadOnlyFile.h"
 #include "TestSupport.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -28,7 +29,7 @@ TEST(Files, ResolvesWindowsPathsCaseInsensitively) {
 TEST(Files, RecordFileRoundTripAndReadPastEnd) {
   TempFolder tmp;
   RecordFile f;
-  ASSERT_TRUE(f.Open(tmp.file("work.drw"), 8));
+  ASSERT_TRUE(f.OpenOrCreate(tmp.file("work.drw"), 8));
   std::vector<std::uint8_t> a{1, 2, 3, 4, 5, 6, 7, 8}, b{9, 9, 9};
   EXPECT_TRUE(f.Put(1, a));
   EXPECT_TRUE(f.Put(3, b));  // record 2 is filled with zeros, record 3 padded
@@ -44,10 +45,53 @@ TEST(Files, RecordFileRoundTripAndReadPastEnd) {
   EXPECT_EQ(got, std::vector<std::uint8_t>(8, 0));
   f.Close();
   RecordFile again;
-  ASSERT_TRUE(again.Open(tmp.file("WORK.DRW"), 8));
+  ASSERT_TRUE(again.OpenOrCreate(tmp.file("WORK.DRW"), 8));
   EXPECT_EQ(again.Count(), 3);
   again.Truncate(1);
   EXPECT_EQ(again.Count(), 1);
+}
+
+// A record file is opened for update only when it is there; a file that is
+// there but that this user may only read is neither opened for update nor
+// emptied, and is still read by the reading open. Only OpenOrCreate makes a
+// missing file.
+TEST(Files, ARecordFileThatCannotBeOpenedForUpdateIsNeverEmptiedAndAMissingOneIsMadeOnlyWhenAskedFor) {
+  TempFolder tmp;
+  const std::string held = tmp.file("held.drw");
+  testsupport::WriteTextFile(held, "ABCDEFGH");
+  {
+    testsupport::ReadOnlyFile readOnly(held);
+    ASSERT_TRUE(readOnly.Ok());
+    RecordFile f;
+    EXPECT_FALSE(f.Open(held, 4));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.OpenOrCreate(held, 4));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(testsupport::ReadWholeFile(held), "ABCDEFGH");
+    ASSERT_TRUE(f.OpenForReading(held, 4));
+    std::vector<std::uint8_t> got;
+    ASSERT_TRUE(f.Get(2, got));
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{'E', 'F', 'G', 'H'}));
+    EXPECT_FALSE(f.Put(1, {'x', 'x', 'x', 'x'}));
+    f.Close();
+    EXPECT_EQ(testsupport::ReadWholeFile(held), "ABCDEFGH");
+  }
+  const std::string missing = tmp.file("missing.drw");
+  RecordFile f;
+  EXPECT_FALSE(f.Open(missing, 4));
+  EXPECT_FALSE(FileExists(missing));
+  ASSERT_TRUE(f.OpenOrCreate(missing, 4));
+  EXPECT_EQ(f.Count(), 0);
+  f.Close();
+  EXPECT_TRUE(FileExists(missing));
+  // A file that is there is opened as it stands by both.
+  ASSERT_TRUE(f.OpenOrCreate(held, 4));
+  EXPECT_EQ(f.Count(), 2);
+  f.Close();
+  ASSERT_TRUE(f.Open(held, 4));
+  EXPECT_EQ(f.Count(), 2);
+  f.Close();
+  EXPECT_EQ(testsupport::ReadWholeFile(held), "ABCDEFGH");
 }
 
 // Reads of any size at any offset give the file's bytes, up to its end:

@@ -53,18 +53,18 @@ const std::vector<WritePath>& WritePaths() {
       {"a record put", 1, TwoFiles,
        [](const TempFolder& tmp) {
          RecordFile f;
-         return f.Open(tmp.file("a.drw"), 4) && f.Put(3, Bytes("CCCC"));
+         return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.Put(3, Bytes("CCCC"));
        }},
       {"a range of records put", 1, TwoFiles,
        [](const TempFolder& tmp) {
          RecordFile f;
-         return f.Open(tmp.file("a.drw"), 4) && f.PutRange(2, Bytes("CCCCDDDD"));
+         return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.PutRange(2, Bytes("CCCCDDDD"));
        }},
       {"a record file's content replaced", 2, TwoFiles,
        [](const TempFolder& tmp) {
          RecordFile f;
          const auto bytes = Bytes("CCCC");
-         return f.Open(tmp.file("a.drw"), 4) && f.ReplaceContent(bytes.data(), bytes.size());
+         return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.ReplaceContent(bytes.data(), bytes.size());
        }},
       {"a text file written", 1, TwoFiles,
        [](const TempFolder& tmp) {
@@ -168,7 +168,7 @@ TEST(WriteFault, EveryWriteOfTheFilesLayerFailsInTurnAsOnAFullDisk) {
 TEST(WriteFault, OnlyTheKthWriteFailsFromAnyThread) {
   TempFolder tmp;
   RecordFile f;
-  ASSERT_TRUE(f.Open(tmp.file("work.drw"), 1));
+  ASSERT_TRUE(f.OpenOrCreate(tmp.file("work.drw"), 1));
   FailKthWrite fail(3);
   std::vector<bool> written;
   for (int n = 1; n <= 5; ++n) {

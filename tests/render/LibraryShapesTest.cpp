@@ -45,7 +45,7 @@ class LibraryShapesTest : public ShapeFixture {
   // A library drawing of the records, header first.
   void WriteDrawing(const std::vector<EntityRecord>& records) {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(drawingPath, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(drawingPath, core::kEntityRecordSize));
     EntityRecord header = Header(100, 100);
     header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
     workfiles::WriteRecord(file, 1, header);

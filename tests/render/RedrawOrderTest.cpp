@@ -118,7 +118,7 @@ class AssociativeRedraw : public ::testing::Test {
   AssociativeRedraw() {
     {
       platform::RecordFile file;
-      EXPECT_TRUE(file.Open(library, core::kEntityRecordSize));
+      EXPECT_TRUE(file.OpenOrCreate(library, core::kEntityRecordSize));
       EntityRecord header = Header(100, 100);
       header.RecordCount = 3;
       workfiles::WriteRecord(file, 1, header);

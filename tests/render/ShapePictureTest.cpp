@@ -50,7 +50,7 @@ TEST_F(ShapePictureTest, EveryShapeUntooledAndTooled) {
   const std::string library = session.Dir() + "0.drw";
   {
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(library, core::kEntityRecordSize));
+    ASSERT_TRUE(file.OpenOrCreate(library, core::kEntityRecordSize));
     EntityRecord header = Header(100, 100);
     header.RecordCount = 4;
     workfiles::WriteRecord(file, 1, header);

@@ -106,7 +106,7 @@ void WriteDrawing(const std::string& path, const std::vector<core::EntityRecord>
   fs::create_directories(fs::path(host).parent_path());
   platform::DeleteFile(host);
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(host, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(host, core::kEntityRecordSize));
   header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
   workfiles::WriteRecord(file, 1, header);
   for (std::size_t i = 0; i < records.size(); ++i) workfiles::WriteRecord(file, static_cast<long>(i + 2), records[i]);
@@ -117,7 +117,7 @@ std::vector<core::EntityRecord> ReadDrawing(const std::string& path) {
   std::vector<core::EntityRecord> records;
   platform::RecordFile file;
   if (!platform::FileExists(path)) return records;
-  if (!file.Open(platform::ResolvePath(path), core::kEntityRecordSize)) return records;
+  if (!file.OpenOrCreate(platform::ResolvePath(path), core::kEntityRecordSize)) return records;
   const long count = workfiles::ReadRecord(file, 1).RecordCount;
   for (long n = 2; n <= count && n <= file.Count(); ++n) records.push_back(workfiles::ReadRecord(file, n));
   file.Close();
@@ -128,7 +128,7 @@ core::EntityRecord ReadHeader(const std::string& path) {
   platform::RecordFile file;
   core::EntityRecord h;
   if (!platform::FileExists(path)) return h;
-  if (!file.Open(platform::ResolvePath(path), core::kEntityRecordSize)) return h;
+  if (!file.OpenOrCreate(platform::ResolvePath(path), core::kEntityRecordSize)) return h;
   h = workfiles::ReadRecord(file, 1);
   file.Close();
   return h;

@@ -281,7 +281,7 @@ TEST_F(LibraryPaths, FitSheetToDrawingStoresOneAndAHalfTimesTheGeometry) {
   // One horizontal line: height 0. An open file stays open.
   WriteDrawing(path, {WithExtents(0, 5, 40, 5)});
   platform::RecordFile open;
-  ASSERT_TRUE(open.Open(platform::ResolvePath(path), core::kEntityRecordSize));
+  ASSERT_TRUE(open.OpenOrCreate(platform::ResolvePath(path), core::kEntityRecordSize));
   const core::PointXY line = FitSheetToDrawing("", &open, 1);
   EXPECT_TRUE(open.IsOpen());
   open.Close();

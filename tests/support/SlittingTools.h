@@ -26,7 +26,7 @@ inline void InstallSlittingTools(std::int16_t station, const float (&sizeX)[2], 
     tools[k].Slots[1] = {station, 10};
   }
   platform::RecordFile file;
-  file.Open(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
+  file.OpenOrCreate(Material.ToolLibraryPrefix + "D", kToolRecordBytes);
   for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
   file.Close();
   StationRecord& s = Stations.StationTable[static_cast<std::size_t>(station)];

@@ -109,7 +109,7 @@ class ToolingFixture : public ::testing::Test {
   void WriteLibrary(const std::string& letter, const std::vector<ToolRecord>& tools) {
     platform::DeleteFile(Material.ToolLibraryPrefix + letter);
     platform::RecordFile file;
-    ASSERT_TRUE(file.Open(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
+    ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
     for (std::size_t i = 0; i < tools.size(); ++i) file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(tools[i]));
   }
 

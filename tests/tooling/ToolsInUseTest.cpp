@@ -169,7 +169,7 @@ TEST_F(ToolsInUseTable, StationsOutsideTheAccountingHaveNoFreePlace) {
 // A drawing file of the given records after a header.
 void WriteDrawing(const std::string& path, const std::vector<core::EntityRecord>& records) {
   platform::RecordFile file;
-  ASSERT_TRUE(file.Open(path, core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(path, core::kEntityRecordSize));
   core::EntityRecord header = canvastest::Header(100, 100);
   header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
   workfiles::WriteRecord(file, 1, header);
@@ -341,7 +341,7 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileAfterEdits) {
   ASSERT_LT(WorkFiles.Main.DecodedRecords(), static_cast<std::size_t>(MainSession.RecordCount));
 
   platform::RecordFile fromDisk;
-  ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  ASSERT_TRUE(fromDisk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
   for (const std::int32_t leftOut : {0, 5, -999}) {
     for (const bool expand : {true, false}) {
       SCOPED_TRACE(testing::Message() << "left out " << leftOut << (expand ? ", expanded" : ""));
@@ -366,7 +366,7 @@ TEST_F(ToolsInUseTable, TheStoreWalkEqualsARebuildFromTheFileOverManyBlocks) {
     session.Add(i < 1500 ? Tooled(Punch(at, 1), Square10(1)) : Tooled(Punch(at, 2), Tool("A", "Round 5", 5, 0, 4)));
   }
   platform::RecordFile fromDisk;
-  ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+  ASSERT_TRUE(fromDisk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
   BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
   ToolsInUseList afresh(121);
   BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
@@ -453,7 +453,7 @@ TEST_F(ToolsInUseTable, ADecodedDrawingCountedInStretchesEqualsTheRecordsCounted
     WorkFiles.Main.DecodeAll();
     ASSERT_EQ(WorkFiles.Main.DecodedRecords(), static_cast<std::size_t>(MainSession.RecordCount));
     platform::RecordFile fromDisk;
-    ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_TRUE(fromDisk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
     for (const std::int32_t leftOut : {0, 4321, -999}) {
       for (const bool expand : {true, false}) {
         SCOPED_TRACE(testing::Message() << "left out " << leftOut << (expand ? ", expanded" : ""));
@@ -492,7 +492,7 @@ TEST_F(ToolsInUseTable, ARebuildAfterAChangeCountsOnlyTheBlocksWrittenAndEqualsA
       EXPECT_LE(records, most);
       const std::string fromStore = ListText(ToolsInUse);
       platform::RecordFile fromDisk;
-      ASSERT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+      ASSERT_TRUE(fromDisk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
       ToolsInUseList afresh(121);
       BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
       EXPECT_EQ(fromStore, ListText(afresh));
@@ -566,7 +566,7 @@ TEST_F(ToolsInUseTable, ALoadCountsItsToolsAsItsRecordsAreDecodedAsARebuildDoes)
     ASSERT_EQ(MainSession.RecordCount, kRecords + 1);
     const auto rebuilt = [&] {
       platform::RecordFile fromDisk;
-      EXPECT_TRUE(fromDisk.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+      EXPECT_TRUE(fromDisk.OpenOrCreate(WorkFiles.Main.Path(), core::kEntityRecordSize));
       ToolsInUseList afresh(121);
       BuildToolsInUseFrom(fromDisk, kMainDrawing, MainSession.RecordCount, afresh, 0, true);
       return ListText(afresh);

@@ -77,7 +77,7 @@ TEST(RecordStore, WritesLeaveTheBytesThePlainFileLeaves) {
     {
       platform::RecordFile plain;
       RecordStore store;
-      ASSERT_TRUE(plain.Open(plainPath, kLength));
+      ASSERT_TRUE(plain.OpenOrCreate(plainPath, kLength));
       ASSERT_TRUE(store.Open(storePath, kLength));
       c.write(plain);
       c.write(store);
@@ -121,7 +121,7 @@ TEST(RecordStore, ARecordReadsAsWrittenByEitherWayOfWriting) {
   EXPECT_EQ(store.Record(2).Params[1], 5.0f);
   // What is in memory is what a fresh reader finds in the file.
   platform::RecordFile plain;
-  ASSERT_TRUE(plain.Open(store.Path(), kLength));
+  ASSERT_TRUE(plain.OpenOrCreate(store.Path(), kLength));
   EXPECT_EQ(workfiles::ReadRecord(plain, 2).Params[1], 5.0f);
   EXPECT_EQ(plain.Count(), 2);
 }
@@ -146,7 +146,7 @@ TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
   for (const Case& c : cases) {
     {
       platform::RecordFile f;
-      ASSERT_TRUE(f.Open(other, kLength));
+      ASSERT_TRUE(f.OpenOrCreate(other, kLength));
       workfiles::WriteRecord(f, 1, Punch(value));
       workfiles::WriteRecord(f, 2, Punch(value + 1));
     }
@@ -157,7 +157,7 @@ TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
     // Writes go to the file now at the path.
     ASSERT_TRUE(store.WriteRecord(3, Punch(value + 2)));
     platform::RecordFile check;
-    ASSERT_TRUE(check.Open(path, kLength));
+    ASSERT_TRUE(check.OpenOrCreate(path, kLength));
     EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], value + 2) << c.what;
     platform::DeleteFile(other);
     value += 10;
@@ -179,7 +179,7 @@ TEST(RecordStore, AFileReplacedInOneStepIsHeldAsGivenAndWrittenThrough) {
   platform::RecordFile plain;
   const std::string plainPath = folder.path().string() + "/p.drw";
   ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_TRUE(plain.Open(plainPath, kLength));
+  ASSERT_TRUE(plain.OpenOrCreate(plainPath, kLength));
   for (int k = 1; k <= 5; ++k) {
     ASSERT_TRUE(store.WriteRecord(k, Punch(100.0f + static_cast<float>(k))));
     workfiles::WriteRecord(plain, k, Punch(100.0f + static_cast<float>(k)));
@@ -205,7 +205,7 @@ TEST(RecordStore, AFileReplacedInOneStepIsHeldAsGivenAndWrittenThrough) {
   plain.Flush();
   EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(plainPath));
   platform::RecordFile check;
-  ASSERT_TRUE(check.Open(path, kLength));
+  ASSERT_TRUE(check.OpenOrCreate(path, kLength));
   EXPECT_EQ(workfiles::ReadRecord(check, 4).Params[1], 44.0f);
   check.Close();
 
@@ -228,7 +228,7 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   const std::string second = folder.path().string() + "/second.drw";
   {
     platform::RecordFile f;
-    ASSERT_TRUE(f.Open(path, kLength));
+    ASSERT_TRUE(f.OpenOrCreate(path, kLength));
     workfiles::WriteRecord(f, 1, Punch(1));
     workfiles::WriteRecord(f, 2, Punch(2));
   }
@@ -242,7 +242,7 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   // The other name keeps the bytes it had; the store's name has the writes.
   EXPECT_EQ(ReadWholeFile(second), before);
   platform::RecordFile check;
-  ASSERT_TRUE(check.Open(path, kLength));
+  ASSERT_TRUE(check.OpenOrCreate(path, kLength));
   EXPECT_EQ(check.Count(), 3);
   EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 20);
   EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 1);
@@ -266,7 +266,7 @@ TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
   EXPECT_TRUE(store.WriteRecord(2, Punch(5)));
   EXPECT_GT(store.Changes(), changes);
   platform::RecordFile check;
-  ASSERT_TRUE(check.Open(path, kLength));
+  ASSERT_TRUE(check.OpenOrCreate(path, kLength));
   EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], 5);
   EXPECT_EQ(workfiles::ReadRecord(check, 3).Params[1], 3);
 }

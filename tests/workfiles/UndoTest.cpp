@@ -29,7 +29,7 @@ std::vector<float> Range(int from, int to) {
 
 long RecordCountOf(const std::string& path) {
   platform::RecordFile f;
-  f.Open(path, core::kEntityRecordSize);
+  f.OpenOrCreate(path, core::kEntityRecordSize);
   return workfiles::ReadRecord(f, 1).RecordCount;
 }
 
@@ -271,7 +271,7 @@ TEST(Undo, MarksAreClearedInGenerationsAndRestoreCopyButKeptInTheWorkFile) {
   SaveUndoState(-1);
   SaveRestoreCopy();
   platform::RecordFile gen, restore;
-  gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize);
+  gen.OpenOrCreate(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize);
   restore.Open(s.UndoFile("Restore.drw"), core::kEntityRecordSize);
   EXPECT_EQ(workfiles::ReadRecord(gen, 2).MarkFlag, 0);
   EXPECT_EQ(workfiles::ReadRecord(restore, 2).MarkFlag, 0);
@@ -382,7 +382,7 @@ TEST(Undo, AMultiPartSheetIsAHeaderStatusFrom500To600) {
     s.AppendChange(1);
     {
       platform::RecordFile gen;
-      ASSERT_TRUE(gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
+      ASSERT_TRUE(gen.OpenOrCreate(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
       auto header = workfiles::ReadRecord(gen, 1);
       header.StatusCode = status;
       workfiles::WriteRecord(gen, 1, header);
@@ -684,7 +684,7 @@ TEST(Undo, AGenerationsRecordCountIsTakenOnlyAsFarAsItsFileHoldsRecords) {
   s.AppendChange(2);  // generation 01 holds the header and one punch
   {
     platform::RecordFile gen;
-    ASSERT_TRUE(gen.Open(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
+    ASSERT_TRUE(gen.OpenOrCreate(s.UndoFile("Undraw01.drw"), core::kEntityRecordSize));
     core::EntityRecord header = workfiles::ReadRecord(gen, 1);
     header.RecordCount = 100000;
     workfiles::WriteRecord(gen, 1, header);

@@ -3,9 +3,12 @@
 #include <map>
 
 #include "ProgramFolder.h"
+#include "ReadOnlyFile.h"
+#include "TestSupport.h"
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "workfiles/BendLinks.h"
 #include "workfiles/Colours.h"
 #include "workfiles/PartRotation.h"
 #include "workfiles/EditSession.h"
@@ -274,7 +277,7 @@ std::string PartFile(const ProgramFolder& f, const std::vector<core::EntityRecor
   const std::string path = f.Prog() + "DrawPart.drw";
   platform::DeleteFile(path);
   platform::RecordFile file;
-  file.Open(path, core::kEntityRecordSize);
+  file.OpenOrCreate(path, core::kEntityRecordSize);
   core::EntityRecord header;
   header.Type = core::TypeHeader;
   header.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;
@@ -303,6 +306,24 @@ TEST(PartRotation, LargestConstraintOfTheFixedAngleTools) {
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(PartRotationStep(PartFile(f, c.entities)), c.step);
   EXPECT_FLOAT_EQ(PartRotationStep(f.Prog() + "missing.drw"), 0.0f);
+}
+
+// Files the program only reads are read when this user may only read them
+// (a part drawing, a bend file), and stay as they are.
+TEST(PartRotation, ReadOnlyPartDrawingsAndBendFilesAreRead) {
+  ProgramFolder f;
+  const std::string part = PartFile(f, {ToolWith("B", 10), ToolWith("F", 10)});
+  const std::string bends = f.Prog() + "DrawPart.b01";
+  ASSERT_TRUE(workfiles::WriteBendLinks(bends, {{7, 2}, {0, 0}}));
+  const std::string partBytes = testsupport::ReadWholeFile(part), bendBytes = testsupport::ReadWholeFile(bends);
+  testsupport::ReadOnlyFile readOnlyPart(part), readOnlyBends(bends);
+  ASSERT_TRUE(readOnlyPart.Ok() && readOnlyBends.Ok());
+  EXPECT_FLOAT_EQ(PartRotationStep(part), 180);
+  const std::vector<workfiles::BendLinkEntry> links = workfiles::ReadBendLinks(bends);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].RecordNumber, 7);
+  EXPECT_EQ(testsupport::ReadWholeFile(part), partBytes);
+  EXPECT_EQ(testsupport::ReadWholeFile(bends), bendBytes);
 }
 
 // A number beyond what its setting can hold makes the file unreadable: the

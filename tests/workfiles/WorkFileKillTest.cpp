@@ -23,7 +23,7 @@ namespace {
 std::vector<float> ValuesOf(const std::string& path) {
   platform::RecordFile f;
   std::vector<float> values;
-  if (!f.Open(path, core::kEntityRecordSize)) return values;
+  if (!f.OpenOrCreate(path, core::kEntityRecordSize)) return values;
   const long count = workfiles::ReadRecord(f, 1).RecordCount;
   for (long n = 2; n <= count; ++n) values.push_back(workfiles::ReadRecord(f, n).Params[1]);
   return values;
@@ -49,7 +49,7 @@ TEST(WorkFileKill, EveryRecordWrittenBeforeTheKillIsInTheFile) {
     });
     ASSERT_GE(reported, last);
     platform::RecordFile f;
-    ASSERT_TRUE(f.Open(s.WorkPath(), core::kEntityRecordSize));
+    ASSERT_TRUE(f.OpenOrCreate(s.WorkPath(), core::kEntityRecordSize));
     ASSERT_GE(f.Count(), reported + 1) << "after " << last;
     for (int i = 1; i <= reported; ++i)
       ASSERT_EQ(workfiles::ReadRecord(f, i + 1).Params[1], static_cast<float>(i)) << "record " << i + 1;

@@ -64,7 +64,7 @@ void AttachMainSessionBehaviour() {
 
 void InstallSubsystemLinks() {
   MultiPartLinks.CopyDrawingWithBends = [](const std::string& source, const std::string& target, bool drop) {
-    CopyDrawingWithBends(source, target, static_cast<std::int16_t>(drop ? -1 : 0));
+    return CopyDrawingWithBends(source, target, static_cast<std::int16_t>(drop ? -1 : 0));
   };
   InstallEditLinks();
   InstallShapeLibraryLinks();

@@ -80,7 +80,7 @@ bool WritePartOfALineAndAPunch(const std::string& jobs) {
   const std::string folder = jobs + Machine.MachineFolder + "/JOBS/";
   std::filesystem::create_directories(folder);
   platform::RecordFile file;
-  if (!file.Open(folder + "P.drw", core::kEntityRecordSize)) return false;
+  if (!file.OpenOrCreate(folder + "P.drw", core::kEntityRecordSize)) return false;
   core::EntityRecord header;
   core::ClearEntity(header);
   header.Type = core::TypeHeader;
