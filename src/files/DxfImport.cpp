@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -109,6 +110,7 @@ std::string KeptStem();
 void DeleteImportFiles() {
   workfiles::DeleteFilesOfStem(ImportStem());
   workfiles::DeleteFilesOfStem(ImportUndoStem());
+  workfiles::DropPreparedRestoreCopy();
   // What an import cut short kept of the drawing before it.
   workfiles::DeleteFilesOfStem(KeptStem());
 }
@@ -142,18 +144,31 @@ constexpr std::size_t kPieceRecords = 1024;
 // are encoded over threads and written as that generation's file a piece
 // at a time, each piece then mirrored in memory about the sheet height as
 // the header stores it (what lies on the sheet's edge stays on it), and
-// the work file gets them, mirrored. True when every write reached its
-// file; the drawing's own files are not touched.
+// the work file gets them, mirrored. The restore copy's records are
+// written with the work file's, from the same bytes. True when every write
+// reached its file; the drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
                       unsigned threads) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
   file.Close();
   if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
-  if (!mirror) return file.WriteRecord(1, header) && file.WriteRecords(2, records);
-
   std::uint8_t headerBytes[core::kEntityRecordSize] = {};
   core::WriteEntity(header, headerBytes);
+  // The restore copy gets the work file's records as they are written,
+  // from the same bytes (its header follows when it is made).
+  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
+  std::optional<workfiles::DrawingPieceWriter> copy;
+  if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
+  const auto writeWorkFile = [&] {
+    const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr);
+    if (!copy) return ok;
+    if (!copy->Finish() || !ok) return false;
+    workfiles::NotePreparedRestoreCopy();
+    return true;
+  };
+  if (!mirror) return writeWorkFile();
+
   // Each thread takes its slice a piece at a time: the piece's records
   // are encoded unmirrored into a room of the thread's own, written from
   // there to the generation's file while the bytes are still in the core's
@@ -172,7 +187,7 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
       for (std::size_t n = from; n < to; ++n) MirrorRecord(records[n], stored);
     }
   });
-  const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records);
+  const bool ok = writeWorkFile();
   return generation.Finish() && ok;
 }
 
