@@ -23,6 +23,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -66,6 +67,12 @@ std::string Folder() {
     const fs::path d = bench::OwnFolder("strovane_bench_dxf");
     fs::remove_all(d);
     fs::create_directories(d / "Undo");
+    // Gone with the run: its drawings are hundreds of megabytes.
+    std::atexit([] {
+      platform::WaitForReplacedFilesFreed();
+      std::error_code ec;
+      fs::remove_all(bench::OwnFolder("strovane_bench_dxf"), ec);
+    });
     return d.string() + "/";
   }();
   return dir;
