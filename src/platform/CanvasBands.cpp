@@ -177,6 +177,7 @@ class DrawingPool {
       generation = ++generation_;
       claims_.store(static_cast<std::uint64_t>(generation) << 32);
     }
+    spread_.Start(/*callerWorks=*/true);
     wake_.notify_all();
     Work(generation, task, count);
     // The last tasks may still be running on other threads.
@@ -241,7 +242,10 @@ class DrawingPool {
         count = count_;
       }
       // A run that ended before this thread looked has no task left.
-      if (task != nullptr) Work(seen, *task, count);
+      if (task != nullptr) {
+        spread_.Take();
+        Work(seen, *task, count);
+      }
     }
   }
 
@@ -251,6 +255,7 @@ class DrawingPool {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
+  CpuSpread spread_;  // the run's threads over the CPUs
   const std::function<void(int)>* task_ = nullptr;
   int count_ = 0;
   std::uint32_t generation_ = 0;

@@ -824,9 +824,14 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
       writeCopy(p);
     }
   };
+  platform::CpuSpread spread;
+  spread.Start(/*callerWorks=*/true);
   std::thread other;
   try {
-    other = std::thread(take, 1);
+    other = std::thread([&] {
+      spread.Take();
+      take(1);
+    });
   } catch (const std::system_error&) {
     return alone(0);
   }
