@@ -167,6 +167,8 @@ class DrawingPool {
       ~Running() { inRun = false; }
     } running;
     StartThreads();
+    // Before the run is given out: no thread of it takes a CPU before.
+    spread_.Start(/*callerWorks=*/true);
     std::uint32_t generation = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -177,7 +179,6 @@ class DrawingPool {
       generation = ++generation_;
       claims_.store(static_cast<std::uint64_t>(generation) << 32);
     }
-    spread_.Start(/*callerWorks=*/true);
     wake_.notify_all();
     Work(generation, task, count);
     // The last tasks may still be running on other threads.
