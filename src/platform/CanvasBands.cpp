@@ -168,7 +168,7 @@ class DrawingPool {
     } running;
     StartThreads();
     // Before the run is given out: no thread of it takes a CPU before.
-    spread_.Start(/*callerWorks=*/true);
+    spread_.Start(/*callerWorks=*/true, DrawingThreads());
     std::uint32_t generation = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);

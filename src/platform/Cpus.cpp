@@ -79,9 +79,10 @@ std::optional<int> OlderQuotaCpus(const std::string& dir) {
 
 }  // namespace
 
-void CpuSpread::Start(bool callerWorks) {
+void CpuSpread::Start(bool callerWorks, int threads) {
   std::lock_guard<std::mutex> hold(lock_);
   taken_.clear();
+  threads_ = threads;
   if (callerWorks) taken_.push_back(sched_getcpu());
 }
 
@@ -96,7 +97,7 @@ void CpuSpread::Take() {
   }
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0) return;
+  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > threads_) return;
   for (int c = 0; c < CPU_SETSIZE; ++c) {
     if (!CPU_ISSET(c, &allowed) || taken(c)) continue;
     // Moved there by allowing it alone for a moment; then every CPU it

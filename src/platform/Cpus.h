@@ -31,17 +31,20 @@ std::optional<int> CgroupQuotaCpus(const std::string& root, const std::string& p
 // the same work for tens of milliseconds while one of the process's CPUs
 // stands idle. Each thread of the work calls Take as it starts: one on a
 // CPU another thread of the work has taken already moves to one none has,
-// where it then runs on (the system may still move it).
+// where it then runs on (the system may still move it). Only where the
+// work has a thread for every CPU the process may use: with CPUs to spare
+// the system finds an idle one better than a choice made here.
 class CpuSpread {
  public:
-  // A new piece of work: no CPU taken, or the calling thread's when it
-  // works too.
-  void Start(bool callerWorks);
+  // A new piece of work of `threads` threads: no CPU taken, or the
+  // calling thread's when it works too (and counts among them).
+  void Start(bool callerWorks, int threads);
   void Take();
 
  private:
   std::mutex lock_;
   std::vector<int> taken_;
+  int threads_ = 0;
 };
 
 }  // namespace platform

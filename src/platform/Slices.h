@@ -35,7 +35,7 @@ class SliceThreads {
     threads = std::max(1u, threads);
     const std::size_t slice = (items + threads - 1) / threads;
     pool_.reserve(threads);
-    spread_.Start(/*callerWorks=*/false);
+    spread_.Start(/*callerWorks=*/false, static_cast<int>((items + slice - 1) / slice));
     for (std::size_t begin = 0; begin < items; begin += slice) {
       const std::size_t end = std::min(items, begin + slice);
       try {

@@ -825,7 +825,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     }
   };
   platform::CpuSpread spread;
-  spread.Start(/*callerWorks=*/true);
+  spread.Start(/*callerWorks=*/true, 2);
   std::thread other;
   try {
     other = std::thread([&] {

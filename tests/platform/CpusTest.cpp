@@ -133,10 +133,29 @@ void PlaceOn(int cpu, const std::vector<int>& allowed) {
 // The threads of one piece of work left on one CPU while another the
 // process may use has none of them: each that takes its place after one
 // on its CPU moves to a CPU none of them has; one on a CPU of its own
-// stays; every CPU stays allowed.
+// stays; every CPU stays allowed. With more CPUs than threads the
+// system's placement stands.
 TEST(Cpus, ThreadsOfOneWorkSpreadOverTheCpus) {
   const std::vector<int> allowed = AllowedCpus();
   if (allowed.size() < 3) GTEST_SKIP() << "needs 3 CPUs";
+  const std::vector<int> three = {allowed[0], allowed[1], allowed[2]};
+  {
+    SCOPED_TRACE("a CPU to spare");
+    std::thread work([&] {
+      PlaceOn(three[0], three);
+      CpuSpread spread;
+      spread.Start(/*callerWorks=*/true, 2);
+      int seen = -1;
+      std::thread t([&] {
+        PlaceOn(three[0], three);
+        spread.Take();
+        seen = sched_getcpu();
+      });
+      t.join();
+      EXPECT_EQ(seen, three[0]);
+    });
+    work.join();
+  }
   const std::vector<int> two = {allowed[0], allowed[1]};
   for (const bool callerWorks : {true, false}) {
     SCOPED_TRACE(callerWorks ? "the caller works too" : "the caller waits");
@@ -144,7 +163,7 @@ TEST(Cpus, ThreadsOfOneWorkSpreadOverTheCpus) {
       // All on the first of two CPUs.
       PlaceOn(two[0], two);
       CpuSpread spread;
-      spread.Start(callerWorks);
+      spread.Start(callerWorks, 2);
       std::vector<int> seen(2, -1);
       std::vector<std::thread> threads;
       for (int k = 0; k < (callerWorks ? 1 : 2); ++k) {
