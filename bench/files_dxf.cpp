@@ -7,8 +7,9 @@
 //     a 1600 x 900 canvas, with the links and hooks the program installs at
 //     start-up: AttachMainSessionBehaviour and InstallSubsystemLinks of the
 //     main window; the snap set the import has built aside and the files
-//     it set aside for removal are done before the next import, untimed),
-//     against one
+//     it set aside for removal are done before the next import, untimed:
+//     the time reported is the import's alone), also of 10,000 and 300,000
+//     entities for the growth, against one
 //     read of the file into memory, against a plain pass that splits it
 //     into lines and takes every value as a number ("x_tokenize"), and
 //     against the same import with all its per-record work on one thread,
@@ -22,7 +23,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +67,12 @@ std::string Folder() {
     const fs::path d = bench::OwnFolder("strovane_bench_dxf");
     fs::remove_all(d);
     fs::create_directories(d / "Undo");
+    // Gone with the run: its drawings are hundreds of megabytes.
+    std::atexit([] {
+      platform::WaitForReplacedFilesFreed();
+      std::error_code ec;
+      fs::remove_all(bench::OwnFolder("strovane_bench_dxf"), ec);
+    });
     return d.string() + "/";
   }();
   return dir;
@@ -94,12 +103,15 @@ std::string Number(double v) {
   return buf;
 }
 
-// A file as CAD programs write them: right-aligned group codes, a handle
-// and a layer on every entity, six decimals.
-const std::string& LargeFile() {
-  static const std::string path = [] {
+// A file of `entities` entities as CAD programs write them: right-aligned
+// group codes, a handle and a layer on every entity, six decimals; written
+// once a size.
+const std::string& LargeFile(int entities = kEntities) {
+  static std::map<int, std::string> paths;
+  std::string& path = paths[entities];
+  if (path.empty()) path = [entities] {
     std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
-    for (int i = 0; i < kEntities; ++i) {
+    for (int i = 0; i < entities; ++i) {
       const double x = (i % 400) * 12.5 + 0.123456, y = (i / 400) * 9.75 + 0.654321;
       auto group = [&text](const char* code, const std::string& value) {
         text += code;
@@ -129,7 +141,7 @@ const std::string& LargeFile() {
       }
     }
     text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
-    const std::string p = Folder() + "large.dxf";
+    const std::string p = Folder() + (entities == kEntities ? std::string("large") : "large" + std::to_string(entities)) + ".dxf";
     std::FILE* f = std::fopen(p.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
@@ -161,9 +173,12 @@ struct Stopwatch {
   int count = 0;
   void Start() { started = std::chrono::steady_clock::now(); }
   void Stop() {
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    last = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    total += last;
     ++count;
   }
+  double Last() const { return last; }
+  double last = 0.0;
   double Mean() const { return count > 0 ? total / count : 0.0; }
 };
 
@@ -233,10 +248,10 @@ BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond);
 // window's start-up and its canvas, so the import's redraw of the new
 // drawing and the snap set it starts are part of it; without, the files'
 // part alone (read, convert, write).
-double RunImports(benchmark::State& state, unsigned threads, bool window = true) {
+double RunImports(benchmark::State& state, unsigned threads, bool window = true, int entities = kEntities) {
   StartApplication();
   platform::ScriptedDialogs dialogs;
-  const std::string& path = LargeFile();
+  const std::string& path = LargeFile(entities);
   SetUpSession();
   static platform::CanvasSurface* canvas = new platform::CanvasSurface(1600, 900);
   if (window) {
@@ -256,9 +271,11 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true)
     watch.Start();
     ImportDxfFile(Folder(), fs::path(path).filename().string(), 1.0, threads);
     watch.Stop();
+    // The time reported is the import's alone, not the untimed waits.
+    state.SetIterationTime(watch.Last());
   }
   state.counters["records"] = static_cast<double>(MainSession.RecordCount - 1);
-  Ratios(state, watch);
+  if (entities == kEntities) Ratios(state, watch);
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
   return watch.Mean();
@@ -267,16 +284,20 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true)
 // The files' part of the import alone: no window links, no canvas (run
 // before the others install them).
 void BM_ImportDxfFilesOnly(benchmark::State& state) { RunImports(state, 0, /*window=*/false); }
-BENCHMARK(BM_ImportDxfFilesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDxfFilesOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImportDxfOneThread(benchmark::State& state) { gOneThreadImportSeconds = RunImports(state, 1); }
-BENCHMARK(BM_ImportDxfOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDxfOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The whole import of files of 10,000, 100,000 and 300,000 entities; the
+// ratios against the baselines are given for the 100,000 of theirs.
 void BM_ImportDxf(benchmark::State& state) {
-  const double seconds = RunImports(state, 0);
-  if (gOneThreadImportSeconds > 0) state.counters["x_one_thread"] = seconds / gOneThreadImportSeconds;
+  const int entities = static_cast<int>(state.range(0));
+  const double seconds = RunImports(state, 0, /*window=*/true, entities);
+  if (entities == kEntities && gOneThreadImportSeconds > 0)
+    state.counters["x_one_thread"] = seconds / gOneThreadImportSeconds;
 }
-BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDxf)->Arg(kEntities)->Arg(10000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 punches with a rectangular tool, drawn with "Show &Tooling" on:
 // each hit is its tool outline.

@@ -116,11 +116,14 @@ void MakeArcChords(double radius, double start, double sweep, double scaleWidth,
   chords.X[chords.Count] = x;
   chords.Y[chords.Count++] = y;
   double a = start;
+  // The corners between are those of PolarToXY, found by turning the one
+  // before (see PolarWalk).
+  core::PolarWalk walk(radius, start, step);
   // At most n steps: rounding may add one short chord before the last one,
   // and a start too large to step from cannot loop for ever.
   for (int i = 0; i < n && a < start + sweep - step; ++i) {
     a += step;
-    core::PolarToXY(radius, a, x, y);
+    walk.Next(a, x, y);
     chords.X[chords.Count] = x;
     chords.Y[chords.Count++] = y;
   }
@@ -193,8 +196,16 @@ void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, doubl
                     double start, double sweep, long colour) {
   ArcChords chords;
   MakeArcChords(radius, start, sweep, window.ScaleWidth(), chords);
-  for (int i = 1; i < chords.Count; ++i)
-    window.Line(chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy, colour);
+  // The chords in one call, as one Line each would draw them.
+  double xy[4 * ArcChords::kMaxCorners];
+  int lines = 0;
+  for (int i = 1; i < chords.Count; ++i, ++lines) {
+    xy[4 * lines] = chords.X[i - 1] + cx;
+    xy[4 * lines + 1] = chords.Y[i - 1] + cy;
+    xy[4 * lines + 2] = chords.X[i] + cx;
+    xy[4 * lines + 3] = chords.Y[i] + cy;
+  }
+  window.Lines(xy, static_cast<std::size_t>(lines), colour);
 }
 
 RenderTarget PassTarget(platform::CanvasDrawing& window) {

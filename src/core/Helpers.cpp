@@ -51,6 +51,66 @@ void PolarToXY(double length, double angle, double& x, double& y) {
   y = RoundTo(length * std::sin(r), 6);
 }
 
+namespace {
+
+// The radians PolarToXY turns an angle into.
+double PolarRadians(double angle) { return kPi * (NormaliseAngle(angle) / 180); }
+
+// RoundTo(v, 6) of an offset v known only as `near`, to within `error`:
+// true, with the rounded value, when every number within `error` of
+// `near` rounds to that same value (and RoundTo gives it the same way,
+// sign of a zero included).
+bool RoundedSurely(double near, double error, double& rounded) {
+  const double y = near * 1e6;
+  const double ay = std::fabs(y);
+  // The margin holds the error in millionths, the product's own rounding
+  // and RoundTo's own margin about a half.
+  const double margin = error * 1e6 + ay * 1e-13;
+  if (!(ay < 1e15) || !(margin < 0.25)) return false;
+  const double whole = std::floor(ay), frac = ay - whole;
+  if (std::fabs(frac - 0.5) <= margin) return false;
+  // A zero takes its sign from the offset's, which must then be sure too.
+  if (frac < 0.5 && whole == 0 && ay <= margin) return false;
+  rounded = std::copysign(frac < 0.5 ? whole : whole + 1, y) / 1e6;
+  return true;
+}
+
+}  // namespace
+
+PolarWalk::PolarWalk(double length, double start, double step)
+    : length_(length), start_(PolarRadians(start)), turn_(kPi * (step / 180)) {
+  // Lengths and angles of every day: the error bound below holds for them.
+  plain_ = !(std::isfinite(length) && std::isfinite(start) && std::isfinite(step) && std::fabs(length) < 1e9 &&
+             std::fabs(step) <= 360);
+  if (plain_) return;
+  cos_ = std::cos(start_);
+  sin_ = std::sin(start_);
+  turnCos_ = std::cos(turn_);
+  turnSin_ = std::sin(turn_);
+}
+
+void PolarWalk::Next(double angle, double& x, double& y) {
+  ++steps_;
+  if (!plain_ && steps_ <= 256) {
+    const double c = cos_ * turnCos_ - sin_ * turnSin_;
+    const double s = sin_ * turnCos_ + cos_ * turnSin_;
+    cos_ = c;
+    sin_ = s;
+    // How far the angle PolarToXY takes lies from the one turned to (both
+    // brought into one turn of the circle).
+    double off = (PolarRadians(angle) - start_) - steps_ * turn_;
+    for (int k = 0; k < 4 && off > kPi; ++k) off -= 2 * kPi;
+    for (int k = 0; k < 4 && off < -kPi; ++k) off += 2 * kPi;
+    // Each turn adds at most a few units in the last place of the sine and
+    // cosine (about 1E-16 each), the library's own sine and cosine are
+    // within one, the offset just found is within a few of 2 pi: a bound
+    // several hundred times the worst of these.
+    const double error = std::fabs(length_) * (std::fabs(off) + (steps_ + 16) * 1e-13);
+    if (RoundedSurely(length_ * c, error, x) && RoundedSurely(length_ * s, error, y)) return;
+  }
+  PolarToXY(length_, angle, x, y);
+}
+
 void XYToPolar(double dx, double dy, double& length, double& angle) {
   const int sx = dx < 0 ? -1 : (dx > 0 ? 1 : 0);
   const int sy = dy < 0 ? -1 : (dy > 0 ? 1 : 0);

@@ -47,6 +47,25 @@ double ArcCosine(double x);
 // Offsets of a length along an angle, each rounded to 6 decimals so that
 // the noise of the pi constant goes: (10, 90) gives exactly (0, 10).
 void PolarToXY(double length, double angle, double& x, double& y);
+// PolarToXY along a run of angles a step apart (the chords of an arc): the
+// very numbers PolarToXY gives, each sine and cosine worked out from the
+// one before by turning it through the step, where the offset so found
+// lies far enough from a rounding boundary of the 6 decimals that the
+// small error of the turns cannot change it; elsewhere PolarToXY itself.
+class PolarWalk {
+ public:
+  // A walk from `start` by `step` for `length`.
+  PolarWalk(double length, double start, double step);
+  // PolarToXY(length, angle), `angle` being the caller's angle one step
+  // after the last one given (or after `start` first).
+  void Next(double angle, double& x, double& y);
+
+ private:
+  double length_ = 0, start_ = 0, turn_ = 0;
+  double cos_ = 1, sin_ = 0, turnCos_ = 1, turnSin_ = 0;
+  int steps_ = 0;
+  bool plain_ = true;
+};
 // Length (not rounded) and angle 0 to below 360 of an offset; (0, 0) gives
 // 0 and 0. Callers rely on the angle being normalised.
 void XYToPolar(double dx, double dy, double& length, double& angle);

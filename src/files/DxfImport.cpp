@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <system_error>
-#include <thread>
+#include <optional>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -112,6 +110,7 @@ std::string KeptStem();
 void DeleteImportFiles() {
   workfiles::DeleteFilesOfStem(ImportStem());
   workfiles::DeleteFilesOfStem(ImportUndoStem());
+  workfiles::DropPreparedRestoreCopy();
   // What an import cut short kept of the drawing before it.
   workfiles::DeleteFilesOfStem(KeptStem());
 }
@@ -134,52 +133,62 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 
 void MirrorRecord(EntityRecord& r, double sheetY);
 
+// The records a thread encodes for the generation's file in one piece:
+// their bytes fit in the core's own cache.
+constexpr std::size_t kPieceRecords = 1024;
+
 // Writes the import aside: the main work file's store is opened on the
 // import's work file, which gets `header` and then `records`, appended in
 // one block encoded straight into the store, so the file is written once.
 // With `mirror` the unmirrored import is the one undo step: its records
-// are encoded over threads and written as that generation's file from
-// memory, on a thread of its own, while they are mirrored in memory about
-// the sheet height as the header stores it (what lies on the sheet's edge
-// stays on it) and the work file gets them, mirrored. True when every
-// write reached its file; the drawing's own files are not touched.
+// are encoded over threads and written as that generation's file a piece
+// at a time, each piece then mirrored in memory about the sheet height as
+// the header stores it (what lies on the sheet's edge stays on it), and
+// the work file gets them, mirrored. The restore copy's records are
+// written with the work file's, from the same bytes. True when every write
+// reached its file; the drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
                       unsigned threads) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
   file.Close();
   if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
-  if (!mirror) return file.WriteRecord(1, header) && file.WriteRecords(2, records);
-
-  const std::size_t size = records.size() * core::kEntityRecordSize;
-  // Every byte is written by the codec: the room is not cleared first.
-  const std::unique_ptr<std::uint8_t[]> unmirrored(new std::uint8_t[size == 0 ? 1 : size]);
-  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
-  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t n = begin; n < end; ++n)
-      core::WriteEntity(records[n], unmirrored.get() + n * core::kEntityRecordSize);
-  });
   std::uint8_t headerBytes[core::kEntityRecordSize] = {};
   core::WriteEntity(header, headerBytes);
-  // The generation's writer reads only the bytes encoded above; the mirror
-  // and the work file touch neither.
-  bool generation = false;
-  auto write = [&] {
-    generation = workfiles::WriteDrawingOfBytes(ImportUndoStem(), headerBytes, unmirrored.get(), size);
+  // The restore copy gets the work file's records as they are written,
+  // from the same bytes (its header follows when it is made).
+  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
+  std::optional<workfiles::DrawingPieceWriter> copy;
+  if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
+  const auto writeWorkFile = [&] {
+    const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr);
+    if (!copy) return ok;
+    if (!copy->Finish() || !ok) return false;
+    workfiles::NotePreparedRestoreCopy();
+    return true;
   };
-  std::thread writer;
-  try {
-    writer = std::thread(write);
-  } catch (const std::system_error&) {
-    write();
-  }
+  if (!mirror) return writeWorkFile();
+
+  // Each thread takes its slice a piece at a time: the piece's records
+  // are encoded unmirrored into a room of the thread's own, written from
+  // there to the generation's file while the bytes are still in the core's
+  // cache, and then mirrored in memory. No copy of the whole drawing is
+  // held at any time.
+  workfiles::DrawingPieceWriter generation(ImportUndoStem(), headerBytes, records.size());
   const double stored = header.Params[2];
-  platform::ForEachSlice(records.size(), sliceThreads, [&records, stored](std::size_t begin, std::size_t end) {
-    for (std::size_t n = begin; n < end; ++n) MirrorRecord(records[n], stored);
+  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint8_t> room(std::min(kPieceRecords, end - begin) * core::kEntityRecordSize);
+    for (std::size_t from = begin; from < end; from += kPieceRecords) {
+      const std::size_t to = std::min(end, from + kPieceRecords);
+      for (std::size_t n = from; n < to; ++n)
+        core::WriteEntity(records[n], room.data() + (n - from) * core::kEntityRecordSize);
+      generation.Write(from, room.data(), to - from);
+      for (std::size_t n = from; n < to; ++n) MirrorRecord(records[n], stored);
+    }
   });
-  const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records);
-  if (writer.joinable()) writer.join();
-  return ok && generation;
+  const bool ok = writeWorkFile();
+  return generation.Finish() && ok;
 }
 
 // Writes a header over the first record of a file that holds one: the file

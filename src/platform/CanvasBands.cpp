@@ -167,6 +167,8 @@ class DrawingPool {
       ~Running() { inRun = false; }
     } running;
     StartThreads();
+    // Before the run is given out: no thread of it takes a CPU before.
+    spread_.Start(/*callerWorks=*/true, DrawingThreads());
     std::uint32_t generation = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -241,7 +243,10 @@ class DrawingPool {
         count = count_;
       }
       // A run that ended before this thread looked has no task left.
-      if (task != nullptr) Work(seen, *task, count);
+      if (task != nullptr) {
+        spread_.Take();
+        Work(seen, *task, count);
+      }
     }
   }
 
@@ -251,6 +256,7 @@ class DrawingPool {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
+  CpuSpread spread_;  // the run's threads over the CPUs
   const std::function<void(int)>* task_ = nullptr;
   int count_ = 0;
   std::uint32_t generation_ = 0;

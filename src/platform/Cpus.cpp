@@ -1,5 +1,6 @@
 #include "platform/Cpus.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -77,6 +78,40 @@ std::optional<int> OlderQuotaCpus(const std::string& dir) {
 }
 
 }  // namespace
+
+void CpuSpread::Start(bool callerWorks, int threads) {
+  std::lock_guard<std::mutex> hold(lock_);
+  taken_.clear();
+  threads_ = threads;
+  if (callerWorks) taken_.push_back(sched_getcpu());
+}
+
+void CpuSpread::Take() {
+  const int cpu = sched_getcpu();
+  std::lock_guard<std::mutex> hold(lock_);
+  if (cpu < 0) return;
+  const auto taken = [this](int c) { return std::find(taken_.begin(), taken_.end(), c) != taken_.end(); };
+  if (!taken(cpu)) {
+    taken_.push_back(cpu);
+    return;
+  }
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > threads_) return;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &allowed) || taken(c)) continue;
+    // Moved there by allowing it alone for a moment; then every CPU it
+    // may use is allowed again, and it stays where it is.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(c, &one);
+    if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) {
+      pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+      taken_.push_back(c);
+    }
+    return;
+  }
+}
 
 int UsableCpus() {
   int cpus = 0;

@@ -4,8 +4,10 @@
 // A machine of 8 cores that lets the process use 2 counts 2, so a pool
 // sized from it does not run 8 threads that fight over 2 cores.
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +23,28 @@ std::optional<int> CpusOfQuota(const std::string& cpuMax);
 // /proc/self/cgroup) and of its parents, read below `root`; nothing when
 // none has one.
 std::optional<int> CgroupQuotaCpus(const std::string& root, const std::string& path);
+
+// The threads of one piece of work each on a CPU of its own, as far as the
+// process may use CPUs enough. The system places a thread as it starts or
+// wakes; on a machine whose other CPUs are busy with work that may not
+// come to the process's few, it may leave a new thread beside another of
+// the same work for tens of milliseconds while one of the process's CPUs
+// stands idle. Each thread of the work calls Take as it starts: one on a
+// CPU another thread of the work has taken already moves to one none has,
+// where it then runs on (the system may still move it). Only where the
+// work has a thread for every CPU the process may use: with CPUs to spare
+// the system finds an idle one better than a choice made here.
+class CpuSpread {
+ public:
+  // A new piece of work of `threads` threads: no CPU taken, or the
+  // calling thread's when it works too (and counts among them).
+  void Start(bool callerWorks, int threads);
+  void Take();
+
+ private:
+  std::mutex lock_;
+  std::vector<int> taken_;
+  int threads_ = 0;
+};
 
 }  // namespace platform

@@ -35,10 +35,14 @@ class SliceThreads {
     threads = std::max(1u, threads);
     const std::size_t slice = (items + threads - 1) / threads;
     pool_.reserve(threads);
+    spread_.Start(/*callerWorks=*/false, static_cast<int>((items + slice - 1) / slice));
     for (std::size_t begin = 0; begin < items; begin += slice) {
       const std::size_t end = std::min(items, begin + slice);
       try {
-        pool_.emplace_back(work, begin, end);
+        pool_.emplace_back([this, work, begin, end] {
+          spread_.Take();
+          work(begin, end);
+        });
       } catch (const std::system_error&) {
         work(begin, end);  // no thread to be had: this one does it
       }
@@ -54,6 +58,7 @@ class SliceThreads {
   }
 
  private:
+  CpuSpread spread_;
   std::vector<std::thread> pool_;
 };
 

@@ -1,6 +1,7 @@
 #include "workfiles/Generations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -271,6 +272,44 @@ bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, co
   file.Close();
   if (!ok) platform::DeleteFile(path);
   return ok;
+}
+
+struct DrawingPieceWriter::File {
+  std::string Path;
+  platform::DirectFile Handle;
+  std::atomic<bool> Ok{false};
+  bool Finished = false;
+};
+
+DrawingPieceWriter::DrawingPieceWriter(const std::string& stem, const std::uint8_t* header, std::size_t records)
+    : file_(new File) {
+  file_->Path = platform::ResolvePath(stem + ".drw");
+  bool ok = platform::DeleteFile(file_->Path) && file_->Handle.Open(file_->Path);
+  // The room for the whole file is given first (a hint: without it the
+  // pieces find their room as they are written).
+  if (ok) file_->Handle.Reserve(static_cast<long long>((records + 1) * core::kEntityRecordSize));
+  file_->Ok = ok && file_->Handle.WriteAt(0, header, core::kEntityRecordSize);
+}
+
+DrawingPieceWriter::~DrawingPieceWriter() {
+  if (!file_->Finished) {
+    file_->Ok = false;
+    Finish();
+  }
+  delete file_;
+}
+
+void DrawingPieceWriter::Write(std::size_t first, const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0 || !file_->Ok.load(std::memory_order_relaxed)) return;
+  const long long at = static_cast<long long>((first + 1) * core::kEntityRecordSize);
+  if (!file_->Handle.WriteAt(at, bytes, count * core::kEntityRecordSize)) file_->Ok = false;
+}
+
+bool DrawingPieceWriter::Finish() {
+  file_->Finished = true;
+  file_->Handle.Close();
+  if (!file_->Ok) platform::DeleteFile(file_->Path);
+  return file_->Ok;
 }
 
 bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {

@@ -73,6 +73,26 @@ bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem
 // is left and the result is false.
 bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, const std::uint8_t* rest,
                          std::size_t restSize);
+// The same written a piece at a time, from several threads at once: the
+// file is made anew with `header` and room for `records` records after it
+// (`Write` puts `count` encoded records from record index `first`, 0 the
+// first after the header, each piece where it goes, in any order), and
+// `Finish` closes it: true when every write reached it, else nothing of it
+// is left. A writer dropped unfinished leaves nothing either.
+class DrawingPieceWriter {
+ public:
+  DrawingPieceWriter(const std::string& stem, const std::uint8_t* header, std::size_t records);
+  ~DrawingPieceWriter();
+  DrawingPieceWriter(const DrawingPieceWriter&) = delete;
+  DrawingPieceWriter& operator=(const DrawingPieceWriter&) = delete;
+
+  void Write(std::size_t first, const std::uint8_t* bytes, std::size_t count);
+  bool Finish();
+
+ private:
+  struct File;
+  File* file_;
+};
 // Takes a drawing (stem & ".drw" and, for a set that carries them, its bend
 // files) as the set's new generation 01 by renaming it; the older
 // generations move up as for a push. No room is needed. False, with the set

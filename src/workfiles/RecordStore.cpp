@@ -12,6 +12,7 @@
 #include "core/Bytes.h"
 #include "platform/Cpus.h"
 #include "platform/Slices.h"
+#include "workfiles/Generations.h"
 
 namespace workfiles {
 
@@ -786,7 +787,7 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
 }
 
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
-                                Summary* summaries) {
+                                Summary* summaries, DrawingPieceWriter* copy) {
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
@@ -813,10 +814,15 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const auto write = [&](std::size_t p) {
     return file_.WriteAt(static_cast<long long>(at + p * kAppendRecords * length), slot(p), inPiece(p) * length);
   };
+  // The copy's piece goes where this file's does, from the same room.
+  const auto writeCopy = [&](std::size_t p) {
+    if (copy != nullptr) copy->Write(at / length - 1 + p * kAppendRecords, slot(p), inPiece(p));
+  };
   const auto alone = [&](std::size_t p) {
     for (; p < pieces; ++p) {
       encode(p);
       if (!write(p)) return false;
+      writeCopy(p);
     }
     return true;
   };
@@ -838,11 +844,19 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
       turn.store(ok ? p + 1 : pieces + 1, std::memory_order_release);
       turn.notify_one();
       if (!ok) return;
+      // The copy's writes need no order: the piece goes there while the
+      // other thread writes the next one here.
+      writeCopy(p);
     }
   };
+  platform::CpuSpread spread;
+  spread.Start(/*callerWorks=*/true, 2);
   std::thread other;
   try {
-    other = std::thread(take, 1);
+    other = std::thread([&] {
+      spread.Take();
+      take(1);
+    });
   } catch (const std::system_error&) {
     return alone(0);
   }
@@ -851,9 +865,11 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   return !failed;
 }
 
-bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records) {
+bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
+                               DrawingPieceWriter* copy) {
   if (length_ != core::kEntityRecordSize) return false;
-  if (!IsOpen() || first < 1) return false;
+  // A copy holds its own header: it takes records from 2 on.
+  if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;
   if (records.empty()) return true;
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   const std::size_t size = records.size() * core::kEntityRecordSize;
@@ -869,7 +885,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // (it is zero padded past the end).
     if (blockCount_ > 0 && (blockFirst_ + blockCount_) * length_ > at) blockCount_ = 0;
     if (appended_.size() < records.size()) appended_.resize(records.size());
-    if (!AppendRecords(at, records.data(), records.size(), appended_.data())) {
+    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy)) {
       file_.Resize(static_cast<long long>(at));
       Reload();
       return false;
@@ -886,7 +902,9 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);
   EncodeRecords(records.data(), records.size(), bytes);
-  return PutBytes(first, bytes, size);
+  if (!PutBytes(first, bytes, size)) return false;
+  if (copy != nullptr) copy->Write(static_cast<std::size_t>(first - 2), bytes, records.size());
+  return true;
 }
 
 }  // namespace workfiles

@@ -41,6 +41,8 @@
 
 namespace workfiles {
 
+class DrawingPieceWriter;
+
 class RecordStore : public platform::RecordFile {
  public:
   RecordStore() = default;
@@ -83,8 +85,12 @@ class RecordStore : public platform::RecordFile {
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
-  // Writes records from `first` on in one write.
-  bool WriteRecords(long first, const std::vector<core::EntityRecord>& records);
+  // Writes records from `first` on in one write. With `copy`, the bytes
+  // written go also to that file (a copy of this one being made beside
+  // it), each piece where it lies in this one (`first` 2 or more: the
+  // copy has a header of its own); a write there that fails fails the
+  // copy, not this write.
+  bool WriteRecords(long first, const std::vector<core::EntityRecord>& records, DrawingPieceWriter* copy = nullptr);
 
   // The type and tooling box of every record held (entry i for record
   // i + 1; a part record at the end as Record reads it), read from the
@@ -195,7 +201,8 @@ class RecordStore : public platform::RecordFile {
   // by two threads, one encoding while the other writes), and puts the box
   // and mark of record k in summaries[k]; false when a write failed (part
   // of them may be in the file).
-  bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries);
+  bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries,
+                     DrawingPieceWriter* copy);
   // Reads bytes [at, at + size) of the file, from the block read back when
   // it holds them.
   void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;

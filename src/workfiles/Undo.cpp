@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
@@ -42,6 +44,19 @@ RestoreCopyMade restoreCopyMade;
 
 const StateRegistration kRestoreCopyMade("RestoreCopyMade", kStateLayerWorkFiles,
                                           [] { restoreCopyMade = RestoreCopyMade{}; });
+
+// A restore copy written beside the work file from the same bytes (see
+// NotePreparedRestoreCopy): the file it is and the work file's store's
+// change count once both were written.
+struct PreparedCopy {
+  bool Noted = false;
+  platform::FileIdentity File;
+  unsigned long Changes = 0;
+};
+PreparedCopy preparedCopy;
+
+const StateRegistration kPreparedCopy("PreparedRestoreCopy", kStateLayerWorkFiles,
+                                      [] { preparedCopy = PreparedCopy{}; });
 
 // The main drawing's redo set that a checkpoint made meaningless, its
 // files not yet gone: they go once the change stands (its restore copy is
@@ -368,6 +383,19 @@ GenerationSet MainRedoSet() { return RedoSetOf(MainSession); }
 GenerationSet ToolingUndoSet() { return UndoSetOf(ToolingSession); }
 GenerationSet ToolingRedoSet() { return RedoSetOf(ToolingSession); }
 
+std::string PreparedRestoreCopyStem() { return RestoreScratchStem(); }
+
+void NotePreparedRestoreCopy() {
+  const std::string stem = RestoreScratchStem();
+  if (stem.empty()) return;
+  preparedCopy = {true, platform::IdentityOfPath(platform::ResolvePath(stem + ".drw")), WorkFiles.Main.Changes()};
+}
+
+void DropPreparedRestoreCopy() {
+  preparedCopy = PreparedCopy{};
+  if (!RestoreScratchStem().empty()) DeleteFilesOfStem(RestoreScratchStem());
+}
+
 std::string RestoreStem() {
   std::string stem = Config.RestorePrefix;
   if (!stem.empty() && stem.back() == '.') stem.pop_back();
@@ -439,11 +467,37 @@ void PushRedoState(EditSession& s) {
 namespace workfiles {
 namespace {
 
+// True when the restore copy noted as written beside the work file, at
+// `scratch`, holds what a copy of the work file would after its header:
+// the work file has been written since only in its header, and has no
+// marks and no bend files to be cleared or copied.
+bool TakesPreparedCopy(const PreparedCopy& noted, const std::string& scratch, const std::string& work) {
+  RecordStore& store = WorkFiles.Main;
+  const std::string path = platform::ResolvePath(scratch + ".drw");
+  if (!noted.Noted || !store.IsOpen() || store.Path() != platform::ResolvePath(work + ".drw") || store.HasMarks() ||
+      !(platform::IdentityOfPath(path) == noted.File) ||
+      noted.File.Size != static_cast<long long>(store.RecordCount()) * core::kEntityRecordSize ||
+      !BendExtensionsOfStem(work).empty())
+    return false;
+  std::vector<std::pair<long, long>> writes;
+  if (store.Changes() == noted.Changes) return true;
+  if (!store.WritesSince(noted.Changes, writes)) return false;
+  return std::all_of(writes.begin(), writes.end(), [](const auto& w) { return w.first >= 1 && w.second <= 2; });
+}
+
+// Writes `header` over the first record of the drawing file of `stem`.
+bool WriteHeaderOver(const std::string& stem, const std::vector<std::uint8_t>& header) {
+  platform::DirectFile file;
+  return file.Open(platform::ResolvePath(stem + ".drw")) && file.WriteAt(0, header.data(), header.size());
+}
+
 // The restore copy, its files written on a thread of its own while
 // `meanwhile` runs on the calling thread (none: on this thread alone); what
 // the writing found is told on this thread after both.
 void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   lastSaveSucceeded = true;
+  // A copy written beside the work file serves this copy or none.
+  const PreparedCopy noted = std::exchange(preparedCopy, PreparedCopy{});
   const bool changeOpen = openChange.Open;
   openChange.Open = false;
   if (changeOpen && WorkFiles.Main.FailedWrites() != openChange.FailedWrites) {
@@ -474,11 +528,15 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   const unsigned long changes = WorkFiles.Main.Changes();
   const std::string work = Work.DrawMainStem;
   const long count = MainSession.RecordCount;
+  // A copy written with the work file's records needs only its header.
+  std::vector<std::uint8_t> header;
+  const bool prepared = TakesPreparedCopy(noted, scratch, work) && WorkFiles.Main.Get(1, header);
   // The files alone: the copy, and the old copy's other files gone.
   enum class Written { Copied, NotCopied, NotReplaced };
   Written written = Written::Copied;
   auto write = [&] {
-    if (!CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true)) {
+    if (prepared ? !WriteHeaderOver(scratch, header)
+                 : !CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true)) {
       DeleteFilesOfStem(scratch);
       written = Written::NotCopied;
       return;

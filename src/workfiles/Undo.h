@@ -151,6 +151,19 @@ void SetUndoControls(bool undo, bool redo);
 // The restore copy's stem (Config.RestorePrefix without its final dot).
 std::string RestoreStem();
 
+// The restore copy of a drawing written whole into the main work file,
+// made of the same bytes as they are written (RecordStore::WriteRecords
+// with a copy, a DrawingPieceWriter on this stem; empty when the restore
+// prefix names no files) and then noted by NotePreparedRestoreCopy. The
+// next restore copy takes that file, with the work file's header written
+// over its own, in place of copying the work file, where the work file
+// has changed since in nothing but its header and holds no marks and no
+// bend files (else it copies the work file as always). Dropped, the note
+// goes and so does the file.
+std::string PreparedRestoreCopyStem();
+void NotePreparedRestoreCopy();
+void DropPreparedRestoreCopy();
+
 // The result of the last checkpoint or restore copy: false after a disk
 // error.
 bool LastSaveSucceeded();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "workfiles/SheetTransform.h"
+#include "core/Helpers.h"
 #include "core/Settings.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Files.h"
@@ -198,6 +201,34 @@ TEST_F(PrimitivesTest, ALargeFullCircleIsDrawnAsSixtyFourChords) {
   ASSERT_EQ(lines.size(), 64u);
   EXPECT_NEAR(lines.back().x2, lines.front().x1, 1e-6);
   EXPECT_NEAR(lines.back().y2, lines.front().y1, 1e-6);
+}
+
+// The corners of an arc's chords are PolarToXY of the start, of each step
+// summed on from it while short of the end, and of the end, bit for bit.
+TEST_F(PrimitivesTest, ChordCornersAreThoseOfPolarToXY) {
+  std::mt19937_64 random(1219);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int k = 0; k < 5000; ++k) {
+    const double radius = std::pow(10.0, -2 + 6 * unit(random));
+    const double start = k % 4 == 0 ? std::floor(unit(random) * 8) * 45 : 360 * unit(random);
+    const double sweep = k % 9 == 0 ? 360.0 : 0.01 + 359.99 * unit(random);
+    const double width = std::pow(10.0, 1 + 4 * unit(random));
+    SCOPED_TRACE(::testing::Message() << radius << " " << start << " " << sweep << " " << width);
+    ArcChords chords;
+    MakeArcChords(radius, start, sweep, width, chords);
+    std::vector<double> angles = {start};
+    const int n = (sweep <= 90 ? 8 : sweep <= 180 ? 16 : sweep <= 270 ? 24 : 32) * (radius > width / 20 ? 2 : 1);
+    const double step = sweep / n;
+    for (double a = start; static_cast<int>(angles.size()) <= n && a < start + sweep - step;) angles.push_back(a += step);
+    angles.push_back(start + sweep);
+    ASSERT_EQ(chords.Count, static_cast<int>(angles.size()));
+    for (int i = 0; i < chords.Count; ++i) {
+      double x = 0, y = 0;
+      core::PolarToXY(radius, angles[static_cast<std::size_t>(i)], x, y);
+      ASSERT_EQ(std::memcmp(&x, &chords.X[i], sizeof x), 0) << i;
+      ASSERT_EQ(std::memcmp(&y, &chords.Y[i], sizeof y), 0) << i;
+    }
+  }
 }
 
 TEST_F(PrimitivesTest, ChordCountsFollowTheSweepAndTheRadius) {

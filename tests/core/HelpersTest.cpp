@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "core/Helpers.h"
 
@@ -171,4 +173,74 @@ TEST(Helpers, SwapsAndSmallRecords) {
   ClearTurretSelection(u);
   EXPECT_EQ(u.Number, 0);
   EXPECT_TRUE(u.Description.empty());
+}
+
+namespace {
+
+// Bit for bit, the sign of a zero included.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A walk of `steps` steps from `start`, each point set against PolarToXY of
+// the angle the caller sums; the number of points that differed.
+int WalkDifferences(double length, double start, double step, int steps) {
+  PolarWalk walk(length, start, step);
+  double a = start;
+  int differ = 0;
+  for (int i = 0; i < steps; ++i) {
+    a += step;
+    double x = 0, y = 0, px = 0, py = 0;
+    walk.Next(a, x, y);
+    PolarToXY(length, a, px, py);
+    if (!SameBits(x, px) || !SameBits(y, py)) ++differ;
+  }
+  return differ;
+}
+
+}  // namespace
+
+TEST(Helpers, PolarWalkGivesPolarToXYExactly) {
+  // Arcs of every size, at every start, in the steps the chords of an arc
+  // take (sweeps over 8 to 64 chords), and in odd ones.
+  std::mt19937_64 random(20261219);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int k = 0; k < 20000; ++k) {
+    const double length = std::pow(10.0, -3 + 9 * unit(random)) * (k % 17 == 0 ? -1 : 1);
+    const double start = k % 5 == 0 ? std::floor(unit(random) * 24) * 15 : -720 + 1440 * unit(random);
+    const int chords[] = {8, 16, 24, 32, 48, 64};
+    const double sweep = k % 7 == 0 ? 360.0 : 360.0 * unit(random);
+    const int n = chords[k % 6];
+    SCOPED_TRACE(::testing::Message() << length << " " << start << " " << sweep << " " << n);
+    ASSERT_EQ(WalkDifferences(length, start, sweep / n, n + 1), 0);
+  }
+  // Lengths whose offsets fall on a half of the last decimal kept, or a
+  // hair beside it, where the rounding of an offset turned to may differ
+  // from that of the offset PolarToXY works out.
+  for (int k = 0; k < 4000; ++k) {
+    const double start = std::floor(unit(random) * 360), step = 360.0 / 32;
+    const int at = 1 + k % 16;
+    const double angle = kPi * (NormaliseAngle(start + at * step) / 180);
+    const double c = std::fabs(std::cos(angle)) > 0.1 ? std::cos(angle) : std::sin(angle);
+    const double length = (std::floor(unit(random) * 1e7) + 0.5 + (k % 3 - 1) * 1e-9 * (k % 11)) / 1e6 / c;
+    SCOPED_TRACE(::testing::Message() << length << " " << start);
+    ASSERT_EQ(WalkDifferences(length, start, step, 33), 0);
+  }
+  // Zeros of either sign, a step of nothing, lengths and angles that are
+  // no numbers or beyond every day's.
+  const double odd[][3] = {{10, 90, 90},   {10, 0, 0},     {0, 15, 7.5},      {-0.0, 30, 11.25},
+                           {1e12, 3, 1.5}, {5, 1e17, 11.25}, {5, 10, 1e6},    {NAN, 10, 5},
+                           {5, INFINITY, 5}, {5, 10, NAN},  {1e-300, 45, 11.25}, {7, -45, -11.25}};
+  for (const auto& o : odd) {
+    SCOPED_TRACE(::testing::Message() << o[0] << " " << o[1] << " " << o[2]);
+    PolarWalk walk(o[0], o[1], o[2]);
+    double a = o[1];
+    for (int i = 0; i < 40; ++i) {
+      a += o[2];
+      double x = 0, y = 0, px = 0, py = 0;
+      walk.Next(a, x, y);
+      PolarToXY(o[0], a, px, py);
+      // What is no number stays none, as PolarToXY gives it.
+      EXPECT_TRUE((SameBits(x, px) || (std::isnan(x) && std::isnan(px))) &&
+                  (SameBits(y, py) || (std::isnan(y) && std::isnan(py))));
+    }
+  }
 }

@@ -113,3 +113,78 @@ TEST(Cpus, TheLeastQuotaOfTheCgroupAndItsParentsHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pins the calling thread to one CPU for a moment and lets it use all of
+// `allowed` again: it stays on that CPU until the system moves it.
+void PlaceOn(int cpu, const std::vector<int>& allowed) {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  CPU_SET(cpu, &mask);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof mask, &mask), 0);
+  CPU_ZERO(&mask);
+  for (int c : allowed) CPU_SET(c, &mask);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof mask, &mask), 0);
+}
+
+}  // namespace
+
+// The threads of one piece of work left on one CPU while another the
+// process may use has none of them: each that takes its place after one
+// on its CPU moves to a CPU none of them has; one on a CPU of its own
+// stays; every CPU stays allowed. With more CPUs than threads the
+// system's placement stands.
+TEST(Cpus, ThreadsOfOneWorkSpreadOverTheCpus) {
+  const std::vector<int> allowed = AllowedCpus();
+  if (allowed.size() < 3) GTEST_SKIP() << "needs 3 CPUs";
+  const std::vector<int> three = {allowed[0], allowed[1], allowed[2]};
+  {
+    SCOPED_TRACE("a CPU to spare");
+    std::thread work([&] {
+      PlaceOn(three[0], three);
+      CpuSpread spread;
+      spread.Start(/*callerWorks=*/true, 2);
+      int seen = -1;
+      std::thread t([&] {
+        PlaceOn(three[0], three);
+        spread.Take();
+        seen = sched_getcpu();
+      });
+      t.join();
+      EXPECT_EQ(seen, three[0]);
+    });
+    work.join();
+  }
+  const std::vector<int> two = {allowed[0], allowed[1]};
+  for (const bool callerWorks : {true, false}) {
+    SCOPED_TRACE(callerWorks ? "the caller works too" : "the caller waits");
+    std::thread work([&] {
+      // All on the first of two CPUs.
+      PlaceOn(two[0], two);
+      CpuSpread spread;
+      spread.Start(callerWorks, 2);
+      std::vector<int> seen(2, -1);
+      std::vector<std::thread> threads;
+      for (int k = 0; k < (callerWorks ? 1 : 2); ++k) {
+        threads.emplace_back([&, k] {
+          PlaceOn(two[0], two);
+          spread.Take();
+          seen[static_cast<std::size_t>(k)] = sched_getcpu();
+          cpu_set_t mask;
+          CPU_ZERO(&mask);
+          ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof mask, &mask), 0);
+          EXPECT_EQ(CPU_COUNT(&mask), 2);
+        });
+        threads.back().join();  // one after the other: each finds the CPUs taken before it
+      }
+      if (callerWorks) {
+        EXPECT_EQ(seen[0], two[1]);
+      } else {
+        EXPECT_EQ(seen[0], two[0]);
+        EXPECT_EQ(seen[1], two[1]);
+      }
+    });
+    work.join();
+  }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "FileSizeLimit.h"
 #include "WorkSession.h"
@@ -125,6 +126,57 @@ std::string PlainCopyOfWorkFile(WorkSession& s) {
     if (at + 2 <= bytes.size()) bytes[at] = bytes[at + 1] = 0;
   }
   return bytes;
+}
+
+// A restore copy written beside the work file from the bytes of its
+// records stands for a copy of the work file only while the work file has
+// changed since in its header alone: after any other change of it, or
+// with that file replaced, the restore copy is the work file as it is.
+TEST(Undo, ARestoreCopyWrittenAsideIsTakenOnlyWhileItHoldsTheWorkFilesRecords) {
+  struct Row {
+    const char* Why;
+    std::function<void(WorkSession&)> Change;
+  };
+  const std::vector<Row> rows = {
+      {"a record rewritten", [](WorkSession&) { workfiles::WriteRecord(WorkFiles.Main, 2, worktest::Punch(77)); }},
+      {"a record added",
+       [](WorkSession&) {
+         workfiles::WriteRecord(WorkFiles.Main, 4, worktest::Punch(78));
+         MainSession.RecordCount = 4;
+       }},
+      {"a record marked",
+       [](WorkSession&) {
+         auto r = workfiles::ReadRecord(WorkFiles.Main, 3);
+         r.MarkFlag = -1;
+         workfiles::WriteRecord(WorkFiles.Main, 3, r);
+       }},
+      {"the work file read again", [](WorkSession&) { WorkFiles.Main.Reload(); }},
+      {"the file written aside replaced by another of its size",
+       [](WorkSession& s) {
+         const std::string aside = workfiles::PreparedRestoreCopyStem() + ".drw";
+         std::string other = ReadWholeFile(platform::ResolvePath(aside));
+         other[core::kEntityRecordSize + 200] ^= 1;  // within record 2
+         std::ofstream(s.Dir() + "Other.drw", std::ios::binary) << other;
+         ASSERT_TRUE(platform::RenameFile(s.Dir() + "Other.drw", aside));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Why);
+    WorkSession s;
+    s.AppendChange(1);
+    s.AppendChange(2);
+    SaveRestoreCopy();
+    // What a drawing written whole leaves aside: the records of the work
+    // file as they stand, noted.
+    const std::string aside = workfiles::PreparedRestoreCopyStem() + ".drw";
+    ASSERT_TRUE(platform::CopyFileTo(s.WorkPath(), aside));
+    workfiles::NotePreparedRestoreCopy();
+    row.Change(s);
+    workfiles::WriteRecord(WorkFiles.Main, 1, workfiles::ReadRecord(WorkFiles.Main, 1));
+    SaveRestoreCopy();
+    ASSERT_TRUE(workfiles::LastSaveSucceeded());
+    EXPECT_EQ(ReadWholeFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw")), PlainCopyOfWorkFile(s));
+  }
 }
 
 // A sequence of Oks (one appending a punch, one rewriting a record), marks
