@@ -241,7 +241,7 @@ void RemoveMarkedTooling(EditSession& s) {
     WriteSessionRecord(s, n, r);
   }
   RebuildToolsInUse(s);
-  if (s.CarriesDrawing) SaveRestoreCopy();
+  EndChange(s);
   SessionRedraw(s, 0);
 }
 
@@ -284,7 +284,7 @@ void ForceMarkedTooling(EditSession& s) {
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
   RebuildToolsInUse(s);
-  if (sheet) SaveRestoreCopy();
+  EndChange(s);
 }
 
 void RemoveMarkedTooling() { RemoveMarkedTooling(MainSession); }

@@ -431,5 +431,5 @@ void ApplyMarkedTooling(EditSession& s) {
   s.ApplyFlag = 0;
   s.CancelRequested = 0;
   RebuildToolsInUse(s);
-  if (sheet) SaveRestoreCopy();
+  EndChange(s);
 }
