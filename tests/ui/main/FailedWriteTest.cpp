@@ -1545,6 +1545,44 @@ Row MarkedDialogInToolingWindow(const char* why, const char* item, int index, pl
           "Disk Error !", CloseToolingWindow};
 }
 
+// A transformation of the window's marked records through its dialog, or
+// through `modal` (its modal dialog, filled and Ok pressed once it is up).
+Row TransformationInToolingWindow(const char* why, int index, const char* formName,
+                                  std::function<void(platform::Form&)> fill, platform::Form* (*modal)() = nullptr) {
+  return {why, ToolingEverythingMarked,
+          [index, formName, fill, modal](FailedWrites&) {
+            if (modal == nullptr) return ChooseInToolingWindow("TransformItem", index) && FillAndOk(formName, fill);
+            platform::Form& form = *modal();
+            testsupport::WhenShown(form, [&form, fill] {
+              fill(form);
+              form.Get<platform::CommandButton>("InptOk")->Press();
+              if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
+            });
+            return ChooseInToolingWindow("TransformItem", index);
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// Segment of the window's marked lines and arcs, its modal dialog answered
+// Ok once it is up.
+Row SegmentInToolingWindow() {
+  return {"tooling window: segment the marked lines and arcs", ToolingEverythingMarked,
+          [](FailedWrites&) {
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("SegmentForm");
+              if (form == nullptr) return;
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = ChooseInToolingWindow("TransSplitItem", 1);
+            *over = true;
+            return chosen;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
 // A new circle of the window's dialog tooled in its tooling dialog.
 Row NewToolingCircleTooled() {
   return {"tooling window: new circle tooled in its tooling dialog", ToolingLinesAndPunch,
@@ -1629,6 +1667,28 @@ const std::vector<Row>& ToolingWindowRows() {
       EditInToolingWindow("tooling window: edited punch", 6, "PUEditCPItem", 1, "ITCPunchForm", {{1, "31"}}),
       EditInToolingWindow("tooling window: edited shape", 2, "PUEditItem", -1, "ITCircleForm", {{1, "3"}}),
       NewToolingCircleTooled(),
+      TransformationInToolingWindow("tooling window: move the marked", 1, "ITTransCopyForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{2, "20"}});
+                                    }),
+      TransformationInToolingWindow("tooling window: copy the marked", 2, "ITTransCopyForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{2, "20"}});
+                                    }),
+      TransformationInToolingWindow(
+          "tooling window: mirror the marked", 4, "ITTransMirrorForm",
+          [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }),
+      TransformationInToolingWindow("tooling window: rotate the marked", 5, "ITTransRotateForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{1, "0"}, {2, "0"}});
+                                      TypeAngle(f, "90");
+                                    }),
+      TransformationInToolingWindow(
+          "tooling window: grid of the marked", 3, "",
+          [](platform::Form& f) {
+            Fill(f, {{1, "2"}, {2, "2"}, {3, "600"}, {4, "400"}});
+          },
+          [] { return &TransGridDialog(ToolingSession).Form(); }),
       InToolingWindow("tooling window: remove the tooling of the marked", ToolingEverythingMarkedAndTooled,
                       "ToolingItem", 0),
       {"tooling window: apply tooling to the marked", ToolingEverythingMarked,
@@ -1645,6 +1705,7 @@ const std::vector<Row>& ToolingWindowRows() {
       InToolingWindow("tooling window: outside compensation of the marked", ToolingEverythingMarked, "TShapeCompItem",
                       3),
       InToolingWindow("tooling window: split the marked", ToolingEverythingMarked, "TransSplitItem", 2),
+      SegmentInToolingWindow(),
       InToolingWindow("tooling window: split all shapes", ToolingEverythingMarked, "SplitShapesItem"),
       InToolingWindow("tooling window: delete the marked", ToolingEverythingMarked, "TransDeleteItem"),
       MarkedDialogInToolingWindow("tooling window: micro-tags of the marked", "MicroTagsItem", -1, MicroTagDialogForm,
