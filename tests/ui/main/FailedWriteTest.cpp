@@ -1346,6 +1346,7 @@ INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::Values
 // drawing as a tooling of the shape in the shape library, judged on the
 // library, which a store that fails leaves as it was.
 
+#include "canvas/CanvasMouse.h"
 #include "canvas_core/RecordHelpers.h"
 #include "edit/MarkedTooling.h"
 #include "itool/ToolingFrame.h"
@@ -1458,6 +1459,8 @@ void CloseToolingWindow(FailedWrites&) {
     if (open == nullptr) break;
     if (auto* cancel = open->Get<platform::CommandButton>("InptCncl"))
       cancel->Press();
+    else if (auto* exit = open->Get<platform::CommandButton>("ExitButton"))
+      exit->Press();
     else
       platform::CloseByUser(*open);
   }
@@ -1579,6 +1582,36 @@ Row SegmentInToolingWindow() {
             const bool chosen = ChooseInToolingWindow("TransSplitItem", 1);
             *over = true;
             return chosen;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// A corner of the window's Modify menu (1 Chamfer, 2 Fillet, 3 Loop) of `value`
+// at the corner of two lines (records 4 and 5), picked on its canvas; the
+// dialog stays for the next corner and is closed after.
+Row CornerInToolingWindow(const char* why, int option, const char* value) {
+  return {why,
+          [](FailedWrites& t) {
+            OpenToolingWindow(t, {camtest::Line(20, 0, 40, 0), camtest::Line(40, 0, 40, 20)});
+          },
+          [option, value](FailedWrites&) {
+            if (!ChooseInToolingWindow("CornerItem", option)) return false;
+            platform::Form* form = LoadedForm("ITCornerForm");
+            if (form == nullptr) return false;
+            platform::TextBox& box = *form->Get<platform::TextBox>("CornerBox");
+            box.SetFocus();
+            box.SetSelStart(0);
+            box.SetSelLength(static_cast<int>(box.Text().size()));
+            platform::TypeText(box, value);
+            // The click goes to the corner command only (an idle canvas would
+            // open its pop-up menu on it).
+            if (ToolingSession.CommandCode != kCommandCornerBase + option) {
+              ADD_FAILURE() << "the corner command does not run: " << ToolingSession.CommandCode;
+              return false;
+            }
+            double x = 39.5, y = 0.5;
+            CanvasMouseDown(ToolingSession, 1, 0, x, y);
+            return true;
           },
           "Disk Error !", CloseToolingWindow};
 }
@@ -1706,6 +1739,7 @@ const std::vector<Row>& ToolingWindowRows() {
                       3),
       InToolingWindow("tooling window: split the marked", ToolingEverythingMarked, "TransSplitItem", 2),
       SegmentInToolingWindow(),
+      CornerInToolingWindow("tooling window: chamfer a corner", 1, "4"),
       InToolingWindow("tooling window: split all shapes", ToolingEverythingMarked, "SplitShapesItem"),
       InToolingWindow("tooling window: delete the marked", ToolingEverythingMarked, "TransDeleteItem"),
       MarkedDialogInToolingWindow("tooling window: micro-tags of the marked", "MicroTagsItem", -1, MicroTagDialogForm,
