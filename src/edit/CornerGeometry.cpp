@@ -163,12 +163,12 @@ void DrawCorner(EditSession& s, const CornerPicks& p, const EntityRecord& added)
   Draw(s, p.Records[1] + 1, added, 1);
 }
 
-// The main drawing's change ends with its restore copy and counts as
-// unsaved; the tooling drawing has neither.
+// The change ends (EndChange: the main drawing's restore copy, or the
+// tooling drawing taken back when a write failed unsaid); the main drawing
+// counts as unsaved.
 void Finish(EditSession& s) {
-  if (!s.CarriesDrawing) return;
-  SaveRestoreCopy();
-  Drawing.DrawingSaved = 0;
+  EndChange(s);
+  if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
 }
 
 // The undo checkpoint of a corner, taken before anything is erased: false

@@ -182,8 +182,7 @@ bool Candidate(const EditSession& s, const EntityRecord& r) {
 }  // namespace
 
 bool ChangeStands(EditSession& s, bool changed) {
-  if (!s.CarriesDrawing) return changed;
-  SaveRestoreCopy();
+  EndChange(s);
   return changed && workfiles::LastSaveSucceeded();
 }
 

@@ -50,10 +50,10 @@ bool SettleAppliedShapeLeads(core::EntityRecord& shape, core::ToolingBlock& pier
 // windows offer.
 void DrawMarkedEntity(EditSession& s, std::int32_t n, const core::EntityRecord& record, std::int16_t mode);
 void CountToolInUse(const core::EntityRecord& record, const core::ToolingBlock& block);
-// The end of a command of the Tooling menu that `changed` records: the main
-// drawing's restore copy, which takes the change back when one of its
-// writes failed unsaid; true when the command changed the drawing and the
-// change stands.
+// The end of a command of the Tooling menu that `changed` records (the main
+// drawing's restore copy, the tooling drawing's end of change), which takes
+// the change back when one of its writes failed unsaid; true when the
+// command changed the drawing and the change stands.
 bool ChangeStands(EditSession& s, bool changed);
 // Lets the window's events run once (the Pause key is seen then).
 void YieldOnce(EditSession& s);

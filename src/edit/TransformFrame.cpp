@@ -55,12 +55,12 @@ void TransformFrame::Hourglass() {
 bool TransformFrame::Begin() {
   copiesFailed_ = false;
   Hourglass();
-  if (MainWindow()) {
-    SaveUndoState(s_, -1);
-    if (!workfiles::LastSaveSucceeded()) {
-      End();
-      return false;
-    }
+  // One checkpoint in either window: a transformation that a full disk cuts
+  // short goes back to it whole.
+  SaveUndoState(s_, -1);
+  if (!workfiles::LastSaveSucceeded()) {
+    End();
+    return false;
   }
   return true;
 }
@@ -106,7 +106,7 @@ void TransformFrame::Withdraw(std::int32_t count, std::int32_t marked) {
   // their checkpoint goes: the drawing is as it was before the Ok.
   if (copiesFailed_) {
     WorkFileOf(s_).Truncate(count);
-    if (MainWindow()) DiscardUndoState(s_);
+    DiscardUndoState(s_);
   }
   DrawSheetOfWindow();
   End();

@@ -790,12 +790,12 @@ void InputFrame::Finish() {
     okFailed_ = false;
     // A write after this Ok's checkpoint failed: the drawing goes back to
     // the checkpoint, unless the dialog has taken it back already.
-    if (checkpointTaken_ && workfiles::ChangeOpen()) DropUndoState(s_);
+    if (checkpointTaken_ && workfiles::ChangeOpen(s_)) DropUndoState(s_);
     checkpointTaken_ = false;
     return;
   }
   checkpointTaken_ = false;
-  if (MainWindow()) SaveRestoreCopy();
+  EndChange(s_);
   form_.Unload();
 }
 

@@ -70,7 +70,11 @@ bool Ask(const std::string& text, const char* title = "Strovane") {
 }
 
 void Disable() { SessionDisableMenus(T()); }
+// The end of a command: its change of the drawing ends (taken back whole,
+// "Disk Error !" said, when a write of it failed unsaid) and the window's
+// commands come back.
 void Enable() {
+  EndChange(T());
   std::int16_t refresh = -1;
   SessionUpdateMenus(T(), refresh);
 }
@@ -108,6 +112,7 @@ void CurrentPointToLastRecord() {
 // The closing refresh of the marked-entity commands: both tools-in-use
 // lists, the current point and the status line.
 void ClosingRefresh() {
+  EndChange(T());
   BuildToolsInUse(kMainDrawing, MainSession.RecordCount, ToolsInUse, 0, true);
   BuildToolsInUse(kToolingDrawing, T().RecordCount, ToolingToolsInUse, 0, false);
   CurrentPointToLastRecord();
@@ -250,8 +255,14 @@ void DeleteMarked() {
       rewrite.Keep(n, r);
     }
   }
-  WriteRewrite(s, rewrite);
-  s.MarkedCount = 0;
+  // A rewrite that could not be written ("Disk Error !" said) left the file
+  // as it was: its checkpoint goes again, the marks stay.
+  if (WriteRewrite(s, rewrite)) {
+    s.MarkedCount = 0;
+  } else {
+    DiscardUndoState(s);
+    SessionRedraw(s, 0);  // the records erased above are drawn again
+  }
   Busy(false);
 }
 

@@ -53,22 +53,6 @@ std::string Now() {
   return core::DateTimeStamp(moment);
 }
 
-// The header of the work file with its record count, and every mark
-// cleared, written back.
-void SettleWorkFile() {
-  platform::RecordFile& file = WorkFileOf(ToolingSession);
-  core::EntityRecord header = workfiles::ReadRecord(file, 1);
-  header.RecordCount = ToolingSession.RecordCount;
-  workfiles::WriteRecord(file, 1, header);
-  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) {
-    core::EntityRecord r = workfiles::ReadRecord(file, n);
-    if (r.MarkFlag != 0) {
-      r.MarkFlag = 0;
-      workfiles::WriteRecord(file, n, r);
-    }
-  }
-}
-
 // The work file's count as its header gives it, but never beyond the
 // records the file holds: the drawing came from the library, where a
 // damaged header may claim any count.
@@ -264,6 +248,71 @@ std::int16_t NextToolingIndex(const std::string& folder, const std::vector<Tooli
   return 32767;
 }
 
+namespace {
+
+// The files of one stored tooling put in place together: each is written
+// beside its place first ("<n>.new.drw", "<n>.new.bmp", "Tooling.new.lkp"),
+// then renamed over it, the list last; a drawing or picture it replaces
+// keeps a second name meanwhile ("<n>.old.drw", "<n>.old.bmp"; moved there
+// on a file system without second names), so that a rename that fails
+// puts every file back as it was. A failed write anywhere leaves the
+// library as it was.
+class LibraryStore {
+ public:
+  LibraryStore(const std::string& folder, std::int16_t n) : folder_(folder), stem_(folder + std::to_string(n)) {}
+  ~LibraryStore() {
+    for (const std::string& path : {Drawing(true), Picture(true), List(true)})
+      if (platform::FileExists(path)) platform::DeleteFile(path);
+  }
+
+  std::string Drawing(bool staged) const { return stem_ + (staged ? ".new.drw" : ".drw"); }
+  std::string Picture(bool staged) const { return stem_ + (staged ? ".new.bmp" : ".bmp"); }
+  std::string List(bool staged) const { return folder_ + (staged ? "Tooling.new.lkp" : "Tooling.lkp"); }
+
+  // The staged files renamed into place; false, everything as it was, when
+  // a rename or a second name failed.
+  bool Commit() {
+    const std::pair<std::string, std::string> kept[] = {{Drawing(false), stem_ + ".old.drw"},
+                                                         {Picture(false), stem_ + ".old.bmp"}};
+    // Second names left by a store that could not remove them go first.
+    for (const auto& [path, old] : kept)
+      if (platform::FileExists(old) && !platform::DeleteFile(old)) return false;
+    std::vector<std::pair<std::string, std::string>> held;
+    auto putBack = [&held](const std::vector<std::string>& placed) {
+      for (const std::string& path : placed) platform::DeleteFile(path);
+      for (const auto& [path, old] : held) platform::RenameFile(old, path);
+    };
+    for (const auto& [path, old] : kept) {
+      if (!platform::FileExists(path)) continue;
+      if (!platform::LinkFile(path, old) && !platform::RenameFile(path, old)) {
+        putBack({});
+        return false;
+      }
+      held.emplace_back(path, old);
+    }
+    std::vector<std::string> placed;
+    const std::pair<std::string, std::string> moves[] = {
+        {Drawing(true), Drawing(false)}, {Picture(true), Picture(false)}, {List(true), List(false)}};
+    for (const auto& [from, to] : moves) {
+      if (!platform::RenameFile(from, to)) {
+        // A failed rename moved nothing: what was placed before it goes and
+        // what it replaced comes back (the list, placed last, is as it was).
+        putBack(placed);
+        return false;
+      }
+      if (to != List(false)) placed.push_back(to);
+    }
+    for (const auto& [path, old] : held) platform::DeleteFile(old);
+    return true;
+  }
+
+ private:
+  std::string folder_;
+  std::string stem_;
+};
+
+}  // namespace
+
 bool IToolStoreOnOk() {
   platform::ComboBox& combo = Combo();
   const std::string description = Trim(combo.Text());
@@ -271,12 +320,9 @@ bool IToolStoreOnOk() {
     WarnFiles("Invalid Tooling Description !");
     return false;
   }
-  SettleWorkFile();
-  WorkFiles.ITool.Close();
   std::vector<ToolingEntry> entries;
   if (!ReadToolingListInOrder(ITool.LkpPath, entries)) {
     WarnFiles("The tooling list cannot be read.");
-    workfiles::OpenToolingWorkFile();
     return false;
   }
   std::int16_t n = 0;
@@ -288,37 +334,42 @@ bool IToolStoreOnOk() {
       if (Upper(Trim(combo.List(i))) == Upper(description)) n = static_cast<std::int16_t>(combo.ItemData(i));
   }
   if (n == 0) n = NextToolingIndex(ITool.LibraryFolder, entries);
-  const std::string work = workfiles::ToolingWorkFilePath();
+
+  // The drawing as it stands (its records up to the count, unmarked), built
+  // beside its place in the library; the work file itself is not written,
+  // so that a store that fails leaves the window's drawing as it was.
+  platform::RecordFile& file = WorkFileOf(ToolingSession);
+  core::EntityRecord header = workfiles::ReadRecord(file, 1);
+  std::vector<core::EntityRecord> records;
+  for (std::int32_t k = 2; k <= ToolingSession.RecordCount; ++k) {
+    core::EntityRecord r = workfiles::ReadRecord(file, k);
+    r.MarkFlag = 0;
+    records.push_back(r);
+  }
+  LibraryStore store(ITool.LibraryFolder, n);
+  const std::string staged = store.Drawing(true);
+  bool written = WriteLibraryDrawing(staged, header, records);
   double angle = ITool.ShapeAngle;
-  const double symmetry = ToolingSymmetry(work);
-  if (AngleFits(ITool.SelectedEntry.Angle, ITool.ShapeAngle, symmetry)) {
+  const double symmetry = written ? ToolingSymmetry(staged) : 0.0;
+  if (written && AngleFits(ITool.SelectedEntry.Angle, ITool.ShapeAngle, symmetry)) {
     const double d = core::NormaliseAngle(ITool.SelectedEntry.Angle - ITool.ShapeAngle);
-    if (d != 0) RotateToolingFile(work, d);
+    if (d != 0) {
+      std::vector<core::EntityRecord> turned{header};
+      turned.insert(turned.end(), records.begin(), records.end());
+      RotateToolingRecords(turned, d);
+      header = turned.front();
+      records.assign(turned.begin() + 1, turned.end());
+    }
     angle = ITool.SelectedEntry.Angle;
   }
+  header.Tool.ToolAngle = static_cast<float>(angle);
+  header.Tool.IndexAngle = static_cast<float>(symmetry);
   ToolingEntry entry;
   entry.Description = description;
   entry.Index = n;
   entry.Angle = angle;
   entry.Symmetry = symmetry;
   entry.Date = Now();
-  ITool.SelectedEntry = entry;
-  {
-    workfiles::OpenToolingWorkFile();
-    platform::RecordFile& file = WorkFileOf(ToolingSession);
-    core::EntityRecord header = workfiles::ReadRecord(file, 1);
-    header.Tool.ToolAngle = static_cast<float>(angle);
-    header.Tool.IndexAngle = static_cast<float>(symmetry);
-    workfiles::WriteRecord(file, 1, header);
-    WorkFiles.ITool.Close();
-  }
-  ITool.SelectedPath = ITool.LibraryFolder + std::to_string(n) + ".drw";
-  if (!CopyLibraryFile(work, ITool.SelectedPath)) {
-    WarnFiles("The tooling could not be stored.");
-    workfiles::OpenToolingWorkFile();
-    return false;
-  }
-  MakeShapePreview(ITool.SelectedPath);
   bool replaced = false;
   for (ToolingEntry& e : entries) {
     if (Upper(Trim(e.Description)) == Upper(description)) {
@@ -327,11 +378,16 @@ bool IToolStoreOnOk() {
     }
   }
   if (!replaced) entries.push_back(entry);
-  if (!WriteToolingList(ITool.LkpPath, entries)) {
-    WarnFiles("The tooling list could not be written.");
-    workfiles::OpenToolingWorkFile();
+  written = written && WriteLibraryDrawing(staged, header, records) && MakeShapePreview(staged) &&
+            WriteToolingList(store.List(true), entries) && store.Commit();
+  if (!written) {
+    // Nothing of the tooling is stored: the library, the window's drawing
+    // and the shape are as they were.
+    workfiles::ReportDiskError();
     return false;
   }
+  ITool.SelectedEntry = entry;
+  ITool.SelectedPath = store.Drawing(false);
   core::ToolingBlock& t = ITool.ShapeEntity.Tool;
   core::ClearToolingBlock(t);
   t.Tooled = -1;

@@ -37,10 +37,12 @@ void IToolRedraw();
 // The redraw itself: the view fitted to the sheet about the origin unless
 // zoomed, then every record.
 void RedrawToolingDrawing();
-// Ok's storing: checks the description, stores the work file as <n>.drw
-// with its picture and list line and gives the shape its "U" block; false
-// (the window stays open) when the description is refused or a file could
-// not be written.
+// Ok's storing: checks the description, stores the drawing as <n>.drw with
+// its picture and list line, all three put in place together, and gives the
+// shape its "U" block; false (the window stays open) when the description
+// is refused, the list cannot be read or a file could not be written
+// ("Disk Error !" said once; the library and the window's drawing are then
+// as they were).
 bool IToolStoreOnOk();
 // The description Ok refuses: empty, "Untooled Geometry" in any case, more
 // than 64 characters, or holding a comma or a control character (either

@@ -111,17 +111,14 @@ class MarkedDialog {
       SessionDrawEntity(*s_, n, record, 1);
       ++changed;
     }
-    if (MainWindow()) {
-      if (changed > 0) Drawing.DrawingSaved = 0;
-      SaveRestoreCopy();
-      // A write of the pass that failed took the drawing back to its
-      // checkpoint (without marks): the counts written back at unload are
-      // those of the drawing as it now stands.
-      if (!workfiles::LastSaveSucceeded()) {
-        records_ = s_->RecordCount;
-        stored_ = s_->StoredRecordCount;
-        marked_ = s_->MarkedCount;
-      }
+    if (MainWindow() && changed > 0) Drawing.DrawingSaved = 0;
+    EndChange(*s_);
+    // A pass taken back (one of its writes failed) left the window's
+    // counts as its checkpoint holds them: the dialog's copies follow.
+    if (!workfiles::LastSaveSucceeded()) {
+      records_ = s_->RecordCount;
+      stored_ = s_->StoredRecordCount;
+      marked_ = s_->MarkedCount;
     }
     HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
   }

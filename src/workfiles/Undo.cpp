@@ -68,6 +68,22 @@ bool redoDropPending = false;
 const StateRegistration kRedoDropPending("RedoDropPending", kStateLayerWorkFiles,
                                          [] { redoDropPending = false; });
 
+// The same for the tooling drawing, whose changes EndChange ends.
+bool toolingRedoDropPending = false;
+
+const StateRegistration kToolingRedoDropPending("ToolingRedoDropPending", kStateLayerWorkFiles,
+                                                [] { toolingRedoDropPending = false; });
+
+// Whether a session's changes are followed to their end (a checkpoint
+// drops its redo set only once the change stands, a change cut short is
+// taken back): the main drawing's, ended by its restore copy, and the
+// tooling drawing's, ended by EndChange.
+bool ChangesFollowed(const EditSession& s) { return s.CarriesDrawing || &s == &ToolingSession; }
+
+bool& RedoDropPendingOf(const EditSession& s) {
+  return &s == &ToolingSession ? toolingRedoDropPending : redoDropPending;
+}
+
 // The change of the main drawing under way: its checkpoint is written and
 // its restore copy not yet made. When one of the work file's writes failed
 // meanwhile, or the restore copy cannot be made, the change is dropped
@@ -81,8 +97,25 @@ OpenChange openChange;
 
 const StateRegistration kOpenChange("OpenChange", kStateLayerWorkFiles, [] { openChange = OpenChange{}; });
 
+// The change of the tooling drawing under way: its checkpoint written,
+// EndChange not yet reached.
+OpenChange toolingChange;
+
+const StateRegistration kToolingChange("ToolingChange", kStateLayerWorkFiles, [] { toolingChange = OpenChange{}; });
+
+OpenChange* OpenChangeSlotOf(const EditSession& s) {
+  if (&s == &ToolingSession) return &toolingChange;
+  if (&s == &MainSession && s.CarriesDrawing) return &openChange;
+  return nullptr;
+}
+
+void CloseChangeOf(const EditSession& s) {
+  if (OpenChange* change = OpenChangeSlotOf(s)) change->Open = false;
+}
+
 void OpenChangeOf(EditSession& s) {
   if (&s == &MainSession && s.CarriesDrawing) openChange = {true, WorkFiles.Main.FailedWrites()};
+  if (&s == &ToolingSession) toolingChange = {true, WorkFiles.ITool.FailedWrites()};
 }
 
 std::string RestoreCopyPath() { return platform::ResolvePath(RestoreStem() + ".drw"); }
@@ -128,21 +161,23 @@ std::vector<std::string> FilesOfDrawing(const std::string& stem) {
 
 // The redo set a checkpoint made meaningless goes now.
 void SettleRedoDrop(EditSession& s) {
-  if (!s.CarriesDrawing || !redoDropPending) return;
+  bool& pending = RedoDropPendingOf(s);
+  if (!ChangesFollowed(s) || !pending) return;
   ClearGenerations(RedoSetOf(s));
   // Files that would not go are tried again the next time.
-  redoDropPending = HasGeneration(RedoSetOf(s), 1);
+  pending = HasGeneration(RedoSetOf(s), 1);
   SetRedo(s, false);
 }
 
 // A new change makes the redo set meaningless once its checkpoint is
-// written: on the main drawing its files go when the change stands.
+// written: on a drawing whose changes are followed its files go when the
+// change stands.
 void DropRedoSetForChange(EditSession& s) {
-  if (!s.CarriesDrawing) {
+  if (!ChangesFollowed(s)) {
     ClearRedoSet(s);
     return;
   }
-  redoDropPending = HasGeneration(RedoSetOf(s), 1);
+  RedoDropPendingOf(s) = HasGeneration(RedoSetOf(s), 1);
   SetRedo(s, false);
 }
 
@@ -180,6 +215,7 @@ bool Checkpoint(EditSession& s, const GenerationSet& set) {
 void ReportDiskError() {
   // The command that says so takes its failed write in hand.
   if (openChange.Open) openChange.FailedWrites = WorkFiles.Main.FailedWrites();
+  if (toolingChange.Open) toolingChange.FailedWrites = WorkFiles.ITool.FailedWrites();
   if (UndoHooks.ShowWarning) {
     UndoHooks.ShowWarning("Disk Error !");
   } else {
@@ -265,12 +301,12 @@ bool RestoreCopyIsGeneration(const GenerationSet& set) {
 void SaveRestoreCopyWhile(const std::function<void()>& meanwhile);
 
 bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsIt = false) {
-  if (s.CarriesDrawing) openChange.Open = false;
+  CloseChangeOf(s);
   if (keepPresent) {
     SettleRedoDrop(s);
-  } else if (s.CarriesDrawing && redoDropPending) {
+  } else if (ChangesFollowed(s) && RedoDropPendingOf(s)) {
     // The change dropped never stood: the redo set is what it was before.
-    redoDropPending = false;
+    RedoDropPendingOf(s) = false;
     SetRedo(s, HasGeneration(RedoSetOf(s), 1));
   }
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
@@ -406,6 +442,11 @@ bool LastSaveSucceeded() { return lastSaveSucceeded; }
 
 bool ChangeOpen() { return openChange.Open; }
 
+bool ChangeOpen(const EditSession& s) {
+  const OpenChange* change = OpenChangeSlotOf(s);
+  return change != nullptr && change->Open;
+}
+
 }  // namespace workfiles
 
 using namespace workfiles;
@@ -413,7 +454,7 @@ using namespace workfiles;
 void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   lastSaveSucceeded = true;
   SettleRedoDrop(s);
-  openChange.Open = false;
+  CloseChangeOf(s);
   if (!Checkpoint(s, UndoSetOf(s))) return;  // nothing changes: the redo set stays
   SetUndo(s, true);
   OpenChangeOf(s);
@@ -616,6 +657,25 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
 
 void SaveRestoreCopy() { SaveRestoreCopyWhile({}); }
 
+void EndChange(EditSession& s) {
+  if (s.CarriesDrawing) {
+    SaveRestoreCopy();
+    return;
+  }
+  lastSaveSucceeded = true;
+  if (&s != &ToolingSession || !toolingChange.Open) return;
+  toolingChange.Open = false;
+  if (WorkFiles.ITool.FailedWrites() != toolingChange.FailedWrites) {
+    // A write of the change failed that no one said "Disk Error !" for: the
+    // change is taken back whole, to its checkpoint.
+    ShowDiskError();
+    Restore(s, /*undo=*/true, /*keepPresent=*/false);
+    lastSaveSucceeded = false;
+    return;
+  }
+  SettleRedoDrop(s);
+}
+
 void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
   SaveRestoreCopyWhile(meanwhile);
   if (lastSaveSucceeded) return;
@@ -640,10 +700,10 @@ void UndoChange(EditSession& s) { Restore(s, /*undo=*/true); }
 void RedoChange(EditSession& s) { Restore(s, /*undo=*/false); }
 bool DropUndoState(EditSession& s) { return Restore(s, /*undo=*/true, /*keepPresent=*/false); }
 void DiscardUndoState(EditSession& s) {
-  if (s.CarriesDrawing) {
-    openChange.Open = false;
-    if (redoDropPending) {
-      redoDropPending = false;
+  if (ChangesFollowed(s)) {
+    CloseChangeOf(s);
+    if (RedoDropPendingOf(s)) {
+      RedoDropPendingOf(s) = false;
       SetRedo(s, HasGeneration(RedoSetOf(s), 1));
     }
   }
@@ -665,7 +725,7 @@ void ClearUndoSet(EditSession& s) {
 }
 
 void ClearRedoSet(EditSession& s) {
-  if (s.CarriesDrawing) redoDropPending = false;
+  if (ChangesFollowed(s)) RedoDropPendingOf(s) = false;
   ClearGenerations(RedoSetOf(s));
   SetRedo(s, false);
 }

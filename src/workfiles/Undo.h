@@ -5,7 +5,8 @@
 // Every change of the main drawing runs: SaveUndoState(-1), the change to
 // the work file (records written, RecordCount updated), SaveRestoreCopy().
 // The associative tooling window calls SaveUndoState(ToolingSession, -1)
-// before each of its changes and nothing after.
+// before each of its changes and EndChange(ToolingSession) after; a command
+// on either window's drawing ends its change with EndChange(s).
 //
 // Generations: Work.UndrawPrefix / RedrawPrefix & NN & ".drw" with the bend
 // association files (30 each), Work.UntoolPrefix / RetoolPrefix & NN & ".drw"
@@ -93,6 +94,13 @@ void SaveUndoState(std::int16_t clearRedo);
 void SaveUndoStateOf(std::int16_t clearRedo, const std::uint8_t* entities, std::size_t size,
                      const std::function<void()>& meanwhile = {});
 void SaveRestoreCopy();
+// Ends the change of a window's drawing: on the main drawing its restore
+// copy (SaveRestoreCopy); on the tooling drawing the change stands (the
+// redo set its checkpoint made meaningless goes), unless a write of its
+// work file failed since its checkpoint that no one said "Disk Error !"
+// for: then the change is taken back to its checkpoint and "Disk Error !"
+// said (LastSaveSucceeded false).
+void EndChange(EditSession& s);
 // The restore copy after a drawing took the work file's place whole (a
 // load, New, an import): a session killed afterwards offers back this
 // drawing. When the copy cannot be made ("Disk Error !"), the old one goes:
@@ -171,5 +179,7 @@ bool LastSaveSucceeded();
 // True between a checkpoint of the main drawing and the restore copy, undo,
 // redo or drop that ends its change.
 bool ChangeOpen();
+// The same for a window's drawing (the main or the tooling drawing).
+bool ChangeOpen(const EditSession& s);
 
 }  // namespace workfiles

@@ -459,7 +459,9 @@ TEST_F(TransformTest, MirrorCopiesTakeTheMarksAndTheOriginFollowsTheClick) {
   EXPECT_EQ(menus.back(), "on");
 }
 
-TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyWithoutUndo) {
+// The move is one undo step of the tooling drawing (what a full disk cuts
+// short goes back to it), none of the main drawing.
+TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyAsOneToolingUndoStep) {
   core::EntityRecord r = canvastest::Line(0, 0, 10, 0);
   core::UpdateEntity(r);
   r.MarkFlag = -1;
@@ -474,7 +476,7 @@ TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyWithoutUndo) {
   PressOk(*form);
   EXPECT_FLOAT_EQ(ToolingRecord(2).Points[1].X, 3);
   EXPECT_FLOAT_EQ(MainRecord(2).Points[1].X, 0);
-  EXPECT_FALSE(ToolingCheckpointTaken());
+  EXPECT_TRUE(ToolingCheckpointTaken());
   EXPECT_FALSE(MainCheckpointTaken());
   EXPECT_EQ(ToolingSession.CommandCode, 0);
   // The tooling window has no Scale.

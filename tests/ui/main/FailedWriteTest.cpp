@@ -70,16 +70,47 @@ struct Row {
   bool CheckAfterClose = false;
 };
 
+// Whether the window of a session was closed (only the tooling window
+// closes while the program runs).
+bool WindowClosed(const EditSession& s) { return s.Window == CanvasWindow::Tooling && s.WindowOpen == 0; }
+
+// The name of a window's work file in the program folder.
+std::string WorkFileName(const EditSession& s) {
+  return std::filesystem::path(s.Window == CanvasWindow::Tooling ? workfiles::ToolingWorkFilePath()
+                                                                 : workfiles::MainWorkFilePath())
+      .filename()
+      .string();
+}
+
+// The tooling window's work file without the sheet that each of its
+// redraws fits to the drawing and writes into its header (the view's, drawn
+// anew from the records at the next redraw).
+std::string WithoutFittedSheet(std::string bytes) {
+  constexpr std::size_t kParams = 150;  // Params(1) of the header
+  for (const int k : {1, 2, 3, 7, 8})
+    for (std::size_t at = kParams + 4 * (k - 1); at < kParams + 4 * k && at < bytes.size(); ++at) bytes[at] = 0;
+  return bytes;
+}
+
 // The files without what a file that could not be deleted leaves of a
-// command that stands: the redo generations while redo is disabled (a redo
-// set a change made meaningless, tried again later, which nothing can redo
-// meanwhile) and the restore copy's scratch files (which the next copy
-// deletes).
-std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files) {
+// command that stands: the redo generations of the window's drawing while
+// its redo is disabled (a redo set a change made meaningless, tried again
+// later, which nothing can redo meanwhile) and the restore copy's scratch
+// files (which the next copy deletes).
+std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files, const EditSession& s) {
+  const std::string redo = s.Window == CanvasWindow::Tooling ? "Undo/Retool" : "Undo/Redraw";
+  if (auto work = files.find(WorkFileName(s)); s.Window == CanvasWindow::Tooling && work != files.end())
+    work->second = WithoutFittedSheet(work->second);
+  // A tooling window its command closed leaves no drawing: what of its work
+  // file and generations could not be removed its next opening replaces.
+  const bool closed = WindowClosed(s);
   for (auto it = files.begin(); it != files.end();) {
-    const bool staleRedo = MainSession.RedoEnabled == 0 && it->first.rfind("Undo/Redraw", 0) == 0;
+    const bool staleRedo = s.RedoEnabled == 0 && it->first.rfind(redo, 0) == 0;
+    const bool left =
+        closed && (it->first.rfind(std::filesystem::path(WorkFileName(s)).stem().string() + ".", 0) == 0 ||
+                   it->first.rfind("Undo/Untool", 0) == 0 || it->first.rfind("Undo/Retool", 0) == 0);
     const bool scratch = it->first.rfind("Undo/RestoreNew.", 0) == 0 || it->first.rfind("Undo/RestoreOld.", 0) == 0;
-    it = staleRedo || scratch ? files.erase(it) : std::next(it);
+    it = staleRedo || scratch || left ? files.erase(it) : std::next(it);
   }
   return files;
 }
@@ -103,6 +134,38 @@ std::map<std::string, std::string> Drawings(std::map<std::string, std::string> f
   return files;
 }
 
+// Every file of the shape library by its path below the library's root, the
+// lists' dates cleared when `withoutDates` (a list written again a second
+// later says so and holds nothing else new).
+std::map<std::string, std::string> LibraryFiles(bool withoutDates = false) {
+  std::map<std::string, std::string> files;
+  const std::filesystem::path root = platform::ResolvePath(Machine.ShapeLibraryRoot);
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    // Not the second names of replaced files a store could not remove (the
+    // next store removes them; no reader takes them).
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(error) || platform::IsSetAsideName(name) || name.find(".old.") != std::string::npos)
+      continue;
+    std::string bytes = testsupport::ReadWholeFile(it->path());
+    if (withoutDates && it->path().filename() == "Tooling.lkp") {
+      std::string kept;
+      for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string line = bytes.substr(at, end - at);
+        const std::size_t comma = line.rfind(',');
+        kept += comma == std::string::npos ? line : line.substr(0, comma) + "\n";
+        at = end;
+      }
+      bytes = kept;
+    }
+    files[std::filesystem::relative(it->path(), root).string()] = bytes;
+  }
+  return files;
+}
+
 // What the command must leave as it found it.
 struct State {
   std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
@@ -113,6 +176,7 @@ struct State {
   // own result: a save cut short after its journal stands leaves the
   // journal to finish the set at the next load.
   std::map<std::string, std::string> JobDrawings;
+  std::map<std::string, std::string> Library;  // the shape library's files
 };
 
 class FailedWrites : public CamFixture {
@@ -127,6 +191,7 @@ class FailedWrites : public CamFixture {
   // A new drawing with an undo generation, a redo generation and a restore
   // copy, then the row's records.
   void Start(const Row& row) {
+    watched = &MainSession;
     dialogs.messages.clear();
     dialogs.answers.clear();
     Drawing.DrawingSaved = -1;
@@ -154,8 +219,9 @@ class FailedWrites : public CamFixture {
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
     for (const std::string& name : platform::ListFiles(prog + "Undo"))
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
-    s.RecordCount = MainSession.RecordCount;
-    s.MarkedCount = MainSession.MarkedCount;
+    s.RecordCount = watched->RecordCount;
+    s.MarkedCount = watched->MarkedCount;
+    s.Library = LibraryFiles();
     s.Saved = Drawing.DrawingSaved;
     // The job folder is listed straight from the disk: the files a save set
     // aside for removal go first, and one that goes while the folder is
@@ -173,16 +239,24 @@ class FailedWrites : public CamFixture {
     return s;
   }
 
-  // The session's counts against its work file.
+  // The watched session's counts against its work file (none once its
+  // window closed).
   void ExpectCountsAgreeWithTheFile() {
-    const long long size = platform::FileSize(WorkFiles.Main.Path());
-    EXPECT_EQ(Record(1).RecordCount, MainSession.RecordCount);
-    EXPECT_EQ(size, static_cast<long long>(MainSession.StoredRecordCount) * core::kEntityRecordSize);
-    EXPECT_LE(MainSession.RecordCount, MainSession.StoredRecordCount);
+    EditSession& s = *watched;
+    if (WindowClosed(s)) return;
+    platform::RecordFile& file = WorkFileOf(s);
+    const long long size = platform::FileSize(file.Path());
+    EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, s.RecordCount);
+    EXPECT_EQ(size, static_cast<long long>(s.StoredRecordCount) * core::kEntityRecordSize);
+    EXPECT_LE(s.RecordCount, s.StoredRecordCount);
     std::int32_t marked = 0;
-    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) marked += Record(n).MarkFlag != 0 ? 1 : 0;
-    EXPECT_EQ(marked, MainSession.MarkedCount);
+    for (std::int32_t n = 2; n <= s.RecordCount; ++n) marked += workfiles::ReadRecord(file, n).MarkFlag != 0 ? 1 : 0;
+    EXPECT_EQ(marked, s.MarkedCount);
   }
+  // The session whose drawing, counts and generations the row judges: the
+  // main one unless the row's preparation names another.
+  void Watch(EditSession& s) { watched = &s; }
+  EditSession& Watched() const { return *watched; }
 
   bool Pick(std::int32_t n, const std::string& name, int index = -1) {
     MainSession.PickedEntity = n;
@@ -200,6 +274,9 @@ class FailedWrites : public CamFixture {
   void Yes() { dialogs.answers.push_back(platform::AnswerYes); }
 
   void RunRow(const Row& row);
+
+ private:
+  EditSession* watched = &MainSession;
 };
 
 void FailedWrites::RunRow(const Row& row) {
@@ -218,9 +295,11 @@ void FailedWrites::RunRow(const Row& row) {
   const std::vector<std::string> said = dialogs.Texts();
   if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
-  ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings)
+  ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings ||
+              done.Library != untouched.Library)
       << "the command changed no drawing " << ::testing::PrintToString(said);
   ASSERT_GT(writes, 0);
+  const std::map<std::string, std::string> doneLibrary = LibraryFiles(true);
   if (row.Close && !row.CheckAfterClose) row.Close(*this);
   for (long k = 1;; ++k) {
     SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
@@ -241,11 +320,15 @@ void FailedWrites::RunRow(const Row& row) {
     const State after = Now();
     const std::vector<std::string> texts = dialogs.Texts();
     ExpectCountsAgreeWithTheFile();
-    EXPECT_EQ(after.MarkedCount, MainSession.MarkedCount);
+    EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
+    // The shape library is judged for the tooling window's commands: its
+    // store writes toolings there, and nothing else of it may.
+    const bool libraryJudged = Watched().Window == CanvasWindow::Tooling;
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
-    if (WithoutStaleRedo(after.Files) == WithoutStaleRedo(done.Files) && after.RecordCount == done.RecordCount &&
-        after.Saved == done.Saved && after.JobDrawings == done.JobDrawings && texts == said) {
+    if (WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
+        after.RecordCount == done.RecordCount && after.Saved == done.Saved && after.JobDrawings == done.JobDrawings &&
+        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said) {
       if (row.Close) row.Close(*this);
       continue;
     }
@@ -253,13 +336,25 @@ void FailedWrites::RunRow(const Row& row) {
       const auto found = after.Files.find(name);
       if (found == after.Files.end())
         ADD_FAILURE() << name << " is gone";
-      else if (name == "DrawMain.drw")
+      else if (name == WorkFileName(Watched()) && Watched().Window == CanvasWindow::Tooling)
+        EXPECT_TRUE(WithoutFittedSheet(WithoutMarks(found->second)) == WithoutFittedSheet(WithoutMarks(bytes)))
+            << name << " changed";
+      else if (name == WorkFileName(Watched()))
         EXPECT_TRUE(WithoutMarks(found->second) == WithoutMarks(bytes)) << name << " changed";
       else
         EXPECT_TRUE(found->second == bytes) << name << " changed";
     }
     for (const auto& [name, bytes] : after.Files)
       if (before.Files.count(name) == 0) ADD_FAILURE() << name << " was left";
+    for (const auto& [name, bytes] : libraryJudged ? before.Library : std::map<std::string, std::string>{}) {
+      const auto found = after.Library.find(name);
+      if (found == after.Library.end())
+        ADD_FAILURE() << "the library's " << name << " is gone";
+      else
+        EXPECT_TRUE(found->second == bytes) << "the library's " << name << " changed";
+    }
+    for (const auto& [name, bytes] : after.Library)
+      if (libraryJudged && before.Library.count(name) == 0) ADD_FAILURE() << "the library's " << name << " was left";
     EXPECT_EQ(after.RecordCount, before.RecordCount);
     // The marks stay, or go (a change taken back to its checkpoint, which
     // keeps none; an unmarking cut short), as the file says.
@@ -1773,4 +1868,444 @@ const std::vector<Row>& SegmentRows() {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::ValuesIn(SegmentRows()),
+                         RowName);
+
+// ------------------------------------------------- the tooling window
+// The associative tooling window's own writing commands on its drawing (its
+// input dialogs, tooling dialogs, the commands on its marked records, its
+// pop-up menu, undo and redo), judged on its session: its work file, its
+// counts and its undo and redo generations; and its Ok, which stores the
+// drawing as a tooling of the shape in the shape library, judged on the
+// library, which a store that fails leaves as it was.
+
+#include "canvas/CanvasMouse.h"
+#include "canvas_core/RecordHelpers.h"
+#include "edit/MarkedTooling.h"
+#include "itool/ToolingFrame.h"
+#include "itool/ToolingWindow.h"
+#include "machine/MachineForms.h"
+
+namespace {
+
+core::EntityRecord ToolingRecord(std::int32_t n) { return workfiles::ReadRecord(WorkFiles.ITool, n); }
+
+void MarkToolingRecord(std::int32_t n) {
+  core::EntityRecord r = ToolingRecord(n);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.ITool, n, r);
+  ++ToolingSession.MarkedCount;
+}
+
+// The window's shape: a circle of 20 inside compensation at (100, 50),
+// centred on the origin in the window's drawing.
+core::EntityRecord ToolingShape() {
+  core::EntityRecord circle;
+  core::ClearEntity(circle);
+  circle.Type = core::TypeCircle;
+  circle.Name = "Circle";
+  circle.Points[4] = {100, 50};
+  circle.Params[1] = 20;
+  circle.CompSide = -1;
+  core::UpdateEntity(circle);
+  return circle;
+}
+
+bool ChooseInToolingWindow(const char* item, int index = -1) {
+  platform::Menu* m = IToolingForm().FindMenu(item, index);
+  return m != nullptr && m->Choose();
+}
+
+// The shape library without any folder of the shape: the window's opening
+// makes them as on its first opening, every run alike.
+void ClearShapeLibrary() {
+  platform::WaitForReplacedFilesFreed();
+  std::filesystem::remove_all(platform::ResolvePath(Machine.ShapeLibraryRoot));
+  ForgetShapeLibraryFolders();
+}
+
+// The window opened on its shape (its library folders made anew unless
+// `again`), the rows judged on its session, with an undo and a redo
+// generation of its own drawing; then `records` appended.
+void OpenToolingWindow(FailedWrites& t, const std::vector<core::EntityRecord>& records = {}, bool again = false) {
+  MarkedToolingLinks.ShowMicroTagForm = ShowMicroTagForm;
+  // The window's first opening on a main window of its own lays its canvas
+  // out after its drawing is read: it is opened and closed once, so that
+  // every run's opening is alike.
+  if (!again) {
+    Command.CurrentEntity = ToolingShape();
+    ShowITooling();
+    ASSERT_TRUE(PressIToolCancel());
+    ClearShapeLibrary();
+  }
+  Command.CurrentEntity = ToolingShape();
+  MainSession.CommandCode = 0;
+  ShowITooling();
+  ASSERT_EQ(ToolingSession.WindowOpen, -1);
+  t.Watch(ToolingSession);
+  SaveUndoState(ToolingSession, -1);
+  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(60, 60)));
+  SaveUndoState(ToolingSession, -1);
+  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(70, 70)));
+  UndoChange(ToolingSession);
+  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
+  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingRedoSet(), 1));
+  for (const core::EntityRecord& r : records) ASSERT_TRUE(AppendToolingRecord(r));
+  // Drawn as the user sees it (the redraw fits the sheet to the drawing).
+  ASSERT_TRUE(ChooseInToolingWindow("RedrawItem", 1));
+}
+
+// After the shape and the punch the undo left: a line profile (record 4),
+// an arc (5), a punch (6) and a grid pattern (7).
+void ToolingLinesAndPunch(FailedWrites& t) {
+  OpenToolingWindow(
+      t, {camtest::Line(20, 0, 40, 0), camtest::Arc(0, 0, 30, 0, 90), camtest::Punch(30, 30), GridPattern(50, 50)});
+}
+
+// The same, every record marked (the shape too), and as many Yes answers as
+// a command asks questions.
+void ToolingEverythingMarked(FailedWrites& t) {
+  ToolingLinesAndPunch(t);
+  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) MarkToolingRecord(n);
+  for (int i = 0; i < 4; ++i) t.Yes();
+}
+
+// The same, the punch tooled with a round punch of a station that takes
+// shapes (what Remove Tooling takes off).
+void ToolingEverythingMarkedAndTooled(FailedWrites& t) {
+  ToolingEverythingMarked(t);
+  core::EntityRecord r = ToolingRecord(6);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "A";
+  r.Tool.StationType = 20;
+  r.Tool.Sizes[1] = 10;
+  workfiles::WriteRecord(WorkFiles.ITool, 6, r);
+}
+
+// Closes every dialog left open over the windows, then the tooling window
+// (as its Cancel).
+void CloseToolingWindow(FailedWrites&) {
+  for (int round = 0; round < 8; ++round) {
+    platform::Form* open = nullptr;
+    for (platform::Form* form : platform::LoadedForms())
+      if (form->Name() != "CAM" && form->Name() != "ITooling" && form->Visible()) open = form;
+    if (open == nullptr) break;
+    if (auto* cancel = open->Get<platform::CommandButton>("InptCncl"))
+      cancel->Press();
+    else if (auto* exit = open->Get<platform::CommandButton>("ExitButton"))
+      exit->Press();
+    else
+      platform::CloseByUser(*open);
+  }
+  if (IToolingForm().Loaded()) EXPECT_TRUE(PressIToolCancel());
+  EXPECT_FALSE(IToolingForm().Loaded());
+}
+
+// The pop-up menu's item on record n of the tooling drawing.
+bool PickInToolingWindow(std::int32_t n, const char* item, int index = -1) {
+  ToolingSession.PickedEntity = n;
+  platform::Menu* m = IToolingForm().FindMenu(item, index);
+  if (m == nullptr || !m->Click) return false;
+  m->Click();
+  return true;
+}
+
+// A command of the window's menus on `prepare`'s drawing.
+Row InToolingWindow(const char* why, std::function<void(FailedWrites&)> prepare, const char* item, int index = -1) {
+  return {why, std::move(prepare), [item, index](FailedWrites&) { return ChooseInToolingWindow(item, index); },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// Runs the window's menu item with every tooling dialog it brings up
+// answered by that dialog's own Ok, the first entry of each of its lists
+// chosen where none is, or closed when its Ok leaves it open.
+bool ChooseAnsweringToolingDialogs(const char* item, int index) {
+  auto over = std::make_shared<bool>(false);
+  auto answered = std::make_shared<int>(0);
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [over, answered, next = std::weak_ptr<std::function<void()>>(step)] {
+    if (*over) return;
+    for (platform::Form* f : platform::LoadedForms()) {
+      platform::CommandButton* ok = f->Visible() ? f->Get<platform::CommandButton>("ToolingOk") : nullptr;
+      if (ok == nullptr) continue;
+      for (const char* name : {"ShapeList", "SizeList", "StationList"})
+        if (auto* list = f->Get<platform::ComboBox>(name);
+            list != nullptr && list->ListIndex() < 0 && list->ListCount() > 0)
+          list->SetListIndex(0);
+      ok->Press();
+      if (f->Loaded()) platform::CloseByUser(*f);
+      ++*answered;
+      break;
+    }
+    if (*answered < 40)
+      if (auto again = next.lock()) platform::CallLater(5, *again);
+  };
+  platform::CallLater(0, *step);
+  const bool chosen = ChooseInToolingWindow(item, index);
+  *over = true;
+  return chosen;
+}
+
+// A new record entered in the window's twin of an input dialog.
+Row NewInToolingWindow(const char* why, const char* item, int index, const char* form, std::vector<Typed> typed) {
+  return {why, ToolingLinesAndPunch,
+          [item, index, form, typed](FailedWrites&) { return ChooseInToolingWindow(item, index) && OkIn(form, typed); },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// Record n of the window's drawing edited in its dialog, opened by the
+// pop-up menu's item on it.
+Row EditInToolingWindow(const char* why, std::int32_t n, const char* item, int index, const char* form,
+                        std::vector<Typed> typed) {
+  return {
+      why, ToolingLinesAndPunch,
+      [n, item, index, form, typed](FailedWrites&) { return PickInToolingWindow(n, item, index) && OkIn(form, typed); },
+      "Disk Error !", CloseToolingWindow};
+}
+
+// A dialog of the marked records (`form`), filled through `fill` once it is
+// up and Ok pressed.
+Row MarkedDialogInToolingWindow(const char* why, const char* item, int index, platform::Form& (*form)(),
+                                std::function<void(platform::Form&)> fill) {
+  return {why, ToolingEverythingMarked,
+          [item, index, form, fill](FailedWrites&) {
+            platform::Form& dialog = form();
+            testsupport::WhenShown(dialog, [&dialog, fill] {
+              fill(dialog);
+              dialog.Get<platform::CommandButton>("InptOk")->Press();
+              // A dialog whose Ok failed stays: it is cancelled.
+              if (dialog.Loaded()) dialog.Get<platform::CommandButton>("InptCncl")->Press();
+            });
+            return ChooseInToolingWindow(item, index);
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// A transformation of the window's marked records through its dialog, or
+// through `modal` (its modal dialog, filled and Ok pressed once it is up).
+Row TransformationInToolingWindow(const char* why, int index, const char* formName,
+                                  std::function<void(platform::Form&)> fill, platform::Form* (*modal)() = nullptr) {
+  return {why, ToolingEverythingMarked,
+          [index, formName, fill, modal](FailedWrites&) {
+            if (modal == nullptr) return ChooseInToolingWindow("TransformItem", index) && FillAndOk(formName, fill);
+            platform::Form& form = *modal();
+            testsupport::WhenShown(form, [&form, fill] {
+              fill(form);
+              form.Get<platform::CommandButton>("InptOk")->Press();
+              if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
+            });
+            return ChooseInToolingWindow("TransformItem", index);
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// Segment of the window's marked lines and arcs, its modal dialog answered
+// Ok once it is up.
+Row SegmentInToolingWindow() {
+  return {"tooling window: segment the marked lines and arcs", ToolingEverythingMarked,
+          [](FailedWrites&) {
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("SegmentForm");
+              if (form == nullptr) return;
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = ChooseInToolingWindow("TransSplitItem", 1);
+            *over = true;
+            return chosen;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// A corner of the window's Modify menu (1 Chamfer, 2 Fillet, 3 Loop) of `value`
+// at the corner of two lines (records 4 and 5), picked on its canvas; the
+// dialog stays for the next corner and is closed after.
+Row CornerInToolingWindow(const char* why, int option, const char* value) {
+  return {why,
+          [](FailedWrites& t) {
+            OpenToolingWindow(t, {camtest::Line(20, 0, 40, 0), camtest::Line(40, 0, 40, 20)});
+          },
+          [option, value](FailedWrites&) {
+            if (!ChooseInToolingWindow("CornerItem", option)) return false;
+            platform::Form* form = LoadedForm("ITCornerForm");
+            if (form == nullptr) return false;
+            platform::TextBox& box = *form->Get<platform::TextBox>("CornerBox");
+            box.SetFocus();
+            box.SetSelStart(0);
+            box.SetSelLength(static_cast<int>(box.Text().size()));
+            platform::TypeText(box, value);
+            // The click goes to the corner command only (an idle canvas would
+            // open its pop-up menu on it).
+            if (ToolingSession.CommandCode != kCommandCornerBase + option) {
+              ADD_FAILURE() << "the corner command does not run: " << ToolingSession.CommandCode;
+              return false;
+            }
+            double x = 39.5, y = 0.5;
+            CanvasMouseDown(ToolingSession, 1, 0, x, y);
+            return true;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// A new circle of the window's dialog tooled in its tooling dialog.
+Row NewToolingCircleTooled() {
+  return {"tooling window: new circle tooled in its tooling dialog", ToolingLinesAndPunch,
+          [](FailedWrites&) {
+            return ChooseInToolingWindow("ShapeItem", 1) && FillAndOk("ITCircleForm", [](platform::Form& dialog) {
+                     Fill(dialog, {{1, "30"}, {2, "0"}, {3, "10"}});
+                     ToolingThenOk(dialog);
+                   });
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// The window on its shape with no stored tooling yet; a hit added to its
+// drawing.
+void ToolingToStore(FailedWrites& t) { OpenToolingWindow(t, {camtest::Punch(5, 0)}); }
+
+// Ok of the window with `description` typed as the tooling's.
+bool StoreAs(const char* description) {
+  IToolingForm().Get<platform::ComboBox>("ToolingCombo")->SetText(description);
+  return PressIToolOk();
+}
+
+Row StoreNewTooling() {
+  return {"tooling window: store a new tooling", ToolingToStore,
+          [](FailedWrites&) {
+            StoreAs("Hits");
+            return true;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+// A tooling "Hits" stored already, the window opened again on the shape
+// with one more hit: stored under the same description it replaces it.
+Row StoreOverAStoredTooling() {
+  return {"tooling window: store over a stored tooling",
+          [](FailedWrites& t) {
+            ToolingToStore(t);
+            ASSERT_TRUE(StoreAs("Hits"));
+            OpenToolingWindow(t, {camtest::Punch(-5, 0)}, /*again=*/true);
+            t.Dialogs().messages.clear();
+          },
+          [](FailedWrites&) {
+            StoreAs("hits");
+            return true;
+          },
+          "Disk Error !", CloseToolingWindow};
+}
+
+const std::vector<Row>& ToolingWindowRows() {
+  static const std::vector<Row> rows = {
+      StoreNewTooling(),
+      StoreOverAStoredTooling(),
+      NewInToolingWindow("tooling window: new cartesian punch", "PunchItem", 1, "ITCPunchForm", {{1, "30"}, {2, "40"}}),
+      NewInToolingWindow("tooling window: new polar punch", "PunchItem", 2, "ITPPunchForm",
+                         {{1, "0"}, {2, "0"}, {3, "20"}}),
+      NewInToolingWindow("tooling window: new cartesian line", "LineProfileItem", 1, "ITCLineForm",
+                         {{1, "0"}, {2, "0"}, {3, "40"}, {4, "0"}}),
+      NewInToolingWindow("tooling window: new polar line", "LineProfileItem", 2, "ITPLineForm",
+                         {{1, "0"}, {2, "0"}, {3, "50"}}),
+      NewInToolingWindow("tooling window: new polar arc", "ArcProfileItem", 1, "ITPArcForm",
+                         {{1, "50"}, {2, "0"}, {3, "90"}}),
+      NewInToolingWindow("tooling window: new three point arc", "ArcProfileItem", 3, "ITTPArcForm",
+                         {{1, "0"}, {2, "0"}, {3, "50"}, {4, "50"}, {5, "100"}, {6, "0"}}),
+      NewInToolingWindow("tooling window: new circle", "ShapeItem", 1, "ITCircleForm",
+                         {{1, "30"}, {2, "0"}, {3, "10"}}),
+      NewInToolingWindow("tooling window: new obround", "ShapeItem", 4, "ITObroundForm",
+                         {{1, "80"}, {2, "120"}, {3, "60"}, {4, "20"}}),
+      NewInToolingWindow("tooling window: new rectangle", "ShapeItem", 6, "ITRectangleForm",
+                         {{1, "80"}, {2, "120"}, {3, "60"}, {4, "30"}}),
+      NewInToolingWindow("tooling window: new cartesian move", "MoveItem", 1, "ITCMoveForm", {{1, "60"}, {2, "30"}}),
+      NewInToolingWindow("tooling window: new polar move", "MoveItem", 2, "ITPMoveForm", {{-1, "50"}}),
+      NewInToolingWindow("tooling window: new cartesian line pattern", "LinePatternItem", 1, "ITCLnPtnForm",
+                         {{1, "0"}, {2, "0"}, {3, "100"}, {4, "0"}, {6, "5"}}),
+      NewInToolingWindow("tooling window: new grid pattern", "GridPatternItem", -1, "ITGridPtnForm",
+                         {{1, "0"}, {2, "0"}, {3, "20"}, {4, "20"}, {5, "10"}, {6, "10"}}),
+      NewInToolingWindow("tooling window: new arc pattern", "ArcPatternItem", -1, "ITPArcPtnForm",
+                         {{1, "200"}, {2, "200"}, {3, "50"}, {6, "30"}, {7, "4"}}),
+      NewInToolingWindow("tooling window: new program stop", "MachineItem", 1, "ITStopForm", {}),
+      NewInToolingWindow("tooling window: new dwell", "MachineItem", 2, "ITDwellForm", {{3, "2"}}),
+      EditInToolingWindow("tooling window: edited line", 4, "PUEditCPItem", 1, "ITCLineForm", {{3, "70"}}),
+      EditInToolingWindow("tooling window: edited arc", 5, "PUEditCPItem", 2, "ITPArcForm", {{3, "60"}}),
+      EditInToolingWindow("tooling window: edited punch", 6, "PUEditCPItem", 1, "ITCPunchForm", {{1, "31"}}),
+      EditInToolingWindow("tooling window: edited shape", 2, "PUEditItem", -1, "ITCircleForm", {{1, "3"}}),
+      NewToolingCircleTooled(),
+      TransformationInToolingWindow("tooling window: move the marked", 1, "ITTransCopyForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{2, "20"}});
+                                    }),
+      TransformationInToolingWindow("tooling window: copy the marked", 2, "ITTransCopyForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{2, "20"}});
+                                    }),
+      TransformationInToolingWindow(
+          "tooling window: mirror the marked", 4, "ITTransMirrorForm",
+          [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }),
+      TransformationInToolingWindow("tooling window: rotate the marked", 5, "ITTransRotateForm",
+                                    [](platform::Form& f) {
+                                      Fill(f, {{1, "0"}, {2, "0"}});
+                                      TypeAngle(f, "90");
+                                    }),
+      TransformationInToolingWindow(
+          "tooling window: grid of the marked", 3, "",
+          [](platform::Form& f) {
+            Fill(f, {{1, "2"}, {2, "2"}, {3, "600"}, {4, "400"}});
+          },
+          [] { return &TransGridDialog(ToolingSession).Form(); }),
+      InToolingWindow("tooling window: remove the tooling of the marked", ToolingEverythingMarkedAndTooled,
+                      "ToolingItem", 0),
+      {"tooling window: apply tooling to the marked", ToolingEverythingMarked,
+       [](FailedWrites&) { return ChooseAnsweringToolingDialogs("ToolingItem", 1); }, "Disk Error !",
+       CloseToolingWindow},
+      {"tooling window: force tooling of the marked", ToolingEverythingMarked,
+       [](FailedWrites&) { return ChooseAnsweringToolingDialogs("ToolingItem", 2); }, "Disk Error !",
+       CloseToolingWindow},
+      InToolingWindow("tooling window: double hits of the marked", ToolingEverythingMarked, "DoubleHitsItem"),
+      InToolingWindow("tooling window: reverse the marked", ToolingEverythingMarked, "TReverseItem"),
+      InToolingWindow("tooling window: reverse the marked in X", ToolingEverythingMarked, "TReverseXYItem", 1),
+      InToolingWindow("tooling window: left compensation of the marked", ToolingEverythingMarked, "TProfileCompItem",
+                      1),
+      InToolingWindow("tooling window: outside compensation of the marked", ToolingEverythingMarked, "TShapeCompItem",
+                      3),
+      InToolingWindow("tooling window: split the marked", ToolingEverythingMarked, "TransSplitItem", 2),
+      SegmentInToolingWindow(),
+      CornerInToolingWindow("tooling window: chamfer a corner", 1, "4"),
+      InToolingWindow("tooling window: split all shapes", ToolingEverythingMarked, "SplitShapesItem"),
+      InToolingWindow("tooling window: delete the marked", ToolingEverythingMarked, "TransDeleteItem"),
+      MarkedDialogInToolingWindow("tooling window: micro-tags of the marked", "MicroTagsItem", -1, MicroTagDialogForm,
+                                  [](platform::Form& f) {
+                                    f.Get<platform::TextBox>("TagBox", 1)->SetText("2");
+                                    f.Get<platform::TextBox>("TagBox", 2)->SetText("3");
+                                  }),
+      MarkedDialogInToolingWindow(
+          "tooling window: machine function of the marked", "MachFunctionItem", -1, MachFuncDialogForm,
+          [](platform::Form& f) { f.Get<platform::OptionButton>("FuncOption", 1)->SetValue(true); }),
+      {"tooling window: pop-up delete",
+       [](FailedWrites& t) {
+         ToolingLinesAndPunch(t);
+         t.Yes();
+       },
+       [](FailedWrites&) { return PickInToolingWindow(6, "PUDeleteItem"); }, "Disk Error !", CloseToolingWindow},
+      {"tooling window: pop-up reverse", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PickInToolingWindow(4, "PUReverseItem"); }, "Disk Error !", CloseToolingWindow},
+      {"tooling window: pop-up compensation", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PickInToolingWindow(4, "PUCompItem", 1); }, "Disk Error !", CloseToolingWindow},
+      {"tooling window: pop-up split",
+       [](FailedWrites& t) {
+         ToolingLinesAndPunch(t);
+         t.Yes();
+       },
+       [](FailedWrites&) { return PickInToolingWindow(2, "PUSplitItem", 3); }, "Disk Error !", CloseToolingWindow},
+      InToolingWindow("tooling window: undo", ToolingLinesAndPunch, "RundoItem", 1),
+      InToolingWindow(
+          "tooling window: redo", [](FailedWrites& t) { OpenToolingWindow(t); }, "RundoItem", 2),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowRows()),
                          RowName);
