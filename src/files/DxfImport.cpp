@@ -10,6 +10,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "files/DrawingFiles.h"
 #include "files/DxfForms.h"
 #include "files/DxfReader.h"
@@ -202,8 +203,8 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
 }
 
 // The drawing's files kept aside while the import takes its place: its work
-// file and its undo and redo generations, put back when the import cannot
-// stand, removed once it does.
+// file, its other files (the bend association files) and its undo and redo
+// generations, put back when the import cannot stand, removed once it does.
 std::string KeptStem() { return Config.ProgramDir + "DxfKept"; }
 
 // What the drawing was before the import took its place.
@@ -213,7 +214,8 @@ struct KeptDrawing {
   std::string JobName, SuggestedJobName, JobPath;
   std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
   float CurrentX = 0, CurrentY = 0;
-  // The generations moved aside: where each stood and where it lies.
+  // The generations and the work file's other files moved aside: where
+  // each stood and where it lies.
   std::vector<std::pair<std::string, std::string>> Generations;
   bool GenerationsAside = false, WorkFileAside = false;
 };
@@ -249,6 +251,20 @@ bool MoveGenerationsAside(KeptDrawing& kept) {
     }
   }
   kept.GenerationsAside = true;
+  return true;
+}
+
+// Moves the work file's other files (all but the drawing) aside, by renames.
+// False when one could not be moved.
+bool MoveCompanionsAside(KeptDrawing& kept) {
+  const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
+  for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
+    const std::string name = workfiles::NameOf(path);
+    if (SameName(name, workDrawing)) continue;
+    const std::string to = platform::ResolvePath(KeptStem()) + ".c" + std::to_string(kept.Generations.size() + 1);
+    if (!platform::RenameFile(path, to)) return false;
+    kept.Generations.emplace_back(path, to);
+  }
   return true;
 }
 
@@ -299,6 +315,10 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
         platform::RenameFile(platform::ResolvePath(work), platform::ResolvePath(KeptStem()) + ".drw");
     ok = kept.WorkFileAside && file.MoveTo(work);
   }
+  // The drawing's other files go aside too, before the restore copy of the
+  // import is made: a copy taking them would give the import the drawing's
+  // bend associations after a kill.
+  if (ok) ok = MoveCompanionsAside(kept);
   if (ok) {
     ClearUndoSet();
     ClearRedoSet();
@@ -317,9 +337,6 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
   // The import stands: what was kept of the drawing goes.
   platform::DeleteFile(platform::ResolvePath(KeptStem()) + ".drw");
   for (const auto& [from, aside] : kept.Generations) platform::DeleteFile(aside);
-  const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
-  for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem))
-    if (workfiles::NameOf(path) != workDrawing) platform::DeleteFile(path);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
+#include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -485,4 +486,21 @@ TEST_F(DxfImport, AnImportDrawsTheCanvasWhileItWritesTheRestoreCopy) {
   }
   RedrawThreads = 0;
   DrawSurfaces.Reset();
+}
+
+// The drawing's bend association files go with it: neither the work file
+// nor the restore copy made of the import keeps one, so a session killed
+// after the import offers back the import alone.
+TEST_F(DxfImport, TheImportAndItsRestoreCopyKeepNoBendFileOfTheDrawingItReplaced) {
+  Write("part.dxf", Part());
+  for (const char* ext : {"b01", "b02"})
+    testsupport::WriteTextFile(Work.DrawMainStem + "." + ext, "3,4\r\n");
+  Drawing.DrawingSaved = -1;  // nothing to ask about
+  Import("part.dxf");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+  ASSERT_EQ(MainSession.RecordCount, 8);
+  EXPECT_EQ(workfiles::BendExtensionsOfStem(Work.DrawMainStem), std::vector<std::string>{});
+  EXPECT_EQ(workfiles::BendExtensionsOfStem(workfiles::RestoreStem()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ReadWholeFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw")),
+            testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
 }

@@ -1220,9 +1220,15 @@ void DxfToImport(FailedWrites& t) {
   t.Dialogs().answers.push_back(platform::AnswerNo);
 }
 
+// The same over a drawing whose bend line has its association file.
+void DxfToImportOverBends(FailedWrites& t) {
+  DxfToImport(t);
+  worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{4, 1}, {0, 0}});
+}
+
 // Import DXF from the File menu: the file chosen in the dialog, and Ok.
-Row ImportDxf(const char* why, std::int16_t quadrant) {
-  return {why, DxfToImport, [quadrant](FailedWrites& t) {
+Row ImportDxf(const char* why, std::int16_t quadrant, void (*prepare)(FailedWrites&) = DxfToImport) {
+  return {why, prepare, [quadrant](FailedWrites& t) {
             const std::int16_t kept = Machine.Quadrant;
             Machine.Quadrant = quadrant;
             auto over = std::make_shared<bool>(false);
@@ -1250,6 +1256,7 @@ const std::vector<Row>& ImportAndExplodeRows() {
   static const std::vector<Row> rows = {
       ImportDxf("import a DXF file mirrored", 0),
       ImportDxf("import a DXF file", 1),
+      ImportDxf("import a DXF file over a drawing with a bend file", 1, DxfToImportOverBends),
       OnMultiPart("explode all parts", "ExplodeItem", -1, false, false),
       OnMultiPart("split all multi-parts", "SplitMultItem", -1, false, false),
   };
