@@ -9,7 +9,10 @@
 // tooled shapes and the repaint of a shown canvas from its kept picture are
 // measured too. A zoomed pass tries only the records the grid of the work
 // file's tooling boxes finds near the view ("records tried"); the rows
-// "EveryRecord" try every record, as the pass did before the grid.
+// "EveryRecord" try every record, as the pass did before the grid. The
+// links and hooks of the main window's start-up are installed
+// (AttachMainSessionBehaviour and InstallSubsystemLinks), as the program
+// draws with them.
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -38,6 +41,7 @@
 #include "platform/detail/CanvasWidget.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
+#include "ui/main/HostAdapters.h"
 #include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -152,6 +156,8 @@ struct Drawing20k {
     WorkFiles.Main.Flush();
     MainSession.RecordCount = MainSession.StoredRecordCount = kEntities + 1;
     View.ShowOptions[2] = -1;  // show tooling
+    AttachMainSessionBehaviour();
+    InstallSubsystemLinks();
   }
   ~Drawing20k() {
     WorkFiles.Main.Close();
