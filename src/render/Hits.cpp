@@ -259,14 +259,13 @@ struct HitPass {
     bool Pending = false;  // a hit of the run left its state to be set
     float X = 0, Y = 0;    // that hit's centre
     long Stamped = 0;      // hits of the run stamped, not yet counted
-    // The stamp the run placed last in copy mode, nothing drawn since: its
-    // pixel and the stretch of places within that pixel its cell takes,
-    // each way, between the breakpoints around it (0 and 1 at the pixel's
-    // edges). A hit of the run that falls in that pixel and cell is the
-    // same stamp on the same pixels again, which changes none of them.
+    // The cell and pixel of the stamp the run placed last in copy mode,
+    // nothing drawn since: a hit of the run that falls in that cell and
+    // pixel is the same stamp on the same pixels again, which changes none
+    // of them.
     bool Repeats = false;
+    std::size_t LastCell = 0;
     int LastX = 0, LastY = 0;
-    double LowX = 0, HighX = 1, LowY = 0, HighY = 1;
   } Run;
 };
 
@@ -731,11 +730,8 @@ struct StampPlace {
   double Fx = 0, Fy = 0;
   std::size_t Cell = 0;
 };
-// The pixel of the hit at (hx, hy) on the picture and its place within it,
-// with how near a breakpoint that place may lie (eps); false when the hit
-// lies too near the picture's edge for a stamp.
-[[gnu::always_inline]] inline bool PixelOfHit(const HitPass& pass, const HitStampTable& t, float hx, float hy,
-                                              StampPlace& at, double& eps) {
+[[gnu::always_inline]] inline bool PlaceOfHit(const HitPass& pass, const HitStampTable& t, float hx, float hy,
+                                              StampPlace& at) {
   double ccx = 0, ccy = 0;
   pass.Map.PartToCanvas(hx, hy, ccx, ccy);
   // Within the rounding the margins below allow of the picture's own
@@ -753,15 +749,9 @@ struct StampPlace {
   at.Fy = py - oy;
   // How far an end may lie from where the offsets put it: the rounding of
   // its part coordinates to float, then of the doubles after.
-  eps = (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) * t.EpsPerUnit +
-        1e-7;
-  return true;
-}
-
-[[gnu::always_inline]] inline bool PlaceOfHit(const HitPass& pass, const HitStampTable& t, float hx, float hy,
-                                              StampPlace& at) {
-  double eps = 0;
-  if (!PixelOfHit(pass, t, hx, hy, at, eps)) return false;
+  const double eps =
+      (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + t.MaxOffset) * t.EpsPerUnit +
+      1e-7;
   const double below = 1 - eps, bucketEps = eps * kStampBuckets;
   std::size_t cx = 0, cy = 0;
   if (!CellOf(t.BreakX, t.BucketX.data(), at.Fx, eps, below, bucketEps, cx) ||
@@ -769,14 +759,6 @@ struct StampPlace {
     return false;
   at.Cell = cx * t.Rows + cy;
   return true;
-}
-
-// True when the place `f` within a pixel lies in the cell between the
-// breakpoints `low` and `high` (0 and 1 at the pixel's edges) as CellOf
-// tells it, by the same tests: more than eps from the pixel's edges and
-// from both breakpoints.
-[[gnu::always_inline]] inline bool InCellOf(double f, double eps, double low, double high) {
-  return f > eps && f < 1 - eps && f - low > eps && high - f > eps;
 }
 
 // Leaves the picture's current point where the last piece of the outline
@@ -891,33 +873,23 @@ class RunFinisher {
 // drawn as a hit on its own (its cell has no stamp yet or it is drawn
 // piece by piece).
 //
-// A hit in the pixel and cell of the stamp the run placed last (in copy
+// A hit in the cell and pixel of the stamp the run placed last (in copy
 // mode, nothing drawn since) would place that stamp there again, which
 // changes no pixel: it is counted as stamped without being placed. On a
-// drawing made from afar many hits of a pattern fall so.
+// drawing seen from afar most hits of a pattern fall so.
 [[gnu::always_inline]] inline bool RunHit(HitPass& pass, float hx, float hy) {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   StampPlace at;
-  double eps = 0;
-  if (!PixelOfHit(pass, t, hx, hy, at, eps)) return false;
-  if (!(run.Repeats && at.X == run.LastX && at.Y == run.LastY && InCellOf(at.Fx, eps, run.LowX, run.HighX) &&
-        InCellOf(at.Fy, eps, run.LowY, run.HighY))) {
-    const double below = 1 - eps, bucketEps = eps * kStampBuckets;
-    std::size_t cx = 0, cy = 0;
-    if (!CellOf(t.BreakX, t.BucketX.data(), at.Fx, eps, below, bucketEps, cx) ||
-        !CellOf(t.BreakY, t.BucketY.data(), at.Fy, eps, below, bucketEps, cy))
-      return false;
-    const platform::PixelStampPtr& stamp = t.Cells[cx * t.Rows + cy];
+  if (!PlaceOfHit(pass, t, hx, hy, at)) return false;
+  if (!(run.Repeats && at.Cell == run.LastCell && at.X == run.LastX && at.Y == run.LastY)) {
+    const platform::PixelStampPtr& stamp = t.Cells[at.Cell];
     if (!stamp) return false;  // a cell not tried yet, or drawn piece by piece
     pass.Surface->PlacePixelStamp(stamp, at.X, at.Y);
     run.Repeats = t.DrawMode == platform::kDrawCopy;
+    run.LastCell = at.Cell;
     run.LastX = at.X;
     run.LastY = at.Y;
-    run.LowX = cx > 0 ? t.BreakX[cx - 1] : 0.0;
-    run.HighX = cx < t.BreakX.size() ? t.BreakX[cx] : 1.0;
-    run.LowY = cy > 0 ? t.BreakY[cy - 1] : 0.0;
-    run.HighY = cy < t.BreakY.size() ? t.BreakY[cy] : 1.0;
   }
   run.Stamped++;
   run.Pending = true;
