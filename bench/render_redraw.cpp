@@ -1,5 +1,5 @@
 // Full redraw of a large tooled drawing into the main canvas picture:
-// 20,000 entities (and 100,000 and 300,000 on a sheet as much larger) (nibbled line profiles, line and arc patterns, single
+// 20,000 entities (and 10,000, 100,000 and 300,000 on a sheet as much smaller or larger) (nibbled line profiles, line and arc patterns, single
 // punches) with about 200,000 hits, each drawn as its tool's outline, on
 // the machine's drawing threads (the "threads" counter: those the last
 // redraw drew on). Each redraw is set against a plain QPainter loop over
@@ -9,7 +9,10 @@
 // tooled shapes and the repaint of a shown canvas from its kept picture are
 // measured too. A zoomed pass tries only the records the grid of the work
 // file's tooling boxes finds near the view ("records tried"); the rows
-// "EveryRecord" try every record, as the pass did before the grid.
+// "EveryRecord" try every record, as the pass did before the grid. The
+// links and hooks of the main window's start-up are installed
+// (AttachMainSessionBehaviour and InstallSubsystemLinks), as the program
+// draws with them.
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -38,6 +41,7 @@
 #include "platform/detail/CanvasWidget.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
+#include "ui/main/HostAdapters.h"
 #include "canvas_core/Primitives.h"
 #include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
@@ -152,6 +156,8 @@ struct Drawing20k {
     WorkFiles.Main.Flush();
     MainSession.RecordCount = MainSession.StoredRecordCount = kEntities + 1;
     View.ShowOptions[2] = -1;  // show tooling
+    AttachMainSessionBehaviour();
+    InstallSubsystemLinks();
   }
   ~Drawing20k() {
     WorkFiles.Main.Close();
@@ -239,7 +245,7 @@ void RedrawAgainstPlainPainter(benchmark::State& state, bool zoomed, int threads
 }
 
 void FullRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, false); }
-BENCHMARK(FullRedraw)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedraw)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRedraw)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedraw(benchmark::State& state) { RedrawAgainstPlainPainter(state, true); }
@@ -269,7 +275,7 @@ BENCHMARK(ZoomedRedrawEveryRecord)->Arg(100000)->Arg(300000)->Iterations(3)->Use
 
 // The same on one thread, as the redraw drew before it used several.
 void FullRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, false, 1); }
-BENCHMARK(FullRedrawOneThread)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawOneThread)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRedrawOneThread)->Arg(100000)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ZoomedRedrawOneThread(benchmark::State& state) { RedrawAgainstPlainPainter(state, true, 1); }

@@ -259,6 +259,13 @@ struct HitPass {
     bool Pending = false;  // a hit of the run left its state to be set
     float X = 0, Y = 0;    // that hit's centre
     long Stamped = 0;      // hits of the run stamped, not yet counted
+    // The cell and pixel of the stamp the run placed last in copy mode,
+    // nothing drawn since: a hit of the run that falls in that cell and
+    // pixel is the same stamp on the same pixels again, which changes none
+    // of them.
+    bool Repeats = false;
+    std::size_t LastCell = 0;
+    int LastX = 0, LastY = 0;
   } Run;
 };
 
@@ -865,14 +872,25 @@ class RunFinisher {
 // settings are those the hit before left. False when the hit is to be
 // drawn as a hit on its own (its cell has no stamp yet or it is drawn
 // piece by piece).
+//
+// A hit in the cell and pixel of the stamp the run placed last (in copy
+// mode, nothing drawn since) would place that stamp there again, which
+// changes no pixel: it is counted as stamped without being placed. On a
+// drawing seen from afar most hits of a pattern fall so.
 [[gnu::always_inline]] inline bool RunHit(HitPass& pass, float hx, float hy) {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   StampPlace at;
   if (!PlaceOfHit(pass, t, hx, hy, at)) return false;
-  const platform::PixelStampPtr& stamp = t.Cells[at.Cell];
-  if (!stamp) return false;  // a cell not tried yet, or drawn piece by piece
-  pass.Surface->PlacePixelStamp(stamp, at.X, at.Y);
+  if (!(run.Repeats && at.Cell == run.LastCell && at.X == run.LastX && at.Y == run.LastY)) {
+    const platform::PixelStampPtr& stamp = t.Cells[at.Cell];
+    if (!stamp) return false;  // a cell not tried yet, or drawn piece by piece
+    pass.Surface->PlacePixelStamp(stamp, at.X, at.Y);
+    run.Repeats = t.DrawMode == platform::kDrawCopy;
+    run.LastCell = at.Cell;
+    run.LastX = at.X;
+    run.LastY = at.Y;
+  }
   run.Stamped++;
   run.Pending = true;
   run.X = hx;
@@ -911,6 +929,7 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
   FinishRun(pass);
   DrawHitIn(pass, hit, colour);
   pass.Run.Table = nullptr;
+  pass.Run.Repeats = false;
   if (pass.HitStamped && RunsOnStamps(pass, colour)) {
     pass.Run.Table = pass.Stamps;
     pass.Run.Colour = colour;
@@ -924,6 +943,101 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
       RunHit(pass, hit.Points[4].X, hit.Points[4].Y))
     return;
   DrawPatternHitOnItsOwn(pass, hit, colour, sameTool);
+}
+
+// Hits i to last of a pattern (each of the colour of the pass's armed
+// stamp run), hit j at the place `next(j, hx, hy)` gives, placed by the run
+// as RunHit places them, with what RunHit reads of the pass and its table
+// held here for the whole stretch. Returns the number of the first hit the
+// run does not place, left at hit.Points[4] to be drawn on its own, or
+// last + 1 with hit.Points[4] at hit last.
+template <class Next>
+[[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next) {
+  HitPass::StampRun& run = pass.Run;
+  const HitStampTable& t = *run.Table;
+  const SheetMap map = pass.Map;
+  const double left = pass.Left, top = pass.Top, perX = pass.PixelsPerX, perY = pass.PixelsPerY;
+  const double reachX = t.ReachX, reachY = t.ReachY, right = t.Right, bottom = t.Bottom;
+  const double maxOffset = t.MaxOffset, epsPerUnit = t.EpsPerUnit;
+  const std::int16_t* bucketX = t.BucketX.data();
+  const std::int16_t* bucketY = t.BucketY.data();
+  const std::size_t rows = t.Rows;
+  const platform::PixelStampPtr* cells = t.Cells.data();
+  const bool copy = t.DrawMode == platform::kDrawCopy;
+  platform::CanvasDrawing& surface = *pass.Surface;
+  bool repeats = run.Repeats;
+  std::size_t lastCell = run.LastCell;
+  int lastX = run.LastX, lastY = run.LastY;
+  float hx = hit.Points[4].X, hy = hit.Points[4].Y;
+  float placedX = run.X, placedY = run.Y;
+  long stamped = 0;
+  int j = i;
+  for (; j <= last; ++j) {
+    next(j, hx, hy);
+    // PlaceOfHit, on the values held.
+    double ccx = 0, ccy = 0;
+    map.PartToCanvas(hx, hy, ccx, ccy);
+    const double px = (ccx - left) * perX;
+    const double py = (ccy - top) * perY;
+    if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
+    const int x = static_cast<int>(px);
+    const int y = static_cast<int>(py);
+    const double fx = px - static_cast<double>(x), fy = py - static_cast<double>(y);
+    const double eps =
+        (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + maxOffset) * epsPerUnit +
+        1e-7;
+    const double below = 1 - eps, bucketEps = eps * kStampBuckets;
+    std::size_t cx = 0, cy = 0;
+    if (!CellOf(t.BreakX, bucketX, fx, eps, below, bucketEps, cx) ||
+        !CellOf(t.BreakY, bucketY, fy, eps, below, bucketEps, cy))
+      break;
+    const std::size_t cell = cx * rows + cy;
+    if (!(repeats && cell == lastCell && x == lastX && y == lastY)) {
+      const platform::PixelStampPtr& stamp = cells[cell];
+      if (!stamp) break;  // a cell not tried yet, or drawn piece by piece
+      surface.PlacePixelStamp(stamp, x, y);
+      repeats = copy;
+      lastCell = cell;
+      lastX = x;
+      lastY = y;
+    }
+    ++stamped;
+    placedX = hx;
+    placedY = hy;
+  }
+  hit.Points[4].X = hx;
+  hit.Points[4].Y = hy;
+  run.Repeats = repeats;
+  run.LastCell = lastCell;
+  run.LastX = lastX;
+  run.LastY = lastY;
+  if (stamped > 0) {
+    run.Stamped += stamped;
+    run.Pending = true;
+    run.X = placedX;
+    run.Y = placedY;
+  }
+  return j;
+}
+
+// Hits i to last of a line pattern, each a step (sx, sy) from the one
+// before as the pattern adds up its float positions, hit i - 1 at
+// hit.Points[4].
+[[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last) {
+  return PlaceRunOfHits(pass, hit, i, last, [sx, sy](int, float& hx, float& hy) {
+    hx = static_cast<float>(hx + sx);
+    hy = static_cast<float>(hy + sy);
+  });
+}
+
+// Hits i to last (from 0) of an arc pattern around (x, y), at the
+// offsets given.
+[[gnu::noinline]] int PlaceRunOfArcHits(HitPass& pass, EntityRecord& hit, float x, float y, const double* offsetX,
+                                        const double* offsetY, int i, int last) {
+  return PlaceRunOfHits(pass, hit, i, last, [=](int j, float& hx, float& hy) {
+    hx = static_cast<float>(x + offsetX[j]);
+    hy = static_cast<float>(y + offsetY[j]);
+  });
 }
 
 // The hits of a pattern the saved preview picture (drawn in copy mode)
@@ -1371,7 +1485,21 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   DrawPatternHit(pass, hit, first);
   PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
   const int n = record.IntParams[1];
+  // The hits of the pattern's colour (all but a last one of its own) that
+  // its armed stamp run places, where the preview leaves none out.
+  const int lastOfColour = ends ? n - 1 : n;
   for (int i = 2; i <= n; ++i) {
+    if (i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
+        pass.Run.Colour == colour) {
+      i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour);
+      // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
+      // draws a hit the run cannot place.
+      if (i <= lastOfColour) {
+        DrawPatternHitOnItsOwn(pass, hit, colour, true);
+        continue;
+      }
+      if (i > n) break;
+    }
     hit.Points[4].X = static_cast<float>(hit.Points[4].X + sx);
     hit.Points[4].Y = static_cast<float>(hit.Points[4].Y + sy);
     const long shown = ends && i == n ? Colours.LastPunchColour : colour;
@@ -1588,7 +1716,23 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
   const PatternHitRecord held(record);
   EntityRecord& hit = *held;
   std::optional<PreviewHits> preview;
+  // The hits of the pattern's colour after the first (all but a last one
+  // of its own) that its armed stamp run places, where the tool does not
+  // turn and the preview leaves none out.
+  const int lastOfColour = ends ? n - 2 : n - 1;
   for (int i = 0; i < n; ++i) {
+    if (!turning && i >= 1 && i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
+        pass.Run.Colour == colour) {
+      i = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(), offsets.Y.data(), i,
+                            lastOfColour);
+      // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
+      // draws a hit the run cannot place.
+      if (i <= lastOfColour) {
+        DrawPatternHitOnItsOwn(pass, hit, colour, true);
+        continue;
+      }
+      if (i >= n) break;
+    }
     const double dx = offsets.X[static_cast<std::size_t>(i)], dy = offsets.Y[static_cast<std::size_t>(i)];
     hit.Points[4].X = static_cast<float>(record.Points[4].X + dx);
     hit.Points[4].Y = static_cast<float>(record.Points[4].Y + dy);
