@@ -283,13 +283,20 @@ BENCHMARK(ZoomWindowRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 // whole grid). Each against the plain painting of what it drew, as above;
 // the 40 x 20 sheet's FullRedraw in the same run is the redraw of an
 // ordinary drawing.
-void DenseGridRedraw(benchmark::State& state) {
+// The dense group a benchmark's arguments name: its counts, and its pitch
+// (1: the part's own size and gap, else that pitch in both directions).
+DenseGroup DenseGroupOfArguments(const benchmark::State& state) {
   DenseGroup dense;
   dense.NX = static_cast<int>(state.range(0));
   dense.NY = static_cast<int>(state.range(1));
   const bool ownPitch = state.range(2) == 1;
   dense.PX = ownPitch ? kPartX + kGap : static_cast<float>(state.range(2));
   dense.PY = ownPitch ? kPartY + kGap : static_cast<float>(state.range(2));
+  return dense;
+}
+
+void DenseGridRedraw(benchmark::State& state) {
+  const DenseGroup dense = DenseGroupOfArguments(state);
   RedrawAgainstPlainPainter(state, state.range(3) == 0 ? 0 : 3, dense);
   state.counters["parts"] = static_cast<double>(dense.NX) * dense.NY;
 }
@@ -308,12 +315,7 @@ BENCHMARK(DenseGridRedraw)
 // The same dense grids in a step redraw by entity (the user stepping on at
 // once), each against the plain painting of what it drew.
 void DenseGridStepRedraw(benchmark::State& state) {
-  DenseGroup dense;
-  dense.NX = static_cast<int>(state.range(0));
-  dense.NY = static_cast<int>(state.range(1));
-  const bool ownPitch = state.range(2) == 1;
-  dense.PX = ownPitch ? kPartX + kGap : static_cast<float>(state.range(2));
-  dense.PY = ownPitch ? kPartY + kGap : static_cast<float>(state.range(2));
+  const DenseGroup dense = DenseGroupOfArguments(state);
   RedrawAgainstPlainPainter(state, state.range(3) == 0 ? 0 : 3, dense, true);
   state.counters["parts"] = static_cast<double>(dense.NX) * dense.NY;
 }
