@@ -2408,6 +2408,16 @@ const std::vector<Row>& ToolingWindowOrderRows() {
       {"tooling window: pop-up tooling", ToolingLinesAndPunch,
        [](FailedWrites&) { return AnsweringToolingDialogs([] { return PickInToolingWindow(6, "PUToolItem"); }); },
        "Disk Error !", CloseToolingWindow},
+      {"tooling window: lead in and out of a line", ToolingLinesAndPunch,
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("LeadItem")) return false;
+         platform::Form* form = LoadedForm("LeadForm");
+         if (form == nullptr) return false;
+         ClickToolingCanvas(20, 0);  // the start of the line (record 4)
+         form->Get<platform::CommandButton>("LeadOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
   };
   return rows;
 }
