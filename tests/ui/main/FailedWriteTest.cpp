@@ -2418,6 +2418,19 @@ const std::vector<Row>& ToolingWindowOrderRows() {
          return true;
        },
        "Disk Error !", CloseToolingWindow},
+      {"tooling window: line pattern from punches",
+       [](FailedWrites& t) {
+         OpenToolingWindow(t, {camtest::Punch(10, -40), camtest::Punch(20, -40), camtest::Punch(30, -40)});
+       },
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("CreatePatternItem", 1)) return false;
+         platform::Form* form = LoadedForm("ITCreateCycleForm");
+         if (form == nullptr) return false;
+         for (const double x : {10.0, 20.0, 30.0}) ClickToolingCanvas(x, -40);
+         form->Get<platform::CommandButton>("InptOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
   };
   return rows;
 }
