@@ -224,7 +224,9 @@ void InsertDialog::Ok() {
     atEnd = true;
   }
   if (!WriteRewrite(s, rewrite)) {
-    // Not written (a full disk, said already): the drawing as it was.
+    // Not written (a full disk, said already): the drawing as it was, and
+    // the checkpoint of the move that was not made goes again.
+    DiscardUndoState(s);
     SessionRedraw(s, -1);
     Busy(false);
     form.Unload();
@@ -302,6 +304,9 @@ void InsertDialog::Unloaded() {
   s.PickedEntity = 0;
   s.TargetEntity = 0;
   EndInput(s);
+  // The tooling drawing's move ends here, after the closing redraw: a write
+  // of it that failed unsaid takes it back whole.
+  if (!main) EndChange(s);
   // The dialog goes once the event that closed it has ended.
   Retired = std::move(Open);
   platform::CallLater(0, [] { Retired.reset(); });

@@ -457,6 +457,12 @@ bool MakePatternFromPunches(EditSession& s) {
   if (main) ForgetSteppedBackRecords();
   s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
   s.StoredRecordCount = s.RecordCount;
+  if (!main) {
+    // The tooling drawing's header counts its records itself.
+    core::EntityRecord header = workfiles::ReadRecord(store, 1);
+    header.RecordCount = s.RecordCount;
+    workfiles::WriteRecord(store, 1, header);
+  }
   s.MarkedCount = 1;
   ClearPatternPicks();
   if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);
@@ -556,9 +562,16 @@ class CreateCycleDialog {
       // of a drawing that did not change.
       written = MakePatternFromPunches(s_);
     }
+    // No pattern made in the tooling drawing (invalid, or not written: said
+    // either way): its checkpoint goes again, as the change it guards.
+    if (!written && s_.Window == CanvasWindow::Tooling) DiscardUndoState(s_);
     if (s_.Window == CanvasWindow::Main && written) SaveRestoreCopy();
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
+    EditSession& s = s_;
     form_.Unload();
+    // The tooling drawing's change ends after the unload's own writes (the
+    // picks' marks): a write of it that failed unsaid takes it back whole.
+    if (s.Window == CanvasWindow::Tooling) EndChange(s);
   }
 
   void Unload() {

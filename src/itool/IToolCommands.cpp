@@ -645,6 +645,7 @@ void ToolingPUTool() {
   s.EditingExisting = 0;
   s.PickedEntity = 0;
   EndInput(s);
+  EndChange(s);
 }
 
 void ToolingPUSettings(int index) {

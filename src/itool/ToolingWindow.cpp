@@ -212,7 +212,15 @@ platform::Form& IToolingForm() {
 }
 
 bool EndToolingOperation() {
-  if (CancelEnabled()) return true;
+  if (CancelEnabled()) {
+    // A modeless dialog of the window can still be open with the window's
+    // commands given back (a corner taken back, the window shown again over
+    // it): it closes with the window, never outliving the drawing it works
+    // on into the next opening.
+    for (platform::Form* dialog : platform::LoadedForms())
+      if (dialog != &IToolingForm() && dialog->Name().rfind("IT", 0) == 0 && !dialog->IsModal()) dialog->Unload();
+    return true;
+  }
   EditSession& t = ToolingSession;
   if (t.ApplyFlag != 0) t.CancelRequested = -1;
   if (MainSession.ApplyFlag != 0) MainSession.CancelRequested = -1;

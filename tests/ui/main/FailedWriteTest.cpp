@@ -1886,6 +1886,7 @@ INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::Values
 // library, which a store that fails leaves as it was.
 
 #include "canvas/CanvasMouse.h"
+#include "canvas/ChainForm.h"
 #include "canvas_core/RecordHelpers.h"
 #include "edit/MarkedTooling.h"
 #include "itool/ToolingFrame.h"
@@ -2025,7 +2026,7 @@ Row InToolingWindow(const char* why, std::function<void(FailedWrites&)> prepare,
 // Runs the window's menu item with every tooling dialog it brings up
 // answered by that dialog's own Ok, the first entry of each of its lists
 // chosen where none is, or closed when its Ok leaves it open.
-bool ChooseAnsweringToolingDialogs(const char* item, int index) {
+bool AnsweringToolingDialogs(const std::function<bool()>& command) {
   auto over = std::make_shared<bool>(false);
   auto answered = std::make_shared<int>(0);
   auto step = std::make_shared<std::function<void()>>();
@@ -2047,9 +2048,13 @@ bool ChooseAnsweringToolingDialogs(const char* item, int index) {
       if (auto again = next.lock()) platform::CallLater(5, *again);
   };
   platform::CallLater(0, *step);
-  const bool chosen = ChooseInToolingWindow(item, index);
+  const bool chosen = command();
   *over = true;
   return chosen;
+}
+
+bool ChooseAnsweringToolingDialogs(const char* item, int index) {
+  return AnsweringToolingDialogs([item, index] { return ChooseInToolingWindow(item, index); });
 }
 
 // A new record entered in the window's twin of an input dialog.
@@ -2315,4 +2320,122 @@ const std::vector<Row>& ToolingWindowRows() {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowRows()),
+                         RowName);
+
+// ------------------------------------- the tooling window's order and keys
+// The tooling window's commands that move its records about or bring a
+// drawing in: Insert, Chain, the step-back key, the pop-up menu's tooling,
+// the corners after the first and the choice of a stored tooling.
+
+namespace {
+
+// A click of the left button on the window's canvas at (x, y) of its drawing.
+void ClickToolingCanvas(double x, double y) {
+  CanvasMouseDown(ToolingSession, 1, 0, x, y);
+  CanvasMouseUp(ToolingSession, 1, 0, x, y);
+}
+
+// The Insert dialog, once up, given the line at (30, 0) (record 4) as the
+// place and its Ok pressed; false when it is not up.
+bool InsertBeforeTheLine() {
+  platform::Form* form = LoadedForm("ITInsertForm");
+  if (form == nullptr) return false;
+  ClickToolingCanvas(30, 0);
+  if (ToolingSession.TargetEntity != 4) {
+    ADD_FAILURE() << "the click picked no insertion point: " << ToolingSession.TargetEntity;
+    return false;
+  }
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  return true;
+}
+
+// The window's key `key` with nothing else held, as its keyboard gives it.
+bool PressToolingKey(int key) {
+  platform::PressKey(IToolingForm(), key);
+  return true;
+}
+
+// A line from the end of the line profile (record 4) to (40, 20), after the
+// punch and the pattern: what Chain brings up behind the line.
+void ToolingLinesToChain(FailedWrites& t) {
+  OpenToolingWindow(t, {camtest::Line(20, 0, 40, 0), camtest::Punch(30, 30), camtest::Line(40, 0, 40, 20)});
+}
+
+// "Hits" stored for the shape, the window opened again on it with a hit
+// more: choosing "Hits" from the list brings the stored drawing in.
+void StoredToolingToChoose(FailedWrites& t) {
+  ToolingToStore(t);
+  ASSERT_TRUE(StoreAs("Hits"));
+  OpenToolingWindow(t, {camtest::Punch(-5, 0)}, /*again=*/true);
+  t.Dialogs().messages.clear();
+}
+
+bool ChooseStoredTooling(const char* description) {
+  platform::ComboBox& combo = *IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+  for (int i = 0; i < combo.ListCount(); ++i) {
+    if (combo.List(i) != description) continue;
+    // Shown already (the opening brought the newest in): chosen again.
+    combo.SetListIndex(-1);
+    combo.SetListIndex(i);
+    return true;
+  }
+  ADD_FAILURE() << description << " is not in the list";
+  return false;
+}
+
+const std::vector<Row>& ToolingWindowOrderRows() {
+  static const std::vector<Row> rows = {
+      CornerInToolingWindow("tooling window: fillet a corner", 2, "3"),
+      CornerInToolingWindow("tooling window: loop a corner", 3, "2"),
+      {"tooling window: insert the marked",
+       [](FailedWrites& t) {
+         ToolingLinesAndPunch(t);
+         MarkToolingRecord(6);
+       },
+       [](FailedWrites&) { return ChooseInToolingWindow("TransInsertItem") && InsertBeforeTheLine(); }, "Disk Error !",
+       CloseToolingWindow},
+      {"tooling window: pop-up insert", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PickInToolingWindow(6, "PUInsertItem") && InsertBeforeTheLine(); }, "Disk Error !",
+       CloseToolingWindow},
+      {"tooling window: pop-up chain", ToolingLinesToChain,
+       [](FailedWrites&) {
+         // The chain is shown until its dialog's Ok.
+         platform::Form& shown = ChainForm();
+         testsupport::WhenShown(shown, [&shown] { shown.Get<platform::CommandButton>("InptOk")->Press(); });
+         return PickInToolingWindow(4, "PUChainItem");
+       },
+       "Disk Error !", CloseToolingWindow},
+      {"tooling window: pop-up tooling", ToolingLinesAndPunch,
+       [](FailedWrites&) { return AnsweringToolingDialogs([] { return PickInToolingWindow(6, "PUToolItem"); }); },
+       "Disk Error !", CloseToolingWindow},
+      {"tooling window: lead in and out of a line", ToolingLinesAndPunch,
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("LeadItem")) return false;
+         platform::Form* form = LoadedForm("LeadForm");
+         if (form == nullptr) return false;
+         ClickToolingCanvas(20, 0);  // the start of the line (record 4)
+         form->Get<platform::CommandButton>("LeadOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
+      {"tooling window: line pattern from punches",
+       [](FailedWrites& t) {
+         OpenToolingWindow(t, {camtest::Punch(10, -40), camtest::Punch(20, -40), camtest::Punch(30, -40)});
+       },
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("CreatePatternItem", 1)) return false;
+         platform::Form* form = LoadedForm("ITCreateCycleForm");
+         if (form == nullptr) return false;
+         for (const double x : {10.0, 20.0, 30.0}) ClickToolingCanvas(x, -40);
+         form->Get<platform::CommandButton>("InptOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowOrderRows()),
                          RowName);
