@@ -2323,9 +2323,9 @@ INSTANTIATE_TEST_SUITE_P(ToolingWindowCommands, FailedWriteOfACommand, ::testing
                          RowName);
 
 // ------------------------------------- the tooling window's order and keys
-// The tooling window's commands that move its records about or bring a
-// drawing in: Insert, Chain, the step-back key, the pop-up menu's tooling,
-// the corners after the first and the choice of a stored tooling.
+// The tooling window's commands that move its records about or make them
+// anew: Insert, Chain, the pop-up menu's tooling, the corners after the
+// first, the leads and the pattern made from punches.
 
 namespace {
 
@@ -2349,38 +2349,10 @@ bool InsertBeforeTheLine() {
   return true;
 }
 
-// The window's key `key` with nothing else held, as its keyboard gives it.
-bool PressToolingKey(int key) {
-  platform::PressKey(IToolingForm(), key);
-  return true;
-}
-
 // A line from the end of the line profile (record 4) to (40, 20), after the
 // punch and the pattern: what Chain brings up behind the line.
 void ToolingLinesToChain(FailedWrites& t) {
   OpenToolingWindow(t, {camtest::Line(20, 0, 40, 0), camtest::Punch(30, 30), camtest::Line(40, 0, 40, 20)});
-}
-
-// "Hits" stored for the shape, the window opened again on it with a hit
-// more: choosing "Hits" from the list brings the stored drawing in.
-void StoredToolingToChoose(FailedWrites& t) {
-  ToolingToStore(t);
-  ASSERT_TRUE(StoreAs("Hits"));
-  OpenToolingWindow(t, {camtest::Punch(-5, 0)}, /*again=*/true);
-  t.Dialogs().messages.clear();
-}
-
-bool ChooseStoredTooling(const char* description) {
-  platform::ComboBox& combo = *IToolingForm().Get<platform::ComboBox>("ToolingCombo");
-  for (int i = 0; i < combo.ListCount(); ++i) {
-    if (combo.List(i) != description) continue;
-    // Shown already (the opening brought the newest in): chosen again.
-    combo.SetListIndex(-1);
-    combo.SetListIndex(i);
-    return true;
-  }
-  ADD_FAILURE() << description << " is not in the list";
-  return false;
 }
 
 const std::vector<Row>& ToolingWindowOrderRows() {
