@@ -68,6 +68,9 @@ struct Row {
   // The dialog is closed before the checks: a command whose dialog's
   // opening changes the drawing (the Multi Part layout) is judged whole.
   bool CheckAfterClose = false;
+  // The shape library is judged too (a command of the main window that
+  // stores a shape there).
+  bool JudgesLibrary = false;
 };
 
 // Whether the window of a session was closed (only the tooling window
@@ -321,9 +324,10 @@ void FailedWrites::RunRow(const Row& row) {
     const std::vector<std::string> texts = dialogs.Texts();
     ExpectCountsAgreeWithTheFile();
     EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
-    // The shape library is judged for the tooling window's commands: its
-    // store writes toolings there, and nothing else of it may.
-    const bool libraryJudged = Watched().Window == CanvasWindow::Tooling;
+    // The shape library is judged for the tooling window's commands (its
+    // store writes toolings there, and nothing else of it may) and for the
+    // rows that ask for it.
+    const bool libraryJudged = Watched().Window == CanvasWindow::Tooling || row.JudgesLibrary;
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
     if (WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
@@ -1063,7 +1067,7 @@ void DefinedShape(FailedWrites& t);
 // Define Custom Shape of a marked triangle: the shape named in its dialog,
 // and Ok.
 Row DefineShape() {
-  return {"define a custom shape",
+  Row row{"define a custom shape",
           [](FailedWrites& t) {
             t.Add(camtest::Line(300, 100, 340, 100));
             t.Add(camtest::Line(340, 100, 300, 120));
@@ -1098,6 +1102,8 @@ Row DefineShape() {
             return chosen;
           },
           "Disk Error !", CloseDialogsLeftOpen};
+  row.JudgesLibrary = true;
+  return row;
 }
 
 // An end point arc: the dialog's Ok offers two arcs, and a click on the
