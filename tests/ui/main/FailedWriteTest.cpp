@@ -1846,6 +1846,31 @@ INSTANTIATE_TEST_SUITE_P(PunchAndPatternTooling, FailedWriteOfACommand, ::testin
                          RowName);
 INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(CustomShapeRows()), RowName);
 
+// ------------------------------------------------- more main window
+// The main window's other writing commands: New Drawing over a drawing not
+// saved, the Modify menu's splits of every shape, the sheet and settings
+// dialogs, the sorts, and the canvas commands.
+
+namespace {
+
+void AnswerNo(FailedWrites& t) { t.Dialogs().answers.push_back(platform::AnswerNo); }
+
+const std::vector<Row>& MoreMainWindowRows() {
+  static const std::vector<Row> rows = {
+      {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
+       [](FailedWrites& t) { return t.Choose("ClearItem"); }},
+      Marked("split all shapes", "SplitShapesItem", 3),
+      {"split all custom shapes", [](FailedWrites& t) { DefinedShape(t); t.Yes(); },
+       [](FailedWrites& t) { return t.Choose("SplitShapesItem", 2); }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MoreMainWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(MoreMainWindowRows()),
+                         RowName);
+
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
 
