@@ -224,7 +224,9 @@ void InsertDialog::Ok() {
     atEnd = true;
   }
   if (!WriteRewrite(s, rewrite)) {
-    // Not written (a full disk, said already): the drawing as it was.
+    // Not written (a full disk, said already): the drawing as it was, and
+    // its checkpoint gone with the change.
+    DiscardUndoState(s);
     SessionRedraw(s, -1);
     Busy(false);
     form.Unload();

@@ -317,7 +317,12 @@ void FailedWrites::RunRow(const Row& row) {
       reached = fail.Reached();
       failed = fail.Failed();
     }
-    if (!reached) break;
+    if (!reached) {
+      // What the last run left open (a dialog that stays for the next
+      // command) is closed before the next row.
+      if (row.Close) row.Close(*this);
+      break;
+    }
     SCOPED_TRACE("the failed write: " + failed);
     if (row.CheckAfterClose && row.Close) row.Close(*this);
     const State after = Now();
@@ -779,6 +784,7 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 #include "platform/Application.h"
 #include "platform/Testing.h"
 #include "canvas/CandidateArcs.h"
+#include "canvas/CanvasMouse.h"
 #include "canvas/SelectArc.h"
 #include "edit/Transform.h"
 #include "workfiles/CommandCodes.h"
@@ -1855,6 +1861,71 @@ namespace {
 
 void AnswerNo(FailedWrites& t) { t.Dialogs().answers.push_back(platform::AnswerNo); }
 
+// Clicks on the canvas at drawing points.
+void ClickAt(const std::vector<core::PointXY>& clicks) {
+  for (const core::PointXY& p : clicks) {
+    double x = p.X, y = p.Y;
+    CanvasMouseDown(MainSession, 1, 0, x, y);
+  }
+}
+
+// Two lines meeting at a right angle at (100, 0) and a punch.
+void Corner(FailedWrites& t) {
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Line(100, 0, 100, 100));
+  t.Add(camtest::Punch(300, 300));
+}
+
+// A corner of the Corner Modifications dialog (its value as remembered)
+// clicked at the corner of Corner's lines; the dialog stays for the next.
+Row CornerClicked(const char* why, int option) {
+  return {why, Corner,
+          [option](FailedWrites& t) {
+            if (!t.Choose("CornerItem", option) || LoadedForm("CornerForm") == nullptr) return false;
+            ClickAt({{99, 1}});
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Trim / Extend of the option `option` over `profiles`, clicked at `clicks`.
+Row TrimClicked(const char* why, int option, std::vector<core::EntityRecord> profiles,
+                std::vector<core::PointXY> clicks) {
+  return {why,
+          [profiles](FailedWrites& t) {
+            for (const core::EntityRecord& r : profiles) t.Add(r);
+          },
+          [option, clicks](FailedWrites& t) {
+            if (!t.Choose("TrimItem")) return false;
+            platform::Form* form = LoadedForm("TrimForm");
+            if (form == nullptr) return false;
+            form->Get<platform::ComboBox>("TrimList")->SetListIndex(option);
+            ClickAt(clicks);
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The Insert dialog (opened by `open`) with the record `target` picked as
+// the one to insert before, and Ok.
+bool InsertBefore(std::int32_t target) {
+  platform::Form* form = LoadedForm("InsertForm");
+  if (form == nullptr) return false;
+  MainSession.TargetEntity = target;
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  return true;
+}
+
+// A punch tooled with the round punch of a station that takes shapes.
+core::EntityRecord TooledPunch(float x, float y) {
+  core::EntityRecord r = camtest::Punch(x, y);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "A";
+  r.Tool.StationType = 20;
+  r.Tool.Sizes[1] = 10;
+  return r;
+}
+
 const std::vector<Row>& MoreMainWindowRows() {
   static const std::vector<Row> rows = {
       {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
@@ -1862,6 +1933,38 @@ const std::vector<Row>& MoreMainWindowRows() {
       Marked("split all shapes", "SplitShapesItem", 3),
       {"split all custom shapes", [](FailedWrites& t) { DefinedShape(t); t.Yes(); },
        [](FailedWrites& t) { return t.Choose("SplitShapesItem", 2); }},
+      CornerClicked("chamfer a corner", 1),
+      CornerClicked("fillet a corner", 2),
+      TrimClicked("trim a line at a boundary", 1, {camtest::Line(0, 100, 200, 100), camtest::Line(100, 50, 100, 150)},
+                  {{50, 100}, {100, 120}}),
+      TrimClicked("trim two lines to each other", 2,
+                  {camtest::Line(100, 100, 140, 100), camtest::Line(150, 110, 150, 200)}, {{120, 100}, {150, 150}}),
+      {"insert the marked before a record",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Add(camtest::Punch(400, 300));
+         t.Mark(5);
+         t.Mark(6);
+       },
+       [](FailedWrites& t) { return t.Choose("TransInsertItem") && InsertBefore(3); }, "Disk Error !",
+       CloseDialogsLeftOpen},
+      {"pop-up insert past a line attached to a bend",
+       [](FailedWrites& t) {
+         AttachedBend(t);
+         t.Add(camtest::Punch(300, 50));
+       },
+       [](FailedWrites& t) { return t.Pick(5, "PUInsertItem") && InsertBefore(4); }, "Disk Error !",
+       CloseDialogsLeftOpen},
+      {"pop-up reverse of a grid pattern in X", Holding(GridPattern(500, 100)),
+       [](FailedWrites& t) { return t.Pick(3, "PUReverseXYItem", 1); }},
+      {"pop-up outside compensation of a rectangle", Holding(Rectangle(400, 200)),
+       [](FailedWrites& t) { return t.Pick(3, "PUCompItem", 6); }},
+      {"pop-up shape of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+       },
+       [](FailedWrites& t) { return t.Pick(3, "PUShapeItem"); }},
   };
   return rows;
 }
