@@ -1857,6 +1857,8 @@ INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesI
 // saved, the Modify menu's splits of every shape, the sheet and settings
 // dialogs, the sorts, and the canvas commands.
 
+#include "machine/MachineForms.h"
+
 namespace {
 
 void AnswerNo(FailedWrites& t) { t.Dialogs().answers.push_back(platform::AnswerNo); }
@@ -1926,6 +1928,34 @@ core::EntityRecord TooledPunch(float x, float y) {
   return r;
 }
 
+// Sheet / Part Size: the sheet's X typed into its modal dialog, and Ok; a
+// dialog a failed Ok keeps is cancelled.
+Row SheetSize() {
+  return {"sheet size", LinesAndPunch, [](FailedWrites& t) {
+            platform::Form& form = SheetDialogForm();
+            testsupport::WhenShown(form, [&form] {
+              platform::ComboBox& x = *form.Get<platform::ComboBox>("SizeCombo", 1);
+              x.SetFocus();
+              x.SelectAllText();
+              platform::TypeText(x, "1500");
+              form.Get<platform::CommandButton>("SheetOk")->Press();
+              if (form.Loaded()) form.Get<platform::CommandButton>("SheetCncl")->Press();
+            });
+            return t.Choose("SheetItem", 1);
+          }};
+}
+
+// Re-Order: the punch at (300, 300) clicked as the first record, and Ok.
+Row Reorder() {
+  return {"re-order a punch first", LinesAndPunch,
+          [](FailedWrites& t) {
+            if (!t.Choose("ReorderItem") || LoadedForm("ReorderForm") == nullptr) return false;
+            ClickAt({{300, 300}});
+            return FillAndOk("ReorderForm", [](platform::Form&) {});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& MoreMainWindowRows() {
   static const std::vector<Row> rows = {
       {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
@@ -1965,6 +1995,9 @@ const std::vector<Row>& MoreMainWindowRows() {
          Holding(TooledPunch(200, 200))(t);
        },
        [](FailedWrites& t) { return t.Pick(3, "PUShapeItem"); }},
+      SheetSize(),
+      NewIn("datum offset", "SheetItem", 2, "OffsetForm", {{1, "10"}, {2, "20"}}),
+      Reorder(),
   };
   return rows;
 }
