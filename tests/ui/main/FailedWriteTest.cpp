@@ -1956,6 +1956,27 @@ Row Reorder() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// The pop-up menu's item on record `picked`, the button `ok` of the dialog
+// `formName` pressed once it is up (a dialog a failed Ok leaves open is
+// closed by its close box).
+Row PickedAnsweredIn(const char* why, std::function<void(FailedWrites&)> prepare, std::int32_t picked,
+                     const char* item, int index, const char* formName, const char* ok) {
+  return {why, std::move(prepare), [picked, item, index, formName, ok](FailedWrites& t) {
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over, formName, ok] {
+              if (*over) return;
+              platform::Form* form = LoadedForm(formName);
+              if (form == nullptr) return;
+              form->Get<platform::CommandButton>(ok)->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = t.Pick(picked, item, index);
+            *over = true;
+            return chosen;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& MoreMainWindowRows() {
   static const std::vector<Row> rows = {
       {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
@@ -1998,6 +2019,7 @@ const std::vector<Row>& MoreMainWindowRows() {
       SheetSize(),
       NewIn("datum offset", "SheetItem", 2, "OffsetForm", {{1, "10"}, {2, "20"}}),
       Reorder(),
+      PickedAnsweredIn("pop-up segment of a line", LinesAndPunch, 3, "PUSplitItem", 2, "SegmentForm", "InptOk"),
   };
   return rows;
 }
