@@ -1858,6 +1858,7 @@ INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesI
 // dialogs, the sorts, and the canvas commands.
 
 #include "machine/MachineForms.h"
+#include "platform/Canvas.h"
 
 namespace {
 
@@ -2020,6 +2021,19 @@ const std::vector<Row>& MoreMainWindowRows() {
       NewIn("datum offset", "SheetItem", 2, "OffsetForm", {{1, "10"}, {2, "20"}}),
       Reorder(),
       PickedAnsweredIn("pop-up segment of a line", LinesAndPunch, 3, "PUSplitItem", 2, "SegmentForm", "InptOk"),
+      {"step back the last record with Delete", LinesAndPunch, [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), platform::KeyDelete, 0);
+         return true;
+       }},
+      {"bring a stepped-back record back with Insert",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         platform::PressKey(CamCanvas(), platform::KeyDelete, 0);
+       },
+       [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), platform::KeyInsert, 0);
+         return true;
+       }},
   };
   return rows;
 }
@@ -2080,6 +2094,7 @@ INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::Values
 #include "itool/ToolingFrame.h"
 #include "itool/ToolingWindow.h"
 #include "machine/MachineForms.h"
+#include "platform/Canvas.h"
 
 namespace {
 
