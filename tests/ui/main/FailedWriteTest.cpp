@@ -1957,23 +1957,29 @@ Row Reorder() {
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// Runs `open` with the button `ok` of the dialog `formName` pressed once it
+// is up; a dialog a failed Ok leaves open is closed by its close box.
+bool WithOkPressed(const char* formName, const char* ok, const std::function<bool()>& open) {
+  auto over = std::make_shared<bool>(false);
+  platform::CallLater(0, [over, formName, ok] {
+    if (*over) return;
+    platform::Form* form = LoadedForm(formName);
+    if (form == nullptr) return;
+    form->Get<platform::CommandButton>(ok)->Press();
+    if (form->Loaded()) platform::CloseByUser(*form);
+  });
+  const bool opened = open();
+  *over = true;
+  return opened;
+}
+
 // The pop-up menu's item on record `picked`, the button `ok` of the dialog
-// `formName` pressed once it is up (a dialog a failed Ok leaves open is
-// closed by its close box).
+// `formName` pressed once it is up.
 Row PickedAnsweredIn(const char* why, std::function<void(FailedWrites&)> prepare, std::int32_t picked,
                      const char* item, int index, const char* formName, const char* ok) {
-  return {why, std::move(prepare), [picked, item, index, formName, ok](FailedWrites& t) {
-            auto over = std::make_shared<bool>(false);
-            platform::CallLater(0, [over, formName, ok] {
-              if (*over) return;
-              platform::Form* form = LoadedForm(formName);
-              if (form == nullptr) return;
-              form->Get<platform::CommandButton>(ok)->Press();
-              if (form->Loaded()) platform::CloseByUser(*form);
-            });
-            const bool chosen = t.Pick(picked, item, index);
-            *over = true;
-            return chosen;
+  return {why, std::move(prepare),
+          [picked, item, index, formName, ok](FailedWrites& t) {
+            return WithOkPressed(formName, ok, [&t, picked, item, index] { return t.Pick(picked, item, index); });
           },
           "Disk Error !", CloseDialogsLeftOpen};
 }
@@ -2052,17 +2058,7 @@ namespace {
 // once it is up; a dialog a failed Ok leaves open is closed by its close
 // box.
 bool AnsweredIn(FailedWrites& t, const char* item, int index, const char* formName, const char* ok) {
-  auto over = std::make_shared<bool>(false);
-  platform::CallLater(0, [over, formName, ok] {
-    if (*over) return;
-    platform::Form* form = LoadedForm(formName);
-    if (form == nullptr) return;
-    form->Get<platform::CommandButton>(ok)->Press();
-    if (form->Loaded()) platform::CloseByUser(*form);
-  });
-  const bool chosen = t.Choose(item, index);
-  *over = true;
-  return chosen;
+  return WithOkPressed(formName, ok, [&t, item, index] { return t.Choose(item, index); });
 }
 
 Row SegmentMarked() {
