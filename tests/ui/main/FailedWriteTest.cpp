@@ -433,15 +433,20 @@ void EverythingMarked(FailedWrites& t) {
 // The same, its two punches tooled with a round punch of a station that
 // takes shapes (what Remove Tooling takes off and Punches to Shapes turns
 // into shapes).
+// Tools a punch with a round punch of a station that takes shapes.
+void ToolWithRoundPunch(core::EntityRecord& r) {
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "A";
+  r.Tool.StationType = 20;
+  r.Tool.Sizes[1] = 10;
+}
+
 void EverythingMarkedAndTooled(FailedWrites& t) {
   EverythingMarked(t);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r = t.Record(n);
     if (r.Type != core::TypePunch || r.MarkFlag == 0) continue;
-    r.Tool.Tooled = -1;
-    r.Tool.Letter = "A";
-    r.Tool.StationType = 20;
-    r.Tool.Sizes[1] = 10;
+    ToolWithRoundPunch(r);
     t.Put(n, r);
   }
   View.UseAssociativeTooling = 0;
@@ -1922,10 +1927,7 @@ bool InsertBefore(std::int32_t target) {
 // A punch tooled with the round punch of a station that takes shapes.
 core::EntityRecord TooledPunch(float x, float y) {
   core::EntityRecord r = camtest::Punch(x, y);
-  r.Tool.Tooled = -1;
-  r.Tool.Letter = "A";
-  r.Tool.StationType = 20;
-  r.Tool.Sizes[1] = 10;
+  ToolWithRoundPunch(r);
   return r;
 }
 
