@@ -550,12 +550,17 @@ class CreateCycleDialog {
       return;
     }
     bool written = true;
+    const workfiles::RecordStore& store = s_.Window == CanvasWindow::Tooling ? WorkFiles.ITool : WorkFiles.Main;
+    const unsigned long failedBefore = store.FailedWrites();
     if (creating != nullptr) {
       Prompt().SetCaption(creating);
       // False also for an invalid pattern (said): no restore copy is made
       // of a drawing that did not change.
       written = MakePatternFromPunches(s_);
     }
+    // A pattern that could not be written ("Disk Error !" said) leaves the
+    // drawing as it was, and no checkpoint of a change that never stood.
+    if (!written && store.FailedWrites() != failedBefore) DiscardUndoState(s_);
     if (s_.Window == CanvasWindow::Main && written) SaveRestoreCopy();
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     form_.Unload();

@@ -1986,6 +1986,22 @@ Row PickedAnsweredIn(const char* why, std::function<void(FailedWrites&)> prepare
           "Disk Error !", CloseDialogsLeftOpen};
 }
 
+// Create Line Pattern: four like tooled punches in a row, the first, the
+// second and the last clicked, and Ok.
+Row CreateLinePattern() {
+  return {"create a line pattern from punches",
+          [](FailedWrites& t) {
+            View.UseAssociativeTooling = 0;
+            for (float x : {100.0f, 120.0f, 140.0f, 160.0f}) t.Add(TooledPunch(x, 100));
+          },
+          [](FailedWrites& t) {
+            if (!t.Choose("CreatePatternItem", 1)) return false;
+            ClickAt({{100, 100}, {120, 100}, {160, 100}});
+            return FillAndOk("CreateCycleForm", [](platform::Form&) {});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
 const std::vector<Row>& MoreMainWindowRows() {
   static const std::vector<Row> rows = {
       {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
@@ -2029,6 +2045,7 @@ const std::vector<Row>& MoreMainWindowRows() {
       NewIn("datum offset", "SheetItem", 2, "OffsetForm", {{1, "10"}, {2, "20"}}),
       Reorder(),
       PickedAnsweredIn("pop-up segment of a line", LinesAndPunch, 3, "PUSplitItem", 2, "SegmentForm", "InptOk"),
+      CreateLinePattern(),
       {"step back the last record with Delete", LinesAndPunch, [](FailedWrites&) {
          platform::PressKey(CamCanvas(), platform::KeyDelete, 0);
          return true;
