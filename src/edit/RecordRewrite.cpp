@@ -1,12 +1,17 @@
 #include "edit/RecordRewrite.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/EntityRecord.h"
 #include "platform/Files.h"
 #include "platform/Slices.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/BendLinks.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -50,8 +55,45 @@ void EncodeRewrite(const std::vector<core::EntityRecord>& records, Bytes& bytes)
   });
 }
 
+// The bend association files of a drawing as they were before a rewrite
+// renumbered them, by path.
+using KeptBendFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Renumbers the bend associations of a drawing that carries them ahead of
+// its records: false, the files as they were, when one could not be
+// rewritten. What they were is kept in `kept` for a record write that
+// fails after.
+bool RenumberBendsFirst(EditSession& s, const RecordRewrite& rewrite, KeptBendFiles& kept) {
+  if (!s.CarriesDrawing || rewrite.Renumbering.Empty()) return true;
+  for (const std::string& path : workfiles::BendLinkFiles(WorkStemOf(s))) {
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    kept.emplace_back(path, bytes.str());
+  }
+  return workfiles::RenumberBendLinks(WorkStemOf(s), rewrite.Renumbering);
+}
+
+// Gives the bend association files back what they held before the rewrite.
+void PutBendFilesBack(const KeptBendFiles& kept) {
+  for (const auto& [path, bytes] : kept) {
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    std::ostringstream now;
+    now << in.rdbuf();
+    if (now.str() != bytes) platform::ReplaceFile(path, bytes);
+  }
+}
+
+// A rewrite that could not be written whole (a full disk): the sheet scan,
+// which went over the rewrite's records, is taken again from the drawing,
+// the bend files are put back, and it is said.
+void Unwritten(EditSession& s, const KeptBendFiles& kept) {
+  PutBendFilesBack(kept);
+  if (&s == &MainSession) ResetSheetScan();
+  workfiles::ReportDiskError();
+}
+
 void Finish(EditSession& s, RecordRewrite& rewrite) {
-  if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), rewrite.Renumbering);
   const auto count = static_cast<std::int32_t>(rewrite.Records.size());
   s.RecordCount = count;
   s.StoredRecordCount = count;
@@ -65,9 +107,9 @@ bool WriteRewrite(EditSession& s, RecordRewrite& rewrite) {
   EncodeRewrite(rewrite.Records, bytes);
   // A rewrite that cannot be written (a full disk) leaves the file, the
   // counts and the bend associations as they were, and says so.
-  if (!workfiles::ReplaceRecords(WorkFileOf(s), 1, bytes, /*cut=*/true)) {
-    if (&s == &MainSession) ResetSheetScan();
-    workfiles::ReportDiskError();
+  KeptBendFiles kept;
+  if (!RenumberBendsFirst(s, rewrite, kept) || !workfiles::ReplaceRecords(WorkFileOf(s), 1, bytes, /*cut=*/true)) {
+    Unwritten(s, kept);
     return false;
   }
   Finish(s, rewrite);
@@ -89,11 +131,10 @@ bool ReplaceWithRewrite(EditSession& s, RecordRewrite& rewrite) {
   EncodeRewrite(rewrite.Records, bytes);
   // The work file replaced in one step and opened anew, so that reads and
   // writes reach the new file; the store keeps the bytes as written.
-  if (!WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) {
-    // The sheet scan went over the rewrite's records: it is taken again
-    // from the drawing, which stays as it was.
-    if (&s == &MainSession) ResetSheetScan();
-    workfiles::ReportDiskError();
+  KeptBendFiles kept;
+  if (!RenumberBendsFirst(s, rewrite, kept) || !WorkFileOf(s).ReplaceContent(bytes.data(), bytes.Size)) {
+    // The drawing stays as it was.
+    Unwritten(s, kept);
     return false;
   }
   Finish(s, rewrite);

@@ -547,6 +547,16 @@ void ReorderDialog::Ok() {
     // A new order that could not be written (a full disk, said already)
     // leaves the drawing as it was, shown again.
     const bool written = WriteRewrite(s, rewrite);
+    if (!written) {
+      // The dialog ends as Cancel ends it: the drawing as it was, its
+      // checkpoint gone with the change and nothing left marked.
+      if (!OpeningRewrote) DiscardUndoState(s);
+      SessionRedraw(s, -1);
+      if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+      SetBusy(false);
+      Cancel();
+      return;
+    }
     for (std::int32_t n = 2; written && n <= s.RecordCount; ++n) {
       EntityRecord r = Read(s, n);
       if (r.MarkFlag == 0) continue;

@@ -516,6 +516,22 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads)
   return fit;
 }
 
+bool ReplaceWithNewDrawing(const std::string& materialName) {
+  // The empty drawing is written aside first, as an import of nothing: a
+  // write that fails leaves the drawing, its undo and its restore copy.
+  KeptDrawing kept = KeepDrawing();
+  std::vector<EntityRecord> none;
+  if (!WriteImportAside(none, NewHeaderRecord(), false, 1)) {
+    WorkFiles.Main.Close();
+    DeleteImportFiles();
+    workfiles::OpenMainWorkFile();
+    workfiles::ReportDiskError();
+    return false;
+  }
+  const EntityRecord header = workfiles::CheckpointHeader(MainSession, NewDrawingState(materialName));
+  return TakeOverImport(header, false, kept, nullptr);
+}
+
 bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor, unsigned threads) {
   Drawing.ImportPath = folder;
   const std::string path = folder + fileName;

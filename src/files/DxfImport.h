@@ -41,6 +41,13 @@ platform::Form& ImportForm();
 bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor,
                    unsigned threads = 0);
 
+// New Drawing: an empty drawing of the material named (empty: the drawing
+// defaults') takes the drawing's place as an import does, with its restore
+// copy, the undo and redo generations gone. False when a write failed
+// ("Disk Error !" said once): the drawing, its files and its state are then
+// as they were.
+bool ReplaceWithNewDrawing(const std::string& materialName);
+
 // The sheet size an import gets and the shift that brings its box to the
 // origin; the box starts from the first record's.
 struct ImportFit {

@@ -556,15 +556,19 @@ class CreateCycleDialog {
       return;
     }
     bool written = true;
+    const workfiles::RecordStore& store = s_.Window == CanvasWindow::Tooling ? WorkFiles.ITool : WorkFiles.Main;
+    const unsigned long failedBefore = store.FailedWrites();
     if (creating != nullptr) {
       Prompt().SetCaption(creating);
       // False also for an invalid pattern (said): no restore copy is made
       // of a drawing that did not change.
       written = MakePatternFromPunches(s_);
     }
-    // No pattern made in the tooling drawing (invalid, or not written: said
-    // either way): its checkpoint goes again, as the change it guards.
-    if (!written && s_.Window == CanvasWindow::Tooling) DiscardUndoState(s_);
+    // No pattern made (not written, "Disk Error !" said; or, in the tooling
+    // drawing, invalid too): its checkpoint goes again, as the change it
+    // guards.
+    if (!written && (s_.Window == CanvasWindow::Tooling || store.FailedWrites() != failedBefore))
+      DiscardUndoState(s_);
     if (s_.Window == CanvasWindow::Main && written) SaveRestoreCopy();
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     EditSession& s = s_;

@@ -121,10 +121,12 @@ void CompensationClick(platform::Form& f, DialogState& st) {
 
 enum class Stored { Yes, Cancelled, Failed };
 
-// Stores the outline of DrawShapeFile as custom shape `name`: Cancelled
-// when the user cancelled at the question, Failed when a file of the shape
-// could not be written (a full disk).
-Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header) {
+// Stores the outline of DrawShapeFile as custom shape `name`, with its
+// picture: Cancelled when the user cancelled at the question, Failed when a
+// file of the shape could not be written (a full disk), the library then
+// as it was. What the store wrote is noted in `change`, so that a drawing
+// change that fails after it can take the shape back.
+Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header, LibraryChange& change) {
   OutlineDrawing d;
   if (!ReadShapeFile(d)) return Stored::Failed;
   d.Header.Text = name;
@@ -146,17 +148,27 @@ Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecor
   if (answer == platform::AnswerCancel) return Stored::Cancelled;
   const std::string folder = Machine.CustomShapeDir + name + "\\";
   const std::string level = folder + LibraryLevel() + "\\";
-  bool written = true;
-  if (answer == platform::AnswerYes) {
-    written = platform::MakeFolder(folder) && CopyLibraryFile(Work.DrawShapeFile, folder + "0.drw") &&
-              platform::MakeFolder(level) && CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
-  } else {
-    comp = static_cast<std::int16_t>(ReadLibraryHeaderField(folder + "0.drw", 4));
-    written = platform::MakeFolder(level) && CopyLibraryFile(folder + "0.drw", level + "0.drw");
+  const std::string drawing = folder + "0.drw";
+  const std::string list = level + "Tooling.lkp";
+  bool written = change.Note(drawing) && change.Note(folder + "0.bmp") && change.Note(level + "0.drw") &&
+                 change.Note(list);
+  if (written && answer == platform::AnswerYes) {
+    written = change.MakeFolder(folder) && CopyLibraryFile(Work.DrawShapeFile, drawing) &&
+              change.MakeFolder(level) && CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
+  } else if (written) {
+    comp = static_cast<std::int16_t>(ReadLibraryHeaderField(drawing, 4));
+    written = change.MakeFolder(level) && CopyLibraryFile(drawing, level + "0.drw");
   }
-  written = written && EnsureToolingList(level + "Tooling.lkp");
+  written = written && EnsureToolingList(list) && MakeShapePreview(drawing);
+  if (!written) change.Undo();
   ForgetShapeLibraryFolders();
   return written ? Stored::Yes : Stored::Failed;
+}
+
+// Takes back a shape stored for a drawing change that failed.
+void TakeBackShape(LibraryChange& change) {
+  change.Undo();
+  ForgetShapeLibraryFolders();
 }
 
 void Ok(platform::Form& f, DialogState& st) {
@@ -170,7 +182,8 @@ void Ok(platform::Form& f, DialogState& st) {
   }
   std::int16_t comp = ChosenCompensation(f);
   EntityRecord header;
-  const Stored stored = StoreCustomShape(name, comp, header);
+  LibraryChange change;
+  const Stored stored = StoreCustomShape(name, comp, header, change);
   if (stored == Stored::Failed && st.Automatic) {
     // The search cannot give the outline the shape asked for: it stops,
     // and its run changes nothing (the run says "Disk Error !").
@@ -191,18 +204,24 @@ void Ok(platform::Form& f, DialogState& st) {
   } else {
     // Without its checkpoint, or with records that could not be written
     // ("Disk Error !" said either way), the drawing stays as it was and so
-    // does the dialog.
+    // does the dialog; so does the library, the shape taken back.
     SaveUndoState(-1);
-    if (!workfiles::LastSaveSucceeded()) return;
+    if (!workfiles::LastSaveSucceeded()) {
+      TakeBackShape(change);
+      return;
+    }
     if (!ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp, st.OutlineRecords)) {
       DiscardUndoState(MainSession);
+      TakeBackShape(change);
       return;
     }
     SaveRestoreCopy();
-    if (!workfiles::LastSaveSucceeded()) return;  // taken back, said
+    if (!workfiles::LastSaveSucceeded()) {  // taken back, said
+      TakeBackShape(change);
+      return;
+    }
     Drawing.DrawingSaved = 0;
   }
-  MakeShapePreview(Machine.CustomShapeDir + name + "\\0.drw");
   f.Unload();
 }
 

@@ -24,6 +24,57 @@ bool CopyLibraryFile(const std::string& from, const std::string& to) {
   return platform::ReplaceFile(to, bytes.str());
 }
 
+bool LibraryChange::MakeFolder(const std::string& path) {
+  // The parents a new folder needs are made with it: each missing one is
+  // noted, outermost first, so that the undo removes them innermost first.
+  std::vector<std::string> missing;
+  std::string at = path;
+  while (!at.empty() && (at.back() == '\\' || at.back() == '/')) at.pop_back();
+  while (!at.empty() && !platform::FolderExists(at)) {
+    missing.push_back(at);
+    const std::size_t cut = at.find_last_of("\\/");
+    if (cut == std::string::npos) break;
+    at.resize(cut);
+  }
+  const bool made = platform::MakeFolder(path);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (platform::FolderExists(*it)) folders_.push_back(*it);
+  return made;
+}
+
+bool LibraryChange::Note(const std::string& path) {
+  for (const auto& file : files_)
+    if (file.first == path) return true;
+  if (!platform::FileExists(path)) {
+    files_.emplace_back(path, std::nullopt);
+    return true;
+  }
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  files_.emplace_back(path, bytes.str());
+  return true;
+}
+
+void LibraryChange::Undo() {
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+    if (it->second)
+      platform::ReplaceFile(it->first, *it->second);
+    else
+      platform::DeleteFile(it->first);
+  }
+  if (!folders_.empty()) {
+    // A removed file leaves its folder on a thread of its own: the folders
+    // are empty once it has.
+    platform::WaitForReplacedFilesFreed();
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) platform::DeleteFile(*it);
+  }
+  files_.clear();
+  folders_.clear();
+}
+
 bool WriteLibraryDrawing(const std::string& path, core::EntityRecord header,
                          const std::vector<core::EntityRecord>& entities) {
   header.RecordCount = static_cast<std::int32_t>(entities.size()) + 1;

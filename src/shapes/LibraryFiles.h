@@ -3,7 +3,9 @@
 // copies and drawings written whole (a temporary file renamed into place),
 // and private scratch drawings.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -24,3 +26,22 @@ bool ReadLibraryDrawing(const std::string& path, core::EntityRecord& header, std
 // A new scratch drawing path in the program folder, its name used by no
 // other scratch copy of this run ("<stem>-<n>.drw").
 std::string NewScratchDrawing(const std::string& stem);
+
+// The files and folders of the library a change writes, noted before it
+// writes them, so that a change cut short (a full disk) can be taken back
+// whole: the files it made removed, those it replaced given their old bytes
+// back, the folders it made removed.
+class LibraryChange {
+ public:
+  // Makes the folder (and its parents), noting it when it is new.
+  bool MakeFolder(const std::string& path);
+  // Notes what the file holds (or that it is missing) before it is written;
+  // false when it cannot be read. A file noted twice keeps its first note.
+  bool Note(const std::string& path);
+  // Takes the change back.
+  void Undo();
+
+ private:
+  std::vector<std::string> folders_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> files_;
+};

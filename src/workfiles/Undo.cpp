@@ -284,7 +284,9 @@ void TakeWorkHeader(EditSession& s) {
     header.RecordCount = static_cast<std::int32_t>(std::max(1L, held));
   if (s.CarriesDrawing) TakeDrawingHeader(header);
   s.RecordCount = header.RecordCount;
-  s.StoredRecordCount = header.RecordCount;
+  // Records the file holds past the count are stepped back (Insert brings
+  // them back): they stay stored.
+  s.StoredRecordCount = static_cast<std::int32_t>(std::max<long>(header.RecordCount, held));
 }
 
 // True when generation 01 of the set is the restore copy under a second
@@ -541,6 +543,9 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   const PreparedCopy noted = std::exchange(preparedCopy, PreparedCopy{});
   const bool changeOpen = openChange.Open;
   openChange.Open = false;
+  // The header takes the drawing's counts first: a change whose header
+  // cannot be written is cut short like one whose records cannot.
+  if (changeOpen) RefreshHeader(MainSession);
   if (changeOpen && WorkFiles.Main.FailedWrites() != openChange.FailedWrites) {
     // A write of the change failed: the change is taken back whole. The
     // restore copy holds the drawing of the checkpoint still.
@@ -550,7 +555,7 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
     if (meanwhile) meanwhile();
     return;
   }
-  RefreshHeader(MainSession);
+  if (!changeOpen) RefreshHeader(MainSession);
   const std::string restore = RestoreStem();
   // A restore prefix without a name names no files: no copy is made and
   // nothing is deleted (every file of the folder would be the copy's).

@@ -21,6 +21,7 @@
 #include "edit/Snapping.h"
 #include "files/DrawingFiles.h"
 #include "files/DrawingLoad.h"
+#include "files/DxfImport.h"
 #include "input/InputForms.h"
 #include "machine/MachineForms.h"
 #include "multipart/MultiPartLayout.h"
@@ -79,10 +80,7 @@ void ClearItemClick(int) {
     return;
   }
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
-  ClearUndoSet();
-  ClearRedoSet();
-  NewDrawing("");
-  SaveRestoreCopyOfNewDrawing();
+  ReplaceWithNewDrawing("");
   // Built when a snap first needs them.
   MarkSnapFilesStale(1, 3);
   Redraw(-1);

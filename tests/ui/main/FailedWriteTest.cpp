@@ -68,6 +68,9 @@ struct Row {
   // The dialog is closed before the checks: a command whose dialog's
   // opening changes the drawing (the Multi Part layout) is judged whole.
   bool CheckAfterClose = false;
+  // The shape library is judged too (a command of the main window that
+  // stores a shape there).
+  bool JudgesLibrary = false;
 };
 
 // Whether the window of a session was closed (only the tooling window
@@ -314,16 +317,22 @@ void FailedWrites::RunRow(const Row& row) {
       reached = fail.Reached();
       failed = fail.Failed();
     }
-    if (!reached) break;
+    if (!reached) {
+      // What the last run left open (a dialog that stays for the next
+      // command) is closed before the next row.
+      if (row.Close) row.Close(*this);
+      break;
+    }
     SCOPED_TRACE("the failed write: " + failed);
     if (row.CheckAfterClose && row.Close) row.Close(*this);
     const State after = Now();
     const std::vector<std::string> texts = dialogs.Texts();
     ExpectCountsAgreeWithTheFile();
     EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
-    // The shape library is judged for the tooling window's commands: its
-    // store writes toolings there, and nothing else of it may.
-    const bool libraryJudged = Watched().Window == CanvasWindow::Tooling;
+    // The shape library is judged for the tooling window's commands (its
+    // store writes toolings there, and nothing else of it may) and for the
+    // rows that ask for it.
+    const bool libraryJudged = Watched().Window == CanvasWindow::Tooling || row.JudgesLibrary;
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
     if (WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
@@ -424,15 +433,20 @@ void EverythingMarked(FailedWrites& t) {
 // The same, its two punches tooled with a round punch of a station that
 // takes shapes (what Remove Tooling takes off and Punches to Shapes turns
 // into shapes).
+// Tools a punch with a round punch of a station that takes shapes.
+void ToolWithRoundPunch(core::EntityRecord& r) {
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "A";
+  r.Tool.StationType = 20;
+  r.Tool.Sizes[1] = 10;
+}
+
 void EverythingMarkedAndTooled(FailedWrites& t) {
   EverythingMarked(t);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r = t.Record(n);
     if (r.Type != core::TypePunch || r.MarkFlag == 0) continue;
-    r.Tool.Tooled = -1;
-    r.Tool.Letter = "A";
-    r.Tool.StationType = 20;
-    r.Tool.Sizes[1] = 10;
+    ToolWithRoundPunch(r);
     t.Put(n, r);
   }
   View.UseAssociativeTooling = 0;
@@ -775,6 +789,7 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, FailedWriteOfACommand, ::testing::Valu
 #include "platform/Application.h"
 #include "platform/Testing.h"
 #include "canvas/CandidateArcs.h"
+#include "canvas/CanvasMouse.h"
 #include "canvas/SelectArc.h"
 #include "edit/Transform.h"
 #include "workfiles/CommandCodes.h"
@@ -1063,7 +1078,7 @@ void DefinedShape(FailedWrites& t);
 // Define Custom Shape of a marked triangle: the shape named in its dialog,
 // and Ok.
 Row DefineShape() {
-  return {"define a custom shape",
+  Row row{"define a custom shape",
           [](FailedWrites& t) {
             t.Add(camtest::Line(300, 100, 340, 100));
             t.Add(camtest::Line(340, 100, 300, 120));
@@ -1098,6 +1113,8 @@ Row DefineShape() {
             return chosen;
           },
           "Disk Error !", CloseDialogsLeftOpen};
+  row.JudgesLibrary = true;
+  return row;
 }
 
 // An end point arc: the dialog's Ok offers two arcs, and a click on the
@@ -1840,6 +1857,217 @@ INSTANTIATE_TEST_SUITE_P(PunchAndPatternTooling, FailedWriteOfACommand, ::testin
                          RowName);
 INSTANTIATE_TEST_SUITE_P(CustomShapes, FailedWriteOfACommand, ::testing::ValuesIn(CustomShapeRows()), RowName);
 
+// ------------------------------------------------- more main window
+// The main window's other writing commands: New Drawing over a drawing not
+// saved, the Modify menu's splits of every shape, the sheet and settings
+// dialogs, the sorts, and the canvas commands.
+
+#include "machine/MachineForms.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+void AnswerNo(FailedWrites& t) { t.Dialogs().answers.push_back(platform::AnswerNo); }
+
+// Clicks on the canvas at drawing points.
+void ClickAt(const std::vector<core::PointXY>& clicks) {
+  for (const core::PointXY& p : clicks) {
+    double x = p.X, y = p.Y;
+    CanvasMouseDown(MainSession, 1, 0, x, y);
+  }
+}
+
+// Two lines meeting at a right angle at (100, 0) and a punch.
+void Corner(FailedWrites& t) {
+  t.Add(camtest::Line(0, 0, 100, 0));
+  t.Add(camtest::Line(100, 0, 100, 100));
+  t.Add(camtest::Punch(300, 300));
+}
+
+// A corner of the Corner Modifications dialog (its value as remembered)
+// clicked at the corner of Corner's lines; the dialog stays for the next.
+Row CornerClicked(const char* why, int option) {
+  return {why, Corner,
+          [option](FailedWrites& t) {
+            if (!t.Choose("CornerItem", option) || LoadedForm("CornerForm") == nullptr) return false;
+            ClickAt({{99, 1}});
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Trim / Extend of the option `option` over `profiles`, clicked at `clicks`.
+Row TrimClicked(const char* why, int option, std::vector<core::EntityRecord> profiles,
+                std::vector<core::PointXY> clicks) {
+  return {why,
+          [profiles](FailedWrites& t) {
+            for (const core::EntityRecord& r : profiles) t.Add(r);
+          },
+          [option, clicks](FailedWrites& t) {
+            if (!t.Choose("TrimItem")) return false;
+            platform::Form* form = LoadedForm("TrimForm");
+            if (form == nullptr) return false;
+            form->Get<platform::ComboBox>("TrimList")->SetListIndex(option);
+            ClickAt(clicks);
+            return true;
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The Insert dialog (opened by `open`) with the record `target` picked as
+// the one to insert before, and Ok.
+bool InsertBefore(std::int32_t target) {
+  platform::Form* form = LoadedForm("InsertForm");
+  if (form == nullptr) return false;
+  MainSession.TargetEntity = target;
+  form->Get<platform::CommandButton>("InptOk")->Press();
+  return true;
+}
+
+// A punch tooled with the round punch of a station that takes shapes.
+core::EntityRecord TooledPunch(float x, float y) {
+  core::EntityRecord r = camtest::Punch(x, y);
+  ToolWithRoundPunch(r);
+  return r;
+}
+
+// Sheet / Part Size: the sheet's X typed into its modal dialog, and Ok; a
+// dialog a failed Ok keeps is cancelled.
+Row SheetSize() {
+  return {"sheet size", LinesAndPunch, [](FailedWrites& t) {
+            platform::Form& form = SheetDialogForm();
+            testsupport::WhenShown(form, [&form] {
+              platform::ComboBox& x = *form.Get<platform::ComboBox>("SizeCombo", 1);
+              x.SetFocus();
+              x.SelectAllText();
+              platform::TypeText(x, "1500");
+              form.Get<platform::CommandButton>("SheetOk")->Press();
+              if (form.Loaded()) form.Get<platform::CommandButton>("SheetCncl")->Press();
+            });
+            return t.Choose("SheetItem", 1);
+          }};
+}
+
+// Re-Order: the punch at (300, 300) clicked as the first record, and Ok.
+Row Reorder() {
+  return {"re-order a punch first", LinesAndPunch,
+          [](FailedWrites& t) {
+            if (!t.Choose("ReorderItem") || LoadedForm("ReorderForm") == nullptr) return false;
+            ClickAt({{300, 300}});
+            return FillAndOk("ReorderForm", [](platform::Form&) {});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Runs `open` with the button `ok` of the dialog `formName` pressed once it
+// is up; a dialog a failed Ok leaves open is closed by its close box.
+bool WithOkPressed(const char* formName, const char* ok, const std::function<bool()>& open) {
+  auto over = std::make_shared<bool>(false);
+  platform::CallLater(0, [over, formName, ok] {
+    if (*over) return;
+    platform::Form* form = LoadedForm(formName);
+    if (form == nullptr) return;
+    form->Get<platform::CommandButton>(ok)->Press();
+    if (form->Loaded()) platform::CloseByUser(*form);
+  });
+  const bool opened = open();
+  *over = true;
+  return opened;
+}
+
+// The pop-up menu's item on record `picked`, the button `ok` of the dialog
+// `formName` pressed once it is up.
+Row PickedAnsweredIn(const char* why, std::function<void(FailedWrites&)> prepare, std::int32_t picked,
+                     const char* item, int index, const char* formName, const char* ok) {
+  return {why, std::move(prepare),
+          [picked, item, index, formName, ok](FailedWrites& t) {
+            return WithOkPressed(formName, ok, [&t, picked, item, index] { return t.Pick(picked, item, index); });
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Create Line Pattern: four like tooled punches in a row, the first, the
+// second and the last clicked, and Ok.
+Row CreateLinePattern() {
+  return {"create a line pattern from punches",
+          [](FailedWrites& t) {
+            View.UseAssociativeTooling = 0;
+            for (float x : {100.0f, 120.0f, 140.0f, 160.0f}) t.Add(TooledPunch(x, 100));
+          },
+          [](FailedWrites& t) {
+            if (!t.Choose("CreatePatternItem", 1)) return false;
+            ClickAt({{100, 100}, {120, 100}, {160, 100}});
+            return FillAndOk("CreateCycleForm", [](platform::Form&) {});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+const std::vector<Row>& MoreMainWindowRows() {
+  static const std::vector<Row> rows = {
+      {"new drawing over an unsaved drawing", [](FailedWrites& t) { LinesAndPunch(t); AnswerNo(t); },
+       [](FailedWrites& t) { return t.Choose("ClearItem"); }},
+      Marked("split all shapes", "SplitShapesItem", 3),
+      {"split all custom shapes", [](FailedWrites& t) { DefinedShape(t); t.Yes(); },
+       [](FailedWrites& t) { return t.Choose("SplitShapesItem", 2); }},
+      CornerClicked("chamfer a corner", 1),
+      CornerClicked("fillet a corner", 2),
+      TrimClicked("trim a line at a boundary", 1, {camtest::Line(0, 100, 200, 100), camtest::Line(100, 50, 100, 150)},
+                  {{50, 100}, {100, 120}}),
+      TrimClicked("trim two lines to each other", 2,
+                  {camtest::Line(100, 100, 140, 100), camtest::Line(150, 110, 150, 200)}, {{120, 100}, {150, 150}}),
+      {"insert the marked before a record",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Add(camtest::Punch(400, 300));
+         t.Mark(5);
+         t.Mark(6);
+       },
+       [](FailedWrites& t) { return t.Choose("TransInsertItem") && InsertBefore(3); }, "Disk Error !",
+       CloseDialogsLeftOpen},
+      {"pop-up insert past a line attached to a bend",
+       [](FailedWrites& t) {
+         AttachedBend(t);
+         t.Add(camtest::Punch(300, 50));
+       },
+       [](FailedWrites& t) { return t.Pick(5, "PUInsertItem") && InsertBefore(4); }, "Disk Error !",
+       CloseDialogsLeftOpen},
+      {"pop-up reverse of a grid pattern in X", Holding(GridPattern(500, 100)),
+       [](FailedWrites& t) { return t.Pick(3, "PUReverseXYItem", 1); }},
+      {"pop-up outside compensation of a rectangle", Holding(Rectangle(400, 200)),
+       [](FailedWrites& t) { return t.Pick(3, "PUCompItem", 6); }},
+      {"pop-up shape of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+       },
+       [](FailedWrites& t) { return t.Pick(3, "PUShapeItem"); }},
+      SheetSize(),
+      NewIn("datum offset", "SheetItem", 2, "OffsetForm", {{1, "10"}, {2, "20"}}),
+      Reorder(),
+      PickedAnsweredIn("pop-up segment of a line", LinesAndPunch, 3, "PUSplitItem", 2, "SegmentForm", "InptOk"),
+      CreateLinePattern(),
+      {"step back the last record with Delete", LinesAndPunch, [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), platform::KeyDelete, 0);
+         return true;
+       }},
+      {"bring a stepped-back record back with Insert",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         platform::PressKey(CamCanvas(), platform::KeyDelete, 0);
+       },
+       [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), platform::KeyInsert, 0);
+         return true;
+       }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MoreMainWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(MoreMainWindowRows()),
+                         RowName);
+
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
 
@@ -1849,17 +2077,7 @@ namespace {
 // once it is up; a dialog a failed Ok leaves open is closed by its close
 // box.
 bool AnsweredIn(FailedWrites& t, const char* item, int index, const char* formName, const char* ok) {
-  auto over = std::make_shared<bool>(false);
-  platform::CallLater(0, [over, formName, ok] {
-    if (*over) return;
-    platform::Form* form = LoadedForm(formName);
-    if (form == nullptr) return;
-    form->Get<platform::CommandButton>(ok)->Press();
-    if (form->Loaded()) platform::CloseByUser(*form);
-  });
-  const bool chosen = t.Choose(item, index);
-  *over = true;
-  return chosen;
+  return WithOkPressed(formName, ok, [&t, item, index] { return t.Choose(item, index); });
 }
 
 Row SegmentMarked() {
@@ -1892,6 +2110,7 @@ INSTANTIATE_TEST_SUITE_P(SegmentMarked, FailedWriteOfACommand, ::testing::Values
 #include "itool/ToolingFrame.h"
 #include "itool/ToolingWindow.h"
 #include "machine/MachineForms.h"
+#include "platform/Canvas.h"
 
 namespace {
 
