@@ -12,6 +12,7 @@
 #include "core/EntityRecord.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "platform/Files.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -23,6 +24,9 @@ namespace bench {
 // Returns the folder's path ending in "/".
 inline std::string StartProgramFolder(const std::filesystem::path& dir) {
   const std::string d = dir.string() + "/";
+  // The files a run before set aside for removal go first: they are
+  // removed on a thread of their own, which would race the removal here.
+  platform::WaitForReplacedFilesFreed();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "Undo");
   ClearSessionState();

@@ -256,6 +256,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   WorkFiles.Main.Close();
+  // The files set aside for removal go on a thread of their own: the folder
+  // is removed once they are gone.
+  platform::WaitForReplacedFilesFreed();
   fs::remove_all(Dir());
   return 0;
 }
