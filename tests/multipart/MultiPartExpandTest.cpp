@@ -255,6 +255,25 @@ class MultiPartExpandTest : public ::testing::Test {
     return out;
   }
 
+  // A drawing of one grid of nx x ny parts at a pitch of px x py, with the
+  // member tooled as `member` walked column by column, in the view
+  // (x1, y1)-(x2, y2) of a canvas cleared to the background: the grid's
+  // record, its number in `n`.
+  EntityRecord DenseGridInView(const EntityRecord& member, int nx, int ny, float px, float py, float x1, float y1,
+                               float x2, float y2, platform::CanvasSurface& canvas, std::int32_t& n) {
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, px, py);
+    grid.IntParams[1] = static_cast<std::int16_t>(nx);
+    grid.IntParams[2] = static_cast<std::int16_t>(ny);
+    n = session.Add(grid);
+    session.Add(Member(grid, member, 1, 1));
+    MainSession.ViewExtents = {x1, y1, x2, y2};
+    canvas.ScaleCorners(x1, y1, x2, y2);
+    canvas.SetBackColor(Colours.BackgroundColour);
+    canvas.Cls();
+    return grid;
+  }
+
   canvastest::CanvasSession session;
 };
 
@@ -650,16 +669,8 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   };
   for (const DenseGrid& c : cases) {
     SCOPED_TRACE(c.Why);
-    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
-    EntityRecord grid = Grid("P", 1, static_cast<std::int16_t>(1), 1, 0, 0, c.PX, c.PY);
-    grid.IntParams[1] = static_cast<std::int16_t>(c.NX);
-    grid.IntParams[2] = static_cast<std::int16_t>(c.NY);
-    const std::int32_t n = session.Add(grid);
-    session.Add(Member(grid, a, 1, 1));  // walked column by column
-    MainSession.ViewExtents = {c.X1, c.Y1, c.X2, c.Y2};
-    canvas.ScaleCorners(c.X1, c.Y1, c.X2, c.Y2);
-    canvas.SetBackColor(Colours.BackgroundColour);
-    canvas.Cls();
+    std::int32_t n = 0;
+    const EntityRecord grid = DenseGridInView(a, c.NX, c.NY, c.PX, c.PY, c.X1, c.Y1, c.X2, c.Y2, canvas, n);
     const std::vector<std::uint32_t> empty = canvas.Pixels();
     drawn = 0;
     platform::ScriptedDialogs script;
@@ -715,16 +726,8 @@ TEST_F(MultiPartExpandTest, ADenseGridIsStepRedrawnWithABoundedNumberOfPartDrawi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
-    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
-    EntityRecord grid = Grid("P", 1, 1, 1, 0, 0, c.PX, c.PY);
-    grid.IntParams[1] = static_cast<std::int16_t>(c.N);
-    grid.IntParams[2] = static_cast<std::int16_t>(c.N);
-    const std::int32_t n = session.Add(grid);
-    session.Add(Member(grid, a, 1, 1));
-    MainSession.ViewExtents = {c.X1, c.Y1, c.X2, c.Y2};
-    canvas.ScaleCorners(c.X1, c.Y1, c.X2, c.Y2);
-    canvas.SetBackColor(Colours.BackgroundColour);
-    canvas.Cls();
+    std::int32_t n = 0;
+    const EntityRecord grid = DenseGridInView(a, c.N, c.N, c.PX, c.PY, c.X1, c.Y1, c.X2, c.Y2, canvas, n);
     const std::vector<std::uint32_t> empty = canvas.Pixels();
     drawn = waits = 0;
     most = c.MostPositions;
