@@ -214,10 +214,9 @@ struct KeptDrawing {
   std::string JobName, SuggestedJobName, JobPath;
   std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
   float CurrentX = 0, CurrentY = 0;
-  // The generations and the work file's other files moved aside: where
-  // each stood and where it lies.
-  std::vector<std::pair<std::string, std::string>> Generations;
-  bool GenerationsAside = false, WorkFileAside = false;
+  // The generations and the work file's other files moved aside.
+  workfiles::FilesAside Aside{KeptStem()};
+  bool WorkFileAside = false;
 };
 
 KeptDrawing KeepDrawing() {
@@ -240,18 +239,7 @@ KeptDrawing KeepDrawing() {
 // Moves the drawing's undo and redo generations aside, by renames (which
 // need no room). False when one could not be moved.
 bool MoveGenerationsAside(KeptDrawing& kept) {
-  int n = 0;
-  for (const workfiles::GenerationSet& set : {workfiles::MainUndoSet(), workfiles::MainRedoSet()}) {
-    const std::string folder = platform::ResolvePath(workfiles::FolderOf(set.Prefix));
-    for (const std::string& name : platform::ListFiles(folder, workfiles::NameOf(set.Prefix) + "*.*")) {
-      const std::string from = platform::JoinPath(folder, name);
-      const std::string to = platform::ResolvePath(KeptStem()) + ".g" + std::to_string(++n);
-      if (!platform::RenameFile(from, to)) return false;
-      kept.Generations.emplace_back(from, to);
-    }
-  }
-  kept.GenerationsAside = true;
-  return true;
+  return kept.Aside.MoveGenerations({workfiles::MainUndoSet(), workfiles::MainRedoSet()});
 }
 
 // Moves the work file's other files (all but the drawing) aside, by renames.
@@ -261,9 +249,7 @@ bool MoveCompanionsAside(KeptDrawing& kept) {
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
     const std::string name = workfiles::NameOf(path);
     if (SameName(name, workDrawing)) continue;
-    const std::string to = platform::ResolvePath(KeptStem()) + ".c" + std::to_string(kept.Generations.size() + 1);
-    if (!platform::RenameFile(path, to)) return false;
-    kept.Generations.emplace_back(path, to);
+    if (!kept.Aside.Move(path, 'c')) return false;
   }
   return true;
 }
@@ -276,11 +262,8 @@ void TakeBackDrawing(KeptDrawing& kept) {
   if (kept.WorkFileAside) platform::RenameFile(platform::ResolvePath(KeptStem()) + ".drw", work);
   // Only once every generation was aside can the undo set hold one of the
   // import's.
-  if (kept.GenerationsAside) workfiles::ClearGenerations(workfiles::MainUndoSet());
-  {
-    for (auto it = kept.Generations.rbegin(); it != kept.Generations.rend(); ++it)
-      platform::RenameFile(it->second, it->first);
-  }
+  if (kept.Aside.GenerationsMoved()) workfiles::ClearGenerations(workfiles::MainUndoSet());
+  kept.Aside.PutBack();
   DeleteImportFiles();
   workfiles::OpenMainWorkFile();
   workfiles::TakeDrawingHeader(kept.Header);
@@ -336,7 +319,7 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
   }
   // The import stands: what was kept of the drawing goes.
   platform::DeleteFile(platform::ResolvePath(KeptStem()) + ".drw");
-  for (const auto& [from, aside] : kept.Generations) platform::DeleteFile(aside);
+  kept.Aside.Remove();
   return true;
 }
 

@@ -434,4 +434,33 @@ void ClearGenerations(const GenerationSet& set) {
   DropNames(folder, platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"));
 }
 
+bool FilesAside::Move(const std::string& path, char kind) {
+  const std::string to = platform::ResolvePath(stem_) + "." + kind + std::to_string(moved_.size() + 1);
+  if (!platform::RenameFile(path, to)) return false;
+  moved_.emplace_back(path, to);
+  return true;
+}
+
+bool FilesAside::MoveGenerations(const std::vector<GenerationSet>& sets) {
+  for (const GenerationSet& set : sets) {
+    if (!Named(set)) continue;
+    const std::string folder = platform::ResolvePath(FolderOf(set.Prefix));
+    for (const std::string& name : platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"))
+      if (!Move(platform::JoinPath(folder, name), 'g')) return false;
+  }
+  generationsMoved_ = true;
+  return true;
+}
+
+void FilesAside::PutBack() {
+  for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) platform::RenameFile(it->second, it->first);
+  moved_.clear();
+  generationsMoved_ = false;
+}
+
+void FilesAside::Remove() {
+  for (const auto& [from, aside] : moved_) platform::DeleteFile(aside);
+  moved_.clear();
+}
+
 }  // namespace workfiles

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace workfiles {
 
@@ -112,5 +114,32 @@ bool DiscardNewestGeneration(const GenerationSet& set);
 // names are gone at once, the room of the whole copies is given back on a
 // thread of its own after the call.
 void ClearGenerations(const GenerationSet& set);
+
+// Files moved aside by renames (which need no room on the disk), each to a
+// name of its own under `stem` (stem & ".g1", ".c2" ...), while a drawing
+// takes the place of the one they belong to: put back where they stood when
+// it cannot, removed once it stands.
+class FilesAside {
+ public:
+  explicit FilesAside(std::string stem) : stem_(std::move(stem)) {}
+
+  // Moves one file aside under the letter `kind` and its number; false when
+  // it could not be moved (those moved before stay aside).
+  bool Move(const std::string& path, char kind);
+  // Moves every file of the sets aside (their scratch files too); false when
+  // one could not be moved. Once it returned true the sets hold no file.
+  bool MoveGenerations(const std::vector<GenerationSet>& sets);
+  bool GenerationsMoved() const { return generationsMoved_; }
+  // Every file moved put back where it stood, the last moved first.
+  void PutBack();
+  // The files moved removed (what took their place stands). A file that
+  // cannot be removed stays under its name aside, which no set lists.
+  void Remove();
+
+ private:
+  std::string stem_;
+  std::vector<std::pair<std::string, std::string>> moved_;  // where each stood, where it lies
+  bool generationsMoved_ = false;
+};
 
 }  // namespace workfiles
