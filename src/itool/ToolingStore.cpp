@@ -27,6 +27,8 @@
 #include "tooling/ToolAngles.h"
 #include "tooling/ToolsInUse.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -62,6 +64,17 @@ void ReadWorkCount() {
   const long count = workfiles::ReadRecord(file, 1).RecordCount;
   ToolingSession.RecordCount = static_cast<std::int32_t>(std::clamp(count, std::min(1L, held), held));
   ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+}
+
+// A drawing held in memory (its header and records) turned about the
+// origin as RotateToolingFile turns the file; an angle of 0 leaves it.
+void TurnDrawing(core::EntityRecord& header, std::vector<core::EntityRecord>& records, double angle) {
+  if (angle == 0) return;
+  std::vector<core::EntityRecord> turned{header};
+  turned.insert(turned.end(), records.begin(), records.end());
+  RotateToolingRecords(turned, angle);
+  header = turned.front();
+  records.assign(turned.begin() + 1, turned.end());
 }
 
 }  // namespace
@@ -180,6 +193,8 @@ bool IToolFillCombo() {
   for (const ToolingEntry& e : entries)
     if (AngleFits(ITool.ShapeAngle, e.Angle, e.Symmetry)) fitting.push_back(e);
   combo.Clear();
+  ITool.ComboIndexShown = -1;
+  ITool.ComboTextShown = combo.Text();
   int chosen = -1;
   const std::string selected = Upper(Trim(ITool.SelectedEntry.Description));
   for (auto it = fitting.rbegin(); it != fitting.rend(); ++it) {
@@ -196,39 +211,89 @@ bool IToolFillCombo() {
     ITool.FillingCombo = -1;
     combo.SetListIndex(chosen);
     ITool.FillingCombo = 0;
-    IToolChooseEntry(combo.ItemData(chosen));
-    return true;
+    return IToolChooseEntry(combo.ItemData(chosen));
   }
   if (combo.ListCount() <= 1) combo.SetText(ITool.Description);
   return false;
 }
 
-void IToolChooseEntry(long index) {
-  ITool.ComboChosen = -1;
-  ITool.SelectedEntry = FindToolingEntryByIndex(ITool.LkpPath, static_cast<std::int16_t>(index));
-  ITool.SelectedPath = ITool.LibraryFolder + std::to_string(index) + ".drw";
+namespace {
+
+// Where the choice of a stored tooling builds its drawing beside the work
+// file, and where the tooling drawing's undo and redo generations lie
+// while the chosen drawing takes the work file's place.
+std::string StagedChoicePath() { return Work.DrawIToolStem + ".new.drw"; }
+std::string ChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
+
+// The list shows again the entry and the text it showed before the choice.
+void ShowComboAsBefore() {
+  platform::ComboBox& combo = Combo();
+  ITool.FillingCombo = -1;
+  combo.SetListIndex(ITool.ComboIndexShown);
+  ITool.FillingCombo = 0;
+  combo.SetText(ITool.ComboTextShown);
+}
+
+}  // namespace
+
+bool IToolChooseEntry(long index) {
+  ToolingEntry entry = FindToolingEntryByIndex(ITool.LkpPath, static_cast<std::int16_t>(index));
+  std::string path = ITool.LibraryFolder + std::to_string(index) + ".drw";
+  // The chosen drawing (the untooled geometry when its file is missing),
+  // turned to the shape's angle and unmarked, is written whole beside the
+  // work file; the work file is not written, so that a choice that fails
+  // leaves the window's drawing as it was.
+  core::EntityRecord header;
+  std::vector<core::EntityRecord> records;
+  bool ok = true;
+  if (platform::FileExists(path)) {
+    ok = ReadLibraryDrawing(path, header, records);
+  } else if (ITool.ShapeIsCustom != 0) {
+    ok = ReadLibraryDrawing(ITool.UntooledPath, header, records);
+  } else {
+    ClearToolingEntry(entry);
+    path.clear();
+    header = ITool.SheetRecord;
+    records = {ITool.UntooledShape};
+  }
+  const std::string staged = StagedChoicePath();
+  if (ok) {
+    TurnDrawing(header, records, core::NormaliseAngle(ITool.ShapeAngle - entry.Angle));
+    for (core::EntityRecord& r : records) r.MarkFlag = 0;
+    ok = WriteLibraryDrawing(staged, header, records);
+  }
+  // A choice cannot be undone: the undo and redo generations go aside, the
+  // staged drawing is renamed over the work file, and only then do the
+  // generations go. Any failure puts every file back. What an earlier
+  // choice could not remove of its generations goes first.
+  workfiles::DeleteFilesOfStem(ChoiceKeptStem());
+  workfiles::FilesAside aside(ChoiceKeptStem());
   WorkFiles.ITool.Close();
+  ok = ok && aside.MoveGenerations({workfiles::ToolingUndoSet(), workfiles::ToolingRedoSet()}) &&
+       platform::RenameFile(staged, workfiles::ToolingWorkFilePath());
+  if (!ok) {
+    aside.PutBack();
+    if (platform::FileExists(staged)) platform::DeleteFile(staged);
+    workfiles::OpenToolingWorkFile();
+    ShowComboAsBefore();
+    workfiles::ReportDiskError();
+    BuildToolsInUse();
+    return false;
+  }
+  aside.Remove();
   ClearUndoSet(ToolingSession);
   ClearRedoSet(ToolingSession);
-  const std::string work = workfiles::ToolingWorkFilePath();
-  bool ok = false;
-  if (platform::FileExists(ITool.SelectedPath)) {
-    ok = CopyLibraryFile(ITool.SelectedPath, work);
-  } else if (ITool.ShapeIsCustom != 0) {
-    ok = CopyLibraryFile(ITool.UntooledPath, work);
-  } else {
-    ClearToolingEntry(ITool.SelectedEntry);
-    ITool.SelectedPath.clear();
-    ok = WriteLibraryDrawing(work, ITool.SheetRecord, {ITool.UntooledShape});
-  }
-  if (ok) {
-    const double d = core::NormaliseAngle(ITool.ShapeAngle - ITool.SelectedEntry.Angle);
-    if (d != 0) RotateToolingFile(work, d);
-  }
+  ITool.ComboChosen = -1;
+  ITool.SelectedEntry = entry;
+  ITool.SelectedPath = path;
+  ITool.ComboIndexShown = Combo().ListIndex();
+  ITool.ComboTextShown = Combo().Text();
   workfiles::OpenToolingWorkFile();
   ReadWorkCount();
+  ToolingSession.MarkedCount = 0;
   IToolRedraw();
   BuildToolsInUse();
+  return true;
 }
 
 bool IToolDescriptionRefused(const std::string& text) {
@@ -352,14 +417,7 @@ bool IToolStoreOnOk() {
   double angle = ITool.ShapeAngle;
   const double symmetry = written ? ToolingSymmetry(staged) : 0.0;
   if (written && AngleFits(ITool.SelectedEntry.Angle, ITool.ShapeAngle, symmetry)) {
-    const double d = core::NormaliseAngle(ITool.SelectedEntry.Angle - ITool.ShapeAngle);
-    if (d != 0) {
-      std::vector<core::EntityRecord> turned{header};
-      turned.insert(turned.end(), records.begin(), records.end());
-      RotateToolingRecords(turned, d);
-      header = turned.front();
-      records.assign(turned.begin() + 1, turned.end());
-    }
+    TurnDrawing(header, records, core::NormaliseAngle(ITool.SelectedEntry.Angle - ITool.ShapeAngle));
     angle = ITool.SelectedEntry.Angle;
   }
   header.Tool.ToolAngle = static_cast<float>(angle);

@@ -37,6 +37,7 @@ struct IToolState {
   std::int16_t EventsSuppressed = 0;
   std::int16_t ComboHasFocus = 0;
   std::string ComboTextShown;       // the description box's text before its list was opened
+  int ComboIndexShown = -1;         // the list's entry last chosen and loaded (-1 none since its fill)
   std::int16_t FillingCombo = 0;    // the list's fill chooses and loads its entry itself
   int Opening = 0;                  // which opening of the window this is
   std::int16_t SetUpDone = 0;       // the first focus of this opening has run

@@ -29,7 +29,7 @@ bool IToolLoadDrawing(const std::string& drawing);
 // Turns the work file by the angle about the origin.
 void IToolTurnWorkFile(double angle);
 // Fills the list of stored toolings that fit the shape's angle, newest
-// first; true when an entry ends chosen (and loaded).
+// first; true when an entry ends chosen and loaded.
 bool IToolFillCombo();
 std::string IToolComboText();
 // Draws the work file on the window's canvas (through the session's link).
@@ -52,8 +52,11 @@ bool IToolDescriptionRefused(const std::string& trimmed);
 // uses.
 std::int16_t NextToolingIndex(const std::string& folder, const std::vector<ToolingEntry>& entries);
 // The choice of a list entry (its item data the index): loads it turned to
-// the shape's angle.
-void IToolChooseEntry(long index);
+// the shape's angle, unmarked, in place of the work file, whose undo and
+// redo generations go. False when a file could not be read or written
+// ("Disk Error !" said once): the work file, its generations, the chosen
+// entry and the list's selection are then as they were.
+bool IToolChooseEntry(long index);
 
 // The frame's commands by the menu item or button that starts them (index
 // as the item has it).

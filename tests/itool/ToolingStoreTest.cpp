@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FailKthWrite.h"
 #include "IToolFixture.h"
 #include "core/Settings.h"
 #include "itool/ToolingFrame.h"
@@ -247,6 +248,73 @@ TEST_F(ToolingStored, OkOverAListThatCannotBeReadStoresNothingAndStaysOpen) {
     ASSERT_TRUE(StoredRecordsX(folder, "Hits", stored));
     EXPECT_EQ(stored, std::vector<float>{20});
   }
+}
+
+// A choice from the list whose write, rename or removal fails (each in
+// turn) says "Disk Error !" once and leaves the window as it was: its
+// drawing, its undo generation, the entry it holds and the list's
+// selection and text; a failure it can do without leaves the choice made,
+// with the marks of the drawing it replaced gone from the counts.
+TEST_F(ToolingStored, AChoiceThatFailsLeavesTheListAndTheChosenEntryAsTheyWere) {
+  Open(5);
+  AddCircle(20);
+  Combo().SetText("One Hit");
+  ASSERT_TRUE(PressIToolOk());
+  int failed = 0, doneWithout = 0;
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    Command.CurrentEntity = Shape(core::TypeCircle, 5, 0, 0, 0, -1);
+    ShowITooling();
+    ASSERT_EQ(Combo().ListIndex(), 0);
+    ASSERT_EQ(Combo().List(1), "Untooled Geometry");
+    AddCircle(30);
+    EntityRecord marked = workfiles::ReadRecord(WorkFiles.ITool, 3);
+    marked.MarkFlag = -1;
+    ASSERT_TRUE(workfiles::WriteRecord(WorkFiles.ITool, 3, marked));
+    ToolingSession.MarkedCount = 1;
+    ASSERT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+    const ToolingEntry entry = ITool.SelectedEntry;
+    const std::string path = ITool.SelectedPath;
+    dialogs.messages.clear();
+    bool reached = false;
+    {
+      testsupport::FailKthWrite fail(k);
+      Combo().SetListIndex(1);
+      reached = fail.Reached();
+    }
+    if (!reached) {
+      EXPECT_TRUE(dialogs.messages.empty());
+      ASSERT_TRUE(PressIToolCancel());
+      break;
+    }
+    if (dialogs.messages.empty()) {
+      // Done without the write: the untooled geometry stands, unmarked.
+      ++doneWithout;
+      EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
+      EXPECT_EQ(ToolingSession.MarkedCount, 0);
+      EXPECT_EQ(ITool.SelectedEntry.Index, 0);
+      EXPECT_EQ(Combo().ListIndex(), 1);
+      EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+    } else {
+      ++failed;
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, "Disk Error !");
+      EXPECT_EQ(WindowRecordsX(), (std::vector<float>{20, 30}));
+      EXPECT_EQ(ToolingSession.MarkedCount, 1);
+      EXPECT_NE(workfiles::ReadRecord(WorkFiles.ITool, 3).MarkFlag, 0);
+      EXPECT_EQ(ITool.SelectedEntry.Description, entry.Description);
+      EXPECT_EQ(ITool.SelectedEntry.Index, entry.Index);
+      EXPECT_EQ(ITool.SelectedPath, path);
+      EXPECT_EQ(Combo().ListIndex(), 0);
+      EXPECT_EQ(Combo().Text(), "One Hit");
+      EXPECT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+      EXPECT_FALSE(Exists(Work.DrawIToolStem + ".new.drw"));
+    }
+    ASSERT_TRUE(PressIToolCancel());
+    ASSERT_LT(k, 50) << "the choice never stops writing";
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(doneWithout, 0);
 }
 
 }  // namespace

@@ -2150,6 +2150,18 @@ void ClearShapeLibrary() {
   ForgetShapeLibraryFolders();
 }
 
+// An undo and a redo generation of the window's drawing: a hit added, a
+// second added and undone.
+void GiveToolingUndoAndRedo() {
+  SaveUndoState(ToolingSession, -1);
+  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(60, 60)));
+  SaveUndoState(ToolingSession, -1);
+  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(70, 70)));
+  UndoChange(ToolingSession);
+  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
+  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingRedoSet(), 1));
+}
+
 // The window opened on its shape (its library folders made anew unless
 // `again`), the rows judged on its session, with an undo and a redo
 // generation of its own drawing; then `records` appended.
@@ -2169,13 +2181,8 @@ void OpenToolingWindow(FailedWrites& t, const std::vector<core::EntityRecord>& r
   ShowITooling();
   ASSERT_EQ(ToolingSession.WindowOpen, -1);
   t.Watch(ToolingSession);
-  SaveUndoState(ToolingSession, -1);
-  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(60, 60)));
-  SaveUndoState(ToolingSession, -1);
-  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(70, 70)));
-  UndoChange(ToolingSession);
-  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
-  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingRedoSet(), 1));
+  GiveToolingUndoAndRedo();
+  if (::testing::Test::HasFatalFailure()) return;
   for (const core::EntityRecord& r : records) ASSERT_TRUE(AppendToolingRecord(r));
   // Drawn as the user sees it (the redraw fits the sheet to the drawing).
   ASSERT_TRUE(ChooseInToolingWindow("RedrawItem", 1));
@@ -2540,6 +2547,70 @@ const std::vector<Row>& ToolingWindowRows() {
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowRows()),
                          RowName);
+
+// ------------------------------------ choosing a stored tooling
+// The choice of a stored tooling from the window's list loads its drawing
+// in place of the window's drawing and drops the drawing's undo and redo
+// generations; a choice that fails leaves the drawing, both generations and
+// the counts as they were.
+
+namespace {
+
+// The entry of the window's list with the text given chosen as a user
+// chooses it; false when the list has no such entry.
+bool ChooseStoredTooling(const std::string& text) {
+  platform::ComboBox& combo = *IToolingForm().Get<platform::ComboBox>("ToolingCombo");
+  for (int i = 0; i < combo.ListCount(); ++i) {
+    if (combo.List(i) != text) continue;
+    if (combo.ListIndex() == i) combo.SetListIndex(-1);
+    combo.SetListIndex(i);
+    return true;
+  }
+  ADD_FAILURE() << "the list holds no " << text;
+  return false;
+}
+
+// Two toolings stored for the window's shape ("Hits": one hit more than
+// the untooled shape, "Rows": two), the window opened again on the shape
+// with an undo and a redo generation of its drawing and a hit added.
+void TwoStoredToolings(FailedWrites& t) {
+  ToolingToStore(t);
+  ASSERT_TRUE(StoreAs("Hits"));
+  OpenToolingWindow(t, {camtest::Punch(-5, 0), camtest::Punch(0, 5)}, /*again=*/true);
+  ASSERT_TRUE(StoreAs("Rows"));
+  OpenToolingWindow(t, {camtest::Punch(0, -5)}, /*again=*/true);
+}
+
+// After the first choice ("Hits"), the drawing changed again: an undo and a
+// redo generation of it and a hit added.
+void OneChosenThenChanged(FailedWrites& t) {
+  TwoStoredToolings(t);
+  ASSERT_TRUE(ChooseStoredTooling("Hits"));
+  ASSERT_FALSE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
+  GiveToolingUndoAndRedo();
+  ASSERT_TRUE(AppendToolingRecord(camtest::Punch(0, -5)));
+}
+
+Row ChooseAStoredTooling(const char* why, std::function<void(FailedWrites&)> prepare, const char* entry) {
+  return {why, std::move(prepare), [entry](FailedWrites&) { return ChooseStoredTooling(entry); }, "Disk Error !",
+          CloseToolingWindow};
+}
+
+const std::vector<Row>& ChoosingRows() {
+  static const std::vector<Row> rows = {
+      ChooseAStoredTooling("tooling window: choose a stored tooling over a drawing with undo and redo",
+                           TwoStoredToolings, "Hits"),
+      ChooseAStoredTooling("tooling window: choose the untooled geometry over a drawing with undo and redo",
+                           TwoStoredToolings, "Untooled Geometry"),
+      ChooseAStoredTooling("tooling window: choose a second stored tooling after a first", OneChosenThenChanged,
+                           "Rows"),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ChoosingAStoredTooling, FailedWriteOfACommand, ::testing::ValuesIn(ChoosingRows()), RowName);
 
 // ------------------------------------- the tooling window's order and keys
 // The tooling window's commands that move its records about or make them
