@@ -267,11 +267,23 @@ TEST_F(ToolingFrame, StepDrawByEntityStopsAtEachEntityUntilEsc) {
   bar.Surface().SetRecording(true);
   std::vector<std::string> stops;  // the status line's left text at each stop
   std::vector<bool> menusOff;
+  // The keys are typed on the canvas, as after a click on it: with the
+  // list's box holding the focus (given when the window showed, whenever
+  // its events come) the keys would be the list's.
+  platform::YieldToEvents();
+  F().Get<platform::Canvas>("Draw")->SetFocus();
+  platform::YieldToEvents();
+  ITool.ComboHasFocus = 0;
   ToolingSession.Links.YieldToEvents = [&] {
     std::string left;
     for (const auto& rec : bar.Surface().Log())
       if (rec.kind == platform::PrimitiveKind::Text && rec.x1 == 0) left = rec.text;
     stops.push_back(left);
+    if (stops.size() > 4) {  // the keys were not taken: end the stepping rather than wait
+      ADD_FAILURE() << "the step redraw took no key";
+      ToolingSession.StepRedrawMode = 0;
+      return;
+    }
     menusOff.push_back(!Enabled("ViewMenu"));
     int key = stops.size() == 1 ? ' ' : 27;
     ToolingKeyPress(key);
