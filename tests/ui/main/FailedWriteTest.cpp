@@ -2630,3 +2630,62 @@ const std::vector<Row>& ToolingWindowOrderRows() {
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowOrderRows()),
                          RowName);
+
+// ------------------------------ the tooling window's sorts, picks and keys
+// Sort Tools, Reorder and Path of the tooling window, driven as a user
+// drives them (the dialog's list and buttons, picks on the canvas, the
+// pop-up menu of the picked record), and the keys that step its drawing
+// back and forward.
+
+#include "edit/EditState.h"
+
+namespace {
+
+// Three hits after the shape and the punch the undo left: a square tool's
+// at (10, 0), a round tool's at (20, 0) and the square tool's again at
+// (30, 0); Sort Tools brings the square tool's two hits together.
+void ToolingHitsOfTwoTools(FailedWrites& t) {
+  core::EntityRecord square1 = camtest::Punch(10, 0), round = camtest::Punch(20, 0), square2 = camtest::Punch(30, 0);
+  square1.Tool = square2.Tool = testsupport::ToolBlock("B", 10, 10, 10);
+  round.Tool = testsupport::ToolBlock("A", 5, 0, 10);
+  round.Tool.StationNumber = 2;
+  OpenToolingWindow(t, {square1, round, square2});
+}
+
+const std::vector<Row>& ToolingWindowSortAndStepRows() {
+  static const std::vector<Row> rows = {
+      {"tooling window: sort tools", ToolingHitsOfTwoTools,
+       [](FailedWrites&) {
+         return WithOkPressed("ITSortForm", "LayoutOk", [] { return ChooseInToolingWindow("SortToolsItem"); });
+       },
+       "Disk Error !", CloseToolingWindow},
+      {"tooling window: reorder the punch and the line first", ToolingLinesAndPunch,
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("ReorderItem")) return false;
+         platform::Form* form = LoadedForm("ITReorderForm");
+         if (form == nullptr) return false;
+         // The filter, which passes the tool of the first record (the
+         // shape's), lets the untooled geometry through as well.
+         form->Get<platform::CheckBox>("FilterCheck")->SetValue(1);
+         platform::ListBox& kinds = *form->Get<platform::ListBox>("FltList", 2);
+         for (int row = 0; row < kinds.ListCount(); ++row)
+           if (kinds.List(row) == "Geometry") kinds.SetSelected(row, true);
+         form->Get<platform::CheckBox>("FilterCheck")->SetValue(0);
+         ClickToolingCanvas(30, 30);  // the punch (record 6)
+         ClickToolingCanvas(30, 0);   // the line (record 4)
+         if (EditCommand.ReorderedCount != 2) {
+           ADD_FAILURE() << "the picks took " << EditCommand.ReorderedCount << " records";
+           return false;
+         }
+         form->Get<platform::CommandButton>("InptOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowSortsPicksAndKeys, FailedWriteOfACommand,
+                         ::testing::ValuesIn(ToolingWindowSortAndStepRows()), RowName);
