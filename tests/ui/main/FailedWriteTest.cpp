@@ -2637,6 +2637,7 @@ INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::tes
 // pop-up menu of the picked record), and the keys that step its drawing
 // back and forward.
 
+#include "edit/PathForm.h"
 #include "edit/EditState.h"
 
 namespace {
@@ -2650,6 +2651,36 @@ void ToolingHitsOfTwoTools(FailedWrites& t) {
   round.Tool = testsupport::ToolBlock("A", 5, 0, 10);
   round.Tool.StationNumber = 2;
   OpenToolingWindow(t, {square1, round, square2});
+}
+
+// The pop-up menu of a window's form chooses `item` (nothing when null)
+// whenever it opens, as a user choosing it.
+void PopupChooses(std::function<platform::Menu*()> item) {
+  platform::SetPopupChooser([item](platform::Menu&) { return item ? item() : nullptr; });
+}
+
+void CloseToolingWindowAndPopups(FailedWrites& t) {
+  platform::SetPopupChooser(nullptr);
+  CloseToolingWindow(t);
+}
+
+// The Path window's pop-up item on the record picked on the canvas at
+// (x, y), after a pick of the punch at (30, 30) that chooses nothing.
+bool PathPopupAt(double x, double y, const char* item, int index = -1) {
+  PopupChooses(nullptr);
+  if (!ChooseInToolingWindow("PathItem") || OpenPathDialog() == nullptr) return false;
+  ClickToolingCanvas(30, 30);
+  if (ToolingSession.PathEntity != 6) {
+    ADD_FAILURE() << "the pick took no punch: " << ToolingSession.PathEntity;
+    return false;
+  }
+  PopupChooses([item, index]() -> platform::Menu* {
+    PathDialog* path = OpenPathDialog();
+    return path != nullptr ? path->form.FindMenu(item, index) : nullptr;
+  });
+  ClickToolingCanvas(x, y);
+  PopupChooses(nullptr);
+  return true;
 }
 
 const std::vector<Row>& ToolingWindowSortAndStepRows() {
@@ -2681,6 +2712,15 @@ const std::vector<Row>& ToolingWindowSortAndStepRows() {
          return true;
        },
        "Disk Error !", CloseToolingWindow},
+      {"tooling window: path pop-up reverse of a picked line", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(30, 0, "PUReverseItem"); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
+      {"tooling window: path pop-up compensation of a picked line", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(30, 0, "PUCompItem", 1); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
+      {"tooling window: path pop-up reverse in X of a picked grid pattern", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(50, 50, "PUReverseXYItem", 1); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
   };
   return rows;
 }
