@@ -71,6 +71,10 @@ struct Row {
   // The shape library is judged too (a command of the main window that
   // stores a shape there).
   bool JudgesLibrary = false;
+  // A key that steps the tooling drawing back or forward: the records
+  // stay in its work file and its header keeps the count of the last
+  // checkpoint, so the drawing changes by the session's count alone.
+  bool Steps = false;
 };
 
 // Whether the window of a session was closed (only the tooling window
@@ -180,6 +184,10 @@ struct State {
   // journal to finish the set at the next load.
   std::map<std::string, std::string> JobDrawings;
   std::map<std::string, std::string> Library;  // the shape library's files
+  // The watched window's work file: its header's count and the records it
+  // holds.
+  std::int32_t HeaderCount = 0;
+  long long HeldRecords = 0;
 };
 
 class FailedWrites : public CamFixture {
@@ -224,6 +232,11 @@ class FailedWrites : public CamFixture {
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
+    if (!WindowClosed(*watched)) {
+      platform::RecordFile& file = WorkFileOf(*watched);
+      s.HeaderCount = workfiles::ReadRecord(file, 1).RecordCount;
+      s.HeldRecords = platform::FileSize(file.Path()) / core::kEntityRecordSize;
+    }
     s.Library = LibraryFiles();
     s.Saved = Drawing.DrawingSaved;
     // The job folder is listed straight from the disk: the files a save set
@@ -243,13 +256,20 @@ class FailedWrites : public CamFixture {
   }
 
   // The watched session's counts against its work file (none once its
-  // window closed).
-  void ExpectCountsAgreeWithTheFile() {
+  // window closed). A row that steps the drawing leaves the header's count
+  // and the records the file holds as `expected` has them: as they were
+  // before, or as the command leaves them with room.
+  void ExpectCountsAgreeWithTheFile(const Row& row, const State& expected) {
     EditSession& s = *watched;
     if (WindowClosed(s)) return;
     platform::RecordFile& file = WorkFileOf(s);
     const long long size = platform::FileSize(file.Path());
-    EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, s.RecordCount);
+    if (row.Steps) {
+      EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, expected.HeaderCount);
+      EXPECT_EQ(size / core::kEntityRecordSize, expected.HeldRecords);
+    } else {
+      EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, s.RecordCount);
+    }
     EXPECT_EQ(size, static_cast<long long>(s.StoredRecordCount) * core::kEntityRecordSize);
     EXPECT_LE(s.RecordCount, s.StoredRecordCount);
     std::int32_t marked = 0;
@@ -299,7 +319,7 @@ void FailedWrites::RunRow(const Row& row) {
   if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
   ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings ||
-              done.Library != untouched.Library)
+              done.Library != untouched.Library || (row.Steps && done.RecordCount != untouched.RecordCount))
       << "the command changed no drawing " << ::testing::PrintToString(said);
   ASSERT_GT(writes, 0);
   const std::map<std::string, std::string> doneLibrary = LibraryFiles(true);
@@ -327,17 +347,19 @@ void FailedWrites::RunRow(const Row& row) {
     if (row.CheckAfterClose && row.Close) row.Close(*this);
     const State after = Now();
     const std::vector<std::string> texts = dialogs.Texts();
-    ExpectCountsAgreeWithTheFile();
-    EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
     // The shape library is judged for the tooling window's commands (its
     // store writes toolings there, and nothing else of it may) and for the
     // rows that ask for it.
     const bool libraryJudged = Watched().Window == CanvasWindow::Tooling || row.JudgesLibrary;
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
-    if (WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
+    const bool finished =
+        WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
         after.RecordCount == done.RecordCount && after.Saved == done.Saved && after.JobDrawings == done.JobDrawings &&
-        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said) {
+        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said;
+    ExpectCountsAgreeWithTheFile(row, finished ? done : before);
+    EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
+    if (finished) {
       if (row.Close) row.Close(*this);
       continue;
     }
@@ -2639,6 +2661,7 @@ INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::tes
 
 #include "edit/PathForm.h"
 #include "edit/EditState.h"
+#include "platform/Keys.h"
 
 namespace {
 
@@ -2683,6 +2706,21 @@ bool PathPopupAt(double x, double y, const char* item, int index = -1) {
   return true;
 }
 
+// A key pressed on the window's canvas.
+void PressToolingKey(int key) { platform::PressKey(*IToolingForm().Get<platform::Canvas>("Draw"), key, 0); }
+
+// A key that steps the drawing `prepare` makes back or forward.
+Row StepKey(const char* why, std::function<void(FailedWrites&)> prepare, int key) {
+  Row row{why, std::move(prepare),
+          [key](FailedWrites&) {
+            PressToolingKey(key);
+            return true;
+          },
+          "Disk Error !", CloseToolingWindow};
+  row.Steps = true;
+  return row;
+}
+
 const std::vector<Row>& ToolingWindowSortAndStepRows() {
   static const std::vector<Row> rows = {
       {"tooling window: sort tools", ToolingHitsOfTwoTools,
@@ -2721,6 +2759,14 @@ const std::vector<Row>& ToolingWindowSortAndStepRows() {
       {"tooling window: path pop-up reverse in X of a picked grid pattern", ToolingLinesAndPunch,
        [](FailedWrites&) { return PathPopupAt(50, 50, "PUReverseXYItem", 1); }, "Disk Error !",
        CloseToolingWindowAndPopups},
+      StepKey("tooling window: step back a marked record with Delete", ToolingEverythingMarked, platform::KeyDelete),
+      StepKey(
+          "tooling window: bring a stepped-back record back with Insert",
+          [](FailedWrites& t) {
+            ToolingLinesAndPunch(t);
+            PressToolingKey(platform::KeyDelete);
+          },
+          platform::KeyInsert),
   };
   return rows;
 }
