@@ -2657,7 +2657,8 @@ INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::tes
 // Sort Tools, Reorder and Path of the tooling window, driven as a user
 // drives them (the dialog's list and buttons, picks on the canvas, the
 // pop-up menu of the picked record), and the keys that step its drawing
-// back and forward.
+// back and forward; with Sort Tools of the main window, whose rewrite of
+// the drawing in tool order is the tooling window's.
 
 #include "edit/PathForm.h"
 #include "edit/EditState.h"
@@ -2665,16 +2666,20 @@ INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::tes
 
 namespace {
 
-// Three hits after the shape and the punch the undo left: a square tool's
-// at (10, 0), a round tool's at (20, 0) and the square tool's again at
-// (30, 0); Sort Tools brings the square tool's two hits together.
-void ToolingHitsOfTwoTools(FailedWrites& t) {
-  core::EntityRecord square1 = camtest::Punch(10, 0), round = camtest::Punch(20, 0), square2 = camtest::Punch(30, 0);
-  square1.Tool = square2.Tool = testsupport::ToolBlock("B", 10, 10, 10);
-  round.Tool = testsupport::ToolBlock("A", 5, 0, 10);
-  round.Tool.StationNumber = 2;
-  OpenToolingWindow(t, {square1, round, square2});
+// Three hits in a row from (x, y), `step` apart: a square tool's, a round
+// tool's and the square tool's again; Sort Tools brings the square tool's
+// two hits together.
+std::vector<core::EntityRecord> HitsOfTwoTools(float x, float y, float step) {
+  std::vector<core::EntityRecord> hits = {camtest::Punch(x, y), camtest::Punch(x + step, y),
+                                          camtest::Punch(x + 2 * step, y)};
+  hits[0].Tool = hits[2].Tool = testsupport::ToolBlock("B", 10, 10, 10);
+  hits[1].Tool = testsupport::ToolBlock("A", 5, 0, 10);
+  hits[1].Tool.StationNumber = 2;
+  return hits;
 }
+
+// The same after the shape and the punch the undo left, from (10, 0).
+void ToolingHitsOfTwoTools(FailedWrites& t) { OpenToolingWindow(t, HitsOfTwoTools(10, 0, 10)); }
 
 // The pop-up menu of a window's form chooses `item` (nothing when null)
 // whenever it opens, as a user choosing it.
@@ -2728,6 +2733,13 @@ const std::vector<Row>& ToolingWindowSortAndStepRows() {
          return WithOkPressed("ITSortForm", "LayoutOk", [] { return ChooseInToolingWindow("SortToolsItem"); });
        },
        "Disk Error !", CloseToolingWindow},
+      {"sort tools of the main window",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         for (const core::EntityRecord& r : HitsOfTwoTools(100, 100, 100)) t.Add(r);
+       },
+       [](FailedWrites& t) { return WithOkPressed("SortForm", "LayoutOk", [&t] { return t.Choose("SortToolsItem"); }); },
+       "Disk Error !", CloseDialogsLeftOpen},
       {"tooling window: reorder the punch and the line first", ToolingLinesAndPunch,
        [](FailedWrites&) {
          if (!ChooseInToolingWindow("ReorderItem")) return false;
