@@ -2681,10 +2681,16 @@ std::vector<core::EntityRecord> HitsOfTwoTools(float x, float y, float step) {
 // The same after the shape and the punch the undo left, from (10, 0).
 void ToolingHitsOfTwoTools(FailedWrites& t) { OpenToolingWindow(t, HitsOfTwoTools(10, 0, 10)); }
 
-// The pop-up menu of a window's form chooses `item` (nothing when null)
-// whenever it opens, as a user choosing it.
+// The next pop-up menu of a window's form that opens chooses `item`, as a
+// user choosing it; every other one closes with nothing chosen.
 void PopupChooses(std::function<platform::Menu*()> item) {
-  platform::SetPopupChooser([item](platform::Menu&) { return item ? item() : nullptr; });
+  auto next = std::make_shared<std::function<platform::Menu*()>>(std::move(item));
+  platform::SetPopupChooser([next](platform::Menu&) -> platform::Menu* {
+    if (!*next) return nullptr;
+    platform::Menu* chosen = (*next)();
+    *next = nullptr;
+    return chosen;
+  });
 }
 
 void CloseToolingWindowAndPopups(FailedWrites& t) {
