@@ -271,6 +271,9 @@ bool PathDialog::Take(EntityRecord& r) {
 }
 
 void PathDialog::Closing(unsigned steps) {
+  // A change of the tooling drawing ends first: a write of it that failed
+  // unsaid takes it back to its checkpoint, said once.
+  if (!main) EndChange(s);
   EntityRecord last = Read(s, s.RecordCount);
   if ((steps & kSaved) && main) Drawing.DrawingSaved = 0;
   if (steps & kTools) {
@@ -483,7 +486,11 @@ void PathDialog::ReverseXY(int index) {
   SessionDrawEntity(s, s.PathEntity, r, 1);
   if (main && s.PathEntity < s.RecordCount) ReconnectNext(s.PathEntity + 1);
   EndInput(s);
-  if (main) Closing(kAll);
+  if (main) {
+    Closing(kAll);
+  } else {
+    EndChange(s);
+  }
 }
 
 void PathDialog::Comp(int index) {
@@ -513,7 +520,11 @@ void PathDialog::Comp(int index) {
   WriteWindowRecord(s.Window, s.PathEntity, r);
   if (main) SessionDrawEntity(s, s.PathEntity, r, 1);
   EndInput(s);
-  if (main) Closing(kSaved | kStatus | kRestore);
+  if (main) {
+    Closing(kSaved | kStatus | kRestore);
+  } else {
+    EndChange(s);
+  }
 }
 
 void PathDialog::Shape() {

@@ -568,9 +568,11 @@ void ReorderDialog::Ok() {
     if (!written) SessionRedraw(s, -1);
     if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     SetBusy(false);
-    if (written && main) {
-      Drawing.DrawingSaved = 0;
-      SaveRestoreCopy();
+    // The change ends as every change of the drawing ends: a write of it
+    // that failed unsaid (an unmarking) takes it back, said once.
+    if (written) {
+      if (main) Drawing.DrawingSaved = 0;
+      EndChange(s);
     }
   }
   CloseAllowed = -1;

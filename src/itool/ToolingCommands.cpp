@@ -356,6 +356,7 @@ void StepBackLastToolingEntity() {
   T().CurrentY = T().LastPathY = static_cast<float>(y);
   StatusAtCurrentPoint("M");
   HostRefreshCanvas(CanvasWindow::Tooling);
+  EndChange(T());
 }
 
 void RestoreNextToolingEntity() {
@@ -375,6 +376,7 @@ void RestoreNextToolingEntity() {
   T().CurrentY = T().LastPathY = static_cast<float>(y);
   StatusAtCurrentPoint("M");
   HostRefreshCanvas(CanvasWindow::Tooling);
+  EndChange(T());
 }
 
 void ToolingKeyDown(int& keyCode, int shift) {

@@ -693,6 +693,8 @@ void SortDialog::Accept() {
     if (turret) {
       SaveRestoreCopy();
       Drawing.DrawingSaved = 0;
+    } else {
+      EndChange(s);
     }
   } else if (workfiles::LastSaveSucceeded()) {
     // The order, not its checkpoint, could not be written: said once.

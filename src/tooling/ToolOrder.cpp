@@ -238,7 +238,12 @@ bool ApplyToolOrder(EditSession& s, const JobToolList& list) {
   }
   const auto count = static_cast<std::int32_t>(ordered.size()) + 1;
   header.RecordCount = count;
-  if (!ReplaceWorkFile(s, header, ordered)) return false;
+  if (!ReplaceWorkFile(s, header, ordered)) {
+    // The work file stands as it was: the checkpoint goes with the order
+    // that could not take its place.
+    DiscardUndoState(s);
+    return false;
+  }
   s.RecordCount = count;
   s.StoredRecordCount = count;
   if (s.CarriesDrawing) workfiles::RenumberBendLinks(WorkStemOf(s), renumbering);

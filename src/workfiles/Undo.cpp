@@ -182,11 +182,13 @@ void DropRedoSetForChange(EditSession& s) {
 }
 
 // Rewrites the header of a work file from the run-time state before it is
-// copied; every other header field is written back as read.
-void RefreshHeader(EditSession& s) {
+// copied; every other header field is written back as read. False when it
+// could not be written.
+bool RefreshHeader(EditSession& s) {
   platform::RecordFile& file = WorkFileOf(s);
-  WriteRecord(file, 1, CheckpointHeader(s, ReadRecord(file, 1)));
+  const bool written = WriteRecord(file, 1, CheckpointHeader(s, ReadRecord(file, 1)));
   file.Flush();
+  return written;
 }
 
 // The restore copy's scratch stem, under which the new copy is written
@@ -198,12 +200,25 @@ std::string RestoreScratchStem() {
 }
 
 bool Checkpoint(EditSession& s, const GenerationSet& set) {
-  RefreshHeader(s);
+  // The header as the file holds it, put back when no generation is made: a
+  // checkpoint that cannot be written leaves the work file as it was (the
+  // tooling drawing's header keeps the count of its last checkpoint while
+  // the keys step the drawing back and forward).
+  platform::RecordFile& file = WorkFileOf(s);
+  std::vector<std::uint8_t> held;
+  const bool kept = file.GetRange(1, 1, held);
+  // A generation whose header missed the run-time state would give back
+  // an older count: without the header nothing is made.
+  if (!RefreshHeader(s)) {
+    ShowDiskError();
+    return false;
+  }
   // A checkpoint of the main drawing is followed by a restore copy: the
   // generation it drops is kept as that copy's scratch file, to be written
   // over rather than deleted (freeing a whole drawing's blocks) and made anew.
   const std::string keepDroppedAs = &s == &MainSession && s.CarriesDrawing ? RestoreScratchStem() : "";
   if (!PushGeneration(set, WorkStemOf(s), s.RecordCount, SameAsWorkFile(s), keepDroppedAs)) {
+    if (kept && file.PutRange(1, held)) file.Flush();
     ShowDiskError();
     return false;
   }

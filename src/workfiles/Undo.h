@@ -10,7 +10,8 @@
 //
 // Generations: Work.UndrawPrefix / RedrawPrefix & NN & ".drw" with the bend
 // association files (30 each), Work.UntoolPrefix / RetoolPrefix & NN & ".drw"
-// (10 each); the restore copy Config.RestorePrefix & "drw". A checkpoint or
+// (10 each); the restore copy Config.RestorePrefix & "drw". A checkpoint (the
+// refresh of the work file's header from the run-time state included) or
 // a restore copy that cannot be written shows "Disk Error !" and leaves the
 // work file and the existing generations as they were. So does an undo or
 // redo of the main drawing (a full disk): when the restore copy of the

@@ -71,6 +71,10 @@ struct Row {
   // The shape library is judged too (a command of the main window that
   // stores a shape there).
   bool JudgesLibrary = false;
+  // A key that steps the tooling drawing back or forward: the records
+  // stay in its work file and its header keeps the count of the last
+  // checkpoint, so the drawing changes by the session's count alone.
+  bool Steps = false;
 };
 
 // Whether the window of a session was closed (only the tooling window
@@ -180,6 +184,10 @@ struct State {
   // journal to finish the set at the next load.
   std::map<std::string, std::string> JobDrawings;
   std::map<std::string, std::string> Library;  // the shape library's files
+  // The watched window's work file: its header's count and the records it
+  // holds.
+  std::int32_t HeaderCount = 0;
+  long long HeldRecords = 0;
 };
 
 class FailedWrites : public CamFixture {
@@ -224,6 +232,11 @@ class FailedWrites : public CamFixture {
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
+    if (!WindowClosed(*watched)) {
+      platform::RecordFile& file = WorkFileOf(*watched);
+      s.HeaderCount = workfiles::ReadRecord(file, 1).RecordCount;
+      s.HeldRecords = platform::FileSize(file.Path()) / core::kEntityRecordSize;
+    }
     s.Library = LibraryFiles();
     s.Saved = Drawing.DrawingSaved;
     // The job folder is listed straight from the disk: the files a save set
@@ -243,13 +256,20 @@ class FailedWrites : public CamFixture {
   }
 
   // The watched session's counts against its work file (none once its
-  // window closed).
-  void ExpectCountsAgreeWithTheFile() {
+  // window closed). A row that steps the drawing leaves the header's count
+  // and the records the file holds as `expected` has them: as they were
+  // before, or as the command leaves them with room.
+  void ExpectCountsAgreeWithTheFile(const Row& row, const State& expected) {
     EditSession& s = *watched;
     if (WindowClosed(s)) return;
     platform::RecordFile& file = WorkFileOf(s);
     const long long size = platform::FileSize(file.Path());
-    EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, s.RecordCount);
+    if (row.Steps) {
+      EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, expected.HeaderCount);
+      EXPECT_EQ(size / core::kEntityRecordSize, expected.HeldRecords);
+    } else {
+      EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, s.RecordCount);
+    }
     EXPECT_EQ(size, static_cast<long long>(s.StoredRecordCount) * core::kEntityRecordSize);
     EXPECT_LE(s.RecordCount, s.StoredRecordCount);
     std::int32_t marked = 0;
@@ -299,7 +319,7 @@ void FailedWrites::RunRow(const Row& row) {
   if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
   ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings ||
-              done.Library != untouched.Library)
+              done.Library != untouched.Library || (row.Steps && done.RecordCount != untouched.RecordCount))
       << "the command changed no drawing " << ::testing::PrintToString(said);
   ASSERT_GT(writes, 0);
   const std::map<std::string, std::string> doneLibrary = LibraryFiles(true);
@@ -327,17 +347,19 @@ void FailedWrites::RunRow(const Row& row) {
     if (row.CheckAfterClose && row.Close) row.Close(*this);
     const State after = Now();
     const std::vector<std::string> texts = dialogs.Texts();
-    ExpectCountsAgreeWithTheFile();
-    EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
     // The shape library is judged for the tooling window's commands (its
     // store writes toolings there, and nothing else of it may) and for the
     // rows that ask for it.
     const bool libraryJudged = Watched().Window == CanvasWindow::Tooling || row.JudgesLibrary;
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
-    if (WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
+    const bool finished =
+        WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
         after.RecordCount == done.RecordCount && after.Saved == done.Saved && after.JobDrawings == done.JobDrawings &&
-        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said) {
+        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said;
+    ExpectCountsAgreeWithTheFile(row, finished ? done : before);
+    EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
+    if (finished) {
       if (row.Close) row.Close(*this);
       continue;
     }
@@ -2701,3 +2723,144 @@ const std::vector<Row>& ToolingWindowOrderRows() {
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowOrderAndKeys, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowOrderRows()),
                          RowName);
+
+// ------------------------------ the tooling window's sorts, picks and keys
+// Sort Tools, Reorder and Path of the tooling window, driven as a user
+// drives them (the dialog's list and buttons, picks on the canvas, the
+// pop-up menu of the picked record), and the keys that step its drawing
+// back and forward; with Sort Tools of the main window, whose rewrite of
+// the drawing in tool order is the tooling window's.
+
+#include "edit/PathForm.h"
+#include "edit/EditState.h"
+#include "platform/Keys.h"
+
+namespace {
+
+// Three hits in a row from (x, y), `step` apart: a square tool's, a round
+// tool's and the square tool's again; Sort Tools brings the square tool's
+// two hits together.
+std::vector<core::EntityRecord> HitsOfTwoTools(float x, float y, float step) {
+  std::vector<core::EntityRecord> hits = {camtest::Punch(x, y), camtest::Punch(x + step, y),
+                                          camtest::Punch(x + 2 * step, y)};
+  hits[0].Tool = hits[2].Tool = testsupport::ToolBlock("B", 10, 10, 10);
+  hits[1].Tool = testsupport::ToolBlock("A", 5, 0, 10);
+  hits[1].Tool.StationNumber = 2;
+  return hits;
+}
+
+// The same after the shape and the punch the undo left, from (10, 0).
+void ToolingHitsOfTwoTools(FailedWrites& t) { OpenToolingWindow(t, HitsOfTwoTools(10, 0, 10)); }
+
+// The next pop-up menu of a window's form that opens chooses `item`, as a
+// user choosing it; every other one closes with nothing chosen.
+void PopupChooses(std::function<platform::Menu*()> item) {
+  auto next = std::make_shared<std::function<platform::Menu*()>>(std::move(item));
+  platform::SetPopupChooser([next](platform::Menu&) -> platform::Menu* {
+    if (!*next) return nullptr;
+    platform::Menu* chosen = (*next)();
+    *next = nullptr;
+    return chosen;
+  });
+}
+
+void CloseToolingWindowAndPopups(FailedWrites& t) {
+  platform::SetPopupChooser(nullptr);
+  CloseToolingWindow(t);
+}
+
+// The Path window's pop-up item on the record picked on the canvas at
+// (x, y), after a pick of the punch at (30, 30) that chooses nothing.
+bool PathPopupAt(double x, double y, const char* item, int index = -1) {
+  PopupChooses(nullptr);
+  if (!ChooseInToolingWindow("PathItem") || OpenPathDialog() == nullptr) return false;
+  ClickToolingCanvas(30, 30);
+  if (ToolingSession.PathEntity != 6) {
+    ADD_FAILURE() << "the pick took no punch: " << ToolingSession.PathEntity;
+    return false;
+  }
+  PopupChooses([item, index]() -> platform::Menu* {
+    PathDialog* path = OpenPathDialog();
+    return path != nullptr ? path->form.FindMenu(item, index) : nullptr;
+  });
+  ClickToolingCanvas(x, y);
+  PopupChooses(nullptr);
+  return true;
+}
+
+// A key pressed on the window's canvas.
+void PressToolingKey(int key) { platform::PressKey(*IToolingForm().Get<platform::Canvas>("Draw"), key, 0); }
+
+// A key that steps the drawing `prepare` makes back or forward.
+Row StepKey(const char* why, std::function<void(FailedWrites&)> prepare, int key) {
+  Row row{why, std::move(prepare),
+          [key](FailedWrites&) {
+            PressToolingKey(key);
+            return true;
+          },
+          "Disk Error !", CloseToolingWindow};
+  row.Steps = true;
+  return row;
+}
+
+const std::vector<Row>& ToolingWindowSortAndStepRows() {
+  static const std::vector<Row> rows = {
+      {"tooling window: sort tools", ToolingHitsOfTwoTools,
+       [](FailedWrites&) {
+         return WithOkPressed("ITSortForm", "LayoutOk", [] { return ChooseInToolingWindow("SortToolsItem"); });
+       },
+       "Disk Error !", CloseToolingWindow},
+      {"sort tools of the main window",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         for (const core::EntityRecord& r : HitsOfTwoTools(100, 100, 100)) t.Add(r);
+       },
+       [](FailedWrites& t) { return WithOkPressed("SortForm", "LayoutOk", [&t] { return t.Choose("SortToolsItem"); }); },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"tooling window: reorder the punch and the line first", ToolingLinesAndPunch,
+       [](FailedWrites&) {
+         if (!ChooseInToolingWindow("ReorderItem")) return false;
+         platform::Form* form = LoadedForm("ITReorderForm");
+         if (form == nullptr) return false;
+         // The filter, which passes the tool of the first record (the
+         // shape's), lets the untooled geometry through as well.
+         form->Get<platform::CheckBox>("FilterCheck")->SetValue(1);
+         platform::ListBox& kinds = *form->Get<platform::ListBox>("FltList", 2);
+         for (int row = 0; row < kinds.ListCount(); ++row)
+           if (kinds.List(row) == "Geometry") kinds.SetSelected(row, true);
+         form->Get<platform::CheckBox>("FilterCheck")->SetValue(0);
+         ClickToolingCanvas(30, 30);  // the punch (record 6)
+         ClickToolingCanvas(30, 0);   // the line (record 4)
+         if (EditCommand.ReorderedCount != 2) {
+           ADD_FAILURE() << "the picks took " << EditCommand.ReorderedCount << " records";
+           return false;
+         }
+         form->Get<platform::CommandButton>("InptOk")->Press();
+         return true;
+       },
+       "Disk Error !", CloseToolingWindow},
+      {"tooling window: path pop-up reverse of a picked line", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(30, 0, "PUReverseItem"); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
+      {"tooling window: path pop-up compensation of a picked line", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(30, 0, "PUCompItem", 1); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
+      {"tooling window: path pop-up reverse in X of a picked grid pattern", ToolingLinesAndPunch,
+       [](FailedWrites&) { return PathPopupAt(50, 50, "PUReverseXYItem", 1); }, "Disk Error !",
+       CloseToolingWindowAndPopups},
+      StepKey("tooling window: step back a marked record with Delete", ToolingEverythingMarked, platform::KeyDelete),
+      StepKey(
+          "tooling window: bring a stepped-back record back with Insert",
+          [](FailedWrites& t) {
+            ToolingLinesAndPunch(t);
+            PressToolingKey(platform::KeyDelete);
+          },
+          platform::KeyInsert),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowSortsPicksAndKeys, FailedWriteOfACommand,
+                         ::testing::ValuesIn(ToolingWindowSortAndStepRows()), RowName);
