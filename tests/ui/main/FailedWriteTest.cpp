@@ -565,8 +565,8 @@ Row OnMultiPart(const char* why, const char* item, int index, bool marked, bool 
           }};
 }
 
-// An active bend line (record 3) with a line attached to it (record 4).
-void AttachedBend(FailedWrites& t) {
+// An active bend line at x = 100, 200 long.
+core::EntityRecord BendLineAt100() {
   core::EntityRecord r;
   core::ClearEntity(r);
   r.Type = core::TypeBendLine;
@@ -581,7 +581,12 @@ void AttachedBend(FailedWrites& t) {
   r.Params[14] = 180.0f;
   r.IntParams[5] = -1;
   core::UpdateEntity(r);
-  t.Add(r);
+  return r;
+}
+
+// An active bend line (record 3) with a line attached to it (record 4).
+void AttachedBend(FailedWrites& t) {
+  t.Add(BendLineAt100());
   t.Add(camtest::Line(120, 0, 150, 0));
   worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{4, 1}, {0, 0}});
   t.Yes();
@@ -1284,6 +1289,88 @@ const std::vector<Row>& ImportAndExplodeRows() {
 
 INSTANTIATE_TEST_SUITE_P(ImportAndExplodeAll, FailedWriteOfACommand, ::testing::ValuesIn(ImportAndExplodeRows()),
                          RowName);
+
+// ------------------------------------------------------------ load drawing
+// Load Drawing from the File menu: a saved drawing of the job folder chosen
+// in the load dialog and its Ok, over an unsaved drawing (the question
+// answered No). A load that fails keeps its dialog, which is cancelled.
+
+#include "workfiles/NewDrawing.h"
+
+namespace {
+
+// A drawing saved in the job folder the load dialog opens on, written as a
+// save writes it: its header, its records and, for each bend, its
+// association file.
+void SavedJob(FailedWrites& t, const std::string& name, const std::vector<core::EntityRecord>& records,
+              const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>>& bendFiles = {}) {
+  const std::string stem = JobFolder(t) + name;
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(stem + ".drw", core::kEntityRecordSize));
+  core::EntityRecord header = NewHeaderRecord();
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  ASSERT_TRUE(workfiles::WriteRecord(file, 1, header));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    ASSERT_TRUE(workfiles::WriteRecord(file, static_cast<long>(i) + 2, records[i]));
+  file.Close();
+  for (const auto& [ext, entries] : bendFiles) worktest::WriteBendFile(stem + "." + ext, entries);
+}
+
+// The drawing of the job, a line and two punches.
+void JobOfALineAndPunches(FailedWrites& t) {
+  SavedJob(t, "Bracket", {camtest::Line(0, 0, 300, 0), camtest::Punch(50, 50), camtest::Punch(250, 50)});
+}
+
+// Over the drawing `over` makes, unsaved: the question answered No.
+std::function<void(FailedWrites&)> LoadOver(void (*job)(FailedWrites&), void (*over)(FailedWrites&)) {
+  return [job, over](FailedWrites& t) {
+    job(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    over(t);
+    t.Dialogs().answers.clear();
+    t.Dialogs().answers.push_back(platform::AnswerNo);
+  };
+}
+
+// The File menu's Load Drawing: "Bracket" chosen in the dialog, and Ok.
+Row LoadJob(const char* why, std::function<void(FailedWrites&)> prepare) {
+  return {why, std::move(prepare),
+          [](FailedWrites& t) {
+            platform::Form& load = LoadForm();
+            testsupport::WhenShown(load, [&load] {
+              auto& list = *load.Get<platform::ListBox>("DrawingList");
+              for (int i = 0; i < list.ListCount(); ++i)
+                if (list.List(i) == "Bracket") list.SetListIndex(i);
+              load.Get<platform::CommandButton>("LoadOk")->Press();
+              // A load that failed keeps its dialog.
+              if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
+            });
+            return t.Choose("FileItem", 1);
+          },
+          "Load Error !"};
+}
+
+const std::vector<Row>& LoadDrawingRows() {
+  static const std::vector<Row> rows = {
+      LoadJob("load a saved drawing over an unsaved drawing", LoadOver(JobOfALineAndPunches, LinesAndPunch)),
+      LoadJob("load a saved drawing over a drawing with a bend file", LoadOver(JobOfALineAndPunches, AttachedBend)),
+      LoadJob("load a saved drawing with bend files of its own",
+              LoadOver(
+                  [](FailedWrites& t) {
+                    // The bend line after the line: the load puts it first
+                    // and renumbers its file.
+                    SavedJob(t, "Bracket",
+                             {camtest::Line(120, 0, 150, 0), BendLineAt100(), camtest::Line(120, 50, 150, 50)},
+                             {{"b01", {{2, 1}, {4, 1}, {0, 0}}}});
+                  },
+                  LinesAndPunch)),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(LoadDrawing, FailedWriteOfACommand, ::testing::ValuesIn(LoadDrawingRows()), RowName);
 
 // ------------------------------------------------------------- multi-parts
 // Add Part and Multi Part, each run to its Ok: the part chooser answered,
