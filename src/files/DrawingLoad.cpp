@@ -374,10 +374,17 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   // A save of this drawing that a kill stopped half-way is finished first,
   // so that the drawing and its companions are one set; a journal that is
-  // not one a save writes is refused and told of.
-  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)) &&
-      FinishFileReplacement(DrawingSaveJournal(jobPath)) == JournalOutcome::Refused)
-    WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+  // not one a save writes is refused and told of. One that cannot be
+  // carried out to its end (a full disk) leaves no one set to load: the
+  // load is refused, the journal left for the next.
+  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name))) {
+    const JournalOutcome journal = FinishFileReplacement(DrawingSaveJournal(jobPath));
+    if (journal == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+    if (journal == JournalOutcome::Unfinished) {
+      LoadError();
+      return false;
+    }
+  }
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.
   core::EntityRecord header;

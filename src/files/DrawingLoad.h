@@ -9,7 +9,9 @@
 // drawing (cut short, not a drawing, a header whose record count is not the
 // file's) or any other failure, to the restore copy, shows "Load Error !"
 // once, and the drawing being edited stays as it was, with its files, its
-// undo and redo, its restore copy and its counts.
+// undo and redo, its restore copy and its counts. A save of the drawing that
+// a kill cut short is carried out first; one that cannot be carried out to
+// its end refuses the load the same way, its journal left for the next.
 
 #include <string>
 

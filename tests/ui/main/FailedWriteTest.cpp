@@ -1299,26 +1299,51 @@ INSTANTIATE_TEST_SUITE_P(ImportAndExplodeAll, FailedWriteOfACommand, ::testing::
 
 namespace {
 
-// A drawing saved in the job folder the load dialog opens on, written as a
-// save writes it: its header, its records and, for each bend, its
-// association file.
-void SavedJob(FailedWrites& t, const std::string& name, const std::vector<core::EntityRecord>& records,
-              const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>>& bendFiles = {}) {
-  const std::string stem = JobFolder(t) + name;
+// A drawing file as a save writes it: its header and its records.
+void WriteJobDrawing(const std::string& path, const std::vector<core::EntityRecord>& records) {
   platform::RecordFile file;
-  ASSERT_TRUE(file.OpenOrCreate(stem + ".drw", core::kEntityRecordSize));
+  ASSERT_TRUE(file.OpenOrCreate(path, core::kEntityRecordSize));
   core::EntityRecord header = NewHeaderRecord();
   header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
   ASSERT_TRUE(workfiles::WriteRecord(file, 1, header));
   for (std::size_t i = 0; i < records.size(); ++i)
     ASSERT_TRUE(workfiles::WriteRecord(file, static_cast<long>(i) + 2, records[i]));
-  file.Close();
-  for (const auto& [ext, entries] : bendFiles) worktest::WriteBendFile(stem + "." + ext, entries);
+}
+
+// The job the rows load, "Bracket" of the job folder the load dialog opens
+// on.
+std::string BracketStem(FailedWrites& t) { return t.Install().Jobs() + Machine.MachineFolder + "/Strovane/Bracket"; }
+
+// The job saved alone in its folder: its drawing and, for each bend, its
+// association file.
+void SavedJob(FailedWrites& t, const std::vector<core::EntityRecord>& records,
+              const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>>& bendFiles = {}) {
+  JobFolder(t);
+  WriteJobDrawing(BracketStem(t) + ".drw", records);
+  for (const auto& [ext, entries] : bendFiles) worktest::WriteBendFile(BracketStem(t) + "." + ext, entries);
+}
+
+// The job with a bend line after a line, the line and the line after the
+// bend attached to it: the load puts the bend line first and renumbers its
+// file.
+void JobWithABend(FailedWrites& t) {
+  SavedJob(t, {camtest::Line(120, 0, 150, 0), BendLineAt100(), camtest::Line(120, 50, 150, 50)},
+           {{"b01", {{2, 1}, {4, 1}, {0, 0}}}});
+}
+
+// The job with a bend, saved again without it by a save that a kill cut
+// short once its journal stood: the new drawing staged under its temporary
+// name, the bend file not yet removed. The load carries the journal out
+// first, so that it loads one set.
+void JobWhoseSaveWasCutShort(FailedWrites& t) {
+  JobWithABend(t);
+  WriteJobDrawing(BracketStem(t) + ".drw.tmp", {camtest::Line(0, 0, 200, 100), camtest::Punch(80, 80)});
+  ASSERT_TRUE(platform::WriteLines(BracketStem(t) + ".commit", {"R Bracket.drw", "D Bracket.b01", "E 2"}));
 }
 
 // The drawing of the job, a line and two punches.
 void JobOfALineAndPunches(FailedWrites& t) {
-  SavedJob(t, "Bracket", {camtest::Line(0, 0, 300, 0), camtest::Punch(50, 50), camtest::Punch(250, 50)});
+  SavedJob(t, {camtest::Line(0, 0, 300, 0), camtest::Punch(50, 50), camtest::Punch(250, 50)});
 }
 
 // Over the drawing `over` makes, unsaved: the question answered No.
@@ -1354,16 +1379,8 @@ const std::vector<Row>& LoadDrawingRows() {
   static const std::vector<Row> rows = {
       LoadJob("load a saved drawing over an unsaved drawing", LoadOver(JobOfALineAndPunches, LinesAndPunch)),
       LoadJob("load a saved drawing over a drawing with a bend file", LoadOver(JobOfALineAndPunches, AttachedBend)),
-      LoadJob("load a saved drawing with bend files of its own",
-              LoadOver(
-                  [](FailedWrites& t) {
-                    // The bend line after the line: the load puts it first
-                    // and renumbers its file.
-                    SavedJob(t, "Bracket",
-                             {camtest::Line(120, 0, 150, 0), BendLineAt100(), camtest::Line(120, 50, 150, 50)},
-                             {{"b01", {{2, 1}, {4, 1}, {0, 0}}}});
-                  },
-                  LinesAndPunch)),
+      LoadJob("load a saved drawing with bend files of its own", LoadOver(JobWithABend, LinesAndPunch)),
+      LoadJob("load a drawing whose save a kill cut short", LoadOver(JobWhoseSaveWasCutShort, LinesAndPunch)),
   };
   return rows;
 }
