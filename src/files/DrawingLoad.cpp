@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "canvas_core/RecordHelpers.h"
@@ -17,6 +18,7 @@
 #include "files/DrawingFile.h"
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
+#include "files/KeptDrawing.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -256,43 +258,93 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
   return workfiles::RenumberBendLinks(scratch, converted.Renumbering);
 }
 
-// Puts the scratch drawing in the work file's place: the work file is
-// replaced first (a failure there leaves everything as it was), then the
-// work's other files go and the scratch companions take their names.
-bool TakeOver(const std::string& scratch, Converted& converted) {
+// The load as it takes the drawing's place: the drawing kept aside, the
+// work file's other files the loaded drawing brought, and what the load
+// changes of the session and the view beyond what KeptDrawing notes.
+struct TakenOver {
+  KeptDrawing Kept;
+  std::vector<std::string> Brought;
+  std::int16_t Zoomed = 0, LastCompensation = 0, BendAllowancesInForce = 0;
+  decltype(MainSession.ZoomWindow) ZoomWindow{};
+  float LastPathX = 0, LastPathY = 0;
+};
+
+TakenOver KeepForLoad() {
+  TakenOver taken;
+  taken.Kept = KeepDrawing();
+  taken.Zoomed = MainSession.Zoomed;
+  taken.ZoomWindow = MainSession.ZoomWindow;
+  taken.LastCompensation = MainSession.LastCompensation;
+  taken.BendAllowancesInForce = Drawing.BendAllowancesInForce;
+  taken.LastPathX = MainSession.LastPathX;
+  taken.LastPathY = MainSession.LastPathY;
+  return taken;
+}
+
+// The drawing back as it was before the load, by renames: the files the
+// load brought go first.
+void TakeBack(TakenOver& taken) {
+  for (const std::string& path : taken.Brought) platform::DeleteFile(path);
+  TakeBackDrawing(taken.Kept);
+  MainSession.Zoomed = taken.Zoomed;
+  MainSession.ZoomWindow = taken.ZoomWindow;
+  MainSession.LastCompensation = taken.LastCompensation;
+  Drawing.BendAllowancesInForce = taken.BendAllowancesInForce;
+  MainSession.LastPathX = taken.LastPathX;
+  MainSession.LastPathY = taken.LastPathY;
+  HostSetCaption(MainCaption());
+}
+
+// Puts the scratch drawing in the work file's place, as an import does: the
+// drawing's generations, its work file and its other files go aside (by
+// renames, which need no room), the scratch drawing and its companions take
+// their names. False when any of that failed: the drawing is then back as
+// it was.
+bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken) {
   WorkFiles.Main.Close();
-  // The new file and the old work file change places in one step: the old
-  // one stays as the next load's scratch file, written over then rather
-  // than freed now and made anew; where they cannot, the new file is
-  // renamed over the old one, whose room is given back after.
-  const std::string scratchDrawing = scratch + ".drw";
-  const bool exchanged = platform::ExchangeFiles(scratchDrawing, Work.DrawMainStem + ".drw");
-  if (!exchanged && !platform::RenameFileFreeingReplaced(scratchDrawing, Work.DrawMainStem + ".drw")) {
-    workfiles::OpenMainWorkFile();
-    return false;
+  KeptDrawing& kept = taken.Kept;
+  const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
+  bool ok = MoveGenerationsAside(kept);
+  if (ok) {
+    kept.WorkFileAside = platform::RenameFile(work, platform::ResolvePath(KeptStem()) + ".drw");
+    ok = kept.WorkFileAside && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
   }
-  // An old work file with another name is not kept to be written over.
-  if (exchanged && platform::LinkCountOfPath(platform::ResolvePath(scratchDrawing)) != 1)
-    platform::DeleteFileFreeingLater(scratchDrawing);
-  bool ok = true;
-  const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
-  for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem))
-    if (workfiles::NameOf(path) != workDrawing) ok = platform::DeleteFile(path) && ok;
+  if (ok) ok = MoveCompanionsAside(kept);
   const std::string base = workfiles::NameOf(scratch);
-  for (const std::string& path : workfiles::FilesOfStem(scratch))
-    if (workfiles::NameOf(path) != base + ".drw")
-      ok = platform::RenameFile(path, Work.DrawMainStem + workfiles::NameOf(path).substr(base.size())) && ok;
-  ClearUndoSet();
-  ClearRedoSet();
-  // The records decoded as they were written are the store's from the
-  // start: the file is not read back.
-  if (converted.Decoded > 0) {
-    const bool opened = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                                   converted.Boxes, converted.Marks);
-    converted.Room = {};  // what the store held in its place
-    return opened && ok;
+  for (const std::string& path : ok ? workfiles::FilesOfStem(scratch) : std::vector<std::string>()) {
+    if (workfiles::NameOf(path) == base + ".drw") continue;
+    const std::string to = Work.DrawMainStem + workfiles::NameOf(path).substr(base.size());
+    if (!platform::RenameFile(path, to)) {
+      ok = false;
+      break;
+    }
+    taken.Brought.push_back(to);
   }
-  return workfiles::OpenMainWorkFile() && ok;
+  if (ok) {
+    ClearUndoSet();
+    ClearRedoSet();
+    // The records decoded as they were written are the store's from the
+    // start: the file is not read back.
+    if (converted.Decoded > 0) {
+      ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
+                                      converted.Boxes, converted.Marks);
+      converted.Room = {};  // what the store held in its place
+    } else {
+      ok = workfiles::OpenMainWorkFile();
+    }
+  }
+  if (!ok) TakeBack(taken);
+  return ok;
+}
+
+// The load stands: what was kept of the drawing goes. Its work file stays
+// as the next load's scratch drawing file, written over then rather than
+// freed now and made anew, unless it has another name too.
+void DropKept(const std::string& scratch, TakenOver& taken) {
+  const std::string aside = platform::ResolvePath(KeptStem()) + ".drw";
+  if (platform::LinkCountOfPath(aside) != 1 || !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
+    platform::DeleteFileFreeingLater(aside);
+  taken.Kept.Aside.Remove();
 }
 
 void LoadError() {
@@ -322,10 +374,17 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
   // A save of this drawing that a kill stopped half-way is finished first,
   // so that the drawing and its companions are one set; a journal that is
-  // not one a save writes is refused and told of.
-  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name)) &&
-      FinishFileReplacement(DrawingSaveJournal(jobPath)) == JournalOutcome::Refused)
-    WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+  // not one a save writes is refused and told of. One that cannot be
+  // carried out to its end (a full disk) leaves no one set to load: the
+  // load is refused, the journal left for the next.
+  if (core::IsFileNameText(core::Trim(jobFolder)) && core::IsFileNameText(core::Trim(name))) {
+    const JournalOutcome journal = FinishFileReplacement(DrawingSaveJournal(jobPath));
+    if (journal == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
+    if (journal == JournalOutcome::Unfinished) {
+      LoadError();
+      return false;
+    }
+  }
   // The job folder and the name are each one entry of the folder above
   // them: ".." or a path never leads out of the machine's job folders.
   core::EntityRecord header;
@@ -357,16 +416,20 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
   const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
                   CopyCompanions(jobPath, scratch, converted);
-  const bool taken = ok && TakeOver(scratch, converted);
+  TakenOver taken = KeepForLoad();
+  const bool takenOver = ok && TakeOver(scratch, converted, taken);
   // The room lent comes back where the store did not take it (a load that
   // failed, or one whose records were put in a new order).
   if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
-  if (!taken) {
+  if (!takenOver) {
     workfiles::DeleteFilesOfStem(scratch);
     if (snapBuildStopped && DrawingFileHooks.RestartSnapBuild) DrawingFileHooks.RestartSnapBuild();
     LoadError();
     return false;
   }
+  // A write of the loaded drawing that fails from here on (a Move joined to
+  // the record before it, a tooling reference reset) takes the load back.
+  const unsigned long failedWrites = WorkFiles.Main.FailedWrites();
 
   // The drawing is in: the state of the new drawing. The checks and the
   // redraw that follow read every record: they are decoded at once, on
@@ -397,24 +460,42 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.DrawingSaved = -1;
   Drawing.BendAllowancesInForce = 0;
   if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
-  SaveLastFile(Config.JobSubDir, Drawing.JobName);
   // The sheet scan reads the types the work file's store keeps and decodes
   // only the records that move the sheet.
   const auto draw = [] {
     ScanSheetTo(MainSession.RecordCount);
     SessionRedraw(MainSession, -1);
   };
-  // A session killed from here on offers back the drawing loaded. Where the
+  // The header goes in as every checkpoint and restore copy write it, with
+  // the drawing's run-time state; one that cannot be written takes the
+  // load back. A session killed from here on offers back the drawing
+  // loaded: a restore copy that cannot be made takes the load back too,
+  // the old copy staying (it holds the drawing that comes back). Where the
   // redraw writes no record and reads no other file, the canvas is drawn
   // while the copy is written.
-  if (RedrawLeavesRecordsAlone(-1)) {
-    SaveRestoreCopyOfNewDrawing(draw);
-    if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
-  } else {
-    SaveRestoreCopyOfNewDrawing();
+  const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
+  const core::EntityRecord stored = workfiles::CheckpointHeader(MainSession, WorkFiles.Main.Record(1));
+  const bool written = WorkFiles.Main.WriteRecord(1, stored) && WorkFiles.Main.FailedWrites() == failedWrites;
+  const bool stands =
+      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+  if (!stands) {
+    if (DrawingFileHooks.StopSnapBuild) DrawingFileHooks.StopSnapBuild();
+    TakeBack(taken);
+    workfiles::DeleteFilesOfStem(scratch);
+    if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
     if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
     draw();
+    // A restore copy that failed said so as the load's failure.
+    if (written)
+      HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+    else
+      LoadError();
+    return false;
   }
+  DropKept(scratch, taken);
+  SaveLastFile(Config.JobSubDir, Drawing.JobName);
+  if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
+  if (!drawnMeanwhile) draw();
 
   double x = 0, y = 0;
   if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(WorkFiles.Main.Record(MainSession.RecordCount), x, y, 3);

@@ -4,9 +4,14 @@
 // are first brought into scratch files of their own, with the conversions
 // of older drawings and of drawings made for another machine; only when all
 // of that has worked do they replace the work file, its companions and its
-// undo and redo generations. A damaged drawing (cut short, not a drawing,
-// a header whose record count is not the file's) or any other failure shows
-// "Load Error !" and the drawing being edited stays as it was.
+// undo and redo generations, which are kept aside (files/KeptDrawing.h)
+// until the loaded drawing's header and restore copy are written. A damaged
+// drawing (cut short, not a drawing, a header whose record count is not the
+// file's) or any other failure, to the restore copy, shows "Load Error !"
+// once, and the drawing being edited stays as it was, with its files, its
+// undo and redo, its restore copy and its counts. A save of the drawing that
+// a kill cut short is carried out first; one that cannot be carried out to
+// its end refuses the load the same way, its journal left for the next.
 
 #include <string>
 

@@ -14,6 +14,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DxfForms.h"
 #include "files/DxfReader.h"
+#include "files/KeptDrawing.h"
 #include "platform/Slices.h"
 #include "platform/Controls.h"
 #include "platform/DirectFile.h"
@@ -105,8 +106,6 @@ void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 // drawing's place.
 std::string ImportStem() { return Config.ProgramDir + "DxfImport"; }
 std::string ImportUndoStem() { return Config.ProgramDir + "DxfUndo"; }
-
-std::string KeptStem();
 
 void DeleteImportFiles() {
   workfiles::DeleteFilesOfStem(ImportStem());
@@ -202,22 +201,12 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
          file.Open(platform::ResolvePath(stem + ".drw")) && file.WriteAt(0, bytes, core::kEntityRecordSize);
 }
 
+}  // namespace
+
 // The drawing's files kept aside while the import takes its place: its work
 // file, its other files (the bend association files) and its undo and redo
 // generations, put back when the import cannot stand, removed once it does.
 std::string KeptStem() { return Config.ProgramDir + "DxfKept"; }
-
-// What the drawing was before the import took its place.
-struct KeptDrawing {
-  EntityRecord Header;
-  std::int32_t RecordCount = 0, StoredRecordCount = 0, MarkedCount = 0;
-  std::string JobName, SuggestedJobName, JobPath;
-  std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
-  float CurrentX = 0, CurrentY = 0;
-  // The generations and the work file's other files moved aside.
-  workfiles::FilesAside Aside{KeptStem()};
-  bool WorkFileAside = false;
-};
 
 KeptDrawing KeepDrawing() {
   KeptDrawing kept;
@@ -279,6 +268,8 @@ void TakeBackDrawing(KeptDrawing& kept) {
   workfiles::SetUndoControls(kept.UndoEnabled != 0, kept.RedoEnabled != 0);
   ResetSheetScan();
 }
+
+namespace {
 
 // Puts the import written aside in the drawing's place, once the new
 // drawing's state is set and `header` is its final header: the header goes

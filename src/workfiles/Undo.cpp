@@ -30,6 +30,10 @@ namespace {
 
 bool lastSaveSucceeded = true;
 
+// What a disk error says: "Disk Error !", or for the length of a restore
+// copy whose failure its command says in its own words, that message.
+const char* diskErrorText = "Disk Error !";
+
 // The restore copy as it was last made: which file it is, how many changes
 // the main work file's store had seen then and the record count, so that a
 // checkpoint of an unchanged work file can take the copy under a second
@@ -232,10 +236,10 @@ void ReportDiskError() {
   if (openChange.Open) openChange.FailedWrites = WorkFiles.Main.FailedWrites();
   if (toolingChange.Open) toolingChange.FailedWrites = WorkFiles.ITool.FailedWrites();
   if (UndoHooks.ShowWarning) {
-    UndoHooks.ShowWarning("Disk Error !");
+    UndoHooks.ShowWarning(diskErrorText);
   } else {
     platform::Beep();
-    platform::MsgBox("Disk Error !", platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+    platform::MsgBox(diskErrorText, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
   }
 }
 
@@ -703,8 +707,10 @@ void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
   DeleteFilesOfStem(RestoreStem());
 }
 
-bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile) {
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile, const char* failure) {
+  const char* said = std::exchange(diskErrorText, failure);
   SaveRestoreCopyWhile(meanwhile);
+  diskErrorText = said;
   return lastSaveSucceeded;
 }
 

@@ -112,8 +112,9 @@ void EndChange(EditSession& s);
 void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile = {});
 // As SaveRestoreCopyOfNewDrawing for a drawing that goes again when no copy
 // of it can be made: the old copy then stays (it holds the drawing that
-// comes back). False then ("Disk Error !" said).
-bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile = {});
+// comes back). False then, with `failure` said ("Disk Error !", or the
+// message of a command that says its failures in its own words).
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile = {}, const char* failure = "Disk Error !");
 void UndoOrRedo(std::int16_t which);
 void UndoChange();
 void RedoChange();

@@ -517,8 +517,9 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
 // records (a sheet move stores its limits, a Move is joined) or its tool is
 // associative, the copy comes first. Either way the restore copy is the
 // work file as the load wrote it and the canvas the one a redraw draws
-// afterwards; a copy that cannot be written says "Disk Error !" and leaves
-// no restore copy of the drawing before.
+// afterwards. A copy that cannot be written takes the load back: the
+// drawing before stays, with its restore copy, and "Load Error !" is said
+// once, as for every other write of the load that fails.
 TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRedrawOnlyReads) {
   EntityRecord associative = canvastest::Punch(50, 60);
   associative.Tool.Tooled = -1;
@@ -542,6 +543,7 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
   RedrawThreads = 2;
   const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<EntityRecord> records;
@@ -570,10 +572,11 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
     EXPECT_TRUE(canvas.Pixels() == loaded);
 
     // Each write of the load failing in turn.
-    int diskErrors = 0;
+    int copyFailures = 0;
     for (long k = 1;; ++k) {
       StartOther();
       SaveRestoreCopy();
+      const std::string before = Read(restore);
       dialogs.messages.clear();
       bool loadedOk = false, reached = false;
       std::string failed;
@@ -585,17 +588,20 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
       }
       if (!reached) break;
       SCOPED_TRACE(failed);
-      if (!loadedOk) continue;
-      bool diskError = false;
-      for (const auto& m : dialogs.messages) diskError = diskError || m.text == "Disk Error !";
-      if (diskError) {
-        diskErrors++;
-        EXPECT_FALSE(std::filesystem::exists(restore));
-      } else {
-        EXPECT_TRUE(copied());
+      int loadErrors = 0;
+      for (const auto& m : dialogs.messages) loadErrors += m.text == "Load Error !" ? 1 : 0;
+      if (!loadedOk) {
+        EXPECT_EQ(loadErrors, 1);
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(MainSession.RecordCount, 3);
+        EXPECT_TRUE(Read(restore) == before);
+        if (failed.find(newCopy) != std::string::npos) ++copyFailures;
+        continue;
       }
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(copied());
     }
-    EXPECT_GT(diskErrors, 0);
+    EXPECT_GT(copyFailures, 0);
   }
   RedrawThreads = 0;
   MainSession.Links.Redraw = link;

@@ -587,8 +587,8 @@ Row OnMultiPart(const char* why, const char* item, int index, bool marked, bool 
           }};
 }
 
-// An active bend line (record 3) with a line attached to it (record 4).
-void AttachedBend(FailedWrites& t) {
+// An active bend line at x = 100, 200 long.
+core::EntityRecord BendLineAt100() {
   core::EntityRecord r;
   core::ClearEntity(r);
   r.Type = core::TypeBendLine;
@@ -603,7 +603,12 @@ void AttachedBend(FailedWrites& t) {
   r.Params[14] = 180.0f;
   r.IntParams[5] = -1;
   core::UpdateEntity(r);
-  t.Add(r);
+  return r;
+}
+
+// An active bend line (record 3) with a line attached to it (record 4).
+void AttachedBend(FailedWrites& t) {
+  t.Add(BendLineAt100());
   t.Add(camtest::Line(120, 0, 150, 0));
   worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{4, 1}, {0, 0}});
   t.Yes();
@@ -1306,6 +1311,105 @@ const std::vector<Row>& ImportAndExplodeRows() {
 
 INSTANTIATE_TEST_SUITE_P(ImportAndExplodeAll, FailedWriteOfACommand, ::testing::ValuesIn(ImportAndExplodeRows()),
                          RowName);
+
+// ------------------------------------------------------------ load drawing
+// Load Drawing from the File menu: a saved drawing of the job folder chosen
+// in the load dialog and its Ok, over an unsaved drawing (the question
+// answered No). A load that fails keeps its dialog, which is cancelled.
+
+#include "workfiles/NewDrawing.h"
+
+namespace {
+
+// A drawing file as a save writes it: its header and its records.
+void WriteJobDrawing(const std::string& path, const std::vector<core::EntityRecord>& records) {
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(path, core::kEntityRecordSize));
+  core::EntityRecord header = NewHeaderRecord();
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  ASSERT_TRUE(workfiles::WriteRecord(file, 1, header));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    ASSERT_TRUE(workfiles::WriteRecord(file, static_cast<long>(i) + 2, records[i]));
+}
+
+// The job the rows load, "Bracket" of the job folder the load dialog opens
+// on.
+std::string BracketStem(FailedWrites& t) { return t.Install().Jobs() + Machine.MachineFolder + "/Strovane/Bracket"; }
+
+// The job saved alone in its folder: its drawing and, for each bend, its
+// association file.
+void SavedJob(FailedWrites& t, const std::vector<core::EntityRecord>& records,
+              const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>>& bendFiles = {}) {
+  JobFolder(t);
+  WriteJobDrawing(BracketStem(t) + ".drw", records);
+  for (const auto& [ext, entries] : bendFiles) worktest::WriteBendFile(BracketStem(t) + "." + ext, entries);
+}
+
+// The job with a bend line after a line, the line and the line after the
+// bend attached to it: the load puts the bend line first and renumbers its
+// file.
+void JobWithABend(FailedWrites& t) {
+  SavedJob(t, {camtest::Line(120, 0, 150, 0), BendLineAt100(), camtest::Line(120, 50, 150, 50)},
+           {{"b01", {{2, 1}, {4, 1}, {0, 0}}}});
+}
+
+// The job with a bend, saved again without it by a save that a kill cut
+// short once its journal stood: the new drawing staged under its temporary
+// name, the bend file not yet removed. The load carries the journal out
+// first, so that it loads one set.
+void JobWhoseSaveWasCutShort(FailedWrites& t) {
+  JobWithABend(t);
+  WriteJobDrawing(BracketStem(t) + ".drw.tmp", {camtest::Line(0, 0, 200, 100), camtest::Punch(80, 80)});
+  ASSERT_TRUE(platform::WriteLines(BracketStem(t) + ".commit", {"R Bracket.drw", "D Bracket.b01", "E 2"}));
+}
+
+// The drawing of the job, a line and two punches.
+void JobOfALineAndPunches(FailedWrites& t) {
+  SavedJob(t, {camtest::Line(0, 0, 300, 0), camtest::Punch(50, 50), camtest::Punch(250, 50)});
+}
+
+// Over the drawing `over` makes, unsaved: the question answered No.
+std::function<void(FailedWrites&)> LoadOver(void (*job)(FailedWrites&), void (*over)(FailedWrites&)) {
+  return [job, over](FailedWrites& t) {
+    job(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    over(t);
+    t.Dialogs().answers.clear();
+    t.Dialogs().answers.push_back(platform::AnswerNo);
+  };
+}
+
+// The File menu's Load Drawing: "Bracket" chosen in the dialog, and Ok.
+Row LoadJob(const char* why, std::function<void(FailedWrites&)> prepare) {
+  return {why, std::move(prepare),
+          [](FailedWrites& t) {
+            platform::Form& load = LoadForm();
+            testsupport::WhenShown(load, [&load] {
+              auto& list = *load.Get<platform::ListBox>("DrawingList");
+              for (int i = 0; i < list.ListCount(); ++i)
+                if (list.List(i) == "Bracket") list.SetListIndex(i);
+              load.Get<platform::CommandButton>("LoadOk")->Press();
+              // A load that failed keeps its dialog.
+              if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
+            });
+            return t.Choose("FileItem", 1);
+          },
+          "Load Error !"};
+}
+
+const std::vector<Row>& LoadDrawingRows() {
+  static const std::vector<Row> rows = {
+      LoadJob("load a saved drawing over an unsaved drawing", LoadOver(JobOfALineAndPunches, LinesAndPunch)),
+      LoadJob("load a saved drawing over a drawing with a bend file", LoadOver(JobOfALineAndPunches, AttachedBend)),
+      LoadJob("load a saved drawing with bend files of its own", LoadOver(JobWithABend, LinesAndPunch)),
+      LoadJob("load a drawing whose save a kill cut short", LoadOver(JobWhoseSaveWasCutShort, LinesAndPunch)),
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(LoadDrawing, FailedWriteOfACommand, ::testing::ValuesIn(LoadDrawingRows()), RowName);
 
 // ------------------------------------------------------------- multi-parts
 // Add Part and Multi Part, each run to its Ok: the part chooser answered,
