@@ -12,12 +12,14 @@
 #include "edit/EditState.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartExpand.h"
+#include "multipart/MultiPartJob.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Files.h"
 #include "render/DrawEntity.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using multipart::ExpandPass;
@@ -149,8 +151,15 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   multipart::ExpansionScope running;
   PartDrawFlags flags(grid.MarkFlag != 0);
   const std::vector<GroupMember> members = multipart::GroupMembersOf(recordNumber, grid, relative);
+  PartCopy copy = PartCopy::Made;
   const std::shared_ptr<const multipart::PreparedPart> part =
-      multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw);
+      multipart::PreparePart(stem, grid.Params[10], multipart::MemberTools(members), multipart::PartUse::Draw, &copy);
+  if (!part && copy == PartCopy::WriteFailed) {
+    // The part is there; its working copy could not be written (a full
+    // disk): that is no part missing.
+    workfiles::ReportDiskError();
+    return;
+  }
   if (!part || !GroupPlacesHold(*part, grid, members)) {
     multipart::WarnPartMissing();
     return;

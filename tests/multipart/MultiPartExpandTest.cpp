@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "TestSupport.h"
 #include "Session.h"
 #include "canvas_core/Primitives.h"
@@ -440,6 +441,43 @@ TEST_F(MultiPartExpandTest, APartChangedOnDiskIsDrawnNewAtTheNextRedraw) {
   DrawMultiPart(CanvasWindow::Main, n, grid, 1);
   ASSERT_EQ(session.draws.size(), 2u);
   EXPECT_FLOAT_EQ(session.draws[0].Entity.Points[3].X, 125);
+}
+
+// A part that is there but whose working copy cannot be written (a full
+// disk, at each of the copy's writes in turn) is drawn as nothing and said
+// to be a disk error, never a part missing; with room it is drawn.
+TEST_F(MultiPartExpandTest, APartWhoseWorkingCopyCannotBeWrittenIsADiskErrorNotAMissingPart) {
+  WritePart("P", {canvastest::Line(0, 0, 10, 0), canvastest::Punch(5, 5)});
+  EntityRecord grid = Grid("P", 1, 1, 1, 100, 100);
+  const std::int32_t n = session.Add(grid);
+  int failed = 0;
+  for (long k = 1; k < 50; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k));
+    multipart::ForgetPreparedParts();
+    platform::ScriptedDialogs script;
+    session.draws.clear();
+    EntityRecord copy = grid;
+    bool reached = false;
+    {
+      testsupport::FailKthWrite fault(k);
+      DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+      reached = fault.Reached();
+    }
+    if (!reached) {
+      EXPECT_EQ(session.draws.size(), 2u);
+      EXPECT_TRUE(script.messages.empty());
+      break;
+    }
+    // A write the drawing can do without (a scratch file's removal) may
+    // fail unsaid; one that stops the drawing says so.
+    if (!session.draws.empty()) {
+      EXPECT_TRUE(script.messages.empty());
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Disk Error !"});
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(MultiPartExpandTest, PartPositionsOutsideTheViewAreNotVisited) {
