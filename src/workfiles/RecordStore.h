@@ -167,6 +167,13 @@ class RecordStore : public platform::RecordFile {
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks);
 
+  // Tells the store that its file may have been given a second name while
+  // it holds it (a hard link made by other means, such as a restore copy
+  // that is the work file itself): before its next write it makes the file
+  // its own as on opening, so that the other name keeps what it holds. A
+  // write for which that cannot be done fails, the file untouched.
+  void NoteSecondName() { namesToCheck_ = true; }
+
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
   // where it was, when the file cannot be renamed.
@@ -233,12 +240,16 @@ class RecordStore : public platform::RecordFile {
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
+  // Before a write: the file made its own when a second name was noted and
+  // it has one. False (a failed write counted) when it could not be.
+  bool SettleNames();
   // Notes the records of bytes [from, to) as changed by the write just
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);
   void NoteAllChanged();
 
   mutable platform::DirectFile file_;
+  bool namesToCheck_ = false;  // see NoteSecondName
   std::string path_;
   int length_ = 0;
   std::size_t size_ = 0;  // the file's size in bytes
