@@ -1298,6 +1298,31 @@ class Reader {
                            [this](std::size_t b, std::size_t e) {
                              for (std::size_t k = b; k < e; ++k) ReadStretch(stretches_[k]);
                            });
+    std::size_t entities = 0;
+    for (const Stretch& s : stretches_) entities += s.Entities.size();
+    PopulateRoom(entities, threads);
+  }
+
+  // Gives the room of the next `count` records and deferred entities its
+  // memory pages at once, spread over `threads` threads: the thread that
+  // takes the stretches then fills pages that are there, where it would
+  // otherwise wait for each new page in turn.
+  void PopulateRoom(std::size_t count, unsigned threads) {
+    const std::size_t room = records_.capacity() - records_.size();
+    count = std::min(count, room);
+    if (count == 0) return;
+    if (pending_.capacity() - pending_.size() < count) pending_.reserve(pending_.size() + room);
+    auto* const records = reinterpret_cast<unsigned char*>(records_.data() + records_.size());
+    auto* const pending = reinterpret_cast<unsigned char*>(pending_.data() + pending_.size());
+    const std::size_t recordBytes = count * sizeof(EntityRecord), pendingBytes = count * sizeof(Deferred);
+    platform::ForEachSlice(threads, threads, [&](std::size_t b, std::size_t e) {
+      const auto part = [&](unsigned char* from, std::size_t bytes) {
+        const std::size_t begin = bytes / threads * b, end = e == threads ? bytes : bytes / threads * e;
+        platform::PopulatePages(from + begin, end - begin);
+      };
+      part(records, recordBytes);
+      part(pending, pendingBytes);
+    });
   }
 
   // At the name of an entity of the file itself: when a stretch begins

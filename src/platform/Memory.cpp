@@ -27,6 +27,21 @@ void PreferLargePages(void* data, std::size_t bytes) {
 #endif
 }
 
+void PopulatePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(std::max(4096L, ::sysconf(_SC_PAGESIZE)));
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  // Only the whole pages inside the block: a page it shares with other
+  // memory takes its fault as it would have.
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (start + bytes) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 PageBlock::~PageBlock() { Release(); }
 
 PageBlock& PageBlock::operator=(PageBlock&& o) noexcept {

@@ -13,6 +13,13 @@ namespace platform {
 // has no such pages nothing happens.
 void PreferLargePages(void* data, std::size_t bytes);
 
+// Asks the system for the pages of a block at once, as the first writes
+// into it would take them one page fault at a time; pages there already
+// keep their bytes. Parts of a large block can be asked for on several
+// threads at once. Where the system cannot, nothing happens: the writes
+// then take their pages as usual.
+void PopulatePages(void* data, std::size_t bytes);
+
 // A block of whole memory pages asked of the system, which grows keeping
 // its bytes without their being copied: the system moves the pages to a
 // larger place where the block cannot grow where it is. A block of many

@@ -1,6 +1,7 @@
 // A block of memory pages that grows without being copied: its bytes stay
 // through every growth, bytes never written read as zeros, and it is handed
-// over whole by a swap or a move.
+// over whole by a swap or a move. Pages asked for ahead keep what they
+// held, and new ones read as zeros.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,26 @@ TEST(PageBlock, KeepsItsBytesAsItGrowsAndReadsZerosWhereNeverWritten) {
   EXPECT_EQ(block.Capacity(), 0u);
   ASSERT_TRUE(block.Reserve(64));
   EXPECT_EQ(static_cast<std::uint8_t*>(block.Data())[63], 0);
+}
+
+// Pages asked for at once, over parts of a block that straddle pages and
+// over pages written already: what was written stays, the rest reads as
+// zeros, and every byte can be written after.
+TEST(PopulatePages, KeepsWhatPagesHoldAndGivesZerosElsewhere) {
+  PageBlock block;
+  constexpr std::size_t kSize = std::size_t{8} << 20;
+  ASSERT_TRUE(block.Reserve(kSize));
+  auto* const bytes = static_cast<std::uint8_t*>(block.Data());
+  for (std::size_t i = 0; i < kSize / 4; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  // A part from within the written bytes to past them, one odd in its
+  // ends, and one of no whole page.
+  platform::PopulatePages(bytes + 1000, kSize / 2);
+  platform::PopulatePages(bytes + kSize / 2 + 17, kSize / 2 - 40);
+  platform::PopulatePages(bytes + 5, 100);
+  for (std::size_t i = 0; i < kSize; i += 97)
+    ASSERT_EQ(bytes[i], i < kSize / 4 ? static_cast<std::uint8_t>(i % 251 + 1) : 0) << i;
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<std::uint8_t>(i % 13);
+  EXPECT_EQ(bytes[kSize - 1], static_cast<std::uint8_t>((kSize - 1) % 13));
 }
 
 }  // namespace
