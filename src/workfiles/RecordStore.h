@@ -85,7 +85,8 @@ class RecordStore : public platform::RecordFile {
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
-  // Writes records from `first` on in one write. With `copy`, the bytes
+  // Writes records from `first` on in one write; records added at the end
+  // are held decoded from then on, as their bytes give them. With `copy`, the bytes
   // written go also to that file (a copy of this one being made beside
   // it), each piece where it lies in this one (`first` 2 or more: the
   // copy has a header of its own); a write there that fails fails the

@@ -906,6 +906,38 @@ TEST(RecordStore, OpeningAFileDecodesNoRecordUntilOneIsRead) {
   EXPECT_EQ(store.Record(4321).Params[1], -1.0f);
 }
 
+// Records appended in a block, small or large, are held decoded as the
+// file's bytes give them, with nothing read back; one written over after is
+// decoded again when next read.
+TEST(RecordStore, RecordsAppendedAreHeldAsTheFileGivesThem) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  for (const int count : {3, 5000, 20000}) {
+    SCOPED_TRACE(count);
+    std::vector<core::EntityRecord> drawing;
+    for (int i = 1; i <= count; ++i) drawing.push_back(Punch(static_cast<float>(i)));
+    std::filesystem::remove(path);
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecord(1, Punch(0)));
+    ASSERT_TRUE(store.WriteRecords(2, drawing));
+    EXPECT_EQ(store.DecodedRecords(), static_cast<std::size_t>(count));
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(count + 1) * kLength);
+    for (int n = 2; n <= count + 1; n += std::max(1, count / 97)) {
+      ASSERT_TRUE(store.IsDecoded(n)) << n;
+      core::EntityRecord fromFile;
+      core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data()) + static_cast<std::size_t>(n - 1) * kLength,
+                       fromFile);
+      EXPECT_EQ(core::EntityToBytes(store.Record(n)), core::EntityToBytes(fromFile)) << n;
+      EXPECT_EQ(store.Record(n).Params[1], static_cast<float>(n - 1)) << n;
+    }
+    ASSERT_TRUE(store.WriteRecord(count, Punch(-1)));
+    EXPECT_FALSE(store.IsDecoded(count));
+    EXPECT_EQ(store.Record(count).Params[1], -1.0f);
+  }
+}
+
 // A store opened with the records it is written from decoded already
 // holds what a store opened on the file holds: every record, its box and
 // mark, the records near a view, and it goes on as one (a write, a read of
