@@ -19,7 +19,10 @@
 // generation linked to the restore copy and then moved into place) is first
 // made its own: its bytes are copied to a new file renamed over it, so the
 // store's writes never reach the other name (where no new file can be made
-// there, the file is used as it is).
+// there, the file is used as it is). A file given a second name while the
+// store holds it (the restore copy of an import, NoteSecondName) is made
+// its own so before the store next writes it; there a write that cannot
+// be made so fails.
 //
 // Routines that replace the work file on disk by other means (a rename of
 // an undo generation over it, a copy of a loaded drawing) close the store
