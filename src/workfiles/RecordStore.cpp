@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -814,10 +815,16 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const auto inPiece = [&](std::size_t p) { return std::min(kAppendRecords, count - p * kAppendRecords); };
   // The records added are held decoded from their bytes while these are
   // in the core's cache: what adds a large block mostly reads it next (the
-  // redraw of a drawing imported), which then reads nothing back.
+  // redraw of a drawing imported), which then reads nothing back. Without
+  // the memory for them they are read back when asked for, as before.
   const std::size_t first = at / length;
-  if (decoded_.size() < first + count) decoded_.resize(first + count);
-  if (isDecoded_.size() < first + count) isDecoded_.resize(first + count, 0);
+  bool keep = true;
+  try {
+    if (decoded_.size() < first + count) decoded_.resize(first + count);
+    if (isDecoded_.size() < first + count) isDecoded_.resize(first + count, 0);
+  } catch (const std::bad_alloc&) {
+    keep = false;
+  }
   const auto encode = [&](std::size_t p) {
     std::uint8_t* bytes = slot(p);
     const core::EntityRecord* from = records + p * kAppendRecords;
@@ -825,7 +832,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     for (std::size_t j = 0, n = inPiece(p); j < n; ++j) {
       const core::EntityRecord& r = from[j];
       core::WriteEntity(r, bytes + j * length);
-      core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
+      if (keep) core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
       summary[j].Box.Type = r.Type;
       summary[j].Box.ToolLetter = r.Tool.Letter.chars[0];
       summary[j].Box.Low = r.ToolExtents[1];
@@ -836,7 +843,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const auto write = [&](std::size_t p) {
     if (!file_.WriteAt(static_cast<long long>(at + p * kAppendRecords * length), slot(p), inPiece(p) * length))
       return false;
-    std::fill_n(isDecoded_.begin() + static_cast<std::ptrdiff_t>(first + p * kAppendRecords), inPiece(p), 1);
+    if (keep) std::fill_n(isDecoded_.begin() + static_cast<std::ptrdiff_t>(first + p * kAppendRecords), inPiece(p), 1);
     return true;
   };
   // The copy's piece goes where this file's does, from the same room.
