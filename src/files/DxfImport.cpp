@@ -374,6 +374,28 @@ platform::Form& Build() {
   return form;
 }
 
+// True when every bend line comes before every other record: told over
+// threads, as the types of many records lie far apart in memory.
+bool BendLinesFirst(const std::vector<EntityRecord>& records, unsigned threads) {
+  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+  const std::size_t slice = std::max<std::size_t>(1, (records.size() + sliceThreads - 1) / sliceThreads);
+  // Each slice's first record that is no bend line, and the one after its
+  // last bend line.
+  std::vector<std::size_t> firstOther(sliceThreads, records.size()), afterBend(sliceThreads, 0);
+  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+    std::size_t& other = firstOther[begin / slice];
+    std::size_t& bend = afterBend[begin / slice];
+    for (std::size_t n = begin; n < end; ++n) {
+      if (records[n].Type == core::TypeBendLine)
+        bend = n + 1;
+      else if (other == records.size())
+        other = n;
+    }
+  });
+  return *std::max_element(afterBend.begin(), afterBend.end()) <=
+         *std::min_element(firstOther.begin(), firstOther.end());
+}
+
 bool IsShape(std::int16_t type) { return type >= core::TypeCircle && type <= core::TypeRectangle; }
 
 // True when the box touches or crosses the border of the sheet.
@@ -435,14 +457,34 @@ void ShowImportForm() { ImportForm().ShowModal(); }
 
 ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
   ImportFit fit;
+  // Each record on its own: spread over threads.
+  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
   if (!records.empty()) {
-    double minX = records.front().Extents[1].X, minY = records.front().Extents[1].Y;
-    double maxX = records.front().Extents[2].X, maxY = records.front().Extents[2].Y;
-    for (const EntityRecord& r : records) {
-      minX = std::min(minX, static_cast<double>(r.Extents[1].X));
-      minY = std::min(minY, static_cast<double>(r.Extents[1].Y));
-      maxX = std::max(maxX, static_cast<double>(r.Extents[2].X));
-      maxY = std::max(maxY, static_cast<double>(r.Extents[2].Y));
+    // The box of the boxes, each slice's from the first record's as the
+    // one pass from it gives.
+    struct Bounds {
+      double MinX, MinY, MaxX, MaxY;
+    };
+    const EntityRecord& front = records.front();
+    const Bounds start{front.Extents[1].X, front.Extents[1].Y, front.Extents[2].X, front.Extents[2].Y};
+    std::vector<Bounds> slices(sliceThreads, start);
+    const std::size_t slice = (records.size() + sliceThreads - 1) / sliceThreads;
+    platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+      Bounds& b = slices[begin / slice];
+      for (std::size_t n = begin; n < end; ++n) {
+        const EntityRecord& r = records[n];
+        b.MinX = std::min(b.MinX, static_cast<double>(r.Extents[1].X));
+        b.MinY = std::min(b.MinY, static_cast<double>(r.Extents[1].Y));
+        b.MaxX = std::max(b.MaxX, static_cast<double>(r.Extents[2].X));
+        b.MaxY = std::max(b.MaxY, static_cast<double>(r.Extents[2].Y));
+      }
+    });
+    double minX = start.MinX, minY = start.MinY, maxX = start.MaxX, maxY = start.MaxY;
+    for (const Bounds& b : slices) {
+      minX = std::min(minX, b.MinX);
+      minY = std::min(minY, b.MinY);
+      maxX = std::max(maxX, b.MaxX);
+      maxY = std::max(maxY, b.MaxY);
     }
     fit.Width = maxX - minX > 0 ? maxX - minX : 100.0;
     fit.Height = maxY - minY > 0 ? maxY - minY : 100.0;
@@ -455,8 +497,6 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads)
   if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
   const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
   const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
-  // Each record on its own: spread over threads.
-  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
   platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t n = begin; n < end; ++n) {
       EntityRecord& r = records[n];
@@ -515,8 +555,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   const ImportFit fit = FitImportToSheet(records, threads);
   // Bend lines first; most files have none, or have them first already.
   const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
-  if (!std::is_partitioned(records.begin(), records.end(), isBend))
-    std::stable_partition(records.begin(), records.end(), isBend);
+  if (!BendLinesFirst(records, threads)) std::stable_partition(records.begin(), records.end(), isBend);
   const bool mirror = Machine.Quadrant == 0;
 
   // Written aside under a provisional header; a write that fails (a full

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -289,6 +290,60 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
     EXPECT_TRUE(left() == one);
+  }
+}
+
+// The bend lines come first, wherever the file has them, and the other
+// records after them, each in file order, whatever the threads.
+TEST_F(DxfImport, BendLinesComeFirstInFileOrderWhateverTheThreads) {
+  Machine.Quadrant = 1;
+  constexpr int kLines = 60;
+  struct Row {
+    const char* Why;
+    std::vector<int> Bends;  // the lines drawn dashed
+  };
+  const std::vector<Row> rows = {
+      {"none", {}},
+      {"first already", {0, 1, 2, 3}},
+      {"every one", [] {
+         std::vector<int> all;
+         for (int i = 0; i < kLines; ++i) all.push_back(i);
+         return all;
+       }()},
+      {"the last", {kLines - 1}},
+      {"in the middle", {29, 30, 31}},
+      {"first and later", {0, 1, 45}},
+      {"spread", {3, 17, 33, 48, 59}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> entities;
+    for (int i = 0; i < kLines; ++i) {
+      const bool bend = std::find(row.Bends.begin(), row.Bends.end(), i) != row.Bends.end();
+      const std::string x = std::to_string(i * 10);
+      entities = entities + Line(x, "0", x, "50", bend ? "DASHED" : "");
+    }
+    const std::vector<std::string> tables = Section(
+        "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __ __", "  0",
+                   "ENDTAB"});
+    Write("bends.dxf", Join(tables + Section("ENTITIES", entities) + Eof(), "\n"));
+    std::string one;
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+      SCOPED_TRACE(std::string(row.Why) + ", threads " + std::to_string(threads));
+      ASSERT_TRUE(ImportDxfFile(Folder(), "bends.dxf", 1.0, threads));
+      const auto records = Entities();
+      ASSERT_EQ(records.size(), static_cast<std::size_t>(kLines));
+      std::vector<int> order;
+      for (const EntityRecord& r : records) order.push_back(static_cast<int>(std::lround(r.Points[1].X / 10.0f)));
+      std::vector<int> expected = row.Bends;
+      for (int i = 0; i < kLines; ++i)
+        if (std::find(row.Bends.begin(), row.Bends.end(), i) == row.Bends.end()) expected.push_back(i);
+      EXPECT_EQ(order, expected);
+      for (std::size_t k = 0; k < records.size(); ++k)
+        EXPECT_EQ(records[k].Type == core::TypeBendLine, k < row.Bends.size()) << k;
+      const std::string bytes = testsupport::ReadWholeFile(Work.DrawMainStem + ".drw");
+      if (threads == 1) one = bytes;
+      EXPECT_TRUE(bytes == one);
+    }
   }
 }
 
