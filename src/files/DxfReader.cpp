@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -351,6 +352,9 @@ struct Level {
   GroupReader in;
   Placement place;
   std::string key;  // the block being read; empty in the DXF file itself
+  // The placement kept where it stays for the rest of the read, once an
+  // entity of the level is deferred: the deferred entities point at it.
+  const Placement* kept = nullptr;
 };
 
 struct Vertex {
@@ -606,17 +610,17 @@ struct Deferred {
   bool Mirrored = false;
   bool Bend = false;
   double V[5] = {};  // the entity's numbers in the order Make* takes them
-  Placement Place;
+  const Placement* Place = nullptr;  // that of its level, kept by the read
 
   // How the conversion ended; one dropped for a value beyond the record's
   // numbers carries its kind in the upper bits.
   std::uint8_t Convert(EntityRecord& r) const {
     std::uint8_t how = kDropped;
     switch (What) {
-      case Point: how = MakePoint(r, V[0], V[1], Mirrored, Place); break;
-      case Line: how = MakeLineEntity(r, V[0], V[1], V[2], V[3], Mirrored, Place, Bend); break;
-      case Arc: how = MakeArc(r, V[0], V[1], V[2], V[3], V[4], Mirrored, Place, false); break;
-      case Circle: how = MakeArc(r, V[0], V[1], V[2], 0.0, 0.0, Mirrored, Place, true); break;
+      case Point: how = MakePoint(r, V[0], V[1], Mirrored, *Place); break;
+      case Line: how = MakeLineEntity(r, V[0], V[1], V[2], V[3], Mirrored, *Place, Bend); break;
+      case Arc: how = MakeArc(r, V[0], V[1], V[2], V[3], V[4], Mirrored, *Place, false); break;
+      case Circle: how = MakeArc(r, V[0], V[1], V[2], 0.0, 0.0, Mirrored, *Place, true); break;
     }
     return (how & kBeyond) != 0 ? static_cast<std::uint8_t>(how | (What << 4)) : how;
   }
@@ -1063,7 +1067,12 @@ class Reader {
     records_.push_back(prototype);
     pending_.push_back(d);
     pending_.back().Index = records_.size() - 1;
-    pending_.back().Place = Place();
+    Level& level = levels_.back();
+    if (level.kept == nullptr) {
+      placements_.push_back(level.place);
+      level.kept = &placements_.back();
+    }
+    pending_.back().Place = level.kept;
   }
 
   // Converts the deferred entities, spread over threads, each writing
@@ -1525,6 +1534,7 @@ class Reader {
   std::unordered_map<std::string, BlockText> blocks_;
   std::unordered_map<std::string, BlockTally> tallies_;
   std::vector<Level> levels_;
+  std::deque<Placement> placements_;  // those of levels with deferred entities
   std::vector<Vertex> vertices_;
   unsigned threads_ = 0;
   std::vector<Deferred> pending_;
