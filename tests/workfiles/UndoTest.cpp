@@ -600,6 +600,9 @@ TEST(Undo, AnUndoWhoseRedrawOnlyReadsDrawsWhileTheRestoreCopyIsWrittenAndAgainWh
       EXPECT_EQ(reconnect, -1);
       return onlyReads;
     };
+    // The store read again cannot tell what changed since the checkpoint:
+    // the generation is put back whole and the restore copy copied.
+    WorkFiles.Main.Reload();
     UndoChange();
     EXPECT_TRUE(s.warnings.empty());
     EXPECT_EQ(drawn, (std::vector<std::vector<float>>{{1, 2}}));
