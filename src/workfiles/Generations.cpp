@@ -486,7 +486,7 @@ bool NewestGenerationOrigin(const GenerationSet& set, GenerationOrigin& origin) 
 }
 
 bool TakeOutNewestGeneration(const GenerationSet& set, const std::string& toStem) {
-  if (!platform::RenameFile(GenerationStem(set.Prefix, 1) + ".drw", toStem + ".drw")) return false;
+  if (!platform::RenameFileFreeingReplaced(GenerationStem(set.Prefix, 1) + ".drw", toStem + ".drw")) return false;
   origins[set.Prefix].erase(1);
   return true;
 }

@@ -55,7 +55,8 @@ struct GenerationOrigin {
 bool NewestGenerationOrigin(const GenerationSet& set, GenerationOrigin& origin);
 
 // Takes generation 01 of the set out by renaming its ".drw" file (its only
-// one) to stem & ".drw", over any file there; the older generations stay
+// one) to stem & ".drw", over any file there (whose room is given back
+// after the call); the older generations stay
 // where they are until CloseNewestGap moves them down. False, with nothing
 // changed, when it cannot be renamed.
 bool TakeOutNewestGeneration(const GenerationSet& set, const std::string& toStem);

@@ -343,7 +343,7 @@ bool CanRestoreInPlace(EditSession& s, const GenerationSet& from, InPlaceRestore
   RecordStore& store = WorkFiles.Main;
   const std::string work = WorkStemOf(s);
   if (&s != &MainSession || !s.CarriesDrawing || !store.IsOpen() ||
-      store.Path() != platform::ResolvePath(work + ".drw") || RestoreScratchStem().empty() ||
+      store.Path() != platform::ResolvePath(work + ".drw") || store.ReloadIfReplaced() || RestoreScratchStem().empty() ||
       !BendExtensionsOfStem(work).empty() || !BendExtensionsOfStem(RestoreStem()).empty())
     return false;
   if (!NewestGenerationOrigin(from, plan.Origin) || plan.Origin.Store != &store) return false;
@@ -435,6 +435,8 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
 
   // The generation becomes the restore copy: out of its set under the
   // copy's scratch name, its header the work file's, renamed over the copy.
+  // A copy written beside the work file (at the scratch name) serves none.
+  preparedCopy = PreparedCopy{};
   const std::string scratch = RestoreScratchStem();
   const std::string scratchPath = platform::ResolvePath(scratch + ".drw");
   for (const auto& path : FilesOfStem(scratch))
