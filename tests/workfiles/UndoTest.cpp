@@ -246,6 +246,26 @@ TEST(Undo, AnUndoInPlaceWhoseRestoreCopyCannotBeMadeChangesNothing) {
   }
 }
 
+// A generation that is no longer the file its checkpoint wrote (another
+// of the same size put in its place) is put back whole, as it stands.
+TEST(Undo, AGenerationPutInPlaceByOtherMeansIsTakenWhole) {
+  WorkSession s;
+  for (int i = 1; i <= 4; ++i) s.AppendChange(static_cast<float>(i));
+  const std::string newest = s.UndoFile("Undraw01.drw"), other = s.UndoFile("Other.drw");
+  fs::copy_file(newest, other);
+  {
+    platform::RecordFile f;
+    ASSERT_TRUE(f.OpenOrCreate(other, core::kEntityRecordSize));
+    workfiles::WriteRecord(f, 3, worktest::Punch(70));
+  }
+  fs::rename(other, newest);
+  UndoChange();
+  EXPECT_TRUE(s.warnings.empty());
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 70, 3}));
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath()));
+}
+
 TEST(Undo, RestoreCopyEqualsTheWorkFileAfterEveryChange) {
   WorkSession s;
   for (int i = 1; i <= 5; ++i) {
