@@ -405,6 +405,9 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
   const std::string generation = platform::ResolvePath(GenerationStem(from.Prefix, 1) + ".drw");
   std::vector<TakenPiece> pieces;
   if (!ReadPieces(plan, generation, pieces)) return -1;
+  // The snap files built aside for the drawing as it is would be thrown
+  // away once it changes.
+  const bool snapBuildStopped = UndoHooks.StopSnapBuild && UndoHooks.StopSnapBuild();
 
   // The work file as it was, should a step below fail; the present kept on
   // the other set goes again.
@@ -420,6 +423,7 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
     SetUndo(s, HasGeneration(UndoSetOf(s), 1));
     SetRedo(s, HasGeneration(RedoSetOf(s), 1));
     ShowDiskError();
+    if (snapBuildStopped && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
     return 0;
   };
   bool written = true;

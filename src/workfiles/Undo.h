@@ -47,6 +47,12 @@
 struct UndoHookSet {
   // BuildSnapFiles of the main window with set 3.
   std::function<void()> BuildSnapFiles;
+  // Stops the main window's build of its snap files aside, when one was
+  // started (true then): an undo or redo made in place changes the drawing
+  // it reads, and the build would take the processors the redraw works on.
+  // RestartSnapBuild starts it again when the undo or redo is not made.
+  std::function<bool()> StopSnapBuild;
+  std::function<void()> RestartSnapBuild;
   // Loads the settings of a material by name (SelectMaterial), and sets the
   // main window's caption from the material title.
   std::function<void(const std::string& materialName)> SelectMaterial;
