@@ -358,6 +358,11 @@ bool CanRestoreInPlace(EditSession& s, const GenerationSet& from, InPlaceRestore
   const long end = std::max(plan.Held, plan.Taken) + 1;
   for (const auto& [first, last] : plan.Spans)
     if (first <= next && last > next) next = last;
+  // The header is written on its own (see WriteImage).
+  if (!plan.Spans.empty() && plan.Spans.front().first == 1 && plan.Spans.front().second > 2) {
+    plan.Spans.front().first = 2;
+    plan.Spans.insert(plan.Spans.begin(), {1, 2});
+  }
   return next >= end;
 }
 
@@ -395,6 +400,26 @@ bool ReadPieces(const InPlaceRestore& plan, const std::string& generation, std::
   return true;
 }
 
+// Writes the bytes of the pieces, the generation's (`taken`) or the work
+// file's, into the work file, which goes from `from` to `to` records. A
+// kill at any moment leaves its header counting no record past its end:
+// the header is written first when the file is cut, and last when it
+// grows.
+bool WriteImage(const std::vector<TakenPiece>& pieces, bool taken, long from, long to) {
+  RecordStore& store = WorkFiles.Main;
+  const auto bytes = [taken](const TakenPiece& piece) -> const std::vector<std::uint8_t>& {
+    return taken ? piece.Taken : piece.Held;
+  };
+  const TakenPiece* header = !pieces.empty() && pieces.front().First == 1 ? &pieces.front() : nullptr;
+  const auto writeHeader = [&] { return header == nullptr || bytes(*header).empty() || store.PutRange(1, bytes(*header)); };
+  const bool cut = to < from;
+  if (cut && !writeHeader()) return false;
+  for (const TakenPiece& piece : pieces)
+    if (&piece != header && !bytes(piece).empty() && !store.PutRange(piece.First, bytes(piece))) return false;
+  if (cut && !store.Truncate(to)) return false;
+  return cut || writeHeader();
+}
+
 // Makes the restore of the plan: 1 done, 0 failed with a disk error said
 // and the drawing, the sets and the restore copy as they were before the
 // checkpoint of the present on `other`, -1 not tried (nothing written: it
@@ -412,9 +437,7 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
   // The work file as it was, should a step below fail; the present kept on
   // the other set goes again.
   const auto putBack = [&] {
-    if (plan.Taken > plan.Held) store.Truncate(plan.Held);
-    for (const TakenPiece& piece : pieces)
-      if (!piece.Held.empty()) store.PutRange(piece.First, piece.Held);
+    WriteImage(pieces, /*taken=*/false, plan.Taken, plan.Held);
     TakeWorkHeader(s);
   };
   const auto fail = [&] {
@@ -426,14 +449,7 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
     if (snapBuildStopped && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
     return 0;
   };
-  bool written = true;
-  for (const TakenPiece& piece : pieces)
-    if (!piece.Taken.empty() && !store.PutRange(piece.First, piece.Taken)) {
-      written = false;
-      break;
-    }
-  if (written && plan.Taken < plan.Held) written = store.Truncate(plan.Taken);
-  if (!written) return fail();
+  if (!WriteImage(pieces, /*taken=*/true, plan.Held, plan.Taken)) return fail();
   TakeWorkHeader(s);
   if (!RefreshHeader(s)) return fail();
 
