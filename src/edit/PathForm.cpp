@@ -414,8 +414,18 @@ void PathDialog::Settings(int index) {
     offered = !path.empty() && ListToolSettings(path, list) == 1 ? list[1].Number : 1;
   }
   if (offered < 1) offered = 1;
+  bool chosen = false;
   const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, offered,
-                                              -1, form.Get<platform::CommandButton>("InptOk"));
+                                              -1, form.Get<platform::CommandButton>("InptOk"), chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) nobody chose a
+  // number: nothing is written and no undo generation is taken.
+  if (!chosen) {
+    EndInput(s);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s, refresh);
+    return;
+  }
   Busy(s, true);
   if (!Checkpointed(s)) {
     Busy(s, false);
@@ -564,7 +574,9 @@ void PathDialog::Chain() {
     return;
   }
   s.PathEntity = n;
-  Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus | kRestore) : kTools | kCurrent | kStatus);
+  // The chain made its restore copy, which ends its change: a second one
+  // that failed could not take the chain back.
+  Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus) : kTools | kCurrent | kStatus);
 }
 
 void PathDialog::Split(int index) {

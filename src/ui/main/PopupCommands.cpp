@@ -193,11 +193,13 @@ void PUSettingsItemClick(int index) {
     start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;
-  const bool available = !workfiles::SettingsProgramPath().empty();
-  const std::int32_t number =
-      RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, start, -1, Cam().Find("Draw"));
-  // Without the settings program no number was chosen: nothing is written.
-  if (available) {
+  bool chosen = false;
+  const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, start, -1,
+                                              Cam().Find("Draw"), chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) no number was
+  // chosen: nothing is written.
+  if (chosen) {
     SetBusy(true);
     if (!Checkpointed()) {
       SetBusy(false);
@@ -325,7 +327,9 @@ void PUChainItemClick(int) {
     Close(kUnchanged);
     return;
   }
-  Close(kAllSteps & ~Step(5));
+  // The chain made its restore copy, which ends its change: a second one
+  // that failed could not take the chain back.
+  Close(kAllSteps & ~Step(5) & ~Step(8));
 }
 
 void PUExplodeItemClick(int) {
