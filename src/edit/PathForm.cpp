@@ -39,6 +39,7 @@
 #include "workfiles/SheetTransform.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
+#include "workfiles/MarkWrites.h"
 
 using core::EntityRecord;
 
@@ -312,9 +313,15 @@ void PathDialog::ReconnectNext(std::int32_t n) {
 void PathDialog::Mark() {
   EntityRecord r;
   if (!Take(r)) return;
+  MarkWrites marks(s);
   r.MarkFlag = r.MarkFlag != 0 ? 0 : -1;
   s.MarkedCount += r.MarkFlag != 0 ? 1 : -1;
-  WriteWindowRecord(s.Window, s.PickedEntity, r);
+  // A flag that cannot be written leaves the record and the count as they
+  // were ("Disk Error !" said).
+  if (!marks.Write(s.PickedEntity, r) && !marks.Finish()) {
+    EndInput(s);
+    return;
+  }
   if (main && r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
   EndInput(s);
   Closing(main ? (kSaved | kTools | kScan | kSheet | kCurrent | kStatus) : (kTools | kCurrent | kStatus));

@@ -29,6 +29,7 @@
 #include "shapes/ShapeCommands.h"
 #include "tooling/ToolingCommands.h"
 #include "workfiles/BendLinks.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 #include "workfiles/Undo.h"
@@ -104,6 +105,8 @@ bool SplitPicked(bool segment) {
 void PUMarkClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
+  const core::EntityRecord asRead = r;
+  MarkWrites marks(MainSession);
   if (r.MarkFlag != 0) {
     r.MarkFlag = 0;
     --MainSession.MarkedCount;
@@ -111,7 +114,13 @@ void PUMarkClick(int) {
     r.MarkFlag = -1;
     ++MainSession.MarkedCount;
   }
-  WriteMainRecord(MainSession.PickedEntity, r);
+  // A flag that cannot be written leaves the record and the count as they
+  // were ("Disk Error !" said).
+  if (!marks.Write(MainSession.PickedEntity, r) && !marks.Finish()) {
+    DrawPicked(asRead, 1);
+    Close(kUnchanged);
+    return;
+  }
   if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
   DrawPicked(r, 1);
   Close(Step(1) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(9));

@@ -2240,6 +2240,7 @@ INSTANTIATE_TEST_SUITE_P(MoreMainWindowCommands, FailedWriteOfACommand, ::testin
 #include "canvas/ChainForm.h"
 #include "core/Helpers.h"
 #include "edit/PathForm.h"
+#include "platform/Keys.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 
@@ -2447,6 +2448,42 @@ Row SaveAsTool() {
   return row;
 }
 
+// Mark by Entity: the line profiles chosen in its dialog, all of their
+// entries selected, and Ok.
+Row MarkTheLinesByEntity() {
+  return {"mark the line profiles by entity", LinesAndPunch, [](FailedWrites& t) {
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("EntityMark");
+              if (form == nullptr) {
+                ADD_FAILURE() << "the Mark by Entity dialog did not come up";
+                return;
+              }
+              platform::ListBox& kinds = *form->Get<platform::ListBox>("EntityList");
+              for (int i = 0; i < kinds.ListCount(); ++i)
+                if (kinds.List(i) == "Line Profiles") kinds.SetListIndex(i);
+              form->Get<platform::CommandButton>("Select", 1)->Press();
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = t.Choose("MarkItem", 2);
+            *over = true;
+            return chosen;
+          }};
+}
+
+// Mark by Window: a window dragged on the canvas round the two lines.
+Row MarkTheLinesByWindow() {
+  return {"mark the lines by window", LinesAndPunch, [](FailedWrites& t) {
+            if (!t.Choose("MarkItem", 5)) return false;
+            double x1 = -50, y1 = -50, x2 = 250, y2 = 150;
+            CanvasMouseDown(MainSession, 1, 0, x1, y1);
+            CanvasMouseUp(MainSession, 1, 0, x2, y2);
+            return true;
+          }};
+}
+
 const std::vector<Row>& MoreMainWindowRows2() {
   static const std::vector<Row> rows = {
       ClampsTyped("clamps set", LinesAndPunch, "200", "1500"),
@@ -2543,6 +2580,23 @@ const std::vector<Row>& MoreMainWindowRows2() {
        },
        [](FailedWrites& t) { return t.Pick(3, "PUSettingsItem", 1); }},
       SaveAsTool(),
+      {"pop-up mark of a line", LinesAndPunch, [](FailedWrites& t) { return t.Pick(3, "PUMark"); }},
+      {"mark all", LinesAndPunch, [](FailedWrites& t) { return t.Choose("MarkItem", 1); }},
+      {"mark all with Ctrl+A", LinesAndPunch, [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), 'A', platform::CtrlMask);
+         return true;
+       }},
+      {"unmark all", EverythingMarked, [](FailedWrites& t) { return t.Choose("UnmarkItem", 1); }},
+      {"invert marking",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Mark(3);
+       },
+       [](FailedWrites& t) { return t.Choose("InvertMarkItem"); }},
+      MarkTheLinesByEntity(),
+      MarkTheLinesByWindow(),
+      {"path pop-up mark of a line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUMark"); }, "Disk Error !", CloseDialogsAndPopups},
   };
   return rows;
 }
