@@ -3380,3 +3380,31 @@ const std::vector<Row>& ToolingWindowSortAndStepRows() {
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowSortsPicksAndKeys, FailedWriteOfACommand,
                          ::testing::ValuesIn(ToolingWindowSortAndStepRows()), RowName);
+
+// ------------------------------------- tool settings in the tooling window
+// The tooling window's tool settings of the marked and of the picked, its
+// settings program answering as the main window's rows have it answer.
+
+namespace {
+
+// The tooling drawing with every record marked and its punch tooled, and a
+// settings program that answers.
+void ToolingMarkedAndTooledWithSettings(FailedWrites& t) {
+  ToolingEverythingMarkedAndTooled(t);
+  SettingsProgramAnswering7(t);
+}
+
+const std::vector<Row>& ToolingWindowSettingsRows() {
+  static const std::vector<Row> rows = {
+      InToolingWindow("tooling window: punch settings of the marked", ToolingMarkedAndTooledWithSettings, "SettingsItem",
+                      1),
+      {"tooling window: pop-up punch settings of a tooled punch", ToolingMarkedAndTooledWithSettings,
+       [](FailedWrites&) { return PickInToolingWindow(6, "PUSettingsItem", 1); }, "Disk Error !", CloseToolingWindow},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowSettings, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowSettingsRows()),
+                         RowName);
