@@ -2368,27 +2368,30 @@ bool MainPathPopupAt(FailedWrites& t, double x, double y, const char* item, int 
   return true;
 }
 
-// Presses the chain dialog's Ok once it is up, looking again at each turn
-// of the event loop until `over` is set (the window that opens it may run
-// the loop first).
-void PressChainOkWhenUp(const std::shared_ptr<bool>& over) {
+// Presses the button `ok` of the dialog `formName` once it is up, looking
+// again at each turn of the event loop until `over` is set (the window
+// that opens it may run the loop first).
+void PressWhenUp(const char* formName, const char* ok, const std::shared_ptr<bool>& over) {
   if (*over) return;
-  platform::Form& chain = ChainForm();
-  if (chain.Loaded() && chain.Visible()) {
-    chain.Get<platform::CommandButton>("InptOk")->Press();
+  platform::Form* form = LoadedForm(formName);
+  if (form != nullptr && form->Visible()) {
+    form->Get<platform::CommandButton>(ok)->Press();
     return;
   }
-  platform::CallLater(1, [over] { PressChainOkWhenUp(over); });
+  platform::CallLater(1, [formName, ok, over] { PressWhenUp(formName, ok, over); });
 }
 
-// Runs `open` with the chain dialog it shows answered Ok.
-bool WithChainOk(const std::function<bool()>& open) {
+// Runs `open` with the dialog `formName` it shows answered by `ok`.
+bool WithPressedWhenUp(const char* formName, const char* ok, const std::function<bool()>& open) {
   auto over = std::make_shared<bool>(false);
-  platform::CallLater(0, [over] { PressChainOkWhenUp(over); });
+  platform::CallLater(0, [formName, ok, over] { PressWhenUp(formName, ok, over); });
   const bool opened = open();
   *over = true;
   return opened;
 }
+
+// Runs `open` with the chain dialog it shows answered Ok.
+bool WithChainOk(const std::function<bool()>& open) { return WithPressedWhenUp(ChainForm().Name().c_str(), "InptOk", open); }
 
 void CloseDialogsAndPopups(FailedWrites& t) {
   platform::SetPopupChooser(nullptr);
@@ -2597,6 +2600,54 @@ const std::vector<Row>& MoreMainWindowRows2() {
       MarkTheLinesByWindow(),
       {"path pop-up mark of a line", LinesAndPunch,
        [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUMark"); }, "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up compensation of a picked line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUCompItem", 1); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up reverse in X of a grid pattern", Holding(GridPattern(500, 100)),
+       [](FailedWrites& t) { return MainPathPopupAt(t, 500, 100, "PUReverseXYItem", 1); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up delete of a line",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Yes();
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUDeleteItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up split of a rectangle",
+       [](FailedWrites& t) {
+         t.Add(Rectangle(200, 200));
+         t.Add(camtest::Punch(10, 10));
+         t.Yes();
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 200, 200, "PUSplitItem", 3); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up segment of a line", LinesAndPunch,
+       [](FailedWrites& t) {
+         return WithPressedWhenUp("SegmentForm", "InptOk",
+                                  [&t] { return MainPathPopupAt(t, 50, 0, "PUSplitItem", 2); });
+       },
+       "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up tooling of a punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(camtest::Punch(200, 200))(t);
+       },
+       [](FailedWrites& t) {
+         return AnsweredRun(t, {Tool("PtnTol", "Diameter", "5")},
+                            [](FailedWrites& f) { return MainPathPopupAt(f, 200, 200, "PUToolItem"); },
+                            Tooled(3, "A"));
+       },
+       "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up shape of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 200, 200, "PUShapeItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up edit of a line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUEditCPItem", 1) && OkIn("CLineForm", {{3, "70"}}); },
+       "Disk Error !", CloseDialogsAndPopups},
   };
   return rows;
 }
