@@ -432,7 +432,12 @@ void PUDeleteItemClick(int) {
   }
   SetBusy(true);
   if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
-  DrawPicked(picked, 0);
+  // A multi-part group leaves the canvas with the redraw after its delete:
+  // drawn in the background colour it would need its part's working copy,
+  // and one that could not be written would say "Disk Error !" for a delete
+  // that stands.
+  const bool group = picked.Type == core::TypeMultiPart;
+  if (!group) DrawPicked(picked, 0);
   if (!DeleteOneEntity(MainSession, MainSession.PickedEntity)) {
     // Not deleted (a full disk, said already): the drawing as it was.
     SetBusy(false);
@@ -442,6 +447,7 @@ void PUDeleteItemClick(int) {
   if (MainSession.RecordCount >= MainSession.PickedEntity) ReconnectNextMove(MainSession.PickedEntity);
   CheckForMultiParts();
   BuildToolsInUse();
+  if (group) SessionRedraw(MainSession, 0);
   DrawSheet(CanvasWindow::Main);
   SetBusy(false);
   Close(kAllSteps & ~Step(5));

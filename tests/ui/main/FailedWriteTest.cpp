@@ -2596,6 +2596,7 @@ const std::vector<Row>& MoreMainWindowRows2() {
          t.Mark(3);
        },
        [](FailedWrites& t) { return t.Choose("InvertMarkItem"); }},
+      OnMultiPart("pop-up delete of a multi-part grid", "PUDeleteItem", -1, false, true),
       MarkTheLinesByEntity(),
       MarkTheLinesByWindow(),
       {"path pop-up mark of a line", LinesAndPunch,
