@@ -670,8 +670,14 @@ void PathDialog::Delete() {
   }
   Busy(s, true);
   if (main && picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
-  SessionDrawEntity(s, s.PathEntity, picked, 0);
-  DeleteOneEntity(s, s.PathEntity);
+  // A multi-part group leaves the canvas with the redraw after its delete:
+  // drawn in the background colour it would need its part's working copy,
+  // and one that could not be written would say "Disk Error !" for a delete
+  // that stands.
+  const bool group = main && picked.Type == core::TypeMultiPart;
+  if (!group) SessionDrawEntity(s, s.PathEntity, picked, 0);
+  const bool deleted = DeleteOneEntity(s, s.PathEntity);
+  if (group && deleted) SessionRedraw(s, 0);
   if (s.PathEntity <= s.RecordCount) ReconnectNext(s.PathEntity);
   if (main) CheckForMultiParts();
   Closing(kTools);

@@ -2614,6 +2614,9 @@ const std::vector<Row>& MoreMainWindowRows2() {
        },
        [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUDeleteItem"); }, "Disk Error !",
        CloseDialogsAndPopups},
+      {"path pop-up delete of a multi-part grid", [](FailedWrites& t) { MultiPartDrawing(t, false); },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 120, 110, "PUDeleteItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
       {"path pop-up split of a rectangle",
        [](FailedWrites& t) {
          t.Add(Rectangle(200, 200));
