@@ -117,7 +117,7 @@ void BM_UndoWithRedraw(benchmark::State& state) {
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_UndoWithRedraw)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoWithRedraw)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

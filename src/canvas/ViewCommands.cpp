@@ -19,6 +19,7 @@
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/MarkWrites.h"
 
 namespace {
 
@@ -114,6 +115,9 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
     const bool sheet = s.Window == CanvasWindow::Main;
     if (sheet) BuildSheetTransform();
     core::EntityRecord r;
+    // A flag that cannot be written ends the marking: the flags written go
+    // back ("Disk Error !" said).
+    MarkWrites marks(s);
     for (std::int32_t i = 2; i <= s.RecordCount; ++i) {
       if (!ReadWindowRecord(s.Window, i, r)) continue;
       const bool candidate = mark ? r.Type <= core::TypeMultiPart && r.Type != core::TypeReposition &&
@@ -127,13 +131,14 @@ void MarkWindow(EditSession& s, int button, double x, double y) {
         }
         if (PointInWindow(wx1, wy1, x, y, ax, ay) && PointInWindow(wx1, wy1, x, y, bx, by)) {
           r.MarkFlag = static_cast<std::int16_t>(mark ? -1 : 0);
-          WriteWindowRecord(s.Window, i, r);
+          if (!marks.Write(i, r)) break;
           SessionDrawEntity(s, i, r, mark ? 3 : 1);
           s.MarkedCount += mark ? 1 : -1;
         }
       }
       if (sheet && r.Type == core::TypeFlipRotate) PopFlipRotate(i, r);
     }
+    marks.Finish();
     s.CanvasBusy = 0;
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
   }

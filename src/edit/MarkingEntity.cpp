@@ -14,6 +14,7 @@
 #include "edit/Marking.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/MarkWrites.h"
 
 using core::EntityRecord;
 
@@ -257,18 +258,22 @@ void RunMarkPass(EditSession& s, std::int16_t unmarkMode, std::int16_t markedMod
   s.CanvasBusy = -1;
   if (main) BuildSheetTransform();
   const std::int32_t count = s.RecordCount;
+  // A flag that cannot be written ends the pass: the flags written go back
+  // ("Disk Error !" said).
+  MarkWrites marks(s);
   for (std::int32_t n = 2; n <= count; ++n) {
     EntityRecord r;
     if (!ReadWindowRecord(s.Window, n, r)) break;
     const bool wouldChange = unmarkMode != 0 ? r.MarkFlag != 0 : r.MarkFlag != -1;
     if (wouldChange && matches(r)) {
       r.MarkFlag = unmarkMode != 0 ? 0 : -1;
-      WriteWindowRecord(s.Window, n, r);
+      if (!marks.Write(n, r)) break;
       SessionDrawEntity(s, n, r, unmarkMode != 0 ? 1 : markedMode);
       s.MarkedCount += unmarkMode != 0 ? -1 : 1;
     }
     if (main && (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate)) PopFlipRotate(n, r);
   }
+  marks.Finish();
   s.CanvasBusy = 0;
   if (s.Links.SetPointers) s.Links.SetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
 }

@@ -39,6 +39,7 @@
 #include "workfiles/SheetTransform.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
+#include "workfiles/MarkWrites.h"
 
 using core::EntityRecord;
 
@@ -312,9 +313,15 @@ void PathDialog::ReconnectNext(std::int32_t n) {
 void PathDialog::Mark() {
   EntityRecord r;
   if (!Take(r)) return;
+  MarkWrites marks(s);
   r.MarkFlag = r.MarkFlag != 0 ? 0 : -1;
   s.MarkedCount += r.MarkFlag != 0 ? 1 : -1;
-  WriteWindowRecord(s.Window, s.PickedEntity, r);
+  // A flag that cannot be written leaves the record and the count as they
+  // were ("Disk Error !" said).
+  if (!marks.Write(s.PickedEntity, r) && !marks.Finish()) {
+    EndInput(s);
+    return;
+  }
   if (main && r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
   EndInput(s);
   Closing(main ? (kSaved | kTools | kScan | kSheet | kCurrent | kStatus) : (kTools | kCurrent | kStatus));
@@ -414,8 +421,18 @@ void PathDialog::Settings(int index) {
     offered = !path.empty() && ListToolSettings(path, list) == 1 ? list[1].Number : 1;
   }
   if (offered < 1) offered = 1;
+  bool chosen = false;
   const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, offered,
-                                              -1, form.Get<platform::CommandButton>("InptOk"));
+                                              -1, form.Get<platform::CommandButton>("InptOk"), chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) nobody chose a
+  // number: nothing is written and no undo generation is taken.
+  if (!chosen) {
+    EndInput(s);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s, refresh);
+    return;
+  }
   Busy(s, true);
   if (!Checkpointed(s)) {
     Busy(s, false);
@@ -564,7 +581,9 @@ void PathDialog::Chain() {
     return;
   }
   s.PathEntity = n;
-  Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus | kRestore) : kTools | kCurrent | kStatus);
+  // The chain made its restore copy, which ends its change: a second one
+  // that failed could not take the chain back.
+  Closing(main ? (kSaved | kTools | kScan | kCurrent | kStatus) : kTools | kCurrent | kStatus);
 }
 
 void PathDialog::Split(int index) {
@@ -651,8 +670,14 @@ void PathDialog::Delete() {
   }
   Busy(s, true);
   if (main && picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
-  SessionDrawEntity(s, s.PathEntity, picked, 0);
-  DeleteOneEntity(s, s.PathEntity);
+  // A multi-part group leaves the canvas with the redraw after its delete:
+  // drawn in the background colour it would need its part's working copy,
+  // and one that could not be written would say "Disk Error !" for a delete
+  // that stands.
+  const bool group = main && picked.Type == core::TypeMultiPart;
+  if (!group) SessionDrawEntity(s, s.PathEntity, picked, 0);
+  const bool deleted = DeleteOneEntity(s, s.PathEntity);
+  if (group && deleted) SessionRedraw(s, 0);
   if (s.PathEntity <= s.RecordCount) ReconnectNext(s.PathEntity);
   if (main) CheckForMultiParts();
   Closing(kTools);

@@ -305,6 +305,7 @@ bool FileReplacement::Commit() {
       return false;
     }
   }
+  if (journal_.empty()) return CommitInOrder(removals);
   // A replaced file's room (for a drawing, much of the commit's time) is
   // given back after the renames.
   for (const Staged& s : staged_) ok = platform::RenameFileFreeingReplaced(s.Temp, s.Final) && ok;
@@ -312,6 +313,29 @@ bool FileReplacement::Commit() {
   // A journal whose renames failed stays, so the next replacement or load
   // finishes them.
   if (!journal_.empty() && ok) platform::DeleteFile(journal_);
+  staged_.clear();
+  removed_.clear();
+  kept_.clear();
+  return ok;
+}
+
+bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
+  std::vector<std::string> added;
+  std::size_t placed = 0;
+  for (; placed < staged_.size(); ++placed) {
+    const Staged& s = staged_[placed];
+    const bool existed = platform::FileExists(s.Final);
+    if (!platform::RenameFileFreeingReplaced(s.Temp, s.Final)) break;
+    if (!existed) added.push_back(s.Final);
+  }
+  const bool ok = placed == staged_.size();
+  if (!ok) {
+    // The staged files not in place go, and so do the files the set added.
+    for (std::size_t k = placed; k < staged_.size(); ++k) platform::DeleteFile(staged_[k].Temp);
+    for (const std::string& path : added) platform::DeleteFile(path);
+  }
+  if (ok)
+    for (const std::string& path : removals) platform::DeleteFile(path);
   staged_.clear();
   removed_.clear();
   kept_.clear();

@@ -87,6 +87,13 @@ enum class JournalOutcome {
 // A journal lists only files of its own folder named by its stem and a
 // drawing extension ("Job.commit" the files "Job.drw", "Job.b01" ...), so
 // only those are staged under it.
+//
+// Without a journal, Commit puts the files in place one by one in the order
+// they were staged and stops at the first rename that fails: then the
+// staged files not in place go, and so do the files the set added where
+// there was none, and it returns false. A file it replaced cannot come
+// back, so such a set stages its new files first and replaces at most one
+// file, last: it then stands whole or not at all.
 class FileReplacement {
  public:
   FileReplacement() = default;
@@ -113,6 +120,7 @@ class FileReplacement {
     std::string Temp;
     std::string Final;
   };
+  bool CommitInOrder(const std::vector<std::string>& removals);
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given

@@ -437,6 +437,9 @@ SaveResult SaveSpecialTool(const std::string& typed) {
     number = NextFreeSpecialToolNumber();
   }
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);
+  // The outline first, then the index that names it (the one file the set
+  // replaces, last): a save that fails half-way leaves the library as it
+  // was.
   FileReplacement files;
   bool ok = StageOutline(files, Material.ToolLibraryPrefix + core::IntegerToText(number));
   if (ok && !found) ok = StageIndex(files, indexPath, name, number);

@@ -442,11 +442,13 @@ void ToolingMarkedSettings(int index) {
   EditSession& s = T();
   Disable();
   const bool profile = index == 2;
-  const bool available = !workfiles::SettingsProgramPath().empty();
+  bool chosen = false;
   const std::int32_t m =
-      RunToolSettings(profile ? kProfileSettingsRequest : kPunchSettingsRequest, 1, -1, nullptr);
-  // Without the settings program nobody chose a number: nothing changes.
-  if (available && Checkpoint()) {
+      RunToolSettings(profile ? kProfileSettingsRequest : kPunchSettingsRequest, 1, -1, nullptr, chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) nobody chose a
+  // number: nothing changes.
+  if (chosen && Checkpoint()) {
     Busy(true);
     for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
       EntityRecord r;
@@ -657,10 +659,14 @@ void ToolingPUSettings(int index) {
   std::int32_t n = r.Tool.Letter == "U" ? 0 : r.Tool.SettingsNumber;
   if (n < 1) n = 1;
   const bool profile = index == 2;
-  const bool available = !workfiles::SettingsProgramPath().empty();
-  const std::int32_t m = RunToolSettings(profile ? kProfileSettingsRequest : kPunchSettingsRequest, n, -1, nullptr);
+  bool chosen = false;
+  const std::int32_t m =
+      RunToolSettings(profile ? kProfileSettingsRequest : kPunchSettingsRequest, n, -1, nullptr, chosen);
   Busy(true);
-  if (available && Checkpoint()) {
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) nobody chose a
+  // number: nothing changes.
+  if (chosen && Checkpoint()) {
     if (profile && r.Tool.Letter == "P") {
       r.Tool.SettingsNumber = m;
       Write(s.PickedEntity, r);

@@ -219,8 +219,10 @@ class ClampsForm : public InputFrame {
     DrawClamps(-999, SheetScan.RepositionOffset, 0);
     // Zeroed clamps take the repositions with them, before the header
     // changes: when they cannot be written ("Disk Error !" said) the
-    // clamps and the repositions stay as they were.
+    // clamps and the repositions stay as they were, and so does the undo
+    // set (the checkpoint of a change that wrote nothing goes again).
     if (set == 0 && !RemoveRepositions(s_)) {
+      DiscardUndoState(s_);
       DrawLimits(SheetScan.RepositionOffset, -1);
       DrawClamps(-999, SheetScan.RepositionOffset, -1);
       Form().Unload();
@@ -283,8 +285,9 @@ class ClampsForm : public InputFrame {
       for (const std::int32_t j : dropped) SessionDrawEntity(s, j, records[static_cast<std::size_t>(j - 2)], 0);
       workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
     }
+    // The records past the new count stay in the file: it holds as many
+    // records as before.
     s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
-    s.StoredRecordCount = s.RecordCount;
     ResetSheetScan();
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     return true;

@@ -9,6 +9,7 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "core/Helpers.h"
+#include "core/ProgramState.h"
 #include "core/SettingsText.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -23,6 +24,12 @@ constexpr int kScratchGeneration = 0;
 constexpr int kMarkFlagOffset = RecordStore::kMarkFlagOffset;
 // Records scanned at once when the marks of a copy are cleared.
 constexpr long kScanChunk = 2048;
+
+// The origins known of each set's generations, by the set's prefix and the
+// generation's number; kept with every rename of the set's files.
+std::map<std::string, std::map<int, GenerationOrigin>> origins;
+
+const StateRegistration kGenerationOrigins("GenerationOrigins", kStateLayerWorkFiles, [] { origins.clear(); });
 
 // The files of one generation as listed: every name, and which of them are
 // its drawing files (".drw" and, for sets that carry them, bend files).
@@ -103,12 +110,12 @@ bool DropNames(const std::string& folder, const std::vector<std::string>& names)
 }
 
 // The open work file store whose file is at the path, if any, holding what
-// the file holds now.
-RecordStore* StoreOfPath(const std::string& path) {
+// the file holds now (read again first when `reload` and it was replaced).
+RecordStore* StoreOfPath(const std::string& path, bool reload = true) {
   const std::string host = platform::ResolvePath(path);
   for (RecordStore* store : {&WorkFiles.Main, &WorkFiles.ITool}) {
     if (!store->IsOpen() || store->Path() != host || store->RecordLength() != core::kEntityRecordSize) continue;
-    store->ReloadIfReplaced();
+    if (reload) store->ReloadIfReplaced();
     return store;
   }
   return nullptr;
@@ -228,7 +235,7 @@ namespace {
 // The part of a push after the new generation stands under the scratch
 // number (when `haveNew`): the older ones move up and it becomes 01.
 bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
-                      bool haveNew, const std::string& keepDroppedAs = "");
+                      bool haveNew, const std::string& keepDroppedAs = "", const GenerationOrigin* origin = nullptr);
 
 }  // namespace
 
@@ -247,7 +254,18 @@ bool PushGeneration(const GenerationSet& set, const std::string& workStem, long 
                       BendExtensionsOfStem(sameAsStem).empty() &&
                       platform::LinkFile(sameAsStem + ".drw", scratch + ".drw");
   if (haveWork && !linked && !CopyDrawing(workStem, scratch, set.BendFiles, recordCount)) return false;
-  return ShiftGenerations(set, gens, scratch, haveWork, keepDroppedAs);
+  // The copy holds what the work file's store holds now, its marks
+  // cleared (for a drawing of one file: bend files are not in a store).
+  GenerationOrigin origin;
+  const RecordStore* store = haveWork && BendExtensionsOfStem(workStem).empty()
+                                 ? StoreOfPath(workStem + ".drw", /*reload=*/false)
+                                 : nullptr;
+  if (store != nullptr) {
+    origin.Store = store;
+    origin.Changes = store->Changes();
+    origin.File = platform::IdentityOfPath(platform::ResolvePath(scratch + ".drw"));
+  }
+  return ShiftGenerations(set, gens, scratch, haveWork, keepDroppedAs, store != nullptr ? &origin : nullptr);
 }
 
 bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem, const std::uint8_t* header,
@@ -328,8 +346,12 @@ bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {
 namespace {
 
 bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& gens, const std::string& scratch,
-                      bool haveNew, const std::string& keepDroppedAs) {
+                      bool haveNew, const std::string& keepDroppedAs, const GenerationOrigin* origin) {
   const std::string folder = FolderOf(set.Prefix);
+  // The origins follow their generations: those dropped go, and the others
+  // move up with them once every rename is made.
+  std::map<int, GenerationOrigin>& known = origins[set.Prefix];
+  for (auto it = known.begin(); it != known.end();) it = it->first >= set.Limit ? known.erase(it) : std::next(it);
   const bool haveWork = haveNew;
   bool ok = true;
   // Drop what lies at or beyond the limit, then move each generation up by
@@ -383,10 +405,46 @@ bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& 
       for (const auto& ext : BendExtensionsOfStem(scratch))
         if (!move(NameOf(scratch) + "." + ext, first + "." + ext)) return takeBack();
   }
+  std::map<int, GenerationOrigin> movedUp;
+  for (const auto& [n, o] : known) {
+    auto it = gens.find(n);
+    if (it != gens.end() && it->second.HasDrawing) movedUp[n + 1] = o;
+  }
+  if (haveWork && origin != nullptr) movedUp[1] = *origin;
+  known.swap(movedUp);
   // Whatever else a generation held does not travel.
   for (int n = set.Limit - 1; n >= 1; --n) {
     auto it = gens.find(n);
     if (it == gens.end()) continue;
+    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
+  }
+  return ok;
+}
+
+}  // namespace
+
+namespace {
+
+// Moves the generations after a newest one that is gone down by one, up to
+// the first gap, their origins with them (the newest one's goes).
+bool ShiftDown(const GenerationSet& set, const std::map<int, GenerationFiles>& gens) {
+  const std::string folder = FolderOf(set.Prefix);
+  std::map<int, GenerationOrigin>& known = origins[set.Prefix];
+  known.erase(1);
+  bool ok = true;
+  for (int n = 2; n <= set.Limit + 1; ++n) {
+    auto it = gens.find(n);
+    if (it == gens.end() || !it->second.HasDrawing) {
+      if (it != gens.end()) DeleteNames(folder, it->second.All);
+      break;
+    }
+    const bool movedDown = MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n - 1));
+    if (!movedDown) ok = false;
+    auto o = known.find(n);
+    if (o != known.end()) {
+      if (movedDown) known[n - 1] = o->second;
+      known.erase(n);
+    }
     for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
   }
   return ok;
@@ -409,16 +467,41 @@ bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
   for (const auto& name : first->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
 
   // Move the older generations down by one, up to the first gap.
-  for (int n = 2; n <= set.Limit + 1; ++n) {
-    auto it = gens.find(n);
-    if (it == gens.end() || !it->second.HasDrawing) {
-      if (it != gens.end()) DeleteNames(folder, it->second.All);
-      break;
-    }
-    if (!MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n - 1))) ok = false;
-    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
-  }
+  if (!ShiftDown(set, gens)) ok = false;
   return ok;
+}
+
+bool NewestGenerationOrigin(const GenerationSet& set, GenerationOrigin& origin) {
+  auto known = origins.find(set.Prefix);
+  if (known == origins.end()) return false;
+  auto o = known->second.find(1);
+  if (o == known->second.end()) return false;
+  auto gens = ListGenerations(set);
+  auto first = gens.find(1);
+  if (first == gens.end() || !first->second.HasDrawing || first->second.All.size() != 1) return false;
+  const std::string path = platform::ResolvePath(GenerationStem(set.Prefix, 1) + ".drw");
+  if (!(platform::IdentityOfPath(path) == o->second.File) || platform::LinkCountOfPath(path) != 1) return false;
+  origin = o->second;
+  return true;
+}
+
+bool TakeOutNewestGeneration(const GenerationSet& set, const std::string& toStem) {
+  if (!platform::RenameFileFreeingReplaced(GenerationStem(set.Prefix, 1) + ".drw", toStem + ".drw")) return false;
+  origins[set.Prefix].erase(1);
+  return true;
+}
+
+bool PutBackNewestGeneration(const GenerationSet& set, const std::string& fromStem, const GenerationOrigin& origin) {
+  if (!platform::RenameFile(fromStem + ".drw", GenerationStem(set.Prefix, 1) + ".drw")) return false;
+  origins[set.Prefix][1] = origin;
+  return true;
+}
+
+bool CloseNewestGap(const GenerationSet& set) {
+  auto gens = ListGenerations(set);
+  if (gens.count(1) && gens[1].HasDrawing) return false;
+  if (gens.count(1)) DeleteNames(FolderOf(set.Prefix), gens[1].All);
+  return ShiftDown(set, gens);
 }
 
 bool DiscardNewestGeneration(const GenerationSet& set) {
@@ -429,6 +512,7 @@ bool DiscardNewestGeneration(const GenerationSet& set) {
 }
 
 void ClearGenerations(const GenerationSet& set) {
+  origins.erase(set.Prefix);
   if (!Named(set)) return;
   const std::string folder = FolderOf(set.Prefix);
   DropNames(folder, platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"));
@@ -443,6 +527,7 @@ bool FilesAside::Move(const std::string& path, char kind) {
 
 bool FilesAside::MoveGenerations(const std::vector<GenerationSet>& sets) {
   for (const GenerationSet& set : sets) {
+    origins.erase(set.Prefix);
     if (!Named(set)) continue;
     const std::string folder = platform::ResolvePath(FolderOf(set.Prefix));
     for (const std::string& name : platform::ListFiles(folder, NameOf(set.Prefix) + "*.*"))

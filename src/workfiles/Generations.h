@@ -16,7 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DirectFile.h"
+
 namespace workfiles {
+
+class RecordStore;
 
 struct GenerationSet {
   std::string Prefix;      // e.g. InstallDir & "Undo\Undraw"
@@ -32,6 +36,36 @@ struct GenerationSet {
 // instead of deleted and made anew.
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
                  long recordCount, bool writeOver = false);
+
+// What is known of a generation's bytes: those the work file's store held
+// at its change count `Changes`, with the marks of records 2 to the count
+// cleared (a checkpoint of a work file without bend files, copied from its
+// store or taken as the restore copy that held the same). Kept with every
+// move of the set's generations; a generation made otherwise has none.
+struct GenerationOrigin {
+  const RecordStore* Store = nullptr;
+  unsigned long Changes = 0;
+  platform::FileIdentity File;
+};
+
+// The origin of generation 01 of the set, when it is known, the file there
+// is still the one it was noted for, and that file is the generation's
+// only one, with no other name on disk (so it can be taken out by one
+// rename and written without touching any other file).
+bool NewestGenerationOrigin(const GenerationSet& set, GenerationOrigin& origin);
+
+// Takes generation 01 of the set out by renaming its ".drw" file (its only
+// one) to stem & ".drw", over any file there (whose room is given back
+// after the call); the older generations stay
+// where they are until CloseNewestGap moves them down. False, with nothing
+// changed, when it cannot be renamed.
+bool TakeOutNewestGeneration(const GenerationSet& set, const std::string& toStem);
+// Puts a generation taken out back as generation 01 of the set, with the
+// origin it had; false when it could not be renamed back.
+bool PutBackNewestGeneration(const GenerationSet& set, const std::string& fromStem, const GenerationOrigin& origin);
+// After TakeOutNewestGeneration: the older generations move down by one, up
+// to the first gap, as PopGeneration moves them.
+bool CloseNewestGap(const GenerationSet& set);
 
 // Renames a drawing's files to another stem whose drawing files are gone.
 bool RenameDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles);

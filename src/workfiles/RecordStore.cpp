@@ -488,6 +488,25 @@ bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long,
   return !writes.empty();
 }
 
+bool RecordStore::SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const {
+  spans.clear();
+  if (length_ != core::kEntityRecordSize || size_ % static_cast<std::size_t>(length_) != 0) return false;
+  std::vector<std::pair<long, long>> all;
+  if (changes != changes_ && !WritesSince(changes, all)) return false;
+  if (marked_ > 0)
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+      if (marks_[i]) all.emplace_back(static_cast<long>(i) + 1, static_cast<long>(i) + 2);
+  std::sort(all.begin(), all.end());
+  for (const auto& [first, end] : all) {
+    if (end <= first) continue;
+    if (!spans.empty() && first <= spans.back().second)
+      spans.back().second = std::max(spans.back().second, end);
+    else
+      spans.emplace_back(first, end);
+  }
+  return true;
+}
+
 void RecordStore::Forget(long first, long count) {
   const long end = std::min<long>(first - 1 + count, static_cast<long>(isDecoded_.size()));
   for (long i = std::max(0L, first - 1); i < end; ++i) isDecoded_[static_cast<std::size_t>(i)] = 0;

@@ -128,6 +128,14 @@ class RecordStore : public platform::RecordFile {
   // since, in the order made (a record may be in several); false as above.
   bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const;
 
+  // The records in which the file now differs from a copy of it made when
+  // the change count was `changes`, with the marks of its records after
+  // the header cleared: every record written, added or cut off since, and
+  // every marked one; [first, end) spans, ascending, apart from each other.
+  // False when the store cannot tell (as WritesSince), or the file ends in
+  // part of a record.
+  bool SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const;
+
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = 100;
   // True when the bytes of an entity record hold it marked.

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/Process.h"
+#include "workfiles/Undo.h"
 
 namespace workfiles {
 
@@ -60,12 +61,15 @@ class WaitGuard {
 };
 
 // Writes the request, runs the program to its end and reads the answer's
-// items. False when the program could not be started (nothing read).
+// items. False when the request could not be written (`written` false then)
+// or the program could not be started (nothing read).
 bool HandOver(const std::string& program, const std::vector<std::string>& request,
-              std::vector<std::string>& answer, std::int16_t disable, platform::Control* control) {
+              std::vector<std::string>& answer, std::int16_t disable, platform::Control* control,
+              bool& written) {
   const std::string path = HandOverPath();
   answer.clear();
-  if (!platform::WriteLines(path, request)) return false;
+  written = platform::WriteLines(path, request);
+  if (!written) return false;
   {
     WaitGuard guard(disable, control);
     platform::Process process;
@@ -118,6 +122,13 @@ using namespace workfiles;
 
 std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumber, std::int16_t disable,
                              platform::Control* control) {
+  bool chosen = false;
+  return RunToolSettings(requestCode, settingsNumber, disable, control, chosen);
+}
+
+std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumber, std::int16_t disable,
+                             platform::Control* control, bool& chosen) {
+  chosen = false;
   if (settingsNumber < 1) settingsNumber = 1;
   if (requestRunning) {
     platform::Beep();
@@ -131,19 +142,24 @@ std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumb
   std::vector<std::string> answer;
   const std::vector<std::string> request{NumberItem(requestCode), Material.MaterialTitle,
                                          NumberItem(settingsNumber), "******"};
-  const bool ran = HandOver(program, request, answer, disable, control);
+  bool written = false;
+  const bool ran = HandOver(program, request, answer, disable, control, written);
   // The user may have renamed or edited settings sets: the one-line texts
   // ask for the names again.
   ClearToolNameCache();
   if (!ran) {
-    WarnUnavailable();
+    if (written)
+      WarnUnavailable();
+    else
+      ReportDiskError();
     return settingsNumber;
   }
+  chosen = true;
   // Answer: code, material, settings number. Without a readable number the
   // old one stays.
   if (answer.size() < 3) return settingsNumber;
-  const auto chosen = static_cast<std::int32_t>(ItemValue(answer[2]));
-  return chosen < 1 ? 1 : chosen;
+  const auto number = static_cast<std::int32_t>(ItemValue(answer[2]));
+  return number < 1 ? 1 : number;
 }
 
 std::string GetSettingsName(std::int16_t kind, std::int32_t settingsNumber, const std::string& material) {
@@ -161,7 +177,8 @@ std::string GetSettingsName(std::int16_t kind, std::int32_t settingsNumber, cons
   if (settingsNumber < 1) settingsNumber = 1;
   std::vector<std::string> answer;
   const std::vector<std::string> request{code, name, NumberItem(kind), NumberItem(settingsNumber), "", "******"};
-  if (!HandOver(program, request, answer, disable, control)) return "";
+  bool written = false;
+  if (!HandOver(program, request, answer, disable, control, written)) return "";
   // Answer: code, material, kind, settings number, name; code 25 gives a name.
   if (answer.size() < 4 || static_cast<int>(ItemValue(answer[0])) != 25) return "";
   std::int32_t number = static_cast<std::int32_t>(ItemValue(answer[3]));

@@ -22,10 +22,17 @@ constexpr std::int16_t kProfileSettingsRequest = 8;
 // Lets the user choose or edit a settings set; returns the settings number
 // chosen (at least 1). When the program is missing or cannot start, warns
 // "Tool Settings are Unavailable !" and returns the number given (at least
-// 1). With `disable` set, `control` is disabled during the wait; the window
-// that holds it is disabled whenever a control is given.
+// 1); when its request cannot be written (a full disk) it says "Disk Error !"
+// and returns the number given. With `disable` set, `control` is disabled
+// during the wait; the window that holds it is disabled whenever a control
+// is given.
 std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumber, std::int16_t disable,
                              platform::Control* control);
+// The same, `chosen` telling whether the program ran and answered: false
+// when it is missing, could not start or its request could not be written
+// (said), and nobody chose a number.
+std::int32_t RunToolSettings(std::int16_t requestCode, std::int32_t settingsNumber, std::int16_t disable,
+                             platform::Control* control, bool& chosen);
 
 // The name of a settings set of a kind (1 profile, 11 punch) for a material
 // (empty: the current material's title): the name, "Default", or empty when

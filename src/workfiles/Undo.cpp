@@ -328,6 +328,186 @@ bool RestoreCopyIsGeneration(const GenerationSet& set) {
 // `meanwhile` runs (see below).
 void SaveRestoreCopyWhile(const std::function<void()>& meanwhile);
 
+bool ReplaceRestoreCopy(const std::string& scratch, const std::string& restore);
+
+// An undo or redo of the main drawing made in place: the work file takes
+// from the generation only the records in which the two differ (as its
+// store tells them: those written since the generation was copied from it,
+// and those marked, whose marks the generation does not hold), and the
+// generation, its header made the work file's, becomes the restore copy by
+// a rename. The files come out as they would from the generation renamed
+// over the work file and copied whole, and the store keeps every record it
+// read that did not change.
+struct InPlaceRestore {
+  GenerationOrigin Origin;
+  std::vector<std::pair<long, long>> Spans;  // the records taken, [first, end)
+  long Held = 0;   // the work file's records
+  long Taken = 0;  // the generation's
+};
+
+// True when the generation 01 of `from` can be put back in place.
+bool CanRestoreInPlace(EditSession& s, const GenerationSet& from, InPlaceRestore& plan) {
+  RecordStore& store = WorkFiles.Main;
+  const std::string work = WorkStemOf(s);
+  if (&s != &MainSession || !s.CarriesDrawing || !store.IsOpen() ||
+      store.Path() != platform::ResolvePath(work + ".drw") || store.ReloadIfReplaced() || RestoreScratchStem().empty() ||
+      !BendExtensionsOfStem(work).empty() || !BendExtensionsOfStem(RestoreStem()).empty())
+    return false;
+  if (!NewestGenerationOrigin(from, plan.Origin) || plan.Origin.Store != &store) return false;
+  if (!store.SpansSinceCopy(plan.Origin.Changes, plan.Spans)) return false;
+  const long long size = plan.Origin.File.Size;
+  if (size < core::kEntityRecordSize || size % core::kEntityRecordSize != 0) return false;
+  plan.Taken = static_cast<long>(size / core::kEntityRecordSize);
+  plan.Held = store.RecordCount();
+  // The records past the shorter of the two files were written (added or
+  // cut off) since the copy: the spans must hold every one of them.
+  long next = std::min(plan.Held, plan.Taken) + 1;
+  const long end = std::max(plan.Held, plan.Taken) + 1;
+  for (const auto& [first, last] : plan.Spans)
+    if (first <= next && last > next) next = last;
+  // The header is written on its own (see WriteImage).
+  if (!plan.Spans.empty() && plan.Spans.front().first == 1 && plan.Spans.front().second > 2) {
+    plan.Spans.front().first = 2;
+    plan.Spans.insert(plan.Spans.begin(), {1, 2});
+  }
+  return next >= end;
+}
+
+// A piece of the work file put in place: the generation's bytes there, and
+// the work file's, put back should the restore not be made.
+struct TakenPiece {
+  long First = 0;
+  std::vector<std::uint8_t> Taken, Held;
+};
+
+// Reads the pieces of the plan; false (nothing written) when the
+// generation cannot be read or holds a mark (its copy's marks are cleared,
+// so the work file's must be too: the copy is then made whole).
+bool ReadPieces(const InPlaceRestore& plan, const std::string& generation, std::vector<TakenPiece>& pieces) {
+  RecordStore& store = WorkFiles.Main;
+  platform::DirectFile file;
+  if (!file.OpenForReading(generation) || !(file.Identity() == plan.Origin.File)) return false;
+  constexpr std::size_t length = core::kEntityRecordSize;
+  for (const auto& [first, end] : plan.Spans) {
+    TakenPiece piece;
+    piece.First = first;
+    const long takenEnd = std::min(end, plan.Taken + 1), heldEnd = std::min(end, plan.Held + 1);
+    if (takenEnd > first) {
+      piece.Taken.resize(static_cast<std::size_t>(takenEnd - first) * length);
+      if (file.ReadAt(static_cast<long long>(first - 1) * static_cast<long long>(length), piece.Taken.data(),
+                      piece.Taken.size()) != static_cast<long long>(piece.Taken.size()))
+        return false;
+      for (long n = std::max(first, 2L); n < takenEnd; ++n)
+        if (RecordStore::IsMarkedRecord(piece.Taken.data() + static_cast<std::size_t>(n - first) * length))
+          return false;
+    }
+    if (heldEnd > first && !store.GetRange(first, heldEnd - first, piece.Held)) return false;
+    pieces.push_back(std::move(piece));
+  }
+  return true;
+}
+
+// Writes the bytes of the pieces, the generation's (`taken`) or the work
+// file's, into the work file, which goes from `from` to `to` records. A
+// kill at any moment leaves its header counting no record past its end:
+// the header is written first when the file is cut, and last when it
+// grows.
+bool WriteImage(const std::vector<TakenPiece>& pieces, bool taken, long from, long to) {
+  RecordStore& store = WorkFiles.Main;
+  const auto bytes = [taken](const TakenPiece& piece) -> const std::vector<std::uint8_t>& {
+    return taken ? piece.Taken : piece.Held;
+  };
+  const TakenPiece* header = !pieces.empty() && pieces.front().First == 1 ? &pieces.front() : nullptr;
+  const auto writeHeader = [&] { return header == nullptr || bytes(*header).empty() || store.PutRange(1, bytes(*header)); };
+  const bool cut = to < from;
+  if (cut && !writeHeader()) return false;
+  for (const TakenPiece& piece : pieces)
+    if (&piece != header && !bytes(piece).empty() && !store.PutRange(piece.First, bytes(piece))) return false;
+  if (cut && !store.Truncate(to)) return false;
+  return cut || writeHeader();
+}
+
+// Makes the restore of the plan: 1 done, 0 failed with a disk error said
+// and the drawing, the sets and the restore copy as they were before the
+// checkpoint of the present on `other`, -1 not tried (nothing written: it
+// is made the usual way).
+int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const GenerationSet& other,
+                   const InPlaceRestore& plan) {
+  RecordStore& store = WorkFiles.Main;
+  const std::string generation = platform::ResolvePath(GenerationStem(from.Prefix, 1) + ".drw");
+  std::vector<TakenPiece> pieces;
+  if (!ReadPieces(plan, generation, pieces)) return -1;
+  // The snap files built aside for the drawing as it is would be thrown
+  // away once it changes.
+  const bool snapBuildStopped = UndoHooks.StopSnapBuild && UndoHooks.StopSnapBuild();
+
+  // The work file as it was, should a step below fail; the present kept on
+  // the other set goes again.
+  const auto putBack = [&] {
+    WriteImage(pieces, /*taken=*/false, plan.Taken, plan.Held);
+    TakeWorkHeader(s);
+  };
+  const auto fail = [&] {
+    putBack();
+    DiscardNewestGeneration(other);
+    SetUndo(s, HasGeneration(UndoSetOf(s), 1));
+    SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+    ShowDiskError();
+    if (snapBuildStopped && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
+    return 0;
+  };
+  if (!WriteImage(pieces, /*taken=*/true, plan.Held, plan.Taken)) return fail();
+  TakeWorkHeader(s);
+  if (!RefreshHeader(s)) return fail();
+
+  // The generation becomes the restore copy: out of its set under the
+  // copy's scratch name, its header the work file's, renamed over the copy.
+  // A copy written beside the work file (at the scratch name) serves none.
+  preparedCopy = PreparedCopy{};
+  const std::string scratch = RestoreScratchStem();
+  const std::string scratchPath = platform::ResolvePath(scratch + ".drw");
+  for (const auto& path : FilesOfStem(scratch))
+    if (!SameName(NameOf(path), NameOf(scratch) + ".drw")) platform::DeleteFile(path);
+  if (!TakeOutNewestGeneration(from, scratch)) return fail();
+  std::vector<std::uint8_t> header, taken(core::kEntityRecordSize, 0);
+  store.Get(1, header);
+  platform::DirectFile copy;
+  bool headerWritten = false;
+  bool made = copy.Open(scratchPath) && copy.ReadAt(0, taken.data(), taken.size()) ==
+                                            static_cast<long long>(taken.size());
+  if (made && taken != header) {
+    made = copy.WriteAt(0, header.data(), header.size());
+    headerWritten = true;
+  }
+  copy.Close();
+  if (!made || !ReplaceRestoreCopy(scratch, RestoreStem())) {
+    if (headerWritten) {
+      platform::DirectFile back;
+      if (back.Open(scratchPath)) back.WriteAt(0, taken.data(), taken.size());
+    }
+    PutBackNewestGeneration(from, scratch, plan.Origin);
+    return fail();
+  }
+  CloseNewestGap(from);
+  if (undo)
+    SetUndo(s, HasGeneration(from, 1));
+  else
+    SetRedo(s, HasGeneration(from, 1));
+  s.MarkedCount = 0;  // the generations hold no marks
+  s.Zoomed = 0;
+  s.ZoomWindow = {};
+  s.LastCompensation = 0;
+  Drawing.DrawingSaved = 0;
+  lastSaveSucceeded = true;
+  SettleRedoDrop(s);
+  restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), store.Changes(), s.RecordCount};
+  SessionRedraw(s, -1);
+  if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+  std::int16_t refresh = -1;
+  SessionUpdateMenus(s, refresh);
+  return 1;
+}
+
 bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsIt = false) {
   CloseChangeOf(s);
   if (keepPresent) {
@@ -353,6 +533,11 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
       SetRedo(s, true);
     else
       SetUndo(s, true);
+    InPlaceRestore plan;
+    if (CanRestoreInPlace(s, from, plan)) {
+      const int made = RestoreInPlace(s, undo, from, undo ? RedoSetOf(s) : UndoSetOf(s), plan);
+      if (made >= 0) return made == 1;
+    }
   }
 
   WorkFileOf(s).Close();
@@ -567,6 +752,53 @@ bool WriteHeaderOver(const std::string& stem, const std::vector<std::uint8_t>& h
   return file.Open(platform::ResolvePath(stem + ".drw")) && file.WriteAt(0, header.data(), header.size());
 }
 
+// Puts the copy written under `scratch` in place of the restore copy of
+// stem `restore`. False when it could not: the old copy then stands whole
+// and the scratch files are left to the caller.
+bool ReplaceRestoreCopy(const std::string& scratch, const std::string& restore) {
+  // The new copy is renamed over the old one, so a whole copy exists at
+  // every moment; what else the old copy held goes afterwards. The old
+  // copy's files keep a second name (hard links) meanwhile, so that a
+  // rename that fails puts the old copy back whole (renames again).
+  // Without the second names (a file system that cannot link) the new
+  // copy goes in as it is.
+  const std::string aside = restore + "Old";
+  DeleteFilesOfStem(aside);
+  std::vector<std::string> held;  // the old copy's extensions with a second name
+  bool linked = true;
+  for (const std::string& ext : FilesOfDrawing(restore)) {
+    if (!platform::LinkFile(restore + "." + ext, aside + "." + ext)) {
+      linked = false;
+      break;
+    }
+    held.push_back(ext);
+  }
+  if (!linked) {
+    DeleteFilesOfStem(aside);
+    held.clear();
+  }
+  const auto brought = BendExtensionsOfStem(scratch);
+  const bool replaced = ReplaceDrawing(scratch, restore, /*bendFiles=*/true);
+  if (!replaced && linked) {
+    for (const std::string& ext : held) platform::RenameFile(aside + "." + ext, restore + "." + ext);
+    // What the new copy brought that the old did not hold goes.
+    for (const std::string& ext : brought) {
+      bool old = false;
+      for (const std::string& h : held) old = old || SameName(h, ext);
+      if (!old) platform::DeleteFile(restore + "." + ext);
+    }
+  }
+  DeleteFilesOfStem(aside);
+  const auto bends = BendExtensionsOfStem(restore);
+  for (const auto& path : FilesOfStem(restore)) {
+    const std::string ext = core::FileExtension(path);
+    bool keep = SameName(ext, "drw");
+    for (const auto& b : bends) keep = keep || SameName(b, ext);
+    if (!keep) platform::DeleteFile(path);
+  }
+  return replaced;
+}
+
 // The restore copy, its files written on a thread of its own while
 // `meanwhile` runs on the calling thread (none: on this thread alone); what
 // the writing found is told on this thread after both.
@@ -628,49 +860,9 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
       written = Written::NotCopied;
       return;
     }
-    // The new copy is renamed over the old one, so a whole copy exists at
-    // every moment; what else the old copy held goes afterwards. The old
-    // copy's files keep a second name (hard links) meanwhile, so that a
-    // rename that fails puts the old copy back whole (renames again).
-    // Without the second names (a file system that cannot link) the new
-    // copy goes in as it is.
-    const std::string aside = restore + "Old";
-    DeleteFilesOfStem(aside);
-    std::vector<std::string> held;  // the old copy's extensions with a second name
-    bool linked = true;
-    for (const std::string& ext : FilesOfDrawing(restore)) {
-      if (!platform::LinkFile(restore + "." + ext, aside + "." + ext)) {
-        linked = false;
-        break;
-      }
-      held.push_back(ext);
-    }
-    if (!linked) {
-      DeleteFilesOfStem(aside);
-      held.clear();
-    }
-    const auto brought = BendExtensionsOfStem(scratch);
-    const bool replaced = ReplaceDrawing(scratch, restore, /*bendFiles=*/true);
-    if (!replaced && linked) {
-      for (const std::string& ext : held) platform::RenameFile(aside + "." + ext, restore + "." + ext);
-      // What the new copy brought that the old did not hold goes.
-      for (const std::string& ext : brought) {
-        bool old = false;
-        for (const std::string& h : held) old = old || SameName(h, ext);
-        if (!old) platform::DeleteFile(restore + "." + ext);
-      }
-    }
-    DeleteFilesOfStem(aside);
-    if (!replaced) {
+    if (!ReplaceRestoreCopy(scratch, restore)) {
       DeleteFilesOfStem(scratch);
       written = Written::NotReplaced;
-    }
-    const auto bends = BendExtensionsOfStem(restore);
-    for (const auto& path : FilesOfStem(restore)) {
-      const std::string ext = core::FileExtension(path);
-      bool keep = SameName(ext, "drw");
-      for (const auto& b : bends) keep = keep || SameName(b, ext);
-      if (!keep) platform::DeleteFile(path);
     }
   };
   std::thread writer;

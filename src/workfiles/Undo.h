@@ -16,7 +16,14 @@
 // work file and the existing generations as they were. So does an undo or
 // redo of the main drawing (a full disk): when the restore copy of the
 // drawing it brought back cannot be made, the drawing goes back to the one
-// the restore copy still holds, by renames alone. A change of the main
+// the restore copy still holds, by renames alone. Where the work file's
+// store knows which records the generation differs in (it was copied from
+// the store, which has seen every write since), the undo or redo is made in
+// place instead: those records are written into the work file and the
+// generation, given the work file's header, is renamed over the restore
+// copy, every file then as the whole exchange leaves it; should a step
+// fail, the records written are put back and the generation goes back to
+// its set, the marks of the work file kept. A change of the main
 // drawing whose restore copy cannot be made, or during which a write of its
 // work file failed that no one said "Disk Error !" for, is taken back to
 // its checkpoint the same way when its restore copy is asked for (the
@@ -40,6 +47,12 @@
 struct UndoHookSet {
   // BuildSnapFiles of the main window with set 3.
   std::function<void()> BuildSnapFiles;
+  // Stops the main window's build of its snap files aside, when one was
+  // started (true then): an undo or redo made in place changes the drawing
+  // it reads, and the build would take the processors the redraw works on.
+  // RestartSnapBuild starts it again when the undo or redo is not made.
+  std::function<bool()> StopSnapBuild;
+  std::function<void()> RestartSnapBuild;
   // Loads the settings of a material by name (SelectMaterial), and sets the
   // main window's caption from the material title.
   std::function<void(const std::string& materialName)> SelectMaterial;

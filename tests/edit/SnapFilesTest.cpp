@@ -809,3 +809,50 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   BuildSnapFiles(1, 3);
   EXPECT_TRUE(aside == ReadMainSet());
 }
+
+// An undo or redo made in place stops the build aside of the drawing it
+// changes before it draws the drawing it brought back (the set would be
+// thrown away, and the build would take the processors the redraw works
+// on), and builds that drawing's set aside after; one that fails starts
+// the build of the drawing that stays again, and the set is the one a
+// build from nothing gives.
+TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  InstallEditLinks();
+  // Enough records that a build aside is not done when the undo comes.
+  WriteManyOfEveryKind(s);
+  SaveUndoState(-1);
+  s.Put(2, canvastest::Punch(50, 45));
+  SaveRestoreCopy();
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  // Whether a build aside ran when the drawing was drawn.
+  std::vector<bool> asideWhileDrawn;
+  struct PutBack {
+    decltype(MainSession.Links.Redraw) hook = MainSession.Links.Redraw;
+    ~PutBack() { MainSession.Links.Redraw = hook; }
+  } putBack;
+  MainSession.Links.Redraw = [&](std::int16_t) { asideWhileDrawn.push_back(SnapFilesBuildingAside(1)); };
+  UndoOrRedo(1);
+  EXPECT_EQ(asideWhileDrawn, std::vector<bool>{false});
+  EXPECT_TRUE(SnapFilesBuildingAside(1));
+  const core::PointXY undone = s.Record(2).Points[4];
+  ASSERT_NE(undone.X, canvastest::Punch(50, 45).Points[4].X);
+  // A redo whose restore copy cannot be made: the copy's scratch name is
+  // held by a folder.
+  const std::string blocked = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
+  std::filesystem::create_directories(blocked + "/x");
+  platform::ScriptedDialogs dialogs;
+  UndoOrRedo(2);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(s.Record(2).Points[4].X, undone.X);
+  EXPECT_EQ(s.Record(2).Points[4].Y, undone.Y);
+  EXPECT_TRUE(SnapFilesBuildingAside(1));
+  std::filesystem::remove_all(blocked);
+  AwaitBuiltAside();
+  const ReadSet aside = ReadMainSet();
+  EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  EXPECT_TRUE(aside == ReadMainSet());
+}

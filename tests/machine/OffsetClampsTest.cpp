@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
+#include "platform/Files.h"
 #include "platform/Keys.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CommandCodes.h"
@@ -161,7 +162,10 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
     }
   }
   EXPECT_EQ(MainSession.RecordCount, 4);
-  EXPECT_EQ(MainSession.StoredRecordCount, 4);
+  // The records past the new count stay in the file, and the session counts
+  // them as held.
+  EXPECT_EQ(static_cast<long long>(MainSession.StoredRecordCount) * core::kEntityRecordSize,
+            platform::FileSize(WorkFileOf(MainSession).Path()));
   EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
   EXPECT_FLOAT_EQ(session.Record(4).Points[1].X, 10.0f);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "FileSizeLimit.h"
 #include "WorkSession.h"
@@ -98,6 +99,171 @@ TEST(Undo, UndoThenRedoGivesBackTheDrawingUnmarkedAndTheUndoSet) {
   // The undo set is as it was before the undo.
   EXPECT_EQ(ReadWholeFile(s.UndoFile("Undraw01.drw")), undo01);
   EXPECT_EQ(RecordCountOf(s.UndoFile("Undraw01.drw")), 3);
+}
+
+// Every file of the program folder and its undo folder by name (the lock
+// file aside), once the room of the files removed is given back.
+std::map<std::string, std::string> FolderFiles(WorkSession& s) {
+  WorkFiles.Main.Flush();
+  platform::WaitForReplacedFilesFreed();
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(s.Dir())) {
+    if (!e.is_regular_file() || e.path().extension() == ".lck") continue;
+    files[fs::relative(e.path(), s.Dir()).string()] = ReadWholeFile(e.path().string());
+  }
+  return files;
+}
+
+void Mark(long n) {
+  auto r = workfiles::ReadRecord(WorkFiles.Main, n);
+  r.MarkFlag = -1;
+  workfiles::WriteRecord(WorkFiles.Main, n, r);
+  MainSession.MarkedCount += 1;
+}
+
+// Undo and redo made in place (the work file's store knows what changed
+// since the generation was copied from it) leave every file as undo and
+// redo that put the generation back whole and copy the restore copy do
+// (forced by reading the store again, after which it cannot tell), and
+// the store keeps the records it had decoded that did not change.
+TEST(Undo, UndoAndRedoInPlaceLeaveTheFilesAsWholeOnesDo) {
+  struct Case {
+    const char* Why;
+    std::function<void()> Change;  // between the checkpoint and the restore copy
+    std::function<void()> After;   // after the restore copy
+  };
+  const std::vector<Case> cases = {
+      {"a record moved", [] { workfiles::WriteRecord(WorkFiles.Main, 4, worktest::Punch(40)); }, [] {}},
+      {"records added",
+       [] {
+         for (int k = 0; k < 3; ++k) workfiles::WriteRecord(WorkFiles.Main, ++MainSession.RecordCount, worktest::Punch(60 + k));
+         MainSession.StoredRecordCount = MainSession.RecordCount;
+       },
+       [] {}},
+      {"records cut",
+       [] {
+         ASSERT_TRUE(WorkFiles.Main.Truncate(4));
+         MainSession.RecordCount = MainSession.StoredRecordCount = 4;
+       },
+       [] {}},
+      {"records marked after the change", [] { workfiles::WriteRecord(WorkFiles.Main, 5, worktest::Punch(50)); },
+       [] {
+         Mark(3);
+         Mark(6);
+       }},
+      {"a record marked before the checkpoint and moved after it",
+       [] {
+         workfiles::WriteRecord(WorkFiles.Main, 3, worktest::Punch(33));
+         MainSession.MarkedCount = 0;
+       },
+       [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    std::vector<std::map<std::string, std::string>> files[2];
+    std::vector<std::vector<float>> values[2];
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "whole" : "in place");
+      WorkSession s;
+      for (int i = 1; i <= 5; ++i) s.AppendChange(static_cast<float>(i));
+      if (std::string(c.Why).find("before the checkpoint") != std::string::npos) Mark(3);
+      SaveUndoState(-1);
+      c.Change();
+      Drawing.DrawingSaved = 0;
+      SaveRestoreCopy();
+      c.After();
+      const auto step = [&](bool undo) {
+        if (whole) WorkFiles.Main.Reload();
+        ASSERT_FALSE(WorkFiles.Main.Record(2).Type == 0);
+        undo ? UndoChange() : RedoChange();
+        // An unchanged record read before stays decoded in place.
+        if (!whole) EXPECT_TRUE(WorkFiles.Main.IsDecoded(2));
+        files[whole].push_back(FolderFiles(s));
+        values[whole].push_back(s.Values());
+        EXPECT_EQ(MainSession.MarkedCount, 0);
+      };
+      step(true);
+      step(false);
+      step(true);
+      step(true);
+      step(false);
+      EXPECT_TRUE(s.warnings.empty());
+    }
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (std::size_t k = 0; k < files[0].size(); ++k) {
+      EXPECT_EQ(values[0][k], values[1][k]) << "step " << k;
+      EXPECT_TRUE(files[0][k] == files[1][k]) << "step " << k;
+      for (const auto& [name, bytes] : files[1][k]) {
+        const auto found = files[0][k].find(name);
+        if (found == files[0][k].end())
+          ADD_FAILURE() << "step " << k << ": " << name << " missing";
+        else if (found->second != bytes)
+          ADD_FAILURE() << "step " << k << ": " << name << " differs";
+      }
+    }
+  }
+}
+
+// An undo in place whose restore copy cannot be made says "Disk Error !"
+// and leaves every file as it was, the work file's marks too, and the
+// session's counts and controls.
+TEST(Undo, AnUndoInPlaceWhoseRestoreCopyCannotBeMadeChangesNothing) {
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    WorkSession s;
+    for (int i = 1; i <= 4; ++i) s.AppendChange(static_cast<float>(i));
+    if (redo) UndoChange();
+    Mark(3);
+    const auto before = FolderFiles(s);
+    const std::vector<float> values = s.Values();
+    const std::int16_t undoEnabled = MainSession.UndoEnabled, redoEnabled = MainSession.RedoEnabled;
+    const std::int32_t count = MainSession.RecordCount;
+    // The copy's scratch file cannot be written: a folder holds its name.
+    fs::create_directories(s.folder.path() / "Undo" / "RestoreNew.drw" / "x");
+    redo ? RedoChange() : UndoChange();
+    EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+    EXPECT_FALSE(workfiles::LastSaveSucceeded());
+    EXPECT_EQ(s.Values(), values);
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_EQ(MainSession.MarkedCount, 1);
+    EXPECT_EQ(MainSession.UndoEnabled, undoEnabled);
+    EXPECT_EQ(MainSession.RedoEnabled, redoEnabled);
+    const auto after = FolderFiles(s);
+    EXPECT_TRUE(after == before);
+    for (const auto& [name, bytes] : before) {
+      const auto found = after.find(name);
+      if (found == after.end())
+        ADD_FAILURE() << name << " is gone";
+      else if (found->second != bytes)
+        ADD_FAILURE() << name << " changed";
+    }
+    // With room again the undo is made.
+    fs::remove_all(s.folder.path() / "Undo" / "RestoreNew.drw");
+    redo ? RedoChange() : UndoChange();
+    EXPECT_EQ(s.warnings.size(), 1u);
+    EXPECT_EQ(s.Values(), redo ? Range(1, 4) : Range(1, 3));
+    EXPECT_EQ(MainSession.MarkedCount, 0);
+  }
+}
+
+// A generation that is no longer the file its checkpoint wrote (another
+// of the same size put in its place) is put back whole, as it stands.
+TEST(Undo, AGenerationPutInPlaceByOtherMeansIsTakenWhole) {
+  WorkSession s;
+  for (int i = 1; i <= 4; ++i) s.AppendChange(static_cast<float>(i));
+  const std::string newest = s.UndoFile("Undraw01.drw"), other = s.UndoFile("Other.drw");
+  fs::copy_file(newest, other);
+  {
+    platform::RecordFile f;
+    ASSERT_TRUE(f.OpenOrCreate(other, core::kEntityRecordSize));
+    workfiles::WriteRecord(f, 3, worktest::Punch(70));
+  }
+  fs::rename(other, newest);
+  UndoChange();
+  EXPECT_TRUE(s.warnings.empty());
+  EXPECT_EQ(s.Values(), (std::vector<float>{1, 70, 3}));
+  WorkFiles.Main.Flush();
+  EXPECT_EQ(ReadWholeFile(s.UndoFile("Restore.drw")), ReadWholeFile(s.WorkPath()));
 }
 
 TEST(Undo, RestoreCopyEqualsTheWorkFileAfterEveryChange) {
@@ -600,6 +766,9 @@ TEST(Undo, AnUndoWhoseRedrawOnlyReadsDrawsWhileTheRestoreCopyIsWrittenAndAgainWh
       EXPECT_EQ(reconnect, -1);
       return onlyReads;
     };
+    // The store read again cannot tell what changed since the checkpoint:
+    // the generation is put back whole and the restore copy copied.
+    WorkFiles.Main.Reload();
     UndoChange();
     EXPECT_TRUE(s.warnings.empty());
     EXPECT_EQ(drawn, (std::vector<std::vector<float>>{{1, 2}}));

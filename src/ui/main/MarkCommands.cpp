@@ -11,6 +11,7 @@
 #include "core/EntityRecord.h"
 #include "ui/main/Cam.h"
 #include "edit/EditCommands.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 
 namespace {
@@ -26,13 +27,17 @@ bool SheetRecord(const core::EntityRecord& r) {
 enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 
 // One walk over the drawing in its sheet frames, changing the mark flags.
+// A mark flag that cannot be written ends the walk: the flags written go
+// back and "Disk Error !" is said.
 void MarkPass(Pass pass) {
   MainSession.CanvasBusy = -1;
   SetBusy(true);
   BuildSheetTransform();
+  MarkWrites marks(MainSession);
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
+    bool written = true;
     switch (pass) {
       case Pass::MarkAll:
       case Pass::MarkAllByKey: {
@@ -40,35 +45,40 @@ void MarkPass(Pass pass) {
         const bool take = pass == Pass::MarkAll ? Markable(r) : Markable(r) && r.Type < core::TypeMultiPart;
         if (take && r.MarkFlag != -1 && (pass == Pass::MarkAll || r.MarkFlag == 0)) {
           r.MarkFlag = -1;
-          WriteMainRecord(n, r);
-          DrawEntity(CanvasWindow::Main, n, r, 3);
+          written = marks.Write(n, r);
+          if (written) DrawEntity(CanvasWindow::Main, n, r, 3);
         }
         break;
       }
       case Pass::UnmarkAll:
         if (r.MarkFlag != 0) {
           r.MarkFlag = 0;
-          WriteMainRecord(n, r);
-          DrawEntity(CanvasWindow::Main, n, r, 1);
+          written = marks.Write(n, r);
+          if (written) DrawEntity(CanvasWindow::Main, n, r, 1);
         }
         break;
       case Pass::Invert:
         if (r.MarkFlag != 0) {
           r.MarkFlag = 0;
-          WriteMainRecord(n, r);
-          DrawEntity(CanvasWindow::Main, n, r, 1);
+          written = marks.Write(n, r);
+          if (written) DrawEntity(CanvasWindow::Main, n, r, 1);
           --MainSession.MarkedCount;
         } else if (Markable(r)) {
           r.MarkFlag = -1;
-          WriteMainRecord(n, r);
-          DrawEntity(CanvasWindow::Main, n, r, 3);
+          written = marks.Write(n, r);
+          if (written) DrawEntity(CanvasWindow::Main, n, r, 3);
           ++MainSession.MarkedCount;
         }
         break;
     }
+    if (!written) break;
     if (SheetRecord(r)) PopFlipRotate(n, r);
   }
   SetBusy(false);
+  if (!marks.Finish()) {
+    MainSession.CanvasBusy = 0;
+    return;
+  }
   if (pass == Pass::MarkAll || pass == Pass::MarkAllByKey)
     MainSession.MarkedCount = MainSession.RecordCount - 1 - SheetScan.RepositionRangeIndex;
   else if (pass == Pass::UnmarkAll)

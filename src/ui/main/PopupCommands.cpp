@@ -29,6 +29,7 @@
 #include "shapes/ShapeCommands.h"
 #include "tooling/ToolingCommands.h"
 #include "workfiles/BendLinks.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 #include "workfiles/Undo.h"
@@ -104,6 +105,8 @@ bool SplitPicked(bool segment) {
 void PUMarkClick(int) {
   core::EntityRecord r;
   if (!ReadPicked(r)) return;
+  const core::EntityRecord asRead = r;
+  MarkWrites marks(MainSession);
   if (r.MarkFlag != 0) {
     r.MarkFlag = 0;
     --MainSession.MarkedCount;
@@ -111,7 +114,13 @@ void PUMarkClick(int) {
     r.MarkFlag = -1;
     ++MainSession.MarkedCount;
   }
-  WriteMainRecord(MainSession.PickedEntity, r);
+  // A flag that cannot be written leaves the record and the count as they
+  // were ("Disk Error !" said).
+  if (!marks.Write(MainSession.PickedEntity, r) && !marks.Finish()) {
+    DrawPicked(asRead, 1);
+    Close(kUnchanged);
+    return;
+  }
   if (r.Type == core::TypeReposition) DrawRepositionMarker(r.Points[3].X, r.Points[3].Y, 0);
   DrawPicked(r, 1);
   Close(Step(1) | Step(3) | Step(4) | Step(5) | Step(6) | Step(7) | Step(9));
@@ -193,11 +202,13 @@ void PUSettingsItemClick(int index) {
     start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;
-  const bool available = !workfiles::SettingsProgramPath().empty();
-  const std::int32_t number =
-      RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, start, -1, Cam().Find("Draw"));
-  // Without the settings program no number was chosen: nothing is written.
-  if (available) {
+  bool chosen = false;
+  const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, start, -1,
+                                              Cam().Find("Draw"), chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) no number was
+  // chosen: nothing is written.
+  if (chosen) {
     SetBusy(true);
     if (!Checkpointed()) {
       SetBusy(false);
@@ -325,7 +336,9 @@ void PUChainItemClick(int) {
     Close(kUnchanged);
     return;
   }
-  Close(kAllSteps & ~Step(5));
+  // The chain made its restore copy, which ends its change: a second one
+  // that failed could not take the chain back.
+  Close(kAllSteps & ~Step(5) & ~Step(8));
 }
 
 void PUExplodeItemClick(int) {
@@ -419,7 +432,12 @@ void PUDeleteItemClick(int) {
   }
   SetBusy(true);
   if (picked.Type == core::TypeReposition) DrawRepositionMarker(picked.Points[3].X, picked.Points[3].Y, 0);
-  DrawPicked(picked, 0);
+  // A multi-part group leaves the canvas with the redraw after its delete:
+  // drawn in the background colour it would need its part's working copy,
+  // and one that could not be written would say "Disk Error !" for a delete
+  // that stands.
+  const bool group = picked.Type == core::TypeMultiPart;
+  if (!group) DrawPicked(picked, 0);
   if (!DeleteOneEntity(MainSession, MainSession.PickedEntity)) {
     // Not deleted (a full disk, said already): the drawing as it was.
     SetBusy(false);
@@ -429,6 +447,7 @@ void PUDeleteItemClick(int) {
   if (MainSession.RecordCount >= MainSession.PickedEntity) ReconnectNextMove(MainSession.PickedEntity);
   CheckForMultiParts();
   BuildToolsInUse();
+  if (group) SessionRedraw(MainSession, 0);
   DrawSheet(CanvasWindow::Main);
   SetBusy(false);
   Close(kAllSteps & ~Step(5));

@@ -182,12 +182,13 @@ void TransPunchShapeItemClick(int) {
 void SettingsItemClick(int index) {
   if (!AnyMarked()) return;
   DisableCommandMenus();
-  const bool available = !workfiles::SettingsProgramPath().empty();
+  bool chosen = false;
   const std::int32_t number = RunToolSettings(index == 1 ? kPunchSettingsRequest : kProfileSettingsRequest, 1, -1,
-                                              Cam().Find("Draw"));
-  // Without the settings program nobody chose a number: nothing is written
-  // and no undo generation is taken.
-  if (!available) {
+                                              Cam().Find("Draw"), chosen);
+  // Without an answer of the settings program (none, one that could not
+  // start, or a request that could not be written, said) nobody chose a
+  // number: nothing is written and no undo generation is taken.
+  if (!chosen) {
     EnableMenus();
     return;
   }

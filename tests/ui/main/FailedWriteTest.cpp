@@ -71,6 +71,9 @@ struct Row {
   // The shape library is judged too (a command of the main window that
   // stores a shape there).
   bool JudgesLibrary = false;
+  // The tool library in use is judged too (a command that stores a tool
+  // there).
+  bool JudgesToolLibrary = false;
   // A key that steps the tooling drawing back or forward: the records
   // stay in its work file and its header keeps the count of the last
   // checkpoint, so the drawing changes by the session's count alone.
@@ -173,6 +176,24 @@ std::map<std::string, std::string> LibraryFiles(bool withoutDates = false) {
   return files;
 }
 
+// Every file of the tool library in use (its name prefix in its folder) by
+// its name, without the second names of replaced files.
+std::map<std::string, std::string> ToolLibraryFiles() {
+  std::map<std::string, std::string> files;
+  const std::filesystem::path prefix = platform::ResolvePath(Material.ToolLibraryPrefix);
+  const std::string stem = prefix.filename().string();
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(prefix.parent_path(), error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(error) || name.rfind(stem, 0) != 0 || platform::IsSetAsideName(name) ||
+        name.find(".old.") != std::string::npos)
+      continue;
+    files[name] = testsupport::ReadWholeFile(it->path());
+  }
+  return files;
+}
+
 // What the command must leave as it found it.
 struct State {
   std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
@@ -184,6 +205,7 @@ struct State {
   // journal to finish the set at the next load.
   std::map<std::string, std::string> JobDrawings;
   std::map<std::string, std::string> Library;  // the shape library's files
+  std::map<std::string, std::string> ToolLibrary;  // the tool library's files
   // The watched window's work file: its header's count and the records it
   // holds.
   std::int32_t HeaderCount = 0;
@@ -238,6 +260,7 @@ class FailedWrites : public CamFixture {
       s.HeldRecords = platform::FileSize(file.Path()) / core::kEntityRecordSize;
     }
     s.Library = LibraryFiles();
+    s.ToolLibrary = ToolLibraryFiles();
     s.Saved = Drawing.DrawingSaved;
     // The job folder is listed straight from the disk: the files a save set
     // aside for removal go first, and one that goes while the folder is
@@ -319,7 +342,7 @@ void FailedWrites::RunRow(const Row& row) {
   if (row.CheckAfterClose && row.Close) row.Close(*this);
   const State done = Now();
   ASSERT_TRUE(Drawings(done.Files) != Drawings(untouched.Files) || done.JobDrawings != untouched.JobDrawings ||
-              done.Library != untouched.Library || (row.Steps && done.RecordCount != untouched.RecordCount))
+              done.Library != untouched.Library || done.ToolLibrary != untouched.ToolLibrary || (row.Steps && done.RecordCount != untouched.RecordCount))
       << "the command changed no drawing " << ::testing::PrintToString(said);
   ASSERT_GT(writes, 0);
   const std::map<std::string, std::string> doneLibrary = LibraryFiles(true);
@@ -356,7 +379,8 @@ void FailedWrites::RunRow(const Row& row) {
     const bool finished =
         WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
         after.RecordCount == done.RecordCount && after.Saved == done.Saved && after.JobDrawings == done.JobDrawings &&
-        (!libraryJudged || LibraryFiles(true) == doneLibrary) && texts == said;
+        (!libraryJudged || LibraryFiles(true) == doneLibrary) &&
+        (!row.JudgesToolLibrary || after.ToolLibrary == done.ToolLibrary) && texts == said;
     ExpectCountsAgreeWithTheFile(row, finished ? done : before);
     EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
     if (finished) {
@@ -386,6 +410,17 @@ void FailedWrites::RunRow(const Row& row) {
     }
     for (const auto& [name, bytes] : after.Library)
       if (libraryJudged && before.Library.count(name) == 0) ADD_FAILURE() << "the library's " << name << " was left";
+    if (row.JudgesToolLibrary) {
+      for (const auto& [name, bytes] : before.ToolLibrary) {
+        const auto found = after.ToolLibrary.find(name);
+        if (found == after.ToolLibrary.end())
+          ADD_FAILURE() << "the tool library's " << name << " is gone";
+        else
+          EXPECT_TRUE(found->second == bytes) << "the tool library's " << name << " changed";
+      }
+      for (const auto& [name, bytes] : after.ToolLibrary)
+        if (before.ToolLibrary.count(name) == 0) ADD_FAILURE() << "the tool library's " << name << " was left";
+    }
     EXPECT_EQ(after.RecordCount, before.RecordCount);
     // The marks stay, or go (a change taken back to its checkpoint, which
     // keeps none; an unmarking cut short), as the file says.
@@ -2194,6 +2229,438 @@ const std::vector<Row>& MoreMainWindowRows() {
 INSTANTIATE_TEST_SUITE_P(MoreMainWindowCommands, FailedWriteOfACommand, ::testing::ValuesIn(MoreMainWindowRows()),
                          RowName);
 
+// ------------------------------------------- more main window, continued
+// The Machine menu's clamps, repositions and flip / rotates, the sheet's
+// other turns and flips, the split of every associative tooling, the
+// pop-up menu's tooling and chain, a custom shape of the library, the grid
+// and arc patterns made from picked punches, the Path window's pop-up menu,
+// the tool settings of the marked and the picked, and Save as Tool, which
+// stores the drawing's outline in the tool library.
+
+#include "canvas/ChainForm.h"
+#include "core/Helpers.h"
+#include "edit/PathForm.h"
+#include "platform/Keys.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/SheetTransform.h"
+
+namespace {
+
+void PopupChooses(std::function<platform::Menu*()> item);
+
+// A sheet of 2500 by 1250, its clamps at 200 and 1500 in the header, as
+// their dialog sets them.
+void Clamped(FailedWrites& t) {
+  core::EntityRecord header = t.Record(1);
+  header.Params[1] = 2500;
+  header.Params[2] = 1250;
+  header.Params[7] = 200;
+  header.Params[8] = 1500;
+  t.Put(1, header);
+  Drawing.SheetX = 2500;
+  Drawing.SheetY = 1250;
+  Drawing.ClampsSet = -1;
+  ResetSheetScan();
+  std::int16_t refresh = 0;
+  UpdateCommandMenus(refresh);
+}
+
+// A Reposition at (500, 300) of 50 mm.
+core::EntityRecord RepositionAt500() {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeReposition;
+  r.Name = "Reposition";
+  r.Points[4] = {500, 300};
+  r.Params[1] = 50;
+  r.Params[2] = 2;
+  r.Params[3] = Machine.LimitMinX - 50;
+  r.Params[4] = Machine.LimitMaxX - 50;
+  r.Params[5] = -2;
+  core::UpdateEntity(r);
+  return r;
+}
+
+// The lines and punch of LinesAndPunch, the clamps set, a Reposition
+// after them (record 6) and a line after it.
+void ClampedWithAReposition(FailedWrites& t) {
+  Clamped(t);
+  LinesAndPunch(t);
+  t.Add(RepositionAt500());
+  t.Add(camtest::Line(600, 0, 700, 0));
+  ResetSheetScan();
+}
+
+// The Clamps dialog of the Machine menu, its boxes typed, and Ok.
+Row ClampsTyped(const char* why, std::function<void(FailedWrites&)> prepare, const char* first, const char* second) {
+  return {why, std::move(prepare),
+          [first, second](FailedWrites& t) {
+            return t.Choose("ClampsItem") && OkIn("ClampsForm", {{1, first}, {2, second}});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// A rectangle tooled with a tooling of the shape library (tool letter U).
+core::EntityRecord AssociativelyTooledRectangle() {
+  core::EntityRecord r = Rectangle(400, 200);
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "U";
+  return r;
+}
+
+// A row of like tooled punches at the points given, the associative tooling
+// window not used.
+std::function<void(FailedWrites&)> TooledPunchesAt(std::vector<core::PointXY> points) {
+  return [points](FailedWrites& t) {
+    View.UseAssociativeTooling = 0;
+    for (const core::PointXY& p : points) t.Add(TooledPunch(p.X, p.Y));
+  };
+}
+
+// Create Pattern `index` from the punches `prepare` lays, clicked at
+// `clicks`, and Ok.
+Row CreatePatternFrom(const char* why, int index, std::function<void(FailedWrites&)> prepare,
+                      std::vector<core::PointXY> clicks) {
+  return {why, std::move(prepare),
+          [index, clicks](FailedWrites& t) {
+            if (!t.Choose("CreatePatternItem", index)) return false;
+            ClickAt(clicks);
+            return FillAndOk("CreateCycleForm", [](platform::Form&) {});
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// Four punches on a circle of 50 about (300, 300), at 0, 30, 60 and 90
+// degrees.
+std::vector<core::PointXY> PunchesOnAnArc() {
+  std::vector<core::PointXY> points;
+  for (int k = 0; k < 4; ++k) {
+    double x = 0.0, y = 0.0;
+    core::PolarToXY(50.0, 30.0 * k, x, y);
+    points.push_back({static_cast<float>(300 + x), static_cast<float>(300 + y)});
+  }
+  return points;
+}
+
+// A custom shape TRI of the library's, placed anew through its dialog.
+Row NewCustomShape() {
+  return {"new custom shape of the library", DefinedShape,
+          [](FailedWrites& t) {
+            return t.Choose("ShapeItem", 7) && FillAndOk("CustShpForm", [](platform::Form& form) {
+                     ChooseEntry(form, "ShapeList", "TRI");
+                     Fill(form, {{1, "600"}, {2, "300"}});
+                   });
+          },
+          "Disk Error !", CloseDialogsLeftOpen};
+}
+
+// The main window's Path window on its first record, then the pop-up item
+// of the record picked on the canvas at (x, y).
+bool MainPathPopupAt(FailedWrites& t, double x, double y, const char* item, int index = -1) {
+  PopupChooses(nullptr);
+  if (!t.Choose("PathItem") || OpenPathDialog() == nullptr) return false;
+  PopupChooses([item, index]() -> platform::Menu* {
+    PathDialog* path = OpenPathDialog();
+    return path != nullptr ? path->form.FindMenu(item, index) : nullptr;
+  });
+  ClickAt({{static_cast<float>(x), static_cast<float>(y)}});
+  PopupChooses(nullptr);
+  return true;
+}
+
+// Presses the button `ok` of the dialog `formName` once it is up, looking
+// again at each turn of the event loop until `over` is set (the window
+// that opens it may run the loop first).
+void PressWhenUp(const char* formName, const char* ok, const std::shared_ptr<bool>& over) {
+  if (*over) return;
+  platform::Form* form = LoadedForm(formName);
+  if (form != nullptr && form->Visible()) {
+    form->Get<platform::CommandButton>(ok)->Press();
+    return;
+  }
+  platform::CallLater(1, [formName, ok, over] { PressWhenUp(formName, ok, over); });
+}
+
+// Runs `open` with the dialog `formName` it shows answered by `ok`.
+bool WithPressedWhenUp(const char* formName, const char* ok, const std::function<bool()>& open) {
+  auto over = std::make_shared<bool>(false);
+  platform::CallLater(0, [formName, ok, over] { PressWhenUp(formName, ok, over); });
+  const bool opened = open();
+  *over = true;
+  return opened;
+}
+
+// Runs `open` with the chain dialog it shows answered Ok.
+bool WithChainOk(const std::function<bool()>& open) { return WithPressedWhenUp(ChainForm().Name().c_str(), "InptOk", open); }
+
+void CloseDialogsAndPopups(FailedWrites& t) {
+  platform::SetPopupChooser(nullptr);
+  if (PathDialog* path = OpenPathDialog()) path->Close();
+  CloseDialogsLeftOpen(t);
+}
+
+// A settings program in the program folder that answers the number 7 for
+// the material in use.
+void SettingsProgramAnswering7(FailedWrites& t) {
+  Machine.SettingsProgram = "ToolSet";
+  const std::filesystem::path program = t.Install().Prog() + "ToolSet";
+  testsupport::WriteTextFile(program, "#!/bin/sh\ncp answer.txt Settings.cfg\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  testsupport::WriteTextFile(t.Install().Prog() + "answer.txt",
+                             "6\r\n" + Material.MaterialTitle + "\r\n 7 \r\n******\r\n");
+}
+
+// The tool library as the installation has it: the tools an earlier run
+// stored go.
+void PristineToolLibrary(FailedWrites& t) {
+  platform::WaitForReplacedFilesFreed();
+  const std::filesystem::path prefix = platform::ResolvePath(Material.ToolLibraryPrefix);
+  const std::filesystem::path folder = prefix.parent_path();
+  const std::filesystem::path sample =
+      testsupport::SourceDir() / "sample" / "Data" / std::filesystem::relative(folder, t.Install().Data());
+  for (const auto& [name, bytes] : ToolLibraryFiles())
+    if (!std::filesystem::exists(sample / name)) std::filesystem::remove(folder / name);
+  for (const auto& e : std::filesystem::directory_iterator(sample))
+    if (e.path().filename().string().rfind(prefix.filename().string(), 0) == 0)
+      std::filesystem::copy_file(e.path(), folder / e.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
+// Save as Tool of the File menu: the name typed into its dialog, and Ok; a
+// dialog a failed save keeps is cancelled.
+Row SaveAsTool() {
+  Row row{"save as tool",
+          [](FailedWrites& t) {
+            PristineToolLibrary(t);
+            LinesAndPunch(t);
+          },
+          [](FailedWrites& t) {
+            platform::Form& save = SaveForm();
+            testsupport::WhenShown(save, [&save] {
+              platform::TextBox& name = *save.Get<platform::TextBox>("NameBox");
+              name.SetFocus();
+              name.SetSelStart(0);
+              name.SetSelLength(static_cast<int>(name.Text().size()));
+              platform::TypeText(name, "Corner");
+              save.Get<platform::CommandButton>("SaveOk")->Press();
+              if (save.Loaded()) save.Get<platform::CommandButton>("SaveCncl")->Press();
+            });
+            return t.Choose("SpecialToolItem", 1);
+          }};
+  row.JudgesToolLibrary = true;
+  return row;
+}
+
+// Mark by Entity: the line profiles chosen in its dialog, all of their
+// entries selected, and Ok.
+Row MarkTheLinesByEntity() {
+  return {"mark the line profiles by entity", LinesAndPunch, [](FailedWrites& t) {
+            auto over = std::make_shared<bool>(false);
+            platform::CallLater(0, [over] {
+              if (*over) return;
+              platform::Form* form = LoadedForm("EntityMark");
+              if (form == nullptr) {
+                ADD_FAILURE() << "the Mark by Entity dialog did not come up";
+                return;
+              }
+              platform::ListBox& kinds = *form->Get<platform::ListBox>("EntityList");
+              for (int i = 0; i < kinds.ListCount(); ++i)
+                if (kinds.List(i) == "Line Profiles") kinds.SetListIndex(i);
+              form->Get<platform::CommandButton>("Select", 1)->Press();
+              form->Get<platform::CommandButton>("InptOk")->Press();
+              if (form->Loaded()) platform::CloseByUser(*form);
+            });
+            const bool chosen = t.Choose("MarkItem", 2);
+            *over = true;
+            return chosen;
+          }};
+}
+
+// Mark by Window: a window dragged on the canvas round the two lines.
+Row MarkTheLinesByWindow() {
+  return {"mark the lines by window", LinesAndPunch, [](FailedWrites& t) {
+            if (!t.Choose("MarkItem", 5)) return false;
+            double x1 = -50, y1 = -50, x2 = 250, y2 = 150;
+            CanvasMouseDown(MainSession, 1, 0, x1, y1);
+            CanvasMouseUp(MainSession, 1, 0, x2, y2);
+            return true;
+          }};
+}
+
+const std::vector<Row>& MoreMainWindowRows2() {
+  static const std::vector<Row> rows = {
+      ClampsTyped("clamps set", LinesAndPunch, "200", "1500"),
+      ClampsTyped("clamps zeroed over a reposition",
+                  [](FailedWrites& t) {
+                    ClampedWithAReposition(t);
+                    t.Yes();
+                  },
+                  "0", "0"),
+      NewIn("new reposition", "RepositionItem", 1, "RepositionForm", {{1, "500"}, {2, "300"}, {3, "50"}},
+            [](FailedWrites& t) {
+              Clamped(t);
+              LinesAndPunch(t);
+            }),
+      EditIn("edited reposition",
+             [](FailedWrites& t) {
+               Clamped(t);
+               t.Add(RepositionAt500());
+               t.Add(camtest::Punch(300, 300));
+               ResetSheetScan();
+             },
+             "PUEditItem", -1, "RepositionForm", {{3, "40"}}),
+      NewIn("new flip and rotate", "RepositionItem", 2, "FlipForm", {{1, "500"}, {2, "300"}, {0, "RotateOption", 2}},
+            [](FailedWrites& t) {
+              Clamped(t);
+              LinesAndPunch(t);
+            }),
+      {"rotate the sheet 180 degrees", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RotateSheetItem", 2); }},
+      {"rotate the sheet 270 degrees", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RotateSheetItem", 3); }},
+      {"flip the sheet in Y", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 2); }},
+      {"flip the sheet in X and Y", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 3); }},
+      {"split all associative tooling",
+       [](FailedWrites& t) {
+         Holding(AssociativelyTooledRectangle())(t);
+         t.Yes();
+       },
+       [](FailedWrites& t) { return t.Choose("SplitShapesItem", 1); }},
+      {"pop-up tooling of a punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(camtest::Punch(200, 200))(t);
+       },
+       [](FailedWrites& t) {
+         return AnsweredRun(t, {Tool("PtnTol", "Diameter", "5")}, [](FailedWrites& f) { return f.Pick(3, "PUToolItem"); },
+                            Tooled(3, "A"));
+       },
+       "Disk Error !", CloseDialogsLeftOpen},
+      {"pop-up chain of two lines",
+       [](FailedWrites& t) {
+         t.Add(camtest::Line(20, 0, 40, 0));
+         t.Add(camtest::Punch(300, 300));
+         t.Add(camtest::Line(40, 0, 40, 20));
+       },
+       [](FailedWrites& t) { return WithChainOk([&t] { return t.Pick(3, "PUChainItem"); }); },
+       "Disk Error !", CloseDialogsLeftOpen},
+      CornerClicked("loop a corner", 3),
+      NewCustomShape(),
+      CreatePatternFrom("create a grid pattern from punches", 2,
+                        TooledPunchesAt({{100, 100}, {120, 100}, {140, 100}, {100, 120}, {120, 120}, {140, 120},
+                                         {100, 140}, {120, 140}, {140, 140}}),
+                        {{100, 100}, {120, 100}, {140, 100}, {100, 120}, {100, 140}}),
+      CreatePatternFrom("create an arc pattern from punches", 3, TooledPunchesAt(PunchesOnAnArc()),
+                        {PunchesOnAnArc()[0], PunchesOnAnArc()[1], PunchesOnAnArc()[3]}),
+      {"path pop-up reverse of a picked line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUReverseItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up chain of two lines",
+       [](FailedWrites& t) {
+         t.Add(camtest::Line(20, 0, 40, 0));
+         t.Add(camtest::Punch(300, 300));
+         t.Add(camtest::Line(40, 0, 40, 20));
+       },
+       [](FailedWrites& t) { return WithChainOk([&t] { return MainPathPopupAt(t, 30, 0, "PUChainItem"); }); },
+       "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up punch settings of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+         SettingsProgramAnswering7(t);
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 200, 200, "PUSettingsItem", 1); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"punch settings of the marked",
+       [](FailedWrites& t) {
+         EverythingMarkedAndTooled(t);
+         SettingsProgramAnswering7(t);
+       },
+       [](FailedWrites& t) { return t.Choose("SettingsItem", 1); }},
+      {"pop-up punch settings of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+         SettingsProgramAnswering7(t);
+       },
+       [](FailedWrites& t) { return t.Pick(3, "PUSettingsItem", 1); }},
+      SaveAsTool(),
+      {"pop-up mark of a line", LinesAndPunch, [](FailedWrites& t) { return t.Pick(3, "PUMark"); }},
+      {"mark all", LinesAndPunch, [](FailedWrites& t) { return t.Choose("MarkItem", 1); }},
+      {"mark all with Ctrl+A", LinesAndPunch, [](FailedWrites&) {
+         platform::PressKey(CamCanvas(), 'A', platform::CtrlMask);
+         return true;
+       }},
+      {"unmark all", EverythingMarked, [](FailedWrites& t) { return t.Choose("UnmarkItem", 1); }},
+      {"invert marking",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Mark(3);
+       },
+       [](FailedWrites& t) { return t.Choose("InvertMarkItem"); }},
+      OnMultiPart("pop-up delete of a multi-part grid", "PUDeleteItem", -1, false, true),
+      MarkTheLinesByEntity(),
+      MarkTheLinesByWindow(),
+      {"path pop-up mark of a line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUMark"); }, "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up compensation of a picked line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUCompItem", 1); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up reverse in X of a grid pattern", Holding(GridPattern(500, 100)),
+       [](FailedWrites& t) { return MainPathPopupAt(t, 500, 100, "PUReverseXYItem", 1); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up delete of a line",
+       [](FailedWrites& t) {
+         LinesAndPunch(t);
+         t.Yes();
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUDeleteItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up delete of a multi-part grid", [](FailedWrites& t) { MultiPartDrawing(t, false); },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 120, 110, "PUDeleteItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up split of a rectangle",
+       [](FailedWrites& t) {
+         t.Add(Rectangle(200, 200));
+         t.Add(camtest::Punch(10, 10));
+         t.Yes();
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 200, 200, "PUSplitItem", 3); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up segment of a line", LinesAndPunch,
+       [](FailedWrites& t) {
+         return WithPressedWhenUp("SegmentForm", "InptOk",
+                                  [&t] { return MainPathPopupAt(t, 50, 0, "PUSplitItem", 2); });
+       },
+       "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up tooling of a punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(camtest::Punch(200, 200))(t);
+       },
+       [](FailedWrites& t) {
+         return AnsweredRun(t, {Tool("PtnTol", "Diameter", "5")},
+                            [](FailedWrites& f) { return MainPathPopupAt(f, 200, 200, "PUToolItem"); },
+                            Tooled(3, "A"));
+       },
+       "Disk Error !", CloseDialogsAndPopups},
+      {"path pop-up shape of a tooled punch",
+       [](FailedWrites& t) {
+         View.UseAssociativeTooling = 0;
+         Holding(TooledPunch(200, 200))(t);
+       },
+       [](FailedWrites& t) { return MainPathPopupAt(t, 200, 200, "PUShapeItem"); }, "Disk Error !",
+       CloseDialogsAndPopups},
+      {"path pop-up edit of a line", LinesAndPunch,
+       [](FailedWrites& t) { return MainPathPopupAt(t, 50, 0, "PUEditCPItem", 1) && OkIn("CLineForm", {{3, "70"}}); },
+       "Disk Error !", CloseDialogsAndPopups},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MoreMainWindowCommands2, FailedWriteOfACommand, ::testing::ValuesIn(MoreMainWindowRows2()),
+                         RowName);
+
 // ------------------------------------------------------------- segment
 // Segment Lines & Arcs of the marked, its dialog answered Ok.
 
@@ -2968,3 +3435,31 @@ const std::vector<Row>& ToolingWindowSortAndStepRows() {
 
 INSTANTIATE_TEST_SUITE_P(ToolingWindowSortsPicksAndKeys, FailedWriteOfACommand,
                          ::testing::ValuesIn(ToolingWindowSortAndStepRows()), RowName);
+
+// ------------------------------------- tool settings in the tooling window
+// The tooling window's tool settings of the marked and of the picked, its
+// settings program answering as the main window's rows have it answer.
+
+namespace {
+
+// The tooling drawing with every record marked and its punch tooled, and a
+// settings program that answers.
+void ToolingMarkedAndTooledWithSettings(FailedWrites& t) {
+  ToolingEverythingMarkedAndTooled(t);
+  SettingsProgramAnswering7(t);
+}
+
+const std::vector<Row>& ToolingWindowSettingsRows() {
+  static const std::vector<Row> rows = {
+      InToolingWindow("tooling window: punch settings of the marked", ToolingMarkedAndTooledWithSettings, "SettingsItem",
+                      1),
+      {"tooling window: pop-up punch settings of a tooled punch", ToolingMarkedAndTooledWithSettings,
+       [](FailedWrites&) { return PickInToolingWindow(6, "PUSettingsItem", 1); }, "Disk Error !", CloseToolingWindow},
+  };
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(ToolingWindowSettings, FailedWriteOfACommand, ::testing::ValuesIn(ToolingWindowSettingsRows()),
+                         RowName);
