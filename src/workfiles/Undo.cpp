@@ -462,8 +462,10 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
 
   // The generation becomes the restore copy: out of its set under the
   // copy's scratch name, its header the work file's, renamed over the copy.
-  // A copy written beside the work file (at the scratch name) serves none.
+  // A copy written beside the work file (at the scratch name) serves none,
+  // nor does the work file noted as the next copy.
   preparedCopy = PreparedCopy{};
+  linkedCopy = PreparedCopy{};
   const std::string scratch = RestoreScratchStem();
   const std::string scratchPath = platform::ResolvePath(scratch + ".drw");
   for (const auto& path : FilesOfStem(scratch))
