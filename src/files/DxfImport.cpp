@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -143,9 +144,8 @@ constexpr std::size_t kPieceRecords = 1024;
 // are encoded over threads and written as that generation's file a piece
 // at a time, each piece then mirrored in memory about the sheet height as
 // the header stores it (what lies on the sheet's edge stays on it), and
-// the work file gets them, mirrored. The work file written is noted as the
-// restore copy to be: that copy is the work file under a second name, so
-// the records are written twice, not three times. True when every write
+// the work file gets them, mirrored. The restore copy's records are
+// written with the work file's, from the same bytes. True when every write
 // reached its file; the drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
                       unsigned threads) {
@@ -155,9 +155,16 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
   if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
   std::uint8_t headerBytes[core::kEntityRecordSize] = {};
   core::WriteEntity(header, headerBytes);
+  // The restore copy gets the work file's records as they are written,
+  // from the same bytes (its header follows when it is made).
+  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
+  std::optional<workfiles::DrawingPieceWriter> copy;
+  if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
   const auto writeWorkFile = [&] {
-    if (!file.WriteRecord(1, header) || !file.WriteRecords(2, records)) return false;
-    workfiles::NoteWorkFileAsRestoreCopy();
+    const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr);
+    if (!copy) return ok;
+    if (!copy->Finish() || !ok) return false;
+    workfiles::NotePreparedRestoreCopy();
     return true;
   };
   if (!mirror) return writeWorkFile();

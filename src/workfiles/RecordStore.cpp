@@ -325,20 +325,6 @@ bool RecordStore::MakeOwnFile() {
   return file_.Open(path_);
 }
 
-bool RecordStore::SettleNames() {
-  if (!namesToCheck_) return true;
-  if (file_.IsOpen() && file_.LinkCount() > 1) {
-    if (!MakeOwnFile()) {
-      ++failedWrites_;
-      return false;
-    }
-    identity_ = file_.Identity();
-    identity_.Size = static_cast<long long>(size_);
-  }
-  namesToCheck_ = false;
-  return true;
-}
-
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // The new file is given its room before it is written, so the rename over
@@ -577,7 +563,6 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
-  if (!SettleNames()) return false;
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.
@@ -646,7 +631,7 @@ bool RecordStore::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
 bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
   const std::size_t size = static_cast<std::size_t>(n) * length_;
-  if (!SettleNames() || !file_.Resize(static_cast<long long>(size))) return false;
+  if (!file_.Resize(static_cast<long long>(size))) return false;
   const bool gridWasCurrent = GridCurrent();
   if (size == size_) return true;
   ++changes_;
@@ -924,7 +909,6 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
   if (records.empty()) return true;
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   const std::size_t size = records.size() * core::kEntityRecordSize;
-  if (!SettleNames()) return false;
   if (at == size_ && at % length_ == 0) {
     // Records added at the end are encoded and written a piece at a time
     // (see AppendRecords); their boxes and marks are the records', taken

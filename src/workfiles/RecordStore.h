@@ -19,10 +19,7 @@
 // generation linked to the restore copy and then moved into place) is first
 // made its own: its bytes are copied to a new file renamed over it, so the
 // store's writes never reach the other name (where no new file can be made
-// there, the file is used as it is). A file given a second name while the
-// store holds it (the restore copy of an import, NoteSecondName) is made
-// its own so before the store next writes it; there a write that cannot
-// be made so fails.
+// there, the file is used as it is).
 //
 // Routines that replace the work file on disk by other means (a rename of
 // an undo generation over it, a copy of a loaded drawing) close the store
@@ -179,13 +176,6 @@ class RecordStore : public platform::RecordFile {
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks);
 
-  // Tells the store that its file may have been given a second name while
-  // it holds it (a hard link made by other means, such as a restore copy
-  // that is the work file itself): before its next write it makes the file
-  // its own as on opening, so that the other name keeps what it holds. A
-  // write for which that cannot be done fails, the file untouched.
-  void NoteSecondName() { namesToCheck_ = true; }
-
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
   // where it was, when the file cannot be renamed.
@@ -252,16 +242,12 @@ class RecordStore : public platform::RecordFile {
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
   // Gives the open file a name of its own when it has more than one.
   bool MakeOwnFile();
-  // Before a write: the file made its own when a second name was noted and
-  // it has one. False (a failed write counted) when it could not be.
-  bool SettleNames();
   // Notes the records of bytes [from, to) as changed by the write just
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);
   void NoteAllChanged();
 
   mutable platform::DirectFile file_;
-  bool namesToCheck_ = false;  // see NoteSecondName
   std::string path_;
   int length_ = 0;
   std::size_t size_ = 0;  // the file's size in bytes

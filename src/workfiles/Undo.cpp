@@ -62,13 +62,6 @@ PreparedCopy preparedCopy;
 const StateRegistration kPreparedCopy("PreparedRestoreCopy", kStateLayerWorkFiles,
                                       [] { preparedCopy = PreparedCopy{}; });
 
-// The work file noted as the next restore copy under a second name (see
-// NoteWorkFileAsRestoreCopy): the file it is and its store's change count
-// then.
-PreparedCopy linkedCopy;
-
-const StateRegistration kLinkedCopy("LinkedRestoreCopy", kStateLayerWorkFiles, [] { linkedCopy = PreparedCopy{}; });
-
 // The main drawing's redo set that a checkpoint made meaningless, its
 // files not yet gone: they go once the change stands (its restore copy is
 // made) or before anything else uses the set, and come back into use when
@@ -462,10 +455,8 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
 
   // The generation becomes the restore copy: out of its set under the
   // copy's scratch name, its header the work file's, renamed over the copy.
-  // A copy written beside the work file (at the scratch name) serves none,
-  // nor does the work file noted as the next copy.
+  // A copy written beside the work file (at the scratch name) serves none.
   preparedCopy = PreparedCopy{};
-  linkedCopy = PreparedCopy{};
   const std::string scratch = RestoreScratchStem();
   const std::string scratchPath = platform::ResolvePath(scratch + ".drw");
   for (const auto& path : FilesOfStem(scratch))
@@ -642,16 +633,8 @@ void NotePreparedRestoreCopy() {
   preparedCopy = {true, platform::IdentityOfPath(platform::ResolvePath(stem + ".drw")), WorkFiles.Main.Changes()};
 }
 
-void NoteWorkFileAsRestoreCopy() {
-  RecordStore& store = WorkFiles.Main;
-  linkedCopy = PreparedCopy{};
-  if (RestoreScratchStem().empty() || !store.IsOpen()) return;
-  linkedCopy = {true, platform::IdentityOfPath(store.Path()), store.Changes()};
-}
-
 void DropPreparedRestoreCopy() {
   preparedCopy = PreparedCopy{};
-  linkedCopy = PreparedCopy{};
   if (!RestoreScratchStem().empty()) DeleteFilesOfStem(RestoreScratchStem());
 }
 
@@ -735,8 +718,9 @@ namespace {
 // `scratch`, holds what a copy of the work file would after its header:
 // the work file has been written since only in its header, and has no
 // marks and no bend files to be cleared or copied.
-bool TakesPreparedCopy(const PreparedCopy& noted, const std::string& path, const std::string& work) {
+bool TakesPreparedCopy(const PreparedCopy& noted, const std::string& scratch, const std::string& work) {
   RecordStore& store = WorkFiles.Main;
+  const std::string path = platform::ResolvePath(scratch + ".drw");
   if (!noted.Noted || !store.IsOpen() || store.Path() != platform::ResolvePath(work + ".drw") || store.HasMarks() ||
       !(platform::IdentityOfPath(path) == noted.File) ||
       noted.File.Size != static_cast<long long>(store.RecordCount()) * core::kEntityRecordSize ||
@@ -808,7 +792,6 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   lastSaveSucceeded = true;
   // A copy written beside the work file serves this copy or none.
   const PreparedCopy noted = std::exchange(preparedCopy, PreparedCopy{});
-  const PreparedCopy linkedNote = std::exchange(linkedCopy, PreparedCopy{});
   const bool changeOpen = openChange.Open;
   openChange.Open = false;
   // The header takes the drawing's counts first: a change whose header
@@ -844,20 +827,13 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   const long count = MainSession.RecordCount;
   // A copy written with the work file's records needs only its header.
   std::vector<std::uint8_t> header;
-  const bool prepared = TakesPreparedCopy(noted, platform::ResolvePath(scratch + ".drw"), work) &&
-                        WorkFiles.Main.Get(1, header);
-  // The work file noted as the copy is given its second name: nothing is
-  // written, and the store makes its file its own before it next writes it.
-  const bool linked = !prepared && TakesPreparedCopy(linkedNote, WorkFiles.Main.Path(), work);
+  const bool prepared = TakesPreparedCopy(noted, scratch, work) && WorkFiles.Main.Get(1, header);
   // The files alone: the copy, and the old copy's other files gone.
   enum class Written { Copied, NotCopied, NotReplaced };
   Written written = Written::Copied;
   auto write = [&] {
-    const bool made =
-        linked ? platform::DeleteFile(scratch + ".drw") && platform::LinkFile(work + ".drw", scratch + ".drw")
-        : prepared ? WriteHeaderOver(scratch, header)
-                   : CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true);
-    if (!made) {
+    if (prepared ? !WriteHeaderOver(scratch, header)
+                 : !CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true)) {
       DeleteFilesOfStem(scratch);
       written = Written::NotCopied;
       return;
@@ -879,8 +855,6 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   } else {
     write();
   }
-  // The work file may have the copy's name too now.
-  if (linked) WorkFiles.Main.NoteSecondName();
   if (written != Written::Copied) {
     ShowDiskError();
     if (changeOpen) DropChangeWithoutCopy();

@@ -185,13 +185,6 @@ std::string RestoreStem();
 // goes and so does the file.
 std::string PreparedRestoreCopyStem();
 void NotePreparedRestoreCopy();
-// The same for a drawing written whole into the main work file with no
-// copy beside it: noted once written, the next restore copy is the work
-// file itself under the copy's name (a hard link, nothing written), on the
-// same terms; the store then makes its file its own before it next writes
-// it (RecordStore::NoteSecondName), so the copy keeps what it holds.
-void NoteWorkFileAsRestoreCopy();
-// Drops either note (and the file written beside the work file).
 void DropPreparedRestoreCopy();
 
 // The result of the last checkpoint or restore copy: false after a disk

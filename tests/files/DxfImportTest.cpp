@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "DxfFixtures.h"
-#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
@@ -28,7 +26,6 @@
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
-#include "workfiles/WorkFiles.h"
 
 using core::EntityRecord;
 using namespace dxftest;
@@ -561,72 +558,4 @@ TEST_F(DxfImport, TheImportAndItsRestoreCopyKeepNoBendFileOfTheDrawingItReplaced
   EXPECT_EQ(workfiles::BendExtensionsOfStem(workfiles::RestoreStem()), std::vector<std::string>{});
   EXPECT_EQ(testsupport::ReadWholeFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw")),
             testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
-}
-
-// The restore copy of an import is the work file itself under a second
-// name: whatever writes the work file next (a record rewritten, records
-// appended, the file cut) first gives it a file of its own, so the restore
-// copy and the undo step keep the import. With any one write of that
-// failing as on a full disk, the write either is made whole or fails and
-// leaves the work file as it was; the copy and the undo step keep the
-// import either way.
-TEST_F(DxfImport, AWriteAfterTheImportLeavesItsRestoreCopyAndUndoStepAsImported) {
-  Write("part.dxf", Part());
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string work = platform::ResolvePath(Work.DrawMainStem + ".drw");
-  const std::string undo = platform::ResolvePath(workfiles::MainUndoSet().Prefix + "01.drw");
-  struct Row {
-    const char* Why;
-    std::function<bool()> Write;
-  };
-  const std::vector<Row> rows = {
-      {"a record rewritten",
-       [] {
-         EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, 3);
-         r.Points[1].X += 5.0f;
-         return workfiles::WriteRecord(WorkFiles.Main, 3, r);
-       }},
-      {"records appended",
-       [] { return WorkFiles.Main.WriteRecords(9, {workfiles::ReadRecord(WorkFiles.Main, 2)}); }},
-      {"the file cut", [] { return WorkFiles.Main.Truncate(5); }},
-  };
-  for (const std::int16_t quadrant : {1, 0}) {
-    for (const Row& row : rows) {
-      // k = 0: no write fails; then the k-th fails, until the write makes
-      // no k-th.
-      long failedAt = 0;
-      for (long k = 0;; ++k) {
-        SCOPED_TRACE(std::string(row.Why) + ", write " + std::to_string(k) + " failing, quadrant " +
-                     std::to_string(quadrant));
-        Machine.Quadrant = quadrant;
-        Drawing.DrawingSaved = -1;  // nothing to ask about
-        Import("part.dxf");
-        ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{});
-        ASSERT_EQ(MainSession.RecordCount, 8);
-        const std::string imported = testsupport::ReadWholeFile(work);
-        ASSERT_EQ(testsupport::ReadWholeFile(restore), imported);
-        const std::string undone = quadrant == 0 ? testsupport::ReadWholeFile(undo) : "";
-        bool written = false, reached = false;
-        {
-          testsupport::FailKthWrite fails(k);
-          written = row.Write();
-          reached = fails.Reached();
-        }
-        if (k > 0 && !reached) {
-          EXPECT_TRUE(written);
-          break;
-        }
-        if (!written) failedAt = k;
-        EXPECT_EQ(testsupport::ReadWholeFile(work) != imported, written);
-        EXPECT_EQ(testsupport::ReadWholeFile(restore), imported);
-        if (quadrant == 0) EXPECT_EQ(testsupport::ReadWholeFile(undo), undone);
-        // The file as the store holds it, read again.
-        WorkFiles.Main.Close();
-        workfiles::OpenMainWorkFile();
-        EXPECT_EQ(testsupport::ReadWholeFile(work) != imported, written);
-        ASSERT_LT(k, 50);
-      }
-      EXPECT_GT(failedAt, 0) << "no failing write made the write fail";
-    }
-  }
 }
