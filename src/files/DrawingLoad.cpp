@@ -408,6 +408,9 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // The snap files built aside for the drawing this one replaces would be
   // thrown away: their build stops, leaving the processors to the load.
   const bool snapBuildStopped = DrawingFileHooks.StopSnapBuild && DrawingFileHooks.StopSnapBuild();
+  // The drawing's state is noted while its store still holds its records:
+  // its header read once the room is lent would fill the room again.
+  TakenOver taken = KeepForLoad();
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = Config.ProgramDir + "DrawLoad";
@@ -416,7 +419,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
   const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
                   CopyCompanions(jobPath, scratch, converted);
-  TakenOver taken = KeepForLoad();
   const bool takenOver = ok && TakeOver(scratch, converted, taken);
   // The room lent comes back where the store did not take it (a load that
   // failed, or one whose records were put in a new order).
