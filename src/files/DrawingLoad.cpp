@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "canvas_core/RecordHelpers.h"
@@ -511,8 +512,13 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const core::EntityRecord stored = workfiles::CheckpointHeader(MainSession, WorkFiles.Main.Record(1));
   const bool written = WorkFiles.Main.WriteRecord(1, stored) && WorkFiles.Main.FailedWrites() == failedWrites;
+  // The load marks the snap files stale itself once its restore copy
+  // stands, or once the drawing is back: the mark the copy makes would
+  // start a build that the load's own mark stops at once.
+  std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
       written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+  UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
     // A copy written beside the work file that no restore copy took goes.
     if (copied && !written) workfiles::DropPreparedRestoreCopy();
