@@ -16,7 +16,8 @@
 // program, as a user starts one): the growth of its peak resident memory
 // (VmHWM, reset before through /proc/self/clear_refs) over what it held
 // before the load, for the load with its redraw and for one read of the
-// file into memory.
+// file into memory; and the same for the load of the drawing again over
+// itself, once loaded (what a load holds beyond the drawing it replaces).
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -33,6 +34,7 @@
 
 #include "canvas_core/Primitives.h"
 #include "core/EntityRecord.h"
+#include "edit/Snapping.h"
 #include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "platform/Files.h"
@@ -157,19 +159,34 @@ void BM_SaveDrawing(benchmark::State& state) {
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // In the child: the growth of the peak resident memory over what is held
-// before, for the load of Jobs1\Large with its redraw ("load") or for one
-// read of the file ("read"), printed in bytes.
+// before, for the load of Jobs1\Large with its redraw ("load"), for its load
+// again once it is loaded ("reload") or for one read of the file ("read",
+// "reread" once it is loaded), printed in bytes.
 int PeakChild(const std::string& mode) {
+  const auto load = []() -> long long { return LoadDrawing("Jobs1", "Large") ? MainSession.RecordCount : -1; };
+  if (mode == "reload" || mode == "reread")
+    return bench::PeakChild(
+        mode, "reload", JobDrawing(),
+        [load](platform::CanvasSurface& canvas) {
+          StartProgram(Dir() / "child", canvas);
+          load();
+          // The snap set built aside for it is taken over, so that it is
+          // held before and not built meanwhile.
+          (void)SnapFiles(1);
+        },
+        load);
   return bench::PeakChild(
       mode, "load", JobDrawing(), [](platform::CanvasSurface& canvas) { StartProgram(Dir() / "child", canvas); },
-      []() -> long long { return LoadDrawing("Jobs1", "Large") ? MainSession.RecordCount : -1; });
+      load);
 }
 
 // Runs this program as a child in `mode`; the growth it prints, -1 when it
 // gave none.
 double ChildPeakBytes(const char* mode) { return bench::ChildPeakBytes({mode, Dir().string()}); }
 
-void BM_PeakMemoryOfLoad(benchmark::State& state) {
+// The peak memory of the load (`load`) against one read of the file
+// (`read`), in fresh children.
+void PeakOfLoad(benchmark::State& state, const char* loadMode, const char* readMode) {
   {
     platform::CanvasSurface canvas(1600, 900);
     StartProgram(Dir() / "program", canvas);
@@ -179,8 +196,8 @@ void BM_PeakMemoryOfLoad(benchmark::State& state) {
   }
   double load = 0, read = 0;
   for (auto _ : state) {
-    load = ChildPeakBytes("load");
-    read = ChildPeakBytes("read");
+    load = ChildPeakBytes(loadMode);
+    read = ChildPeakBytes(readMode);
     if (load < 0 || read < 0) state.SkipWithError("no child measure");
   }
   const double file = static_cast<double>(fs::file_size(JobDrawing()));
@@ -190,7 +207,12 @@ void BM_PeakMemoryOfLoad(benchmark::State& state) {
   state.counters["ratio_to_file"] = load / file;
   state.counters["ratio_to_read"] = read > 0 ? load / read : 0;
 }
+void BM_PeakMemoryOfLoad(benchmark::State& state) { PeakOfLoad(state, "load", "read"); }
 BENCHMARK(BM_PeakMemoryOfLoad)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same for the load of the drawing over itself, once loaded.
+void BM_PeakMemoryOfLoadAgain(benchmark::State& state) { PeakOfLoad(state, "reload", "reread"); }
+BENCHMARK(BM_PeakMemoryOfLoadAgain)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,15 +20,18 @@ if [ "$sanitize" -eq 1 ]; then
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   # The optimised build's flags without NDEBUG: the assertions stay on here,
   # so that no release build can hide one.
+  # The sanitizers make every program several times slower (the window
+  # tests three times, and more with the other test programs running): each
+  # test program's bound against a hang is three times as long.
   "$root/scripts/build.sh" -DSTROVANE_TESTS=ON -DSTROVANE_BENCHMARKS=OFF \
     "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" -DSTROVANE_TEST_TIMEOUT=1800
   # The toolkit keeps some allocations to the end of the process on purpose:
   # leaks are not reported, every other error ends the test program.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else
-  "$root/scripts/build.sh" -DSTROVANE_TESTS=ON -DSTROVANE_BENCHMARKS=ON
+  "$root/scripts/build.sh" -DSTROVANE_TESTS=ON -DSTROVANE_BENCHMARKS=ON -DSTROVANE_TEST_TIMEOUT=600
 fi
 build=${STROVANE_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)

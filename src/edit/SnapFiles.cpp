@@ -9,6 +9,7 @@
 #include <thread>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <functional>
 #include <vector>
 
@@ -47,10 +48,12 @@ std::int16_t gPending[2] = {0, 0};
 // up to date, when a snap next reads them.
 std::int16_t gStale[2] = {0, 0};
 
-void StopAside();
+// Stops the build aside; what it made is freed on a thread of its own
+// (`aside`) or at once.
+void StopAside(bool aside = true);
 
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
-  StopAside();
+  StopAside(/*aside=*/false);
   gSets[0] = SnapFileSet{};
   gSets[1] = SnapFileSet{};
   gBuilding = false;
@@ -641,10 +644,15 @@ struct AsideBuild {
   SnapFileSet Set;
   BuiltFrom From;
   bool Made = false;
+  // The set of the drawing before, which it frees first.
+  SnapFileSet Left;
+  BuiltFrom LeftFrom;
 };
 std::unique_ptr<AsideBuild> gAside;
 
 void RunAside(AsideBuild& job) {
+  job.Left = SnapFileSet{};
+  job.LeftFrom = BuiltFrom{};
   SnapSource source(job.File, job.RecordCount);
   const std::int16_t set = static_cast<std::int16_t>(job.Stale & 3);
   bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, &job.Cancel);
@@ -658,21 +666,35 @@ void RunAside(AsideBuild& job) {
   job.Done.store(true, std::memory_order_release);
 }
 
-void StopAside() {
+// What a build stopped made, freed on a thread of its own: a large set
+// takes milliseconds to free, which the command that stopped the build (a
+// load among them) would wait for.
+void FreeStopped(std::unique_ptr<AsideBuild> job) {
+  try {
+    std::thread([left = std::move(job)]() mutable { left.reset(); }).detach();
+  } catch (const std::system_error&) {
+    // Freed here.
+  }
+}
+
+void StopAside(bool aside) {
   if (!gAside) return;
   gAside->Cancel.store(true);
   gAside->Thread.join();
-  gAside.reset();
+  if (aside)
+    FreeStopped(std::move(gAside));
+  else
+    gAside.reset();
 }
 
 // Exits wait for a build aside still running.
 struct AsideStop {
-  ~AsideStop() { StopAside(); }
+  ~AsideStop() { StopAside(/*aside=*/false); }
 } gAsideStop;
 
 // A build aside reads the settings: it is stopped before any state of the
 // program is cleared, the lowest layer's first.
-const StateRegistration kAsideStop("snap set built aside", kStateLayerCore - 1, [] { StopAside(); });
+const StateRegistration kAsideStop("snap set built aside", kStateLayerCore - 1, [] { StopAside(/*aside=*/false); });
 
 // True when the main drawing's set can be built aside: no multi-part job
 // (its expansion lets window events run) and no record whose pieces come
@@ -702,10 +724,13 @@ void StartAside() {
   job->RecordCount = MainSession.RecordCount;
   job->Stamp = BuildStamp();
   // An update takes the set over; a build starts from nothing, the stale
-  // set's memory given back first.
+  // set's memory given back first, on the build's own thread.
   if ((stale & 4) == 0) {
     job->Set = std::move(gSets[0]);
     job->From = std::move(gBuilt[0]);
+  } else {
+    job->Left = std::move(gSets[0]);
+    job->LeftFrom = std::move(gBuilt[0]);
   }
   gSets[0] = SnapFileSet{};
   gBuilt[0] = BuiltFrom{};

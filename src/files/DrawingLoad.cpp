@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "canvas_core/RecordHelpers.h"
@@ -27,6 +29,7 @@
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Startup.h"
@@ -125,9 +128,14 @@ void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
 // the new drawing file `to`, the header's count and quadrant set there: its
 // records are read, converted and written a block at a time as the bytes
 // they are. When records are dropped or the bend lines do not lead
-// already, the records written are then put in their new order.
+// already, the records written are then put in their new order. With
+// `copy` each block is written there too, from the same bytes, for the
+// restore copy; the copy holds the new drawing when the records kept their
+// places and it finished whole (`copied`).
 bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
-                    const std::string& to, Converted& out) {
+                    const std::string& to, Converted& out, std::optional<workfiles::DrawingPieceWriter>& copy,
+                    bool& copied) {
+  copied = false;
   // The new file is given its room first: written in one go, and not
   // pushed to the disk when it is renamed over the work file. A file there
   // with no other name (the work file the last load replaced, kept) is
@@ -165,8 +173,16 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
   std::atomic<bool> failed{false};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
+  const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
   platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
+    // Every other thread writes the copy's block first: a write waits for
+    // another thread's write of the same file, and two threads writing
+    // different files at a time do not wait for each other.
+    const bool copyFirst = copy && slice > 0 && (b / slice) % 2 == 1;
+    const auto writeCopy = [&](long first, long n) {
+      if (copy) copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
+    };
     for (std::size_t k = b; k < e && !failed; ++k) {
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
@@ -189,7 +205,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       if (countTools)
         countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
                    static_cast<std::int32_t>(n));
+      if (copyFirst) writeCopy(first, n);
       if (!file.WriteAt(at, block.data(), size)) failed = true;
+      if (!copyFirst) writeCopy(first, n);
     }
   });
   in.Close();
@@ -226,8 +244,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     core::ReadEntity(first.data(), decoded[0]);
     core::ReadRecordBox(first.data(), out.Boxes[0]);
     out.Decoded = static_cast<std::size_t>(count);
+    copied = copy && copy->Finish();
     return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize;
   }
+  copy.reset();  // what it holds is not the new drawing
   // In the new order, the header first. The records decoded in their old
   // places are let go first (they are read from the new file again), so
   // that no more than the two copies of the bytes are held at once.
@@ -408,20 +428,35 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // The snap files built aside for the drawing this one replaces would be
   // thrown away: their build stops, leaving the processors to the load.
   const bool snapBuildStopped = DrawingFileHooks.StopSnapBuild && DrawingFileHooks.StopSnapBuild();
+  // The drawing's state is noted while its store still holds its records:
+  // its header read once the room is lent would fill the room again.
+  TakenOver taken = KeepForLoad();
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
   const std::string scratch = Config.ProgramDir + "DrawLoad";
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
-  const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
-                  CopyCompanions(jobPath, scratch, converted);
-  TakenOver taken = KeepForLoad();
+  // The restore copy's records are written with the new work file's, from
+  // the same bytes (its header follows when it is made): the copy then
+  // reads the work file no more.
+  std::optional<workfiles::DrawingPieceWriter> copy;
+  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
+  if (!copyStem.empty()) {
+    const std::vector<std::uint8_t> first = core::EntityToBytes(header);
+    copy.emplace(copyStem, first.data(), static_cast<std::size_t>(count - 1));
+  }
+  bool copied = false;
+  const bool ok =
+      ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted, copy, copied) &&
+      CopyCompanions(jobPath, scratch, converted);
+  copy.reset();
   const bool takenOver = ok && TakeOver(scratch, converted, taken);
   // The room lent comes back where the store did not take it (a load that
   // failed, or one whose records were put in a new order).
   if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
   if (!takenOver) {
+    if (copied) workfiles::DropPreparedRestoreCopy();
     workfiles::DeleteFilesOfStem(scratch);
     if (snapBuildStopped && DrawingFileHooks.RestartSnapBuild) DrawingFileHooks.RestartSnapBuild();
     LoadError();
@@ -430,6 +465,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A write of the loaded drawing that fails from here on (a Move joined to
   // the record before it, a tooling reference reset) takes the load back.
   const unsigned long failedWrites = WorkFiles.Main.FailedWrites();
+  if (copied) workfiles::NotePreparedRestoreCopy();
 
   // The drawing is in: the state of the new drawing. The checks and the
   // redraw that follow read every record: they are decoded at once, on
@@ -476,9 +512,16 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const core::EntityRecord stored = workfiles::CheckpointHeader(MainSession, WorkFiles.Main.Record(1));
   const bool written = WorkFiles.Main.WriteRecord(1, stored) && WorkFiles.Main.FailedWrites() == failedWrites;
+  // The load marks the snap files stale itself once its restore copy
+  // stands, or once the drawing is back: the mark the copy makes would
+  // start a build that the load's own mark stops at once.
+  std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
       written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+  UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
+    // A copy written beside the work file that no restore copy took goes.
+    if (copied && !written) workfiles::DropPreparedRestoreCopy();
     if (DrawingFileHooks.StopSnapBuild) DrawingFileHooks.StopSnapBuild();
     TakeBack(taken);
     workfiles::DeleteFilesOfStem(scratch);

@@ -265,6 +265,8 @@ struct Removals {
   int Pending = 0;                    // queued or being removed
   bool Running = false;               // the removal thread runs
   bool Held = false;                  // a test holds the removals back
+  bool Forking = false;               // a fork is being made: no removal thread runs
+  std::thread* Thread = nullptr;      // the last removal thread, joined before the next starts
   std::vector<std::string> Swept;     // folders swept in this run
   std::atomic<unsigned long> Next{0};
 };
@@ -282,15 +284,40 @@ Removals& RemovalState() {
   return *state;
 }
 
+void StartRemovalThread(std::unique_lock<std::mutex>& lock);
+
 // A child process (a test's kill part-way) has no removal thread: it starts
-// its own, and leaves the parent's files to the parent.
-void ForkPrepare() { RemovalState().Lock.lock(); }
-void ForkParent() { RemovalState().Lock.unlock(); }
+// its own, and leaves the parent's files to the parent. The removal thread
+// ends before the fork, after the removal it is making, and the parent
+// starts another after it: a thread stopped anywhere in its work (a memory
+// allocator's lock held, as a sanitizer's allocator holds it across a fork)
+// would leave the child that lock held for good.
+void ForkPrepare() {
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  state.Forking = true;
+  state.Done.notify_all();  // a thread waiting while the removals are held
+  state.Done.wait(lock, [&state] { return !state.Running; });
+  // Its last step was to clear Running: joined, it has ended for good.
+  if (state.Thread != nullptr) {
+    state.Thread->join();
+    delete state.Thread;
+    state.Thread = nullptr;
+  }
+  lock.release();  // held across the fork
+}
+void ForkParent() {
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock, std::adopt_lock);
+  state.Forking = false;
+  if (!state.Paths.empty()) StartRemovalThread(lock);
+}
 void ForkChild() {
   Removals& state = RemovalState();
   state.Paths.clear();
   state.Pending = 0;
   state.Running = false;
+  state.Forking = false;
   state.Lock.unlock();
 }
 
@@ -317,10 +344,11 @@ void SweepFolder(const std::string& folder) {
   }
 }
 
+// Removes what is queued, up to a fork being made.
 void RemoveQueued() {
   Removals& state = RemovalState();
   std::unique_lock<std::mutex> lock(state.Lock);
-  while (!state.Paths.empty()) {
+  while (!state.Paths.empty() && !state.Forking) {
     if (state.Held) {
       state.Done.wait(lock);
       continue;
@@ -337,27 +365,41 @@ void RemoveQueued() {
     if (--state.Pending == 0) state.Done.notify_all();
   }
   state.Running = false;
+  state.Done.notify_all();  // a fork waiting for the thread to end
+}
+
+// Starts the removal thread for the paths queued (`lock` holds the
+// removals' lock, and holds it again on return); removes them on this
+// thread when no thread can be had. The thread waits for the lock until
+// it is kept, so a fork always finds the thread it has to join.
+void StartRemovalThread(std::unique_lock<std::mutex>& lock) {
+  Removals& state = RemovalState();
+  state.Running = true;
+  if (state.Thread != nullptr) {
+    state.Thread->join();  // it has ended: Running was clear
+    delete state.Thread;
+    state.Thread = nullptr;
+  }
+  try {
+    state.Thread = new std::thread([] {
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+      RemoveQueued();
+    });
+  } catch (const std::system_error&) {
+    lock.unlock();
+    RemoveQueued();
+    lock.lock();
+  }
 }
 
 // Hands a host path (an aside file, or a folder ending in "/" to sweep) to
-// the removal thread; removes it here when no thread can be had.
+// the removal thread.
 void QueueRemoval(const std::string& path) {
   Removals& state = RemovalState();
-  {
-    std::lock_guard<std::mutex> lock(state.Lock);
-    state.Paths.push_back(path);
-    ++state.Pending;
-    if (state.Running) return;
-    state.Running = true;
-  }
-  try {
-    std::thread([] {
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-      RemoveQueued();
-    }).detach();
-  } catch (const std::system_error&) {
-    RemoveQueued();
-  }
+  std::unique_lock<std::mutex> lock(state.Lock);
+  state.Paths.push_back(path);
+  ++state.Pending;
+  if (!state.Running && !state.Forking) StartRemovalThread(lock);
 }
 
 std::string FolderOfHost(const std::string& host) {

@@ -110,7 +110,8 @@ bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem
 bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, const std::uint8_t* rest,
                          std::size_t restSize);
 // The same written a piece at a time, from several threads at once: the
-// file is made anew with `header` and room for `records` records after it
+// file is made anew (one there with no other name is written over and cut
+// to the drawing) with `header` and room for `records` records after it
 // (`Write` puts `count` encoded records from record index `first`, 0 the
 // first after the header, each piece where it goes, in any order), and
 // `Finish` closes it: true when every write reached it, else nothing of it

@@ -509,6 +509,9 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
     }
     EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
     for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
+    // The restore copy holds the work file as the load left it, byte for
+    // byte, its header included.
+    EXPECT_TRUE(Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw")) == Read(Prog("DrawMain.drw")));
   }
 }
 

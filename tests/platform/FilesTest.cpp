@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "FailKthWrite.h"
+#include "KillChild.h"
 #include "ReadOnlyFile.h"
 #include "TestSupport.h"
 #include "platform/DirectFile.h"
@@ -448,6 +453,62 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
     EXPECT_EQ(BytesOf(path + ".~new"), "and this");
     EXPECT_EQ(SetAsideCount(tmp), 0);
   }
+}
+
+namespace {
+
+// The ids of this process's threads that run at the lowest priority (the
+// removal thread's).
+std::vector<std::string> LowestPriorityThreads() {
+  std::vector<std::string> ids;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the name in parentheses: the nice value is the 17th.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int k = 3; k <= 19 && rest >> field; ++k) {}
+    if (field == "19") ids.push_back(e.path().filename().string());
+  }
+  return ids;
+}
+
+}  // namespace
+
+// A fork is made with no removal thread running: the one that ran has
+// ended (a thread stopped anywhere in its work could leave the child a
+// lock held for good). The parent's removals go on after the fork; the
+// child removes its own files and leaves the parent's.
+TEST(Files, AForkIsMadeWithNoRemovalThreadRunning) {
+  TempFolder tmp;
+  WaitForReplacedFilesFreed();
+  HoldRemovals(true);
+  const std::string parents = tmp.file("Parent.drw"), childs = tmp.file("Child.drw");
+  testsupport::WriteTextFile(parents, "the parent's");
+  ASSERT_TRUE(DeleteFile(parents));
+  // The thread lowers its priority as it starts.
+  std::vector<std::string> before = LowestPriorityThreads();
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       before.empty() && std::chrono::steady_clock::now() < end; before = LowestPriorityThreads())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(before.empty());
+  const int reported = testsupport::RunAndKill(1, 0, [&](int i) {
+    if (i > 1) ::pause();
+    HoldRemovals(false);
+    testsupport::WriteTextFile(childs, "the child's");
+    if (!DeleteFile(childs)) _exit(3);
+    WaitForReplacedFilesFreed();
+    if (SetAsideCount(tmp) != 1 || FileExists(childs)) _exit(4);
+  });
+  EXPECT_EQ(reported, 1);
+  const std::vector<std::string> after = LowestPriorityThreads();
+  for (const std::string& id : before) EXPECT_EQ(std::count(after.begin(), after.end(), id), 0) << "thread " << id;
+  EXPECT_EQ(SetAsideCount(tmp), 1);
+  HoldRemovals(false);
+  WaitForReplacedFilesFreed();
+  EXPECT_EQ(SetAsideCount(tmp), 0);
+  EXPECT_FALSE(FileExists(parents));
 }
 
 // Two files exchanged in one step: each name names the other's file, bytes

@@ -852,13 +852,14 @@ TEST(RecordStore, RecordsDecodedOnUseAreThoseDecodedFromTheFile) {
       step();
       // The file decoded whole, a part record at its end as if zero-filled.
       std::string onDisk = ReadWholeFile(path);
-      const std::size_t count = (onDisk.size() + kLength - 1) / kLength;
+      const std::size_t size = onDisk.size();
+      const std::size_t count = (size + kLength - 1) / kLength;
       onDisk.resize((count + 2) * kLength, '\0');
       std::vector<core::EntityRecord> eager(count + 2);
       bool marked = false;
       for (std::size_t i = 0; i < eager.size(); ++i) {
         core::ReadEntity(reinterpret_cast<const std::uint8_t*>(onDisk.data()) + i * kLength, eager[i]);
-        marked = marked || (i >= 1 && (i + 1) * kLength <= ReadWholeFile(path).size() && eager[i].MarkFlag != 0);
+        marked = marked || (i >= 1 && (i + 1) * kLength <= size && eager[i].MarkFlag != 0);
       }
       ASSERT_EQ(store.Boxes().size(), count);
       EXPECT_EQ(store.HasMarks(), marked);
