@@ -433,8 +433,19 @@ bool DrawingPieceWriter::Finish() {
 bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {
   if (!platform::FileExists(stem + ".drw")) return false;
   const std::string folder = FolderOf(set.Prefix);
-  std::map<int, GenerationFiles> gens;
-  if (!ListClosingNewestGap(set, gens)) return false;
+  auto gens = ListGenerations(set);
+  const auto first = gens.find(1), second = gens.find(2);
+  if ((first == gens.end() || !first->second.HasDrawing) && second != gens.end() && second->second.HasDrawing) {
+    // The gap at 01 that a shift down cut short left is filled: the older
+    // generations stay where they are.
+    if (first != gens.end()) DeleteNames(folder, first->second.All);
+    const std::string newest = GenerationStem(set.Prefix, 1);
+    if (!platform::RenameFile(stem + ".drw", newest + ".drw")) return false;
+    if (set.BendFiles)
+      for (const auto& ext : BendExtensionsOfStem(stem)) platform::RenameFile(stem + "." + ext, newest + "." + ext);
+    origins[set.Prefix].erase(1);
+    return true;
+  }
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
   // Renames need no room: the drawing is whole under one name or the other.

@@ -657,6 +657,38 @@ TEST(Undo, UndoMovesTheGenerationsDownOnlyUpToTheFirstGap) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
+// A gap at 01 (what a shift down cut short leaves, the older generations
+// whole behind it) is closed at the set's next use: an undo restores the
+// generation behind it, a checkpoint goes on top of them, and a generation
+// adopted fills it.
+TEST(Undo, AGapAtTheNewestGenerationIsClosedAtTheSetsNextUse) {
+  for (const char* use : {"undo", "checkpoint", "adoption"}) {
+    SCOPED_TRACE(use);
+    WorkSession s;
+    for (int i = 1; i <= 4; ++i) s.AppendChange(static_cast<float>(i));
+    ASSERT_EQ(GenerationCounts(s), (std::vector<long>{4, 3, 2, 1, 0, 0}));
+    const std::string aside = s.File("Aside");
+    ASSERT_TRUE(workfiles::TakeOutNewestGeneration(workfiles::MainUndoSet(), aside));
+    ASSERT_EQ(GenerationCounts(s), (std::vector<long>{0, 3, 2, 1, 0, 0}));
+    EXPECT_TRUE(workfiles::HasNewestGeneration(workfiles::MainUndoSet()));
+    if (std::string(use) == "undo") {
+      UndoChange();
+      EXPECT_EQ(s.Values(), Range(1, 2));
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{2, 1, 0, 0, 0, 0}));
+      EXPECT_EQ(MainSession.UndoEnabled, -1);
+      EXPECT_EQ(MainSession.RedoEnabled, -1);
+    } else if (std::string(use) == "checkpoint") {
+      s.AppendChange(5);
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{5, 3, 2, 1, 0, 0}));
+    } else {
+      EXPECT_TRUE(workfiles::AdoptGeneration(workfiles::MainUndoSet(), aside));
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{4, 3, 2, 1, 0, 0}));
+      EXPECT_FALSE(platform::FileExists(aside + ".drw"));
+    }
+    EXPECT_TRUE(s.warnings.empty());
+  }
+}
+
 TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
   WorkSession s;
   s.AppendChange(1);
