@@ -81,17 +81,6 @@ std::map<int, GenerationFiles> ListGenerations(const GenerationSet& set) {
   return gens;
 }
 
-// Moves a listed generation's drawing files to another number of the set;
-// the names of that number are free (moved on or dropped before).
-bool MoveGeneration(const std::string& folder, const GenerationFiles& files, const std::string& toStem) {
-  bool ok = true;
-  const std::string to = NameOf(toStem);
-  for (std::size_t i = 0; i < files.DrawingNames.size(); ++i)
-    if (!platform::RenameListedFile(folder, files.DrawingNames[i], to + "." + files.DrawingExtensions[i]))
-      ok = false;
-  return ok;
-}
-
 bool DeleteNames(const std::string& folder, const std::vector<std::string>& names) {
   bool ok = true;
   for (const auto& name : names)
@@ -176,6 +165,115 @@ bool ClearMarks(const std::string& path, long recordCount, const RecordStore* so
   return ok;
 }
 
+// Moves the generations after a newest one that is gone down by one, up to
+// the first gap, their origins with them (the newest one's goes). By
+// renames, each taken back should one fail: the generations then stay
+// whole where they were, behind the gap at 01, which the set's next use
+// closes.
+bool ShiftDown(const GenerationSet& set, const std::map<int, GenerationFiles>& gens) {
+  const std::string folder = FolderOf(set.Prefix);
+  std::map<int, GenerationOrigin>& known = origins[set.Prefix];
+  known.erase(1);
+  std::vector<std::pair<std::string, std::string>> moved;
+  int last = 1;  // the last generation moved down
+  for (int n = 2; n <= set.Limit + 1; ++n) {
+    auto it = gens.find(n);
+    if (it == gens.end() || !it->second.HasDrawing) {
+      if (it != gens.end()) DeleteNames(folder, it->second.All);
+      break;
+    }
+    const std::string to = NameOf(GenerationStem(set.Prefix, n - 1));
+    const GenerationFiles& files = it->second;
+    for (std::size_t i = 0; i < files.DrawingNames.size(); ++i) {
+      const std::string name = to + "." + files.DrawingExtensions[i];
+      if (!platform::RenameListedFile(folder, files.DrawingNames[i], name)) {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m) platform::RenameListedFile(folder, m->second, m->first);
+        return false;
+      }
+      moved.emplace_back(files.DrawingNames[i], name);
+    }
+    last = n;
+  }
+  for (int n = 2; n <= last; ++n) {
+    auto o = known.find(n);
+    if (o != known.end()) {
+      known[n - 1] = o->second;
+      known.erase(n);
+    }
+    for (const auto& name : gens.at(n).LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
+  }
+  return true;
+}
+
+// Lists the set's generations, a gap at 01 (a shift down cut short) closed
+// first; false when it could not be.
+bool ListClosingNewestGap(const GenerationSet& set, std::map<int, GenerationFiles>& gens) {
+  gens = ListGenerations(set);
+  const auto first = gens.find(1), second = gens.find(2);
+  if ((first != gens.end() && first->second.HasDrawing) || second == gens.end() || !second->second.HasDrawing)
+    return true;
+  if (first != gens.end()) DeleteNames(FolderOf(set.Prefix), first->second.All);
+  if (!ShiftDown(set, gens)) return false;
+  gens = ListGenerations(set);
+  return true;
+}
+
+// Puts a drawing's files in place of another's as ReplaceDrawing does, whole
+// or not at all: the target's files keep a second name meanwhile (hard
+// links), so that a move cut short after the ".drw" file went in is taken
+// back by renames. Without the second names (a file system that cannot
+// link) the files are moved as ReplaceDrawing moves them.
+bool MoveDrawingIn(const std::string& fromStem, const std::string& toStem, bool bendFiles) {
+  const std::vector<std::string> brought = bendFiles ? BendExtensionsOfStem(fromStem) : std::vector<std::string>{};
+  const std::vector<std::string> held = bendFiles ? BendExtensionsOfStem(toStem) : std::vector<std::string>{};
+  if (brought.empty() && held.empty()) return platform::RenameFile(fromStem + ".drw", toStem + ".drw");
+  const std::string aside = toStem + "Old";
+  DeleteFilesOfStem(aside);
+  std::vector<std::string> linked;  // the target's extensions with a second name
+  const bool hadDrawing = platform::FileExists(toStem + ".drw");
+  std::vector<std::string> exts;
+  if (hadDrawing) exts.push_back("drw");
+  exts.insert(exts.end(), held.begin(), held.end());
+  for (const std::string& ext : exts) {
+    if (!platform::LinkFile(toStem + "." + ext, aside + "." + ext)) {
+      DeleteFilesOfStem(aside);
+      return ReplaceDrawing(fromStem, toStem, bendFiles);
+    }
+    linked.push_back(ext);
+  }
+  if (!platform::RenameFile(fromStem + ".drw", toStem + ".drw")) {
+    DeleteFilesOfStem(aside);
+    return false;
+  }
+  std::vector<std::string> moved;  // the bend files brought in
+  bool ok = true;
+  for (const auto& ext : brought) {
+    if (!platform::RenameFile(fromStem + "." + ext, toStem + "." + ext)) {
+      ok = false;
+      break;
+    }
+    moved.push_back(ext);
+  }
+  for (const auto& ext : ok ? held : std::vector<std::string>{}) {
+    bool kept = false;
+    for (const auto& b : brought) kept = kept || SameName(b, ext);
+    if (!kept && !platform::DeleteFile(toStem + "." + ext)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) {
+    // The drawing goes back whole to where it came from, and the target's
+    // files back under their names.
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+      platform::RenameFile(toStem + "." + *it, fromStem + "." + *it);
+    platform::RenameFile(toStem + ".drw", fromStem + ".drw");
+    for (const auto& ext : linked) platform::RenameFile(aside + "." + ext, toStem + "." + ext);
+  }
+  DeleteFilesOfStem(aside);
+  return ok;
+}
+
 }  // namespace
 
 bool CopyDrawing(const std::string& fromStem, const std::string& toStem, bool bendFiles,
@@ -242,7 +340,8 @@ bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& 
 bool PushGeneration(const GenerationSet& set, const std::string& workStem, long recordCount,
                     const std::string& sameAsStem, const std::string& keepDroppedAs) {
   const std::string folder = FolderOf(set.Prefix);
-  auto gens = ListGenerations(set);
+  std::map<int, GenerationFiles> gens;
+  if (!ListClosingNewestGap(set, gens)) return false;
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
 
@@ -272,7 +371,8 @@ bool PushGenerationOfBytes(const GenerationSet& set, const std::string& workStem
                            const std::uint8_t* rest, std::size_t restSize) {
   if (set.BendFiles && !BendExtensionsOfStem(workStem).empty()) return false;
   const std::string folder = FolderOf(set.Prefix);
-  auto gens = ListGenerations(set);
+  std::map<int, GenerationFiles> gens;
+  if (!ListClosingNewestGap(set, gens)) return false;
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
   if (!WriteDrawingOfBytes(scratch, header, rest, restSize)) return false;
@@ -342,6 +442,18 @@ bool AdoptGeneration(const GenerationSet& set, const std::string& stem) {
   if (!platform::FileExists(stem + ".drw")) return false;
   const std::string folder = FolderOf(set.Prefix);
   auto gens = ListGenerations(set);
+  const auto first = gens.find(1), second = gens.find(2);
+  if ((first == gens.end() || !first->second.HasDrawing) && second != gens.end() && second->second.HasDrawing) {
+    // The gap at 01 that a shift down cut short left is filled: the older
+    // generations stay where they are.
+    if (first != gens.end()) DeleteNames(folder, first->second.All);
+    const std::string newest = GenerationStem(set.Prefix, 1);
+    if (!platform::RenameFile(stem + ".drw", newest + ".drw")) return false;
+    if (set.BendFiles)
+      for (const auto& ext : BendExtensionsOfStem(stem)) platform::RenameFile(stem + "." + ext, newest + "." + ext);
+    origins[set.Prefix].erase(1);
+    return true;
+  }
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
   if (gens.count(kScratchGeneration)) DeleteNames(folder, gens[kScratchGeneration].All);
   // Renames need no room: the drawing is whole under one name or the other.
@@ -431,53 +543,25 @@ bool ShiftGenerations(const GenerationSet& set, std::map<int, GenerationFiles>& 
 
 }  // namespace
 
-namespace {
-
-// Moves the generations after a newest one that is gone down by one, up to
-// the first gap, their origins with them (the newest one's goes).
-bool ShiftDown(const GenerationSet& set, const std::map<int, GenerationFiles>& gens) {
+PopResult PopGeneration(const GenerationSet& set, const std::string& workStem) {
   const std::string folder = FolderOf(set.Prefix);
-  std::map<int, GenerationOrigin>& known = origins[set.Prefix];
-  known.erase(1);
-  bool ok = true;
-  for (int n = 2; n <= set.Limit + 1; ++n) {
-    auto it = gens.find(n);
-    if (it == gens.end() || !it->second.HasDrawing) {
-      if (it != gens.end()) DeleteNames(folder, it->second.All);
-      break;
-    }
-    const bool movedDown = MoveGeneration(folder, it->second, GenerationStem(set.Prefix, n - 1));
-    if (!movedDown) ok = false;
-    auto o = known.find(n);
-    if (o != known.end()) {
-      if (movedDown) known[n - 1] = o->second;
-      known.erase(n);
-    }
-    for (const auto& name : it->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
-  }
-  return ok;
-}
-
-}  // namespace
-
-bool PopGeneration(const GenerationSet& set, const std::string& workStem) {
-  const std::string folder = FolderOf(set.Prefix);
-  auto gens = ListGenerations(set);
+  std::map<int, GenerationFiles> gens;
+  if (!ListClosingNewestGap(set, gens)) return PopResult::NotMoved;
   auto first = gens.find(1);
-  if (first == gens.end() || !first->second.HasDrawing) return false;
+  if (first == gens.end() || !first->second.HasDrawing) return PopResult::NotMoved;
   const std::string newest = GenerationStem(set.Prefix, 1);
 
   // The generation's files are renamed over the work files, so the work
   // drawing is whole at every moment.
-  if (!platform::FileExists(newest + ".drw")) return false;
-  bool ok = ReplaceDrawing(newest, workStem, set.BendFiles);
-  if (platform::FileExists(newest + ".drw")) return false;
+  if (!platform::FileExists(newest + ".drw")) return PopResult::NotMoved;
+  if (!MoveDrawingIn(newest, workStem, set.BendFiles)) return PopResult::NotMoved;
   for (const auto& name : first->second.LeftBehind()) platform::DeleteFile(platform::JoinPath(folder, name));
 
   // Move the older generations down by one, up to the first gap.
-  if (!ShiftDown(set, gens)) ok = false;
-  return ok;
+  return ShiftDown(set, gens) ? PopResult::Moved : PopResult::MovedNotShifted;
 }
+
+bool HasNewestGeneration(const GenerationSet& set) { return HasGeneration(set, 1) || HasGeneration(set, 2); }
 
 bool NewestGenerationOrigin(const GenerationSet& set, GenerationOrigin& origin) {
   auto known = origins.find(set.Prefix);
@@ -514,7 +598,7 @@ bool CloseNewestGap(const GenerationSet& set) {
 
 bool DiscardNewestGeneration(const GenerationSet& set) {
   const std::string scratch = GenerationStem(set.Prefix, kScratchGeneration);
-  const bool popped = PopGeneration(set, scratch);
+  const bool popped = PopGeneration(set, scratch) != PopResult::NotMoved;
   DeleteFilesOfStem(scratch);
   return popped;
 }

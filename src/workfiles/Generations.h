@@ -135,12 +135,21 @@ class DrawingPieceWriter {
 // generations move up as for a push. No room is needed. False, with the set
 // as it was, when its ".drw" file could not be moved.
 bool AdoptGeneration(const GenerationSet& set, const std::string& stem);
+// What PopGeneration made of the set's newest generation.
+enum class PopResult {
+  NotMoved,         // no generation 01, or it could not be moved: the work drawing and the set are as they were
+  Moved,            // the work drawing is the generation, the older ones moved down by one
+  MovedNotShifted,  // the work drawing is the generation; the older ones stay whole behind a gap at 01,
+                    // which the set's next push, pop or adoption closes first
+};
 // Puts generation 01 in place of the work drawing (its ".drw" file and, for
 // a set with bend files, its bend files, those of the work drawing that the
-// generation lacks being deleted) and moves the rest down by one. False when
-// there is no generation 01 or the files could not be moved (the work
-// drawing then stays as it was).
-bool PopGeneration(const GenerationSet& set, const std::string& workStem);
+// generation lacks being deleted), whole or not at all, and moves the rest
+// down by one.
+PopResult PopGeneration(const GenerationSet& set, const std::string& workStem);
+// True when the set has a newest generation to restore: 01, or 02 behind a
+// gap at 01 that a shift down cut short left.
+bool HasNewestGeneration(const GenerationSet& set);
 // Takes the newest generation out of the set, the older ones moving down
 // by one, and deletes it (a checkpoint whose change could not be made).
 bool DiscardNewestGeneration(const GenerationSet& set);

@@ -169,7 +169,7 @@ void SettleRedoDrop(EditSession& s) {
   if (!ChangesFollowed(s) || !pending) return;
   ClearGenerations(RedoSetOf(s));
   // Files that would not go are tried again the next time.
-  pending = HasGeneration(RedoSetOf(s), 1);
+  pending = HasNewestGeneration(RedoSetOf(s));
   SetRedo(s, false);
 }
 
@@ -181,7 +181,7 @@ void DropRedoSetForChange(EditSession& s) {
     ClearRedoSet(s);
     return;
   }
-  RedoDropPendingOf(s) = HasGeneration(RedoSetOf(s), 1);
+  RedoDropPendingOf(s) = HasNewestGeneration(RedoSetOf(s));
   SetRedo(s, false);
 }
 
@@ -443,8 +443,8 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
   const auto fail = [&] {
     putBack();
     DiscardNewestGeneration(other);
-    SetUndo(s, HasGeneration(UndoSetOf(s), 1));
-    SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+    SetUndo(s, HasNewestGeneration(UndoSetOf(s)));
+    SetRedo(s, HasNewestGeneration(RedoSetOf(s)));
     ShowDiskError();
     if (snapBuildStopped && UndoHooks.RestartSnapBuild) UndoHooks.RestartSnapBuild();
     return 0;
@@ -483,9 +483,9 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
   }
   CloseNewestGap(from);
   if (undo)
-    SetUndo(s, HasGeneration(from, 1));
+    SetUndo(s, HasNewestGeneration(from));
   else
-    SetRedo(s, HasGeneration(from, 1));
+    SetRedo(s, HasNewestGeneration(from));
   s.MarkedCount = 0;  // the generations hold no marks
   s.Zoomed = 0;
   s.ZoomWindow = {};
@@ -508,10 +508,10 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
   } else if (ChangesFollowed(s) && RedoDropPendingOf(s)) {
     // The change dropped never stood: the redo set is what it was before.
     RedoDropPendingOf(s) = false;
-    SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+    SetRedo(s, HasNewestGeneration(RedoSetOf(s)));
   }
   const GenerationSet from = undo ? UndoSetOf(s) : RedoSetOf(s);
-  if (!HasGeneration(from, 1)) return false;
+  if (!HasNewestGeneration(from)) return false;
   const std::int16_t savedBefore = Drawing.DrawingSaved;
   // A drop of the change since a checkpoint that is the restore copy: once
   // the generation is the work file again, the copy holds it already, and
@@ -534,20 +534,20 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
   }
 
   WorkFileOf(s).Close();
-  const bool moved = PopGeneration(from, WorkStemOf(s));
+  const bool moved = PopGeneration(from, WorkStemOf(s)) != PopResult::NotMoved;
   WorkFileOf(s);  // opened again
   if (undo)
-    SetUndo(s, HasGeneration(from, 1));
+    SetUndo(s, HasNewestGeneration(from));
   else
-    SetRedo(s, HasGeneration(from, 1));
+    SetRedo(s, HasNewestGeneration(from));
   if (!moved) {
     // The present kept on the other set goes again: both sets stay as they
     // were.
     if (keepPresent) {
       const GenerationSet other = undo ? RedoSetOf(s) : UndoSetOf(s);
       DiscardNewestGeneration(other);
-      SetUndo(s, HasGeneration(UndoSetOf(s), 1));
-      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+      SetUndo(s, HasNewestGeneration(UndoSetOf(s)));
+      SetRedo(s, HasNewestGeneration(RedoSetOf(s)));
     }
     ShowDiskError();
     return false;
@@ -596,8 +596,8 @@ bool Restore(EditSession& s, bool undo, bool keepPresent = true, bool copyHoldsI
       WorkFileOf(s).Close();
       if (AdoptGeneration(from, WorkStemOf(s))) PopGeneration(other, WorkStemOf(s));
       WorkFileOf(s);  // opened again
-      SetUndo(s, HasGeneration(UndoSetOf(s), 1));
-      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+      SetUndo(s, HasNewestGeneration(UndoSetOf(s)));
+      SetRedo(s, HasNewestGeneration(RedoSetOf(s)));
       TakeWorkHeader(s);
       Drawing.DrawingSaved = savedBefore;
       restored = false;
@@ -922,11 +922,11 @@ void DiscardUndoState(EditSession& s) {
     CloseChangeOf(s);
     if (RedoDropPendingOf(s)) {
       RedoDropPendingOf(s) = false;
-      SetRedo(s, HasGeneration(RedoSetOf(s), 1));
+      SetRedo(s, HasNewestGeneration(RedoSetOf(s)));
     }
   }
   DiscardNewestGeneration(UndoSetOf(s));
-  SetUndo(s, HasGeneration(UndoSetOf(s), 1));
+  SetUndo(s, HasNewestGeneration(UndoSetOf(s)));
 }
 
 bool DropUndoStateAfterDiskError(EditSession& s) {

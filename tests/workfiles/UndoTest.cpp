@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
@@ -656,6 +657,38 @@ TEST(Undo, UndoMovesTheGenerationsDownOnlyUpToTheFirstGap) {
   EXPECT_TRUE(s.warnings.empty());
 }
 
+// A gap at 01 (what a shift down cut short leaves, the older generations
+// whole behind it) is closed at the set's next use: an undo restores the
+// generation behind it, a checkpoint goes on top of them, and a generation
+// adopted fills it.
+TEST(Undo, AGapAtTheNewestGenerationIsClosedAtTheSetsNextUse) {
+  for (const char* use : {"undo", "checkpoint", "adoption"}) {
+    SCOPED_TRACE(use);
+    WorkSession s;
+    for (int i = 1; i <= 4; ++i) s.AppendChange(static_cast<float>(i));
+    ASSERT_EQ(GenerationCounts(s), (std::vector<long>{4, 3, 2, 1, 0, 0}));
+    const std::string aside = s.File("Aside");
+    ASSERT_TRUE(workfiles::TakeOutNewestGeneration(workfiles::MainUndoSet(), aside));
+    ASSERT_EQ(GenerationCounts(s), (std::vector<long>{0, 3, 2, 1, 0, 0}));
+    EXPECT_TRUE(workfiles::HasNewestGeneration(workfiles::MainUndoSet()));
+    if (std::string(use) == "undo") {
+      UndoChange();
+      EXPECT_EQ(s.Values(), Range(1, 2));
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{2, 1, 0, 0, 0, 0}));
+      EXPECT_EQ(MainSession.UndoEnabled, -1);
+      EXPECT_EQ(MainSession.RedoEnabled, -1);
+    } else if (std::string(use) == "checkpoint") {
+      s.AppendChange(5);
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{5, 3, 2, 1, 0, 0}));
+    } else {
+      EXPECT_TRUE(workfiles::AdoptGeneration(workfiles::MainUndoSet(), aside));
+      EXPECT_EQ(GenerationCounts(s), (std::vector<long>{4, 3, 2, 1, 0, 0}));
+      EXPECT_FALSE(platform::FileExists(aside + ".drw"));
+    }
+    EXPECT_TRUE(s.warnings.empty());
+  }
+}
+
 TEST(Undo, BendFilesTravelWithEveryGenerationButPicturesDoNot) {
   WorkSession s;
   s.AppendChange(1);
@@ -1065,6 +1098,178 @@ TEST_F(ToolingUndo, ANewToolingChangeEmptiesTheToolingRedoSet) {
   EXPECT_EQ(ToolingSession.RedoEnabled, 0);
   RedoChange(ToolingSession);
   EXPECT_EQ(Values(), (std::vector<float>{1, 5}));
+}
+
+// What an undo or redo is judged by: every file of the folders but the
+// scratch ones (numbered 00, the restore copy's "New", and the second
+// names "Old" that the next move deletes), the session's counts and its
+// controls.
+struct UndoState {
+  std::map<std::string, std::string> Files;
+  std::int32_t RecordCount = 0, StoredRecordCount = 0;
+  std::int16_t UndoEnabled = 0, RedoEnabled = 0;
+};
+
+UndoState UndoStateOf(WorkSession& s, const EditSession& session) {
+  if (WorkFiles.ITool.IsOpen()) WorkFiles.ITool.Flush();
+  UndoState state;
+  for (const auto& [name, bytes] : FolderFiles(s)) {
+    const std::string file = fs::path(name).filename().string();
+    const bool scratch = (name.rfind("Undo", 0) == 0 &&
+                          (file.find("00.") != std::string::npos || file.rfind("RestoreNew.", 0) == 0)) ||
+                         fs::path(file).stem().string().find("Old") != std::string::npos;
+    if (!scratch) state.Files[name] = bytes;
+  }
+  state.RecordCount = session.RecordCount;
+  state.StoredRecordCount = session.StoredRecordCount;
+  state.UndoEnabled = session.UndoEnabled;
+  state.RedoEnabled = session.RedoEnabled;
+  return state;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& after, const std::map<std::string, std::string>& before) {
+  for (const auto& [name, bytes] : before) {
+    const auto found = after.find(name);
+    if (found == after.end())
+      ADD_FAILURE() << name << " is gone";
+    else if (found->second != bytes)
+      ADD_FAILURE() << name << " changed";
+  }
+  for (const auto& [name, bytes] : after)
+    if (before.count(name) == 0) ADD_FAILURE() << name << " was left";
+}
+
+// An undo or redo that moves the generation in by renames (a drawing with
+// bend files, or the tooling drawing), with several generations on both
+// sets, run with each of its writes, renames and removals failing in turn:
+// the command stands whole as it does with room, or changes nothing and
+// says "Disk Error !" once. Either way the session's counts are those of
+// its work file.
+TEST(Undo, AnUndoOrRedoByRenamesStandsWholeOrChangesNothingWhicheverWriteFails) {
+  struct Case {
+    const char* Why;
+    bool Tooling;
+    bool Redo;
+  };
+  const Case cases[] = {
+      {"undo of a drawing with bend files", false, false},
+      {"redo of a drawing with bend files", false, true},
+      {"undo of the tooling drawing", true, false},
+      {"redo of the tooling drawing", true, true},
+  };
+  // The drawing: four changes, bend files from the second on (another bend
+  // file from the fourth), and for a redo two of them undone.
+  const auto prepare = [](WorkSession& s, const Case& c) {
+    if (c.Tooling) {
+      workfiles::OpenToolingWorkFile();
+      core::EntityRecord header;
+      core::ClearEntity(header);
+      header.Type = core::TypeHeader;
+      header.Name = "Sheet";
+      header.RecordCount = 1;
+      workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+      ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+      for (int i = 1; i <= 4; ++i) {
+        SaveUndoState(ToolingSession, -1);
+        ToolingSession.RecordCount += 1;
+        ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+        workfiles::WriteRecord(WorkFiles.ITool, ToolingSession.RecordCount, worktest::Punch(static_cast<float>(i)));
+        EndChange(ToolingSession);
+      }
+      if (c.Redo) {
+        UndoChange(ToolingSession);
+        UndoChange(ToolingSession);
+      }
+      // The header counts the records shown, as the window's commands leave it.
+      core::EntityRecord shown = workfiles::ReadRecord(WorkFiles.ITool, 1);
+      shown.RecordCount = ToolingSession.RecordCount;
+      workfiles::WriteRecord(WorkFiles.ITool, 1, shown);
+      return;
+    }
+    s.AppendChange(1);
+    worktest::WriteBendFile(s.File("DrawMain.b01"), {{2, 1}, {0, 0}});
+    s.AppendChange(2);
+    s.AppendChange(3);
+    worktest::WriteBendFile(s.File("DrawMain.b02"), {{3, 1}, {0, 0}});
+    s.AppendChange(4);
+    if (c.Redo) {
+      UndoChange();
+      UndoChange();
+    }
+  };
+  const auto run = [](const Case& c) {
+    EditSession& session = c.Tooling ? ToolingSession : MainSession;
+    c.Redo ? RedoChange(session) : UndoChange(session);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    EditSession& session = c.Tooling ? ToolingSession : MainSession;
+    UndoState done;
+    long writes = 0;
+    {
+      WorkSession s;
+      prepare(s, c);
+      ASSERT_TRUE(s.warnings.empty());
+      const UndoState before = UndoStateOf(s, session);
+      {
+        testsupport::CountWrites counted;
+        run(c);
+        writes = counted.Writes();
+      }
+      ASSERT_TRUE(s.warnings.empty());
+      done = UndoStateOf(s, session);
+      ASSERT_TRUE(done.Files != before.Files);
+      ASSERT_NE(done.RecordCount, before.RecordCount);
+    }
+    ASSERT_GT(writes, 0);
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " fails");
+      WorkSession s;
+      prepare(s, c);
+      const UndoState before = UndoStateOf(s, session);
+      const workfiles::GenerationSet from = c.Tooling ? (c.Redo ? workfiles::ToolingRedoSet() : workfiles::ToolingUndoSet())
+                                                      : (c.Redo ? workfiles::MainRedoSet() : workfiles::MainUndoSet());
+      bool reached = false;
+      std::string failed;
+      {
+        testsupport::FailKthWrite fail(k);
+        run(c);
+        reached = fail.Reached();
+        failed = fail.Failed();
+      }
+      if (!reached) break;
+      SCOPED_TRACE("the failed write: " + failed);
+      const UndoState after = UndoStateOf(s, session);
+      // The session's counts are those of its work file.
+      platform::RecordFile& file = WorkFileOf(session);
+      EXPECT_EQ(workfiles::ReadRecord(file, 1).RecordCount, session.RecordCount);
+      EXPECT_EQ(platform::FileSize(file.Path()),
+                static_cast<long long>(session.StoredRecordCount) * core::kEntityRecordSize);
+      // Generations that could not move down stay whole behind a gap at
+      // 01, closed at the set's next use.
+      bool stood = after.Files == done.Files;
+      if (!stood && workfiles::HasNewestGeneration(from) && !workfiles::HasGeneration(from, 1)) {
+        EXPECT_TRUE(s.warnings.empty());
+        EXPECT_TRUE(workfiles::CloseNewestGap(from));
+        stood = UndoStateOf(s, session).Files == done.Files;
+        EXPECT_TRUE(stood) << "the generations behind the gap are not those of the undo made with room";
+      }
+      if (stood) {
+        EXPECT_TRUE(s.warnings.empty());
+        EXPECT_EQ(after.RecordCount, done.RecordCount);
+        EXPECT_EQ(after.StoredRecordCount, done.StoredRecordCount);
+        EXPECT_EQ(after.UndoEnabled, done.UndoEnabled);
+        EXPECT_EQ(after.RedoEnabled, done.RedoEnabled);
+        continue;
+      }
+      EXPECT_EQ(s.warnings, (std::vector<std::string>{"Disk Error !"}));
+      ExpectSameFiles(after.Files, before.Files);
+      EXPECT_EQ(after.RecordCount, before.RecordCount);
+      EXPECT_EQ(after.StoredRecordCount, before.StoredRecordCount);
+      EXPECT_EQ(after.UndoEnabled, before.UndoEnabled);
+      EXPECT_EQ(after.RedoEnabled, before.RedoEnabled);
+    }
+  }
 }
 
 }  // namespace

@@ -776,6 +776,17 @@ const std::vector<Row>& Rows() {
        [](FailedWrites& t) { return t.Pick(3, "PUSplitItem", 3); }},
       {"undo", LinesAndPunch, [](FailedWrites& t) { return t.Choose("RundoItem", 1); }},
       {"redo", [](FailedWrites&) {}, [](FailedWrites& t) { return t.Choose("RundoItem", 2); }},
+      // A drawing with a bend file: its generation is moved in by renames.
+      {"undo of a drawing with a bend file",
+       [](FailedWrites& t) {
+         t.Add(BendLineAt100());
+         t.Add(camtest::Line(120, 0, 150, 0));
+         worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{4, 1}, {0, 0}});
+       },
+       [](FailedWrites& t) { return t.Choose("RundoItem", 1); }},
+      {"redo of a drawing with a bend file",
+       [](FailedWrites&) { worktest::WriteBendFile(WorkStemOf(MainSession) + ".b01", {{2, 1}, {0, 0}}); },
+       [](FailedWrites& t) { return t.Choose("RundoItem", 2); }},
       {"reverse marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(4); t.Yes(); },
        [](FailedWrites& t) { return t.Choose("TReverseItem"); }},
       {"delete marked", [](FailedWrites& t) { LinesAndPunch(t); t.Mark(3); t.Mark(5); t.Yes(); },
