@@ -951,8 +951,18 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
 // held here for the whole stretch. Returns the number of the first hit the
 // run does not place, left at hit.Points[4] to be drawn on its own, or
 // last + 1 with hit.Points[4] at hit last.
+//
+// The hits are taken a stretch at a time: their places first, then for
+// each its pixel and cell, the stamps to place (those that are not the
+// stamp placed just before on the same pixels) gathered without a branch
+// on whether they repeat, then placed together. `fixedX` (`fixedY`): the
+// part coordinate the picture's x (y) follows is the same for every hit
+// (a line along the other axis), so its pixel and cell are worked out
+// once a stretch, against the largest of the stretch's margins of
+// rounding: a place that passes the test of the largest passes each hit's.
 template <class Next>
-[[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next) {
+[[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next,
+                                                 bool fixedX = false, bool fixedY = false) {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   const SheetMap map = pass.Map;
@@ -961,6 +971,9 @@ template <class Next>
   const double maxOffset = t.MaxOffset, epsPerUnit = t.EpsPerUnit;
   const std::int16_t* bucketX = t.BucketX.data();
   const std::int16_t* bucketY = t.BucketY.data();
+  // An axis without breakpoints has one cell: a place away from the
+  // pixel's edges is in it.
+  const bool oneX = t.BreakX.empty(), oneY = t.BreakY.empty();
   const std::size_t rows = t.Rows;
   const platform::PixelStampPtr* cells = t.Cells.data();
   const bool copy = t.DrawMode == platform::kDrawCopy;
@@ -971,39 +984,85 @@ template <class Next>
   float hx = hit.Points[4].X, hy = hit.Points[4].Y;
   float placedX = run.X, placedY = run.Y;
   long stamped = 0;
+  // The pixel of an axis and its cell, or false (see PlaceOfHit).
+  const auto axis = [](double p, double reach, double size, const std::vector<double>& breaks,
+                       const std::int16_t* buckets, bool one, double eps, int& pixel, std::size_t& cell) {
+    if (!(p - reach >= 0 && p + reach < size)) return false;
+    pixel = static_cast<int>(p);
+    const double f = p - static_cast<double>(pixel);
+    const double below = 1 - eps;
+    if (one) {
+      cell = 0;
+      return f > eps && f < below;
+    }
+    return CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, cell);
+  };
+  constexpr int kStretch = 32;
+  float placesX[kStretch], placesY[kStretch];
+  struct Placing {
+    std::uint32_t Cell;
+    int X, Y;
+  } placings[kStretch];
   int j = i;
-  for (; j <= last; ++j) {
-    next(j, hx, hy);
-    // PlaceOfHit, on the values held.
-    double ccx = 0, ccy = 0;
-    map.PartToCanvas(hx, hy, ccx, ccy);
-    const double px = (ccx - left) * perX;
-    const double py = (ccy - top) * perY;
-    if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
-    const int x = static_cast<int>(px);
-    const int y = static_cast<int>(py);
-    const double fx = px - static_cast<double>(x), fy = py - static_cast<double>(y);
-    const double eps =
-        (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + maxOffset) * epsPerUnit +
-        1e-7;
-    const double below = 1 - eps, bucketEps = eps * kStampBuckets;
-    std::size_t cx = 0, cy = 0;
-    if (!CellOf(t.BreakX, bucketX, fx, eps, below, bucketEps, cx) ||
-        !CellOf(t.BreakY, bucketY, fy, eps, below, bucketEps, cy))
-      break;
-    const std::size_t cell = cx * rows + cy;
-    if (!(repeats && cell == lastCell && x == lastX && y == lastY)) {
-      const platform::PixelStampPtr& stamp = cells[cell];
-      if (!stamp) break;  // a cell not tried yet, or drawn piece by piece
-      surface.PlacePixelStamp(stamp, x, y);
+  bool stopped = false;
+  while (j <= last && !stopped) {
+    const int count = std::min(kStretch, last - j + 1);
+    double far = 0;
+    for (int k = 0; k < count; ++k) {
+      next(j + k, hx, hy);
+      placesX[k] = hx;
+      placesY[k] = hy;
+      far = std::max(far, std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))));
+    }
+    // The axes that stay, worked out for the stretch's first hit.
+    bool stayX = false, stayY = false;
+    int fixedPixelX = 0, fixedPixelY = 0;
+    std::size_t fixedCellX = 0, fixedCellY = 0;
+    if (fixedX || fixedY) {
+      const double epsFar = (far + maxOffset) * epsPerUnit + 1e-7;
+      double ccx = 0, ccy = 0;
+      map.PartToCanvas(placesX[0], placesY[0], ccx, ccy);
+      if (fixedX)
+        stayX = axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, epsFar, fixedPixelX, fixedCellX);
+      if (fixedY)
+        stayY = axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, epsFar, fixedPixelY, fixedCellY);
+    }
+    int placing = 0, k = 0;
+    for (; k < count; ++k) {
+      const float x0 = placesX[k], y0 = placesY[k];
+      double ccx = 0, ccy = 0;
+      map.PartToCanvas(x0, y0, ccx, ccy);
+      const double eps =
+          (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+              epsPerUnit +
+          1e-7;
+      int x = fixedPixelX, y = fixedPixelY;
+      std::size_t cx = fixedCellX, cy = fixedCellY;
+      if (!stayX && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+      if (!stayY && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+      const std::size_t cell = cx * rows + cy;
+      const bool places = !(repeats && cell == lastCell && x == lastX && y == lastY);
+      // A cell not tried yet, or drawn piece by piece, ends the run.
+      if (places & (cells[cell] == nullptr)) break;
+      placings[placing] = {static_cast<std::uint32_t>(cell), x, y};
+      placing += places ? 1 : 0;
       repeats = copy;
       lastCell = cell;
       lastX = x;
       lastY = y;
     }
-    ++stamped;
-    placedX = hx;
-    placedY = hy;
+    for (int p = 0; p < placing; ++p) surface.PlacePixelStamp(cells[placings[p].Cell], placings[p].X, placings[p].Y);
+    if (k > 0) {
+      stamped += k;
+      placedX = placesX[k - 1];
+      placedY = placesY[k - 1];
+    }
+    j += k;
+    if (k < count) {
+      stopped = true;
+      hx = placesX[k];
+      hy = placesY[k];
+    }
   }
   hit.Points[4].X = hx;
   hit.Points[4].Y = hy;
@@ -1022,12 +1081,18 @@ template <class Next>
 
 // Hits i to last of a line pattern, each a step (sx, sy) from the one
 // before as the pattern adds up its float positions, hit i - 1 at
-// hit.Points[4].
+// hit.Points[4]. A step of nothing along a part axis keeps that coordinate
+// of every hit.
 [[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last) {
-  return PlaceRunOfHits(pass, hit, i, last, [sx, sy](int, float& hx, float& hy) {
-    hx = static_cast<float>(hx + sx);
-    hy = static_cast<float>(hy + sy);
-  });
+  const bool exchange = pass.Map.Exchange;
+  const bool fixedX = exchange ? sy == 0 : sx == 0, fixedY = exchange ? sx == 0 : sy == 0;
+  return PlaceRunOfHits(
+      pass, hit, i, last,
+      [sx, sy](int, float& hx, float& hy) {
+        hx = static_cast<float>(hx + sx);
+        hy = static_cast<float>(hy + sy);
+      },
+      fixedX, fixedY);
 }
 
 // Hits i to last (from 0) of an arc pattern around (x, y), at the

@@ -295,7 +295,9 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
 // own colours, centre crosses and tool-path lines between the hits, in
 // copy and exclusive-or drawing; and with the hits so close together that
 // most fall on the pixel and within a pixel where the hit before fell
-// (placing its stamp again is left out in copy drawing only).
+// (placing its stamp again is left out in copy drawing only); and with the
+// line patterns along the sheet's axes, each way, where one coordinate of
+// every hit stays the same.
 TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne) {
   struct Case {
     const char* name;
@@ -303,6 +305,8 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
     int mode;
     bool ends, centres, toolPath;
     double pitch = 1;  // of the hits, against about 1.6 pixels apart
+    double turn = 1.7;  // degrees the line patterns turn one from the next
+    long stamped = 400;  // hits stamped at least, of the 532
   } cases[] = {
       {"a 100,000-entity full view", 5600, platform::kDrawCopy, false, false, false},
       {"a 100,000-entity full view, ends", 5600, platform::kDrawCopy, true, false, false},
@@ -316,6 +320,17 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
        false, 0.05},
       {"zoomed, hits within a pixel, ends", 260, platform::kDrawCopy, true, false, false, 0.05},
       {"zoomed, hits within a pixel, exclusive-or", 260, platform::kDrawXor, false, false, false, 0.05},
+      {"a 300,000-entity full view, lines along the axes", 9700, platform::kDrawCopy, false, false, false, 0.3,
+       22.5, 380},
+      {"a 300,000-entity full view, lines along the axes, exclusive-or", 9700, platform::kDrawXor, false, false,
+       false, 0.3, 22.5, 380},
+      {"a 300,000-entity full view, lines along x", 9700, platform::kDrawCopy, false, false, false, 0.3, 45, 380},
+      {"a 20,000-entity full view, lines along x, exclusive-or", 2500, platform::kDrawXor, false, false, false, 0.3,
+       45, 380},
+      {"a 100,000-entity full view, lines along the axes, ends", 5600, platform::kDrawCopy, true, false, false, 0.05,
+       22.5, 380},
+      {"zoomed, lines along the axes", 260, platform::kDrawCopy, false, false, false, 1, 22.5, 380},
+      {"zoomed, lines along x", 260, platform::kDrawCopy, false, false, false, 1, 45, 380},
   };
   const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 1.5f, 0, 2),
                                       PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4, 30)};
@@ -343,7 +358,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
           core::UpdateEntity(r);
           r.IntParams[1] = 40;
           r.Params[2] = static_cast<float>((0.1 * w / 39 + 0.0031 * i) * c.pitch);
-          r.Params[10] = static_cast<float>(1.7 * i);
+          r.Params[10] = static_cast<float>(c.turn * i);
         } else if (kind == 1) {
           r.Type = core::TypeGridPattern;
           r.Name = "Grid Pattern";
@@ -374,7 +389,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
     const DrawnOneByOne plain = DrawRecordsOneByOne(s, c.mode, true);
     const long stamped = OutlineCache.Stamped;
     const DrawnOneByOne quick = DrawRecordsOneByOne(s, c.mode, false);
-    EXPECT_GT(OutlineCache.Stamped - stamped, 400) << c.name;  // most of the 532 hits were stamped
+    EXPECT_GT(OutlineCache.Stamped - stamped, c.stamped) << c.name;  // most of the 532 hits were stamped
     ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
     std::size_t differ = 0, drawn = 0;
     CountDiffering(plain.pixels, quick.pixels, differ, drawn);
