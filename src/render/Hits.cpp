@@ -137,6 +137,9 @@ void MeasureOutline(CachedOutline& c) {
 // a table between hits takes them again only while neither has changed.
 thread_local long outlineLookups = 0;
 thread_local long stampTableChanges = 0;
+// Outlines added to the thread's cache (each may move every outline it
+// holds): a pattern's remembered outline stands while none was added.
+thread_local long outlineAdds = 0;
 
 // The outline of the record's tool from the cache, built when it is not
 // there yet (with the tool turned by its tool and index angles).
@@ -152,6 +155,7 @@ CachedOutline& OutlineOf(const EntityRecord& record, bool dxf) {
   for (std::size_t i = 0; i < tools.size() && found < 0; ++i)
     if (OutlineMatches(tools[i], record.Tool, dxf, mirrored)) found = static_cast<int>(i);
   if (found < 0) {
+    ++outlineAdds;
     if (tools.size() >= kMaxCachedOutlines) tools.clear();
     tools.emplace_back();
     CachedOutline& c = tools.back();
@@ -290,6 +294,24 @@ struct KeptHits {
   CachedOutline* Outline = nullptr;
   const CachedOutline* StampsOf = nullptr;
   ::HitStampTable* Stamps = nullptr;
+  // The tools of the last patterns drawn from the pass whose first hit
+  // armed a stamp run, each with the colour of that hit, the tool as
+  // tidied, its outline and its stamp table: the first hit of a pattern of
+  // the same tool (every byte alike) in that colour starts the pattern's
+  // run, without the tool tidied and its outline and table looked up again,
+  // while no outline was added to the cache and no table changed since.
+  struct PatternTool {
+    ToolingBlock Raw, Tidied;
+    long Colour = 0;
+    bool Dxf = false, Mirrored = false;
+    std::int16_t MachineNumber = 0;
+    CachedOutline* Outline = nullptr;
+    ::HitStampTable* Stamps = nullptr;
+  };
+  static constexpr int kPatternTools = 4;
+  PatternTool Patterns[kPatternTools];
+  int PatternCount = 0, NextPattern = 0;
+  long PatternAdds = 0, PatternTableChanges = 0;
 };
 
 // The bits of a float.
@@ -324,6 +346,7 @@ const HitPass* KeptPassFor(CanvasWindow window) {
     k.Made = true;
     k.Generation = OutlineCache.Generation;
     k.Remembered = false;
+    k.PatternCount = 0;
   }
   return &k.Pass;
 }
@@ -945,6 +968,96 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
   DrawPatternHitOnItsOwn(pass, hit, colour, sameTool);
 }
 
+// The pass is the kept pass of its window (see StartHits), as made.
+bool IsKeptPass(const HitPass& pass) {
+  const KeptHits& k = keptHits;
+  return k.Depth > 0 && k.Made && k.Window == pass.Window && MainSession.StepRedrawMode == 0 &&
+         k.Generation == OutlineCache.Generation && pass.Surface != nullptr && pass.Surface == k.Pass.Surface &&
+         pass.Stamp == k.Pass.Stamp;
+}
+
+// The first hit of a pattern whose tool does not turn with its hits, in
+// `colour`, its tool as the pattern gives it: placed by a stamp run armed
+// from the kept pass's remembered tools (see KeptHits::PatternTool) when one
+// fits, as drawing it on its own and arming the run after it leaves it;
+// else drawn as DrawPatternHit draws it, and its tool remembered when the
+// run was armed after it.
+void DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
+  KeptHits& k = keptHits;
+  const bool kept = !pass.Preview && IsKeptPass(pass);
+  if (kept && k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
+    k.PatternCount = 0;
+  if (kept && k.PatternCount > 0 && !pass.Surface->Recording()) {
+    const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
+    platform::CanvasDrawing& surface = *pass.Surface;
+    for (int e = 0; e < k.PatternCount; ++e) {
+      KeptHits::PatternTool& p = k.Patterns[e];
+      if (p.Colour != colour || p.Dxf != dxf || p.Mirrored != mirrored || p.MachineNumber != Config.MachineNumber ||
+          !SameToolBits(p.Raw, hit.Tool))
+        continue;
+      const HitStampTable& t = *p.Stamps;
+      if (!t.Usable || t.Colour != colour || t.DrawMode != surface.DrawMode() || t.DrawWidth != surface.DrawWidth() ||
+          p.Outline->ViewStamp != pass.Stamp || !ToolingShown() || !RunsOnStamps(pass, colour))
+        break;
+      // The tool tidied and its outline looked up, as the hit drawn on its
+      // own would leave them.
+      CopyToolingBlock(p.Tidied, hit.Tool);
+      ++outlineLookups;
+      OutlineCache.Last = static_cast<int>(p.Outline - OutlineCache.Tools.data());
+      OutlineCache.Tool = p.Tidied;
+      pass.ToolTidied = true;
+      pass.Outline = p.Outline;
+      pass.StampsOf = p.Outline;
+      pass.Stamps = p.Stamps;
+      pass.Run.Table = p.Stamps;
+      pass.Run.Colour = colour;
+      pass.Run.Repeats = false;
+      if (RunHit(pass, hit.Points[4].X, hit.Points[4].Y)) {
+        // The settings its stamp leaves (see StampHit).
+        surface.SetDrawStyle(kLineSolid);
+        if (t.HasArcs) {
+          surface.SetFillColor(surface.BackColor());
+          surface.SetFillStyle(platform::kFillTransparent);
+        }
+        return;
+      }
+      // Drawn on its own, its tool tidied and its outline found.
+      pass.Run.Table = nullptr;
+      DrawPatternHitOnItsOwn(pass, hit, colour, true);
+      return;
+    }
+  }
+  ToolingBlock raw;
+  if (kept) CopyToolingBlock(hit.Tool, raw);
+  DrawPatternHit(pass, hit, colour);
+  if (!kept || pass.Run.Table == nullptr || pass.Run.Colour != colour || pass.Outline == nullptr ||
+      pass.Stamps != pass.Run.Table || pass.StampsOf != pass.Outline)
+    return;
+  if (k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
+    k.PatternCount = 0;
+  KeptHits::PatternTool* slot = nullptr;
+  for (int e = 0; e < k.PatternCount && slot == nullptr; ++e)
+    if (k.Patterns[e].Colour == colour && SameToolBits(k.Patterns[e].Raw, raw)) slot = &k.Patterns[e];
+  if (slot == nullptr) {
+    if (k.PatternCount < KeptHits::kPatternTools) {
+      slot = &k.Patterns[k.PatternCount++];
+    } else {
+      slot = &k.Patterns[k.NextPattern];
+      k.NextPattern = (k.NextPattern + 1) % KeptHits::kPatternTools;
+    }
+  }
+  CopyToolingBlock(raw, slot->Raw);
+  CopyToolingBlock(hit.Tool, slot->Tidied);
+  slot->Colour = colour;
+  slot->Dxf = View.DxfExportActive != 0;
+  slot->Mirrored = ArcsMirrored();
+  slot->MachineNumber = Config.MachineNumber;
+  slot->Outline = pass.Outline;
+  slot->Stamps = pass.Stamps;
+  k.PatternAdds = outlineAdds;
+  k.PatternTableChanges = stampTableChanges;
+}
+
 // Hits i to last of a pattern (each of the colour of the pass's armed
 // stamp run), hit j at the place `next(j, hx, hy)` gives, placed by the run
 // as RunHit places them, with what RunHit reads of the pass and its table
@@ -1018,8 +1131,8 @@ template <class Next>
     bool stayX = false, stayY = false;
     int fixedPixelX = 0, fixedPixelY = 0;
     std::size_t fixedCellX = 0, fixedCellY = 0;
+    const double epsFar = (far + maxOffset) * epsPerUnit + 1e-7;
     if (fixedX || fixedY) {
-      const double epsFar = (far + maxOffset) * epsPerUnit + 1e-7;
       double ccx = 0, ccy = 0;
       map.PartToCanvas(placesX[0], placesY[0], ccx, ccy);
       if (fixedX)
@@ -1028,7 +1141,61 @@ template <class Next>
         stayY = axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, epsFar, fixedPixelY, fixedCellY);
     }
     int placing = 0, k = 0;
-    for (; k < count; ++k) {
+    // Along one axis, the other staying (a tool nibbling along an edge of
+    // the sheet): the pixel and cell along it alone are worked out, each
+    // first against the stretch's largest margin of rounding, again against
+    // the hit's own where that fails; a stamp is placed where they are not
+    // those of the hit before.
+    const bool alongX = stayY && !fixedX, alongY = stayX && !fixedY && !alongX;
+    if (alongX || alongY) {
+      const std::vector<double>& breaks = alongX ? t.BreakX : t.BreakY;
+      const std::int16_t* buckets = alongX ? bucketX : bucketY;
+      const bool one = alongX ? oneX : oneY;
+      // The cell of the place along the axis c is cellBase + c x cellStep.
+      const std::size_t cellBase = alongX ? fixedCellY : fixedCellX * rows, cellStep = alongX ? rows : 1;
+      const int other = alongX ? fixedPixelY : fixedPixelX;
+      const double from = alongX ? left : top, per = alongX ? perX : perY;
+      const double reach = alongX ? reachX : reachY, size = alongX ? right : bottom;
+      const double belowFar = 1 - epsFar, bucketEpsFar = epsFar * kStampBuckets;
+      bool again = repeats && (alongX ? lastY : lastX) == other;
+      int before = alongX ? lastX : lastY;
+      std::size_t beforeCell = lastCell;
+      for (; k < count; ++k) {
+        const float x0 = placesX[k], y0 = placesY[k];
+        double ccx = 0, ccy = 0;
+        map.PartToCanvas(x0, y0, ccx, ccy);
+        const double p = ((alongX ? ccx : ccy) - from) * per;
+        if (!(p - reach >= 0 && p + reach < size)) break;
+        const int pixel = static_cast<int>(p);
+        const double f = p - static_cast<double>(pixel);
+        std::size_t c = 0;
+        const bool clear = one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
+        if (!clear) {
+          const double eps =
+              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                  epsPerUnit +
+              1e-7;
+          const double below = 1 - eps;
+          if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c)) break;
+        }
+        const std::size_t cell = cellBase + c * cellStep;
+        const bool places = !(again && pixel == before && cell == beforeCell);
+        // A cell not tried yet, or drawn piece by piece, ends the run.
+        if (places & (cells[cell] == nullptr)) break;
+        placings[placing] = {static_cast<std::uint32_t>(cell), alongX ? pixel : other, alongX ? other : pixel};
+        placing += places ? 1 : 0;
+        again = copy;
+        before = pixel;
+        beforeCell = cell;
+      }
+      if (k > 0) {
+        repeats = copy;
+        lastCell = beforeCell;
+        lastX = alongX ? before : other;
+        lastY = alongX ? other : before;
+      }
+    }
+    for (; k < count && !(alongX || alongY); ++k) {
       const float x0 = placesX[k], y0 = placesY[k];
       double ccx = 0, ccy = 0;
       map.PartToCanvas(x0, y0, ccx, ccy);
@@ -1547,7 +1714,7 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   EntityRecord& hit = *held;
   hit.Points[4] = record.Points[5];
   const long first = ends ? Colours.FirstPunchColour : colour;
-  DrawPatternHit(pass, hit, first);
+  DrawFirstPatternHit(pass, hit, first);
   PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
   const int n = record.IntParams[1];
   // The hits of the pattern's colour (all but a last one of its own) that
@@ -1813,8 +1980,12 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       hit.Tool.ToolAngle = record.Tool.ToolAngle;
       hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
     }
-    DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
-    if (i == 0 && !turning) preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+    if (i == 0 && !turning) {
+      DrawFirstPatternHit(pass, hit, c);
+      preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+    } else {
+      DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
+    }
   }
 }
 
