@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -548,6 +549,7 @@ struct HitStampTable {
   std::vector<std::int16_t> BucketX, BucketY;
   std::vector<platform::PixelStampPtr> Cells;  // (BreakX + 1) x (BreakY + 1)
   std::vector<std::uint8_t> Tried;             // a cell's stamp was asked for
+  std::size_t Made = 0;                        // cells with a stamp
   double ReachX = 0, ReachY = 0;  // pixels from the hit its ends may lie
   double MaxOffset = 0;           // the largest outline coordinate (mm)
   int EndSegment = 0;             // the last segment whose pieces end somewhere, 0 none
@@ -842,6 +844,7 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
     }
     t.Cells[cell] = surface.MakePixelStamp(pieces, colour);
     if (!t.Cells[cell]) t.Usable = false;  // these settings are drawn piece by piece
+    else ++t.Made;
   }
   const platform::PixelStampPtr& stamp = t.Cells[cell];
   if (!stamp) return false;
@@ -1160,33 +1163,49 @@ template <class Next>
       bool again = repeats && (alongX ? lastY : lastX) == other;
       int before = alongX ? lastX : lastY;
       std::size_t beforeCell = lastCell;
-      for (; k < count; ++k) {
-        const float x0 = placesX[k], y0 = placesY[k];
-        double ccx = 0, ccy = 0;
-        map.PartToCanvas(x0, y0, ccx, ccy);
-        const double p = ((alongX ? ccx : ccy) - from) * per;
-        if (!(p - reach >= 0 && p + reach < size)) break;
-        const int pixel = static_cast<int>(p);
-        const double f = p - static_cast<double>(pixel);
-        std::size_t c = 0;
-        const bool clear = one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
-        if (!clear) {
-          const double eps =
-              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
-                  epsPerUnit +
-              1e-7;
-          const double below = 1 - eps;
-          if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c)) break;
+      // Where every cell along the axis has its stamp, no hit can end the
+      // run for want of one: the loop then has no branch on whether a hit
+      // places its stamp.
+      bool allMade = true;
+      for (std::size_t c = 0; c <= breaks.size(); ++c) allMade = allMade && cells[cellBase + c * cellStep] != nullptr;
+      const auto walk = [&](auto everyMade) {
+        for (; k < count; ++k) {
+          const float x0 = placesX[k], y0 = placesY[k];
+          double ccx = 0, ccy = 0;
+          map.PartToCanvas(x0, y0, ccx, ccy);
+          const double p = ((alongX ? ccx : ccy) - from) * per;
+          if (!(p - reach >= 0 && p + reach < size)) break;
+          const int pixel = static_cast<int>(p);
+          const double f = p - static_cast<double>(pixel);
+          std::size_t c = 0;
+          const bool clear =
+              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
+          if (!clear) {
+            const double eps =
+                (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                    epsPerUnit +
+                1e-7;
+            const double below = 1 - eps;
+            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
+              break;
+          }
+          const std::size_t cell = cellBase + c * cellStep;
+          const bool places = !again | (pixel != before) | (cell != beforeCell);
+          // A cell not tried yet, or drawn piece by piece, ends the run.
+          if constexpr (!decltype(everyMade)::value) {
+            if (places & (cells[cell] == nullptr)) break;
+          }
+          placings[placing] = {static_cast<std::uint32_t>(cell), alongX ? pixel : other, alongX ? other : pixel};
+          placing += places ? 1 : 0;
+          again = copy;
+          before = pixel;
+          beforeCell = cell;
         }
-        const std::size_t cell = cellBase + c * cellStep;
-        const bool places = !(again && pixel == before && cell == beforeCell);
-        // A cell not tried yet, or drawn piece by piece, ends the run.
-        if (places & (cells[cell] == nullptr)) break;
-        placings[placing] = {static_cast<std::uint32_t>(cell), alongX ? pixel : other, alongX ? other : pixel};
-        placing += places ? 1 : 0;
-        again = copy;
-        before = pixel;
-        beforeCell = cell;
+      };
+      if (allMade) {
+        walk(std::true_type{});
+      } else {
+        walk(std::false_type{});
       }
       if (k > 0) {
         repeats = copy;
@@ -1195,28 +1214,41 @@ template <class Next>
         lastY = alongX ? other : before;
       }
     }
-    for (; k < count && !(alongX || alongY); ++k) {
-      const float x0 = placesX[k], y0 = placesY[k];
-      double ccx = 0, ccy = 0;
-      map.PartToCanvas(x0, y0, ccx, ccy);
-      const double eps =
-          (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
-              epsPerUnit +
-          1e-7;
-      int x = fixedPixelX, y = fixedPixelY;
-      std::size_t cx = fixedCellX, cy = fixedCellY;
-      if (!stayX && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
-      if (!stayY && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
-      const std::size_t cell = cx * rows + cy;
-      const bool places = !(repeats && cell == lastCell && x == lastX && y == lastY);
-      // A cell not tried yet, or drawn piece by piece, ends the run.
-      if (places & (cells[cell] == nullptr)) break;
-      placings[placing] = {static_cast<std::uint32_t>(cell), x, y};
-      placing += places ? 1 : 0;
-      repeats = copy;
-      lastCell = cell;
-      lastX = x;
-      lastY = y;
+    // Where every cell has its stamp, no hit can end the run for want of
+    // one (see above).
+    const auto walk = [&](auto everyMade) {
+      for (; k < count; ++k) {
+        const float x0 = placesX[k], y0 = placesY[k];
+        double ccx = 0, ccy = 0;
+        map.PartToCanvas(x0, y0, ccx, ccy);
+        const double eps =
+            (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                epsPerUnit +
+            1e-7;
+        int x = fixedPixelX, y = fixedPixelY;
+        std::size_t cx = fixedCellX, cy = fixedCellY;
+        if (!stayX && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+        if (!stayY && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+        const std::size_t cell = cx * rows + cy;
+        const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
+        // A cell not tried yet, or drawn piece by piece, ends the run.
+        if constexpr (!decltype(everyMade)::value) {
+          if (places & (cells[cell] == nullptr)) break;
+        }
+        placings[placing] = {static_cast<std::uint32_t>(cell), x, y};
+        placing += places ? 1 : 0;
+        repeats = copy;
+        lastCell = cell;
+        lastX = x;
+        lastY = y;
+      }
+    };
+    if (!(alongX || alongY)) {
+      if (t.Made == t.Cells.size()) {
+        walk(std::true_type{});
+      } else {
+        walk(std::false_type{});
+      }
     }
     for (int p = 0; p < placing; ++p) surface.PlacePixelStamp(cells[placings[p].Cell], placings[p].X, placings[p].Y);
     if (k > 0) {
