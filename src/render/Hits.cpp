@@ -971,6 +971,24 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
   DrawPatternHitOnItsOwn(pass, hit, colour, sameTool);
 }
 
+// After the first hit of a pattern was offered to the stamp run armed for
+// it from the remembered tools: `placed`, the picture's settings are left
+// as its stamp leaves them (see StampHit); else the hit is drawn on its
+// own, its tool tidied and its outline found.
+void FirstHitsRun(HitPass& pass, EntityRecord& hit, long colour, bool placed) {
+  if (placed) {
+    platform::CanvasDrawing& surface = *pass.Surface;
+    surface.SetDrawStyle(kLineSolid);
+    if (pass.Run.Table->HasArcs) {
+      surface.SetFillColor(surface.BackColor());
+      surface.SetFillStyle(platform::kFillTransparent);
+    }
+    return;
+  }
+  pass.Run.Table = nullptr;
+  DrawPatternHitOnItsOwn(pass, hit, colour, true);
+}
+
 // The pass is the kept pass of its window (see StartHits), as made.
 bool IsKeptPass(const HitPass& pass) {
   const KeptHits& k = keptHits;
@@ -985,7 +1003,11 @@ bool IsKeptPass(const HitPass& pass) {
 // fits, as drawing it on its own and arming the run after it leaves it;
 // else drawn as DrawPatternHit draws it, and its tool remembered when the
 // run was armed after it.
-void DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
+//
+// With `runs`, a run armed so is handed back to the caller to place the hit
+// and those after it (true), as the run after a hit drawn on its own would;
+// it finishes with FirstHitsRun.
+bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool runs = false) {
   KeptHits& k = keptHits;
   const bool kept = !pass.Preview && IsKeptPass(pass);
   if (kept && k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
@@ -1015,19 +1037,9 @@ void DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
       pass.Run.Table = p.Stamps;
       pass.Run.Colour = colour;
       pass.Run.Repeats = false;
-      if (RunHit(pass, hit.Points[4].X, hit.Points[4].Y)) {
-        // The settings its stamp leaves (see StampHit).
-        surface.SetDrawStyle(kLineSolid);
-        if (t.HasArcs) {
-          surface.SetFillColor(surface.BackColor());
-          surface.SetFillStyle(platform::kFillTransparent);
-        }
-        return;
-      }
-      // Drawn on its own, its tool tidied and its outline found.
-      pass.Run.Table = nullptr;
-      DrawPatternHitOnItsOwn(pass, hit, colour, true);
-      return;
+      if (runs) return true;
+      FirstHitsRun(pass, hit, colour, RunHit(pass, hit.Points[4].X, hit.Points[4].Y));
+      return false;
     }
   }
   ToolingBlock raw;
@@ -1035,7 +1047,7 @@ void DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
   DrawPatternHit(pass, hit, colour);
   if (!kept || pass.Run.Table == nullptr || pass.Run.Colour != colour || pass.Outline == nullptr ||
       pass.Stamps != pass.Run.Table || pass.StampsOf != pass.Outline)
-    return;
+    return false;
   if (k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
     k.PatternCount = 0;
   KeptHits::PatternTool* slot = nullptr;
@@ -1059,6 +1071,7 @@ void DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour) {
   slot->Stamps = pass.Stamps;
   k.PatternAdds = outlineAdds;
   k.PatternTableChanges = stampTableChanges;
+  return false;
 }
 
 // Hits i to last of a pattern (each of the colour of the pass's armed
@@ -1280,14 +1293,16 @@ template <class Next>
 
 // Hits i to last of a line pattern, each a step (sx, sy) from the one
 // before as the pattern adds up its float positions, hit i - 1 at
-// hit.Points[4]. A step of nothing along a part axis keeps that coordinate
+// hit.Points[4] (without `stepFirst`, hit i). A step of nothing along a part axis keeps that coordinate
 // of every hit.
-[[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last) {
+[[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last,
+                                         bool stepFirst = true) {
   const bool exchange = pass.Map.Exchange;
   const bool fixedX = exchange ? sy == 0 : sx == 0, fixedY = exchange ? sx == 0 : sy == 0;
   return PlaceRunOfHits(
       pass, hit, i, last,
-      [sx, sy](int, float& hx, float& hy) {
+      [sx, sy, i, stepFirst](int j, float& hx, float& hy) {
+        if (j == i && !stepFirst) return;  // hit i at hit.Points[4]
         hx = static_cast<float>(hx + sx);
         hy = static_cast<float>(hy + sy);
       },
@@ -1746,13 +1761,23 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   EntityRecord& hit = *held;
   hit.Points[4] = record.Points[5];
   const long first = ends ? Colours.FirstPunchColour : colour;
-  DrawFirstPatternHit(pass, hit, first);
-  PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
   const int n = record.IntParams[1];
   // The hits of the pattern's colour (all but a last one of its own) that
   // its armed stamp run places, where the preview leaves none out.
   const int lastOfColour = ends ? n - 1 : n;
-  for (int i = 2; i <= n; ++i) {
+  int from = 2;
+  // A run armed for the first hit places it and those after it.
+  if (DrawFirstPatternHit(pass, hit, first, first == colour && lastOfColour >= 1)) {
+    const int stopped = PlaceRunOfLineHits(pass, hit, sx, sy, 1, lastOfColour, /*stepFirst=*/false);
+    FirstHitsRun(pass, hit, first, stopped > 1);
+    // The hit where the run stopped is drawn on its own; after them all the
+    // next hit is a last one of its own colour.
+    const bool stoppedShort = stopped > 1 && stopped <= lastOfColour;
+    if (stoppedShort) DrawPatternHitOnItsOwn(pass, hit, colour, true);
+    from = stopped <= lastOfColour ? stopped + 1 : stopped;
+  }
+  PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
+  for (int i = from; i <= n; ++i) {
     if (i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour);
@@ -2013,7 +2038,16 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
     }
     if (i == 0 && !turning) {
-      DrawFirstPatternHit(pass, hit, c);
+      // A run armed for the first hit places it and those after it.
+      if (DrawFirstPatternHit(pass, hit, c, c == colour && lastOfColour >= 0)) {
+        const int stopped = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(),
+                                              offsets.Y.data(), 0, lastOfColour);
+        FirstHitsRun(pass, hit, c, stopped > 0);
+        // The hit where the run stopped is drawn on its own; after them all
+        // the next hit is a last one of its own colour.
+        if (stopped > 0 && stopped <= lastOfColour) DrawPatternHitOnItsOwn(pass, hit, colour, true);
+        i = stopped <= lastOfColour ? stopped : stopped - 1;
+      }
       preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
     } else {
       DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);

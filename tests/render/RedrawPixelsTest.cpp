@@ -417,16 +417,23 @@ TEST(RedrawPixels, PatternsOfAToolDrawnBeforeLeaveThePixelsOfThePlainWay) {
     const char* name;
     bool zoomed;
     int threads;
+    bool ends = false;  // first and last hits shown, the first in the pattern's own colour
   } cases[] = {
       {"full view, one thread", false, 1},
       {"full view, two threads", false, 2},
       {"zoomed, one thread", true, 1},
       {"zoomed, three threads", true, 3},
+      {"full view, first hits in the patterns' colour", false, 1, true},
+      {"zoomed, first hits in the patterns' colour, two threads", true, 2, true},
   };
   for (const Case& c : cases) {
     RenderSession s{6000, 3600};
     s.canvas.Resize(640, 400);
     View.ShowOptions[2] = -1;
+    if (c.ends) {
+      View.ShowOptions[5] = -1;
+      Colours.FirstPunchColour = Colours.PunchToolingColour;
+    }
     int k = 0;
     for (float y = 40; y < 3500; y += 60) {
       for (float x = 40; x < 5900; x += 150, ++k) {
