@@ -1128,10 +1128,7 @@ template <class Next>
   };
   constexpr int kStretch = 32;
   float placesX[kStretch], placesY[kStretch];
-  struct Placing {
-    std::uint32_t Cell;
-    int X, Y;
-  } placings[kStretch];
+  platform::CanvasDrawing::PixelStampPlacing placings[kStretch];
   int j = i;
   bool stopped = false;
   while (j <= last && !stopped) {
@@ -1208,7 +1205,7 @@ template <class Next>
           if constexpr (!decltype(everyMade)::value) {
             if (places & (cells[cell] == nullptr)) break;
           }
-          placings[placing] = {static_cast<std::uint32_t>(cell), alongX ? pixel : other, alongX ? other : pixel};
+          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
           placing += places ? 1 : 0;
           again = copy;
           before = pixel;
@@ -1248,7 +1245,7 @@ template <class Next>
         if constexpr (!decltype(everyMade)::value) {
           if (places & (cells[cell] == nullptr)) break;
         }
-        placings[placing] = {static_cast<std::uint32_t>(cell), x, y};
+        placings[placing] = {&cells[cell], x, y};
         placing += places ? 1 : 0;
         repeats = copy;
         lastCell = cell;
@@ -1263,7 +1260,7 @@ template <class Next>
         walk(std::false_type{});
       }
     }
-    for (int p = 0; p < placing; ++p) surface.PlacePixelStamp(cells[placings[p].Cell], placings[p].X, placings[p].Y);
+    surface.PlacePixelStamps(placings, static_cast<std::size_t>(placing));
     if (k > 0) {
       stamped += k;
       placedX = placesX[k - 1];
