@@ -1212,7 +1212,56 @@ template <class Next>
           beforeCell = cell;
         }
       };
-      if (allMade) {
+      // In copy drawing, with every stamp there and the stretch's first and
+      // last hits well inside the picture (the places along a line follow
+      // one another one way, so those between are too): a hit whose place
+      // lies within the pixel and the cell of the hit before, clear of
+      // their ends by twice the stretch's largest margin, places that stamp
+      // again, which changes nothing, and is passed over on a test of its
+      // place alone. The others are worked out as above.
+      const auto placeAlong = [&](int q) {
+        double ccx = 0, ccy = 0;
+        map.PartToCanvas(placesX[q], placesY[q], ccx, ccy);
+        return ((alongX ? ccx : ccy) - from) * per;
+      };
+      const double firstPlace = placeAlong(k), lastPlace = placeAlong(count - 1);
+      if (copy && allMade && firstPlace - reach >= 0 && firstPlace + reach < size && lastPlace - reach >= 0 &&
+          lastPlace + reach < size) {
+        // The place within pixel `within` of the hit before that lies in
+        // its cell, clear of the margins: (low, high); none at first.
+        int within = 0;
+        double low = 2, high = -1;
+        for (; k < count; ++k) {
+          const double p = placeAlong(k);
+          const double inPixel = p - static_cast<double>(within);
+          if (inPixel > low && inPixel < high) continue;
+          const int pixel = static_cast<int>(p);
+          const double f = p - static_cast<double>(pixel);
+          std::size_t c = 0;
+          const bool clear =
+              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
+          if (!clear) {
+            const double eps =
+                (std::max(std::fabs(static_cast<double>(placesX[k])), std::fabs(static_cast<double>(placesY[k]))) +
+                 maxOffset) *
+                    epsPerUnit +
+                1e-7;
+            const double below = 1 - eps;
+            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
+              break;
+          }
+          const std::size_t cell = cellBase + c * cellStep;
+          const bool places = !again | (pixel != before) | (cell != beforeCell);
+          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
+          placing += places ? 1 : 0;
+          again = true;
+          before = pixel;
+          beforeCell = cell;
+          within = pixel;
+          low = (c == 0 ? 0.0 : breaks[c - 1]) + 2 * epsFar;
+          high = (c == breaks.size() ? 1.0 : breaks[c]) - 2 * epsFar;
+        }
+      } else if (allMade) {
         walk(std::true_type{});
       } else {
         walk(std::false_type{});
