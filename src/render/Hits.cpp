@@ -1303,7 +1303,47 @@ template <class Next>
       }
     };
     if (!(alongX || alongY)) {
-      if (t.Made == t.Cells.size()) {
+      const bool allMade = t.Made == t.Cells.size();
+      if (copy && allMade && !stayX && !stayY) {
+        // In copy drawing with every stamp there: a hit whose place lies
+        // within the pixels and cells of the hit before each way, clear of
+        // their ends by twice the stretch's largest margin, places that
+        // stamp again, which changes nothing, and is passed over (see the
+        // lines above); the others are worked out as below.
+        int withinX = 0, withinY = 0;
+        double lowX = 2, highX = -1, lowY = 2, highY = -1;
+        for (; k < count; ++k) {
+          const float x0 = placesX[k], y0 = placesY[k];
+          double ccx = 0, ccy = 0;
+          map.PartToCanvas(x0, y0, ccx, ccy);
+          const double px = (ccx - left) * perX, py = (ccy - top) * perY;
+          if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
+          const double inX = px - static_cast<double>(withinX), inY = py - static_cast<double>(withinY);
+          if (inX > lowX && inX < highX && inY > lowY && inY < highY) continue;
+          const double eps =
+              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                  epsPerUnit +
+              1e-7;
+          int x = 0, y = 0;
+          std::size_t cx = 0, cy = 0;
+          if (!axis(px, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+          if (!axis(py, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+          const std::size_t cell = cx * rows + cy;
+          const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
+          placings[placing] = {&cells[cell], x, y};
+          placing += places ? 1 : 0;
+          repeats = true;
+          lastCell = cell;
+          lastX = x;
+          lastY = y;
+          withinX = x;
+          withinY = y;
+          lowX = (cx == 0 ? 0.0 : t.BreakX[cx - 1]) + 2 * epsFar;
+          highX = (cx == t.BreakX.size() ? 1.0 : t.BreakX[cx]) - 2 * epsFar;
+          lowY = (cy == 0 ? 0.0 : t.BreakY[cy - 1]) + 2 * epsFar;
+          highY = (cy == t.BreakY.size() ? 1.0 : t.BreakY[cy]) - 2 * epsFar;
+        }
+      } else if (allMade) {
         walk(std::true_type{});
       } else {
         walk(std::false_type{});
