@@ -311,7 +311,7 @@ struct KeptHits {
   };
   static constexpr int kPatternTools = 4;
   PatternTool Patterns[kPatternTools];
-  int PatternCount = 0, NextPattern = 0;
+  int PatternCount = 0, NextPattern = 0, LastPattern = 0;
   long PatternAdds = 0, PatternTableChanges = 0;
 };
 
@@ -1015,7 +1015,9 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
   if (kept && k.PatternCount > 0 && !pass.Surface->Recording()) {
     const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
     platform::CanvasDrawing& surface = *pass.Surface;
-    for (int e = 0; e < k.PatternCount; ++e) {
+    // The entry matched last first: patterns of one tool follow one another.
+    for (int n = 0; n < k.PatternCount; ++n) {
+      const int e = (k.LastPattern + n) % k.PatternCount;
       KeptHits::PatternTool& p = k.Patterns[e];
       if (p.Colour != colour || p.Dxf != dxf || p.Mirrored != mirrored || p.MachineNumber != Config.MachineNumber ||
           !SameToolBits(p.Raw, hit.Tool))
@@ -1024,6 +1026,7 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
       if (!t.Usable || t.Colour != colour || t.DrawMode != surface.DrawMode() || t.DrawWidth != surface.DrawWidth() ||
           p.Outline->ViewStamp != pass.Stamp || !ToolingShown() || !RunsOnStamps(pass, colour))
         break;
+      k.LastPattern = e;
       // The tool tidied and its outline looked up, as the hit drawn on its
       // own would leave them.
       CopyToolingBlock(p.Tidied, hit.Tool);
@@ -1090,8 +1093,12 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
 // once a stretch, against the largest of the stretch's margins of
 // rounding: a place that passes the test of the largest passes each hit's.
 template <class Next>
+//
+// `monotone`: each coordinate of the hits only grows or only shrinks from
+// one hit to the next (a line), so that the largest of them is that of the
+// stretch's first or last hit.
 [[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next,
-                                                 bool fixedX = false, bool fixedY = false) {
+                                                 bool fixedX = false, bool fixedY = false, bool monotone = false) {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   const SheetMap map = pass.Map;
@@ -1133,12 +1140,24 @@ template <class Next>
   bool stopped = false;
   while (j <= last && !stopped) {
     const int count = std::min(kStretch, last - j + 1);
+    const auto largest = [&](int q) {
+      return std::max(std::fabs(static_cast<double>(placesX[q])), std::fabs(static_cast<double>(placesY[q])));
+    };
     double far = 0;
-    for (int k = 0; k < count; ++k) {
-      next(j + k, hx, hy);
-      placesX[k] = hx;
-      placesY[k] = hy;
-      far = std::max(far, std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))));
+    if (monotone) {
+      for (int k = 0; k < count; ++k) {
+        next(j + k, hx, hy);
+        placesX[k] = hx;
+        placesY[k] = hy;
+      }
+      far = std::max(largest(0), largest(count - 1));
+    } else {
+      for (int k = 0; k < count; ++k) {
+        next(j + k, hx, hy);
+        placesX[k] = hx;
+        placesY[k] = hy;
+        far = std::max(far, largest(k));
+      }
     }
     // The axes that stay, worked out for the stretch's first hit.
     bool stayX = false, stayY = false;
@@ -1392,7 +1411,7 @@ template <class Next>
         hx = static_cast<float>(hx + sx);
         hy = static_cast<float>(hy + sy);
       },
-      fixedX, fixedY);
+      fixedX, fixedY, /*monotone=*/true);
 }
 
 // Hits i to last (from 0) of an arc pattern around (x, y), at the
