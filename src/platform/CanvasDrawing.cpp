@@ -984,6 +984,23 @@ void CanvasDrawing::PlacePixelStamp(const PixelStampPtr& stamp, int x, int y) {
   if (device_->DirectRows(rows)) PlaceOnRows(*device_, *st, rows, x, y, drawMode_);
 }
 
+void CanvasDrawing::PlacePixelStamps(const PixelStampPlacing* placings, std::size_t count) {
+  if (count == 0) return;
+  touched_ = true;
+  // A deferred drawing keeps no rows.
+  if (deferred_ != nullptr) {
+    const int mode = drawMode_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const PixelStampPlacing& p = placings[i];
+      const CircleStamp* st = p.stamp->get();
+      if (st == nullptr || st->drawMode != mode || st->pixels.empty()) continue;
+      if (!deferred_->AddStampQuickly(st, p.x, p.y, mode)) deferred_->AddStamp(*p.stamp, p.x, p.y, mode);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) PlacePixelStamp(*placings[i].stamp, placings[i].x, placings[i].y);
+}
+
 CanvasDrawing::KeptRows::KeptRows(CanvasDrawing* drawing) : drawing_(drawing) {
   if (drawing_ == nullptr) return;
   drawing_->keptRowsScopes_++;

@@ -223,6 +223,14 @@ class CanvasDrawing {
   // the pixels come out as drawing its pieces there would leave them (those
   // beyond the picture are left out). The current point does not move.
   void PlacePixelStamp(const PixelStampPtr& stamp, int x, int y);
+  // One placing of a stamp: the stamp and the pixel of its origin.
+  struct PixelStampPlacing {
+    const PixelStampPtr* stamp;
+    int x, y;
+  };
+  // PlacePixelStamp for each of the `count` placings in turn, the settings
+  // and the picture asked for once.
+  void PlacePixelStamps(const PixelStampPlacing* placings, std::size_t count);
 
   // --- Text -------------------------------------------------------------
   // Draws the text with its top-left corner at the current point in

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -137,6 +138,9 @@ void MeasureOutline(CachedOutline& c) {
 // a table between hits takes them again only while neither has changed.
 thread_local long outlineLookups = 0;
 thread_local long stampTableChanges = 0;
+// Outlines added to the thread's cache (each may move every outline it
+// holds): a pattern's remembered outline stands while none was added.
+thread_local long outlineAdds = 0;
 
 // The outline of the record's tool from the cache, built when it is not
 // there yet (with the tool turned by its tool and index angles).
@@ -152,6 +156,7 @@ CachedOutline& OutlineOf(const EntityRecord& record, bool dxf) {
   for (std::size_t i = 0; i < tools.size() && found < 0; ++i)
     if (OutlineMatches(tools[i], record.Tool, dxf, mirrored)) found = static_cast<int>(i);
   if (found < 0) {
+    ++outlineAdds;
     if (tools.size() >= kMaxCachedOutlines) tools.clear();
     tools.emplace_back();
     CachedOutline& c = tools.back();
@@ -290,6 +295,24 @@ struct KeptHits {
   CachedOutline* Outline = nullptr;
   const CachedOutline* StampsOf = nullptr;
   ::HitStampTable* Stamps = nullptr;
+  // The tools of the last patterns drawn from the pass whose first hit
+  // armed a stamp run, each with the colour of that hit, the tool as
+  // tidied, its outline and its stamp table: the first hit of a pattern of
+  // the same tool (every byte alike) in that colour starts the pattern's
+  // run, without the tool tidied and its outline and table looked up again,
+  // while no outline was added to the cache and no table changed since.
+  struct PatternTool {
+    ToolingBlock Raw, Tidied;
+    long Colour = 0;
+    bool Dxf = false, Mirrored = false;
+    std::int16_t MachineNumber = 0;
+    CachedOutline* Outline = nullptr;
+    ::HitStampTable* Stamps = nullptr;
+  };
+  static constexpr int kPatternTools = 4;
+  PatternTool Patterns[kPatternTools];
+  int PatternCount = 0, NextPattern = 0, LastPattern = 0;
+  long PatternAdds = 0, PatternTableChanges = 0;
 };
 
 // The bits of a float.
@@ -324,6 +347,7 @@ const HitPass* KeptPassFor(CanvasWindow window) {
     k.Made = true;
     k.Generation = OutlineCache.Generation;
     k.Remembered = false;
+    k.PatternCount = 0;
   }
   return &k.Pass;
 }
@@ -525,6 +549,7 @@ struct HitStampTable {
   std::vector<std::int16_t> BucketX, BucketY;
   std::vector<platform::PixelStampPtr> Cells;  // (BreakX + 1) x (BreakY + 1)
   std::vector<std::uint8_t> Tried;             // a cell's stamp was asked for
+  std::size_t Made = 0;                        // cells with a stamp
   double ReachX = 0, ReachY = 0;  // pixels from the hit its ends may lie
   double MaxOffset = 0;           // the largest outline coordinate (mm)
   int EndSegment = 0;             // the last segment whose pieces end somewhere, 0 none
@@ -819,6 +844,7 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
     }
     t.Cells[cell] = surface.MakePixelStamp(pieces, colour);
     if (!t.Cells[cell]) t.Usable = false;  // these settings are drawn piece by piece
+    else ++t.Made;
   }
   const platform::PixelStampPtr& stamp = t.Cells[cell];
   if (!stamp) return false;
@@ -945,14 +971,134 @@ bool RunsOnStamps(const HitPass& pass, long colour) {
   DrawPatternHitOnItsOwn(pass, hit, colour, sameTool);
 }
 
+// After the first hit of a pattern was offered to the stamp run armed for
+// it from the remembered tools: `placed`, the picture's settings are left
+// as its stamp leaves them (see StampHit); else the hit is drawn on its
+// own, its tool tidied and its outline found.
+void FirstHitsRun(HitPass& pass, EntityRecord& hit, long colour, bool placed) {
+  if (placed) {
+    platform::CanvasDrawing& surface = *pass.Surface;
+    surface.SetDrawStyle(kLineSolid);
+    if (pass.Run.Table->HasArcs) {
+      surface.SetFillColor(surface.BackColor());
+      surface.SetFillStyle(platform::kFillTransparent);
+    }
+    return;
+  }
+  pass.Run.Table = nullptr;
+  DrawPatternHitOnItsOwn(pass, hit, colour, true);
+}
+
+// The pass is the kept pass of its window (see StartHits), as made.
+bool IsKeptPass(const HitPass& pass) {
+  const KeptHits& k = keptHits;
+  return k.Depth > 0 && k.Made && k.Window == pass.Window && MainSession.StepRedrawMode == 0 &&
+         k.Generation == OutlineCache.Generation && pass.Surface != nullptr && pass.Surface == k.Pass.Surface &&
+         pass.Stamp == k.Pass.Stamp;
+}
+
+// The first hit of a pattern whose tool does not turn with its hits, in
+// `colour`, its tool as the pattern gives it: placed by a stamp run armed
+// from the kept pass's remembered tools (see KeptHits::PatternTool) when one
+// fits, as drawing it on its own and arming the run after it leaves it;
+// else drawn as DrawPatternHit draws it, and its tool remembered when the
+// run was armed after it.
+//
+// With `runs`, a run armed so is handed back to the caller to place the hit
+// and those after it (true), as the run after a hit drawn on its own would;
+// it finishes with FirstHitsRun.
+bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool runs = false) {
+  KeptHits& k = keptHits;
+  const bool kept = !pass.Preview && IsKeptPass(pass);
+  if (kept && k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
+    k.PatternCount = 0;
+  if (kept && k.PatternCount > 0 && !pass.Surface->Recording()) {
+    const bool dxf = View.DxfExportActive != 0, mirrored = ArcsMirrored();
+    platform::CanvasDrawing& surface = *pass.Surface;
+    // The entry matched last first: patterns of one tool follow one another.
+    for (int n = 0; n < k.PatternCount; ++n) {
+      const int e = (k.LastPattern + n) % k.PatternCount;
+      KeptHits::PatternTool& p = k.Patterns[e];
+      if (p.Colour != colour || p.Dxf != dxf || p.Mirrored != mirrored || p.MachineNumber != Config.MachineNumber ||
+          !SameToolBits(p.Raw, hit.Tool))
+        continue;
+      const HitStampTable& t = *p.Stamps;
+      if (!t.Usable || t.Colour != colour || t.DrawMode != surface.DrawMode() || t.DrawWidth != surface.DrawWidth() ||
+          p.Outline->ViewStamp != pass.Stamp || !ToolingShown() || !RunsOnStamps(pass, colour))
+        break;
+      k.LastPattern = e;
+      // The tool tidied and its outline looked up, as the hit drawn on its
+      // own would leave them.
+      CopyToolingBlock(p.Tidied, hit.Tool);
+      ++outlineLookups;
+      OutlineCache.Last = static_cast<int>(p.Outline - OutlineCache.Tools.data());
+      OutlineCache.Tool = p.Tidied;
+      pass.ToolTidied = true;
+      pass.Outline = p.Outline;
+      pass.StampsOf = p.Outline;
+      pass.Stamps = p.Stamps;
+      pass.Run.Table = p.Stamps;
+      pass.Run.Colour = colour;
+      pass.Run.Repeats = false;
+      if (runs) return true;
+      FirstHitsRun(pass, hit, colour, RunHit(pass, hit.Points[4].X, hit.Points[4].Y));
+      return false;
+    }
+  }
+  ToolingBlock raw;
+  if (kept) CopyToolingBlock(hit.Tool, raw);
+  DrawPatternHit(pass, hit, colour);
+  if (!kept || pass.Run.Table == nullptr || pass.Run.Colour != colour || pass.Outline == nullptr ||
+      pass.Stamps != pass.Run.Table || pass.StampsOf != pass.Outline)
+    return false;
+  if (k.PatternCount > 0 && (k.PatternAdds != outlineAdds || k.PatternTableChanges != stampTableChanges))
+    k.PatternCount = 0;
+  KeptHits::PatternTool* slot = nullptr;
+  for (int e = 0; e < k.PatternCount && slot == nullptr; ++e)
+    if (k.Patterns[e].Colour == colour && SameToolBits(k.Patterns[e].Raw, raw)) slot = &k.Patterns[e];
+  if (slot == nullptr) {
+    if (k.PatternCount < KeptHits::kPatternTools) {
+      slot = &k.Patterns[k.PatternCount++];
+    } else {
+      slot = &k.Patterns[k.NextPattern];
+      k.NextPattern = (k.NextPattern + 1) % KeptHits::kPatternTools;
+    }
+  }
+  CopyToolingBlock(raw, slot->Raw);
+  CopyToolingBlock(hit.Tool, slot->Tidied);
+  slot->Colour = colour;
+  slot->Dxf = View.DxfExportActive != 0;
+  slot->Mirrored = ArcsMirrored();
+  slot->MachineNumber = Config.MachineNumber;
+  slot->Outline = pass.Outline;
+  slot->Stamps = pass.Stamps;
+  k.PatternAdds = outlineAdds;
+  k.PatternTableChanges = stampTableChanges;
+  return false;
+}
+
 // Hits i to last of a pattern (each of the colour of the pass's armed
 // stamp run), hit j at the place `next(j, hx, hy)` gives, placed by the run
 // as RunHit places them, with what RunHit reads of the pass and its table
 // held here for the whole stretch. Returns the number of the first hit the
 // run does not place, left at hit.Points[4] to be drawn on its own, or
 // last + 1 with hit.Points[4] at hit last.
+//
+// The hits are taken a stretch at a time: their places first, then for
+// each its pixel and cell, the stamps to place (those that are not the
+// stamp placed just before on the same pixels) gathered without a branch
+// on whether they repeat, then placed together. `fixedX` (`fixedY`): the
+// part coordinate the picture's x (y) follows is the same for every hit
+// (a line along the other axis), so its pixel and cell are worked out
+// once a stretch, against the largest of the stretch's margins of
+// rounding: a place that passes the test of the largest passes each hit's.
 template <class Next>
-[[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next) {
+//
+// `monotone`: each coordinate of the hits only grows or only shrinks from
+// one hit to the next (a line), so that the largest of them is that of the
+// stretch's first or last hit.
+[[gnu::always_inline]] inline int PlaceRunOfHits(HitPass& pass, EntityRecord& hit, int i, int last, Next next,
+                                                 bool fixedX = false, bool fixedY = false, bool monotone = false) {
   HitPass::StampRun& run = pass.Run;
   const HitStampTable& t = *run.Table;
   const SheetMap map = pass.Map;
@@ -961,6 +1107,9 @@ template <class Next>
   const double maxOffset = t.MaxOffset, epsPerUnit = t.EpsPerUnit;
   const std::int16_t* bucketX = t.BucketX.data();
   const std::int16_t* bucketY = t.BucketY.data();
+  // An axis without breakpoints has one cell: a place away from the
+  // pixel's edges is in it.
+  const bool oneX = t.BreakX.empty(), oneY = t.BreakY.empty();
   const std::size_t rows = t.Rows;
   const platform::PixelStampPtr* cells = t.Cells.data();
   const bool copy = t.DrawMode == platform::kDrawCopy;
@@ -971,39 +1120,266 @@ template <class Next>
   float hx = hit.Points[4].X, hy = hit.Points[4].Y;
   float placedX = run.X, placedY = run.Y;
   long stamped = 0;
-  int j = i;
-  for (; j <= last; ++j) {
-    next(j, hx, hy);
-    // PlaceOfHit, on the values held.
-    double ccx = 0, ccy = 0;
-    map.PartToCanvas(hx, hy, ccx, ccy);
-    const double px = (ccx - left) * perX;
-    const double py = (ccy - top) * perY;
-    if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
-    const int x = static_cast<int>(px);
-    const int y = static_cast<int>(py);
-    const double fx = px - static_cast<double>(x), fy = py - static_cast<double>(y);
-    const double eps =
-        (std::max(std::fabs(static_cast<double>(hx)), std::fabs(static_cast<double>(hy))) + maxOffset) * epsPerUnit +
-        1e-7;
-    const double below = 1 - eps, bucketEps = eps * kStampBuckets;
-    std::size_t cx = 0, cy = 0;
-    if (!CellOf(t.BreakX, bucketX, fx, eps, below, bucketEps, cx) ||
-        !CellOf(t.BreakY, bucketY, fy, eps, below, bucketEps, cy))
-      break;
-    const std::size_t cell = cx * rows + cy;
-    if (!(repeats && cell == lastCell && x == lastX && y == lastY)) {
-      const platform::PixelStampPtr& stamp = cells[cell];
-      if (!stamp) break;  // a cell not tried yet, or drawn piece by piece
-      surface.PlacePixelStamp(stamp, x, y);
-      repeats = copy;
-      lastCell = cell;
-      lastX = x;
-      lastY = y;
+  // The pixel of an axis and its cell, or false (see PlaceOfHit).
+  const auto axis = [](double p, double reach, double size, const std::vector<double>& breaks,
+                       const std::int16_t* buckets, bool one, double eps, int& pixel, std::size_t& cell) {
+    if (!(p - reach >= 0 && p + reach < size)) return false;
+    pixel = static_cast<int>(p);
+    const double f = p - static_cast<double>(pixel);
+    const double below = 1 - eps;
+    if (one) {
+      cell = 0;
+      return f > eps && f < below;
     }
-    ++stamped;
-    placedX = hx;
-    placedY = hy;
+    return CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, cell);
+  };
+  constexpr int kStretch = 32;
+  float placesX[kStretch], placesY[kStretch];
+  platform::CanvasDrawing::PixelStampPlacing placings[kStretch];
+  int j = i;
+  bool stopped = false;
+  while (j <= last && !stopped) {
+    const int count = std::min(kStretch, last - j + 1);
+    const auto largest = [&](int q) {
+      return std::max(std::fabs(static_cast<double>(placesX[q])), std::fabs(static_cast<double>(placesY[q])));
+    };
+    double far = 0;
+    if (monotone) {
+      for (int k = 0; k < count; ++k) {
+        next(j + k, hx, hy);
+        placesX[k] = hx;
+        placesY[k] = hy;
+      }
+      far = std::max(largest(0), largest(count - 1));
+    } else {
+      for (int k = 0; k < count; ++k) {
+        next(j + k, hx, hy);
+        placesX[k] = hx;
+        placesY[k] = hy;
+        far = std::max(far, largest(k));
+      }
+    }
+    // The axes that stay, worked out for the stretch's first hit.
+    bool stayX = false, stayY = false;
+    int fixedPixelX = 0, fixedPixelY = 0;
+    std::size_t fixedCellX = 0, fixedCellY = 0;
+    const double epsFar = (far + maxOffset) * epsPerUnit + 1e-7;
+    if (fixedX || fixedY) {
+      double ccx = 0, ccy = 0;
+      map.PartToCanvas(placesX[0], placesY[0], ccx, ccy);
+      if (fixedX)
+        stayX = axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, epsFar, fixedPixelX, fixedCellX);
+      if (fixedY)
+        stayY = axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, epsFar, fixedPixelY, fixedCellY);
+    }
+    int placing = 0, k = 0;
+    // Along one axis, the other staying (a tool nibbling along an edge of
+    // the sheet): the pixel and cell along it alone are worked out, each
+    // first against the stretch's largest margin of rounding, again against
+    // the hit's own where that fails; a stamp is placed where they are not
+    // those of the hit before.
+    const bool alongX = stayY && !fixedX, alongY = stayX && !fixedY && !alongX;
+    if (alongX || alongY) {
+      const std::vector<double>& breaks = alongX ? t.BreakX : t.BreakY;
+      const std::int16_t* buckets = alongX ? bucketX : bucketY;
+      const bool one = alongX ? oneX : oneY;
+      // The cell of the place along the axis c is cellBase + c x cellStep.
+      const std::size_t cellBase = alongX ? fixedCellY : fixedCellX * rows, cellStep = alongX ? rows : 1;
+      const int other = alongX ? fixedPixelY : fixedPixelX;
+      const double from = alongX ? left : top, per = alongX ? perX : perY;
+      const double reach = alongX ? reachX : reachY, size = alongX ? right : bottom;
+      const double belowFar = 1 - epsFar, bucketEpsFar = epsFar * kStampBuckets;
+      bool again = repeats && (alongX ? lastY : lastX) == other;
+      int before = alongX ? lastX : lastY;
+      std::size_t beforeCell = lastCell;
+      // Where every cell along the axis has its stamp, no hit can end the
+      // run for want of one: the loop then has no branch on whether a hit
+      // places its stamp.
+      bool allMade = true;
+      for (std::size_t c = 0; c <= breaks.size(); ++c) allMade = allMade && cells[cellBase + c * cellStep] != nullptr;
+      const auto walk = [&](auto everyMade) {
+        for (; k < count; ++k) {
+          const float x0 = placesX[k], y0 = placesY[k];
+          double ccx = 0, ccy = 0;
+          map.PartToCanvas(x0, y0, ccx, ccy);
+          const double p = ((alongX ? ccx : ccy) - from) * per;
+          if (!(p - reach >= 0 && p + reach < size)) break;
+          const int pixel = static_cast<int>(p);
+          const double f = p - static_cast<double>(pixel);
+          std::size_t c = 0;
+          const bool clear =
+              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
+          if (!clear) {
+            const double eps =
+                (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                    epsPerUnit +
+                1e-7;
+            const double below = 1 - eps;
+            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
+              break;
+          }
+          const std::size_t cell = cellBase + c * cellStep;
+          const bool places = !again | (pixel != before) | (cell != beforeCell);
+          // A cell not tried yet, or drawn piece by piece, ends the run.
+          if constexpr (!decltype(everyMade)::value) {
+            if (places & (cells[cell] == nullptr)) break;
+          }
+          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
+          placing += places ? 1 : 0;
+          again = copy;
+          before = pixel;
+          beforeCell = cell;
+        }
+      };
+      // In copy drawing, with every stamp there and the stretch's first and
+      // last hits well inside the picture (the places along a line follow
+      // one another one way, so those between are too): a hit whose place
+      // lies within the pixel and the cell of the hit before, clear of
+      // their ends by twice the stretch's largest margin, places that stamp
+      // again, which changes nothing, and is passed over on a test of its
+      // place alone. The others are worked out as above.
+      const auto placeAlong = [&](int q) {
+        double ccx = 0, ccy = 0;
+        map.PartToCanvas(placesX[q], placesY[q], ccx, ccy);
+        return ((alongX ? ccx : ccy) - from) * per;
+      };
+      const double firstPlace = placeAlong(k), lastPlace = placeAlong(count - 1);
+      if (copy && allMade && firstPlace - reach >= 0 && firstPlace + reach < size && lastPlace - reach >= 0 &&
+          lastPlace + reach < size) {
+        // The place within pixel `within` of the hit before that lies in
+        // its cell, clear of the margins: (low, high); none at first.
+        int within = 0;
+        double low = 2, high = -1;
+        for (; k < count; ++k) {
+          const double p = placeAlong(k);
+          const double inPixel = p - static_cast<double>(within);
+          if (inPixel > low && inPixel < high) continue;
+          const int pixel = static_cast<int>(p);
+          const double f = p - static_cast<double>(pixel);
+          std::size_t c = 0;
+          const bool clear =
+              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
+          if (!clear) {
+            const double eps =
+                (std::max(std::fabs(static_cast<double>(placesX[k])), std::fabs(static_cast<double>(placesY[k]))) +
+                 maxOffset) *
+                    epsPerUnit +
+                1e-7;
+            const double below = 1 - eps;
+            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
+              break;
+          }
+          const std::size_t cell = cellBase + c * cellStep;
+          const bool places = !again | (pixel != before) | (cell != beforeCell);
+          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
+          placing += places ? 1 : 0;
+          again = true;
+          before = pixel;
+          beforeCell = cell;
+          within = pixel;
+          low = (c == 0 ? 0.0 : breaks[c - 1]) + 2 * epsFar;
+          high = (c == breaks.size() ? 1.0 : breaks[c]) - 2 * epsFar;
+        }
+      } else if (allMade) {
+        walk(std::true_type{});
+      } else {
+        walk(std::false_type{});
+      }
+      if (k > 0) {
+        repeats = copy;
+        lastCell = beforeCell;
+        lastX = alongX ? before : other;
+        lastY = alongX ? other : before;
+      }
+    }
+    // Where every cell has its stamp, no hit can end the run for want of
+    // one (see above).
+    const auto walk = [&](auto everyMade) {
+      for (; k < count; ++k) {
+        const float x0 = placesX[k], y0 = placesY[k];
+        double ccx = 0, ccy = 0;
+        map.PartToCanvas(x0, y0, ccx, ccy);
+        const double eps =
+            (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                epsPerUnit +
+            1e-7;
+        int x = fixedPixelX, y = fixedPixelY;
+        std::size_t cx = fixedCellX, cy = fixedCellY;
+        if (!stayX && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+        if (!stayY && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+        const std::size_t cell = cx * rows + cy;
+        const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
+        // A cell not tried yet, or drawn piece by piece, ends the run.
+        if constexpr (!decltype(everyMade)::value) {
+          if (places & (cells[cell] == nullptr)) break;
+        }
+        placings[placing] = {&cells[cell], x, y};
+        placing += places ? 1 : 0;
+        repeats = copy;
+        lastCell = cell;
+        lastX = x;
+        lastY = y;
+      }
+    };
+    if (!(alongX || alongY)) {
+      const bool allMade = t.Made == t.Cells.size();
+      if (copy && allMade && !stayX && !stayY) {
+        // In copy drawing with every stamp there: a hit whose place lies
+        // within the pixels and cells of the hit before each way, clear of
+        // their ends by twice the stretch's largest margin, places that
+        // stamp again, which changes nothing, and is passed over (see the
+        // lines above); the others are worked out as below.
+        int withinX = 0, withinY = 0;
+        double lowX = 2, highX = -1, lowY = 2, highY = -1;
+        for (; k < count; ++k) {
+          const float x0 = placesX[k], y0 = placesY[k];
+          double ccx = 0, ccy = 0;
+          map.PartToCanvas(x0, y0, ccx, ccy);
+          const double px = (ccx - left) * perX, py = (ccy - top) * perY;
+          if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
+          const double inX = px - static_cast<double>(withinX), inY = py - static_cast<double>(withinY);
+          if (inX > lowX && inX < highX && inY > lowY && inY < highY) continue;
+          const double eps =
+              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                  epsPerUnit +
+              1e-7;
+          int x = 0, y = 0;
+          std::size_t cx = 0, cy = 0;
+          if (!axis(px, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+          if (!axis(py, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+          const std::size_t cell = cx * rows + cy;
+          const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
+          placings[placing] = {&cells[cell], x, y};
+          placing += places ? 1 : 0;
+          repeats = true;
+          lastCell = cell;
+          lastX = x;
+          lastY = y;
+          withinX = x;
+          withinY = y;
+          lowX = (cx == 0 ? 0.0 : t.BreakX[cx - 1]) + 2 * epsFar;
+          highX = (cx == t.BreakX.size() ? 1.0 : t.BreakX[cx]) - 2 * epsFar;
+          lowY = (cy == 0 ? 0.0 : t.BreakY[cy - 1]) + 2 * epsFar;
+          highY = (cy == t.BreakY.size() ? 1.0 : t.BreakY[cy]) - 2 * epsFar;
+        }
+      } else if (allMade) {
+        walk(std::true_type{});
+      } else {
+        walk(std::false_type{});
+      }
+    }
+    surface.PlacePixelStamps(placings, static_cast<std::size_t>(placing));
+    if (k > 0) {
+      stamped += k;
+      placedX = placesX[k - 1];
+      placedY = placesY[k - 1];
+    }
+    j += k;
+    if (k < count) {
+      stopped = true;
+      hx = placesX[k];
+      hy = placesY[k];
+    }
   }
   hit.Points[4].X = hx;
   hit.Points[4].Y = hy;
@@ -1022,12 +1398,20 @@ template <class Next>
 
 // Hits i to last of a line pattern, each a step (sx, sy) from the one
 // before as the pattern adds up its float positions, hit i - 1 at
-// hit.Points[4].
-[[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last) {
-  return PlaceRunOfHits(pass, hit, i, last, [sx, sy](int, float& hx, float& hy) {
-    hx = static_cast<float>(hx + sx);
-    hy = static_cast<float>(hy + sy);
-  });
+// hit.Points[4] (without `stepFirst`, hit i). A step of nothing along a part axis keeps that coordinate
+// of every hit.
+[[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last,
+                                         bool stepFirst = true) {
+  const bool exchange = pass.Map.Exchange;
+  const bool fixedX = exchange ? sy == 0 : sx == 0, fixedY = exchange ? sx == 0 : sy == 0;
+  return PlaceRunOfHits(
+      pass, hit, i, last,
+      [sx, sy, i, stepFirst](int j, float& hx, float& hy) {
+        if (j == i && !stepFirst) return;  // hit i at hit.Points[4]
+        hx = static_cast<float>(hx + sx);
+        hy = static_cast<float>(hy + sy);
+      },
+      fixedX, fixedY, /*monotone=*/true);
 }
 
 // Hits i to last (from 0) of an arc pattern around (x, y), at the
@@ -1482,13 +1866,23 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   EntityRecord& hit = *held;
   hit.Points[4] = record.Points[5];
   const long first = ends ? Colours.FirstPunchColour : colour;
-  DrawPatternHit(pass, hit, first);
-  PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
   const int n = record.IntParams[1];
   // The hits of the pattern's colour (all but a last one of its own) that
   // its armed stamp run places, where the preview leaves none out.
   const int lastOfColour = ends ? n - 1 : n;
-  for (int i = 2; i <= n; ++i) {
+  int from = 2;
+  // A run armed for the first hit places it and those after it.
+  if (DrawFirstPatternHit(pass, hit, first, first == colour && lastOfColour >= 1)) {
+    const int stopped = PlaceRunOfLineHits(pass, hit, sx, sy, 1, lastOfColour, /*stepFirst=*/false);
+    FirstHitsRun(pass, hit, first, stopped > 1);
+    // The hit where the run stopped is drawn on its own; after them all the
+    // next hit is a last one of its own colour.
+    const bool stoppedShort = stopped > 1 && stopped <= lastOfColour;
+    if (stoppedShort) DrawPatternHitOnItsOwn(pass, hit, colour, true);
+    from = stopped <= lastOfColour ? stopped + 1 : stopped;
+  }
+  PreviewHits preview(pass, hit.Points[4].X, hit.Points[4].Y, first);
+  for (int i = from; i <= n; ++i) {
     if (i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour);
@@ -1748,8 +2142,21 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       hit.Tool.ToolAngle = record.Tool.ToolAngle;
       hit.Tool.IndexAngle = static_cast<float>(turning ? base + i * static_cast<double>(record.Params[12]) : base);
     }
-    DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
-    if (i == 0 && !turning) preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+    if (i == 0 && !turning) {
+      // A run armed for the first hit places it and those after it.
+      if (DrawFirstPatternHit(pass, hit, c, c == colour && lastOfColour >= 0)) {
+        const int stopped = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(),
+                                              offsets.Y.data(), 0, lastOfColour);
+        FirstHitsRun(pass, hit, c, stopped > 0);
+        // The hit where the run stopped is drawn on its own; after them all
+        // the next hit is a last one of its own colour.
+        if (stopped > 0 && stopped <= lastOfColour) DrawPatternHitOnItsOwn(pass, hit, colour, true);
+        i = stopped <= lastOfColour ? stopped : stopped - 1;
+      }
+      preview.emplace(pass, hit.Points[4].X, hit.Points[4].Y, c);
+    } else {
+      DrawPatternHit(pass, hit, c, /*sameTool=*/!turning);
+    }
   }
 }
 

@@ -128,21 +128,42 @@ TEST_P(StampRepeat, LeavesThePixelsOfDrawingThePiecesEachTime) {
     // is.
     if (std::string(between.name) != "nothing" || xorMode)
       EXPECT_NE(want, pieces(xorMode ? 1 : 2)) << GetParam().name << ", " << between.name;
-    for (const char* way : {"straight", "rows kept", "deferred"}) {
+    // Placed one at a time, or those with nothing drawn between them
+    // placed together in one call.
+    for (const char* way :
+         {"straight", "rows kept", "deferred", "together", "together, rows kept", "together, deferred"}) {
       const std::string what = std::string(GetParam().name) + ", " + way + ", " + between.name;
       CanvasSurface s(kW, kH);
       Start(s, mode);
       const std::string w = way;
+      const bool deferring = w.find("deferred") != std::string::npos;
+      const bool together = w.find("together") != std::string::npos;
       DeferredDrawing deferred;
-      if (w == "deferred") deferred.Begin(s, 3);
-      CanvasDrawing& d = w == "deferred" ? static_cast<CanvasDrawing&>(deferred) : s;
+      if (deferring) deferred.Begin(s, 3);
+      CanvasDrawing& d = deferring ? static_cast<CanvasDrawing&>(deferred) : s;
       const platform::PixelStampPtr stamp = d.MakePixelStamp(Pieces(), kRed);
       ASSERT_TRUE(stamp) << what;
       {
-        CanvasDrawing::KeptRows keep(w == "rows kept" ? &s : nullptr);
-        Scene(d, between, [&](CanvasDrawing& on, int x, int y) { on.PlacePixelStamp(stamp, x, y); });
+        CanvasDrawing::KeptRows keep(w.find("rows kept") != std::string::npos ? &s : nullptr);
+        std::vector<CanvasDrawing::PixelStampPlacing> batch;
+        const auto placeBatch = [&] {
+          d.PlacePixelStamps(batch.data(), batch.size());
+          batch.clear();
+        };
+        const Between around{between.name, [&](CanvasDrawing& on) {
+                               placeBatch();
+                               between.draw(on);
+                             }};
+        Scene(d, together ? around : between, [&](CanvasDrawing& on, int x, int y) {
+          if (together) {
+            batch.push_back({&stamp, x, y});
+          } else {
+            on.PlacePixelStamp(stamp, x, y);
+          }
+        });
+        placeBatch();
       }
-      if (w == "deferred") platform::PaintDeferred(s, {&deferred});
+      if (deferring) platform::PaintDeferred(s, {&deferred});
       EXPECT_EQ(s.Pixels(), want) << what;
     }
   }

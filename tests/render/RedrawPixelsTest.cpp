@@ -295,7 +295,9 @@ TEST(RedrawPixels, HitsStampedWholeLeaveThePixelsOfTheirPieces) {
 // own colours, centre crosses and tool-path lines between the hits, in
 // copy and exclusive-or drawing; and with the hits so close together that
 // most fall on the pixel and within a pixel where the hit before fell
-// (placing its stamp again is left out in copy drawing only).
+// (placing its stamp again is left out in copy drawing only); and with the
+// line patterns along the sheet's axes, each way, where one coordinate of
+// every hit stays the same.
 TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne) {
   struct Case {
     const char* name;
@@ -303,6 +305,8 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
     int mode;
     bool ends, centres, toolPath;
     double pitch = 1;  // of the hits, against about 1.6 pixels apart
+    double turn = 1.7;  // degrees the line patterns turn one from the next
+    long stamped = 400;  // hits stamped at least, of the 532
   } cases[] = {
       {"a 100,000-entity full view", 5600, platform::kDrawCopy, false, false, false},
       {"a 100,000-entity full view, ends", 5600, platform::kDrawCopy, true, false, false},
@@ -316,6 +320,17 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
        false, 0.05},
       {"zoomed, hits within a pixel, ends", 260, platform::kDrawCopy, true, false, false, 0.05},
       {"zoomed, hits within a pixel, exclusive-or", 260, platform::kDrawXor, false, false, false, 0.05},
+      {"a 300,000-entity full view, lines along the axes", 9700, platform::kDrawCopy, false, false, false, 0.3,
+       22.5, 380},
+      {"a 300,000-entity full view, lines along the axes, exclusive-or", 9700, platform::kDrawXor, false, false,
+       false, 0.3, 22.5, 380},
+      {"a 300,000-entity full view, lines along x", 9700, platform::kDrawCopy, false, false, false, 0.3, 45, 380},
+      {"a 20,000-entity full view, lines along x, exclusive-or", 2500, platform::kDrawXor, false, false, false, 0.3,
+       45, 380},
+      {"a 100,000-entity full view, lines along the axes, ends", 5600, platform::kDrawCopy, true, false, false, 0.05,
+       22.5, 380},
+      {"zoomed, lines along the axes", 260, platform::kDrawCopy, false, false, false, 1, 22.5, 380},
+      {"zoomed, lines along x", 260, platform::kDrawCopy, false, false, false, 1, 45, 380},
   };
   const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 1.5f, 0, 2),
                                       PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4, 30)};
@@ -343,7 +358,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
           core::UpdateEntity(r);
           r.IntParams[1] = 40;
           r.Params[2] = static_cast<float>((0.1 * w / 39 + 0.0031 * i) * c.pitch);
-          r.Params[10] = static_cast<float>(1.7 * i);
+          r.Params[10] = static_cast<float>(c.turn * i);
         } else if (kind == 1) {
           r.Type = core::TypeGridPattern;
           r.Name = "Grid Pattern";
@@ -374,7 +389,7 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
     const DrawnOneByOne plain = DrawRecordsOneByOne(s, c.mode, true);
     const long stamped = OutlineCache.Stamped;
     const DrawnOneByOne quick = DrawRecordsOneByOne(s, c.mode, false);
-    EXPECT_GT(OutlineCache.Stamped - stamped, 400) << c.name;  // most of the 532 hits were stamped
+    EXPECT_GT(OutlineCache.Stamped - stamped, c.stamped) << c.name;  // most of the 532 hits were stamped
     ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
     std::size_t differ = 0, drawn = 0;
     CountDiffering(plain.pixels, quick.pixels, differ, drawn);
@@ -383,6 +398,97 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
     ASSERT_EQ(plain.state.size(), quick.state.size());
     for (std::size_t k = 0; k < plain.state.size(); ++k)
       EXPECT_EQ(plain.state[k], quick.state[k]) << c.name << ", pattern " << k / 4 << ", value " << k % 4;
+  }
+}
+
+// In a redraw the first hit of a pattern whose tool a pattern before it
+// was drawn with starts the pattern's stamp run: the pixels, the picture's
+// current point and the tool-path point must be those of the plain way,
+// for patterns in runs of one tool among more tools than the redraw keeps,
+// some of them marked (another colour), tools turned and not, lines along
+// the axes and slanted, a tool first met late in the drawing, on one
+// thread and on several, in the full view of a large sheet and zoomed.
+TEST(RedrawPixels, PatternsOfAToolDrawnBeforeLeaveThePixelsOfThePlainWay) {
+  const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1),    PatternTool("B", 1.5f, 0, 2),
+                                      PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4),
+                                      PatternTool("F", 4, 2, 5, 30), PatternTool("B", 2, 0, 6, 45)};
+  const core::ToolingBlock late = PatternTool("D", 5, 2, 7, 45);
+  struct Case {
+    const char* name;
+    bool zoomed;
+    int threads;
+    bool ends = false;  // first and last hits shown, the first in the pattern's own colour
+  } cases[] = {
+      {"full view, one thread", false, 1},
+      {"full view, two threads", false, 2},
+      {"zoomed, one thread", true, 1},
+      {"zoomed, three threads", true, 3},
+      {"full view, first hits in the patterns' colour", false, 1, true},
+      {"zoomed, first hits in the patterns' colour, two threads", true, 2, true},
+  };
+  for (const Case& c : cases) {
+    RenderSession s{6000, 3600};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    if (c.ends) {
+      View.ShowOptions[5] = -1;
+      Colours.FirstPunchColour = Colours.PunchToolingColour;
+    }
+    int k = 0;
+    for (float y = 40; y < 3500; y += 60) {
+      for (float x = 40; x < 5900; x += 150, ++k) {
+        EntityRecord r;
+        core::ClearEntity(r);
+        r.Tool = y > 3000 && k % 4 == 0 ? late : tools[(k / 3) % 6];
+        if (k % 5 == 2) {
+          r.Type = core::TypeArcPattern;
+          r.Name = "Arc Pattern";
+          r.Points[4] = {x + 20, y + 8};
+          r.Params[1] = 9;
+          r.Params[11] = 300;
+          core::UpdateEntity(r);
+          r.IntParams[1] = 12;
+          r.Params[5] = 9;
+          r.Params[12] = 20;
+          r.Params[13] = static_cast<float>(k % 7);
+        } else {
+          r.Type = core::TypeLinePattern;
+          r.Name = "Line Pattern";
+          r.Points[1] = r.Points[5] = {x, y + 0.37f * static_cast<float>(k % 3)};
+          r.Points[3] = {x + 100, y};
+          core::UpdateEntity(r);
+          r.IntParams[1] = 12;
+          r.Params[2] = 2 + 0.013f * static_cast<float>(k % 5);
+          r.Params[10] = k % 4 == 0 ? 0 : k % 4 == 1 ? 90 : static_cast<float>(3 * (k % 11));
+        }
+        if (k % 9 == 4) r.MarkFlag = -1;
+        s.Add(r);
+      }
+    }
+    ASSERT_GT(k, 2000) << c.name;  // drawn on threads when asked
+    if (c.zoomed) ZoomTo(2400, 1500, 900, 560);
+    RedrawThreads = c.threads;
+    const std::vector<std::uint32_t> plain = Redrawn(s, true);
+    const double plainAt[4] = {s.canvas.CurrentX(), s.canvas.CurrentY(), MainSession.LastPathX,
+                               MainSession.LastPathY};
+    const long stamped = OutlineCache.Stamped;
+    const std::vector<std::uint32_t> quick = Redrawn(s, false);
+    const double quickAt[4] = {s.canvas.CurrentX(), s.canvas.CurrentY(), MainSession.LastPathX,
+                               MainSession.LastPathY};
+    const int used = RedrawThreadsUsed;
+    RedrawThreads = 0;
+    EXPECT_EQ(used, c.threads) << c.name;
+    // On one thread its hits were stamped here (on several, each thread
+    // counts its own).
+    if (c.threads == 1) EXPECT_GT(OutlineCache.Stamped - stamped, 100) << c.name;
+    ASSERT_EQ(plain.size(), quick.size());
+    std::size_t differ = 0, drawn = 0;
+    CountDiffering(plain, quick, differ, drawn);
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_GT(drawn, 500u) << c.name;
+    // A picture that logs is given the records the view cannot show too:
+    // zoomed, its current point is left elsewhere.
+    for (int v = c.zoomed ? 2 : 0; v < 4; ++v) EXPECT_EQ(plainAt[v], quickAt[v]) << c.name << ", value " << v;
   }
 }
 
