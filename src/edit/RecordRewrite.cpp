@@ -1,8 +1,6 @@
 #include "edit/RecordRewrite.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,10 +64,9 @@ using KeptBendFiles = std::vector<std::pair<std::string, std::string>>;
 bool RenumberBendsFirst(EditSession& s, const RecordRewrite& rewrite, KeptBendFiles& kept) {
   if (!s.CarriesDrawing || rewrite.Renumbering.Empty()) return true;
   for (const std::string& path : workfiles::BendLinkFiles(WorkStemOf(s))) {
-    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    kept.emplace_back(path, bytes.str());
+    std::string bytes;
+    platform::ReadFileBytes(path, bytes);
+    kept.emplace_back(path, std::move(bytes));
   }
   return workfiles::RenumberBendLinks(WorkStemOf(s), rewrite.Renumbering);
 }
@@ -77,10 +74,9 @@ bool RenumberBendsFirst(EditSession& s, const RecordRewrite& rewrite, KeptBendFi
 // Gives the bend association files back what they held before the rewrite.
 void PutBendFilesBack(const KeptBendFiles& kept) {
   for (const auto& [path, bytes] : kept) {
-    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-    std::ostringstream now;
-    now << in.rdbuf();
-    if (now.str() != bytes) platform::ReplaceFile(path, bytes);
+    std::string now;
+    platform::ReadFileBytes(path, now);
+    if (now != bytes) platform::ReplaceFile(path, bytes);
   }
 }
 

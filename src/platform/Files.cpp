@@ -795,6 +795,17 @@ void RecordFile::Flush() {
   if (file_) std::fflush(file_);
 }
 
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::ifstream in(ResolvePath(path), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = s.str();
+  return true;
+}
+
 // ---- TextReader ----
 
 bool TextReader::Open(const std::string& path) {

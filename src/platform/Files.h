@@ -191,6 +191,9 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // the file holds its old or its new content at every moment. False on any
 // failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Reads a whole file's bytes into `bytes`; false (bytes empty) when it
+// cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // ---- A full disk at one write, for tests ----
 // While a test has armed it, every write, rename and removal made through

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include "core/Helpers.h"
 #include "core/Settings.h"
@@ -16,12 +14,8 @@ bool EnsureToolingList(const std::string& listPath) {
 }
 
 bool CopyLibraryFile(const std::string& from, const std::string& to) {
-  std::ifstream in(platform::ResolvePath(from), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  return platform::ReplaceFile(to, bytes.str());
+  std::string bytes;
+  return platform::ReadFileBytes(from, bytes) && platform::ReplaceFile(to, bytes);
 }
 
 bool LibraryChange::MakeFolder(const std::string& path) {
@@ -49,12 +43,9 @@ bool LibraryChange::Note(const std::string& path) {
     files_.emplace_back(path, std::nullopt);
     return true;
   }
-  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  files_.emplace_back(path, bytes.str());
+  std::string bytes;
+  if (!platform::ReadFileBytes(path, bytes)) return false;
+  files_.emplace_back(path, std::move(bytes));
   return true;
 }
 
