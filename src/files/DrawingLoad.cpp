@@ -517,7 +517,8 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // start a build that the load's own mark stops at once.
   std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
-      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !",
+                                           /*keepReplaced=*/true);
   UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
     // A copy written beside the work file that no restore copy took goes.
