@@ -171,6 +171,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // its records are at hand.
   const auto& countTools = DrawingFileHooks.CountToolBlock;
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
+  // What each block's types tell of the order (see below), noted as it is
+  // decoded.
+  struct BlockTypes {
+    int SheetMoves = 0;
+    bool Dropped = false, Bend = false, Other = false, BendAfterOther = false;
+    std::vector<std::int32_t> Moves;  // their numbers
+  };
+  std::vector<BlockTypes> blockTypes(blocks);
   std::atomic<bool> failed{false};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
@@ -195,9 +203,21 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
       ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
+      BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
-        types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(bytes);
+        const std::int16_t type = core::GetInt16LE(bytes);
+        types[static_cast<std::size_t>(first - 1 + j)] = type;
+        if (type == core::TypeReposition || type == core::TypeFlipRotate) ++these.SheetMoves;
+        if (type == core::TypeHeader || !IsKeptEntityType(type)) {
+          these.Dropped = true;
+        } else if (type == core::TypeBendLine) {
+          these.Bend = true;
+          these.BendAfterOther = these.BendAfterOther || these.Other;
+        } else {
+          these.Other = true;
+          if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
+        }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
         core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
@@ -212,30 +232,43 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   });
   in.Close();
   if (failed) return false;
-  std::vector<std::size_t> bends, others;  // indexes of the records 2 on
-  bool dropped = false;
+  // The records keep their places when none is dropped and the bend lines
+  // lead already; the Move records are then those noted.
+  bool dropped = false, bendsLead = true, otherSeen = false;
   int sheetMoves = 0;
-  for (std::size_t i = 1; i < types.size(); ++i) {
-    const long number = static_cast<long>(i) + 1;
-    const std::int16_t type = types[i];
-    if ((type == core::TypeReposition || type == core::TypeFlipRotate) && ++sheetMoves > kMostSheetMoves) return false;
-    if (type == core::TypeHeader || !IsKeptEntityType(type)) {
-      out.Renumbering.Drop(number);
-      dropped = true;
-      continue;
+  for (const BlockTypes& these : blockTypes) {
+    sheetMoves += these.SheetMoves;
+    dropped = dropped || these.Dropped;
+    bendsLead = bendsLead && !these.BendAfterOther && !(these.Bend && otherSeen);
+    otherSeen = otherSeen || these.Other;
+  }
+  if (sheetMoves > kMostSheetMoves) return false;
+  const bool inPlace = !dropped && bendsLead;
+  std::vector<std::size_t> order;  // the new order of the records 2 on, when it changes
+  if (inPlace) {
+    for (const BlockTypes& these : blockTypes) out.Moves.insert(out.Moves.end(), these.Moves.begin(), these.Moves.end());
+    out.Count = count;
+  } else {
+    // Bend lines first, each part in its order. A record whose number
+    // stays is not listed in the renumbering, which keeps every number not
+    // listed.
+    std::vector<std::size_t> bends, others;  // indexes of the records 2 on
+    for (std::size_t i = 1; i < types.size(); ++i) {
+      const std::int16_t type = types[i];
+      if (type == core::TypeHeader || !IsKeptEntityType(type)) {
+        out.Renumbering.Drop(static_cast<long>(i) + 1);
+        continue;
+      }
+      (type == core::TypeBendLine ? bends : others).push_back(i);
     }
-    (type == core::TypeBendLine ? bends : others).push_back(i);
+    order = std::move(bends);
+    order.insert(order.end(), others.begin(), others.end());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
+      if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
+    }
+    out.Count = static_cast<long>(order.size()) + 1;
   }
-  // Bend lines first, each part in its order. A record whose number stays
-  // is not listed in the renumbering, which keeps every number not listed.
-  std::vector<std::size_t>& order = bends;
-  const bool inPlace = !dropped && (bends.empty() || bends.back() == bends.size());
-  order.insert(order.end(), others.begin(), others.end());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
-    if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
-  }
-  out.Count = static_cast<long>(order.size()) + 1;
   header.RecordCount = static_cast<std::int32_t>(out.Count);
   const std::vector<std::uint8_t> first = core::EntityToBytes(header);
   if (inPlace) {
