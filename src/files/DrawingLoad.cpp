@@ -571,13 +571,18 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   }
   DropKept(scratch, taken);
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
-  if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
-  if (!drawnMeanwhile) draw();
+  // Where the canvas is drawn already the snap build starts last: its
+  // threads would hold up what the load has still to do.
+  if (!drawnMeanwhile) {
+    if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
+    draw();
+  }
 
   double x = 0, y = 0;
   if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(WorkFiles.Main.Record(MainSession.RecordCount), x, y, 3);
   MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
+  if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return true;
 }
