@@ -163,9 +163,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   out.Marks.reserve(room);
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
-  // The blocks from record 2 on, shared out in stretches among several
-  // threads: each reads, converts and writes its own blocks (a short read
-  // leaves zeros, as a read past the end of the file does).
+  // The blocks from record 2 on, shared out among several threads: each
+  // takes the next block not taken yet, so that they all end together, and
+  // reads, converts and writes it (a short read leaves zeros, as a read
+  // past the end of the file does).
   const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
   // The tools in use are counted from each block as it is decoded, while
   // its records are at hand.
@@ -180,6 +181,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   };
   std::vector<BlockTypes> blockTypes(blocks);
   std::atomic<bool> failed{false};
+  std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
   platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
@@ -191,7 +193,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     const auto writeCopy = [&](long first, long n) {
       if (copy) copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
     };
-    for (std::size_t k = b; k < e && !failed; ++k) {
+    (void)e;
+    for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
       const std::size_t size = static_cast<std::size_t>(n) * kSize;
