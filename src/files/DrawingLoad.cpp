@@ -28,6 +28,7 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
+#include "workfiles/BoxGrid.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
@@ -56,6 +57,7 @@ struct Converted {
   std::size_t Decoded = 0;
   std::vector<core::RecordBox> Boxes;  // theirs, and their marks
   std::vector<std::uint8_t> Marks;
+  workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -172,12 +174,13 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // its records are at hand.
   const auto& countTools = DrawingFileHooks.CountToolBlock;
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
-  // What each block's types tell of the order (see below), noted as it is
-  // decoded.
+  // What each block's types tell of the order (see below), and the bounds
+  // of its boxes, noted as it is decoded.
   struct BlockTypes {
     int SheetMoves = 0;
     bool Dropped = false, Bend = false, Other = false, BendAfterOther = false;
     std::vector<std::int32_t> Moves;  // their numbers
+    workfiles::BoxGrid::Bounds Bounds;
   };
   std::vector<BlockTypes> blockTypes(blocks);
   std::atomic<bool> failed{false};
@@ -222,7 +225,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
           if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
         }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
-        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        core::RecordBox& box = out.Boxes[static_cast<std::size_t>(first - 1 + j)];
+        core::ReadRecordBox(bytes, box);
+        these.Bounds.Take(box);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       if (countTools)
@@ -249,7 +254,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   const bool inPlace = !dropped && bendsLead;
   std::vector<std::size_t> order;  // the new order of the records 2 on, when it changes
   if (inPlace) {
-    for (const BlockTypes& these : blockTypes) out.Moves.insert(out.Moves.end(), these.Moves.begin(), these.Moves.end());
+    for (const BlockTypes& these : blockTypes) {
+      out.Moves.insert(out.Moves.end(), these.Moves.begin(), these.Moves.end());
+      out.BoxBounds.Take(these.Bounds);
+    }
     out.Count = count;
   } else {
     // Bend lines first, each part in its order. A record whose number
@@ -383,7 +391,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     // start: the file is not read back.
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                      converted.Boxes, converted.Marks);
+                                      converted.Boxes, converted.Marks, &converted.BoxBounds);
       converted.Room = {};  // what the store held in its place
     } else {
       ok = workfiles::OpenMainWorkFile();
