@@ -28,6 +28,7 @@
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/BendLinks.h"
+#include "workfiles/BoxGrid.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
@@ -56,6 +57,7 @@ struct Converted {
   std::size_t Decoded = 0;
   std::vector<core::RecordBox> Boxes;  // theirs, and their marks
   std::vector<std::uint8_t> Marks;
+  workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -163,15 +165,26 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   out.Marks.reserve(room);
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
-  // The blocks from record 2 on, shared out in stretches among several
-  // threads: each reads, converts and writes its own blocks (a short read
-  // leaves zeros, as a read past the end of the file does).
+  // The blocks from record 2 on, shared out among several threads: each
+  // takes the next block not taken yet, so that they all end together, and
+  // reads, converts and writes it (a short read leaves zeros, as a read
+  // past the end of the file does).
   const std::size_t blocks = static_cast<std::size_t>((count - 1 + kConvertRecords - 1) / kConvertRecords);
   // The tools in use are counted from each block as it is decoded, while
   // its records are at hand.
   const auto& countTools = DrawingFileHooks.CountToolBlock;
   if (DrawingFileHooks.StartToolCount) DrawingFileHooks.StartToolCount(blocks);
+  // What each block's types tell of the order (see below), and the bounds
+  // of its boxes, noted as it is decoded.
+  struct BlockTypes {
+    int SheetMoves = 0;
+    bool Dropped = false, Bend = false, Other = false, BendAfterOther = false;
+    std::vector<std::int32_t> Moves;  // their numbers
+    workfiles::BoxGrid::Bounds Bounds;
+  };
+  std::vector<BlockTypes> blockTypes(blocks);
   std::atomic<bool> failed{false};
+  std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
   platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
@@ -183,7 +196,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     const auto writeCopy = [&](long first, long n) {
       if (copy) copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
     };
-    for (std::size_t k = b; k < e && !failed; ++k) {
+    (void)e;
+    for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
       const std::size_t size = static_cast<std::size_t>(n) * kSize;
@@ -195,11 +209,25 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
       ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
+      BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
-        types[static_cast<std::size_t>(first - 1 + j)] = core::GetInt16LE(bytes);
+        const std::int16_t type = core::GetInt16LE(bytes);
+        types[static_cast<std::size_t>(first - 1 + j)] = type;
+        if (type == core::TypeReposition || type == core::TypeFlipRotate) ++these.SheetMoves;
+        if (type == core::TypeHeader || !IsKeptEntityType(type)) {
+          these.Dropped = true;
+        } else if (type == core::TypeBendLine) {
+          these.Bend = true;
+          these.BendAfterOther = these.BendAfterOther || these.Other;
+        } else {
+          these.Other = true;
+          if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
+        }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
-        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
+        core::RecordBox& box = out.Boxes[static_cast<std::size_t>(first - 1 + j)];
+        core::ReadRecordBox(bytes, box);
+        these.Bounds.Take(box);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
       if (countTools)
@@ -212,30 +240,46 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   });
   in.Close();
   if (failed) return false;
-  std::vector<std::size_t> bends, others;  // indexes of the records 2 on
-  bool dropped = false;
+  // The records keep their places when none is dropped and the bend lines
+  // lead already; the Move records are then those noted.
+  bool dropped = false, bendsLead = true, otherSeen = false;
   int sheetMoves = 0;
-  for (std::size_t i = 1; i < types.size(); ++i) {
-    const long number = static_cast<long>(i) + 1;
-    const std::int16_t type = types[i];
-    if ((type == core::TypeReposition || type == core::TypeFlipRotate) && ++sheetMoves > kMostSheetMoves) return false;
-    if (type == core::TypeHeader || !IsKeptEntityType(type)) {
-      out.Renumbering.Drop(number);
-      dropped = true;
-      continue;
+  for (const BlockTypes& these : blockTypes) {
+    sheetMoves += these.SheetMoves;
+    dropped = dropped || these.Dropped;
+    bendsLead = bendsLead && !these.BendAfterOther && !(these.Bend && otherSeen);
+    otherSeen = otherSeen || these.Other;
+  }
+  if (sheetMoves > kMostSheetMoves) return false;
+  const bool inPlace = !dropped && bendsLead;
+  std::vector<std::size_t> order;  // the new order of the records 2 on, when it changes
+  if (inPlace) {
+    for (const BlockTypes& these : blockTypes) {
+      out.Moves.insert(out.Moves.end(), these.Moves.begin(), these.Moves.end());
+      out.BoxBounds.Take(these.Bounds);
     }
-    (type == core::TypeBendLine ? bends : others).push_back(i);
+    out.Count = count;
+  } else {
+    // Bend lines first, each part in its order. A record whose number
+    // stays is not listed in the renumbering, which keeps every number not
+    // listed.
+    std::vector<std::size_t> bends, others;  // indexes of the records 2 on
+    for (std::size_t i = 1; i < types.size(); ++i) {
+      const std::int16_t type = types[i];
+      if (type == core::TypeHeader || !IsKeptEntityType(type)) {
+        out.Renumbering.Drop(static_cast<long>(i) + 1);
+        continue;
+      }
+      (type == core::TypeBendLine ? bends : others).push_back(i);
+    }
+    order = std::move(bends);
+    order.insert(order.end(), others.begin(), others.end());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
+      if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
+    }
+    out.Count = static_cast<long>(order.size()) + 1;
   }
-  // Bend lines first, each part in its order. A record whose number stays
-  // is not listed in the renumbering, which keeps every number not listed.
-  std::vector<std::size_t>& order = bends;
-  const bool inPlace = !dropped && (bends.empty() || bends.back() == bends.size());
-  order.insert(order.end(), others.begin(), others.end());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
-    if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
-  }
-  out.Count = static_cast<long>(order.size()) + 1;
   header.RecordCount = static_cast<std::int32_t>(out.Count);
   const std::vector<std::uint8_t> first = core::EntityToBytes(header);
   if (inPlace) {
@@ -347,7 +391,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     // start: the file is not read back.
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                      converted.Boxes, converted.Marks);
+                                      converted.Boxes, converted.Marks, &converted.BoxBounds);
       converted.Room = {};  // what the store held in its place
     } else {
       ok = workfiles::OpenMainWorkFile();
@@ -517,7 +561,8 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // start a build that the load's own mark stops at once.
   std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
-      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
+      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !",
+                                           /*keepReplaced=*/true);
   UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
     // A copy written beside the work file that no restore copy took goes.
@@ -537,13 +582,18 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   }
   DropKept(scratch, taken);
   SaveLastFile(Config.JobSubDir, Drawing.JobName);
-  if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
-  if (!drawnMeanwhile) draw();
+  // Where the canvas is drawn already the snap build starts last: its
+  // threads would hold up what the load has still to do.
+  if (!drawnMeanwhile) {
+    if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
+    draw();
+  }
 
   double x = 0, y = 0;
   if (MainSession.RecordCount >= 2) core::GetEntityEndPoint(WorkFiles.Main.Record(MainSession.RecordCount), x, y, 3);
   MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
+  if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return true;
 }

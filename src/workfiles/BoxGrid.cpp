@@ -66,35 +66,33 @@ void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
   Fill(boxes);
 }
 
+void BoxGrid::Bounds::Take(const core::RecordBox& box) {
+  double a = 0, b = 0, c = 0, d = 0;
+  if (!Widened(box, a, b, c, d)) return;
+  Take(Bounds{a, b, c, d, true});
+}
+
+void BoxGrid::Bounds::Take(const Bounds& other) {
+  if (!other.Any) return;
+  if (!Any) {
+    *this = other;
+    return;
+  }
+  Lx = std::min(Lx, other.Lx), Ly = std::min(Ly, other.Ly), Hx = std::max(Hx, other.Hx), Hy = std::max(Hy, other.Hy);
+}
+
 void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
-  Clear();
-  builtFor_ = boxes.size();
   // The bounds of the finite widened boxes (of each slice of them on a
   // thread of its own, for many, then of the slices'); about four entries
-  // a cell.
-  struct Bounds {
-    double lx = 0, ly = 0, hx = 0, hy = 0;
-    bool any = false;
-    void Take(double a, double b, double c, double d) {
-      if (!any) {
-        lx = a, ly = b, hx = c, hy = d;
-        any = true;
-      } else {
-        lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
-      }
-    }
-  };
-  // On the drawing threads (started once, so a short task costs little).
+  // a cell. On the drawing threads (started once, so a short task costs
+  // little).
   const int slices = boxes.size() >= 16384 ? platform::DrawingThreads() : 1;
   std::vector<Bounds> of(static_cast<std::size_t>(slices));
   const auto bound = [&](int k) {
     Bounds& here = of[static_cast<std::size_t>(k)];
     const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
     const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
-    for (std::size_t i = begin; i < end; ++i) {
-      double a = 0, b = 0, c = 0, d = 0;
-      if (Widened(boxes[i], a, b, c, d)) here.Take(a, b, c, d);
-    }
+    for (std::size_t i = begin; i < end; ++i) here.Take(boxes[i]);
   };
   if (slices > 1) {
     platform::RunOnDrawingThreads(slices, bound);
@@ -102,12 +100,24 @@ void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
     bound(0);
   }
   Bounds all;
-  for (const Bounds& here : of)
-    if (here.any) all.Take(here.lx, here.ly, here.hx, here.hy);
-  const double lx = all.lx, ly = all.ly, hx = all.hx, hy = all.hy;
-  const bool any = all.any;
+  for (const Bounds& here : of) all.Take(here);
+  Place(boxes.size(), all);
+}
+
+void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes, const Bounds& after, std::size_t from) {
+  Bounds all;
+  for (std::size_t i = 0; i < from && i < boxes.size(); ++i) all.Take(boxes[i]);
+  all.Take(after);
+  Place(boxes.size(), all);
+}
+
+void BoxGrid::Place(std::size_t count, const Bounds& all) {
+  Clear();
+  builtFor_ = count;
+  const double lx = all.Lx, ly = all.Ly, hx = all.Hx, hy = all.Hy;
+  const bool any = all.Any;
   const double w = any ? std::max(hx - lx, 1e-3) : 1.0, h = any ? std::max(hy - ly, 1e-3) : 1.0;
-  const double cellsWanted = std::clamp(static_cast<double>(boxes.size()) / 4.0, 1.0, static_cast<double>(1 << 20));
+  const double cellsWanted = std::clamp(static_cast<double>(count) / 4.0, 1.0, static_cast<double>(1 << 20));
   const double side = std::sqrt(w * h / cellsWanted);
   columns_ = static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 4096.0));
   rows_ = static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 4096.0));

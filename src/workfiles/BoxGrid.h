@@ -25,9 +25,20 @@ class BoxGrid {
  public:
   // Entry i is boxes[i]: LayOut, then Fill.
   void Build(const std::vector<core::RecordBox>& boxes);
+  // The bounds of finite widened boxes, as the grid is laid out over them.
+  struct Bounds {
+    double Lx = 0, Ly = 0, Hx = 0, Hy = 0;
+    bool Any = false;
+    // The box widened as the grid lists it, when every side is finite.
+    void Take(const core::RecordBox& box);
+    void Take(const Bounds& other);
+  };
   // The grid's bounds and cells taken from the boxes, with no entry listed
   // yet; CoversMost then answers as the built grid would.
   void LayOut(const std::vector<core::RecordBox>& boxes);
+  // The same with the bounds of boxes[from ..] known (taken from them as
+  // they stand): only the boxes before are looked at.
+  void LayOut(const std::vector<core::RecordBox>& boxes, const Bounds& after, std::size_t from);
   // Lists every entry of the boxes the grid was laid out over.
   void Fill(const std::vector<core::RecordBox>& boxes);
   void Clear();
@@ -51,6 +62,8 @@ class BoxGrid {
     int C1 = 0, R1 = 0, C2 = 0, R2 = 0;
   };
   Span SpanOf(const core::RecordBox& box) const;
+  // The bounds and cells for `count` entries within `all`.
+  void Place(std::size_t count, const Bounds& all);
   int Column(double x) const;
   int Row(double y) const;
 

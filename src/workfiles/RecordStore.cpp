@@ -134,6 +134,7 @@ void RecordStore::Close() {
   blockCount_ = 0;
   gridMade_ = false;
   layoutMade_ = false;
+  boundsKnown_ = false;
   identity_ = {};
   marked_ = 0;
 }
@@ -386,7 +387,8 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 }
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
-                              std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks) {
+                              std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
+                              const BoxGrid::Bounds* boundsAfterHeader) {
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
@@ -409,7 +411,21 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   if (!marks_.empty()) marks_[0] = 0;  // the header is never counted as marked
   marked_ = 0;
   for (const std::uint8_t m : marks_) marked_ += m != 0;
+  if (boundsAfterHeader != nullptr) {
+    knownBounds_ = *boundsAfterHeader;
+    knownBoundsChanges_ = changes_;
+    knownBoundsFor_ = boxes_.size();
+    boundsKnown_ = true;
+  }
   return true;
+}
+
+bool RecordStore::KnownBoundsStand() const {
+  if (!boundsKnown_ || boxes_.size() != knownBoundsFor_) return false;
+  std::vector<std::pair<long, long>> writes;
+  if (knownBoundsChanges_ == changes_) return true;
+  return WritesSince(knownBoundsChanges_, writes) &&
+         std::all_of(writes.begin(), writes.end(), [](const auto& w) { return w.first >= 1 && w.second <= 2; });
 }
 
 bool RecordStore::MoveTo(const std::string& path) {
@@ -725,7 +741,10 @@ bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::v
     // drawing (the first redraw of a drawing loaded) lists none, and the
     // layout stands until the next change.
     if (!(layoutMade_ && layoutChanges_ == changes_)) {
-      grid_.LayOut(boxes_);
+      if (KnownBoundsStand())
+        grid_.LayOut(boxes_, knownBounds_, 1);
+      else
+        grid_.LayOut(boxes_);
       gridMade_ = false;
       layoutMade_ = true;
       layoutChanges_ = changes_;

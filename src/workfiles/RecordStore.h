@@ -172,9 +172,13 @@ class RecordStore : public platform::RecordFile {
   // read back from the file. The room, the boxes and the marks are taken
   // in either way; where the file does not hold exactly `count` records, a
   // count of boxes or marks differs, or the file has a second name, it is
-  // opened as Open does.
+  // opened as Open does. With `boundsAfterHeader`, the bounds of
+  // boxes[1 ..] as the grid takes them: the grid is laid out within them,
+  // with no look at those boxes, while no record past the header has been
+  // written since.
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
-                   std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks);
+                   std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
+                   const BoxGrid::Bounds* boundsAfterHeader = nullptr);
 
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
@@ -266,6 +270,12 @@ class RecordStore : public platform::RecordFile {
   // changes_ = layoutChanges_.
   unsigned long layoutChanges_ = 0;
   bool layoutMade_ = false;
+  // The bounds of boxes_[1 ..] given by OpenDecoded, at changes_ then.
+  BoxGrid::Bounds knownBounds_;
+  unsigned long knownBoundsChanges_ = 0;
+  std::size_t knownBoundsFor_ = 0;  // the boxes then
+  bool boundsKnown_ = false;
+  bool KnownBoundsStand() const;
   // The block of records read back last: `blockCount_` records from index
   // `blockFirst_` on, as the file holds them (zero padded past its end).
   mutable std::vector<std::uint8_t> block_;

@@ -322,6 +322,9 @@ bool RestoreCopyIsGeneration(const GenerationSet& set) {
 void SaveRestoreCopyWhile(const std::function<void()>& meanwhile);
 
 bool ReplaceRestoreCopy(const std::string& scratch, const std::string& restore);
+// Whether the copy a restore copy replaces is kept as the next one's
+// scratch file (see ReplaceRestoreCopy): for a load.
+bool keepReplacedCopy = false;
 
 // An undo or redo of the main drawing made in place: the work file takes
 // from the generation only the records in which the two differ (as its
@@ -774,6 +777,13 @@ bool ReplaceRestoreCopy(const std::string& scratch, const std::string& restore) 
       if (!old) platform::DeleteFile(restore + "." + ext);
     }
   }
+  // For a load, the old copy's drawing file, once replaced and with no
+  // other name (no generation shares it), is kept as the next copy's
+  // scratch file, to be written over rather than freed now (a whole
+  // drawing's pages and blocks) and made anew then.
+  if (replaced && linked && keepReplacedCopy &&
+      platform::LinkCountOfPath(platform::ResolvePath(aside + ".drw")) == 1 && !platform::FileExists(scratch + ".drw"))
+    platform::RenameFile(aside + ".drw", scratch + ".drw");
   DeleteFilesOfStem(aside);
   const auto bends = BendExtensionsOfStem(restore);
   for (const auto& path : FilesOfStem(restore)) {
@@ -899,9 +909,11 @@ void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
   DeleteFilesOfStem(RestoreStem());
 }
 
-bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile, const char* failure) {
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile, const char* failure, bool keepReplaced) {
   const char* said = std::exchange(diskErrorText, failure);
+  keepReplacedCopy = keepReplaced;
   SaveRestoreCopyWhile(meanwhile);
+  keepReplacedCopy = false;
   diskErrorText = said;
   return lastSaveSucceeded;
 }

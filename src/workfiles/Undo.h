@@ -126,8 +126,12 @@ void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile = {});
 // As SaveRestoreCopyOfNewDrawing for a drawing that goes again when no copy
 // of it can be made: the old copy then stays (it holds the drawing that
 // comes back). False then, with `failure` said ("Disk Error !", or the
-// message of a command that says its failures in its own words).
-bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile = {}, const char* failure = "Disk Error !");
+// message of a command that says its failures in its own words). With
+// `keepReplaced` (a load, whose next load writes its copy in one go) the
+// copy replaced is not freed but kept, when no other file shares it, as the
+// next copy's scratch file, which that copy writes over.
+bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile = {}, const char* failure = "Disk Error !",
+                               bool keepReplaced = false);
 void UndoOrRedo(std::int16_t which);
 void UndoChange();
 void RedoChange();

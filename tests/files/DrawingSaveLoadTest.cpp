@@ -148,6 +148,54 @@ TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   EXPECT_NE(identity(work), identity(other));
 }
 
+// The restore copy a load replaces is kept, and the next load writes its
+// copy over it rather than making a new file, as it does the work file.
+TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplaced) {
+  for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  StartOther();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
+  const auto identity = [](const std::string& path) {
+    const platform::FileIdentity id = platform::IdentityOfPath(path);
+    return std::make_pair(id.Device, id.Inode);
+  };
+  const std::string work = Prog("DrawMain.drw");
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const std::string kept = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  const auto first = identity(restore);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_EQ(identity(kept), first);
+  EXPECT_EQ(Read(restore), Read(work));
+  // Each load's copy goes over the copy of the load before last: a file
+  // longer, then shorter, than the drawing.
+  for (const char* name : {"Large", "Small", "Small", "Large"}) {
+    SCOPED_TRACE(name);
+    const auto before = identity(kept);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    EXPECT_EQ(identity(restore), before);
+    EXPECT_EQ(Read(restore), Read(work));
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+  // A kept copy with a second name is left whole under it.
+  const std::string other = Prog("OtherCopy.drw");
+  ASSERT_TRUE(platform::LinkFile(kept, other));
+  const std::string held = Read(other);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_EQ(Read(other), held);
+  EXPECT_NE(identity(restore), identity(other));
+  EXPECT_EQ(Read(restore), Read(work));
+  // So is a copy with a second name that the load replaces: it is not kept.
+  std::filesystem::remove(other);
+  ASSERT_TRUE(platform::LinkFile(restore, other));
+  const std::string copied = Read(other);
+  std::filesystem::remove(kept);
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  EXPECT_EQ(Read(other), copied);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_EQ(Read(restore), Read(work));
+}
+
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
   for (int i = 0; i < 3000; ++i) {
     session.Add(canvastest::Punch(static_cast<float>(10 + i % 90), static_cast<float>(10 + i / 90)));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
@@ -1017,6 +1018,106 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
       // The other name keeps the bytes it had.
       EXPECT_EQ(ReadWholeFile(other), std::string(bytes.begin(), bytes.end()));
     }
+  }
+}
+
+// A store opened with the bounds of its boxes after the header lays its
+// grid out within them, the header's box taken as it stands, and lists
+// the records near a view as one that looks at every box; once a record
+// past the header is written it looks at every box again.
+TEST(RecordStore, AStoreGivenTheBoundsOfItsBoxesLaysOutItsGridWithinThemUntilARecordIsWritten) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<core::EntityRecord> records{Punch(0)};
+  records[0].Type = core::TypeHeader;
+  for (int i = 1; i < 3000; ++i) {
+    core::EntityRecord r = Punch(static_cast<float>(i % 70) * 10);
+    r.ToolExtents[1] = {static_cast<float>(i % 70) * 10, static_cast<float>(i / 70) * 10};
+    r.ToolExtents[2] = {r.ToolExtents[1].X + 4, r.ToolExtents[1].Y + 3};
+    records.push_back(r);
+  }
+  std::vector<std::uint8_t> bytes(records.size() * kLength, 0);
+  for (std::size_t i = 0; i < records.size(); ++i) core::WriteEntity(records[i], bytes.data() + i * kLength);
+  // Views: small, over a part, over the whole drawing and beyond it.
+  const std::vector<std::array<double, 4>> views = {
+      {100, 100, 160, 130}, {0, 0, 350, 220}, {-5, -5, 700, 430}, {-1000, -1000, 5000, 5000}};
+  const auto near = [&](RecordStore& store) {
+    std::vector<std::pair<bool, std::vector<std::uint32_t>>> all;
+    for (const auto& v : views) {
+      std::vector<std::uint32_t> found;
+      const bool listed = store.RecordsNear(v[0], v[1], v[2], v[3], found);
+      all.emplace_back(listed, found);
+    }
+    return all;
+  };
+  const auto open = [&](RecordStore& store, const workfiles::BoxGrid::Bounds& bounds) {
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    workfiles::RecordRoom room(records.size());
+    std::vector<core::RecordBox> boxes(records.size());
+    std::vector<std::uint8_t> marks(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      core::ReadEntity(bytes.data() + i * kLength, room[i]);
+      core::ReadRecordBox(bytes.data() + i * kLength, boxes[i]);
+    }
+    ASSERT_TRUE(store.OpenDecoded(path, room, records.size(), boxes, marks, &bounds));
+  };
+  workfiles::BoxGrid::Bounds bounds;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    core::RecordBox box;
+    core::ReadRecordBox(bytes.data() + i * kLength, box);
+    bounds.Take(box);
+  }
+  RecordStore read;
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(read.Open(path, kLength));
+  const auto expected = near(read);
+  read.Close();
+  EXPECT_FALSE(expected[3].first);  // a view over all of it lists none
+  {
+    SCOPED_TRACE("the bounds of the boxes");
+    RecordStore given;
+    open(given, bounds);
+    EXPECT_EQ(near(given), expected);
+  }
+  {
+    SCOPED_TRACE("the header written");
+    // Its box now a point far out: the grid takes it as it is, with the
+    // bounds known of the others.
+    RecordStore given;
+    open(given, bounds);
+    core::EntityRecord header = given.Record(1);
+    header.ToolExtents[1] = header.ToolExtents[2] = {-3000, -3000};
+    ASSERT_TRUE(given.WriteRecord(1, header));
+    RecordStore after;
+    ASSERT_TRUE(after.Open(path, kLength));
+    const auto found = near(after);
+    EXPECT_TRUE(found[3].first);  // a view over the drawing is a small part of the grid now
+    EXPECT_EQ(near(given), found);
+  }
+  // Bounds far wider than the boxes are taken as given: a view over the
+  // whole drawing covers few of the grid's cells and lists its records;
+  // once a record past the header is written they are not.
+  workfiles::BoxGrid::Bounds wide = bounds;
+  wide.Lx -= 1e5, wide.Ly -= 1e5, wide.Hx += 1e5, wide.Hy += 1e5;
+  {
+    SCOPED_TRACE("wide bounds");
+    RecordStore given;
+    open(given, wide);
+    const auto taken = near(given);
+    EXPECT_TRUE(taken[3].first);
+    EXPECT_GE(taken[3].second.size(), records.size() - 1);
+  }
+  {
+    SCOPED_TRACE("wide bounds, a record written");
+    RecordStore given;
+    open(given, wide);
+    core::EntityRecord moved = given.Record(8);
+    moved.ToolExtents[1].X += 1;
+    ASSERT_TRUE(given.WriteRecord(8, moved));
+    RecordStore after;
+    ASSERT_TRUE(after.Open(path, kLength));
+    EXPECT_EQ(near(given), near(after));
+    EXPECT_FALSE(near(given)[3].first);
   }
 }
 
