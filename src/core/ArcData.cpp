@@ -6,7 +6,9 @@
 #include "core/EntityUpdate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/DerivedGeometry.h"
 #include "core/Helpers.h"
@@ -26,12 +28,53 @@ void ArcPoint(const EntityRecord& r, double radius, double angle, PointXY& p) {
   p.Y = static_cast<float>(RoundTo(y, 4));
 }
 
+// The points ArcPoint gives on one circle (the record's centre, one
+// radius), each angle worked out once: an angle of the very bits of one
+// given before gets that point again (the ends of an arc without tags are
+// its defining ends, a whole circle's end is its start), the same numbers
+// ArcPoint would give.
+class ArcPoints {
+ public:
+  ArcPoints(const EntityRecord& r, double radius) : r_(r), radius_(radius) {}
+  void At(double angle, PointXY& p) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(angle);
+    for (int i = 0; i < count_; ++i) {
+      if (angles_[i] == bits) {
+        p = points_[i];
+        return;
+      }
+    }
+    ArcPoint(r_, radius_, angle, p);
+    if (count_ < kKept) {
+      angles_[count_] = bits;
+      points_[count_++] = p;
+    }
+  }
+
+ private:
+  static constexpr int kKept = 5;
+  const EntityRecord& r_;
+  const double radius_;
+  std::uint64_t angles_[kKept] = {};
+  PointXY points_[kKept] = {};
+  int count_ = 0;
+};
+
+// StoreArcDefiningPoints through the points of one circle.
+void StoreDefiningPoints(EntityRecord& record, ArcPoints& on) {
+  const double A = record.Params[10], S = record.Params[11];
+  on.At(A, record.Points[1]);
+  on.At(NormaliseAngle(A + S / 2), record.Points[2]);
+  on.At(NormaliseAngle(A + S), record.Points[3]);
+}
+
 Box BoxOfEnds(const EntityRecord& r) { return BoxOfTwo(r.Points[1], r.Points[3]); }
 
 void ProfileArc(EntityRecord& r) {
-  StoreArcDefiningPoints(r);
   const double cx = r.Points[4].X, cy = r.Points[4].Y;
   const double R = r.Params[1], A = r.Params[10], S = r.Params[11];
+  ArcPoints on(r, R);
+  StoreDefiningPoints(r, on);
   const double L0 = ArcLength(R, S);
   r.Params[2] = static_cast<float>(L0);
   r.Params[5] = static_cast<float>(R);
@@ -53,8 +96,8 @@ void ProfileArc(EntityRecord& r) {
   r.Params[6] = static_cast<float>(L);
   r.Params[13] = static_cast<float>(a);
   r.Params[14] = static_cast<float>(s);
-  ArcPoint(r, R, a, r.Points[5]);
-  ArcPoint(r, R, NormaliseAngle(a + s), r.Points[6]);
+  on.At(a, r.Points[5]);
+  on.At(NormaliseAngle(a + s), r.Points[6]);
 
   Box e = BoxOfEnds(r);
   AddDegreeWalk(e, cx, cy, R, A, S);
@@ -137,10 +180,8 @@ void ProfileArcPattern(EntityRecord& r) {
 }  // namespace
 
 void StoreArcDefiningPoints(EntityRecord& record) {
-  const double R = record.Params[1], A = record.Params[10], S = record.Params[11];
-  ArcPoint(record, R, A, record.Points[1]);
-  ArcPoint(record, R, NormaliseAngle(A + S / 2), record.Points[2]);
-  ArcPoint(record, R, NormaliseAngle(A + S), record.Points[3]);
+  ArcPoints on(record, record.Params[1]);
+  StoreDefiningPoints(record, on);
 }
 
 double ArcLength(double radius, double sweep) {

@@ -59,8 +59,9 @@ double PolarRadians(double angle) { return kPi * (NormaliseAngle(angle) / 180); 
 // RoundTo(v, 6) of an offset v known only as `near`, to within `error`:
 // true, with the rounded value, when every number within `error` of
 // `near` rounds to that same value (and RoundTo gives it the same way,
-// sign of a zero included).
-bool RoundedSurely(double near, double error, double& rounded) {
+// sign of a zero included). Worked out within each step of a walk (twice
+// a corner of every arc drawn as chords) rather than called.
+[[gnu::always_inline]] inline bool RoundedSurely(double near, double error, double& rounded) {
   const double y = near * 1e6;
   const double ay = std::fabs(y);
   // The margin holds the error in millionths, the product's own rounding

@@ -33,6 +33,15 @@ bool FastRound(double value, double scale, double& rounded) {
   return true;
 }
 
+// The decimal rounding of a value FastRound could not decide, from its
+// exact text (kept apart, so the frequent path needs no room for the
+// text).
+[[gnu::noinline]] double RoundedFromText(double value, int decimals) {
+  char buf[400];
+  ExactText(value, decimals, buf, sizeof buf);
+  return std::strtod(buf, nullptr);
+}
+
 }  // namespace
 
 double RoundHalfEven(double value) {
@@ -52,9 +61,7 @@ double RoundTo(double value, int decimals) {
     const double r = k / scale;  // k and 10^n are exact, so this is the nearest double
     return r;
   }
-  char buf[400];
-  ExactText(value, decimals, buf, sizeof buf);
-  return std::strtod(buf, nullptr);
+  return RoundedFromText(value, decimals);
 }
 
 float RoundTo(float value, int decimals) {

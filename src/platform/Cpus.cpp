@@ -79,38 +79,67 @@ std::optional<int> OlderQuotaCpus(const std::string& dir) {
 
 }  // namespace
 
-void CpuSpread::Start(bool callerWorks, int threads) {
-  std::lock_guard<std::mutex> hold(lock_);
+namespace {
+
+// The CPUs the calling thread could run on before a held spread held it to
+// one.
+thread_local cpu_set_t heldFrom;
+thread_local bool held = false;
+
+// Moves the calling thread to CPU c by allowing it alone: held, it stays
+// there until Release; else every CPU it may use is allowed again at once,
+// and it stays where it is for a while. False when it could not be moved.
+bool TakeCpu(int c, const cpu_set_t& allowed, bool hold) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(c, &one);
+  if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) return false;
+  if (!hold) {
+    pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+  } else if (!held) {
+    heldFrom = allowed;
+    held = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CpuSpread::Start(bool callerWorks, int threads, bool hold) {
+  std::lock_guard<std::mutex> lock(lock_);
   taken_.clear();
   threads_ = threads;
+  held_ = hold;
   if (callerWorks) taken_.push_back(sched_getcpu());
 }
 
 void CpuSpread::Take() {
   const int cpu = sched_getcpu();
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<std::mutex> lock(lock_);
   if (cpu < 0) return;
   const auto taken = [this](int c) { return std::find(taken_.begin(), taken_.end(), c) != taken_.end(); };
-  if (!taken(cpu)) {
-    taken_.push_back(cpu);
-    return;
-  }
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > threads_) return;
-  for (int c = 0; c < CPU_SETSIZE; ++c) {
-    if (!CPU_ISSET(c, &allowed) || taken(c)) continue;
-    // Moved there by allowing it alone for a moment; then every CPU it
-    // may use is allowed again, and it stays where it is.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(c, &one);
-    if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) {
-      pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
-      taken_.push_back(c);
-    }
+  if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > threads_) {
+    if (!taken(cpu)) taken_.push_back(cpu);
     return;
   }
+  if (!taken(cpu)) {
+    taken_.push_back(cpu);
+    if (held_) TakeCpu(cpu, allowed, true);
+    return;
+  }
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &allowed) || taken(c)) continue;
+    if (TakeCpu(c, allowed, held_)) taken_.push_back(c);
+    return;
+  }
+}
+
+void CpuSpread::Release() {
+  if (!held) return;
+  held = false;
+  pthread_setaffinity_np(pthread_self(), sizeof heldFrom, &heldFrom);
 }
 
 int UsableCpus() {

@@ -34,17 +34,30 @@ std::optional<int> CgroupQuotaCpus(const std::string& root, const std::string& p
 // where it then runs on (the system may still move it). Only where the
 // work has a thread for every CPU the process may use: with CPUs to spare
 // the system finds an idle one better than a choice made here.
+//
+// A held spread keeps each thread that called Take on the CPU it took until
+// it calls Release: threads that hand work to each other (one wakes the
+// other as it waits) are otherwise put side by side on one CPU by the
+// system as it wakes them, and may stay there for much of the work. A
+// thread held starts no thread until it is released (a new thread may run
+// only where its starter may); a caller that works too in a held spread
+// calls Take itself once the others are started, instead of counting as
+// working at Start.
 class CpuSpread {
  public:
   // A new piece of work of `threads` threads: no CPU taken, or the
   // calling thread's when it works too (and counts among them).
-  void Start(bool callerWorks, int threads);
+  void Start(bool callerWorks, int threads, bool held = false);
   void Take();
+  // The calling thread may run again on every CPU it could before Start or
+  // Take held it to one; nothing for a thread not held.
+  static void Release();
 
  private:
   std::mutex lock_;
   std::vector<int> taken_;
   int threads_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace platform

@@ -11,6 +11,9 @@ namespace {
 
 // A box listed in more cells than this is listed apart.
 constexpr long kMostCells = 256;
+// Entries listed for a rectangle from which they are put in order by
+// marking them.
+constexpr std::size_t kMarkedLists = 4096;
 
 // The box widened as the grid lists it; false when a side is not finite.
 bool Widened(const core::RecordBox& box, double& lx, double& ly, double& hx, double& hy) {
@@ -128,9 +131,50 @@ void BoxGrid::Place(std::size_t count, const Bounds& all) {
 }
 
 void BoxGrid::Fill(const std::vector<core::RecordBox>& boxes) {
-  cells_.assign(static_cast<std::size_t>(columns_) * rows_, {});
+  const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  cells_.assign(cells, {});
   apart_.clear();
-  for (std::size_t i = 0; i < boxes.size(); ++i) Insert(i, boxes[i]);
+  // The entries of each cell are counted first and its room taken once:
+  // listed one at a time into cells that grow as they come, the many small
+  // lists of a large drawing would ask the allocator again at every growth.
+  // Each box's cells are worked out once, for the count and the listing.
+  // The cells on the drawing threads (each box's on its own), as the
+  // bounds were.
+  std::vector<Span> spans(boxes.size());
+  const int slices = boxes.size() >= 16384 ? platform::DrawingThreads() : 1;
+  const auto span = [&](int k) {
+    const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
+    const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
+    for (std::size_t i = begin; i < end; ++i) spans[i] = SpanOf(boxes[i]);
+  };
+  if (slices > 1) {
+    platform::RunOnDrawingThreads(slices, span);
+  } else {
+    span(0);
+  }
+  std::vector<std::uint32_t> counts(cells, 0);
+  std::size_t apart = 0;
+  for (const Span& s : spans) {
+    if (s.Apart) {
+      ++apart;
+      continue;
+    }
+    for (int r = s.R1; r <= s.R2; ++r)
+      for (int c = s.C1; c <= s.C2; ++c) ++counts[static_cast<std::size_t>(r) * columns_ + c];
+  }
+  for (std::size_t k = 0; k < cells; ++k) cells_[k].reserve(counts[k]);
+  apart_.reserve(apart);
+  // Listed as Insert lists each, in the order of the entries.
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Span& s = spans[i];
+    const auto entry = static_cast<std::uint32_t>(i);
+    if (s.Apart) {
+      apart_.push_back(entry);
+      continue;
+    }
+    for (int r = s.R1; r <= s.R2; ++r)
+      for (int c = s.C1; c <= s.C2; ++c) cells_[static_cast<std::size_t>(r) * columns_ + c].push_back(entry);
+  }
 }
 
 bool BoxGrid::CoversMost(double x1, double y1, double x2, double y2) const {
@@ -182,6 +226,18 @@ bool BoxGrid::Near(double x1, double y1, double x2, double y2, std::vector<std::
       }
   } else {
     out = apart_;
+  }
+  // Ascending, each once: where the entries listed are many beside the
+  // largest of them, told by marking each (in one pass over the marks)
+  // rather than by sorting them all.
+  const std::uint32_t largest = out.empty() ? 0 : *std::max_element(out.begin(), out.end());
+  if (out.size() >= kMarkedLists && static_cast<std::size_t>(largest) < 8 * out.size()) {
+    std::vector<std::uint8_t> listed(static_cast<std::size_t>(largest) + 1, 0);
+    for (const std::uint32_t i : out) listed[i] = 1;
+    out.clear();
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      if (listed[i] != 0) out.push_back(static_cast<std::uint32_t>(i));
+    return true;
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -904,18 +904,24 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
       writeCopy(p);
     }
   };
+  // Each thread stays on a CPU of its own until its pieces are done: each
+  // wakes the other as it hands on the turn, which would otherwise put
+  // both on one CPU for much of the block.
   platform::CpuSpread spread;
-  spread.Start(/*callerWorks=*/true, 2);
+  spread.Start(/*callerWorks=*/false, 2, /*held=*/true);
   std::thread other;
   try {
     other = std::thread([&] {
       spread.Take();
       take(1);
+      platform::CpuSpread::Release();
     });
   } catch (const std::system_error&) {
     return alone(0);
   }
+  spread.Take();
   take(0);
+  platform::CpuSpread::Release();
   other.join();
   return !failed;
 }

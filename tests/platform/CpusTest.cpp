@@ -188,3 +188,69 @@ TEST(Cpus, ThreadsOfOneWorkSpreadOverTheCpus) {
     work.join();
   }
 }
+
+namespace {
+
+// The CPUs the calling thread may run on.
+std::vector<int> MaskOfThisThread() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  std::vector<int> cpus;
+  if (pthread_getaffinity_np(pthread_self(), sizeof mask, &mask) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mask)) cpus.push_back(c);
+  return cpus;
+}
+
+}  // namespace
+
+// A held spread keeps each thread that took a CPU on that CPU alone until
+// it is released (the system cannot put the two side by side as one wakes
+// the other), whether it stayed on its CPU or moved to one none had; the
+// release gives back every CPU it could use. A thread never held keeps its
+// CPUs through a release. With more CPUs than threads nothing is held.
+TEST(Cpus, HeldSpreadKeepsEachThreadOnItsCpuUntilReleased) {
+  const std::vector<int> allowed = AllowedCpus();
+  if (allowed.size() < 3) GTEST_SKIP() << "needs 3 CPUs";
+  const std::vector<int> two = {allowed[0], allowed[1]};
+  std::thread work([&] {
+    PlaceOn(two[0], two);
+    CpuSpread spread;
+    spread.Start(/*callerWorks=*/false, 2, /*held=*/true);
+    std::vector<std::vector<int>> during(2), after(2);
+    for (int k = 0; k < 2; ++k) {
+      std::thread t([&, k] {
+        PlaceOn(two[0], two);
+        spread.Take();
+        during[static_cast<std::size_t>(k)] = MaskOfThisThread();
+        CpuSpread::Release();
+        after[static_cast<std::size_t>(k)] = MaskOfThisThread();
+      });
+      t.join();  // one after the other: the second finds the first CPU taken
+    }
+    EXPECT_EQ(during[0], std::vector<int>{two[0]});
+    EXPECT_EQ(during[1], std::vector<int>{two[1]});
+    EXPECT_EQ(after[0], two);
+    EXPECT_EQ(after[1], two);
+    // The caller was never held: a release leaves its CPUs.
+    CpuSpread::Release();
+    EXPECT_EQ(MaskOfThisThread(), two);
+  });
+  work.join();
+  const std::vector<int> three = {allowed[0], allowed[1], allowed[2]};
+  std::thread spare([&] {
+    PlaceOn(three[0], three);
+    CpuSpread spread;
+    spread.Start(/*callerWorks=*/false, 2, /*held=*/true);
+    std::vector<int> during;
+    std::thread t([&] {
+      PlaceOn(three[0], three);
+      spread.Take();
+      during = MaskOfThisThread();
+      CpuSpread::Release();
+    });
+    t.join();
+    EXPECT_EQ(during, three);
+  });
+  spare.join();
+}
