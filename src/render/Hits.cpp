@@ -1312,6 +1312,9 @@ struct PatternStamps {
   // The edges of the cells of the base's place within its pixel, each way:
   // 0, the breakpoints, 1.
   std::vector<double> EdgesX, EdgesY;
+  // For each of kStampBuckets equal stretches of a pixel, the first edge
+  // above its start, each way.
+  std::vector<std::uint16_t> FirstX, FirstY;
   std::size_t Rows = 1;  // cells a column
   struct Cell {
     bool Tried = false;
@@ -1340,6 +1343,11 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
                        const double* oy) {
   const SheetMap& map = pass.Map;
   const int n = p.Count;
+  p.Usable = false;
+  p.Cells.clear();
+  // Each hit brings a pixel's edge and its breakpoints each way.
+  const std::size_t most = std::max(t.BreakX.size(), t.BreakY.size()) + 1;
+  if (n < 1 || static_cast<std::size_t>(n) * most > kMaxPatternCells) return;
   p.DX.assign(static_cast<std::size_t>(n), 0.0);
   p.DY.assign(static_cast<std::size_t>(n), 0.0);
   p.Extent = 0;
@@ -1368,6 +1376,14 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
   };
   edges(t.BreakX, p.DX, p.EdgesX);
   edges(t.BreakY, p.DY, p.EdgesY);
+  auto firsts = [](const std::vector<double>& e, std::vector<std::uint16_t>& out) {
+    out.resize(kStampBuckets);
+    for (int b = 0; b < kStampBuckets; ++b)
+      out[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(
+          std::upper_bound(e.begin(), e.end(), static_cast<double>(b) / kStampBuckets) - e.begin());
+  };
+  firsts(p.EdgesX, p.FirstX);
+  firsts(p.EdgesY, p.FirstY);
   p.Rows = p.EdgesY.size() - 1;
   const std::size_t cells = (p.EdgesX.size() - 1) * p.Rows;
   bool finite = std::isfinite(p.ReachX + p.ReachY);
@@ -1380,8 +1396,14 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
 
 // The cell of `f` (a place within a pixel) among the edges, false when it
 // lies within `margin` of one of them.
-bool PatternCellOf(const std::vector<double>& edges, double f, double margin, std::size_t& cell) {
-  const std::size_t i = static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), f) - edges.begin());
+// `first`: see PatternStamps::FirstX.
+bool PatternCellOf(const std::vector<double>& edges, const std::vector<std::uint16_t>& first, double f, double margin,
+                   std::size_t& cell) {
+  if (!(f >= 0 && f < 1)) return false;
+  // The first edge above f: from the first above f's bucket's start (the
+  // last edge, 1, lies above every f).
+  std::size_t i = first[static_cast<std::size_t>(f * kStampBuckets)];
+  while (i < edges.size() && edges[i] <= f) ++i;
   if (i == 0 || i >= edges.size()) return false;
   if (!(f - edges[i - 1] > margin && edges[i] - f > margin)) return false;
   cell = i - 1;
@@ -1493,7 +1515,8 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   const double margin = (far + t.MaxOffset) * t.EpsPerUnit + 1e-7 +
                         static_cast<double>(p.Count) * far * t.PixelsPerUnit * (1.0 / 8388608.0) + 1e-9;
   std::size_t cx = 0, cy = 0;
-  if (!PatternCellOf(p.EdgesX, fx, margin, cx) || !PatternCellOf(p.EdgesY, fy, margin, cy)) return false;
+  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, margin, cx) || !PatternCellOf(p.EdgesY, p.FirstY, fy, margin, cy))
+    return false;
   PatternStamps::Cell& cell = p.Cells[cx * p.Rows + cy];
   if (!cell.Tried) MakePatternCell(pass, p, t, cx, cy, t.Colour, cell);
   if (!cell.Stamp) return false;
@@ -1511,6 +1534,37 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
 
 // Patterns of fewer hits are placed hit by hit.
 constexpr int kPatternStampHits = 3;
+
+// The float `v` after `steps` steps of v = float(v + step), as a line
+// pattern adds up its hits' positions. Where v and the value the steps
+// reach lie well within one binade of floats (one exponent, one sign), and
+// the first two steps add the same amount, every step adds that amount: the
+// double sum v + step rounds the same for every v on the float grid there,
+// and its rounding to float is the same for every v of the same parity on
+// that grid (a tie goes to the even one), which the two steps cover both
+// of. The value is then v plus that amount times the steps, exactly; else
+// the steps are taken one by one.
+float FloatAfterSteps(float v, double step, int steps) {
+  const auto walk = [step](float h, int k) {
+    for (; k > 0; --k) h = static_cast<float>(h + step);
+    return h;
+  };
+  if (steps < 3 || v == 0 || !std::isfinite(v) || !std::isfinite(step)) return walk(v, steps);
+  const float a = static_cast<float>(v + step), b = static_cast<float>(a + step);
+  const double d = static_cast<double>(a) - static_cast<double>(v);
+  if (static_cast<double>(b) - static_cast<double>(a) != d) return walk(v, steps);
+  const double last = static_cast<double>(v) + steps * d;
+  int exponent = 0;
+  std::frexp(static_cast<double>(v), &exponent);
+  // The binade [lo, 2 lo), kept clear of its ends by far more than a step
+  // rounds by, so that no sum v + step leaves it.
+  const double lo = std::ldexp(1.0, exponent - 1), clear = lo * (1.0 / 1048576.0);
+  const double from = std::fabs(static_cast<double>(v)), to = std::fabs(last);
+  if (!(std::signbit(static_cast<double>(v)) == std::signbit(last) && std::min(from, to) >= lo + clear &&
+        std::max(from, to) <= 2 * lo - clear))
+    return walk(v, steps);
+  return static_cast<float>(last);
+}
 
 // Hits i to last of a line pattern, each a step (sx, sy) from the one
 // before as the pattern adds up its float positions, hit i - 1 at
@@ -1539,11 +1593,7 @@ constexpr int kPatternStampHits = 3;
           MakePatternStamps(q, pass, *pass.Run.Table, ox.data(), oy.data());
         });
     if (p != nullptr) {
-      float lx = bx, ly = by;
-      for (int j = 1; j < count; ++j) {
-        lx = static_cast<float>(lx + sx);
-        ly = static_cast<float>(ly + sy);
-      }
+      const float lx = FloatAfterSteps(bx, sx, count - 1), ly = FloatAfterSteps(by, sy, count - 1);
       if (PlacePatternRun(pass, *p, bx, by, lx, ly)) {
         hit.Points[4].X = lx;
         hit.Points[4].Y = ly;
