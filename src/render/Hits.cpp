@@ -1047,7 +1047,8 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
     platform::CanvasDrawing& surface = *pass.Surface;
     // The entry matched last first: patterns of one tool follow one another.
     for (int n = 0; n < k.PatternCount; ++n) {
-      const int e = (k.LastPattern + n) % k.PatternCount;
+      int e = k.LastPattern + n;  // modulo the count, without a division
+      while (e >= k.PatternCount) e -= k.PatternCount;
       KeptHits::PatternTool& p = k.Patterns[e];
       if (p.Colour != colour || p.Dxf != dxf || p.Mirrored != mirrored || p.MachineNumber != Config.MachineNumber ||
           !SameToolBits(p.Raw, hit.Tool))
@@ -1554,11 +1555,14 @@ float FloatAfterSteps(float v, double step, int steps) {
   const double d = static_cast<double>(a) - static_cast<double>(v);
   if (static_cast<double>(b) - static_cast<double>(a) != d) return walk(v, steps);
   const double last = static_cast<double>(v) + steps * d;
-  int exponent = 0;
-  std::frexp(static_cast<double>(v), &exponent);
-  // The binade [lo, 2 lo), kept clear of its ends by far more than a step
-  // rounds by, so that no sum v + step leaves it.
-  const double lo = std::ldexp(1.0, exponent - 1), clear = lo * (1.0 / 1048576.0);
+  // The binade [lo, 2 lo) of v, from its exponent's bits (none for a
+  // value below the normal ones), kept clear of its ends by far more than
+  // a step rounds by, so that no sum v + step leaves it.
+  const std::uint32_t exponentBits = BitsOf(v) & 0x7F800000u;
+  if (exponentBits == 0) return walk(v, steps);
+  float binade = 0;
+  std::memcpy(&binade, &exponentBits, sizeof binade);
+  const double lo = binade, clear = lo * (1.0 / 1048576.0);
   const double from = std::fabs(static_cast<double>(v)), to = std::fabs(last);
   if (!(std::signbit(static_cast<double>(v)) == std::signbit(last) && std::min(from, to) >= lo + clear &&
         std::max(from, to) <= 2 * lo - clear))
