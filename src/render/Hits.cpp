@@ -1527,6 +1527,7 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   run.LastX = ix + cell.LastX;
   run.LastY = iy + cell.LastY;
   run.Stamped += p.Count;
+  OutlineCache.PatternStamped += p.Count;
   run.Pending = true;
   run.X = lastX;
   run.Y = lastY;
@@ -2112,7 +2113,9 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   for (int i = from; i <= n; ++i) {
     if (i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
-      i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour, /*whole=*/i == 2);
+      // From the pattern's second or third hit (after a first hit of its
+      // own colour) to its last of the pattern's colour: the rest whole.
+      i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour, /*whole=*/i <= 3);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
@@ -2345,7 +2348,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
     if (!turning && i >= 1 && i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(), offsets.Y.data(), i,
-                            lastOfColour, /*whole=*/i == 1);
+                            lastOfColour, /*whole=*/i <= 2);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
