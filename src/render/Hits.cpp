@@ -1334,6 +1334,7 @@ constexpr int kKeptPatternStamps = 16;
 thread_local std::vector<PatternStamps> patternStamps;
 thread_local int nextPatternStamps = 0;
 thread_local std::size_t lastPatternStamps = 0;
+thread_local PatternStamps patternCandidate;  // the pattern last asked for and not found
 
 // The place of `v` within its whole unit, in [0, 1).
 double FractionOf(double v) { return v - std::floor(v); }
@@ -1463,8 +1464,8 @@ void MakePatternCell(HitPass& pass, const PatternStamps& p, const HitStampTable&
 // The pattern stamps kept for the run's table and a pattern of `count`
 // hits that `same` tells, made by `make` when missing; null when there are
 // none to use.
-template <class Same, class Make>
-PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same same, Make make) {
+template <class Same, class Note, class Make>
+PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same same, Note note, Make make) {
   std::vector<PatternStamps>& kept = patternStamps;
   const auto matches = [&](const PatternStamps& p) {
     return p.Table == &t && p.TableChanges == stampTableChanges && p.Kind == kind && p.Count == count && same(p);
@@ -1477,6 +1478,19 @@ PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same
       lastPatternStamps = k;
       return kept[k].Usable ? &kept[k] : nullptr;
     }
+  // A pattern is made the second time running it is asked for and not
+  // found: patterns met once among many others (the pieces of shapes) are
+  // placed hit by hit, without their stamps made for nothing.
+  PatternStamps& candidate = patternCandidate;
+  if (!matches(candidate)) {
+    candidate.Table = &t;
+    candidate.TableChanges = stampTableChanges;
+    candidate.Kind = kind;
+    candidate.Count = count;
+    note(candidate);
+    return nullptr;
+  }
+  candidate.Table = nullptr;
   PatternStamps* slot = nullptr;
   if (kept.size() < static_cast<std::size_t>(kKeptPatternStamps)) {
     slot = &kept.emplace_back();
@@ -1534,8 +1548,9 @@ bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY
   return true;
 }
 
-// Patterns of fewer hits are placed hit by hit.
-constexpr int kPatternStampHits = 3;
+// Patterns of fewer hits, or of more, are placed hit by hit: a pattern of
+// many hits has too many cells to find its own again often.
+constexpr int kPatternStampHits = 3, kPatternStampMostHits = 16;
 
 // The float `v` after `steps` steps of v = float(v + step), as a line
 // pattern adds up its hits' positions. Where v and the value the steps
@@ -1578,7 +1593,8 @@ float FloatAfterSteps(float v, double step, int steps) {
 [[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last,
                                          bool whole, bool stepFirst = true) {
   const int count = last - i + 1;
-  if (whole && count >= kPatternStampHits && pass.Run.Table->DrawMode == platform::kDrawCopy) {
+  if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
+      pass.Run.Table->DrawMode == platform::kDrawCopy) {
     // Hit i is the base; the hits after it lie j steps from it.
     float bx = hit.Points[4].X, by = hit.Points[4].Y;
     if (stepFirst) {
@@ -1589,6 +1605,10 @@ float FloatAfterSteps(float v, double step, int steps) {
         *pass.Run.Table, 1, count,
         [&](const PatternStamps& q) {
           return std::memcmp(&q.StepX, &sx, sizeof sx) == 0 && std::memcmp(&q.StepY, &sy, sizeof sy) == 0;
+        },
+        [&](PatternStamps& q) {
+          q.StepX = sx;
+          q.StepY = sy;
         },
         [&](PatternStamps& q) {
           q.StepX = sx;
@@ -1623,7 +1643,8 @@ float FloatAfterSteps(float v, double step, int steps) {
 [[gnu::noinline]] int PlaceRunOfArcHits(HitPass& pass, EntityRecord& hit, float x, float y, const double* offsetX,
                                         const double* offsetY, int i, int last, bool whole) {
   const int count = last - i + 1;
-  if (whole && count >= kPatternStampHits && pass.Run.Table->DrawMode == platform::kDrawCopy) {
+  if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
+      pass.Run.Table->DrawMode == platform::kDrawCopy) {
     // The centre is the base.
     const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
     PatternStamps* p = PatternStampsOf(
@@ -1631,6 +1652,10 @@ float FloatAfterSteps(float v, double step, int steps) {
         [&](const PatternStamps& q) {
           return std::memcmp(q.PartX.data(), offsetX + i, bytes) == 0 &&
                  std::memcmp(q.PartY.data(), offsetY + i, bytes) == 0;
+        },
+        [&](PatternStamps& q) {
+          q.PartX.assign(offsetX + i, offsetX + last + 1);
+          q.PartY.assign(offsetY + i, offsetY + last + 1);
         },
         [&](PatternStamps& q) {
           q.PartX.assign(offsetX + i, offsetX + last + 1);

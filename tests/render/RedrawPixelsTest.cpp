@@ -410,7 +410,8 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
 // within a pixel, in the full views of drawings of 300,000, 100,000 and
 // 20,000 entities (hits a third of a pixel to more than one apart) and
 // zoomed; with first and last hits of their own colours and tool-path
-// lines too (placed hit by hit). The full redraw on two threads leaves the
+// lines too (placed hit by hit). A pattern is placed whole from the second
+// of a run of patterns alike. The full redraw on two threads leaves the
 // pixels of the plain way too.
 TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOne) {
   struct Case {
@@ -443,16 +444,19 @@ TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOn
       const float y = static_cast<float>(cy - 0.4 * h + 0.8 * h * ((i * 91) % 600) / 600.0 + 0.0119 * i);
       EntityRecord r;
       core::ClearEntity(r);
-      r.Tool = tools[(i / 2) % 4];
-      if (i % 3 != 2) {
+      // Runs of eight patterns alike but for their places, as a drawing's
+      // parts repeat.
+      const int run = i / 8;
+      r.Tool = tools[run % 4];
+      if (run % 3 != 2) {
         r.Type = core::TypeLinePattern;
         r.Name = "Line Pattern";
         r.Points[1] = r.Points[5] = {x, y};
         r.Points[3] = {x + 22, y};
         core::UpdateEntity(r);
         r.IntParams[1] = 12;
-        r.Params[2] = 2 + 0.01f * static_cast<float>(i % 4);
-        r.Params[10] = i % 5 == 0 ? 90.0f : i % 5 == 1 ? 180.0f : i % 5 == 2 ? 17.0f : 0.0f;
+        r.Params[2] = 2 + 0.01f * static_cast<float>(run % 4);
+        r.Params[10] = run % 5 == 0 ? 90.0f : run % 5 == 1 ? 180.0f : run % 5 == 2 ? 17.0f : 0.0f;
       } else {
         r.Type = core::TypeArcPattern;
         r.Name = "Arc Pattern";
@@ -461,10 +465,10 @@ TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOn
         r.Params[11] = 330;
         core::UpdateEntity(r);
         r.IntParams[1] = 12;
-        r.IntParams[2] = i % 7 == 0 ? -1 : 0;  // the tool turning with the hits or not
+        r.IntParams[2] = run % 7 == 0 ? -1 : 0;  // the tool turning with the hits or not
         r.Params[5] = 2.5f;
         r.Params[12] = 30;
-        r.Params[13] = static_cast<float>(i % 4);
+        r.Params[13] = static_cast<float>(run % 4);
       }
       hits += 12;
       s.Add(r);
@@ -475,7 +479,7 @@ TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOn
     const DrawnOneByOne quick = DrawRecordsOneByOne(s, platform::kDrawCopy, false);
     const long placedWhole = OutlineCache.PatternStamped - whole;
     if (c.whole) {
-      EXPECT_GT(placedWhole, hits / 2) << c.name;
+      EXPECT_GT(placedWhole, hits / 3) << c.name;
     } else {
       EXPECT_EQ(placedWhole, 0) << c.name;
     }
