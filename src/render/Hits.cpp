@@ -1567,6 +1567,7 @@ float FloatAfterSteps(float v, double step, int steps) {
     return h;
   };
   if (steps < 3 || v == 0 || !std::isfinite(v) || !std::isfinite(step)) return walk(v, steps);
+  if (step == 0) return v;  // a float of its own plus nothing (a line along the other axis)
   const float a = static_cast<float>(v + step), b = static_cast<float>(a + step);
   const double d = static_cast<double>(a) - static_cast<double>(v);
   if (static_cast<double>(b) - static_cast<double>(a) != d) return walk(v, steps);

@@ -90,12 +90,14 @@ struct DeferredOps {
   std::uint32_t lastStampIndex = 0;
   // Stamps kept and their indexes by their address, one a slot: a stamp
   // met again is found in its slot unless another took it since (it is
-  // then kept again). The stamps list holds each stamp a slot names.
+  // then kept again). The stamps list holds each stamp a slot names. A
+  // redraw's patterns placed whole place many stamps of their own, each
+  // often: the slots are many.
   struct StampSlot {
     const CircleStamp* stamp = nullptr;
     std::uint32_t index = 0;
   };
-  std::array<StampSlot, 64> stampSlots{};
+  std::array<StampSlot, 1024> stampSlots{};
   StampSlot& SlotOf(const CircleStamp* s) {
     // Stamps are allocated at least 16 bytes apart.
     const auto address = reinterpret_cast<std::uintptr_t>(s);
