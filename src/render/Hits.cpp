@@ -1330,6 +1330,9 @@ struct PatternStamps {
 
 // Patterns with more cells than this are placed hit by hit.
 constexpr std::size_t kMaxPatternCells = 4096;
+// Patterns whose hits lie further apart than this (pixels), or whose
+// tool's outline reaches further than half of it, are placed hit by hit.
+constexpr double kPatternMostPixels = 16;
 constexpr int kKeptPatternStamps = 16;
 thread_local std::vector<PatternStamps> patternStamps;
 thread_local int nextPatternStamps = 0;
@@ -1391,7 +1394,13 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
   bool finite = std::isfinite(p.ReachX + p.ReachY);
   for (int j = 0; j < n; ++j)
     finite = finite && std::isfinite(p.DX[static_cast<std::size_t>(j)] + p.DY[static_cast<std::size_t>(j)]);
-  p.Usable = finite && cells <= kMaxPatternCells;
+  // Hits of a pattern far apart on the picture (a zoomed view) are each
+  // the stamp of a cell of their own: placed hit by hit, as quickly, without
+  // the pattern's stamps made for every place it falls (by every drawing
+  // thread).
+  const bool near = farX <= kPatternMostPixels && farY <= kPatternMostPixels && t.ReachX <= kPatternMostPixels / 2 &&
+                    t.ReachY <= kPatternMostPixels / 2;
+  p.Usable = finite && near && cells <= kMaxPatternCells;
   p.Cells.clear();
   if (p.Usable) p.Cells.resize(cells);
 }
