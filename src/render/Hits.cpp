@@ -1408,15 +1408,18 @@ void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTabl
 // The cell of `f` (a place within a pixel) among the edges, false when it
 // lies within `margin` of one of them.
 // `first`: see PatternStamps::FirstX.
-bool PatternCellOf(const std::vector<double>& edges, const std::vector<std::uint16_t>& first, double f, double margin,
-                   std::size_t& cell) {
+[[gnu::always_inline]] inline bool PatternCellOf(const std::vector<double>& edges,
+                                                 const std::vector<std::uint16_t>& first, double f, double margin,
+                                                 std::size_t& cell) {
   if (!(f >= 0 && f < 1)) return false;
-  // The first edge above f: from the first above f's bucket's start (the
-  // last edge, 1, lies above every f).
+  // The first edge above f: from the first above f's bucket's start (at
+  // least the second edge: the first, 0, lies at or below every start),
+  // most often that one or the next (the last edge, 1, lies above every f).
+  const double* e = edges.data();
   std::size_t i = first[static_cast<std::size_t>(f * kStampBuckets)];
-  while (i < edges.size() && edges[i] <= f) ++i;
-  if (i == 0 || i >= edges.size()) return false;
-  if (!(f - edges[i - 1] > margin && edges[i] - f > margin)) return false;
+  i += e[i] <= f ? 1 : 0;
+  while (e[i] <= f) ++i;
+  if (!(f - e[i - 1] > margin && e[i] - f > margin)) return false;
   cell = i - 1;
   return true;
 }
