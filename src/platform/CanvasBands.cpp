@@ -39,7 +39,12 @@ void DeferredOps::Start(int w, int h, int count) {
   lastBottom = INT_MIN;
   placed = nullptr;
   lastStamp = nullptr;
-  stampSlots.fill(StampSlot{});
+  // A new epoch leaves every slot of the last one unset, without a pass
+  // over them (only once the count wraps round).
+  if (++epoch == 0) {
+    stampSlots.fill(StampSlot{});
+    epoch = 1;
+  }
 }
 
 void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
@@ -57,9 +62,9 @@ void DeferredOps::AddToBands(const DeferredOp& op, int top, int bottom) {
 
 std::uint32_t DeferredOps::StampIndex(const std::shared_ptr<const CircleStamp>& stamp) {
   StampSlot& slot = SlotOf(stamp.get());
-  if (slot.stamp != stamp.get()) {
+  if (slot.stamp != stamp.get() || slot.epoch != epoch) {
     stamps.push_back(stamp);
-    slot = {stamp.get(), static_cast<std::uint32_t>(stamps.size() - 1)};
+    slot = {stamp.get(), static_cast<std::uint32_t>(stamps.size() - 1), epoch};
   }
   return slot.index;
 }

@@ -49,6 +49,7 @@ struct OutlineCacheState {
   core::ToolingBlock Tool;         // the tool drawn last
   long Builds = 0;                 // outlines built so far
   long Stamped = 0;                // hits drawn as one stamp so far
+  long PatternStamped = 0;         // of those, hits placed within one stamp of their whole pattern's
   long LeftOut = 0;                // pattern hits of a preview left out (in the pixel of the hit before)
   long SteppedOver = 0;            // of those, hits stepped over in a run without their pixel worked out
   std::vector<CachedOutline> Tools;

@@ -547,6 +547,9 @@ struct HitStampTable {
   // The cell of each of kStampBuckets equal stretches of a pixel that no
   // breakpoint falls in, -1 where one does, each way.
   std::vector<std::int16_t> BucketX, BucketY;
+  // The edges of the cells within a pixel, each way: 0, the breakpoints,
+  // 1 (cell c lies between edges c and c + 1).
+  std::vector<double> EdgesX, EdgesY;
   std::vector<platform::PixelStampPtr> Cells;  // (BreakX + 1) x (BreakY + 1)
   std::vector<std::uint8_t> Tried;             // a cell's stamp was asked for
   std::size_t Made = 0;                        // cells with a stamp
@@ -659,6 +662,13 @@ void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& 
   };
   buckets(t.BreakX, t.BucketX);
   buckets(t.BreakY, t.BucketY);
+  auto edges = [](const std::vector<double>& br, std::vector<double>& out) {
+    out.assign(1, 0.0);
+    out.insert(out.end(), br.begin(), br.end());
+    out.push_back(1.0);
+  };
+  edges(t.BreakX, t.EdgesX);
+  edges(t.BreakY, t.EdgesY);
   t.Rows = t.BreakY.size() + 1;
   const std::size_t cells = (t.BreakX.size() + 1) * (t.BreakY.size() + 1);
   t.Usable = !t.Pieces.empty() && cells <= kMaxStampCells && std::isfinite(far + t.PixelsPerUnit);
@@ -745,6 +755,26 @@ HitStampTable* StampTableOf(HitPass& pass, CachedOutline& c, long colour) {
   if (i < breaks.size() && breaks[i] - f <= eps) return false;
   cell = i;
   return true;
+}
+
+// The pixel of place `p` along an axis and its cell, as CellOf finds
+// them, without a branch: false unless `p` lies `reach` or more within the
+// picture's `size` and its place within its pixel lies in a bucket no
+// breakpoint falls in, more than `eps` from the edges of its cell
+// (`edges`: see HitStampTable::EdgesX).
+[[gnu::always_inline]] inline bool FastAxis(double p, double reach, double size, const std::int16_t* buckets,
+                                            const double* edges, double eps, int& pixel, std::size_t& cell) {
+  const bool inside = (p - reach >= 0) & (p + reach < size);
+  // Off the picture (or not a number) a place within it is worked on
+  // instead, its result left out.
+  const double q = inside ? p : 0.0;
+  pixel = static_cast<int>(q);
+  const double f = q - static_cast<double>(pixel);
+  // f lies in [0, 1): its bucket is one of them.
+  const int c = buckets[static_cast<int>(f * kStampBuckets)];
+  const int at = c < 0 ? 0 : c;
+  cell = static_cast<std::size_t>(at);
+  return inside & (c >= 0) & (f - edges[at] > eps) & (edges[at + 1] - f > eps);
 }
 
 // Where a hit at (hx, hy) falls for the table: the pixel of its origin on
@@ -1017,7 +1047,8 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
     platform::CanvasDrawing& surface = *pass.Surface;
     // The entry matched last first: patterns of one tool follow one another.
     for (int n = 0; n < k.PatternCount; ++n) {
-      const int e = (k.LastPattern + n) % k.PatternCount;
+      int e = k.LastPattern + n;  // modulo the count, without a division
+      while (e >= k.PatternCount) e -= k.PatternCount;
       KeptHits::PatternTool& p = k.Patterns[e];
       if (p.Colour != colour || p.Dxf != dxf || p.Mirrored != mirrored || p.MachineNumber != Config.MachineNumber ||
           !SameToolBits(p.Raw, hit.Tool))
@@ -1107,6 +1138,8 @@ template <class Next>
   const double maxOffset = t.MaxOffset, epsPerUnit = t.EpsPerUnit;
   const std::int16_t* bucketX = t.BucketX.data();
   const std::int16_t* bucketY = t.BucketY.data();
+  const double* edgesX = t.EdgesX.data();
+  const double* edgesY = t.EdgesY.data();
   // An axis without breakpoints has one cell: a place away from the
   // pixel's edges is in it.
   const bool oneX = t.BreakX.empty(), oneY = t.BreakY.empty();
@@ -1173,146 +1206,36 @@ template <class Next>
         stayY = axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, epsFar, fixedPixelY, fixedCellY);
     }
     int placing = 0, k = 0;
-    // Along one axis, the other staying (a tool nibbling along an edge of
-    // the sheet): the pixel and cell along it alone are worked out, each
-    // first against the stretch's largest margin of rounding, again against
-    // the hit's own where that fails; a stamp is placed where they are not
-    // those of the hit before.
-    const bool alongX = stayY && !fixedX, alongY = stayX && !fixedY && !alongX;
-    if (alongX || alongY) {
-      const std::vector<double>& breaks = alongX ? t.BreakX : t.BreakY;
-      const std::int16_t* buckets = alongX ? bucketX : bucketY;
-      const bool one = alongX ? oneX : oneY;
-      // The cell of the place along the axis c is cellBase + c x cellStep.
-      const std::size_t cellBase = alongX ? fixedCellY : fixedCellX * rows, cellStep = alongX ? rows : 1;
-      const int other = alongX ? fixedPixelY : fixedPixelX;
-      const double from = alongX ? left : top, per = alongX ? perX : perY;
-      const double reach = alongX ? reachX : reachY, size = alongX ? right : bottom;
-      const double belowFar = 1 - epsFar, bucketEpsFar = epsFar * kStampBuckets;
-      bool again = repeats && (alongX ? lastY : lastX) == other;
-      int before = alongX ? lastX : lastY;
-      std::size_t beforeCell = lastCell;
-      // Where every cell along the axis has its stamp, no hit can end the
-      // run for want of one: the loop then has no branch on whether a hit
-      // places its stamp.
-      bool allMade = true;
-      for (std::size_t c = 0; c <= breaks.size(); ++c) allMade = allMade && cells[cellBase + c * cellStep] != nullptr;
-      const auto walk = [&](auto everyMade) {
-        for (; k < count; ++k) {
-          const float x0 = placesX[k], y0 = placesY[k];
-          double ccx = 0, ccy = 0;
-          map.PartToCanvas(x0, y0, ccx, ccy);
-          const double p = ((alongX ? ccx : ccy) - from) * per;
-          if (!(p - reach >= 0 && p + reach < size)) break;
-          const int pixel = static_cast<int>(p);
-          const double f = p - static_cast<double>(pixel);
-          std::size_t c = 0;
-          const bool clear =
-              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
-          if (!clear) {
-            const double eps =
-                (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
-                    epsPerUnit +
-                1e-7;
-            const double below = 1 - eps;
-            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
-              break;
-          }
-          const std::size_t cell = cellBase + c * cellStep;
-          const bool places = !again | (pixel != before) | (cell != beforeCell);
-          // A cell not tried yet, or drawn piece by piece, ends the run.
-          if constexpr (!decltype(everyMade)::value) {
-            if (places & (cells[cell] == nullptr)) break;
-          }
-          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
-          placing += places ? 1 : 0;
-          again = copy;
-          before = pixel;
-          beforeCell = cell;
-        }
-      };
-      // In copy drawing, with every stamp there and the stretch's first and
-      // last hits well inside the picture (the places along a line follow
-      // one another one way, so those between are too): a hit whose place
-      // lies within the pixel and the cell of the hit before, clear of
-      // their ends by twice the stretch's largest margin, places that stamp
-      // again, which changes nothing, and is passed over on a test of its
-      // place alone. The others are worked out as above.
-      const auto placeAlong = [&](int q) {
-        double ccx = 0, ccy = 0;
-        map.PartToCanvas(placesX[q], placesY[q], ccx, ccy);
-        return ((alongX ? ccx : ccy) - from) * per;
-      };
-      const double firstPlace = placeAlong(k), lastPlace = placeAlong(count - 1);
-      if (copy && allMade && firstPlace - reach >= 0 && firstPlace + reach < size && lastPlace - reach >= 0 &&
-          lastPlace + reach < size) {
-        // The place within pixel `within` of the hit before that lies in
-        // its cell, clear of the margins: (low, high); none at first.
-        int within = 0;
-        double low = 2, high = -1;
-        for (; k < count; ++k) {
-          const double p = placeAlong(k);
-          const double inPixel = p - static_cast<double>(within);
-          if (inPixel > low && inPixel < high) continue;
-          const int pixel = static_cast<int>(p);
-          const double f = p - static_cast<double>(pixel);
-          std::size_t c = 0;
-          const bool clear =
-              one ? f > epsFar && f < belowFar : CellOf(breaks, buckets, f, epsFar, belowFar, bucketEpsFar, c);
-          if (!clear) {
-            const double eps =
-                (std::max(std::fabs(static_cast<double>(placesX[k])), std::fabs(static_cast<double>(placesY[k]))) +
-                 maxOffset) *
-                    epsPerUnit +
-                1e-7;
-            const double below = 1 - eps;
-            if (one ? !(f > eps && f < below) : !CellOf(breaks, buckets, f, eps, below, eps * kStampBuckets, c))
-              break;
-          }
-          const std::size_t cell = cellBase + c * cellStep;
-          const bool places = !again | (pixel != before) | (cell != beforeCell);
-          placings[placing] = {&cells[cell], alongX ? pixel : other, alongX ? other : pixel};
-          placing += places ? 1 : 0;
-          again = true;
-          before = pixel;
-          beforeCell = cell;
-          within = pixel;
-          low = (c == 0 ? 0.0 : breaks[c - 1]) + 2 * epsFar;
-          high = (c == breaks.size() ? 1.0 : breaks[c]) - 2 * epsFar;
-        }
-      } else if (allMade) {
-        walk(std::true_type{});
-      } else {
-        walk(std::false_type{});
-      }
-      if (k > 0) {
-        repeats = copy;
-        lastCell = beforeCell;
-        lastX = alongX ? before : other;
-        lastY = alongX ? other : before;
-      }
-    }
-    // Where every cell has its stamp, no hit can end the run for want of
-    // one (see above).
-    const auto walk = [&](auto everyMade) {
+    // Each hit's pixel and cell, each way that does not stay: first against
+    // the stretch's largest margin of rounding through the buckets, with no
+    // branch but on a hit that fails it (near a breakpoint, a bucket's
+    // breakpoint or the picture's edge), which is worked out again against
+    // its own margin as PlaceOfHit works it out, and ends the run where that
+    // fails too. A stamp is placed where the pixel or cell is not that of
+    // the hit before (in copy drawing: the same stamp on the same pixels
+    // again changes none of them), gathered without a branch on whether it
+    // is; a cell not tried yet, or drawn piece by piece, ends the run.
+    const auto walk = [&](auto doX, auto doY) {
       for (; k < count; ++k) {
         const float x0 = placesX[k], y0 = placesY[k];
         double ccx = 0, ccy = 0;
         map.PartToCanvas(x0, y0, ccx, ccy);
-        const double eps =
-            (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
-                epsPerUnit +
-            1e-7;
         int x = fixedPixelX, y = fixedPixelY;
         std::size_t cx = fixedCellX, cy = fixedCellY;
-        if (!stayX && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
-        if (!stayY && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+        bool clear = true;
+        if constexpr (decltype(doX)::value) clear &= FastAxis((ccx - left) * perX, reachX, right, bucketX, edgesX, epsFar, x, cx);
+        if constexpr (decltype(doY)::value) clear &= FastAxis((ccy - top) * perY, reachY, bottom, bucketY, edgesY, epsFar, y, cy);
+        if (!clear) [[unlikely]] {
+          const double eps =
+              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
+                  epsPerUnit +
+              1e-7;
+          if (decltype(doX)::value && !axis((ccx - left) * perX, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
+          if (decltype(doY)::value && !axis((ccy - top) * perY, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
+        }
         const std::size_t cell = cx * rows + cy;
         const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
-        // A cell not tried yet, or drawn piece by piece, ends the run.
-        if constexpr (!decltype(everyMade)::value) {
-          if (places & (cells[cell] == nullptr)) break;
-        }
+        if (places & (cells[cell] == nullptr)) [[unlikely]] break;
         placings[placing] = {&cells[cell], x, y};
         placing += places ? 1 : 0;
         repeats = copy;
@@ -1321,52 +1244,14 @@ template <class Next>
         lastY = y;
       }
     };
-    if (!(alongX || alongY)) {
-      const bool allMade = t.Made == t.Cells.size();
-      if (copy && allMade && !stayX && !stayY) {
-        // In copy drawing with every stamp there: a hit whose place lies
-        // within the pixels and cells of the hit before each way, clear of
-        // their ends by twice the stretch's largest margin, places that
-        // stamp again, which changes nothing, and is passed over (see the
-        // lines above); the others are worked out as below.
-        int withinX = 0, withinY = 0;
-        double lowX = 2, highX = -1, lowY = 2, highY = -1;
-        for (; k < count; ++k) {
-          const float x0 = placesX[k], y0 = placesY[k];
-          double ccx = 0, ccy = 0;
-          map.PartToCanvas(x0, y0, ccx, ccy);
-          const double px = (ccx - left) * perX, py = (ccy - top) * perY;
-          if (!(px - reachX >= 0 && px + reachX < right && py - reachY >= 0 && py + reachY < bottom)) break;
-          const double inX = px - static_cast<double>(withinX), inY = py - static_cast<double>(withinY);
-          if (inX > lowX && inX < highX && inY > lowY && inY < highY) continue;
-          const double eps =
-              (std::max(std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(y0))) + maxOffset) *
-                  epsPerUnit +
-              1e-7;
-          int x = 0, y = 0;
-          std::size_t cx = 0, cy = 0;
-          if (!axis(px, reachX, right, t.BreakX, bucketX, oneX, eps, x, cx)) break;
-          if (!axis(py, reachY, bottom, t.BreakY, bucketY, oneY, eps, y, cy)) break;
-          const std::size_t cell = cx * rows + cy;
-          const bool places = !repeats | (cell != lastCell) | (x != lastX) | (y != lastY);
-          placings[placing] = {&cells[cell], x, y};
-          placing += places ? 1 : 0;
-          repeats = true;
-          lastCell = cell;
-          lastX = x;
-          lastY = y;
-          withinX = x;
-          withinY = y;
-          lowX = (cx == 0 ? 0.0 : t.BreakX[cx - 1]) + 2 * epsFar;
-          highX = (cx == t.BreakX.size() ? 1.0 : t.BreakX[cx]) - 2 * epsFar;
-          lowY = (cy == 0 ? 0.0 : t.BreakY[cy - 1]) + 2 * epsFar;
-          highY = (cy == t.BreakY.size() ? 1.0 : t.BreakY[cy]) - 2 * epsFar;
-        }
-      } else if (allMade) {
-        walk(std::true_type{});
-      } else {
-        walk(std::false_type{});
-      }
+    if (stayX && stayY) {
+      walk(std::false_type{}, std::false_type{});
+    } else if (stayX) {
+      walk(std::false_type{}, std::true_type{});
+    } else if (stayY) {
+      walk(std::true_type{}, std::false_type{});
+    } else {
+      walk(std::true_type{}, std::true_type{});
     }
     surface.PlacePixelStamps(placings, static_cast<std::size_t>(placing));
     if (k > 0) {
@@ -1396,12 +1281,364 @@ template <class Next>
   return j;
 }
 
+// A stretch of a pattern's hits in copy drawing, all of them placed as one
+// stamp: the stamps of its hits, each in the cell its place falls in,
+// gathered into one. The hits lie at fixed offsets from a base place (the
+// pattern's first hit of the stretch, or its centre), so that which pixel
+// and cell each of them falls in, relative to the base's pixel, changes
+// only where the base's place within its pixel crosses a breakpoint of
+// some hit: the breakpoints of each hit (its pixel's edges and its cell
+// edges) moved back by its offset. Between two such breakpoints each way
+// (by a margin for the rounding of every hit's place and of the float
+// positions the pattern adds up) every hit is the stamp of its cell on the
+// pixels of the base's plus its own offset, so the pattern leaves the
+// pixels of the stamp of every hit in turn: in copy drawing the pixels the
+// pieces of all of them, drawn in turn, leave. A stretch whose base falls
+// too near a breakpoint or the picture's edge has its hits placed one by
+// one.
+struct PatternStamps {
+  // What it was made for: the hits' table as it stood, the kind of
+  // pattern and its hits' offsets from the base, in part units.
+  const HitStampTable* Table = nullptr;
+  long TableChanges = -1;
+  int Kind = 0;  // 1 a line, 2 an arc
+  int Count = 0;
+  double StepX = 0, StepY = 0;         // a line's step
+  std::vector<double> PartX, PartY;    // an arc's offsets
+  // Each hit's offset from the base, in pixels, and the largest of a hit
+  // in part units.
+  std::vector<double> DX, DY;
+  double Extent = 0;
+  double ReachX = 0, ReachY = 0;  // pixels from the base the stamps may reach
+  // The edges of the cells of the base's place within its pixel, each way:
+  // 0, the breakpoints, 1.
+  std::vector<double> EdgesX, EdgesY;
+  // For each of kStampBuckets equal stretches of a pixel, the first edge
+  // above its start, each way.
+  std::vector<std::uint16_t> FirstX, FirstY;
+  std::size_t Rows = 1;  // cells a column
+  struct Cell {
+    bool Tried = false;
+    platform::PixelStampPtr Stamp;  // null: the hits are placed one by one
+    // The last hit's pixel from the base's and its cell.
+    int LastX = 0, LastY = 0;
+    std::size_t LastCell = 0;
+  };
+  std::vector<Cell> Cells;
+  bool Usable = false;
+};
+
+// Patterns with more cells than this are placed hit by hit.
+constexpr std::size_t kMaxPatternCells = 4096;
+// Patterns whose hits lie further apart than this (pixels), or whose
+// tool's outline reaches further than half of it, are placed hit by hit.
+constexpr double kPatternMostPixels = 16;
+constexpr int kKeptPatternStamps = 16;
+thread_local std::vector<PatternStamps> patternStamps;
+thread_local int nextPatternStamps = 0;
+thread_local std::size_t lastPatternStamps = 0;
+thread_local PatternStamps patternCandidate;  // the pattern last asked for and not found
+
+// The place of `v` within its whole unit, in [0, 1).
+double FractionOf(double v) { return v - std::floor(v); }
+
+// Works out the offsets, edges and cells of a pattern's stamps for the
+// table's hits at part offsets (ox[j], oy[j]) from the base.
+void MakePatternStamps(PatternStamps& p, const HitPass& pass, const HitStampTable& t, const double* ox,
+                       const double* oy) {
+  const SheetMap& map = pass.Map;
+  const int n = p.Count;
+  p.Usable = false;
+  p.Cells.clear();
+  // Each hit brings a pixel's edge and its breakpoints each way.
+  const std::size_t most = std::max(t.BreakX.size(), t.BreakY.size()) + 1;
+  if (n < 1 || static_cast<std::size_t>(n) * most > kMaxPatternCells) return;
+  p.DX.assign(static_cast<std::size_t>(n), 0.0);
+  p.DY.assign(static_cast<std::size_t>(n), 0.0);
+  p.Extent = 0;
+  double farX = 0, farY = 0;
+  for (int j = 0; j < n; ++j) {
+    const double cx = map.SignX * ox[j], cy = map.SignY * oy[j];
+    p.DX[static_cast<std::size_t>(j)] = (map.Exchange ? cy : cx) * pass.PixelsPerX;
+    p.DY[static_cast<std::size_t>(j)] = (map.Exchange ? cx : cy) * pass.PixelsPerY;
+    p.Extent = std::max({p.Extent, std::fabs(ox[j]), std::fabs(oy[j])});
+    farX = std::max(farX, std::fabs(p.DX[static_cast<std::size_t>(j)]));
+    farY = std::max(farY, std::fabs(p.DY[static_cast<std::size_t>(j)]));
+  }
+  p.ReachX = t.ReachX + farX + 1;
+  p.ReachY = t.ReachY + farY + 1;
+  auto edges = [n](const std::vector<double>& breaks, const std::vector<double>& d, std::vector<double>& out) {
+    out.clear();
+    for (int j = 0; j < n; ++j) {
+      const double off = d[static_cast<std::size_t>(j)];
+      out.push_back(FractionOf(-off));
+      for (const double b : breaks) out.push_back(FractionOf(b - off));
+    }
+    out.push_back(0.0);
+    out.push_back(1.0);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  };
+  edges(t.BreakX, p.DX, p.EdgesX);
+  edges(t.BreakY, p.DY, p.EdgesY);
+  auto firsts = [](const std::vector<double>& e, std::vector<std::uint16_t>& out) {
+    out.resize(kStampBuckets);
+    for (int b = 0; b < kStampBuckets; ++b)
+      out[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(
+          std::upper_bound(e.begin(), e.end(), static_cast<double>(b) / kStampBuckets) - e.begin());
+  };
+  firsts(p.EdgesX, p.FirstX);
+  firsts(p.EdgesY, p.FirstY);
+  p.Rows = p.EdgesY.size() - 1;
+  const std::size_t cells = (p.EdgesX.size() - 1) * p.Rows;
+  bool finite = std::isfinite(p.ReachX + p.ReachY);
+  for (int j = 0; j < n; ++j)
+    finite = finite && std::isfinite(p.DX[static_cast<std::size_t>(j)] + p.DY[static_cast<std::size_t>(j)]);
+  // Hits of a pattern far apart on the picture (a zoomed view) are each
+  // the stamp of a cell of their own: placed hit by hit, as quickly, without
+  // the pattern's stamps made for every place it falls (by every drawing
+  // thread).
+  const bool near = farX <= kPatternMostPixels && farY <= kPatternMostPixels && t.ReachX <= kPatternMostPixels / 2 &&
+                    t.ReachY <= kPatternMostPixels / 2;
+  p.Usable = finite && near && cells <= kMaxPatternCells;
+  p.Cells.clear();
+  if (p.Usable) p.Cells.resize(cells);
+}
+
+// The cell of `f` (a place within a pixel) among the edges, false when it
+// lies within `margin` of one of them.
+// `first`: see PatternStamps::FirstX.
+[[gnu::always_inline]] inline bool PatternCellOf(const std::vector<double>& edges,
+                                                 const std::vector<std::uint16_t>& first, double f, double margin,
+                                                 std::size_t& cell) {
+  if (!(f >= 0 && f < 1)) return false;
+  // The first edge above f: from the first above f's bucket's start (at
+  // least the second edge: the first, 0, lies at or below every start),
+  // most often that one or the next (the last edge, 1, lies above every f).
+  const double* e = edges.data();
+  std::size_t i = first[static_cast<std::size_t>(f * kStampBuckets)];
+  i += e[i] <= f ? 1 : 0;
+  while (e[i] <= f) ++i;
+  if (!(f - e[i - 1] > margin && e[i] - f > margin)) return false;
+  cell = i - 1;
+  return true;
+}
+
+// The stamp of every hit of the pattern with its base in cell (cx, cy),
+// and where its last hit falls.
+void MakePatternCell(HitPass& pass, const PatternStamps& p, const HitStampTable& t, std::size_t cx, std::size_t cy,
+                     long colour, PatternStamps::Cell& cell) {
+  cell.Tried = true;
+  // Every place within the cell gives the same pixels: its middle.
+  const double fx = (p.EdgesX[cx] + p.EdgesX[cx + 1]) / 2, fy = (p.EdgesY[cy] + p.EdgesY[cy + 1]) / 2;
+  std::vector<platform::PixelStampPiece> pieces;
+  pieces.reserve(t.Pieces.size() * static_cast<std::size_t>(p.Count));
+  for (int j = 0; j < p.Count; ++j) {
+    const double hx = fx + p.DX[static_cast<std::size_t>(j)], hy = fy + p.DY[static_cast<std::size_t>(j)];
+    auto end = [&](int e, int& x, int& y) {
+      x = static_cast<int>(std::floor(hx + t.EndX[static_cast<std::size_t>(e)]));
+      y = static_cast<int>(std::floor(hy + t.EndY[static_cast<std::size_t>(e)]));
+    };
+    for (const HitStampTable::Piece& q : t.Pieces) {
+      platform::PixelStampPiece piece;
+      piece.kind = q.Kind;
+      end(q.A, piece.X0, piece.Y0);
+      end(q.B, piece.X1, piece.Y1);
+      piece.Radius = q.Radius;
+      pieces.push_back(piece);
+    }
+    if (j == p.Count - 1) {
+      const double px = std::floor(hx), py = std::floor(hy);
+      cell.LastX = static_cast<int>(px);
+      cell.LastY = static_cast<int>(py);
+      const auto below = [](const std::vector<double>& breaks, double f) {
+        return static_cast<std::size_t>(std::upper_bound(breaks.begin(), breaks.end(), f) - breaks.begin());
+      };
+      cell.LastCell = below(t.BreakX, hx - px) * t.Rows + below(t.BreakY, hy - py);
+    }
+  }
+  // In the settings the hits' stamps are made in (see StampHit), those of
+  // the picture kept.
+  platform::CanvasDrawing& surface = *pass.Surface;
+  const int style = surface.DrawStyle(), fillStyle = surface.FillStyle();
+  const long fillColour = surface.FillColor();
+  surface.SetDrawStyle(kLineSolid);
+  if (t.HasArcs) {
+    surface.SetFillColor(surface.BackColor());
+    surface.SetFillStyle(platform::kFillTransparent);
+  }
+  cell.Stamp = surface.MakePixelStamp(pieces, colour);
+  surface.SetDrawStyle(style);
+  surface.SetFillColor(fillColour);
+  surface.SetFillStyle(fillStyle);
+}
+
+// The pattern stamps kept for the run's table and a pattern of `count`
+// hits that `same` tells, made by `make` when missing; null when there are
+// none to use.
+template <class Same, class Note, class Make>
+PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same same, Note note, Make make) {
+  std::vector<PatternStamps>& kept = patternStamps;
+  const auto matches = [&](const PatternStamps& p) {
+    return p.Table == &t && p.TableChanges == stampTableChanges && p.Kind == kind && p.Count == count && same(p);
+  };
+  // The one found last first: patterns of one kind follow one another.
+  if (lastPatternStamps < kept.size() && matches(kept[lastPatternStamps]))
+    return kept[lastPatternStamps].Usable ? &kept[lastPatternStamps] : nullptr;
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    if (matches(kept[k])) {
+      lastPatternStamps = k;
+      return kept[k].Usable ? &kept[k] : nullptr;
+    }
+  // A pattern is made the second time running it is asked for and not
+  // found: patterns met once among many others (the pieces of shapes) are
+  // placed hit by hit, without their stamps made for nothing.
+  PatternStamps& candidate = patternCandidate;
+  if (!matches(candidate)) {
+    candidate.Table = &t;
+    candidate.TableChanges = stampTableChanges;
+    candidate.Kind = kind;
+    candidate.Count = count;
+    note(candidate);
+    return nullptr;
+  }
+  candidate.Table = nullptr;
+  PatternStamps* slot = nullptr;
+  if (kept.size() < static_cast<std::size_t>(kKeptPatternStamps)) {
+    slot = &kept.emplace_back();
+  } else {
+    slot = &kept[static_cast<std::size_t>(nextPatternStamps)];
+    nextPatternStamps = (nextPatternStamps + 1) % kKeptPatternStamps;
+  }
+  PatternStamps& p = *slot;
+  lastPatternStamps = static_cast<std::size_t>(slot - kept.data());
+  p.Table = &t;
+  p.TableChanges = stampTableChanges;
+  p.Kind = kind;
+  p.Count = count;
+  make(p);
+  return p.Usable ? &p : nullptr;
+}
+
+// Places the `count` hits of the run whose base lies at part place
+// (baseX, baseY) as the pattern's one stamp, as PlaceRunOfHits would
+// place each (the last at (lastX, lastY)); false, placing nothing, when
+// they are to be placed one by one.
+bool PlacePatternRun(HitPass& pass, PatternStamps& p, double baseX, double baseY, float lastX, float lastY) {
+  HitPass::StampRun& run = pass.Run;
+  const HitStampTable& t = *run.Table;
+  double ccx = 0, ccy = 0;
+  pass.Map.PartToCanvas(baseX, baseY, ccx, ccy);
+  const double bx = (ccx - pass.Left) * pass.PixelsPerX, by = (ccy - pass.Top) * pass.PixelsPerY;
+  if (!(bx - p.ReachX >= 0 && bx + p.ReachX < t.Right && by - p.ReachY >= 0 && by + p.ReachY < t.Bottom))
+    return false;
+  const int ix = static_cast<int>(bx), iy = static_cast<int>(by);
+  const double fx = bx - ix, fy = by - iy;
+  // Each hit's own margin (see PlaceOfHit) for coordinates no larger than
+  // `far`, and the rounding of its float position from the base's place
+  // plus its offset: at most a unit in the last place of each of the
+  // positions the pattern adds up.
+  const double far = std::max(std::fabs(baseX), std::fabs(baseY)) + p.Extent + 1;
+  const double margin = (far + t.MaxOffset) * t.EpsPerUnit + 1e-7 +
+                        static_cast<double>(p.Count) * far * t.PixelsPerUnit * (1.0 / 8388608.0) + 1e-9;
+  std::size_t cx = 0, cy = 0;
+  if (!PatternCellOf(p.EdgesX, p.FirstX, fx, margin, cx) || !PatternCellOf(p.EdgesY, p.FirstY, fy, margin, cy))
+    return false;
+  PatternStamps::Cell& cell = p.Cells[cx * p.Rows + cy];
+  if (!cell.Tried) MakePatternCell(pass, p, t, cx, cy, t.Colour, cell);
+  if (!cell.Stamp) return false;
+  pass.Surface->PlacePixelStamp(cell.Stamp, ix, iy);
+  run.Repeats = true;
+  run.LastCell = cell.LastCell;
+  run.LastX = ix + cell.LastX;
+  run.LastY = iy + cell.LastY;
+  run.Stamped += p.Count;
+  OutlineCache.PatternStamped += p.Count;
+  run.Pending = true;
+  run.X = lastX;
+  run.Y = lastY;
+  return true;
+}
+
+// Patterns of fewer hits, or of more, are placed hit by hit: a pattern of
+// many hits has too many cells to find its own again often.
+constexpr int kPatternStampHits = 3, kPatternStampMostHits = 16;
+
+// The float `v` after `steps` steps of v = float(v + step), as a line
+// pattern adds up its hits' positions. Where v and the value the steps
+// reach lie well within one binade of floats (one exponent, one sign), and
+// the first two steps add the same amount, every step adds that amount: the
+// double sum v + step rounds the same for every v on the float grid there,
+// and its rounding to float is the same for every v of the same parity on
+// that grid (a tie goes to the even one), which the two steps cover both
+// of. The value is then v plus that amount times the steps, exactly; else
+// the steps are taken one by one.
+float FloatAfterSteps(float v, double step, int steps) {
+  const auto walk = [step](float h, int k) {
+    for (; k > 0; --k) h = static_cast<float>(h + step);
+    return h;
+  };
+  if (steps < 3 || v == 0 || !std::isfinite(v) || !std::isfinite(step)) return walk(v, steps);
+  if (step == 0) return v;  // a float of its own plus nothing (a line along the other axis)
+  const float a = static_cast<float>(v + step), b = static_cast<float>(a + step);
+  const double d = static_cast<double>(a) - static_cast<double>(v);
+  if (static_cast<double>(b) - static_cast<double>(a) != d) return walk(v, steps);
+  const double last = static_cast<double>(v) + steps * d;
+  // The binade [lo, 2 lo) of v, from its exponent's bits (none for a
+  // value below the normal ones), kept clear of its ends by far more than
+  // a step rounds by, so that no sum v + step leaves it.
+  const std::uint32_t exponentBits = BitsOf(v) & 0x7F800000u;
+  if (exponentBits == 0) return walk(v, steps);
+  float binade = 0;
+  std::memcpy(&binade, &exponentBits, sizeof binade);
+  const double lo = binade, clear = lo * (1.0 / 1048576.0);
+  const double from = std::fabs(static_cast<double>(v)), to = std::fabs(last);
+  if (!(std::signbit(static_cast<double>(v)) == std::signbit(last) && std::min(from, to) >= lo + clear &&
+        std::max(from, to) <= 2 * lo - clear))
+    return walk(v, steps);
+  return static_cast<float>(last);
+}
+
 // Hits i to last of a line pattern, each a step (sx, sy) from the one
 // before as the pattern adds up its float positions, hit i - 1 at
 // hit.Points[4] (without `stepFirst`, hit i). A step of nothing along a part axis keeps that coordinate
 // of every hit.
 [[gnu::noinline]] int PlaceRunOfLineHits(HitPass& pass, EntityRecord& hit, double sx, double sy, int i, int last,
-                                         bool stepFirst = true) {
+                                         bool whole, bool stepFirst = true) {
+  const int count = last - i + 1;
+  if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
+      pass.Run.Table->DrawMode == platform::kDrawCopy) {
+    // Hit i is the base; the hits after it lie j steps from it.
+    float bx = hit.Points[4].X, by = hit.Points[4].Y;
+    if (stepFirst) {
+      bx = static_cast<float>(bx + sx);
+      by = static_cast<float>(by + sy);
+    }
+    PatternStamps* p = PatternStampsOf(
+        *pass.Run.Table, 1, count,
+        [&](const PatternStamps& q) {
+          return std::memcmp(&q.StepX, &sx, sizeof sx) == 0 && std::memcmp(&q.StepY, &sy, sizeof sy) == 0;
+        },
+        [&](PatternStamps& q) {
+          q.StepX = sx;
+          q.StepY = sy;
+        },
+        [&](PatternStamps& q) {
+          q.StepX = sx;
+          q.StepY = sy;
+          std::vector<double> ox(static_cast<std::size_t>(count)), oy(static_cast<std::size_t>(count));
+          for (int j = 0; j < count; ++j) ox[static_cast<std::size_t>(j)] = j * sx, oy[static_cast<std::size_t>(j)] = j * sy;
+          MakePatternStamps(q, pass, *pass.Run.Table, ox.data(), oy.data());
+        });
+    if (p != nullptr) {
+      const float lx = FloatAfterSteps(bx, sx, count - 1), ly = FloatAfterSteps(by, sy, count - 1);
+      if (PlacePatternRun(pass, *p, bx, by, lx, ly)) {
+        hit.Points[4].X = lx;
+        hit.Points[4].Y = ly;
+        return last + 1;
+      }
+    }
+  }
   const bool exchange = pass.Map.Exchange;
   const bool fixedX = exchange ? sy == 0 : sx == 0, fixedY = exchange ? sx == 0 : sy == 0;
   return PlaceRunOfHits(
@@ -1417,7 +1654,36 @@ template <class Next>
 // Hits i to last (from 0) of an arc pattern around (x, y), at the
 // offsets given.
 [[gnu::noinline]] int PlaceRunOfArcHits(HitPass& pass, EntityRecord& hit, float x, float y, const double* offsetX,
-                                        const double* offsetY, int i, int last) {
+                                        const double* offsetY, int i, int last, bool whole) {
+  const int count = last - i + 1;
+  if (whole && count >= kPatternStampHits && count <= kPatternStampMostHits &&
+      pass.Run.Table->DrawMode == platform::kDrawCopy) {
+    // The centre is the base.
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
+    PatternStamps* p = PatternStampsOf(
+        *pass.Run.Table, 2, count,
+        [&](const PatternStamps& q) {
+          return std::memcmp(q.PartX.data(), offsetX + i, bytes) == 0 &&
+                 std::memcmp(q.PartY.data(), offsetY + i, bytes) == 0;
+        },
+        [&](PatternStamps& q) {
+          q.PartX.assign(offsetX + i, offsetX + last + 1);
+          q.PartY.assign(offsetY + i, offsetY + last + 1);
+        },
+        [&](PatternStamps& q) {
+          q.PartX.assign(offsetX + i, offsetX + last + 1);
+          q.PartY.assign(offsetY + i, offsetY + last + 1);
+          MakePatternStamps(q, pass, *pass.Run.Table, q.PartX.data(), q.PartY.data());
+        });
+    if (p != nullptr) {
+      const float lx = static_cast<float>(x + offsetX[last]), ly = static_cast<float>(y + offsetY[last]);
+      if (PlacePatternRun(pass, *p, x, y, lx, ly)) {
+        hit.Points[4].X = lx;
+        hit.Points[4].Y = ly;
+        return last + 1;
+      }
+    }
+  }
   return PlaceRunOfHits(pass, hit, i, last, [=](int j, float& hx, float& hy) {
     hx = static_cast<float>(x + offsetX[j]);
     hy = static_cast<float>(y + offsetY[j]);
@@ -1873,7 +2139,7 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   int from = 2;
   // A run armed for the first hit places it and those after it.
   if (DrawFirstPatternHit(pass, hit, first, first == colour && lastOfColour >= 1)) {
-    const int stopped = PlaceRunOfLineHits(pass, hit, sx, sy, 1, lastOfColour, /*stepFirst=*/false);
+    const int stopped = PlaceRunOfLineHits(pass, hit, sx, sy, 1, lastOfColour, /*whole=*/true, /*stepFirst=*/false);
     FirstHitsRun(pass, hit, first, stopped > 1);
     // The hit where the run stopped is drawn on its own; after them all the
     // next hit is a last one of its own colour.
@@ -1885,7 +2151,9 @@ void DrawLineHits(CanvasWindow window, const EntityRecord& record, bool ownType,
   for (int i = from; i <= n; ++i) {
     if (i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
-      i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour);
+      // From the pattern's second or third hit (after a first hit of its
+      // own colour) to its last of the pattern's colour: the rest whole.
+      i = PlaceRunOfLineHits(pass, hit, sx, sy, i, lastOfColour, /*whole=*/i <= 3);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
@@ -2118,7 +2386,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
     if (!turning && i >= 1 && i <= lastOfColour && !pass.Preview && pass.ToolTidied && pass.Run.Table != nullptr &&
         pass.Run.Colour == colour) {
       i = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(), offsets.Y.data(), i,
-                            lastOfColour);
+                            lastOfColour, /*whole=*/i <= 2);
       // Hit i, where the run stopped, is drawn on its own, as DrawPatternHit
       // draws a hit the run cannot place.
       if (i <= lastOfColour) {
@@ -2146,7 +2414,7 @@ void DrawArcPattern(CanvasWindow window, const EntityRecord& record, long colour
       // A run armed for the first hit places it and those after it.
       if (DrawFirstPatternHit(pass, hit, c, c == colour && lastOfColour >= 0)) {
         const int stopped = PlaceRunOfArcHits(pass, hit, record.Points[4].X, record.Points[4].Y, offsets.X.data(),
-                                              offsets.Y.data(), 0, lastOfColour);
+                                              offsets.Y.data(), 0, lastOfColour, /*whole=*/true);
         FirstHitsRun(pass, hit, c, stopped > 0);
         // The hit where the run stopped is drawn on its own; after them all
         // the next hit is a last one of its own colour.

@@ -401,6 +401,107 @@ TEST(RedrawPixels, PatternHitsStampedInARunLeaveTheStateOfTheirHitsDrawnOneByOne
   }
 }
 
+// A line or arc pattern in copy drawing that falls clear of the
+// breakpoints of its hits is placed as one stamp of them all: the pixels,
+// the current point and the tool-path point after each pattern must be
+// those of its hits drawn one by one, piece by piece, for patterns of
+// twelve hits of round, rectangular and turned tools, lines along x, along
+// y and slanted, arcs whose tool turns with the hits or not, at every place
+// within a pixel, in the full views of drawings of 300,000, 100,000 and
+// 20,000 entities (hits a third of a pixel to more than one apart), and
+// zoomed, where they are placed hit by hit; with first and last hits of their own colours and tool-path
+// lines too (placed hit by hit). A pattern is placed whole from the second
+// of a run of patterns alike. The full redraw on two threads leaves the
+// pixels of the plain way too.
+TEST(RedrawPixels, PatternsPlacedAsOneStampLeaveThePixelsOfTheirHitsDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    double across;  // mm across the picture
+    bool ends = false, toolPath = false;
+    bool whole = true;  // most patterns are placed as one stamp (else the lines are not)
+  } cases[] = {
+      {"a 300,000-entity full view", 9700},
+      {"a 100,000-entity full view", 5600},
+      {"a 20,000-entity full view", 2500},
+      {"zoomed (hits too far apart to be placed whole)", 400, false, false, false},
+      {"a 300,000-entity full view, ends", 9700, true, false},
+      {"a 100,000-entity full view, tool-path lines", 5600, false, true, false},
+  };
+  const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 1.5f, 0, 2),
+                                      PatternTool("D", 1, 0.5f, 3), PatternTool("F", 4, 2, 4, 30)};
+  for (const Case& c : cases) {
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    View.ShowOptions[4] = c.toolPath ? -1 : 0;
+    View.ShowOptions[5] = c.ends ? -1 : 0;
+    const double cx = 250, cy = 150, w = c.across, h = c.across * 400 / 640;
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+      // Places all over the picture (each pattern wholly inside it), at no
+      // two alike places within a pixel.
+      const float x = static_cast<float>(cx - 0.4 * w + 0.8 * w * ((i * 37) % 600) / 600.0 + 0.0173 * i);
+      const float y = static_cast<float>(cy - 0.4 * h + 0.8 * h * ((i * 91) % 600) / 600.0 + 0.0119 * i);
+      EntityRecord r;
+      core::ClearEntity(r);
+      // Runs of eight patterns alike but for their places, as a drawing's
+      // parts repeat.
+      const int run = i / 8;
+      r.Tool = tools[run % 4];
+      if (run % 3 != 2) {
+        r.Type = core::TypeLinePattern;
+        r.Name = "Line Pattern";
+        r.Points[1] = r.Points[5] = {x, y};
+        r.Points[3] = {x + 22, y};
+        core::UpdateEntity(r);
+        r.IntParams[1] = 12;
+        r.Params[2] = 2 + 0.01f * static_cast<float>(run % 4);
+        r.Params[10] = run % 5 == 0 ? 90.0f : run % 5 == 1 ? 180.0f : run % 5 == 2 ? 17.0f : 0.0f;
+      } else {
+        r.Type = core::TypeArcPattern;
+        r.Name = "Arc Pattern";
+        r.Points[4] = {x, y};
+        r.Params[1] = 2.5f;
+        r.Params[11] = 330;
+        core::UpdateEntity(r);
+        r.IntParams[1] = 12;
+        r.IntParams[2] = run % 7 == 0 ? -1 : 0;  // the tool turning with the hits or not
+        r.Params[5] = 2.5f;
+        r.Params[12] = 30;
+        r.Params[13] = static_cast<float>(run % 4);
+      }
+      hits += 12;
+      s.Add(r);
+    }
+    ZoomTo(cx, cy, w, h);
+    const DrawnOneByOne plain = DrawRecordsOneByOne(s, platform::kDrawCopy, true);
+    const long whole = OutlineCache.PatternStamped;
+    const DrawnOneByOne quick = DrawRecordsOneByOne(s, platform::kDrawCopy, false);
+    const long placedWhole = OutlineCache.PatternStamped - whole;
+    if (c.whole) {
+      EXPECT_GT(placedWhole, hits / 3) << c.name;
+    } else {
+      EXPECT_LT(placedWhole, hits / 3) << c.name;  // the line patterns hit by hit
+    }
+    ASSERT_EQ(plain.pixels.size(), quick.pixels.size());
+    std::size_t differ = 0, drawn = 0;
+    CountDiffering(plain.pixels, quick.pixels, differ, drawn);
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_GT(drawn, 300u) << c.name;
+    ASSERT_EQ(plain.state.size(), quick.state.size());
+    for (std::size_t k = 0; k < plain.state.size(); ++k)
+      EXPECT_EQ(plain.state[k], quick.state[k]) << c.name << ", pattern " << k / 4 << ", value " << k % 4;
+    // The full redraw, its records on two threads.
+    RedrawThreads = 2;
+    const std::vector<std::uint32_t> plainRedraw = Redrawn(s, true);
+    const std::vector<std::uint32_t> quickRedraw = Redrawn(s, false);
+    const int used = RedrawThreadsUsed;
+    RedrawThreads = 0;
+    if (!c.toolPath) EXPECT_EQ(used, 2) << c.name;
+    EXPECT_EQ(plainRedraw, quickRedraw) << c.name;
+  }
+}
+
 // In a redraw the first hit of a pattern whose tool a pattern before it
 // was drawn with starts the pattern's stamp run: the pixels, the picture's
 // current point and the tool-path point must be those of the plain way,

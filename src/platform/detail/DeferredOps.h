@@ -90,12 +90,18 @@ struct DeferredOps {
   std::uint32_t lastStampIndex = 0;
   // Stamps kept and their indexes by their address, one a slot: a stamp
   // met again is found in its slot unless another took it since (it is
-  // then kept again). The stamps list holds each stamp a slot names.
+  // then kept again). The stamps list holds each stamp a slot of this
+  // start names. A redraw's patterns placed whole place many stamps of
+  // their own, each often: the slots are many.
+  // A slot counts only when it was set since the drawing last started
+  // (`epoch`): starting leaves the slots as they are.
   struct StampSlot {
     const CircleStamp* stamp = nullptr;
     std::uint32_t index = 0;
+    std::uint32_t epoch = 0;
   };
-  std::array<StampSlot, 64> stampSlots{};
+  std::array<StampSlot, 1024> stampSlots{};
+  std::uint32_t epoch = 1;
   StampSlot& SlotOf(const CircleStamp* s) {
     // Stamps are allocated at least 16 bytes apart.
     const auto address = reinterpret_cast<std::uintptr_t>(s);
@@ -128,7 +134,7 @@ struct DeferredOps {
     if (top < lastTop || bottom >= lastBottom || last->size() == last->capacity()) return false;
     if (s != lastStamp) {
       const StampSlot& slot = SlotOf(s);
-      if (slot.stamp != s) return false;
+      if (slot.stamp != s || slot.epoch != epoch) return false;
       lastStamp = s;
       lastStampIndex = slot.index;
     }
