@@ -940,6 +940,32 @@ TEST(RecordStore, RecordsAppendedAreHeldAsTheFileGivesThem) {
   }
 }
 
+namespace {
+
+// A header and 2,999 punches in rows of 70, 10 apart, each with its box;
+// with `someMarked`, every eleventh marked.
+std::vector<core::EntityRecord> PunchGrid(bool someMarked) {
+  std::vector<core::EntityRecord> records{Punch(0)};
+  records[0].Type = core::TypeHeader;
+  for (int i = 1; i < 3000; ++i) {
+    core::EntityRecord r = Punch(static_cast<float>(i % 70) * 10);
+    r.ToolExtents[1] = {static_cast<float>(i % 70) * 10, static_cast<float>(i / 70) * 10};
+    r.ToolExtents[2] = {r.ToolExtents[1].X + 4, r.ToolExtents[1].Y + 3};
+    if (someMarked && i % 11 == 0) r.MarkFlag = -1;
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The records as the work file holds them, one after another.
+std::vector<std::uint8_t> Encoded(const std::vector<core::EntityRecord>& records) {
+  std::vector<std::uint8_t> bytes(records.size() * kLength, 0);
+  for (std::size_t i = 0; i < records.size(); ++i) core::WriteEntity(records[i], bytes.data() + i * kLength);
+  return bytes;
+}
+
+}  // namespace
+
 // A store opened with the records it is written from decoded already
 // holds what a store opened on the file holds: every record, its box and
 // mark, the records near a view, and it goes on as one (a write, a read of
@@ -948,17 +974,8 @@ TEST(RecordStore, RecordsAppendedAreHeldAsTheFileGivesThem) {
 TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHolds) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
-  std::vector<core::EntityRecord> records{Punch(0)};
-  records[0].Type = core::TypeHeader;
-  for (int i = 1; i < 3000; ++i) {
-    core::EntityRecord r = Punch(static_cast<float>(i % 70) * 10);
-    r.ToolExtents[1] = {static_cast<float>(i % 70) * 10, static_cast<float>(i / 70) * 10};
-    r.ToolExtents[2] = {r.ToolExtents[1].X + 4, r.ToolExtents[1].Y + 3};
-    if (i % 11 == 0) r.MarkFlag = -1;
-    records.push_back(r);
-  }
-  std::vector<std::uint8_t> bytes(records.size() * kLength, 0);
-  for (std::size_t i = 0; i < records.size(); ++i) core::WriteEntity(records[i], bytes.data() + i * kLength);
+  const std::vector<core::EntityRecord> records = PunchGrid(true);
+  const std::vector<std::uint8_t> bytes = Encoded(records);
   const struct Case {
     const char* what;
     std::size_t decoded, boxes, marks;  // how many given
@@ -1028,16 +1045,8 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
 TEST(RecordStore, AStoreGivenTheBoundsOfItsBoxesLaysOutItsGridWithinThemUntilARecordIsWritten) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
-  std::vector<core::EntityRecord> records{Punch(0)};
-  records[0].Type = core::TypeHeader;
-  for (int i = 1; i < 3000; ++i) {
-    core::EntityRecord r = Punch(static_cast<float>(i % 70) * 10);
-    r.ToolExtents[1] = {static_cast<float>(i % 70) * 10, static_cast<float>(i / 70) * 10};
-    r.ToolExtents[2] = {r.ToolExtents[1].X + 4, r.ToolExtents[1].Y + 3};
-    records.push_back(r);
-  }
-  std::vector<std::uint8_t> bytes(records.size() * kLength, 0);
-  for (std::size_t i = 0; i < records.size(); ++i) core::WriteEntity(records[i], bytes.data() + i * kLength);
+  const std::vector<core::EntityRecord> records = PunchGrid(false);
+  const std::vector<std::uint8_t> bytes = Encoded(records);
   // Views: small, over a part, over the whole drawing and beyond it.
   const std::vector<std::array<double, 4>> views = {
       {100, 100, 160, 130}, {0, 0, 350, 220}, {-5, -5, 700, 430}, {-1000, -1000, 5000, 5000}};
