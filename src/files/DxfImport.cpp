@@ -133,20 +133,26 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 
 void MirrorRecord(EntityRecord& r, double sheetY);
 
-// The records a thread encodes for the generation's file in one piece:
-// their bytes fit in the core's own cache.
+// The records a thread encodes for the generation's file in one piece,
+// where it is written apart: their bytes fit in the core's own cache.
 constexpr std::size_t kPieceRecords = 1024;
 
 // Writes the import aside: the main work file's store is opened on the
 // import's work file, which gets `header` and then `records`, appended in
 // one block encoded straight into the store, so the file is written once.
-// With `mirror` the unmirrored import is the one undo step: its records
-// are encoded over threads and written as that generation's file a piece
-// at a time, each piece then mirrored in memory about the sheet height as
-// the header stores it (what lies on the sheet's edge stays on it), and
-// the work file gets them, mirrored. The restore copy's records are
-// written with the work file's, from the same bytes. True when every write
-// reached its file; the drawing's own files are not touched.
+// With `mirror` the unmirrored import is the one undo step: its records are
+// encoded unmirrored a piece at a time and written as that generation's
+// file while the bytes are still in the core's cache, each piece then
+// mirrored in memory about the sheet height as the header stores it (what
+// lies on the sheet's edge stays on it), and the work file gets them,
+// mirrored. With two threads or fewer for the import (`threads` 1 or 2, or
+// two CPUs) that is done as the store's own two threads take each piece to
+// encode, in the piece's room, so the records are gone over once for both
+// files; with more, it is a pass of its own over them all, spread over the
+// threads, before the work file's. No copy of the whole drawing is held at
+// any time. The restore copy's records are written with the work file's,
+// from the same bytes. True when every write reached its file; the
+// drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
                       unsigned threads) {
   DeleteImportFiles();
@@ -160,35 +166,35 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
   const std::string copyStem = workfiles::PreparedRestoreCopyStem();
   std::optional<workfiles::DrawingPieceWriter> copy;
   if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
-  const auto writeWorkFile = [&] {
-    const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr);
-    if (!copy) return ok;
-    if (!copy->Finish() || !ok) return false;
-    workfiles::NotePreparedRestoreCopy();
-    return true;
-  };
-  if (!mirror) return writeWorkFile();
-
-  // Each thread takes its slice a piece at a time: the piece's records
-  // are encoded unmirrored into a room of the thread's own, written from
-  // there to the generation's file while the bytes are still in the core's
-  // cache, and then mirrored in memory. No copy of the whole drawing is
-  // held at any time.
-  workfiles::DrawingPieceWriter generation(ImportUndoStem(), headerBytes, records.size());
-  const double stored = header.Params[2];
-  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
-  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
-    std::vector<std::uint8_t> room(std::min(kPieceRecords, end - begin) * core::kEntityRecordSize);
-    for (std::size_t from = begin; from < end; from += kPieceRecords) {
-      const std::size_t to = std::min(end, from + kPieceRecords);
-      for (std::size_t n = from; n < to; ++n)
-        core::WriteEntity(records[n], room.data() + (n - from) * core::kEntityRecordSize);
-      generation.Write(from, room.data(), to - from);
-      for (std::size_t n = from; n < to; ++n) MirrorRecord(records[n], stored);
+  std::optional<workfiles::DrawingPieceWriter> generation;
+  workfiles::RecordStore::PieceHook unmirrored;
+  if (mirror) {
+    generation.emplace(ImportUndoStem(), headerBytes, records.size());
+    const double stored = header.Params[2];
+    const auto writeAndMirror = [&records, &generation, stored](std::size_t first, std::size_t count,
+                                                                std::uint8_t* room) {
+      for (std::size_t n = 0; n < count; ++n) core::WriteEntity(records[first + n], room + n * core::kEntityRecordSize);
+      generation->Write(first, room, count);
+      for (std::size_t n = first; n < first + count; ++n) MirrorRecord(records[n], stored);
+    };
+    const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+    if (sliceThreads <= 2) {
+      unmirrored = writeAndMirror;
+    } else {
+      platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::uint8_t> room(std::min(kPieceRecords, end - begin) * core::kEntityRecordSize);
+        for (std::size_t from = begin; from < end; from += kPieceRecords)
+          writeAndMirror(from, std::min(end, from + kPieceRecords) - from, room.data());
+      });
     }
-  });
-  const bool ok = writeWorkFile();
-  return generation.Finish() && ok;
+  }
+  bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr, unmirrored);
+  if (copy) {
+    ok = copy->Finish() && ok;
+    if (ok) workfiles::NotePreparedRestoreCopy();
+  }
+  if (generation) ok = generation->Finish() && ok;
+  return ok;
 }
 
 // Writes a header over the first record of a file that holds one: the file

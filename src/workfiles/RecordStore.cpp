@@ -826,7 +826,7 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
 }
 
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
-                                Summary* summaries, DrawingPieceWriter* copy) {
+                                Summary* summaries, DrawingPieceWriter* copy, const PieceHook& before) {
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
@@ -852,6 +852,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     std::uint8_t* bytes = slot(p);
     const core::EntityRecord* from = records + p * kAppendRecords;
     Summary* summary = summaries + p * kAppendRecords;
+    if (before) before(p * kAppendRecords, inPiece(p), bytes);
     for (std::size_t j = 0, n = inPiece(p); j < n; ++j) {
       const core::EntityRecord& r = from[j];
       core::WriteEntity(r, bytes + j * length);
@@ -927,7 +928,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
 }
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
-                               DrawingPieceWriter* copy) {
+                               DrawingPieceWriter* copy, const PieceHook& before) {
   if (length_ != core::kEntityRecordSize) return false;
   // A copy holds its own header: it takes records from 2 on.
   if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;
@@ -946,7 +947,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // (it is zero padded past the end).
     if (blockCount_ > 0 && (blockFirst_ + blockCount_) * length_ > at) blockCount_ = 0;
     if (appended_.size() < records.size()) appended_.resize(records.size());
-    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy)) {
+    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy, before)) {
       file_.Resize(static_cast<long long>(at));
       Reload();
       return false;
@@ -962,6 +963,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     return true;
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);
+  if (before) before(0, records.size(), bytes);
   EncodeRecords(records.data(), records.size(), bytes);
   if (!PutBytes(first, bytes, size)) return false;
   if (copy != nullptr) copy->Write(static_cast<std::size_t>(first - 2), bytes, records.size());
