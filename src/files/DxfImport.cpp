@@ -146,14 +146,15 @@ constexpr std::size_t kPieceRecords = 1024;
 // file while the bytes are still in the core's cache, each piece then
 // mirrored in memory about the sheet height as the header stores it (what
 // lies on the sheet's edge stays on it), and the work file gets them,
-// mirrored. With two threads or fewer for the import (`threads` 1 or 2, or
-// two CPUs) that is done as the store's own two threads take each piece to
-// encode, in the piece's room, so the records are gone over once for the
-// placing and both files; with more, it is a pass of its own over them
-// all, spread over the threads, before the work file's. No copy of the whole drawing is held at
-// any time. The restore copy's records are written with the work file's,
-// from the same bytes. True when every write reached its file; the
-// drawing's own files are not touched.
+// mirrored. Where the store writes the block on as many threads as the
+// import has for it, or more (its two for a large block on two CPUs, or
+// one thread wanted), that is done as the store's threads take each piece
+// to encode, in the piece's room, so the records are gone over once for
+// the placing and both files; otherwise it is a pass of its own over them
+// all, spread over the import's threads, before the work file's. No copy
+// of the whole drawing is held at any time. The restore copy's records are
+// written with the work file's, from the same bytes. True when every write
+// reached its file; the drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
                       unsigned threads, const ImportFit* fit = nullptr) {
   DeleteImportFiles();
@@ -183,7 +184,7 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
   workfiles::RecordStore::PieceHook before;
   if (fit != nullptr || mirror) {
     const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
-    if (sliceThreads <= 2) {
+    if (sliceThreads <= workfiles::RecordStore::BlockWriteThreads(records.size())) {
       before = prepare;
     } else {
       platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {

@@ -825,6 +825,11 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
   }
 }
 
+unsigned RecordStore::BlockWriteThreads(std::size_t count) {
+  const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
+  return pieces >= 2 * kAppendSlots && platform::UsableCpus() >= 2 ? 2 : 1;
+}
+
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
                                 Summary* summaries, DrawingPieceWriter* copy, const PieceHook& before) {
   constexpr std::size_t length = core::kEntityRecordSize;
@@ -882,7 +887,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     }
     return true;
   };
-  if (pieces < 2 * slots || platform::UsableCpus() < 2) return alone(0);
+  if (BlockWriteThreads(count) < 2) return alone(0);
   // Two threads take the pieces in turn: each encodes its piece in a room
   // of its own (the bytes stay in that core's cache until written) while
   // the other writes the piece before, and writes it when that one is

@@ -94,6 +94,10 @@ class RecordStore : public platform::RecordFile {
   // its own from the room and then mirrors them, so that the records are
   // gone over once for both files.
   using PieceHook = std::function<void(std::size_t first, std::size_t count, std::uint8_t* room)>;
+  // The threads a block of `count` records added at the end is encoded
+  // and written on (and its pieces handed to a PieceHook on): 2 for a
+  // large block where the process has two CPUs or more, else 1.
+  static unsigned BlockWriteThreads(std::size_t count);
   // Writes records from `first` on in one write; records added at the end
   // are held decoded from then on, as their bytes give them. With `copy`, the bytes
   // written go also to that file (a copy of this one being made beside
