@@ -133,22 +133,30 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 
 void MirrorRecord(EntityRecord& r, double sheetY);
 
-// The records a thread encodes for the generation's file in one piece:
-// their bytes fit in the core's own cache.
+// The records a thread encodes for the generation's file in one piece,
+// where it is written apart: their bytes fit in the core's own cache.
 constexpr std::size_t kPieceRecords = 1024;
 
 // Writes the import aside: the main work file's store is opened on the
 // import's work file, which gets `header` and then `records`, appended in
 // one block encoded straight into the store, so the file is written once.
-// With `mirror` the unmirrored import is the one undo step: its records
-// are encoded over threads and written as that generation's file a piece
-// at a time, each piece then mirrored in memory about the sheet height as
-// the header stores it (what lies on the sheet's edge stays on it), and
-// the work file gets them, mirrored. The restore copy's records are
+// With `fit`, each record is first placed on the sheet (PlaceOnSheet).
+// With `mirror` the unmirrored import is the one undo step: its records are
+// encoded unmirrored a piece at a time and written as that generation's
+// file while the bytes are still in the core's cache, each piece then
+// mirrored in memory about the sheet height as the header stores it (what
+// lies on the sheet's edge stays on it), and the work file gets them,
+// mirrored. Where the store writes the block on as many threads as the
+// import has for it, or more (its two for a large block on two CPUs, or
+// one thread wanted), that is done as the store's threads take each piece
+// to encode, in the piece's room, so the records are gone over once for
+// the placing and both files; otherwise it is a pass of its own over them
+// all, spread over the import's threads, before the work file's. No copy
+// of the whole drawing is held at any time. The restore copy's records are
 // written with the work file's, from the same bytes. True when every write
 // reached its file; the drawing's own files are not touched.
 bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
-                      unsigned threads) {
+                      unsigned threads, const ImportFit* fit = nullptr) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
   file.Close();
@@ -160,35 +168,39 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
   const std::string copyStem = workfiles::PreparedRestoreCopyStem();
   std::optional<workfiles::DrawingPieceWriter> copy;
   if (!copyStem.empty()) copy.emplace(copyStem, headerBytes, records.size());
-  const auto writeWorkFile = [&] {
-    const bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr);
-    if (!copy) return ok;
-    if (!copy->Finish() || !ok) return false;
-    workfiles::NotePreparedRestoreCopy();
-    return true;
-  };
-  if (!mirror) return writeWorkFile();
-
-  // Each thread takes its slice a piece at a time: the piece's records
-  // are encoded unmirrored into a room of the thread's own, written from
-  // there to the generation's file while the bytes are still in the core's
-  // cache, and then mirrored in memory. No copy of the whole drawing is
-  // held at any time.
-  workfiles::DrawingPieceWriter generation(ImportUndoStem(), headerBytes, records.size());
+  std::optional<workfiles::DrawingPieceWriter> generation;
+  if (mirror) generation.emplace(ImportUndoStem(), headerBytes, records.size());
   const double stored = header.Params[2];
-  const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
-  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
-    std::vector<std::uint8_t> room(std::min(kPieceRecords, end - begin) * core::kEntityRecordSize);
-    for (std::size_t from = begin; from < end; from += kPieceRecords) {
-      const std::size_t to = std::min(end, from + kPieceRecords);
-      for (std::size_t n = from; n < to; ++n)
-        core::WriteEntity(records[n], room.data() + (n - from) * core::kEntityRecordSize);
-      generation.Write(from, room.data(), to - from);
-      for (std::size_t n = from; n < to; ++n) MirrorRecord(records[n], stored);
+  // What each piece of the records gets before the work file's encoding.
+  const auto prepare = [&records, &generation, fit, stored](std::size_t first, std::size_t count,
+                                                            std::uint8_t* room) {
+    if (fit != nullptr)
+      for (std::size_t n = first; n < first + count; ++n) PlaceOnSheet(records[n], *fit);
+    if (!generation) return;
+    for (std::size_t n = 0; n < count; ++n) core::WriteEntity(records[first + n], room + n * core::kEntityRecordSize);
+    generation->Write(first, room, count);
+    for (std::size_t n = first; n < first + count; ++n) MirrorRecord(records[n], stored);
+  };
+  workfiles::RecordStore::PieceHook before;
+  if (fit != nullptr || mirror) {
+    const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
+    if (sliceThreads <= workfiles::RecordStore::BlockWriteThreads(records.size())) {
+      before = prepare;
+    } else {
+      platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::uint8_t> room(mirror ? std::min(kPieceRecords, end - begin) * core::kEntityRecordSize : 0);
+        for (std::size_t from = begin; from < end; from += kPieceRecords)
+          prepare(from, std::min(end, from + kPieceRecords) - from, room.data());
+      });
     }
-  });
-  const bool ok = writeWorkFile();
-  return generation.Finish() && ok;
+  }
+  bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr, before);
+  if (copy) {
+    ok = copy->Finish() && ok;
+    if (ok) workfiles::NotePreparedRestoreCopy();
+  }
+  if (generation) ok = generation->Finish() && ok;
+  return ok;
 }
 
 // Writes a header over the first record of a file that holds one: the file
@@ -462,7 +474,7 @@ platform::Form& ImportForm() {
 
 void ShowImportForm() { ImportForm().ShowModal(); }
 
-ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
+ImportFit MeasureImport(const std::vector<EntityRecord>& records, unsigned threads) {
   ImportFit fit;
   // Each record on its own: spread over threads.
   const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
@@ -502,31 +514,37 @@ ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads)
   // not scaled, so it may then reach beyond the sheet.
   if (Machine.MaxSheetX > 0 && fit.Width > Machine.MaxSheetX) fit.Width = Machine.MaxSheetX;
   if (Machine.MaxSheetY > 0 && fit.Height > Machine.MaxSheetY) fit.Height = Machine.MaxSheetY;
-  const float sheetX = static_cast<float>(fit.Width), sheetY = static_cast<float>(fit.Height);
-  const bool shift = fit.ShiftX != 0 || fit.ShiftY != 0;
-  platform::ForEachSlice(records.size(), sliceThreads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t n = begin; n < end; ++n) {
-      EntityRecord& r = records[n];
-      if (shift) {
-        auto move = [&fit](core::PointXY& p) {
-          p.X = static_cast<float>(p.X + fit.ShiftX);
-          p.Y = static_cast<float>(p.Y + fit.ShiftY);
-        };
-        // A shift moves every point and box of the derived data alike, so
-        // the records need no recomputation for it.
-        for (auto& p : r.Points) move(p);
-        for (auto& p : r.Extents) move(p);
-        for (auto& p : r.ToolExtents) move(p);
-      }
-      if (IsShape(r.Type)) {
-        const std::int16_t side = ReachesSheetEdge(sheetX, sheetY, r) ? 1 : -1;
-        if (side != r.CompSide) {
-          r.CompSide = side;
-          core::UpdateEntity(r);
-        }
-      }
+  return fit;
+}
+
+void PlaceOnSheet(EntityRecord& r, const ImportFit& fit) {
+  if (fit.ShiftX != 0 || fit.ShiftY != 0) {
+    auto move = [&fit](core::PointXY& p) {
+      p.X = static_cast<float>(p.X + fit.ShiftX);
+      p.Y = static_cast<float>(p.Y + fit.ShiftY);
+    };
+    // A shift moves every point and box of the derived data alike, so
+    // the record needs no recomputation for it.
+    for (auto& p : r.Points) move(p);
+    for (auto& p : r.Extents) move(p);
+    for (auto& p : r.ToolExtents) move(p);
+  }
+  if (IsShape(r.Type)) {
+    const std::int16_t side =
+        ReachesSheetEdge(static_cast<float>(fit.Width), static_cast<float>(fit.Height), r) ? 1 : -1;
+    if (side != r.CompSide) {
+      r.CompSide = side;
+      core::UpdateEntity(r);
     }
-  });
+  }
+}
+
+ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
+  const ImportFit fit = MeasureImport(records, threads);
+  platform::ForEachSlice(records.size(), platform::SliceThreadCount(records.size(), threads),
+                         [&](std::size_t begin, std::size_t end) {
+                           for (std::size_t n = begin; n < end; ++n) PlaceOnSheet(records[n], fit);
+                         });
   return fit;
 }
 
@@ -559,7 +577,8 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
     DxfWarning("dxf Error !");
     return false;
   }
-  const ImportFit fit = FitImportToSheet(records, threads);
+  // The records are moved onto the sheet as they are written.
+  const ImportFit fit = MeasureImport(records, threads);
   // Bend lines first; most files have none, or have them first already.
   const auto isBend = [](const EntityRecord& r) { return r.Type == core::TypeBendLine; };
   if (!BendLinesFirst(records, threads)) std::stable_partition(records.begin(), records.end(), isBend);
@@ -568,7 +587,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   // Written aside under a provisional header; a write that fails (a full
   // disk) leaves the drawing, its count and its undo as they were.
   KeptDrawing kept = KeepDrawing();
-  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads)) {
+  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads, &fit)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
     workfiles::OpenMainWorkFile();

@@ -825,8 +825,13 @@ void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRe
   }
 }
 
+unsigned RecordStore::BlockWriteThreads(std::size_t count) {
+  const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
+  return pieces >= 2 * kAppendSlots && platform::UsableCpus() >= 2 ? 2 : 1;
+}
+
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
-                                Summary* summaries, DrawingPieceWriter* copy) {
+                                Summary* summaries, DrawingPieceWriter* copy, const PieceHook& before) {
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
@@ -852,6 +857,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     std::uint8_t* bytes = slot(p);
     const core::EntityRecord* from = records + p * kAppendRecords;
     Summary* summary = summaries + p * kAppendRecords;
+    if (before) before(p * kAppendRecords, inPiece(p), bytes);
     for (std::size_t j = 0, n = inPiece(p); j < n; ++j) {
       const core::EntityRecord& r = from[j];
       core::WriteEntity(r, bytes + j * length);
@@ -881,7 +887,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     }
     return true;
   };
-  if (pieces < 2 * slots || platform::UsableCpus() < 2) return alone(0);
+  if (BlockWriteThreads(count) < 2) return alone(0);
   // Two threads take the pieces in turn: each encodes its piece in a room
   // of its own (the bytes stay in that core's cache until written) while
   // the other writes the piece before, and writes it when that one is
@@ -927,7 +933,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
 }
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
-                               DrawingPieceWriter* copy) {
+                               DrawingPieceWriter* copy, const PieceHook& before) {
   if (length_ != core::kEntityRecordSize) return false;
   // A copy holds its own header: it takes records from 2 on.
   if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;
@@ -946,7 +952,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // (it is zero padded past the end).
     if (blockCount_ > 0 && (blockFirst_ + blockCount_) * length_ > at) blockCount_ = 0;
     if (appended_.size() < records.size()) appended_.resize(records.size());
-    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy)) {
+    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy, before)) {
       file_.Resize(static_cast<long long>(at));
       Reload();
       return false;
@@ -962,6 +968,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     return true;
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);
+  if (before) before(0, records.size(), bytes);
   EncodeRecords(records.data(), records.size(), bytes);
   if (!PutBytes(first, bytes, size)) return false;
   if (copy != nullptr) copy->Write(static_cast<std::size_t>(first - 2), bytes, records.size());

@@ -27,8 +27,9 @@
 // notices a file put in place while the store was open and reloads it.
 // Nothing else writes a work file while its store has it open.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,13 +86,28 @@ class RecordStore : public platform::RecordFile {
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
+  // What a block write does first with each piece of its records (`count`
+  // of them from index `first` of the block), on the thread that is to
+  // encode them, given the room their bytes go to next (`count` records
+  // long) to use meanwhile. It may change those records, its caller's own,
+  // before they are encoded: an import writes them unmirrored to a file of
+  // its own from the room and then mirrors them, so that the records are
+  // gone over once for both files.
+  using PieceHook = std::function<void(std::size_t first, std::size_t count, std::uint8_t* room)>;
+  // The threads a block of `count` records added at the end is encoded
+  // and written on (and its pieces handed to a PieceHook on): 2 for a
+  // large block where the process has two CPUs or more, else 1.
+  static unsigned BlockWriteThreads(std::size_t count);
   // Writes records from `first` on in one write; records added at the end
   // are held decoded from then on, as their bytes give them. With `copy`, the bytes
   // written go also to that file (a copy of this one being made beside
   // it), each piece where it lies in this one (`first` 2 or more: the
   // copy has a header of its own); a write there that fails fails the
-  // copy, not this write.
-  bool WriteRecords(long first, const std::vector<core::EntityRecord>& records, DrawingPieceWriter* copy = nullptr);
+  // copy, not this write. With `before`, each piece of the records is
+  // handed to it first (see PieceHook); after a failed write the rest may
+  // not be.
+  bool WriteRecords(long first, const std::vector<core::EntityRecord>& records, DrawingPieceWriter* copy = nullptr,
+                    const PieceHook& before = nullptr);
 
   // The type and tooling box of every record held (entry i for record
   // i + 1; a part record at the end as Record reads it), read from the
@@ -215,7 +231,7 @@ class RecordStore : public platform::RecordFile {
   // and mark of record k in summaries[k]; false when a write failed (part
   // of them may be in the file).
   bool AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count, Summary* summaries,
-                     DrawingPieceWriter* copy);
+                     DrawingPieceWriter* copy, const PieceHook& before);
   // Reads bytes [at, at + size) of the file, from the block read back when
   // it holds them.
   void ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const;

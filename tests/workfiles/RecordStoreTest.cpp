@@ -1251,3 +1251,54 @@ TEST(RecordStore, TheRoomOfTheDecodedRecordsKeepsItsRecordsAsItGrows) {
   room = {};
   EXPECT_TRUE(room.empty());
 }
+
+// A block write hands each piece of its records to the hook before it
+// encodes them, once each, with room the hook may use: what the hook
+// changed is what the file and the store hold, and what it encoded into
+// the room first (the records as they were) is not written. Small blocks,
+// a block over records already there and a large block appended (whose
+// pieces two threads take).
+TEST(RecordStore, ABlockWriteHoldsTheRecordsAsItsHookLeftThem) {
+  testsupport::TempFolder folder;
+  const struct Case {
+    const char* what;
+    long first;
+    int count;
+  } cases[] = {{"a small block appended", 2, 3}, {"a block over records", 1, 6}, {"a large block appended", 2, 70000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.path().string() + "/hook.drw";
+    std::filesystem::remove(path);
+    RecordStore store;
+    ASSERT_TRUE(store.Open(path, kLength));
+    ASSERT_TRUE(store.WriteRecords(1, {Punch(-1), Punch(-2), Punch(-3), Punch(-4), Punch(-5), Punch(-6)}));
+    if (c.first > 1) ASSERT_TRUE(store.Truncate(c.first - 1));
+    std::vector<core::EntityRecord> records;
+    for (int i = 0; i < c.count; ++i) records.push_back(Punch(i));
+    // The bytes of each record as it was when handed over, and how often
+    // each was.
+    std::vector<std::uint8_t> before(records.size() * kLength, 0);
+    std::vector<int> handed(records.size(), 0);
+    const RecordStore::PieceHook hook = [&](std::size_t first, std::size_t count, std::uint8_t* room) {
+      for (std::size_t n = 0; n < count; ++n) core::WriteEntity(records[first + n], room + n * kLength);
+      std::memcpy(before.data() + first * kLength, room, count * kLength);
+      for (std::size_t n = first; n < first + count; ++n) {
+        ++handed[n];
+        records[n].Params[2] = static_cast<float>(n) + 0.5f;
+      }
+    };
+    ASSERT_TRUE(store.WriteRecords(c.first, records, nullptr, hook));
+    EXPECT_EQ(std::count(handed.begin(), handed.end(), 1), c.count);
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(c.first - 1 + c.count) * kLength);
+    for (int i = 0; i < c.count; ++i) {
+      const std::vector<std::uint8_t> was = core::EntityToBytes(Punch(i));
+      ASSERT_TRUE(std::equal(was.begin(), was.end(), before.begin() + static_cast<std::ptrdiff_t>(i) * kLength))
+          << "record " << i;
+      const std::vector<std::uint8_t> now = core::EntityToBytes(records[static_cast<std::size_t>(i)]);
+      const std::size_t at = static_cast<std::size_t>(c.first - 1 + i) * kLength;
+      ASSERT_EQ(std::memcmp(now.data(), bytes.data() + at, kLength), 0) << "record " << i;
+      ASSERT_EQ(store.Record(c.first + i).Params[2], static_cast<float>(i) + 0.5f) << "record " << i;
+    }
+  }
+}
