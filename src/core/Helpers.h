@@ -59,8 +59,16 @@ class PolarWalk {
   // PolarToXY(length, angle), `angle` being the caller's angle one step
   // after the last one given (or after `start` first).
   void Next(double angle, double& x, double& y);
+  // The same step without the rounding: the turned offset (x, y) and a
+  // bound `error` on how far each of PolarToXY's unrounded numbers lies
+  // from it; false, with nothing set, when the walk cannot bound it (then
+  // PolarToXY alone gives the offset). A caller takes either Next or this
+  // for each step.
+  bool NextNear(double angle, double& x, double& y, double& error);
 
  private:
+  // One step's turn: its cosine and sine and the error bound of NextNear.
+  bool Turn(double angle, double& c, double& s, double& error);
   double length_ = 0, start_ = 0, turn_ = 0;
   double cos_ = 1, sin_ = 0, turnCos_ = 1, turnSin_ = 0;
   int steps_ = 0;
