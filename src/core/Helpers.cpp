@@ -79,7 +79,8 @@ double PolarRadians(double angle) { return kPi * (NormaliseAngle(angle) / 180); 
 }  // namespace
 
 PolarWalk::PolarWalk(double length, double start, double step)
-    : length_(length), start_(PolarRadians(start)), turn_(kPi * (step / 180)) {
+    : length_(length), start_(PolarRadians(start)), turn_(kPi * (step / 180)), step_(step),
+      reach_(std::fabs(start) + 720) {
   // Lengths and angles of every day: the error bound below holds for them.
   plain_ = !(std::isfinite(length) && std::isfinite(start) && std::isfinite(step) && std::fabs(length) < 1e9 &&
              std::fabs(step) <= 360);
@@ -118,8 +119,21 @@ void PolarWalk::Next(double angle, double& x, double& y) {
 }
 
 bool PolarWalk::NextNear(double angle, double& x, double& y, double& error) {
-  double c = 0, s = 0;
-  if (!Turn(angle, c, s, error)) return false;
+  (void)angle;
+  ++steps_;
+  if (plain_ || steps_ > 256) return false;
+  const double c = cos_ * turnCos_ - sin_ * turnSin_;
+  const double s = sin_ * turnCos_ + cos_ * turnSin_;
+  cos_ = c;
+  sin_ = s;
+  // The caller's angle is the start with the step added once a step: each
+  // addition is off by at most half a unit in the last place of the
+  // largest angle so far, which the turn into radians (and into one turn
+  // of the circle, exactly) keeps within a few units. A bound well above
+  // the angle found that far from the one turned to, and the turns' own
+  // error as Next takes it.
+  reach_ += std::fabs(step_);
+  error = std::fabs(length_) * ((steps_ + 16) * 1e-13 + (steps_ + 2) * 1e-17 * reach_);
   x = length_ * c;
   y = length_ * s;
   return true;
