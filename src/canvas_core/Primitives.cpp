@@ -192,8 +192,123 @@ void DrawCircleArc(CanvasWindow window, double cx, double cy, double radius, dou
     CircleArcOn(*surface, printer, cx, cy, radius, start, end, colour, fill);
 }
 
+namespace {
+
+// The pixel that holds a coordinate, as the canvas puts a line's end on one.
+int PixelOf(double p) {
+  const int i = static_cast<int>(p);
+  return i - (p < i ? 1 : 0);
+}
+
+// DrawArcAsLines on a picture that draws thin solid lines pixel by pixel:
+// the pixels of the chords' corners worked out here, from the turned
+// offsets of the walk without their rounding to 6 decimals where the
+// rounding, the walk's error and the picture's arithmetic together cannot
+// move a corner onto another pixel, and the chords handed over between
+// those pixels. False, with nothing drawn, when a corner lies too near the
+// edge of a pixel to be sure of it or the arc reaches beyond the picture's
+// cut: DrawArcAsLines then draws the chords through Lines.
+bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, double radius, double start,
+                         double sweep, long colour) {
+  platform::CanvasDrawing::PixelFrame f;
+  if (!window.ThinLineFrame(f)) return false;
+  const double w = f.Width, h = f.Height;
+  // Pixels per unit, and the slack of the picture's own arithmetic on
+  // numbers of this size (a few units in the last place, taken far wider).
+  const double kx = w / f.ScaleWidth, ky = h / f.ScaleHeight;
+  const double reach = std::fabs(radius) + 1e-3;
+  const double slackX = 1e-12 * ((std::fabs(cx) + reach + std::fabs(f.Left)) * std::fabs(kx) + 1);
+  const double slackY = 1e-12 * ((std::fabs(cy) + reach + std::fabs(f.Top)) * std::fabs(ky) + 1);
+  // The whole arc well within the cut, so that no chord is cut and the
+  // canvas's numbers stay far inside an int.
+  {
+    const double ax = (cx - reach - f.Left) * kx, bx = (cx + reach - f.Left) * kx;
+    const double ay = (cy - reach - f.Top) * ky, by = (cy + reach - f.Top) * ky;
+    const double lo = -f.Pad + 1, hiX = w + f.Pad - 1, hiY = h + f.Pad - 1;
+    if (!(std::min(ax, bx) > lo && std::max(ax, bx) < hiX && std::min(ay, by) > lo && std::max(ay, by) < hiY))
+      return false;
+  }
+  // The pixel of a coordinate known within `margin`: false when the
+  // margin reaches an edge of a pixel.
+  auto sure = [](double p, double margin, int& pixel) {
+    const double whole = std::floor(p);
+    if (!(p - whole > margin && whole + 1 - p > margin)) return false;
+    pixel = static_cast<int>(whole);
+    return true;
+  };
+
+  // As MakeArcChords steps, corner by corner.
+  const double width = std::fabs(window.ScaleWidth());
+  const double size = std::fabs(sweep);
+  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
+  if (radius > width / 20.0) n *= 2;
+  const double step = sweep / n;
+  int xy[4 * ArcChords::kMaxCorners];
+  int lines = 0;
+  double x = 0, y = 0;
+  core::PolarToXY(radius, start, x, y);
+  // The first corner exactly as the canvas works it out: the start of the
+  // first chord is its pixel coordinate itself.
+  double lastPx = (x + cx - f.Left) * w / f.ScaleWidth, lastPy = (y + cy - f.Top) * h / f.ScaleHeight;
+  bool lastExact = true;
+  int pxBefore = PixelOf(lastPx), pyBefore = PixelOf(lastPy);
+  auto add = [&](int px, int py) {
+    if (px != pxBefore || py != pyBefore) {
+      xy[4 * lines] = pxBefore;
+      xy[4 * lines + 1] = pyBefore;
+      xy[4 * lines + 2] = px;
+      xy[4 * lines + 3] = py;
+      ++lines;
+    }
+    pxBefore = px;
+    pyBefore = py;
+  };
+  double a = start;
+  core::PolarWalk walk(radius, start, step);
+  for (int i = 0; i < n && a < start + sweep - step; ++i) {
+    a += step;
+    double error = 0;
+    int px = 0, py = 0;
+    if (walk.NextNear(a, x, y, error)) {
+      // PolarToXY's corner lies within the error and half a millionth.
+      const double off = error + 1e-6 + std::fabs(radius) * 1e-12;
+      if (!sure((x + cx - f.Left) * kx, off * std::fabs(kx) + slackX, px) ||
+          !sure((y + cy - f.Top) * ky, off * std::fabs(ky) + slackY, py))
+        return false;
+    } else {
+      core::PolarToXY(radius, a, x, y);
+      // Both as the canvas works out the end of one chord and the start of
+      // the next from them, which only a corner next to a pixel's edge
+      // tells apart.
+      if (!sure((x + cx - f.Left) * kx, slackX, px) || !sure((y + cy - f.Top) * ky, slackY, py)) return false;
+    }
+    lastExact = false;
+    add(px, py);
+  }
+  core::PolarToXY(radius, start + sweep, x, y);
+  const double endX = x + cx, endY = y + cy;
+  double px2 = (endX - f.Left) * w / f.ScaleWidth, py2 = (endY - f.Top) * h / f.ScaleHeight;
+  int px = 0, py = 0;
+  if (lastExact) {
+    // The last chord starts on the first corner: its end as the canvas
+    // takes it, from both.
+    px2 = lastPx + (px2 - lastPx);
+    py2 = lastPy + (py2 - lastPy);
+    px = PixelOf(px2);
+    py = PixelOf(py2);
+  } else if (!sure(px2, slackX, px) || !sure(py2, slackY, py)) {
+    return false;
+  }
+  add(px, py);
+  window.PixelLines(xy, static_cast<std::size_t>(lines), colour, endX, endY);
+  return true;
+}
+
+}  // namespace
+
 void DrawArcAsLines(platform::CanvasDrawing& window, double cx, double cy, double radius,
                     double start, double sweep, long colour) {
+  if (DrawArcAsPixelLines(window, cx, cy, radius, start, sweep, colour)) return;
   ArcChords chords;
   MakeArcChords(radius, start, sweep, window.ScaleWidth(), chords);
   // The chords in one call, as one Line each would draw them.

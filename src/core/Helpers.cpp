@@ -79,7 +79,8 @@ double PolarRadians(double angle) { return kPi * (NormaliseAngle(angle) / 180); 
 }  // namespace
 
 PolarWalk::PolarWalk(double length, double start, double step)
-    : length_(length), start_(PolarRadians(start)), turn_(kPi * (step / 180)) {
+    : length_(length), start_(PolarRadians(start)), turn_(kPi * (step / 180)), step_(step),
+      reach_(std::fabs(start) + 720) {
   // Lengths and angles of every day: the error bound below holds for them.
   plain_ = !(std::isfinite(length) && std::isfinite(start) && std::isfinite(step) && std::fabs(length) < 1e9 &&
              std::fabs(step) <= 360);
@@ -90,26 +91,52 @@ PolarWalk::PolarWalk(double length, double start, double step)
   turnSin_ = std::sin(turn_);
 }
 
-void PolarWalk::Next(double angle, double& x, double& y) {
+[[gnu::always_inline]] inline bool PolarWalk::Turn(double angle, double& c, double& s, double& error) {
   ++steps_;
-  if (!plain_ && steps_ <= 256) {
-    const double c = cos_ * turnCos_ - sin_ * turnSin_;
-    const double s = sin_ * turnCos_ + cos_ * turnSin_;
-    cos_ = c;
-    sin_ = s;
-    // How far the angle PolarToXY takes lies from the one turned to (both
-    // brought into one turn of the circle).
-    double off = (PolarRadians(angle) - start_) - steps_ * turn_;
-    for (int k = 0; k < 4 && off > kPi; ++k) off -= 2 * kPi;
-    for (int k = 0; k < 4 && off < -kPi; ++k) off += 2 * kPi;
-    // Each turn adds at most a few units in the last place of the sine and
-    // cosine (about 1E-16 each), the library's own sine and cosine are
-    // within one, the offset just found is within a few of 2 pi: a bound
-    // several hundred times the worst of these.
-    const double error = std::fabs(length_) * (std::fabs(off) + (steps_ + 16) * 1e-13);
-    if (RoundedSurely(length_ * c, error, x) && RoundedSurely(length_ * s, error, y)) return;
-  }
+  if (plain_ || steps_ > 256) return false;
+  c = cos_ * turnCos_ - sin_ * turnSin_;
+  s = sin_ * turnCos_ + cos_ * turnSin_;
+  cos_ = c;
+  sin_ = s;
+  // How far the angle PolarToXY takes lies from the one turned to (both
+  // brought into one turn of the circle).
+  double off = (PolarRadians(angle) - start_) - steps_ * turn_;
+  for (int k = 0; k < 4 && off > kPi; ++k) off -= 2 * kPi;
+  for (int k = 0; k < 4 && off < -kPi; ++k) off += 2 * kPi;
+  // Each turn adds at most a few units in the last place of the sine and
+  // cosine (about 1E-16 each), the library's own sine and cosine are
+  // within one, the offset just found is within a few of 2 pi: a bound
+  // several hundred times the worst of these.
+  error = std::fabs(length_) * (std::fabs(off) + (steps_ + 16) * 1e-13);
+  return true;
+}
+
+void PolarWalk::Next(double angle, double& x, double& y) {
+  double c = 0, s = 0, error = 0;
+  if (Turn(angle, c, s, error) && RoundedSurely(length_ * c, error, x) && RoundedSurely(length_ * s, error, y))
+    return;
   PolarToXY(length_, angle, x, y);
+}
+
+bool PolarWalk::NextNear(double angle, double& x, double& y, double& error) {
+  (void)angle;
+  ++steps_;
+  if (plain_ || steps_ > 256) return false;
+  const double c = cos_ * turnCos_ - sin_ * turnSin_;
+  const double s = sin_ * turnCos_ + cos_ * turnSin_;
+  cos_ = c;
+  sin_ = s;
+  // The caller's angle is the start with the step added once a step: each
+  // addition is off by at most half a unit in the last place of the
+  // largest angle so far, which the turn into radians (and into one turn
+  // of the circle, exactly) keeps within a few units. A bound well above
+  // the angle found that far from the one turned to, and the turns' own
+  // error as Next takes it.
+  reach_ += std::fabs(step_);
+  error = std::fabs(length_) * ((steps_ + 16) * 1e-13 + (steps_ + 2) * 1e-17 * reach_);
+  x = length_ * c;
+  y = length_ * s;
+  return true;
 }
 
 void XYToPolar(double dx, double dy, double& length, double& angle) {

@@ -59,9 +59,18 @@ class PolarWalk {
   // PolarToXY(length, angle), `angle` being the caller's angle one step
   // after the last one given (or after `start` first).
   void Next(double angle, double& x, double& y);
+  // The same step without the rounding: the turned offset (x, y) and a
+  // bound `error` on how far each of PolarToXY's unrounded numbers lies
+  // from it; false, with nothing set, when the walk cannot bound it (then
+  // PolarToXY alone gives the offset). A caller takes either Next or this
+  // for each step, `angle` being the angle before with the step added.
+  bool NextNear(double angle, double& x, double& y, double& error);
 
  private:
+  // One step's turn of Next: its cosine and sine and their error bound.
+  bool Turn(double angle, double& c, double& s, double& error);
   double length_ = 0, start_ = 0, turn_ = 0;
+  double step_ = 0, reach_ = 0;  // the step in degrees; above the largest angle walked to
   double cos_ = 1, sin_ = 0, turnCos_ = 1, turnSin_ = 0;
   int steps_ = 0;
   bool plain_ = true;

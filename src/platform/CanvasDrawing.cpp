@@ -668,6 +668,47 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
   device_->Changed();
 }
 
+bool CanvasDrawing::ThinLineFrame(PixelFrame& frame) {
+  const double unit = device_->Unit();
+  if (recording_ || drawStyle_ != kStyleSolid || !(drawWidth_ * unit <= 1.0)) return false;
+  detail::CanvasDevice::PixelRows rows;
+  if (deferred_ == nullptr && !device_->DirectRows(rows)) return false;
+  frame.Left = scaleLeft_;
+  frame.Top = scaleTop_;
+  frame.ScaleWidth = scaleWidth_;
+  frame.ScaleHeight = scaleHeight_;
+  frame.Width = device_->Width();
+  frame.Height = device_->Height();
+  frame.Pad = kClipMargin + drawWidth_ * unit;
+  return true;
+}
+
+void CanvasDrawing::PixelLines(const int* xy, std::size_t count, long colour, double endX, double endY) {
+  touched_ = true;
+  if (colour < 0) colour = foreColor_;
+  detail::DeferredOps* ops = deferred_;
+  detail::CanvasDevice::PixelRows rows;
+  if (ops == nullptr && !device_->DirectRows(rows)) return;
+  // As Lines draws each line once its ends are on their pixels.
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  uchar* bits = rows.bits;
+  const qsizetype stride = rows.stride;
+  const int iw = rows.width, ih = rows.height;
+  for (std::size_t i = 0; i < count; ++i, xy += 4) {
+    const int x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
+    if (ops != nullptr) {
+      DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
+    } else if (ThinLineIsOnePixel(x0, y0, x1, y1)) {
+      ThinLinePixel(bits, stride, iw, ih, x0, y0, rgb, drawMode_);
+    } else {
+      ThinLine(bits, stride, iw, 0, ih, x0, y0, x1, y1, rgb, drawMode_, nullptr);
+    }
+  }
+  currentX_ = endX;
+  currentY_ = endY;
+  device_->Changed();
+}
+
 void CanvasDrawing::LineTo(double x, double y, long colour) {
   Line(currentX_, currentY_, x, y, colour);
 }

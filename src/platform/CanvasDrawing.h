@@ -189,6 +189,24 @@ class CanvasDrawing {
   // `count` lines of one colour, each four numbers of `xy` (x1, y1, x2, y2),
   // with the pixels and the end state of as many calls of Line in turn.
   void Lines(const double* xy, std::size_t count, long colour = -1);
+  // How Lines turns user coordinates into pixels, for a caller that works
+  // out the pixels of many lines itself: a pixel coordinate is
+  // (x - Left) * Width / ScaleWidth (the same for y), a line is cut at Pad
+  // pixels beyond the edges and each end goes to the pixel that holds it.
+  struct PixelFrame {
+    double Left = 0, Top = 0, ScaleWidth = 1, ScaleHeight = 1;
+    int Width = 0, Height = 0;
+    double Pad = 0;
+  };
+  // False when Lines would not draw its lines pixel by pixel (a picture
+  // that logs its primitives, a style or width other than thin and solid).
+  bool ThinLineFrame(PixelFrame& frame);
+  // `count` lines of one colour between whole pixels, each four numbers of
+  // `xy` (x1, y1, x2, y2), none of one pixel, every end within the frame's
+  // cut: the pixels Lines draws for lines whose ends it puts on those
+  // pixels, with the current point left at (endX, endY). Only while
+  // ThinLineFrame is true.
+  void PixelLines(const int* xy, std::size_t count, long colour, double endX, double endY);
   // A line from the current point to (x, y).
   void LineTo(double x, double y, long colour = -1);
   // The same with (dx, dy) relative to the current point ("step").

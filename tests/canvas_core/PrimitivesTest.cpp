@@ -322,3 +322,52 @@ TEST_F(PrimitivesTest, OneDrawingGoesToEveryTarget) {
 }
 
 }  // namespace
+
+// Arcs drawn as chords on a picture's pixels come out as the chords of
+// MakeArcChords drawn through Lines would, at scales from many chords to a
+// pixel to many pixels to a chord, with centres on and off whole pixels,
+// in copy and exclusive-or mode, and reaching beyond the picture's edge.
+TEST_F(PrimitivesTest, ArcChordsPaintThePixelsOfTheirLines) {
+  struct Frame {
+    double left, top, width;
+  };
+  const Frame views[] = {{0, 1000, 1000}, {-5000, 5000, 20000}, {-3.3, 7.1, 123.456}, {0, 200, 200}, {10, 30, 40}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int tried = 0;
+  for (const Frame& v : views) {
+    for (const int mode : {platform::kDrawCopy, platform::kDrawXor}) {
+      platform::CanvasSurface drawn(200, 200), lined(200, 200);
+      for (platform::CanvasSurface* s : {&drawn, &lined}) {
+        s->SetRecording(false);
+        s->SetScale(v.left, v.top, v.width, -v.width);
+        s->SetDrawMode(mode);
+        s->Cls();
+      }
+      for (int k = 0; k < 300; ++k, ++tried) {
+        // Centres anywhere over the view and a little beyond it, every
+        // tenth on a whole step of the view's pixels.
+        double cx = v.left - 0.1 * v.width + 1.2 * v.width * unit(random);
+        double cy = v.top - 1.1 * v.width + 1.2 * v.width * unit(random);
+        const double pixel = v.width / 200;
+        if (k % 10 == 0) cx = v.left + std::round((cx - v.left) / pixel) * pixel;
+        if (k % 10 == 0) cy = v.top - std::round((v.top - cy) / pixel) * pixel;
+        const double radius = v.width * std::pow(10.0, -4 + 4 * unit(random));
+        const double start = k % 7 == 0 ? 90.0 * (k % 4) : 360.0 * unit(random);
+        const double sweep = k % 5 == 0 ? 360.0 : 1 + 359 * unit(random);
+        const long colour = 1 + static_cast<long>(unit(random) * 0xFFFFFE);
+        DrawArcAsLines(drawn, cx, cy, radius, start, sweep, colour);
+        ArcChords chords;
+        MakeArcChords(radius, start, sweep, lined.ScaleWidth(), chords);
+        std::vector<double> xy;
+        for (int i = 1; i < chords.Count; ++i)
+          xy.insert(xy.end(), {chords.X[i - 1] + cx, chords.Y[i - 1] + cy, chords.X[i] + cx, chords.Y[i] + cy});
+        lined.Lines(xy.data(), xy.size() / 4, colour);
+        ASSERT_EQ(drawn.CurrentX(), lined.CurrentX()) << k;
+        ASSERT_EQ(drawn.CurrentY(), lined.CurrentY()) << k;
+      }
+      EXPECT_EQ(drawn.Pixels(), lined.Pixels()) << "view " << v.width << " mode " << mode;
+    }
+  }
+  EXPECT_EQ(tried, 3000);
+}

@@ -244,3 +244,46 @@ TEST(Helpers, PolarWalkGivesPolarToXYExactly) {
     }
   }
 }
+
+TEST(Helpers, PolarWalkNearOffsetsLieWithinTheirBound) {
+  // The unrounded offsets lie within their bound of those of PolarToXY
+  // (within half a millionth more, its rounding), for arcs of every size
+  // and start, far-off starts included; lengths and angles the walk cannot
+  // bound give none.
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int bounded = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const double length = std::pow(10.0, -3 + 9 * unit(random)) * (k % 17 == 0 ? -1 : 1);
+    const double start = k % 5 == 0 ? std::floor(unit(random) * 24) * 15
+                         : k % 13 == 0 ? 1e6 * (unit(random) - 0.5)
+                                       : -720 + 1440 * unit(random);
+    const int chords[] = {8, 16, 24, 32, 48, 64};
+    const double sweep = k % 7 == 0 ? 360.0 : 360.0 * unit(random);
+    const int n = chords[k % 6];
+    const double step = sweep / n;
+    SCOPED_TRACE(::testing::Message() << length << " " << start << " " << sweep << " " << n);
+    PolarWalk walk(length, start, step);
+    double a = start;
+    for (int i = 0; i <= n; ++i) {
+      a += step;
+      double x = 0, y = 0, error = -1, px = 0, py = 0;
+      ASSERT_TRUE(walk.NextNear(a, x, y, error));
+      PolarToXY(length, a, px, py);
+      // The numbers PolarToXY rounds, and its rounding.
+      const double r = kPi * (NormaliseAngle(a) / 180);
+      ASSERT_LE(std::fabs(x - length * std::cos(r)), error) << i;
+      ASSERT_LE(std::fabs(y - length * std::sin(r)), error) << i;
+      ASSERT_LE(std::fabs(x - px), error + 0.5e-6 + std::fabs(length) * 1e-15) << i;
+      ASSERT_LE(std::fabs(y - py), error + 0.5e-6 + std::fabs(length) * 1e-15) << i;
+      ++bounded;
+    }
+  }
+  EXPECT_GT(bounded, 20000 * 9);
+  const double odd[][3] = {{NAN, 10, 5}, {5, INFINITY, 5}, {5, 10, NAN}, {1e12, 3, 1.5}, {5, 10, 1e6}};
+  for (const auto& o : odd) {
+    PolarWalk walk(o[0], o[1], o[2]);
+    double x = 0, y = 0, error = 0;
+    EXPECT_FALSE(walk.NextNear(o[1] + o[2], x, y, error)) << o[0] << " " << o[1] << " " << o[2];
+  }
+}
