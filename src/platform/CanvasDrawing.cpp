@@ -369,6 +369,19 @@ void DeferThinLine(detail::DeferredOps& ops, int x0, int y0, int x1, int y1, QRg
   ops.Add(op, std::min(y0, y1), std::max(y0, y1));
 }
 
+// A solid thin line between whole pixels: kept by a deferred drawing, or
+// painted on the rows at once.
+inline void PaintSolidThinLine(detail::DeferredOps* ops, uchar* bits, qsizetype stride, int w, int h, int x0, int y0,
+                               int x1, int y1, QRgb colour, int drawMode) {
+  if (ops != nullptr) {
+    DeferThinLine(*ops, x0, y0, x1, y1, colour, drawMode, -1);
+  } else if (ThinLineIsOnePixel(x0, y0, x1, y1)) {
+    ThinLinePixel(bits, stride, w, h, x0, y0, colour, drawMode);
+  } else {
+    ThinLine(bits, stride, w, 0, h, x0, y0, x1, y1, colour, drawMode, nullptr);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -654,13 +667,7 @@ void CanvasDrawing::Lines(const double* xy, std::size_t count, long colour) {
     // A line that starts and ends on one pixel paints none (the chords of
     // a small hit outline often do).
     if (x0 == x1 && y0 == y1) continue;
-    if (ops != nullptr) {
-      DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
-    } else if (ThinLineIsOnePixel(x0, y0, x1, y1)) {
-      ThinLinePixel(bits, stride, iw, ih, x0, y0, rgb, drawMode_);
-    } else {
-      ThinLine(bits, stride, iw, 0, ih, x0, y0, x1, y1, rgb, drawMode_, nullptr);
-    }
+    PaintSolidThinLine(ops, bits, stride, iw, ih, x0, y0, x1, y1, rgb, drawMode_);
   }
   xy -= 4;
   currentX_ = xy[2];
@@ -696,13 +703,7 @@ void CanvasDrawing::PixelLines(const int* xy, std::size_t count, long colour, do
   const int iw = rows.width, ih = rows.height;
   for (std::size_t i = 0; i < count; ++i, xy += 4) {
     const int x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
-    if (ops != nullptr) {
-      DeferThinLine(*ops, x0, y0, x1, y1, rgb, drawMode_, -1);
-    } else if (ThinLineIsOnePixel(x0, y0, x1, y1)) {
-      ThinLinePixel(bits, stride, iw, ih, x0, y0, rgb, drawMode_);
-    } else {
-      ThinLine(bits, stride, iw, 0, ih, x0, y0, x1, y1, rgb, drawMode_, nullptr);
-    }
+    PaintSolidThinLine(ops, bits, stride, iw, ih, x0, y0, x1, y1, rgb, drawMode_);
   }
   currentX_ = endX;
   currentY_ = endY;

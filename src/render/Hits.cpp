@@ -576,6 +576,23 @@ namespace {
 constexpr std::size_t kMaxStampCells = 2048;
 constexpr int kStampBuckets = 256;
 
+// The table's pieces around a hit placed at (fx, fy) on the picture, on
+// the pixels their ends fall on, added to `pieces`.
+void AddPiecesAround(const HitStampTable& t, double fx, double fy, std::vector<platform::PixelStampPiece>& pieces) {
+  const auto end = [&](int e, int& x, int& y) {
+    x = static_cast<int>(std::floor(fx + t.EndX[static_cast<std::size_t>(e)]));
+    y = static_cast<int>(std::floor(fy + t.EndY[static_cast<std::size_t>(e)]));
+  };
+  for (const HitStampTable::Piece& q : t.Pieces) {
+    platform::PixelStampPiece piece;
+    piece.kind = q.Kind;
+    end(q.A, piece.X0, piece.Y0);
+    end(q.B, piece.X1, piece.Y1);
+    piece.Radius = q.Radius;
+    pieces.push_back(piece);
+  }
+}
+
 void MakeStampTable(HitStampTable& t, const HitPass& pass, const CachedOutline& c) {
   const SheetMap& map = pass.Map;
   const double kx = pass.Width / pass.ScaleWidth, ky = pass.Height / pass.ScaleHeight;
@@ -855,18 +872,7 @@ bool StampHit(HitPass& pass, CachedOutline& c, float hx, float hy, long colour) 
     // The pieces here, on the pixels their ends fall on around the hit's.
     std::vector<platform::PixelStampPiece> pieces;
     pieces.reserve(t.Pieces.size());
-    auto end = [&](int e, int& x, int& y) {
-      x = static_cast<int>(std::floor(at.Fx + t.EndX[static_cast<std::size_t>(e)]));
-      y = static_cast<int>(std::floor(at.Fy + t.EndY[static_cast<std::size_t>(e)]));
-    };
-    for (const HitStampTable::Piece& p : t.Pieces) {
-      platform::PixelStampPiece q;
-      q.kind = p.Kind;
-      end(p.A, q.X0, q.Y0);
-      end(p.B, q.X1, q.Y1);
-      q.Radius = p.Radius;
-      pieces.push_back(q);
-    }
+    AddPiecesAround(t, at.Fx, at.Fy, pieces);
     surface.SetDrawStyle(kLineSolid);
     if (t.HasArcs) {
       surface.SetFillColor(surface.BackColor());
@@ -1435,18 +1441,7 @@ void MakePatternCell(HitPass& pass, const PatternStamps& p, const HitStampTable&
   pieces.reserve(t.Pieces.size() * static_cast<std::size_t>(p.Count));
   for (int j = 0; j < p.Count; ++j) {
     const double hx = fx + p.DX[static_cast<std::size_t>(j)], hy = fy + p.DY[static_cast<std::size_t>(j)];
-    auto end = [&](int e, int& x, int& y) {
-      x = static_cast<int>(std::floor(hx + t.EndX[static_cast<std::size_t>(e)]));
-      y = static_cast<int>(std::floor(hy + t.EndY[static_cast<std::size_t>(e)]));
-    };
-    for (const HitStampTable::Piece& q : t.Pieces) {
-      platform::PixelStampPiece piece;
-      piece.kind = q.Kind;
-      end(q.A, piece.X0, piece.Y0);
-      end(q.B, piece.X1, piece.Y1);
-      piece.Radius = q.Radius;
-      pieces.push_back(piece);
-    }
+    AddPiecesAround(t, hx, hy, pieces);
     if (j == p.Count - 1) {
       const double px = std::floor(hx), py = std::floor(hy);
       cell.LastX = static_cast<int>(px);
