@@ -834,7 +834,7 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   restoreCopyMade.Known = false;
   const unsigned long changes = WorkFiles.Main.Changes();
   const std::string work = Work.DrawMainStem;
-  const long count = MainSession.RecordCount;
+  const std::int32_t count = MainSession.RecordCount;
   // A copy written with the work file's records needs only its header.
   std::vector<std::uint8_t> header;
   const bool prepared = TakesPreparedCopy(noted, scratch, work) && WorkFiles.Main.Get(1, header);
