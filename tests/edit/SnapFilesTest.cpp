@@ -370,6 +370,17 @@ void AwaitBuiltAside() {
   EXPECT_FALSE(SnapFilesBuildingAside(1));
 }
 
+// Once the build aside is done, its set is that of the whole drawing and
+// the one a build from nothing gives.
+void ExpectBuiltAsideAsFromNothing() {
+  AwaitBuiltAside();
+  const ReadSet aside = ReadMainSet();
+  EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
+  ForgetSnapOutlines();
+  BuildSnapFiles(1, 3);
+  EXPECT_TRUE(aside == ReadMainSet());
+}
+
 // A steps of a sequence: an Ok (its checkpoint, the change, the restore
 // copy), an undo or redo, or the load of a saved drawing.
 using Step = std::function<void(CanvasSession&)>;
@@ -802,12 +813,7 @@ TEST(SnapFiles, ALoadStopsTheBuildAsideOfTheDrawingItReplaces) {
   EXPECT_EQ(asideWhileRead, (std::vector<bool>{false, false, false}));
   // The drawing that stays is built aside again.
   EXPECT_TRUE(SnapFilesBuildingAside(1));
-  AwaitBuiltAside();
-  const ReadSet aside = ReadMainSet();
-  EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
-  ForgetSnapOutlines();
-  BuildSnapFiles(1, 3);
-  EXPECT_TRUE(aside == ReadMainSet());
+  ExpectBuiltAsideAsFromNothing();
 }
 
 // An undo or redo made in place stops the build aside of the drawing it
@@ -849,10 +855,5 @@ TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
   EXPECT_EQ(s.Record(2).Points[4].Y, undone.Y);
   EXPECT_TRUE(SnapFilesBuildingAside(1));
   std::filesystem::remove_all(blocked);
-  AwaitBuiltAside();
-  const ReadSet aside = ReadMainSet();
-  EXPECT_EQ(aside.SourceCount, MainSession.RecordCount);
-  ForgetSnapOutlines();
-  BuildSnapFiles(1, 3);
-  EXPECT_TRUE(aside == ReadMainSet());
+  ExpectBuiltAsideAsFromNothing();
 }

@@ -1037,19 +1037,22 @@ TEST(Undo, APushOntoAFullSetOfLargeGenerationsDropsTheOldestAndGivesItsRoomBack)
   EXPECT_EQ(HeldFilesWithoutName(), heldBefore);
 }
 
+// The tooling work file opened with its header alone.
+void StartEmptyToolingDrawing() {
+  workfiles::OpenToolingWorkFile();
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.Name = "Sheet";
+  header.RecordCount = 1;
+  workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+  ToolingSession.RecordCount = 1;
+}
+
 // The associative tooling drawing: ten generations, no restore copy.
 class ToolingUndo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    workfiles::OpenToolingWorkFile();
-    core::EntityRecord header;
-    core::ClearEntity(header);
-    header.Type = core::TypeHeader;
-    header.Name = "Sheet";
-    header.RecordCount = 1;
-    workfiles::WriteRecord(WorkFiles.ITool, 1, header);
-    ToolingSession.RecordCount = 1;
-  }
+  void SetUp() override { StartEmptyToolingDrawing(); }
   void Change(float value) {
     SaveUndoState(ToolingSession, -1);
     ToolingSession.RecordCount += 1;
@@ -1161,14 +1164,8 @@ TEST(Undo, AnUndoOrRedoByRenamesStandsWholeOrChangesNothingWhicheverWriteFails) 
   // file from the fourth), and for a redo two of them undone.
   const auto prepare = [](WorkSession& s, const Case& c) {
     if (c.Tooling) {
-      workfiles::OpenToolingWorkFile();
-      core::EntityRecord header;
-      core::ClearEntity(header);
-      header.Type = core::TypeHeader;
-      header.Name = "Sheet";
-      header.RecordCount = 1;
-      workfiles::WriteRecord(WorkFiles.ITool, 1, header);
-      ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+      StartEmptyToolingDrawing();
+      ToolingSession.StoredRecordCount = 1;
       for (int i = 1; i <= 4; ++i) {
         SaveUndoState(ToolingSession, -1);
         ToolingSession.RecordCount += 1;
