@@ -225,11 +225,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
           if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
         }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
-        core::RecordBox& box = out.Boxes[static_cast<std::size_t>(first - 1 + j)];
-        core::ReadRecordBox(bytes, box);
-        these.Bounds.Take(box);
+        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
+      these.Bounds.Take(&out.Boxes[static_cast<std::size_t>(first - 1)], static_cast<std::size_t>(n));
       if (countTools)
         countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
                    static_cast<std::int32_t>(n));
