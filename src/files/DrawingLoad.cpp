@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -186,17 +187,36 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
-  const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
-  platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
+  // A write waits for another thread's write of the same file (spinning on
+  // its lock), and two threads writing different files at a time do not
+  // wait for each other: each thread writes first the file no other thread
+  // is writing, then the other, and waits for a file asleep, not spinning.
+  std::mutex fileWrites, copyWrites;
+  platform::ForEachSlice(blocks, threads, [&](std::size_t, std::size_t) {
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
-    // Every other thread writes the copy's block first: a write waits for
-    // another thread's write of the same file, and two threads writing
-    // different files at a time do not wait for each other.
-    const bool copyFirst = copy && slice > 0 && (b / slice) % 2 == 1;
-    const auto writeCopy = [&](long first, long n) {
-      if (copy) copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
+    const auto writeFile = [&](long long at, std::size_t size) {
+      const std::lock_guard<std::mutex> lock(fileWrites);
+      if (!file.WriteAt(at, block.data(), size)) failed = true;
     };
-    (void)e;
+    const auto writeCopy = [&](long first, long n) {
+      const std::lock_guard<std::mutex> lock(copyWrites);
+      copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
+    };
+    const auto writeBoth = [&](long first, long n, long long at, std::size_t size) {
+      if (!copy) {
+        writeFile(at, size);
+        return;
+      }
+      std::unique_lock<std::mutex> own(fileWrites, std::try_to_lock);
+      if (own.owns_lock()) {
+        if (!file.WriteAt(at, block.data(), size)) failed = true;
+        own.unlock();
+        writeCopy(first, n);
+      } else {
+        writeCopy(first, n);
+        writeFile(at, size);
+      }
+    };
     for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
@@ -232,9 +252,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       if (countTools)
         countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
                    static_cast<std::int32_t>(n));
-      if (copyFirst) writeCopy(first, n);
-      if (!file.WriteAt(at, block.data(), size)) failed = true;
-      if (!copyFirst) writeCopy(first, n);
+      writeBoth(first, n, at, size);
     }
   });
   in.Close();
