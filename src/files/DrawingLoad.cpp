@@ -189,35 +189,67 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
   // A write waits for another thread's write of the same file (spinning on
   // its lock), and two threads writing different files at a time do not
-  // wait for each other: each thread writes first the file no other thread
-  // is writing, then the other, and waits for a file asleep, not spinning.
+  // wait for each other: each thread writes a block first to the file no
+  // other thread is writing, then to the other. Where that one is being
+  // written, its write is left until the thread has read and decoded its
+  // next block into a second buffer, by when the file is most likely free;
+  // a thread that must wait for a file waits asleep, not spinning.
   std::mutex fileWrites, copyWrites;
   platform::ForEachSlice(blocks, threads, [&](std::size_t, std::size_t) {
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
-    const auto writeFile = [&](long long at, std::size_t size) {
-      const std::lock_guard<std::mutex> lock(fileWrites);
-      if (!file.WriteAt(at, block.data(), size)) failed = true;
+    std::vector<std::uint8_t> buffers[2];
+    buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
+    // A block's write to one file, and the write left waiting.
+    struct Write {
+      bool ToCopy = false;
+      const std::uint8_t* Bytes = nullptr;
+      long First = 0, Count = 0;
     };
-    const auto writeCopy = [&](long first, long n) {
-      const std::lock_guard<std::mutex> lock(copyWrites);
-      copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
+    Write left;
+    bool leftWaiting = false;
+    const auto put = [&](const Write& w) {
+      if (w.ToCopy) {
+        copy->Write(static_cast<std::size_t>(w.First - 2), w.Bytes, static_cast<std::size_t>(w.Count));
+      } else if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
+                               static_cast<std::size_t>(w.Count) * kSize)) {
+        failed = true;
+      }
     };
-    const auto writeBoth = [&](long first, long n, long long at, std::size_t size) {
+    const auto lockOf = [&](const Write& w) -> std::mutex& { return w.ToCopy ? copyWrites : fileWrites; };
+    const auto putWaiting = [&](const Write& w) {
+      const std::lock_guard<std::mutex> lock(lockOf(w));
+      put(w);
+    };
+    const auto putIfFree = [&](const Write& w) {
+      std::unique_lock<std::mutex> lock(lockOf(w), std::try_to_lock);
+      if (lock.owns_lock()) put(w);
+      return lock.owns_lock();
+    };
+    // Both writes of a block: true when they were made, false when the
+    // second is left waiting.
+    const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
+      const Write toFile{false, bytes, first, n};
       if (!copy) {
-        writeFile(at, size);
-        return;
+        putWaiting(toFile);
+        return true;
       }
-      std::unique_lock<std::mutex> own(fileWrites, std::try_to_lock);
-      if (own.owns_lock()) {
-        if (!file.WriteAt(at, block.data(), size)) failed = true;
-        own.unlock();
-        writeCopy(first, n);
-      } else {
-        writeCopy(first, n);
-        writeFile(at, size);
+      const Write toCopy{true, bytes, first, n};
+      Write second = toCopy;
+      if (!putIfFree(toFile)) {
+        if (putIfFree(toCopy)) {
+          second = toFile;
+        } else {
+          putWaiting(toFile);
+        }
       }
+      if (putIfFree(second)) return true;
+      left = second;
+      leftWaiting = true;
+      return false;
     };
+    int use = 0;
     for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
+      std::vector<std::uint8_t>& block = buffers[use];
+      if (block.empty()) block.resize(buffers[0].size());
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
       const std::size_t size = static_cast<std::size_t>(n) * kSize;
@@ -252,8 +284,15 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       if (countTools)
         countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
                    static_cast<std::int32_t>(n));
-      writeBoth(first, n, at, size);
+      // The write left waiting from the block before goes first: its
+      // buffer is the other one.
+      if (leftWaiting) {
+        putWaiting(left);
+        leftWaiting = false;
+      }
+      if (!writeBoth(block.data(), first, n)) use = 1 - use;
     }
+    if (leftWaiting && !failed) putWaiting(left);
   });
   in.Close();
   if (failed) return false;
