@@ -23,6 +23,7 @@
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
 #include "platform/Dialogs.h"
+#include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "platform/Slices.h"
@@ -195,7 +196,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // next block into a second buffer, by when the file is most likely free;
   // a thread that must wait for a file waits asleep, not spinning.
   std::mutex fileWrites, copyWrites;
-  platform::ForEachSlice(blocks, threads, [&](std::size_t, std::size_t) {
+  // On the drawing threads, the caller's among them: started once, they
+  // take their work at once, where a thread started for it may wait a
+  // while before it first runs.
+  platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
     std::vector<std::uint8_t> buffers[2];
     buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
     // A block's write to one file, and the write left waiting.
