@@ -128,6 +128,34 @@ void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
   }
 }
 
+// The room of the boxes and marks of the drawing a load replaced, emptied,
+// kept for the next load's: memory in use already, where new memory would
+// be given its pages one at a time as it is first written.
+std::vector<core::RecordBox> spareBoxes;
+std::vector<std::uint8_t> spareMarks;
+
+std::vector<core::RecordBox>& SpareOf(const std::vector<core::RecordBox>&) { return spareBoxes; }
+std::vector<std::uint8_t>& SpareOf(const std::vector<std::uint8_t>&) { return spareMarks; }
+
+// Takes the spare room of `v`'s kind into `v` (empty) when it holds enough
+// for `room` and not far more; a spare of far more is let go.
+template <class T>
+void TakeSpareRoom(std::vector<T>& v, std::size_t room) {
+  std::vector<T>& spare = SpareOf(v);
+  if (spare.capacity() >= room && spare.capacity() <= 2 * room + 4096) {
+    spare.clear();
+    v.swap(spare);
+  }
+  std::vector<T>().swap(spare);
+}
+
+// Keeps `v`'s room, emptied, as the spare of its kind.
+template <class T>
+void KeepSpareRoom(std::vector<T>& v) {
+  v.clear();
+  SpareOf(v).swap(v);
+}
+
 // The drawing `from` of `count` records (the header first) converted into
 // the new drawing file `to`, the header's count and quadrant set there: its
 // records are read, converted and written a block at a time as the bytes
@@ -155,7 +183,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
   file.Reserve(size);
-  std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
   // Each record is decoded as it is written, into the room lent.
   workfiles::RecordRoom& decoded = out.Room;
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
@@ -163,6 +190,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
   const std::size_t room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 2;
+  TakeSpareRoom(out.Boxes, room);
+  TakeSpareRoom(out.Marks, room);
   out.Boxes.reserve(room);
   out.Marks.reserve(room);
   out.Boxes.resize(static_cast<std::size_t>(count));
@@ -269,7 +298,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
         const std::int16_t type = core::GetInt16LE(bytes);
-        types[static_cast<std::size_t>(first - 1 + j)] = type;
         if (type == core::TypeReposition || type == core::TypeFlipRotate) ++these.SheetMoves;
         if (type == core::TypeHeader || !IsKeptEntityType(type)) {
           these.Dropped = true;
@@ -324,8 +352,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     // stays is not listed in the renumbering, which keeps every number not
     // listed.
     std::vector<std::size_t> bends, others;  // indexes of the records 2 on
-    for (std::size_t i = 1; i < types.size(); ++i) {
-      const std::int16_t type = types[i];
+    for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i) {
+      const std::int16_t type = out.Boxes[i].Type;
       if (type == core::TypeHeader || !IsKeptEntityType(type)) {
         out.Renumbering.Drop(static_cast<long>(i) + 1);
         continue;
@@ -336,7 +364,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     order.insert(order.end(), others.begin(), others.end());
     for (std::size_t k = 0; k < order.size(); ++k) {
       if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
-      if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
+      if (out.Boxes[order[k]].Type == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
     }
     out.Count = static_cast<long>(order.size()) + 1;
   }
@@ -453,6 +481,9 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
                                       converted.Boxes, converted.Marks, &converted.BoxBounds);
       converted.Room = {};  // what the store held in its place
+      // The store's boxes and marks of the drawing before, in their place.
+      KeepSpareRoom(converted.Boxes);
+      KeepSpareRoom(converted.Marks);
     } else {
       ok = workfiles::OpenMainWorkFile();
     }

@@ -563,6 +563,49 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
   }
 }
 
+// Drawings loaded one after another, each over the one before (whose boxes
+// and marks' room the next load takes up again): the store holds each
+// drawing's boxes and marks as a store opened on its work file does, none
+// left of a drawing before.
+TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
+  const auto drawing = [](int records, float shift, bool marked) {
+    std::vector<EntityRecord> all;
+    for (int i = 0; i < records; ++i) {
+      const float at = static_cast<float>(i % 61) + shift;
+      EntityRecord r = i % 2 == 0 ? canvastest::Line(at, shift, at + 3, 2 * shift + 1)
+                                  : canvastest::Punch(at, static_cast<float>(i / 61) - shift);
+      if (marked && i % 5 == 0) r.MarkFlag = -1;
+      all.push_back(r);
+    }
+    return all;
+  };
+  const struct {
+    const char* name;
+    int records;
+    float shift;
+  } drawings[] = {{"A", 3000, 0}, {"B", 2900, 40}, {"C", 3100, -25}};
+  for (const auto& d : drawings) {
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = d.records + 1;
+    ASSERT_TRUE(WriteDrawingFile(Jobs(std::string("Jobs1/") + d.name + ".drw"), header, drawing(d.records, d.shift, true)));
+  }
+  StartOther();
+  for (const char* name : {"A", "A", "B", "C", "A", "C", "B"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes().size());
+    for (std::size_t i = 0; i < reread.Boxes().size(); ++i) {
+      const core::RecordBox &a = reread.Boxes()[i], &b = WorkFiles.Main.Boxes()[i];
+      ASSERT_TRUE(a.Type == b.Type && a.ToolLetter == b.ToolLetter && a.Low == b.Low && a.High == b.High) << "box " << i;
+    }
+    EXPECT_FALSE(WorkFiles.Main.HasMarks());
+    EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
+    for (long n = 1; n <= reread.RecordCount(); n += 7) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
+  }
+}
+
 // A drawing of many blocks, converted and written by several threads at
 // once into the work file and the restore copy: a write of the load that
 // fails, whichever thread makes it and wherever it falls among the others,
