@@ -3,6 +3,8 @@
 #include "core/Bytes.h"
 #include "platform/Files.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace core {
@@ -172,7 +174,56 @@ namespace leadoff {
 constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 }
 
+// On a little-endian host the record's runs of fields whose places in
+// memory follow one another as they do on disk (the compiler's padding
+// between them aside) are copied in one go each; the fields and their
+// values are the same as read one by one. The layout is checked here.
+namespace {
+
+constexpr bool kRunsCopied = std::endian::native == std::endian::little;
+
+// The tooling block: [Tooled .. Description] and [Sizes .. SettingsNumber].
+static_assert(offsetof(ToolingBlock, Letter) - offsetof(ToolingBlock, Tooled) == 2);
+static_assert(offsetof(ToolingBlock, Description) - offsetof(ToolingBlock, Tooled) == 3);
+static_assert(offsetof(ToolingBlock, StationNumber) - offsetof(ToolingBlock, Sizes) == 16);
+static_assert(offsetof(ToolingBlock, StationType) - offsetof(ToolingBlock, Sizes) == 18);
+static_assert(offsetof(ToolingBlock, ToolAngle) - offsetof(ToolingBlock, Sizes) == 20);
+static_assert(offsetof(ToolingBlock, IndexAngle) - offsetof(ToolingBlock, Sizes) == 24);
+static_assert(offsetof(ToolingBlock, SettingsNumber) - offsetof(ToolingBlock, Sizes) == 28);
+static_assert(sizeof(OneBased<float, 4>) == 16 && sizeof(FixedText<64>) == 64 && sizeof(FixedText<1>) == 1);
+// The lead block: [Length .. Angle].
+static_assert(offsetof(LeadBlock, Angle) - offsetof(LeadBlock, Length) == 4);
+// The record: [Type .. TypeOption], [StatusCode .. MarkFlag],
+// [Points .. LongParams] and [CompSide .. ToolExtents].
+static_assert(offsetof(EntityRecord, Name) - offsetof(EntityRecord, Type) == 2);
+static_assert(offsetof(EntityRecord, Text) - offsetof(EntityRecord, Type) == 20);
+static_assert(offsetof(EntityRecord, TypeOption) - offsetof(EntityRecord, Type) == 92);
+static_assert(offsetof(EntityRecord, MarkFlag) - offsetof(EntityRecord, StatusCode) == 2);
+static_assert(offsetof(EntityRecord, Params) - offsetof(EntityRecord, Points) == 48);
+static_assert(offsetof(EntityRecord, IntParams) - offsetof(EntityRecord, Points) == 128);
+static_assert(offsetof(EntityRecord, LongParams) - offsetof(EntityRecord, Points) == 144);
+static_assert(offsetof(EntityRecord, EndComp) - offsetof(EntityRecord, CompSide) == 2);
+static_assert(offsetof(EntityRecord, Extents) - offsetof(EntityRecord, CompSide) == 4);
+static_assert(offsetof(EntityRecord, ToolExtents) - offsetof(EntityRecord, CompSide) == 20);
+static_assert(sizeof(OneBased<PointXY, 6>) == 48 && sizeof(OneBased<float, 20>) == 80 &&
+              sizeof(OneBased<std::int16_t, 8>) == 16 && sizeof(OneBased<std::int32_t, 2>) == 8 &&
+              sizeof(OneBased<PointXY, 2>) == 16 && sizeof(FixedText<18>) == 18 && sizeof(FixedText<72>) == 72);
+
+// Copies the disk bytes [from, from + n) of a record or block to the
+// fields of `object` from the one at offset `at` on.
+template <class Object>
+void ReadRun(const std::uint8_t* p, int from, int n, Object& object, std::size_t at) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&object) + at, p + from, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
+  if constexpr (kRunsCopied) {
+    ReadRun(p, tooloff::Tooled, tooloff::Sizes, b, offsetof(ToolingBlock, Tooled));
+    ReadRun(p, tooloff::Sizes, kToolingBlockSize - tooloff::Sizes, b, offsetof(ToolingBlock, Sizes));
+    return;
+  }
   b.Tooled = GetInt16LE(p + tooloff::Tooled);
   ReadFixed(p + tooloff::Letter, b.Letter);
   ReadFixed(p + tooloff::Description, b.Description);
@@ -198,8 +249,12 @@ void WriteToolingBlock(const ToolingBlock& b, std::uint8_t* p) {
 
 void ReadLeadBlock(const std::uint8_t* p, LeadBlock& b) {
   b.Kind = GetInt16LE(p + leadoff::Kind);
-  b.Length = GetFloatLE(p + leadoff::Length);
-  b.Angle = GetFloatLE(p + leadoff::Angle);
+  if constexpr (kRunsCopied) {
+    ReadRun(p, leadoff::Length, leadoff::Flag - leadoff::Length, b, offsetof(LeadBlock, Length));
+  } else {
+    b.Length = GetFloatLE(p + leadoff::Length);
+    b.Angle = GetFloatLE(p + leadoff::Angle);
+  }
   b.Flag = GetInt16LE(p + leadoff::Flag);
 }
 
@@ -229,6 +284,20 @@ static void WritePoint(const PointXY& pt, std::uint8_t* p) {
 }
 
 void ReadEntity(const std::uint8_t* p, EntityRecord& r) {
+  if constexpr (kRunsCopied) {
+    ReadRun(p, off::Type, off::RecordCount, r, offsetof(EntityRecord, Type));
+    r.RecordCount = GetInt32LE(p + off::RecordCount);
+    ReadRun(p, off::StatusCode, off::Points - off::StatusCode, r, offsetof(EntityRecord, StatusCode));
+    ReadRun(p, off::Points, off::CompSide - off::Points, r, offsetof(EntityRecord, Points));
+    ReadRun(p, off::CompSide, kToolOffset - off::CompSide, r, offsetof(EntityRecord, CompSide));
+    ReadToolingBlock(p + kToolOffset, r.Tool);
+    ReadToolingBlock(p + kPierceOffset, r.Pierce);
+    ReadLeadBlock(p + kLeadInOffset, r.LeadIn);
+    ReadLeadBlock(p + kLeadOutOffset, r.LeadOut);
+    r.MachFunction = GetInt16LE(p + off::MachFunction);
+    r.FunctionTime = GetFloatLE(p + off::FunctionTime);
+    return;
+  }
   r.Type = GetInt16LE(p + off::Type);
   ReadFixed(p + off::Name, r.Name);
   ReadFixed(p + off::Text, r.Text);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +89,9 @@ struct FixedText {
   }
   bool operator==(const char* s) const { return *this == std::string_view(s); }
   bool operator==(const std::string& s) const { return *this == std::string_view(s); }
-  bool operator==(const FixedText& o) const { return chars == o.chars; }
+  // Byte for byte, compared in place (the array's own comparison calls the
+  // library for every text, a single character too).
+  bool operator==(const FixedText& o) const { return std::memcmp(chars.data(), o.chars.data(), N) == 0; }
 
  private:
   // Bytes of the record's code, padded or cut to N.

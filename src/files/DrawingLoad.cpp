@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
 #include "platform/Dialogs.h"
+#include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "platform/Slices.h"
@@ -126,6 +128,34 @@ void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged
   }
 }
 
+// The room of the boxes and marks of the drawing a load replaced, emptied,
+// kept for the next load's: memory in use already, where new memory would
+// be given its pages one at a time as it is first written.
+std::vector<core::RecordBox> spareBoxes;
+std::vector<std::uint8_t> spareMarks;
+
+std::vector<core::RecordBox>& SpareOf(const std::vector<core::RecordBox>&) { return spareBoxes; }
+std::vector<std::uint8_t>& SpareOf(const std::vector<std::uint8_t>&) { return spareMarks; }
+
+// Takes the spare room of `v`'s kind into `v` (empty) when it holds enough
+// for `room` and not far more; a spare of far more is let go.
+template <class T>
+void TakeSpareRoom(std::vector<T>& v, std::size_t room) {
+  std::vector<T>& spare = SpareOf(v);
+  if (spare.capacity() >= room && spare.capacity() <= 2 * room + 4096) {
+    spare.clear();
+    v.swap(spare);
+  }
+  std::vector<T>().swap(spare);
+}
+
+// Keeps `v`'s room, emptied, as the spare of its kind.
+template <class T>
+void KeepSpareRoom(std::vector<T>& v) {
+  v.clear();
+  SpareOf(v).swap(v);
+}
+
 // The drawing `from` of `count` records (the header first) converted into
 // the new drawing file `to`, the header's count and quadrant set there: its
 // records are read, converted and written a block at a time as the bytes
@@ -153,7 +183,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
   file.Reserve(size);
-  std::vector<std::int16_t> types(static_cast<std::size_t>(count), core::TypeHeader);
   // Each record is decoded as it is written, into the room lent.
   workfiles::RecordRoom& decoded = out.Room;
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
@@ -161,6 +190,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
   const std::size_t room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 2;
+  TakeSpareRoom(out.Boxes, room);
+  TakeSpareRoom(out.Marks, room);
   out.Boxes.reserve(room);
   out.Marks.reserve(room);
   out.Boxes.resize(static_cast<std::size_t>(count));
@@ -186,18 +217,72 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
-  const std::size_t slice = (blocks + threads - 1) / std::max(threads, 1u);
-  platform::ForEachSlice(blocks, threads, [&](std::size_t b, std::size_t e) {
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kConvertRecords) * kSize);
-    // Every other thread writes the copy's block first: a write waits for
-    // another thread's write of the same file, and two threads writing
-    // different files at a time do not wait for each other.
-    const bool copyFirst = copy && slice > 0 && (b / slice) % 2 == 1;
-    const auto writeCopy = [&](long first, long n) {
-      if (copy) copy->Write(static_cast<std::size_t>(first - 2), block.data(), static_cast<std::size_t>(n));
+  // A write waits for another thread's write of the same file (spinning on
+  // its lock), and two threads writing different files at a time do not
+  // wait for each other: each thread writes a block first to the file no
+  // other thread is writing, then to the other. Where that one is being
+  // written, its write is left until the thread has read and decoded its
+  // next block into a second buffer, by when the file is most likely free;
+  // a thread that must wait for a file waits asleep, not spinning.
+  std::mutex fileWrites, copyWrites;
+  // On the drawing threads, the caller's among them: started once, they
+  // take their work at once, where a thread started for it may wait a
+  // while before it first runs.
+  platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
+    std::vector<std::uint8_t> buffers[2];
+    buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
+    // A block's write to one file, and the write left waiting.
+    struct Write {
+      bool ToCopy = false;
+      const std::uint8_t* Bytes = nullptr;
+      long First = 0, Count = 0;
     };
-    (void)e;
+    Write left;
+    bool leftWaiting = false;
+    const auto put = [&](const Write& w) {
+      if (w.ToCopy) {
+        copy->Write(static_cast<std::size_t>(w.First - 2), w.Bytes, static_cast<std::size_t>(w.Count));
+      } else if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
+                               static_cast<std::size_t>(w.Count) * kSize)) {
+        failed = true;
+      }
+    };
+    const auto lockOf = [&](const Write& w) -> std::mutex& { return w.ToCopy ? copyWrites : fileWrites; };
+    const auto putWaiting = [&](const Write& w) {
+      const std::lock_guard<std::mutex> lock(lockOf(w));
+      put(w);
+    };
+    const auto putIfFree = [&](const Write& w) {
+      std::unique_lock<std::mutex> lock(lockOf(w), std::try_to_lock);
+      if (lock.owns_lock()) put(w);
+      return lock.owns_lock();
+    };
+    // Both writes of a block: true when they were made, false when the
+    // second is left waiting.
+    const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
+      const Write toFile{false, bytes, first, n};
+      if (!copy) {
+        putWaiting(toFile);
+        return true;
+      }
+      const Write toCopy{true, bytes, first, n};
+      Write second = toCopy;
+      if (!putIfFree(toFile)) {
+        if (putIfFree(toCopy)) {
+          second = toFile;
+        } else {
+          putWaiting(toFile);
+        }
+      }
+      if (putIfFree(second)) return true;
+      left = second;
+      leftWaiting = true;
+      return false;
+    };
+    int use = 0;
     for (std::size_t k = nextBlock++; k < blocks && !failed; k = nextBlock++) {
+      std::vector<std::uint8_t>& block = buffers[use];
+      if (block.empty()) block.resize(buffers[0].size());
       const long first = 2 + static_cast<long>(k) * kConvertRecords;
       const long n = std::min(kConvertRecords, count - first + 1);
       const std::size_t size = static_cast<std::size_t>(n) * kSize;
@@ -213,7 +298,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
         const std::int16_t type = core::GetInt16LE(bytes);
-        types[static_cast<std::size_t>(first - 1 + j)] = type;
         if (type == core::TypeReposition || type == core::TypeFlipRotate) ++these.SheetMoves;
         if (type == core::TypeHeader || !IsKeptEntityType(type)) {
           these.Dropped = true;
@@ -225,18 +309,22 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
           if (type == core::TypeMove) these.Moves.push_back(static_cast<std::int32_t>(first + j));
         }
         core::ReadEntity(bytes, decoded[static_cast<std::size_t>(first - 1 + j)]);
-        core::RecordBox& box = out.Boxes[static_cast<std::size_t>(first - 1 + j)];
-        core::ReadRecordBox(bytes, box);
-        these.Bounds.Take(box);
+        core::ReadRecordBox(bytes, out.Boxes[static_cast<std::size_t>(first - 1 + j)]);
         out.Marks[static_cast<std::size_t>(first - 1 + j)] = workfiles::RecordStore::IsMarkedRecord(bytes);
       }
+      these.Bounds.Take(&out.Boxes[static_cast<std::size_t>(first - 1)], static_cast<std::size_t>(n));
       if (countTools)
         countTools(k, &decoded[static_cast<std::size_t>(first - 1)], static_cast<std::int32_t>(first),
                    static_cast<std::int32_t>(n));
-      if (copyFirst) writeCopy(first, n);
-      if (!file.WriteAt(at, block.data(), size)) failed = true;
-      if (!copyFirst) writeCopy(first, n);
+      // The write left waiting from the block before goes first: its
+      // buffer is the other one.
+      if (leftWaiting) {
+        putWaiting(left);
+        leftWaiting = false;
+      }
+      if (!writeBoth(block.data(), first, n)) use = 1 - use;
     }
+    if (leftWaiting && !failed) putWaiting(left);
   });
   in.Close();
   if (failed) return false;
@@ -264,8 +352,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     // stays is not listed in the renumbering, which keeps every number not
     // listed.
     std::vector<std::size_t> bends, others;  // indexes of the records 2 on
-    for (std::size_t i = 1; i < types.size(); ++i) {
-      const std::int16_t type = types[i];
+    for (std::size_t i = 1; i < static_cast<std::size_t>(count); ++i) {
+      const std::int16_t type = out.Boxes[i].Type;
       if (type == core::TypeHeader || !IsKeptEntityType(type)) {
         out.Renumbering.Drop(static_cast<long>(i) + 1);
         continue;
@@ -276,7 +364,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     order.insert(order.end(), others.begin(), others.end());
     for (std::size_t k = 0; k < order.size(); ++k) {
       if (order[k] != k + 1) out.Renumbering.Keep(static_cast<long>(order[k]) + 1, static_cast<long>(k) + 2);
-      if (types[order[k]] == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
+      if (out.Boxes[order[k]].Type == core::TypeMove) out.Moves.push_back(static_cast<std::int32_t>(k) + 2);
     }
     out.Count = static_cast<long>(order.size()) + 1;
   }
@@ -393,6 +481,9 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
                                       converted.Boxes, converted.Marks, &converted.BoxBounds);
       converted.Room = {};  // what the store held in its place
+      // The store's boxes and marks of the drawing before, in their place.
+      KeepSpareRoom(converted.Boxes);
+      KeepSpareRoom(converted.Marks);
     } else {
       ok = workfiles::OpenMainWorkFile();
     }

@@ -49,10 +49,14 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
   // is copied. The tool letters it keeps of every record pass over the
   // others without reading them.
   auto* store = dynamic_cast<workfiles::RecordStore*>(&main);
+  // The store's vector of boxes, asked for once: it stays the store's own
+  // while records are written (a write may move what it holds, which is
+  // looked at afresh at each record, never the vector).
+  const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
   core::EntityRecord read;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    if (store != nullptr && static_cast<std::size_t>(n) <= store->Boxes().size() &&
-        store->Boxes()[static_cast<std::size_t>(n - 1)].ToolLetter != 'U')
+    if (boxes != nullptr && static_cast<std::size_t>(n) <= boxes->size() &&
+        (*boxes)[static_cast<std::size_t>(n - 1)].ToolLetter != 'U')
       continue;
     const core::EntityRecord& held = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(main, n));
     if (!(held.Tool.Letter == "U") || held.Type >= 500 || held.Tool.Tooled == 0) continue;

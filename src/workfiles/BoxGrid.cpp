@@ -75,6 +75,23 @@ void BoxGrid::Bounds::Take(const core::RecordBox& box) {
   Take(Bounds{a, b, c, d, true});
 }
 
+void BoxGrid::Bounds::Take(const core::RecordBox* boxes, std::size_t count) {
+  double lx = Lx, ly = Ly, hx = Hx, hy = Hy;
+  bool any = Any;
+  for (std::size_t i = 0; i < count; ++i) {
+    double a = 0, b = 0, c = 0, d = 0;
+    if (!Widened(boxes[i], a, b, c, d)) continue;
+    if (!any) {
+      lx = a, ly = b, hx = c, hy = d;
+      any = true;
+      continue;
+    }
+    lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
+  }
+  Lx = lx, Ly = ly, Hx = hx, Hy = hy;
+  Any = any;
+}
+
 void BoxGrid::Bounds::Take(const Bounds& other) {
   if (!other.Any) return;
   if (!Any) {
@@ -95,7 +112,7 @@ void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
     Bounds& here = of[static_cast<std::size_t>(k)];
     const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
     const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
-    for (std::size_t i = begin; i < end; ++i) here.Take(boxes[i]);
+    here.Take(boxes.data() + begin, end - begin);
   };
   if (slices > 1) {
     platform::RunOnDrawingThreads(slices, bound);
@@ -109,7 +126,7 @@ void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
 
 void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes, const Bounds& after, std::size_t from) {
   Bounds all;
-  for (std::size_t i = 0; i < from && i < boxes.size(); ++i) all.Take(boxes[i]);
+  all.Take(boxes.data(), std::min(from, boxes.size()));
   all.Take(after);
   Place(boxes.size(), all);
 }

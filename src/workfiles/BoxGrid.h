@@ -32,6 +32,9 @@ class BoxGrid {
     // The box widened as the grid lists it, when every side is finite.
     void Take(const core::RecordBox& box);
     void Take(const Bounds& other);
+    // The same for `count` boxes in a row, in their order, with the bounds
+    // kept in registers meanwhile rather than stored after each box.
+    void Take(const core::RecordBox* boxes, std::size_t count);
   };
   // The grid's bounds and cells taken from the boxes, with no entry listed
   // yet; CoversMost then answers as the built grid would.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 #include "core/Bytes.h"
@@ -97,6 +98,23 @@ TEST(EntityRecord, EncodingSetsEveryByte) {
     std::vector<std::uint8_t> dirty(kEntityRecordSize, 0xA5);
     WriteEntity(r, dirty.data());
     EXPECT_EQ(dirty, EntityToBytes(r));
+  }
+}
+
+// Any 518 bytes read as a record are written back as the same bytes, each
+// field from its own place: records whose bytes differ everywhere (no two
+// neighbours alike, so a field read from a place beside its own shows),
+// float patterns that are no number among them.
+TEST(EntityRecord, BytesReadAndWrittenBackAreTheSame) {
+  for (const int step : {1, 7, 37, 101}) {
+    std::vector<std::uint8_t> bytes(kEntityRecordSize);
+    for (int i = 0; i < kEntityRecordSize; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * step + 3);
+    EntityRecord r;
+    ReadEntity(bytes.data(), r);
+    EXPECT_EQ(EntityToBytes(r), bytes) << "step " << step;
+    EXPECT_EQ(r.RecordCount, GetInt32LE(bytes.data() + 94));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(r.Tool.Sizes[1]), static_cast<std::uint32_t>(GetInt32LE(bytes.data() + kToolOffset + 67)));
+    EXPECT_EQ(r.LeadOut.Flag, GetInt16LE(bytes.data() + kLeadOutOffset + 10));
   }
 }
 

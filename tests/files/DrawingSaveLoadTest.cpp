@@ -563,6 +563,111 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
   }
 }
 
+// Drawings loaded one after another, each over the one before (whose boxes
+// and marks' room the next load takes up again): the store holds each
+// drawing's boxes and marks as a store opened on its work file does, none
+// left of a drawing before.
+TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
+  const auto drawing = [](int records, float shift, bool marked) {
+    std::vector<EntityRecord> all;
+    for (int i = 0; i < records; ++i) {
+      const float at = static_cast<float>(i % 61) + shift;
+      EntityRecord r = i % 2 == 0 ? canvastest::Line(at, shift, at + 3, 2 * shift + 1)
+                                  : canvastest::Punch(at, static_cast<float>(i / 61) - shift);
+      if (marked && i % 5 == 0) r.MarkFlag = -1;
+      all.push_back(r);
+    }
+    return all;
+  };
+  const struct {
+    const char* name;
+    int records;
+    float shift;
+  } drawings[] = {{"A", 3000, 0}, {"B", 2900, 40}, {"C", 3100, -25}};
+  for (const auto& d : drawings) {
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = d.records + 1;
+    ASSERT_TRUE(WriteDrawingFile(Jobs(std::string("Jobs1/") + d.name + ".drw"), header, drawing(d.records, d.shift, true)));
+  }
+  StartOther();
+  for (const char* name : {"A", "A", "B", "C", "A", "C", "B"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes().size());
+    for (std::size_t i = 0; i < reread.Boxes().size(); ++i) {
+      const core::RecordBox &a = reread.Boxes()[i], &b = WorkFiles.Main.Boxes()[i];
+      ASSERT_TRUE(a.Type == b.Type && a.ToolLetter == b.ToolLetter && a.Low == b.Low && a.High == b.High) << "box " << i;
+    }
+    EXPECT_FALSE(WorkFiles.Main.HasMarks());
+    EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
+    for (long n = 1; n <= reread.RecordCount(); n += 7) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
+  }
+}
+
+// A drawing of many blocks, converted and written by several threads at
+// once into the work file and the restore copy: a write of the load that
+// fails, whichever thread makes it and wherever it falls among the others,
+// takes the load back once every thread is done. The drawing before
+// stays, with its restore copy, and "Load Error !" is said once; a write
+// that does not fail leaves the load as one with none failing does.
+TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesTheLoadBack) {
+  std::vector<EntityRecord> records;
+  for (int i = 0; i < 12 * 1024; ++i) {
+    const float at = static_cast<float>(i % 89);
+    records.push_back(i % 3 == 0 ? canvastest::Line(at, 1, at + 2, 7) : canvastest::Punch(at, static_cast<float>(i / 89)));
+  }
+  EntityRecord header = canvastest::Header(1000, 500);
+  header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Blocks.drw"), header, records));
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Blocks"));
+  const std::string loaded = Read(Prog("DrawMain.drw"));
+  ASSERT_TRUE(Read(restore) == loaded);
+  int workFailures = 0, copyFailures = 0;
+  for (long k = 1;; ++k) {
+    StartOther();
+    SaveRestoreCopy();
+    const std::string before = Read(restore);
+    dialogs.messages.clear();
+    bool loadedOk = false, reached = false;
+    std::string failed;
+    {
+      testsupport::FailKthWrite fail(k);
+      loadedOk = LoadDrawing("Jobs1", "Blocks");
+      reached = fail.Reached();
+      failed = fail.Failed();
+    }
+    if (!reached) break;
+    SCOPED_TRACE(failed);
+    if (failed.find(newCopy) != std::string::npos) ++copyFailures;
+    if (failed.find("DrawLoad.drw") != std::string::npos) ++workFailures;
+    int loadErrors = 0;
+    for (const auto& m : dialogs.messages) loadErrors += m.text == "Load Error !" ? 1 : 0;
+    if (!loadedOk) {
+      EXPECT_EQ(loadErrors, 1);
+      EXPECT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(MainSession.RecordCount, 3);
+      EXPECT_EQ(session.Record(3), canvastest::Punch(7, 8));
+      EXPECT_TRUE(Read(restore) == before);
+      continue;
+    }
+    // A piece of the copy written beside the work file that fails leaves
+    // the restore copy to be made from the work file.
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(MainSession.RecordCount, header.RecordCount);
+    EXPECT_TRUE(Read(Prog("DrawMain.drw")) == loaded);
+    EXPECT_TRUE(Read(restore) == loaded);
+  }
+  // The blocks' writes of both files were among those failed (the copy's
+  // first failed piece leaves the others unwritten).
+  EXPECT_GE(workFailures, 12);
+  EXPECT_GE(copyFailures, 1);
+}
+
 // Where the load's redraw only reads the records (lines and punches), the
 // canvas is drawn while the restore copy is written; where it writes
 // records (a sheet move stores its limits, a Move is joined) or its tool is

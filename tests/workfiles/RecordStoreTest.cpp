@@ -1038,6 +1038,39 @@ TEST(RecordStore, AStoreOpenedWithItsRecordsDecodedHoldsWhatOneOpenedOnTheFileHo
   }
 }
 
+// The bounds of a row of boxes taken at once are those taken box by box:
+// boxes with a side that is no finite number are passed over wherever they
+// stand, the first among them.
+TEST(RecordStore, TheBoundsOfARowOfBoxesAreThoseTakenOneByOne) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const auto box = [](float lx, float ly, float hx, float hy) {
+    core::RecordBox b;
+    b.Low = {lx, ly};
+    b.High = {hx, hy};
+    return b;
+  };
+  const std::vector<std::vector<core::RecordBox>> rows = {
+      {},
+      {box(nan, 0, 1, 1)},
+      {box(inf, 0, 1, 1), box(5, 6, 2, 3), box(-1, -2, 1e30f, 4), box(0, nan, 1, 1), box(-7, 8, -9, 10)},
+      {box(1, 2, 3, 4), box(-inf, 0, 0, 0), box(100, -50, 101, -49), box(0.5f, 0.25f, 0.5f, 0.25f)},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    for (const bool before : {false, true}) {
+      workfiles::BoxGrid::Bounds one, all;
+      if (before) one.Take(box(-3, -3, 3, 3)), all.Take(box(-3, -3, 3, 3));
+      for (const core::RecordBox& b : rows[k]) one.Take(b);
+      all.Take(rows[k].data(), rows[k].size());
+      SCOPED_TRACE(testing::Message() << "row " << k << (before ? ", after a box" : ""));
+      EXPECT_EQ(all.Any, one.Any);
+      EXPECT_EQ(all.Lx, one.Lx);
+      EXPECT_EQ(all.Ly, one.Ly);
+      EXPECT_EQ(all.Hx, one.Hx);
+      EXPECT_EQ(all.Hy, one.Hy);
+    }
+  }
+}
+
 // A store opened with the bounds of its boxes after the header lays its
 // grid out within them, the header's box taken as it stands, and lists
 // the records near a view as one that looks at every box; once a record
