@@ -25,11 +25,14 @@ bool FastRound(double value, double scale, double& rounded) {
   const double y = value * scale;
   const double ay = std::fabs(y);
   if (!(ay < 4503599627370496.0)) return false;  // 2^52: no fraction left in the product
-  const double frac = ay - std::floor(ay);
+  const double whole = std::floor(ay), frac = ay - whole;
   // The product carries at most half an ulp of error; keep a wide margin.
   const double margin = ay * 1e-14 + 1e-300;
   if (std::fabs(frac - 0.5) <= margin) return false;
-  rounded = std::nearbyint(y);  // not near a half: plain nearest
+  // Not near a half: the nearest integer is the whole part or the one
+  // above it, with the product's sign (a zero keeps it), the very number
+  // the library's nearest-integer call gives, without the call.
+  rounded = std::copysign(frac > 0.5 ? whole + 1.0 : whole, y);
   return true;
 }
 
