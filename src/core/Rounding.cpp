@@ -21,7 +21,7 @@ void ExactText(double value, int decimals, char* buf, int size) {
 // Decides whether value x 10^decimals may lie at or near a half, where the
 // rounded product could give the wrong neighbour; returns the rounded integer
 // when the decision is safe from the product alone.
-bool FastRound(double value, double scale, double& rounded) {
+[[gnu::always_inline]] inline bool FastRound(double value, double scale, double& rounded) {
   const double y = value * scale;
   const double ay = std::fabs(y);
   if (!(ay < 4503599627370496.0)) return false;  // 2^52: no fraction left in the product

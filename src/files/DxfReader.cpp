@@ -4,6 +4,7 @@
 #include "files/DxfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -366,12 +367,17 @@ struct Vertex {
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// A float that is neither infinite nor NaN: its exponent bits, all ones for
+// those alone, are not all set.
+inline bool FiniteBits(float v) { return (std::bit_cast<std::uint32_t>(v) & 0x7f800000u) != 0x7f800000u; }
+
+// Every number of the record checked, with no branch a number: a record is
+// checked once or twice as it is converted.
 bool AllFinite(const EntityRecord& record) {
-  for (const auto& p : record.Points)
-    if (!Finite(p.X) || !Finite(p.Y)) return false;
-  for (float v : record.Params)
-    if (!Finite(v)) return false;
-  return true;
+  bool finite = true;
+  for (const auto& p : record.Points) finite &= FiniteBits(p.X) & FiniteBits(p.Y);
+  for (float v : record.Params) finite &= FiniteBits(v);
+  return finite;
 }
 
 // True when a number of the record came from a value that was no number.
@@ -1252,6 +1258,9 @@ class Reader {
   }
 
   void ReadStretch(Stretch& s) const {
+    // Room for an entity every 64 bytes, more than files hold, so that the
+    // list never grows by copying into fresh memory.
+    s.Entities.reserve((s.Limit - s.Begin) / 64 + 16);
     GroupReader in(text_);
     in.cur.Rewind(s.Begin);
     in.code = 0;
