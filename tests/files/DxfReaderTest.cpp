@@ -128,6 +128,16 @@ TEST(DxfReader, EveryLineEndStyleReadsAlike) {
       EXPECT_EQ(Read(EntitiesFile(padded, eol)), reference);
     }
   }
+  // Characters next to CR and LF in value (and high ones) within a layer
+  // name end no line, wherever they stand among the eight.
+  for (int pad = 0; pad < 8; ++pad) {
+    std::vector<std::string> named = body;
+    named.insert(named.begin() + 2, {"  8", std::string(static_cast<std::size_t>(pad), 'L') + "\x0b\x0c\x0e\x8d\x8a\x09\x01Z"});
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+      SCOPED_TRACE(testing::PrintToString(std::to_string(pad) + eol));
+      EXPECT_EQ(Read(EntitiesFile(named, eol)), reference);
+    }
+  }
 }
 
 TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
