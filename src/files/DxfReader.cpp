@@ -4,7 +4,6 @@
 #include "files/DxfReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,8 +12,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "core/EntityUpdate.h"
@@ -22,7 +19,6 @@
 #include "core/Rounding.h"
 #include "core/SettingsText.h"
 #include "platform/Slices.h"
-#include "platform/Cpus.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 
@@ -1101,7 +1097,6 @@ class Reader {
     if (pending_.empty()) pending_.reserve(records_.capacity() - records_.size());
     records_.push_back(prototype);
     pending_.push_back(d);
-    if (!pendingHow_.empty()) pendingHow_.push_back(kNotConverted);
     pending_.back().Index = records_.size() - 1;
     Level& level = levels_.back();
     if (level.kept == nullptr) {
@@ -1118,29 +1113,13 @@ class Reader {
     if (pending_.empty()) return;
     const std::size_t first = pending_.front().Index;
     std::vector<std::uint8_t> result(records_.size() - first, kKept);
-    // Those converted already as their stretch was taken keep how theirs
-    // ended.
-    const bool tracked = !pendingHow_.empty();
-    std::size_t left = pending_.size();
-    if (tracked) {
-      left = 0;
-      for (std::size_t k = 0; k < pending_.size(); ++k) {
-        if (pendingHow_[k] == kNotConverted)
-          ++left;
-        else
-          result[pending_[k].Index - first] = pendingHow_[k];
+    const unsigned threads = platform::SliceThreadCount(pending_.size(), threads_);
+    platform::ForEachSlice(pending_.size(), threads, [&](std::size_t b, std::size_t e) {
+      for (std::size_t k = b; k < e; ++k) {
+        const Deferred& d = pending_[k];
+        result[d.Index - first] = d.Convert(records_[d.Index]);
       }
-    }
-    if (left > 0) {
-      const unsigned threads = platform::SliceThreadCount(left, threads_);
-      platform::ForEachSlice(pending_.size(), threads, [&](std::size_t b, std::size_t e) {
-        for (std::size_t k = b; k < e; ++k) {
-          if (tracked && pendingHow_[k] != kNotConverted) continue;
-          const Deferred& d = pending_[k];
-          result[d.Index - first] = d.Convert(records_[d.Index]);
-        }
-      });
-    }
+    });
     std::size_t kept = first;
     for (std::size_t i = first; i < records_.size(); ++i) {
       const std::uint8_t how = result[i - first];
@@ -1154,7 +1133,6 @@ class Reader {
     }
     records_.resize(kept);
     pending_.clear();
-    pendingHow_.clear();
     pendingBends_ = 0;
   }
 
@@ -1390,98 +1368,6 @@ class Reader {
     });
   }
 
-  // Takes every entity of stretch `s` as the loop of TakeStretches takes
-  // it (each deferred, its record holding its prototype) while a thread of
-  // its own converts those taken already, in the records' room as it is
-  // (no record is added or moved meanwhile but at the end of the room it
-  // holds): the taking and the conversions run at once, and each record is
-  // converted while it is still in the caches. Only where nothing of the
-  // taking can depend on a conversion: the records stay within the bound,
-  // every bend line of the stretch still gets its number, and the room of
-  // the records and the deferred entities holds the stretch. The
-  // conversions' results wait with the entities for ConvertDeferred. False,
-  // with nothing taken, where it does not apply.
-  bool TakeWhileConverting(Stretch& s) {
-    const std::size_t n = s.Entities.size();
-    if (n < kLeastTakenWhileConverting || platform::SliceThreadCount(n, threads_) < 2) return false;
-    if (records_.size() + n > kDxfMaxRecords || records_.capacity() - records_.size() < n) return false;
-    std::size_t bends = 0;
-    for (const Deferred& d : s.Entities) bends += d.What == Deferred::Line && d.Bend ? 1 : 0;
-    if (bendCount_ + pendingBends_ + static_cast<std::int64_t>(bends) >= kLastBend) return false;
-    if (pending_.empty()) pending_.reserve(records_.capacity() - records_.size());
-    if (pending_.capacity() - pending_.size() < n) return false;
-    Level& level = levels_.back();
-    if (level.kept == nullptr) {
-      placements_.push_back(level.place);
-      level.kept = &placements_.back();
-    }
-    const Placement* const place = level.kept;
-    const std::size_t base = pending_.size(), end = base + n;
-    pendingHow_.resize(end, kNotConverted);
-    // Seen through pointers fixed now: the lists only grow within their room.
-    EntityRecord* const records = records_.data();
-    Deferred* const pending = pending_.data();
-    std::uint8_t* const how = pendingHow_.data();
-    std::atomic<std::size_t> taken{base};    // the entities whose records are in place
-    std::atomic<std::size_t> claimed{base};  // the next one a converting thread takes
-    constexpr std::size_t kRun = 64;         // the entities a thread takes at a time
-    const auto convert = [&] {
-      for (;;) {
-        std::size_t from = claimed.load(std::memory_order_relaxed);
-        if (from >= end) return;
-        const std::size_t to = std::min(from + kRun, end);
-        if (to > taken.load(std::memory_order_acquire)) {
-          std::this_thread::yield();
-          continue;
-        }
-        if (!claimed.compare_exchange_weak(from, to, std::memory_order_relaxed)) continue;
-        for (std::size_t k = from; k < to; ++k) how[k] = pending[k].Convert(records[pending[k].Index]);
-      }
-    };
-    // Each thread held on a CPU of its own: the converting thread waits
-    // for the taking as it catches up with it, and the system would
-    // otherwise often put both on one CPU.
-    platform::CpuSpread spread;
-    spread.Start(/*callerWorks=*/false, 2, /*held=*/true);
-    std::thread helper;
-    try {
-      helper = std::thread([&] {
-        spread.Take();
-        convert();
-        platform::CpuSpread::Release();
-      });
-    } catch (const std::system_error&) {
-      // No thread: this one converts them all once they are taken.
-    }
-    spread.Take();
-    for (std::size_t k = 0; k < n; ++k) {
-      Deferred& d = s.Entities[k];
-      const EntityRecord* prototype = &Cleared().Circle;
-      switch (d.What) {
-        case Deferred::Point: prototype = &Cleared().Punch; break;
-        case Deferred::Line:
-          if (d.Bend) ++pendingBends_;
-          prototype = d.Bend ? &Cleared().Bend : &Cleared().Line;
-          break;
-        case Deferred::Arc: prototype = &Cleared().Arc; break;
-        case Deferred::Circle: break;
-      }
-      records_.push_back(*prototype);
-      pending_.push_back(d);
-      pending_.back().Index = records_.size() - 1;
-      pending_.back().Place = place;
-      if ((k + 1) % kRun == 0) taken.store(base + k + 1, std::memory_order_release);
-    }
-    taken.store(end, std::memory_order_release);
-    convert();
-    platform::CpuSpread::Release();
-    if (helper.joinable()) helper.join();
-    return true;
-  }
-
-  // A stretch worth a thread converting its entities while they are taken.
-  static constexpr std::size_t kLeastTakenWhileConverting = 4096;
-
   // At the name of an entity of the file itself: when a stretch begins
   // here, its entities are taken as the reading in one go takes them, and
   // the reading goes on where it stopped (again taking the next stretch
@@ -1493,19 +1379,17 @@ class Reader {
       if (s.Begin > at) return;
       ++nextStretch_;
       if (s.Begin < at) continue;
-      if (!TakeWhileConverting(s)) {
-        for (Deferred& d : s.Entities) {
-          if (records_.size() > kDxfMaxRecords) ConvertDeferred();
-          if (records_.size() > kDxfMaxRecords) {
-            tooLarge_ = true;
-            return;
-          }
-          switch (d.What) {
-            case Deferred::Point: Defer(d, Cleared().Punch); break;
-            case Deferred::Line: TakeLine(d); break;
-            case Deferred::Arc: Defer(d, Cleared().Arc); break;
-            case Deferred::Circle: Defer(d, Cleared().Circle); break;
-          }
+      for (Deferred& d : s.Entities) {
+        if (records_.size() > kDxfMaxRecords) ConvertDeferred();
+        if (records_.size() > kDxfMaxRecords) {
+          tooLarge_ = true;
+          return;
+        }
+        switch (d.What) {
+          case Deferred::Point: Defer(d, Cleared().Punch); break;
+          case Deferred::Line: TakeLine(d); break;
+          case Deferred::Arc: Defer(d, Cleared().Arc); break;
+          case Deferred::Circle: Defer(d, Cleared().Circle); break;
         }
       }
       std::vector<Deferred>().swap(s.Entities);
@@ -1688,11 +1572,6 @@ class Reader {
   std::vector<Vertex> vertices_;
   unsigned threads_ = 0;
   std::vector<Deferred> pending_;
-  // How the conversion of each entity of pending_ ended where it was
-  // converted as its stretch was taken, kNotConverted for the others;
-  // empty while none was.
-  std::vector<std::uint8_t> pendingHow_;
-  static constexpr std::uint8_t kNotConverted = 0xff;
   std::vector<Stretch> stretches_;  // of the read-ahead
   std::size_t nextStretch_ = 0;
   int bendCount_ = 0;     // bend numbers given

@@ -837,12 +837,11 @@ std::vector<std::string> Times(int n, const std::vector<std::string>& what) {
 
 }  // namespace
 
-// Long runs of the entities the stretches read, each run converted as it
-// is taken: whatever the threads, the records of one reading, with the
-// entities whose values drop them dropped in their places, the bend lines
-// numbered in file order, and an entity the reading in one go takes
-// between two runs.
-TEST(DxfReaderReadAhead, LongRunsConvertedAsTheyAreTakenGiveTheRecordsOfOneReading) {
+// Long runs of the entities the stretches read: whatever the threads, the
+// records of one reading, with the entities whose values drop them
+// dropped in their places, the bend lines numbered in file order, and an
+// entity the reading in one go takes between two runs.
+TEST(DxfReaderReadAhead, LongRunsGiveTheRecordsOfOneReading) {
   const std::vector<std::string> tables = Section(
       "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
   std::vector<std::string> body;
