@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -570,39 +569,11 @@ bool ReplaceWithNewDrawing(const std::string& materialName) {
   return TakeOverImport(header, false, kept, nullptr);
 }
 
-namespace {
-
-// The room of the records of an import, kept for the next one: the pages
-// of a large import's records, once the system has given them (each
-// zeroed first) and the import has filled them, cost far less to fill
-// again than fresh pages. Only the room stays; its records go with the
-// import that read them.
-std::vector<EntityRecord>& KeptImportRoom() {
-  static std::vector<EntityRecord> room;
-  return room;
-}
-
-// The records of one import, in the kept room, which gets it back emptied
-// however the import ends.
-struct ImportRecords {
-  std::vector<EntityRecord> List = std::exchange(KeptImportRoom(), {});
-  ImportRecords() { List.clear(); }
-  ~ImportRecords() {
-    List.clear();
-    KeptImportRoom() = std::move(List);
-  }
-  ImportRecords(const ImportRecords&) = delete;
-  ImportRecords& operator=(const ImportRecords&) = delete;
-};
-
-}  // namespace
-
 bool ImportDxfFile(const std::string& folder, const std::string& fileName, double unitFactor, unsigned threads) {
   Drawing.ImportPath = folder;
   const std::string path = folder + fileName;
   Busy(true);
-  ImportRecords room;
-  std::vector<EntityRecord>& records = room.List;
+  std::vector<EntityRecord> records;
   DxfReadNotes notes;
   const DxfReadResult read = ReadDxfFile(path, unitFactor, records, threads, &notes);
   if (read != DxfReadResult::Complete) {
