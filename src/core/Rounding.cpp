@@ -8,29 +8,14 @@ namespace core {
 
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+using detail::FastRound;
+using detail::kPow10;
 
 // The correctly rounded decimal text of the exact value: the C library's
 // fixed-point conversion works on the exact binary value and, under the
 // default rounding mode, sends an exact half to the even digit.
 void ExactText(double value, int decimals, char* buf, int size) {
   std::snprintf(buf, static_cast<std::size_t>(size), "%.*f", decimals, value);
-}
-
-// Decides whether value x 10^decimals may lie at or near a half, where the
-// rounded product could give the wrong neighbour; returns the rounded integer
-// when the decision is safe from the product alone.
-bool FastRound(double value, double scale, double& rounded) {
-  const double y = value * scale;
-  const double ay = std::fabs(y);
-  if (!(ay < 4503599627370496.0)) return false;  // 2^52: no fraction left in the product
-  const double frac = ay - std::floor(ay);
-  // The product carries at most half an ulp of error; keep a wide margin.
-  const double margin = ay * 1e-14 + 1e-300;
-  if (std::fabs(frac - 0.5) <= margin) return false;
-  rounded = std::nearbyint(y);  // not near a half: plain nearest
-  return true;
 }
 
 // The decimal rounding of a value FastRound could not decide, from its
@@ -50,7 +35,7 @@ double RoundHalfEven(double value) {
   return r;
 }
 
-double RoundTo(double value, int decimals) {
+double detail::RoundToOther(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   if (decimals < 0) decimals = 0;
   if (decimals > 15) decimals = 15;

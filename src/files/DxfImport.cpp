@@ -174,12 +174,17 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
   // What each piece of the records gets before the work file's encoding.
   const auto prepare = [&records, &generation, fit, stored](std::size_t first, std::size_t count,
                                                             std::uint8_t* room) {
-    if (fit != nullptr)
-      for (std::size_t n = first; n < first + count; ++n) PlaceOnSheet(records[n], *fit);
-    if (!generation) return;
-    for (std::size_t n = 0; n < count; ++n) core::WriteEntity(records[first + n], room + n * core::kEntityRecordSize);
-    generation->Write(first, room, count);
-    for (std::size_t n = first; n < first + count; ++n) MirrorRecord(records[n], stored);
+    // Each record is placed, encoded as it stands for the generation and
+    // mirrored in one go, while it is in the core's nearest cache; the
+    // piece goes to the generation's file once all of it is encoded.
+    for (std::size_t n = 0; n < count; ++n) {
+      EntityRecord& r = records[first + n];
+      if (fit != nullptr) PlaceOnSheet(r, *fit);
+      if (!generation) continue;
+      core::WriteEntity(r, room + n * core::kEntityRecordSize);
+      MirrorRecord(r, stored);
+    }
+    if (generation) generation->Write(first, room, count);
   };
   workfiles::RecordStore::PieceHook before;
   if (fit != nullptr || mirror) {

@@ -4,6 +4,7 @@
 #include "files/DxfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -176,9 +177,23 @@ class Cursor {
 
  private:
   // The place of the first CR or LF from `p` on, or the end of the text.
+  // Eight characters are looked at together while eight are left (a line
+  // mostly ends within them): a byte of the word that equals CR or LF
+  // leaves a zero byte in the word xor'ed with it, whose lowest is found
+  // exactly by the borrow of one taken from every byte.
   std::size_t LineEnd(std::size_t p) const {
     const char* const text = t_.data();
     const std::size_t n = t_.size();
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      for (; p + 8 <= n; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + p, 8);
+        const std::uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+        const std::uint64_t ends = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+        if (ends != 0) return p + static_cast<std::size_t>(std::countr_zero(ends) / 8);
+      }
+    }
     while (p < n && text[p] != '\r' && text[p] != '\n') ++p;
     return p;
   }
@@ -366,12 +381,28 @@ struct Vertex {
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// Non-zero when one of the `n` floats at `v` is infinite or NaN: their
+// exponent bits, all ones for those alone, are looked at together, with
+// no branch for each.
+inline std::uint32_t AnyNotFinite(const void* v, std::size_t n) {
+  constexpr std::uint32_t kExponent = 0x7f800000u;
+  std::uint32_t bits[20];
+  std::memcpy(bits, v, n * sizeof(float));
+  std::uint32_t any = 0;
+  // Zero where the exponent is all ones; one less than a zero alone sets
+  // the top bit.
+  for (std::size_t k = 0; k < n; ++k) any |= (((bits[k] & kExponent) ^ kExponent) - 1u) >> 31;
+  return any;
+}
+
+static_assert(sizeof(core::PointXY) == 2 * sizeof(float) && sizeof(EntityRecord::Points) == 12 * sizeof(float) &&
+                  sizeof(EntityRecord::Params) == 20 * sizeof(float),
+              "the points and numbers of a record are floats one after another");
+
+// Every number of the record checked at once: a record is checked once or
+// twice as it is converted.
 bool AllFinite(const EntityRecord& record) {
-  for (const auto& p : record.Points)
-    if (!Finite(p.X) || !Finite(p.Y)) return false;
-  for (float v : record.Params)
-    if (!Finite(v)) return false;
-  return true;
+  return (AnyNotFinite(&record.Points, 12) | AnyNotFinite(&record.Params, 20)) == 0;
 }
 
 // True when a number of the record came from a value that was no number.
@@ -1252,6 +1283,9 @@ class Reader {
   }
 
   void ReadStretch(Stretch& s) const {
+    // Room for an entity every 64 bytes, more than files hold, so that the
+    // list never grows by copying into fresh memory.
+    s.Entities.reserve((s.Limit - s.Begin) / 64 + 16);
     GroupReader in(text_);
     in.cur.Rewind(s.Begin);
     in.code = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "core/Rounding.h"
@@ -57,4 +60,42 @@ TEST(Rounding, HalfEvenIntegerAndCounts) {
 TEST(Rounding, NonFiniteValuesPassThrough) {
   EXPECT_TRUE(std::isnan(RoundTo(std::nan(""), 3)));
   EXPECT_EQ(RoundTo(std::numeric_limits<double>::infinity(), 3), std::numeric_limits<double>::infinity());
+}
+
+// The quick path gives, to the bit (the sign of a zero included), what the
+// rounding of the exact decimal text gives, over values of either sign
+// away from and close to a half, small offsets rounding to zero among them.
+TEST(Rounding, QuickPathMatchesTheExactText) {
+  std::uint64_t state = 88172645463325252ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto exact = [](double v, int decimals) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::strtod(buf, nullptr);
+  };
+  const auto floatExact = [](float v, int decimals) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+    return std::strtof(buf, nullptr);
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = 1 + static_cast<int>(next() % 6);
+    const double unit = std::pow(10.0, -decimals);
+    const double scale = std::pow(10.0, static_cast<double>(next() % 9) - 4.0);
+    double v = static_cast<double>(next() % 2000001) / 1000000.0 * scale - scale;
+    if (i % 4 == 1) v = (std::floor(v / unit) + 0.5) * unit;         // close to a half
+    if (i % 4 == 2) v = (static_cast<double>(next() % 9) - 4.0) * unit * 0.1;  // rounds to a zero
+    const double got = RoundTo(v, decimals), want = exact(v, decimals);
+    ASSERT_EQ(std::signbit(got), std::signbit(want)) << v << " at " << decimals;
+    ASSERT_EQ(got, want) << v << " at " << decimals;
+    const float f = static_cast<float>(v);
+    const float gotF = RoundTo(f, decimals), wantF = floatExact(f, decimals);
+    ASSERT_EQ(std::signbit(gotF), std::signbit(wantF)) << f << " at " << decimals;
+    ASSERT_EQ(gotF, wantF) << f << " at " << decimals;
+  }
 }

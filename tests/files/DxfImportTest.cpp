@@ -290,6 +290,33 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
   }
 }
 
+// An import after a larger one (whose room of records the next import
+// fills again) writes the files an import of it alone writes, with
+// nothing of the larger one in them, however it is spread over threads.
+TEST_F(DxfImport, AnImportAfterALargerOneWritesWhatItWritesAlone) {
+  Machine.Quadrant = 0;
+  Write("small.dxf", EveryKindFile(40));
+  Write("large.dxf", EveryKindFile(600));
+  auto left = [] {
+    std::vector<std::string> bytes;
+    for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
+                                    workfiles::RestoreStem() + ".drw"})
+      bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
+    return bytes;
+  };
+  ASSERT_TRUE(ImportDxfFile(Folder(), "small.dxf", 1.0, 1));
+  const std::int32_t count = MainSession.RecordCount;
+  const std::vector<std::string> alone = left();
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE(threads);
+    ASSERT_TRUE(ImportDxfFile(Folder(), "large.dxf", 1.0, threads));
+    ASSERT_GT(MainSession.RecordCount, 10 * count);
+    ASSERT_TRUE(ImportDxfFile(Folder(), "small.dxf", 1.0, threads));
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_TRUE(left() == alone);
+  }
+}
+
 // The bend lines come first, wherever the file has them, and the other
 // records after them, each in file order, whatever the threads.
 TEST_F(DxfImport, BendLinesComeFirstInFileOrderWhateverTheThreads) {

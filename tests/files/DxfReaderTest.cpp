@@ -128,6 +128,16 @@ TEST(DxfReader, EveryLineEndStyleReadsAlike) {
       EXPECT_EQ(Read(EntitiesFile(padded, eol)), reference);
     }
   }
+  // Characters next to CR and LF in value (and high ones) within a layer
+  // name end no line, wherever they stand among the eight.
+  for (int pad = 0; pad < 8; ++pad) {
+    std::vector<std::string> named = body;
+    named.insert(named.begin() + 2, {"  8", std::string(static_cast<std::size_t>(pad), 'L') + "\x0b\x0c\x0e\x8d\x8a\x09\x01Z"});
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+      SCOPED_TRACE(testing::PrintToString(std::to_string(pad) + eol));
+      EXPECT_EQ(Read(EntitiesFile(named, eol)), reference);
+    }
+  }
 }
 
 TEST(DxfReader, DashedAndDottedLineTypesMakeNumberedBendLines) {
@@ -826,6 +836,45 @@ std::vector<std::string> Times(int n, const std::vector<std::string>& what) {
 }
 
 }  // namespace
+
+// Long runs of the entities the stretches read: whatever the threads, the
+// records of one reading, with the entities whose values drop them
+// dropped in their places, the bend lines numbered in file order, and an
+// entity the reading in one go takes between two runs.
+TEST(DxfReaderReadAhead, LongRunsGiveTheRecordsOfOneReading) {
+  const std::vector<std::string> tables = Section(
+      "TABLES", {"  0", "TABLE", "  2", "LTYPE", "  0", "LTYPE", "  2", "DASHED", "  3", "Dashed __", "  0", "ENDTAB"});
+  std::vector<std::string> body;
+  auto add = [&body](const std::vector<std::string>& more) { body.insert(body.end(), more.begin(), more.end()); };
+  for (int i = 0; i < 24000; ++i) {
+    const std::string x = std::to_string(i * 0.5), y = std::to_string((i % 89) * 1.25);
+    switch (i % 6) {
+      case 0: add({"  0", "POINT", " 10", x, " 20", y}); break;
+      case 1: add(Line(x, y, i % 4 == 1 ? x : "10", i % 4 == 1 ? y : "20")); break;  // every other one of no length
+      case 2: add(Line(y, x, "0", "0", i % 5 == 2 ? "DASHED" : "")); break;
+      case 3:
+        add({"  0", "ARC", " 10", x, " 20", y, " 40", i % 50 == 3 ? "nan" : std::to_string(1 + i % 7), " 50",
+             std::to_string(i % 360), " 51", "33", "230", i % 3 ? "1" : "-1"});
+        break;
+      case 4: add({"  0", "CIRCLE", " 10", y, " 20", x, " 40", i % 40 == 4 ? "0.001" : "2.5"}); break;
+      default: add({"  0", "TEXT", "  1", "0", " 10", x}); break;
+    }
+    if (i == 13001) add({"  0", "SOLID", " 10", "0", " 20", "0", " 11", x, " 21", "0", " 12", "0", " 22", y});
+  }
+  for (const char* eol : {"\r\n", "\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    const std::string text = Join(tables + Section("ENTITIES", body) + Eof(), eol);
+    std::vector<EntityRecord> one;
+    ASSERT_EQ(ReadDxfText(text, 1.0, one, 1), DxfReadResult::Complete);
+    ASSERT_GT(one.size(), 15000u);
+    for (const unsigned threads : {2u, 3u, 8u, 0u}) {
+      SCOPED_TRACE(threads);
+      std::vector<EntityRecord> more;
+      ASSERT_EQ(ReadDxfText(text, 1.0, more, threads), DxfReadResult::Complete);
+      EXPECT_EQ(Encoded(more), Encoded(one));
+    }
+  }
+}
 
 TEST(DxfReaderLeftOut, EntitiesTheReaderDoesNotTakeAreCountedByKind) {
   struct Case {
