@@ -42,6 +42,30 @@ class DrawingSaveLoad : public FilesFixture {
     Drawing.DrawingSaved = 0;
     Drawing.JobName = "Other";
   }
+  // The load of Jobs1\`name` over the small drawing, its restore copy made
+  // first, with the k-th write failing: whether the k-th write was reached,
+  // the file it went to, whether the load stood, the restore copy before
+  // and the "Load Error !" messages said.
+  struct FailedLoad {
+    bool Reached = false, Loaded = false;
+    std::string Failed, RestoreBefore;
+    int LoadErrors = 0;
+  };
+  FailedLoad LoadWithWriteFailing(long k, const char* name) {
+    FailedLoad out;
+    StartOther();
+    SaveRestoreCopy();
+    out.RestoreBefore = Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+    dialogs.messages.clear();
+    {
+      testsupport::FailKthWrite fail(k);
+      out.Loaded = LoadDrawing("Jobs1", name);
+      out.Reached = fail.Reached();
+      out.Failed = fail.Failed();
+    }
+    for (const auto& m : dialogs.messages) out.LoadErrors += m.text == "Load Error !" ? 1 : 0;
+    return out;
+  }
 };
 
 TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
@@ -629,30 +653,17 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
   ASSERT_TRUE(Read(restore) == loaded);
   int workFailures = 0, copyFailures = 0;
   for (long k = 1;; ++k) {
-    StartOther();
-    SaveRestoreCopy();
-    const std::string before = Read(restore);
-    dialogs.messages.clear();
-    bool loadedOk = false, reached = false;
-    std::string failed;
-    {
-      testsupport::FailKthWrite fail(k);
-      loadedOk = LoadDrawing("Jobs1", "Blocks");
-      reached = fail.Reached();
-      failed = fail.Failed();
-    }
-    if (!reached) break;
-    SCOPED_TRACE(failed);
-    if (failed.find(newCopy) != std::string::npos) ++copyFailures;
-    if (failed.find("DrawLoad.drw") != std::string::npos) ++workFailures;
-    int loadErrors = 0;
-    for (const auto& m : dialogs.messages) loadErrors += m.text == "Load Error !" ? 1 : 0;
-    if (!loadedOk) {
-      EXPECT_EQ(loadErrors, 1);
+    const FailedLoad load = LoadWithWriteFailing(k, "Blocks");
+    if (!load.Reached) break;
+    SCOPED_TRACE(load.Failed);
+    if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
+    if (load.Failed.find("DrawLoad.drw") != std::string::npos) ++workFailures;
+    if (!load.Loaded) {
+      EXPECT_EQ(load.LoadErrors, 1);
       EXPECT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(MainSession.RecordCount, 3);
       EXPECT_EQ(session.Record(3), canvastest::Punch(7, 8));
-      EXPECT_TRUE(Read(restore) == before);
+      EXPECT_TRUE(Read(restore) == load.RestoreBefore);
       continue;
     }
     // A piece of the copy written beside the work file that fails leaves
@@ -730,28 +741,15 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
     // Each write of the load failing in turn.
     int copyFailures = 0;
     for (long k = 1;; ++k) {
-      StartOther();
-      SaveRestoreCopy();
-      const std::string before = Read(restore);
-      dialogs.messages.clear();
-      bool loadedOk = false, reached = false;
-      std::string failed;
-      {
-        testsupport::FailKthWrite fail(k);
-        loadedOk = LoadDrawing("Jobs1", "Drawn");
-        reached = fail.Reached();
-        failed = fail.Failed();
-      }
-      if (!reached) break;
-      SCOPED_TRACE(failed);
-      int loadErrors = 0;
-      for (const auto& m : dialogs.messages) loadErrors += m.text == "Load Error !" ? 1 : 0;
-      if (!loadedOk) {
-        EXPECT_EQ(loadErrors, 1);
+      const FailedLoad load = LoadWithWriteFailing(k, "Drawn");
+      if (!load.Reached) break;
+      SCOPED_TRACE(load.Failed);
+      if (!load.Loaded) {
+        EXPECT_EQ(load.LoadErrors, 1);
         EXPECT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(MainSession.RecordCount, 3);
-        EXPECT_TRUE(Read(restore) == before);
-        if (failed.find(newCopy) != std::string::npos) ++copyFailures;
+        EXPECT_TRUE(Read(restore) == load.RestoreBefore);
+        if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
         continue;
       }
       EXPECT_TRUE(dialogs.messages.empty());

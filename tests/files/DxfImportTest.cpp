@@ -266,19 +266,26 @@ TEST_F(DxfImport, AnUnsavedDrawingIsAskedAbout) {
   EXPECT_EQ(session.Record(2).Points[3].X, 10.0f);
 }
 
+namespace {
+
+// The bytes of the files an import leaves: the work file, its undo
+// generation and its restore copy.
+std::vector<std::string> ImportedFiles() {
+  std::vector<std::string> bytes;
+  for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
+                                  workfiles::RestoreStem() + ".drw"})
+    bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
+  return bytes;
+}
+
+}  // namespace
+
 TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
   Machine.Quadrant = 0;
   Write("every.dxf", EveryKindFile(200));
-  auto left = [] {
-    std::vector<std::string> bytes;
-    for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
-                                    workfiles::RestoreStem() + ".drw"})
-      bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
-    return bytes;
-  };
   ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, 1));
   ASSERT_GT(MainSession.RecordCount, 2000);
-  const std::vector<std::string> one = left();
+  const std::vector<std::string> one = ImportedFiles();
   // The undo step is the unmirrored import, the work file and its restore
   // copy the mirrored one.
   EXPECT_NE(one[1], one[0]);
@@ -286,34 +293,27 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
   for (const unsigned threads : {3u, 8u}) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
-    EXPECT_TRUE(left() == one);
+    EXPECT_TRUE(ImportedFiles() == one);
   }
 }
 
-// An import after a larger one (whose room of records the next import
-// fills again) writes the files an import of it alone writes, with
-// nothing of the larger one in them, however it is spread over threads.
+// An import after a larger one writes the files an import of it alone
+// writes, with nothing of the larger one in them, however it is spread
+// over threads.
 TEST_F(DxfImport, AnImportAfterALargerOneWritesWhatItWritesAlone) {
   Machine.Quadrant = 0;
   Write("small.dxf", EveryKindFile(40));
   Write("large.dxf", EveryKindFile(600));
-  auto left = [] {
-    std::vector<std::string> bytes;
-    for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
-                                    workfiles::RestoreStem() + ".drw"})
-      bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
-    return bytes;
-  };
   ASSERT_TRUE(ImportDxfFile(Folder(), "small.dxf", 1.0, 1));
   const std::int32_t count = MainSession.RecordCount;
-  const std::vector<std::string> alone = left();
+  const std::vector<std::string> alone = ImportedFiles();
   for (const unsigned threads : {1u, 2u, 8u}) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(ImportDxfFile(Folder(), "large.dxf", 1.0, threads));
     ASSERT_GT(MainSession.RecordCount, 10 * count);
     ASSERT_TRUE(ImportDxfFile(Folder(), "small.dxf", 1.0, threads));
     EXPECT_EQ(MainSession.RecordCount, count);
-    EXPECT_TRUE(left() == alone);
+    EXPECT_TRUE(ImportedFiles() == alone);
   }
 }
 
