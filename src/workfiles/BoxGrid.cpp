@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/CanvasBands.h"
 
@@ -26,6 +27,23 @@ bool Widened(const core::RecordBox& box, double& lx, double& ly, double& hx, dou
   ly = std::min(ay, by) - my;
   hy = std::max(ay, by) + my;
   return std::isfinite(lx + hx + ly + hy);
+}
+
+// `work`(begin, end) over the `count` boxes: for many, a slice of them on
+// each of the drawing threads (started once, so a short task costs
+// little), else all on this thread.
+template <class Work>
+void ForEachBoxSlice(std::size_t count, const Work& work) {
+  const int slices = count >= 16384 ? platform::DrawingThreads() : 1;
+  const auto slice = [&](int k) {
+    work(count * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices),
+         count * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices));
+  };
+  if (slices > 1) {
+    platform::RunOnDrawingThreads(slices, slice);
+  } else {
+    slice(0);
+  }
 }
 
 }  // namespace
@@ -69,58 +87,49 @@ void BoxGrid::Build(const std::vector<core::RecordBox>& boxes) {
   Fill(boxes);
 }
 
-void BoxGrid::Bounds::Take(const core::RecordBox& box) {
-  double a = 0, b = 0, c = 0, d = 0;
-  if (!Widened(box, a, b, c, d)) return;
-  Take(Bounds{a, b, c, d, true});
-}
+namespace {
 
-void BoxGrid::Bounds::Take(const core::RecordBox* boxes, std::size_t count) {
-  double lx = Lx, ly = Ly, hx = Hx, hy = Hy;
-  bool any = Any;
-  for (std::size_t i = 0; i < count; ++i) {
-    double a = 0, b = 0, c = 0, d = 0;
-    if (!Widened(boxes[i], a, b, c, d)) continue;
-    if (!any) {
-      lx = a, ly = b, hx = c, hy = d;
-      any = true;
-      continue;
-    }
-    lx = std::min(lx, a), ly = std::min(ly, b), hx = std::max(hx, c), hy = std::max(hy, d);
-  }
-  Lx = lx, Ly = ly, Hx = hx, Hy = hy;
-  Any = any;
-}
-
-void BoxGrid::Bounds::Take(const Bounds& other) {
+// `other` taken into `into`; worked out where it is called, so that a row
+// of boxes keeps its bounds in registers.
+[[gnu::always_inline]] inline void Merge(BoxGrid::Bounds& into, const BoxGrid::Bounds& other) {
   if (!other.Any) return;
-  if (!Any) {
-    *this = other;
+  if (!into.Any) {
+    into = other;
     return;
   }
-  Lx = std::min(Lx, other.Lx), Ly = std::min(Ly, other.Ly), Hx = std::max(Hx, other.Hx), Hy = std::max(Hy, other.Hy);
+  into.Lx = std::min(into.Lx, other.Lx), into.Ly = std::min(into.Ly, other.Ly);
+  into.Hx = std::max(into.Hx, other.Hx), into.Hy = std::max(into.Hy, other.Hy);
 }
 
+[[gnu::always_inline]] inline void MergeBox(BoxGrid::Bounds& into, const core::RecordBox& box) {
+  double a = 0, b = 0, c = 0, d = 0;
+  if (Widened(box, a, b, c, d)) Merge(into, BoxGrid::Bounds{a, b, c, d, true});
+}
+
+}  // namespace
+
+void BoxGrid::Bounds::Take(const core::RecordBox& box) { MergeBox(*this, box); }
+
+void BoxGrid::Bounds::Take(const core::RecordBox* boxes, std::size_t count) {
+  // Taken into a local copy, which stays in registers, and stored once.
+  Bounds all = *this;
+  for (std::size_t i = 0; i < count; ++i) MergeBox(all, boxes[i]);
+  *this = all;
+}
+
+void BoxGrid::Bounds::Take(const Bounds& other) { Merge(*this, other); }
+
 void BoxGrid::LayOut(const std::vector<core::RecordBox>& boxes) {
-  // The bounds of the finite widened boxes (of each slice of them on a
-  // thread of its own, for many, then of the slices'); about four entries
-  // a cell. On the drawing threads (started once, so a short task costs
-  // little).
-  const int slices = boxes.size() >= 16384 ? platform::DrawingThreads() : 1;
-  std::vector<Bounds> of(static_cast<std::size_t>(slices));
-  const auto bound = [&](int k) {
-    Bounds& here = of[static_cast<std::size_t>(k)];
-    const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
-    const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
-    here.Take(boxes.data() + begin, end - begin);
-  };
-  if (slices > 1) {
-    platform::RunOnDrawingThreads(slices, bound);
-  } else {
-    bound(0);
-  }
+  // The bounds of the finite widened boxes (of each slice of them, then of
+  // the slices'); about four entries a cell.
+  std::mutex taking;
   Bounds all;
-  for (const Bounds& here : of) all.Take(here);
+  ForEachBoxSlice(boxes.size(), [&](std::size_t begin, std::size_t end) {
+    Bounds here;
+    here.Take(boxes.data() + begin, end - begin);
+    const std::lock_guard<std::mutex> lock(taking);
+    all.Take(here);
+  });
   Place(boxes.size(), all);
 }
 
@@ -158,17 +167,9 @@ void BoxGrid::Fill(const std::vector<core::RecordBox>& boxes) {
   // The cells on the drawing threads (each box's on its own), as the
   // bounds were.
   std::vector<Span> spans(boxes.size());
-  const int slices = boxes.size() >= 16384 ? platform::DrawingThreads() : 1;
-  const auto span = [&](int k) {
-    const std::size_t begin = boxes.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(slices);
-    const std::size_t end = boxes.size() * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(slices);
+  ForEachBoxSlice(boxes.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) spans[i] = SpanOf(boxes[i]);
-  };
-  if (slices > 1) {
-    platform::RunOnDrawingThreads(slices, span);
-  } else {
-    span(0);
-  }
+  });
   std::vector<std::uint32_t> counts(cells, 0);
   std::size_t apart = 0;
   for (const Span& s : spans) {
