@@ -544,15 +544,6 @@ void PlaceOnSheet(EntityRecord& r, const ImportFit& fit) {
   }
 }
 
-ImportFit FitImportToSheet(std::vector<EntityRecord>& records, unsigned threads) {
-  const ImportFit fit = MeasureImport(records, threads);
-  platform::ForEachSlice(records.size(), platform::SliceThreadCount(records.size(), threads),
-                         [&](std::size_t begin, std::size_t end) {
-                           for (std::size_t n = begin; n < end; ++n) PlaceOnSheet(records[n], fit);
-                         });
-  return fit;
-}
-
 bool ReplaceWithNewDrawing(const std::string& materialName) {
   // The empty drawing is written aside first, as an import of nothing: a
   // write that fails leaves the drawing, its undo and its restore copy.

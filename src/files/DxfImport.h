@@ -56,12 +56,10 @@ struct ImportFit {
   double ShiftX = 0.0;
   double ShiftY = 0.0;
 };
-// The records are moved and compensated on `threads` threads (0: as many
-// as suit them).
-ImportFit FitImportToSheet(std::vector<core::EntityRecord>& records, unsigned threads = 0);
-// The two steps of that: the sheet size and shift the records' boxes give
-// (read on `threads` threads), and a record moved by the shift and given
-// the compensation of a shape by whether it reaches the sheet's edge, each
-// record on its own (the import does that as it writes them).
+// The fit of an import to its sheet, in two steps: the sheet size and
+// shift the records' boxes give (read on `threads` threads, 0: as many as
+// suit them), and a record moved by the shift and given the compensation
+// of a shape by whether it reaches the sheet's edge, each record on its
+// own (the import does that as it writes them).
 ImportFit MeasureImport(const std::vector<core::EntityRecord>& records, unsigned threads = 0);
 void PlaceOnSheet(core::EntityRecord& record, const ImportFit& fit);
