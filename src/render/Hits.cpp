@@ -1469,13 +1469,21 @@ void MakePatternCell(HitPass& pass, const PatternStamps& p, const HitStampTable&
 }
 
 // The pattern stamps kept for the run's table and a pattern of `count`
-// hits that `same` tells, made by `make` when missing; null when there are
-// none to use.
+// hits that `same` tells (`note` gives an entry what `same` compares), made
+// by `make` when missing; null when there are none to use.
 template <class Same, class Note, class Make>
 PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same same, Note note, Make make) {
   std::vector<PatternStamps>& kept = patternStamps;
   const auto matches = [&](const PatternStamps& p) {
     return p.Table == &t && p.TableChanges == stampTableChanges && p.Kind == kind && p.Count == count && same(p);
+  };
+  // The entry made the one `matches` finds.
+  const auto mark = [&](PatternStamps& p) {
+    p.Table = &t;
+    p.TableChanges = stampTableChanges;
+    p.Kind = kind;
+    p.Count = count;
+    note(p);
   };
   // The one found last first: patterns of one kind follow one another.
   if (lastPatternStamps < kept.size() && matches(kept[lastPatternStamps]))
@@ -1490,11 +1498,7 @@ PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same
   // placed hit by hit, without their stamps made for nothing.
   PatternStamps& candidate = patternCandidate;
   if (!matches(candidate)) {
-    candidate.Table = &t;
-    candidate.TableChanges = stampTableChanges;
-    candidate.Kind = kind;
-    candidate.Count = count;
-    note(candidate);
+    mark(candidate);
     return nullptr;
   }
   candidate.Table = nullptr;
@@ -1507,10 +1511,7 @@ PatternStamps* PatternStampsOf(const HitStampTable& t, int kind, int count, Same
   }
   PatternStamps& p = *slot;
   lastPatternStamps = static_cast<std::size_t>(slot - kept.data());
-  p.Table = &t;
-  p.TableChanges = stampTableChanges;
-  p.Kind = kind;
-  p.Count = count;
+  mark(p);
   make(p);
   return p.Usable ? &p : nullptr;
 }
@@ -1619,8 +1620,6 @@ float FloatAfterSteps(float v, double step, int steps) {
           q.StepY = sy;
         },
         [&](PatternStamps& q) {
-          q.StepX = sx;
-          q.StepY = sy;
           std::vector<double> ox(static_cast<std::size_t>(count)), oy(static_cast<std::size_t>(count));
           for (int j = 0; j < count; ++j) ox[static_cast<std::size_t>(j)] = j * sx, oy[static_cast<std::size_t>(j)] = j * sy;
           MakePatternStamps(q, pass, *pass.Run.Table, ox.data(), oy.data());
@@ -1666,8 +1665,6 @@ float FloatAfterSteps(float v, double step, int steps) {
           q.PartY.assign(offsetY + i, offsetY + last + 1);
         },
         [&](PatternStamps& q) {
-          q.PartX.assign(offsetX + i, offsetX + last + 1);
-          q.PartY.assign(offsetY + i, offsetY + last + 1);
           MakePatternStamps(q, pass, *pass.Run.Table, q.PartX.data(), q.PartY.data());
         });
     if (p != nullptr) {
