@@ -104,11 +104,20 @@ CanvasArc ResolveCanvasArc(double radius, double start, double end, double scale
   return arc;
 }
 
-void MakeArcChords(double radius, double start, double sweep, double scaleWidth, ArcChords& chords) {
-  const double width = std::fabs(scaleWidth);
+namespace {
+
+// The chords an arc is drawn with at most: more for a wider sweep, and
+// twice as many for an arc large in a view `scaleWidth` wide.
+int ArcChordCount(double radius, double sweep, double scaleWidth) {
   const double size = std::fabs(sweep);
-  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
-  if (radius > width / 20.0) n *= 2;  // large arcs get finer chords
+  const int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
+  return radius > std::fabs(scaleWidth) / 20.0 ? 2 * n : n;  // large arcs get finer chords
+}
+
+}  // namespace
+
+void MakeArcChords(double radius, double start, double sweep, double scaleWidth, ArcChords& chords) {
+  const int n = ArcChordCount(radius, sweep, scaleWidth);
   const double step = sweep / n;
   chords.Count = 0;
   double x = 0, y = 0;
@@ -238,10 +247,7 @@ bool DrawArcAsPixelLines(platform::CanvasDrawing& window, double cx, double cy, 
   };
 
   // As MakeArcChords steps, corner by corner.
-  const double width = std::fabs(window.ScaleWidth());
-  const double size = std::fabs(sweep);
-  int n = size <= 90.0 ? 8 : size <= 180.0 ? 16 : size <= 270.0 ? 24 : 32;
-  if (radius > width / 20.0) n *= 2;
+  const int n = ArcChordCount(radius, sweep, window.ScaleWidth());
   const double step = sweep / n;
   int xy[4 * ArcChords::kMaxCorners];
   int lines = 0;
