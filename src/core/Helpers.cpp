@@ -91,13 +91,18 @@ PolarWalk::PolarWalk(double length, double start, double step)
   turnSin_ = std::sin(turn_);
 }
 
-[[gnu::always_inline]] inline bool PolarWalk::Turn(double angle, double& c, double& s, double& error) {
+[[gnu::always_inline]] inline bool PolarWalk::Rotate(double& c, double& s) {
   ++steps_;
   if (plain_ || steps_ > 256) return false;
   c = cos_ * turnCos_ - sin_ * turnSin_;
   s = sin_ * turnCos_ + cos_ * turnSin_;
   cos_ = c;
   sin_ = s;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool PolarWalk::Turn(double angle, double& c, double& s, double& error) {
+  if (!Rotate(c, s)) return false;
   // How far the angle PolarToXY takes lies from the one turned to (both
   // brought into one turn of the circle).
   double off = (PolarRadians(angle) - start_) - steps_ * turn_;
@@ -120,12 +125,8 @@ void PolarWalk::Next(double angle, double& x, double& y) {
 
 bool PolarWalk::NextNear(double angle, double& x, double& y, double& error) {
   (void)angle;
-  ++steps_;
-  if (plain_ || steps_ > 256) return false;
-  const double c = cos_ * turnCos_ - sin_ * turnSin_;
-  const double s = sin_ * turnCos_ + cos_ * turnSin_;
-  cos_ = c;
-  sin_ = s;
+  double c = 0, s = 0;
+  if (!Rotate(c, s)) return false;
   // The caller's angle is the start with the step added once a step: each
   // addition is off by at most half a unit in the last place of the
   // largest angle so far, which the turn into radians (and into one turn

@@ -67,6 +67,9 @@ class PolarWalk {
   bool NextNear(double angle, double& x, double& y, double& error);
 
  private:
+  // One step's turn: the cosine and sine turned on by the step, false
+  // where the walk cannot bound them.
+  bool Rotate(double& c, double& s);
   // One step's turn of Next: its cosine and sine and their error bound.
   bool Turn(double angle, double& c, double& s, double& error);
   double length_ = 0, start_ = 0, turn_ = 0;
