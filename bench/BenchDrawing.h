@@ -31,7 +31,10 @@ inline std::string StartProgramFolder(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "Undo");
   ClearSessionState();
   ResetSettings();
-  Config.InstallDir = Config.ProgramDir = d;
+  // The data folder is the program's own, as its start-up file names it:
+  // left empty, the material and machine files would be looked for in the
+  // folder the benchmark happens to be started from.
+  Config.InstallDir = Config.ProgramDir = Config.DataDir = d;
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";

@@ -43,7 +43,7 @@ inline core::EntityRecord ToolPunch(float x, float y, int k) {
 inline std::string SetUpPartJob(const std::filesystem::path& dir, int records, int tools, float sizeX, float sizeY) {
   const std::string d = StartProgramFolder(dir);
   ResetProgramState();
-  Config.InstallDir = Config.ProgramDir = d;
+  Config.InstallDir = Config.ProgramDir = Config.DataDir = d;
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.DrawPartStem = d + "DrawPart";
