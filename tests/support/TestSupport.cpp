@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -22,8 +24,16 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  // The program removes the files it sets aside on a thread of its own, so
+  // a file can go while the folder is being emptied (the removal then stops
+  // at it): the folder is emptied again until it is gone, a bounded number
+  // of times.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    if (!std::filesystem::exists(path_, ec) && !ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 std::string TempFolder::file(const std::string& name) const {
