@@ -255,7 +255,13 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
 // the Flip / Rotate records give it), worked out without leaving it in
 // place.
 void ScanSheetTransform(PassScan& scan) {
-  const std::int32_t count = static_cast<std::int32_t>(scan.Records.size());
+  // Without a Flip / Rotate record after the header the header alone gives
+  // it: the records after it are not gone over one by one.
+  const bool flips = scan.Kinds.size() > 1 && std::any_of(scan.Kinds.begin() + 1, scan.Kinds.end(), [](std::uint8_t k) {
+                       return (k & kFlipRotate) != 0;
+                     });
+  const std::int32_t count = flips ? static_cast<std::int32_t>(scan.Records.size())
+                                   : std::min<std::int32_t>(static_cast<std::int32_t>(scan.Records.size()), 1);
   const SheetScanState scanBefore = SheetScan;
   const double sheetX = Drawing.SheetX, sheetY = Drawing.SheetY;
   BuildSheetTransformFrom(
