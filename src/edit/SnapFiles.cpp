@@ -17,10 +17,12 @@
 #include "core/LeadEntity.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
@@ -174,10 +176,15 @@ void WriteFile(const std::string& path, const std::vector<EntityRecord>& records
 }
 
 void DeleteFiles(std::int16_t window) {
+  // Found in one listing of the folder: a name looked up that is not there
+  // (as most of them are not) would list the folder for itself.
   const std::string stem = StemOf(window);
-  for (const char* ext : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"}) {
-    const std::string path = stem + ext;
-    if (platform::FileExists(path)) platform::DeleteFile(path);
+  const std::size_t base = workfiles::NameOf(stem).size();
+  for (const std::string& path : workfiles::FilesOfStem(stem)) {
+    const std::string name = workfiles::NameOf(path);
+    const std::string_view ext = std::string_view(name).substr(std::min(base, name.size()));
+    for (const char* snapExt : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"})
+      if (SameName(ext, snapExt) && platform::FileExists(path)) platform::DeleteFile(path);
   }
 }
 
