@@ -427,6 +427,9 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
 // another. Returns the number of Flip / Rotate records. With `from`, what
 // the files were made from is kept there.
 // A pass stops early once `cancel` is set (the pass is then thrown away).
+// It looks every few records, not every thousand: a load or a change that
+// stops it waits until it has looked.
+constexpr std::int32_t kRecordsBetweenCancelChecks = 64;
 std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr,
                        const std::atomic<bool>* cancel = nullptr) {
   const EntityRecord& header = source.Header();
@@ -463,7 +466,8 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   std::int16_t flips = 0;
   Scratch scratch;
   for (std::int32_t i = 2; i <= n; ++i) {
-    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return flips;
+    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
+      return flips;
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
     if (from != nullptr && from->Updatable) {
@@ -578,7 +582,8 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     return false;
   const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
   for (std::int32_t i = 2; i <= std::min(n, m); ++i) {
-    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return false;
+    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
+      return false;
     if (HashOf(source.Raw(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
   }
   std::vector<EntityRecord> added;
