@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/EntityUpdate.h"
@@ -54,8 +55,11 @@ std::int16_t gStale[2] = {0, 0};
 // (`aside`) or at once.
 void StopAside(bool aside = true);
 
+void DropSpareRoom();
+
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
   StopAside(/*aside=*/false);
+  DropSpareRoom();
   gSets[0] = SnapFileSet{};
   gSets[1] = SnapFileSet{};
   gBuilding = false;
@@ -681,22 +685,63 @@ void RunAside(AsideBuild& job) {
 // What a build stopped made, freed on a thread of its own: a large set
 // takes milliseconds to free, which the command that stopped the build (a
 // load among them) would wait for.
-void FreeStopped(std::unique_ptr<AsideBuild> job) {
+template <class T>
+void FreeOnItsOwnThread(T what) {
   try {
-    std::thread([left = std::move(job)]() mutable { left.reset(); }).detach();
+    std::thread([left = std::move(what)]() mutable { left = T{}; }).detach();
   } catch (const std::system_error&) {
     // Freed here.
   }
+}
+void FreeStopped(std::unique_ptr<AsideBuild> job) { FreeOnItsOwnThread(std::move(job)); }
+
+// The room of the pieces a stopped build had made, emptied and kept for the
+// next build aside from nothing, which the command that stopped it starts
+// once it is done (a load, a change): freeing it meanwhile would take a
+// processor from that command for milliseconds, and the next build would
+// be given the same memory anew, a page at a time as it writes it. Room
+// that no build takes is freed when the next build is started without it.
+struct PieceRoom {
+  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
+};
+PieceRoom gSpareRoom;
+
+void KeepRoomOf(SnapFileSet& set) {
+  for (auto [from, to] : {std::pair{&set.Crossings, &gSpareRoom.Crossings},
+                          std::pair{&set.PlainPoints, &gSpareRoom.PlainPoints},
+                          std::pair{&set.ToolPoints, &gSpareRoom.ToolPoints}}) {
+    if (from->capacity() <= to->capacity()) continue;
+    from->clear();
+    from->swap(*to);
+  }
+}
+
+// The spare room, empty, in the piece files of `set` (empty and new).
+void TakeSpareRoom(SnapFileSet& set) {
+  set.Crossings.swap(gSpareRoom.Crossings);
+  set.PlainPoints.swap(gSpareRoom.PlainPoints);
+  set.ToolPoints.swap(gSpareRoom.ToolPoints);
+  gSpareRoom = PieceRoom{};
+}
+
+void DropSpareRoom() { gSpareRoom = PieceRoom{}; }
+
+void FreeSpareRoom() {
+  if (gSpareRoom.Crossings.capacity() + gSpareRoom.PlainPoints.capacity() + gSpareRoom.ToolPoints.capacity() == 0)
+    return;
+  FreeOnItsOwnThread(std::exchange(gSpareRoom, PieceRoom{}));
 }
 
 void StopAside(bool aside) {
   if (!gAside) return;
   gAside->Cancel.store(true);
   gAside->Thread.join();
-  if (aside)
+  if (aside) {
+    KeepRoomOf(gAside->Set);
     FreeStopped(std::move(gAside));
-  else
+  } else {
     gAside.reset();
+  }
 }
 
 // Exits wait for a build aside still running.
@@ -725,11 +770,13 @@ bool BuildsAside(workfiles::RecordStore& store) {
 void StartAside() {
   StopAside();
   const std::int16_t stale = gStale[0];
-  if (stale == 0 || gBuilding) return;
   workfiles::RecordStore& store = WorkFiles.Main;
-  if (!store.IsOpen() || !platform::FileExists(Work.DrawMainStem + ".drw") || !BuildsAside(store)) return;
   auto job = std::make_unique<AsideBuild>();
-  if (!job->File.OpenForReading(store.Path(), core::kEntityRecordSize)) return;
+  if (stale == 0 || gBuilding || !store.IsOpen() || !platform::FileExists(Work.DrawMainStem + ".drw") ||
+      !BuildsAside(store) || !job->File.OpenForReading(store.Path(), core::kEntityRecordSize)) {
+    FreeSpareRoom();
+    return;
+  }
   job->Stale = stale;
   job->Path = store.Path();
   job->Changes = store.Changes();
@@ -740,9 +787,11 @@ void StartAside() {
   if ((stale & 4) == 0) {
     job->Set = std::move(gSets[0]);
     job->From = std::move(gBuilt[0]);
+    FreeSpareRoom();
   } else {
     job->Left = std::move(gSets[0]);
     job->LeftFrom = std::move(gBuilt[0]);
+    TakeSpareRoom(job->Set);
   }
   gSets[0] = SnapFileSet{};
   gBuilt[0] = BuiltFrom{};
@@ -1028,8 +1077,11 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
       const std::int16_t flags = static_cast<std::int16_t>(gPending[k] & 3);
       gPending[k] = 0;
       gStale[k] = 0;
-      // The main set's build aside is of no use now.
-      if (k == 0) StopAside();
+      // The main set's build aside is of no use now, nor the room it made.
+      if (k == 0) {
+        StopAside();
+        FreeSpareRoom();
+      }
       BuildSet(static_cast<std::int16_t>(k + 1), flags);
     }
   }
