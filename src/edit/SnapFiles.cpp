@@ -11,16 +11,19 @@
 #include <string_view>
 #include <system_error>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/EntityUpdate.h"
 #include "core/LeadEntity.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "edit/EditCommands.h"
 #include "edit/Snapping.h"
 #include "platform/Files.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
@@ -52,8 +55,11 @@ std::int16_t gStale[2] = {0, 0};
 // (`aside`) or at once.
 void StopAside(bool aside = true);
 
+void DropSpareRoom();
+
 const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
   StopAside(/*aside=*/false);
+  DropSpareRoom();
   gSets[0] = SnapFileSet{};
   gSets[1] = SnapFileSet{};
   gBuilding = false;
@@ -174,10 +180,15 @@ void WriteFile(const std::string& path, const std::vector<EntityRecord>& records
 }
 
 void DeleteFiles(std::int16_t window) {
+  // Found in one listing of the folder: a name looked up that is not there
+  // (as most of them are not) would list the folder for itself.
   const std::string stem = StemOf(window);
-  for (const char* ext : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"}) {
-    const std::string path = stem + ext;
-    if (platform::FileExists(path)) platform::DeleteFile(path);
+  const std::size_t base = workfiles::NameOf(stem).size();
+  for (const std::string& path : workfiles::FilesOfStem(stem)) {
+    const std::string name = workfiles::NameOf(path);
+    const std::string_view ext = std::string_view(name).substr(std::min(base, name.size()));
+    for (const char* snapExt : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"})
+      if (SameName(ext, snapExt) && platform::FileExists(path)) platform::DeleteFile(path);
   }
 }
 
@@ -420,6 +431,9 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
 // another. Returns the number of Flip / Rotate records. With `from`, what
 // the files were made from is kept there.
 // A pass stops early once `cancel` is set (the pass is then thrown away).
+// It looks every few records, not every thousand: a load or a change that
+// stops it waits until it has looked.
+constexpr std::int32_t kRecordsBetweenCancelChecks = 64;
 std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out, BuiltFrom* from = nullptr,
                        const std::atomic<bool>* cancel = nullptr) {
   const EntityRecord& header = source.Header();
@@ -456,7 +470,8 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
   std::int16_t flips = 0;
   Scratch scratch;
   for (std::int32_t i = 2; i <= n; ++i) {
-    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return flips;
+    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
+      return flips;
     const EntityRecord& r = source.At(i);
     if (r.Type == core::TypeFlipRotate) ++flips;
     if (from != nullptr && from->Updatable) {
@@ -571,7 +586,8 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     return false;
   const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
   for (std::int32_t i = 2; i <= std::min(n, m); ++i) {
-    if (cancel != nullptr && i % 1024 == 0 && cancel->load(std::memory_order_relaxed)) return false;
+    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
+      return false;
     if (HashOf(source.Raw(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
   }
   std::vector<EntityRecord> added;
@@ -669,22 +685,63 @@ void RunAside(AsideBuild& job) {
 // What a build stopped made, freed on a thread of its own: a large set
 // takes milliseconds to free, which the command that stopped the build (a
 // load among them) would wait for.
-void FreeStopped(std::unique_ptr<AsideBuild> job) {
+template <class T>
+void FreeOnItsOwnThread(T what) {
   try {
-    std::thread([left = std::move(job)]() mutable { left.reset(); }).detach();
+    std::thread([left = std::move(what)]() mutable { left = T{}; }).detach();
   } catch (const std::system_error&) {
     // Freed here.
   }
+}
+void FreeStopped(std::unique_ptr<AsideBuild> job) { FreeOnItsOwnThread(std::move(job)); }
+
+// The room of the pieces a stopped build had made, emptied and kept for the
+// next build aside from nothing, which the command that stopped it starts
+// once it is done (a load, a change): freeing it meanwhile would take a
+// processor from that command for milliseconds, and the next build would
+// be given the same memory anew, a page at a time as it writes it. Room
+// that no build takes is freed when the next build is started without it.
+struct PieceRoom {
+  std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
+};
+PieceRoom gSpareRoom;
+
+void KeepRoomOf(SnapFileSet& set) {
+  for (auto [from, to] : {std::pair{&set.Crossings, &gSpareRoom.Crossings},
+                          std::pair{&set.PlainPoints, &gSpareRoom.PlainPoints},
+                          std::pair{&set.ToolPoints, &gSpareRoom.ToolPoints}}) {
+    if (from->capacity() <= to->capacity()) continue;
+    from->clear();
+    from->swap(*to);
+  }
+}
+
+// The spare room, empty, in the piece files of `set` (empty and new).
+void TakeSpareRoom(SnapFileSet& set) {
+  set.Crossings.swap(gSpareRoom.Crossings);
+  set.PlainPoints.swap(gSpareRoom.PlainPoints);
+  set.ToolPoints.swap(gSpareRoom.ToolPoints);
+  gSpareRoom = PieceRoom{};
+}
+
+void DropSpareRoom() { gSpareRoom = PieceRoom{}; }
+
+void FreeSpareRoom() {
+  if (gSpareRoom.Crossings.capacity() + gSpareRoom.PlainPoints.capacity() + gSpareRoom.ToolPoints.capacity() == 0)
+    return;
+  FreeOnItsOwnThread(std::exchange(gSpareRoom, PieceRoom{}));
 }
 
 void StopAside(bool aside) {
   if (!gAside) return;
   gAside->Cancel.store(true);
   gAside->Thread.join();
-  if (aside)
+  if (aside) {
+    KeepRoomOf(gAside->Set);
     FreeStopped(std::move(gAside));
-  else
+  } else {
     gAside.reset();
+  }
 }
 
 // Exits wait for a build aside still running.
@@ -713,11 +770,13 @@ bool BuildsAside(workfiles::RecordStore& store) {
 void StartAside() {
   StopAside();
   const std::int16_t stale = gStale[0];
-  if (stale == 0 || gBuilding) return;
   workfiles::RecordStore& store = WorkFiles.Main;
-  if (!store.IsOpen() || !platform::FileExists(Work.DrawMainStem + ".drw") || !BuildsAside(store)) return;
   auto job = std::make_unique<AsideBuild>();
-  if (!job->File.OpenForReading(store.Path(), core::kEntityRecordSize)) return;
+  if (stale == 0 || gBuilding || !store.IsOpen() || !platform::FileExists(Work.DrawMainStem + ".drw") ||
+      !BuildsAside(store) || !job->File.OpenForReading(store.Path(), core::kEntityRecordSize)) {
+    FreeSpareRoom();
+    return;
+  }
   job->Stale = stale;
   job->Path = store.Path();
   job->Changes = store.Changes();
@@ -728,9 +787,11 @@ void StartAside() {
   if ((stale & 4) == 0) {
     job->Set = std::move(gSets[0]);
     job->From = std::move(gBuilt[0]);
+    FreeSpareRoom();
   } else {
     job->Left = std::move(gSets[0]);
     job->LeftFrom = std::move(gBuilt[0]);
+    TakeSpareRoom(job->Set);
   }
   gSets[0] = SnapFileSet{};
   gBuilt[0] = BuiltFrom{};
@@ -1016,8 +1077,11 @@ void BuildSnapFiles(std::int16_t window, std::int16_t set) {
       const std::int16_t flags = static_cast<std::int16_t>(gPending[k] & 3);
       gPending[k] = 0;
       gStale[k] = 0;
-      // The main set's build aside is of no use now.
-      if (k == 0) StopAside();
+      // The main set's build aside is of no use now, nor the room it made.
+      if (k == 0) {
+        StopAside();
+        FreeSpareRoom();
+      }
       BuildSet(static_cast<std::int16_t>(k + 1), flags);
     }
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/Helpers.h"
 #include "core/JobFolders.h"
 #include "core/Settings.h"
+#include "core/SettingsText.h"
 #include "core/StartupConfig.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingFiles.h"
@@ -398,13 +400,23 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
 // notes (".inf", the older ".txt", or one empty line), the reports, the
 // station file and the bend files.
 bool CopyCompanions(const std::string& jobPath, const std::string& scratch, const Converted& converted) {
-  const std::string notes = platform::FileExists(jobPath + ".inf")   ? jobPath + ".inf"
-                            : platform::FileExists(jobPath + ".txt") ? jobPath + ".txt"
-                                                                     : std::string();
+  // The drawing's files are listed once: a name looked up that is not
+  // there (as most of these are not) would list the folder for itself.
+  const std::vector<std::string> listed = workfiles::FilesOfStem(jobPath);
+  const std::size_t base = workfiles::NameOf(jobPath).size();
+  const auto exists = [&](const char* ext) {
+    for (const std::string& path : listed) {
+      const std::string name = workfiles::NameOf(path);
+      if (SameName(std::string_view(name).substr(std::min(base, name.size())), ext))
+        return platform::FileExists(jobPath + ext);
+    }
+    return false;
+  };
+  const std::string notes = exists(".inf") ? jobPath + ".inf" : exists(".txt") ? jobPath + ".txt" : std::string();
   if (notes.empty() ? !platform::WriteLines(scratch + ".inf", {""}) : !platform::CopyFileTo(notes, scratch + ".inf"))
     return false;
   for (const char* ext : {".nrp", ".prt", ".rpt", ".seq"})
-    if (platform::FileExists(jobPath + ext) && !platform::CopyFileTo(jobPath + ext, scratch + ext)) return false;
+    if (exists(ext) && !platform::CopyFileTo(jobPath + ext, scratch + ext)) return false;
   for (const std::string& ext : workfiles::BendExtensionsOfStem(jobPath))
     if (!platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext)) return false;
   return workfiles::RenumberBendLinks(scratch, converted.Renumbering);

@@ -232,6 +232,10 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
   // header's place is taken again.
   scan.Records[0] = &store->Record(1);
   const std::vector<core::RecordBox>& kept = store->Boxes();
+  // The records held side by side are pointed at without asking the store
+  // for each.
+  const EntityRecord* run = store->DecodedRun();
+  const std::int32_t inRun = run != nullptr ? static_cast<std::int32_t>(store->RecordCount()) : 0;
   const int stretches = threads * 4;
   std::vector<std::int32_t> notOnTheirOwn(static_cast<std::size_t>(stretches), 0);
   platform::RunOnDrawingThreads(stretches, [&](int k) {
@@ -240,7 +244,7 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
     std::int32_t others = 0;
     for (std::int32_t n = first; n < last; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      scan.Records[i] = &store->Record(n);
+      scan.Records[i] = n <= inRun ? run + (n - 1) : &store->Record(n);
       const core::RecordBox box = i < kept.size() ? kept[i] : core::RecordBox{};
       scan.Boxes[i] = {box.Low.X, box.Low.Y, box.High.X, box.High.Y};
       scan.Kinds[i] = KindsOf(box.Type, box.ToolLetter == 'U', reconnect);
@@ -255,7 +259,13 @@ void TakeAllRecords(PassScan& scan, workfiles::RecordStore* store, std::int32_t 
 // the Flip / Rotate records give it), worked out without leaving it in
 // place.
 void ScanSheetTransform(PassScan& scan) {
-  const std::int32_t count = static_cast<std::int32_t>(scan.Records.size());
+  // Without a Flip / Rotate record after the header the header alone gives
+  // it: the records after it are not gone over one by one.
+  const bool flips = scan.Kinds.size() > 1 && std::any_of(scan.Kinds.begin() + 1, scan.Kinds.end(), [](std::uint8_t k) {
+                       return (k & kFlipRotate) != 0;
+                     });
+  const std::int32_t count = flips ? static_cast<std::int32_t>(scan.Records.size())
+                                   : std::min<std::int32_t>(static_cast<std::int32_t>(scan.Records.size()), 1);
   const SheetScanState scanBefore = SheetScan;
   const double sheetX = Drawing.SheetX, sheetY = Drawing.SheetY;
   BuildSheetTransformFrom(

@@ -732,6 +732,15 @@ std::size_t RecordStore::DecodedRecords() const {
   return static_cast<std::size_t>(std::count(isDecoded_.begin(), isDecoded_.end(), 1));
 }
 
+const core::EntityRecord* RecordStore::DecodedRun() const {
+  const std::size_t whole = static_cast<std::size_t>(RecordCount());
+  if (length_ != core::kEntityRecordSize || whole == 0 || decoded_.size() < whole || isDecoded_.size() < whole ||
+      std::find(isDecoded_.begin(), isDecoded_.begin() + static_cast<std::ptrdiff_t>(whole), 0) !=
+          isDecoded_.begin() + static_cast<std::ptrdiff_t>(whole))
+    return nullptr;
+  return decoded_.data();
+}
+
 const std::vector<core::RecordBox>& RecordStore::Boxes() { return boxes_; }
 
 bool RecordStore::RecordsNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& records) {

@@ -77,6 +77,11 @@ class RecordStore : public platform::RecordFile {
   void DecodeAll();
   // The number of records held decoded.
   std::size_t DecodedRecords() const;
+  // The decoded records 1 to RecordCount() side by side (record n at
+  // [n - 1], where Record(n) gives it) when every one of them is held
+  // decoded, as after DecodeAll; null otherwise. The pointer stands until
+  // the store next reads, writes or decodes a record.
+  const core::EntityRecord* DecodedRun() const;
   // True when record n is held decoded: Record reads it without the file.
   bool IsDecoded(long n) const {
     return n >= 1 && static_cast<std::size_t>(n) <= isDecoded_.size() && isDecoded_[static_cast<std::size_t>(n - 1)];

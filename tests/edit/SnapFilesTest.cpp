@@ -25,6 +25,7 @@
 #include "files/DxfImport.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
+#include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
@@ -202,6 +203,21 @@ TEST(SnapFiles, WithoutTheWorkDrawingNoFileIsLeftBehind) {
   EXPECT_FALSE(SnapFiles(1).Built);
   for (const char* ext : {".snp", ".tmp", ".wti", ".nti", ".nts", ".wts"})
     EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ext)) << ext;
+}
+
+// A mark leaves no snap file of the drawing before, whatever the case of
+// its name, and only those.
+TEST(SnapFiles, AMarkDeletesTheSnapFilesInAnyCaseAndNoOtherFileOfTheDrawing) {
+  CanvasSession s(1000, 500);
+  const std::string folder = workfiles::FolderOf(Work.DrawMainStem), base = workfiles::NameOf(Work.DrawMainStem);
+  for (const std::string& name : {base + ".SNP", base + ".nts", base + ".Wti", base + ".tmp", base + ".inf",
+                                  base + ".snp.old", base + "X.snp"})
+    ASSERT_TRUE(platform::WriteLines(platform::JoinPath(folder, name), {"x"}));
+  MarkSnapFilesStale(1, 3);
+  for (const char* ext : {".snp", ".nts", ".wti", ".tmp"})
+    EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ext)) << ext;
+  for (const std::string& name : {base + ".inf", base + ".snp.old", base + "X.snp"})
+    EXPECT_TRUE(platform::FileExists(platform::JoinPath(folder, name))) << name;
 }
 
 TEST(SnapFiles, AFileDeletedFromDiskIsWrittenAgainWhenAskedFor) {

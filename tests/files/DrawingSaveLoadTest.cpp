@@ -283,6 +283,24 @@ TEST_F(DrawingSaveLoad, CompanionFilesTravelWithTheDrawing) {
   EXPECT_FALSE(std::filesystem::exists(Prog("DrawMain.bmp")));
 }
 
+// The companions are found whatever the case of their names; a folder
+// named as one is not one.
+TEST_F(DrawingSaveLoad, CompanionsNamedInAnotherCaseTravelAndAFolderNamedAsOneDoesNot) {
+  session.Add(canvastest::Line(0, 0, 100, 0));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
+  Write(Jobs("Jobs1/PART.TXT"), "notes in capitals");
+  Write(Jobs("Jobs1/part.Seq"), "stations in mixed case");
+  Write(Jobs("Jobs1/Part.RPT"), "report");
+  std::filesystem::remove(Jobs("Jobs1/Part.inf"));
+  std::filesystem::create_directory(Jobs("Jobs1/Part.nrp"));
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
+  EXPECT_EQ(Read(Prog("DrawMain.inf")), "notes in capitals");
+  EXPECT_EQ(Read(Prog("DrawMain.seq")), "stations in mixed case");
+  EXPECT_EQ(Read(Prog("DrawMain.rpt")), "report");
+  EXPECT_FALSE(std::filesystem::exists(Prog("DrawMain.nrp")));
+  EXPECT_FALSE(std::filesystem::exists(Prog("DrawMain.prt")));
+}
+
 TEST_F(DrawingSaveLoad, LoadBringsBendLinesFirstAndRenumbersTheirFiles) {
   Write(Jobs("Jobs1/Bent.b01"), std::string("\x03\x00\x00\x00\x01\x00", 6));  // record 3 attached
   EntityRecord header = canvastest::Header(500, 400);

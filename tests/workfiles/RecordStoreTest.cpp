@@ -1215,6 +1215,37 @@ TEST(RecordStore, AGridOverManyBoxesFindsWhatAScanOfEveryBoxFinds) {
   }
 }
 
+// The decoded records are handed over side by side only while every whole
+// record is held decoded: each at the place Record gives it.
+TEST(RecordStore, TheDecodedRunHoldsEveryRecordWhereRecordGivesIt) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  ASSERT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  EXPECT_EQ(store.DecodedRun(), nullptr);  // no record
+  std::vector<core::EntityRecord> records;
+  for (int i = 0; i < 5; ++i) records.push_back(Punch(static_cast<float>(i)));
+  ASSERT_TRUE(store.WriteRecords(1, records));
+  store.Close();
+  ASSERT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  (void)store.Record(2);
+  EXPECT_EQ(store.DecodedRun(), nullptr);  // only some decoded
+  store.DecodeAll();
+  const core::EntityRecord* run = store.DecodedRun();
+  ASSERT_NE(run, nullptr);
+  for (long n = 1; n <= 5; ++n) {
+    EXPECT_EQ(run + (n - 1), &store.Record(n)) << n;
+    EXPECT_EQ(run[n - 1], records[static_cast<std::size_t>(n - 1)]) << n;
+  }
+  // Lent out, the room holds no record of the store's.
+  workfiles::RecordRoom room;
+  store.SwapDecodedRoom(room);
+  EXPECT_EQ(store.DecodedRun(), nullptr);
+  store.SwapDecodedRoom(room);
+  EXPECT_EQ(store.DecodedRun(), nullptr);
+  store.DecodeAll();
+  EXPECT_NE(store.DecodedRun(), nullptr);
+}
+
 // The room of the decoded records lent out and given back counts as a
 // change the store cannot tell (as a reload does): a reader that holds the
 // places of records takes them again, and the records read after it are
