@@ -12,6 +12,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/EntityUpdate.h"
@@ -21,6 +22,7 @@
 #include "platform/Slices.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "workfiles/RecordRoom.h"
 
 using core::EntityRecord;
 
@@ -661,9 +663,32 @@ struct Deferred {
 // Bend numbers are 16-bit: past the last one a line stays a profile.
 constexpr int kLastBend = 32767;
 
+// The records of a read from `from` on in a room of records (those before
+// it are not the read's), taken as a list of records is taken.
+class RoomTail {
+ public:
+  RoomTail(workfiles::RecordRoom& room, std::size_t from) : room_(room), from_(from) {}
+  std::size_t size() const { return room_.size() - from_; }
+  std::size_t capacity() const { return room_.capacity() - from_; }
+  void reserve(std::size_t count) { room_.reserve(from_ + count); }
+  void resize(std::size_t count) { room_.resize(from_ + count); }
+  void clear() { room_.resize(from_); }
+  void push_back(const EntityRecord& record) { room_.push_back(record); }
+  void pop_back() { room_.pop_back(); }
+  EntityRecord& back() { return room_.back(); }
+  EntityRecord& operator[](std::size_t i) { return room_[from_ + i]; }
+  EntityRecord* data() { return room_.data() + from_; }
+
+ private:
+  workfiles::RecordRoom& room_;
+  std::size_t from_;
+};
+
+// The read into a list of records: a vector, or the tail of a room.
+template <class RecordList>
 class Reader {
  public:
-  Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records, unsigned threads)
+  Reader(std::string_view text, double unitFactor, RecordList& records, unsigned threads)
       : text_(text), unit_(unitFactor), records_(records), threads_(threads) {}
 
   DxfReadResult Run() {
@@ -1085,6 +1110,14 @@ class Reader {
   }
 
   void PlacePoint(double& x, double& y, bool mirrored) const { ::PlacePoint(Place(), x, y, mirrored); }
+
+  // A record made whole appended as AppendDxfRecord appends it.
+  bool Append(EntityRecord& record) {
+    if (!AllFinite(record)) return false;
+    core::UpdateEntity(record);
+    records_.push_back(record);
+    return true;
+  }
 
   // A new record at the end of the list, a copy of `prototype`.
   EntityRecord& Start(const EntityRecord& prototype) {
@@ -1545,7 +1578,7 @@ class Reader {
         arcsLeftOut_ = true;
       } else {
         EntityRecord r;
-        if (!ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_) && ValueBeyondRange(r)) beyond = true;
+        if (!(MakeBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge) && Append(r)) && ValueBeyondRange(r)) beyond = true;
       }
     }
     return beyond;
@@ -1563,7 +1596,7 @@ class Reader {
  private:
   std::string_view text_;
   double unit_ = 1.0;
-  std::vector<EntityRecord>& records_;
+  RecordList& records_;
   std::vector<LineType> lineTypes_;
   std::unordered_map<std::string, BlockText> blocks_;
   std::unordered_map<std::string, BlockTally> tallies_;
@@ -1628,8 +1661,11 @@ std::string DxfBlockKey(std::string_view name) {
   return Capitals(key);
 }
 
-DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads, DxfReadNotes* notes) {
+namespace {
+
+template <class Records>
+DxfReadResult ReadInto(std::string_view text, double unitFactor, Records& records, unsigned threads,
+                       DxfReadNotes* notes) {
   records.clear();
   if (notes != nullptr) *notes = DxfReadNotes{};
   const DxfReadResult frame = CheckFrame(text);
@@ -1638,8 +1674,11 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   // room never filled are never touched, while a growth would copy every
   // record read so far.
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
-  platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
-  Reader reader(text, unitFactor, records, threads);
+  // A room's block is left as it is: a hint for part of it would split its
+  // mapping, which then could not grow in place.
+  if constexpr (std::is_same_v<Records, std::vector<EntityRecord>>)
+    platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
+  Reader<Records> reader(text, unitFactor, records, threads);
   const DxfReadResult result = reader.Run();
   if (result != DxfReadResult::Complete) {
     records.clear();
@@ -1653,8 +1692,10 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   return DxfReadResult::Complete;
 }
 
-DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads, DxfReadNotes* notes) {
+// The file at `path` read into memory in one go, then read as ReadInto.
+template <class Records>
+DxfReadResult ReadFileInto(const std::string& path, double unitFactor, Records& records, unsigned threads,
+                           DxfReadNotes* notes) {
   records.clear();
   if (notes != nullptr) *notes = DxfReadNotes{};
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
@@ -1673,6 +1714,31 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads,
-                     notes);
+  return ReadInto(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads, notes);
+}
+
+}  // namespace
+
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads, DxfReadNotes* notes) {
+  return ReadInto(text, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads, DxfReadNotes* notes) {
+  if (room.size() != from) room.resize(from);
+  RoomTail records(room, from);
+  return ReadInto(text, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads, DxfReadNotes* notes) {
+  return ReadFileInto(path, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads, DxfReadNotes* notes) {
+  if (room.size() != from) room.resize(from);
+  RoomTail records(room, from);
+  return ReadFileInto(path, unitFactor, records, threads, notes);
 }
