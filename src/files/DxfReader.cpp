@@ -657,6 +657,16 @@ struct Deferred {
     }
     return (how & kBeyond) != 0 ? static_cast<std::uint8_t>(how | (What << 4)) : how;
   }
+  // The record its conversion starts from, as Defer is given it.
+  const EntityRecord& Prototype() const {
+    switch (What) {
+      case Point: return Cleared().Punch;
+      case Line: return Bend ? Cleared().Bend : Cleared().Line;
+      case Arc: return Cleared().Arc;
+      case Circle: break;
+    }
+    return Cleared().Circle;
+  }
   static constexpr const char* kNames[] = {"POINT", "LINE", "ARC", "CIRCLE"};
 };
 
@@ -674,6 +684,8 @@ class RoomTail {
   void resize(std::size_t count) { room_.resize(from_ + count); }
   void clear() { room_.resize(from_); }
   void push_back(const EntityRecord& record) { room_.push_back(record); }
+  // A record at the end that is written whole before it is read.
+  void extend() { room_.extend(1); }
   void pop_back() { room_.pop_back(); }
   EntityRecord& back() { return room_.back(); }
   EntityRecord& operator[](std::size_t i) { return room_[from_ + i]; }
@@ -1124,11 +1136,20 @@ class Reader {
     records_.push_back(prototype);
     return records_.back();
   }
+  // A list whose records can be added unwritten (a room's): a deferred
+  // record is then written first by the thread that converts it, from its
+  // prototype, in one pass over its memory; a vector's is a copy of it at
+  // once.
+  static constexpr bool kFilledOnConversion = requires(RecordList& list) { list.extend(); };
+
   // Keeps an entity for the conversion of the deferred records; its record
   // is held in its place among the others meanwhile.
-  void Defer(const Deferred& d, const EntityRecord& prototype) {
+  void Defer(const Deferred& d) {
     if (pending_.empty()) pending_.reserve(records_.capacity() - records_.size());
-    records_.push_back(prototype);
+    if constexpr (kFilledOnConversion)
+      records_.extend();
+    else
+      records_.push_back(d.Prototype());
     pending_.push_back(d);
     pending_.back().Index = records_.size() - 1;
     Level& level = levels_.back();
@@ -1150,6 +1171,7 @@ class Reader {
     platform::ForEachSlice(pending_.size(), threads, [&](std::size_t b, std::size_t e) {
       for (std::size_t k = b; k < e; ++k) {
         const Deferred& d = pending_[k];
+        if constexpr (kFilledOnConversion) records_[d.Index] = d.Prototype();
         result[d.Index - first] = d.Convert(records_[d.Index]);
       }
     });
@@ -1242,7 +1264,7 @@ class Reader {
   void PointEntity(GroupReader& in) {
     Deferred d;
     ReadPointGroups(in, d);
-    Defer(d, Cleared().Punch);
+    Defer(d);
   }
 
   // A LINE is given in world coordinates: its extrusion changes nothing.
@@ -1269,7 +1291,7 @@ class Reader {
     }
     d.Bend = bend;
     if (bend) ++pendingBends_;
-    Defer(d, bend ? Cleared().Bend : Cleared().Line);
+    Defer(d);
   }
 
   // An ARC or CIRCLE, given in its own coordinate system: an extrusion
@@ -1282,7 +1304,7 @@ class Reader {
       arcsLeftOut_ = true;
       return;
     }
-    Defer(d, circle ? Cleared().Circle : Cleared().Arc);
+    Defer(d);
   }
 
   // The read-ahead: the ENTITIES section cut into stretches, each read on
@@ -1419,10 +1441,10 @@ class Reader {
           return;
         }
         switch (d.What) {
-          case Deferred::Point: Defer(d, Cleared().Punch); break;
+          case Deferred::Point: Defer(d); break;
           case Deferred::Line: TakeLine(d); break;
-          case Deferred::Arc: Defer(d, Cleared().Arc); break;
-          case Deferred::Circle: Defer(d, Cleared().Circle); break;
+          case Deferred::Arc: Defer(d); break;
+          case Deferred::Circle: Defer(d); break;
         }
       }
       std::vector<Deferred>().swap(s.Entities);

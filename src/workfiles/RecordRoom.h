@@ -73,6 +73,13 @@ class RecordRoom {
     new (data() + size_) core::EntityRecord(record);
     ++size_;
   }
+  // `count` records more at the end, left as the room's memory has them:
+  // each is to be written whole before it is read (a list filled on
+  // several threads, each writing its own records).
+  void extend(std::size_t count) {
+    if (size_ + count > capacity()) reserve(std::max(size_ + count, capacity() + capacity() / 2));
+    size_ += count;
+  }
   void pop_back() { --size_; }
   core::EntityRecord& back() { return data()[size_ - 1]; }
   const core::EntityRecord& back() const { return data()[size_ - 1]; }

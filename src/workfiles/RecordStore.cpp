@@ -853,6 +853,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   } catch (const std::bad_alloc&) {
     keep = false;
   }
+  const bool inPlace = keep && records == decoded_.data() + first;
   const auto encode = [&](std::size_t p) {
     std::uint8_t* bytes = slot(p);
     const core::EntityRecord* from = records + p * kAppendRecords;
@@ -866,9 +867,10 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
       summary[j].Box.Low = r.ToolExtents[1];
       summary[j].Box.High = r.ToolExtents[2];
       summary[j].Marked = r.MarkFlag != 0;
-      // Last: the records may be those held decoded already (see
-      // WriteRecords), each then decoded over itself.
-      if (keep) core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
+      // Records written from their own places in the room (see
+      // WriteRecords) are those their bytes give already: a record's bytes
+      // hold every field of it, as it stands.
+      if (keep && !inPlace) core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
     }
   };
   const auto write = [&](std::size_t p) {
