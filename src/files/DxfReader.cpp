@@ -677,7 +677,12 @@ constexpr int kLastBend = 32767;
 // it are not the read's), taken as a list of records is taken.
 class RoomTail {
  public:
-  RoomTail(workfiles::RecordRoom& room, std::size_t from) : room_(room), from_(from) {}
+  // `held`: the records the room held before, whose memory is there.
+  RoomTail(workfiles::RecordRoom& room, std::size_t from, std::size_t held)
+      : room_(room), from_(from), written_(held > from ? held - from : 0) {}
+  // The records of the tail, from its start, in memory the room had
+  // written before: its pages are there.
+  std::size_t Written() const { return written_; }
   std::size_t size() const { return room_.size() - from_; }
   std::size_t capacity() const { return room_.capacity() - from_; }
   void reserve(std::size_t count) { room_.reserve(from_ + count); }
@@ -694,6 +699,7 @@ class RoomTail {
  private:
   workfiles::RecordRoom& room_;
   std::size_t from_;
+  std::size_t written_;
 };
 
 // The read into a list of records: a vector, or the tail of a room.
@@ -1404,15 +1410,19 @@ class Reader {
   // Gives the room of the next `count` records and deferred entities its
   // memory pages at once, spread over `threads` threads: the thread that
   // takes the stretches then fills pages that are there, where it would
-  // otherwise wait for each new page in turn.
+  // otherwise wait for each new page in turn. The records of a room's
+  // memory written before have their pages already.
   void PopulateRoom(std::size_t count, unsigned threads) {
     const std::size_t room = records_.capacity() - records_.size();
     count = std::min(count, room);
     if (count == 0) return;
     if (pending_.capacity() - pending_.size() < count) pending_.reserve(pending_.size() + room);
-    auto* const records = reinterpret_cast<unsigned char*>(records_.data() + records_.size());
+    std::size_t there = 0;
+    if constexpr (requires(const RecordList& list) { list.Written(); })
+      there = std::min(count, records_.Written() - std::min(records_.Written(), records_.size()));
+    auto* const records = reinterpret_cast<unsigned char*>(records_.data() + records_.size() + there);
     auto* const pending = reinterpret_cast<unsigned char*>(pending_.data() + pending_.size());
-    const std::size_t recordBytes = count * sizeof(EntityRecord), pendingBytes = count * sizeof(Deferred);
+    const std::size_t recordBytes = (count - there) * sizeof(EntityRecord), pendingBytes = count * sizeof(Deferred);
     platform::ForEachSlice(threads, threads, [&](std::size_t b, std::size_t e) {
       const auto part = [&](unsigned char* from, std::size_t bytes) {
         const std::size_t begin = bytes / threads * b, end = e == threads ? bytes : bytes / threads * e;
@@ -1748,8 +1758,9 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
 
 DxfReadResult ReadDxfText(std::string_view text, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
                           unsigned threads, DxfReadNotes* notes) {
+  const std::size_t held = room.size();
   if (room.size() != from) room.resize(from);
-  RoomTail records(room, from);
+  RoomTail records(room, from, held);
   return ReadInto(text, unitFactor, records, threads, notes);
 }
 
@@ -1760,7 +1771,8 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
 
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
                           unsigned threads, DxfReadNotes* notes) {
+  const std::size_t held = room.size();
   if (room.size() != from) room.resize(from);
-  RoomTail records(room, from);
+  RoomTail records(room, from, held);
   return ReadFileInto(path, unitFactor, records, threads, notes);
 }
