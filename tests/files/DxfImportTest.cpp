@@ -485,8 +485,15 @@ TEST_F(DxfImport, AReadThatFailsLateLeavesTheRecordsOfTheDrawing) {
   ASSERT_TRUE(ImportDxfFile(Folder(), "part.dxf", 1.0));
   const std::vector<EntityRecord> before = Entities();
   ASSERT_EQ(before.size(), 7u);
+  // Lines converted later, and the edges of solids, converted at once.
   std::vector<std::string> body;
-  for (int i = 0; i < 3000; ++i) body = body + Line("0", std::to_string(i), "40", std::to_string(i + 1));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string y = std::to_string(i), x = std::to_string(10 + i % 50);
+    body = body + Line("0", y, "40", std::to_string(i + 1));
+    if (i % 4 == 0)
+      body = body + std::vector<std::string>{"  0", "SOLID", " 10", "0", " 20", y, " 11", x, " 21", y,
+                                             " 12", "0", " 22", x, " 13", x, " 23", x};
+  }
   body = body + std::vector<std::string>{"  0", "POLYLINE", " 70", "1e300", "  0", "VERTEX", " 10", "0", " 20", "0",
                                          "  0", "SEQEND"};
   Write("late.dxf", EntitiesFile(body));
