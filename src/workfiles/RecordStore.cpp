@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <system_error>
@@ -950,7 +951,8 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
   // Records held in the room of the decoded records are taken only where
   // they are added at the end, each in its own place there.
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-  const bool inRoom = !decoded_.empty() && data >= decoded_.begin() && data < decoded_.end();
+  const std::less<const core::EntityRecord*> below;
+  const bool inRoom = !decoded_.empty() && !below(data, decoded_.begin()) && below(data, decoded_.end());
   if (inRoom && (at != size_ || data != decoded_.data() + (first - 1) || decoded_.size() < (first - 1) + count))
     return false;
   const std::size_t size = count * core::kEntityRecordSize;
