@@ -176,8 +176,8 @@ constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 
 // On a little-endian host the record's runs of fields whose places in
 // memory follow one another as they do on disk (the compiler's padding
-// between them aside) are copied in one go each; the fields and their
-// values are the same as read one by one. The layout is checked here.
+// between them aside) are copied in one go each, read or written; the
+// fields and their values, and the bytes, are the same as one by one. The layout is checked here.
 namespace {
 
 constexpr bool kRunsCopied = std::endian::native == std::endian::little;
@@ -216,6 +216,13 @@ void ReadRun(const std::uint8_t* p, int from, int n, Object& object, std::size_t
   std::memcpy(reinterpret_cast<unsigned char*>(&object) + at, p + from, static_cast<std::size_t>(n));
 }
 
+// Copies the fields of `object` from the one at offset `at` on to the disk
+// bytes [from, from + n) of a record or block: the other way of ReadRun.
+template <class Object>
+void WriteRun(const Object& object, std::size_t at, int from, int n, std::uint8_t* p) {
+  std::memcpy(p + from, reinterpret_cast<const unsigned char*>(&object) + at, static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
@@ -236,6 +243,11 @@ void ReadToolingBlock(const std::uint8_t* p, ToolingBlock& b) {
 }
 
 void WriteToolingBlock(const ToolingBlock& b, std::uint8_t* p) {
+  if constexpr (kRunsCopied) {
+    WriteRun(b, offsetof(ToolingBlock, Tooled), tooloff::Tooled, tooloff::Sizes, p);
+    WriteRun(b, offsetof(ToolingBlock, Sizes), tooloff::Sizes, kToolingBlockSize - tooloff::Sizes, p);
+    return;
+  }
   PutInt16LE(p + tooloff::Tooled, b.Tooled);
   WriteFixed(b.Letter, p + tooloff::Letter);
   WriteFixed(b.Description, p + tooloff::Description);
@@ -260,8 +272,12 @@ void ReadLeadBlock(const std::uint8_t* p, LeadBlock& b) {
 
 void WriteLeadBlock(const LeadBlock& b, std::uint8_t* p) {
   PutInt16LE(p + leadoff::Kind, b.Kind);
-  PutFloatLE(p + leadoff::Length, b.Length);
-  PutFloatLE(p + leadoff::Angle, b.Angle);
+  if constexpr (kRunsCopied) {
+    WriteRun(b, offsetof(LeadBlock, Length), leadoff::Length, leadoff::Flag - leadoff::Length, p);
+  } else {
+    PutFloatLE(p + leadoff::Length, b.Length);
+    PutFloatLE(p + leadoff::Angle, b.Angle);
+  }
   PutInt16LE(p + leadoff::Flag, b.Flag);
 }
 
@@ -329,6 +345,20 @@ void ReadRecordBox(const std::uint8_t* p, RecordBox& box) {
 }
 
 void WriteEntity(const EntityRecord& r, std::uint8_t* p) {
+  if constexpr (kRunsCopied) {
+    WriteRun(r, offsetof(EntityRecord, Type), off::Type, off::RecordCount, p);
+    PutInt32LE(p + off::RecordCount, r.RecordCount);
+    WriteRun(r, offsetof(EntityRecord, StatusCode), off::StatusCode, off::Points - off::StatusCode, p);
+    WriteRun(r, offsetof(EntityRecord, Points), off::Points, off::CompSide - off::Points, p);
+    WriteRun(r, offsetof(EntityRecord, CompSide), off::CompSide, kToolOffset - off::CompSide, p);
+    WriteToolingBlock(r.Tool, p + kToolOffset);
+    WriteToolingBlock(r.Pierce, p + kPierceOffset);
+    WriteLeadBlock(r.LeadIn, p + kLeadInOffset);
+    WriteLeadBlock(r.LeadOut, p + kLeadOutOffset);
+    PutInt16LE(p + off::MachFunction, r.MachFunction);
+    PutFloatLE(p + off::FunctionTime, r.FunctionTime);
+    return;
+  }
   PutInt16LE(p + off::Type, r.Type);
   WriteFixed(r.Name, p + off::Name);
   WriteFixed(r.Text, p + off::Text);

@@ -40,6 +40,10 @@ Candidate Centre(double mx, double my, double d, double direction, double x1, do
 
 bool ConvertBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x2, double& y2, double bulge,
                          std::vector<EntityRecord>& records) {
+  return MakeBulgeSegment(record, x1, y1, x2, y2, bulge) && AppendDxfRecord(record, records);
+}
+
+bool MakeBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x2, double& y2, double bulge) {
   const double theta = 4.0 * std::atan(bulge);
   const bool anticlockwise = bulge >= 0.0;
   double dx = x2 - x1;
@@ -82,7 +86,7 @@ bool ConvertBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x
     record.Params[1] = static_cast<float>(length);
     record.Params[10] = static_cast<float>(core::RoundTo(angle, 3));
     if (!(length > 0.1)) return false;
-    return AppendDxfRecord(record, records);
+    return true;
   }
   record.Type = core::TypeArcProfile;
   record.Name = "Arc Profile";
@@ -92,5 +96,5 @@ bool ConvertBulgeSegment(EntityRecord& record, double& x1, double& y1, double& x
   record.Params[10] = static_cast<float>(start);
   record.Params[11] = static_cast<float>(sweep);
   if (!(r > 0.01)) return false;
-  return AppendDxfRecord(record, records);
+  return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "core/EndPoints.h"
 #include "core/EntityUpdate.h"
@@ -27,6 +28,7 @@
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/NewDrawing.h"
+#include "workfiles/RecordRoom.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
@@ -155,12 +157,17 @@ constexpr std::size_t kPieceRecords = 1024;
 // of the whole drawing is held at any time. The restore copy's records are
 // written with the work file's, from the same bytes. True when every write
 // reached its file; the drawing's own files are not touched.
-bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& header, bool mirror,
-                      unsigned threads, const ImportFit* fit = nullptr) {
+// With `room`, the records are those it holds from index 1 on: once the
+// store holds the import's work file it takes the room as that of its
+// decoded records (the room it had comes back in `room`), and each record
+// is written from the place where it is then held decoded.
+bool WriteImportAside(std::span<EntityRecord> records, const EntityRecord& header, bool mirror,
+                      unsigned threads, const ImportFit* fit = nullptr, workfiles::RecordRoom* room = nullptr) {
   DeleteImportFiles();
   workfiles::RecordStore& file = WorkFiles.Main;
   file.Close();
   if (!file.Open(ImportStem() + ".drw", core::kEntityRecordSize)) return false;
+  if (room != nullptr) file.SwapDecodedRoom(*room);
   std::uint8_t headerBytes[core::kEntityRecordSize] = {};
   core::WriteEntity(header, headerBytes);
   // The restore copy gets the work file's records as they are written,
@@ -199,7 +206,8 @@ bool WriteImportAside(std::vector<EntityRecord>& records, const EntityRecord& he
       });
     }
   }
-  bool ok = file.WriteRecord(1, header) && file.WriteRecords(2, records, copy ? &*copy : nullptr, before);
+  bool ok = file.WriteRecord(1, header) &&
+            file.WriteRecords(2, records.data(), records.size(), copy ? &*copy : nullptr, before);
   if (copy) {
     ok = copy->Finish() && ok;
     if (ok) workfiles::NotePreparedRestoreCopy();
@@ -400,7 +408,7 @@ platform::Form& Build() {
 
 // True when every bend line comes before every other record: told over
 // threads, as the types of many records lie far apart in memory.
-bool BendLinesFirst(const std::vector<EntityRecord>& records, unsigned threads) {
+bool BendLinesFirst(std::span<const EntityRecord> records, unsigned threads) {
   const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
   const std::size_t slice = std::max<std::size_t>(1, (records.size() + sliceThreads - 1) / sliceThreads);
   // Each slice's first record that is no bend line, and the one after its
@@ -479,7 +487,7 @@ platform::Form& ImportForm() {
 
 void ShowImportForm() { ImportForm().ShowModal(); }
 
-ImportFit MeasureImport(const std::vector<EntityRecord>& records, unsigned threads) {
+ImportFit MeasureImport(std::span<const EntityRecord> records, unsigned threads) {
   ImportFit fit;
   // Each record on its own: spread over threads.
   const unsigned sliceThreads = platform::SliceThreadCount(records.size(), threads);
@@ -564,15 +572,27 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   Drawing.ImportPath = folder;
   const std::string path = folder + fileName;
   Busy(true);
-  std::vector<EntityRecord> records;
+  // The drawing's state is noted while its store still holds its records:
+  // its header read once their room is lent would be decoded into the room.
+  KeptDrawing kept = KeepDrawing();
+  // The records are read into the room of the decoded records of the
+  // drawing they replace, lent by the work file's store (its memory is
+  // there already), from index 1 on: index 0 is the header's place. The
+  // store takes the room back when it holds the import's work file, the
+  // records held decoded where they are.
+  workfiles::RecordRoom room;
+  WorkFiles.Main.SwapDecodedRoom(room);
   DxfReadNotes notes;
-  const DxfReadResult read = ReadDxfFile(path, unitFactor, records, threads, &notes);
+  const DxfReadResult read = ReadDxfFile(path, unitFactor, room, 1, threads, &notes);
   if (read != DxfReadResult::Complete) {
-    // Nothing has changed yet: the drawing and its undo stay as they were.
+    // Nothing has changed yet: the drawing and its undo stay as they were
+    // (its records are read from its file again).
+    WorkFiles.Main.SwapDecodedRoom(room);
     Busy(false);
     DxfWarning("dxf Error !");
     return false;
   }
+  const std::span<EntityRecord> records(room.data() + 1, room.size() - 1);
   // The records are moved onto the sheet as they are written.
   const ImportFit fit = MeasureImport(records, threads);
   // Bend lines first; most files have none, or have them first already.
@@ -582,23 +602,30 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
 
   // Written aside under a provisional header; a write that fails (a full
   // disk) leaves the drawing, its count and its undo as they were.
-  KeptDrawing kept = KeepDrawing();
-  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads, &fit)) {
+  const EntityRecord* lent = room.data();
+  if (!WriteImportAside(records, ImportHeader(NewHeaderRecord(), records.size(), fit), mirror, threads, &fit,
+                        &room)) {
     WorkFiles.Main.Close();
     DeleteImportFiles();
     workfiles::OpenMainWorkFile();
+    // The room lent comes back where the store did not take it.
+    if (room.data() == lent) WorkFiles.Main.SwapDecodedRoom(room);
     Busy(false);
     DxfWarning("Disk Error !");
     return false;
   }
 
+  // What is told of the records after: the store holds them now, and
+  // reads them again should the drawing be taken back.
+  const bool any = !records.empty();
+  const EntityRecord last = any ? records.back() : EntityRecord();
   // The import is whole on disk: it replaces the drawing, which is taken
   // back when the import cannot stand.
   DrawClamps(-999, SheetScan.RepositionOffset, 0);
   EntityRecord header = ImportHeader(NewDrawingState(Material.MaterialName), records.size(), fit);
   Drawing.JobName = core::StripExtension(fileName);
   Drawing.SuggestedJobName = Drawing.JobName;
-  TakeImportHeader(header, !records.empty());
+  TakeImportHeader(header, any);
   header = workfiles::CheckpointHeader(MainSession, header);
   ImportForm().Hide();
   // Where the redraw writes no record and reads no other file, the canvas
@@ -616,11 +643,11 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
   if (!drawnMeanwhile) draw();
   if (DxfImportHooks.BuildToolsInUse) DxfImportHooks.BuildToolsInUse();
   // Told over the drawing as it came in, once.
-  const std::string told = ImportNotesText(notes, records.empty());
+  const std::string told = ImportNotesText(notes, !any);
   if (!told.empty()) DxfWarning(told);
 
   double x = 0.0, y = 0.0;
-  if (!records.empty()) core::GetEntityEndPoint(records.back(), x, y, 3);
+  if (any) core::GetEntityEndPoint(last, x, y, 3);
   MainSession.CurrentX = static_cast<float>(x);
   MainSession.CurrentY = static_cast<float>(y);
   MainSession.LastPathX = MainSession.CurrentX;

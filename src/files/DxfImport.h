@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,5 @@ struct ImportFit {
 // suit them), and a record moved by the shift and given the compensation
 // of a shape by whether it reaches the sheet's edge, each record on its
 // own (the import does that as it writes them).
-ImportFit MeasureImport(const std::vector<core::EntityRecord>& records, unsigned threads = 0);
+ImportFit MeasureImport(std::span<const core::EntityRecord> records, unsigned threads = 0);
 void PlaceOnSheet(core::EntityRecord& record, const ImportFit& fit);

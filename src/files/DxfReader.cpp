@@ -12,6 +12,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/EntityUpdate.h"
@@ -21,6 +22,7 @@
 #include "platform/Slices.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
+#include "workfiles/RecordRoom.h"
 
 using core::EntityRecord;
 
@@ -655,15 +657,56 @@ struct Deferred {
     }
     return (how & kBeyond) != 0 ? static_cast<std::uint8_t>(how | (What << 4)) : how;
   }
+  // The record its conversion starts from, as Defer is given it.
+  const EntityRecord& Prototype() const {
+    switch (What) {
+      case Point: return Cleared().Punch;
+      case Line: return Bend ? Cleared().Bend : Cleared().Line;
+      case Arc: return Cleared().Arc;
+      case Circle: break;
+    }
+    return Cleared().Circle;
+  }
   static constexpr const char* kNames[] = {"POINT", "LINE", "ARC", "CIRCLE"};
 };
 
 // Bend numbers are 16-bit: past the last one a line stays a profile.
 constexpr int kLastBend = 32767;
 
+// The records of a read from `from` on in a room of records (those before
+// it are not the read's), taken as a list of records is taken.
+class RoomTail {
+ public:
+  // `held`: the records the room held before, whose memory is there.
+  RoomTail(workfiles::RecordRoom& room, std::size_t from, std::size_t held)
+      : room_(room), from_(from), written_(held > from ? held - from : 0) {}
+  // The records of the tail, from its start, in memory the room had
+  // written before: its pages are there.
+  std::size_t Written() const { return written_; }
+  std::size_t size() const { return room_.size() - from_; }
+  std::size_t capacity() const { return room_.capacity() - from_; }
+  void reserve(std::size_t count) { room_.reserve(from_ + count); }
+  void resize(std::size_t count) { room_.resize(from_ + count); }
+  void clear() { room_.resize(from_); }
+  void push_back(const EntityRecord& record) { room_.push_back(record); }
+  // A record at the end that is written whole before it is read.
+  void extend() { room_.extend(1); }
+  void pop_back() { room_.pop_back(); }
+  EntityRecord& back() { return room_.back(); }
+  EntityRecord& operator[](std::size_t i) { return room_[from_ + i]; }
+  EntityRecord* data() { return room_.data() + from_; }
+
+ private:
+  workfiles::RecordRoom& room_;
+  std::size_t from_;
+  std::size_t written_;
+};
+
+// The read into a list of records: a vector, or the tail of a room.
+template <class RecordList>
 class Reader {
  public:
-  Reader(std::string_view text, double unitFactor, std::vector<EntityRecord>& records, unsigned threads)
+  Reader(std::string_view text, double unitFactor, RecordList& records, unsigned threads)
       : text_(text), unit_(unitFactor), records_(records), threads_(threads) {}
 
   DxfReadResult Run() {
@@ -1086,16 +1129,33 @@ class Reader {
 
   void PlacePoint(double& x, double& y, bool mirrored) const { ::PlacePoint(Place(), x, y, mirrored); }
 
+  // A record made whole appended as AppendDxfRecord appends it.
+  bool Append(EntityRecord& record) {
+    if (!AllFinite(record)) return false;
+    core::UpdateEntity(record);
+    records_.push_back(record);
+    return true;
+  }
+
   // A new record at the end of the list, a copy of `prototype`.
   EntityRecord& Start(const EntityRecord& prototype) {
     records_.push_back(prototype);
     return records_.back();
   }
+  // A list whose records can be added unwritten (a room's): a deferred
+  // record is then written first by the thread that converts it, from its
+  // prototype, in one pass over its memory; a vector's is a copy of it at
+  // once.
+  static constexpr bool kFilledOnConversion = requires(RecordList& list) { list.extend(); };
+
   // Keeps an entity for the conversion of the deferred records; its record
   // is held in its place among the others meanwhile.
-  void Defer(const Deferred& d, const EntityRecord& prototype) {
+  void Defer(const Deferred& d) {
     if (pending_.empty()) pending_.reserve(records_.capacity() - records_.size());
-    records_.push_back(prototype);
+    if constexpr (kFilledOnConversion)
+      records_.extend();
+    else
+      records_.push_back(d.Prototype());
     pending_.push_back(d);
     pending_.back().Index = records_.size() - 1;
     Level& level = levels_.back();
@@ -1117,6 +1177,7 @@ class Reader {
     platform::ForEachSlice(pending_.size(), threads, [&](std::size_t b, std::size_t e) {
       for (std::size_t k = b; k < e; ++k) {
         const Deferred& d = pending_[k];
+        if constexpr (kFilledOnConversion) records_[d.Index] = d.Prototype();
         result[d.Index - first] = d.Convert(records_[d.Index]);
       }
     });
@@ -1209,7 +1270,7 @@ class Reader {
   void PointEntity(GroupReader& in) {
     Deferred d;
     ReadPointGroups(in, d);
-    Defer(d, Cleared().Punch);
+    Defer(d);
   }
 
   // A LINE is given in world coordinates: its extrusion changes nothing.
@@ -1236,7 +1297,7 @@ class Reader {
     }
     d.Bend = bend;
     if (bend) ++pendingBends_;
-    Defer(d, bend ? Cleared().Bend : Cleared().Line);
+    Defer(d);
   }
 
   // An ARC or CIRCLE, given in its own coordinate system: an extrusion
@@ -1249,7 +1310,7 @@ class Reader {
       arcsLeftOut_ = true;
       return;
     }
-    Defer(d, circle ? Cleared().Circle : Cleared().Arc);
+    Defer(d);
   }
 
   // The read-ahead: the ENTITIES section cut into stretches, each read on
@@ -1349,15 +1410,19 @@ class Reader {
   // Gives the room of the next `count` records and deferred entities its
   // memory pages at once, spread over `threads` threads: the thread that
   // takes the stretches then fills pages that are there, where it would
-  // otherwise wait for each new page in turn.
+  // otherwise wait for each new page in turn. The records of a room's
+  // memory written before have their pages already.
   void PopulateRoom(std::size_t count, unsigned threads) {
     const std::size_t room = records_.capacity() - records_.size();
     count = std::min(count, room);
     if (count == 0) return;
     if (pending_.capacity() - pending_.size() < count) pending_.reserve(pending_.size() + room);
-    auto* const records = reinterpret_cast<unsigned char*>(records_.data() + records_.size());
+    std::size_t there = 0;
+    if constexpr (requires(const RecordList& list) { list.Written(); })
+      there = std::min(count, records_.Written() - std::min(records_.Written(), records_.size()));
+    auto* const records = reinterpret_cast<unsigned char*>(records_.data() + records_.size() + there);
     auto* const pending = reinterpret_cast<unsigned char*>(pending_.data() + pending_.size());
-    const std::size_t recordBytes = count * sizeof(EntityRecord), pendingBytes = count * sizeof(Deferred);
+    const std::size_t recordBytes = (count - there) * sizeof(EntityRecord), pendingBytes = count * sizeof(Deferred);
     platform::ForEachSlice(threads, threads, [&](std::size_t b, std::size_t e) {
       const auto part = [&](unsigned char* from, std::size_t bytes) {
         const std::size_t begin = bytes / threads * b, end = e == threads ? bytes : bytes / threads * e;
@@ -1386,10 +1451,10 @@ class Reader {
           return;
         }
         switch (d.What) {
-          case Deferred::Point: Defer(d, Cleared().Punch); break;
+          case Deferred::Point: Defer(d); break;
           case Deferred::Line: TakeLine(d); break;
-          case Deferred::Arc: Defer(d, Cleared().Arc); break;
-          case Deferred::Circle: Defer(d, Cleared().Circle); break;
+          case Deferred::Arc: Defer(d); break;
+          case Deferred::Circle: Defer(d); break;
         }
       }
       std::vector<Deferred>().swap(s.Entities);
@@ -1545,7 +1610,7 @@ class Reader {
         arcsLeftOut_ = true;
       } else {
         EntityRecord r;
-        if (!ConvertBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge, records_) && ValueBeyondRange(r)) beyond = true;
+        if (!(MakeBulgeSegment(r, a.X, a.Y, b.X, b.Y, a.Bulge) && Append(r)) && ValueBeyondRange(r)) beyond = true;
       }
     }
     return beyond;
@@ -1563,7 +1628,7 @@ class Reader {
  private:
   std::string_view text_;
   double unit_ = 1.0;
-  std::vector<EntityRecord>& records_;
+  RecordList& records_;
   std::vector<LineType> lineTypes_;
   std::unordered_map<std::string, BlockText> blocks_;
   std::unordered_map<std::string, BlockTally> tallies_;
@@ -1628,8 +1693,11 @@ std::string DxfBlockKey(std::string_view name) {
   return Capitals(key);
 }
 
-DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads, DxfReadNotes* notes) {
+namespace {
+
+template <class Records>
+DxfReadResult ReadInto(std::string_view text, double unitFactor, Records& records, unsigned threads,
+                       DxfReadNotes* notes) {
   records.clear();
   if (notes != nullptr) *notes = DxfReadNotes{};
   const DxfReadResult frame = CheckFrame(text);
@@ -1638,8 +1706,11 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   // room never filled are never touched, while a growth would copy every
   // record read so far.
   records.reserve(std::min<std::size_t>(text.size() / 64 + 16, kDxfMaxRecords + 1));
-  platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
-  Reader reader(text, unitFactor, records, threads);
+  // A room's block is left as it is: a hint for part of it would split its
+  // mapping, which then could not grow in place.
+  if constexpr (std::is_same_v<Records, std::vector<EntityRecord>>)
+    platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
+  Reader<Records> reader(text, unitFactor, records, threads);
   const DxfReadResult result = reader.Run();
   if (result != DxfReadResult::Complete) {
     records.clear();
@@ -1653,8 +1724,10 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
   return DxfReadResult::Complete;
 }
 
-DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
-                          unsigned threads, DxfReadNotes* notes) {
+// The file at `path` read into memory in one go, then read as ReadInto.
+template <class Records>
+DxfReadResult ReadFileInto(const std::string& path, double unitFactor, Records& records, unsigned threads,
+                           DxfReadNotes* notes) {
   records.clear();
   if (notes != nullptr) *notes = DxfReadNotes{};
   std::FILE* f = std::fopen(platform::ResolvePath(path).c_str(), "rb");
@@ -1673,6 +1746,33 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
   }
   std::fclose(f);
   if (!ok) return DxfReadResult::Unreadable;
-  return ReadDxfText(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads,
-                     notes);
+  return ReadInto(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads, notes);
+}
+
+}  // namespace
+
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads, DxfReadNotes* notes) {
+  return ReadInto(text, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads, DxfReadNotes* notes) {
+  const std::size_t held = room.size();
+  if (room.size() != from) room.resize(from);
+  RoomTail records(room, from, held);
+  return ReadInto(text, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
+                          unsigned threads, DxfReadNotes* notes) {
+  return ReadFileInto(path, unitFactor, records, threads, notes);
+}
+
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads, DxfReadNotes* notes) {
+  const std::size_t held = room.size();
+  if (room.size() != from) room.resize(from);
+  RoomTail records(room, from, held);
+  return ReadFileInto(path, unitFactor, records, threads, notes);
 }

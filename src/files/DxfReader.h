@@ -33,6 +33,10 @@
 
 #include "core/EntityRecord.h"
 
+namespace workfiles {
+class RecordRoom;
+}
+
 // How a read ended. Only Complete records stand for the whole file.
 enum class DxfReadResult {
   Complete,   // the file ends with its "0" / "EOF" group
@@ -82,6 +86,15 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
 // Reads the file at `path` into memory in one go and then as ReadDxfText.
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<core::EntityRecord>& records,
                           unsigned threads = 0, DxfReadNotes* notes = nullptr);
+// The same reads with the records put in `room` from index `from` on, the
+// records before it kept and those after them cut off: the room of the
+// decoded records that a work file's store lends, whose memory is there
+// already, so that an import fills no fresh memory. The records are those
+// the reads into a list give.
+DxfReadResult ReadDxfText(std::string_view text, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads = 0, DxfReadNotes* notes = nullptr);
+DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
+                          unsigned threads = 0, DxfReadNotes* notes = nullptr);
 
 // A polyline segment with a non-zero bulge from (x1, y1) to (x2, y2), in
 // millimetres: one arc profile, or a line profile when the arc would be
@@ -90,6 +103,11 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
 // segment starts from the rounded point. True when a record was appended.
 bool ConvertBulgeSegment(core::EntityRecord& record, double& x1, double& y1, double& x2, double& y2,
                          double bulge, std::vector<core::EntityRecord>& records);
+
+// The record of such a segment as ConvertBulgeSegment makes it, the four
+// coordinates rounded alike, not yet completed: true when ConvertBulgeSegment
+// goes on to append it (AppendDxfRecord), false where it drops it.
+bool MakeBulgeSegment(core::EntityRecord& record, double& x1, double& y1, double& x2, double& y2, double bulge);
 
 // Completes a converted record (derived data) and appends it, unless one of
 // its numbers came from a value that was no number. True when appended.

@@ -58,6 +58,31 @@ class RecordRoom {
     }
     size_ = count;
   }
+  // The records the room holds without asking the system for more.
+  std::size_t capacity() const { return block_.Capacity() / sizeof(core::EntityRecord); }
+  // Room for `count` records, the records held kept as they are and none
+  // added; throws std::bad_alloc when the system gives no room.
+  void reserve(std::size_t count) {
+    if (count * sizeof(core::EntityRecord) > block_.Capacity() && !block_.Reserve(count * sizeof(core::EntityRecord)))
+      throw std::bad_alloc();
+  }
+  // A copy of `record` added at the end (the room grows as resize grows
+  // it); the record may not be one the room holds.
+  void push_back(const core::EntityRecord& record) {
+    if (size_ == capacity()) reserve(std::max(size_ + 1, capacity() + capacity() / 2));
+    new (data() + size_) core::EntityRecord(record);
+    ++size_;
+  }
+  // `count` records more at the end, left as the room's memory has them:
+  // each is to be written whole before it is read (a list filled on
+  // several threads, each writing its own records).
+  void extend(std::size_t count) {
+    if (size_ + count > capacity()) reserve(std::max(size_ + count, capacity() + capacity() / 2));
+    size_ += count;
+  }
+  void pop_back() { --size_; }
+  core::EntityRecord& back() { return data()[size_ - 1]; }
+  const core::EntityRecord& back() const { return data()[size_ - 1]; }
   void swap(RecordRoom& o) noexcept {
     block_.Swap(o.block_);
     std::swap(size_, o.size_);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <system_error>
@@ -862,6 +863,7 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   } catch (const std::bad_alloc&) {
     keep = false;
   }
+  const bool inPlace = keep && records == decoded_.data() + first;
   const auto encode = [&](std::size_t p) {
     std::uint8_t* bytes = slot(p);
     const core::EntityRecord* from = records + p * kAppendRecords;
@@ -870,12 +872,15 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
     for (std::size_t j = 0, n = inPiece(p); j < n; ++j) {
       const core::EntityRecord& r = from[j];
       core::WriteEntity(r, bytes + j * length);
-      if (keep) core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
       summary[j].Box.Type = r.Type;
       summary[j].Box.ToolLetter = r.Tool.Letter.chars[0];
       summary[j].Box.Low = r.ToolExtents[1];
       summary[j].Box.High = r.ToolExtents[2];
       summary[j].Marked = r.MarkFlag != 0;
+      // Records written from their own places in the room (see
+      // WriteRecords) are those their bytes give already: a record's bytes
+      // hold every field of it, as it stands.
+      if (keep && !inPlace) core::ReadEntity(bytes + j * length, decoded_[first + p * kAppendRecords + j]);
     }
   };
   const auto write = [&](std::size_t p) {
@@ -943,12 +948,23 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
                                DrawingPieceWriter* copy, const PieceHook& before) {
+  return WriteRecords(first, records.data(), records.size(), copy, before);
+}
+
+bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::size_t count,
+                               DrawingPieceWriter* copy, const PieceHook& before) {
   if (length_ != core::kEntityRecordSize) return false;
   // A copy holds its own header: it takes records from 2 on.
   if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;
-  if (records.empty()) return true;
+  if (count == 0) return true;
+  // Records held in the room of the decoded records are taken only where
+  // they are added at the end, each in its own place there.
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
-  const std::size_t size = records.size() * core::kEntityRecordSize;
+  const std::less<const core::EntityRecord*> below;
+  const bool inRoom = !decoded_.empty() && !below(data, decoded_.begin()) && below(data, decoded_.end());
+  if (inRoom && (at != size_ || data != decoded_.data() + (first - 1) || decoded_.size() < (first - 1) + count))
+    return false;
+  const std::size_t size = count * core::kEntityRecordSize;
   if (at == size_ && at % length_ == 0) {
     // Records added at the end are encoded and written a piece at a time
     // (see AppendRecords); their boxes and marks are the records', taken
@@ -956,12 +972,12 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     // would read them from memory again).
     const bool gridWasCurrent = GridCurrent();
     ++changes_;
-    Forget(first, static_cast<long>(records.size()));
+    Forget(first, static_cast<long>(count));
     // The block read back is read again when it reaches the records added
     // (it is zero padded past the end).
     if (blockCount_ > 0 && (blockFirst_ + blockCount_) * length_ > at) blockCount_ = 0;
-    if (appended_.size() < records.size()) appended_.resize(records.size());
-    if (!AppendRecords(at, records.data(), records.size(), appended_.data(), copy, before)) {
+    if (appended_.size() < count) appended_.resize(count);
+    if (!AppendRecords(at, data, count, appended_.data(), copy, before)) {
       file_.Resize(static_cast<long long>(at));
       Reload();
       return false;
@@ -969,7 +985,7 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     size_ = at + size;
     NoteWritten(at, at + size);
     const std::size_t from = at / length_;
-    Resummarise(from, from + records.size(), gridWasCurrent, [&](std::size_t i, core::RecordBox& box, bool& marked) {
+    Resummarise(from, from + count, gridWasCurrent, [&](std::size_t i, core::RecordBox& box, bool& marked) {
       box = appended_[i - from].Box;
       marked = appended_[i - from].Marked;
     });
@@ -977,10 +993,10 @@ bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>
     return true;
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);
-  if (before) before(0, records.size(), bytes);
-  EncodeRecords(records.data(), records.size(), bytes);
+  if (before) before(0, count, bytes);
+  EncodeRecords(data, count, bytes);
   if (!PutBytes(first, bytes, size)) return false;
-  if (copy != nullptr) copy->Write(static_cast<std::size_t>(first - 2), bytes, records.size());
+  if (copy != nullptr) copy->Write(static_cast<std::size_t>(first - 2), bytes, count);
   return true;
 }
 

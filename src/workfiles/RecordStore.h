@@ -113,6 +113,14 @@ class RecordStore : public platform::RecordFile {
   // not be.
   bool WriteRecords(long first, const std::vector<core::EntityRecord>& records, DrawingPieceWriter* copy = nullptr,
                     const PieceHook& before = nullptr);
+  // The same for `count` records from `data` on. They may be those the
+  // store holds in its room of decoded records (given it with
+  // SwapDecodedRoom, not held decoded), when they are added at the end from
+  // the place each then has (data is the room's record first - 1): each is
+  // held decoded from its bytes in its own place. Records of the room
+  // given otherwise are refused (false, nothing written).
+  bool WriteRecords(long first, const core::EntityRecord* data, std::size_t count, DrawingPieceWriter* copy = nullptr,
+                    const PieceHook& before = nullptr);
 
   // The type and tooling box of every record held (entry i for record
   // i + 1; a part record at the end as Record reads it), read from the

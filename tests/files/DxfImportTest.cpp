@@ -476,6 +476,39 @@ TEST_F(DxfImport, BadFlagsAndOverlargeBlocksEndWithTheErrorAndKeepTheDrawing) {
   }
 }
 
+// The records of a file that fails after many of them were read go into
+// the room of the drawing's decoded records: the drawing still reads as it
+// was, record for record, and the next import stands.
+TEST_F(DxfImport, AReadThatFailsLateLeavesTheRecordsOfTheDrawing) {
+  Machine.Quadrant = 0;
+  Write("part.dxf", Part());
+  ASSERT_TRUE(ImportDxfFile(Folder(), "part.dxf", 1.0));
+  const std::vector<EntityRecord> before = Entities();
+  ASSERT_EQ(before.size(), 7u);
+  // Lines converted later, and the edges of solids, converted at once.
+  std::vector<std::string> body;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string y = std::to_string(i), x = std::to_string(10 + i % 50);
+    body = body + Line("0", y, "40", std::to_string(i + 1));
+    if (i % 4 == 0)
+      body = body + std::vector<std::string>{"  0", "SOLID", " 10", "0", " 20", y, " 11", x, " 21", y,
+                                             " 12", "0", " 22", x, " 13", x, " 23", x};
+  }
+  body = body + std::vector<std::string>{"  0", "POLYLINE", " 70", "1e300", "  0", "VERTEX", " 10", "0", " 20", "0",
+                                         "  0", "SEQEND"};
+  Write("late.dxf", EntitiesFile(body));
+  for (const unsigned threads : {1u, 0u}) {
+    SCOPED_TRACE(threads);
+    dialogs.messages.clear();
+    EXPECT_FALSE(ImportDxfFile(Folder(), "late.dxf", 1.0, threads));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"dxf Error !"});
+    EXPECT_EQ(MainSession.RecordCount, 8);
+    EXPECT_TRUE(Entities() == before);
+  }
+  ASSERT_TRUE(ImportDxfFile(Folder(), "part.dxf", 1.0));
+  EXPECT_TRUE(Entities() == before);
+}
+
 namespace {
 
 std::vector<std::string> Entity(const std::string& name, int times = 1) {

@@ -14,6 +14,7 @@
 #include "DxfFixtures.h"
 #include "core/EntityRecord.h"
 #include "files/DxfReader.h"
+#include "workfiles/RecordRoom.h"
 
 using core::EntityRecord;
 using namespace dxftest;
@@ -460,6 +461,37 @@ TEST(DxfReader, ThreadsGiveTheRecordsOfOneThread) {
     std::vector<EntityRecord> more;
     ASSERT_EQ(ReadDxfText(text, 25.4, more, threads), DxfReadResult::Complete);
     EXPECT_EQ(Encoded(more), Encoded(one));
+  }
+}
+
+// A read into a room of records gives the records a read into a list
+// gives, after the records the room holds before the place given (those
+// after it are cut off first), whether the room is new, holds more records
+// than the read gives or fewer; a read that fails leaves the room with the
+// records before the place alone.
+TEST(DxfReader, ARoomTakesTheRecordsOfAListAfterTheOnesItKeeps) {
+  const std::string text = EveryKindFile(300);
+  const std::string bad = EntitiesFile(Line("0", "0", "10", "0") + Line("0", "5", "10", "5") +
+                                       std::vector<std::string>{"  0", "POLYLINE", " 70", "1e300", "  0", "VERTEX",
+                                                                " 10", "0", " 20", "0", "  0", "SEQEND"});
+  for (const unsigned threads : {1u, 0u}) {
+    std::vector<EntityRecord> list;
+    ASSERT_EQ(ReadDxfText(text, 25.4, list, threads), DxfReadResult::Complete);
+    ASSERT_GT(list.size(), 3000u);
+    for (const std::size_t held : {std::size_t{0}, std::size_t{3}, std::size_t{10}, list.size() + 500}) {
+      for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, room of " << held << ", from " << from);
+        workfiles::RecordRoom room(held);
+        for (std::size_t i = 0; i < held; ++i) room[i].RecordCount = static_cast<std::int32_t>(i + 7);
+        ASSERT_EQ(ReadDxfText(text, 25.4, room, from, threads), DxfReadResult::Complete);
+        ASSERT_EQ(room.size(), from + list.size());
+        for (std::size_t i = 0; i < std::min(from, held); ++i) EXPECT_EQ(room[i].RecordCount, static_cast<int>(i + 7));
+        EXPECT_EQ(Encoded(std::vector<EntityRecord>(room.begin() + from, room.end())), Encoded(list));
+        EXPECT_EQ(ReadDxfText(bad, 25.4, room, from, threads), DxfReadResult::BadNumber);
+        ASSERT_EQ(room.size(), from);
+        for (std::size_t i = 0; i < std::min(from, held); ++i) EXPECT_EQ(room[i].RecordCount, static_cast<int>(i + 7));
+      }
+    }
   }
 }
 

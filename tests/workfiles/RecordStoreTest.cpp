@@ -1271,6 +1271,60 @@ TEST(RecordStore, LendingTheRoomOfTheDecodedRecordsCountsAsAChange) {
   for (long n = 1; n <= 8; ++n) EXPECT_EQ(store.Record(n), records[static_cast<std::size_t>(n - 1)]) << n;
 }
 
+// Records lent in the room of the decoded records and given back are
+// written from where they lie when they are added at the end: the file gets
+// the bytes a list of the same records gives, every record is held decoded
+// in its own place, and the pieces pass the hook as they do from a list.
+// Records of the room anywhere else are refused, with nothing written.
+TEST(RecordStore, RecordsOfTheRoomLentAreWrittenFromWhereTheyLie) {
+  testsupport::TempFolder folder;
+  // Enough records for a block written on two threads.
+  std::vector<core::EntityRecord> records;
+  for (int i = 0; i < 20000; ++i) {
+    records.push_back(Punch(static_cast<float>(i % 997)));
+    records.back().Points[2].Y = static_cast<float>(i);
+    records.back().MarkFlag = i % 7 == 0 ? -1 : 0;
+  }
+  const core::EntityRecord header = Punch(-1.0f);
+  const auto hook = [](std::size_t, std::size_t count, std::uint8_t*) { ASSERT_GT(count, 0u); };
+  RecordStore plain;
+  ASSERT_TRUE(plain.Open(folder.path().string() + "/plain.drw", kLength));
+  ASSERT_TRUE(plain.WriteRecord(1, header) && plain.WriteRecords(2, records, nullptr, hook));
+
+  RecordStore store;
+  ASSERT_TRUE(store.Open(folder.path().string() + "/room.drw", kLength));
+  ASSERT_TRUE(store.WriteRecords(1, std::vector<core::EntityRecord>(30, Punch(5.0f))));
+  store.DecodeAll();
+  workfiles::RecordRoom room;
+  store.SwapDecodedRoom(room);
+  room.resize(1);
+  for (const core::EntityRecord& r : records) room.push_back(r);
+  const core::EntityRecord* lent = room.data();
+  store.SwapDecodedRoom(room);
+  ASSERT_TRUE(store.Truncate(0));
+  ASSERT_TRUE(store.WriteRecord(1, header));
+  // Not at the end, or not from the place the record gets: refused.
+  const long changes = static_cast<long>(store.Changes());
+  EXPECT_FALSE(store.WriteRecords(1, lent + 1, records.size()));
+  EXPECT_FALSE(store.WriteRecords(2, lent + 2, records.size() - 1));
+  EXPECT_FALSE(store.WriteRecords(2, lent + 1, records.size() + 5));
+  EXPECT_EQ(static_cast<long>(store.Changes()), changes);
+  EXPECT_EQ(store.RecordCount(), 1);
+  ASSERT_TRUE(store.WriteRecords(2, lent + 1, records.size(), nullptr, hook));
+  EXPECT_EQ(ReadWholeFile(folder.path().string() + "/room.drw"), ReadWholeFile(folder.path().string() + "/plain.drw"));
+  EXPECT_EQ(store.DecodedRecords(), records.size());
+  for (std::size_t i = 0; i < records.size(); i += 997) {
+    EXPECT_EQ(&store.Record(static_cast<long>(i) + 2), lent + 1 + i) << i;
+    EXPECT_EQ(store.Record(static_cast<long>(i) + 2), records[i]) << i;
+  }
+  ASSERT_EQ(store.Boxes().size(), plain.Boxes().size());
+  for (std::size_t i = 0; i < plain.Boxes().size(); ++i) {
+    const core::RecordBox &a = store.Boxes()[i], &b = plain.Boxes()[i];
+    ASSERT_TRUE(a.Type == b.Type && a.ToolLetter == b.ToolLetter && a.Low == b.Low && a.High == b.High) << i;
+  }
+  EXPECT_TRUE(store.HasMarks());
+}
+
 // The room of the decoded records keeps its records through every growth
 // (a record at a time, and by many at once), clears every record it adds,
 // also where it held records before it was cut, and hands its records over
