@@ -26,6 +26,7 @@
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using core::EntityRecord;
 using namespace dxftest;
@@ -294,6 +295,29 @@ TEST_F(DxfImport, ThreadsLeaveTheFilesOfOneThread) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
     EXPECT_TRUE(ImportedFiles() == one);
+  }
+}
+
+// The records the store holds after an import, which it takes where the
+// reader left them rather than from their bytes, are those the work file's
+// bytes give, field for field, in either quadrant and on any threads.
+TEST_F(DxfImport, TheRecordsHeldAreThoseTheWorkFileGives) {
+  Write("every.dxf", EveryKindFile(200));
+  for (const std::int16_t quadrant : {std::int16_t{0}, std::int16_t{1}}) {
+    for (const unsigned threads : {1u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "quadrant " << quadrant << ", threads " << threads);
+      Machine.Quadrant = quadrant;
+      ASSERT_TRUE(ImportDxfFile(Folder(), "every.dxf", 1.0, threads));
+      const std::string bytes = testsupport::ReadWholeFile(platform::ResolvePath(Work.DrawMainStem + ".drw"));
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(MainSession.RecordCount) * core::kEntityRecordSize);
+      for (std::int32_t n = 1; n <= MainSession.RecordCount; ++n) {
+        EntityRecord fromFile;
+        core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data()) +
+                             static_cast<std::size_t>(n - 1) * core::kEntityRecordSize,
+                         fromFile);
+        ASSERT_TRUE(WorkFiles.Main.Record(n) == fromFile) << n;
+      }
+    }
   }
 }
 
