@@ -177,7 +177,8 @@ constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 // On a little-endian host the record's runs of fields whose places in
 // memory follow one another as they do on disk (the compiler's padding
 // between them aside) are copied in one go each, read or written; the
-// fields and their values, and the bytes, are the same as one by one. The layout is checked here.
+// fields and their values, and the bytes, are the same as one by one. The
+// layout is checked here.
 namespace {
 
 constexpr bool kRunsCopied = std::endian::native == std::endian::little;

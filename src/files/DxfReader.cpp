@@ -1709,7 +1709,8 @@ DxfReadResult ReadInto(std::string_view text, double unitFactor, Records& record
   // A room's block is left as it is: a hint for part of it would split its
   // mapping, which then could not grow in place.
   if constexpr (std::is_same_v<Records, std::vector<EntityRecord>>)
-    platform::PreferLargePages(records.data() + records.size(), (records.capacity() - records.size()) * sizeof(EntityRecord));
+    platform::PreferLargePages(records.data() + records.size(),
+                               (records.capacity() - records.size()) * sizeof(EntityRecord));
   Reader<Records> reader(text, unitFactor, records, threads);
   const DxfReadResult result = reader.Run();
   if (result != DxfReadResult::Complete) {
@@ -1749,6 +1750,16 @@ DxfReadResult ReadFileInto(const std::string& path, double unitFactor, Records& 
   return ReadInto(std::string_view(text.get(), static_cast<std::size_t>(size)), unitFactor, records, threads, notes);
 }
 
+// A read into `room` from index `from` on: the records it held past that
+// go, and their memory, whose pages are there, is the read's first.
+template <class Read>
+DxfReadResult IntoRoom(workfiles::RecordRoom& room, std::size_t from, const Read& read) {
+  const std::size_t held = room.size();
+  if (room.size() != from) room.resize(from);
+  RoomTail records(room, from, held);
+  return read(records);
+}
+
 }  // namespace
 
 DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<EntityRecord>& records,
@@ -1758,10 +1769,7 @@ DxfReadResult ReadDxfText(std::string_view text, double unitFactor, std::vector<
 
 DxfReadResult ReadDxfText(std::string_view text, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
                           unsigned threads, DxfReadNotes* notes) {
-  const std::size_t held = room.size();
-  if (room.size() != from) room.resize(from);
-  RoomTail records(room, from, held);
-  return ReadInto(text, unitFactor, records, threads, notes);
+  return IntoRoom(room, from, [&](RoomTail& records) { return ReadInto(text, unitFactor, records, threads, notes); });
 }
 
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vector<EntityRecord>& records,
@@ -1771,8 +1779,6 @@ DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, std::vecto
 
 DxfReadResult ReadDxfFile(const std::string& path, double unitFactor, workfiles::RecordRoom& room, std::size_t from,
                           unsigned threads, DxfReadNotes* notes) {
-  const std::size_t held = room.size();
-  if (room.size() != from) room.resize(from);
-  RoomTail records(room, from, held);
-  return ReadFileInto(path, unitFactor, records, threads, notes);
+  return IntoRoom(room, from,
+                  [&](RoomTail& records) { return ReadFileInto(path, unitFactor, records, threads, notes); });
 }
