@@ -174,6 +174,14 @@ namespace leadoff {
 constexpr int Kind = 0, Length = 2, Angle = 6, Flag = 10;
 }
 
+// Offsets of the record's fields.
+namespace off {
+constexpr int Type = 0, Name = 2, Text = 20, TypeOption = 92, RecordCount = 94, StatusCode = 98,
+              MarkFlag = 100, Points = 102, Params = 150, IntParams = 230, LongParams = 246,
+              CompSide = 254, EndComp = 256, Extents = 258, ToolExtents = 274,
+              MachFunction = 512, FunctionTime = 514;
+}
+
 // On a little-endian host the record's runs of fields whose places in
 // memory follow one another as they do on disk (the compiler's padding
 // between them aside) are copied in one go each, read or written; the
@@ -183,29 +191,41 @@ namespace {
 
 constexpr bool kRunsCopied = std::endian::native == std::endian::little;
 
+// True when the fields at the places `places` in memory lie as far from
+// the first of them as the offsets `disk` on disk say: a run of fields.
+template <std::size_t N>
+constexpr bool LiesAsOnDisk(const std::size_t (&places)[N], const int (&disk)[N]) {
+  for (std::size_t i = 1; i < N; ++i)
+    if (places[i] - places[0] != static_cast<std::size_t>(disk[i] - disk[0])) return false;
+  return true;
+}
+
 // The tooling block: [Tooled .. Description] and [Sizes .. SettingsNumber].
-static_assert(offsetof(ToolingBlock, Letter) - offsetof(ToolingBlock, Tooled) == 2);
-static_assert(offsetof(ToolingBlock, Description) - offsetof(ToolingBlock, Tooled) == 3);
-static_assert(offsetof(ToolingBlock, StationNumber) - offsetof(ToolingBlock, Sizes) == 16);
-static_assert(offsetof(ToolingBlock, StationType) - offsetof(ToolingBlock, Sizes) == 18);
-static_assert(offsetof(ToolingBlock, ToolAngle) - offsetof(ToolingBlock, Sizes) == 20);
-static_assert(offsetof(ToolingBlock, IndexAngle) - offsetof(ToolingBlock, Sizes) == 24);
-static_assert(offsetof(ToolingBlock, SettingsNumber) - offsetof(ToolingBlock, Sizes) == 28);
+static_assert(LiesAsOnDisk({offsetof(ToolingBlock, Tooled), offsetof(ToolingBlock, Letter),
+                            offsetof(ToolingBlock, Description)},
+                           {tooloff::Tooled, tooloff::Letter, tooloff::Description}));
+static_assert(LiesAsOnDisk({offsetof(ToolingBlock, Sizes), offsetof(ToolingBlock, StationNumber),
+                            offsetof(ToolingBlock, StationType), offsetof(ToolingBlock, ToolAngle),
+                            offsetof(ToolingBlock, IndexAngle), offsetof(ToolingBlock, SettingsNumber)},
+                           {tooloff::Sizes, tooloff::StationNumber, tooloff::StationType, tooloff::ToolAngle,
+                            tooloff::IndexAngle, tooloff::SettingsNumber}));
 static_assert(sizeof(OneBased<float, 4>) == 16 && sizeof(FixedText<64>) == 64 && sizeof(FixedText<1>) == 1);
 // The lead block: [Length .. Angle].
-static_assert(offsetof(LeadBlock, Angle) - offsetof(LeadBlock, Length) == 4);
+static_assert(LiesAsOnDisk({offsetof(LeadBlock, Length), offsetof(LeadBlock, Angle)},
+                           {leadoff::Length, leadoff::Angle}));
 // The record: [Type .. TypeOption], [StatusCode .. MarkFlag],
 // [Points .. LongParams] and [CompSide .. ToolExtents].
-static_assert(offsetof(EntityRecord, Name) - offsetof(EntityRecord, Type) == 2);
-static_assert(offsetof(EntityRecord, Text) - offsetof(EntityRecord, Type) == 20);
-static_assert(offsetof(EntityRecord, TypeOption) - offsetof(EntityRecord, Type) == 92);
-static_assert(offsetof(EntityRecord, MarkFlag) - offsetof(EntityRecord, StatusCode) == 2);
-static_assert(offsetof(EntityRecord, Params) - offsetof(EntityRecord, Points) == 48);
-static_assert(offsetof(EntityRecord, IntParams) - offsetof(EntityRecord, Points) == 128);
-static_assert(offsetof(EntityRecord, LongParams) - offsetof(EntityRecord, Points) == 144);
-static_assert(offsetof(EntityRecord, EndComp) - offsetof(EntityRecord, CompSide) == 2);
-static_assert(offsetof(EntityRecord, Extents) - offsetof(EntityRecord, CompSide) == 4);
-static_assert(offsetof(EntityRecord, ToolExtents) - offsetof(EntityRecord, CompSide) == 20);
+static_assert(LiesAsOnDisk({offsetof(EntityRecord, Type), offsetof(EntityRecord, Name), offsetof(EntityRecord, Text),
+                            offsetof(EntityRecord, TypeOption)},
+                           {off::Type, off::Name, off::Text, off::TypeOption}));
+static_assert(LiesAsOnDisk({offsetof(EntityRecord, StatusCode), offsetof(EntityRecord, MarkFlag)},
+                           {off::StatusCode, off::MarkFlag}));
+static_assert(LiesAsOnDisk({offsetof(EntityRecord, Points), offsetof(EntityRecord, Params),
+                            offsetof(EntityRecord, IntParams), offsetof(EntityRecord, LongParams)},
+                           {off::Points, off::Params, off::IntParams, off::LongParams}));
+static_assert(LiesAsOnDisk({offsetof(EntityRecord, CompSide), offsetof(EntityRecord, EndComp),
+                            offsetof(EntityRecord, Extents), offsetof(EntityRecord, ToolExtents)},
+                           {off::CompSide, off::EndComp, off::Extents, off::ToolExtents}));
 static_assert(sizeof(OneBased<PointXY, 6>) == 48 && sizeof(OneBased<float, 20>) == 80 &&
               sizeof(OneBased<std::int16_t, 8>) == 16 && sizeof(OneBased<std::int32_t, 2>) == 8 &&
               sizeof(OneBased<PointXY, 2>) == 16 && sizeof(FixedText<18>) == 18 && sizeof(FixedText<72>) == 72);
@@ -283,13 +303,6 @@ void WriteLeadBlock(const LeadBlock& b, std::uint8_t* p) {
 }
 
 // Offsets of the record's own fields.
-namespace off {
-constexpr int Type = 0, Name = 2, Text = 20, TypeOption = 92, RecordCount = 94, StatusCode = 98,
-              MarkFlag = 100, Points = 102, Params = 150, IntParams = 230, LongParams = 246,
-              CompSide = 254, EndComp = 256, Extents = 258, ToolExtents = 274,
-              MachFunction = 512, FunctionTime = 514;
-}
-
 static void ReadPoint(const std::uint8_t* p, PointXY& pt) {
   pt.X = GetFloatLE(p);
   pt.Y = GetFloatLE(p + 4);
