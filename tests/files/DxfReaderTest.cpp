@@ -449,19 +449,24 @@ std::vector<std::uint8_t> Encoded(const std::vector<EntityRecord>& records) {
   return bytes;
 }
 
-}  // namespace
-
-TEST(DxfReader, ThreadsGiveTheRecordsOfOneThread) {
-  const std::string text = EveryKindFile(300);
+// `text` read whole on one thread, into more than `atLeast` records, and
+// read on 2, 3, 8 and every thread into the same records.
+void ExpectThreadsGiveTheRecordsOfOneThread(const std::string& text, double unitFactor, std::size_t atLeast) {
   std::vector<EntityRecord> one;
-  ASSERT_EQ(ReadDxfText(text, 25.4, one, 1), DxfReadResult::Complete);
-  ASSERT_GT(one.size(), 3000u);
+  ASSERT_EQ(ReadDxfText(text, unitFactor, one, 1), DxfReadResult::Complete);
+  ASSERT_GT(one.size(), atLeast);
   for (const unsigned threads : {2u, 3u, 8u, 0u}) {
     SCOPED_TRACE(threads);
     std::vector<EntityRecord> more;
-    ASSERT_EQ(ReadDxfText(text, 25.4, more, threads), DxfReadResult::Complete);
+    ASSERT_EQ(ReadDxfText(text, unitFactor, more, threads), DxfReadResult::Complete);
     EXPECT_EQ(Encoded(more), Encoded(one));
   }
+}
+
+}  // namespace
+
+TEST(DxfReader, ThreadsGiveTheRecordsOfOneThread) {
+  ExpectThreadsGiveTheRecordsOfOneThread(EveryKindFile(300), 25.4, 3000u);
 }
 
 // A read into a room of records gives the records a read into a list
@@ -895,16 +900,8 @@ TEST(DxfReaderReadAhead, LongRunsGiveTheRecordsOfOneReading) {
   }
   for (const char* eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(eol)));
-    const std::string text = Join(tables + Section("ENTITIES", body) + Eof(), eol);
-    std::vector<EntityRecord> one;
-    ASSERT_EQ(ReadDxfText(text, 1.0, one, 1), DxfReadResult::Complete);
-    ASSERT_GT(one.size(), 15000u);
-    for (const unsigned threads : {2u, 3u, 8u, 0u}) {
-      SCOPED_TRACE(threads);
-      std::vector<EntityRecord> more;
-      ASSERT_EQ(ReadDxfText(text, 1.0, more, threads), DxfReadResult::Complete);
-      EXPECT_EQ(Encoded(more), Encoded(one));
-    }
+    ExpectThreadsGiveTheRecordsOfOneThread(Join(tables + Section("ENTITIES", body) + Eof(), eol), 1.0, 15000u);
+    if (HasFatalFailure()) return;
   }
 }
 
