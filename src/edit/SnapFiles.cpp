@@ -183,13 +183,9 @@ void DeleteFiles(std::int16_t window) {
   // Found in one listing of the folder: a name looked up that is not there
   // (as most of them are not) would list the folder for itself.
   const std::string stem = StemOf(window);
-  const std::size_t base = workfiles::NameOf(stem).size();
-  for (const std::string& path : workfiles::FilesOfStem(stem)) {
-    const std::string name = workfiles::NameOf(path);
-    const std::string_view ext = std::string_view(name).substr(std::min(base, name.size()));
-    for (const char* snapExt : {".snp", ".nts", ".nti", ".wts", ".wti", ".tmp"})
-      if (SameName(ext, snapExt) && platform::FileExists(path)) platform::DeleteFile(path);
-  }
+  for (const std::string& ext : workfiles::ExtensionsOfStem(stem))
+    for (const char* snapExt : {"snp", "nts", "nti", "wts", "wti", "tmp"})
+      if (SameName(ext, snapExt)) platform::DeleteFile(stem + "." + ext);
 }
 
 // The work drawing as the snap files see it, for a pass record by record:

@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -402,23 +401,19 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
 bool CopyCompanions(const std::string& jobPath, const std::string& scratch, const Converted& converted) {
   // The drawing's files are listed once: a name looked up that is not
   // there (as most of these are not) would list the folder for itself.
-  const std::vector<std::string> listed = workfiles::FilesOfStem(jobPath);
-  const std::size_t base = workfiles::NameOf(jobPath).size();
+  const std::vector<std::string> listed = workfiles::ExtensionsOfStem(jobPath);
   const auto exists = [&](const char* ext) {
-    for (const std::string& path : listed) {
-      const std::string name = workfiles::NameOf(path);
-      if (SameName(std::string_view(name).substr(std::min(base, name.size())), ext))
-        return platform::FileExists(jobPath + ext);
-    }
-    return false;
+    return std::any_of(listed.begin(), listed.end(), [ext](const std::string& e) { return SameName(e, ext); }) &&
+           platform::FileExists(jobPath + "." + ext);
   };
-  const std::string notes = exists(".inf") ? jobPath + ".inf" : exists(".txt") ? jobPath + ".txt" : std::string();
+  const std::string notes = exists("inf") ? jobPath + ".inf" : exists("txt") ? jobPath + ".txt" : std::string();
   if (notes.empty() ? !platform::WriteLines(scratch + ".inf", {""}) : !platform::CopyFileTo(notes, scratch + ".inf"))
     return false;
-  for (const char* ext : {".nrp", ".prt", ".rpt", ".seq"})
-    if (exists(ext) && !platform::CopyFileTo(jobPath + ext, scratch + ext)) return false;
-  for (const std::string& ext : workfiles::BendExtensionsOfStem(jobPath))
-    if (!platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext)) return false;
+  for (const char* ext : {"nrp", "prt", "rpt", "seq"})
+    if (exists(ext) && !platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext)) return false;
+  for (const std::string& ext : listed)
+    if (workfiles::BendNumberOfExtension(ext) > 0 && !platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext))
+      return false;
   return workfiles::RenumberBendLinks(scratch, converted.Renumbering);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "core/Helpers.h"
 #include "platform/Files.h"
@@ -40,17 +42,29 @@ std::vector<std::string> FilesOfStem(const std::string& stem) {
   return paths;
 }
 
-std::vector<std::string> BendExtensionsOfStem(const std::string& stem) {
+namespace {
+
+// The extensions of the stem's files whose names match `pattern`.
+std::vector<std::string> ExtensionsMatching(const std::string& stem, const std::string& pattern) {
   const std::string base = NameOf(stem);
   std::vector<std::string> extensions;
-  for (const auto& name : platform::ListFiles(FolderOf(stem), base + ".b*")) {
+  for (const auto& name : platform::ListFiles(FolderOf(stem), base + pattern)) {
     // The name must be the stem, one dot and the extension: "DrawMain.b03"
     // or "DrawMain.b100", not "DrawMain.b03.tmp" nor "DrawMainX.b03".
     if (name.size() <= base.size() + 1 || name[base.size()] != '.') continue;
-    const std::string ext = name.substr(base.size() + 1);
-    if (ext.find('.') != std::string::npos) continue;
-    if (BendNumberOfExtension(ext) > 0) extensions.push_back(ext);
+    std::string ext = name.substr(base.size() + 1);
+    if (ext.find('.') == std::string::npos) extensions.push_back(std::move(ext));
   }
+  return extensions;
+}
+
+}  // namespace
+
+std::vector<std::string> ExtensionsOfStem(const std::string& stem) { return ExtensionsMatching(stem, ".*"); }
+
+std::vector<std::string> BendExtensionsOfStem(const std::string& stem) {
+  std::vector<std::string> extensions = ExtensionsMatching(stem, ".b*");
+  std::erase_if(extensions, [](const std::string& ext) { return BendNumberOfExtension(ext) <= 0; });
   return extensions;
 }
 

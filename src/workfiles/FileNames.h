@@ -21,6 +21,11 @@ int BendNumberOfExtension(const std::string& extension);
 
 // Full paths of every existing file named stem + "." + anything, sorted.
 std::vector<std::string> FilesOfStem(const std::string& stem);
+// Extensions of every existing file named stem + "." + extension, as the
+// folder spells them, sorted, from one listing of the folder; a name with a
+// further dot ("DrawMain.b03.tmp") or a longer stem ("DrawMainX.b03") is
+// not the stem's.
+std::vector<std::string> ExtensionsOfStem(const std::string& stem);
 // Extensions of the stem's bend association files that exist, sorted.
 std::vector<std::string> BendExtensionsOfStem(const std::string& stem);
 
