@@ -6,8 +6,10 @@
 //     file written once, the restore copy, the redraw of the new drawing on
 //     a 1600 x 900 canvas, with the links and hooks the program installs at
 //     start-up: AttachMainSessionBehaviour and InstallSubsystemLinks of the
-//     main window; the snap set the import has built aside and the files
-//     it set aside for removal are done before the next import, untimed:
+//     main window; the snap set the import has built aside, the copy of
+//     the work file made aside (its restore copy is a second name of it)
+//     and the files it set aside for removal are done before the next
+//     import, untimed:
 //     the time reported is the import's alone), also of 10,000 and 300,000
 //     entities for the growth, against one
 //     read of the file into memory, against a plain pass that splits it
@@ -262,10 +264,12 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
   Stopwatch watch;
   for (auto _ : state) {
     // What the last import left to the background (the snap set built
-    // aside, the old files removed) ends first, as it does while a user
+    // aside, the work file's own copy made aside from its restore copy, the
+    // old files removed) ends first, as it does while a user
     // looks at the drawing, untimed.
     for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WorkFiles.Main.FinishCopyAside();
     platform::WaitForReplacedFilesFreed();
     Drawing.DrawingSaved = -1;
     watch.Start();

@@ -10,7 +10,11 @@
 // copy and of the load, which mark the snap files stale, the tools-in-use
 // rebuild and the check of the associative tooling references). The load
 // ends with the redraw of a 1600 x 900 canvas on the drawing threads
-// ("redraw_ms": its share); the save writes its preview picture.
+// ("redraw_ms": its share); the save writes its preview picture. What a
+// load leaves to the background (the snap set built aside, the copy of the
+// work file made aside, its restore copy being a second name of it, and
+// the removal of the files it let go of) ends, untimed, before the copy
+// that is its baseline is timed.
 //
 // The peak memory is measured in a child process started for it (a fresh
 // program, as a user starts one): the growth of its peak resident memory
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas_core/Primitives.h"
@@ -124,8 +129,15 @@ void LoadAgainstCopy(benchmark::State& state, int generations) {
     if (generations > 0 && workfiles::HasGeneration(workfiles::MainUndoSet(), 1))
       state.SkipWithError("undo set not cleared");
     loadMs += Ms(t1 - t0);
+    // What the load left to the background (the snap set built aside, the
+    // work file's own copy made aside from its restore copy, the files it
+    // let go of) ends before the copy is timed, untimed: the copy has the
+    // cores to itself, as the load had.
+    for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WorkFiles.Main.FinishCopyAside();
+    platform::WaitForReplacedFilesFreed();
     copyMs += CopyMs(JobDrawing(), copy);
-    if (generations > 0) platform::WaitForReplacedFilesFreed();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["redraw_ms"] = redrawMs / static_cast<double>(state.iterations());

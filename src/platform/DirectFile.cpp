@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
+#include "platform/Files.h"
 #include "platform/Slices.h"
 #include "platform/detail/WriteFault.h"
 
@@ -247,6 +250,43 @@ FileIdentity DirectFile::Identity() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
   return IdentityOf(st);
+}
+
+struct FileCopyAside::Job {
+  DirectFile From;
+  std::thread Thread;
+  bool Ok = false;  // read once Thread is joined
+};
+
+FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::string& targetHostPath, long long size)
+    : job_(new Job), target_(targetHostPath) {
+  // The file is opened here, so that the copy is of the file there now.
+  if (size < 0 || !job_->From.OpenForReading(sourceHostPath)) return;
+  source_ = job_->From.Identity();
+  source_.Size = size;
+  Job* job = job_.get();
+  const auto copy = [job, target = target_, size] {
+    detail::writesUncounted = true;
+    DirectFile to;
+    bool ok = DeleteFile(target) && to.Open(target);
+    if (ok) {
+      to.Reserve(size);
+      ok = job->From.CopyTo(to, size);
+    }
+    job->Ok = ok;
+  };
+  try {
+    job_->Thread = std::thread(copy);
+  } catch (const std::system_error&) {
+    // No thread to be had: no copy, which whoever waits makes.
+  }
+}
+
+FileCopyAside::~FileCopyAside() { Wait(); }
+
+bool FileCopyAside::Wait() {
+  if (job_->Thread.joinable()) job_->Thread.join();
+  return job_->Ok;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // puts each change through to the file at once.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,33 @@ class DirectFile {
 
  private:
   int fd_ = -1;
+};
+
+// A copy of the first `size` bytes of a file into a new file (one at the
+// target path deleted first), made on a thread of its own while the caller
+// goes on. The source is the file at its path when the copy is started,
+// whatever is renamed over that path after. A write fault a test arms
+// neither counts nor fails its writes: a copy that fails is told by Wait,
+// and whoever waits makes it again with writes of its own.
+class FileCopyAside {
+ public:
+  FileCopyAside(const std::string& sourceHostPath, const std::string& targetHostPath, long long size);
+  ~FileCopyAside();  // waits for the copy
+  FileCopyAside(const FileCopyAside&) = delete;
+  FileCopyAside& operator=(const FileCopyAside&) = delete;
+
+  // Waits for the copy; true when the target holds the `size` bytes.
+  bool Wait();
+  // The file copied (its identity when the copy was started, with the
+  // size copied); Size -1 when it could not be opened.
+  const FileIdentity& Source() const { return source_; }
+  const std::string& Target() const { return target_; }
+
+ private:
+  struct Job;
+  std::unique_ptr<Job> job_;
+  FileIdentity source_;
+  std::string target_;
 };
 
 }  // namespace platform

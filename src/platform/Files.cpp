@@ -34,6 +34,7 @@ namespace platform {
 namespace detail {
 
 std::atomic<bool> writeFaultArmed{false};
+thread_local bool writesUncounted = false;
 
 namespace {
 

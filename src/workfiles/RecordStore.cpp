@@ -124,6 +124,8 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 }
 
 void RecordStore::Close() {
+  DropCopyAside();
+  secondName_ = false;
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
@@ -274,6 +276,10 @@ bool RecordStore::Reload() {
   // Where no new file can be made the store still opens the file it has:
   // the other name may then see its writes, but the drawing stays usable.
   if (size >= 0 && file_.LinkCount() > 1) MakeOwnFile();
+  if (secondName_ && file_.LinkCount() <= 1) {
+    secondName_ = false;
+    DropCopyAside();
+  }
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(size_);
   SummariseFile();
@@ -314,9 +320,19 @@ bool RecordStore::WriteCopyOver(const std::string& path) const {
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment.
-  const std::string scratch = path_ + ".own";
-  if (!WriteCopy(scratch)) {
+  // file: a whole file stands under its name at every moment. A copy made
+  // aside of this very file, as it stands, serves as that copy.
+  std::string scratch = path_ + ".own";
+  bool copied = false;
+  if (copyAside_) {
+    platform::FileIdentity now = file_.Identity();
+    now.Size = file_.Size();
+    copied = copyAside_->Wait() && copyAside_->Source() == now;
+    if (copied) scratch = copyAside_->Target();
+    if (!copied) platform::DeleteFile(copyAside_->Target());
+    copyAside_.reset();
+  }
+  if (!copied && !WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
   }
@@ -327,8 +343,43 @@ bool RecordStore::MakeOwnFile() {
   return file_.Open(path_);
 }
 
+void RecordStore::KeepSecondName() {
+  if (!file_.IsOpen()) return;
+  secondName_ = true;
+  platform::FileIdentity of = file_.Identity();
+  of.Size = file_.Size();
+  // A copy under way of the file as it stands serves.
+  if (copyAside_ && copyAside_->Source() == of) return;
+  DropCopyAside();
+  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, path_ + ".own", of.Size);
+}
+
+void RecordStore::FinishCopyAside() {
+  if (copyAside_) copyAside_->Wait();
+}
+
+void RecordStore::DropCopyAside() {
+  if (!copyAside_) return;
+  copyAside_->Wait();
+  platform::DeleteFile(copyAside_->Target());
+  copyAside_.reset();
+}
+
+bool RecordStore::OwnFileBeforeWrite() {
+  if (!secondName_) return true;
+  // The other name may have gone meanwhile: the file is its own again.
+  if (file_.LinkCount() > 1 && !MakeOwnFile()) return false;
+  DropCopyAside();
+  secondName_ = false;
+  // Another file under the same name: the same bytes, nothing to read.
+  identity_ = file_.Identity();
+  identity_.Size = static_cast<long long>(size_);
+  return true;
+}
+
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
+  // A new file takes the name: a second name keeps the old one as it is.
   // The new file is given its room before it is written, so the rename over
   // the work file does not push it to the disk (as WriteCopy does).
   const std::string scratch = path_ + ".~new";
@@ -352,6 +403,8 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     platform::DeleteFile(scratch);
     return false;
   }
+  DropCopyAside();
+  secondName_ = false;
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {
@@ -529,6 +582,10 @@ void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size)
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
                                const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to) {
   if (!file_.IsOpen()) return false;
+  if (!OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
   const bool gridWasCurrent = GridCurrent();
   ++changes_;
   const std::size_t held = size_;
@@ -647,6 +704,10 @@ bool RecordStore::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
 
 bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
+  if (!OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
   const std::size_t size = static_cast<std::size_t>(n) * length_;
   if (!file_.Resize(static_cast<long long>(size))) return false;
   const bool gridWasCurrent = GridCurrent();
@@ -970,6 +1031,10 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
     // (see AppendRecords); their boxes and marks are the records', taken
     // as each is encoded (a second pass over records a large block holds
     // would read them from memory again).
+    if (!OwnFileBeforeWrite()) {
+      ++failedWrites_;
+      return false;
+    }
     const bool gridWasCurrent = GridCurrent();
     ++changes_;
     Forget(first, static_cast<long>(count));

@@ -19,7 +19,11 @@
 // generation linked to the restore copy and then moved into place) is first
 // made its own: its bytes are copied to a new file renamed over it, so the
 // store's writes never reach the other name (where no new file can be made
-// there, the file is used as it is).
+// there, the file is used as it is). A file that is given a second name
+// while the store has it open (the restore copy of a drawing just loaded,
+// linked to it) is made its own the same way before the store next writes
+// it (`KeepSecondName`): the copy is made on a thread of its own at once,
+// so the write mostly finds it ready.
 //
 // Routines that replace the work file on disk by other means (a rename of
 // an undo generation over it, a copy of a loaded drawing) close the store
@@ -30,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +219,18 @@ class RecordStore : public platform::RecordFile {
   // where it was, when the file cannot be renamed.
   bool MoveTo(const std::string& path);
 
+  // The open file has just been given a second name on disk (a hard
+  // link) that must keep the bytes it has: a copy of the file is made at
+  // once on a thread of its own, and put in the file's place before the
+  // store next writes, so that its writes never reach the other name. A
+  // write that comes before the copy is ready waits for it; one for which
+  // no copy can be made fails (counted in FailedWrites) and changes
+  // nothing. Nothing is done when the store is not open.
+  void KeepSecondName();
+  // Waits for a copy KeepSecondName started to be ready (it is put in place
+  // by the next write all the same).
+  void FinishCopyAside();
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
@@ -273,8 +290,19 @@ class RecordStore : public platform::RecordFile {
   // The block read back after bytes [at, at + size) of the file were
   // written (zeros from `gapFrom`) or the file cut.
   void UpdateBlock(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom);
-  // Gives the open file a name of its own when it has more than one.
+  // Gives the open file a name of its own when it has more than one, from
+  // the copy made aside where there is one for it.
   bool MakeOwnFile();
+  // Before the file is written: true when the store's writes reach no
+  // other name (made its own first when it was given one); false when it
+  // could not be made its own.
+  bool OwnFileBeforeWrite();
+  // Drops the copy made aside, if any: waited for, its file deleted.
+  void DropCopyAside();
+  // A copy of the open file made on a thread of its own, for when the
+  // file has a second name.
+  std::unique_ptr<platform::FileCopyAside> copyAside_;
+  bool secondName_ = false;  // given one while open (KeepSecondName)
   // Notes the records of bytes [from, to) as changed by the write just
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);

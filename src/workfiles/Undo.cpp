@@ -62,6 +62,18 @@ PreparedCopy preparedCopy;
 const StateRegistration kPreparedCopy("PreparedRestoreCopy", kStateLayerWorkFiles,
                                       [] { preparedCopy = PreparedCopy{}; });
 
+// Whether the restore copy of a drawing written whole can be a second name
+// of the work file (a hard link); false once a link failed (a file system
+// without them, a restore folder on another disk), such copies then being
+// written beside the work file as it is written (PreparedRestoreCopyStem).
+bool restoreCopyLinks = true;
+// Set for the restore copy of a drawing written whole (a load, an import).
+bool linkWholeCopy = false;
+const StateRegistration kRestoreCopyLinks("RestoreCopyLinks", kStateLayerWorkFiles, [] {
+  restoreCopyLinks = true;
+  linkWholeCopy = false;
+});
+
 // The main drawing's redo set that a checkpoint made meaningless, its
 // files not yet gone: they go once the change stands (its restore copy is
 // made) or before anything else uses the set, and come back into use when
@@ -628,7 +640,7 @@ GenerationSet MainRedoSet() { return RedoSetOf(MainSession); }
 GenerationSet ToolingUndoSet() { return UndoSetOf(ToolingSession); }
 GenerationSet ToolingRedoSet() { return RedoSetOf(ToolingSession); }
 
-std::string PreparedRestoreCopyStem() { return RestoreScratchStem(); }
+std::string PreparedRestoreCopyStem() { return restoreCopyLinks ? std::string() : RestoreScratchStem(); }
 
 void NotePreparedRestoreCopy() {
   const std::string stem = RestoreScratchStem();
@@ -735,6 +747,24 @@ bool TakesPreparedCopy(const PreparedCopy& noted, const std::string& scratch, co
   return std::all_of(writes.begin(), writes.end(), [](const auto& w) { return w.first >= 1 && w.second <= 2; });
 }
 
+// Gives the work file the scratch drawing file as a second name, where the
+// restore copy would be a copy of the whole of it (no marks to clear, no
+// bend files, no records past the drawing's). False when the work file is
+// not such or could not be linked (a copy is then made).
+bool LinkRestoreCopy(const std::string& scratch, const std::string& work, std::int32_t count) {
+  RecordStore& store = WorkFiles.Main;
+  if (!restoreCopyLinks || !store.IsOpen() || store.Path() != platform::ResolvePath(work + ".drw") ||
+      store.HasMarks() || store.RecordCount() != count ||
+      platform::FileSize(work + ".drw") != static_cast<long long>(count) * core::kEntityRecordSize ||
+      !BendExtensionsOfStem(work).empty() || !platform::DeleteFile(scratch + ".drw"))
+    return false;
+  if (!platform::LinkFile(work + ".drw", scratch + ".drw")) {
+    restoreCopyLinks = false;
+    return false;
+  }
+  return true;
+}
+
 // Writes `header` over the first record of the drawing file of `stem`.
 bool WriteHeaderOver(const std::string& stem, const std::vector<std::uint8_t>& header) {
   platform::DirectFile file;
@@ -838,12 +868,18 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   // A copy written with the work file's records needs only its header.
   std::vector<std::uint8_t> header;
   const bool prepared = TakesPreparedCopy(noted, scratch, work) && WorkFiles.Main.Get(1, header);
+  // A drawing written whole gets as its restore copy a second name of the
+  // work file: no bytes are copied while the user waits (the store copies
+  // the work file aside for its own next write). The copy so made is of
+  // no use as the next copy's scratch file.
+  const bool linked = !prepared && linkWholeCopy && LinkRestoreCopy(scratch, work, count);
+  if (linked) keepReplacedCopy = false;
   // The files alone: the copy, and the old copy's other files gone.
   enum class Written { Copied, NotCopied, NotReplaced };
   Written written = Written::Copied;
   auto write = [&] {
-    if (prepared ? !WriteHeaderOver(scratch, header)
-                 : !CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true)) {
+    if (!linked && (prepared ? !WriteHeaderOver(scratch, header)
+                             : !CopyDrawing(work, scratch, /*bendFiles=*/true, count, /*writeOver=*/true))) {
       DeleteFilesOfStem(scratch);
       written = Written::NotCopied;
       return;
@@ -865,6 +901,10 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
   } else {
     write();
   }
+  // The work file's store makes the work file its own before it next
+  // writes, so that the restore copy keeps what it holds now; the copy for
+  // it is made aside from here on, once the canvas is drawn.
+  if (linked && written == Written::Copied) WorkFiles.Main.KeepSecondName();
   if (written != Written::Copied) {
     ShowDiskError();
     if (changeOpen) DropChangeWithoutCopy();
@@ -912,7 +952,9 @@ void SaveRestoreCopyOfNewDrawing(const std::function<void()>& meanwhile) {
 bool SaveRestoreCopyKeepingOld(const std::function<void()>& meanwhile, const char* failure, bool keepReplaced) {
   const char* said = std::exchange(diskErrorText, failure);
   keepReplacedCopy = keepReplaced;
+  linkWholeCopy = true;
   SaveRestoreCopyWhile(meanwhile);
+  linkWholeCopy = false;
   keepReplacedCopy = false;
   diskErrorText = said;
   return lastSaveSucceeded;

@@ -186,7 +186,10 @@ std::string RestoreStem();
 // over its own, in place of copying the work file, where the work file
 // has changed since in nothing but its header and holds no marks and no
 // bend files (else it copies the work file as always). Dropped, the note
-// goes and so does the file.
+// goes and so does the file. Where the restore copy of such a drawing is a
+// second name of the work file (a hard link, SaveRestoreCopyKeepingOld),
+// the stem is empty and no such copy is written; once a link has failed
+// it is the scratch stem.
 std::string PreparedRestoreCopyStem();
 void NotePreparedRestoreCopy();
 void DropPreparedRestoreCopy();

@@ -1,6 +1,8 @@
 // Saving the main drawing and loading it back: the bytes of the records,
 // the companion files, damaged drawings, failed writes and hostile names.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -172,9 +174,55 @@ TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   EXPECT_NE(identity(work), identity(other));
 }
 
+// A load's restore copy is the work file under a second name: no bytes are
+// copied while the user waits. The work file's first write after makes it
+// a file of its own, the restore copy keeping the drawing as loaded until
+// the change's end makes the next copy. Each load in turn does the same.
+TEST_F(DrawingSaveLoad, ALoadsRestoreCopyIsTheWorkFileUnderASecondNameUntilTheNextWrite) {
+  for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  StartOther();
+  ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
+  const std::string work = Prog("DrawMain.drw");
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  const auto inode = [](const std::string& path) { return platform::IdentityOfPath(path).Inode; };
+  for (const char* name : {"Large", "Small", "Large"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    const std::string loaded = Read(work);
+    EXPECT_EQ(inode(restore), inode(work));
+    EXPECT_EQ(Read(restore), loaded);
+    ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123)));
+    EXPECT_NE(inode(restore), inode(work));
+    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_NE(Read(work), loaded);
+    EXPECT_EQ(session.Record(2), canvastest::Punch(321, 123));
+    SaveRestoreCopy();
+    EXPECT_EQ(Read(restore), Read(work));
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(platform::FileExists(work + ".own"));
+}
+
 // The restore copy a load replaces is kept, and the next load writes its
-// copy over it rather than making a new file, as it does the work file.
+// copy over it rather than making a new file, as it does the work file:
+// where the restore copy cannot be a second name of the work file (a
+// restore folder on another file system).
 TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplaced) {
+  const std::filesystem::path shm = "/dev/shm";
+  const platform::FileIdentity local = platform::IdentityOfPath(Prog(""));
+  if (!std::filesystem::is_directory(shm) || platform::IdentityOfPath(shm.string()).Device == local.Device)
+    GTEST_SKIP() << "no folder on another file system";
+  const std::filesystem::path elsewhere = shm / ("strovane-restore-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(elsewhere);
+  struct Gone {
+    std::filesystem::path Path;
+    ~Gone() {
+      std::error_code ec;
+      std::filesystem::remove_all(Path, ec);
+    }
+  } gone{elsewhere};
+  Config.RestorePrefix = elsewhere.string() + "/Restore.";
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   StartOther();
@@ -202,7 +250,7 @@ TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplace
   }
   EXPECT_TRUE(dialogs.messages.empty());
   // A kept copy with a second name is left whole under it.
-  const std::string other = Prog("OtherCopy.drw");
+  const std::string other = (elsewhere / "OtherCopy.drw").string();
   ASSERT_TRUE(platform::LinkFile(kept, other));
   const std::string held = Read(other);
   ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));

@@ -250,6 +250,107 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
+// A file given a second name while the store has it open (the restore copy
+// of a drawing loaded, linked to the work file): whatever the store writes
+// next, with the copy it makes aside ready or not, the other name keeps
+// the bytes it had, the store's name has the write, and the store holds
+// the file at its name with nothing left beside it.
+TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
+  struct Case {
+    const char* what;
+    std::function<bool(RecordStore&)> write;
+    long count;  // records after
+    float second;  // record 2's value after
+  } cases[] = {
+      {"a record written over", [](RecordStore& s) { return s.WriteRecord(2, Punch(20)); }, 3, 20},
+      {"a record added", [](RecordStore& s) { return s.WriteRecord(4, Punch(40)); }, 4, 2},
+      {"a block added", [](RecordStore& s) { return s.WriteRecords(4, {Punch(40), Punch(50)}); }, 5, 2},
+      {"a block written over", [](RecordStore& s) { return s.WriteRecords(2, {Punch(20), Punch(30)}); }, 3, 20},
+      {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
+  };
+  for (const Case& c : cases) {
+    for (const bool ready : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (ready ? ", the copy ready" : ", the copy under way"));
+      testsupport::TempFolder folder;
+      const std::string path = folder.path().string() + "/w.drw";
+      const std::string second = folder.path().string() + "/second.drw";
+      RecordStore store;
+      ASSERT_TRUE(store.Open(path, kLength));
+      ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
+      ASSERT_TRUE(platform::LinkFile(path, second));
+      store.KeepSecondName();
+      const std::string before = ReadWholeFile(second);
+      if (ready) store.FinishCopyAside();
+      ASSERT_TRUE(c.write(store));
+      EXPECT_EQ(ReadWholeFile(second), before);
+      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
+      EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(second)), 1);
+      EXPECT_FALSE(platform::FileExists(path + ".own"));
+      // The store holds the file at its name: nothing to take up again.
+      EXPECT_FALSE(store.ReloadIfReplaced());
+      platform::RecordFile check;
+      ASSERT_TRUE(check.OpenOrCreate(path, kLength));
+      EXPECT_EQ(check.Count(), c.count);
+      EXPECT_EQ(workfiles::ReadRecord(check, 2).Params[1], c.second);
+      EXPECT_EQ(store.Record(2).Params[1], c.second);
+      check.Close();
+      // Later writes reach the store's name alone too.
+      ASSERT_TRUE(store.WriteRecord(1, Punch(10)));
+      EXPECT_EQ(ReadWholeFile(second), before);
+      ASSERT_TRUE(check.OpenOrCreate(path, kLength));
+      EXPECT_EQ(workfiles::ReadRecord(check, 1).Params[1], 10);
+    }
+  }
+}
+
+// Where no copy of the file can be made (a folder that is not empty stands
+// at the copy's name), a write to a file with a second name fails, counted
+// as a failed write, and changes nothing under either name; once a copy
+// can be made again, the next write goes through. A second name that went
+// meanwhile leaves the store nothing to copy. Closing the store drops the
+// copy made aside.
+TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = folder.path().string() + "/second.drw";
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
+  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
+  WriteWholeFile(path + ".own/x", "x");
+  ASSERT_TRUE(platform::LinkFile(path, second));
+  store.KeepSecondName();
+  const std::string before = ReadWholeFile(second);
+  const unsigned long failed = store.FailedWrites();
+  EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
+  EXPECT_FALSE(store.WriteRecords(3, {Punch(30)}));
+  EXPECT_FALSE(store.Truncate(1));
+  EXPECT_EQ(store.FailedWrites(), failed + 3);
+  EXPECT_EQ(ReadWholeFile(second), before);
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.Record(2).Params[1], 2);
+
+  std::filesystem::remove_all(path + ".own");
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  EXPECT_EQ(ReadWholeFile(second), before);
+  EXPECT_EQ(store.Record(2).Params[1], 20);
+
+  // The other name gone before the write: the file is written in place.
+  ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
+  store.KeepSecondName();
+  ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
+  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
+  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
+  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+
+  ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/fourth.drw"));
+  store.KeepSecondName();
+  store.Close();
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+}
+
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";

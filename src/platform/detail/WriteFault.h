@@ -10,13 +10,17 @@
 namespace platform::detail {
 
 extern std::atomic<bool> writeFaultArmed;
+// Set on a thread whose writes the armed run neither counts nor fails: a
+// copy made aside (FileCopyAside), whose failure is told to whoever waits
+// for it and who then makes it again with writes of its own.
+extern thread_local bool writesUncounted;
 
 // Counts one write of the armed run; true when it is the one to fail (errno
 // is then ENOSPC). `what` and `path` say which it was.
 bool CountWrite(const char* what, const std::string& path);
 
 inline bool WriteFails(const char* what, const std::string& path) {
-  if (!writeFaultArmed.load(std::memory_order_relaxed)) [[likely]]
+  if (!writeFaultArmed.load(std::memory_order_relaxed) || writesUncounted) [[likely]]
     return false;
   return CountWrite(what, path);
 }
@@ -25,7 +29,7 @@ inline bool WriteFails(const char* what, const std::string& path) {
 bool CountWriteOf(const char* what, int fd);
 
 inline bool WriteFails(const char* what, int fd) {
-  if (!writeFaultArmed.load(std::memory_order_relaxed)) [[likely]]
+  if (!writeFaultArmed.load(std::memory_order_relaxed) || writesUncounted) [[likely]]
     return false;
   return CountWriteOf(what, fd);
 }

@@ -248,8 +248,13 @@ class FailedWrites : public CamFixture {
     State s;
     const std::string prog = install.Prog();
     for (const char* pattern : {"DrawMain.*", "DrawITool.*"})
-      for (const std::string& name : platform::ListFiles(prog, pattern))
+      for (const std::string& name : platform::ListFiles(prog, pattern)) {
+        // Not the copy of a work file its store makes aside for its next
+        // write (the work file has a second name): it goes with that write
+        // or with the store, and holds the work file's bytes meanwhile.
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".drw.own") == 0) continue;
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
+      }
     for (const std::string& name : platform::ListFiles(prog + "Undo"))
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     s.RecordCount = watched->RecordCount;
