@@ -467,9 +467,13 @@ std::string LinkAside(const std::string& host) {
 bool RenameOver(const std::string& source, const std::string& target) {
   struct stat from {}, to {};
   std::string aside;
-  if (::lstat(source.c_str(), &from) == 0 && ::lstat(target.c_str(), &to) == 0 && WorthSettingAside(to) &&
-      !(from.st_dev == to.st_dev && from.st_ino == to.st_ino))
-    aside = LinkAside(target);
+  const bool both = ::lstat(source.c_str(), &from) == 0 && ::lstat(target.c_str(), &to) == 0;
+  // Two names of one file (a hard link): a rename would leave both, so the
+  // source's name goes, as after every rename, and the target names the
+  // file still.
+  if (both && from.st_dev == to.st_dev && from.st_ino == to.st_ino && source != target)
+    return ::unlink(source.c_str()) == 0;
+  if (both && WorthSettingAside(to)) aside = LinkAside(target);
   std::error_code ec;
   fs::rename(source, target, ec);
   if (!aside.empty()) QueueAside(aside);

@@ -204,6 +204,65 @@ TEST_F(DrawingSaveLoad, ALoadsRestoreCopyIsTheWorkFileUnderASecondNameUntilTheNe
   EXPECT_FALSE(platform::FileExists(work + ".own"));
 }
 
+// A change right after a load, while the restore copy is still the work
+// file under a second name, with each of its writes failing in turn: the
+// change stands as it does with room, or it is not made or taken back
+// whole ("Disk Error !" said once), the work file and the restore copy
+// holding the drawing as loaded, and no undo step left. A change that
+// wrote leaves the restore copy a file of its own.
+TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
+  for (int i = 0; i < 300; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
+  const std::string work = Prog("DrawMain.drw");
+  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
+  // As a command makes it: not made when its checkpoint fails.
+  const auto change = [] {
+    SaveUndoState(0);
+    if (!workfiles::LastSaveSucceeded()) return;
+    WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123));
+    SaveRestoreCopy();
+  };
+  std::string changed;
+  for (long k = 0;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
+    const std::string loaded = Read(work);
+    dialogs.messages.clear();
+    bool reached = false;
+    std::string failed;
+    {
+      testsupport::FailKthWrite fail(k);
+      change();
+      reached = fail.Reached();
+      failed = fail.Failed();
+    }
+    SCOPED_TRACE(failed);
+    if (Read(work) != loaded)
+      EXPECT_NE(platform::IdentityOfPath(restore).Inode, platform::IdentityOfPath(work).Inode);
+    if (k == 0) {
+      changed = Read(work);
+      ASSERT_NE(changed, loaded);
+      EXPECT_EQ(Read(restore), changed);
+      EXPECT_TRUE(dialogs.messages.empty());
+      continue;
+    }
+    if (!reached) break;
+    if (Read(work) == changed) {
+      EXPECT_EQ(Read(restore), changed);
+      EXPECT_TRUE(dialogs.messages.empty());
+      continue;
+    }
+    EXPECT_EQ(Read(work), loaded);
+    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(session.Record(2), canvastest::Punch(0, 0));
+    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Disk Error !");
+    ASSERT_LT(k, 200) << "the change never stops writing";
+  }
+}
+
 // The restore copy a load replaces is kept, and the next load writes its
 // copy over it rather than making a new file, as it does the work file:
 // where the restore copy cannot be a second name of the work file (a
