@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -258,6 +260,37 @@ struct FileCopyAside::Job {
   bool Ok = false;  // read once Thread is joined
 };
 
+namespace {
+
+// The threads of the copies made aside that have not been joined yet. A
+// child process (a test's kill part-way) gets none of them: each ends
+// before a fork, so that none is stopped in the child anywhere in its work
+// (a memory allocator's lock held would be held there for good).
+struct CopiesAside {
+  std::mutex Lock;
+  std::vector<std::thread*> Threads;
+};
+
+void JoinCopiesAside();
+
+CopiesAside& Copies() {
+  static CopiesAside* copies = [] {
+    auto* c = new CopiesAside;  // never destroyed: a copy may run as the program ends
+    ::pthread_atfork(JoinCopiesAside, nullptr, nullptr);
+    return c;
+  }();
+  return *copies;
+}
+
+void JoinCopiesAside() {
+  CopiesAside& copies = Copies();
+  const std::lock_guard<std::mutex> lock(copies.Lock);
+  for (std::thread* t : copies.Threads)
+    if (t->joinable()) t->join();
+}
+
+}  // namespace
+
 FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::string& targetHostPath, long long size)
     : job_(new Job), target_(targetHostPath) {
   // The file is opened here, so that the copy is of the file there now.
@@ -275,16 +308,26 @@ FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::strin
     }
     job->Ok = ok;
   };
+  CopiesAside& copies = Copies();
+  const std::lock_guard<std::mutex> lock(copies.Lock);
   try {
     job_->Thread = std::thread(copy);
+    copies.Threads.push_back(&job_->Thread);
   } catch (const std::system_error&) {
     // No thread to be had: no copy, which whoever waits makes.
   }
 }
 
-FileCopyAside::~FileCopyAside() { Wait(); }
+FileCopyAside::~FileCopyAside() {
+  Wait();
+  CopiesAside& copies = Copies();
+  const std::lock_guard<std::mutex> lock(copies.Lock);
+  std::erase(copies.Threads, &job_->Thread);
+}
 
 bool FileCopyAside::Wait() {
+  CopiesAside& copies = Copies();
+  const std::lock_guard<std::mutex> lock(copies.Lock);
   if (job_->Thread.joinable()) job_->Thread.join();
   return job_->Ok;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -509,6 +513,64 @@ TEST(Files, AForkIsMadeWithNoRemovalThreadRunning) {
   WaitForReplacedFilesFreed();
   EXPECT_EQ(SetAsideCount(tmp), 0);
   EXPECT_FALSE(FileExists(parents));
+}
+
+// A rename of one name of a file over another name of the same file (a
+// hard link) leaves what every rename leaves: the source's name gone, the
+// target's naming the file.
+TEST(Files, ARenameOverAnotherNameOfTheSameFileLeavesOnlyTheTarget) {
+  TempFolder tmp;
+  const std::string first = tmp.file("Undraw01.drw"), second = tmp.file("DrawMain.drw");
+  testsupport::WriteTextFile(second, "the drawing");
+  ASSERT_TRUE(LinkFile(second, first));
+  EXPECT_TRUE(RenameFile(first, second));
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_EQ(BytesOf(second), "the drawing");
+  EXPECT_EQ(LinkCountOfPath(ResolvePath(second)), 1);
+}
+
+// A copy made aside holds the bytes of the file as it was when the copy
+// was started, whatever is renamed over its path after; one that cannot be
+// made (a folder that is not empty at the target) says so; its writes are
+// not among those a write fault counts; and a fork is made only once every
+// copy under way has ended.
+TEST(Files, AFileCopiedAsideHoldsTheFileAsItWasAndEndsBeforeAFork) {
+  TempFolder tmp;
+  const std::string source = tmp.file("work.drw"), target = tmp.file("work.drw.own");
+  const std::string big(24 << 20, 'w');
+  testsupport::WriteTextFile(source, big);
+  {
+    testsupport::CountWrites counted;
+    FileCopyAside copy(ResolvePath(source), ResolvePath(target), static_cast<long long>(big.size()));
+    testsupport::WriteTextFile(tmp.file("other.drw"), "another drawing");
+    ASSERT_TRUE(RenameFile(tmp.file("other.drw"), source));
+    EXPECT_TRUE(copy.Wait());
+    EXPECT_EQ(counted.Writes(), 1);  // the rename alone
+    EXPECT_EQ(copy.Source().Size, static_cast<long long>(big.size()));
+  }
+  EXPECT_TRUE(BytesOf(target) == big);
+
+  ASSERT_TRUE(MakeFolder(tmp.file("blocked.own")));
+  testsupport::WriteTextFile(tmp.file("blocked.own/x"), "x");
+  testsupport::WriteTextFile(source, big);
+  FileCopyAside blocked(ResolvePath(source), ResolvePath(tmp.file("blocked.own")), static_cast<long long>(big.size()));
+  EXPECT_FALSE(blocked.Wait());
+
+  // The child, forked as the copy starts, finds it whole already.
+  const std::string large(96 << 20, 'l');
+  testsupport::WriteTextFile(source, large);
+  const std::string forked = ResolvePath(tmp.file("forked.own"));
+  FileCopyAside copy(ResolvePath(source), forked, static_cast<long long>(large.size()));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    struct stat st {};
+    _exit(::stat(forked.c_str(), &st) == 0 && st.st_size == static_cast<off_t>(large.size()) ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(copy.Wait());
 }
 
 // Two files exchanged in one step: each name names the other's file, bytes
