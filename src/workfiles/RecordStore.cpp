@@ -325,9 +325,7 @@ bool RecordStore::MakeOwnFile() {
   std::string scratch = path_ + ".own";
   bool copied = false;
   if (copyAside_) {
-    platform::FileIdentity now = file_.Identity();
-    now.Size = file_.Size();
-    copied = copyAside_->Wait() && copyAside_->Source() == now;
+    copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
     if (copied) scratch = copyAside_->Target();
     if (!copied) platform::DeleteFile(copyAside_->Target());
     copyAside_.reset();
@@ -346,8 +344,7 @@ bool RecordStore::MakeOwnFile() {
 void RecordStore::KeepSecondName() {
   if (!file_.IsOpen()) return;
   secondName_ = true;
-  platform::FileIdentity of = file_.Identity();
-  of.Size = file_.Size();
+  const platform::FileIdentity of = file_.Identity();
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();
