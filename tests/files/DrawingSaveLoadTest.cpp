@@ -268,19 +268,10 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
 // where the restore copy cannot be a second name of the work file (a
 // restore folder on another file system).
 TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplaced) {
-  const std::filesystem::path shm = "/dev/shm";
-  const platform::FileIdentity local = platform::IdentityOfPath(Prog(""));
-  if (!std::filesystem::is_directory(shm) || platform::IdentityOfPath(shm.string()).Device == local.Device)
-    GTEST_SKIP() << "no folder on another file system";
-  const std::filesystem::path elsewhere = shm / ("strovane-restore-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(elsewhere);
-  struct Gone {
-    std::filesystem::path Path;
-    ~Gone() {
-      std::error_code ec;
-      std::filesystem::remove_all(Path, ec);
-    }
-  } gone{elsewhere};
+  const std::filesystem::path otherDisk = testsupport::FolderOnAnotherFileSystem();
+  if (otherDisk.empty()) GTEST_SKIP() << "no folder on another file system";
+  const testsupport::TempFolder restoreFolder(otherDisk);
+  const std::filesystem::path elsewhere = restoreFolder.path();
   Config.RestorePrefix = elsewhere.string() + "/Restore.";
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);

@@ -7,14 +7,16 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
+TempFolder::TempFolder(const std::filesystem::path& base) {
   static std::atomic<int> counter{0};
   std::random_device rd;
-  auto base = std::filesystem::temp_directory_path();
   for (;;) {
     auto name = "strovane-test-" + std::to_string(::getpid()) + "-" +
                 std::to_string(counter++) + "-" + std::to_string(rd() % 100000);
@@ -38,6 +40,15 @@ TempFolder::~TempFolder() {
 
 std::string TempFolder::file(const std::string& name) const {
   return (path_ / name).string();
+}
+
+std::filesystem::path FolderOnAnotherFileSystem() {
+  const std::filesystem::path shm = "/dev/shm";
+  struct stat here {}, there {};
+  if (::stat(std::filesystem::temp_directory_path().c_str(), &here) != 0 || ::stat(shm.c_str(), &there) != 0 ||
+      !S_ISDIR(there.st_mode) || here.st_dev == there.st_dev || ::access(shm.c_str(), W_OK) != 0)
+    return {};
+  return shm;
 }
 
 std::filesystem::path SourceDir() {

@@ -6,11 +6,12 @@
 
 namespace testsupport {
 
-// A fresh empty folder under the system's temporary folder, removed when the
-// object goes out of scope.
+// A fresh empty folder under the system's temporary folder (or under
+// `under`), removed when the object goes out of scope.
 class TempFolder {
  public:
   TempFolder();
+  explicit TempFolder(const std::filesystem::path& under);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -22,6 +23,11 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// A folder on another file system than the system's temporary folder
+// (where no hard link to a file there can be made), to make a TempFolder
+// under; empty when the machine has none.
+std::filesystem::path FolderOnAnotherFileSystem();
 
 // The checkout's root folder (where CMakeLists.txt lies).
 std::filesystem::path SourceDir();

@@ -319,17 +319,30 @@ TEST(Undo, ARestoreCopyWrittenAsideIsTakenOnlyWhileItHoldsTheWorkFilesRecords) {
        }},
       {"the work file read again", [](WorkSession&) { WorkFiles.Main.Reload(); }},
       {"the file written aside replaced by another of its size",
-       [](WorkSession& s) {
+       [](WorkSession&) {
          const std::string aside = workfiles::PreparedRestoreCopyStem() + ".drw";
          std::string other = ReadWholeFile(platform::ResolvePath(aside));
          other[core::kEntityRecordSize + 200] ^= 1;  // within record 2
-         std::ofstream(s.Dir() + "Other.drw", std::ios::binary) << other;
-         ASSERT_TRUE(platform::RenameFile(s.Dir() + "Other.drw", aside));
+         // Made beside it, so that the rename stays on its file system.
+         const std::string beside = workfiles::PreparedRestoreCopyStem() + "Other.drw";
+         std::ofstream(platform::ResolvePath(beside), std::ios::binary) << other;
+         ASSERT_TRUE(platform::RenameFile(beside, aside));
        }},
   };
+  // A drawing written whole leaves its restore copy's records aside only
+  // where the copy cannot be a second name of the work file: a restore
+  // folder on another file system.
+  const std::filesystem::path other = testsupport::FolderOnAnotherFileSystem();
+  if (other.empty()) GTEST_SKIP() << "no folder on another file system";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Why);
     WorkSession s;
+    const testsupport::TempFolder restoreFolder(other);
+    Config.RestorePrefix = restoreFolder.path().string() + "/Restore.";
+    // The link the copy of a drawing written whole tries fails there:
+    // such copies are written aside from then on.
+    ASSERT_TRUE(SaveRestoreCopyKeepingOld());
+    ASSERT_FALSE(workfiles::PreparedRestoreCopyStem().empty());
     s.AppendChange(1);
     s.AppendChange(2);
     SaveRestoreCopy();
