@@ -7,6 +7,7 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
@@ -283,11 +284,16 @@ class ClampsForm : public InputFrame {
         return false;
       }
       for (const std::int32_t j : dropped) SessionDrawEntity(s, j, records[static_cast<std::size_t>(j - 2)], 0);
+      // Records stepped back before the zeroing cannot come back after it:
+      // they are forgotten (a bend line's association file with them)
+      // while they still stand past the old count.
+      ForgetSteppedBackRecords();
       workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+      // The records past the new count stay in the file, but are none of
+      // the drawing's: stale copies that Insert must not bring back and
+      // whose bend numbers the next record drawn must not forget.
+      s.RecordCount = s.StoredRecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     }
-    // The records past the new count stay in the file: it holds as many
-    // records as before.
-    s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     ResetSheetScan();
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     return true;

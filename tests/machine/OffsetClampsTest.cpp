@@ -8,6 +8,8 @@
 
 #include "FileSizeLimit.h"
 #include "MachineFixture.h"
+#include "canvas/StepBack.h"
+#include "canvas_core/RecordHelpers.h"
 #include "TestSupport.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
@@ -162,10 +164,9 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
     }
   }
   EXPECT_EQ(MainSession.RecordCount, 4);
-  // The records past the new count stay in the file, and the session counts
-  // them as held.
-  EXPECT_EQ(static_cast<long long>(MainSession.StoredRecordCount) * core::kEntityRecordSize,
-            platform::FileSize(WorkFileOf(MainSession).Path()));
+  // The records past the new count are stale copies, none of the drawing's
+  // and none that Insert may bring back.
+  EXPECT_EQ(MainSession.StoredRecordCount, MainSession.RecordCount);
   EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
   EXPECT_FLOAT_EQ(session.Record(4).Points[1].X, 10.0f);
@@ -177,6 +178,63 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
   for (const auto& d : session.draws)
     if (d.Mode == 0 && (d.Entity.Type == core::TypeReposition || d.Entity.Type == core::TypeFlipRotate)) ++erased;
   EXPECT_EQ(erased, 2);
+}
+
+// After the zeroing the drawing ends at its new count. A line, a
+// Reposition, a line and a bend line holding that line: the bend line moves
+// down and its stale copy stands past the count. Insert brings back no
+// record, and the next record drawn keeps the bend's attachments (the
+// stale copy is no stepped-back bend line). A bend line stepped back
+// before the zeroing is forgotten with it, its association file too.
+TEST_F(MachineTest, ZeroedClampsLeaveNothingToInsertAndKeepTheBendsAttachments) {
+  struct Case {
+    const char* Why;
+    bool Insert;  // Insert first, else draw the next record at once
+  } cases[] = {{"Insert", true}, {"the next record drawn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    core::EntityRecord header = Header();
+    header.Params[7] = 500.0f;
+    header.Params[8] = 1500.0f;
+    PutHeader(header);
+    Drawing.ClampsSet = -1;
+    core::EntityRecord bend = canvastest::Line(0, 100, 200, 100);
+    bend.Type = core::TypeBendLine;
+    bend.TypeOption = 1;
+    core::EntityRecord steppedBend = bend;
+    steppedBend.TypeOption = 2;
+    session.Add(canvastest::Line(0, 0, 10, 0));
+    session.Add(canvastest::Reposition(100.0f));
+    session.Add(canvastest::Line(10, 0, 20, 0));  // 4, then 3
+    session.Add(bend);                            // 5, then 4
+    session.Add(steppedBend);                     // 6: stepped back below
+    workfiles::WriteBendLinks(Work.DrawMainStem + ".b01", {{4, 1}, {0, 0}});
+    workfiles::WriteBendLinks(Work.DrawMainStem + ".b02", {{2, 1}, {0, 0}});
+    MainSession.RecordCount = 5;
+    SheetScan.Reset();
+    dialogs.answers.push_back(platform::AnswerYes);
+    InputFrame& dialog = ClampsDialog();
+    dialog.Open();
+    Type(dialog.Form(), 1, "0");
+    Type(dialog.Form(), 2, "0");
+    Press(dialog.Form(), "InptOk");
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    EXPECT_EQ(MainSession.StoredRecordCount, 4);
+    EXPECT_EQ(Header().RecordCount, 4);
+    EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ".b02")) << "the stepped-back bend line's file stays";
+    if (c.Insert) {
+      RestoreNextEntity();
+      EXPECT_EQ(MainSession.RecordCount, 4) << "Insert brought a record back";
+      EXPECT_EQ(Header().RecordCount, 4);
+    }
+    ASSERT_TRUE(AppendEntityRecord(canvastest::Line(20, 0, 30, 0)));
+    EXPECT_EQ(MainSession.RecordCount, 5);
+    ASSERT_TRUE(platform::FileExists(Work.DrawMainStem + ".b01")) << "the bend's attachments were deleted";
+    EXPECT_EQ(workfiles::ReadBendLinks(Work.DrawMainStem + ".b01").front().RecordNumber, 3);
+    EXPECT_EQ(session.Record(4).Type, core::TypeBendLine);
+    EXPECT_EQ(session.Record(5).Type, core::TypeLineProfile);
+  }
 }
 
 // Zeroed clamps on a disk that gives no room even for a write over the
