@@ -446,8 +446,25 @@ void LayoutDialog::FillAngleList() {
   for (const std::string& a : PartAngleChoices(RotationStep)) Angle().AddItem(a);
 }
 
+bool LayoutDialog::TurnRefused() {
+  if (PartTurned) return false;
+  const std::string stuck = PartToolNotTurning();
+  if (stuck.empty()) return false;
+  // The part's fixed tools must follow the turn as they must follow the
+  // part angle: a tool that no station holds at its turned angle would be
+  // lost from every part of the group.
+  WarnLayout("Tool " + stuck + " Cannot Be Turned With The Part !");
+  return true;
+}
+
 void LayoutDialog::SwapClicked(int index) {
   if (HelperFlags.EventsSuppressed != 0) return;
+  if (index == 2 && TurnRefused()) {
+    HelperFlags.EventsSuppressed = -1;
+    Get<platform::OptionButton>("SwapOption", PartWindow.Orientation == 2 ? 2 : 1).SetValue(true);
+    HelperFlags.EventsSuppressed = 0;
+    return;
+  }
   PartLostFocus(FocusedBox);
   PartWindow.Orientation = static_cast<std::int16_t>(index);
   FitPartsInWindow(PartWindow);
@@ -602,8 +619,12 @@ bool LayoutDialog::SaveTurnedPart() {
   const std::string name = Drawing.PartName, relative = Drawing.PartRelativePath, stem = Drawing.PartPathStem;
   const std::string copy = platform::ResolvePath(Work.DrawPartStem + ".drw");
   const std::string kept = copy + ".unturned";
+  if (TurnRefused()) return false;
   platform::CopyFileTo(copy, kept);
-  TurnPartWorkingCopy();
+  if (!TurnPartWorkingCopy()) {
+    platform::DeleteFile(kept);
+    return false;
+  }
   ShowSaveForm("Save Part");
   const bool saved = !Drawing.PartName.empty() && !Drawing.PartRelativePath.empty() &&
                      !Drawing.PartPathStem.empty() && Drawing.PartRelativePath != relative;

@@ -130,10 +130,14 @@ class LayoutDialog {
   // a layout line names a tool that the part does not hold: such a layout
   // builds nothing.
   bool LayoutToolsInPart(const GroupBuildInput& in);
+  // True, the message shown, when a tool of the part cannot follow the
+  // part turned for the "Y  X" orientation (the orientation is refused).
+  bool TurnRefused();
   // Saves the part turned by 90 degrees under a name the user gives (the
   // save dialog in its part mode); the part's name, path and stem name the
   // saved part afterwards. False, with everything as it was, when the save
-  // was cancelled or the path does not fit the records.
+  // was cancelled, the path does not fit the records or a tool cannot
+  // follow the turn.
   bool SaveTurnedPart();
 
   // The canvas moves and sizes the window (phase 0 press, 1 move, 2
