@@ -255,8 +255,12 @@ class ClampsForm : public InputFrame {
  public:
   // Drops every Reposition and Flip / Rotate record, closing the gaps in
   // record order: the drawing is read once and the kept records written
-  // back in one block. False, with "Disk Error !" said and the file, the
-  // counts and the bend links as they were, when that cannot be written.
+  // back in one block, the file cut after them. The drawing then ends at
+  // its new count: no stale copy past it for Insert to bring back or for
+  // the next record drawn to take for a stepped-back bend line, and the
+  // records stepped back before are forgotten (their bend lines' files
+  // with them). False, with "Disk Error !" said and the file, the counts
+  // and the bend links as they were, when that cannot be written.
   static bool RemoveRepositions(EditSession& s) {
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     const std::int32_t n = s.RecordCount;
@@ -277,21 +281,20 @@ class ClampsForm : public InputFrame {
       renumbering.Keep(j, static_cast<long>(kept.size()) + 1);
     }
     if (!dropped.empty()) {
-      // Records past the new count stay in the file, outside the drawing.
-      if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, kept, /*cut=*/false)) {
+      std::vector<std::int16_t> steppedBackBends;
+      for (std::int32_t j = n + 1; j <= s.StoredRecordCount; ++j) {
+        const core::EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, j);
+        if (r.Type == core::TypeBendLine) steppedBackBends.push_back(r.TypeOption);
+      }
+      if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, kept, /*cut=*/true)) {
         workfiles::ReportDiskError();
         HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
         return false;
       }
       for (const std::int32_t j : dropped) SessionDrawEntity(s, j, records[static_cast<std::size_t>(j - 2)], 0);
-      // Records stepped back before the zeroing cannot come back after it:
-      // they are forgotten (a bend line's association file with them)
-      // while they still stand past the old count.
-      ForgetSteppedBackRecords();
+      for (const std::int16_t bend : steppedBackBends) DeleteBendAssociationFile(bend);
+      SteppedBackLinks().erase(SteppedBackLinks().upper_bound(n), SteppedBackLinks().end());
       workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
-      // The records past the new count stay in the file, but are none of
-      // the drawing's: stale copies that Insert must not bring back and
-      // whose bend numbers the next record drawn must not forget.
       s.RecordCount = s.StoredRecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     }
     ResetSheetScan();

@@ -164,9 +164,11 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
     }
   }
   EXPECT_EQ(MainSession.RecordCount, 4);
-  // The records past the new count are stale copies, none of the drawing's
-  // and none that Insert may bring back.
+  // The drawing ends at the new count: the file holds no stale copies past
+  // it for Insert to bring back.
   EXPECT_EQ(MainSession.StoredRecordCount, MainSession.RecordCount);
+  EXPECT_EQ(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize,
+            platform::FileSize(WorkFileOf(MainSession).Path()));
   EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
   EXPECT_FLOAT_EQ(session.Record(4).Points[1].X, 10.0f);
