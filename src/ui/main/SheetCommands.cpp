@@ -106,9 +106,10 @@ ToolClass ClassOf(const core::EntityRecord& r) {
     default: return ToolClass::None;
   }
   if (core::IsAutoIndexType(r.Tool.StationType) != 0) return ToolClass::Auto;
-  // A block on no punch station (a profile head, an associative tooling)
-  // has no tool angle of a station to keep.
-  if (r.Tool.Tooled == 0 || r.Tool.StationType < 10 || r.Tool.StationType >= 100) return fixed == ToolClass::Mirrored ? ToolClass::None : fixed;
+  // A punch's or a pattern's block on no punch station (an associative
+  // tooling) has no tool angle of a station to mirror.
+  const bool station = r.Tool.Tooled != 0 && r.Tool.StationType >= 10 && r.Tool.StationType < 100;
+  if (fixed == ToolClass::Mirrored && !station) return ToolClass::None;
   return fixed;
 }
 
@@ -125,24 +126,23 @@ void CountRemoved(RemovedTools& removed, const core::ToolingBlock& tool) {
   removed.emplace_back(name, 1);
 }
 
-// False when the block's tool was taken off.
-bool FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1, RemovedTools& removed) {
+// The block after the flip; a tool taken off goes to `removed`.
+void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1, RemovedTools& removed) {
   const std::string letter = tool.Letter.Str();
   if (cls == ToolClass::Auto) {
     if (letter != "A" && letter != "P") tool.IndexAngle = static_cast<float>(axis == 1 ? 180.0 - tool.IndexAngle : 360.0 - tool.IndexAngle);
     tool.IndexAngle = static_cast<float>(core::NormaliseAngle(tool.IndexAngle));
-    return true;
+    return;
   }
-  if (letter == "A" || letter == "P" || tool.Tooled == 0) return true;
+  if (letter == "A" || letter == "P" || tool.Tooled == 0) return;
   bool kept = true;
   if (cls == ToolClass::Fixed)
     kept = FixedToolFits(letter, a0, a1);
   else if (cls == ToolClass::Mirrored)
     kept = MirrorFixedTool(tool, MirrorAngle(tool.ToolAngle, axis));
-  if (kept) return true;
+  if (kept) return;
   CountRemoved(removed, tool);
   core::ClearToolingBlock(tool);
-  return false;
 }
 
 // Mirrors one record; the tools it lost go to `removed`.
@@ -376,7 +376,7 @@ void FlipSheetItemClick(int index) {
       names += "\n" + name + " (" + std::to_string(count) + ")";
     }
     Warn("Tooling Removed From " + std::to_string(entities) + (entities == 1 ? " Entity !" : " Entities !") +
-         "\n\nNo Station Holds These Tools At Their Mirrored Angle :" + names);
+         "\n\nThese Tools Cannot Take The Mirrored Angle :" + names);
   }
   EnableMenus();
 }

@@ -354,8 +354,8 @@ TEST_F(SheetCommands, FlipGivesAFixedPunchToolItsMirroredAngleOrTellsItsRemoval)
     } else {
       EXPECT_TRUE(flipped.Tool.Letter == " ");
       EXPECT_EQ(dialogs.Texts(),
-                std::vector<std::string>{"Tooling Removed From 1 Entity !\n\nNo Station Holds These Tools At Their "
-                                         "Mirrored Angle :\nD Rect 30x10 (1)"});
+                std::vector<std::string>{"Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Mirrored "
+                                         "Angle :\nD Rect 30x10 (1)"});
     }
   }
 }
