@@ -189,8 +189,9 @@ void RectangleSnapOutline(std::vector<EntityRecord>& file, const EntityRecord& r
 // to the shape's and moved to the shape's centre. Its records take the
 // shape's record number, so that they count as the shape's own.
 void CustomShapeSnapOutline(std::vector<EntityRecord>& file, const EntityRecord& record) {
-  const std::string drawing = LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
-  const std::string list = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  // A snap outline only reads the library: nothing is created for it.
+  const std::string drawing = LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPathToRead(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
   const double stored = std::atof(LinkToolingEntryField(list, record.Tool.StationNumber, 3).c_str());
   if (drawing.empty() || !platform::FileExists(drawing)) {
     // Without its drawing the shape still offers its centre.

@@ -23,6 +23,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
+#include "files/LibraryShapes.h"
 #include "platform/Dialogs.h"
 #include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
@@ -633,6 +634,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.SuggestedJobName.clear();
   workfiles::TakeDrawingHeader(header);
   HostSetCaption(MainCaption());
+  // The library shapes the drawing names that this machine's library
+  // lacks, looked at before the references to missing toolings are reset;
+  // told once the load stands.
+  const MissingLibraryShapes missingShapes = FindMissingLibraryShapes(WorkFiles.Main, MainSession.RecordCount);
   if (DrawingFileHooks.CheckToolingReferences)
     DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
   Drawing.DrawingSaved = -1;
@@ -693,5 +698,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
   if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  TellMissingLibraryShapes(missingShapes);
   return true;
 }

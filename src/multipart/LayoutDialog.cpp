@@ -19,6 +19,7 @@
 #include "edit/CommandDialog.h"
 #include "edit/EditCommands.h"
 #include "files/DrawingFiles.h"
+#include "files/LibraryShapes.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
@@ -288,6 +289,15 @@ bool LayoutDialog::ReadPart() {
   if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return false;
   PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
   return true;
+}
+
+void LayoutDialog::TellMissingPartShapes() {
+  platform::RecordFile copy;
+  if (!copy.OpenForReading(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return;
+  const core::EntityRecord header = workfiles::ReadRecord(copy, 1);
+  const MissingLibraryShapes missing = FindMissingLibraryShapes(copy, header.RecordCount);
+  copy.Close();
+  TellMissingLibraryShapes(missing);
 }
 
 void LayoutDialog::ShowOpened() {

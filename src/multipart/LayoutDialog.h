@@ -169,6 +169,9 @@ class LayoutDialog {
   // its rectangles settled, its size and tools. False when it cannot be
   // read.
   bool ReadPart();
+  // Tells once the custom shapes and stored toolings the part's working
+  // copy names that the shape library lacks; the part stays as it is.
+  void TellMissingPartShapes();
   // The opening's end: every box shown, the sizes of the two orientations
   // on their options with the first chosen, Ok and Cancel taking Enter and
   // Esc.

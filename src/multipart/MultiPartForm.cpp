@@ -108,6 +108,9 @@ class MultiPartDialog : public LayoutDialog {
         return;
     }
     if (!ReadPart()) return Fail(PartMissingMessage());
+    // A part chosen for the sheet (not the drawing loaded, whose load told
+    // already) says which of its library shapes this machine lacks.
+    if (Drawing.JobPath.empty()) TellMissingPartShapes();
     MultiPartNumber = NextFreeMultiPartNumber(0);
     LayoutCurrent = false;
     WriteFirstLayout(PartTools);

@@ -256,5 +256,6 @@ float ToolingSymmetry(const std::string& path) {
 }
 
 float EntityToolingSymmetry(const core::EntityRecord& record) {
-  return ToolingSymmetry(LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName));
+  // The step is only read: nothing is created in the library for it.
+  return ToolingSymmetry(LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName));
 }

@@ -2536,6 +2536,12 @@ const std::vector<Row>& MoreMainWindowRows2() {
       {"flip the sheet in X and Y", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 3); }},
       {"split all associative tooling",
        [](FailedWrites& t) {
+         // The rectangle's geometry in the library: the split has a drawing
+         // to take (reading the library creates nothing in it).
+         const std::string size = Machine.ShapeLibraryRoot + "Rectangle\\Inside\\40x20\\";
+         std::filesystem::create_directories(platform::ResolvePath(size));
+         WriteJobDrawing(size + "0.drw", {camtest::Line(-20, -10, 20, -10), camtest::Line(20, -10, 20, 10),
+                                          camtest::Line(20, 10, -20, 10), camtest::Line(-20, 10, -20, -10)});
          Holding(AssociativelyTooledRectangle())(t);
          t.Yes();
        },
