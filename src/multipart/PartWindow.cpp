@@ -98,6 +98,19 @@ void FitSwappedOrientation(MultiPartWindow& w, int o) {
                        PartsAlong(w.Height, w.GapY[o], w.PitchY[o]));
 }
 
+bool GridLiesOnSheet(double datumX, double datumY, double sx, double sy, double pitchX, double pitchY, int nx, int ny,
+                     double sheetX, double sheetY) {
+  constexpr double kSlack = 1e-3;
+  // The grid's box: every part's lower-left corner lies between the datum
+  // and the last column's and row's, and each part reaches its size on.
+  const double lastX = datumX + (nx - 1) * pitchX, lastY = datumY + (ny - 1) * pitchY;
+  const double left = std::min({datumX, lastX, datumX + sx, lastX + sx});
+  const double right = std::max({datumX, lastX, datumX + sx, lastX + sx});
+  const double bottom = std::min({datumY, lastY, datumY + sy, lastY + sy});
+  const double top = std::max({datumY, lastY, datumY + sy, lastY + sy});
+  return left >= -kSlack && bottom >= -kSlack && right <= sheetX + kSlack && top <= sheetY + kSlack;
+}
+
 bool CommitPartBoxes(MultiPartWindow& w, const PartBoxValues& v, int edited) {
   const double cx = std::trunc(std::fabs(v.CountX));
   const double cy = std::trunc(std::fabs(v.CountY));

@@ -286,8 +286,8 @@ TEST_F(MultiPartFormTest, AnInvalidGridIsRefusedAndTheDialogStays) {
   EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
-// A count of 0 typed into either box is refused there (a beep, the box back
-// at its count) and leaves the other box alone; every later edit works, so
+// A count of 0 typed into either box is refused there (a beep, the refusal
+// told, the box back at its count) and leaves the other box alone; every later edit works, so
 // the dialog is never held at no parts, and Ok lays the grid out.
 TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
   struct Case {
@@ -300,21 +300,24 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
     Enter("PartBox", 3, "3");
     Enter("PartBox", 4, "2");
     dialogs.beeps = 0;
+    dialogs.messages.clear();
     Enter("PartBox", c.Box, c.Typed);
     EXPECT_EQ(dialogs.beeps, 1);
-    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
     EXPECT_EQ(Text("PartBox", 3), "3");
     EXPECT_EQ(Text("PartBox", 4), "2");
     EXPECT_EQ(PartWindow.CountX[1], 3);
     EXPECT_EQ(PartWindow.CountY[1], 2);
     // A count refused as the focus goes to Ok (a click on it) ends that Ok.
     platform::CommandButton& ok = *Form().Get<platform::CommandButton>("InptOk");
+    dialogs.messages.clear();
     Box("PartBox", c.Box).SetFocus();
     Box("PartBox", c.Box).SetText("0");
     ok.SetFocus();
     ASSERT_TRUE(ok.HasFocus());
     Press("InptOk");
     EXPECT_EQ(dialogs.beeps, 2);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
     EXPECT_TRUE(MultiPartDialogOpen());
     EXPECT_EQ(MainSession.RecordCount, 1);
     EXPECT_EQ(Text("PartBox", c.Box), c.Box == 3 ? "3" : "2");
@@ -322,11 +325,82 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
     Enter("PartBox", 7 - c.Box, "4");
     EXPECT_EQ(PartWindow.PartCount[1], c.Box == 3 ? 3 * 4 : 4 * 2);
     Form().Get<platform::SpinButton>("UpDown", c.Box)->ClickUp();
+    dialogs.messages.clear();
     Press("InptOk");
     EXPECT_TRUE(dialogs.Texts().empty());
     ASSERT_FALSE(MultiPartDialogOpen());
     EXPECT_EQ(Main(2).IntParams[1], 4);
     EXPECT_EQ(Main(2).IntParams[2], c.Box == 3 ? 4 : 3);
+  }
+}
+
+// A count whose grid holds more parts than a count can hold is refused at
+// its box and told; the boxes show the grid as it was.
+TEST_F(MultiPartFormTest, ACountWithTooManyPartsIsToldAtItsBox) {
+  struct Case {
+    const char* why;
+    int box;
+    const char* typed;
+  } cases[] = {
+      {"1000 rows of 40 columns", 4, "1000"},
+      {"more rows than a count holds", 4, "40000"},
+      {"more columns than a count holds", 3, "40000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ShowMultiPart();
+    Enter("PartBox", 3, "40");
+    Enter("PartBox", 4, "4");
+    dialogs.messages.clear();
+    Enter("PartBox", c.box, c.typed);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Too Many Parts !\n\n32767 Parts Maximum"});
+    EXPECT_EQ(Text("PartBox", 3), "40");
+    EXPECT_EQ(Text("PartBox", 4), "4");
+    EXPECT_EQ(PartWindow.PartCount[1], 160);
+    Press("InptCncl");
+    ASSERT_FALSE(MultiPartDialogOpen());
+  }
+}
+
+// A layout whose sheet, following the window, grows past the largest sheet
+// the machine takes (1000 parts of 405 in X: a sheet of 405 m) is told
+// before anything is built; No leaves the dialog with its values, Yes
+// builds it.
+TEST_F(MultiPartFormTest, ALayoutLargerThanTheMachinesSheetIsToldBeforeItIsBuilt) {
+  Machine.MaxSheetX = 3000;
+  Machine.MaxSheetY = 1500;
+  struct Case {
+    const char* why;
+    const char* columns;
+    int answer;
+    bool built;
+  } cases[] = {
+      {"1000 columns, No", "1000", platform::AnswerNo, false},
+      {"1000 columns, Yes", "1000", platform::AnswerYes, true},  // last: the drawing is the sheet then
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ShowMultiPart();
+    Enter("PartBox", 3, c.columns);
+    Enter("PartBox", 4, "2");
+    const std::int32_t count = MainSession.RecordCount;
+    dialogs.messages.clear();
+    dialogs.answers = {c.answer};
+    Press("InptOk");
+    const std::vector<std::string> texts = dialogs.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Sheet Too Large For The Machine !", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("For At Most 3000 x 1500"), std::string::npos) << texts[0];
+    EXPECT_EQ(MultiPartDialogOpen(), !c.built);
+    if (c.built) {
+      EXPECT_EQ(Main(2).Type, core::TypeMultiPart);
+      EXPECT_EQ(Main(2).IntParams[1], std::stoi(c.columns));
+    } else {
+      EXPECT_EQ(MainSession.RecordCount, count);
+      EXPECT_EQ(Text("PartBox", 3), c.columns);
+      Press("InptCncl");
+    }
+    ASSERT_FALSE(MultiPartDialogOpen());
   }
 }
 
