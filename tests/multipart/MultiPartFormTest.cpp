@@ -404,6 +404,32 @@ TEST_F(MultiPartFormTest, ALayoutLargerThanTheMachinesSheetIsToldBeforeItIsBuilt
   }
 }
 
+// Sizes made from many pitches are shown to the dialog's decimals, as the
+// pitch shown makes them: 100 rows at a pitch of 301.9 are 30190 less the
+// gap, not that less a float's noise.
+TEST_F(MultiPartFormTest, SizesOfManyPitchesShowNoFloatNoise) {
+  ShowMultiPart();
+  Enter("PartBox", 5, "1.9");
+  Enter("PartBox", 6, "1.9");
+  Enter("PartBox", 3, "100");
+  Enter("PartBox", 4, "100");
+  ASSERT_EQ(Text("PartBox", 7), "401.9");
+  ASSERT_EQ(Text("PartBox", 8), "301.9");
+  struct Case {
+    const char* name;
+    int index;
+    const char* shown;
+  } cases[] = {
+      {"PartBox", 9, "40188.1"},  {"PartBox", 10, "30188.1"}, {"WindowBox", 5, "40188.1"},
+      {"WindowBox", 6, "30188.1"}, {"InfoBox", 5, "40188.1"}, {"InfoBox", 6, "30188.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
+    EXPECT_EQ(Form().Find(c.name, c.index)->Text(), c.shown);
+  }
+  Press("InptCncl");
+}
+
 TEST_F(MultiPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
   ShowMultiPart();
   Enter("PartBox", 3, "3");
