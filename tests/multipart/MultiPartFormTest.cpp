@@ -427,6 +427,12 @@ TEST_F(MultiPartFormTest, SizesOfManyPitchesShowNoFloatNoise) {
     SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
     EXPECT_EQ(Form().Find(c.name, c.index)->Text(), c.shown);
   }
+  // Every caption the dialog shows is whole, these sizes too.
+  for (platform::Control* c : Form().Controls()) {
+    if (!c->Visible()) continue;
+    SCOPED_TRACE(c->Name() + "(" + std::to_string(c->Index()) + ") " + c->Text());
+    EXPECT_TRUE(platform::CaptionShownWhole(*c));
+  }
   Press("InptCncl");
 }
 
@@ -879,6 +885,40 @@ TEST_F(AutoCutFormTest, TheLayoutDialogShowsMovesAndWritesTheOrder) {
   // Cancel left the layout unconfirmed: Ok runs the default layout.
   Press("InptOk");
   EXPECT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
+}
+
+// The layout order window shows every caption whole, the corner names of
+// its list and the rows of its columns included, and heads each column.
+TEST_F(AutoCutFormTest, TheLayoutWindowShowsEveryCaptionWholeUnderColumnHeadings) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  platform::Form& layout = LayoutOrderForm();
+  WhenShown(layout, [&] {
+    platform::YieldToEvents();
+    const char* headings[] = {"Tool", "Size", "Angle", "Start", "End", "Sweep"};
+    for (int i = 1; i <= 6; ++i) {
+      SCOPED_TRACE(headings[i - 1]);
+      platform::Label* heading = layout.Get<platform::Label>("LayHeading", i);
+      if (heading == nullptr) {
+        ADD_FAILURE() << "no heading";
+        continue;
+      }
+      EXPECT_EQ(heading->Caption(), headings[i - 1]);
+      EXPECT_TRUE(platform::ShownWhole(*heading));
+      // Over its own column.
+      platform::ListBox& column = *layout.Get<platform::ListBox>("LayList", i);
+      EXPECT_EQ(heading->Left(), column.Left());
+      EXPECT_LE(heading->Top() + heading->Height(), column.Top());
+    }
+    for (platform::Control* c : layout.Controls()) {
+      SCOPED_TRACE(c->Name() + "(" + std::to_string(c->Index()) + ") " + c->Text());
+      EXPECT_TRUE(platform::CaptionShownWhole(*c));
+    }
+    layout.Get<platform::CommandButton>("LayoutCncl")->Press();
+  });
+  Press("LayoutBttn");
+  Press("InptCncl");
 }
 
 TEST_F(MultiPartFormTest, OkExplodesTheNewGroupWhenTheSettingsAskForIt) {
