@@ -727,8 +727,8 @@ std::string LayoutDialog::SheetProblem(const MultiPartWindow& w, int o, int nx, 
   core::EntityRecord header;
   core::ClearEntity(header);
   ReadMainRecord(1, header);
-  if (GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PitchX[o], w.PitchY[o], nx, ny,
-                      header.Params[1], header.Params[2]))
+  if (GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PartAngle, w.PitchX[o],
+                      w.PitchY[o], nx, ny, header.Params[1], header.Params[2]))
     return "";
   return "Part Lies Outside The Sheet !";
 }

@@ -190,8 +190,8 @@ class MultiPartDialog : public LayoutDialog {
   // The sheet is the one the dialog shows, which follows the window; it
   // must also be a sheet the machine takes.
   std::string SheetProblem(const MultiPartWindow& w, int o, int nx, int ny) override {
-    if (!GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PitchX[o], w.PitchY[o], nx, ny,
-                         w.FitLimitX, w.FitLimitY))
+    if (!GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PartAngle, w.PitchX[o],
+                         w.PitchY[o], nx, ny, w.FitLimitX, w.FitLimitY))
       return "Part Lies Outside The Sheet !";
     const bool tooWide = Machine.MaxSheetX > 0 && w.FitLimitX > Machine.MaxSheetX;
     const bool tooLong = Machine.MaxSheetY > 0 && w.FitLimitY > Machine.MaxSheetY;

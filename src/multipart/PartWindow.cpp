@@ -111,16 +111,29 @@ void FitSwappedOrientation(MultiPartWindow& w, int o) {
                        PartsAlong(w.Height, w.GapY[o], w.PitchY[o]));
 }
 
-bool GridLiesOnSheet(double datumX, double datumY, double sx, double sy, double pitchX, double pitchY, int nx, int ny,
-                     double sheetX, double sheetY) {
+bool GridLiesOnSheet(double datumX, double datumY, double sx, double sy, double angle, double pitchX, double pitchY,
+                     int nx, int ny, double sheetX, double sheetY) {
   constexpr double kSlack = 1e-3;
-  // The grid's box: every part's lower-left corner lies between the datum
-  // and the last column's and row's, and each part reaches its size on.
+  // Each part is its outline from its datum corner, turned by the angle as
+  // the window shows it; the parts' datum corners run from the grid's datum
+  // to the last column's and row's.
+  double dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+  core::PolarToXY(sx, angle, dx[1], dy[1]);
+  double ux = 0, uy = 0;
+  core::PolarToXY(sy, angle + 90.0, ux, uy);
+  dx[2] = dx[1] + ux;
+  dy[2] = dy[1] + uy;
+  dx[3] = ux;
+  dy[3] = uy;
   const double lastX = datumX + (nx - 1) * pitchX, lastY = datumY + (ny - 1) * pitchY;
-  const double left = std::min({datumX, lastX, datumX + sx, lastX + sx});
-  const double right = std::max({datumX, lastX, datumX + sx, lastX + sx});
-  const double bottom = std::min({datumY, lastY, datumY + sy, lastY + sy});
-  const double top = std::max({datumY, lastY, datumY + sy, lastY + sy});
+  double left = std::min(datumX, lastX), right = std::max(datumX, lastX);
+  double bottom = std::min(datumY, lastY), top = std::max(datumY, lastY);
+  const double lowX = *std::min_element(dx, dx + 4), highX = *std::max_element(dx, dx + 4);
+  const double lowY = *std::min_element(dy, dy + 4), highY = *std::max_element(dy, dy + 4);
+  left += lowX;
+  right += highX;
+  bottom += lowY;
+  top += highY;
   return left >= -kSlack && bottom >= -kSlack && right <= sheetX + kSlack && top <= sheetY + kSlack;
 }
 

@@ -686,6 +686,10 @@ TEST_F(AddPartFormTest, TheAngleBoxTakesOnlyTurnsThePartsFixedToolsCanFollow) {
   EXPECT_TRUE(AddPartDialogOpen());
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_EQ(angle.Text(), "0");
+  // Turned by 180 about its datum the part reaches down and left of it: a
+  // datum that keeps it on the sheet.
+  Enter("PartBox", 1, "500");
+  Enter("PartBox", 2, "400");
   type("180");
   Press("InptOk");
   ASSERT_FALSE(AddPartDialogOpen());
