@@ -76,12 +76,12 @@ class OffsetForm : public InputFrame {
   void Ok() override {
     const double x = core::RoundTo(Length(1), 4);
     const double y = core::RoundTo(Length(2), 4);
-    SaveUndoState(-1);
     // A checkpoint that could not be written ("Disk Error !" said): the
-    // offset is not changed, as it could not be taken back; the dialog
-    // closes and the command ends.
-    if (!workfiles::LastSaveSucceeded()) {
-      Form().Unload();
+    // offset is not changed, as it could not be taken back, and the dialog
+    // stays with what was typed, as for a refused value.
+    Checkpoint();
+    if (OkFailed()) {
+      Finish();
       return;
     }
     core::EntityRecord header = Header();
@@ -209,11 +209,11 @@ class ClampsForm : public InputFrame {
       HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
       if (answer != platform::AnswerYes) return;
     }
-    SaveUndoState(-1);
     // The clamps and repositions stay as they were when the checkpoint
-    // could not be written.
-    if (!workfiles::LastSaveSucceeded()) {
-      Form().Unload();
+    // could not be written, and the dialog with what was typed.
+    Checkpoint();
+    if (OkFailed()) {
+      Finish();
       return;
     }
     DrawLimits(SheetScan.RepositionOffset, 0);
@@ -226,7 +226,6 @@ class ClampsForm : public InputFrame {
       DiscardUndoState(s_);
       DrawLimits(SheetScan.RepositionOffset, -1);
       DrawClamps(-999, SheetScan.RepositionOffset, -1);
-      Form().Unload();
       return;
     }
     core::EntityRecord header = Header();

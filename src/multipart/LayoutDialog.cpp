@@ -251,9 +251,10 @@ void LayoutDialog::WireBox(platform::TextBox& box, std::int16_t mode, std::funct
   box.LostFocus = std::move(lostFocus);
 }
 
-void LayoutDialog::Refuse() {
+void LayoutDialog::Refuse(const std::string& text) {
   platform::Beep();
   ShowValues();
+  if (!text.empty()) platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
   // When the focus left the box for Ok (a click on it), Ok takes it in the
   // same focus move, before any other event runs: that Ok is not to lay out
   // the value the box went back to, which the user has not seen.
@@ -412,10 +413,15 @@ bool LayoutDialog::PartLostFocus(int index) {
   if (!BoxChanged) return true;
   BoxChanged = false;
   if (HelperFlags.EventsSuppressed != 0) return true;
-  if (!CommitPartBoxes(PartWindow, ReadPartBoxes(), index)) {
-    // More parts than a count holds, or a count below 1: the boxes show the
-    // grid as it was.
-    Refuse();
+  const PartBoxValues typed = ReadPartBoxes();
+  if (!CommitPartBoxes(PartWindow, typed, index)) {
+    // More parts than a count holds, or a count below 1: told, and the
+    // boxes show the grid as it was.
+    const double cx = std::trunc(std::fabs(typed.CountX)), cy = std::trunc(std::fabs(typed.CountY));
+    Refuse((index == 3 && !(cx >= 1.0)) || (index == 4 && !(cy >= 1.0))
+               ? "Invalid Multi-Part !"
+               : "Too Many Parts !\n\n" + core::IntegerToText(static_cast<std::int32_t>(kMaxPartCount)) +
+                     " Parts Maximum");
     return false;
   }
   const bool sheet = SheetFollows();
@@ -694,6 +700,8 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   }
   w.CountX[o] = static_cast<std::int16_t>(cx);
   w.CountY[o] = static_cast<std::int16_t>(cy);
+  // Told before anything is built or saved: No leaves the dialog as it is.
+  if (!SheetAccepted(w, o, w.CountX[o], w.CountY[o])) return false;
   if (o == 2 && !PartTurned && !SaveTurnedPart()) return false;
   core::EntityRecord& m = Command.CurrentEntity;
   autoCut = AutoCut().Value() != 0;
@@ -744,6 +752,25 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   }
   ClampSlitting = m.IntParams[4] == 11 || m.IntParams[4] == 12;
   return true;
+}
+
+std::string LayoutDialog::SheetProblem(const MultiPartWindow& w, int o, int nx, int ny) {
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  ReadMainRecord(1, header);
+  if (GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PartAngle, w.PitchX[o],
+                      w.PitchY[o], nx, ny, header.Params[1], header.Params[2]))
+    return "";
+  return "Part Lies Outside The Sheet !";
+}
+
+bool LayoutDialog::SheetAccepted(const MultiPartWindow& w, int o, int nx, int ny) {
+  const std::string problem = SheetProblem(w, o, nx, ny);
+  if (problem.empty()) return true;
+  platform::Beep();
+  return platform::MsgBox(problem + "\n\nContinue ?",
+                          platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
+                          "Strovane") == platform::AnswerYes;
 }
 
 bool LayoutDialog::StartGroup(PartGrid& grid, GroupBuildInput& in) {

@@ -192,9 +192,18 @@ class LayoutDialog {
   virtual void ClosingFiles() {}
   // The drawing shown again at the close, once the sheet is scanned.
   virtual void RedrawAtClose() = 0;
-  // A box's value refused: a beep and every box back at the window as it
-  // is. When the focus left the box for Ok, that Ok ends at once.
-  void Refuse();
+  // A box's value refused: a beep, the warning `text` when there is one,
+  // and every box back at the window as it is. When the focus left the box
+  // for Ok, that Ok ends at once.
+  void Refuse(const std::string& text = "");
+  // What is wrong with laying the grid of nx by ny parts of orientation o
+  // out on the sheet, as the warning says it; empty when nothing is. The
+  // grid is to lie on the drawing's sheet; the Multi Part dialog adds the
+  // largest sheet the machine takes.
+  virtual std::string SheetProblem(const MultiPartWindow& window, int o, int nx, int ny);
+  // Ok on a layout with a sheet problem: told, and built only when the user
+  // goes on (Yes). True when there is none or the user goes on.
+  bool SheetAccepted(const MultiPartWindow& window, int o, int nx, int ny);
 
  private:
   void Build();

@@ -243,8 +243,8 @@ TEST_F(MachineTest, ZeroedClampsLeaveNothingToInsertAndKeepTheBendsAttachments) 
 // records held (the file-size limit inside the work file; the checkpoint is
 // the restore copy under a second name, which needs no room): the
 // repositions cannot be taken out, so neither they nor the clamps change;
-// "Disk Error !" is said once and the dialog closes. With room the same Ok
-// takes them out.
+// "Disk Error !" is said once and the dialog stays with what was typed.
+// With room its Ok (the question asked again) takes them out.
 TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   core::EntityRecord header = Header();
   header.Params[7] = 500.0f;
@@ -257,14 +257,13 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   const std::int32_t count = MainSession.RecordCount;
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  InputFrame& dialog = ClampsDialog();
+  dialog.Open();
+  Type(dialog.Form(), 1, "0");
+  Type(dialog.Form(), 2, "0");
   auto zero = [&] {
     dialogs.answers.push_back(platform::AnswerYes);
-    InputFrame& dialog = ClampsDialog();
-    dialog.Open();
-    Type(dialog.Form(), 1, "0");
-    Type(dialog.Form(), 2, "0");
     Press(dialog.Form(), "InptOk");
-    EXPECT_FALSE(dialog.Form().Loaded());
   };
   SaveRestoreCopy();
   const std::string work = WorkFiles.Main.Path();
@@ -279,10 +278,13 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   EXPECT_EQ(MainSession.StoredRecordCount, count);
   EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
   EXPECT_EQ(Drawing.ClampsSet, -1);
-  EXPECT_EQ(MainSession.CommandCode, 0);
+  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
 
   warnings.clear();
   zero();
+  EXPECT_FALSE(dialog.Form().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(MainSession.RecordCount, count - 1);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
@@ -294,9 +296,10 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
 // The datum offset and the clamp positions on a full disk (the process's
 // file-size limit a little below the work file's size, so that the undo
 // checkpoint cannot be copied): the header is not changed, as the change
-// could not be taken back; "Disk Error !" is said once, the dialog closes
-// and the command ends. With room the same change goes in. One case per
-// fresh fixture: after a change the next checkpoint may need no room.
+// could not be taken back; "Disk Error !" is said once and the dialog stays
+// with what was typed, as a refused value leaves it. With room its Ok puts
+// the same change in and closes it. One case per fresh fixture: after a
+// change the next checkpoint may need no room.
 class SheetHeaderFullDisk : public MachineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
@@ -306,20 +309,18 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   const std::string before = testsupport::ReadWholeFile(work);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-  auto change = [&] {
-    InputFrame& dialog = clamps ? ClampsDialog() : OffsetDialog();
-    dialog.Open();
-    Type(dialog.Form(), 1, "200");
-    Type(dialog.Form(), 2, clamps ? "1500" : "30");
-    Press(dialog.Form(), "InptOk");
-    EXPECT_FALSE(dialog.Form().Loaded());
-    EXPECT_EQ(MainSession.CommandCode, 0);
-  };
+  InputFrame& dialog = clamps ? ClampsDialog() : OffsetDialog();
+  dialog.Open();
+  Type(dialog.Form(), 1, "200");
+  Type(dialog.Form(), 2, clamps ? "1500" : "30");
   {
     testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
-    change();
+    Press(dialog.Form(), "InptOk");
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "200");
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 2)->Text(), clamps ? "1500" : "30");
   // The header's own fields are checked: its record holds the checkpoint's
   // bookkeeping too.
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
@@ -328,7 +329,9 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 0.0f);
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 8 : 5], 0.0f);
   warnings.clear();
-  change();
+  Press(dialog.Form(), "InptOk");
+  EXPECT_FALSE(dialog.Form().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_TRUE(warnings.empty());
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 200.0f);
   UndoHooks.ShowWarning = nullptr;
