@@ -170,9 +170,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
                     const std::string& to, Converted& out, std::optional<workfiles::DrawingPieceWriter>& copy,
                     bool& copied) {
   copied = false;
-  // The new file is given its room first: written in one go, and not
-  // pushed to the disk when it is renamed over the work file. A file there
-  // with no other name (the work file the last load replaced, kept) is
+  // A file there with no other name (the work file the last load replaced, kept) is
   // written over, its room and pages used again, and cut to the drawing;
   // any other is deleted first.
   platform::DirectFile in;
@@ -184,7 +182,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
-  file.Reserve(size);
   // Each record is decoded as it is written, into the room lent.
   workfiles::RecordRoom& decoded = out.Room;
   if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));

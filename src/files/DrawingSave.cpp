@@ -110,7 +110,6 @@ bool CopyDrawing(const std::string& work, const std::string& path, const core::E
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
-  to.Reserve(size);
   const bool ok = from.CopyTo(to, size) && to.WriteAt(0, bytes.data(), bytes.size());
   to.Close();
   return ok && platform::FileSize(path) == size;

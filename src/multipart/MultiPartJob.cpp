@@ -461,25 +461,16 @@ bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const 
 }
 
 bool WritePartList(const std::string& partName, std::int32_t parts) {
-  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
-  const std::string scratch = path + ".new";
-  // A list that cannot be put in place leaves the old one and no scratch.
-  if (platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"}) &&
-      platform::RenameFile(scratch, path))
-    return true;
-  platform::DeleteFile(scratch);
-  return false;
+  // A list that cannot be put in place leaves the old one.
+  return platform::WriteLines(Work.DrawMainStem + ".prt", {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
 }
 
 bool AppendPartList(const std::string& partName, std::int32_t parts) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
-  const std::string scratch = path + ".new";
   std::vector<std::string> lines;
   if (platform::FileExists(path)) lines = platform::ReadLines(path);
   lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
-  if (platform::WriteLines(scratch, lines) && platform::RenameFile(scratch, path)) return true;
-  platform::DeleteFile(scratch);
-  return false;
+  return platform::WriteLines(path, lines);
 }
 
 PartListBefore KeepPartList() {

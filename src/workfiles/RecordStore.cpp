@@ -295,7 +295,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
-  copy.Reserve(static_cast<long long>(size_));
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
@@ -314,7 +313,6 @@ bool RecordStore::WriteCopyOver(const std::string& path) const {
   }
   if (copy.Size() < 0) return false;
   if (copy.Size() > size && !copy.Resize(size)) return false;
-  if (copy.Size() < size) copy.Reserve(size);
   return file_.CopyTo(copy, size);
 }
 
@@ -377,17 +375,12 @@ bool RecordStore::OwnFileBeforeWrite() {
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
-  // The new file is given its room before it is written, so the rename over
-  // the work file does not push it to the disk (as WriteCopy does).
   const std::string scratch = path_ + ".~new";
   platform::DeleteFile(scratch);
   {
     platform::DirectFile fresh;
     bool written = fresh.Open(scratch);
-    if (written) {
-      fresh.Reserve(static_cast<long long>(size));
-      written = fresh.WriteAt(0, data, size);
-    }
+    written = written && fresh.WriteAt(0, data, size);
     if (!written) {
       ++failedWrites_;
       fresh.Close();
