@@ -69,10 +69,14 @@ const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
 
 // What the outline builders and the recomputation of their records read
 // besides the shape.
+// (those this thread reads: a build aside reads the copy it took at its
+// start).
 std::string SettingsStamp() {
-  return std::to_string(Machine.Quadrant) + "," + std::to_string(Machine.ProfilerPresent) + "," +
-         std::to_string(Material.CutDirection) + "," + std::to_string(Material.DefaultNibbleIncrement) + "," +
-         std::to_string(Tolerances.MatchTolerance);
+  const MachineState& machine = MachineSettings();
+  const MaterialState& material = MaterialSettings();
+  return std::to_string(machine.Quadrant) + "," + std::to_string(machine.ProfilerPresent) + "," +
+         std::to_string(material.CutDirection) + "," + std::to_string(material.DefaultNibbleIncrement) + "," +
+         std::to_string(ToleranceSettings().MatchTolerance);
 }
 
 int SlotOf(std::int16_t window) { return window == 2 ? 1 : 0; }
@@ -114,7 +118,7 @@ EntityRecord CentrePunch(const EntityRecord& shape) {
 // A punched shape on a punching machine is decomposed twice: untooled for
 // its outline, then as it is for its hits.
 void DecomposeShape(std::vector<EntityRecord>& file, const EntityRecord& shape, bool stationTest) {
-  const bool punched = core::IsPunchType(Machine.MachineType) != 0 && shape.Tool.Tooled != 0 &&
+  const bool punched = core::IsPunchType(MachineSettings().MachineType) != 0 && shape.Tool.Tooled != 0 &&
                        (!stationTest || core::IsProfilerStationType(shape.Tool.StationType) == 0);
   if (punched) {
     EntityRecord plain = shape;
@@ -354,7 +358,7 @@ const StateRegistration kBuiltFrom("snap file sources", kStateLayerSubsystems, [
   gBuilt[1] = BuiltFrom{};
 });
 
-std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(Machine.MachineType); }
+std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(MachineSettings().MachineType); }
 
 std::uint64_t HashOf(const std::uint8_t* raw) {
   if (raw == nullptr) return 0;
@@ -651,6 +655,9 @@ struct AsideBuild {
   unsigned long Changes = 0;
   std::int32_t RecordCount = 0;
   std::string Stamp;
+  // The settings it reads, taken when it starts: a setting changed on the
+  // main thread meanwhile reaches none of its work.
+  SettingsCopy Settings;
   platform::RecordFile File;
   // What it made.
   SnapFileSet Set;
@@ -663,6 +670,7 @@ struct AsideBuild {
 std::unique_ptr<AsideBuild> gAside;
 
 void RunAside(AsideBuild& job) {
+  ReadSettingsFrom(&job.Settings);
   job.Left = SnapFileSet{};
   job.LeftFrom = BuiltFrom{};
   SnapSource source(job.File, job.RecordCount);
@@ -675,6 +683,7 @@ void RunAside(AsideBuild& job) {
   job.File.Close();
   if (made && !job.Cancel.load()) BuildSnapGrids(job.Set);
   job.Made = made && !job.Cancel.load();
+  ReadSettingsFrom(nullptr);
   job.Done.store(true, std::memory_order_release);
 }
 
@@ -777,6 +786,7 @@ void StartAside() {
   job->Path = store.Path();
   job->Changes = store.Changes();
   job->RecordCount = MainSession.RecordCount;
+  job->Settings = SettingsCopy::Now();
   job->Stamp = BuildStamp();
   // An update takes the set over; a build starts from nothing, the stale
   // set's memory given back first, on the build's own thread.

@@ -873,3 +873,82 @@ TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
   std::filesystem::remove_all(blocked);
   ExpectBuiltAsideAsFromNothing();
 }
+
+// A setting the outlines depend on, changed at once after the set's build
+// aside starts and put back once it is done, reaches none of that build:
+// the set taken is the one a build from nothing gives under the setting
+// as it stood when the build started.
+TEST(SnapFiles, ASettingChangedWhileTheSetIsBuiltAsideReachesNoneOfThatBuild) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  Machine.ProfilerPresent = -1;
+  InstallEditLinks();
+  WriteManyOfEveryKind(s);
+  const auto fresh = [] {
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+    return ReadMainSet();
+  };
+  Material.CutDirection = 1;
+  const ReadSet turned = fresh();
+  Material.CutDirection = 0;
+  const ReadSet plain = fresh();
+  ASSERT_FALSE(turned == plain);
+  MarkSnapFilesStale(1, 3);
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  Material.CutDirection = 1;
+  AwaitBuiltAside();
+  Material.CutDirection = 0;
+  EXPECT_TRUE(ReadMainSet() == plain);
+}
+
+// A set built aside is not taken once a setting it was built with has
+// changed since (the match tolerance, the cut direction): the set a snap reads is the one a build from
+// nothing gives under the settings as they now are, whether the change
+// came before the build was done or after, and also after an Ok that the
+// set is brought up to date for.
+TEST(SnapFiles, ASetBuiltAsideIsNotTakenOnceTheSettingsItWasBuiltWithChanged) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"match tolerance", [] { Tolerances.MatchTolerance = 0.2; }},
+      {"cut direction", [] { Material.CutDirection = 1; }},
+  };
+  for (const auto& c : changes) {
+    for (const int when : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (when == 0 ? ", the build done" : when == 1 ? ", the build under way" : ", after an Ok"));
+      CanvasSession s(1000, 500);
+      PunchingMachine();
+      Machine.ProfilerPresent = -1;
+      InstallEditLinks();
+      // A rectangle a tenth larger than its tool, its mirror state still to
+      // be resolved (which fits it again): one hit within a match tolerance
+      // of 0.2, several without.
+      EntityRecord rectangle = Shape(core::TypeRectangle, "Rectangle", 400, 100, 40, 20, 0, 0, -1, Tool("B", 39.9f, 19.9f));
+      rectangle.IntParams[2] = 1;
+      s.Add(rectangle);
+      s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1));
+      for (int k = 0; k < 200; ++k) s.Add(canvastest::Punch(static_cast<float>(500 + k % 20), static_cast<float>(k / 20)));
+      const auto fresh = [] {
+        ForgetSnapOutlines();
+        BuildSnapFiles(1, 3);
+        return ReadMainSet();
+      };
+      const ReadSet before = fresh();
+      if (when == 2) {
+        MarkSnapFilesChanged(1, 3);
+        AwaitBuiltAside();
+        Ok(s, [&] { s.Add(canvastest::Punch(700, 400)); });
+      } else {
+        MarkSnapFilesStale(1, 3);
+        if (when == 0) AwaitBuiltAside();
+      }
+      c.change();
+      const ReadSet read = ReadMainSet();
+      const ReadSet now = fresh();
+      ASSERT_FALSE(now == before) << "the change changes the set";
+      EXPECT_TRUE(read == now);
+    }
+  }
+}
