@@ -952,3 +952,92 @@ TEST(SnapFiles, ASetBuiltAsideIsNotTakenOnceTheSettingsItWasBuiltWithChanged) {
     }
   }
 }
+
+// A change brings the set up to date from the records it changed alone,
+// whether the set was read since its build aside was done or not (a build
+// done is kept when the next change comes): a record moved, one added, the
+// last one cut off, one whose pieces change in number, and the undo of a
+// move. The set read then, and the answers of clicks across the drawing
+// through its grids, are those of a build from nothing.
+TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
+  const auto moved = [](CanvasSession& s, std::int32_t n) {
+    EntityRecord r = s.Record(n);
+    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]})
+      p->X += 37;
+    core::UpdateEntity(r);
+    return r;
+  };
+  const struct {
+    const char* what;
+    std::function<void(CanvasSession&)> change;
+    long most;  // records decomposed at most (the move's and its undo's)
+  } changes[] = {
+      {"a record moved", [&](CanvasSession& s) { Ok(s, [&] { s.Put(40, moved(s, 40)); }); }, 1},
+      {"a record added", [](CanvasSession& s) { Ok(s, [&] { s.Add(canvastest::Punch(333, 222)); }); }, 1},
+      {"the last record cut off",
+       [](CanvasSession& s) {
+         Ok(s, [&] {
+           --MainSession.RecordCount;
+           ASSERT_TRUE(WorkFiles.Main.Truncate(MainSession.RecordCount));
+           EntityRecord header = s.Record(1);
+           header.RecordCount = MainSession.RecordCount;
+           s.Put(1, header);
+         });
+       },
+       0},
+      {"a punch made a punched circle",
+       [](CanvasSession& s) {
+         Ok(s, [&] {
+           const EntityRecord punch = s.Record(31);
+           s.Put(31, Shape(core::TypeCircle, "Circle", punch.Points[4].X, punch.Points[4].Y, 20, 0, 3, 0, -1, Tool("A", 5)));
+         });
+       },
+       1},
+      {"the undo of a move",
+       [&](CanvasSession& s) {
+         Ok(s, [&] { s.Put(45, moved(s, 45)); });
+         ReadMainSet();
+         UndoOrRedo(1);
+       },
+       2},
+  };
+  for (const auto& c : changes) {
+    for (const bool readBefore : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (readBefore ? ", the set read before" : ", the set built aside only"));
+      CanvasSession s(4000, 4000);
+      PunchingMachine();
+      InstallEditLinks();
+      View.ShowOptions[2] = -1;
+      View.SnapOptions[1] = -1;
+      std::vector<EntityRecord> records(1, s.Record(1));
+      for (int k = 0; k < 3000; ++k) {
+        EntityRecord r = EveryKind(k % 60);
+        if (r.Type == core::TypeFlipRotate) r = canvastest::Punch(0, 0);
+        for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]})
+          p->Y += 400.0f * static_cast<float>(k / 60);
+        core::UpdateEntity(r);
+        records.push_back(r);
+      }
+      records[0].RecordCount = static_cast<std::int32_t>(records.size());
+      ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
+      MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+      SaveRestoreCopy();
+      AwaitBuiltAside();
+      if (readBefore) BuildSnapGrids(SnapFiles(1));
+      const long before = SnapRecordsDecomposed();
+      c.change(s);
+      const ReadSet read = ReadMainSet();
+      EXPECT_LE(SnapRecordsDecomposed() - before, c.most);
+      EXPECT_EQ(read.SourceCount, MainSession.RecordCount);
+      // Clicks over the drawing's left part, through the set's grids.
+      std::vector<Snapped> clicks;
+      for (int k = 0; k < 400; ++k) clicks.push_back(SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)));
+      ForgetSnapOutlines();
+      BuildSnapFiles(1, 3);
+      EXPECT_TRUE(read == ReadMainSet());
+      for (int k = 0; k < 400; ++k)
+        ASSERT_EQ(clicks[static_cast<std::size_t>(k)], SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)))
+            << "click " << k;
+    }
+  }
+}
