@@ -114,9 +114,10 @@ bool ProfileCut(const EntityRecord& shape) { return shape.Tool.Tooled != 0 && sh
 // The rectangle's outline direction needs a cut direction of -1, 0 or 1;
 // with any other the outline has no defined sense and nothing is written.
 bool HasOutlineSense(const EntityRecord& shape) {
-  const bool directed = ProfileCut(shape) || (shape.Tool.Tooled == 0 && Machine.ProfilerPresent != 0);
+  const bool directed = ProfileCut(shape) || (shape.Tool.Tooled == 0 && MachineSettings().ProfilerPresent != 0);
   if (!directed || (shape.CompSide != 1 && shape.CompSide != -1)) return true;
-  return Material.CutDirection >= -1 && Material.CutDirection <= 1;
+  const std::int16_t direction = MaterialSettings().CutDirection;
+  return direction >= -1 && direction <= 1;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -60,6 +62,21 @@ class WindowedView {
   platform::FileView view_;
   std::size_t first_ = 0, count_ = 0;
 };
+
+// The names of the copies the stores of this program make of their files
+// (a file made a store's own, or copied aside for it), each held by one
+// store from its first copy until it closes: two stores open on one file
+// (the work file's and one opened to read it) never write one copy at
+// once, so that neither renames over its file a copy the other is still
+// writing.
+struct OwnNames {
+  std::mutex Lock;
+  std::set<std::string> Held;
+};
+OwnNames& HeldOwnNames() {
+  static OwnNames* names = new OwnNames;  // never destroyed: a store may close as the program ends
+  return *names;
+}
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -125,6 +142,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   DropCopyAside();
+  ReleaseOwnName();
   secondName_ = false;
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -316,11 +334,32 @@ bool RecordStore::WriteCopyOver(const std::string& path) const {
   return file_.CopyTo(copy, size);
 }
 
+const std::string& RecordStore::OwnName() {
+  const std::string base = path_ + ".own";
+  if (!ownName_.empty() && ownName_.compare(0, base.size(), base) == 0) return ownName_;
+  ReleaseOwnName();
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  std::string name = base;
+  for (int n = 2; names.Held.count(name) != 0; ++n) name = base + std::to_string(n);
+  names.Held.insert(name);
+  ownName_ = name;
+  return ownName_;
+}
+
+void RecordStore::ReleaseOwnName() {
+  if (ownName_.empty()) return;
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  names.Held.erase(ownName_);
+  ownName_.clear();
+}
+
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
   // file: a whole file stands under its name at every moment. A copy made
   // aside of this very file, as it stands, serves as that copy.
-  std::string scratch = path_ + ".own";
+  std::string scratch = OwnName();
   bool copied = false;
   if (copyAside_) {
     copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
@@ -346,7 +385,7 @@ void RecordStore::KeepSecondName() {
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();
-  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, path_ + ".own", of.Size);
+  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
 }
 
 void RecordStore::FinishCopyAside() {
