@@ -273,6 +273,8 @@ void LibraryShapeLayout(benchmark::State& state) {
   const bool zoomed = state.range(1) != 0;
   double programMs = 0, plainMs = 0;
   int parts = 0;
+  long handed = 0;
+  double handedPlain = 0;
   for (const bool library : {false, true}) {
     LibraryJob job(library);
     double ok = job.Ok();
@@ -287,6 +289,14 @@ void LibraryShapeLayout(benchmark::State& state) {
       RedrawDrawing(0);  // the part prepared for the new grid
     }
     parts = m.IntParams[1] * m.IntParams[2];
+    // The part records the group's drawing hands to the renderer, counted.
+    const auto inView = MainSession.Links.DrawEntityInView;
+    MainSession.Links.DrawEntityInView = [&, inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
+                                                      std::int16_t mode) {
+      ++handed;
+      inView(w, k, r, mode);
+    };
+    handed = 0;
     auto once = [&] {
       if (side == 0) return job.Ok();
       const auto t0 = std::chrono::steady_clock::now();
@@ -297,6 +307,7 @@ void LibraryShapeLayout(benchmark::State& state) {
       // The plain layout, as many times as the timed one runs.
       const int rounds = side == 0 ? 2 : 5;
       for (int i = 0; i < rounds; ++i) plainMs += once() / rounds;
+      handedPlain = static_cast<double>(handed) / rounds;
       continue;
     }
     for (auto _ : state) {
@@ -314,6 +325,8 @@ void LibraryShapeLayout(benchmark::State& state) {
   state.counters["program_ms"] = programMs / n;
   state.counters["plain_ms"] = plainMs;
   state.counters["ratio"] = plainMs > 0 ? programMs / n / plainMs : 0;
+  state.counters["records_drawn"] = static_cast<double>(handed) / n;
+  state.counters["plain_records_drawn"] = handedPlain;
 }
 BENCHMARK(LibraryShapeLayout)
     ->Args({0, 0})
