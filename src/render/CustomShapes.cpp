@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/Helpers.h"
 #include "workfiles/SubsystemLinks.h"
@@ -41,13 +42,65 @@ struct LibraryFlags {
   std::int16_t Tooling, Compensation, RecordTooled;
 };
 
+// The library paths of a shape: its drawing and its tooling list.
+struct ShapePaths {
+  std::string Drawing, List;
+};
+
+// What the library's paths of a shape are made of: its type, the texts and
+// sizes that name its folders, its side, its undefined-shape number, its
+// associative tooling and the level names.
+std::string PathKey(const EntityRecord& r) {
+  std::string key;
+  auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(r.Type);
+  add(r.Params[1]);
+  add(r.Params[2]);
+  add(r.Params[3]);
+  add(r.CompSide);
+  add(r.IntParams[6]);
+  add(r.Tool.Tooled);
+  add(r.Tool.StationNumber);
+  for (const std::string& text :
+       {r.Text.Str(), r.Tool.Letter.Str(), std::string(Material.MaterialTitle), std::string(Material.ToolLibraryName)}) {
+    const std::size_t length = text.size();
+    add(length);
+    key += text;
+  }
+  return key;
+}
+
+// The paths of the shape. Within a pass of the full redraw the settings
+// that name the library's folders stay as they are, so a shape's paths are
+// asked of the library once a pass for each shape of its kind.
+const ShapePaths& PathsOf(const EntityRecord& record) {
+  static thread_local ShapePaths asked;
+  static std::unordered_map<std::string, ShapePaths> known;
+  static long knownInPass = 0;
+  const long pass = LibraryOutlinePassNumber();
+  auto ask = [&record](ShapePaths& paths) {
+    paths.Drawing = LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    paths.List = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  };
+  if (pass == 0) {
+    ask(asked);
+    return asked;
+  }
+  if (pass != knownInPass) {
+    known.clear();
+    knownInPass = pass;
+  }
+  const auto [at, added] = known.try_emplace(PathKey(record));
+  if (added) ask(at->second);
+  return at->second;
+}
+
 }  // namespace
 
 void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record, std::int16_t drawMode) {
   if (LibraryDepth >= kMostLibraryDepth) return;
-  const std::string drawing =
-      LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
-  const std::string list = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const ShapePaths& paths = PathsOf(record);
+  const std::string drawing = paths.Drawing, list = paths.List;
   const double stored = std::atof(LibraryStoredAngle(list, record.Tool.StationNumber).c_str());
   if (drawing.empty()) return;
   const double turn = TurnedWithEntity(record.Type) ? NormaliseAngle(record.Params[10] - stored) : 0.0;

@@ -191,6 +191,12 @@ LibraryOutlinePass::~LibraryOutlinePass() {
   --held.PassDepth;
 }
 
+long LibraryOutlinePassNumber() {
+  Held& held = Kept();
+  std::lock_guard<std::mutex> lock(held.Lock);
+  return held.PassDepth > 0 ? held.Pass : 0;
+}
+
 long LibraryDrawingReads() {
   Held& held = Kept();
   std::lock_guard<std::mutex> lock(held.Lock);

@@ -39,6 +39,9 @@ struct LibraryOutlinePass {
   LibraryOutlinePass& operator=(const LibraryOutlinePass&) = delete;
 };
 
+// The number of the pass open now, counting from 1; 0 outside a pass.
+long LibraryOutlinePassNumber();
+
 // How many times a library drawing was read from disk since the start.
 long LibraryDrawingReads();
 // Forgets every drawing and list held.
