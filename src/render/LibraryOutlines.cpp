@@ -22,6 +22,8 @@ namespace {
 // drawing kept at a few angles is small, but the angles are many.
 constexpr std::size_t kMostFiles = 256;
 constexpr std::size_t kMostTurns = 64;
+// The records held turned, all files together (some 50 MB).
+constexpr std::size_t kMostTurnedRecords = 100000;
 
 // What was last seen of a file: where it lies, its version and content, and
 // when it was read.
@@ -53,6 +55,7 @@ struct Held {
   int PassDepth = 0;
   long Pass = 0;
   long Reads = 0;
+  std::size_t TurnedHeld = 0;
 };
 
 Held& Kept() {
@@ -142,10 +145,17 @@ std::shared_ptr<const LibraryRecords> TurnedRecords(const LibraryRecords& stored
 std::shared_ptr<const LibraryRecords> LibraryDrawingRecords(const std::string& path, double turn) {
   Held& held = Kept();
   std::lock_guard<std::mutex> lock(held.Lock);
-  if (held.Drawings.size() >= kMostFiles && held.Drawings.find(path) == held.Drawings.end()) held.Drawings.clear();
+  if (held.Drawings.size() >= kMostFiles && held.Drawings.find(path) == held.Drawings.end()) {
+    held.Drawings.clear();
+    held.TurnedHeld = 0;
+  }
   HeldDrawing& entry = held.Drawings[path];
+  auto dropTurned = [&held](HeldDrawing& e) {
+    for (const auto& [angle, records] : e.Turned) held.TurnedHeld -= records->size();
+    e.Turned.clear();
+  };
   if (!Unchanged(held, path, entry.File)) {
-    entry.Turned.clear();
+    dropTurned(entry);
     entry.Stored = nullptr;
     if (entry.File.There) {
       ++held.Reads;
@@ -155,7 +165,11 @@ std::shared_ptr<const LibraryRecords> LibraryDrawingRecords(const std::string& p
   if (!entry.Stored || turn == 0) return entry.Stored;
   const auto found = entry.Turned.find(turn);
   if (found != entry.Turned.end()) return found->second;
-  if (entry.Turned.size() >= kMostTurns) entry.Turned.clear();
+  if (entry.Turned.size() >= kMostTurns) dropTurned(entry);
+  if (held.TurnedHeld + entry.Stored->size() > kMostTurnedRecords) {
+    for (auto& [name, e] : held.Drawings) dropTurned(e);
+  }
+  held.TurnedHeld += entry.Stored->size();
   return entry.Turned[turn] = TurnedRecords(*entry.Stored, turn);
 }
 
@@ -208,4 +222,5 @@ void ForgetLibraryOutlines() {
   std::lock_guard<std::mutex> lock(held.Lock);
   held.Drawings.clear();
   held.Lists.clear();
+  held.TurnedHeld = 0;
 }
