@@ -119,7 +119,7 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   RedrawDrawing(0);
-  double undoMs = 0, copyMs = 0;
+  double undoMs = 0, copyMs = 0, firstUndoMs = -1;
   long n = 2;
   float shift = 0;
   for (auto _ : state) {
@@ -135,12 +135,14 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
     const auto t1 = std::chrono::steady_clock::now();
     fs::copy_file(dir / "DrawMain.drw", dir / "Copy.drw", fs::copy_options::overwrite_existing);
     const auto t2 = std::chrono::steady_clock::now();
+    if (firstUndoMs < 0) firstUndoMs = Ms(t1 - t0);
     undoMs += Ms(t1 - t0);
     copyMs += Ms(t2 - t1);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double k = static_cast<double>(state.iterations());
   state.counters["undo_ms"] = undoMs / k;
+  state.counters["first_undo_ms"] = firstUndoMs;  // the first of the run, counted in undo_ms too
   state.counters["copy_ms"] = copyMs / k;
   state.counters["ratio"] = copyMs > 0 ? undoMs / copyMs : 0;
   DrawSurfaces.Reset();
