@@ -43,6 +43,10 @@ bool LinkRotateToolingFile(const std::string& drawingPath, double angle) {
   return !SubsystemLinks.RotateToolingFile || SubsystemLinks.RotateToolingFile(drawingPath, angle);
 }
 
+void LinkRotateToolingRecords(std::vector<core::EntityRecord>& records, double angle) {
+  if (SubsystemLinks.RotateToolingRecords) SubsystemLinks.RotateToolingRecords(records, angle);
+}
+
 float LinkEntityToolingSymmetry(const core::EntityRecord& record) {
   return SubsystemLinks.EntityToolingSymmetry ? SubsystemLinks.EntityToolingSymmetry(record) : 0.0f;
 }

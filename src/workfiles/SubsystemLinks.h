@@ -55,6 +55,7 @@ struct SubsystemLinkSet {
   std::function<std::string(const std::string& listPath, std::int16_t index, std::int16_t field)>
       GetToolingEntryField;
   std::function<bool(const std::string& drawingPath, double angle)> RotateToolingFile;
+  std::function<void(std::vector<core::EntityRecord>& records, double angle)> RotateToolingRecords;
   std::function<float(const core::EntityRecord&)> EntityToolingSymmetry;
   // The custom shapes of the library in a list, the one named selected; a
   // custom shape's drawing; the preview of a drawing turned by an angle.
@@ -100,6 +101,10 @@ std::string LinkToolingEntryField(const std::string& listPath, std::int16_t inde
 // library the drawing stays as it is. False when the turned records could
 // not be written (a full disk): the file is then as it was, unturned.
 bool LinkRotateToolingFile(const std::string& drawingPath, double angle);
+// Turns the records of a library drawing held in memory (its header first)
+// about the origin, each as the turned file would give it back; without the
+// library they stay as they are.
+void LinkRotateToolingRecords(std::vector<core::EntityRecord>& records, double angle);
 // Rotation symmetry (degrees) of an associative tooling's library drawing;
 // 0 without it.
 float LinkEntityToolingSymmetry(const core::EntityRecord& record);
