@@ -748,7 +748,8 @@ const core::EntityRecord& RecordStore::Record(long n) {
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
     const std::size_t count = (size_ + length_ - 1) / length_;
-    if (decoded_.size() < count) decoded_.resize(count);
+    // The room grows unwritten: a record is read there only once decoded.
+    if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
@@ -765,7 +766,7 @@ void RecordStore::DecodeAll() {
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
   // Nothing to do (and no thread started) when every record is decoded.
   if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
-  if (decoded_.size() < count) decoded_.resize(count);
+  if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.
   const std::size_t blocks = (whole + kBlockRecords - 1) / kBlockRecords;
@@ -916,7 +917,8 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const std::size_t first = at / length;
   bool keep = true;
   try {
-    if (decoded_.size() < first + count) decoded_.resize(first + count);
+    // Each record added is decoded into the room before it is held decoded.
+    if (decoded_.size() < first + count) decoded_.extend(first + count - decoded_.size());
     if (isDecoded_.size() < first + count) isDecoded_.resize(first + count, 0);
   } catch (const std::bad_alloc&) {
     keep = false;
