@@ -838,6 +838,59 @@ bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
   return PutBytes(n, bytes.data(), bytes.size());
 }
 
+bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count) {
+  if (length_ != core::kEntityRecordSize || !IsOpen() || first < 1 ||
+      static_cast<std::size_t>(first - 1) + count > static_cast<std::size_t>(RecordCount()))
+    return false;
+  const std::size_t length = static_cast<std::size_t>(length_), begin = static_cast<std::size_t>(first - 1);
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < count; ++k) changed += Record(first + static_cast<long>(k)).MarkFlag != flags[k];
+  if (changed == 0) return true;  // the file holds them already
+  if (!OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
+  // The records' bytes with their new flags, from the first flag to the
+  // last (records as held decoded are encoded to the bytes they came from).
+  std::uint8_t* bytes = KeptRoom(encoded_, count * length);
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint8_t* record = bytes + k * length;
+    core::WriteEntity(decoded_[begin + k], record);
+    core::PutInt16LE(record + kMarkFlagOffset, flags[k]);
+  }
+  const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
+  // A change of marks alone leaves the boxes, their grid and their bounds
+  // as they stood.
+  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
+             boundsStood = KnownBoundsStand();
+  ++changes_;
+  if (!file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from)) {
+    // Part of the flags may be in the file: the old ones are put back (a
+    // write of bytes the file had, at places it had them).
+    ++failedWrites_;
+    for (std::size_t k = 0; k < count; ++k)
+      core::PutInt16LE(bytes + k * length + kMarkFlagOffset, decoded_[begin + k].MarkFlag);
+    file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from);
+    Reload();
+    return false;
+  }
+  if (marks_.size() < begin + count) marks_.resize(begin + count, 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    decoded_[i].MarkFlag = flags[k];
+    // Only records after the header count as marked.
+    const std::uint8_t marked = i >= 1 && flags[k] != 0;
+    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
+    marks_[i] = marked;
+  }
+  UpdateBlock(at, bytes, count * length, size_);
+  NoteWritten(at, at + count * length);
+  if (gridWasCurrent) gridChanges_ = changes_;
+  if (laidOut) layoutChanges_ = changes_;
+  if (boundsStood) knownBoundsChanges_ = changes_;
+  return true;
+}
+
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
   if (count <= 0) {
     out.clear();
