@@ -10,11 +10,11 @@ workfiles::RecordStore& StoreOf(EditSession& s) { return static_cast<workfiles::
 
 }  // namespace
 
-MarkWrites::MarkWrites(EditSession& s) : s_(s), markedBefore_(s.MarkedCount) {}
+MarkWrites::MarkWrites(EditSession& s) : s_(s), store_(StoreOf(s)), markedBefore_(s.MarkedCount) {}
 
 bool MarkWrites::WriteRun() {
   if (run_.empty()) return true;
-  const bool ok = StoreOf(s_).WriteMarkFlags(runFirst_, run_.data(), run_.size());
+  const bool ok = store_.WriteMarkFlags(runFirst_, run_.data(), run_.size());
   run_.clear();
   if (!ok) {
     failed_ = true;
@@ -24,9 +24,8 @@ bool MarkWrites::WriteRun() {
   return true;
 }
 
-bool MarkWrites::Write(std::int32_t n, const core::EntityRecord& record) {
+bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
   if (failed_) return false;
-  workfiles::RecordStore& store = StoreOf(s_);
   // A record that does not follow the run, or one past the run's length,
   // writes the run first.
   if (!run_.empty() &&
@@ -34,9 +33,9 @@ bool MarkWrites::Write(std::int32_t n, const core::EntityRecord& record) {
     return false;
   // The flag it had is that of the record held (the caller has just read
   // it): the file is not read again.
-  old_.emplace_back(n, store.Record(n).MarkFlag);
+  old_.emplace_back(n, store_.Record(n).MarkFlag);
   if (run_.empty()) runFirst_ = n;
-  run_.push_back(record.MarkFlag);
+  run_.push_back(flag);
   return true;
 }
 
@@ -46,7 +45,6 @@ bool MarkWrites::Finish() {
     written_ = 0;
     return true;
   }
-  workfiles::RecordStore& store = StoreOf(s_);
   // The flags written go back, a run at a time (the failed run was put back
   // by its write); every record taken is drawn as it is.
   std::vector<std::int16_t> flags;
@@ -55,11 +53,11 @@ bool MarkWrites::Finish() {
     while (e < written_ && old_[e].first == old_[e - 1].first + 1 && e - k < kRunRecords) ++e;
     flags.clear();
     for (std::size_t j = k; j < e; ++j) flags.push_back(old_[j].second);
-    store.WriteMarkFlags(old_[k].first, flags.data(), flags.size());
+    store_.WriteMarkFlags(old_[k].first, flags.data(), flags.size());
     k = e;
   }
   for (auto it = old_.rbegin(); it != old_.rend(); ++it) {
-    const core::EntityRecord record = store.Record(it->first);
+    const core::EntityRecord record = store_.Record(it->first);
     SessionDrawEntity(s_, it->first, record, record.MarkFlag != 0 ? 3 : 1);
   }
   old_.clear();

@@ -29,6 +29,7 @@
 
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/RecordStore.h"
 
 class MarkWrites {
  public:
@@ -39,20 +40,23 @@ class MarkWrites {
   // Takes record n's new mark flag (`record` as read, its flag changed),
   // keeping the flag it had. False when a write failed (this one's run or
   // one before); nothing more is taken then.
-  bool Write(std::int32_t n, const core::EntityRecord& record);
+  bool Write(std::int32_t n, const core::EntityRecord& record) { return Write(n, record.MarkFlag); }
+  // The same for record n's new flag alone.
+  bool Write(std::int32_t n, std::int16_t flag);
   // Writes the flags not written yet. True when every write went through.
   // After a failed one the records taken go back as they were, drawn so,
   // the marked count too, and "Disk Error !" is said: false.
   bool Finish();
 
   // Records a run of flags holds at most before it is written.
-  static constexpr std::size_t kRunRecords = 2048;
+  static constexpr std::size_t kRunRecords = 8192;
 
  private:
   // Writes the run of flags taken and not written yet; false when it failed.
   bool WriteRun();
 
   EditSession& s_;
+  workfiles::RecordStore& store_;  // the window's work file
   std::int32_t markedBefore_;
   // (record, flag it had) of every record taken, in the order taken; the
   // first `written_` of them are in the file.

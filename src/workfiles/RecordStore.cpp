@@ -851,13 +851,12 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     return false;
   }
   // The records' bytes with their new flags, from the first flag to the
-  // last (records as held decoded are encoded to the bytes they came from).
+  // last (records as held decoded are encoded to the bytes they came from),
+  // on this thread: a run is short, and a thread started for part of it
+  // may wait longer to run than the part takes.
   std::uint8_t* bytes = KeptRoom(encoded_, count * length);
-  for (std::size_t k = 0; k < count; ++k) {
-    std::uint8_t* record = bytes + k * length;
-    core::WriteEntity(decoded_[begin + k], record);
-    core::PutInt16LE(record + kMarkFlagOffset, flags[k]);
-  }
+  for (std::size_t k = 0; k < count; ++k) core::WriteEntity(decoded_[begin + k], bytes + k * length);
+  for (std::size_t k = 0; k < count; ++k) core::PutInt16LE(bytes + k * length + kMarkFlagOffset, flags[k]);
   const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
