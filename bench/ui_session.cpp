@@ -303,7 +303,7 @@ void BM_UserSession(benchmark::State& state) {
   state.counters["files_MB"] = filesBytes / 1e6;
   state.counters["peak_to_files"] = sums[6] / n / filesBytes;
 }
-BENCHMARK(BM_UserSession)->Arg(300000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSession)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
