@@ -15,7 +15,8 @@
 // - snap_click_ms: with mouse snap on (Options, Mouse Snap), a click beside the start of a
 //   nibbled line while the circle dialog waits for its centre;
 // - peak_MB: the peak resident memory of the session, against the bytes
-//   of the drawing's files ("peak_to_files").
+//   of the drawing's files ("peak_to_files"); "growth_to_files" is its
+//   growth over what the program held once started ("started_MB").
 // Their baselines in the same run: `cp` of the drawing's files into a new
 // folder ("copy_ms", and "load_to_copy"), and a plain loop of the same
 // number of key events with no command behind them (Shift+A, which does
@@ -126,8 +127,9 @@ int PrepareChild(int entities) {
 }
 
 // In a child: the session, its times printed in one line (load, Ok, undo,
-// Ctrl+A, snapped click, the key loop, the peak memory in bytes), or -1
-// for a step that did not do what it does for a user.
+// Ctrl+A, snapped click, the key loop, the peak memory and the memory held
+// once started, in bytes), or -1 for a step that did not do what it does
+// for a user.
 int SessionChild(int entities) {
   platform::ScriptedDialogs dialogs;
   if (!StartMainWindow(MakeProgramFolder("session"))) {
@@ -140,6 +142,8 @@ int SessionChild(int entities) {
   View.SnapOptions[1] = -1;
   View.SnapOptions[2] = -1;
   platform::Form& cam = Cam();
+  // What the program holds once started, before the drawing comes.
+  const long long started = bench::StatusBytes("VmRSS");
 
   // F11, "Large" chosen, Ok.
   platform::Form& load = LoadForm();
@@ -215,7 +219,7 @@ int SessionChild(int entities) {
   });
 
   const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%f %f %f %f %f %f %lld\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak);
+  std::printf("%f %f %f %f %f %f %lld %lld\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started);
   std::fflush(stdout);
   DestroyMainWindow();
   platform::WaitForReplacedFilesFreed();
@@ -270,15 +274,15 @@ void BM_UserSession(benchmark::State& state) {
       files.push_back(e.path().string());
       filesBytes += static_cast<double>(e.file_size());
     }
-  double sums[7] = {}, copyMs = 0;
+  double sums[8] = {}, copyMs = 0;
   int copies = 0;
   bool failed = false;
   for (auto _ : state) {
     std::istringstream line(Child({"--session-child", Dir().string(), std::to_string(entities)}));
-    double values[7];
+    double values[8];
     for (double& v : values)
       if (!(line >> v)) v = -1;
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < 8; ++k) {
       failed = failed || values[k] < 0;
       sums[k] += values[k];
     }
@@ -302,6 +306,8 @@ void BM_UserSession(benchmark::State& state) {
   state.counters["peak_MB"] = sums[6] / n / 1e6;
   state.counters["files_MB"] = filesBytes / 1e6;
   state.counters["peak_to_files"] = sums[6] / n / filesBytes;
+  state.counters["started_MB"] = sums[7] / n / 1e6;
+  state.counters["growth_to_files"] = (sums[6] - sums[7]) / n / filesBytes;
 }
 BENCHMARK(BM_UserSession)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
