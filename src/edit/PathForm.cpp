@@ -318,7 +318,8 @@ void PathDialog::Mark() {
   s.MarkedCount += r.MarkFlag != 0 ? 1 : -1;
   // A flag that cannot be written leaves the record and the count as they
   // were ("Disk Error !" said).
-  if (!marks.Write(s.PickedEntity, r) && !marks.Finish()) {
+  marks.Write(s.PickedEntity, r);
+  if (!marks.Finish()) {
     EndInput(s);
     return;
   }

@@ -28,6 +28,7 @@
 #include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Slices.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
@@ -182,9 +183,13 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
-  // Each record is decoded as it is written, into the room lent.
+  // Each record is decoded as it is written, into the room lent. The room
+  // grows with nothing written into it: each record of it is written whole
+  // as it is decoded, so building or clearing it first would fill fresh
+  // pages twice. Each thread asks for the pages of its block at once, in
+  // one call, before it decodes into them.
   workfiles::RecordRoom& decoded = out.Room;
-  if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
+  if (decoded.size() < static_cast<std::size_t>(count)) decoded.extend(static_cast<std::size_t>(count) - decoded.size());
   // The boxes and marks go to the store, which keeps them for every record
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
@@ -292,6 +297,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         break;
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
+      platform::PopulatePages(&decoded[static_cast<std::size_t>(first - 1)],
+                              static_cast<std::size_t>(n) * sizeof(core::EntityRecord));
       ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
       BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {

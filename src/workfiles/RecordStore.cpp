@@ -780,7 +780,8 @@ const core::EntityRecord& RecordStore::Record(long n) {
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
     const std::size_t count = (size_ + length_ - 1) / length_;
-    if (decoded_.size() < count) decoded_.resize(count);
+    // The room grows unwritten: a record is read there only once decoded.
+    if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
@@ -797,7 +798,7 @@ void RecordStore::DecodeAll() {
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
   // Nothing to do (and no thread started) when every record is decoded.
   if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
-  if (decoded_.size() < count) decoded_.resize(count);
+  if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.
   const std::size_t blocks = (whole + kBlockRecords - 1) / kBlockRecords;
@@ -867,6 +868,58 @@ bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
   std::array<std::uint8_t, core::kEntityRecordSize> bytes{};
   core::WriteEntity(record, bytes.data());
   return PutBytes(n, bytes.data(), bytes.size());
+}
+
+bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count) {
+  if (length_ != core::kEntityRecordSize || !IsOpen() || first < 1 ||
+      static_cast<std::size_t>(first - 1) + count > static_cast<std::size_t>(RecordCount()))
+    return false;
+  const std::size_t length = static_cast<std::size_t>(length_), begin = static_cast<std::size_t>(first - 1);
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < count; ++k) changed += Record(first + static_cast<long>(k)).MarkFlag != flags[k];
+  if (changed == 0) return true;  // the file holds them already
+  if (!OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
+  // The records' bytes with their new flags, from the first flag to the
+  // last (records as held decoded are encoded to the bytes they came from),
+  // on this thread: a run is short, and a thread started for part of it
+  // may wait longer to run than the part takes.
+  std::uint8_t* bytes = KeptRoom(encoded_, count * length);
+  for (std::size_t k = 0; k < count; ++k) core::WriteEntity(decoded_[begin + k], bytes + k * length);
+  for (std::size_t k = 0; k < count; ++k) core::PutInt16LE(bytes + k * length + kMarkFlagOffset, flags[k]);
+  const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
+  // A change of marks alone leaves the boxes, their grid and their bounds
+  // as they stood.
+  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
+             boundsStood = KnownBoundsStand();
+  ++changes_;
+  if (!file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from)) {
+    // Part of the flags may be in the file: the old ones are put back (a
+    // write of bytes the file had, at places it had them).
+    ++failedWrites_;
+    for (std::size_t k = 0; k < count; ++k)
+      core::PutInt16LE(bytes + k * length + kMarkFlagOffset, decoded_[begin + k].MarkFlag);
+    file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from);
+    Reload();
+    return false;
+  }
+  if (marks_.size() < begin + count) marks_.resize(begin + count, 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    decoded_[i].MarkFlag = flags[k];
+    // Only records after the header count as marked.
+    const std::uint8_t marked = i >= 1 && flags[k] != 0;
+    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
+    marks_[i] = marked;
+  }
+  UpdateBlock(at, bytes, count * length, size_);
+  NoteWritten(at, at + count * length);
+  if (gridWasCurrent) gridChanges_ = changes_;
+  if (laidOut) layoutChanges_ = changes_;
+  if (boundsStood) knownBoundsChanges_ = changes_;
+  return true;
 }
 
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
@@ -948,7 +1001,8 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const std::size_t first = at / length;
   bool keep = true;
   try {
-    if (decoded_.size() < first + count) decoded_.resize(first + count);
+    // Each record added is decoded into the room before it is held decoded.
+    if (decoded_.size() < first + count) decoded_.extend(first + count - decoded_.size());
     if (isDecoded_.size() < first + count) isDecoded_.resize(first + count, 0);
   } catch (const std::bad_alloc&) {
     keep = false;

@@ -750,6 +750,50 @@ TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
   }
 }
 
+// The records a load decodes as it writes them are those a store opened on
+// the work file afterwards reads, every one of them and all held decoded:
+// for the first load of a program (its store's room empty), and for loads
+// into the room a larger or a smaller drawing left.
+TEST_F(DrawingSaveLoad, ALoadedStoreHoldsTheRecordsAFreshReadGives) {
+  const auto drawing = [](int records, float shift) {
+    std::vector<EntityRecord> all;
+    for (int i = 0; i < records; ++i) {
+      const float at = static_cast<float>(i % 53) + shift;
+      EntityRecord r = i % 3 == 0 ? canvastest::Punch(at, static_cast<float>(i / 53))
+                                  : canvastest::Line(at, shift, at + 2, shift + static_cast<float>(i % 7));
+      r.Name = i % 2 == 0 ? "Line Profile" : "Punch";
+      r.Params[7] = static_cast<float>(i) * 0.25f;
+      all.push_back(r);
+    }
+    return all;
+  };
+  const struct {
+    const char* name;
+    int records;
+    float shift;
+  } drawings[] = {{"Big", 5200, 3}, {"Small", 1500, -8}, {"Mid", 3300, 11}};
+  for (const auto& d : drawings) {
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = d.records + 1;
+    ASSERT_TRUE(WriteDrawingFile(Jobs(std::string("Jobs1/") + d.name + ".drw"), header, drawing(d.records, d.shift)));
+  }
+  // A store opened afresh holds no room of decoded records: the first load
+  // of the program.
+  WorkFiles.Main.Close();
+  ASSERT_TRUE(workfiles::OpenMainWorkFile());
+  for (const char* name : {"Mid", "Big", "Small", "Mid", "Big"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    ASSERT_NE(WorkFiles.Main.DecodedRun(), nullptr);
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(reread.RecordCount(), WorkFiles.Main.RecordCount());
+    ASSERT_EQ(reread.RecordCount(), MainSession.RecordCount);
+    const EntityRecord* held = WorkFiles.Main.DecodedRun();
+    for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(held[n - 1], reread.Record(n)) << "record " << n;
+  }
+}
+
 // A drawing of many blocks, converted and written by several threads at
 // once into the work file and the restore copy: a write of the load that
 // fails, whichever thread makes it and wherever it falls among the others,

@@ -116,7 +116,8 @@ void PUMarkClick(int) {
   }
   // A flag that cannot be written leaves the record and the count as they
   // were ("Disk Error !" said).
-  if (!marks.Write(MainSession.PickedEntity, r) && !marks.Finish()) {
+  marks.Write(MainSession.PickedEntity, r);
+  if (!marks.Finish()) {
     DrawPicked(asRead, 1);
     Close(kUnchanged);
     return;
