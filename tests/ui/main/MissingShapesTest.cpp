@@ -172,3 +172,32 @@ TEST_F(MissingShapes, AddingThePartAsAMultiPartTellsWhatTheLibraryLacks) {
   EXPECT_FALSE(AddPartDialogOpen());
   EXPECT_EQ(MainSession.RecordCount, 2);
 }
+
+TEST_F(MissingShapes, AMultiPartOfAChosenPartTellsAndOneOfTheDrawingLoadedDoesNotTellAgain) {
+  ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", PartRecords()));
+  // A part chosen for an empty sheet.
+  Drawing.JobPath.clear();
+  platform::CallLater(0, [] {
+    platform::Form& chooser = PartForm();
+    ASSERT_TRUE(chooser.IsModal());
+    platform::ListBox& drawings = *chooser.Get<platform::ListBox>("DrawingList");
+    for (int i = 0; i < drawings.ListCount(); ++i)
+      if (drawings.List(i) == "Holes") drawings.SetListIndex(i);
+    chooser.Get<platform::CommandButton>("LoadOk")->Press();
+  });
+  ASSERT_TRUE(Choose("MultipartItem"));
+  ASSERT_TRUE(MultiPartDialogOpen());
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});
+  MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+  ASSERT_FALSE(MultiPartDialogOpen());
+
+  // The drawing loaded told at its load; its layout says nothing more.
+  dialogs.messages.clear();
+  ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});
+  dialogs.messages.clear();
+  ASSERT_TRUE(Choose("MultipartItem"));
+  ASSERT_TRUE(MultiPartDialogOpen());
+  EXPECT_TRUE(dialogs.Texts().empty());
+  MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+}
