@@ -49,7 +49,7 @@ class LayoutDialog {
     form.SetCaption("Multipart Layout");
     auto& frame = form.Add<platform::Frame>("LayFrame");
     frame.Move(120, 120, 7800, 5370);
-    static const int kWidths[] = {0, 1500, 1800, 900, 900, 900, 600};
+    static const int kWidths[] = {0, 1500, 2100, 900, 900, 900, 840};
     // Each column under its heading.
     static const char* kHeadings[] = {"", "Tool", "Size", "Angle", "Start", "End", "Sweep"};
     int left = 120;
@@ -69,7 +69,7 @@ class LayoutDialog {
     bar.Move(left, 510, 255, 4740);
     // The right column is wide enough for its longest caption, "Sweep
     // Direction", and the longest corner name, "Bottom Right".
-    constexpr int kSide = 2100;
+    constexpr int kSide = 2340;
     constexpr int kInner = kSide - 120;
     auto& prior = form.Add<platform::Frame>("PriorFrame");
     prior.Move(8040, 120, kSide, 900);
