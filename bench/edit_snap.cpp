@@ -24,7 +24,9 @@
 //   aside as after a stale mark.
 // - UpdateAfterMoveTooled, RebuildAfterMoveTooled: the same for an Ok that
 //   moves one record in the middle of the tooled drawing, the click grids
-//   included.
+//   included; UpdateAfterReopenTooled: the update when the work file has
+//   been opened again since (as after an undo), every record's bytes
+//   compared.
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -274,7 +276,7 @@ void RebuildAfterAppendTooled(benchmark::State& state) { AppendThenRead(state, t
 // the restore copy's mark makes it ("Update"), or built from nothing as a
 // stale mark makes it ("Rebuild"), on the tooled drawing. Each is timed
 // from the mark (which starts the work aside) to the set ready.
-void MoveThenRead(benchmark::State& state, bool update) {
+void MoveThenRead(benchmark::State& state, bool update, bool reopened = false) {
   SetUpDrawing(static_cast<int>(state.range(0)), true);
   BuildSnapFiles(1, 3);
   BuildSnapGrids(SnapFiles(1));
@@ -286,6 +288,9 @@ void MoveThenRead(benchmark::State& state, bool update) {
       p->X += 0.5f;
     core::UpdateEntity(r);
     WorkFiles.Main.WriteRecord(at, r);
+    // The work file opened again (as an undo leaves it): its store can no
+    // longer tell which records were written.
+    if (reopened) WorkFiles.Main.Open(WorkFiles.Main.Path(), core::kEntityRecordSize);
     state.ResumeTiming();
     update ? MarkSnapFilesChanged(1, 3) : MarkSnapFilesStale(1, 3);
     const SnapFileSet& set = SnapFiles(1);
@@ -297,6 +302,7 @@ void MoveThenRead(benchmark::State& state, bool update) {
 }
 void UpdateAfterMoveTooled(benchmark::State& state) { MoveThenRead(state, true); }
 void RebuildAfterMoveTooled(benchmark::State& state) { MoveThenRead(state, false); }
+void UpdateAfterReopenTooled(benchmark::State& state) { MoveThenRead(state, true, true); }
 
 void MarkStale(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
@@ -365,6 +371,7 @@ BENCHMARK(UpdateAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(b
 BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAfterReopenTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);
