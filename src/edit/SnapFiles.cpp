@@ -359,11 +359,11 @@ struct BuiltFrom {
   unsigned long Changes = 0;
 };
 
-// The records a set's update looks at: those in [First, End) when Known,
-// else every one.
+// The records a set's update looks at: those in the spans [first, end),
+// ascending and apart, when Known, else every one.
 struct ChangedRecords {
   bool Known = false;
-  long First = 0, End = 0;
+  std::vector<std::pair<long, long>> Spans;
 };
 
 // Notes the store and its change count a set's records were read at.
@@ -665,26 +665,28 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
       header.Params[2] != from.SheetY)
     return false;
   const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
-  // The records kept whose bytes may have changed.
-  std::int32_t lo = 2, hi = std::min(n, m);
-  if (changed.Known) {
-    lo = static_cast<std::int32_t>(std::max<long>(lo, changed.First));
-    hi = static_cast<std::int32_t>(std::min<long>(hi, changed.End - 1));
-  }
+  // The records kept whose bytes may have changed: those written since,
+  // else every one.
+  const std::vector<std::pair<long, long>> all{{2, static_cast<long>(n) + 1}};
+  const std::vector<std::pair<long, long>>& spans = changed.Known ? changed.Spans : all;
   // Past this many records written anew, a build from nothing costs less.
   const std::size_t mostRewritten = std::max<std::size_t>(1024, static_cast<std::size_t>(n) / 4);
   std::vector<std::int32_t> rewritten;
   std::vector<EntityRecord> records;
   std::vector<std::uint64_t> hashes;
-  for (std::int32_t i = lo; i <= hi; ++i) {
-    if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
-      return false;
-    const std::uint64_t hash = HashOf(source.Raw(i));
-    if (hash == from.Hashes[static_cast<std::size_t>(i - 2)]) continue;
-    rewritten.push_back(i);
-    records.push_back(source.At(i));
-    hashes.push_back(hash);
-    if (!SelfContained(records.back()) || rewritten.size() > mostRewritten) return false;
+  for (const auto& [first, end] : spans) {
+    const auto lo = static_cast<std::int32_t>(std::max<long>(2, first));
+    const auto hi = static_cast<std::int32_t>(std::min<long>(std::min(n, m), end - 1));
+    for (std::int32_t i = lo; i <= hi; ++i) {
+      if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
+        return false;
+      const std::uint64_t hash = HashOf(source.Raw(i));
+      if (hash == from.Hashes[static_cast<std::size_t>(i - 2)]) continue;
+      rewritten.push_back(i);
+      records.push_back(source.At(i));
+      hashes.push_back(hash);
+      if (!SelfContained(records.back()) || rewritten.size() > mostRewritten) return false;
+    }
   }
   const std::size_t kept = records.size();
   for (std::int32_t i = n + 1; i <= m; ++i) {
@@ -748,8 +750,19 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
 // store can tell.
 ChangedRecords ChangedSinceBuilt(const BuiltFrom& from, const workfiles::RecordStore& store) {
   ChangedRecords changed;
-  if (from.ChangesKnown && from.Path == store.Path())
-    changed.Known = store.ChangedSince(from.Changes, changed.First, changed.End);
+  std::vector<std::pair<long, long>> writes;
+  if (!from.ChangesKnown || from.Path != store.Path() ||
+      (from.Changes != store.Changes() && !store.WritesSince(from.Changes, writes)))
+    return changed;
+  changed.Known = true;
+  std::sort(writes.begin(), writes.end());
+  for (const auto& [first, end] : writes) {
+    if (end <= first) continue;
+    if (!changed.Spans.empty() && first <= changed.Spans.back().second)
+      changed.Spans.back().second = std::max(changed.Spans.back().second, end);
+    else
+      changed.Spans.emplace_back(first, end);
+  }
   return changed;
 }
 
