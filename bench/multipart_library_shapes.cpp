@@ -227,17 +227,27 @@ struct LibraryJob {
     std::vector<core::EntityRecord> records;
     records.push_back(workfiles::ReadRecord(WorkFiles.Main, 1));
     double right = 0, top = 0;
+    PartGrid grid;
     for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
       core::EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, n);
       if (r.Type == core::TypeAutoCutLine1 || r.Type == core::TypeAutoCutLine2) continue;
-      if (r.Type == core::TypeMultiPart || r.Type == core::TypeMultiPartCopy) {
-        PartGrid g = GridOfMultiPart(r);
-        g.NX = nx;
-        g.NY = ny;
-        SetMultiPartGeometry(r, g);
+      if (r.Type == core::TypeMultiPart) {
+        grid = GridOfMultiPart(r);
+        grid.NX = nx;
+        grid.NY = ny;
+        SetMultiPartGeometry(r, grid);
         SetPlainExtents(r);
-        right = std::max(right, g.X0 + nx * g.PX + 20);
-        top = std::max(top, g.Y0 + ny * g.PY + 20);
+        right = std::max(right, grid.X0 + nx * grid.PX + 20);
+        top = std::max(top, grid.Y0 + ny * grid.PY + 20);
+      } else if (r.Type == core::TypeMultiPartCopy) {
+        // A tool's pass starts at its corner of the new grid.
+        double x = 0, y = 0, sx = 0, sy = 0;
+        PassStart(grid, r.IntParams[3], x, y, sx, sy);
+        r.Points[1] = {static_cast<float>(x), static_cast<float>(y)};
+        r.Params[1] = static_cast<float>(sx);
+        r.Params[2] = static_cast<float>(sy);
+        r.IntParams[1] = static_cast<std::int16_t>(nx);
+        r.IntParams[2] = static_cast<std::int16_t>(ny);
       }
       records.push_back(r);
     }
