@@ -95,6 +95,7 @@ void ScaleRecord(core::EntityRecord& record, double ox, double oy, double factor
 
 // Reflects a record in X about the vertical line through originX and / or
 // in Y about the horizontal line through originY, with its angle, arcs,
-// compensation, handed sizes, tools and leads; then its derived data are
-// recomputed.
+// compensation, handed sizes, tools and leads (a punch's or a pattern's
+// tool on a fixed station takes its mirrored angle where a station holds it
+// so, else it is cleared); then its derived data are recomputed.
 void MirrorRecord(core::EntityRecord& record, bool axisX, double originX, bool axisY, double originY);

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "edit/TransformFrame.h"
 #include "platform/Controls.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
@@ -58,6 +59,7 @@ class TransMirrorForm : public TransformFrame {
       return;
     }
     if (!Begin()) return;
+    removed_ = RemovedTools();
     const std::int32_t count = s_.RecordCount, marked = s_.MarkedCount;
     if (Form().Get<platform::CheckBox>("CopyCheck")->Value() != 0) {
       CopyPass(axisX, ox, axisY, oy);
@@ -70,10 +72,17 @@ class TransMirrorForm : public TransformFrame {
       Withdraw(count, marked);
       return;
     }
+    const bool failed = OkFailed();
     Finish();
+    // A tool that cannot stand at its mirrored angle would punch the
+    // unmirrored shape: its entities are left untooled, and told (unless
+    // the drawing went back to its checkpoint).
+    if (!failed && !removed_.Empty()) Warn(removed_.Message("These Tools Cannot Take The Mirrored Angle :"));
   }
 
  private:
+  RemovedTools removed_;  // the tools the pass took off
+
   platform::CheckBox& Check(int axis) { return *Form().Get<platform::CheckBox>("MirrorCheck", axis); }
   platform::TextBox& Box(int axis) { return *Form().Get<platform::TextBox>("InptBox", axis); }
 
@@ -109,7 +118,9 @@ class TransMirrorForm : public TransformFrame {
       if (MainWindow()) BuildSheetTransformAt(n);
       Draw(n, r, 1);
       if (r.Type == core::TypeBendLine) r.TypeOption = numbers.NextBend();
+      const core::EntityRecord source = r;
       MirrorRecord(r, axisX, ox, axisY, oy);
+      removed_.Count(source, r);
       r.MarkFlag = -1;
       const std::int32_t at = AppendCopy(r);
       if (at == 0) break;
@@ -127,7 +138,9 @@ class TransMirrorForm : public TransformFrame {
     DrawSheetOfWindow();
     ForEachRecord(last, [&](std::int32_t n, core::EntityRecord& r) {
       if (!Reflected(r)) return;
+      const core::EntityRecord before = r;
       MirrorRecord(r, axisX, ox, axisY, oy);
+      removed_.Count(before, r);
       WriteWindowRecord(s_.Window, n, r);
       Draw(n, r, 3);
     });

@@ -114,8 +114,10 @@ double Mirrored(double a, bool axisX, bool axisY) {
   return core::NormaliseAngle(a);
 }
 
-// Which tooling rule a reflection applies, per entity type.
-enum class MirrorRule { Keep, Turn, Test };
+// Which tooling rule a reflection applies, per entity type. Mirror: a
+// punch's or a pattern's tool, whose angle is its own, takes its mirrored
+// angle where a station holds it so (MirrorFixedTool).
+enum class MirrorRule { Keep, Turn, Test, Mirror };
 
 struct MirrorRow {
   std::int16_t Type;
@@ -128,16 +130,16 @@ constexpr MirrorRow kMirrorRows[] = {
     {core::TypeMove, MirrorRule::Keep, MirrorRule::Keep},
     {core::TypeLineProfile, MirrorRule::Turn, MirrorRule::Test},
     {core::TypeArcProfile, MirrorRule::Turn, MirrorRule::Keep},
-    {core::TypeArcPattern, MirrorRule::Turn, MirrorRule::Keep},
+    {core::TypeArcPattern, MirrorRule::Turn, MirrorRule::Mirror},
     {core::TypeCircle, MirrorRule::Turn, MirrorRule::Keep},
-    {core::TypeLinePattern, MirrorRule::Turn, MirrorRule::Keep},
+    {core::TypeLinePattern, MirrorRule::Turn, MirrorRule::Mirror},
     {core::TypeSingleD, MirrorRule::Turn, MirrorRule::Test},
     {core::TypeDoubleD, MirrorRule::Turn, MirrorRule::Test},
     {core::TypeObround, MirrorRule::Turn, MirrorRule::Test},
     {core::TypeRadRect, MirrorRule::Turn, MirrorRule::Test},
     {core::TypeRectangle, MirrorRule::Turn, MirrorRule::Test},
-    {core::TypePunch, MirrorRule::Turn, MirrorRule::Keep},
-    {core::TypeGridPattern, MirrorRule::Turn, MirrorRule::Keep},
+    {core::TypePunch, MirrorRule::Turn, MirrorRule::Mirror},
+    {core::TypeGridPattern, MirrorRule::Turn, MirrorRule::Mirror},
 };
 
 const MirrorRow* FindMirrorRow(std::int16_t type) {
@@ -172,6 +174,17 @@ void MirrorTest(ToolingBlock& block, float before, double after) {
     if (before == candidate) return;
   }
   core::ClearToolingBlock(block);
+}
+
+// A punch's or a pattern's tool on a fixed punch station, reflected: it
+// takes its mirrored tool angle where its shape repeats there or a station
+// holds it so, and is cleared where none does. A round tool, the profile
+// head and a block on no punch station (an associative tooling) stay.
+void MirrorPunchTool(ToolingBlock& block, bool axisX, bool axisY) {
+  if (block.Tooled == 0 || block.StationType < 10 || block.StationType >= 100) return;
+  const std::string letter = block.Letter.Trimmed();
+  if (letter == "A" || letter == "P") return;
+  if (!MirrorFixedTool(block, Mirrored(block.ToolAngle, axisX, axisY))) core::ClearToolingBlock(block);
 }
 
 // The profile-head leads of a reflected entity.
@@ -367,6 +380,7 @@ void MirrorRecord(EntityRecord& r, bool axisX, double originX, bool axisY, doubl
     if (r.Tool.Tooled != 0) {
       if (rule == MirrorRule::Turn) MirrorTurn(r.Tool, axisX, axisY);
       if (rule == MirrorRule::Test) MirrorTest(r.Tool, before, after);
+      if (rule == MirrorRule::Mirror) MirrorPunchTool(r.Tool, axisX, axisY);
     }
     if (rectangle && r.Pierce.Tooled != 0) {
       if (pierceFixed) MirrorTest(r.Pierce, before, after);

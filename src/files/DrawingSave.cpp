@@ -420,7 +420,10 @@ bool StageIndex(FileReplacement& files, const std::string& indexPath, const std:
 SaveResult SaveSpecialTool(const std::string& typed) {
   MoveBendsFirst();
   const std::string name = core::Trim(typed);
-  if (name.empty() || name.size() > static_cast<std::size_t>(kToolNameLimit) || !core::IsFileNameText(name)) {
+  // The limit is counted in the characters a record's text holds, not in
+  // UTF-8 bytes.
+  if (name.empty() || core::RecordTextLength(name) > static_cast<std::size_t>(kToolNameLimit) ||
+      !core::IsFileNameText(name)) {
     WarnFiles("Invalid Tool Name !");
     return SaveResult::Refused;
   }

@@ -248,6 +248,30 @@ bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored) {
   return FindTurnedAngle(tool, candidates, present);
 }
 
+void RemovedTools::Count(const core::EntityRecord& before, const core::EntityRecord& after) {
+  bool lost = false;
+  const std::pair<const core::ToolingBlock*, const core::ToolingBlock*> blocks[] = {{&before.Tool, &after.Tool},
+                                                                                  {&before.Pierce, &after.Pierce}};
+  for (const auto& [was, now] : blocks) {
+    if (was->Tooled == 0 || now->Tooled != 0) continue;
+    lost = true;
+    const std::string name = core::Trim(was->Letter.Str() + " " + was->Description.Trimmed());
+    auto known = std::find_if(tools_.begin(), tools_.end(), [&](const auto& t) { return t.first == name; });
+    if (known != tools_.end())
+      ++known->second;
+    else
+      tools_.emplace_back(name, 1);
+  }
+  if (lost) ++entities_;
+}
+
+std::string RemovedTools::Message(const std::string& why) const {
+  std::string names;
+  for (const auto& [name, count] : tools_) names += "\n" + name + " (" + std::to_string(count) + ")";
+  return "Tooling Removed From " + std::to_string(entities_) + (entities_ == 1 ? " Entity !" : " Entities !") +
+         "\n\n" + why + names;
+}
+
 float ToolingSymmetry(const std::string& path) {
   if (core::Trim(path).empty() || !platform::FileExists(path)) return 0.0f;
   // One rule for every drawing, an associative tooling's own included: the

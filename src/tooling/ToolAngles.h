@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
@@ -52,6 +53,24 @@ double MirrorToolAngle(double angle, std::int16_t axis);
 // at which it stands so. False, the block unchanged, when the record has
 // none.
 bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored);
+
+// The tools that one command turning or mirroring entities took off them,
+// gathered record by record and told once: by name in the order met, each
+// with the number of entities it left.
+class RemovedTools {
+ public:
+  // Counts the tools of `before` (its two blocks) that `after`, the same
+  // record after the change, no longer holds.
+  void Count(const core::EntityRecord& before, const core::EntityRecord& after);
+  bool Empty() const { return tools_.empty(); }
+  // "Tooling Removed From n Entities !", a blank line, `why` and each tool
+  // on a line of its own with its count.
+  std::string Message(const std::string& why) const;
+
+ private:
+  int entities_ = 0;
+  std::vector<std::pair<std::string, int>> tools_;
+};
 
 // The rotation step in degrees after which the tooling drawing at `path`
 // repeats: 1 when nothing in it fixes an angle, else 90, 180 or 360; 0 for

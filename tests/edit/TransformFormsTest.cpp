@@ -13,9 +13,11 @@
 #include "canvas_core/RecordHelpers.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "core/ToolLibrary.h"
 #include "edit/EditCommands.h"
 #include "edit/Transform.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "platform/Form.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/Undo.h"
@@ -457,6 +459,133 @@ TEST_F(TransformTest, MirrorCopiesTakeTheMarksAndTheOriginFollowsTheClick) {
   EXPECT_FLOAT_EQ(MainRecord(3).Points[1].X, -10);
   EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(menus.back(), "on");
+}
+
+// A tool library file of the letter: each tool with its sizes and its
+// (station, angle) slots; empty slots take no angle.
+void WriteToolFile(const std::string& letter, const std::vector<std::pair<ToolRecord, std::vector<std::pair<std::int16_t, float>>>>& tools) {
+  platform::DeleteFile(Material.ToolLibraryPrefix + letter);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    ToolRecord t = tools[i].first;
+    for (int k = 1; k <= 6; ++k) t.Angles[k] = -1;
+    for (std::size_t k = 0; k < tools[i].second.size(); ++k) {
+      t.Slots[static_cast<int>(k) + 1] = {tools[i].second[k].first, 10};
+      t.Angles[static_cast<int>(k) + 1] = tools[i].second[k].second;
+    }
+    file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(t));
+  }
+}
+
+ToolRecord LibraryTool(const char* letter, const char* name, float size1, float size2) {
+  ToolRecord t;
+  t.Letter = letter;
+  t.ToolName = name;
+  t.Sizes[1] = size1;
+  t.Sizes[2] = size2;
+  return t;
+}
+
+core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station) {
+  core::ToolingBlock b;
+  b.Tooled = -1;
+  b.Letter = letter;
+  b.Description = name;
+  b.Sizes[1] = size1;
+  b.Sizes[2] = size2;
+  b.StationNumber = station;
+  b.StationType = 10;
+  b.ToolAngle = 45;
+  return b;
+}
+
+core::EntityRecord LinePattern(float x, float y) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLinePattern;
+  r.Name = "Line Pattern";
+  r.Points[1] = r.Points[5] = {x, y};
+  r.Params[2] = 30;
+  r.Params[1] = 90;
+  r.IntParams[1] = 4;
+  return r;
+}
+
+// A mirror gives a punch's or a pattern's tool on a fixed station its
+// mirrored angle: kept where its shape repeats there, moved to the angle
+// its station holds it at, else taken off; whatever the mirror takes off is
+// told once, with the count of each tool. The D 20 x 10's station holds it
+// at 45 and 135, the D 30 x 10's at 45 only.
+TEST_F(TransformTest, MirrorGivesFixedPunchToolsTheirMirroredAngleOrTellsTheirRemoval) {
+  Material.ToolLibraryPrefix = session.Dir() + "Tools.";
+  WriteToolFile("D", {{LibraryTool("D", "Rect 20x10", 20, 10), {{1, 45}, {1, 135}}},
+                      {LibraryTool("D", "Rect 30x10", 30, 10), {{2, 45}}}});
+  WriteToolFile("B", {{LibraryTool("B", "Square 10", 10, 0), {{3, 45}}}});
+  const core::ToolingBlock d20 = FixedTool("D", "Rect 20x10", 20, 10, 1);
+  const core::ToolingBlock d30 = FixedTool("D", "Rect 30x10", 30, 10, 2);
+  const core::ToolingBlock square = FixedTool("B", "Square 10", 10, 0, 3);
+  const char* lost = "Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Mirrored Angle :\nD Rect 30x10 (1)";
+  struct Case {
+    const char* Why;
+    bool X, Y, Copy;
+    std::int16_t Type;  // a punch, a line pattern or a rectangle
+    core::ToolingBlock Tool;
+    bool Kept;
+    float Angle;  // the tool angle where kept
+    const char* Message;  // "" when nothing is told
+  } cases[] = {
+      {"a punch in X: its station holds 135", true, false, false, core::TypePunch, d20, true, 135, ""},
+      {"a copy in Y: 315, held at 135", false, true, true, core::TypePunch, d20, true, 135, ""},
+      {"a line pattern in X", true, false, false, core::TypeLinePattern, d20, true, 135, ""},
+      {"both axes: a half turn the D repeats under", true, true, false, core::TypePunch, d30, true, 45, ""},
+      {"a square tool repeats at 135", true, false, false, core::TypePunch, square, true, 45, ""},
+      {"a punch whose station holds no 135", true, false, false, core::TypePunch, d30, false, 0, lost},
+      {"a copied pattern whose station holds no 135", true, false, true, core::TypeLinePattern, d30, false, 0, lost},
+      // A shape's fixed tool that does not fit the mirrored shape goes as
+      // before, and is told as well.
+      {"a rectangle at 45 with its tool at 45", true, false, false, core::TypeRectangle, d30, false, 0, lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = 1;
+    MainSession.MarkedCount = 0;
+    core::EntityRecord r = c.Type == core::TypeLinePattern ? LinePattern(40, 30) : canvastest::Punch(40, 30);
+    if (c.Type == core::TypeRectangle) {
+      r.Type = core::TypeRectangle;
+      r.Name = "Rectangle";
+      r.Params[1] = 100;
+      r.Params[2] = 60;
+      r.Params[10] = 45;
+      r.CompSide = -1;
+    }
+    r.Tool = c.Tool;
+    AddMarked(r);
+    RunTransformCommand(MainSession, kTransformMirror);
+    platform::Form* form = Loaded("TransMirrorForm");
+    ASSERT_NE(form, nullptr);
+    if (c.X) Check(*form, "MirrorCheck", 1, 1);
+    if (c.Y) Check(*form, "MirrorCheck", 2, 1);
+    Check(*form, "CopyCheck", -1, c.Copy ? 1 : 0);
+    dialogs.messages.clear();
+    PressOk(*form);
+    EXPECT_EQ(Loaded("TransMirrorForm"), nullptr);
+    ASSERT_EQ(MainSession.RecordCount, c.Copy ? 3 : 2);
+    const core::EntityRecord mirrored = MainRecord(MainSession.RecordCount);
+    EXPECT_EQ(mirrored.Tool.Tooled != 0, c.Kept);
+    if (c.Kept) {
+      EXPECT_EQ(mirrored.Tool.ToolAngle, c.Angle);
+      EXPECT_EQ(mirrored.Tool.StationNumber, c.Tool.StationNumber);
+    } else {
+      EXPECT_TRUE(mirrored.Tool.Letter == " ");
+    }
+    // A copy's source keeps its tool as it was.
+    if (c.Copy) EXPECT_EQ(MainRecord(2).Tool.ToolAngle, 45);
+    if (c.Message[0] == '\0')
+      EXPECT_TRUE(dialogs.Texts().empty());
+    else
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Message});
+  }
 }
 
 // The move is one undo step of the tooling drawing (what a full disk cuts

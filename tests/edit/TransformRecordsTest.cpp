@@ -277,7 +277,7 @@ const MirrorRow kMirrors[] = {
     {"a B tool on a line at 0 in Y", core::TypeLineProfile, 0, false, true, "B", 10, 0, true, 0},
     {"a G tool on a line at 90 in X", core::TypeLineProfile, 90, true, false, "G", 10, 90, true, 0},
     {"a G tool on a line at 45 in X", core::TypeLineProfile, 45, true, false, "G", 10, 135, false, 0},
-    {"a punch keeps a fixed tool", core::TypePunch, 0, true, false, "D", 10, 0, true, 0},
+    {"a punch's fixed D tool at 0 repeats at 180", core::TypePunch, 0, true, false, "D", 10, 0, true, 0},
     {"a punch's auto-index tool in X", core::TypePunch, 0, true, false, "D", 20, 0, true, 150},
     {"in Y", core::TypePunch, 0, false, true, "D", 20, 0, true, 330},
     {"a circle's in both", core::TypeCircle, 0, true, true, "D", 20, 180, true, 210},

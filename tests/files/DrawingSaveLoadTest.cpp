@@ -1024,6 +1024,32 @@ TEST_F(DrawingSaveLoad, SpecialToolsGoIntoTheIndexAndTheirOutlineFile) {
   }
 }
 
+// The 18-character limit of a tool name counts characters; a character
+// that is not a name character is refused whatever the length.
+TEST_F(DrawingSaveLoad, SpecialToolNamesAreCountedInCharacters) {
+  session.Put(1, canvastest::Header(1000, 500));
+  session.Add(canvastest::Line(500, 250, 600, 250, 1));
+  Write(Prog("Tools/Lib.lkp"), "******\r\n");
+  struct Case {
+    const char* name;
+    SaveResult result;
+  };
+  const Case cases[] = {
+      {"A23456789012345678", SaveResult::Saved},         // 18 characters
+      {"A2345678901234567\u00B0", SaveResult::Refused},  // 18 characters, one not a name character
+      {"A234567890123456789", SaveResult::Refused},      // 19 characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.messages.clear();
+    EXPECT_EQ(SaveSpecialTool(c.name), c.result);
+    if (c.result == SaveResult::Refused)
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Tool Name !"});
+    else
+      EXPECT_TRUE(dialogs.messages.empty());
+  }
+}
+
 // A drawing the user may only read loads: the loader only reads it, and
 // writing happens through the save's replacement.
 TEST_F(DrawingSaveLoad, ADrawingThatMayOnlyBeReadLoads) {

@@ -24,6 +24,36 @@ TEST(MirrorToolAngle, EachAxis) {
 
 class ToolAngles : public ToolingFixture {};
 
+// The tools a command took off: an entity that lost both its tools counts
+// once, each tool by name in the order met with its count; a tool kept, or
+// a block that held none, is not counted.
+TEST(RemovedTools, CountsEntitiesOnceAndEachToolByName) {
+  core::EntityRecord both = Punch(0, 0);
+  both.Tool = Tool("D", "Rect 30x10", 30, 10, 2);
+  both.Pierce = Tool("A", "Round 5", 5, 0, 1);
+  core::EntityRecord one = Punch(0, 0);
+  one.Tool = Tool("D", "Rect 30x10", 30, 10, 2);
+  core::EntityRecord untooled = Punch(0, 0);
+
+  RemovedTools removed;
+  EXPECT_TRUE(removed.Empty());
+  core::EntityRecord after = both;
+  core::ClearToolingBlock(after.Tool);
+  core::ClearToolingBlock(after.Pierce);
+  removed.Count(both, after);
+  removed.Count(one, one);  // kept
+  removed.Count(untooled, untooled);
+  after = one;
+  core::ClearToolingBlock(after.Tool);
+  removed.Count(one, after);
+  EXPECT_FALSE(removed.Empty());
+  EXPECT_EQ(removed.Message("Why :"), "Tooling Removed From 2 Entities !\n\nWhy :\nD Rect 30x10 (2)\nA Round 5 (1)");
+
+  RemovedTools single;
+  single.Count(one, after);
+  EXPECT_EQ(single.Message("Why :"), "Tooling Removed From 1 Entity !\n\nWhy :\nD Rect 30x10 (1)");
+}
+
 TEST_F(ToolAngles, NormaliseIndexAnglesBySymmetryAndLeavesOthersUnwritten) {
   struct Row {
     const char* letter;

@@ -113,21 +113,8 @@ ToolClass ClassOf(const core::EntityRecord& r) {
   return fixed;
 }
 
-// The tools a flip took off, by name in the order met, each with its count.
-using RemovedTools = std::vector<std::pair<std::string, int>>;
-
-void CountRemoved(RemovedTools& removed, const core::ToolingBlock& tool) {
-  const std::string name = core::Trim(tool.Letter.Str() + " " + tool.Description.Trimmed());
-  for (auto& [known, count] : removed)
-    if (known == name) {
-      ++count;
-      return;
-    }
-  removed.emplace_back(name, 1);
-}
-
-// The block after the flip; a tool taken off goes to `removed`.
-void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1, RemovedTools& removed) {
+// The block after the flip; a tool that cannot follow is taken off.
+void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1) {
   const std::string letter = tool.Letter.Str();
   if (cls == ToolClass::Auto) {
     if (letter != "A" && letter != "P") tool.IndexAngle = static_cast<float>(axis == 1 ? 180.0 - tool.IndexAngle : 360.0 - tool.IndexAngle);
@@ -140,13 +127,11 @@ void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, doub
     kept = FixedToolFits(letter, a0, a1);
   else if (cls == ToolClass::Mirrored)
     kept = MirrorFixedTool(tool, MirrorAngle(tool.ToolAngle, axis));
-  if (kept) return;
-  CountRemoved(removed, tool);
-  core::ClearToolingBlock(tool);
+  if (!kept) core::ClearToolingBlock(tool);
 }
 
-// Mirrors one record; the tools it lost go to `removed`.
-void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY, RemovedTools& removed) {
+// Mirrors one record.
+void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY) {
   const double a0 = r.Params[10];
   for (auto& p : r.Points) {
     if (axis == 1)
@@ -187,13 +172,13 @@ void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY, Rem
   ToolClass cls = ClassOf(r);
   if ((r.Type == core::TypeRadRect || r.Type == core::TypeRectangle) && r.Pierce.Tooled != 0) {
     if (core::IsAutoIndexType(r.Pierce.StationType) != 0) {
-      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1, removed);
+      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1);
     } else {
-      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1, removed);
+      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1);
       cls = ToolClass::Fixed;
     }
   }
-  FlipTool(r.Tool, cls, axis, a0, a1, removed);
+  FlipTool(r.Tool, cls, axis, a0, a1);
   if (r.Tool.Letter == "P") {
     if (r.Type == core::TypeSingleD || r.Type == core::TypeDoubleD) {
       const bool single = r.Type == core::TypeSingleD;
@@ -327,9 +312,11 @@ void RotateSheetItemClick(int index) {
   WriteMainRecord(1, header);
   Drawing.SheetX = header.Params[1];
   Drawing.SheetY = header.Params[2];
+  RemovedTools removed;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
+    const core::EntityRecord before = r;
     for (auto& p : r.Points) {
       core::RotatePoint(0.0, 0.0, p.X, p.Y, angle);
       p.X = static_cast<float>(p.X + offsetX);
@@ -337,10 +324,14 @@ void RotateSheetItemClick(int index) {
     }
     if (TurnsAngle(r)) r.Params[10] = core::AddAngles(r.Params[10], angle);
     RotateEntityTooling(r, angle);
+    removed.Count(before, r);
     core::UpdateEntity(r);
     WriteMainRecord(n, r);
   }
   CommonEnd(true);
+  // A tool that no station holds at its turned angle would punch the
+  // unturned shape: its entities are left untooled, and told.
+  if (!removed.Empty()) Warn(removed.Message("These Tools Cannot Take The Turned Angle :"));
   EnableMenus();
 }
 
@@ -360,23 +351,16 @@ void FlipSheetItemClick(int index) {
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
-    FlipRecord(r, index, halfX, halfY, removed);
+    const core::EntityRecord before = r;
+    FlipRecord(r, index, halfX, halfY);
+    removed.Count(before, r);
     core::UpdateEntity(r);
     WriteMainRecord(n, r);
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
   }
   CommonEnd(true);
-  if (!removed.empty()) {
-    // A tool that no station holds at its mirrored angle would punch the
-    // unmirrored shape: its entities are left untooled, and told.
-    int entities = 0;
-    std::string names;
-    for (const auto& [name, count] : removed) {
-      entities += count;
-      names += "\n" + name + " (" + std::to_string(count) + ")";
-    }
-    Warn("Tooling Removed From " + std::to_string(entities) + (entities == 1 ? " Entity !" : " Entities !") +
-         "\n\nThese Tools Cannot Take The Mirrored Angle :" + names);
-  }
+  // A tool that no station holds at its mirrored angle would punch the
+  // unmirrored shape: its entities are left untooled, and told.
+  if (!removed.Empty()) Warn(removed.Message("These Tools Cannot Take The Mirrored Angle :"));
   EnableMenus();
 }

@@ -359,3 +359,52 @@ TEST_F(SheetCommands, FlipGivesAFixedPunchToolItsMirroredAngleOrTellsItsRemoval)
     }
   }
 }
+
+// A turn of the sheet gives a fixed-station tool its turned angle where its
+// station holds it there; a tool that no station holds so is taken off,
+// and told once with the count of each tool and of the entities left
+// untooled. The D 20 x 10's station holds it at 45 and 135, the D 30 x 10's
+// at 45 only.
+TEST_F(SheetCommands, RotateTellsTheToolsItCannotTurn) {
+  WriteLibrary("D", {{"Rect 20x10", {{1, 45}, {1, 135}}}, {"Rect 30x10", {{2, 45}}}}, 20, 10);
+  WriteLibrary("E", {{"Obround 20x10", {{4, 45}}}}, 20, 10);
+  const core::ToolingBlock d20 = FixedTool("D", "Rect 20x10", 20, 10, 1, 45);
+  const core::ToolingBlock d30 = FixedTool("D", "Rect 30x10", 30, 10, 2, 45);
+  const core::ToolingBlock e20 = FixedTool("E", "Obround 20x10", 20, 10, 4, 45);
+  struct Case {
+    const char* Why;
+    int Item;  // the Rotate Sheet item: 1 by 90, 2 by 180, 3 by 270
+    std::vector<core::ToolingBlock> Tools;  // one punch each
+    std::vector<bool> Kept;
+    const char* Message;  // "" when nothing is told
+  } cases[] = {
+      {"its station holds 135", 1, {d20}, {true}, ""},
+      {"a half turn keeps the tool", 2, {d30}, {true}, ""},
+      {"no station holds 135 or 315", 1, {d30}, {false},
+       "Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Turned Angle :\nD Rect 30x10 (1)"},
+      {"two tools lost, one of them twice, told once", 3, {d30, d20, e20, d30}, {false, true, false, false},
+       "Tooling Removed From 3 Entities !\n\nThese Tools Cannot Take The Turned Angle :\nD Rect 30x10 (2)\n"
+       "E Obround 20x10 (1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = punch;
+    std::vector<std::int32_t> added;
+    for (const core::ToolingBlock& tool : c.Tools) {
+      core::EntityRecord r = camtest::Punch(400, 300);
+      r.Tool = tool;
+      added.push_back(Add(r));
+    }
+    dialogs.messages.clear();
+    ASSERT_TRUE(Choose("RotateSheetItem", c.Item));
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      const core::EntityRecord turned = Record(added[k]);
+      EXPECT_EQ(turned.Tool.Tooled != 0, c.Kept[k]) << k;
+      if (!c.Kept[k]) EXPECT_TRUE(turned.Tool.Letter == " ") << k;
+    }
+    if (c.Message[0] == '\0')
+      EXPECT_TRUE(dialogs.Texts().empty());
+    else
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Message});
+  }
+}
