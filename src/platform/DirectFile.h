@@ -102,12 +102,6 @@ class DirectFile {
   // blocks in one go. False where it cannot; the writes find their room as
   // they go.
   bool Prepare(long long offset, long long size);
-  // Gives an empty file its room on disk for `size` bytes (reading as
-  // zeros until written) before it is written in one go: a file renamed over
-  // another is then not pushed to the disk by the rename. A shorter file is
-  // given the room it lacks, what it holds kept. False where the file system
-  // cannot; the file is then as it was.
-  bool Reserve(long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
   // Copies the first `size` bytes of this file to the start of `target`,

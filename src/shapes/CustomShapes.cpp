@@ -218,7 +218,7 @@ bool MakeShapePreview(const std::string& path) {
   // Written under a temporary name and renamed over the old picture.
   const std::string bitmap = core::StripExtension(path) + ".bmp";
   const std::string temporary = bitmap + ".new.bmp";
-  const bool saved = picture.SavePicture(temporary) && platform::RenameFile(temporary, bitmap);
+  const bool saved = picture.SavePicture(temporary) && platform::PutFileInPlace(temporary, bitmap);
   if (!saved) platform::DeleteFile(temporary);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return saved;

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
 
 SubsystemLinkSet SubsystemLinks;
 
@@ -15,6 +16,17 @@ std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::in
                                        const std::string& level1, const std::string& level2) {
   return SubsystemLinks.ShapeLibraryPathToRead ? SubsystemLinks.ShapeLibraryPathToRead(record, mode, level1, level2)
                                                : std::string();
+}
+
+std::string LinkLibraryDrawingToRead(const core::EntityRecord& record, const std::string& level1,
+                                     const std::string& level2) {
+  const std::string drawing = LinkShapeLibraryPathToRead(record, 4, level1, level2);
+  if (drawing.empty() || platform::FileExists(drawing)) return drawing;
+  // A stored tooling has no other copy to fall back on.
+  const bool tooling = record.Tool.Letter == "U" && record.Tool.Tooled != 0 && record.Tool.StationNumber > 0;
+  if (tooling) return drawing;
+  const std::string own = LinkShapeLibraryPathToRead(record, -2, level1, level2);
+  return !own.empty() && platform::FileExists(own) ? own : drawing;
 }
 
 std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field) {

@@ -85,6 +85,13 @@ std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t 
 // The same path with nothing created on the way, for what only reads it.
 std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::int16_t mode,
                                        const std::string& level1, const std::string& level2);
+// The library drawing a reader of the entity takes (its associative
+// tooling's, or its untooled geometry's), with nothing created: the level
+// folder's (mode 4); for the untooled geometry, where the level has no copy
+// of it yet, the shape's own in its size folder (mode -2), which the level
+// would otherwise be given. Empty without the shape library.
+std::string LinkLibraryDrawingToRead(const core::EntityRecord& record, const std::string& level1,
+                                     const std::string& level2);
 // A field of the newest Tooling.lkp entry with the index: 1 the description,
 // 2 the index, 3 the angle, 4 the symmetry, 5 the date; without the library
 // the values of a missing entry (index and angle "0", symmetry "0.5", the
