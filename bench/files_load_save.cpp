@@ -22,6 +22,9 @@
 // before the load, for the load with its redraw and for one read of the
 // file into memory; and the same for the load of the drawing again over
 // itself, once loaded (what a load holds beyond the drawing it replaces).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -150,13 +153,40 @@ BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->
 void BM_LoadDrawingWithUndoGenerations(benchmark::State& state) { LoadAgainstCopy(state, 10); }
 BENCHMARK(BM_LoadDrawingWithUndoGenerations)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The durable copy of the files a save of Jobs1\Large keeps: each copied
+// into a new file of a folder of its own, its bytes synced to the disk,
+// then the folder synced, as the save puts its files on the disk.
+double DurableCopyMs(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::vector<fs::path> saved;
+  for (const auto& e : fs::directory_iterator(JobsRoot() / "M1" / "Jobs1"))
+    if (e.path().stem() == "Large" && e.is_regular_file()) saved.push_back(e.path());
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const fs::path& from : saved) {
+    const fs::path to = folder / from.filename();
+    fs::copy_file(from, to);
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fdatasync(fd);
+      ::close(fd);
+    }
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
 void BM_SaveDrawing(benchmark::State& state) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "program", canvas);
   MakeDrawing(static_cast<int>(state.range(0)));
   const std::string copy = (Dir() / "copy.drw").string();
   platform::ScriptedDialogs dialogs;
-  double saveMs = 0, copyMs = 0;
+  double saveMs = 0, copyMs = 0, durableMs = 0;
   for (auto _ : state) {
     dialogs.answers.push_back(platform::AnswerYes);  // overwrite the last one
     const auto t0 = std::chrono::steady_clock::now();
@@ -164,8 +194,13 @@ void BM_SaveDrawing(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     saveMs += Ms(t1 - t0);
     copyMs += CopyMs(workfiles::MainWorkFilePath(), copy);
+    durableMs += DurableCopyMs(Dir() / "durable");
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
+  // The save keeps its files on the disk: its baseline is their durable copy.
+  const double n = static_cast<double>(state.iterations());
+  state.counters["durable_copy_ms"] = durableMs / n;
+  state.counters["ratio_to_durable"] = durableMs > 0 ? saveMs / durableMs : 0;
   ReportAgainstCopy(state, "save_ms", saveMs, copyMs);
 }
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -418,7 +418,8 @@ void PathDialog::Settings(int index) {
   std::int32_t offered = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
     std::vector<SettingsPair> list(1);
-    const std::string path = LinkShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    // The settings offered are only read: nothing is created in the library.
+    const std::string path = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
     offered = !path.empty() && ListToolSettings(path, list) == 1 ? list[1].Number : 1;
   }
   if (offered < 1) offered = 1;

@@ -23,6 +23,7 @@
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
+#include "files/LibraryShapes.h"
 #include "platform/Dialogs.h"
 #include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
@@ -170,9 +171,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
                     const std::string& to, Converted& out, std::optional<workfiles::DrawingPieceWriter>& copy,
                     bool& copied) {
   copied = false;
-  // The new file is given its room first: written in one go, and not
-  // pushed to the disk when it is renamed over the work file. A file there
-  // with no other name (the work file the last load replaced, kept) is
+  // A file there with no other name (the work file the last load replaced, kept) is
   // written over, its room and pages used again, and cut to the drawing;
   // any other is deleted first.
   platform::DirectFile in;
@@ -184,7 +183,6 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
-  file.Reserve(size);
   // Each record is decoded as it is written, into the room lent. The room
   // grows with nothing written into it: each record of it is written whole
   // as it is decoded, so building or clearing it first would fill fresh
@@ -640,6 +638,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.SuggestedJobName.clear();
   workfiles::TakeDrawingHeader(header);
   HostSetCaption(MainCaption());
+  // The library shapes the drawing names that this machine's library
+  // lacks, looked at before the references to missing toolings are reset;
+  // told once the load stands.
+  const MissingLibraryShapes missingShapes = FindMissingLibraryShapes(WorkFiles.Main, MainSession.RecordCount);
   if (DrawingFileHooks.CheckToolingReferences)
     DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
   Drawing.DrawingSaved = -1;
@@ -700,5 +702,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
   if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  TellMissingLibraryShapes(missingShapes);
   return true;
 }

@@ -35,6 +35,16 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(st);
 }
 
+FileVersion VersionOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  FileVersion version;
+  version.Identity = IdentityOf(st);
+  version.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  version.ChangedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return version;
+}
+
 int LinkCountOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
@@ -212,12 +222,6 @@ bool DirectFile::Prepare(long long offset, long long size) {
   return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0;
 }
 
-bool DirectFile::Reserve(long long size) {
-  if (fd_ < 0 || size <= 0) return false;
-  if (detail::WriteFails("reserve", fd_)) return false;
-  return ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0;
-}
-
 bool DirectFile::Resize(long long size) {
   if (fd_ < 0 || size < 0) return false;
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
@@ -302,10 +306,7 @@ FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::strin
     detail::writesUncounted = true;
     DirectFile to;
     bool ok = DeleteFile(target) && to.Open(target);
-    if (ok) {
-      to.Reserve(size);
-      ok = job->From.CopyTo(to, size);
-    }
+    ok = ok && job->From.CopyTo(to, size);
     job->Ok = ok;
   };
   CopiesAside& copies = Copies();

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -60,6 +62,21 @@ class WindowedView {
   platform::FileView view_;
   std::size_t first_ = 0, count_ = 0;
 };
+
+// The names of the copies the stores of this program make of their files
+// (a file made a store's own, or copied aside for it), each held by one
+// store from its first copy until it closes: two stores open on one file
+// (the work file's and one opened to read it) never write one copy at
+// once, so that neither renames over its file a copy the other is still
+// writing.
+struct OwnNames {
+  std::mutex Lock;
+  std::set<std::string> Held;
+};
+OwnNames& HeldOwnNames() {
+  static OwnNames* names = new OwnNames;  // never destroyed: a store may close as the program ends
+  return *names;
+}
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -125,6 +142,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   DropCopyAside();
+  ReleaseOwnName();
   secondName_ = false;
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -295,7 +313,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
-  copy.Reserve(static_cast<long long>(size_));
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
@@ -314,15 +331,35 @@ bool RecordStore::WriteCopyOver(const std::string& path) const {
   }
   if (copy.Size() < 0) return false;
   if (copy.Size() > size && !copy.Resize(size)) return false;
-  if (copy.Size() < size) copy.Reserve(size);
   return file_.CopyTo(copy, size);
+}
+
+const std::string& RecordStore::OwnName() {
+  const std::string base = path_ + ".own";
+  if (!ownName_.empty() && ownName_.compare(0, base.size(), base) == 0) return ownName_;
+  ReleaseOwnName();
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  std::string name = base;
+  for (int n = 2; names.Held.count(name) != 0; ++n) name = base + std::to_string(n);
+  names.Held.insert(name);
+  ownName_ = name;
+  return ownName_;
+}
+
+void RecordStore::ReleaseOwnName() {
+  if (ownName_.empty()) return;
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  names.Held.erase(ownName_);
+  ownName_.clear();
 }
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
   // file: a whole file stands under its name at every moment. A copy made
   // aside of this very file, as it stands, serves as that copy.
-  std::string scratch = path_ + ".own";
+  std::string scratch = OwnName();
   bool copied = false;
   if (copyAside_) {
     copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
@@ -348,7 +385,7 @@ void RecordStore::KeepSecondName() {
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();
-  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, path_ + ".own", of.Size);
+  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
 }
 
 void RecordStore::FinishCopyAside() {
@@ -377,17 +414,12 @@ bool RecordStore::OwnFileBeforeWrite() {
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
-  // The new file is given its room before it is written, so the rename over
-  // the work file does not push it to the disk (as WriteCopy does).
   const std::string scratch = path_ + ".~new";
   platform::DeleteFile(scratch);
   {
     platform::DirectFile fresh;
     bool written = fresh.Open(scratch);
-    if (written) {
-      fresh.Reserve(static_cast<long long>(size));
-      written = fresh.WriteAt(0, data, size);
-    }
+    written = written && fresh.WriteAt(0, data, size);
     if (!written) {
       ++failedWrites_;
       fresh.Close();

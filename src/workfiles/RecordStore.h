@@ -311,6 +311,11 @@ class RecordStore : public platform::RecordFile {
   // file has a second name.
   std::unique_ptr<platform::FileCopyAside> copyAside_;
   bool secondName_ = false;  // given one while open (KeepSecondName)
+  // The name of the store's copies of its file: the file's name and ".own",
+  // or, while another store holds that, with a number added.
+  const std::string& OwnName();
+  void ReleaseOwnName();
+  std::string ownName_;
   // Notes the records of bytes [from, to) as changed by the write just
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);

@@ -592,6 +592,10 @@ TEST_F(DrawingSaveLoad, NamesBecomeOneEntryOfTheJobFolder) {
       {"tab\there", "Jobs1", "Invalid Drawing Name !"},
       {"Auto-Reposition", "Jobs1", "Invalid Drawing Name !\n\nReserved For System Use"},
       {"A23456789012345678901234567890123", "Jobs1", "Invalid Drawing Name !\n\n32 Characters Maximum"},
+      // 32 characters as a record holds them, one a degree sign: refused
+      // for that character, not for its length.
+      {"A234567890123456789012345678901\u00B0", "Jobs1", "Invalid Drawing Name !"},
+      {"A2345678901234567890123456789012\u00B0", "Jobs1", "Invalid Drawing Name !\n\n32 Characters Maximum"},
       {"Fine", "", "No Directory Selected !"},
       {"Fine", "..", "No Directory Selected !"},
       {"Fine", "../M1/Jobs1", "No Directory Selected !"},

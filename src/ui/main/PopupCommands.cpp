@@ -199,7 +199,8 @@ void PUSettingsItemClick(int index) {
   std::int32_t start = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
     std::vector<SettingsPair> list;
-    const std::string path = ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    // The settings offered are only read: nothing is created in the library.
+    const std::string path = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
     start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;

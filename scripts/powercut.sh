@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A power cut after a save, on a machine where root and a loop device are
+# at hand (the test suite never runs this). For each run: an ext4 image with
+# its default options is made and loop-mounted, the program saves a drawing
+# there (bench/powercut_save.cpp, built with -DSTROVANE_BENCHMARKS=ON), the
+# image is copied 8 s after the save returned (what the disk held at that
+# moment, as after a power cut), the copy's journal is replayed (e2fsck,
+# then a read-only mount) and the drawing there must be the one saved, whole.
+#
+# Usage: sudo scripts/powercut.sh [runs] [entities]
+#
+# The second half of the check (35 changes, the last 8 s before the cut, and
+# the recovery never offering stale work) needs a driver of the editing
+# session's own and is run only when build/bench/bench_powercut_session
+# exists; without it the script says so.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-14}
+entities=${2:-100000}
+driver=$root/build/bench/bench_powercut_save
+session_driver=$root/build/bench/bench_powercut_session
+[ "$(id -u)" = 0 ] || { echo "powercut.sh: needs root (losetup, mount)" >&2; exit 2; }
+[ -x "$driver" ] || { echo "powercut.sh: build $driver first (-DSTROVANE_BENCHMARKS=ON)" >&2; exit 2; }
+losetup -f >/dev/null 2>&1 || { echo "powercut.sh: no loop device here" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/strovane-powercut.XXXXXX)
+mnt=$work/mnt
+check=$work/check
+mkdir -p "$mnt" "$check"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  umount "$check" 2>/dev/null || true
+  umount "$mnt" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+whole=0
+for run in $(seq 1 "$runs"); do
+  image=$work/disk.img
+  rm -f "$image" "$work/cut.img"
+  truncate -s 1G "$image"
+  mkfs.ext4 -q -F "$image"
+  mount -o loop "$image" "$mnt"
+  "$driver" "$mnt/strovane" "$entities" "$work/expected.drw" > "$work/driver.out" 2> "$work/driver.err" &
+  pid=$!
+  # Waits for the save to return.
+  while ! grep -q '^saved$' "$work/driver.out" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || { echo "run $run: the driver ended: $(cat "$work/driver.err")" >&2; exit 1; }
+    sleep 0.1
+  done
+  sleep 8
+  # The disk as it stands now: what the loop device was given, no more.
+  cp --sparse=always "$image" "$work/cut.img"
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+  umount "$mnt"
+  # The journal replayed, then the file system mounted as it came back.
+  e2fsck -fy "$work/cut.img" >/dev/null 2>&1 || true
+  mount -o loop,ro "$work/cut.img" "$check"
+  drawing=$check/strovane/jobs/M1/Jobs1/Large.drw
+  if [ -f "$drawing" ] && cmp -s "$drawing" "$work/expected.drw"; then
+    whole=$((whole + 1))
+    echo "run $run: the saved drawing is whole"
+  elif [ -f "$drawing" ] && [ -z "$(tr -d '\0' < "$drawing" | head -c 1)" ]; then
+    echo "run $run: the saved drawing reads as zeros"
+  else
+    echo "run $run: the saved drawing is not the one saved"
+  fi
+  # The settings the start wrote are never zeros either.
+  for cfg in "$check"/strovane/program/*.cfg; do
+    [ -f "$cfg" ] || continue
+    if [ -s "$cfg" ] && [ -z "$(tr -d '\0' < "$cfg" | head -c 1)" ]; then echo "run $run: $(basename "$cfg") reads as zeros"; fi
+  done
+  umount "$check"
+done
+echo "saves whole after the cut: $whole of $runs"
+
+if [ -x "$session_driver" ]; then
+  "$session_driver" --powercut "$work" "$runs"
+else
+  echo "the editing session's half (35 changes, then the recovery) was not run: no $session_driver"
+fi
+[ "$whole" = "$runs" ]

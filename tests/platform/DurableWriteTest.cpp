@@ -1,0 +1,158 @@
+// The one way a kept file is replaced: its bytes on the disk before the
+// rename, its folder's names after; the names set aside for removal; and
+// the sweep that removes only those.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
+#include "TestSupport.h"
+#include "platform/CanvasSurface.h"
+#include "platform/Files.h"
+
+using namespace platform;
+using testsupport::TempFolder;
+
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// Each way a whole file is put in place syncs the new file's bytes before
+// its rename and the folder after it, before it returns true.
+TEST(DurableWrite, AFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
+  const struct Case {
+    const char* name;
+    std::function<bool(const TempFolder&)> write;
+  } cases[] = {
+      {"a file replaced", [](const TempFolder& t) { return ReplaceFile(t.file("Strovane.cfg"), "new lines\r\n"); }},
+      {"lines written", [](const TempFolder& t) { return WriteLines(t.file("Strovane.cfg"), {"a", "b"}); }},
+      {"a record file's content replaced",
+       [](const TempFolder& t) {
+         RecordFile f;
+         const std::string bytes = "CCCCDDDD";
+         return f.Open(t.file("Strovane.cfg"), 4) &&
+                f.ReplaceContent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+       }},
+      {"a picture put in place",
+       [](const TempFolder& t) {
+         return CanvasSurface(4, 4).SavePicture(t.file("new.bmp")) && PutFileInPlace(t.file("new.bmp"), t.file("Shape.bmp"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    testsupport::WriteTextFile(tmp.path() / "Strovane.cfg", "old lines\r\n");
+    testsupport::WriteTextFile(tmp.path() / "Shape.bmp", "old picture");
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(c.write(tmp));
+      steps = WritesMade();
+    }
+    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+    EXPECT_EQ(order.Renames, 1);
+    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+    // Nothing is left beside the file.
+    WaitForReplacedFilesFreed();
+    int names = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+      (void)e;
+      ++names;
+    }
+    EXPECT_EQ(names, 2);
+  }
+}
+
+// A file that holds the bytes it would be given is not written at all (the
+// start's configuration, the last file's list at a load): no write, no
+// rename, the same file.
+TEST(DurableWrite, AFileThatWouldNotChangeIsNotRewritten) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Strovane.cfg");
+  ASSERT_TRUE(WriteLines(path, {"C:\\Strovane\\", "1", "******"}));
+  const ino_t before = InodeOf(path);
+  {
+    testsupport::CountWrites count;
+    EXPECT_TRUE(WriteLines(path, {"C:\\Strovane\\", "1", "******"}));
+    EXPECT_TRUE(ReplaceFile(path, "C:\\Strovane\\\r\n1\r\n******\r\n"));
+    EXPECT_EQ(count.Writes(), 0);
+    EXPECT_EQ(WritesMade(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(InodeOf(path), before);
+  // Other bytes, even of the same length, are written.
+  EXPECT_TRUE(WriteLines(path, {"C:\\Strovane\\", "2", "******"}));
+  EXPECT_NE(InodeOf(path), before);
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"C:\\Strovane\\", "2", "******"}));
+}
+
+// A sync that fails (a full disk found as the bytes go to the disk) fails
+// the write before its rename: the old file stands, nothing is left aside.
+TEST(DurableWrite, AFailedSyncLeavesTheOldFile) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Tooling.lkp");
+  testsupport::WriteTextFile(path, "old list");
+  {
+    testsupport::FailKthWrite fail(2);
+    EXPECT_FALSE(ReplaceFile(path, "new list"));
+    EXPECT_EQ(fail.Failed().rfind("sync ", 0), 0u) << fail.Failed();
+  }
+  EXPECT_EQ(testsupport::ReadWholeFile(path), "old list");
+  WaitForReplacedFilesFreed();
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+    EXPECT_EQ(e.path().filename().string(), "Tooling.lkp");
+}
+
+// Only names of the one aside form are the program's: the sweep of a work
+// folder removes those a run no longer going left, and keeps every other
+// name, a user's "~gone-5" among them, and those of a run still going.
+// No other folder is swept: a removal in a job folder leaves what is there.
+TEST(DurableWrite, TheSweepKeepsEveryNameNotOfTheAsideForm) {
+  // 999999 stands for a process id no process has.
+  const struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".~gone-999999-0badcafe-3.tmp", true},
+      {".~gone-999999-0123abcd-12.tmp", true},
+      {".~gone-1-0badcafe-3.tmp", false},  // a run still going (process 1)
+      {"~gone-5", false},
+      {"~gone--5", false},
+      {"~gone- 999998", false},
+      {"~gone-999999-3", false},
+      {".~gone-999999-0BADCAFE-3.tmp", false},
+      {".~gone-999999-0badcafe-3.tmp.drw", false},
+      {".~gone-999999-badcafe-3.tmp", false},
+      {".~gone-0999999-0badcafe-3.tmp", false},
+      {".~gone-+999999-0badcafe-3.tmp", false},
+      {".~gone- 999999-0badcafe-3.tmp", false},
+      {".~gone-999999-0badcafe-.tmp", false},
+      {".~gone-999999-0badcafe-3-4.tmp", false},
+      {"Job.drw", false},
+  };
+  TempFolder work, job;
+  for (const Case& c : cases) {
+    testsupport::WriteTextFile(work.path() / c.name, "x");
+    testsupport::WriteTextFile(job.path() / c.name, "x");
+  }
+  // A removal in the job folder sweeps nothing there.
+  testsupport::WriteTextFile(job.path() / "Old.drw", "old");
+  ASSERT_TRUE(DeleteFile(job.file("Old.drw")));
+  ClearSetAsideFiles(work.path().string());
+  WaitForReplacedFilesFreed();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsSetAsideName(c.name), c.removed || std::string(c.name) == ".~gone-1-0badcafe-3.tmp");
+    EXPECT_EQ(std::filesystem::exists(work.path() / c.name), !c.removed);
+    EXPECT_TRUE(std::filesystem::exists(job.path() / c.name));
+  }
+  EXPECT_FALSE(std::filesystem::exists(job.path() / "Old.drw"));
+}
