@@ -12,6 +12,10 @@ workfiles::RecordStore& StoreOf(EditSession& s) { return static_cast<workfiles::
 
 MarkWrites::MarkWrites(EditSession& s) : s_(s), store_(StoreOf(s)), markedBefore_(s.MarkedCount) {}
 
+MarkWrites::~MarkWrites() {
+  if (!finished_) Finish();
+}
+
 bool MarkWrites::WriteRun() {
   if (run_.empty()) return true;
   const bool ok = store_.WriteMarkFlags(runFirst_, run_.data(), run_.size());
@@ -26,6 +30,7 @@ bool MarkWrites::WriteRun() {
 
 bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
   if (failed_) return false;
+  finished_ = false;
   // A record that does not follow the run, or one past the run's length,
   // writes the run first.
   if (!run_.empty() &&
@@ -40,6 +45,8 @@ bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
 }
 
 bool MarkWrites::Finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
   if (!failed_ && WriteRun()) {
     old_.clear();
     written_ = 0;

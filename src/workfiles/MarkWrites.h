@@ -20,7 +20,8 @@
 //   if (!marks.Finish()) return;      // put back, and said
 //
 // Finish is called after the last Write, also when every Write went
-// through: a flag may be written only then.
+// through: a flag may be written only then (the destructor finishes what
+// was left unfinished).
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@
 class MarkWrites {
  public:
   explicit MarkWrites(EditSession& s);
+  // Finishes what Finish was not called for.
+  ~MarkWrites();
   MarkWrites(const MarkWrites&) = delete;
   MarkWrites& operator=(const MarkWrites&) = delete;
 
@@ -66,4 +69,5 @@ class MarkWrites {
   std::int32_t runFirst_ = 0;
   std::vector<std::int16_t> run_;
   bool failed_ = false;
+  bool finished_ = true;  // nothing taken since Finish
 };

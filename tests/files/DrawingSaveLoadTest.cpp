@@ -30,6 +30,31 @@ using core::EntityRecord;
 
 using testsupport::ReadOnlyFile;
 
+// The records of the file at `path` as its bytes give them, with their
+// boxes and marks, read without a store of their own: a second store on the
+// work file, while the restore copy is a second name of it, would give the
+// file a name of its own under the work file's store (and race the copy
+// that store makes aside for the same).
+struct FileRecords {
+  std::vector<EntityRecord> Records;  // record n at [n - 1]
+  std::vector<core::RecordBox> Boxes;
+  bool Marked = false;  // a record after the header is marked
+};
+FileRecords ReadFileRecords(const std::string& path) {
+  FileRecords out;
+  const std::string bytes = testsupport::ReadWholeFile(path);
+  const std::size_t count = bytes.size() / core::kEntityRecordSize;
+  out.Records.resize(count);
+  out.Boxes.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * core::kEntityRecordSize;
+    core::ReadEntity(at, out.Records[i]);
+    core::ReadRecordBox(at, out.Boxes[i]);
+    out.Marked = out.Marked || (i >= 1 && workfiles::RecordStore::IsMarkedRecord(at));
+  }
+  return out;
+}
+
 class DrawingSaveLoad : public FilesFixture {
  protected:
   void AddAll(const std::vector<EntityRecord>& records) {
@@ -737,21 +762,21 @@ TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
   for (const char* name : {"A", "A", "B", "C", "A", "C", "B"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
-    workfiles::RecordStore reread;
-    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
-    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes().size());
-    for (std::size_t i = 0; i < reread.Boxes().size(); ++i) {
-      const core::RecordBox &a = reread.Boxes()[i], &b = WorkFiles.Main.Boxes()[i];
+    const FileRecords reread = ReadFileRecords(WorkFiles.Main.Path());
+    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes.size());
+    for (std::size_t i = 0; i < reread.Boxes.size(); ++i) {
+      const core::RecordBox &a = reread.Boxes[i], &b = WorkFiles.Main.Boxes()[i];
       ASSERT_TRUE(a.Type == b.Type && a.ToolLetter == b.ToolLetter && a.Low == b.Low && a.High == b.High) << "box " << i;
     }
     EXPECT_FALSE(WorkFiles.Main.HasMarks());
-    EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
-    for (long n = 1; n <= reread.RecordCount(); n += 7) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
+    EXPECT_EQ(reread.Marked, WorkFiles.Main.HasMarks());
+    for (std::size_t n = 1; n <= reread.Records.size(); n += 7)
+      ASSERT_EQ(reread.Records[n - 1], WorkFiles.Main.Record(static_cast<long>(n)));
   }
 }
 
-// The records a load decodes as it writes them are those a store opened on
-// the work file afterwards reads, every one of them and all held decoded:
+// The records a load decodes as it writes them are those the work file's
+// bytes give, every one of them and all held decoded:
 // for the first load of a program (its store's room empty), and for loads
 // into the room a larger or a smaller drawing left.
 TEST_F(DrawingSaveLoad, ALoadedStoreHoldsTheRecordsAFreshReadGives) {
@@ -785,12 +810,11 @@ TEST_F(DrawingSaveLoad, ALoadedStoreHoldsTheRecordsAFreshReadGives) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
     ASSERT_NE(WorkFiles.Main.DecodedRun(), nullptr);
-    workfiles::RecordStore reread;
-    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
-    ASSERT_EQ(reread.RecordCount(), WorkFiles.Main.RecordCount());
-    ASSERT_EQ(reread.RecordCount(), MainSession.RecordCount);
+    const FileRecords reread = ReadFileRecords(WorkFiles.Main.Path());
+    ASSERT_EQ(static_cast<long>(reread.Records.size()), WorkFiles.Main.RecordCount());
+    ASSERT_EQ(static_cast<std::int32_t>(reread.Records.size()), MainSession.RecordCount);
     const EntityRecord* held = WorkFiles.Main.DecodedRun();
-    for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(held[n - 1], reread.Record(n)) << "record " << n;
+    for (std::size_t i = 0; i < reread.Records.size(); ++i) ASSERT_EQ(held[i], reread.Records[i]) << "record " << i + 1;
   }
 }
 

@@ -149,4 +149,28 @@ TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
   }
 }
 
+// A marking left without its Finish (a way out of the command that misses
+// it) still writes the flags it took when it ends, and Finish told twice
+// says nothing more.
+TEST_F(MarkWritesTest, AMarkingEndedWithoutFinishWritesItsFlagsAndFinishIsToldOnce) {
+  Drawing(30, [](std::int32_t) { return static_cast<std::int16_t>(0); });
+  {
+    MarkWrites marks(MainSession);
+    for (std::int32_t n = 5; n <= 9; ++n) ASSERT_TRUE(marks.Write(n, static_cast<std::int16_t>(-1)));
+  }
+  std::vector<std::int16_t> expected(30, 0);
+  for (std::size_t i = 3; i <= 7; ++i) expected[i] = -1;
+  EXPECT_EQ(FileFlags(), expected);
+  EXPECT_EQ(HeldFlags(), expected);
+  {
+    testsupport::FailKthWrite fail(1);
+    MarkWrites marks(MainSession);
+    ASSERT_TRUE(marks.Write(12, static_cast<std::int16_t>(-1)));
+    EXPECT_FALSE(marks.Finish());
+    EXPECT_FALSE(marks.Finish());
+  }
+  EXPECT_EQ(FileFlags(), expected);
+  EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
+}
+
 }  // namespace
