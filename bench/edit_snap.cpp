@@ -22,6 +22,11 @@
 //   a punch, then a reader of the whole set waits for it: brought up to
 //   date in place aside as after the restore copy's mark, or built anew
 //   aside as after a stale mark.
+// - UpdateAfterMoveTooled, RebuildAfterMoveTooled: the same for an Ok that
+//   moves one record in the middle of the tooled drawing, the click grids
+//   included; UpdateAfterReopenTooled: the update when the work file has
+//   been opened again since (as after an undo), every record's bytes
+//   compared.
 // And a click at a spot where twenty lines cross among the others (point
 // and intersection snap) on the 50,000-entity drawing:
 // - Click: SnapToDrawing through the grid of the files' boxes;
@@ -265,6 +270,40 @@ void RebuildAfterAppend(benchmark::State& state) { AppendThenRead(state, false, 
 void UpdateAfterAppendTooled(benchmark::State& state) { AppendThenRead(state, true, true); }
 void RebuildAfterAppendTooled(benchmark::State& state) { AppendThenRead(state, true, false); }
 
+// An Ok that moves one record among the others (the change most Oks
+// make), then the set read with the click search's grids, as the first
+// snap after it reads them: brought up to date from the record written, as
+// the restore copy's mark makes it ("Update"), or built from nothing as a
+// stale mark makes it ("Rebuild"), on the tooled drawing. Each is timed
+// from the mark (which starts the work aside) to the set ready.
+void MoveThenRead(benchmark::State& state, bool update, bool reopened = false) {
+  SetUpDrawing(static_cast<int>(state.range(0)), true);
+  BuildSnapFiles(1, 3);
+  BuildSnapGrids(SnapFiles(1));
+  const std::int32_t at = MainSession.RecordCount / 2;
+  core::EntityRecord r = WorkFiles.Main.Record(at);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]})
+      p->X += 0.5f;
+    core::UpdateEntity(r);
+    WorkFiles.Main.WriteRecord(at, r);
+    // The work file opened again (as an undo leaves it): its store can no
+    // longer tell which records were written.
+    if (reopened) WorkFiles.Main.Open(WorkFiles.Main.Path(), core::kEntityRecordSize);
+    state.ResumeTiming();
+    update ? MarkSnapFilesChanged(1, 3) : MarkSnapFilesStale(1, 3);
+    const SnapFileSet& set = SnapFiles(1);
+    BuildSnapGrids(set);
+    benchmark::DoNotOptimize(set.ToolPoints.data());
+  }
+  if (SnapFiles(1).SourceCount != MainSession.RecordCount) state.SkipWithError("the set is not the drawing's");
+  state.counters["point records"] = static_cast<double>(SnapFiles(1).ToolPoints.size());
+}
+void UpdateAfterMoveTooled(benchmark::State& state) { MoveThenRead(state, true); }
+void RebuildAfterMoveTooled(benchmark::State& state) { MoveThenRead(state, false); }
+void UpdateAfterReopenTooled(benchmark::State& state) { MoveThenRead(state, true, true); }
+
 void MarkStale(benchmark::State& state) {
   SetUpDrawing(static_cast<int>(state.range(0)));
   BuildSnapFiles(1, 3);
@@ -330,6 +369,9 @@ BENCHMARK(UpdateAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 BENCHMARK(RebuildAfterAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildAfterAppendTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAfterReopenTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click)->Unit(benchmark::kMillisecond);

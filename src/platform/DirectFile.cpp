@@ -35,6 +35,16 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(st);
 }
 
+FileVersion VersionOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  FileVersion version;
+  version.Identity = IdentityOf(st);
+  version.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  version.ChangedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return version;
+}
+
 int LinkCountOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;

@@ -24,6 +24,18 @@ struct FileIdentity {
 
 // The identity of the file at a path now; Size -1 when there is none.
 FileIdentity IdentityOfPath(const std::string& path);
+// What tells one content of a file from another without reading it: its
+// identity and the times its content and its entry last changed. A file
+// rewritten in place or put in place by a rename shows a different version.
+struct FileVersion {
+  FileIdentity Identity;
+  long long ModifiedNs = 0;
+  long long ChangedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// The version of the file at a host path now; Identity.Size -1 when there
+// is none.
+FileVersion VersionOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
 

@@ -232,6 +232,7 @@ void InstallShapeLibraryLinks() {
   SubsystemLinks.ShapeLibraryPathToRead = ShapeLibraryPathToRead;
   SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
   SubsystemLinks.RotateToolingFile = RotateToolingFile;
+  SubsystemLinks.RotateToolingRecords = RotateToolingRecords;
   // The symmetry of a stored tooling (tooling/ToolAngles.h), which the part
   // rotation step asks for an associative tooling.
   SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;

@@ -18,6 +18,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -357,4 +358,45 @@ TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
   }
   EXPECT_EQ(calls, 0);
   PathCommandLinks.Reset();
+}
+
+// The settings of a shape's stored tooling are only read from the library:
+// the path to read serves them, never the path that creates what is missing.
+TEST_F(PathForm, SettingsOfAStoredToolingOnlyReadTheLibrary) {
+  const std::string drawing = s.Dir() + "5.drw";
+  core::EntityRecord header = canvastest::Header(100, 100);
+  header.RecordCount = 2;
+  core::EntityRecord punch = canvastest::Punch(0, 0);
+  punch.Tool.Tooled = -1;
+  punch.Tool.Letter = "A";
+  punch.Tool.StationType = 10;
+  punch.Tool.SettingsNumber = 7;
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(drawing, core::kEntityRecordSize));
+  workfiles::WriteRecord(file, 1, header);
+  workfiles::WriteRecord(file, 2, punch);
+  file.Close();
+  int created = 0, read = 0;
+  SubsystemLinks.ShapeLibraryPath = [&](const core::EntityRecord&, std::int16_t, const std::string&,
+                                        const std::string&) {
+    ++created;
+    return drawing;
+  };
+  SubsystemLinks.ShapeLibraryPathToRead = [&](const core::EntityRecord&, std::int16_t mode, const std::string&,
+                                              const std::string&) {
+    ++read;
+    return mode == 4 ? drawing : std::string();
+  };
+  core::EntityRecord shape = Typed(core::TypeCircle, 1);
+  shape.Params[1] = 5;
+  shape.Tool.Tooled = -1;
+  shape.Tool.Letter = "U";
+  shape.Tool.StationNumber = 5;
+  shape.Tool.StationType = core::StationTypeAssociative;
+  s.Add(shape);
+  platform::ScriptedDialogs dialogs;
+  PathDialog& d = Open();
+  d.Settings(1);
+  EXPECT_EQ(created, 0);
+  EXPECT_GT(read, 0);
 }
