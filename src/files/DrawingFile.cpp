@@ -180,34 +180,55 @@ std::string JournalName(const std::string& journal, const std::string& path) {
   return here ? rest : path;
 }
 
-// True when `name` is the journal's stem, a dot and a drawing extension.
+// True when `name` is the journal's stem as it stands, a dot and a drawing
+// extension.
 bool IsJobFileName(const std::string& journal, const std::string& name) {
   const std::string stem = JournalStem(journal);
   if (stem.empty() || name.size() <= stem.size() + 1 || name[stem.size()] != '.') return false;
-  if (!SameName(name.substr(0, stem.size()), stem)) return false;
+  if (name.compare(0, stem.size(), stem) != 0) return false;
   const std::string extension = name.substr(stem.size() + 1);
   return extension.find_first_of(".\\/") == std::string::npos && IsDrawingExtension(extension);
 }
 
 struct JournalEntry {
   char Action;  // 'R' or 'D'
-  std::string Path;
+  std::string Name;  // of a file of the journal's folder, as it stands
 };
 
-// The entries of a journal; false when it is not whole or a line is not an
-// entry for one of the job's own files.
+// True for the extension of a file a save drops when the work has none of
+// it: a bend file, the preview, the profile export.
+bool IsDroppedExtension(const std::string& extension) {
+  return SameName(extension, "bmp") || SameName(extension, "mdf") || workfiles::BendNumberOfExtension(extension) > 0;
+}
+
+// The entries of a journal; false when it is not of the form a commit
+// writes (see FinishFileReplacement).
 bool ReadJournal(const std::string& journal, std::vector<JournalEntry>& entries) {
   const std::vector<std::string> lines = platform::ReadLines(journal);
   if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
     return false;
+  const std::string drawing = JournalStem(journal) + ".drw";
+  int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D') || line[1] != ' ') return false;
     const std::string name = line.substr(2);
     if (!IsJobFileName(journal, name)) return false;
-    entries.push_back({line[0], FolderPart(journal) + name});
+    if (line[0] == 'D' && !IsDroppedExtension(name.substr(JournalStem(journal).size() + 1))) return false;
+    if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return SameName(e.Name, name); }))
+      return false;
+    drawingsRenamed += line[0] == 'R' && name == drawing ? 1 : 0;
+    entries.push_back({line[0], name});
   }
-  return true;
+  return drawingsRenamed == 1;
+}
+
+// True when the folder holds a file under this name as it stands (not
+// another of its case).
+bool ExactlyThere(const std::string& folder, const std::string& name) {
+  for (const std::string& listed : platform::ListFiles(folder, name))
+    if (listed == name) return true;
+  return false;
 }
 
 // Deletes the files staged for the journal's stem ("<stem>.<drawing
@@ -248,12 +269,16 @@ JournalOutcome CarryOutJournal(const std::string& journal) {
   std::vector<JournalEntry> entries;
   if (!ReadJournal(journal, entries)) return JournalOutcome::Refused;
   bool ok = true;
+  // Each file is taken by its name as it stands, never by a name of
+  // another case: that is another job's file where case tells.
+  const std::string folder = FolderPart(journal);
   for (const JournalEntry& entry : entries) {
     if (entry.Action == 'R') {
-      const std::string temporary = entry.Path + kTemporarySuffix;
-      if (platform::FileExists(temporary)) ok = platform::RenameFile(temporary, entry.Path) && ok;
-    } else {
-      ok = platform::DeleteFile(entry.Path) && ok;
+      const std::string temporary = entry.Name + kTemporarySuffix;
+      if (ExactlyThere(folder, temporary) && (ExactlyThere(folder, entry.Name) || platform::ListFiles(folder, entry.Name).empty()))
+        ok = platform::RenameListedFile(folder, temporary, entry.Name) && ok;
+    } else if (ExactlyThere(folder, entry.Name)) {
+      ok = platform::DeleteFile(folder + entry.Name) && ok;
     }
   }
   // The renames stand on the disk before the journal that would make them
@@ -262,10 +287,24 @@ JournalOutcome CarryOutJournal(const std::string& journal) {
   return ok && platform::DeleteFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
 }
 
+// Carries out a journal whose lock this process holds, then clears the
+// files staged for its stem that it does not name.
+JournalOutcome FinishOwnJournal(const std::string& journal) {
+  const JournalOutcome outcome = CarryOutJournal(journal);
+  DeleteUnjournalledStagedFiles(journal);
+  return outcome;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(std::string journal) : journal_(std::move(journal)) {
-  earlier_ = FinishFileReplacement(journal_);
+  // Held until the set is carried out or abandoned: a second copy of the
+  // program neither finishes nor clears what this one stages.
+  if (!lock_.TryTake(JournalLockPath(journal_))) {
+    earlier_ = JournalOutcome::Locked;
+    return;
+  }
+  earlier_ = FinishOwnJournal(journal_);
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -319,6 +358,10 @@ std::vector<std::string> FileReplacement::FinalPaths(const std::vector<std::stri
 }
 
 bool FileReplacement::Commit() {
+  if (!journal_.empty() && !lock_.Held()) {
+    Abandon();
+    return false;
+  }
   std::vector<std::string> removals;
   for (const std::string& path : removed_) {
     const bool replaced = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& s) { return s.Final == path; });
@@ -389,10 +432,12 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
 
 JournalOutcome FinishFileReplacement(const std::string& journal) {
   if (journal.empty()) return JournalOutcome::None;
-  const JournalOutcome outcome = CarryOutJournal(journal);
-  DeleteUnjournalledStagedFiles(journal);
-  return outcome;
+  platform::FileLock lock;
+  if (!lock.TryTake(JournalLockPath(journal))) return JournalOutcome::Locked;
+  return FinishOwnJournal(journal);
 }
+
+std::string JournalLockPath(const std::string& journal) { return journal + ".lock"; }
 
 std::string RefusedJournalMessage(const std::string& journal) {
   return "Unfinished Save Ignored !\n\n\"" + NamePart(journal) +

@@ -71,6 +71,7 @@ enum class JournalOutcome {
   Finished,    // carried out and deleted
   Unfinished,  // a rename or a removal failed: it stays for the next time
   Refused,     // not one a commit writes: nothing done, it stays
+  Locked,      // another copy of the program is carrying out its set: left alone
 };
 
 // Files to be replaced together: each new file is written to its staged
@@ -127,6 +128,7 @@ class FileReplacement {
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given
   std::string journal_;
+  platform::FileLock lock_;  // held from the staging to the journal's removal
   JournalOutcome earlier_ = JournalOutcome::None;
 };
 
@@ -134,13 +136,21 @@ class FileReplacement {
 // staged file still under its temporary name takes its place, every file
 // listed for removal goes. Nothing happens when there is no journal.
 //
-// A journal is carried out only when it is whole (its end line counts its
-// lines) and every line names a file of the journal's folder with the
-// journal's stem and a drawing extension; any other journal is refused:
-// nothing of it is done and it stays where it is. Then the files staged for
-// the stem that no standing journal names (a commit killed before its
-// journal stood) are deleted.
+// A journal is carried out only when it has the form a commit writes: it
+// is whole (its end line counts its lines), it renames the drawing in
+// ("R <stem>.drw", once), every line names a file of the journal's folder
+// by the journal's stem, as it stands (a stem differing in case alone is
+// another job's on a file system that tells case), and a drawing
+// extension, no name twice, and the files it removes are only those a save
+// drops (a bend file, the preview, the profile export); any other journal
+// is refused: nothing of it is done and it stays where it is. Then the
+// files staged for the stem that no standing journal names (a commit
+// killed before its journal stood) are deleted. A journal whose lock
+// another copy of the program holds is left alone (Locked).
 JournalOutcome FinishFileReplacement(const std::string& journal);
+
+// The lock file of a journal, held while its set is staged and carried out.
+std::string JournalLockPath(const std::string& journal);
 
 // The warning that a journal was refused, naming it.
 std::string RefusedJournalMessage(const std::string& journal);

@@ -562,12 +562,11 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     return false;
   }
   if (header.StatusCode < 1000 && header.EndComp == 0 && header.CompSide == 1) {
-    // An older drawing kept the quadrant code in CompSide: the drawing file
-    // itself is corrected.
+    // An older drawing kept the quadrant code in CompSide: the header is
+    // corrected in the work file, which takes it; the user's drawing is
+    // only read.
     header.EndComp = 1;
     header.CompSide = 0;
-    platform::RecordFile file;
-    if (file.Open(jobPath + ".drw", core::kEntityRecordSize)) workfiles::WriteRecord(file, 1, header);
   }
   const bool quadrantChanged = header.EndComp != Machine.Quadrant;
   header.EndComp = Machine.Quadrant;

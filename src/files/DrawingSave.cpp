@@ -201,9 +201,11 @@ class DrawingCopy {
 // its own commit takes the journal's place. One that could not be finished
 // (a rename or removal failed) stands for a set the save must not mix with
 // its own: the save fails, and the journal stays for the next load or save.
+// So does one whose lock another copy of the program holds (its save goes
+// on): this save fails and touches none of its files.
 bool EarlierSaveFinished(const FileReplacement& files, const std::string& jobPath) {
   if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(DrawingSaveJournal(jobPath)));
-  return files.EarlierJournal() != JournalOutcome::Unfinished;
+  return files.EarlierJournal() != JournalOutcome::Unfinished && files.EarlierJournal() != JournalOutcome::Locked;
 }
 
 bool WriteDrawingFiles(const std::string& jobPath, const ExportConditions& exportWanted) {
@@ -330,7 +332,8 @@ SaveResult SavePart(const std::string& jobFolder, const std::string& typed, Save
     return SaveResult::Refused;
   }
   FileReplacement files(DrawingSaveJournal(stem));
-  bool ok = EarlierSaveFinished(files, stem) && files.StageCopy(Work.DrawPartStem + ".drw", stem + ".drw");
+  // The drawing is always renamed in, as every save's journal has it.
+  bool ok = EarlierSaveFinished(files, stem) && platform::CopyFileTo(Work.DrawPartStem + ".drw", files.Stage(stem + ".drw"));
   static const char* kNotCopied[] = {"dxf", "drg", "drw", "prg", "rpt", "inf", "usr"};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawPartStem)) {
     const std::string ext = core::FileExtension(workfiles::NameOf(path));

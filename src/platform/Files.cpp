@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -618,6 +619,37 @@ bool SyncFolder(const std::string& folder) { return SyncHostFolder(ResolvePath(f
 bool SyncFolderOf(const std::string& path) { return SyncHostFolder(FolderOfHost(ResolvePath(path))); }
 
 void WaitForDisk(bool wait) { diskWaits = wait; }
+
+bool FileLock::TryTake(const std::string& path) {
+  Release();
+  const std::string host = ResolvePath(path);
+  detail::NoteStep("lock", host);
+  for (;;) {
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+    // The holder before removes the file as it lets go: a lock taken on a
+    // file no longer under the name is no lock; the name is opened again.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(host.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      fd_ = fd;
+      host_ = host;
+      return true;
+    }
+    ::close(fd);
+  }
+}
+
+void FileLock::Release() {
+  if (fd_ < 0) return;
+  ::unlink(host_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
 
 bool RenameFile(const std::string& from, const std::string& to) {
   const std::string source = ResolvePath(from), target = ResolvePath(to);

@@ -201,6 +201,28 @@ bool SyncFolder(const std::string& folder);
 // The same for the folder a file's path lies in.
 bool SyncFolderOf(const std::string& path);
 
+// A lock on a set of files that one copy of the program changes together
+// (a drawing's save), which another copy (another seat on a shared folder)
+// leaves alone meanwhile: a lock of the system on a lock file of its own,
+// let go by the system when the process ends however it ends.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { Release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // Takes the lock of `path` (the lock file, made when missing) without
+  // waiting; false when another holds it or it cannot be made.
+  bool TryTake(const std::string& path);
+  // Removes the lock file and lets the lock go.
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string host_;
+};
+
 // Reads all lines of a text file (line ends removed); empty when missing.
 std::vector<std::string> ReadLines(const std::string& path);
 // Writes lines with CR LF ends, replacing the file as ReplaceFile does;

@@ -647,11 +647,11 @@ TEST_F(DrawingSaveLoad, LoadConvertsOlderAndForeignDrawings) {
   rectangle.IntParams[2] = 4;
   header.RecordCount = 4;
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Old.drw"), header, {line, arc, rectangle}));
+  const std::string saved = Read(Jobs("Jobs1/Old.drw"));
   ASSERT_TRUE(LoadDrawing("Jobs1", "Old"));
-  DrawingData onDisk;
-  ASSERT_TRUE(ReadDrawingFile(Jobs("Jobs1/Old.drw"), onDisk));
-  EXPECT_EQ(onDisk.Header.EndComp, 1);
-  EXPECT_EQ(onDisk.Header.CompSide, 0);
+  // The header is corrected in the work file; the user's drawing is only read.
+  EXPECT_EQ(Read(Jobs("Jobs1/Old.drw")), saved);
+  EXPECT_EQ(session.Record(1).CompSide, 0);
   EXPECT_EQ(session.Record(2).CompSide, -1);  // same machine: kept
   EXPECT_EQ(session.Record(3).IntParams[2], 0);
   EXPECT_EQ(session.Record(4).Params[1], -20.0f);

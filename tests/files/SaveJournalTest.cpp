@@ -130,6 +130,14 @@ std::vector<HostileJournal> HostileJournals(const std::string& programFolder, co
       {"an end line that counts other lines", lines({"D Kill.b01", "E 2"})},
       {"an end line before the lines", lines({"E 1", "D Kill.b01"})},
       {"an action no commit writes", lines({"X Kill.b01", "E 1"})},
+      {"the drawing removed", lines({"D Kill.drw", "E 1"})},
+      {"the drawing removed after it is renamed in", lines({"R Kill.drw", "D Kill.drw", "E 2"})},
+      {"the notes removed", lines({"R Kill.drw", "D Kill.inf", "E 2"})},
+      {"the old notes, bend file and part list removed", lines({"R Kill.drw", "D Kill.txt", "D Kill.b01", "D Kill.prt", "E 4"})},
+      {"no drawing renamed in", lines({"R Kill.inf", "D Kill.b01", "E 2"})},
+      {"the drawing renamed in twice", lines({"R Kill.drw", "R Kill.drw", "E 2"})},
+      {"a stem differing in case alone", lines({"R KILL.drw", "D KILL.b01", "E 2"})},
+      {"the job's drawing beside a stem differing in case", lines({"R Kill.drw", "D kill.bmp", "E 2"})},
       {"empty", ""},
   };
 }
@@ -183,8 +191,8 @@ TEST_F(SaveJournal, AJournalNamingOtherFilesChangesNothingOnALoadOrASave) {
   }
 }
 
-// A journal as a save writes it, names in any case, is carried out in
-// silence; the staged files it does not name go.
+// A journal as a save writes it is carried out in silence; the staged
+// files it does not name go.
 TEST_F(SaveJournal, AWholeJournalOfTheJobsOwnFilesIsCarriedOut) {
   SaveKill(1);
   SaveKill(2);
@@ -193,7 +201,7 @@ TEST_F(SaveJournal, AWholeJournalOfTheJobsOwnFilesIsCarriedOut) {
   std::filesystem::copy_file(Jobs("Jobs1/Second.drw"), Job() + ".drw.tmp");
   Write(Job() + ".inf.tmp", "staged notes");
   Write(Job() + ".nrp.tmp", "staged by a save killed before its journal");
-  platform::WriteLines(Journal(), {"R KILL.DRW", "R kill.inf", "D Kill.B01", "E 3"});
+  platform::WriteLines(Journal(), {"R Kill.drw", "R Kill.inf", "D Kill.b01", "E 3"});
   ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(session.Record(2).Points[1].X, 2.0f);
@@ -205,12 +213,15 @@ TEST_F(SaveJournal, AWholeJournalOfTheJobsOwnFilesIsCarriedOut) {
 
 // A save killed before its journal stood leaves files staged under their
 // temporary names beside the old set; the next load or save of the drawing
-// deletes those of the job and leaves every other file alone.
+// deletes those of the job (its stem as it stands) and leaves every other
+// file alone.
 TEST_F(SaveJournal, StagedFilesNoJournalNamesGoAtTheNextLoadOrSave) {
   const std::vector<std::string> staged = {"Kill.drw.tmp", "Kill.bmp.tmp", "Kill.b01.tmp", "Kill.B12.tmp",
-                                           "Kill.inf.tmp", "KILL.SEQ.TMP", "Kill.mdf.tmp", "Kill.commit.~new"};
+                                           "Kill.inf.tmp", "Kill.mdf.tmp", "Kill.commit.~new"};
+  // "KILL.SEQ.TMP" is staged for the job "KILL", another job where case
+  // tells names apart.
   const std::vector<std::string> others = {"Kill.prg.tmp", "Other.drw.tmp", "KillX.drw.tmp", "Kill.tmp",
-                                           "Kill.drw.tmp.tmp", "Kill.drw.bak"};
+                                           "Kill.drw.tmp.tmp", "Kill.drw.bak", "KILL.SEQ.TMP"};
   for (const bool load : {true, false}) {
     SCOPED_TRACE(load ? "load" : "save");
     SaveKill(1);
@@ -348,7 +359,8 @@ TEST_F(SaveJournal, ASaveFinishesTheJournalAKilledSaveLeftOrFailsAndKeepsIt) {
     MakeVersion(1);
     ASSERT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Saved);
     Write(Job() + ".nrp.tmp", "nest 2");
-    platform::WriteLines(Journal(), {"R Kill.nrp", "E 1"});
+    // Killed after its drawing was renamed in, before its nest report.
+    platform::WriteLines(Journal(), {"R Kill.drw", "R Kill.nrp", "E 2"});
     MakeVersion(4);
     dialogs.messages.clear();
     dialogs.answers.push_back(platform::AnswerYes);
@@ -398,6 +410,43 @@ TEST_F(SaveJournal, APartSaveCopiesOnlyTheDrawingsOwnFiles) {
   EXPECT_EQ(Read(Jobs("Jobs2/Bracket.nrp")), "nest report");
   EXPECT_FALSE(platform::FileExists(Jobs("Jobs2/Bracket.pdf")));
   EXPECT_TRUE(platform::ListFiles(Jobs("Jobs2"), "Bracket.*.tmp").empty());
+}
+
+// A journal whose lock another copy of the program holds (its save of the
+// same job goes on) is left alone: a load neither carries it out nor clears
+// its staged files, and loads the set as it stands; a save touches none of
+// the job's files and fails. Once the lock is let go, the next load
+// carries the journal out.
+TEST_F(SaveJournal, ASecondCopysLockedJournalIsLeftAlone) {
+  SaveKill(1);
+  SaveKill(2);
+  std::filesystem::copy_file(Job() + ".drw", Jobs("Second.drw"));
+  SaveKill(3);
+  std::filesystem::copy_file(Jobs("Second.drw"), Job() + ".drw.tmp");  // the other copy's staged drawing
+  Write(Job() + ".inf.tmp", "the other copy's notes");
+  const std::vector<std::string> journal = {"R Kill.drw", "R Kill.inf", "D Kill.b01", "E 3"};
+  platform::WriteLines(Journal(), journal);
+  {
+    platform::FileLock other;
+    ASSERT_TRUE(other.TryTake(JournalLockPath(Journal())));
+    const auto before = JobFolder();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(session.Record(2).Points[1].X, 3.0f);  // the set as it stands
+    EXPECT_EQ(JobFolder(), before);
+    dialogs.answers.push_back(platform::AnswerYes);
+    EXPECT_EQ(SaveDrawing("Jobs1", "Kill"), SaveResult::Failed);
+    EXPECT_EQ(dialogs.Texts().back(), "Disk Error !");
+    EXPECT_EQ(JobFolder(), before);
+    dialogs.messages.clear();
+  }
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Kill"));
+  EXPECT_EQ(session.Record(2).Points[1].X, 2.0f);
+  EXPECT_EQ(Read(Job() + ".inf"), "the other copy's notes");
+  EXPECT_FALSE(platform::FileExists(Job() + ".b01"));
+  EXPECT_FALSE(platform::FileExists(Journal()));
+  EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.tmp").empty());
+  EXPECT_TRUE(platform::ListFiles(Jobs("Jobs1"), "*.lock").empty());
 }
 
 }  // namespace

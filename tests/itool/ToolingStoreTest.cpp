@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DurableSteps.h"
 #include "FailKthWrite.h"
 #include "IToolFixture.h"
 #include "core/Settings.h"
@@ -126,6 +127,24 @@ TEST_F(ToolingStored, OkStoresTheRecordsAsTheyStandAfterStepsBackAndForth) {
     EXPECT_EQ(stored, c.stored);
     EXPECT_EQ(header.RecordCount, static_cast<std::int32_t>(c.stored.size()) + 2);
   }
+}
+
+// Ok stores the drawing, its picture and the list on the disk before it
+// closes the window: each staged file's bytes synced before its rename,
+// the library folder synced after.
+TEST_F(ToolingStored, OkPutsTheStoredToolingOnTheDiskBeforeItCloses) {
+  Open(3);
+  AddCircle(20);
+  Combo().SetText("Kept");
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    ASSERT_TRUE(PressIToolOk());
+    steps = platform::WritesMade();
+  }
+  const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+  EXPECT_GE(order.Renames, 3);
+  EXPECT_EQ(order.Broken, std::vector<std::string>{});
 }
 
 // Choosing another stored tooling in the list starts the window's undo
