@@ -762,16 +762,16 @@ TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
   for (const char* name : {"A", "A", "B", "C", "A", "C", "B"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
-    const FileRecords reread = ReadFileRecords(WorkFiles.Main.Path());
-    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes.size());
-    for (std::size_t i = 0; i < reread.Boxes.size(); ++i) {
-      const core::RecordBox &a = reread.Boxes[i], &b = WorkFiles.Main.Boxes()[i];
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(WorkFiles.Main.Boxes().size(), reread.Boxes().size());
+    for (std::size_t i = 0; i < reread.Boxes().size(); ++i) {
+      const core::RecordBox &a = reread.Boxes()[i], &b = WorkFiles.Main.Boxes()[i];
       ASSERT_TRUE(a.Type == b.Type && a.ToolLetter == b.ToolLetter && a.Low == b.Low && a.High == b.High) << "box " << i;
     }
     EXPECT_FALSE(WorkFiles.Main.HasMarks());
-    EXPECT_EQ(reread.Marked, WorkFiles.Main.HasMarks());
-    for (std::size_t n = 1; n <= reread.Records.size(); n += 7)
-      ASSERT_EQ(reread.Records[n - 1], WorkFiles.Main.Record(static_cast<long>(n)));
+    EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
+    for (long n = 1; n <= reread.RecordCount(); n += 7) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
   }
 }
 
