@@ -752,7 +752,9 @@ TEST_F(TransformTest, TheToolingWindowsMirrorAndRotateUseItsOwnZeroDatum) {
 // Copies on a full disk (the process's file-size limit, with room for the
 // undo generation but not for the copies): no copy is counted, the marks
 // and the drawing stay as they were, "Disk Error !" is said once, nothing is
-// asked, and the dialog stays for another try, which goes in with room.
+// asked, and the dialog stays for another try, which goes in with room. The
+// punch's fixed D tool, which no station holds turned or mirrored, is told
+// taken off only by the Ok that went in.
 TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
   struct Case {
     const char* Why;
@@ -760,7 +762,12 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     const char* Form;
     std::function<void(platform::Form&)> Fill;
     std::int32_t Copies;  // records added once there is room
+    const char* Removal;  // what the Ok that goes in tells of the punch's tool
   };
+  Material.ToolLibraryPrefix = session.Dir() + "NoTools.";  // no station holds the D elsewhere
+  const std::string why = "\n\nThese Tools Cannot Take The ";
+  const std::string turned = "Tooling Removed From 2 Entities !" + why + "Turned Angle :\nD Rect 30x10 (2)";
+  const std::string mirrored = "Tooling Removed From 1 Entity !" + why + "Mirrored Angle :\nD Rect 30x10 (1)";
   const Case cases[] = {
       {"grid, its copies queued", 0, "TransGridForm",
        [](platform::Form& f) {
@@ -769,17 +776,17 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
          Type(f, 3, "10");
          Type(f, 4, "5");
        },
-       5 * 3},
+       5 * 3, ""},
       {"rotate into copies, queued", kTransformRotate, "TransRotateForm",
        [](platform::Form& f) {
          TypeAngle(f, "90");
          Type(f, 4, "3");
        },
-       3 * 3},
+       3 * 3, turned.c_str()},
       {"copy, one record at a time", kTransformCopy, "TransCopyForm", [](platform::Form& f) { Type(f, 2, "20"); },
-       3},
+       3, ""},
       {"mirror copy, one record at a time", kTransformMirror, "TransMirrorForm",
-       [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }, 3},
+       [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }, 3, mirrored.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -788,7 +795,9 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     MainSession.MarkedCount = 0;
     AddMarked(canvastest::Line(20, 0, 30, 0));
     session.Add(canvastest::Line(0, 9, 1, 9));
-    AddMarked(canvastest::Punch(40, 5));
+    core::EntityRecord punch = canvastest::Punch(40, 5);
+    punch.Tool = FixedTool("D", "Rect 30x10", 30, 10, 2);
+    AddMarked(punch);
     AddMarked(canvastest::Line(30, 0, 30, 10));
     const std::string work = WorkFiles.Main.Path();
     const std::string before = testsupport::ReadWholeFile(work);
@@ -821,9 +830,14 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
     ASSERT_EQ(Loaded(c.Form), form);
     // With room again the same Ok goes in.
+    dialogs.messages.clear();
     PressOk(*form);
     EXPECT_EQ(MainSession.RecordCount, 5 + c.Copies);
     EXPECT_EQ(MainRecord(1).RecordCount, 5 + c.Copies);
+    std::vector<std::string> told;
+    for (const std::string& text : dialogs.Texts())
+      if (text != "Accept Transformation ?") told.push_back(text);
+    EXPECT_EQ(told, c.Removal[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.Removal});
     UndoHooks.ShowWarning = nullptr;
     if (platform::Form* open = Loaded(c.Form)) open->Unload();
   }
