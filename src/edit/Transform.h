@@ -80,8 +80,9 @@ bool AngleFits(double angle, double storedAngle, double symmetryStep);
 
 // Turns a record about (ox, oy) by `angle` degrees (anticlockwise): its
 // six points and its angle, the index angles on auto-index stations and
-// the straight leads of the profile head; a tool whose shape does not
-// repeat under the turn is cleared. Then its derived data are recomputed.
+// the straight leads of the profile head; a fixed tool whose shape does not
+// repeat under the turn takes the turned angle where its station holds it
+// so, and is cleared where none does. Then its derived data are recomputed.
 void RotateRecord(core::EntityRecord& record, double ox, double oy, double angle);
 
 // Whether a marked record takes part in a scaling: below type 500, no tool

@@ -60,16 +60,27 @@ bool ProfileOrShape(std::int16_t type) {
          (type >= core::TypeCircle && type <= core::TypeRectangle);
 }
 
+// How many times a turn the shape of a class's tool repeats.
+int Repeats(TurnClass c) {
+  switch (c) {
+    case TurnClass::Quarter: return 4;
+    case TurnClass::Half: return 2;
+    default: return 1;
+  }
+}
+
 // The class rules of a turn for one block: an auto-index tool turns with
-// the entity; a fixed one that does not repeat under the turn is cleared,
-// from a punch or a pattern as from a profile or a shape: it cannot turn,
-// and its hits would punch the old angle in the turned entity.
+// the entity; a fixed one that does not repeat under the turn takes the
+// turned angle where its station holds the tool so, as the sheet's Rotate
+// turns it, and is cleared where none does, from a punch or a pattern as
+// from a profile or a shape: its hits would punch the old angle in the
+// turned entity.
 void TurnBlock(ToolingBlock& block, double turn) {
   const TurnClass c = TurnClassOf(block);
   if (c == TurnClass::None) return;
   if (core::IsAutoIndexType(block.StationType) != 0) {
     block.IndexAngle = core::AddAngles(block.IndexAngle, turn);
-  } else if (!ClassKeeps(c, turn)) {
+  } else if (!ClassKeeps(c, turn) && !TurnFixedTool(block, block.ToolAngle + turn, Repeats(c))) {
     core::ClearToolingBlock(block);
   }
 }

@@ -12,9 +12,11 @@
 #include "core/Settings.h"
 #include "edit/TransformFrame.h"
 #include "platform/Controls.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 
 namespace {
 
@@ -57,7 +59,8 @@ class OriginFrame : public TransformFrame {
   // In place: every record that takes part is erased in a first pass and
   // changed, written back and drawn marked in a second, each under the
   // sheet's flips and turns that apply to it.
-  void InPlace(const std::function<bool(const core::EntityRecord&)>& takes,
+  // True when a write of the Ok failed and the drawing went back.
+  bool InPlace(const std::function<bool(const core::EntityRecord&)>& takes,
                const std::function<void(core::EntityRecord&)>& change) {
     ForEachRecord(s_.RecordCount, [&](std::int32_t n, core::EntityRecord& r) {
       if (takes(r)) Draw(n, r, 0);
@@ -70,18 +73,22 @@ class OriginFrame : public TransformFrame {
       Draw(n, r, 3);
     });
     End();
+    const bool failed = OkFailed();
     Finish();
+    return failed;
   }
 
   // The copies are on the canvas: Yes keeps them and closes, No takes them
-  // out again and leaves the dialog open.
-  void Confirm(std::int32_t count, std::int32_t marked) {
+  // out again and leaves the dialog open. True when they were kept.
+  bool Confirm(std::int32_t count, std::int32_t marked) {
     End();
     if (Accepted()) {
+      const bool failed = OkFailed();
       Finish();
-    } else {
-      Withdraw(count, marked);
+      return !failed;
     }
+    Withdraw(count, marked);
+    return false;
   }
 };
 
@@ -115,8 +122,15 @@ class TransRotateForm : public OriginFrame {
       return;
     }
     if (!Begin()) return;
+    RemovedTools removed;
+    auto turn = [&](core::EntityRecord& r, double by) {
+      const core::EntityRecord before = r;
+      RotateRecord(r, ox, oy, by);
+      removed.Count(before, r);
+    };
     if (copies < 1) {
-      InPlace(Turned, [&](core::EntityRecord& r) { RotateRecord(r, ox, oy, angle); });
+      const bool failed = InPlace(Turned, [&](core::EntityRecord& r) { turn(r, angle); });
+      TellRemoved(removed, failed);
       return;
     }
     const std::int32_t count = s_.RecordCount, marked = s_.MarkedCount;
@@ -128,14 +142,25 @@ class TransRotateForm : public OriginFrame {
     for (std::int32_t k = 1; k <= copies; ++k) {
       for (const auto& [n, source] : sources) {
         core::EntityRecord copy = source;
-        RotateRecord(copy, ox, oy, k * angle);
+        turn(copy, k * angle);
         if (copy.Type == core::TypeBendLine) copy.TypeOption = numbers.NextBend();
         QueueCopy(copy);
         ++s_.MarkedCount;
       }
     }
     FlushCopies();
-    Confirm(count, marked);
+    // Copies taken out again after a No or a failed write keep no tools
+    // to tell of.
+    if (Confirm(count, marked)) TellRemoved(removed, false);
+  }
+
+ private:
+  // A tool that no station holds at its turned angle would punch the
+  // unturned shape: its entities are left untooled, and told once, unless
+  // the drawing went back to its checkpoint.
+  void TellRemoved(const RemovedTools& removed, bool failed) const {
+    if (failed || (!s_.CarriesDrawing && !workfiles::LastSaveSucceeded())) return;
+    if (!removed.Empty()) Warn(removed.Message("These Tools Cannot Take The Turned Angle :"));
   }
 };
 

@@ -240,8 +240,13 @@ bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored) {
     steps = 4;
   else if (OneOf(tool.Letter, "DEFH"))
     steps = 2;
+  return TurnFixedTool(tool, mirrored, steps);
+}
+
+bool TurnFixedTool(core::ToolingBlock& tool, double angle, int repeats) {
+  const int steps = std::max(repeats, 1);
   std::vector<double> candidates;
-  for (int k = 0; k < steps; ++k) candidates.push_back(core::NormaliseAngle(mirrored + k * (360.0 / steps)));
+  for (int k = 0; k < steps; ++k) candidates.push_back(core::NormaliseAngle(angle + k * (360.0 / steps)));
   const auto present = static_cast<float>(core::NormaliseAngle(tool.ToolAngle));
   for (double c : candidates)
     if (static_cast<float>(c) == present) return true;

@@ -53,6 +53,12 @@ double MirrorToolAngle(double angle, std::int16_t axis);
 // at which it stands so. False, the block unchanged, when the record has
 // none.
 bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored);
+// A tool on a fixed station brought to `angle`, its angle once its entity
+// is turned: kept where its shape, repeating `repeats` times a turn, stands
+// at that angle, else given the first allowed angle of its library record
+// (its sizes, a slot at its station and its present angle) at which it
+// stands so. False, the block unchanged, when the record has none.
+bool TurnFixedTool(core::ToolingBlock& tool, double angle, int repeats);
 
 // The tools that one command turning or mirroring entities took off them,
 // gathered record by record and told once: by name in the order met, each

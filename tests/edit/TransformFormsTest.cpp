@@ -588,6 +588,99 @@ TEST_F(TransformTest, MirrorGivesFixedPunchToolsTheirMirroredAngleOrTellsTheirRe
   }
 }
 
+// A turn gives a fixed tool that does not repeat under it the turned angle
+// where its station holds the tool so, and takes it off where none does;
+// whatever the Ok takes off is told once after it, with the count of each
+// tool, and nothing is told of copies a No takes back. The D 20 x 10's
+// station holds it at 45 and 135, the D 30 x 10's at 45 only; both stand at
+// 45.
+TEST_F(TransformTest, RotateGivesFixedToolsTheirTurnedAngleOrTellsTheirRemoval) {
+  Material.ToolLibraryPrefix = session.Dir() + "Tools.";
+  WriteToolFile("D", {{LibraryTool("D", "Rect 20x10", 20, 10), {{1, 45}, {1, 135}}},
+                      {LibraryTool("D", "Rect 30x10", 30, 10), {{2, 45}}}});
+  const core::ToolingBlock d20 = FixedTool("D", "Rect 20x10", 20, 10, 1);
+  const core::ToolingBlock d30 = FixedTool("D", "Rect 30x10", 30, 10, 2);
+  const std::string why = "\n\nThese Tools Cannot Take The Turned Angle :\n";
+  const std::string lostD30 = "Tooling Removed From 1 Entity !" + why + "D Rect 30x10 (1)";
+  const std::string lostD20 = "Tooling Removed From 1 Entity !" + why + "D Rect 20x10 (1)";
+  struct Case {
+    const char* Why;
+    std::int16_t Type;  // a punch, a line pattern or a line profile
+    core::ToolingBlock Tool;
+    const char* Angle;
+    int Copies;
+    bool Yes;  // the answer to "Accept Transformation ?"
+    // The tool angle of the turned record (or of each copy); -1 where the
+    // tool is taken off.
+    std::vector<float> Angles;
+    std::string Message;  // "" when nothing is told
+  } cases[] = {
+      {"a punch turned by 90: its station holds 135", core::TypePunch, d20, "90", 0, true, {135}, ""},
+      {"a punch turned by -90: 315, held at 135", core::TypePunch, d20, "-90", 0, true, {135}, ""},
+      {"a punch whose station holds no 135", core::TypePunch, d30, "90", 0, true, {-1}, lostD30},
+      {"a half turn the D repeats under", core::TypePunch, d30, "180", 0, true, {45}, ""},
+      {"a punch turned by 45: no station holds 90", core::TypePunch, d20, "45", 0, true, {-1}, lostD20},
+      {"a line pattern's copies at 90 and 180", core::TypeLinePattern, d20, "90", 2, true, {135, 45}, ""},
+      {"copies at 90 and 180: only the first loses the tool", core::TypePunch, d30, "90", 2, true, {-1, 45},
+       lostD30},
+      {"copies taken back by No tell nothing", core::TypePunch, d30, "90", 1, false, {}, ""},
+      {"a line profile's tool is held at 135", core::TypeLineProfile, d20, "90", 0, true, {135}, ""},
+      {"a line profile's tool that no station holds turned", core::TypeLineProfile, d30, "270", 0, true, {-1},
+       lostD30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = 1;
+    MainSession.MarkedCount = 0;
+    core::EntityRecord r = c.Type == core::TypeLinePattern   ? LinePattern(40, 30)
+                           : c.Type == core::TypeLineProfile ? canvastest::Line(40, 30, 80, 30)
+                                                             : canvastest::Punch(40, 30);
+    r.Tool = c.Tool;
+    AddMarked(r);
+    RunTransformCommand(MainSession, kTransformRotate);
+    platform::Form* form = Loaded("TransRotateForm");
+    ASSERT_NE(form, nullptr);
+    TypeAngle(*form, c.Angle);
+    Type(*form, 4, std::to_string(c.Copies));
+    dialogs.messages.clear();
+    dialogs.answers.clear();
+    if (c.Copies > 0) dialogs.answers.push_back(c.Yes ? platform::AnswerYes : platform::AnswerNo);
+    PressOk(*form);
+    const std::vector<std::string> texts = dialogs.Texts();
+    if (!c.Yes) {
+      // The question alone; the dialog stays open with the source as it was.
+      EXPECT_EQ(texts, std::vector<std::string>{"Accept Transformation ?"});
+      EXPECT_EQ(MainSession.RecordCount, 2);
+      ASSERT_NE(Loaded("TransRotateForm"), nullptr);
+      form->Get<platform::CommandButton>("InptCncl")->Press();
+      continue;
+    }
+    EXPECT_EQ(Loaded("TransRotateForm"), nullptr);
+    ASSERT_EQ(MainSession.RecordCount, 1 + (c.Copies > 0 ? 1 + c.Copies : 1));
+    const std::int32_t first = c.Copies > 0 ? 3 : 2;
+    for (std::size_t k = 0; k < c.Angles.size(); ++k) {
+      const core::EntityRecord turned = MainRecord(first + static_cast<std::int32_t>(k));
+      if (c.Angles[k] < 0) {
+        EXPECT_EQ(turned.Tool.Tooled, 0) << k;
+      } else {
+        EXPECT_NE(turned.Tool.Tooled, 0) << k;
+        if (turned.Tool.Tooled == 0) continue;
+        EXPECT_EQ(turned.Tool.ToolAngle, c.Angles[k]) << k;
+        EXPECT_EQ(turned.Tool.StationNumber, c.Tool.StationNumber) << k;
+      }
+    }
+    // A copy's source keeps its tool as it was.
+    if (c.Copies > 0) EXPECT_EQ(MainRecord(2).Tool.ToolAngle, 45);
+    std::vector<std::string> told;
+    for (const std::string& t : texts)
+      if (t != "Accept Transformation ?") told.push_back(t);
+    if (c.Message.empty())
+      EXPECT_TRUE(told.empty());
+    else
+      EXPECT_EQ(told, std::vector<std::string>{c.Message});
+  }
+}
+
 // The move is one undo step of the tooling drawing (what a full disk cuts
 // short goes back to it), none of the main drawing.
 TEST_F(TransformTest, TheToolingWindowsMoveChangesItsDrawingOnlyAsOneToolingUndoStep) {
@@ -659,7 +752,9 @@ TEST_F(TransformTest, TheToolingWindowsMirrorAndRotateUseItsOwnZeroDatum) {
 // Copies on a full disk (the process's file-size limit, with room for the
 // undo generation but not for the copies): no copy is counted, the marks
 // and the drawing stay as they were, "Disk Error !" is said once, nothing is
-// asked, and the dialog stays for another try, which goes in with room.
+// asked, and the dialog stays for another try, which goes in with room. The
+// punch's fixed D tool, which no station holds turned or mirrored, is told
+// taken off only by the Ok that went in.
 TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
   struct Case {
     const char* Why;
@@ -667,7 +762,12 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     const char* Form;
     std::function<void(platform::Form&)> Fill;
     std::int32_t Copies;  // records added once there is room
+    const char* Removal;  // what the Ok that goes in tells of the punch's tool
   };
+  Material.ToolLibraryPrefix = session.Dir() + "NoTools.";  // no station holds the D elsewhere
+  const std::string why = "\n\nThese Tools Cannot Take The ";
+  const std::string turned = "Tooling Removed From 2 Entities !" + why + "Turned Angle :\nD Rect 30x10 (2)";
+  const std::string mirrored = "Tooling Removed From 1 Entity !" + why + "Mirrored Angle :\nD Rect 30x10 (1)";
   const Case cases[] = {
       {"grid, its copies queued", 0, "TransGridForm",
        [](platform::Form& f) {
@@ -676,17 +776,17 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
          Type(f, 3, "10");
          Type(f, 4, "5");
        },
-       5 * 3},
+       5 * 3, ""},
       {"rotate into copies, queued", kTransformRotate, "TransRotateForm",
        [](platform::Form& f) {
          TypeAngle(f, "90");
          Type(f, 4, "3");
        },
-       3 * 3},
+       3 * 3, turned.c_str()},
       {"copy, one record at a time", kTransformCopy, "TransCopyForm", [](platform::Form& f) { Type(f, 2, "20"); },
-       3},
+       3, ""},
       {"mirror copy, one record at a time", kTransformMirror, "TransMirrorForm",
-       [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }, 3},
+       [](platform::Form& f) { f.Get<platform::CheckBox>("MirrorCheck", 1)->SetValue(1); }, 3, mirrored.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -695,7 +795,9 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     MainSession.MarkedCount = 0;
     AddMarked(canvastest::Line(20, 0, 30, 0));
     session.Add(canvastest::Line(0, 9, 1, 9));
-    AddMarked(canvastest::Punch(40, 5));
+    core::EntityRecord punch = canvastest::Punch(40, 5);
+    punch.Tool = FixedTool("D", "Rect 30x10", 30, 10, 2);
+    AddMarked(punch);
     AddMarked(canvastest::Line(30, 0, 30, 10));
     const std::string work = WorkFiles.Main.Path();
     const std::string before = testsupport::ReadWholeFile(work);
@@ -728,9 +830,14 @@ TEST_F(TransformTest, CopiesOnAFullDiskLeaveTheDrawingAsItWas) {
     EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});
     ASSERT_EQ(Loaded(c.Form), form);
     // With room again the same Ok goes in.
+    dialogs.messages.clear();
     PressOk(*form);
     EXPECT_EQ(MainSession.RecordCount, 5 + c.Copies);
     EXPECT_EQ(MainRecord(1).RecordCount, 5 + c.Copies);
+    std::vector<std::string> told;
+    for (const std::string& text : dialogs.Texts())
+      if (text != "Accept Transformation ?") told.push_back(text);
+    EXPECT_EQ(told, c.Removal[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.Removal});
     UndoHooks.ShowWarning = nullptr;
     if (platform::Form* open = Loaded(c.Form)) open->Unload();
   }
