@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -371,4 +372,24 @@ TEST(Startup, TheNextStartRemovesTheFilesAKilledSessionSetAsideForRemoval) {
   EXPECT_EQ(setAside(prog), 0);
   EXPECT_EQ(setAside(undo), 1);
   EXPECT_TRUE(platform::FileExists(running));
+}
+
+// A start that finds the program's configuration as it would write it
+// leaves the file as it is: no write, no rename, the same file (a power cut
+// right after a start never puts it at risk). The settings a start writes
+// are found the same way at the next start.
+TEST(Startup, AStartLeavesTheConfigurationItWouldWriteAsItIs) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  const std::string config = platform::ResolvePath(s.f.Prog() + "Strovane.cfg");
+  const std::string before = testsupport::ReadWholeFile(config);
+  struct stat first {};
+  ASSERT_EQ(::stat(config.c_str(), &first), 0);
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  struct stat second {};
+  ASSERT_EQ(::stat(config.c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino);
+  EXPECT_EQ(testsupport::ReadWholeFile(config), before);
 }
