@@ -67,7 +67,7 @@ bool RecoveryPending() { return recoveryPending; }
 
 bool RecoverLastSession() {
   if (!recoveryPending) return false;
-  const std::string scratch = Config.ProgramDir + "DrawRecover";
+  const std::string scratch = RecoveryScratchStem();
   DeleteFilesOfStem(scratch);
   // The copy is made beside the work file and renamed over it, so the work
   // file is whole at every moment and the restore copy stays as it was.

@@ -27,6 +27,30 @@ platform::RunLock& ProgramFolderLock() {
   return lock;
 }
 
+// What a session killed part-way through a command leaves of the program's
+// own files in its program, Undo and restore folders: the drawings kept
+// aside while another took the work file's place (their generations too),
+// the copies a work file's store made aside to become a file of its own,
+// the restore copy's scratch and kept-aside names, and the tooling
+// drawing's generations. None of them is read by the next session, which
+// holds the program folder's lock; the restore copy itself stays for the
+// recovery.
+void RemoveLeftoversOfKilledSession() {
+  for (const std::string& stem : {workfiles::LoadScratchStem(), workfiles::ImportKeptStem(),
+                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem(),
+                                  Work.DrawMainStem + "Old", Work.DrawIToolStem + "Old"})
+    workfiles::DeleteFilesOfStem(stem);
+  for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
+    for (const char* aside : {".drw.own", ".drw.~new"}) platform::DeleteFile(stem + aside);
+  const std::string restore = workfiles::RestoreStem();
+  if (!workfiles::NameOf(restore).empty()) {
+    workfiles::DeleteFilesOfStem(restore + "New");
+    workfiles::DeleteFilesOfStem(restore + "Old");
+  }
+  workfiles::ClearGenerations(workfiles::ToolingUndoSet());
+  workfiles::ClearGenerations(workfiles::ToolingRedoSet());
+}
+
 }  // namespace
 
 void ReleaseProgramFolder() { ProgramFolderLock().Release(); }
@@ -84,6 +108,7 @@ bool InitSession(const std::string& folder) {
   // go now, after the start returns.
   for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Work.RedrawPrefix, Config.RestorePrefix})
     if (!prefix.empty()) platform::ClearSetAsideFiles(workfiles::FolderOf(prefix));
+  RemoveLeftoversOfKilledSession();
   ClearUndoSet();
   ClearRedoSet();
   if (Config.FullSystem && !CheckDrawingDefaults()) return false;
