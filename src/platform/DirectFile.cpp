@@ -189,6 +189,40 @@ FileView DirectFile::View(long long offset, std::size_t size) const {
   return view;
 }
 
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) {
+  const std::string scratch = path + ".~new";
+  if (detail::WriteFails("write", scratch)) return false;
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == bytes.size() && ::fdatasync(fd) == 0;
+  ::close(fd);
+  if (!written || ::rename(scratch.c_str(), path.c_str()) != 0) {
+    ::unlink(scratch.c_str());
+    return false;
+  }
+  const auto cut = path.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool synced = ::fsync(dir) == 0;
+  ::close(dir);
+  return synced;
+}
+
+bool DirectFile::SyncData() {
+  if (fd_ < 0) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  return (S_ISDIR(st.st_mode) ? ::fsync(fd_) : ::fdatasync(fd_)) == 0;
+}
+
 int DirectFile::LinkCount() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;

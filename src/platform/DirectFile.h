@@ -27,6 +27,12 @@ FileIdentity IdentityOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
 
+// Replaces a small file (host path) whole and durably, on whatever thread
+// calls it, with nothing handed to the removal thread: the bytes go to
+// `path` & ".~new", are synced to the disk, renamed over the file, and the
+// folder is synced. False on any failure, the old file then as it was.
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes);
+
 // Bytes of a file seen in place, in the system's cache of the file (no
 // copy made), read-only; empty when nothing is seen. The view stands until
 // it is dropped or moved from; the file must not be cut below it meanwhile
@@ -105,6 +111,9 @@ class DirectFile {
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;
+  // Waits until the file's bytes are on the disk (fdatasync); for a folder
+  // opened for reading, its names (fsync). False when they cannot be.
+  bool SyncData();
 
  private:
   int fd_ = -1;

@@ -96,6 +96,8 @@ void DisarmWriteFault() {
 
 long WritesCounted() { return detail::FaultRun().Count.load(); }
 
+void KeepThreadWritesUncounted() { detail::writesUncounted = true; }
+
 std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
   std::lock_guard<std::mutex> lock(run.Lock);

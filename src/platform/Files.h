@@ -213,6 +213,10 @@ long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty
 // while the k-th is not reached.
 std::string FailedWrite();
+// Keeps the writes of the calling thread off the armed count, as those of a
+// copy made aside are: for a thread that brings the program's own files up
+// to date after a command has ended, whose failure no command reports.
+void KeepThreadWritesUncounted();
 
 // ---- Removals held back, for tests ----
 // While a test holds them, the files set aside for removal stay under

@@ -88,6 +88,8 @@ std::string ImportKeptStem() { return Config.ProgramDir + "DxfKept"; }
 std::string ToolingChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
 std::string RecoveryScratchStem() { return Config.ProgramDir + "DrawRecover"; }
 
+std::string UndoFolderPrefix(const std::string& name) { return Config.InstallDir + "Undo\\" + name; }
+
 std::string GenerationStem(const std::string& prefix, int generation) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%02d", generation);

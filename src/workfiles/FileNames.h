@@ -44,6 +44,10 @@ std::string ImportKeptStem();
 std::string ToolingChoiceKeptStem();
 std::string RecoveryScratchStem();
 
+// The prefix of a set of generations in the Undo folder of the
+// installation ("Undraw": InstallDir & "Undo\Undraw").
+std::string UndoFolderPrefix(const std::string& name);
+
 // Two-digit generation stem: prefix + "01" and so on.
 std::string GenerationStem(const std::string& prefix, int generation);
 

@@ -11,6 +11,7 @@
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/Recovery.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -46,6 +47,7 @@ void RemoveLeftoversOfKilledSession() {
   if (!workfiles::NameOf(restore).empty()) {
     workfiles::DeleteFilesOfStem(restore + "New");
     workfiles::DeleteFilesOfStem(restore + "Old");
+    platform::DeleteFile(workfiles::RestoreStatePath() + ".~new");
   }
   workfiles::ClearGenerations(workfiles::ToolingUndoSet());
   workfiles::ClearGenerations(workfiles::ToolingRedoSet());
@@ -178,8 +180,8 @@ void ResetSession() {
   MainSession.Zoomed = 0;
   MainSession.ZoomWindow = {};
 
-  Work.UntoolPrefix = Config.InstallDir + "Undo\\Untool";
-  Work.RetoolPrefix = Config.InstallDir + "Undo\\Retool";
-  Work.UndrawPrefix = Config.InstallDir + "Undo\\Undraw";
-  Work.RedrawPrefix = Config.InstallDir + "Undo\\Redraw";
+  Work.UntoolPrefix = workfiles::UndoFolderPrefix("Untool");
+  Work.RetoolPrefix = workfiles::UndoFolderPrefix("Retool");
+  Work.UndrawPrefix = workfiles::UndoFolderPrefix("Undraw");
+  Work.RedrawPrefix = workfiles::UndoFolderPrefix("Redraw");
 }

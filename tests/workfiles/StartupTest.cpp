@@ -390,7 +390,7 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
       prog + "DxfKept.w1",       prog + "IToolKept.w1",      prog + "DrawRecover.drw",
       prog + "DrawMainOld.drw",  prog + "DrawMainOld.b01",   undo + "RestoreNew.drw",
       undo + "RestoreOld.drw",   undo + "RestoreOld.b02",    undo + "Untool01.drw",
-      undo + "Retool03.drw",
+      undo + "Retool03.drw",     undo + "RestoreState.txt.~new",
   };
   const std::vector<std::string> kept = {
       undo + "Restore.drw", prog + "DxfKeptNotes.txt", prog + "DrawLoad2.drw", prog + "MyDrawMain.drw.own",
