@@ -129,9 +129,23 @@ int PeakChild(const std::string& mode, const char* stepMode, const std::string& 
   return 0;
 }
 
-// Runs this program as a child with "--peak-child" and `args`; the growth it
-// prints first, -1 when it gave none.
-inline double ChildPeakBytes(const std::vector<std::string>& args) {
+// Runs the program `args[0]` (looked for on the PATH) with the rest of
+// `args`, its output let through; its exit code, -1 when it did not run or end.
+inline int RunProgram(const std::vector<std::string>& args) {
+  std::vector<std::string> words = args;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs this program as a child with `args`; the number it prints first, -1
+// when it gave none.
+inline double ChildResult(const std::vector<std::string>& args) {
   int out[2];
   if (::pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -139,9 +153,8 @@ inline double ChildPeakBytes(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string flag = "--peak-child";
   std::vector<std::string> words = args;
-  std::vector<char*> argv = {self.data(), flag.data()};
+  std::vector<char*> argv = {self.data()};
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
@@ -157,6 +170,14 @@ inline double ChildPeakBytes(const std::vector<std::string>& args) {
   ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::atof(text.c_str());
+}
+
+// Runs this program as a child with "--peak-child" and `args`; the growth it
+// prints first, -1 when it gave none.
+inline double ChildPeakBytes(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"--peak-child"};
+  words.insert(words.end(), args.begin(), args.end());
+  return ChildResult(words);
 }
 
 }  // namespace bench

@@ -170,6 +170,59 @@ void BM_SaveDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// In a child started for it (a fresh program, its first load): the time of
+// the load of Jobs1\Large with its redraw, in milliseconds, printed.
+int FirstLoadChild() {
+  platform::CanvasSurface canvas(1600, 900);
+  StartProgram(Dir() / "first", canvas);
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool loaded = LoadDrawing("Jobs1", "Large");
+  const double ms = Ms(std::chrono::steady_clock::now() - t0);
+  if (!loaded) return 1;
+  std::printf("%f\n", ms);
+  DrawSurfaces.Reset();
+  WorkFiles.Main.Close();
+  return 0;
+}
+
+// The first load of the drawing in a fresh program each time, against `cp`
+// of the drawing's files (the drawing and its companions) into a new folder
+// in the same run.
+void BM_FirstLoadDrawing(benchmark::State& state) {
+  {
+    platform::CanvasSurface canvas(1600, 900);
+    StartProgram(Dir() / "program", canvas);
+    MakeDrawing(static_cast<int>(state.range(0)));
+    DrawSurfaces.Reset();
+    WorkFiles.Main.Close();
+  }
+  const fs::path jobs = JobsRoot() / "M1" / "Jobs1";
+  double loadMs = 0, copyMs = 0;
+  int copies = 0;
+  for (auto _ : state) {
+    const double ms = bench::ChildResult({"--first-load-child", Dir().string()});
+    if (ms < 0) state.SkipWithError("no child measure");
+    loadMs += ms;
+    const fs::path into = Dir() / ("copied" + std::to_string(++copies));
+    fs::remove_all(into);
+    std::vector<std::string> args = {"cp"};
+    for (const auto& entry : fs::directory_iterator(jobs))
+      if (entry.path().stem() == "Large") args.push_back(entry.path().string());
+    fs::create_directories(into);
+    args.push_back(into.string());
+    const auto t0 = std::chrono::steady_clock::now();
+    if (bench::RunProgram(args) != 0) state.SkipWithError("cp failed");
+    copyMs += Ms(std::chrono::steady_clock::now() - t0);
+    fs::remove_all(into);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["copy_ms"] = copyMs / static_cast<double>(state.iterations());
+  state.counters["load_ms"] = loadMs / static_cast<double>(state.iterations());
+  state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
+  state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
+}
+BENCHMARK(BM_FirstLoadDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // In the child: the growth of the peak resident memory over what is held
 // before, for the load of Jobs1\Large with its redraw ("load"), for its load
 // again once it is loaded ("reload") or for one read of the file ("read",
@@ -231,6 +284,10 @@ BENCHMARK(BM_PeakMemoryOfLoadAgain)->Arg(100000)->Arg(300000)->Iterations(1)->Un
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::InitApplication(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--first-load-child") == 0) {
+    Dir() = argv[2];
+    return FirstLoadChild();
+  }
   if (argc >= 4 && std::strcmp(argv[1], "--peak-child") == 0) {
     Dir() = argv[3];
     return PeakChild(argv[2]);

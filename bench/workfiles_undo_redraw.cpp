@@ -1,4 +1,5 @@
-// Undo of one change on a large tooled drawing with the redraw that follows,
+// Undo of one change on a large drawing (plain punches, and the redraw
+// benchmark's tooled drawing) with the redraw that follows,
 // as a user waits for it: the redo checkpoint, the generation put back, the
 // restore copy and the redraw of the main canvas on the drawing threads.
 // The program's start-up links run (`InstallEditLinks`: the restore copy's
@@ -20,12 +21,15 @@
 #include "OwnFolder.h"
 #include "BenchDrawing.h"
 #include "core/EntityRecord.h"
+#include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "edit/EditState.h"
 #include "canvas_core/Primitives.h"
 #include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"
+#include "ui/main/HostAdapters.h"
+#include "workfiles/Colours.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -58,7 +62,10 @@ core::EntityRecord Punch(long n, float shift) {
   return record;
 }
 
-fs::path SetUpDrawing(long records) {
+// `tooled`: the redraw benchmark's tooled drawing (nibbled lines, line and
+// arc patterns, single punches) of `records` - 1 entities, instead of the
+// plain punches.
+fs::path SetUpDrawing(long records, bool tooled = false) {
   const fs::path dir = bench::OwnFolder("strovane_bench_undo_redraw");
   ResetProgramState();
   bench::StartProgramFolder(dir);
@@ -66,8 +73,11 @@ fs::path SetUpDrawing(long records) {
   View.ShowOptions[2] = -1;  // show tooling
 
   workfiles::OpenMainWorkFile();
-  bench::WriteMainDrawing(static_cast<std::int32_t>(records - 1), 2600.0f, 1300.0f,
-                          [](std::int32_t k) { return Punch(k + 2, 0); });
+  if (tooled)
+    bench::WriteTooledDrawing(static_cast<std::int32_t>(records - 1));
+  else
+    bench::WriteMainDrawing(static_cast<std::int32_t>(records - 1), 2600.0f, 1300.0f,
+                            [](std::int32_t k) { return Punch(k + 2, 0); });
   // The links the program installs at start-up.
   MainSession.Links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t m) {
     DrawEntity(w, n, r, m);
@@ -75,6 +85,15 @@ fs::path SetUpDrawing(long records) {
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
   MainSession.Links.RedrawOnlyReads = [](std::int16_t reconnect) { return RedrawLeavesRecordsAlone(reconnect); };
   InstallEditLinks();
+  if (tooled) {
+    // The whole start-up of the main window: its colours, links and hooks.
+    std::int16_t dark = 1;
+    SetDefaultColours(dark);
+    Machine.Quadrant = 1;
+    Machine.LimitMinX = -10;
+    AttachMainSessionBehaviour();
+    InstallSubsystemLinks();
+  }
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   SaveRestoreCopy();
   return dir;
@@ -82,14 +101,25 @@ fs::path SetUpDrawing(long records) {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void BM_UndoWithRedraw(benchmark::State& state) {
+// The record an Ok's worth changes: a punch of the drawing moved; on the
+// tooled drawing, its own record moved (a nibbled line, a pattern or a
+// punch, each as tooled as before).
+core::EntityRecord Changed(long n, float shift, bool tooled) {
+  if (!tooled) return Punch(n, shift);
+  core::EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, n);
+  for (core::PointXY& p : r.Points) p.X += 1.0f;
+  core::UpdateEntity(r);
+  return r;
+}
+
+void UndoWithRedraw(benchmark::State& state, bool tooled) {
   App();
   const long records = state.range(0);
-  const fs::path dir = SetUpDrawing(records);
+  const fs::path dir = SetUpDrawing(records, tooled);
   platform::CanvasSurface canvas(1600, 900);
   DrawSurfaces.Main = &canvas;
   RedrawDrawing(0);
-  double undoMs = 0, copyMs = 0;
+  double undoMs = 0, copyMs = 0, firstUndoMs = -1;
   long n = 2;
   float shift = 0;
   for (auto _ : state) {
@@ -97,7 +127,7 @@ void BM_UndoWithRedraw(benchmark::State& state) {
     SaveUndoState(-1);
     n = n % (records - 1) + 2;
     shift += 1.0f;
-    workfiles::WriteRecord(WorkFiles.Main, n, Punch(n, shift));
+    workfiles::WriteRecord(WorkFiles.Main, n, Changed(n, shift, tooled));
     SaveRestoreCopy();
     RedrawDrawing(0);
     const auto t0 = std::chrono::steady_clock::now();
@@ -105,19 +135,29 @@ void BM_UndoWithRedraw(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     fs::copy_file(dir / "DrawMain.drw", dir / "Copy.drw", fs::copy_options::overwrite_existing);
     const auto t2 = std::chrono::steady_clock::now();
+    if (firstUndoMs < 0) firstUndoMs = Ms(t1 - t0);
     undoMs += Ms(t1 - t0);
     copyMs += Ms(t2 - t1);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double k = static_cast<double>(state.iterations());
   state.counters["undo_ms"] = undoMs / k;
+  state.counters["first_undo_ms"] = firstUndoMs;  // the first of the run, counted in undo_ms too
   state.counters["copy_ms"] = copyMs / k;
   state.counters["ratio"] = copyMs > 0 ? undoMs / copyMs : 0;
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }
+void BM_UndoWithRedraw(benchmark::State& state) { UndoWithRedraw(state, false); }
 BENCHMARK(BM_UndoWithRedraw)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same on the tooled drawing of the redraw benchmark, whose redraw draws
+// its nibbled lines' and patterns' hits, with the colours, links and hooks of
+// the main window's start-up (AttachMainSessionBehaviour and
+// InstallSubsystemLinks).
+void BM_UndoWithRedrawTooled(benchmark::State& state) { UndoWithRedraw(state, true); }
+BENCHMARK(BM_UndoWithRedrawTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -218,7 +218,7 @@ void RecomputePunchedCircle(EntityRecord& r) {
   if (tool.Letter == "A" && r.CompSide <= 0) {
     const float diameter = static_cast<float>(2.0 * r.Params[1]);
     const float difference = std::fabs(tool.Sizes[1] - diameter);
-    if (tool.Sizes[1] > diameter || static_cast<double>(difference) <= Tolerances.MatchTolerance)
+    if (tool.Sizes[1] > diameter || static_cast<double>(difference) <= ToleranceSettings().MatchTolerance)
       r.Params[1] = tool.Sizes[1] / 2;
   }
   StoreArcDefiningPoints(r);

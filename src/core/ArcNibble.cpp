@@ -43,7 +43,8 @@ void CruciformQuarterArc(EntityRecord& r) {
 double DefaultArcPitch(const ToolingBlock& tool) {
   double p;
   if (tool.Letter == "A") {
-    p = Material.DefaultNibbleIncrement > 0 ? Material.DefaultNibbleIncrement : tool.Sizes[1] / 4.0;
+    const double increment = MaterialSettings().DefaultNibbleIncrement;
+    p = increment > 0 ? increment : tool.Sizes[1] / 4.0;
     if (p < 0.1) p = 0.1;
     if (p > 4) p = 4;
     if (p > tool.Sizes[1] / 1.5) p = tool.Sizes[1] / 1.5;

@@ -3,6 +3,7 @@
 #include "core/Bytes.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,16 @@ std::string RecordTextBytes(std::string_view utf8) { return platform::ToWindows1
 
 std::string RecordTextFromBytes(const char* bytes, std::size_t n) {
   return platform::FromWindows1252(std::string(bytes, n));
+}
+
+std::size_t RecordTextLength(std::string_view utf8) {
+  return IsPlainText(utf8) ? utf8.size() : RecordTextBytes(utf8).size();
+}
+
+std::string CutRecordText(std::string_view utf8, std::size_t n) {
+  if (IsPlainText(utf8)) return std::string(utf8.substr(0, n));
+  const std::string bytes = RecordTextBytes(utf8);
+  return RecordTextFromBytes(bytes.data(), std::min(n, bytes.size()));
 }
 
 void ClearToolingBlock(ToolingBlock& block) {

@@ -26,6 +26,11 @@ namespace core {
 // than plain ASCII (one that does not goes across as it is).
 std::string RecordTextBytes(std::string_view utf8);
 std::string RecordTextFromBytes(const char* bytes, std::size_t n);
+// The characters of a text as a record holds them (one byte each), which
+// a length limit of a record's text counts: "\u00B0" is one, not two.
+std::size_t RecordTextLength(std::string_view utf8);
+// The text cut to at most `n` of those characters, never inside one.
+std::string CutRecordText(std::string_view utf8, std::size_t n);
 
 // True when the text is plain ASCII: its bytes are the same in both codes.
 inline bool IsPlainText(std::string_view s) {

@@ -81,7 +81,7 @@ void UpdateEntity(EntityRecord& r) {
 std::int16_t ConvertArcSide(std::int16_t side, double sweep) {
   if (side != 1 && side != -1) return 0;
   const int s = sweep < 0 ? -1 : 1;
-  const int q = Machine.Quadrant == 1 ? 1 : -1;
+  const int q = MachineSettings().Quadrant == 1 ? 1 : -1;
   return static_cast<std::int16_t>(side * s * q);
 }
 

@@ -198,7 +198,7 @@ void LeadArcGeometry(std::int16_t mode, std::int16_t which, const EntityRecord& 
   const double R = lead.Length;
   int s = lead.Kind > 0 ? 1 : -1;
   const double d = TravelDirection(which == 1 ? 1 : 2, profile);
-  if (Machine.Quadrant == 0 && mode == 0) s = -s;
+  if (MachineSettings().Quadrant == 0 && mode == 0) s = -s;
 
   double dx = 0, dy = 0;
   PolarToXY(R, s > 0 ? d - 90 : d + 90, dx, dy);

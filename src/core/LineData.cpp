@@ -122,8 +122,8 @@ double RequestedLinePitch(const EntityRecord& r, const LineToolSpans& spans) {
   if (tool.Letter == "A") {
     if (r.Params[2] != 0) {
       q = std::fabs(r.Params[2]);
-    } else if (Material.DefaultNibbleIncrement != 0) {
-      q = std::fabs(Material.DefaultNibbleIncrement);
+    } else if (MaterialSettings().DefaultNibbleIncrement != 0) {
+      q = std::fabs(MaterialSettings().DefaultNibbleIncrement);
     } else {
       q = spans.along / 4;
       if (q < 0.1) q = 0.1;
@@ -178,8 +178,8 @@ void PunchedLineProfile(EntityRecord& r) {
       L -= spans.along;
     }
     if (r.CompSide != 0) {
-      const bool towardsLeft = (r.CompSide < 0 && Machine.Quadrant == 1) ||
-                               (r.CompSide > 0 && Machine.Quadrant != 1);
+      const std::int16_t quadrant = MachineSettings().Quadrant;
+      const bool towardsLeft = (r.CompSide < 0 && quadrant == 1) || (r.CompSide > 0 && quadrant != 1);
       PolarToXY(spans.across / 2, towardsLeft ? a + 90 : a - 90, dx, dy);
       sx += dx;
       sy += dy;

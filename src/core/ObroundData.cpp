@@ -15,7 +15,7 @@ namespace core {
 
 void RecomputeObround(EntityRecord& r) {
   const bool tooled = IsPunchedRecord(r);
-  const double tol = Tolerances.MatchTolerance;
+  const double tol = ToleranceSettings().MatchTolerance;
   const double s1 = r.Tool.Sizes[1], s2 = core::SecondToolSize(r.Tool);
   r.Params[2] = std::fabs(r.Params[2]);
   if (tooled) r.Params[1] = std::fabs(r.Params[1]);

@@ -22,7 +22,7 @@ enum class Side { X = 1, Y = 2 };
 
 float& SizeOf(EntityRecord& r, Side side) { return side == Side::X ? r.Params[1] : r.Params[2]; }
 
-float Tolerance() { return static_cast<float>(Tolerances.MatchTolerance); }
+float Tolerance() { return static_cast<float>(ToleranceSettings().MatchTolerance); }
 
 // Inside compensation: within tolerance, or shorter. A rectangle anchored at
 // its start corner has its centre moved so that the corner keeps its place.

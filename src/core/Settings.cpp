@@ -9,6 +9,12 @@ MaterialState Material;
 HelperFlagState HelperFlags;
 ToleranceState Tolerances;
 
+constinit thread_local const SettingsCopy* gThreadSettings = nullptr;
+
+SettingsCopy SettingsCopy::Now() { return {::Machine, ::Material, ::Tolerances}; }
+
+void ReadSettingsFrom(const SettingsCopy* copy) { gThreadSettings = copy; }
+
 void ResetSettings() {
   Config.Reset();
   Machine.Reset();

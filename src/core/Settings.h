@@ -208,5 +208,28 @@ extern MaterialState Material;
 extern HelperFlagState HelperFlags;
 extern ToleranceState Tolerances;
 
+// The machine, material and tolerance settings as a thread of its own
+// reads them (the snap set built aside): a copy taken on the main thread
+// when its work starts, so that a setting changed meanwhile never reaches
+// that work half-way. Every other thread reads the program's own. The
+// geometry of the records (outlines, hits, leads, fits) reads its settings
+// through these.
+struct SettingsCopy {
+  MachineState Machine;
+  MaterialState Material;
+  ToleranceState Tolerances;
+  // The settings as they stand now (taken on the main thread).
+  static SettingsCopy Now();
+};
+// The copy this thread reads from while `copy` lives (null: the program's
+// own again).
+void ReadSettingsFrom(const SettingsCopy* copy);
+extern constinit thread_local const SettingsCopy* gThreadSettings;
+inline const MachineState& MachineSettings() { return gThreadSettings ? gThreadSettings->Machine : Machine; }
+inline const MaterialState& MaterialSettings() { return gThreadSettings ? gThreadSettings->Material : Material; }
+inline const ToleranceState& ToleranceSettings() {
+  return gThreadSettings ? gThreadSettings->Tolerances : Tolerances;
+}
+
 // Clears all of them, as before a fresh start (tests start from here).
 void ResetSettings();

@@ -116,7 +116,7 @@ bool IsToolRecord(const ToolRecord& record) {
 }
 
 std::int16_t CountToolLibraryEntries(const std::string& prefix) {
-  if (!Machine.PunchMachine) return 0;
+  if (!MachineSettings().PunchMachine) return 0;
   const std::vector<std::string> lines = platform::ReadLines(prefix + "lkp");
   int read = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {

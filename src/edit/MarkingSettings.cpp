@@ -34,7 +34,8 @@ void Refuse(platform::Form& form, const std::string& text) {
 bool EntitySettingsPair(const EntityRecord& r, SettingsPair& pair) {
   if (r.Type >= 300 || r.Tool.Tooled == 0 || r.Tool.Letter == " ") return false;
   if (r.Tool.Letter == "U") {
-    const std::string path = LinkShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    // Marking only reads the library: nothing is created for it.
+    const std::string path = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
     std::vector<SettingsPair> list(1);
     if (path.empty() || ListToolSettings(path, list) != 1) return false;
     pair = list[1];

@@ -318,7 +318,8 @@ void PathDialog::Mark() {
   s.MarkedCount += r.MarkFlag != 0 ? 1 : -1;
   // A flag that cannot be written leaves the record and the count as they
   // were ("Disk Error !" said).
-  if (!marks.Write(s.PickedEntity, r) && !marks.Finish()) {
+  marks.Write(s.PickedEntity, r);
+  if (!marks.Finish()) {
     EndInput(s);
     return;
   }
@@ -417,7 +418,8 @@ void PathDialog::Settings(int index) {
   std::int32_t offered = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
     std::vector<SettingsPair> list(1);
-    const std::string path = LinkShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    // The settings offered are only read: nothing is created in the library.
+    const std::string path = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
     offered = !path.empty() && ListToolSettings(path, list) == 1 ? list[1].Number : 1;
   }
   if (offered < 1) offered = 1;

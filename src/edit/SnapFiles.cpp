@@ -41,6 +41,7 @@ constexpr double kNearMargin = 25.0;
 constexpr int kPieceParams[8] = {1, 2, 4, 5, 10, 11, 12, 13};
 
 SnapFileSet gSets[2];
+std::atomic<long> gDecomposed{0};
 
 bool gBuilding = false;
 // A build asked for while one ran (from the events the multi-part
@@ -69,10 +70,14 @@ const StateRegistration kSnapSets("snap file sets", kStateLayerSubsystems, [] {
 
 // What the outline builders and the recomputation of their records read
 // besides the shape.
+// (those this thread reads: a build aside reads the copy it took at its
+// start).
 std::string SettingsStamp() {
-  return std::to_string(Machine.Quadrant) + "," + std::to_string(Machine.ProfilerPresent) + "," +
-         std::to_string(Material.CutDirection) + "," + std::to_string(Material.DefaultNibbleIncrement) + "," +
-         std::to_string(Tolerances.MatchTolerance);
+  const MachineState& machine = MachineSettings();
+  const MaterialState& material = MaterialSettings();
+  return std::to_string(machine.Quadrant) + "," + std::to_string(machine.ProfilerPresent) + "," +
+         std::to_string(material.CutDirection) + "," + std::to_string(material.DefaultNibbleIncrement) + "," +
+         std::to_string(ToleranceSettings().MatchTolerance);
 }
 
 int SlotOf(std::int16_t window) { return window == 2 ? 1 : 0; }
@@ -114,7 +119,7 @@ EntityRecord CentrePunch(const EntityRecord& shape) {
 // A punched shape on a punching machine is decomposed twice: untooled for
 // its outline, then as it is for its hits.
 void DecomposeShape(std::vector<EntityRecord>& file, const EntityRecord& shape, bool stationTest) {
-  const bool punched = core::IsPunchType(Machine.MachineType) != 0 && shape.Tool.Tooled != 0 &&
+  const bool punched = core::IsPunchType(MachineSettings().MachineType) != 0 && shape.Tool.Tooled != 0 &&
                        (!stationTest || core::IsProfilerStationType(shape.Tool.StationType) == 0);
   if (punched) {
     EntityRecord plain = shape;
@@ -347,14 +352,33 @@ struct BuiltFrom {
   std::string Stamp;
   float SheetX = 0, SheetY = 0;
   std::vector<std::uint64_t> Hashes;  // of records 2 to n, at [0] to [n - 2]
+  // The work file's store and its change count when the records were read:
+  // only the records the store wrote since are looked at again.
+  bool ChangesKnown = false;
+  std::string Path;
+  unsigned long Changes = 0;
 };
+
+// The records a set's update looks at: those in [First, End) when Known,
+// else every one.
+struct ChangedRecords {
+  bool Known = false;
+  long First = 0, End = 0;
+};
+
+// Notes the store and its change count a set's records were read at.
+void NoteStoreOf(BuiltFrom& from, const std::string& path, unsigned long changes) {
+  from.ChangesKnown = true;
+  from.Path = path;
+  from.Changes = changes;
+}
 BuiltFrom gBuilt[2];
 const StateRegistration kBuiltFrom("snap file sources", kStateLayerSubsystems, [] {
   gBuilt[0] = BuiltFrom{};
   gBuilt[1] = BuiltFrom{};
 });
 
-std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(Machine.MachineType); }
+std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(MachineSettings().MachineType); }
 
 std::uint64_t HashOf(const std::uint8_t* raw) {
   if (raw == nullptr) return 0;
@@ -484,6 +508,7 @@ std::int16_t MakeFiles(SnapSource& source, std::int16_t window, const Sinks& out
     AddRecord(out, r, i <= pointLimit, scratch);
   }
   if (from != nullptr && !from->Updatable) from->Hashes = {};
+  gDecomposed.fetch_add(std::max<long>(0, n - 1), std::memory_order_relaxed);
   for (std::size_t k = 1; k < 5; ++k)
     if (files[k] != nullptr) CloseCount(*files[k]);
   for (std::vector<SnapPiece>* f : pieceFiles)
@@ -501,15 +526,21 @@ void Release(std::vector<T>& file) {
   std::vector<T>().swap(file);
 }
 
-// Drops what was made besides the pieces (the whole files, the files
-// written out and the grids): after a build or an update they are made
-// again when asked for.
-void ForgetMadeFromPoints(SnapFileSet& s) {
+// Drops the whole files and the files written out: after a build or an
+// update they are made again from the drawing when asked for.
+void ForgetWholeFiles(SnapFileSet& s) {
   for (int k = 0; k < 5; ++k) {
     Release(s.Whole[k]);
     s.Made[k] = false;
   }
   for (bool& w : s.Written) w = false;
+}
+
+// Drops what was made besides the pieces (the whole files, the files
+// written out and the grids): after a build they are made again when
+// asked for.
+void ForgetMadeFromPoints(SnapFileSet& s) {
+  ForgetWholeFiles(s);
   s.PlainGrid.Clear();
   s.ToolGrid.Clear();
   s.CrossingGrid.Clear();
@@ -558,20 +589,73 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   DeleteFiles(window);
   if (!platform::FileExists(stem + ".drw")) return;
   HostSetPointers(session.Window, Pointer::Hourglass, Pointer::Hourglass);
+  workfiles::RecordStore& store = window == 2 ? WorkFiles.ITool : WorkFiles.Main;
   SnapSource source(window, stem);
-  MakeSet(s, gBuilt[SlotOf(window)], window, set, source, session.RecordCount, nullptr);
+  BuiltFrom& from = gBuilt[SlotOf(window)];
+  MakeSet(s, from, window, set, source, session.RecordCount, nullptr);
+  NoteStoreOf(from, store.Path(), store.Changes());
   HostSetPointers(session.Window, Pointer::Default, Pointer::Crosshair);
 }
 
+// The pieces of record `source` in `file` (after its header): the range
+// [begin, end) of their indexes.
+std::pair<std::size_t, std::size_t> PiecesOf(const std::vector<SnapPiece>& file, std::int32_t source) {
+  const auto first = file.begin() + 1;
+  const auto lo = std::lower_bound(first, file.end(), source,
+                                   [](const SnapPiece& p, std::int32_t n) { return p.Source < n; });
+  const auto hi = std::upper_bound(lo, file.end(), source,
+                                   [](std::int32_t n, const SnapPiece& p) { return n < p.Source; });
+  return {static_cast<std::size_t>(lo - file.begin()), static_cast<std::size_t>(hi - file.begin())};
+}
+
+// The pieces of records written anew put in place of theirs in one piece
+// file: each record's pieces in its own place where every record has as
+// many pieces as before (the grid told of them alone), else the file made
+// again around them (the grid cleared). `pieces` holds the new pieces of
+// records `numbers` one after another, those of numbers[j] from starts[j].
+void PutPiecesInPlace(std::vector<SnapPiece>& file, SnapGrid& grid, const std::vector<std::int32_t>& numbers,
+                      const std::vector<SnapPiece>& pieces, const std::vector<std::size_t>& starts) {
+  std::vector<std::pair<std::size_t, std::size_t>> old(numbers.size());
+  bool same = true;
+  for (std::size_t j = 0; j < numbers.size(); ++j) {
+    old[j] = PiecesOf(file, numbers[j]);
+    same = same && old[j].second - old[j].first == starts[j + 1] - starts[j];
+  }
+  if (same) {
+    for (std::size_t j = 0; j < numbers.size(); ++j) {
+      std::copy(pieces.begin() + static_cast<std::ptrdiff_t>(starts[j]),
+                pieces.begin() + static_cast<std::ptrdiff_t>(starts[j + 1]),
+                file.begin() + static_cast<std::ptrdiff_t>(old[j].first));
+      // Record numbers in the file count from 1 at its header.
+      grid.Changed(file, static_cast<std::int32_t>(old[j].first) + 1, static_cast<std::int32_t>(old[j].second) + 1);
+    }
+    return;
+  }
+  std::vector<SnapPiece> out;
+  out.reserve(file.size() + pieces.size());
+  std::size_t at = 0;
+  for (std::size_t j = 0; j < numbers.size(); ++j) {
+    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+               file.begin() + static_cast<std::ptrdiff_t>(old[j].first));
+    out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(starts[j]),
+               pieces.begin() + static_cast<std::ptrdiff_t>(starts[j + 1]));
+    at = old[j].second;
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+  file.swap(out);
+  grid.Clear();
+}
+
 // Brings a built set up to date in place after its drawing's records
-// changed: records 2 on as they were but for records added behind them or
-// cut off at the end (an Ok that appends, an undo or redo of one), under
-// the same settings and sheet. The pieces of the records added are
-// appended, those of the records cut off dropped (every piece carries its
-// record's number, in file order). False, with the set as it was, when the
-// change is another (the set is then built anew) or `cancel` was set
-// before anything changed.
-bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& source,
+// changed, under the same settings and sheet: the records written since it
+// was made (those in `changed`, or every one when that is not known) whose
+// bytes differ have their pieces put in place of theirs, the pieces of the
+// records added are appended and those of the records cut off at the end
+// dropped (every piece carries its record's number, in file order), and
+// the click search's grids are told of the pieces changed. False, with the
+// set as it was, when the change is another (the set is then built anew)
+// or `cancel` was set before anything changed.
+bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& source, const ChangedRecords& changed,
                 const std::atomic<bool>* cancel) {
   if (!s.Built || !from.Updatable || from.Stamp != BuildStamp()) return false;
   if ((s.Window == 1 && (set & 1) != 0 && !s.HasPlain) || ((set & 2) != 0 && !s.HasTool)) return false;
@@ -581,38 +665,92 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
       header.Params[2] != from.SheetY)
     return false;
   const auto n = static_cast<std::int32_t>(from.Hashes.size()) + 1;
-  for (std::int32_t i = 2; i <= std::min(n, m); ++i) {
+  // The records kept whose bytes may have changed.
+  std::int32_t lo = 2, hi = std::min(n, m);
+  if (changed.Known) {
+    lo = static_cast<std::int32_t>(std::max<long>(lo, changed.First));
+    hi = static_cast<std::int32_t>(std::min<long>(hi, changed.End - 1));
+  }
+  // Past this many records written anew, a build from nothing costs less.
+  const std::size_t mostRewritten = std::max<std::size_t>(1024, static_cast<std::size_t>(n) / 4);
+  std::vector<std::int32_t> rewritten;
+  std::vector<EntityRecord> records;
+  std::vector<std::uint64_t> hashes;
+  for (std::int32_t i = lo; i <= hi; ++i) {
     if (cancel != nullptr && i % kRecordsBetweenCancelChecks == 0 && cancel->load(std::memory_order_relaxed))
       return false;
-    if (HashOf(source.Raw(i)) != from.Hashes[static_cast<std::size_t>(i - 2)]) return false;
+    const std::uint64_t hash = HashOf(source.Raw(i));
+    if (hash == from.Hashes[static_cast<std::size_t>(i - 2)]) continue;
+    rewritten.push_back(i);
+    records.push_back(source.At(i));
+    hashes.push_back(hash);
+    if (!SelfContained(records.back()) || rewritten.size() > mostRewritten) return false;
   }
-  std::vector<EntityRecord> added;
-  std::vector<std::uint64_t> hashes;
+  const std::size_t kept = records.size();
   for (std::int32_t i = n + 1; i <= m; ++i) {
-    added.push_back(source.At(i));
-    if (!SelfContained(added.back())) return false;
+    records.push_back(source.At(i));
+    if (!SelfContained(records.back())) return false;
     hashes.push_back(HashOf(source.Raw(i)));
   }
-  Sinks sinks;
-  sinks.CrossingPieces = &s.Crossings;
-  sinks.PlainPieces = s.HasPlain ? &s.PlainPoints : nullptr;
-  sinks.ToolPieces = s.HasTool ? &s.ToolPoints : nullptr;
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces}) {
-    if (f == nullptr) continue;
-    while (f->size() > 1 && f->back().Source > m) f->pop_back();
-    f->front() = SnapPiece::Of(header);
+  std::vector<SnapPiece>* files[3] = {&s.Crossings, s.HasPlain ? &s.PlainPoints : nullptr,
+                                      s.HasTool ? &s.ToolPoints : nullptr};
+  SnapGrid* grids[3] = {&s.CrossingGrid, &s.PlainGrid, &s.ToolGrid};
+  // The new pieces of the records written anew, record by record.
+  if (!rewritten.empty()) {
+    std::vector<SnapPiece> pieces[3];
+    std::vector<std::size_t> starts[3];
+    Sinks sinks;
+    sinks.CrossingPieces = &pieces[0];
+    sinks.PlainPieces = files[1] != nullptr ? &pieces[1] : nullptr;
+    sinks.ToolPieces = files[2] != nullptr ? &pieces[2] : nullptr;
+    Scratch scratch;
+    for (std::size_t j = 0; j < kept; ++j) {
+      for (int f = 0; f < 3; ++f) starts[f].push_back(pieces[f].size());
+      AddRecord(sinks, records[j], true, scratch);
+    }
+    for (int f = 0; f < 3; ++f) {
+      starts[f].push_back(pieces[f].size());
+      if (files[f] != nullptr) PutPiecesInPlace(*files[f], *grids[f], rewritten, pieces[f], starts[f]);
+    }
+    for (std::size_t j = 0; j < kept; ++j) from.Hashes[static_cast<std::size_t>(rewritten[j] - 2)] = hashes[j];
+  }
+  // The records cut off at the end, then those added behind the others.
+  std::size_t sizes[3] = {0, 0, 0};
+  for (int f = 0; f < 3; ++f) {
+    if (files[f] == nullptr) continue;
+    while (files[f]->size() > 1 && files[f]->back().Source > m) files[f]->pop_back();
+    files[f]->front() = SnapPiece::Of(header);
+    sizes[f] = files[f]->size();
   }
   from.Hashes.resize(static_cast<std::size_t>(std::min(n, m) - 1));
+  Sinks sinks;
+  sinks.CrossingPieces = files[0];
+  sinks.PlainPieces = files[1];
+  sinks.ToolPieces = files[2];
   Scratch scratch;
-  for (std::size_t k = 0; k < added.size(); ++k) {
-    AddRecord(sinks, added[k], true, scratch);
+  for (std::size_t k = kept; k < records.size(); ++k) {
+    AddRecord(sinks, records[k], true, scratch);
     from.Hashes.push_back(hashes[k]);
   }
-  for (std::vector<SnapPiece>* f : {sinks.CrossingPieces, sinks.PlainPieces, sinks.ToolPieces})
-    if (f != nullptr) CloseCount(*f);
+  for (int f = 0; f < 3; ++f) {
+    if (files[f] == nullptr) continue;
+    CloseCount(*files[f]);
+    grids[f]->Changed(*files[f], static_cast<std::int32_t>(sizes[f]) + 1,
+                      static_cast<std::int32_t>(files[f]->size()) + 1);
+  }
   s.SourceCount = m;
-  ForgetMadeFromPoints(s);
+  ForgetWholeFiles(s);
+  gDecomposed.fetch_add(static_cast<long>(records.size()), std::memory_order_relaxed);
   return true;
+}
+
+// The records of `store` written since `from` was read, as far as the
+// store can tell.
+ChangedRecords ChangedSinceBuilt(const BuiltFrom& from, const workfiles::RecordStore& store) {
+  ChangedRecords changed;
+  if (from.ChangesKnown && from.Path == store.Path())
+    changed.Known = store.ChangedSince(from.Changes, changed.First, changed.End);
+  return changed;
 }
 
 bool UpdateSet(std::int16_t window, std::int16_t set) {
@@ -625,8 +763,11 @@ bool UpdateSet(std::int16_t window, std::int16_t set) {
   EntityRecord header;
   core::ReadEntity(store.RawRecord(1), header);
   if (header.StatusCode >= 500) return false;
+  const ChangedRecords changed = ChangedSinceBuilt(gBuilt[slot], store);
   SnapSource source(window, StemOf(window));
-  return UpdateFrom(gSets[slot], gBuilt[slot], set, source, nullptr);
+  if (!UpdateFrom(gSets[slot], gBuilt[slot], set, source, changed, nullptr)) return false;
+  NoteStoreOf(gBuilt[slot], store.Path(), store.Changes());
+  return true;
 }
 
 // ---- the build aside ----
@@ -651,11 +792,20 @@ struct AsideBuild {
   unsigned long Changes = 0;
   std::int32_t RecordCount = 0;
   std::string Stamp;
+  // The settings it reads, taken when it starts: a setting changed on the
+  // main thread meanwhile reaches none of its work.
+  SettingsCopy Settings;
+  // The records the store wrote since the set it brings up to date was
+  // read.
+  ChangedRecords Range;
   platform::RecordFile File;
   // What it made.
   SnapFileSet Set;
   BuiltFrom From;
   bool Made = false;
+  // Set once it builds from nothing: until then Set stands for what From
+  // says it was made from, stopped or not.
+  bool Touched = false;
   // The set of the drawing before, which it frees first.
   SnapFileSet Left;
   BuiltFrom LeftFrom;
@@ -663,18 +813,22 @@ struct AsideBuild {
 std::unique_ptr<AsideBuild> gAside;
 
 void RunAside(AsideBuild& job) {
+  ReadSettingsFrom(&job.Settings);
   job.Left = SnapFileSet{};
   job.LeftFrom = BuiltFrom{};
   SnapSource source(job.File, job.RecordCount);
   const std::int16_t set = static_cast<std::int16_t>(job.Stale & 3);
-  bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, &job.Cancel);
+  bool made = (job.Stale & 4) == 0 && UpdateFrom(job.Set, job.From, set, source, job.Range, &job.Cancel);
   if (!made && !job.Cancel.load()) {
+    job.Touched = true;
     SnapSource fresh(job.File, job.RecordCount);
     made = MakeSet(job.Set, job.From, 1, set, fresh, job.RecordCount, &job.Cancel);
   }
+  if (made) NoteStoreOf(job.From, job.Path, job.Changes);
   job.File.Close();
   if (made && !job.Cancel.load()) BuildSnapGrids(job.Set);
   job.Made = made && !job.Cancel.load();
+  ReadSettingsFrom(nullptr);
   job.Done.store(true, std::memory_order_release);
 }
 
@@ -732,6 +886,12 @@ void StopAside(bool aside) {
   if (!gAside) return;
   gAside->Cancel.store(true);
   gAside->Thread.join();
+  // An update stopped gives its set back, to be brought up to date by the
+  // next.
+  if (aside && !gAside->Touched && (gAside->Stale & 4) == 0 && gAside->Set.Built && !gSets[0].Built) {
+    gSets[0] = std::move(gAside->Set);
+    gBuilt[0] = std::move(gAside->From);
+  }
   if (aside) {
     KeepRoomOf(gAside->Set);
     FreeStopped(std::move(gAside));
@@ -777,7 +937,9 @@ void StartAside() {
   job->Path = store.Path();
   job->Changes = store.Changes();
   job->RecordCount = MainSession.RecordCount;
+  job->Settings = SettingsCopy::Now();
   job->Stamp = BuildStamp();
+  job->Range = ChangedSinceBuilt(gBuilt[0], store);
   // An update takes the set over; a build starts from nothing, the stale
   // set's memory given back first, on the build's own thread.
   if ((stale & 4) == 0) {
@@ -799,21 +961,24 @@ void StartAside() {
 // True while a build aside runs that is not done yet.
 bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acquire); }
 
-// Takes over the set of a build aside, waiting for it; the set stays stale
-// (and is built as today's reads want it) when the drawing has changed
-// since or the build was stopped.
-void TakeAside() {
-  if (!gAside) return;
+// Takes over the set of a build aside, waiting for it (or only when it is
+// done already, without `wait`). A set made under the settings as they
+// stand is kept: it is the set when the drawing is still the one it was
+// made from; when the drawing has changed since, it stays stale and is
+// brought up to date from the records written since. A set made under
+// other settings, or a build stopped, leaves the set stale, built anew.
+void TakeAside(bool wait = true) {
+  if (!gAside || (!wait && !gAside->Done.load(std::memory_order_acquire))) return;
   gAside->Thread.join();
   const std::unique_ptr<AsideBuild> job = std::move(gAside);
   workfiles::RecordStore& store = WorkFiles.Main;
-  const bool current = job->Made && store.IsOpen() && store.Path() == job->Path && store.Changes() == job->Changes &&
-                       MainSession.RecordCount == job->RecordCount && BuildStamp() == job->Stamp &&
-                       gStale[0] == job->Stale && platform::FileExists(Work.DrawMainStem + ".drw");
-  if (!current) return;
+  const bool made = job->Made && store.IsOpen() && store.Path() == job->Path && BuildStamp() == job->Stamp &&
+                    gStale[0] == job->Stale && platform::FileExists(Work.DrawMainStem + ".drw");
+  if (!made) return;
+  const bool current = store.Changes() == job->Changes && MainSession.RecordCount == job->RecordCount;
   gSets[0] = std::move(job->Set);
   gBuilt[0] = std::move(job->From);
-  gStale[0] = 0;
+  gStale[0] = current ? std::int16_t{0} : static_cast<std::int16_t>((job->Stale & 3) | 8);
 }
 
 // A file of a built set as whole records, made from the drawing as it now
@@ -912,6 +1077,8 @@ const SnapFileSet& SnapFiles(std::int16_t window) {
 void MarkSnapFilesStale(std::int16_t window, std::int16_t set) {
   if (window != 1 && window != 2) return;
   const int slot = SlotOf(window);
+  // A set done aside is kept, not dropped.
+  if (window == 1) TakeAside(/*wait=*/false);
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 4);
   // No file of the drawing before is left on disk to be read as this one's.
   DeleteFiles(window);
@@ -921,6 +1088,7 @@ void MarkSnapFilesStale(std::int16_t window, std::int16_t set) {
 void MarkSnapFilesChanged(std::int16_t window, std::int16_t set) {
   if (window != 1 && window != 2) return;
   const int slot = SlotOf(window);
+  if (window == 1) TakeAside(/*wait=*/false);
   gStale[slot] = static_cast<std::int16_t>(gStale[slot] | (set & 3) | 8);
   DeleteFiles(window);
   if (window == 1) StartAside();
@@ -1038,6 +1206,8 @@ void MakeSnapSetOf(const std::vector<EntityRecord>& records, std::int16_t set, S
 bool SnapFilesStale(std::int16_t window) { return (window == 1 || window == 2) && gStale[SlotOf(window)] != 0; }
 
 bool SnapBuildRunning() { return gBuilding; }
+
+long SnapRecordsDecomposed() { return gDecomposed.load(std::memory_order_relaxed); }
 
 std::string SnapFilePath(std::int16_t window, SnapFile file) {
   BuildIfStale(window);

@@ -114,9 +114,10 @@ bool ProfileCut(const EntityRecord& shape) { return shape.Tool.Tooled != 0 && sh
 // The rectangle's outline direction needs a cut direction of -1, 0 or 1;
 // with any other the outline has no defined sense and nothing is written.
 bool HasOutlineSense(const EntityRecord& shape) {
-  const bool directed = ProfileCut(shape) || (shape.Tool.Tooled == 0 && Machine.ProfilerPresent != 0);
+  const bool directed = ProfileCut(shape) || (shape.Tool.Tooled == 0 && MachineSettings().ProfilerPresent != 0);
   if (!directed || (shape.CompSide != 1 && shape.CompSide != -1)) return true;
-  return Material.CutDirection >= -1 && Material.CutDirection <= 1;
+  const std::int16_t direction = MaterialSettings().CutDirection;
+  return direction >= -1 && direction <= 1;
 }
 
 }  // namespace
@@ -189,8 +190,9 @@ void RectangleSnapOutline(std::vector<EntityRecord>& file, const EntityRecord& r
 // to the shape's and moved to the shape's centre. Its records take the
 // shape's record number, so that they count as the shape's own.
 void CustomShapeSnapOutline(std::vector<EntityRecord>& file, const EntityRecord& record) {
-  const std::string drawing = LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
-  const std::string list = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  // A snap outline only reads the library: nothing is created for it.
+  const std::string drawing = LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPathToRead(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
   const double stored = std::atof(LinkToolingEntryField(list, record.Tool.StationNumber, 3).c_str());
   if (drawing.empty() || !platform::FileExists(drawing)) {
     // Without its drawing the shape still offers its centre.

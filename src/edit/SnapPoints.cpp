@@ -429,6 +429,8 @@ void SnapGrid::Clear() { *this = SnapGrid{}; }
 void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const SnapPiece&)) {
   Clear();
   built_ = true;
+  wanted_ = wanted;
+  moved_.assign(file.size() + 1, 0);
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   std::int32_t count = 0;
   for (std::size_t i = 1; i < file.size(); ++i) {
@@ -506,12 +508,43 @@ void SnapGrid::Build(const std::vector<SnapPiece>& file, bool (*wanted)(const Sn
   }
 }
 
+void SnapGrid::Changed(const std::vector<SnapPiece>& file, std::int32_t first, std::int32_t end) {
+  if (!built_ || first >= end) return;
+  first = std::max<std::int32_t>(first, 2);
+  // Past this many the grid costs less built again than the records
+  // tested apart at every click.
+  const std::size_t most = std::max<std::size_t>(4096, moved_.size() / 16);
+  if (changed_.size() + static_cast<std::size_t>(std::max(0, end - first)) > most) {
+    Clear();
+    return;
+  }
+  for (std::int32_t n = first; n < end; ++n)
+    if (static_cast<std::size_t>(n) < moved_.size()) moved_[static_cast<std::size_t>(n)] = 1;
+  if (!changed_.empty() && changed_.back() >= first) {
+    std::vector<std::int32_t> kept;
+    kept.reserve(changed_.size());
+    for (const std::int32_t n : changed_)
+      if (n < first || n >= end) kept.push_back(n);
+    changed_.swap(kept);
+  }
+  const std::size_t at = changed_.size();
+  for (std::int32_t n = first; n < end; ++n)
+    if (static_cast<std::size_t>(n) <= file.size() && wanted_(file[static_cast<std::size_t>(n - 1)]))
+      changed_.push_back(n);
+  std::inplace_merge(changed_.begin(), changed_.begin() + static_cast<std::ptrdiff_t>(at), changed_.end());
+}
+
 void SnapGrid::Query(const std::vector<SnapPiece>& file, double x, double y,
                      std::vector<std::int32_t>& out) const {
   out.clear();
   const auto holds = [&](std::int32_t n) {
+    if (static_cast<std::size_t>(n) > file.size()) return false;
     const SnapPiece& r = file[static_cast<std::size_t>(n - 1)];
     return PointInWindow(r.Low.X, r.Low.Y, r.High.X, r.High.Y, x, y);
+  };
+  // An entry of the grid stands unless its record changed since.
+  const auto stands = [&](std::int32_t n) {
+    return static_cast<std::size_t>(n) >= moved_.size() || moved_[static_cast<std::size_t>(n)] == 0;
   };
   const std::int32_t* first = nullptr;
   const std::int32_t* last = nullptr;
@@ -532,6 +565,12 @@ void SnapGrid::Query(const std::vector<SnapPiece>& file, double x, double y,
       n = *first++;
     else
       n = *l++;
-    if (holds(n)) out.push_back(n);
+    if (stands(n) && holds(n)) out.push_back(n);
   }
+  if (changed_.empty()) return;
+  // The records changed since, merged in.
+  const std::size_t listed = out.size();
+  for (const std::int32_t n : changed_)
+    if (holds(n)) out.push_back(n);
+  std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(listed), out.end());
 }

@@ -75,9 +75,20 @@ class SnapGrid {
   // The record numbers (2 and above) whose tooling box holds (x, y),
   // bounds included, in ascending order.
   void Query(const std::vector<SnapPiece>& file, double x, double y, std::vector<std::int32_t>& out) const;
+  // Records [first, end) of `file` were written anew or added since the
+  // grid was built (records past the file's end are never found): they are
+  // tested apart at each query until so many have changed that the grid is
+  // cleared, to be built again at its next use.
+  void Changed(const std::vector<SnapPiece>& file, std::int32_t first, std::int32_t end);
 
  private:
   bool built_ = false;
+  bool (*wanted_)(const SnapPiece&) = nullptr;
+  // The records changed since the build: 1 at their number in moved_ (the
+  // grid's entries for them no longer stand), their numbers, ascending, in
+  // changed_.
+  std::vector<std::uint8_t> moved_;
+  std::vector<std::int32_t> changed_;
   double x0_ = 0, y0_ = 0, cell_ = 1;
   int nx_ = 0, ny_ = 0;
   std::vector<std::int32_t> start_;    // per cell, into entries_
@@ -160,6 +171,9 @@ void MakeSnapSetOf(const std::vector<core::EntityRecord>& records, std::int16_t 
 // part records of its held groups placed near the click.
 void SnapToSet(EditSession& s, const SnapFileSet& set, double x, double y, double& best, double& bestX,
                double& bestY);
+// The records the builds and updates of the sets have decomposed so far in
+// this run: a change costs the set the records it changed.
+long SnapRecordsDecomposed();
 // Builds the click search's grids of a set now, as its first search would.
 void BuildSnapGrids(const SnapFileSet& set);
 // Every build works out the outlines of its shapes anew (an update in

@@ -147,10 +147,10 @@ void CarryLeadIn(const core::EntityRecord& source, core::EntityRecord& piece) {
   if (source.LeadIn.Flag != 0) core::CopyToolingBlock(source.Pierce, piece.Pierce);
 }
 
-int QuadrantSign() { return Machine.Quadrant == 1 ? 1 : -1; }
+int QuadrantSign() { return MachineSettings().Quadrant == 1 ? 1 : -1; }
 
 int CutDirectionSign() {
-  const int d = Material.CutDirection;
+  const int d = MaterialSettings().CutDirection;
   return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
 

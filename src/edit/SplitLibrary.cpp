@@ -88,9 +88,10 @@ std::vector<core::EntityRecord> TurnedLibraryRecords(const std::string& drawing,
 }
 
 SplitPlan SplitLibraryShape(EditSession& s, const core::EntityRecord& source) {
-  const std::string drawing = LinkShapeLibraryPath(source, 4, Material.MaterialTitle, Material.ToolLibraryName);
+  // The library is only read: nothing is created in it for the split.
+  const std::string drawing = LinkLibraryDrawingToRead(source, Material.MaterialTitle, Material.ToolLibraryName);
   if (drawing.empty() || !platform::FileExists(drawing)) return KeptWithWarning(source);
-  const std::string list = LinkShapeLibraryPath(source, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPathToRead(source, 3, Material.MaterialTitle, Material.ToolLibraryName);
   const double stored = std::atof(LinkToolingEntryField(list, source.Tool.StationNumber, 3).c_str());
   const double turn = core::NormaliseAngle(static_cast<double>(source.Params[10]) - stored);
   HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);

@@ -229,7 +229,7 @@ SplitPlan SplitObround(const core::EntityRecord& source) {
   const std::int16_t c = source.CompSide;
   const bool tooled = source.Tool.Tooled != 0;
   int direction = 0;
-  if ((c == 1 || c == -1) && (tooled || Machine.ProfilerPresent != 0))
+  if ((c == 1 || c == -1) && (tooled || MachineSettings().ProfilerPresent != 0))
     direction = c * CutDirectionSign() * QuadrantSign();
   return tooled ? SplitProfileCutObround(source, direction) : SplitObroundOutline(source, direction);
 }

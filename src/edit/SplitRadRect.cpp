@@ -333,7 +333,7 @@ SplitPlan SplitRadRectAutoIndex(const EntityRecord& source) {
 SplitPlan SplitRadRect(const EntityRecord& record) {
   EntityRecord source = record;
   if (source.Tool.Tooled == 0)
-    return SplitRadRectUntooled(source, Machine.ProfilerPresent != 0 ? OutlineDirectionFlag(source.CompSide) : 0);
+    return SplitRadRectUntooled(source, MachineSettings().ProfilerPresent != 0 ? OutlineDirectionFlag(source.CompSide) : 0);
   if (source.Tool.StationType < 10) return SplitRadRectProfileHead(source, OutlineDirectionFlag(source.CompSide));
   const char letter = source.Tool.Letter.chars[0];
   if (source.CompSide > 0) {

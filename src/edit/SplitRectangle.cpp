@@ -367,7 +367,7 @@ int OutlineDirectionFlag(std::int16_t compSide) {
 
 SplitPlan SplitRectangle(const EntityRecord& source) {
   if (source.Tool.Tooled == 0)
-    return SplitRectangleUntooled(source, Machine.ProfilerPresent != 0 ? OutlineDirectionFlag(source.CompSide) : 0);
+    return SplitRectangleUntooled(source, MachineSettings().ProfilerPresent != 0 ? OutlineDirectionFlag(source.CompSide) : 0);
   if (source.Tool.StationType < 10) return SplitRectangleProfileHead(source, OutlineDirectionFlag(source.CompSide));
   const bool second = source.Pierce.Tooled != 0 && source.Pierce.StationType >= 10;
   const bool autoIndex = core::IsAutoIndexType(source.Tool.StationType) != 0;

@@ -98,7 +98,7 @@ double FieldValue(const std::string& text) { return core::EvaluateExpression(tex
 // punching machine both tooling blocks are cleared otherwise.
 void TurnAssociativeTooling(EntityRecord& r, double turn) {
   if (Machine.PunchMachine == 0 || ShapeTurnKeepsTooling(r, turn)) return;
-  const std::string list = LinkShapeLibraryPath(r, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPathToRead(r, 3, Material.MaterialTitle, Material.ToolLibraryName);
   const double stored = FieldValue(LinkToolingEntryField(list, r.Tool.StationNumber, 3));
   const double step = FieldValue(LinkToolingEntryField(list, r.Tool.StationNumber, 4));
   if (AngleFits(r.Params[10], stored, step)) return;

@@ -256,6 +256,9 @@ JournalOutcome CarryOutJournal(const std::string& journal) {
       ok = platform::DeleteFile(entry.Path) && ok;
     }
   }
+  // The renames stand on the disk before the journal that would make them
+  // again goes.
+  ok = ok && platform::SyncFolderOf(journal);
   return ok && platform::DeleteFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
 }
 
@@ -285,6 +288,36 @@ bool FileReplacement::StageCopy(const std::string& source, const std::string& fi
 
 void FileReplacement::Remove(const std::string& finalPath) { removed_.push_back(finalPath); }
 
+namespace {
+
+// Waits until the folders of the files put in place hold their names on
+// the disk.
+bool SyncFoldersOf(const std::vector<std::string>& paths) {
+  std::vector<std::string> folders;
+  bool ok = true;
+  for (const std::string& path : paths) {
+    const std::string folder = FolderPart(platform::ResolvePath(path));
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    ok = platform::SyncFolderOf(path) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool FileReplacement::SyncStaged() {
+  for (const Staged& s : staged_)
+    if (!platform::SyncFile(s.Temp)) return false;
+  return true;
+}
+
+std::vector<std::string> FileReplacement::FinalPaths(const std::vector<std::string>& removals) const {
+  std::vector<std::string> paths = removals;
+  for (const Staged& s : staged_) paths.push_back(s.Final);
+  return paths;
+}
+
 bool FileReplacement::Commit() {
   std::vector<std::string> removals;
   for (const std::string& path : removed_) {
@@ -293,6 +326,12 @@ bool FileReplacement::Commit() {
     if (!replaced && !kept) removals.push_back(path);
   }
   bool ok = true;
+  // Every staged file's bytes are on the disk before the journal names it
+  // or a rename puts it in place: a power cut after either finds it whole.
+  if (!SyncStaged()) {
+    Abandon();
+    return false;
+  }
   if (!journal_.empty()) {
     std::vector<std::string> lines;
     for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, s.Final));
@@ -310,8 +349,11 @@ bool FileReplacement::Commit() {
   // given back after the renames.
   for (const Staged& s : staged_) ok = platform::RenameFileFreeingReplaced(s.Temp, s.Final) && ok;
   for (const std::string& path : removals) ok = platform::DeleteFile(path) && ok;
-  // A journal whose renames failed stays, so the next replacement or load
-  // finishes them.
+  // The renames stand on the disk before the journal goes (and before the
+  // save says it is done). A journal whose renames failed, or whose folder
+  // could not be synced, stays, so the next replacement or load finishes
+  // them.
+  ok = SyncFoldersOf(FinalPaths(removals)) && ok;
   if (!journal_.empty() && ok) platform::DeleteFile(journal_);
   staged_.clear();
   removed_.clear();
@@ -336,10 +378,13 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
   }
   if (ok)
     for (const std::string& path : removals) platform::DeleteFile(path);
+  // The files put in place are on the disk under their names before the
+  // set says it stands.
+  const bool synced = !ok || SyncFoldersOf(FinalPaths(removals));
   staged_.clear();
   removed_.clear();
   kept_.clear();
-  return ok;
+  return ok && synced;
 }
 
 JournalOutcome FinishFileReplacement(const std::string& journal) {

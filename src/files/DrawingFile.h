@@ -121,6 +121,8 @@ class FileReplacement {
     std::string Final;
   };
   bool CommitInOrder(const std::vector<std::string>& removals);
+  bool SyncStaged();  // every staged file's bytes to the disk
+  std::vector<std::string> FinalPaths(const std::vector<std::string>& removals) const;
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given

@@ -23,10 +23,12 @@
 #include "files/DrawingFiles.h"
 #include "files/DrawingSave.h"
 #include "files/KeptDrawing.h"
+#include "files/LibraryShapes.h"
 #include "platform/Dialogs.h"
 #include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Slices.h"
 #include "render/DrawEntity.h"
 #include "render/SheetFurniture.h"
@@ -169,9 +171,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
                     const std::string& to, Converted& out, std::optional<workfiles::DrawingPieceWriter>& copy,
                     bool& copied) {
   copied = false;
-  // The new file is given its room first: written in one go, and not
-  // pushed to the disk when it is renamed over the work file. A file there
-  // with no other name (the work file the last load replaced, kept) is
+  // A file there with no other name (the work file the last load replaced, kept) is
   // written over, its room and pages used again, and cut to the drawing;
   // any other is deleted first.
   platform::DirectFile in;
@@ -183,10 +183,13 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
       (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
     return false;
-  file.Reserve(size);
-  // Each record is decoded as it is written, into the room lent.
+  // Each record is decoded as it is written, into the room lent. The room
+  // grows with nothing written into it: each record of it is written whole
+  // as it is decoded, so building or clearing it first would fill fresh
+  // pages twice. Each thread asks for the pages of its block at once, in
+  // one call, before it decodes into them.
   workfiles::RecordRoom& decoded = out.Room;
-  if (decoded.size() < static_cast<std::size_t>(count)) decoded.resize(static_cast<std::size_t>(count));
+  if (decoded.size() < static_cast<std::size_t>(count)) decoded.extend(static_cast<std::size_t>(count) - decoded.size());
   // The boxes and marks go to the store, which keeps them for every record
   // written after: room is left for the drawing to grow (room never used
   // takes no memory), so that the first records added do not copy them.
@@ -294,6 +297,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         break;
       }
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
+      platform::PopulatePages(&decoded[static_cast<std::size_t>(first - 1)],
+                              static_cast<std::size_t>(n) * sizeof(core::EntityRecord));
       ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
       BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {
@@ -633,6 +638,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   Drawing.SuggestedJobName.clear();
   workfiles::TakeDrawingHeader(header);
   HostSetCaption(MainCaption());
+  // The library shapes the drawing names that this machine's library
+  // lacks, looked at before the references to missing toolings are reset;
+  // told once the load stands.
+  const MissingLibraryShapes missingShapes = FindMissingLibraryShapes(WorkFiles.Main, MainSession.RecordCount);
   if (DrawingFileHooks.CheckToolingReferences)
     DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
   Drawing.DrawingSaved = -1;
@@ -693,5 +702,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
   if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
+  TellMissingLibraryShapes(missingShapes);
   return true;
 }

@@ -110,7 +110,6 @@ bool CopyDrawing(const std::string& work, const std::string& path, const core::E
   core::EntityRecord first = header;
   first.RecordCount = static_cast<std::int32_t>(count);
   const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
-  to.Reserve(size);
   const bool ok = from.CopyTo(to, size) && to.WriteAt(0, bytes.data(), bytes.size());
   to.Close();
   return ok && platform::FileSize(path) == size;
@@ -271,7 +270,8 @@ void WarnFiles(const std::string& text) {
 SaveRefusal CheckDrawingName(const std::string& typed, const std::string& jobFolder) {
   const std::string name = core::Trim(typed);
   if (name.empty()) return {"Drawing Name Required !", SaveFocus::Name};
-  if (name.size() > static_cast<std::size_t>(kDrawingNameLimit))
+  // Counted in the characters a record's text holds, not in UTF-8 bytes.
+  if (core::RecordTextLength(name) > static_cast<std::size_t>(kDrawingNameLimit))
     return {"Invalid Drawing Name !\n\n32 Characters Maximum", SaveFocus::Name};
   if (UpperText(name) == "AUTO-REPOSITION") return {"Invalid Drawing Name !\n\nReserved For System Use", SaveFocus::Name};
   if (!core::IsFileNameText(name)) return {"Invalid Drawing Name !", SaveFocus::Name};

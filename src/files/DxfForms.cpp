@@ -103,13 +103,7 @@ void EndDxfForm() {
 }
 
 bool WriteDxfTransferPath(const char* fileName, const std::string& folder) {
-  const std::string path = Config.ProgramDir + fileName;
-  const std::string temp = path + ".tmp";
-  if (!platform::WriteLines(temp, {folder, "******"})) {
-    platform::DeleteFile(temp);
-    return false;
-  }
-  return platform::RenameFile(temp, path);
+  return platform::WriteLines(Config.ProgramDir + fileName, {folder, "******"});
 }
 
 void DxfWarning(const std::string& text) {

@@ -71,6 +71,12 @@ std::string LeftOutText(const std::vector<DxfKindCount>& kinds, const char* one,
   return text;
 }
 
+// "3 <what> Were Left Out !"; empty for none.
+std::string CountText(std::uint64_t count, const char* one, const char* many) {
+  if (count == 0) return std::string();
+  return std::to_string(count) + (count == 1 ? one : many);
+}
+
 // What the import left out, or that it gave nothing, told in one message
 // after the drawing came in; empty when there is nothing to tell.
 std::string ImportNotesText(const DxfReadNotes& notes, bool nothing) {
@@ -80,6 +86,10 @@ std::string ImportNotesText(const DxfReadNotes& notes, bool nothing) {
       LeftOutText(notes.BeyondRange, " Entity With Values Beyond What A Record Holds Was Left Out:",
                   " Entities With Values Beyond What A Record Holds Were Left Out:"),
       notes.ArcsLeftOut ? kArcsLeftOut : "",
+      CountText(notes.PaperSpace, " Entity Of The Paper Space (A Layout, Not The Part) Was Left Out !",
+                " Entities Of The Paper Space (A Layout, Not The Part) Were Left Out !"),
+      CountText(notes.TiltedInserts, " Block Inserted Out Of The Drawing's Plane Was Left Out !",
+                " Blocks Inserted Out Of The Drawing's Plane Were Left Out !"),
       nothing ? kNothingImported : ""};
   std::string text;
   for (const std::string& line : lines) {

@@ -369,6 +369,8 @@ struct Level {
   GroupReader in;
   Placement place;
   std::string key;  // the block being read; empty in the DXF file itself
+  // The block is part of a paper-space layout: its entities are left out.
+  bool paper = false;
   // The placement kept where it stays for the rest of the read, once an
   // entity of the level is deferred: the deferred entities point at it.
   const Placement* kept = nullptr;
@@ -483,9 +485,25 @@ bool CarriesNoOutline(std::string_view name) {
   return false;
 }
 
-// Counts an entity the reader passes over, unless it carries no outline.
-void CountLeftOut(KindTally& tally, std::string_view name) {
-  if (!CarriesNoOutline(name)) tally.Add(name);
+// Group 67 of an entity: 1 puts it in a paper-space layout (a sheet
+// frame, a title block), 0 or none in the model, which is the part.
+bool InPaperSpace(std::string_view value) { return DxfValue(value) == 1.0; }
+
+// The blocks of the paper-space layouts ("*Paper_Space", "*Paper_Space0" ...).
+bool IsPaperSpaceBlock(std::string_view key) {
+  constexpr std::string_view kPaper = "PAPER_SPACE";
+  if (key.substr(0, kPaper.size()) != kPaper) return false;
+  for (const char c : key.substr(kPaper.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// An extrusion along Z, up or down: the only ones whose entities lie in
+// the plane of the part. Its X and Y parts may hold the rounding noise of
+// a unit vector written out.
+bool AlongZ(double x, double y, double z) {
+  constexpr double kNoise = 1e-9;
+  return z != 0.0 && std::fabs(x) <= kNoise * std::fabs(z) && std::fabs(y) <= kNoise * std::fabs(z);
 }
 
 // A cleared record of a type, as the conversions start from.
@@ -642,6 +660,7 @@ struct Deferred {
   Kind What = Point;
   bool Mirrored = false;
   bool Bend = false;
+  bool Paper = false;  // in a paper-space layout: left out
   double V[5] = {};  // the entity's numbers in the order Make* takes them
   const Placement* Place = nullptr;  // that of its level, kept by the read
 
@@ -865,8 +884,7 @@ class Reader {
       } else if (Same(name, "LWPOLYLINE")) {
         LwPolylineEntity(in);
       } else {
-        CountLeftOut(leftOut_, name);
-        in.NextCode();
+        PassOver(in, name, leftOut_, paperSpace_, levels_.back().paper);
       }
     }
     if (badValue_) return DxfReadResult::BadNumber;
@@ -895,6 +913,8 @@ class Reader {
     Placement own;
     std::string key;
     bool named = false;
+    bool paper = levels_.back().paper;
+    double normal[3] = {0.0, 0.0, 1.0};  // the extrusion, groups 210, 220, 230
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       switch (code) {
@@ -907,16 +927,39 @@ class Reader {
         case 41: own.ScaleX = Number(v); break;
         case 42: own.ScaleY = Number(v); break;
         case 50: own.Angle = Number(v); break;
+        case 67: paper = paper || InPaperSpace(v); break;
+        case 210: normal[0] = Number(v); break;
+        case 220: normal[1] = Number(v); break;
+        case 230: normal[2] = Number(v); break;
         default: break;
       }
     });
     if (!named) return;
     const auto block = blocks_.find(key);
     if (block == blocks_.end() || IsOpen(key)) return;
+    paper = paper || IsPaperSpaceBlock(key);
     own.BaseX = block->second.BaseX;
     own.BaseY = block->second.BaseY;
-    for (const double v : {own.OffsetX, own.OffsetY, own.ScaleX, own.ScaleY, own.Angle, own.BaseX, own.BaseY})
+    for (const double v : {own.OffsetX, own.OffsetY, own.ScaleX, own.ScaleY, own.Angle, own.BaseX, own.BaseY,
+                           normal[0], normal[1], normal[2]})
       if (!Finite(v)) return;
+    // The INSERT's placement lies in its own coordinate system, as an
+    // arc's does. With the extrusion pointing down that system is the
+    // world's mirrored in X: the insertion point, the X scale and the turn
+    // come in mirrored, and nested blocks compose their mirrors. A block
+    // tilted out of the part's plane cannot be laid in it: it is left out
+    // and counted. A paper-space block is counted as its entities are read.
+    if (!paper) {
+      if (!AlongZ(normal[0], normal[1], normal[2])) {
+        ++tiltedInserts_;
+        return;
+      }
+      if (normal[2] < 0.0) {
+        own.OffsetX = -own.OffsetX;
+        own.ScaleX = -own.ScaleX;
+        own.Angle = core::NormaliseAngle(-own.Angle);
+      }
+    }
     if (std::fabs(own.ScaleX) != std::fabs(own.ScaleY)) {
       double m[4];
       own.LinearPart(m);
@@ -926,6 +969,7 @@ class Reader {
     if (levels_.size() == 1 && !Admit(key)) return;
     const Placement place = own.Within(Place());
     Level inner{GroupReader(block->second.Text), place, key};
+    inner.paper = paper;
     inner.in.code = block->second.FirstCode;
     levels_.push_back(std::move(inner));
   }
@@ -1116,6 +1160,31 @@ class Reader {
     }
   }
 
+  // An entity of a kind the reader does not take, from its name on:
+  // counted by kind, or as one of paper space, unless it carries no
+  // outline; its groups are passed over.
+  static void PassOver(GroupReader& in, std::string_view name, KindTally& tally, std::uint64_t& paper,
+                       bool paperLevel) {
+    in.NextCode();
+    if (CarriesNoOutline(name)) return;
+    bool own = false;
+    ReadGroups(in, [&](int code, std::string_view v) {
+      if (code == 67) own = InPaperSpace(v);
+    });
+    if (own || paperLevel)
+      ++paper;
+    else
+      tally.Add(name);
+  }
+
+  // True, and counted, for an entity of paper space: its own group 67 says
+  // so, or it stands in a block of a paper-space layout.
+  bool LeftInPaperSpace(bool own) {
+    if (!own && !levels_.back().paper) return false;
+    ++paperSpace_;
+    return true;
+  }
+
   // A flags group: its value as a whole number of 16 bits. A value that is
   // no number or lies beyond them marks the read as failed.
   int Flags(std::string_view v) {
@@ -1219,6 +1288,7 @@ class Reader {
     ReadGroups(in, [&](int code, std::string_view v) {
       if (code == 10) d.V[0] = Number(v) * unit_;
       if (code == 20) d.V[1] = Number(v) * unit_;
+      if (code == 67) d.Paper = InPaperSpace(v);
     });
   }
 
@@ -1233,6 +1303,7 @@ class Reader {
         case 20: d.V[1] = Number(v) * unit_; break;
         case 11: d.V[2] = Number(v) * unit_; break;
         case 21: d.V[3] = Number(v) * unit_; break;
+        case 67: d.Paper = InPaperSpace(v); break;
         default: break;
       }
     });
@@ -1259,6 +1330,7 @@ class Reader {
         case 40: d.V[2] = Number(v) * unit_; break;
         case 50: d.V[3] = Number(v); break;
         case 51: d.V[4] = Number(v); break;
+        case 67: d.Paper = InPaperSpace(v); break;
         case 230: z = Number(v); break;
         default: break;
       }
@@ -1270,6 +1342,7 @@ class Reader {
   void PointEntity(GroupReader& in) {
     Deferred d;
     ReadPointGroups(in, d);
+    if (LeftInPaperSpace(d.Paper)) return;
     Defer(d);
   }
 
@@ -1277,6 +1350,7 @@ class Reader {
   void LineEntity(GroupReader& in) {
     Deferred d;
     ReadLineGroups(in, d);
+    if (LeftInPaperSpace(d.Paper)) return;
     TakeLine(d);
   }
 
@@ -1306,6 +1380,7 @@ class Reader {
   void ArcEntity(GroupReader& in, bool circle) {
     Deferred d;
     ReadArcGroups(in, d, circle);
+    if (LeftInPaperSpace(d.Paper)) return;
     if (!Place().KeepsArcs()) {
       arcsLeftOut_ = true;
       return;
@@ -1324,6 +1399,7 @@ class Reader {
     std::size_t Limit = 0;  // where the next stretch begins, or the end of the text
     std::vector<Deferred> Entities;
     KindTally LeftOut;      // the entities it passed over that are left out
+    std::uint64_t Paper = 0;  // the entities of paper space among them
     std::size_t Stop = 0;   // the name of the entity it stopped at, or the end of the text
   };
 
@@ -1372,8 +1448,7 @@ class Reader {
         s.Stop = at;
         return;
       } else {
-        CountLeftOut(s.LeftOut, name);
-        in.NextCode();
+        PassOver(in, name, s.LeftOut, s.Paper, false);
         continue;
       }
       s.Entities.push_back(d);
@@ -1445,6 +1520,10 @@ class Reader {
       ++nextStretch_;
       if (s.Begin < at) continue;
       for (Deferred& d : s.Entities) {
+        if (d.Paper) {
+          ++paperSpace_;
+          continue;
+        }
         if (records_.size() > kDxfMaxRecords) ConvertDeferred();
         if (records_.size() > kDxfMaxRecords) {
           tooLarge_ = true;
@@ -1459,6 +1538,7 @@ class Reader {
       }
       std::vector<Deferred>().swap(s.Entities);
       leftOut_.Add(s.LeftOut);
+      paperSpace_ += s.Paper;
       in.cur.Rewind(s.Stop);
       in.code = 0;
     }
@@ -1470,12 +1550,15 @@ class Reader {
   void SolidEntity(GroupReader& in, std::string_view name) {
     double x[5] = {}, y[5] = {};
     double z = 0.0;
+    bool paper = false;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       if (code >= 10 && code <= 13) x[code - 9] = Number(v) * unit_;
       if (code >= 20 && code <= 23) y[code - 19] = Number(v) * unit_;
       if (code == 230) z = Number(v);
+      if (code == 67) paper = InPaperSpace(v);
     });
+    if (LeftInPaperSpace(paper)) return;
     for (int k = 1; k <= 4; ++k) PlacePoint(x[k], y[k], z < 0.0);
     auto differs = [&](int a, int b) { return x[a] != x[b] || y[a] != y[b]; };
     constexpr int kOutline[] = {1, 2, 4, 3, 1};
@@ -1506,10 +1589,12 @@ class Reader {
   void PolylineEntity(GroupReader& in) {
     int flags = 0;
     double z = 0.0;
+    bool paper = false;
     in.NextCode();
     ReadGroups(in, [&](int code, std::string_view v) {
       if (code == 70) flags = Flags(v);
       if (code == 230) z = Number(v);
+      if (code == 67) paper = InPaperSpace(v);
     });
     constexpr int kWorldCoordinates = 8 | 16 | 64;  // 3D polyline, mesh, face set
     const bool mirrored = z < 0.0 && (flags & kWorldCoordinates) == 0;
@@ -1547,6 +1632,7 @@ class Reader {
     for (const Vertex& v : vertices)
       if (v.Flags < 64 && v.Flags >= 0) vertices[kept++] = v;
     vertices.resize(kept);
+    if (LeftInPaperSpace(paper)) return;
     if (Segments(vertices, flags % 2 != 0)) beyond_.Add("POLYLINE");
   }
 
@@ -1556,6 +1642,7 @@ class Reader {
   void LwPolylineEntity(GroupReader& in) {
     int flags = 0;
     double z = 0.0;
+    bool paper = false;
     std::vector<Vertex>& vertices = vertices_;
     vertices.clear();
     in.NextCode();
@@ -1572,10 +1659,12 @@ class Reader {
           if (!vertices.empty()) vertices.back().Bulge = Number(v);
           break;
         case 70: flags = Flags(v); break;
+        case 67: paper = InPaperSpace(v); break;
         case 230: z = Number(v); break;
         default: break;
       }
     });
+    if (LeftInPaperSpace(paper)) return;
     for (Vertex& v : vertices) PlaceVertex(v, z < 0.0);
     if (Segments(vertices, flags % 2 != 0)) beyond_.Add("LWPOLYLINE");
   }
@@ -1624,6 +1713,8 @@ class Reader {
   // whose values lie beyond what a record holds.
   std::vector<DxfKindCount> KindsLeftOut() const { return leftOut_.Sorted(); }
   std::vector<DxfKindCount> BeyondRange() const { return beyond_.Sorted(); }
+  std::uint64_t PaperSpace() const { return paperSpace_; }
+  std::uint64_t TiltedInserts() const { return tiltedInserts_; }
 
  private:
   std::string_view text_;
@@ -1645,6 +1736,8 @@ class Reader {
   bool badValue_ = false;      // a flags group was no 16-bit number
   bool tooLarge_ = false;      // an INSERT would pass the bounds
   bool arcsLeftOut_ = false;
+  std::uint64_t paperSpace_ = 0;     // entities of paper space left out
+  std::uint64_t tiltedInserts_ = 0;  // INSERTs out of the part's plane left out
   KindTally leftOut_;
   KindTally beyond_;
 };
@@ -1721,6 +1814,8 @@ DxfReadResult ReadInto(std::string_view text, double unitFactor, Records& record
     notes->ArcsLeftOut = reader.ArcsLeftOut();
     notes->KindsLeftOut = reader.KindsLeftOut();
     notes->BeyondRange = reader.BeyondRange();
+    notes->PaperSpace = reader.PaperSpace();
+    notes->TiltedInserts = reader.TiltedInserts();
   }
   return DxfReadResult::Complete;
 }

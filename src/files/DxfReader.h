@@ -14,8 +14,10 @@
 //   point.
 //
 // POINT, LINE and 3D polylines are given in world coordinates; ARC,
-// CIRCLE, TRACE, SOLID, 2D polylines and LWPOLYLINE in their own, which an
-// extrusion pointing down (group 230 below 0) mirrors in X.
+// CIRCLE, TRACE, SOLID, 2D polylines, LWPOLYLINE and the placement of an
+// INSERT in their own, which an extrusion pointing down (group 230 below 0)
+// mirrors in X. An INSERT whose extrusion does not run along Z is left out
+// and counted; so are the entities of paper space (DxfReadNotes).
 //
 // A section starts only at its groups 0 SECTION and 2 name. Entities of
 // other kinds are passed over; those that carry an outline are counted
@@ -68,6 +70,13 @@ struct DxfReadNotes {
   // (POINT, LINE, ARC, CIRCLE; a TRACE, SOLID or polyline once when a
   // piece of it does), by kind, the most first.
   std::vector<DxfKindCount> BeyondRange;
+  // Entities of a paper-space layout (group 67 = 1, or standing in a
+  // *Paper_Space block) that carry an outline: a sheet frame or a title
+  // block, not the part. An entity of a block counts once an INSERT.
+  std::uint64_t PaperSpace = 0;
+  // INSERTs whose extrusion does not run along Z: their blocks lie out of
+  // the part's plane.
+  std::uint64_t TiltedInserts = 0;
 };
 
 // The records one import produces at most, and the block entries it makes

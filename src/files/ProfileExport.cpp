@@ -134,8 +134,10 @@ bool WriteProfileExport(const std::string& jobPath, const std::string& writeTo) 
 }
 
 void ExportLibraryShapeProfiles(const core::EntityRecord& shape, platform::TextWriter& f) {
-  const std::string geometry = LinkShapeLibraryPath(shape, -2, Material.MaterialTitle, Material.ToolLibraryName);
-  const std::string list = LinkShapeLibraryPath(shape, 3, Material.MaterialTitle, Material.ToolLibraryName);
+  // The export only reads the library: nothing is created in it.
+  const std::string geometry =
+      LinkShapeLibraryPathToRead(shape, -2, Material.MaterialTitle, Material.ToolLibraryName);
+  const std::string list = LinkShapeLibraryPathToRead(shape, 3, Material.MaterialTitle, Material.ToolLibraryName);
   const float storedAngle =
       static_cast<float>(std::atof(LinkToolingEntryField(list, shape.Tool.StationNumber, 3).c_str()));
 

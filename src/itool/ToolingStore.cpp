@@ -358,6 +358,13 @@ class LibraryStore {
     std::vector<std::string> placed;
     const std::pair<std::string, std::string> moves[] = {
         {Drawing(true), Drawing(false)}, {Picture(true), Picture(false)}, {List(true), List(false)}};
+    // Every staged file's bytes are on the disk before the first rename: a
+    // power cut after it finds each file placed whole.
+    for (const auto& [from, to] : moves)
+      if (!platform::SyncFile(from)) {
+        putBack({});
+        return false;
+      }
     for (const auto& [from, to] : moves) {
       if (!platform::RenameFile(from, to)) {
         // A failed rename moved nothing: what was placed before it goes and
@@ -367,6 +374,8 @@ class LibraryStore {
       }
       if (to != List(false)) placed.push_back(to);
     }
+    // The new names stand on the disk before the store says it is done.
+    if (!platform::SyncFolder(folder_)) return false;
     for (const auto& [path, old] : held) platform::DeleteFile(old);
     return true;
   }

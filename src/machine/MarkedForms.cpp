@@ -87,14 +87,16 @@ class MarkedDialog {
   // changed, recomputed, written back and drawn again. It is one undo step
   // of the window it runs in; in the main window it also marks the drawing
   // changed when anything changed.
-  void ApplyToMarked() {
+  // False when the pass changed nothing because a write failed ("Disk
+  // Error !" said): the dialog then stays with what was typed.
+  bool ApplyToMarked() {
     HostSetPointers(s_->Window, Pointer::Hourglass, Pointer::Hourglass);
     SaveUndoState(*s_, -1);
     // Without its checkpoint ("Disk Error !" said) the pass changes
     // nothing, as it could not be taken back.
     if (!workfiles::LastSaveSucceeded()) {
       HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
-      return;
+      return false;
     }
     std::int32_t changed = 0;
     for (std::int32_t n = 2; n <= records_; ++n) {
@@ -115,12 +117,14 @@ class MarkedDialog {
     EndChange(*s_);
     // A pass taken back (one of its writes failed) left the window's
     // counts as its checkpoint holds them: the dialog's copies follow.
-    if (!workfiles::LastSaveSucceeded()) {
+    const bool stands = workfiles::LastSaveSucceeded();
+    if (!stands) {
       records_ = s_->RecordCount;
       stored_ = s_->StoredRecordCount;
       marked_ = s_->MarkedCount;
     }
     HostSetPointers(s_->Window, Pointer::Default, Pointer::Crosshair);
+    return stands;
   }
 
  private:
@@ -197,9 +201,10 @@ class MicroTagDialog : public MarkedDialog {
       return;
     }
     platform::SetBusyCursor(form, true);
-    ApplyToMarked();
+    const bool stands = ApplyToMarked();
     platform::SetBusyCursor(form, false);
-    form.Unload();
+    // A full disk leaves the dialog with what was typed.
+    if (stands) form.Unload();
   }
 };
 
@@ -284,9 +289,10 @@ class MachFuncDialog : public MarkedDialog {
     if (code_ == 2 || code_ == 3) Command.LastFunctionValue = t;
     time_ = static_cast<float>(t);
     platform::SetBusyCursor(form, true);
-    ApplyToMarked();
+    const bool stands = ApplyToMarked();
     platform::SetBusyCursor(form, false);
-    form.Unload();
+    // A full disk leaves the dialog with what was typed.
+    if (stands) form.Unload();
   }
 };
 

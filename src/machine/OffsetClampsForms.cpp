@@ -7,6 +7,7 @@
 
 #include "canvas/CommandKeys.h"
 #include "canvas/CommandMenus.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas_core/StatusBar.h"
 #include "core/EntityRecord.h"
 #include "core/Format.h"
@@ -75,12 +76,12 @@ class OffsetForm : public InputFrame {
   void Ok() override {
     const double x = core::RoundTo(Length(1), 4);
     const double y = core::RoundTo(Length(2), 4);
-    SaveUndoState(-1);
     // A checkpoint that could not be written ("Disk Error !" said): the
-    // offset is not changed, as it could not be taken back; the dialog
-    // closes and the command ends.
-    if (!workfiles::LastSaveSucceeded()) {
-      Form().Unload();
+    // offset is not changed, as it could not be taken back, and the dialog
+    // stays with what was typed, as for a refused value.
+    Checkpoint();
+    if (OkFailed()) {
+      Finish();
       return;
     }
     core::EntityRecord header = Header();
@@ -208,11 +209,11 @@ class ClampsForm : public InputFrame {
       HelperFlags.MsgBoxAnswer = static_cast<std::int16_t>(answer);
       if (answer != platform::AnswerYes) return;
     }
-    SaveUndoState(-1);
     // The clamps and repositions stay as they were when the checkpoint
-    // could not be written.
-    if (!workfiles::LastSaveSucceeded()) {
-      Form().Unload();
+    // could not be written, and the dialog with what was typed.
+    Checkpoint();
+    if (OkFailed()) {
+      Finish();
       return;
     }
     DrawLimits(SheetScan.RepositionOffset, 0);
@@ -225,7 +226,6 @@ class ClampsForm : public InputFrame {
       DiscardUndoState(s_);
       DrawLimits(SheetScan.RepositionOffset, -1);
       DrawClamps(-999, SheetScan.RepositionOffset, -1);
-      Form().Unload();
       return;
     }
     core::EntityRecord header = Header();
@@ -254,8 +254,12 @@ class ClampsForm : public InputFrame {
  public:
   // Drops every Reposition and Flip / Rotate record, closing the gaps in
   // record order: the drawing is read once and the kept records written
-  // back in one block. False, with "Disk Error !" said and the file, the
-  // counts and the bend links as they were, when that cannot be written.
+  // back in one block, the file cut after them. The drawing then ends at
+  // its new count: no stale copy past it for Insert to bring back or for
+  // the next record drawn to take for a stepped-back bend line, and the
+  // records stepped back before are forgotten (their bend lines' files
+  // with them). False, with "Disk Error !" said and the file, the counts
+  // and the bend links as they were, when that cannot be written.
   static bool RemoveRepositions(EditSession& s) {
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     const std::int32_t n = s.RecordCount;
@@ -276,18 +280,22 @@ class ClampsForm : public InputFrame {
       renumbering.Keep(j, static_cast<long>(kept.size()) + 1);
     }
     if (!dropped.empty()) {
-      // Records past the new count stay in the file, outside the drawing.
-      if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, kept, /*cut=*/false)) {
+      std::vector<std::int16_t> steppedBackBends;
+      for (std::int32_t j = n + 1; j <= s.StoredRecordCount; ++j) {
+        const core::EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, j);
+        if (r.Type == core::TypeBendLine) steppedBackBends.push_back(r.TypeOption);
+      }
+      if (!workfiles::ReplaceRecords(WorkFiles.Main, 2, kept, /*cut=*/true)) {
         workfiles::ReportDiskError();
         HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
         return false;
       }
       for (const std::int32_t j : dropped) SessionDrawEntity(s, j, records[static_cast<std::size_t>(j - 2)], 0);
+      for (const std::int16_t bend : steppedBackBends) DeleteBendAssociationFile(bend);
+      SteppedBackLinks().erase(SteppedBackLinks().upper_bound(n), SteppedBackLinks().end());
       workfiles::RenumberBendLinks(Work.DrawMainStem, renumbering);
+      s.RecordCount = s.StoredRecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     }
-    // The records past the new count stay in the file: it holds as many
-    // records as before.
-    s.RecordCount = static_cast<std::int32_t>(kept.size()) + 1;
     ResetSheetScan();
     HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
     return true;

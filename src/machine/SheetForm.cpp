@@ -224,12 +224,9 @@ class SheetDialog {
     // The checkpoint first, while the material and the nibble increment are
     // still the drawing's, so that Undo gives them back. When it cannot be
     // written ("Disk Error !" said) nothing changes, as it could not be
-    // taken back, and the dialog closes.
+    // taken back, and the dialog stays with what was typed.
     SaveUndoState(-1);
-    if (!workfiles::LastSaveSucceeded()) {
-      form.Unload();
-      return;
-    }
+    if (!workfiles::LastSaveSucceeded()) return;
     const std::string chosen = core::Trim(MaterialList().Text());
     // With no material to choose from the drawing keeps its own.
     if (!chosen.empty()) {

@@ -236,6 +236,9 @@ class AddPartDialog : public LayoutDialog {
         return;
     }
     if (!ReadPart()) return Fail(PartMissingMessage());
+    // A part added anew says which of its library shapes this machine
+    // lacks: they would stand in every copy drawn as nothing or untooled.
+    if (MainSession.PickedEntity == 0) TellMissingPartShapes();
     const bool opened = MainSession.PickedEntity != 0 ? OpenEdit() : OpenNew();
     if (!opened) return Fail(PartMissingMessage());
     MainSession.CurrentX = w.PartDatumX;

@@ -19,6 +19,7 @@
 #include "edit/CommandDialog.h"
 #include "edit/EditCommands.h"
 #include "files/DrawingFiles.h"
+#include "files/LibraryShapes.h"
 #include "multipart/MultiPart.h"
 #include "multipart/MultiPartForms.h"
 #include "multipart/MultiPartJob.h"
@@ -250,9 +251,10 @@ void LayoutDialog::WireBox(platform::TextBox& box, std::int16_t mode, std::funct
   box.LostFocus = std::move(lostFocus);
 }
 
-void LayoutDialog::Refuse() {
+void LayoutDialog::Refuse(const std::string& text) {
   platform::Beep();
   ShowValues();
+  if (!text.empty()) platform::MsgBox(text, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
   // When the focus left the box for Ok (a click on it), Ok takes it in the
   // same focus move, before any other event runs: that Ok is not to lay out
   // the value the box went back to, which the user has not seen.
@@ -288,6 +290,15 @@ bool LayoutDialog::ReadPart() {
   if (!ReadPartWorkingCopy(w.PartSizeX[1], w.PartSizeY[1], PartTools)) return false;
   PartNotSquare = std::fabs(static_cast<double>(w.PartSizeX[1]) - w.PartSizeY[1]) >= 1.0;
   return true;
+}
+
+void LayoutDialog::TellMissingPartShapes() {
+  platform::RecordFile copy;
+  if (!copy.OpenForReading(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return;
+  const core::EntityRecord header = workfiles::ReadRecord(copy, 1);
+  const MissingLibraryShapes missing = FindMissingLibraryShapes(copy, header.RecordCount);
+  copy.Close();
+  TellMissingLibraryShapes(missing);
 }
 
 void LayoutDialog::ShowOpened() {
@@ -402,10 +413,15 @@ bool LayoutDialog::PartLostFocus(int index) {
   if (!BoxChanged) return true;
   BoxChanged = false;
   if (HelperFlags.EventsSuppressed != 0) return true;
-  if (!CommitPartBoxes(PartWindow, ReadPartBoxes(), index)) {
-    // More parts than a count holds, or a count below 1: the boxes show the
-    // grid as it was.
-    Refuse();
+  const PartBoxValues typed = ReadPartBoxes();
+  if (!CommitPartBoxes(PartWindow, typed, index)) {
+    // More parts than a count holds, or a count below 1: told, and the
+    // boxes show the grid as it was.
+    const double cx = std::trunc(std::fabs(typed.CountX)), cy = std::trunc(std::fabs(typed.CountY));
+    Refuse((index == 3 && !(cx >= 1.0)) || (index == 4 && !(cy >= 1.0))
+               ? "Invalid Multi-Part !"
+               : "Too Many Parts !\n\n" + core::IntegerToText(static_cast<std::int32_t>(kMaxPartCount)) +
+                     " Parts Maximum");
     return false;
   }
   const bool sheet = SheetFollows();
@@ -446,8 +462,25 @@ void LayoutDialog::FillAngleList() {
   for (const std::string& a : PartAngleChoices(RotationStep)) Angle().AddItem(a);
 }
 
+bool LayoutDialog::TurnRefused() {
+  if (PartTurned) return false;
+  const std::string stuck = PartToolNotTurning();
+  if (stuck.empty()) return false;
+  // The part's fixed tools must follow the turn as they must follow the
+  // part angle: a tool that no station holds at its turned angle would be
+  // lost from every part of the group.
+  WarnLayout("Tool " + stuck + " Cannot Be Turned With The Part !");
+  return true;
+}
+
 void LayoutDialog::SwapClicked(int index) {
   if (HelperFlags.EventsSuppressed != 0) return;
+  if (index == 2 && TurnRefused()) {
+    HelperFlags.EventsSuppressed = -1;
+    Get<platform::OptionButton>("SwapOption", PartWindow.Orientation == 2 ? 2 : 1).SetValue(true);
+    HelperFlags.EventsSuppressed = 0;
+    return;
+  }
   PartLostFocus(FocusedBox);
   PartWindow.Orientation = static_cast<std::int16_t>(index);
   FitPartsInWindow(PartWindow);
@@ -602,8 +635,12 @@ bool LayoutDialog::SaveTurnedPart() {
   const std::string name = Drawing.PartName, relative = Drawing.PartRelativePath, stem = Drawing.PartPathStem;
   const std::string copy = platform::ResolvePath(Work.DrawPartStem + ".drw");
   const std::string kept = copy + ".unturned";
+  if (TurnRefused()) return false;
   platform::CopyFileTo(copy, kept);
-  TurnPartWorkingCopy();
+  if (!TurnPartWorkingCopy()) {
+    platform::DeleteFile(kept);
+    return false;
+  }
   ShowSaveForm("Save Part");
   const bool saved = !Drawing.PartName.empty() && !Drawing.PartRelativePath.empty() &&
                      !Drawing.PartPathStem.empty() && Drawing.PartRelativePath != relative;
@@ -663,6 +700,8 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   }
   w.CountX[o] = static_cast<std::int16_t>(cx);
   w.CountY[o] = static_cast<std::int16_t>(cy);
+  // Told before anything is built or saved: No leaves the dialog as it is.
+  if (!SheetAccepted(w, o, w.CountX[o], w.CountY[o])) return false;
   if (o == 2 && !PartTurned && !SaveTurnedPart()) return false;
   core::EntityRecord& m = Command.CurrentEntity;
   autoCut = AutoCut().Value() != 0;
@@ -713,6 +752,25 @@ bool LayoutDialog::PrepareGroup(PartGrid& g, bool& autoCut) {
   }
   ClampSlitting = m.IntParams[4] == 11 || m.IntParams[4] == 12;
   return true;
+}
+
+std::string LayoutDialog::SheetProblem(const MultiPartWindow& w, int o, int nx, int ny) {
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  ReadMainRecord(1, header);
+  if (GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PartAngle, w.PitchX[o],
+                      w.PitchY[o], nx, ny, header.Params[1], header.Params[2]))
+    return "";
+  return "Part Lies Outside The Sheet !";
+}
+
+bool LayoutDialog::SheetAccepted(const MultiPartWindow& w, int o, int nx, int ny) {
+  const std::string problem = SheetProblem(w, o, nx, ny);
+  if (problem.empty()) return true;
+  platform::Beep();
+  return platform::MsgBox(problem + "\n\nContinue ?",
+                          platform::MsgYesNo | platform::MsgWarning | platform::MsgDefaultButton2,
+                          "Strovane") == platform::AnswerYes;
 }
 
 bool LayoutDialog::StartGroup(PartGrid& grid, GroupBuildInput& in) {

@@ -130,10 +130,14 @@ class LayoutDialog {
   // a layout line names a tool that the part does not hold: such a layout
   // builds nothing.
   bool LayoutToolsInPart(const GroupBuildInput& in);
+  // True, the message shown, when a tool of the part cannot follow the
+  // part turned for the "Y  X" orientation (the orientation is refused).
+  bool TurnRefused();
   // Saves the part turned by 90 degrees under a name the user gives (the
   // save dialog in its part mode); the part's name, path and stem name the
   // saved part afterwards. False, with everything as it was, when the save
-  // was cancelled or the path does not fit the records.
+  // was cancelled, the path does not fit the records or a tool cannot
+  // follow the turn.
   bool SaveTurnedPart();
 
   // The canvas moves and sizes the window (phase 0 press, 1 move, 2
@@ -165,6 +169,9 @@ class LayoutDialog {
   // its rectangles settled, its size and tools. False when it cannot be
   // read.
   bool ReadPart();
+  // Tells once the custom shapes and stored toolings the part's working
+  // copy names that the shape library lacks; the part stays as it is.
+  void TellMissingPartShapes();
   // The opening's end: every box shown, the sizes of the two orientations
   // on their options with the first chosen, Ok and Cancel taking Enter and
   // Esc.
@@ -185,9 +192,18 @@ class LayoutDialog {
   virtual void ClosingFiles() {}
   // The drawing shown again at the close, once the sheet is scanned.
   virtual void RedrawAtClose() = 0;
-  // A box's value refused: a beep and every box back at the window as it
-  // is. When the focus left the box for Ok, that Ok ends at once.
-  void Refuse();
+  // A box's value refused: a beep, the warning `text` when there is one,
+  // and every box back at the window as it is. When the focus left the box
+  // for Ok, that Ok ends at once.
+  void Refuse(const std::string& text = "");
+  // What is wrong with laying the grid of nx by ny parts of orientation o
+  // out on the sheet, as the warning says it; empty when nothing is. The
+  // grid is to lie on the drawing's sheet; the Multi Part dialog adds the
+  // largest sheet the machine takes.
+  virtual std::string SheetProblem(const MultiPartWindow& window, int o, int nx, int ny);
+  // Ok on a layout with a sheet problem: told, and built only when the user
+  // goes on (Yes). True when there is none or the user goes on.
+  bool SheetAccepted(const MultiPartWindow& window, int o, int nx, int ny);
 
  private:
   void Build();

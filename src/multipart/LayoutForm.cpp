@@ -48,12 +48,17 @@ class LayoutDialog {
   void Build() {
     form.SetCaption("Multipart Layout");
     auto& frame = form.Add<platform::Frame>("LayFrame");
-    frame.Move(120, 120, 7800, 5100);
+    frame.Move(120, 120, 7800, 5370);
     static const int kWidths[] = {0, 1500, 1800, 900, 900, 900, 600};
+    // Each column under its heading.
+    static const char* kHeadings[] = {"", "Tool", "Size", "Angle", "Start", "End", "Sweep"};
     int left = 120;
     for (int i = 1; i <= kColumns; ++i) {
+      auto& heading = frame.Add<platform::Label>("LayHeading", i);
+      heading.Move(left, 240, kWidths[i], 255);
+      heading.SetCaption(kHeadings[i]);
       auto& list = frame.Add<platform::ListBox>("LayList", i);
-      list.Move(left, 240, kWidths[i], 4740);
+      list.Move(left, 510, kWidths[i], 4740);
       left += kWidths[i] + 30;
       list.Click = [this, i] {
         if (HelperFlags.EventsSuppressed == 0) SelectRow(List(i).ListIndex());
@@ -61,26 +66,30 @@ class LayoutDialog {
       list.DblClick = [this, i] { SelectRow(List(i).ListIndex()); };
     }
     auto& bar = frame.Add<platform::VScrollBar>("LayBar");
-    bar.Move(left, 240, 255, 4740);
+    bar.Move(left, 510, 255, 4740);
+    // The right column is wide enough for its longest caption, "Sweep
+    // Direction", and the longest corner name, "Bottom Right".
+    constexpr int kSide = 2100;
+    constexpr int kInner = kSide - 120;
     auto& prior = form.Add<platform::Frame>("PriorFrame");
-    prior.Move(8040, 120, 1500, 900);
+    prior.Move(8040, 120, kSide, 900);
     prior.SetCaption(" Priority ");
     auto& spin = prior.Add<platform::SpinButton>("PriorSpin");
-    spin.Move(600, 300, 300, 480);
+    spin.Move((kSide - 300) / 2, 300, 300, 480);
     spin.UpClick = [this] { MoveRow(-1); };
     spin.DownClick = [this] { MoveRow(+1); };
     auto& sweep = form.Add<platform::Frame>("SweepFrame");
-    sweep.Move(8040, 1140, 1500, 2700);
+    sweep.Move(8040, 1140, kSide, 2700);
     auto& label = sweep.Add<platform::Label>("SweepLabel");
-    label.Move(60, 240, 1380, 255);
+    label.Move(60, 240, kInner, 255);
     label.SetCaption("Initial Corner");
     auto& corner = sweep.Add<platform::ComboBox>("SweepCorner");
-    corner.Move(60, 540, 1380, 315);
+    corner.Move(60, 540, kInner, 315);
     corner.Click = [this] { CornerChosen(); };
     auto& panel = sweep.Add<platform::Panel>("DirectionPanel");
-    panel.Move(60, 960, 1380, 900);
+    panel.Move(60, 960, kInner, 900);
     auto& dirLabel = panel.Add<platform::Label>("DirectionLabel");
-    dirLabel.Move(0, 0, 1380, 255);
+    dirLabel.Move(0, 0, kInner, 255);
     dirLabel.SetCaption("Sweep Direction");
     for (int d = 0; d <= 1; ++d) {
       auto& option = panel.Add<platform::OptionButton>("SweepDirection", d);
@@ -89,19 +98,19 @@ class LayoutDialog {
       option.Click = [this, d] { DirectionChosen(d); };
     }
     auto& clamps = sweep.Add<platform::CheckBox>("SlityClamps");
-    clamps.Move(60, 1980, 1380, 300);
+    clamps.Move(60, 1980, kInner, 300);
     clamps.SetCaption("Towards Clamps ");
     clamps.Click = [this] {
       if (HelperFlags.EventsSuppressed == 0) ClampsStep();
     };
     auto& buttons = form.Add<platform::Panel>("BttnPanel");
-    buttons.Move(8040, 4200, 1500, 1020);
+    buttons.Move(8040, 4470, kSide, 1020);
     auto& ok = buttons.Add<platform::CommandButton>("LayoutOk");
-    ok.Move(120, 60, 1260, 375);
+    ok.Move((kSide - 1260) / 2, 60, 1260, 375);
     ok.SetCaption("Ok");
     ok.Click = [this] { Ok(); };
     auto& cancel = buttons.Add<platform::CommandButton>("LayoutCncl");
-    cancel.Move(120, 540, 1260, 375);
+    cancel.Move((kSide - 1260) / 2, 540, 1260, 375);
     cancel.SetCaption("Cancel");
     cancel.Click = [this] {
       HelperFlags.CancelFlag = -1;
@@ -110,7 +119,7 @@ class LayoutDialog {
     form.QueryUnload = [this](int&, int mode) {
       if (mode == platform::UnloadByUser) HelperFlags.CancelFlag = -1;
     };
-    form.SetClientSize(9660, 5340);
+    form.SetClientSize(8040 + kSide + 120, 5610);
     form.LoadEvent = [this] { Load(); };
   }
 

@@ -306,7 +306,5 @@ std::string LayoutSizeText(const LayoutLine& line, bool inch) {
 }
 
 bool WriteLayoutFile(const std::vector<std::string>& lines) {
-  const std::string scratch = LayoutScratchPath();
-  if (!platform::WriteLines(scratch, lines)) return false;
-  return platform::RenameFile(scratch, LayoutFilePath());
+  return platform::WriteLines(LayoutFilePath(), lines);
 }

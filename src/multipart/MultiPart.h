@@ -29,8 +29,7 @@ void ShowMultiPartRect(bool visible);
 // more) with its multi-parts replaced by their parts' entities; any other
 // file stays as it is.
 void ExplodeMultiPartsForSnap(const std::string& path);
-// A group with more part positions than the drawing walks one by one
-// (multipart::kDenseGridParts) stays in the snap copy as its Multi-Part
+// A group with more part positions than multipart::kDenseGridParts stays in the snap copy as its Multi-Part
 // record and its tool records, each numbering the group: a snap asks for
 // the part records near its click from the grid's own steps. These are the
 // records of `groups` (such records, in the copy's order) placed at the

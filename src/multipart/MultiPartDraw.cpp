@@ -217,13 +217,13 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
     }
     counted();
   };
-  // A grid too dense to walk on the picture gives only the positions that
-  // can reach it, no two within one pixel; its records are drawn with their
-  // own view test.
+  // On a picture, a grid of any size gives only the positions that can
+  // reach it, no two within one pixel, worked out from the view rather than
+  // walked; its records are drawn with their own view test.
   const std::optional<multipart::GridPicture> picture = view.Culls ? PictureOf(window) : std::nullopt;
   auto pass = [&](const core::EntityRecord& group, const core::ToolingBlock* member, std::int32_t number) {
     auto take = [&](const core::EntityRecord& r) { draw(number, r); };
-    if (picture && static_cast<double>(group.IntParams[1]) * group.IntParams[2] > multipart::kDenseGridParts) {
+    if (picture) {
       multipart::ExpandPassOnPicture(*part, group, reverse, member, *picture, take, shown);
       return;
     }

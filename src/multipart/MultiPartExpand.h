@@ -93,9 +93,9 @@ void ExpandPassForReading(const PreparedPart& part, const core::EntityRecord& gr
 // fails is damaged: its parts cannot be placed.
 bool GridPlacesHold(const PreparedPart& part, const core::EntityRecord& group);
 
-// A grid with more part positions than this is drawn on a picture from the
-// positions' own places (`ExpandPassOnPicture`); smaller grids are walked
-// position by position.
+// A grid with more part positions than this stays unexpanded in the snap
+// copy. (On a picture, a grid of any size is drawn from the positions' own
+// places, `ExpandPassOnPicture`.)
 constexpr double kDenseGridParts = 1.0e5;
 
 // How a picture shows part coordinates: the map to its pixels (affine, as
@@ -107,8 +107,8 @@ struct GridPicture {
   double Margin = 0;
 };
 
-// The pass of `ExpandPassForReading` for a picture of a grid too dense to
-// walk: only
+// The pass of `ExpandPassForReading` for a picture of a grid, however
+// large: only
 // the part positions whose part box can reach the picture, and no two
 // within one pixel of each other. Each position is worked out from its row
 // and column: within a line of the walk every k-th position is visited when

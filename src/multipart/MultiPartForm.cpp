@@ -108,6 +108,9 @@ class MultiPartDialog : public LayoutDialog {
         return;
     }
     if (!ReadPart()) return Fail(PartMissingMessage());
+    // A part chosen for the sheet (not the drawing loaded, whose load told
+    // already) says which of its library shapes this machine lacks.
+    if (Drawing.JobPath.empty()) TellMissingPartShapes();
     MultiPartNumber = NextFreeMultiPartNumber(0);
     LayoutCurrent = false;
     WriteFirstLayout(PartTools);
@@ -186,6 +189,23 @@ class MultiPartDialog : public LayoutDialog {
     return sheet;
   }
   bool AbsoluteDatumOnSetup() const override { return true; }
+
+  // The sheet is the one the dialog shows, which follows the window; it
+  // must also be a sheet the machine takes.
+  std::string SheetProblem(const MultiPartWindow& w, int o, int nx, int ny) override {
+    if (!GridLiesOnSheet(w.PartDatumX, w.PartDatumY, w.PartSizeX[o], w.PartSizeY[o], w.PartAngle, w.PitchX[o],
+                         w.PitchY[o], nx, ny, w.FitLimitX, w.FitLimitY))
+      return "Part Lies Outside The Sheet !";
+    const bool tooWide = Machine.MaxSheetX > 0 && w.FitLimitX > Machine.MaxSheetX;
+    const bool tooLong = Machine.MaxSheetY > 0 && w.FitLimitY > Machine.MaxSheetY;
+    if (!tooWide && !tooLong) return "";
+    // Shown in the dialog's units and decimals.
+    const auto shown = [](double mm) {
+      return core::FormatValue(Machine.InchUnits != 0 ? core::RoundTo(mm / 25.4, 4) : core::RoundTo(mm, 3), -1);
+    };
+    return "Sheet Too Large For The Machine !\n\n" + shown(w.FitLimitX) + " x " + shown(w.FitLimitY) +
+           " For At Most " + shown(Machine.MaxSheetX) + " x " + shown(Machine.MaxSheetY);
+  }
 
   void SheetLostFocus(int index) override {
     if (!BoxChanged) return;

@@ -1,6 +1,8 @@
 #include "multipart/MultiPartJob.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "canvas_core/RecordHelpers.h"
@@ -17,6 +19,7 @@
 #include "edit/Transform.h"
 #include "multipart/GroupBuild.h"
 #include "platform/Files.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/NewDrawing.h"
@@ -283,28 +286,80 @@ bool DefaultLayoutOrder(const DefaultLayoutInput& in, core::EntityRecord& m, boo
   return WriteLayoutFile(out);
 }
 
-bool TurnPartWorkingCopy() {
-  platform::RecordFile part;
-  if (!part.Open(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return false;
-  core::EntityRecord header = workfiles::ReadRecord(part, 1);
+namespace {
+
+// The letter and name a message gives a tool ("D RECT 20X10").
+std::string ToolName(const core::ToolingBlock& tool) {
+  return core::Trim(tool.Letter.Str() + " " + tool.Description.Trimmed());
+}
+
+// The working copy's header and records turned by 90 degrees in memory:
+// every point (x, y) to (sheet Y - y, x), the angles that are directions
+// turned, the tooling turned with each record (a fixed tool to the angle
+// at which its station holds it turned). False, `stuck` naming the first
+// tool that cannot follow, when a record's tooling would be lost.
+bool TurnedPart(platform::RecordFile& part, core::EntityRecord& header, std::vector<core::EntityRecord>& records,
+                std::string& stuck) {
+  header = workfiles::ReadRecord(part, 1);
   const double sheetY = header.Params[2];
   std::swap(header.Params[1], header.Params[2]);
   const std::int16_t grain = header.IntParams[1];
   header.IntParams[1] = grain == 1 ? 2 : (grain == 2 ? 1 : 0);
-  workfiles::WriteRecord(part, 1, header);
   const long count = std::min<long>(header.RecordCount, part.Count());
+  records.clear();
   for (long n = 2; n <= count; ++n) {
     core::EntityRecord r = workfiles::ReadRecord(part, n);
-    const float angle = r.Params[10];
-    RotateRecord(r, 0, 0, 90);
+    for (core::PointXY& p : r.Points) core::RotatePoint(0, 0, p.X, p.Y, 90);
     ShiftRecord(r, sheetY, 0);
     // Only the records whose Params(10) is their angle turn it; in every
     // other record (machine functions, repositions) it holds a value of its
     // own.
-    if (!TurnsItsAngle(r.Type)) r.Params[10] = angle;
+    if (TurnsItsAngle(r.Type)) r.Params[10] = core::AddAngles(r.Params[10], 90);
+    const core::EntityRecord before = r;
+    RotateEntityTooling(r, 90);
+    const bool firstLost = before.Tool.Tooled != 0 && r.Tool.Tooled == 0;
+    const bool secondLost = r.Type == core::TypeRectangle && before.Pierce.Tooled != 0 && r.Pierce.Tooled == 0;
+    if (firstLost || secondLost) {
+      // Both blocks go when either cannot follow: the first tool turned
+      // alone tells which one it was.
+      core::EntityRecord firstAlone = before;
+      core::ClearToolingBlock(firstAlone.Pierce);
+      RotateEntityTooling(firstAlone, 90);
+      stuck = ToolName(firstAlone.Tool.Tooled == 0 ? before.Tool : before.Pierce);
+      return false;
+    }
     core::UpdateEntity(r);
-    workfiles::WriteRecord(part, n, r);
+    records.push_back(r);
   }
+  return true;
+}
+
+}  // namespace
+
+std::string PartToolNotTurning() {
+  platform::RecordFile part;
+  if (!part.Open(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return {};
+  core::EntityRecord header;
+  std::vector<core::EntityRecord> records;
+  std::string stuck;
+  TurnedPart(part, header, records, stuck);
+  part.Close();
+  return stuck;
+}
+
+bool TurnPartWorkingCopy(std::string* stuck) {
+  platform::RecordFile part;
+  if (!part.Open(platform::ResolvePath(Work.DrawPartStem + ".drw"), core::kEntityRecordSize)) return false;
+  core::EntityRecord header;
+  std::vector<core::EntityRecord> records;
+  std::string tool;
+  if (!TurnedPart(part, header, records, tool)) {
+    part.Close();
+    if (stuck != nullptr) *stuck = tool;
+    return false;
+  }
+  workfiles::WriteRecord(part, 1, header);
+  for (std::size_t k = 0; k < records.size(); ++k) workfiles::WriteRecord(part, static_cast<long>(k) + 2, records[k]);
   part.Close();
   return true;
 }
@@ -406,25 +461,16 @@ bool ReplaceMultiPartGroup(std::int32_t recordNumber, std::int16_t group, const 
 }
 
 bool WritePartList(const std::string& partName, std::int32_t parts) {
-  const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
-  const std::string scratch = path + ".new";
-  // A list that cannot be put in place leaves the old one and no scratch.
-  if (platform::WriteLines(scratch, {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"}) &&
-      platform::RenameFile(scratch, path))
-    return true;
-  platform::DeleteFile(scratch);
-  return false;
+  // A list that cannot be put in place leaves the old one.
+  return platform::WriteLines(Work.DrawMainStem + ".prt", {core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")"});
 }
 
 bool AppendPartList(const std::string& partName, std::int32_t parts) {
   const std::string path = platform::ResolvePath(Work.DrawMainStem + ".prt");
-  const std::string scratch = path + ".new";
   std::vector<std::string> lines;
   if (platform::FileExists(path)) lines = platform::ReadLines(path);
   lines.push_back(core::Trim(partName) + "  (" + core::IntegerToText(parts) + ")");
-  if (platform::WriteLines(scratch, lines) && platform::RenameFile(scratch, path)) return true;
-  platform::DeleteFile(scratch);
-  return false;
+  return platform::WriteLines(path, lines);
 }
 
 PartListBefore KeepPartList() {

@@ -94,9 +94,16 @@ bool DefaultLayoutOrder(const DefaultLayoutInput& in, core::EntityRecord& multiP
 bool AppendSlittingLines(std::int16_t mode, std::int16_t xCorner, std::int16_t yCorner);
 
 // Turns the working copy of the part by 90 degrees: sheet sizes and grain
-// exchanged, every point (x, y) to (sheet Y - y, x), angles and tools
-// turned, every record recomputed.
-bool TurnPartWorkingCopy();
+// exchanged, every point (x, y) to (sheet Y - y, x), angles turned, the
+// tooling turned with each record (RotateEntityTooling: a fixed tool takes
+// the angle at which its station holds it turned), every record
+// recomputed. Refused, nothing written, when a record's tooling cannot
+// follow the turn: `stuck` (when given) then names the tool by its letter
+// and name ("G SD 20"). False too when the copy cannot be opened.
+bool TurnPartWorkingCopy(std::string* stuck = nullptr);
+// The first tool of the working copy that cannot follow that turn; empty
+// when every one can.
+std::string PartToolNotTurning();
 
 // Builds the group of the multi-part in `multiPart` (its grid set) through
 // the build file and appends it to the main drawing; the multi-part record

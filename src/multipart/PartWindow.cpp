@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "canvas_core/Primitives.h"
 #include "core/Format.h"
@@ -33,9 +34,21 @@ double AtLeastOnePart(double size, double part) {
   return std::fabs(size) < part ? Sign(size) * part : size;
 }
 
+// A window's length as its float holds it: the shortest decimal that reads
+// back as that float (7 significant digits), so that a size made of many
+// pitches shows the digits it has and not the float's noise past them.
+double AsHeld(float v) {
+  const std::string text = core::PlainNumberText(v);
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::isfinite(d) ? d : static_cast<double>(v);
+}
+
+// A length shown in a box: millimetres to 3 decimals, or inches to 4.
 std::string Length(double mm, bool inch) {
   return core::FormatValue(inch ? core::RoundTo(mm / kMmPerInch, 4) : core::RoundTo(mm, 3), -1);
 }
+std::string Length(float mm, bool inch) { return Length(AsHeld(mm), inch); }
 
 std::string Indexed(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 
@@ -71,8 +84,8 @@ void SetOrientationCounts(MultiPartWindow& w, int o, double countX, double count
     return;
   }
   w.PartCount[o] = static_cast<std::int16_t>(w.CountX[o] * w.CountY[o]);
-  w.OverallX[o] = static_cast<float>(w.CountX[o] * static_cast<double>(w.PitchX[o]) - w.GapX[o]);
-  w.OverallY[o] = static_cast<float>(w.CountY[o] * static_cast<double>(w.PitchY[o]) - w.GapY[o]);
+  w.OverallX[o] = static_cast<float>(w.CountX[o] * AsHeld(w.PitchX[o]) - AsHeld(w.GapX[o]));
+  w.OverallY[o] = static_cast<float>(w.CountY[o] * AsHeld(w.PitchY[o]) - AsHeld(w.GapY[o]));
 }
 
 void FitPartsInWindow(MultiPartWindow& w) {
@@ -96,6 +109,32 @@ void FitSwappedOrientation(MultiPartWindow& w, int o) {
   w.PitchY[o] = w.PitchX[b];
   SetOrientationCounts(w, o, PartsAlong(w.Width, w.GapX[o], w.PitchX[o]),
                        PartsAlong(w.Height, w.GapY[o], w.PitchY[o]));
+}
+
+bool GridLiesOnSheet(double datumX, double datumY, double sx, double sy, double angle, double pitchX, double pitchY,
+                     int nx, int ny, double sheetX, double sheetY) {
+  constexpr double kSlack = 1e-3;
+  // Each part is its outline from its datum corner, turned by the angle as
+  // the window shows it; the parts' datum corners run from the grid's datum
+  // to the last column's and row's.
+  double dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+  core::PolarToXY(sx, angle, dx[1], dy[1]);
+  double ux = 0, uy = 0;
+  core::PolarToXY(sy, angle + 90.0, ux, uy);
+  dx[2] = dx[1] + ux;
+  dy[2] = dy[1] + uy;
+  dx[3] = ux;
+  dy[3] = uy;
+  const double lastX = datumX + (nx - 1) * pitchX, lastY = datumY + (ny - 1) * pitchY;
+  double left = std::min(datumX, lastX), right = std::max(datumX, lastX);
+  double bottom = std::min(datumY, lastY), top = std::max(datumY, lastY);
+  const double lowX = *std::min_element(dx, dx + 4), highX = *std::max_element(dx, dx + 4);
+  const double lowY = *std::min_element(dy, dy + 4), highY = *std::max_element(dy, dy + 4);
+  left += lowX;
+  right += highX;
+  bottom += lowY;
+  top += highY;
+  return left >= -kSlack && bottom >= -kSlack && right <= sheetX + kSlack && top <= sheetY + kSlack;
 }
 
 bool CommitPartBoxes(MultiPartWindow& w, const PartBoxValues& v, int edited) {
@@ -122,8 +161,8 @@ bool CommitPartBoxes(MultiPartWindow& w, const PartBoxValues& v, int edited) {
   SetOrientationCounts(w, o, cx, cy);
   w.Corner1X = w.PartDatumX;
   w.Corner1Y = w.PartDatumY;
-  w.Width = static_cast<float>(core::RoundTo(w.CountX[o] * static_cast<double>(w.PitchX[o]) - w.GapX[o], 3));
-  w.Height = static_cast<float>(core::RoundTo(w.CountY[o] * static_cast<double>(w.PitchY[o]) - w.GapY[o], 3));
+  w.Width = static_cast<float>(core::RoundTo(w.CountX[o] * AsHeld(w.PitchX[o]) - AsHeld(w.GapX[o]), 3));
+  w.Height = static_cast<float>(core::RoundTo(w.CountY[o] * AsHeld(w.PitchY[o]) - AsHeld(w.GapY[o]), 3));
   w.Corner2X = static_cast<float>(static_cast<double>(w.Corner1X) + w.Width);
   w.Corner2Y = static_cast<float>(static_cast<double>(w.Corner1Y) + w.Height);
   return true;
@@ -237,11 +276,11 @@ std::map<std::string, std::string> MultiPartBoxTexts(const MultiPartWindow& w, d
     t["SheetBox(1)"] = Length(w.FitLimitX, inch);
     t["SheetBox(2)"] = Length(w.FitLimitY, inch);
   }
-  const double corners[] = {w.Corner1X - datumX, w.Corner1Y - datumY, w.Corner2X - datumX, w.Corner2Y - datumY,
-                            w.Width, w.Height};
+  const double corners[] = {AsHeld(w.Corner1X) - datumX, AsHeld(w.Corner1Y) - datumY, AsHeld(w.Corner2X) - datumX,
+                            AsHeld(w.Corner2Y) - datumY, AsHeld(w.Width),          AsHeld(w.Height)};
   for (int i = 1; i <= 6; ++i) t[Indexed("WindowBox", i)] = Length(corners[i - 1], inch);
-  t["PartBox(1)"] = Length(w.PartDatumX - datumX, inch);
-  t["PartBox(2)"] = Length(w.PartDatumY - datumY, inch);
+  t["PartBox(1)"] = Length(AsHeld(w.PartDatumX) - datumX, inch);
+  t["PartBox(2)"] = Length(AsHeld(w.PartDatumY) - datumY, inch);
   t["PartBox(3)"] = core::IntegerToText(w.CountX[o]);
   t["PartBox(4)"] = core::IntegerToText(w.CountY[o]);
   t["PartBox(5)"] = Length(w.GapX[o], inch);

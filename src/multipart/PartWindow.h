@@ -60,6 +60,14 @@ void FitPartsInWindow(MultiPartWindow& window);
 // and counted in the window; datum, corners and the other orientation stay.
 void FitSwappedOrientation(MultiPartWindow& window, int o);
 
+// Whether a grid of nx by ny parts from (datumX, datumY) at the pitches,
+// each part sx by sy from its datum corner turned by `angle` degrees (as
+// the window draws it), lies on a sheet of sheetX by sheetY (millimetres,
+// from the sheet's origin). A part that sticks out by less than a
+// thousandth of a millimetre lies on it.
+bool GridLiesOnSheet(double datumX, double datumY, double sx, double sy, double angle, double pitchX, double pitchY,
+                     int nx, int ny, double sheetX, double sheetY);
+
 // What the part boxes hold when read back: the datum already in sheet
 // coordinates (datum offset added), lengths in millimetres, the counts as
 // typed (the integer part of the absolute value).

@@ -35,6 +35,16 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(st);
 }
 
+FileVersion VersionOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  FileVersion version;
+  version.Identity = IdentityOf(st);
+  version.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  version.ChangedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return version;
+}
+
 int LinkCountOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
@@ -189,39 +199,7 @@ FileView DirectFile::View(long long offset, std::size_t size) const {
   return view;
 }
 
-bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) {
-  const std::string scratch = path + ".~new";
-  if (detail::WriteFails("write", scratch)) return false;
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == bytes.size() && ::fdatasync(fd) == 0;
-  ::close(fd);
-  if (!written || ::rename(scratch.c_str(), path.c_str()) != 0) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  const auto cut = path.find_last_of('/');
-  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool synced = ::fsync(dir) == 0;
-  ::close(dir);
-  return synced;
-}
-
-bool DirectFile::SyncData() {
-  if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return false;
-  return (S_ISDIR(st.st_mode) ? ::fsync(fd_) : ::fdatasync(fd_)) == 0;
-}
+bool DirectFile::SyncData() { return fd_ >= 0 && SyncOpenFile(fd_); }
 
 int DirectFile::LinkCount() const {
   struct stat st {};
@@ -244,12 +222,6 @@ bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t
 bool DirectFile::Prepare(long long offset, long long size) {
   if (fd_ < 0 || offset < 0 || size <= 0) return false;
   return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0;
-}
-
-bool DirectFile::Reserve(long long size) {
-  if (fd_ < 0 || size <= 0) return false;
-  if (detail::WriteFails("reserve", fd_)) return false;
-  return ::fallocate(fd_, 0, 0, static_cast<off_t>(size)) == 0;
 }
 
 bool DirectFile::Resize(long long size) {
@@ -336,10 +308,7 @@ FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::strin
     detail::writesUncounted = true;
     DirectFile to;
     bool ok = DeleteFile(target) && to.Open(target);
-    if (ok) {
-      to.Reserve(size);
-      ok = job->From.CopyTo(to, size);
-    }
+    ok = ok && job->From.CopyTo(to, size);
     job->Ok = ok;
   };
   CopiesAside& copies = Copies();

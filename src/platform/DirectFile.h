@@ -24,14 +24,21 @@ struct FileIdentity {
 
 // The identity of the file at a path now; Size -1 when there is none.
 FileIdentity IdentityOfPath(const std::string& path);
+// What tells one content of a file from another without reading it: its
+// identity and the times its content and its entry last changed. A file
+// rewritten in place or put in place by a rename shows a different version.
+struct FileVersion {
+  FileIdentity Identity;
+  long long ModifiedNs = 0;
+  long long ChangedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// The version of the file at a host path now; Identity.Size -1 when there
+// is none.
+FileVersion VersionOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
 
-// Replaces a small file (host path) whole and durably, on whatever thread
-// calls it, with nothing handed to the removal thread: the bytes go to
-// `path` & ".~new", are synced to the disk, renamed over the file, and the
-// folder is synced. False on any failure, the old file then as it was.
-bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes);
 
 // Bytes of a file seen in place, in the system's cache of the file (no
 // copy made), read-only; empty when nothing is seen. The view stands until
@@ -96,12 +103,6 @@ class DirectFile {
   // blocks in one go. False where it cannot; the writes find their room as
   // they go.
   bool Prepare(long long offset, long long size);
-  // Gives an empty file its room on disk for `size` bytes (reading as
-  // zeros until written) before it is written in one go: a file renamed over
-  // another is then not pushed to the disk by the rename. A shorter file is
-  // given the room it lacks, what it holds kept. False where the file system
-  // cannot; the file is then as it was.
-  bool Reserve(long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
   // Copies the first `size` bytes of this file to the start of `target`,
@@ -111,8 +112,9 @@ class DirectFile {
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;
-  // Waits until the file's bytes are on the disk (fdatasync); for a folder
-  // opened for reading, its names (fsync). False when they cannot be.
+  // Waits until the file's bytes are on the disk (fdatasync), as SyncFile
+  // does (the disk not waited for while a test leaves it out); false when
+  // they cannot be.
   bool SyncData();
 
  private:

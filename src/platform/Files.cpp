@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -38,11 +39,14 @@ thread_local bool writesUncounted = false;
 
 namespace {
 
+constexpr std::size_t kStepsKept = 1 << 18;
+
 struct WriteFaultRun {
   std::atomic<long> Target{0};
   std::atomic<long> Count{0};
   std::mutex Lock;
-  std::string Failed;  // under Lock
+  std::string Failed;               // under Lock
+  std::vector<std::string> Steps;   // under Lock: every write and step since the arming, in order
 };
 
 WriteFaultRun& FaultRun() {
@@ -54,14 +58,22 @@ WriteFaultRun& FaultRun() {
 
 bool CountWrite(const char* what, const std::string& path) {
   WriteFaultRun& run = FaultRun();
+  std::string step = std::string(what) + " " + path;
+  std::lock_guard<std::mutex> lock(run.Lock);
   const long n = run.Count.fetch_add(1) + 1;
-  if (n != run.Target.load()) return false;
-  {
-    std::lock_guard<std::mutex> lock(run.Lock);
-    run.Failed = std::string(what) + " " + path;
-  }
-  errno = ENOSPC;
-  return true;
+  const bool fails = n == run.Target.load();
+  if (fails) run.Failed = step;
+  // A run of a great many writes keeps the first of them: enough for any
+  // test's order, bounded for a test that counts a long command.
+  if (run.Steps.size() < kStepsKept) run.Steps.push_back(fails ? step + " (failed)" : std::move(step));
+  if (fails) errno = ENOSPC;
+  return fails;
+}
+
+void RecordStep(const char* what, const std::string& path) {
+  WriteFaultRun& run = FaultRun();
+  std::lock_guard<std::mutex> lock(run.Lock);
+  if (run.Steps.size() < kStepsKept) run.Steps.push_back(std::string(what) + " " + path);
 }
 
 bool CountWriteOf(const char* what, int fd) {
@@ -83,6 +95,7 @@ void ArmWriteFault(long k) {
   {
     std::lock_guard<std::mutex> lock(run.Lock);
     run.Failed.clear();
+    run.Steps.clear();
   }
   run.Count = 0;
   run.Target = k > 0 ? k : 0;
@@ -102,6 +115,12 @@ std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
   std::lock_guard<std::mutex> lock(run.Lock);
   return run.Failed;
+}
+
+std::vector<std::string> WritesMade() {
+  detail::WriteFaultRun& run = detail::FaultRun();
+  std::lock_guard<std::mutex> lock(run.Lock);
+  return run.Steps;
 }
 
 namespace {
@@ -255,22 +274,65 @@ namespace {
 // renamed aside to a name no command uses (the folder's, so the rename
 // needs no room and never crosses a file system) and removed there on a
 // thread of its own at the lowest priority. A file created under the old
-// name after that is never touched. The names set aside are those of this
-// process (by its id and a number), so a start after a kill, or the first
-// removal in a folder, removes what a process that no longer runs left.
+// name after that is never touched.
+//
+// Aside names have one form, which no user's file has:
+// ".~gone-<process id>-<8 hex digits>-<number>.tmp", the hex digits drawn
+// at random once a run, so that a name tells the run that made it even
+// when a process id comes round again (or two machines share a folder).
+// Only names of exactly that form are ever removed by a sweep; in a folder
+// other than the program's work folders only those this run made, and in
+// the work folders (at the start) those of runs no longer going too.
 
-constexpr const char kAsideMark[] = "~gone-";
+constexpr const char kAsidePrefix[] = ".~gone-";
+constexpr const char kAsideSuffix[] = ".tmp";
+constexpr std::size_t kAsideRandomDigits = 8;
+
+// The random part of this run's aside names.
+const std::string& RunMark() {
+  static const std::string mark = [] {
+    std::random_device device;
+    const unsigned long value = (static_cast<unsigned long>(device()) ^ (static_cast<unsigned long>(::getpid()) << 7)) & 0xffffffffUL;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lx", value);
+    return std::string(text);
+  }();
+  return mark;
+}
+
+// The parts of an aside name; false for any other name.
+bool ParseAsideName(const std::string& name, long& pid, std::string& mark) {
+  constexpr std::size_t prefix = sizeof kAsidePrefix - 1, suffix = sizeof kAsideSuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kAsidePrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kAsideSuffix) != 0)
+    return false;
+  const std::string body = name.substr(prefix, name.size() - prefix - suffix);
+  // <digits>-<8 hex>-<digits>, the numbers with no sign, blank or leading zero.
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 18 && t[0] != '0' &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::size_t first = body.find('-'), second = first == std::string::npos ? first : body.find('-', first + 1);
+  if (second == std::string::npos) return false;
+  const std::string id = body.substr(0, first), random = body.substr(first + 1, second - first - 1),
+                    number = body.substr(second + 1);
+  if (!digits(id) || !digits(number) || random.size() != kAsideRandomDigits ||
+      !std::all_of(random.begin(), random.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    return false;
+  pid = std::stol(id);
+  mark = random;
+  return true;
+}
 
 struct Removals {
   std::mutex Lock;
   std::condition_variable Done;
-  std::deque<std::string> Paths;      // aside files to remove; a folder to sweep ends in "/"
+  std::deque<std::string> Paths;      // aside files to remove; a work folder to sweep ends in "/"
   int Pending = 0;                    // queued or being removed
   bool Running = false;               // the removal thread runs
   bool Held = false;                  // a test holds the removals back
   bool Forking = false;               // a fork is being made: no removal thread runs
   std::thread* Thread = nullptr;      // the last removal thread, joined before the next starts
-  std::vector<std::string> Swept;     // folders swept in this run
   std::atomic<unsigned long> Next{0};
 };
 
@@ -324,26 +386,28 @@ void ForkChild() {
   state.Lock.unlock();
 }
 
-bool IsAsideName(const std::string& name) { return name.compare(0, sizeof kAsideMark - 1, kAsideMark) == 0; }
-
-// The id of the process that set a file aside, from its name; 0 if none.
-long AsideOwner(const std::string& name) {
-  if (!IsAsideName(name)) return 0;
-  return std::strtol(name.c_str() + sizeof kAsideMark - 1, nullptr, 10);
+bool IsAsideName(const std::string& name) {
+  long pid = 0;
+  std::string mark;
+  return ParseAsideName(name, pid, mark);
 }
 
 bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-// Removes the files set aside in a folder by processes that no longer run,
-// and by this one.
+// Removes the files a run that no longer goes left under aside names in a
+// work folder of the program's own (a kill between the rename aside and
+// the removal). This run's own are queued or in use already; those of a
+// run still going are its own.
 void SweepFolder(const std::string& folder) {
   std::error_code ec;
   const long self = static_cast<long>(::getpid());
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const long owner = AsideOwner(name);
-    if (owner == 0 || (owner != self && ProcessRuns(owner))) continue;
-    ::unlink(it->path().c_str());
+    long owner = 0;
+    std::string mark;
+    if (!ParseAsideName(name, owner, mark)) continue;
+    const bool ours = owner == self && mark == RunMark();
+    if (!ours && (owner == self || !ProcessRuns(owner))) ::unlink(it->path().c_str());
   }
 }
 
@@ -410,26 +474,12 @@ std::string FolderOfHost(const std::string& host) {
   return slash == std::string::npos ? std::string("./") : host.substr(0, slash + 1);
 }
 
-// Queues the removal of a file set aside; the first in a folder in this
-// run also sweeps what earlier processes left there.
-void QueueAside(const std::string& aside) {
-  Removals& state = RemovalState();
-  const std::string folder = FolderOfHost(aside);
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> lock(state.Lock);
-    if (std::find(state.Swept.begin(), state.Swept.end(), folder) == state.Swept.end()) {
-      state.Swept.push_back(folder);
-      first = true;
-    }
-  }
-  QueueRemoval(aside);
-  if (first) QueueRemoval(folder);
-}
+// Queues the removal of a file set aside.
+void QueueAside(const std::string& aside) { QueueRemoval(aside); }
 
 std::string AsideNameFor(const std::string& host) {
-  return FolderOfHost(host) + kAsideMark + std::to_string(::getpid()) + "-" +
-         std::to_string(RemovalState().Next.fetch_add(1) + 1);
+  return FolderOfHost(host) + kAsidePrefix + std::to_string(::getpid()) + "-" + RunMark() + "-" +
+         std::to_string(RemovalState().Next.fetch_add(1) + 1) + kAsideSuffix;
 }
 
 // Renames the file at `host` aside and queues its removal. False when it
@@ -461,6 +511,22 @@ std::string LinkAside(const std::string& host) {
   return ::link(host.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
+// True when two host paths of one folder, whose names differ in case alone,
+// are one entry of the folder: the folder lists at most one of them.
+bool IsOneEntry(const std::string& a, const std::string& b) {
+  const std::string folder = FolderOfHost(a);
+  if (folder != FolderOfHost(b)) return false;
+  const std::string first = a.substr(folder.size()), second = b.substr(folder.size());
+  if (!SameNoCase(first, second)) return false;
+  int listed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    listed += name == first || name == second ? 1 : 0;
+  }
+  return listed < 2;
+}
+
 // Renames `source` over `target` (host paths) as rename does. A file
 // replaced is first given a second name aside, so the rename only drops
 // one of its names and frees none of its blocks; it is removed under that
@@ -472,9 +538,15 @@ bool RenameOver(const std::string& source, const std::string& target) {
   const bool both = ::lstat(source.c_str(), &from) == 0 && ::lstat(target.c_str(), &to) == 0;
   // Two names of one file (a hard link): a rename would leave both, so the
   // source's name goes, as after every rename, and the target names the
-  // file still.
-  if (both && from.st_dev == to.st_dev && from.st_ino == to.st_ino && source != target)
-    return ::unlink(source.c_str()) == 0;
+  // file still. A name whose case alone changes, on a file system that
+  // compares names without regard to case, is one entry under both names:
+  // it is renamed, never removed.
+  if (both && from.st_dev == to.st_dev && from.st_ino == to.st_ino && source != target) {
+    if (!IsOneEntry(source, target)) return ::unlink(source.c_str()) == 0;
+    std::error_code ec;
+    fs::rename(source, target, ec);
+    return !ec;
+  }
   if (both && WorthSettingAside(to)) aside = LinkAside(target);
   std::error_code ec;
   fs::rename(source, target, ec);
@@ -483,6 +555,87 @@ bool RenameOver(const std::string& source, const std::string& target) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<bool> diskWaits{true};
+
+// Writes all `size` bytes at the file's position; false when fewer went.
+bool WriteWhole(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Waits until the data of an open file (named `host`) is on the disk.
+bool SyncDescriptor(int fd, const std::string& host) {
+  if (detail::WriteFails("sync", host)) return false;
+  if (!diskWaits.load(std::memory_order_relaxed)) return true;
+  while (::fdatasync(fd) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// Waits until the names of a folder (a host path, with or without its
+// ending "/") are on the disk. A folder's sync needs no room: it is listed
+// among the writes of an armed run, never failed by it.
+bool SyncHostFolder(const std::string& folder) {
+  std::string host = folder.empty() ? std::string(".") : folder;
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  detail::NoteStep("sync folder", host);
+  if (!diskWaits.load(std::memory_order_relaxed)) return true;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int result;
+  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {}
+  ::close(fd);
+  return result == 0;
+}
+
+// The last steps of the durable write: the file at `source` (host paths),
+// its bytes on the disk, renamed over `target`, and the folder's names
+// synced before the call says the file is kept.
+bool RenameInPlace(const std::string& source, const std::string& target) {
+  if (detail::WriteFails("rename", source + " -> " + target) || !RenameOver(source, target)) return false;
+  return SyncHostFolder(FolderOfHost(target));
+}
+
+}  // namespace
+
+bool SyncFile(const std::string& path) {
+  const std::string host = ResolvePath(path);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = SyncDescriptor(fd, host);
+  return ::close(fd) == 0 && ok;
+}
+
+bool SyncFolder(const std::string& folder) { return SyncHostFolder(ResolvePath(folder)); }
+
+bool SyncFolderOf(const std::string& path) { return SyncHostFolder(FolderOfHost(ResolvePath(path))); }
+
+bool SyncOpenFile(int fd) { return SyncDescriptor(fd, "descriptor " + std::to_string(fd)); }
+
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) {
+  const std::string scratch = path + ".~new";
+  if (detail::WriteFails("write", scratch)) return false;
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteWhole(fd, bytes.data(), bytes.size()) && SyncDescriptor(fd, scratch);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || detail::WriteFails("rename", scratch + " -> " + path) || ::rename(scratch.c_str(), path.c_str()) != 0) {
+    ::unlink(scratch.c_str());
+    return false;
+  }
+  return SyncHostFolder(FolderOfHost(path));
+}
+
+void WaitForDisk(bool wait) { diskWaits = wait; }
 
 bool RenameFile(const std::string& from, const std::string& to) {
   const std::string source = ResolvePath(from), target = ResolvePath(to);
@@ -935,30 +1088,37 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string target = ResolvePath(path);
-  // The temporary file lies in the same folder, so the rename never crosses
-  // a file system and replaces the old file in one step.
-  const std::string temporary = target + ".~new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  // The file gets its room before it is written: a file written into room
-  // it was given is not pushed to the disk when it is renamed over another
-  // (as a file whose blocks are still to be placed is, which on a busy disk
-  // means waiting for the disk).
-  if (!bytes.empty()) (void)::fallocate(::fileno(file), 0, 0, static_cast<off_t>(bytes.size()));
-  bool ok = !detail::WriteFails("write", temporary) &&
-            std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  // Flushed and closed before the rename, so the new name never shows a
-  // file that a stopped program left half written.
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code ec;
-  if (ok && detail::WriteFails("rename", temporary + " -> " + target)) ok = false;
-  if (ok) ok = RenameOver(temporary, target);
-  if (!ok) {
-    fs::remove(temporary, ec);
+  // A file that holds these bytes already is left as it is: no write, no
+  // moment at which it could be lost.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == bytes.size()) {
+    std::string now;
+    if (ReadFileBytes(target, now) && now == bytes) return true;
+  }
+  // Written under an aside name of the same folder, so the rename never
+  // crosses a file system, and a kill leaves only a name the next sweep
+  // of the folder removes.
+  const std::string temporary = AsideNameFor(target);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = !detail::WriteFails("write", temporary);
+  // The file gets its room in one piece before it is written; the sync
+  // below puts its bytes on the disk before the rename, so the room given
+  // ahead never stands renamed in without them.
+  if (ok && !bytes.empty()) (void)::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size()));
+  ok = ok && WriteWhole(fd, bytes.data(), bytes.size());
+  ok = ok && SyncDescriptor(fd, temporary);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || !RenameInPlace(temporary, target)) {
+    ::unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+bool PutFileInPlace(const std::string& written, const std::string& path) {
+  const std::string source = ResolvePath(written), target = ResolvePath(path);
+  return SyncFile(source) && RenameInPlace(source, target);
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -45,10 +45,14 @@ bool DeleteFileFreeingLater(const std::string& path);
 void WaitForReplacedFilesFreed();
 // Removes, after the call, the files set aside in a folder that a process
 // no longer running left there (a kill between the rename aside and the
-// removal): for the start-up, on the work folders.
+// removal, or between a file's writing and its rename into place): for the
+// start-up, on the program's work folders alone. Only names of the aside
+// form are touched; no other folder is ever swept.
 void ClearSetAsideFiles(const std::string& folder);
-// True for the name of a file set aside for removal (which ListFiles never
-// lists).
+// True for an aside name, the one form of the names of files set aside for
+// removal or written before they are renamed into place
+// (".~gone-<process id>-<8 hex digits>-<number>.tmp"), which ListFiles
+// never lists. No other name is one: a user's "~gone-5" is a user's file.
 bool IsSetAsideName(const std::string& name);
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name
@@ -181,16 +185,48 @@ class TextWriter {
   std::string path_;
 };
 
+// ---- Files kept on the disk ----
+// What a user keeps (drawings and their companions, parts, libraries,
+// settings) is on the disk, not only in the system's cache, before the
+// command that wrote it says it is done: a power cut then leaves the old
+// file or the new one, whole.
+//
+// Waits until the bytes of a file written are on the disk (fdatasync):
+// before it is renamed over a file it replaces. False when they cannot be
+// (the rename must then not be made).
+bool SyncFile(const std::string& path);
+// Waits until a folder's names (files renamed in, made, removed) are on
+// the disk (fsync of the folder): after the renames that put files in place.
+bool SyncFolder(const std::string& folder);
+// The same for the folder a file's path lies in.
+bool SyncFolderOf(const std::string& path);
+// The same as SyncFile for a file open at descriptor `fd`.
+bool SyncOpenFile(int fd);
+// Replaces a small file of the program's own (a host path) whole and
+// durably, as ReplaceFile does, on whatever thread calls it and with
+// nothing handed to the removal thread (which a fork holds still): the
+// bytes go to `path` & ".~new", are synced, renamed over the file, and the
+// folder is synced. False on any failure, the old file then as it was.
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes);
+
 // Reads all lines of a text file (line ends removed); empty when missing.
 std::vector<std::string> ReadLines(const std::string& path);
 // Writes lines with CR LF ends, replacing the file as ReplaceFile does;
 // false on any failure.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
-// Replaces a file's content with `bytes`: they are written and flushed to a
-// temporary file in the same folder, which is then renamed over the file, so
-// the file holds its old or its new content at every moment. False on any
-// failure, the old file then left as it was.
+// Replaces a file's content with `bytes`, the one way a file is replaced
+// whole: they are written to a file under an aside name in the same folder,
+// synced to the disk, renamed over the file, and the folder is synced; so
+// the file holds its old or its new content at every moment, through a
+// kill or a power cut, and holds the new on the disk when the call returns
+// true. A file that holds these bytes already is not written at all. False
+// on any failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// The same for a file another writer made whole under a temporary name of
+// the folder (a picture, a copy): its bytes synced, renamed over `path`,
+// the folder synced. False, with `path` as it was, on any failure (the
+// caller removes what it wrote).
+bool PutFileInPlace(const std::string& written, const std::string& path);
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
@@ -217,6 +253,19 @@ std::string FailedWrite();
 // copy made aside are: for a thread that brings the program's own files up
 // to date after a command has ended, whose failure no command reports.
 void KeepThreadWritesUncounted();
+// Every write of the armed run in order, named as FailedWrite names them
+// (the failed one followed by " (failed)"), with the syncs among them:
+// "sync <path>" for a file's data (counted, and failed when it is the
+// k-th, as a write on a full disk), "sync folder <folder>" for a folder's
+// names (listed, never counted). For tests of the order of the durable
+// steps.
+std::vector<std::string> WritesMade();
+
+// ---- The disk's waits left out, for tests ----
+// Off, the syncs are made through the seam above as ever (counted, listed,
+// failed when armed) but the disk is not waited for: for a test suite whose
+// folders are thrown away, where a power cut loses nothing of worth.
+void WaitForDisk(bool wait);
 
 // ---- Removals held back, for tests ----
 // While a test holds them, the files set aside for removal stay under

@@ -2,7 +2,16 @@
 
 #include "platform/Testing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -178,6 +187,55 @@ bool ShownWhole(const Control& control) {
       if (above && !above->isWindow() && above->isVisible() && above->geometry().intersects(rect)) return false;
     }
     rect.translate(parent->pos());
+  }
+  return true;
+}
+
+bool CaptionShownWhole(const Control& control) {
+  QWidget* w = detail::ControlWidget(control);
+  if (!w) return false;
+  w->ensurePolished();
+  const QFontMetrics fm = w->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
+    return label->sizeHint().width() <= label->width();
+  }
+  if (auto* push = qobject_cast<QPushButton*>(w)) {
+    // The text and its icon within the button's frame and margins (the
+    // style's least width of a button says nothing of its text).
+    QStyle* style = push->style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
+    int needed = fm.horizontalAdvance(push->text()) + 2 * (frame + margin);
+    if (!push->icon().isNull()) needed += push->iconSize().width() + 4;
+    return needed <= push->width();
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->sizeHint().width() <= button->width();
+  if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    // The title stands on the frame's top edge, indented by about a
+    // character's width from its left end and clear of its right end.
+    return box->title().isEmpty() || fm.horizontalAdvance(box->title()) + 2 * fm.averageCharWidth() <= box->width();
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    QStringList texts{combo->currentText()};
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    for (const QString& text : texts) {
+      const QSize contents(fm.horizontalAdvance(text), fm.height());
+      if (combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width() > combo->width())
+        return false;
+    }
+    return true;
+  }
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    // Each row within the list's viewport, with the row's own margins.
+    const int room = list->viewport()->width() - 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list);
+    for (int i = 0; i < list->count(); ++i)
+      if (fm.horizontalAdvance(list->item(i)->text()) > room) return false;
+    return true;
   }
   return true;
 }

@@ -43,4 +43,10 @@ bool CloseOpenDialog();
 // it.
 bool ShownWhole(const Control& control);
 
+// Whether the control's own text is shown whole within its width: the
+// caption of a label, check box, option button, command button or frame,
+// and every item of a combo box or list box (what its list offers), each
+// with the room the control's style takes around it.
+bool CaptionShownWhole(const Control& control);
+
 }  // namespace platform

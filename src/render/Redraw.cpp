@@ -26,6 +26,7 @@
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
 #include "render/DrawEntity.h"
+#include "render/LibraryOutlines.h"
 #include "canvas_core/Primitives.h"
 #include "render/SheetFurniture.h"
 #include "workfiles/Colours.h"
@@ -658,6 +659,8 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves) {
 
 void RedrawDrawing(std::int16_t reconnectMoves) {
   platform::CanvasDrawing* surface = DrawSurfaceOf(CanvasWindow::Main);
+  // Each library drawing a shape is drawn from is looked at on disk once.
+  const LibraryOutlinePass libraryPass;
   // A work file put in place by other means than its store is read again.
   WorkFiles.Main.ReloadIfReplaced();
 

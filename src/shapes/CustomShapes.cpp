@@ -218,7 +218,7 @@ bool MakeShapePreview(const std::string& path) {
   // Written under a temporary name and renamed over the old picture.
   const std::string bitmap = core::StripExtension(path) + ".bmp";
   const std::string temporary = bitmap + ".new.bmp";
-  const bool saved = picture.SavePicture(temporary) && platform::RenameFile(temporary, bitmap);
+  const bool saved = picture.SavePicture(temporary) && platform::PutFileInPlace(temporary, bitmap);
   if (!saved) platform::DeleteFile(temporary);
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   return saved;
@@ -232,6 +232,7 @@ void InstallShapeLibraryLinks() {
   SubsystemLinks.ShapeLibraryPathToRead = ShapeLibraryPathToRead;
   SubsystemLinks.GetToolingEntryField = GetToolingEntryField;
   SubsystemLinks.RotateToolingFile = RotateToolingFile;
+  SubsystemLinks.RotateToolingRecords = RotateToolingRecords;
   // The symmetry of a stored tooling (tooling/ToolAngles.h), which the part
   // rotation step asks for an associative tooling.
   SubsystemLinks.EntityToolingSymmetry = EntityToolingSymmetry;

@@ -366,7 +366,9 @@ platform::Form& Build(const char* formName, bool automatic) {
 }  // namespace
 
 std::string ShapeDescriptionProblem(const std::string& name) {
-  if (name.size() > kLongestName) return "Invalid Shape Description !\n\n32 Characters Maximum";
+  // The description is held in a record: its characters are counted, not
+  // the bytes of their UTF-8.
+  if (core::RecordTextLength(name) > kLongestName) return "Invalid Shape Description !\n\n32 Characters Maximum";
   // The description is a folder name: one entry of the Custom folder.
   if (name.empty() || name.front() == '.' || name.back() == '.' || !core::IsSinglePathComponent(name) ||
       !core::IsFileNameText(name))
@@ -378,12 +380,13 @@ std::string SuggestShapeName(const std::string& jobName, std::int16_t side, std:
   const std::string padded = jobName + std::string(kLongestName, ' ');
   const std::string outside = side > 0 ? "X" : "";
   for (std::int32_t n = 1;; ++n) {
-    // The base is the job name cut to 27 characters, and cut shorter where
+    // The base is the job name cut to 27 characters (those a record holds,
+    // never inside one), and cut shorter where
     // " - ", the "X" and the number would take the name past the 32 that Ok
     // takes.
     const std::string tail = " - " + outside + core::IntegerToText(n);
     const std::size_t room = std::min<std::size_t>(27, kLongestName - std::min(kLongestName, tail.size()));
-    const std::string base = core::Trim(padded.substr(0, room));
+    const std::string base = core::Trim(core::CutRecordText(padded, room));
     const std::string name = (base.empty() ? "Undefined Shape" : base) + tail;
     if (!ValidateCustomShapeFolder(name, "", false)) {
       if (number) *number = n;

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/FileNames.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void ClearToolingEntry(ToolingEntry& entry) {
 bool ReadToolingListInOrder(const std::string& listPath, std::vector<ToolingEntry>& entries) {
   entries.clear();
   if (core::Trim(listPath).empty()) return false;
-  if (!platform::FileExists(listPath)) EnsureToolingList(listPath);
+  // A list that is missing is read as an empty one, and only read: the
+  // reading of the library creates nothing in it. The writers of a list
+  // make it themselves.
+  if (!platform::FileExists(listPath)) return platform::FolderExists(workfiles::FolderOf(listPath));
   platform::TextReader reader;
   if (!reader.Open(listPath)) return false;
   std::string item;

@@ -33,9 +33,7 @@ std::vector<core::StationSlot> CandidateSlots(const OfferContext& ctx, const Too
   std::vector<float> angles;
   const std::int16_t k = ctx.Stations(r, stations, angles);
   for (const core::StationSlot& slot : r.Slots)
-    for (std::int16_t j = 1; j <= k; ++j)
-      if (slot.StationNumber > 0 && slot.StationNumber == stations[static_cast<std::size_t>(j)].StationNumber)
-        out.push_back(slot);
+    if (TurretHoldsStation(stations, k, slot.StationNumber)) out.push_back(slot);
   return out;
 }
 

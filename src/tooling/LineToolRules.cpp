@@ -215,11 +215,7 @@ void WriteLineTool(const std::string& prefix, const core::EntityRecord& entity) 
   if (!replaced) lines.push_back(LineOf(made));
   lines.push_back("******");
   // The new list takes the old one's place only once it is written whole.
-  if (!platform::WriteLines(prefix + "tmp", lines)) {
-    platform::DeleteFile(prefix + "tmp");
-    return;
-  }
-  if (!platform::RenameFile(prefix + "tmp", tol)) platform::DeleteFile(prefix + "tmp");
+  if (!platform::WriteLines(tol, lines)) return;
   Cache() = RecordCache{};
 }
 

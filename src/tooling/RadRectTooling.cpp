@@ -199,7 +199,7 @@ class RdRctTol : public ShapeToolingFrame {
           HideAngleControls();
         },
         [this](const ToolRecord& record, const std::string& letter) {
-          return RadRectStations(record, letter, Cut, FoundInUse, FoundBlock);
+          return RadRectStations(ctx_, record, letter, Cut, FoundInUse, FoundBlock);
         },
         ToolSizes);
   }
@@ -223,7 +223,7 @@ class RdRctTol : public ShapeToolingFrame {
       } else {
         ToolRecord record;
         SelectedRecord(record);
-        FillAngles(RadRectAngles(record, slot, Cut, FoundInUse, FoundBlock));
+        FillAngles(RadRectAngles(ctx_, record, slot, Cut, FoundInUse, FoundBlock));
         ToolingLabel(4).SetVisible(true);
         AngleList().SetVisible(true);
         AngleBox().SetVisible(false);

@@ -20,10 +20,7 @@ std::int32_t DefaultRoundTool() { return Material.LibraryDefaults[4].ToolNumber;
 bool SlotUsable(const core::StationSlot& slot, bool turret, const std::vector<core::StationSlot>& held,
                 std::int16_t count) {
   if (!turret) return StationHasFreePlace(slot.StationNumber);
-  if (slot.StationNumber <= 0) return false;
-  for (std::int16_t j = 1; j <= count; ++j)
-    if (slot.StationNumber == held[static_cast<std::size_t>(j)].StationNumber) return true;
-  return false;
+  return TurretHoldsStation(held, count, slot.StationNumber);
 }
 
 // A shaped (or square) tool that must turn with the shape: is one usable

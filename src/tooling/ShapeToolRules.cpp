@@ -17,9 +17,7 @@ bool Auto(std::int16_t stationType) { return core::IsAutoIndexType(stationType) 
 float Tolerance() { return static_cast<float>(Tolerances.MatchTolerance); }
 
 bool TurretHolds(const std::vector<core::StationSlot>& stations, std::int16_t k, std::int16_t station) {
-  for (std::int16_t i = 1; i <= k; ++i)
-    if (stations[static_cast<std::size_t>(i)].StationNumber == station) return true;
-  return false;
+  return TurretHoldsStation(stations, k, station);
 }
 
 bool TurretHasAngle(const std::vector<float>& angles, std::int16_t k, float angle) {
@@ -368,24 +366,50 @@ RadRectCut RadRectCut::From(const core::EntityRecord& e) {
   return c;
 }
 
+namespace {
+
+// The slots of a record through which a rad-rect tool not in use is taken
+// now: without an active turret a station with a free place; with one a
+// station the turret holds the tool at, and a shaped tool on a fixed
+// station only at an angle the turret holds it at, as the other shapes'
+// tools are. The size list, the station and angle lists and the automatic
+// choice all ask it.
+class RadRectSlots {
+ public:
+  RadRectSlots(const OfferContext& ctx, const ToolRecord& r) : ctx_(ctx), r_(r) {
+    if (ctx.TurretActive()) k_ = ctx.Stations(r, held_, heldAngles_);
+  }
+  // The slot's station takes the tool.
+  bool Station(int j) const {
+    if (!ctx_.TurretActive()) return StationHasFreePlace(r_.Slots[j].StationNumber);
+    return TurretHolds(held_, k_, r_.Slots[j].StationNumber);
+  }
+  // The slot's station takes a shaped tool at the slot's angle.
+  bool AtAngle(int j) const {
+    return Station(j) && (!ctx_.TurretActive() || TurretHasAngle(heldAngles_, k_, r_.Angles[j]));
+  }
+
+ private:
+  const OfferContext& ctx_;
+  const ToolRecord& r_;
+  std::vector<core::StationSlot> held_;
+  std::vector<float> heldAngles_;
+  std::int16_t k_ = 0;
+};
+
+}  // namespace
+
 bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const std::string& letter,
                         const RadRectCut& cut, bool restoring) {
   if (!Listable(letter, r)) return false;
   core::ToolingBlock found;
   const bool inUse = ctx.InUseTool(n, letter, found);
-  // With an active turret a tool not in use is offered only through a
-  // slot the turret holds (a shaped one at that slot's angle), as the
-  // other shapes' tools are.
-  std::vector<core::StationSlot> held;
-  std::vector<float> heldAngles;
-  const std::int16_t k = !inUse && ctx.TurretActive() ? ctx.Stations(r, held, heldAngles) : 0;
-  const auto takes = [&](const core::StationSlot& slot) {
-    if (!ctx.TurretActive()) return StationHasFreePlace(slot.StationNumber);
-    return slot.StationNumber > 0 && TurretHolds(held, k, slot.StationNumber);
-  };
   if (letter == "A") {
     bool available = inUse;
-    for (const core::StationSlot& slot : r.Slots) available = available || takes(slot);
+    if (!available) {
+      const RadRectSlots slots(ctx, r);
+      for (int j = 1; j <= 6 && !available; ++j) available = slots.Station(j);
+    }
     if (!available || cut.Outside) return available;
     const double d = r.Sizes[1];
     return restoring ? d < cut.X && d < cut.Y : d < cut.Y / 2.0;
@@ -393,33 +417,38 @@ bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& r, std::int32
   if (letter != "C" && letter != "E") return false;
   if (restoring && cut.Outside) return false;
   if (inUse) return Auto(found.StationType) || cut.Matches(found.ToolAngle);
+  const RadRectSlots slots(ctx, r);
   for (int j = 1; j <= 6; ++j) {
-    if (!takes(r.Slots[j])) continue;
+    if (!slots.Station(j)) continue;
     if (Auto(r.Slots[j].StationType)) return true;
-    if (cut.Matches(r.Angles[j]) && (!ctx.TurretActive() || TurretHasAngle(heldAngles, k, r.Angles[j]))) return true;
+    if (cut.Matches(r.Angles[j]) && slots.AtAngle(j)) return true;
   }
   return false;
 }
 
-std::vector<core::StationSlot> RadRectStations(const ToolRecord& r, const std::string& letter, const RadRectCut& cut,
-                                               bool inUse, const core::ToolingBlock& found) {
+std::vector<core::StationSlot> RadRectStations(const OfferContext& ctx, const ToolRecord& r, const std::string& letter,
+                                               const RadRectCut& cut, bool inUse, const core::ToolingBlock& found) {
   if (inUse) return {{found.StationNumber, found.StationType}};
+  const RadRectSlots slots(ctx, r);
   std::vector<core::StationSlot> out;
   for (int j = 1; j <= 6; ++j) {
     const core::StationSlot& slot = r.Slots[j];
-    if (StationHasFreePlace(slot.StationNumber) &&
-        (letter == "A" || Auto(slot.StationType) || cut.Matches(r.Angles[j])))
-      out.push_back(slot);
+    const bool takes = letter == "A" || Auto(slot.StationType) ? slots.Station(j)
+                                                               : cut.Matches(r.Angles[j]) && slots.AtAngle(j);
+    if (takes) out.push_back(slot);
   }
   return out;
 }
 
-std::vector<float> RadRectAngles(const ToolRecord& r, const core::StationSlot& station, const RadRectCut& cut,
-                                 bool inUse, const core::ToolingBlock& found) {
+std::vector<float> RadRectAngles(const OfferContext& ctx, const ToolRecord& r, const core::StationSlot& station,
+                                 const RadRectCut& cut, bool inUse, const core::ToolingBlock& found) {
   if (inUse) return {found.ToolAngle};
+  const RadRectSlots slots(ctx, r);
   std::vector<float> out;
   for (int j = 1; j <= 6; ++j)
-    if (r.Slots[j].StationNumber == station.StationNumber && cut.Matches(r.Angles[j])) out.push_back(r.Angles[j]);
+    if (r.Slots[j].StationNumber == station.StationNumber && cut.Matches(r.Angles[j]) &&
+        (!ctx.TurretActive() || slots.AtAngle(j)))
+      out.push_back(r.Angles[j]);
   return out;
 }
 
@@ -434,16 +463,18 @@ std::vector<ListEntry> RadRectSizeEntries(const OfferContext& ctx, const std::st
 namespace {
 
 // The first slot through which a rad-rect punch lies along the cut-out:
-// its use on a fixed station at an along angle, else the first slot with
-// a free place that holds it along before any auto-index slot with one.
-// 0 when it does not lie along; -1 for its use.
+// its use on a fixed station at an along angle, else the first slot that
+// takes it now (a free place, or held by the active turret) and holds it
+// along, before any auto-index slot that takes it. 0 when it does not lie
+// along; -1 for its use.
 int AlongSlot(const OfferContext& ctx, const ToolRecord& r, std::int32_t n, const RadRectCut& cut) {
   core::ToolingBlock found;
   if (ctx.InUseTool(n, "E", found)) return !Auto(found.StationType) && cut.Along(found.ToolAngle) ? -1 : 0;
+  const RadRectSlots slots(ctx, r);
   for (int j = 1; j <= 6; ++j) {
-    if (!StationHasFreePlace(r.Slots[j].StationNumber)) continue;
+    if (!slots.Station(j)) continue;
     if (Auto(r.Slots[j].StationType)) return 0;
-    if (cut.Along(r.Angles[j])) return j;
+    if (cut.Along(r.Angles[j]) && slots.AtAngle(j)) return j;
   }
   return 0;
 }
@@ -455,13 +486,13 @@ void SelectLastAlong(ShapeChoice& c, const RadRectCut& cut) {
 
 // Stations of the chosen record with the first selected; a shaped tool
 // also gets its angle control for that station.
-void FinishRadRect(ShapeChoice& c, const ToolLibrary& lib, const RadRectCut& cut) {
+void FinishRadRect(ShapeChoice& c, const OfferContext& ctx, const ToolLibrary& lib, const RadRectCut& cut) {
   const ToolRecord& r = ChosenRecord(c, lib);
-  c.Stations = RadRectStations(r, lib.Letter, cut, c.FoundInUse, c.Found);
+  c.Stations = RadRectStations(ctx, r, lib.Letter, cut, c.FoundInUse, c.Found);
   c.StationIndex = c.Stations.empty() ? -1 : 0;
   c.ToolSizes = r.Sizes;
   ListStationAngles(c, r, lib.Letter, [&](const ToolRecord& record, const core::StationSlot& station) {
-    return RadRectAngles(record, station, cut, c.FoundInUse, c.Found);
+    return RadRectAngles(ctx, record, station, cut, c.FoundInUse, c.Found);
   });
 }
 
@@ -498,7 +529,7 @@ ShapeChoice SquareCascade(const OfferContext& ctx, const RadRectCut& cut, Librar
       return RadRectToolOffered(ctx, r, n, p.Lib->Letter, cut);
     };
     if (Pick(c, ctx, *p.Lib, libs.Offered(p.Lib->Letter, offered), [&p](std::int32_t, const ToolRecord& r) { return p.Test(r); })) {
-      FinishRadRect(c, *p.Lib, cut);
+      FinishRadRect(c, ctx, *p.Lib, cut);
       return c;
     }
     c.Sizes.clear();
@@ -520,7 +551,7 @@ ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Librarie
   };
   const auto finishAlong = [&] {
     const ToolRecord& r = ChosenRecord(c, rect);
-    FinishRadRect(c, rect, cut);
+    FinishRadRect(c, ctx, rect, cut);
     // The station of the slot that holds the punch along, with its angles.
     const int j = AlongSlot(ctx, r, c.Sizes[static_cast<std::size_t>(c.SizeIndex)].Data, cut);
     if (j > 0) {
@@ -529,7 +560,7 @@ ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Librarie
           c.StationIndex = static_cast<int>(k);
           break;
         }
-      c.Angles = RadRectAngles(r, r.Slots[j], cut, false, c.Found);
+      c.Angles = RadRectAngles(ctx, r, r.Slots[j], cut, false, c.Found);
     }
     c.Angle = AngleShown::List;
     c.AngleIndex = -1;
@@ -559,7 +590,7 @@ ShapeChoice RectCascade(const OfferContext& ctx, const RadRectCut& cut, Librarie
   };
   const auto radius = [&](std::int32_t, const ToolRecord& r) { return r.Sizes[1] == R; };
   if (Pick(c, ctx, round, libs.Offered("A", offeredRound), radius)) {
-    FinishRadRect(c, round, cut);
+    FinishRadRect(c, ctx, round, cut);
     return c;
   }
   c.Sizes.clear();
@@ -579,7 +610,7 @@ ShapeChoice ChooseRadRectTool(const OfferContext& ctx, const RadRectCut& cut, Li
   const auto offered = [&](std::int32_t n, const ToolRecord& r) { return RadRectToolOffered(ctx, r, n, "A", cut); };
   OfferedList& list = libs.Offered("A", offered);
   if (Pick(c, ctx, round, list, [&](std::int32_t n, const ToolRecord&) { return n == wanted; }))
-    FinishRadRect(c, round, cut);
+    FinishRadRect(c, ctx, round, cut);
   else
     c.Sizes = EntriesOf(list, round);
   return c;
@@ -602,9 +633,9 @@ ShapeChoice RestoreRadRectTool(const OfferContext& ctx, const RadRectCut& cut, c
   };
   if (!Scan(c, ctx, lib, offered, match)) return c;
   RestoreShapedTool(c, lib, tool,
-                    [&](const ToolRecord& r) { return RadRectStations(r, letter, cut, c.FoundInUse, c.Found); },
+                    [&](const ToolRecord& r) { return RadRectStations(ctx, r, letter, cut, c.FoundInUse, c.Found); },
                     [&](const ToolRecord& r, const core::StationSlot& station) {
-                      return RadRectAngles(r, station, cut, c.FoundInUse, c.Found);
+                      return RadRectAngles(ctx, r, station, cut, c.FoundInUse, c.Found);
                     });
   return c;
 }

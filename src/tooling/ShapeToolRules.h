@@ -120,11 +120,17 @@ struct RadRectCut {
 // sides, a shaped tool is never offered outside).
 bool RadRectToolOffered(const OfferContext& ctx, const ToolRecord& record, std::int32_t n, const std::string& letter, const RadRectCut& cut,
                         bool restoring = false);
-std::vector<core::StationSlot> RadRectStations(const ToolRecord& record, const std::string& letter,
-                                               const RadRectCut& cut, bool inUse, const core::ToolingBlock& found);
-// The angles of a shaped tool on a fixed-angle station.
-std::vector<float> RadRectAngles(const ToolRecord& record, const core::StationSlot& station, const RadRectCut& cut,
-                                 bool inUse, const core::ToolingBlock& found);
+// The stations of a chosen record in slot order: its use's station, else
+// each slot that takes it now by the size list's rule (a free place, or
+// held by the active turret; a shaped tool on a fixed station at a fitting
+// angle the turret holds).
+std::vector<core::StationSlot> RadRectStations(const OfferContext& ctx, const ToolRecord& record,
+                                               const std::string& letter, const RadRectCut& cut, bool inUse,
+                                               const core::ToolingBlock& found);
+// The angles of a shaped tool on a fixed-angle station (with an active
+// turret, those it holds the tool at).
+std::vector<float> RadRectAngles(const OfferContext& ctx, const ToolRecord& record, const core::StationSlot& station,
+                                 const RadRectCut& cut, bool inUse, const core::ToolingBlock& found);
 std::vector<ListEntry> RadRectSizeEntries(const OfferContext& ctx, const std::string& letter, const RadRectCut& cut,
                                           LibraryCache* libraries = nullptr);
 // The automatic choice: the default round tool outside, the square cascade

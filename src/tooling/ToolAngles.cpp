@@ -234,6 +234,20 @@ double MirrorToolAngle(double angle, std::int16_t axis) {
   return core::NormaliseAngle(core::RoundTo(a, 3));
 }
 
+bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored) {
+  int steps = 1;
+  if (OneOf(tool.Letter, "BCM"))
+    steps = 4;
+  else if (OneOf(tool.Letter, "DEFH"))
+    steps = 2;
+  std::vector<double> candidates;
+  for (int k = 0; k < steps; ++k) candidates.push_back(core::NormaliseAngle(mirrored + k * (360.0 / steps)));
+  const auto present = static_cast<float>(core::NormaliseAngle(tool.ToolAngle));
+  for (double c : candidates)
+    if (static_cast<float>(c) == present) return true;
+  return FindTurnedAngle(tool, candidates, present);
+}
+
 float ToolingSymmetry(const std::string& path) {
   if (core::Trim(path).empty() || !platform::FileExists(path)) return 0.0f;
   // One rule for every drawing, an associative tooling's own included: the
@@ -242,5 +256,6 @@ float ToolingSymmetry(const std::string& path) {
 }
 
 float EntityToolingSymmetry(const core::EntityRecord& record) {
-  return ToolingSymmetry(LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName));
+  // The step is only read: nothing is created in the library for it.
+  return ToolingSymmetry(LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName));
 }

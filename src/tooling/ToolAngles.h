@@ -44,6 +44,14 @@ void NormaliseLineDirection(core::EntityRecord& record);
 void RotateEntityTooling(core::EntityRecord& record, double rotation);
 // A direction angle after a mirror in X (axis 1) or in Y (axis 2).
 double MirrorToolAngle(double angle, std::int16_t axis);
+// A tool on a fixed station brought to `mirrored`, its angle once its
+// entity is mirrored: kept where its shape repeats at that angle ("B", "C"
+// and "M" every 90 degrees, "D", "E", "F" and "H" every 180), else given,
+// as RotateEntityTooling gives a turned one, the first allowed angle of its
+// library record (its sizes, a slot at its station and its present angle)
+// at which it stands so. False, the block unchanged, when the record has
+// none.
+bool MirrorFixedTool(core::ToolingBlock& tool, double mirrored);
 
 // The rotation step in degrees after which the tooling drawing at `path`
 // repeats: 1 when nothing in it fixes an angle, else 90, 180 or 360; 0 for

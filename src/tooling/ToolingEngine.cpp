@@ -113,6 +113,13 @@ OfferContext CurrentOfferContext() {
   return ctx;
 }
 
+bool TurretHoldsStation(const std::vector<core::StationSlot>& held, std::int16_t k, std::int16_t station) {
+  if (station <= 0) return false;
+  for (std::int16_t j = 1; j <= k && static_cast<std::size_t>(j) < held.size(); ++j)
+    if (held[static_cast<std::size_t>(j)].StationNumber == station) return true;
+  return false;
+}
+
 bool Listable(const std::string& letter, const ToolRecord& record) {
   if (letter == "S") return !record.ToolName.Trimmed().empty();
   return InFirstSizeBounds(record);
@@ -128,7 +135,10 @@ bool PunchAvailable(const OfferContext& ctx, const ToolRecord& record, std::int3
   }
   std::vector<core::StationSlot> stations;
   std::vector<float> angles;
-  return ctx.Stations(record, stations, angles) > 0;
+  const std::int16_t k = ctx.Stations(record, stations, angles);
+  for (const core::StationSlot& slot : record.Slots)
+    if (TurretHoldsStation(stations, k, slot.StationNumber)) return true;
+  return false;
 }
 
 std::string SizeText(const std::string& letter, const ToolRecord& r, SizeStyle style) {
@@ -169,9 +179,7 @@ std::vector<core::StationSlot> StationChoices(const OfferContext& ctx, const Too
   std::vector<float> angles;
   const std::int16_t k = ctx.Stations(record, stations, angles);
   for (const core::StationSlot& slot : record.Slots)
-    for (std::int16_t j = 1; j <= k; ++j)
-      if (slot.StationNumber > 0 && slot.StationNumber == stations[static_cast<std::size_t>(j)].StationNumber)
-        out.push_back(slot);
+    if (TurretHoldsStation(stations, k, slot.StationNumber)) out.push_back(slot);
   return out;
 }
 
@@ -230,11 +238,10 @@ bool LineOffered(const OfferContext& ctx, const ToolRecord& record, std::int32_t
   std::vector<float> angles;
   const std::int16_t k = ctx.Stations(record, stations, angles);
   for (const core::StationSlot& slot : record.Slots)
-    for (std::int16_t j = 1; j <= k; ++j)
-      if (slot.StationNumber > 0 && slot.StationNumber == stations[static_cast<std::size_t>(j)].StationNumber) {
-        if (Auto(slot.StationType)) return true;
-        station = true;
-      }
+    if (TurretHoldsStation(stations, k, slot.StationNumber)) {
+      if (Auto(slot.StationType)) return true;
+      station = true;
+    }
   for (float a : record.Angles)
     for (std::int16_t j = 1; j <= k && !angle; ++j)
       if (a >= 0 && angles[static_cast<std::size_t>(j)] == a && accepted(a)) angle = true;

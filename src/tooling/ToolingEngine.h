@@ -71,11 +71,18 @@ struct OfferContext {
 };
 OfferContext CurrentOfferContext();
 
+// Whether the active turret holds a tool at `station`, among the k stations
+// FindToolStations gave for it. The one rule of "held by the turret" that
+// every size list, station list and automatic choice applies: a station
+// above 0 (a repeated station reads as 0, and a turret line at station 0
+// holds the tool at no station).
+bool TurretHoldsStation(const std::vector<core::StationSlot>& held, std::int16_t k, std::int16_t station);
+
 // A record that a list may show: for A to M a first size strictly between
 // 0.1 and 1000, for S a name that is not blank.
 bool Listable(const std::string& letter, const ToolRecord& record);
 // The punch dialog's test: in use, else a slot station with a free place
-// (no active turret), else held by the active turret.
+// (no active turret), else a slot station the active turret holds it at.
 bool PunchAvailable(const OfferContext& ctx, const ToolRecord& record, std::int32_t n, const std::string& letter);
 
 // How a size is written.

@@ -5,14 +5,7 @@
 #include "workfiles/WorkFiles.h"
 
 bool ReplaceTextFile(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string scratch = path + ".new";
-  if (!platform::WriteLines(scratch, lines)) {
-    platform::DeleteFile(scratch);
-    return false;
-  }
-  if (platform::RenameFile(scratch, path)) return true;
-  platform::DeleteFile(scratch);
-  return false;
+  return platform::WriteLines(path, lines);
 }
 
 bool StaysInFolder(const std::string& relative) {

@@ -292,7 +292,8 @@ void AddToolInUse(std::int16_t drawing, ToolsInUseList& list, const core::Entity
 void AddAssociativeToolsInUse(std::int16_t drawing, const std::string& materialTitle,
                               const std::string& libraryName, ToolsInUseList& list,
                               const core::EntityRecord& entity) {
-  AddDrawingTools(drawing, list, LinkShapeLibraryPath(entity, 4, materialTitle, libraryName));
+  // The tools are only read: nothing is created in the library for them.
+  AddDrawingTools(drawing, list, LinkLibraryDrawingToRead(entity, materialTitle, libraryName));
 }
 
 void AddMultiPartToolsInUse(std::int16_t drawing, ToolsInUseList& list, const core::EntityRecord& multiPart) {

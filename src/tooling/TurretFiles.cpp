@@ -101,6 +101,9 @@ std::int16_t FindToolStationsIn(const std::vector<TurretLine>& turret, const Too
   std::vector<core::StationSlot> foundStations(1);
   std::vector<float> foundAngles(1);
   for (const TurretLine& line : turret) {
+    // A line at station 0 lists the tool at no station: the turret does
+    // not hold it there, whatever empty slot of the record would match.
+    if (line.Station <= 0) continue;
     if (!SameUpper(line.Letter, letter)) continue;
     if (letter == "S") {
       if (!SameUpper(line.Name, name)) continue;

@@ -56,8 +56,9 @@ std::vector<TurretIndexEntry> ReadTurretIndex(const std::string& prefix, bool of
 
 // The stations (and angles) at which the active turret holds the tool:
 // entries 1 to n of both lists, in turret order; a repeated station reads
-// as station 0 type 0, a repeated angle as -999. Lists are left as passed
-// when nothing matches.
+// as station 0 type 0, a repeated angle as -999; a line at station 0 holds
+// the tool nowhere and is passed over. Lists are left as passed when
+// nothing matches.
 std::int16_t FindToolStations(const ToolRecord& tool, std::vector<core::StationSlot>& stations,
                               std::vector<float>& angles);
 // The position lines of the active turret, read once for many look-ups.

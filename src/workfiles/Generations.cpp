@@ -384,7 +384,6 @@ bool WriteDrawingOfBytes(const std::string& stem, const std::uint8_t* header, co
   const std::string path = platform::ResolvePath(stem + ".drw");
   platform::DirectFile file;
   bool ok = platform::DeleteFile(path) && file.Open(path);
-  if (ok) file.Reserve(static_cast<long long>(core::kEntityRecordSize + restSize));
   ok = ok && file.WriteAt(0, header, core::kEntityRecordSize) &&
        (restSize == 0 || file.WriteAt(core::kEntityRecordSize, rest, restSize));
   file.Close();
@@ -413,7 +412,6 @@ DrawingPieceWriter::DrawingPieceWriter(const std::string& stem, const std::uint8
          (file_->Handle.Size() <= size || file_->Handle.Resize(size));
   // The room for the whole file is given first (a hint: without it the
   // pieces find their room as they are written).
-  if (ok) file_->Handle.Reserve(size);
   file_->Ok = ok && file_->Handle.WriteAt(0, header, core::kEntityRecordSize);
 }
 

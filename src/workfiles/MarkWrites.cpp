@@ -1,32 +1,68 @@
 #include "workfiles/MarkWrites.h"
 
+#include "workfiles/RecordStore.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
-MarkWrites::MarkWrites(EditSession& s) : s_(s), markedBefore_(s.MarkedCount) {}
+namespace {
 
-bool MarkWrites::Write(std::int32_t n, const core::EntityRecord& record) {
-  if (failed_) return false;
-  platform::RecordFile& file = WorkFileOf(s_);
-  const core::EntityRecord before = workfiles::ReadRecord(file, n);
-  if (!workfiles::WriteRecord(file, n, record)) {
+workfiles::RecordStore& StoreOf(EditSession& s) { return static_cast<workfiles::RecordStore&>(WorkFileOf(s)); }
+
+}  // namespace
+
+MarkWrites::MarkWrites(EditSession& s) : s_(s), store_(StoreOf(s)), markedBefore_(s.MarkedCount) {}
+
+bool MarkWrites::WriteRun() {
+  if (run_.empty()) return true;
+  const bool ok = store_.WriteMarkFlags(runFirst_, run_.data(), run_.size());
+  run_.clear();
+  if (!ok) {
     failed_ = true;
-    // The store holds what the file holds: the record as it was.
-    workfiles::WriteRecord(file, n, before);
     return false;
   }
-  written_.emplace_back(n, before);
+  written_ = old_.size();
+  return true;
+}
+
+bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
+  if (failed_) return false;
+  // A record that does not follow the run, or one past the run's length,
+  // writes the run first.
+  if (!run_.empty() &&
+      (n != runFirst_ + static_cast<std::int32_t>(run_.size()) || run_.size() >= kRunRecords) && !WriteRun())
+    return false;
+  // The flag it had is that of the record held (the caller has just read
+  // it): the file is not read again.
+  old_.emplace_back(n, store_.Record(n).MarkFlag);
+  if (run_.empty()) runFirst_ = n;
+  run_.push_back(flag);
   return true;
 }
 
 bool MarkWrites::Finish() {
-  if (!failed_) return true;
-  platform::RecordFile& file = WorkFileOf(s_);
-  for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
-    workfiles::WriteRecord(file, it->first, it->second);
-    SessionDrawEntity(s_, it->first, it->second, it->second.MarkFlag != 0 ? 3 : 1);
+  if (!failed_ && WriteRun()) {
+    old_.clear();
+    written_ = 0;
+    return true;
   }
-  written_.clear();
+  // The flags written go back, a run at a time (the failed run was put back
+  // by its write); every record taken is drawn as it is.
+  std::vector<std::int16_t> flags;
+  for (std::size_t k = 0; k < written_;) {
+    std::size_t e = k + 1;
+    while (e < written_ && old_[e].first == old_[e - 1].first + 1 && e - k < kRunRecords) ++e;
+    flags.clear();
+    for (std::size_t j = k; j < e; ++j) flags.push_back(old_[j].second);
+    store_.WriteMarkFlags(old_[k].first, flags.data(), flags.size());
+    k = e;
+  }
+  for (auto it = old_.rbegin(); it != old_.rend(); ++it) {
+    const core::EntityRecord record = store_.Record(it->first);
+    SessionDrawEntity(s_, it->first, record, record.MarkFlag != 0 ? 3 : 1);
+  }
+  old_.clear();
+  written_ = 0;
+  run_.clear();
   s_.MarkedCount = markedBefore_;
   workfiles::ReportDiskError();
   return false;

@@ -5,6 +5,12 @@
 // as they were), the window's marked count is as it was, and "Disk Error !"
 // is said once. Marking takes no undo checkpoint: this is its way back.
 //
+// The flags of records that follow one another are written together, a
+// run of records in one write, when the run ends (a record that does not
+// follow, a run grown long, or Finish): a marking of the whole drawing
+// makes a few writes, not one a record. Only the flag of each record is
+// taken; for the way back each record's number and old flag are kept.
+//
 //   MarkWrites marks(s);
 //   for (...) {
 //     r.MarkFlag = -1;
@@ -12,13 +18,18 @@
 //     ...
 //   }
 //   if (!marks.Finish()) return;      // put back, and said
+//
+// Finish is called after the last Write, also when every Write went
+// through: a flag may be written only then.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "core/EntityRecord.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/RecordStore.h"
 
 class MarkWrites {
  public:
@@ -26,17 +37,33 @@ class MarkWrites {
   MarkWrites(const MarkWrites&) = delete;
   MarkWrites& operator=(const MarkWrites&) = delete;
 
-  // Writes record n as `record` (with its new mark flag), keeping the record
-  // as it was. False when the write failed (and after a failure).
-  bool Write(std::int32_t n, const core::EntityRecord& record);
-  // True when every write went through. After a failed one the records
-  // written go back as they were, drawn so, the marked count too, and
-  // "Disk Error !" is said: false.
+  // Takes record n's new mark flag (`record` as read, its flag changed),
+  // keeping the flag it had. False when a write failed (this one's run or
+  // one before); nothing more is taken then.
+  bool Write(std::int32_t n, const core::EntityRecord& record) { return Write(n, record.MarkFlag); }
+  // The same for record n's new flag alone.
+  bool Write(std::int32_t n, std::int16_t flag);
+  // Writes the flags not written yet. True when every write went through.
+  // After a failed one the records taken go back as they were, drawn so,
+  // the marked count too, and "Disk Error !" is said: false.
   bool Finish();
 
+  // Records a run of flags holds at most before it is written.
+  static constexpr std::size_t kRunRecords = 8192;
+
  private:
+  // Writes the run of flags taken and not written yet; false when it failed.
+  bool WriteRun();
+
   EditSession& s_;
+  workfiles::RecordStore& store_;  // the window's work file
   std::int32_t markedBefore_;
-  std::vector<std::pair<std::int32_t, core::EntityRecord>> written_;
+  // (record, flag it had) of every record taken, in the order taken; the
+  // first `written_` of them are in the file.
+  std::vector<std::pair<std::int32_t, std::int16_t>> old_;
+  std::size_t written_ = 0;
+  // The run not written yet: the new flags of records runFirst_ on.
+  std::int32_t runFirst_ = 0;
+  std::vector<std::int16_t> run_;
   bool failed_ = false;
 };

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -60,6 +62,21 @@ class WindowedView {
   platform::FileView view_;
   std::size_t first_ = 0, count_ = 0;
 };
+
+// The names of the copies the stores of this program make of their files
+// (a file made a store's own, or copied aside for it), each held by one
+// store from its first copy until it closes: two stores open on one file
+// (the work file's and one opened to read it) never write one copy at
+// once, so that neither renames over its file a copy the other is still
+// writing.
+struct OwnNames {
+  std::mutex Lock;
+  std::set<std::string> Held;
+};
+OwnNames& HeldOwnNames() {
+  static OwnNames* names = new OwnNames;  // never destroyed: a store may close as the program ends
+  return *names;
+}
 
 std::vector<std::uint8_t> ZeroRecord() { return std::vector<std::uint8_t>(core::kEntityRecordSize, 0); }
 
@@ -125,6 +142,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 
 void RecordStore::Close() {
   DropCopyAside();
+  ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
@@ -293,7 +311,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
-  copy.Reserve(static_cast<long long>(size_));
   return file_.CopyTo(copy, static_cast<long long>(size_));
 }
 
@@ -312,15 +329,35 @@ bool RecordStore::WriteCopyOver(const std::string& path) const {
   }
   if (copy.Size() < 0) return false;
   if (copy.Size() > size && !copy.Resize(size)) return false;
-  if (copy.Size() < size) copy.Reserve(size);
   return file_.CopyTo(copy, size);
+}
+
+const std::string& RecordStore::OwnName() {
+  const std::string base = path_ + ".own";
+  if (!ownName_.empty() && ownName_.compare(0, base.size(), base) == 0) return ownName_;
+  ReleaseOwnName();
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  std::string name = base;
+  for (int n = 2; names.Held.count(name) != 0; ++n) name = base + std::to_string(n);
+  names.Held.insert(name);
+  ownName_ = name;
+  return ownName_;
+}
+
+void RecordStore::ReleaseOwnName() {
+  if (ownName_.empty()) return;
+  OwnNames& names = HeldOwnNames();
+  const std::lock_guard<std::mutex> lock(names.Lock);
+  names.Held.erase(ownName_);
+  ownName_.clear();
 }
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
   // file: a whole file stands under its name at every moment. A copy made
   // aside of this very file, as it stands, serves as that copy.
-  std::string scratch = path_ + ".own";
+  std::string scratch = OwnName();
   bool copied = false;
   if (copyAside_) {
     copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
@@ -345,7 +382,7 @@ void RecordStore::KeepSecondName() {
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();
-  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, path_ + ".own", of.Size);
+  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
 }
 
 void RecordStore::FinishCopyAside() {
@@ -380,17 +417,12 @@ bool RecordStore::OwnFileBeforeWrite() {
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
-  // The new file is given its room before it is written, so the rename over
-  // the work file does not push it to the disk (as WriteCopy does).
   const std::string scratch = path_ + ".~new";
   platform::DeleteFile(scratch);
   {
     platform::DirectFile fresh;
     bool written = fresh.Open(scratch);
-    if (written) {
-      fresh.Reserve(static_cast<long long>(size));
-      written = fresh.WriteAt(0, data, size);
-    }
+    written = written && fresh.WriteAt(0, data, size);
     if (!written) {
       ++failedWrites_;
       fresh.Close();
@@ -750,7 +782,8 @@ const core::EntityRecord& RecordStore::Record(long n) {
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
     const std::size_t count = (size_ + length_ - 1) / length_;
-    if (decoded_.size() < count) decoded_.resize(count);
+    // The room grows unwritten: a record is read there only once decoded.
+    if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
@@ -767,7 +800,7 @@ void RecordStore::DecodeAll() {
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
   // Nothing to do (and no thread started) when every record is decoded.
   if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
-  if (decoded_.size() < count) decoded_.resize(count);
+  if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.
   const std::size_t blocks = (whole + kBlockRecords - 1) / kBlockRecords;
@@ -837,6 +870,58 @@ bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
   std::array<std::uint8_t, core::kEntityRecordSize> bytes{};
   core::WriteEntity(record, bytes.data());
   return PutBytes(n, bytes.data(), bytes.size());
+}
+
+bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count) {
+  if (length_ != core::kEntityRecordSize || !IsOpen() || first < 1 ||
+      static_cast<std::size_t>(first - 1) + count > static_cast<std::size_t>(RecordCount()))
+    return false;
+  const std::size_t length = static_cast<std::size_t>(length_), begin = static_cast<std::size_t>(first - 1);
+  std::size_t changed = 0;
+  for (std::size_t k = 0; k < count; ++k) changed += Record(first + static_cast<long>(k)).MarkFlag != flags[k];
+  if (changed == 0) return true;  // the file holds them already
+  if (!OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
+  // The records' bytes with their new flags, from the first flag to the
+  // last (records as held decoded are encoded to the bytes they came from),
+  // on this thread: a run is short, and a thread started for part of it
+  // may wait longer to run than the part takes.
+  std::uint8_t* bytes = KeptRoom(encoded_, count * length);
+  for (std::size_t k = 0; k < count; ++k) core::WriteEntity(decoded_[begin + k], bytes + k * length);
+  for (std::size_t k = 0; k < count; ++k) core::PutInt16LE(bytes + k * length + kMarkFlagOffset, flags[k]);
+  const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
+  // A change of marks alone leaves the boxes, their grid and their bounds
+  // as they stood.
+  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
+             boundsStood = KnownBoundsStand();
+  ++changes_;
+  if (!file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from)) {
+    // Part of the flags may be in the file: the old ones are put back (a
+    // write of bytes the file had, at places it had them).
+    ++failedWrites_;
+    for (std::size_t k = 0; k < count; ++k)
+      core::PutInt16LE(bytes + k * length + kMarkFlagOffset, decoded_[begin + k].MarkFlag);
+    file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from);
+    Reload();
+    return false;
+  }
+  if (marks_.size() < begin + count) marks_.resize(begin + count, 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    decoded_[i].MarkFlag = flags[k];
+    // Only records after the header count as marked.
+    const std::uint8_t marked = i >= 1 && flags[k] != 0;
+    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
+    marks_[i] = marked;
+  }
+  UpdateBlock(at, bytes, count * length, size_);
+  NoteWritten(at, at + count * length);
+  if (gridWasCurrent) gridChanges_ = changes_;
+  if (laidOut) layoutChanges_ = changes_;
+  if (boundsStood) knownBoundsChanges_ = changes_;
+  return true;
 }
 
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
@@ -918,7 +1003,8 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const std::size_t first = at / length;
   bool keep = true;
   try {
-    if (decoded_.size() < first + count) decoded_.resize(first + count);
+    // Each record added is decoded into the room before it is held decoded.
+    if (decoded_.size() < first + count) decoded_.extend(first + count - decoded_.size());
     if (isDecoded_.size() < first + count) isDecoded_.resize(first + count, 0);
   } catch (const std::bad_alloc&) {
     keep = false;

@@ -96,6 +96,14 @@ class RecordStore : public platform::RecordFile {
   }
   // Writes record n encoded; records between the end and n become zeros.
   bool WriteRecord(long n, const core::EntityRecord& record);
+  // Writes the mark flags of the `count` whole records from `first` on
+  // (flags[k] that of record first + k) in one write, from the first flag
+  // to the last: the bytes between are those of the records as held
+  // decoded (each decoded first where it is not). The records held take
+  // their new flags; their boxes stand. False, with the file and the
+  // records as they were, when the write failed or the records are not all
+  // whole records of the file.
+  bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count);
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
@@ -305,6 +313,11 @@ class RecordStore : public platform::RecordFile {
   // A copy of the open file made on a thread of its own, for when the
   // file has a second name.
   std::unique_ptr<platform::FileCopyAside> copyAside_;
+  // The name of the store's copies of its file: the file's name and ".own",
+  // or, while another store holds that, with a number added.
+  const std::string& OwnName();
+  void ReleaseOwnName();
+  std::string ownName_;
   // Notes the records of bytes [from, to) as changed by the write just
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);

@@ -83,7 +83,7 @@ void WriteStateOf(const Noted& noted) {
   now.Size = noted.Identity.Size;
   if (!(now == noted.Identity) || !copy.SyncData()) return;
   std::uint64_t checksum = 0;
-  if (!ChecksumOfFile(noted.Copy, noted.Identity.Size, checksum)) return;
+  if (!ChecksumOfOpenFile(copy, noted.Identity.Size, checksum)) return;
   RestoreState state;
   state.Change = noted.Change;
   state.Boot = CurrentBoot();
@@ -250,7 +250,10 @@ bool ParseRestoreState(const std::string& text, RestoreState& state) {
 
 bool ChecksumOfFile(const std::string& hostPath, long long size, std::uint64_t& checksum) {
   platform::DirectFile file;
-  if (size < 0 || !file.OpenForReading(hostPath)) return false;
+  return size >= 0 && file.OpenForReading(hostPath) && ChecksumOfOpenFile(file, size, checksum);
+}
+
+bool ChecksumOfOpenFile(platform::DirectFile& file, long long size, std::uint64_t& checksum) {
   Checksummer sum;
   std::vector<std::uint8_t> piece(std::size_t{4} << 20);
   for (long long at = 0; at < size;) {

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DirectFile.h"
+
 namespace workfiles {
 
 // The state file's path: the restore copy's stem & "State.txt".
@@ -55,6 +57,8 @@ bool ParseRestoreState(const std::string& text, RestoreState& state);
 // The checksum of the first `size` bytes of a file (host path); false when
 // they cannot all be read.
 bool ChecksumOfFile(const std::string& hostPath, long long size, std::uint64_t& checksum);
+// The same for a file open for reading.
+bool ChecksumOfOpenFile(platform::DirectFile& file, long long size, std::uint64_t& checksum);
 
 // This run of the system (its boot id), as the state names it.
 std::string CurrentBoot();

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
 
 SubsystemLinkSet SubsystemLinks;
 
@@ -17,6 +18,17 @@ std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::in
                                                : std::string();
 }
 
+std::string LinkLibraryDrawingToRead(const core::EntityRecord& record, const std::string& level1,
+                                     const std::string& level2) {
+  const std::string drawing = LinkShapeLibraryPathToRead(record, 4, level1, level2);
+  if (drawing.empty() || platform::FileExists(drawing)) return drawing;
+  // A stored tooling has no other copy to fall back on.
+  const bool tooling = record.Tool.Letter == "U" && record.Tool.Tooled != 0 && record.Tool.StationNumber > 0;
+  if (tooling) return drawing;
+  const std::string own = LinkShapeLibraryPathToRead(record, -2, level1, level2);
+  return !own.empty() && platform::FileExists(own) ? own : drawing;
+}
+
 std::string LinkToolingEntryField(const std::string& listPath, std::int16_t index, std::int16_t field) {
   if (SubsystemLinks.GetToolingEntryField) return SubsystemLinks.GetToolingEntryField(listPath, index, field);
   switch (field) {
@@ -29,6 +41,10 @@ std::string LinkToolingEntryField(const std::string& listPath, std::int16_t inde
 
 bool LinkRotateToolingFile(const std::string& drawingPath, double angle) {
   return !SubsystemLinks.RotateToolingFile || SubsystemLinks.RotateToolingFile(drawingPath, angle);
+}
+
+void LinkRotateToolingRecords(std::vector<core::EntityRecord>& records, double angle) {
+  if (SubsystemLinks.RotateToolingRecords) SubsystemLinks.RotateToolingRecords(records, angle);
 }
 
 float LinkEntityToolingSymmetry(const core::EntityRecord& record) {

@@ -55,6 +55,7 @@ struct SubsystemLinkSet {
   std::function<std::string(const std::string& listPath, std::int16_t index, std::int16_t field)>
       GetToolingEntryField;
   std::function<bool(const std::string& drawingPath, double angle)> RotateToolingFile;
+  std::function<void(std::vector<core::EntityRecord>& records, double angle)> RotateToolingRecords;
   std::function<float(const core::EntityRecord&)> EntityToolingSymmetry;
   // The custom shapes of the library in a list, the one named selected; a
   // custom shape's drawing; the preview of a drawing turned by an angle.
@@ -84,6 +85,13 @@ std::string LinkShapeLibraryPath(const core::EntityRecord& record, std::int16_t 
 // The same path with nothing created on the way, for what only reads it.
 std::string LinkShapeLibraryPathToRead(const core::EntityRecord& record, std::int16_t mode,
                                        const std::string& level1, const std::string& level2);
+// The library drawing a reader of the entity takes (its associative
+// tooling's, or its untooled geometry's), with nothing created: the level
+// folder's (mode 4); for the untooled geometry, where the level has no copy
+// of it yet, the shape's own in its size folder (mode -2), which the level
+// would otherwise be given. Empty without the shape library.
+std::string LinkLibraryDrawingToRead(const core::EntityRecord& record, const std::string& level1,
+                                     const std::string& level2);
 // A field of the newest Tooling.lkp entry with the index: 1 the description,
 // 2 the index, 3 the angle, 4 the symmetry, 5 the date; without the library
 // the values of a missing entry (index and angle "0", symmetry "0.5", the
@@ -93,6 +101,10 @@ std::string LinkToolingEntryField(const std::string& listPath, std::int16_t inde
 // library the drawing stays as it is. False when the turned records could
 // not be written (a full disk): the file is then as it was, unturned.
 bool LinkRotateToolingFile(const std::string& drawingPath, double angle);
+// Turns the records of a library drawing held in memory (its header first)
+// about the origin, each as the turned file would give it back; without the
+// library they stay as they are.
+void LinkRotateToolingRecords(std::vector<core::EntityRecord>& records, double angle);
 // Rotation symmetry (degrees) of an associative tooling's library drawing;
 // 0 without it.
 float LinkEntityToolingSymmetry(const core::EntityRecord& record);

@@ -326,3 +326,28 @@ TEST(EntityRecord, RecordFileRoundTrip) {
   f.Get(2, got);
   EXPECT_EQ(EntityFromBytes(got), r);
 }
+
+TEST(EntityRecord, TextLengthsCountTheCharactersARecordHolds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t length;
+    std::size_t cut;
+    std::string kept;
+  };
+  const std::string degree = "\u00B0", umlaut = "\u00E4", euro = "\u20AC";
+  const Case cases[] = {
+      {"plain text", "PANEL", 5, 3, "PAN"},
+      {"plain text shorter than the cut", "AB", 2, 5, "AB"},
+      {"the degree sign is one character", std::string(31, 'A') + degree, 32, 32, std::string(31, 'A') + degree},
+      {"a cut before a two-byte character keeps it whole or drops it", "K" + umlaut + "se", 4, 1, "K"},
+      {"a cut just after it", "K" + umlaut + "se", 4, 2, "K" + umlaut},
+      // The euro sign is one byte of Windows-1252 and three of UTF-8.
+      {"a three-byte character", euro + euro + "5", 3, 2, euro + euro},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RecordTextLength(c.text), c.length);
+    EXPECT_EQ(CutRecordText(c.text, c.cut), c.kept);
+  }
+}

@@ -873,3 +873,171 @@ TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
   std::filesystem::remove_all(blocked);
   ExpectBuiltAsideAsFromNothing();
 }
+
+// A setting the outlines depend on, changed at once after the set's build
+// aside starts and put back once it is done, reaches none of that build:
+// the set taken is the one a build from nothing gives under the setting
+// as it stood when the build started.
+TEST(SnapFiles, ASettingChangedWhileTheSetIsBuiltAsideReachesNoneOfThatBuild) {
+  CanvasSession s(4000, 4000);
+  PunchingMachine();
+  Machine.ProfilerPresent = -1;
+  InstallEditLinks();
+  WriteManyOfEveryKind(s);
+  const auto fresh = [] {
+    ForgetSnapOutlines();
+    BuildSnapFiles(1, 3);
+    return ReadMainSet();
+  };
+  Material.CutDirection = 1;
+  const ReadSet turned = fresh();
+  Material.CutDirection = 0;
+  const ReadSet plain = fresh();
+  ASSERT_FALSE(turned == plain);
+  MarkSnapFilesStale(1, 3);
+  ASSERT_TRUE(SnapFilesBuildingAside(1));
+  Material.CutDirection = 1;
+  AwaitBuiltAside();
+  Material.CutDirection = 0;
+  EXPECT_TRUE(ReadMainSet() == plain);
+}
+
+// A set built aside is not taken once a setting it was built with has
+// changed since (the match tolerance, the cut direction): the set a snap reads is the one a build from
+// nothing gives under the settings as they now are, whether the change
+// came before the build was done or after, and also after an Ok that the
+// set is brought up to date for.
+TEST(SnapFiles, ASetBuiltAsideIsNotTakenOnceTheSettingsItWasBuiltWithChanged) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"match tolerance", [] { Tolerances.MatchTolerance = 0.2; }},
+      {"cut direction", [] { Material.CutDirection = 1; }},
+  };
+  for (const auto& c : changes) {
+    for (const int when : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (when == 0 ? ", the build done" : when == 1 ? ", the build under way" : ", after an Ok"));
+      CanvasSession s(1000, 500);
+      PunchingMachine();
+      Machine.ProfilerPresent = -1;
+      InstallEditLinks();
+      // A rectangle a tenth larger than its tool, its mirror state still to
+      // be resolved (which fits it again): one hit within a match tolerance
+      // of 0.2, several without.
+      EntityRecord rectangle = Shape(core::TypeRectangle, "Rectangle", 400, 100, 40, 20, 0, 0, -1, Tool("B", 39.9f, 19.9f));
+      rectangle.IntParams[2] = 1;
+      s.Add(rectangle);
+      s.Add(Shape(core::TypeObround, "Obround", 100, 100, 40, 10, 3, 0, -1));
+      for (int k = 0; k < 200; ++k) s.Add(canvastest::Punch(static_cast<float>(500 + k % 20), static_cast<float>(k / 20)));
+      const auto fresh = [] {
+        ForgetSnapOutlines();
+        BuildSnapFiles(1, 3);
+        return ReadMainSet();
+      };
+      const ReadSet before = fresh();
+      if (when == 2) {
+        MarkSnapFilesChanged(1, 3);
+        AwaitBuiltAside();
+        Ok(s, [&] { s.Add(canvastest::Punch(700, 400)); });
+      } else {
+        MarkSnapFilesStale(1, 3);
+        if (when == 0) AwaitBuiltAside();
+      }
+      c.change();
+      const ReadSet read = ReadMainSet();
+      const ReadSet now = fresh();
+      ASSERT_FALSE(now == before) << "the change changes the set";
+      EXPECT_TRUE(read == now);
+    }
+  }
+}
+
+// A change brings the set up to date from the records it changed alone,
+// whether the set was read since its build aside was done or not (a build
+// done is kept when the next change comes): a record moved, one added, the
+// last one cut off, one whose pieces change in number, and the undo of a
+// move. The set read then, and the answers of clicks across the drawing
+// through its grids, are those of a build from nothing.
+TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
+  const auto moved = [](CanvasSession& s, std::int32_t n) {
+    EntityRecord r = s.Record(n);
+    for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]})
+      p->X += 37;
+    core::UpdateEntity(r);
+    return r;
+  };
+  const struct {
+    const char* what;
+    std::function<void(CanvasSession&)> change;
+    long most;  // records decomposed at most (the move's and its undo's)
+  } changes[] = {
+      {"a record moved", [&](CanvasSession& s) { Ok(s, [&] { s.Put(40, moved(s, 40)); }); }, 1},
+      {"a record added", [](CanvasSession& s) { Ok(s, [&] { s.Add(canvastest::Punch(333, 222)); }); }, 1},
+      {"the last record cut off",
+       [](CanvasSession& s) {
+         Ok(s, [&] {
+           --MainSession.RecordCount;
+           ASSERT_TRUE(WorkFiles.Main.Truncate(MainSession.RecordCount));
+           EntityRecord header = s.Record(1);
+           header.RecordCount = MainSession.RecordCount;
+           s.Put(1, header);
+         });
+       },
+       0},
+      {"a punch made a punched circle",
+       [](CanvasSession& s) {
+         Ok(s, [&] {
+           const EntityRecord punch = s.Record(31);
+           s.Put(31, Shape(core::TypeCircle, "Circle", punch.Points[4].X, punch.Points[4].Y, 20, 0, 3, 0, -1, Tool("A", 5)));
+         });
+       },
+       1},
+      {"the undo of a move",
+       [&](CanvasSession& s) {
+         Ok(s, [&] { s.Put(45, moved(s, 45)); });
+         ReadMainSet();
+         UndoOrRedo(1);
+       },
+       2},
+  };
+  for (const auto& c : changes) {
+    for (const bool readBefore : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (readBefore ? ", the set read before" : ", the set built aside only"));
+      CanvasSession s(4000, 4000);
+      PunchingMachine();
+      InstallEditLinks();
+      View.ShowOptions[2] = -1;
+      View.SnapOptions[1] = -1;
+      std::vector<EntityRecord> records(1, s.Record(1));
+      for (int k = 0; k < 3000; ++k) {
+        EntityRecord r = EveryKind(k % 60);
+        if (r.Type == core::TypeFlipRotate) r = canvastest::Punch(0, 0);
+        for (core::PointXY* p : {&r.Points[1], &r.Points[2], &r.Points[3], &r.Points[4], &r.Points[5], &r.Points[6]})
+          p->Y += 400.0f * static_cast<float>(k / 60);
+        core::UpdateEntity(r);
+        records.push_back(r);
+      }
+      records[0].RecordCount = static_cast<std::int32_t>(records.size());
+      ASSERT_TRUE(WorkFiles.Main.WriteRecords(1, records));
+      MainSession.RecordCount = MainSession.StoredRecordCount = static_cast<std::int32_t>(records.size());
+      SaveRestoreCopy();
+      AwaitBuiltAside();
+      if (readBefore) BuildSnapGrids(SnapFiles(1));
+      const long before = SnapRecordsDecomposed();
+      c.change(s);
+      const ReadSet read = ReadMainSet();
+      EXPECT_LE(SnapRecordsDecomposed() - before, c.most);
+      EXPECT_EQ(read.SourceCount, MainSession.RecordCount);
+      // Clicks over the drawing's left part, through the set's grids.
+      std::vector<Snapped> clicks;
+      for (int k = 0; k < 400; ++k) clicks.push_back(SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)));
+      ForgetSnapOutlines();
+      BuildSnapFiles(1, 3);
+      EXPECT_TRUE(read == ReadMainSet());
+      for (int k = 0; k < 400; ++k)
+        ASSERT_EQ(clicks[static_cast<std::size_t>(k)], SnapOn(SnapFiles(1), 7.3 + 19.1 * (k % 40), 11.7 + 97.9 * (k / 40)))
+            << "click " << k;
+    }
+  }
+}

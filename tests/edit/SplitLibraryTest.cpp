@@ -42,8 +42,9 @@ class LibraryFixture : public ::testing::Test {
   void SetUp() override {
     drawing = session.Dir() + "7.drw";
     list = session.Dir() + "Tooling.lkp";
-    SubsystemLinks.ShapeLibraryPath = [this](const EntityRecord&, std::int16_t mode, const std::string&,
-                                             const std::string&) { return mode == 4 ? drawing : list; };
+    // The split only reads the library, through the path to read.
+    SubsystemLinks.ShapeLibraryPathToRead = [this](const EntityRecord&, std::int16_t mode, const std::string&,
+                                                   const std::string&) { return mode == 4 ? drawing : list; };
     SubsystemLinks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? std::to_string(storedAngle) : std::string("0");
     };

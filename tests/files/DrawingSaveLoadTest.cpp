@@ -567,6 +567,10 @@ TEST_F(DrawingSaveLoad, NamesBecomeOneEntryOfTheJobFolder) {
       {"tab\there", "Jobs1", "Invalid Drawing Name !"},
       {"Auto-Reposition", "Jobs1", "Invalid Drawing Name !\n\nReserved For System Use"},
       {"A23456789012345678901234567890123", "Jobs1", "Invalid Drawing Name !\n\n32 Characters Maximum"},
+      // 32 characters as a record holds them, one a degree sign: refused
+      // for that character, not for its length.
+      {"A234567890123456789012345678901\u00B0", "Jobs1", "Invalid Drawing Name !"},
+      {"A2345678901234567890123456789012\u00B0", "Jobs1", "Invalid Drawing Name !\n\n32 Characters Maximum"},
       {"Fine", "", "No Directory Selected !"},
       {"Fine", "..", "No Directory Selected !"},
       {"Fine", "../M1/Jobs1", "No Directory Selected !"},
@@ -743,6 +747,50 @@ TEST_F(DrawingSaveLoad, DrawingsLoadedOneAfterAnotherHoldOnlyTheirOwnBoxes) {
     EXPECT_FALSE(WorkFiles.Main.HasMarks());
     EXPECT_EQ(reread.HasMarks(), WorkFiles.Main.HasMarks());
     for (long n = 1; n <= reread.RecordCount(); n += 7) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
+  }
+}
+
+// The records a load decodes as it writes them are those a store opened on
+// the work file afterwards reads, every one of them and all held decoded:
+// for the first load of a program (its store's room empty), and for loads
+// into the room a larger or a smaller drawing left.
+TEST_F(DrawingSaveLoad, ALoadedStoreHoldsTheRecordsAFreshReadGives) {
+  const auto drawing = [](int records, float shift) {
+    std::vector<EntityRecord> all;
+    for (int i = 0; i < records; ++i) {
+      const float at = static_cast<float>(i % 53) + shift;
+      EntityRecord r = i % 3 == 0 ? canvastest::Punch(at, static_cast<float>(i / 53))
+                                  : canvastest::Line(at, shift, at + 2, shift + static_cast<float>(i % 7));
+      r.Name = i % 2 == 0 ? "Line Profile" : "Punch";
+      r.Params[7] = static_cast<float>(i) * 0.25f;
+      all.push_back(r);
+    }
+    return all;
+  };
+  const struct {
+    const char* name;
+    int records;
+    float shift;
+  } drawings[] = {{"Big", 5200, 3}, {"Small", 1500, -8}, {"Mid", 3300, 11}};
+  for (const auto& d : drawings) {
+    EntityRecord header = canvastest::Header(1000, 500);
+    header.RecordCount = d.records + 1;
+    ASSERT_TRUE(WriteDrawingFile(Jobs(std::string("Jobs1/") + d.name + ".drw"), header, drawing(d.records, d.shift)));
+  }
+  // A store opened afresh holds no room of decoded records: the first load
+  // of the program.
+  WorkFiles.Main.Close();
+  ASSERT_TRUE(workfiles::OpenMainWorkFile());
+  for (const char* name : {"Mid", "Big", "Small", "Mid", "Big"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadDrawing("Jobs1", name));
+    ASSERT_NE(WorkFiles.Main.DecodedRun(), nullptr);
+    workfiles::RecordStore reread;
+    ASSERT_TRUE(reread.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    ASSERT_EQ(reread.RecordCount(), WorkFiles.Main.RecordCount());
+    ASSERT_EQ(reread.RecordCount(), MainSession.RecordCount);
+    const EntityRecord* held = WorkFiles.Main.DecodedRun();
+    for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(held[n - 1], reread.Record(n)) << "record " << n;
   }
 }
 

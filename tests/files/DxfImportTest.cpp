@@ -579,6 +579,18 @@ TEST_F(DxfImport, WhatTheImportLeftOutIsToldOnceByKind) {
        "78 Entities Of Kinds This Program Does Not Take Were Left Out: K01 12, K02 11, K03 10, K04 9, K05 8, K06 7, "
        "K07 6, K08 5, K09 4, K10 3, Other Kinds 3",
        2},
+      {"layout.dxf",
+       EntitiesFile(std::vector<std::string>{"  0", "LINE", " 67", "1", " 10", "0", " 20", "0", " 11", "297", " 21",
+                                             "0", "  0", "CIRCLE", " 67", "1", " 10", "0", " 20", "0", " 40", "5"} +
+                    Line("0", "0", "10", "0")),
+       "2 Entities Of The Paper Space (A Layout, Not The Part) Were Left Out !", 2},
+      {"tilted.dxf",
+       Join(Section("BLOCKS", Block("S", Line("0", "0", "10", "0"))) +
+            Section("ENTITIES", Insert("S", "0", "0") +
+                                    std::vector<std::string>{"210", "1", "220", "0", "230", "0"} +
+                                    Line("0", "0", "10", "0")) +
+            Eof()),
+       "1 Block Inserted Out Of The Drawing's Plane Was Left Out !", 2},
       {"part.dxf", Part(), "", 8},
   };
   for (const Case& c : cases) {

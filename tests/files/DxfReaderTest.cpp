@@ -988,3 +988,214 @@ TEST(DxfReaderLeftOut, StretchesReadOnThreadsCountWhatTheReadingInOneGoCounts) {
     EXPECT_EQ(records.size(), 4000u + 5u);
   }
 }
+
+namespace {
+
+// The groups of an extrusion.
+std::vector<std::string> Extrusion(const std::string& x, const std::string& y, const std::string& z) {
+  return {"210", x, "220", y, "230", z};
+}
+
+// The group that puts an entity in paper space (1) or the model (0).
+std::vector<std::string> Space(const std::string& value) { return {" 67", value}; }
+
+struct Placed {
+  std::int16_t type;
+  double x1, y1, x2, y2;  // a line's ends, a circle's or an arc's centre in (x1, y1)
+  double start = 0, sweep = 0;  // an arc's
+};
+
+void ExpectRecords(const std::vector<EntityRecord>& records, const std::vector<Placed>& expected) {
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const EntityRecord& r = records[i];
+    const Placed& e = expected[i];
+    EXPECT_EQ(r.Type, e.type);
+    if (e.type == core::TypeLineProfile) {
+      ExpectPoint(r.Points[1], e.x1, e.y1);
+      ExpectPoint(r.Points[3], e.x2, e.y2);
+    } else {
+      ExpectPoint(r.Points[4], e.x1, e.y1);
+    }
+    if (e.type == core::TypeArcProfile) {
+      EXPECT_NEAR(r.Params[10], e.start, 1e-3);
+      EXPECT_NEAR(r.Params[11], e.sweep, 1e-3);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(DxfReaderInsert, AnExtrusionPointingDownInsertsTheBlockMirrored) {
+  // Block B: a line (0, 0)-(10, 0) and a circle at (20, 0) of radius 2.
+  const std::vector<std::string> b = Line("0", "0", "10", "0") + Circle("20", "0", "2");
+  const std::vector<std::string> a = Arc("0", "0", "5", "0", "90");
+  const auto down = Extrusion("0", "0", "-1");
+  struct Case {
+    const char* what;
+    std::vector<std::string> blocks;
+    std::vector<std::string> entities;
+    std::vector<Placed> records;
+    std::uint64_t tilted;
+  };
+  const std::vector<Case> cases = {
+      {"mirrored: the block stands at x -100 to -122",
+       Block("B", b),
+       Insert("B", "100", "0") + down,
+       {{core::TypeLineProfile, -100, 0, -110, 0}, {core::TypeCircle, -120, 0, 0, 0}},
+       0},
+      {"an upward extrusion changes nothing",
+       Block("B", b),
+       Insert("B", "100", "0") + Extrusion("0", "0", "1"),
+       {{core::TypeLineProfile, 100, 0, 110, 0}, {core::TypeCircle, 120, 0, 0, 0}},
+       0},
+      {"turned, then mirrored",
+       Block("B", b),
+       Insert("B", "100", "0", "30") + down,
+       {{core::TypeLineProfile, -100, 0, -108.6603, 5}, {core::TypeCircle, -117.3205, 10, 0, 0}},
+       0},
+      {"an arc runs the other way round",
+       Block("A", a),
+       Insert("A", "10", "5") + down,
+       {{core::TypeArcProfile, -10, 5, 0, 0, 180, -90}},
+       0},
+      {"a mirrored block in a mirrored block stands unmirrored",
+       Block("B", b) + Block("O", Insert("B", "10", "0") + down),
+       Insert("O", "100", "0") + down,
+       {{core::TypeLineProfile, -90, 0, -80, 0}, {core::TypeCircle, -70, 0, 0, 0}},
+       0},
+      {"an unmirrored block in a mirrored one is mirrored",
+       Block("B", b) + Block("O", Insert("B", "10", "0")),
+       Insert("O", "100", "0") + down,
+       {{core::TypeLineProfile, -110, 0, -120, 0}, {core::TypeCircle, -130, 0, 0, 0}},
+       0},
+      {"the noise of a unit vector written out still points down",
+       Block("B", b),
+       Insert("B", "100", "0") + Extrusion("1e-17", "-2e-17", "-1.0"),
+       {{core::TypeLineProfile, -100, 0, -110, 0}, {core::TypeCircle, -120, 0, 0, 0}},
+       0},
+      {"a block tilted out of the plane is left out",
+       Block("B", b),
+       Insert("B", "100", "0") + Extrusion("0.7071", "0", "0.7071") + Insert("B", "0", "0") + Extrusion("1", "0", "0") +
+           Line("0", "0", "0", "5"),
+       {{core::TypeLineProfile, 0, 0, 0, 5}},
+       2},
+      {"a tilted block in a block is left out with it",
+       Block("B", b) + Block("O", Insert("B", "10", "0") + Extrusion("0", "1", "0") + Line("0", "0", "0", "5")),
+       Insert("O", "100", "0") + down,
+       {{core::TypeLineProfile, -100, 0, -100, 5}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfReadNotes notes;
+    const auto records = ReadNoting(Join(Section("BLOCKS", c.blocks) + Section("ENTITIES", c.entities) + Eof()), notes);
+    ExpectRecords(records, c.records);
+    EXPECT_EQ(notes.TiltedInserts, c.tilted);
+    EXPECT_TRUE(notes.KindsLeftOut.empty());
+  }
+}
+
+TEST(DxfReaderPaperSpace, EntitiesOfAPaperSpaceLayoutAreLeftOutAndCounted) {
+  const std::vector<std::string> frame = Line("0", "0", "10", "0") + Circle("20", "0", "2");
+  const auto paper = Space("1");
+  struct Case {
+    const char* what;
+    std::vector<std::string> blocks;
+    std::vector<std::string> entities;
+    std::size_t records;  // the model's line comes in alone
+    std::uint64_t paper;
+    Kinds kinds;
+  };
+  const std::vector<Case> cases = {
+      {"each kind the reader takes",
+       {},
+       std::vector<std::string>{"  0", "POINT", " 67", "1", " 10", "5", " 20", "6"} + Line("0", "0", "5", "5") +
+           paper + Arc("0", "0", "5", "0", "90") + paper + Circle("0", "0", "3") + paper +
+           std::vector<std::string>{"  0", "SOLID", " 67", "1", " 10", "0", " 20", "0", " 11", "10", " 21", "0",
+                                    " 12", "10", " 22", "5", " 13", "0", " 23", "5"} +
+           std::vector<std::string>{"  0", "POLYLINE", " 67", "1", " 70", "1", "  0", "VERTEX", " 67", "1", " 10",
+                                    "0", " 20", "0", "  0", "VERTEX", " 67", "1", " 10", "9", " 20", "0", "  0",
+                                    "SEQEND", " 67", "1"} +
+           LwPolyline("0", {" 67", "1", " 10", "0", " 20", "0", " 10", "5", " 20", "5"}),
+       0,
+       7,
+       {}},
+      {"group 67 of 0 is the model", {}, Line("0", "0", "5", "5") + Space("0"), 1, 0, {}},
+      {"a kind the reader does not take counts as paper space, an annotation not at all",
+       {},
+       std::vector<std::string>{"  0", "ELLIPSE", " 67", "1", " 10", "0", " 20", "0", "  0", "VIEWPORT", " 67",
+                                "1", " 10", "0", " 20", "0", "  0", "ELLIPSE", " 10", "0", " 20", "0"},
+       0,
+       1,
+       {{"ELLIPSE", 1}}},
+      {"a block inserted in paper space counts its entities",
+       Block("Frame", frame),
+       Insert("FRAME", "0", "0") + paper + Insert("FRAME", "0", "0") + Line("0", "0", "5", "5"),
+       2 + 1,
+       2,
+       {}},
+      {"the entities of a *Paper_Space block",
+       Block("*Paper_Space", frame) + Block("*Paper_Space0", frame),
+       Insert("*Paper_Space", "0", "0") + Insert("*PAPER_SPACE0", "0", "0") + Line("0", "0", "5", "5"),
+       1,
+       4,
+       {}},
+      {"an entity of a block that says it is of paper space",
+       Block("B", Line("0", "0", "1", "0") + paper + Line("0", "0", "2", "0")),
+       Insert("B", "0", "0"),
+       1,
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfReadNotes notes;
+    const auto records = ReadNoting(
+        Join((c.blocks.empty() ? std::vector<std::string>{} : Section("BLOCKS", c.blocks)) +
+             Section("ENTITIES", c.entities + Line("100", "0", "110", "0")) + Eof()),
+        notes);
+    EXPECT_EQ(records.size(), c.records + 1);
+    if (!records.empty()) ExpectPoint(records.back().Points[1], 100, 0);
+    EXPECT_EQ(notes.PaperSpace, c.paper);
+    EXPECT_EQ(KindsOf(notes.KindsLeftOut), c.kinds);
+  }
+}
+
+TEST(DxfReaderPaperSpace, StretchesReadOnThreadsCountWhatTheReadingInOneGoCounts) {
+  std::vector<std::string> body;
+  auto add = [&body](const std::vector<std::string>& more) { body.insert(body.end(), more.begin(), more.end()); };
+  for (int i = 0; i < 4000; ++i) {
+    const std::string x = std::to_string(i * 0.5);
+    add(Line(x, "0", "10", "20"));
+    add(Line(x, "0", "10", "30") + Space("1"));
+    if (i % 3 == 0) add(Circle(x, "5", "1") + Space("1"));
+    if (i % 7 == 0) add(Entity("SPLINE") + Space("1"));
+  }
+  const std::string text = EntitiesFile(body);
+  ASSERT_GT(text.size(), 1u << 19);
+  for (const unsigned threads : {1u, 2u, 5u, 0u}) {
+    SCOPED_TRACE(threads);
+    DxfReadNotes notes;
+    std::vector<EntityRecord> records;
+    ASSERT_EQ(ReadDxfText(text, 1.0, records, threads, &notes), DxfReadResult::Complete);
+    EXPECT_EQ(notes.PaperSpace, 4000u + 1334u + 572u);
+    EXPECT_TRUE(notes.KindsLeftOut.empty());
+    EXPECT_EQ(records.size(), 4000u);
+  }
+}
+
+TEST(DxfReader, SectionAndEntityNamesInSmallLettersAreRead) {
+  const std::string text = Join(std::vector<std::string>{"  0", "section", "  2", "blocks"} +
+                                Block("b", Line("0", "0", "10", "0")) +
+                                std::vector<std::string>{"  0", "endsec", "  0", "section", "  2", "entities", "  0",
+                                                         "insert", "  2", "b", " 10", "5", " 20", "5", "  0", "line",
+                                                         " 10", "0", " 20", "0", " 11", "0", " 21", "3", "  0",
+                                                         "endsec", "  0", "eof"});
+  const auto records = Read(text);
+  ASSERT_EQ(records.size(), 2u);
+  ExpectPoint(records[0].Points[1], 5, 5);
+  ExpectPoint(records[0].Points[3], 15, 5);
+  ExpectPoint(records[1].Points[3], 0, 3);
+}

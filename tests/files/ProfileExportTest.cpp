@@ -136,8 +136,9 @@ TEST_F(ProfileExport, LibraryShapesComeFromAScratchCopyOfTheirGeometry) {
   std::filesystem::create_directories(Prog("Library"));
   ASSERT_TRUE(WriteDrawingFile(Prog("Library/0.drw"), header, geometry));
   Write(Prog("DrawITool.drw"), "the tooling window's drawing");
-  SubsystemLinks.ShapeLibraryPath = [this](const EntityRecord&, std::int16_t mode, const std::string&,
-                                           const std::string&) {
+  // The export only reads the library, through the path to read.
+  SubsystemLinks.ShapeLibraryPathToRead = [this](const EntityRecord&, std::int16_t mode, const std::string&,
+                                                 const std::string&) {
     return mode == -2 ? Prog("Library/0.drw") : Prog("Library/Tooling.lkp");
   };
   EntityRecord custom = Shape(core::TypeCustomShape, 100, 200, 0, 0, 0, 0, 1);

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/Keys.h"
+#include "platform/Menu.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
 #include "workfiles/CanvasRecords.h"
@@ -149,10 +150,17 @@ TEST_F(ToolingStored, ChoosingAStoredToolingLeavesNothingToUndoOrRedo) {
   ASSERT_EQ(WindowRecordsX(), (std::vector<float>{20, 30}));
   // "Untooled Geometry": the shape alone.
   ASSERT_EQ(Combo().List(1), "Untooled Geometry");
+  ASSERT_TRUE(F().FindMenu("RundoItem", 1)->Enabled());
+  ASSERT_TRUE(F().FindMenu("RundoItem", 2)->Enabled());
   Combo().SetListIndex(1);
   ASSERT_EQ(WindowRecordsX(), std::vector<float>{});
   EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
   EXPECT_FALSE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  // Nothing is behind Undo or Redo: the items and their buttons say so.
+  EXPECT_FALSE(F().FindMenu("RundoItem", 1)->Enabled());
+  EXPECT_FALSE(F().FindMenu("RundoItem", 2)->Enabled());
+  EXPECT_FALSE(F().Get<platform::CommandButton>("RundoButton", 31)->Enabled());
+  EXPECT_FALSE(F().Get<platform::CommandButton>("RundoButton", 32)->Enabled());
   Key('U', platform::CtrlMask);
   EXPECT_EQ(WindowRecordsX(), std::vector<float>{});
   Key('R', platform::CtrlMask);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -190,41 +192,67 @@ TEST_F(MachineTest, MachineFunctionWithNothingQualifyingStillTakesTheStep) {
   EXPECT_EQ(MainSession.MarkedCount, 1);
 }
 
-// Micro-tags on a full disk (the process's file-size limit a little below
-// the work file's size, so that the undo checkpoint cannot be copied): the
-// marked profiles are not changed and keep their marks, as the change could
-// not be taken back; "Disk Error !" is said once and the dialog closes.
-// With room the same change goes in.
-TEST_F(MachineTest, MicroTagsWhoseCheckpointCannotBeWrittenChangeNothing) {
-  session.Add(Marked(canvastest::Line(0, 0, 100, 0)));
-  for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
-  MainSession.MarkedCount = 1;
-  const std::string work = WorkFiles.Main.Path();
-  const std::string before = testsupport::ReadWholeFile(work);
-  std::vector<std::string> warnings;
-  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-  platform::Form& form = MicroTagDialogForm();
-  auto tag = [&] {
-    WhenShown(form, [&] {
-      Type(Get<platform::TextBox>(form, "TagBox", 1), "2");
-      Press(form, "InptOk");
-    });
-    ShowMicroTagForm();
-    EXPECT_FALSE(form.Loaded());
+// Micro-tags and the machine function of the marked entities on a full disk
+// (the process's file-size limit a little below the work file's size, so
+// that the undo checkpoint cannot be copied): the marked line is not
+// changed and keeps its mark, as the change could not be taken back;
+// "Disk Error !" is said once and the dialog stays with what was typed, as
+// a refused value leaves it. With room its Ok puts the same change in.
+TEST_F(MachineTest, MarkedChangesWhoseCheckpointCannotBeWrittenChangeNothing) {
+  struct Case {
+    const char* why;
+    platform::Form& (*form)();
+    void (*show)();
+    const char* box;
+    const char* typed;
+    std::function<void(platform::Form&)> choose;
+    std::function<bool(const core::EntityRecord&)> changed;
+  } cases[] = {
+      {"micro-tags", MicroTagDialogForm, ShowMicroTagForm, "TagBox", "2", [](platform::Form&) {},
+       [](const core::EntityRecord& r) { return r.Params[3] == 2.0f; }},
+      {"machine function", MachFuncDialogForm, ShowMachFuncForm, "FunctionBox", "2.5",
+       [](platform::Form& f) { f.Get<platform::OptionButton>("FuncOption", 3)->SetValue(true); },
+       [](const core::EntityRecord& r) { return r.MachFunction == 3 && r.FunctionTime == 2.5f; }},
   };
-  {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
-    tag();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    MainSession.RecordCount = 1;
+    MainSession.StoredRecordCount = 1;
+    session.Add(Marked(canvastest::Line(0, 0, 100, 0)));
+    for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
+    MainSession.MarkedCount = 1;
+    const std::string work = WorkFiles.Main.Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    std::vector<std::string> warnings;
+    UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+    platform::Form& form = c.form();
+    bool stayed = false;
+    WhenShown(form, [&] {
+      c.choose(form);
+      platform::TextBox& box = c.box[0] == 'T' ? *form.Get<platform::TextBox>(c.box, 1)
+                                               : *form.Get<platform::TextBox>(c.box);
+      Type(box, c.typed);
+      {
+        testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+        Press(form, "InptOk");
+      }
+      stayed = form.Loaded();
+      EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+      EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+                  before.substr(core::kEntityRecordSize))
+          << "the records changed";
+      EXPECT_EQ(MainSession.MarkedCount, 1);
+      EXPECT_EQ(box.Text(), c.typed);
+      warnings.clear();
+      if (form.Loaded()) Press(form, "InptOk");
+      if (form.Loaded()) Press(form, "InptCncl");  // never left waiting
+    });
+    c.show();
+    EXPECT_TRUE(stayed) << "the dialog closed on the full disk";
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(c.changed(session.Record(2)));
+    EXPECT_EQ(MainSession.MarkedCount, 0);
+    UndoHooks.ShowWarning = nullptr;
   }
-  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
-  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
-              before.substr(core::kEntityRecordSize))
-      << "the records changed";
-  EXPECT_EQ(MainSession.MarkedCount, 1);
-  warnings.clear();
-  tag();
-  EXPECT_TRUE(warnings.empty());
-  EXPECT_FLOAT_EQ(session.Record(2).Params[3], 2.0f);
-  EXPECT_EQ(MainSession.MarkedCount, 0);
-  UndoHooks.ShowWarning = nullptr;
 }

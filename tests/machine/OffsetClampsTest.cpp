@@ -8,6 +8,8 @@
 
 #include "FileSizeLimit.h"
 #include "MachineFixture.h"
+#include "canvas/StepBack.h"
+#include "canvas_core/RecordHelpers.h"
 #include "TestSupport.h"
 #include "input/InputFrame.h"
 #include "machine/MachineForms.h"
@@ -162,9 +164,10 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
     }
   }
   EXPECT_EQ(MainSession.RecordCount, 4);
-  // The records past the new count stay in the file, and the session counts
-  // them as held.
-  EXPECT_EQ(static_cast<long long>(MainSession.StoredRecordCount) * core::kEntityRecordSize,
+  // The drawing ends at the new count: the file holds no stale copies past
+  // it for Insert to bring back.
+  EXPECT_EQ(MainSession.StoredRecordCount, MainSession.RecordCount);
+  EXPECT_EQ(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize,
             platform::FileSize(WorkFileOf(MainSession).Path()));
   EXPECT_EQ(session.Record(2).Type, core::TypeLineProfile);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
@@ -179,12 +182,69 @@ TEST_F(MachineTest, ZeroingTheClampsAsksAndThenRemovesTheRepositions) {
   EXPECT_EQ(erased, 2);
 }
 
+// After the zeroing the drawing ends at its new count. A line, a
+// Reposition, a line and a bend line holding that line: the bend line moves
+// down and its stale copy stands past the count. Insert brings back no
+// record, and the next record drawn keeps the bend's attachments (the
+// stale copy is no stepped-back bend line). A bend line stepped back
+// before the zeroing is forgotten with it, its association file too.
+TEST_F(MachineTest, ZeroedClampsLeaveNothingToInsertAndKeepTheBendsAttachments) {
+  struct Case {
+    const char* Why;
+    bool Insert;  // Insert first, else draw the next record at once
+  } cases[] = {{"Insert", true}, {"the next record drawn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    core::EntityRecord header = Header();
+    header.Params[7] = 500.0f;
+    header.Params[8] = 1500.0f;
+    PutHeader(header);
+    Drawing.ClampsSet = -1;
+    core::EntityRecord bend = canvastest::Line(0, 100, 200, 100);
+    bend.Type = core::TypeBendLine;
+    bend.TypeOption = 1;
+    core::EntityRecord steppedBend = bend;
+    steppedBend.TypeOption = 2;
+    session.Add(canvastest::Line(0, 0, 10, 0));
+    session.Add(canvastest::Reposition(100.0f));
+    session.Add(canvastest::Line(10, 0, 20, 0));  // 4, then 3
+    session.Add(bend);                            // 5, then 4
+    session.Add(steppedBend);                     // 6: stepped back below
+    workfiles::WriteBendLinks(Work.DrawMainStem + ".b01", {{4, 1}, {0, 0}});
+    workfiles::WriteBendLinks(Work.DrawMainStem + ".b02", {{2, 1}, {0, 0}});
+    MainSession.RecordCount = 5;
+    SheetScan.Reset();
+    dialogs.answers.push_back(platform::AnswerYes);
+    InputFrame& dialog = ClampsDialog();
+    dialog.Open();
+    Type(dialog.Form(), 1, "0");
+    Type(dialog.Form(), 2, "0");
+    Press(dialog.Form(), "InptOk");
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    EXPECT_EQ(MainSession.StoredRecordCount, 4);
+    EXPECT_EQ(Header().RecordCount, 4);
+    EXPECT_FALSE(platform::FileExists(Work.DrawMainStem + ".b02")) << "the stepped-back bend line's file stays";
+    if (c.Insert) {
+      RestoreNextEntity();
+      EXPECT_EQ(MainSession.RecordCount, 4) << "Insert brought a record back";
+      EXPECT_EQ(Header().RecordCount, 4);
+    }
+    ASSERT_TRUE(AppendEntityRecord(canvastest::Line(20, 0, 30, 0)));
+    EXPECT_EQ(MainSession.RecordCount, 5);
+    ASSERT_TRUE(platform::FileExists(Work.DrawMainStem + ".b01")) << "the bend's attachments were deleted";
+    EXPECT_EQ(workfiles::ReadBendLinks(Work.DrawMainStem + ".b01").front().RecordNumber, 3);
+    EXPECT_EQ(session.Record(4).Type, core::TypeBendLine);
+    EXPECT_EQ(session.Record(5).Type, core::TypeLineProfile);
+  }
+}
+
 // Zeroed clamps on a disk that gives no room even for a write over the
 // records held (the file-size limit inside the work file; the checkpoint is
 // the restore copy under a second name, which needs no room): the
 // repositions cannot be taken out, so neither they nor the clamps change;
-// "Disk Error !" is said once and the dialog closes. With room the same Ok
-// takes them out.
+// "Disk Error !" is said once and the dialog stays with what was typed.
+// With room its Ok (the question asked again) takes them out.
 TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   core::EntityRecord header = Header();
   header.Params[7] = 500.0f;
@@ -197,14 +257,13 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   const std::int32_t count = MainSession.RecordCount;
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  InputFrame& dialog = ClampsDialog();
+  dialog.Open();
+  Type(dialog.Form(), 1, "0");
+  Type(dialog.Form(), 2, "0");
   auto zero = [&] {
     dialogs.answers.push_back(platform::AnswerYes);
-    InputFrame& dialog = ClampsDialog();
-    dialog.Open();
-    Type(dialog.Form(), 1, "0");
-    Type(dialog.Form(), 2, "0");
     Press(dialog.Form(), "InptOk");
-    EXPECT_FALSE(dialog.Form().Loaded());
   };
   SaveRestoreCopy();
   const std::string work = WorkFiles.Main.Path();
@@ -219,10 +278,13 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   EXPECT_EQ(MainSession.StoredRecordCount, count);
   EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
   EXPECT_EQ(Drawing.ClampsSet, -1);
-  EXPECT_EQ(MainSession.CommandCode, 0);
+  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
 
   warnings.clear();
   zero();
+  EXPECT_FALSE(dialog.Form().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(MainSession.RecordCount, count - 1);
   EXPECT_EQ(session.Record(3).Type, core::TypePunch);
@@ -234,9 +296,10 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
 // The datum offset and the clamp positions on a full disk (the process's
 // file-size limit a little below the work file's size, so that the undo
 // checkpoint cannot be copied): the header is not changed, as the change
-// could not be taken back; "Disk Error !" is said once, the dialog closes
-// and the command ends. With room the same change goes in. One case per
-// fresh fixture: after a change the next checkpoint may need no room.
+// could not be taken back; "Disk Error !" is said once and the dialog stays
+// with what was typed, as a refused value leaves it. With room its Ok puts
+// the same change in and closes it. One case per fresh fixture: after a
+// change the next checkpoint may need no room.
 class SheetHeaderFullDisk : public MachineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
@@ -246,20 +309,18 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   const std::string before = testsupport::ReadWholeFile(work);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-  auto change = [&] {
-    InputFrame& dialog = clamps ? ClampsDialog() : OffsetDialog();
-    dialog.Open();
-    Type(dialog.Form(), 1, "200");
-    Type(dialog.Form(), 2, clamps ? "1500" : "30");
-    Press(dialog.Form(), "InptOk");
-    EXPECT_FALSE(dialog.Form().Loaded());
-    EXPECT_EQ(MainSession.CommandCode, 0);
-  };
+  InputFrame& dialog = clamps ? ClampsDialog() : OffsetDialog();
+  dialog.Open();
+  Type(dialog.Form(), 1, "200");
+  Type(dialog.Form(), 2, clamps ? "1500" : "30");
   {
     testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
-    change();
+    Press(dialog.Form(), "InptOk");
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "200");
+  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 2)->Text(), clamps ? "1500" : "30");
   // The header's own fields are checked: its record holds the checkpoint's
   // bookkeeping too.
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
@@ -268,7 +329,9 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 0.0f);
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 8 : 5], 0.0f);
   warnings.clear();
-  change();
+  Press(dialog.Form(), "InptOk");
+  EXPECT_FALSE(dialog.Form().Loaded());
+  EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_TRUE(warnings.empty());
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 200.0f);
   UndoHooks.ShowWarning = nullptr;

@@ -279,9 +279,10 @@ TEST_F(MachineTest, MaterialSettingsProgramGetsItsHandOverFile) {
 // Ok on a full disk (the file-size limit a little below the work file's
 // size, so that the undo checkpoint cannot be copied): neither the header
 // nor the material changes, as that could not be taken back; "Disk Error
-// !" is said once and the dialog closes. With room the sheet and the
-// material go in as one step, and Undo gives the drawing's own material
-// back, since the checkpoint is taken before the material is chosen.
+// !" is said once and the dialog stays with what was typed, as a refused
+// value leaves it. With room its Ok puts the sheet and the material in as
+// one step, and Undo gives the drawing's own material back, since the
+// checkpoint is taken before the material is chosen.
 TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorMaterial) {
   for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
   Material.MaterialName = "Steel";
@@ -292,32 +293,36 @@ TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorM
   UndoHooks.SelectMaterial = [&selected](const std::string& name) { selected.push_back(name); };
   UndoHooks.SetMainCaption = [] {};
   platform::Form& form = SheetDialogForm();
-  const auto ok = [&] {
-    WhenShown(form, [&] {
-      Get<platform::ComboBox>(form, "SizeCombo", 1).SetText("2000");
-      auto& list = Get<platform::ComboBox>(form, "MaterialList");
-      list.AddItem("Alu 3");
-      list.SetListIndex(list.ListCount() - 1);
-      Type(Get<platform::TextBox>(form, "NibbleBox"), "4");
-      Press(form, "SheetOk");
-    });
-    ShowSheetForm();
-  };
   const std::string work = WorkFiles.Main.Path();
-  {
-    testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
-    ok();
-  }
+  bool stayed = false;
+  WhenShown(form, [&] {
+    Get<platform::ComboBox>(form, "SizeCombo", 1).SetText("2000");
+    auto& list = Get<platform::ComboBox>(form, "MaterialList");
+    list.AddItem("Alu 3");
+    list.SetListIndex(list.ListCount() - 1);
+    Type(Get<platform::TextBox>(form, "NibbleBox"), "4");
+    {
+      testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
+      Press(form, "SheetOk");
+    }
+    stayed = form.Loaded();
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(Material.MaterialName, "Steel");
+    EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, 1.5);
+    EXPECT_FLOAT_EQ(Header().Params[1], 3000.0f);
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+    EXPECT_FALSE(MainCheckpointTaken());
+    // What was typed and chosen is still there.
+    EXPECT_EQ(Get<platform::ComboBox>(form, "SizeCombo", 1).Text(), "2000");
+    EXPECT_EQ(Get<platform::ComboBox>(form, "MaterialList").Text(), "Alu 3");
+    EXPECT_EQ(Get<platform::TextBox>(form, "NibbleBox").Text(), "4");
+    warnings.clear();
+    if (form.Loaded()) Press(form, "SheetOk");
+    if (form.Loaded()) Press(form, "SheetCncl");  // never left waiting
+  });
+  ShowSheetForm();
+  EXPECT_TRUE(stayed) << "the dialog closed on the full disk";
   EXPECT_FALSE(form.Loaded());
-  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
-  EXPECT_EQ(Material.MaterialName, "Steel");
-  EXPECT_DOUBLE_EQ(Material.DefaultNibbleIncrement, 1.5);
-  EXPECT_FLOAT_EQ(Header().Params[1], 3000.0f);
-  EXPECT_EQ(Drawing.DrawingSaved, -1);
-  EXPECT_FALSE(MainCheckpointTaken());
-
-  warnings.clear();
-  ok();
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(Material.MaterialName, "Alu 3");
   EXPECT_FLOAT_EQ(Header().Params[1], 2000.0f);

@@ -446,8 +446,8 @@ TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
     Press("InptOk");
     if (c.Parts == 0) {
       // A count below 1 is refused at its box as the Ok takes it: a beep,
-      // the box back at its count, nothing written.
-      EXPECT_TRUE(dialogs.Texts().empty());
+      // the refusal told, the box back at its count, nothing written.
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
       EXPECT_EQ(Text("PartBox", 3), "1");
       EXPECT_TRUE(AddPartDialogOpen());
       EXPECT_EQ(MainSession.RecordCount, before);
@@ -456,6 +456,55 @@ TEST_F(AddPartFormTest, CountsAreTakenAsWholeAbsoluteValues) {
       EXPECT_TRUE(dialogs.Texts().empty());
       EXPECT_EQ(Main(before + 1).IntParams[1], c.Parts);
     }
+  }
+}
+
+// A group that does not lie wholly on the sheet (2500 x 1250; parts of
+// 400 x 300 at a pitch of 405 x 305) is told before anything is built: No
+// leaves the dialog with its values and the drawing as it was, Yes builds
+// it there. A group on the sheet is not asked about.
+TEST_F(AddPartFormTest, AGroupOffTheSheetIsToldBeforeItIsBuilt) {
+  struct Case {
+    const char* why;
+    const char* datumX;
+    const char* datumY;
+    const char* columns;
+    int answer;  // 0: no question
+    bool built;
+  } cases[] = {
+      {"datum beyond the sheet, No", "3000", "20", "1", platform::AnswerNo, false},
+      {"datum below the sheet, No", "10", "-400", "1", platform::AnswerNo, false},
+      {"the last column past the edge, No", "10", "20", "7", platform::AnswerNo, false},
+      {"datum beyond the sheet, Yes", "3000", "20", "1", platform::AnswerYes, true},
+      {"on the sheet", "10", "20", "6", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::int32_t count = MainSession.RecordCount;
+    OpenNew();
+    Enter("PartBox", 1, c.datumX);
+    Enter("PartBox", 2, c.datumY);
+    Enter("PartBox", 3, c.columns);
+    Enter("PartBox", 4, "1");
+    dialogs.messages.clear();
+    if (c.answer != 0) dialogs.answers = {c.answer};
+    Press("InptOk");
+    if (c.answer != 0) {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Part Lies Outside The Sheet !\n\nContinue ?"});
+    } else {
+      EXPECT_TRUE(dialogs.Texts().empty());
+    }
+    EXPECT_EQ(AddPartDialogOpen(), !c.built);
+    if (c.built) {
+      ASSERT_EQ(Main(count + 1).Type, core::TypeMultiPart);
+      EXPECT_EQ(Main(count + 1).IntParams[1], std::stoi(c.columns));
+    } else {
+      EXPECT_EQ(MainSession.RecordCount, count);
+      EXPECT_EQ(Text("PartBox", 1), c.datumX);
+      EXPECT_EQ(Text("PartBox", 3), c.columns);
+      Press("InptCncl");
+    }
+    ASSERT_FALSE(AddPartDialogOpen());
   }
 }
 
@@ -637,6 +686,10 @@ TEST_F(AddPartFormTest, TheAngleBoxTakesOnlyTurnsThePartsFixedToolsCanFollow) {
   EXPECT_TRUE(AddPartDialogOpen());
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_EQ(angle.Text(), "0");
+  // Turned by 180 about its datum the part reaches down and left of it: a
+  // datum that keeps it on the sheet.
+  Enter("PartBox", 1, "500");
+  Enter("PartBox", 2, "400");
   type("180");
   Press("InptOk");
   ASSERT_FALSE(AddPartDialogOpen());

@@ -723,6 +723,48 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   DrawSurfaces.Reset();
 }
 
+// A grid of fewer parts than the snap copy expands is culled by the view in
+// the same way: drawn with about as many part drawings as the picture has
+// pixels, whatever its pitch and the view.
+TEST_F(MultiPartExpandTest, ASmallerGridIsDrawnWithABoundedNumberOfPartDrawingsToo) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  WriteFramePart({a});
+  constexpr int kW = 160, kH = 90;
+  platform::CanvasSurface canvas(kW, kH);
+  DrawWithTheRenderer(canvas);
+  long drawn = 0;
+  MainSession.Links.DrawEntityInView = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r,
+                                                std::int16_t mode) {
+    ++drawn;
+    DrawEntityInView(w, k, r, mode);
+  };
+  MainSession.Zoomed = -1;
+  const long area = static_cast<long>(kW + 40) * (kH + 40);
+  const DenseGrid cases[] = {
+      {"forty thousand parts, the whole grid", 200, 200, 60, 40, -100, 8100, 12100, -100, area},
+      {"ninety thousand parts at one place", 300, 300, 0, 0, -100, 200, 300, -100, 8},
+      {"ninety thousand parts, a few of them", 300, 300, 60, 40, 5990, 4300, 6500, 3990, 400},
+      {"ninety thousand parts, a strip across them", 300, 300, 60, 40, 1000, 12100, 1010, -100, area},
+  };
+  for (const DenseGrid& c : cases) {
+    SCOPED_TRACE(c.Why);
+    ASSERT_LT(static_cast<double>(c.NX) * c.NY, multipart::kDenseGridParts);
+    std::int32_t n = 0;
+    const EntityRecord grid = DenseGridInView(a, c.NX, c.NY, c.PX, c.PY, c.X1, c.Y1, c.X2, c.Y2, canvas, n);
+    const std::vector<std::uint32_t> empty = canvas.Pixels();
+    drawn = 0;
+    platform::ScriptedDialogs script;
+    EntityRecord copy = grid;
+    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 5 * c.MostPositions);
+    EXPECT_FALSE(canvas.Pixels() == empty);
+  }
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
 // A step redraw of a grid too large to walk, by entity or by punch, draws
 // about as many part records as the picture has pixels, as the full redraw
 // does; a step by punch waits at each of its hits drawn.

@@ -286,8 +286,8 @@ TEST_F(MultiPartFormTest, AnInvalidGridIsRefusedAndTheDialogStays) {
   EXPECT_EQ(MainSession.RecordCount, 1);
 }
 
-// A count of 0 typed into either box is refused there (a beep, the box back
-// at its count) and leaves the other box alone; every later edit works, so
+// A count of 0 typed into either box is refused there (a beep, the refusal
+// told, the box back at its count) and leaves the other box alone; every later edit works, so
 // the dialog is never held at no parts, and Ok lays the grid out.
 TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
   struct Case {
@@ -300,21 +300,24 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
     Enter("PartBox", 3, "3");
     Enter("PartBox", 4, "2");
     dialogs.beeps = 0;
+    dialogs.messages.clear();
     Enter("PartBox", c.Box, c.Typed);
     EXPECT_EQ(dialogs.beeps, 1);
-    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
     EXPECT_EQ(Text("PartBox", 3), "3");
     EXPECT_EQ(Text("PartBox", 4), "2");
     EXPECT_EQ(PartWindow.CountX[1], 3);
     EXPECT_EQ(PartWindow.CountY[1], 2);
     // A count refused as the focus goes to Ok (a click on it) ends that Ok.
     platform::CommandButton& ok = *Form().Get<platform::CommandButton>("InptOk");
+    dialogs.messages.clear();
     Box("PartBox", c.Box).SetFocus();
     Box("PartBox", c.Box).SetText("0");
     ok.SetFocus();
     ASSERT_TRUE(ok.HasFocus());
     Press("InptOk");
     EXPECT_EQ(dialogs.beeps, 2);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Multi-Part !"});
     EXPECT_TRUE(MultiPartDialogOpen());
     EXPECT_EQ(MainSession.RecordCount, 1);
     EXPECT_EQ(Text("PartBox", c.Box), c.Box == 3 ? "3" : "2");
@@ -322,12 +325,115 @@ TEST_F(MultiPartFormTest, ACountOfZeroIsRefusedAtItsBoxAndNeverTrapsTheDialog) {
     Enter("PartBox", 7 - c.Box, "4");
     EXPECT_EQ(PartWindow.PartCount[1], c.Box == 3 ? 3 * 4 : 4 * 2);
     Form().Get<platform::SpinButton>("UpDown", c.Box)->ClickUp();
+    dialogs.messages.clear();
     Press("InptOk");
     EXPECT_TRUE(dialogs.Texts().empty());
     ASSERT_FALSE(MultiPartDialogOpen());
     EXPECT_EQ(Main(2).IntParams[1], 4);
     EXPECT_EQ(Main(2).IntParams[2], c.Box == 3 ? 4 : 3);
   }
+}
+
+// A count whose grid holds more parts than a count can hold is refused at
+// its box and told; the boxes show the grid as it was.
+TEST_F(MultiPartFormTest, ACountWithTooManyPartsIsToldAtItsBox) {
+  struct Case {
+    const char* why;
+    int box;
+    const char* typed;
+  } cases[] = {
+      {"1000 rows of 40 columns", 4, "1000"},
+      {"more rows than a count holds", 4, "40000"},
+      {"more columns than a count holds", 3, "40000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ShowMultiPart();
+    Enter("PartBox", 3, "40");
+    Enter("PartBox", 4, "4");
+    dialogs.messages.clear();
+    Enter("PartBox", c.box, c.typed);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Too Many Parts !\n\n32767 Parts Maximum"});
+    EXPECT_EQ(Text("PartBox", 3), "40");
+    EXPECT_EQ(Text("PartBox", 4), "4");
+    EXPECT_EQ(PartWindow.PartCount[1], 160);
+    Press("InptCncl");
+    ASSERT_FALSE(MultiPartDialogOpen());
+  }
+}
+
+// A layout whose sheet, following the window, grows past the largest sheet
+// the machine takes (1000 parts of 405 in X: a sheet of 405 m) is told
+// before anything is built; No leaves the dialog with its values, Yes
+// builds it.
+TEST_F(MultiPartFormTest, ALayoutLargerThanTheMachinesSheetIsToldBeforeItIsBuilt) {
+  Machine.MaxSheetX = 3000;
+  Machine.MaxSheetY = 1500;
+  struct Case {
+    const char* why;
+    const char* columns;
+    int answer;
+    bool built;
+  } cases[] = {
+      {"1000 columns, No", "1000", platform::AnswerNo, false},
+      {"1000 columns, Yes", "1000", platform::AnswerYes, true},  // last: the drawing is the sheet then
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ShowMultiPart();
+    Enter("PartBox", 3, c.columns);
+    Enter("PartBox", 4, "2");
+    const std::int32_t count = MainSession.RecordCount;
+    dialogs.messages.clear();
+    dialogs.answers = {c.answer};
+    Press("InptOk");
+    const std::vector<std::string> texts = dialogs.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Sheet Too Large For The Machine !", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("For At Most 3000 x 1500"), std::string::npos) << texts[0];
+    EXPECT_EQ(MultiPartDialogOpen(), !c.built);
+    if (c.built) {
+      EXPECT_EQ(Main(2).Type, core::TypeMultiPart);
+      EXPECT_EQ(Main(2).IntParams[1], std::stoi(c.columns));
+    } else {
+      EXPECT_EQ(MainSession.RecordCount, count);
+      EXPECT_EQ(Text("PartBox", 3), c.columns);
+      Press("InptCncl");
+    }
+    ASSERT_FALSE(MultiPartDialogOpen());
+  }
+}
+
+// Sizes made from many pitches are shown to the dialog's decimals, as the
+// pitch shown makes them: 100 rows at a pitch of 301.9 are 30190 less the
+// gap, not that less a float's noise.
+TEST_F(MultiPartFormTest, SizesOfManyPitchesShowNoFloatNoise) {
+  ShowMultiPart();
+  Enter("PartBox", 5, "1.9");
+  Enter("PartBox", 6, "1.9");
+  Enter("PartBox", 3, "100");
+  Enter("PartBox", 4, "100");
+  ASSERT_EQ(Text("PartBox", 7), "401.9");
+  ASSERT_EQ(Text("PartBox", 8), "301.9");
+  struct Case {
+    const char* name;
+    int index;
+    const char* shown;
+  } cases[] = {
+      {"PartBox", 9, "40188.1"},  {"PartBox", 10, "30188.1"}, {"WindowBox", 5, "40188.1"},
+      {"WindowBox", 6, "30188.1"}, {"InfoBox", 5, "40188.1"}, {"InfoBox", 6, "30188.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
+    EXPECT_EQ(Form().Find(c.name, c.index)->Text(), c.shown);
+  }
+  // Every caption the dialog shows is whole, these sizes too.
+  for (platform::Control* c : Form().Controls()) {
+    if (!c->Visible()) continue;
+    SCOPED_TRACE(c->Name() + "(" + std::to_string(c->Index()) + ") " + c->Text());
+    EXPECT_TRUE(platform::CaptionShownWhole(*c));
+  }
+  Press("InptCncl");
 }
 
 TEST_F(MultiPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
@@ -779,6 +885,40 @@ TEST_F(AutoCutFormTest, TheLayoutDialogShowsMovesAndWritesTheOrder) {
   // Cancel left the layout unconfirmed: Ok runs the default layout.
   Press("InptOk");
   EXPECT_EQ(MainSession.RecordCount, 1 + 1 + 2 + 8 + 9);
+}
+
+// The layout order window shows every caption whole, the corner names of
+// its list and the rows of its columns included, and heads each column.
+TEST_F(AutoCutFormTest, TheLayoutWindowShowsEveryCaptionWholeUnderColumnHeadings) {
+  ShowMultiPart();
+  Enter("PartBox", 3, "3");
+  Enter("PartBox", 4, "2");
+  platform::Form& layout = LayoutOrderForm();
+  WhenShown(layout, [&] {
+    platform::YieldToEvents();
+    const char* headings[] = {"Tool", "Size", "Angle", "Start", "End", "Sweep"};
+    for (int i = 1; i <= 6; ++i) {
+      SCOPED_TRACE(headings[i - 1]);
+      platform::Label* heading = layout.Get<platform::Label>("LayHeading", i);
+      if (heading == nullptr) {
+        ADD_FAILURE() << "no heading";
+        continue;
+      }
+      EXPECT_EQ(heading->Caption(), headings[i - 1]);
+      EXPECT_TRUE(platform::ShownWhole(*heading));
+      // Over its own column.
+      platform::ListBox& column = *layout.Get<platform::ListBox>("LayList", i);
+      EXPECT_EQ(heading->Left(), column.Left());
+      EXPECT_LE(heading->Top() + heading->Height(), column.Top());
+    }
+    for (platform::Control* c : layout.Controls()) {
+      SCOPED_TRACE(c->Name() + "(" + std::to_string(c->Index()) + ") " + c->Text());
+      EXPECT_TRUE(platform::CaptionShownWhole(*c));
+    }
+    layout.Get<platform::CommandButton>("LayoutCncl")->Press();
+  });
+  Press("LayoutBttn");
+  Press("InptCncl");
 }
 
 TEST_F(MultiPartFormTest, OkExplodesTheNewGroupWhenTheSettingsAskForIt) {

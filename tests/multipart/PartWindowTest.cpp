@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "multipart/PartWindow.h"
@@ -351,4 +352,35 @@ TEST(PartWindowTest, TheGridIsShownByItsLines) {
   w = Window(0, 0, 50, 50);
   FitPartsInWindow(w);
   EXPECT_TRUE(PartGridLines(w, kPartGridLineControls).empty());
+}
+
+// A grid lies on the sheet when every part's outline, from its datum corner
+// and turned as the window draws it, lies within the sheet's sides.
+TEST(PartWindowTest, AGridLiesOnTheSheetWhenEveryPartOutlineDoes) {
+  struct Case {
+    const char* why;
+    double datumX, datumY, angle;
+    int nx, ny;
+    bool onSheet;
+  } cases[] = {
+      // Parts of 400 x 300 at a pitch of 405 x 305 on a sheet of 2500 x 1250.
+      {"six columns from 10", 10, 20, 0, 6, 1, true},
+      {"seven columns from 10: the last past the edge", 10, 20, 0, 7, 1, false},
+      {"a datum beyond the sheet", 3000, 20, 0, 1, 1, false},
+      {"a datum below the sheet", 10, -400, 0, 1, 1, false},
+      {"four rows from 0", 0, 0, 0, 6, 4, true},    // up to 3 x 305 + 300 = 1215
+      {"five rows from 0", 0, 0, 0, 6, 5, false},   // up to 4 x 305 + 300 = 1520
+      {"three rows touching the top", 0, 340, 0, 1, 3, true},  // 340 + 610 + 300 = 1250
+      {"a thousandth over the top", 0, 340.001, 0, 1, 3, true},
+      {"a hundredth over the top", 0, 340.01, 0, 1, 3, false},
+      {"turned by 90 from x 0: to its left", 0, 20, 90, 1, 1, false},
+      {"turned by 90 from x 300", 300, 20, 90, 1, 1, true},
+      {"turned by 180 from (10, 20): down and left", 10, 20, 180, 1, 1, false},
+      {"turned by 180 from (400, 300)", 400, 300, 180, 1, 1, true},
+      {"no number", std::nan(""), 20, 0, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(GridLiesOnSheet(c.datumX, c.datumY, 400, 300, c.angle, 405, 305, c.nx, c.ny, 2500, 1250), c.onSheet);
+  }
 }

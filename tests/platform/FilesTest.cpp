@@ -435,8 +435,8 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
       testsupport::CountWrites count;
       HoldRemovals(true);
       EXPECT_TRUE(call());
-      // A write per call, plus the temporary file's content written.
-      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 2 : 1);
+      // A write per call, plus the temporary file's content written and synced.
+      EXPECT_EQ(count.Writes(), c.call == Call::ReplaceContent ? 3 : 1);
     }
     EXPECT_EQ(SetAsideCount(tmp), c.setAside);
     const std::vector<std::string> listed = ListFiles(tmp.path().string());

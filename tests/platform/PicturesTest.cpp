@@ -170,3 +170,45 @@ TEST(Form, AMenuBarThatAppearsRaisesResizeWithTheSmallerArea) {
 }
 
 }  // namespace
+
+TEST(Testing, CaptionShownWholeSeesTextsCutByTheirControl) {
+  Form form("Captions");
+  form.SetClientSize(9000, 4500);
+  auto& label = form.Add<Label>("Caption");
+  label.SetCaption("Sweep Direction");
+  auto& check = form.Add<CheckBox>("Check");
+  check.SetCaption("Towards Clamps");
+  auto& option = form.Add<OptionButton>("Option");
+  option.SetCaption("Bottom Right");
+  auto& frame = form.Add<Frame>("Framed");
+  frame.SetCaption(" Initial Corner And Sweep ");
+  auto& combo = form.Add<ComboBox>("Corners");
+  for (const char* c : {"Top Left", "Bottom Right"}) combo.AddItem(c);
+  combo.SetListIndex(0);
+  auto& list = form.Add<ListBox>("Rows");
+  list.AddItem("Rad-Rect 40x40r5");
+  auto& button = form.Add<CommandButton>("Button");
+  button.SetCaption("Convert Punches");
+  struct Case {
+    const char* why;
+    Control* control;
+    int narrow, wide;  // widths in twips
+  } cases[] = {
+      {"a label", &label, 600, 3000},       {"a check box", &check, 600, 3000},
+      {"an option button", &option, 600, 3000}, {"a frame's title", &frame, 600, 5000},
+      {"a combo box's longest item", &combo, 900, 3000}, {"a list box's row", &list, 600, 4000},
+      {"a command button", &button, 600, 3000},
+  };
+  form.Show();
+  YieldToEvents();
+  int top = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    c.control->Move(60, top, c.narrow, 420);
+    EXPECT_FALSE(CaptionShownWhole(*c.control));
+    c.control->Move(60, top, c.wide, 420);
+    EXPECT_TRUE(CaptionShownWhole(*c.control));
+    top += 600;
+  }
+  form.Unload();
+}

@@ -60,7 +60,7 @@ const std::vector<WritePath>& WritePaths() {
          RecordFile f;
          return f.OpenOrCreate(tmp.file("a.drw"), 4) && f.PutRange(2, Bytes("CCCCDDDD"));
        }},
-      {"a record file's content replaced", 2, TwoFiles,
+      {"a record file's content replaced", 3, TwoFiles,
        [](const TempFolder& tmp) {
          RecordFile f;
          const auto bytes = Bytes("CCCC");
@@ -82,8 +82,8 @@ const std::vector<WritePath>& WritePaths() {
          out.Flush();
          return out.Close();
        }},
-      {"a file replaced", 2, TwoFiles, [](const TempFolder& tmp) { return ReplaceFile(tmp.file("A.DRW"), "new"); }},
-      {"lines written", 2, TwoFiles, [](const TempFolder& tmp) { return WriteLines(tmp.file("a.drw"), {"x", "y"}); }},
+      {"a file replaced", 3, TwoFiles, [](const TempFolder& tmp) { return ReplaceFile(tmp.file("A.DRW"), "new"); }},
+      {"lines written", 3, TwoFiles, [](const TempFolder& tmp) { return WriteLines(tmp.file("a.drw"), {"x", "y"}); }},
       {"a file copied", 1, TwoFiles,
        [](const TempFolder& tmp) { return CopyFileTo(tmp.file("a.drw"), tmp.file("b.drw")); }, "b.drw"},
       {"a file renamed", 1, TwoFiles,
@@ -103,12 +103,7 @@ const std::vector<WritePath>& WritePaths() {
          DirectFile f;
          return f.Open(tmp.file("a.drw")) && f.WriteAt(2, Bytes("xy").data(), 2);
        }},
-      {"a direct file's room reserved", 1,
-       [](const TempFolder& tmp) { testsupport::WriteTextFile(tmp.path() / "a.drw", ""); },
-       [](const TempFolder& tmp) {
-         DirectFile f;
-         return f.Open(tmp.file("a.drw")) && f.Reserve(4096);
-       }},
+      {"a file's bytes synced", 1, TwoFiles, [](const TempFolder& tmp) { return SyncFile(tmp.file("a.drw")); }},
       {"a direct file copied", 1, TwoFiles,
        [](const TempFolder& tmp) {
          DirectFile from, to;

@@ -1,7 +1,7 @@
 // Library shapes: custom, undefined and associatively tooled shapes drawn
 // from their shape-library drawing, moved to the entity's position, turned
-// by the entity's angle against the tooling's stored angle, through a
-// private scratch copy.
+// by the entity's angle against the tooling's stored angle, from the
+// drawing's records held in memory.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
+#include "FileSizeLimit.h"
+#include "render/LibraryOutlines.h"
 
 using namespace rendertest;
 using core::EntityRecord;
@@ -32,11 +34,7 @@ class LibraryShapesTest : public ShapeFixture {
     SubsystemLinks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? storedAngle : std::string();
     };
-    SubsystemLinks.RotateToolingFile = [this](const std::string& path, double angle) {
-      turns.push_back(angle);
-      turnedFile = path;
-      return true;
-    };
+    SubsystemLinks.RotateToolingRecords = [this](std::vector<EntityRecord>&, double angle) { turns.push_back(angle); };
   }
   ~LibraryShapesTest() override {
     SubsystemLinks.Reset();
@@ -65,7 +63,6 @@ class LibraryShapesTest : public ShapeFixture {
   std::string storedAngle = "0";
   std::vector<int> paths;
   std::vector<double> turns;
-  std::string turnedFile;
 };
 
 EntityRecord ToolHit(float x, float y) {
@@ -124,9 +121,11 @@ TEST_P(LibraryTurns, ByTheEntityAngleLessTheStoredOne) {
   const TurnCase& c = GetParam();
   storedAngle = c.storedAngle;
   WriteDrawing({LineProfile(0, 0, 10, 0)});
+  const std::string before = testsupport::ReadWholeFile(drawingPath);
   DrawShape(Custom(100, 50, c.entityAngle));
   EXPECT_EQ(turns, c.turns);
-  if (!turns.empty()) EXPECT_NE(core::FileNameOfPath(turnedFile), "0.drw");
+  // The library drawing itself is never turned.
+  EXPECT_EQ(testsupport::ReadWholeFile(drawingPath), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LibraryTurns,
@@ -164,6 +163,87 @@ TEST_F(LibraryShapesTest, LibraryShapesNestOneLevelDeep) {
   int lines = 0;
   for (const auto& r : OfKind(canvas, platform::PrimitiveKind::Line)) lines += r.y1 == 50 && r.y2 == 50 ? 1 : 0;
   EXPECT_EQ(lines, 2);  // its own line, and the nested drawing's line once
+}
+
+// Each library file is read once and each angle turned once, however often
+// its shapes are drawn, and nothing is written to draw them.
+TEST_F(LibraryShapesTest, TheDrawingIsReadOnceAndTurnedOnceAnAngle) {
+  WriteDrawing({LineProfile(0, 0, 10, 0), ToolHit(5, 5)});
+  const std::vector<std::string> files = platform::ListFiles(session.Dir(), "*");
+  const long reads = LibraryDrawingReads();
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    DrawShape(Custom(100, 50, i % 2 == 0 ? 30.0f : 0.0f));
+    EXPECT_TRUE(HasLine(100, 50, 110, 50));
+    EXPECT_EQ(HitCircles(2).size(), 1u);
+  }
+  EXPECT_EQ(LibraryDrawingReads() - reads, 1);
+  EXPECT_EQ(turns, std::vector<double>{30});
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(platform::ListFiles(session.Dir(), "*"), files);
+}
+
+// Where no file can be written (a full disk), the shapes are still drawn.
+TEST_F(LibraryShapesTest, AShapeIsDrawnWhereNoFileCanBeWritten) {
+  WriteDrawing({LineProfile(0, 0, 10, 0), ToolHit(5, 5)});
+  const std::vector<std::string> files = platform::ListFiles(session.Dir(), "*");
+  {
+    testsupport::FileSizeLimit full(16);
+    DrawShape(Custom(100, 50, 0));
+  }
+  EXPECT_TRUE(HasLine(100, 50, 110, 50));
+  EXPECT_EQ(HitCircles(2).size(), 1u);
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(platform::ListFiles(session.Dir(), "*"), files);
+}
+
+// A library drawing changed on disk is drawn new at the next redraw, however
+// it was changed: written over in place, or put in place by a rename as the
+// library writes its files. Within one redraw the file is looked at once.
+TEST_F(LibraryShapesTest, ADrawingChangedOnDiskIsDrawnNewAtTheNextRedraw) {
+  struct Change {
+    const char* name;
+    bool renamed;
+    std::vector<EntityRecord> records;
+    float x2, y2;  // the end of the line drawn after
+  };
+  const std::vector<Change> changes = {
+      {"InPlaceLonger", false, {LineProfile(0, 0, 0, 20), ToolHit(5, 5)}, 100, 70},
+      {"InPlaceSameSize", false, {LineProfile(0, 0, 30, 0)}, 130, 50},
+      {"Renamed", true, {LineProfile(0, 0, 0, 40)}, 100, 90},
+      {"RenamedSameSize", true, {LineProfile(0, 0, 0, 45)}, 100, 95},
+  };
+  WriteDrawing({LineProfile(0, 0, 10, 0)});
+  {
+    const LibraryOutlinePass pass;
+    DrawShape(Custom(100, 50, 0));
+  }
+  EXPECT_TRUE(HasLine(100, 50, 110, 50));
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    if (c.renamed) {
+      const std::string kept = drawingPath;
+      drawingPath = session.Dir() + "new.drw";
+      WriteDrawing(c.records);
+      drawingPath = kept;
+      ASSERT_TRUE(platform::RenameFile(session.Dir() + "new.drw", drawingPath));
+    } else {
+      WriteDrawing(c.records);
+    }
+    {
+      const LibraryOutlinePass pass;
+      DrawShape(Custom(100, 50, 0));
+      EXPECT_TRUE(HasLine(100, 50, c.x2, c.y2));
+      EXPECT_EQ(OfKind(canvas, platform::PrimitiveKind::Line).size(), 1u);
+      // Changed again within the same redraw: that redraw goes on with what
+      // it read; the next one reads the change.
+      WriteDrawing({LineProfile(0, 0, 1, 1), ToolHit(5, 5), ToolHit(6, 6)});
+      DrawShape(Custom(100, 50, 0));
+      EXPECT_TRUE(HasLine(100, 50, c.x2, c.y2));
+    }
+    DrawShape(Custom(100, 50, 0));
+    EXPECT_TRUE(HasLine(100, 50, 101, 51));
+  }
 }
 
 }  // namespace

@@ -382,6 +382,10 @@ TEST(DefineShapeNames, DescriptionsThatBecomeFolderNames) {
       {".HIDDEN", "Invalid Shape Description !"},
       {"PANEL.", "Invalid Shape Description !"},
       {"PANEL - 1.5", ""},
+      // Characters as the record holds them: the degree sign is one, so
+      // the name is 32 long and refused only for what it holds.
+      {std::string(31, 'A') + "\u00B0", "Invalid Shape Description !"},
+      {std::string(32, 'A') + "\u00B0", two},
   };
   for (const auto& [name, message] : rows) EXPECT_EQ(ShapeDescriptionProblem(name), message) << name;
 }
@@ -395,6 +399,11 @@ TEST_F(CustomRun, SuggestionsSkipNamesTheLibraryHolds) {
   EXPECT_EQ(SuggestShapeName("", -1), "Undefined Shape - 1");
   EXPECT_EQ(SuggestShapeName("", 1), "Undefined Shape - X1");
   EXPECT_EQ(SuggestShapeName(std::string(27, 'J') + "KLM", -1), std::string(27, 'J') + " - 1");
+  // The cut falls on characters: one of two bytes at the 27th is kept whole.
+  const std::string umlaut = "\u00E4";
+  const std::string name = SuggestShapeName(std::string(26, 'J') + umlaut + "XYZ", -1);
+  EXPECT_EQ(name, std::string(26, 'J') + umlaut + " - 1");
+  EXPECT_EQ(core::FixedText<32>(name).Trimmed(), name);
 }
 
 // The base of a suggestion is cut so that the name always fits the 32

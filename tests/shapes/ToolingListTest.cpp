@@ -85,7 +85,7 @@ TEST_F(ToolingList, ValuesAreNormalisedOnReading) {
   }
 }
 
-TEST_F(ToolingList, AMissingListIsCreatedEmptyAndAnUnreadableOneGivesTheClearedEntry) {
+TEST_F(ToolingList, AMissingListReadsEmptyAndIsNotCreatedAndAnUnreadableOneGivesTheClearedEntry) {
   const std::string missing = Under("fresh/Tooling.lkp");
   Write(Under("fresh/0.drw"), "");
   const ToolingEntry e = FindToolingEntryByIndex(missing, 3);
@@ -93,7 +93,13 @@ TEST_F(ToolingList, AMissingListIsCreatedEmptyAndAnUnreadableOneGivesTheClearedE
   EXPECT_EQ(e.Description, "");
   EXPECT_FLOAT_EQ(e.Angle, 0);
   EXPECT_FLOAT_EQ(e.Symmetry, 0.5);
-  EXPECT_EQ(Read(missing), "******\r\n");
+  // Reading the library creates nothing in it.
+  EXPECT_FALSE(Exists(missing));
+  std::vector<ToolingEntry> entries;
+  EXPECT_TRUE(ReadToolingListInOrder(missing, entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(ReadToolingListInOrder(Under("no folder/Tooling.lkp"), entries));
+  EXPECT_FALSE(Exists(missing));
 
   const std::string bad = "Good,3,10,90,20240101.000000\r\nBad,x,10,90,20240101.000000\r\n******\r\n";
   const std::string list = List(bad);

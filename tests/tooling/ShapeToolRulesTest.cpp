@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ToolingFixture.h"
+#include "tooling/RoundCutOutRules.h"
 #include "tooling/ShapeToolRules.h"
 
 namespace toolingtest {
@@ -299,6 +300,58 @@ TEST_F(ShapeRules, RadRectRestoreSelectsTheStationAndAngleOfThePresentTool) {
   c = RestoreRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 45)), present);
   EXPECT_FALSE(c.Chosen);
   EXPECT_FALSE(RestoreRadRectTool(ctx(), RadRectCut::From(RadRect(30, 10, 2, 0, 1)), present).Chosen);
+}
+
+// A turret line that lists a tool at station 0 holds it at no station: no
+// size list offers it and no automatic choice takes it, in the punch, the
+// circle, the obround, the rad-rect and the rectangle rules alike. The same
+// line at the tool's station 2 is offered and chosen everywhere, the
+// rectangle's choice at that station. (The round tool 50 "TA" is the
+// default round tool that an outside rectangle is given.)
+TEST_F(ShapeRules, AToolTheTurretListsAtStation0IsHeldNowhere) {
+  Machine.InchUnits = -1;
+  ToolRecord round = T("A", 50, 0, {{2, 0}});
+  round.ToolName = "TA";
+  WriteLibrary("A", {round});
+  WriteLibrary("B", {});
+  WriteLibrary("D", {});
+  Material.LibraryDefaults[4].ToolNumber = 1;
+  SetTurretPlaces({1, 2, 3, 4, 5, 6});
+  core::EntityRecord rect;
+  core::ClearEntity(rect);
+  rect.Type = core::TypeRectangle;
+  rect.Params[1] = 50;
+  rect.Params[2] = 20;
+  rect.Params[10] = 180;
+  rect.CompSide = 1;
+  const RectCut rectCut = RectCut::From(rect);
+  const RadRectCut radRectCut = RadRectCut::From(RadRect(50, 20, 2, 180, 1));
+  const ObroundCut obroundCut = ObroundCut::From(Obround(80, 60, 180, 1));
+  struct Case {
+    const char* Why;
+    std::int16_t Station;
+    bool Held;
+  } cases[] = {{"listed at station 0", 0, false}, {"held at station 2", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    std::vector<std::string> lines = {"1," + ToolKey("A", "TA", round.Sizes, "0", c.Station)};
+    for (int p = 2; p <= 6; ++p) lines.push_back(std::to_string(p) + "," + kEmptyToolKey);
+    ASSERT_TRUE(platform::WriteLines(TurretFilePath(Material.TurretPrefix, 1), lines));
+    Drawing.ActiveTurret.Number = 1;
+    const OfferContext ctx = CurrentOfferContext();
+    EXPECT_EQ(PunchAvailable(ctx, round, 1, "A"), c.Held) << "punch";
+    EXPECT_EQ(CircleToolOffered(ctx, round, 1, "A"), c.Held) << "circle";
+    EXPECT_EQ(ObroundToolOffered(ctx, round, 1, "A", obroundCut), c.Held) << "obround";
+    EXPECT_EQ(RadRectToolOffered(ctx, round, 1, "A", radRectCut), c.Held) << "rad-rect";
+    EXPECT_EQ(RectToolOffered(ctx, round, 1, "A", rectCut), c.Held) << "rectangle";
+    const ShapeChoice chosen = ChooseRectTool(ctx, rectCut);
+    EXPECT_EQ(chosen.Chosen, c.Held) << "the rectangle's automatic choice";
+    if (chosen.Chosen) {
+      EXPECT_EQ(chosen.Stations, (std::vector<core::StationSlot>{{2, 10}}));
+      EXPECT_EQ(chosen.StationIndex, 0);
+    }
+  }
+  Drawing.ActiveTurret.Number = 0;
 }
 
 }  // namespace

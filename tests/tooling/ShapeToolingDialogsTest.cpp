@@ -1,5 +1,6 @@
 // The obround and rad-rect tooling dialogs, headless: controls driven as a
 // user would, the current entity checked.
+#include <algorithm>
 #include <stdexcept>
 
 #include "ToolingFixture.h"
@@ -412,6 +413,63 @@ TEST_F(RadRectTooling, TwinWorksOnTheToolingSession) {
   EXPECT_FALSE(d.Form().Loaded());
   EXPECT_EQ(ToolingSession.CancelRequested, -1);
   EXPECT_EQ(MainSession.CancelRequested, 0);
+}
+
+// With an active turret the station list of a tool not in use holds only
+// the stations the turret holds it at, in the rad-rect dialog as in the
+// obround's and the rectangle's, whatever free place another slot's station
+// has. The round tool 5 (record 5, slots 1 and 4) is held at station 1,
+// which has no free place left; station 4 has.
+TEST_F(ShapeDialogs, StationListsHoldOnlyTheStationsTheActiveTurretHoldsTheToolAt) {
+  WriteLibrary("A", {Rec("A", 3, 0, {{2, 0}}), Rec("A", 3.5f, 0, {{2, 0}}), Rec("A", 4, 0, {{2, 0}}),
+                     Rec("A", 4.5f, 0, {{2, 0}}), Rec("A", 5, 0, {{1, 0}, {4, 0}})});
+  WriteLibrary("B", {});
+  WriteLibrary("D", {});
+  Stations.StationTable[1].Free = 0;
+  SetTurretPlaces({1, 2, 3, 4, 5, 6});
+  const ToolRecord five = Rec("A", 5, 0, {{1, 0}, {4, 0}});
+  std::vector<std::string> lines = {"1," + ToolKey("A", "A tool", five.Sizes, "0", 1)};
+  for (int p = 2; p <= 6; ++p) lines.push_back(std::to_string(p) + "," + kEmptyToolKey);
+  ASSERT_TRUE(platform::WriteLines(TurretFilePath(Material.TurretPrefix, 1), lines));
+  Drawing.ActiveTurret.Number = 1;
+  struct Case {
+    const char* Shape;
+    std::int16_t Type;
+    float X, Y, R, Angle;
+    std::int16_t Code;
+    ToolingFrame& (*Dialog)(EditSession&);
+  } cases[] = {
+      {"rad-rect 40 x 40 r 5 at 210", core::TypeRadRect, 40, 40, 5, 210, kCommandRadRect, RdRctTolDialog},
+      {"obround 40 x 20", core::TypeObround, 40, 20, 0, 210, kCommandObround, ObrndTolDialog},
+      {"rectangle 40 x 40", core::TypeRectangle, 40, 40, 0, 210, kCommandRectangle, RectTol1Dialog},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    core::EntityRecord& e = Command.CurrentEntity;
+    core::ClearEntity(e);
+    e.Type = c.Type;
+    e.Params[1] = c.X;
+    e.Params[2] = c.Y;
+    e.Params[3] = c.R;
+    e.Params[10] = c.Angle;
+    e.CompSide = -1;
+    MainSession.CommandCode = c.Code;
+    ToolingFrame& d = c.Dialog(MainSession);
+    ASSERT_TRUE(d.Begin());
+    const std::vector<std::string> shapes = Items(List(d, "ShapeList"));
+    const auto round = std::find(shapes.begin(), shapes.end(), "Diameter");
+    ASSERT_NE(round, shapes.end());
+    if (List(d, "ShapeList").ListIndex() != round - shapes.begin())
+      List(d, "ShapeList").SetListIndex(static_cast<int>(round - shapes.begin()));
+    const std::vector<std::string> sizes = Items(List(d, "SizeList"));
+    const auto size = std::find(sizes.begin(), sizes.end(), "5");
+    ASSERT_NE(size, sizes.end());
+    if (List(d, "SizeList").ListIndex() != size - sizes.begin())
+      List(d, "SizeList").SetListIndex(static_cast<int>(size - sizes.begin()));
+    EXPECT_EQ(Items(List(d, "StationList")), std::vector<std::string>{"Station 1"});
+    d.PressCancel();
+  }
+  Drawing.ActiveTurret.Number = 0;
 }
 
 }  // namespace

@@ -179,8 +179,11 @@ void WriteDrawing(const std::string& path, const std::vector<core::EntityRecord>
 TEST_F(ToolsInUseTable, AssociativeToolingCountsItsDrawingPerEntityOnlyWhenExpanded) {
   const std::string drawing = session.Dir() + "Tooling7.drw";
   WriteDrawing(drawing, {Tooled(Punch(1, 1), Square10(1)), Tooled(Punch(2, 2), Tool("A", "Round 5", 5, 0, 3))});
-  SubsystemLinks.ShapeLibraryPath = [drawing](const core::EntityRecord&, std::int16_t mode, const std::string&,
-                                              const std::string&) { return mode == 4 ? drawing : std::string(); };
+  // The tools are only read from the library, through the path to read.
+  SubsystemLinks.ShapeLibraryPathToRead = [drawing](const core::EntityRecord&, std::int16_t mode, const std::string&,
+                                                    const std::string&) {
+    return mode == 4 ? drawing : std::string();
+  };
   core::EntityRecord circle;
   core::ClearEntity(circle);
   circle.Type = core::TypeCircle;

@@ -351,6 +351,45 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
+// A second store opened on a file that has a second name (a look at the
+// work file while its store copies it aside) makes its own file from a
+// copy of its own: the first store's copy stays whole under its name, and
+// the second store reads the file's boxes, not a copy still being written.
+TEST(RecordStore, ASecondStoreOnAFileWithASecondNameLeavesTheFirstStoresCopyAlone) {
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "the first store's copy ready" : "the first store's copy under way");
+    testsupport::TempFolder folder;
+    const std::string path = folder.path().string() + "/w.drw";
+    const std::string second = folder.path().string() + "/second.drw";
+    RecordStore first;
+    ASSERT_TRUE(first.Open(path, kLength));
+    std::vector<core::EntityRecord> records;
+    for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+    ASSERT_TRUE(first.WriteRecords(1, records));
+    ASSERT_TRUE(platform::LinkFile(path, second));
+    const std::string before = ReadWholeFile(second);
+    first.KeepSecondName();
+    if (ready) first.FinishCopyAside();
+    {
+      RecordStore other;
+      ASSERT_TRUE(other.Open(path, kLength));
+      ASSERT_EQ(other.Boxes().size(), records.size());
+      for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
+      EXPECT_EQ(ReadWholeFile(path), before);
+      first.FinishCopyAside();
+      // The first store's copy is whole under its own name.
+      EXPECT_EQ(ReadWholeFile(path + ".own"), before);
+    }
+    // Nothing is left beside the file once both stores are closed.
+    first.Close();
+    EXPECT_EQ(ReadWholeFile(second), before);
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_FALSE(platform::FileExists(path + ".own"));
+    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+  }
+}
+
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";

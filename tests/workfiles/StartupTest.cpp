@@ -354,7 +354,7 @@ TEST(Startup, TheNextStartRemovesTheFilesAKilledSessionSetAsideForRemoval) {
     platform::RenameFile(prog + "/DrawPart.new", prog + "/DrawPart.drw");
   });
   // A running program's (the first process's) file set aside stays.
-  const std::string running = undo + "/~gone-1-7";
+  const std::string running = undo + "/.~gone-1-0badcafe-7.tmp";
   testsupport::WriteTextFile(running, "another program's");
   const auto setAside = [](const std::string& folder) {
     int n = 0;

@@ -25,6 +25,17 @@ inline bool WriteFails(const char* what, const std::string& path) {
   return CountWrite(what, path);
 }
 
+// Records a step that needs no room and never fails as on a full disk (a
+// folder's names synced to the disk): the armed run lists it among the
+// writes (WritesMade) without counting it.
+void RecordStep(const char* what, const std::string& path);
+
+inline void NoteStep(const char* what, const std::string& path) {
+  if (!writeFaultArmed.load(std::memory_order_relaxed) || writesUncounted) [[likely]]
+    return;
+  RecordStep(what, path);
+}
+
 // The same for a file known by its descriptor alone.
 bool CountWriteOf(const char* what, int fd);
 

@@ -2,6 +2,8 @@
 // button panel and the keys. Marking takes no undo checkpoint and leaves the
 // drawing's saved state alone.
 
+#include <optional>
+
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
 #include "render/DrawEntity.h"
@@ -26,56 +28,65 @@ bool SheetRecord(const core::EntityRecord& r) {
 
 enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 
+// Records a marking draws one by one, each over as it is marked; a marking
+// of more draws the canvas once at its end instead, which takes less time
+// than drawing many thousands of records one at a time.
+constexpr std::int32_t kDrawnOneByOne = 500;
+
 // One walk over the drawing in its sheet frames, changing the mark flags.
 // A mark flag that cannot be written ends the walk: the flags written go
-// back and "Disk Error !" is said.
+// back and "Disk Error !" is said. The records are read where the store
+// holds them; only a record drawn or moving the sheet is copied.
 void MarkPass(Pass pass) {
   MainSession.CanvasBusy = -1;
   SetBusy(true);
   BuildSheetTransform();
   MarkWrites marks(MainSession);
+  std::int32_t changed = 0;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    core::EntityRecord r;
-    if (!ReadMainRecord(n, r)) continue;
-    bool written = true;
+    const core::EntityRecord* held = MainRecordInPlace(n);
+    if (held == nullptr) continue;
+    const core::EntityRecord& r = *held;
+    std::int16_t flag = r.MarkFlag;
     switch (pass) {
       case Pass::MarkAll:
       case Pass::MarkAllByKey: {
         // The key leaves multi-parts out; the menu marks them.
         const bool take = pass == Pass::MarkAll ? Markable(r) : Markable(r) && r.Type < core::TypeMultiPart;
-        if (take && r.MarkFlag != -1 && (pass == Pass::MarkAll || r.MarkFlag == 0)) {
-          r.MarkFlag = -1;
-          written = marks.Write(n, r);
-          if (written) DrawEntity(CanvasWindow::Main, n, r, 3);
-        }
+        if (take && r.MarkFlag != -1 && (pass == Pass::MarkAll || r.MarkFlag == 0)) flag = -1;
         break;
       }
       case Pass::UnmarkAll:
-        if (r.MarkFlag != 0) {
-          r.MarkFlag = 0;
-          written = marks.Write(n, r);
-          if (written) DrawEntity(CanvasWindow::Main, n, r, 1);
-        }
+        flag = 0;
         break;
       case Pass::Invert:
-        if (r.MarkFlag != 0) {
-          r.MarkFlag = 0;
-          written = marks.Write(n, r);
-          if (written) DrawEntity(CanvasWindow::Main, n, r, 1);
-          --MainSession.MarkedCount;
-        } else if (Markable(r)) {
-          r.MarkFlag = -1;
-          written = marks.Write(n, r);
-          if (written) DrawEntity(CanvasWindow::Main, n, r, 3);
-          ++MainSession.MarkedCount;
-        }
+        if (r.MarkFlag != 0)
+          flag = 0;
+        else if (Markable(r))
+          flag = -1;
         break;
     }
-    if (!written) break;
-    if (SheetRecord(r)) PopFlipRotate(n, r);
+    if (flag == r.MarkFlag) {
+      if (SheetRecord(r)) PopFlipRotate(n, r);
+      continue;
+    }
+    // The record as marked, copied before its flag is written (the write
+    // may move what the store holds) where it is drawn or moves the sheet.
+    const bool drawn = changed < kDrawnOneByOne, sheet = SheetRecord(r);
+    std::optional<core::EntityRecord> marked;
+    if (drawn || sheet) {
+      marked.emplace(r);
+      marked->MarkFlag = flag;
+    }
+    if (!marks.Write(n, flag)) break;
+    ++changed;
+    if (pass == Pass::Invert) MainSession.MarkedCount += flag != 0 ? 1 : -1;
+    if (drawn) DrawEntity(CanvasWindow::Main, n, *marked, flag != 0 ? 3 : 1);
+    if (sheet) PopFlipRotate(n, *marked);
   }
   SetBusy(false);
   if (!marks.Finish()) {
+    if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
     MainSession.CanvasBusy = 0;
     return;
   }
@@ -84,6 +95,7 @@ void MarkPass(Pass pass) {
   else if (pass == Pass::UnmarkAll)
     MainSession.MarkedCount = 0;
   MainSession.CanvasBusy = 0;
+  if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {

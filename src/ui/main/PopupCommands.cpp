@@ -116,7 +116,8 @@ void PUMarkClick(int) {
   }
   // A flag that cannot be written leaves the record and the count as they
   // were ("Disk Error !" said).
-  if (!marks.Write(MainSession.PickedEntity, r) && !marks.Finish()) {
+  marks.Write(MainSession.PickedEntity, r);
+  if (!marks.Finish()) {
     DrawPicked(asRead, 1);
     Close(kUnchanged);
     return;
@@ -198,7 +199,8 @@ void PUSettingsItemClick(int index) {
   std::int32_t start = r.Tool.SettingsNumber;
   if (r.Tool.Letter == "U") {
     std::vector<SettingsPair> list;
-    const std::string path = ShapeLibraryPath(r, 4, Material.MaterialTitle, Material.ToolLibraryName);
+    // The settings offered are only read: nothing is created in the library.
+    const std::string path = LinkLibraryDrawingToRead(r, Material.MaterialTitle, Material.ToolLibraryName);
     start = ListToolSettings(path, list) == 1 && list.size() > 1 ? list[1].Number : 0;
   }
   if (start < 1) start = 1;

@@ -2,6 +2,9 @@
 // by record in the main work file, within one undo checkpoint.
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
@@ -11,6 +14,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "ui/main/Cam.h"
+#include "tooling/ToolAngles.h"
 #include "tooling/ToolingCommands.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -81,35 +85,68 @@ bool FixedToolFits(const std::string& letter, double a0, double a1) {
   return false;
 }
 
-enum class ToolClass { None, Auto, Fixed };
+// Auto: the index angle mirrors. Fixed: a shape's or a profile's tool
+// stays only where it fits the entity's new angle. Mirrored: a punch's or a
+// pattern's tool, whose angle is its own, takes its mirrored angle where a
+// station holds it so.
+enum class ToolClass { None, Auto, Fixed, Mirrored };
 
 ToolClass ClassOf(const core::EntityRecord& r) {
-  bool canBeFixed = false;
+  ToolClass fixed = ToolClass::None;
   switch (r.Type) {
     case core::TypeLineProfile: case core::TypeSingleD: case core::TypeDoubleD: case core::TypeObround:
     case core::TypeRadRect: case core::TypeRectangle:
-      canBeFixed = true;
+      fixed = ToolClass::Fixed;
       break;
-    case core::TypeArcProfile: case core::TypeCircle: case core::TypePunch: case core::TypeLinePattern:
-    case core::TypeGridPattern: case core::TypeArcPattern:
+    case core::TypePunch: case core::TypeLinePattern: case core::TypeGridPattern: case core::TypeArcPattern:
+      fixed = ToolClass::Mirrored;
+      break;
+    case core::TypeArcProfile: case core::TypeCircle:
       break;
     default: return ToolClass::None;
   }
   if (core::IsAutoIndexType(r.Tool.StationType) != 0) return ToolClass::Auto;
-  return canBeFixed ? ToolClass::Fixed : ToolClass::None;
+  // A punch's or a pattern's block on no punch station (an associative
+  // tooling) has no tool angle of a station to mirror.
+  const bool station = r.Tool.Tooled != 0 && r.Tool.StationType >= 10 && r.Tool.StationType < 100;
+  if (fixed == ToolClass::Mirrored && !station) return ToolClass::None;
+  return fixed;
 }
 
-void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1) {
+// The tools a flip took off, by name in the order met, each with its count.
+using RemovedTools = std::vector<std::pair<std::string, int>>;
+
+void CountRemoved(RemovedTools& removed, const core::ToolingBlock& tool) {
+  const std::string name = core::Trim(tool.Letter.Str() + " " + tool.Description.Trimmed());
+  for (auto& [known, count] : removed)
+    if (known == name) {
+      ++count;
+      return;
+    }
+  removed.emplace_back(name, 1);
+}
+
+// The block after the flip; a tool taken off goes to `removed`.
+void FlipTool(core::ToolingBlock& tool, ToolClass cls, int axis, double a0, double a1, RemovedTools& removed) {
   const std::string letter = tool.Letter.Str();
   if (cls == ToolClass::Auto) {
     if (letter != "A" && letter != "P") tool.IndexAngle = static_cast<float>(axis == 1 ? 180.0 - tool.IndexAngle : 360.0 - tool.IndexAngle);
     tool.IndexAngle = static_cast<float>(core::NormaliseAngle(tool.IndexAngle));
-  } else if (cls == ToolClass::Fixed) {
-    if (letter != "A" && letter != "P" && !FixedToolFits(letter, a0, a1)) core::ClearToolingBlock(tool);
+    return;
   }
+  if (letter == "A" || letter == "P" || tool.Tooled == 0) return;
+  bool kept = true;
+  if (cls == ToolClass::Fixed)
+    kept = FixedToolFits(letter, a0, a1);
+  else if (cls == ToolClass::Mirrored)
+    kept = MirrorFixedTool(tool, MirrorAngle(tool.ToolAngle, axis));
+  if (kept) return;
+  CountRemoved(removed, tool);
+  core::ClearToolingBlock(tool);
 }
 
-void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY) {
+// Mirrors one record; the tools it lost go to `removed`.
+void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY, RemovedTools& removed) {
   const double a0 = r.Params[10];
   for (auto& p : r.Points) {
     if (axis == 1)
@@ -150,13 +187,13 @@ void FlipRecord(core::EntityRecord& r, int axis, double halfX, double halfY) {
   ToolClass cls = ClassOf(r);
   if ((r.Type == core::TypeRadRect || r.Type == core::TypeRectangle) && r.Pierce.Tooled != 0) {
     if (core::IsAutoIndexType(r.Pierce.StationType) != 0) {
-      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1);
+      FlipTool(r.Pierce, ToolClass::Auto, axis, a0, a1, removed);
     } else {
-      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1);
+      FlipTool(r.Pierce, ToolClass::Fixed, axis, a0, a1, removed);
       cls = ToolClass::Fixed;
     }
   }
-  FlipTool(r.Tool, cls, axis, a0, a1);
+  FlipTool(r.Tool, cls, axis, a0, a1, removed);
   if (r.Tool.Letter == "P") {
     if (r.Type == core::TypeSingleD || r.Type == core::TypeDoubleD) {
       const bool single = r.Type == core::TypeSingleD;
@@ -319,14 +356,27 @@ void FlipSheetItemClick(int index) {
   const double halfX = header.Params[1] / 2.0, halfY = header.Params[2] / 2.0;
   if (!CommonStart()) return;
   BuildSheetTransform();
+  RemovedTools removed;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;
     if (!ReadMainRecord(n, r)) continue;
-    FlipRecord(r, index, halfX, halfY);
+    FlipRecord(r, index, halfX, halfY, removed);
     core::UpdateEntity(r);
     WriteMainRecord(n, r);
     if (r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate) PopFlipRotate(n, r);
   }
   CommonEnd(true);
+  if (!removed.empty()) {
+    // A tool that no station holds at its mirrored angle would punch the
+    // unmirrored shape: its entities are left untooled, and told.
+    int entities = 0;
+    std::string names;
+    for (const auto& [name, count] : removed) {
+      entities += count;
+      names += "\n" + name + " (" + std::to_string(count) + ")";
+    }
+    Warn("Tooling Removed From " + std::to_string(entities) + (entities == 1 ? " Entity !" : " Entities !") +
+         "\n\nThese Tools Cannot Take The Mirrored Angle :" + names);
+  }
   EnableMenus();
 }

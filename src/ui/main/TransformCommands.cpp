@@ -66,6 +66,16 @@ void SetMarkedCompensation(int index, bool shapes) {
   EnableMenus();
 }
 
+// Whether a marked record is a single punch: patterns and shapes do not
+// become shapes, so a marking of them alone has nothing to convert.
+bool AnySinglePunchMarked() {
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    core::EntityRecord r;
+    if (ReadMainRecord(n, r) && r.MarkFlag != 0 && r.Type == core::TypePunch) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>& visit) {
@@ -174,6 +184,11 @@ void DoubleHitsItemClick(int) {
 
 void TransPunchShapeItemClick(int) {
   if (!AnyMarked()) return;
+  // Told before the question: a Yes would convert nothing.
+  if (!AnySinglePunchMarked()) {
+    Warn("No Single Punches Are Marked !");
+    return;
+  }
   DisableCommandMenus();
   if (AskYesNo("Convert Marked Punches to Shapes ?")) ConvertPunchesToShapes(/*markedOnly=*/true);
   EnableMenus();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "CamFixture.h"
 #include "platform/Canvas.h"
@@ -103,4 +106,57 @@ TEST_F(CamFixture, CtrlAMarksEveryEntityButTheSheetRecords) {
   EXPECT_EQ(Record(2).MarkFlag, 0);
   EXPECT_EQ(Record(4).MarkFlag, 0);
   EXPECT_EQ(MainSession.MarkedCount, 0);
+}
+
+namespace {
+
+std::string CanvasPicture(const std::string& path) {
+  EXPECT_TRUE(CamCanvas().SaveView(path));
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The markings of the whole drawing, on a few entities (each drawn over as
+// it is marked) and on many (the canvas drawn once at the end): the flags
+// are as the marking gives them, and the canvas shows what a redraw of the
+// drawing shows.
+TEST_F(CamFixture, MarkingsOfTheWholeDrawingLeaveTheCanvasAsARedrawDrawsIt) {
+  const struct {
+    const char* why;
+    int lines;
+  } drawings[] = {{"a few entities", 40}, {"many entities", 1300}};
+  const struct {
+    const char* why;
+    std::function<void()> mark;
+    std::int16_t flag;  // of every entity after
+  } markings[] = {
+      {"Ctrl+A", [] { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); }, -1},
+      {"Invert Marking", [this] { ASSERT_TRUE(Choose("InvertMarkItem")); }, 0},
+      {"Mark All", [this] { ASSERT_TRUE(Choose("MarkItem", 1)); }, -1},
+      {"Unmark All", [this] { ASSERT_TRUE(Choose("UnmarkItem", 1)); }, 0},
+  };
+  for (const auto& drawing : drawings) {
+    SCOPED_TRACE(drawing.why);
+    MainSession.RecordCount = 1;
+    MainSession.MarkedCount = 0;
+    for (int i = 0; i < drawing.lines; ++i) {
+      const float x = static_cast<float>(i % 50) * 20.0f, y = static_cast<float>(i / 50) * 12.0f;
+      Add(i % 4 == 3 ? camtest::Punch(x + 5, y + 5) : camtest::Line(x, y, x + 15, y + 8));
+    }
+    Redraw(-1);
+    for (const auto& marking : markings) {
+      SCOPED_TRACE(marking.why);
+      // Every marking here changes every entity's flag: the canvas shows it.
+      const std::string before = CanvasPicture(install.Root() + "before.png");
+      marking.mark();
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) ASSERT_EQ(Record(n).MarkFlag, marking.flag) << n;
+      EXPECT_EQ(MainSession.MarkedCount, marking.flag != 0 ? drawing.lines : 0);
+      const std::string marked = CanvasPicture(install.Root() + "marked.png");
+      EXPECT_FALSE(marked == before);
+      Redraw(-1);
+      EXPECT_TRUE(CanvasPicture(install.Root() + "redrawn.png") == marked);
+    }
+  }
 }

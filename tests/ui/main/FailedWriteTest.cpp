@@ -1794,6 +1794,8 @@ const std::vector<Row>& MarkedToolingRows() {
                                        platform::TypeText(tag, "1");
                                      }
                                      form.Get<platform::CommandButton>("InptOk")->Press();
+                                     // A dialog a failed Ok keeps is cancelled.
+                                     if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
                                    }};
          return AnsweredRun(t, {tags}, [](FailedWrites& f) { return f.Choose("MicroTagsItem"); },
                             [](FailedWrites& f) { EXPECT_EQ(f.Record(3).Params[3], 1.0f); });
@@ -1804,6 +1806,8 @@ const std::vector<Row>& MarkedToolingRows() {
          const ModalAnswer stop = {"MachFuncForm", [](platform::Form& form) {
                                      form.Get<platform::OptionButton>("FuncOption", 1)->SetValue(true);
                                      form.Get<platform::CommandButton>("InptOk")->Press();
+                                     // A dialog a failed Ok keeps is cancelled.
+                                     if (form.Loaded()) form.Get<platform::CommandButton>("InptCncl")->Press();
                                    }};
          return AnsweredRun(t, {stop}, [](FailedWrites& f) { return f.Choose("MachFunctionItem"); },
                             [](FailedWrites& f) { EXPECT_EQ(f.Record(3).MachFunction, 1); });
@@ -2540,6 +2544,12 @@ const std::vector<Row>& MoreMainWindowRows2() {
       {"flip the sheet in X and Y", LinesAndPunch, [](FailedWrites& t) { return t.Choose("FlipSheetItem", 3); }},
       {"split all associative tooling",
        [](FailedWrites& t) {
+         // The rectangle's geometry in the library: the split has a drawing
+         // to take (reading the library creates nothing in it).
+         const std::string size = Machine.ShapeLibraryRoot + "Rectangle\\Inside\\40x20\\";
+         std::filesystem::create_directories(platform::ResolvePath(size));
+         WriteJobDrawing(size + "0.drw", {camtest::Line(-20, -10, 20, -10), camtest::Line(20, -10, 20, 10),
+                                          camtest::Line(20, 10, -20, 10), camtest::Line(-20, 10, -20, -10)});
          Holding(AssociativelyTooledRectangle())(t);
          t.Yes();
        },

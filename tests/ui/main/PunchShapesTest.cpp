@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CamFixture.h"
+#include "core/EntityUpdate.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -113,4 +114,48 @@ TEST_F(PunchShapes, ALibraryThatCannotBeWrittenIsReportedOnceAndTheRecordsStay) 
   EXPECT_EQ(Drawing.DrawingSaved, -1);
   const std::vector<std::string> texts = dialogs.Texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Shape Library Not Writable !"), 1);
+}
+
+// Patterns do not become shapes: with only patterns marked the command says
+// so instead of asking and then converting nothing; with a single punch
+// marked beside them it asks as before.
+TEST_F(PunchShapes, MarkedPatternsAloneAreToldAndNothingIsAsked) {
+  core::EntityRecord g;
+  core::ClearEntity(g);
+  g.Type = core::TypeGridPattern;
+  g.Name = "Grid Pattern";
+  g.Points[1] = {50, 50};
+  g.Params[1] = 20;
+  g.Params[2] = 20;
+  g.IntParams[1] = 3;
+  g.IntParams[2] = 2;
+  g.Tool = Record(round).Tool;
+  core::UpdateEntity(g);
+  g.MarkFlag = -1;
+  const std::int32_t grid = Add(g);
+  struct Case {
+    const char* why;
+    bool punchesMarked;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"the grid alone", false, {"No Single Punches Are Marked !"}},
+      {"the grid and the punches", true, {"Convert Marked Punches to Shapes ?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (std::int32_t n : {round, hexagon, square}) {
+      core::EntityRecord r = Record(n);
+      r.MarkFlag = c.punchesMarked ? -1 : 0;
+      Put(n, r);
+    }
+    MainSession.MarkedCount = c.punchesMarked ? 4 : 1;
+    dialogs.messages.clear();
+    dialogs.answers = {platform::AnswerNo};
+    const core::EntityRecord before = Record(grid);
+    ASSERT_TRUE(Choose("TransPunchShapeItem"));
+    EXPECT_EQ(dialogs.Texts(), c.texts);
+    EXPECT_EQ(Record(grid), before);
+    EXPECT_EQ(Conversions(), 0);
+    EXPECT_EQ(Drawing.DrawingSaved, -1);
+  }
 }

@@ -3,6 +3,8 @@
 #include "CamFixture.h"
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
+#include "core/ToolLibrary.h"
+#include "platform/Files.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
@@ -237,5 +239,123 @@ TEST_F(SheetCommands, ACommandWhoseCheckpointCannotBeWrittenChangesNothing) {
     ASSERT_TRUE(Choose("RundoItem", 1));
     Put(line, marked);
     MainSession.MarkedCount = 1;
+  }
+}
+
+namespace {
+
+// The library file of a letter holding exactly these tools, each at the
+// (station, angle) slots given; empty slots take no angle.
+void WriteLibrary(const std::string& letter,
+                  const std::vector<std::pair<const char*, std::vector<std::pair<std::int16_t, float>>>>& tools,
+                  float size1, float size2) {
+  platform::DeleteFile(Material.ToolLibraryPrefix + letter);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(Material.ToolLibraryPrefix + letter, kToolRecordBytes));
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    ToolRecord t;
+    t.Letter = letter;
+    t.ToolName = tools[i].first;
+    t.Sizes[1] = size1 + 10.0f * static_cast<float>(i);
+    t.Sizes[2] = size2;
+    for (int k = 1; k <= 6; ++k) t.Angles[k] = -1;
+    for (std::size_t k = 0; k < tools[i].second.size(); ++k) {
+      t.Slots[static_cast<int>(k) + 1] = {tools[i].second[k].first, 10};
+      t.Angles[static_cast<int>(k) + 1] = tools[i].second[k].second;
+    }
+    file.Put(static_cast<long>(i) + 1, ToolRecordToBytes(t));
+  }
+}
+
+core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station,
+                             float angle) {
+  core::ToolingBlock b;
+  b.Tooled = -1;
+  b.Letter = letter;
+  b.Description = name;
+  b.Sizes[1] = size1;
+  b.Sizes[2] = size2;
+  b.StationNumber = station;
+  b.StationType = 10;
+  b.ToolAngle = angle;
+  return b;
+}
+
+core::EntityRecord LinePattern(float x, float y) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLinePattern;
+  r.Name = "Line Pattern";
+  r.Points[1] = r.Points[5] = {x, y};
+  r.Params[2] = 30;
+  r.Params[1] = 90;
+  r.IntParams[1] = 4;
+  return r;
+}
+
+}  // namespace
+
+// A flip mirrors the angle of a punch's or a pattern's tool on a fixed
+// station: the tool stays where its shape repeats at the mirrored angle,
+// takes the mirrored angle where its station holds it there (the first
+// such angle of its library record, as a turn of the sheet finds one),
+// and is taken off, and told once with the count of each tool, where none
+// does. The D 20 x 10's station holds it at 45 and 135, the D 30 x 10's at
+// 45 only.
+TEST_F(SheetCommands, FlipGivesAFixedPunchToolItsMirroredAngleOrTellsItsRemoval) {
+  WriteLibrary("D", {{"Rect 20x10", {{1, 45}, {1, 135}}}, {"Rect 30x10", {{2, 45}}}}, 20, 10);
+  WriteLibrary("B", {{"Square 10", {{3, 45}}}}, 10, 0);
+  const core::ToolingBlock d20 = FixedTool("D", "Rect 20x10", 20, 10, 1, 45);
+  const core::ToolingBlock d30 = FixedTool("D", "Rect 30x10", 30, 10, 2, 45);
+  const core::ToolingBlock square = FixedTool("B", "Square 10", 10, 0, 3, 45);
+  core::ToolingBlock d20at0 = d20;
+  d20at0.ToolAngle = 0;
+  struct Case {
+    const char* Why;
+    int Axis;  // the Flip Sheet item: 1 in X, 2 in Y
+    std::int16_t Type;  // a punch, a line pattern or a rectangle
+    core::ToolingBlock Tool;
+    bool Kept;
+    float Angle;
+  } cases[] = {
+      {"a punch in X: its station holds 135", 1, core::TypePunch, d20, true, 135},
+      {"a punch in Y: 315, held at 135", 2, core::TypePunch, d20, true, 135},
+      {"a line pattern in X", 1, core::TypeLinePattern, d20, true, 135},
+      {"a rectangle tool at 0 repeats at 180", 1, core::TypePunch, d20at0, true, 0},
+      {"a square tool repeats at 135", 1, core::TypePunch, square, true, 45},
+      {"a punch whose station holds no 135", 1, core::TypePunch, d30, false, 0},
+      {"a pattern whose station holds no 135", 1, core::TypeLinePattern, d30, false, 0},
+      // A shape's fixed tool that does not fit the mirrored shape goes as
+      // before, and is told as well.
+      {"a rectangle at 45 with its tool at 45", 1, core::TypeRectangle, d30, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    MainSession.RecordCount = punch;
+    core::EntityRecord r = c.Type == core::TypeLinePattern ? LinePattern(400, 300) : camtest::Punch(400, 300);
+    if (c.Type == core::TypeRectangle) {
+      r.Type = core::TypeRectangle;
+      r.Name = "Rectangle";
+      r.Params[1] = 100;
+      r.Params[2] = 60;
+      r.Params[10] = 45;
+      r.CompSide = -1;
+    }
+    r.Tool = c.Tool;
+    const std::int32_t n = Add(r);
+    dialogs.messages.clear();
+    ASSERT_TRUE(Choose("FlipSheetItem", c.Axis));
+    const core::EntityRecord flipped = Record(n);
+    EXPECT_EQ(flipped.Tool.Tooled != 0, c.Kept);
+    if (c.Kept) {
+      EXPECT_EQ(flipped.Tool.ToolAngle, c.Angle);
+      EXPECT_EQ(flipped.Tool.StationNumber, c.Tool.StationNumber);
+      EXPECT_TRUE(dialogs.Texts().empty());
+    } else {
+      EXPECT_TRUE(flipped.Tool.Letter == " ");
+      EXPECT_EQ(dialogs.Texts(),
+                std::vector<std::string>{"Tooling Removed From 1 Entity !\n\nThese Tools Cannot Take The Mirrored "
+                                         "Angle :\nD Rect 30x10 (1)"});
+    }
   }
 }

@@ -1,0 +1,331 @@
+// A user's session in the real program: the main window started in a
+// fresh process (offscreen) from its start-up file, over the 300,000-entity
+// tooled drawing saved as a job, driven through the platform's keys and
+// clicks as a user drives it. Each step is timed from its key or click to
+// the painted canvas (the window's pending events, its paint among them,
+// run), with the background work the program starts meanwhile (the snap
+// set built aside, the copy of the work file made aside, the removal of
+// files let go of) running as it does for a user, who waits half a second
+// between steps:
+// - load_ms: F11, "Large" chosen in the load dialog and its Ok;
+// - ok_ms: the circle dialog's Ok (opened from the Shape menu, its boxes
+//   typed), which enters a circle;
+// - undo_ms: Ctrl+U, which takes the circle back;
+// - mark_all_ms: Ctrl+A;
+// - snap_click_ms: with mouse snap on (Options, Mouse Snap), a click beside the start of a
+//   nibbled line while the circle dialog waits for its centre;
+// - peak_MB: the peak resident memory of the session, against the bytes
+//   of the drawing's files ("peak_to_files"); "growth_to_files" is its
+//   growth over what the program held once started ("started_MB").
+// Their baselines in the same run: `cp` of the drawing's files into a new
+// folder ("copy_ms", and "load_to_copy"), and a plain loop of the same
+// number of key events with no command behind them (Shift+A, which does
+// nothing: "keys_ms", all of them).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchDrawing.h"
+#include "OwnFolder.h"
+#include "TooledJob.h"
+#include "core/Settings.h"
+#include "files/DrawingSave.h"
+#include "files/FileForms.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "input/InputForms.h"
+#include "input/InputFrame.h"
+#include "platform/Files.h"
+#include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Ms;
+
+fs::path& Dir() {
+  static fs::path dir = bench::OwnFolder("strovane_bench_ui_session");
+  return dir;
+}
+fs::path Data() { return Dir() / "data"; }
+fs::path Jobs() { return Dir() / "jobs"; }
+
+// A program folder of its own under the benchmark's folder: its start-up
+// file naming the shared data and jobs folders, the machine list and the
+// programs that make it a full system.
+std::string MakeProgramFolder(const std::string& name) {
+  const fs::path prog = Dir() / name;
+  fs::remove_all(prog);
+  fs::create_directories(prog);
+  const fs::path sample = fs::path(STROVANE_SOURCE_DIR) / "sample";
+  fs::copy_file(sample / "Program" / "Machine.lst", prog / "Machine.lst");
+  std::ofstream(prog / "Strovdrw.exe").flush();
+  std::ofstream(prog / "Strovprg.exe").flush();
+  std::ofstream cfg(prog / "Strovane.cfg", std::ios::binary);
+  for (const std::string& line :
+       {prog.string() + "/", Data().string() + "/", Jobs().string() + "/", std::string("1"), std::string("Strovane")})
+    cfg << line << "\r\n";
+  return prog.string() + "/";
+}
+
+// Lets the window's pending events run (its paint among them).
+void Settle() { platform::YieldToEvents(); }
+
+// What a user does between two steps: half a second in which the
+// program's events and its background work go on.
+void Pause() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < until) {
+    platform::YieldToEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+template <class Step>
+double Timed(Step step) {
+  const auto t0 = std::chrono::steady_clock::now();
+  step();
+  Settle();
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// In a child: the window started on a new program folder and the tooled
+// drawing of `entities` saved as the job "Large" of its machine.
+int PrepareChild(int entities) {
+  platform::ScriptedDialogs dialogs;
+  if (!StartMainWindow(MakeProgramFolder("prepare"))) {
+    std::fprintf(stderr, "start-up failed: %s\n", Config.StartupError.c_str());
+    return 1;
+  }
+  ShowMainWindow();
+  bench::WriteTooledDrawing(entities);
+  const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+  MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
+  dialogs.answers.push_back(platform::AnswerYes);
+  const bool saved = SaveDrawing(Config.JobSubDir, "Large") == SaveResult::Saved;
+  std::printf("%s\n", platform::ResolvePath(Config.JobDir).c_str());
+  DestroyMainWindow();
+  return saved ? 0 : 1;
+}
+
+// In a child: the session, its times printed in one line (load, Ok, undo,
+// Ctrl+A, snapped click, the key loop, the peak memory and the memory held
+// once started, in bytes), or -1 for a step that did not do what it does
+// for a user.
+int SessionChild(int entities) {
+  platform::ScriptedDialogs dialogs;
+  if (!StartMainWindow(MakeProgramFolder("session"))) {
+    std::fprintf(stderr, "start-up failed: %s\n", Config.StartupError.c_str());
+    return 1;
+  }
+  ShowMainWindow();
+  Settle();
+  // The snap options the user keeps: profile intersections and punch centres.
+  View.SnapOptions[1] = -1;
+  View.SnapOptions[2] = -1;
+  platform::Form& cam = Cam();
+  // What the program holds once started, before the drawing comes.
+  const long long started = bench::StatusBytes("VmRSS");
+
+  // F11, "Large" chosen, Ok.
+  platform::Form& load = LoadForm();
+  bool chosen = false;
+  platform::CallLater(0, [&] {
+    auto& list = *load.Get<platform::ListBox>("DrawingList");
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i) == "Large") {
+        list.SetListIndex(i);
+        chosen = true;
+      }
+    platform::ClickMouse(*load.Get<platform::CommandButton>("LoadOk"));
+    if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
+  });
+  double loadMs = Timed([&] { platform::PressKey(cam, platform::KeyF1 + 10); });
+  if (!chosen || MainSession.RecordCount != entities + 1) loadMs = -1;
+  Pause();
+
+  // The circle dialog's Ok.
+  const auto openCircle = [&]() -> platform::Form* {
+    platform::Menu* item = CamMenu("ShapeItem", 1);
+    if (item == nullptr || !item->Choose()) return nullptr;
+    Settle();
+    platform::Form& form = CircleDialog().Form();
+    return form.Loaded() ? &form : nullptr;
+  };
+  double okMs = -1;
+  if (platform::Form* circle = openCircle()) {
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 1), "100");
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 2), "100");
+    platform::TypeText(*circle->Get<platform::TextBox>("InptBox", 3), "10");
+    Settle();
+    okMs = Timed([&] { platform::ClickMouse(*circle->Get<platform::CommandButton>("InptOk")); });
+    if (MainSession.RecordCount != entities + 2) okMs = -1;
+    if (circle->Loaded()) circle->Get<platform::CommandButton>("InptCncl")->Press();
+  }
+  Pause();
+
+  // Ctrl+U takes the circle back.
+  double undoMs = Timed([&] { platform::PressKey(cam, 'U', platform::CtrlMask); });
+  if (MainSession.RecordCount != entities + 1) undoMs = -1;
+  Pause();
+
+  // Ctrl+A marks every entity.
+  double markMs = Timed([&] { platform::PressKey(cam, 'A', platform::CtrlMask); });
+  if (MainSession.MarkedCount != entities) markMs = -1;
+  Pause();
+
+  // Mouse snap on, the circle dialog open for its centre, and a click a
+  // little off the start of a nibbled line of the middle rows.
+  if (platform::Menu* item = CamMenu("SnapItem"); item != nullptr && MainSession.SnapSwitch == 0) item->Choose();
+  Settle();
+  double snapMs = -1;
+  if (platform::Form* circle = openCircle()) {
+    Pause();
+    const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
+    const int columns = static_cast<int>(std::lround(100 * scale));
+    const core::EntityRecord line = bench::TooledEntity(entities / 2 / 10 * 10, columns);
+    auto* x = circle->Get<platform::TextBox>("InptBox", 1);
+    const std::string before = x->Text();
+    snapMs = Timed([&] {
+      CamCanvas().Simulate(platform::MouseAction::Down, 1, 0, line.Points[1].X + 0.3, line.Points[1].Y - 0.2);
+      CamCanvas().Simulate(platform::MouseAction::Up, 1, 0, line.Points[1].X + 0.3, line.Points[1].Y - 0.2);
+    });
+    if (MainSession.SnapSwitch == 0 || x->Text() == before) snapMs = -1;
+    circle->Get<platform::CommandButton>("InptCncl")->Press();
+  }
+  Pause();
+
+  // The baseline: the same number of key events with nothing behind them.
+  const double keysMs = Timed([&] {
+    for (int k = 0; k < 5; ++k) platform::PressKey(cam, 'A', platform::ShiftMask);
+  });
+
+  const long long peak = bench::StatusBytes("VmHWM");
+  std::printf("%f %f %f %f %f %f %lld %lld\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started);
+  std::fflush(stdout);
+  DestroyMainWindow();
+  platform::WaitForReplacedFilesFreed();
+  return 0;
+}
+
+// Runs this program as a child with `args`; what it printed, empty when it
+// failed.
+std::string Child(const std::vector<std::string>& args) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> words = args;
+  std::vector<char*> argv = {self.data()};
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  ::close(out[0]);
+  if (spawned != 0) return {};
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return text;
+}
+
+void BM_UserSession(benchmark::State& state) {
+  const int entities = static_cast<int>(state.range(0));
+  fs::remove_all(Dir());
+  fs::create_directories(Jobs());
+  fs::copy(fs::path(STROVANE_SOURCE_DIR) / "sample" / "Data", Data(), fs::copy_options::recursive);
+  const std::string prepared = Child({"--prepare-child", Dir().string(), std::to_string(entities)});
+  if (prepared.empty()) {
+    state.SkipWithError("the job was not saved");
+    return;
+  }
+  // The job's folder, as the program names it.
+  const std::string folder = prepared.substr(0, prepared.find('\n'));
+  std::vector<std::string> files;
+  double filesBytes = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    if (e.path().stem() == "Large") {
+      files.push_back(e.path().string());
+      filesBytes += static_cast<double>(e.file_size());
+    }
+  double sums[8] = {}, copyMs = 0;
+  int copies = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    std::istringstream line(Child({"--session-child", Dir().string(), std::to_string(entities)}));
+    double values[8];
+    for (double& v : values)
+      if (!(line >> v)) v = -1;
+    for (int k = 0; k < 8; ++k) {
+      failed = failed || values[k] < 0;
+      sums[k] += values[k];
+    }
+    const fs::path into = Dir() / ("copied" + std::to_string(++copies));
+    fs::create_directories(into);
+    std::vector<std::string> cp = {"cp"};
+    cp.insert(cp.end(), files.begin(), files.end());
+    cp.push_back(into.string());
+    const auto t0 = std::chrono::steady_clock::now();
+    if (bench::RunProgram(cp) != 0) failed = true;
+    copyMs += Ms(std::chrono::steady_clock::now() - t0);
+    fs::remove_all(into);
+    state.SetIterationTime(values[0] / 1000.0);
+  }
+  if (failed) state.SkipWithError("a step did not do what it does for a user");
+  const double n = static_cast<double>(state.iterations());
+  const char* names[] = {"load_ms", "ok_ms", "undo_ms", "mark_all_ms", "snap_click_ms", "keys_ms"};
+  for (int k = 0; k < 6; ++k) state.counters[names[k]] = sums[k] / n;
+  state.counters["copy_ms"] = copyMs / n;
+  state.counters["load_to_copy"] = copyMs > 0 ? sums[0] / copyMs : 0;
+  state.counters["peak_MB"] = sums[6] / n / 1e6;
+  state.counters["files_MB"] = filesBytes / 1e6;
+  state.counters["peak_to_files"] = sums[6] / n / filesBytes;
+  state.counters["started_MB"] = sums[7] / n / 1e6;
+  state.counters["growth_to_files"] = (sums[6] - sums[7]) / n / filesBytes;
+}
+BENCHMARK(BM_UserSession)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  platform::InitApplication(argc, argv);
+  if (argc >= 4 && std::strcmp(argv[1], "--prepare-child") == 0) {
+    Dir() = argv[2];
+    return PrepareChild(std::atoi(argv[3]));
+  }
+  if (argc >= 4 && std::strcmp(argv[1], "--session-child") == 0) {
+    Dir() = argv[2];
+    return SessionChild(std::atoi(argv[3]));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  fs::remove_all(Dir());
+  return 0;
+}

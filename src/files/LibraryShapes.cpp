@@ -1,0 +1,107 @@
+// The library shapes a drawing names and the shape library lacks.
+
+#include "files/LibraryShapes.h"
+
+#include <unordered_map>
+
+#include "core/EntityRecord.h"
+#include "core/Settings.h"
+#include "files/DrawingSave.h"
+#include "platform/Files.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/SubsystemLinks.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+// A name counted once more, in the order names are first met.
+void Count(std::vector<std::pair<std::string, std::uint64_t>>& names, const std::string& name) {
+  for (auto& [n, count] : names) {
+    if (n == name) {
+      ++count;
+      return;
+    }
+  }
+  names.emplace_back(name, 1);
+}
+
+// Whether files are there, each looked at once for the whole drawing.
+class Existing {
+ public:
+  bool operator()(const std::string& path) {
+    if (path.empty()) return false;
+    const auto found = seen_.find(path);
+    if (found != seen_.end()) return found->second;
+    const bool there = platform::FileExists(path);
+    seen_.emplace(path, there);
+    return there;
+  }
+
+ private:
+  std::unordered_map<std::string, bool> seen_;
+};
+
+bool StoredTooling(const core::EntityRecord& r) {
+  return r.Tool.Letter == "U" && r.Tool.Tooled != 0 && r.Type < core::TypeMultiPart && r.Tool.StationNumber > 0;
+}
+
+std::string Listed(const std::vector<std::pair<std::string, std::uint64_t>>& names) {
+  std::string text;
+  for (const auto& [name, count] : names) {
+    if (!text.empty()) text += ", ";
+    text += (name.empty() ? std::string("(No Name)") : name) + " (" + std::to_string(count) + ")";
+  }
+  return text;
+}
+
+}  // namespace
+
+MissingLibraryShapes FindMissingLibraryShapes(platform::RecordFile& file, std::int32_t last) {
+  MissingLibraryShapes missing;
+  if (!SubsystemLinks.ShapeLibraryPathToRead) return missing;
+  const std::string& material = Material.MaterialTitle;
+  const std::string& library = Material.ToolLibraryName;
+  // A store's boxes name every record's type and tool letter: only the
+  // records that can name the library are read.
+  auto* store = dynamic_cast<workfiles::RecordStore*>(&file);
+  const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
+  if (last > static_cast<std::int32_t>(file.Count())) last = static_cast<std::int32_t>(file.Count());
+  Existing there;
+  core::EntityRecord read;
+  for (std::int32_t n = 2; n <= last; ++n) {
+    if (boxes != nullptr && static_cast<std::size_t>(n) <= boxes->size()) {
+      const core::RecordBox& box = (*boxes)[static_cast<std::size_t>(n - 1)];
+      if (box.Type != core::TypeCustomShape && box.ToolLetter != 'U') continue;
+    }
+    const core::EntityRecord& r = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(file, n));
+    if (r.Type == core::TypeCustomShape) {
+      // Its outline: the level's copy or the shape's own.
+      core::EntityRecord untooled = r;
+      untooled.Tool.Tooled = 0;
+      if (!there(LinkLibraryDrawingToRead(untooled, material, library))) {
+        Count(missing.Shapes, r.Text.Trimmed());
+        continue;
+      }
+    }
+    if (!StoredTooling(r)) continue;
+    // A stored tooling stands with its drawing and the level's list.
+    if (!there(LinkShapeLibraryPathToRead(r, 4, material, library)) ||
+        !there(LinkShapeLibraryPathToRead(r, 3, material, library)))
+      Count(missing.Toolings, r.Tool.Description.Trimmed());
+  }
+  return missing;
+}
+
+std::string MissingLibraryShapesText(const MissingLibraryShapes& missing) {
+  std::string text;
+  if (!missing.Shapes.empty()) text = "Shapes Missing From The Shape Library: " + Listed(missing.Shapes);
+  if (!missing.Toolings.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "Stored Toolings Missing From The Shape Library: " + Listed(missing.Toolings);
+  }
+  return text;
+}
+
+void TellMissingLibraryShapes(const MissingLibraryShapes& missing) {
+  if (!missing.Empty()) WarnFiles(MissingLibraryShapesText(missing));
+}

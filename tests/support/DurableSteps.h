@@ -1,0 +1,51 @@
+// The order of the durable steps of a command, read from the writes an
+// armed fault run lists (platform::WritesMade): every rename that puts a
+// file in place must follow a sync of the file's bytes (made after its
+// last write) and be followed by a sync of its folder, all before the
+// command returns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace testsupport {
+
+struct DurableOrder {
+  int Renames = 0;                  // renames that put a file in place
+  std::vector<std::string> Broken;  // those out of order, and why
+};
+
+inline DurableOrder CheckDurableOrder(const std::vector<std::string>& steps) {
+  DurableOrder out;
+  const std::string rename = "rename ", arrow = " -> ";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string& step = steps[i];
+    const std::size_t at = step.find(arrow);
+    if (step.compare(0, rename.size(), rename) != 0 || at == std::string::npos) continue;
+    const std::string from = step.substr(rename.size(), at - rename.size());
+    const std::string to = step.substr(at + arrow.size());
+    const std::size_t slash = to.find_last_of('/');
+    if (slash == std::string::npos) continue;
+    ++out.Renames;
+    // The last write of the source before the rename, and its last sync.
+    long written = -1, synced = -1;
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string& s = steps[j];
+      if (s == "sync " + from) synced = static_cast<long>(j);
+      if (s == "write " + from || (s.size() > from.size() + arrow.size() &&
+                                   s.compare(s.size() - from.size() - arrow.size(), std::string::npos, arrow + from) == 0 &&
+                                   s.compare(0, rename.size(), rename) != 0))
+        written = static_cast<long>(j);
+    }
+    if (synced < 0 || synced < written) out.Broken.push_back(step + ": its source's bytes not synced before it");
+    bool folderSynced = false;
+    const std::string folder = "sync folder " + to.substr(0, slash);
+    for (std::size_t k = i + 1; k < steps.size() && !folderSynced; ++k) folderSynced = steps[k] == folder;
+    if (!folderSynced) out.Broken.push_back(step + ": its folder not synced after it");
+  }
+  return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,174 @@
+// A drawing or a part whose custom shapes or stored toolings this machine's
+// shape library lacks says so once, at its load and when it is added as a
+// part, by name and count; its records stay.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CamFixture.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "core/JobFolders.h"
+#include "files/DrawingLoad.h"
+#include "platform/Menu.h"
+#include "multipart/MultiPartForms.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "ui/main/Cam.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using camtest::CamFixture;
+using core::EntityRecord;
+
+namespace {
+
+bool WriteDrawingFile(const std::string& path, const std::vector<EntityRecord>& records) {
+  std::filesystem::create_directories(std::filesystem::path(platform::ResolvePath(path)).parent_path());
+  EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  header.StatusCode = 1000;
+  header.EndComp = Machine.Quadrant;
+  header.Params[1] = 1000;
+  header.Params[2] = 500;
+  header.Text = Material.MaterialName;
+  platform::RecordFile file;
+  if (!file.OpenOrCreate(path, core::kEntityRecordSize)) return false;
+  bool written = workfiles::WriteRecord(file, 1, header);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    written = workfiles::WriteRecord(file, static_cast<long>(i) + 2, records[i]) && written;
+  file.Close();
+  return written;
+}
+
+EntityRecord CustomShape(const std::string& name, float x) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeCustomShape;
+  r.Name = "Custom Shape";
+  r.Text = name;
+  r.Points[4] = {x, 100};
+  r.Params[1] = r.Params[2] = 10;
+  r.Tool.Letter = "U";
+  r.Tool.Description = "Untooled Geometry";
+  r.Tool.StationType = core::StationTypeAssociative;
+  core::UpdateEntity(r);
+  return r;
+}
+
+// A rectangle 50 x 20 inside with the stored tooling `index`.
+EntityRecord ToolingShape(const std::string& description, std::int16_t index, float x) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeRectangle;
+  r.Name = "Rectangle";
+  r.CompSide = -1;
+  r.Points[4] = {x, 300};
+  r.Params[1] = 50;
+  r.Params[2] = 20;
+  r.Tool.Tooled = -1;
+  r.Tool.Letter = "U";
+  r.Tool.Description = description;
+  r.Tool.StationNumber = index;
+  r.Tool.StationType = core::StationTypeAssociative;
+  core::UpdateEntity(r);
+  return r;
+}
+
+const char* const kToldMissing =
+    "Shapes Missing From The Shape Library: Tri60 (2)\n\n"
+    "Stored Toolings Missing From The Shape Library: Corner Notch (3)";
+
+class MissingShapes : public CamFixture {
+ protected:
+  void SetUp() override {
+    CamFixture::SetUp();
+    Machine.ProfilerPresent = 0;  // the level is the tool library's name
+    const std::string level =
+        core::Trim(Material.ToolLibraryName).empty() ? "Full Library" : core::Trim(Material.ToolLibraryName);
+    // The library holds the custom shape Star and the tooling Edge Notch
+    // (index 2) of the rectangle 50 x 20; it lacks Tri60 and index 5.
+    ASSERT_TRUE(WriteDrawingFile(Machine.CustomShapeDir + "Star\\0.drw", {camtest::Line(0, 0, 10, 0)}));
+    const std::string size = Machine.ShapeLibraryRoot + "Rectangle\\Inside\\50x20\\";
+    ASSERT_TRUE(WriteDrawingFile(size + "0.drw", {camtest::Line(-25, -10, 25, -10)}));
+    ASSERT_TRUE(WriteDrawingFile(size + level + "\\0.drw", {camtest::Line(-25, -10, 25, -10)}));
+    ASSERT_TRUE(WriteDrawingFile(size + level + "\\2.drw", {camtest::Punch(0, 0)}));
+    ASSERT_TRUE(platform::WriteLines(size + level + "\\Tooling.lkp", {"Edge Notch,2,0,90,20240101.000000", "******"}));
+    folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
+    std::filesystem::create_directories(folder);
+    SelectJobFolder("Strovane");
+  }
+
+  // Two missing custom shapes, one present; three shapes of a missing
+  // tooling, one of a present one; a line.
+  std::vector<EntityRecord> PartRecords() const {
+    return {CustomShape("Tri60", 100),
+            CustomShape("Star", 200),
+            ToolingShape("Corner Notch", 5, 100),
+            CustomShape("Tri60", 300),
+            ToolingShape("Corner Notch", 5, 200),
+            ToolingShape("Edge Notch", 2, 300),
+            ToolingShape("Corner Notch", 5, 400),
+            camtest::Line(0, 0, 500, 0)};
+  }
+
+  std::string folder;
+};
+
+}  // namespace
+
+TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
+  struct Case {
+    const char* what;
+    std::vector<EntityRecord> records;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"shapes and toolings missing", PartRecords(), {kToldMissing}},
+      {"only what the library holds",
+       {CustomShape("Star", 100), ToolingShape("Edge Notch", 2, 200), camtest::Line(0, 0, 5, 0)},
+       {}},
+      {"a custom shape alone", {CustomShape("Tri60", 100)}, {"Shapes Missing From The Shape Library: Tri60 (1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", c.records));
+    dialogs.messages.clear();
+    Drawing.DrawingSaved = -1;
+    ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
+    EXPECT_EQ(dialogs.Texts(), c.told);
+    for (const auto& m : dialogs.messages) EXPECT_EQ(m.title, "Strovane");
+    ASSERT_EQ(MainSession.RecordCount, static_cast<std::int32_t>(c.records.size()) + 1);
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Type, c.records[i].Type);
+      EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), c.records[i].Text.Trimmed());
+    }
+  }
+}
+
+TEST_F(MissingShapes, AddingThePartAsAMultiPartTellsWhatTheLibraryLacks) {
+  ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", PartRecords()));
+  Add(camtest::Line(0, 0, 300, 0));
+  dialogs.messages.clear();
+  platform::CallLater(0, [] {
+    platform::Form& chooser = PartForm();
+    ASSERT_TRUE(chooser.IsModal());
+    platform::ListBox& drawings = *chooser.Get<platform::ListBox>("DrawingList");
+    for (int i = 0; i < drawings.ListCount(); ++i)
+      if (drawings.List(i) == "Holes") drawings.SetListIndex(i);
+    ASSERT_EQ(drawings.Text(), "Holes");
+    chooser.Get<platform::CommandButton>("LoadOk")->Press();
+  });
+  ASSERT_TRUE(Choose("AddPartItem"));
+  ASSERT_TRUE(AddPartDialogOpen());
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});
+  AddPartForm().Get<platform::CommandButton>("InptCncl")->Press();
+  EXPECT_FALSE(AddPartDialogOpen());
+  EXPECT_EQ(MainSession.RecordCount, 2);
+}

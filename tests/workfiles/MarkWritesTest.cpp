@@ -1,0 +1,152 @@
+// The mark flags a marking writes through MarkWrites: the flags of records
+// that follow one another go to the file together, a run in one write, and
+// a write that fails anywhere puts back exactly the flags the records had.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FailKthWrite.h"
+#include "TestSupport.h"
+#include "WorkSession.h"
+#include "core/EntityRecord.h"
+#include "workfiles/MarkWrites.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+namespace {
+
+using core::EntityRecord;
+
+constexpr std::int32_t kRun = static_cast<std::int32_t>(MarkWrites::kRunRecords);
+
+class MarkWritesTest : public ::testing::Test {
+ protected:
+  // `entities` punches after the header; entity k holds the flag flag(k).
+  template <class Flag>
+  void Drawing(std::int32_t entities, Flag flag) {
+    std::vector<EntityRecord> records;
+    for (std::int32_t k = 0; k < entities; ++k) {
+      EntityRecord r = worktest::Punch(static_cast<float>(k));
+      r.Points[1] = {static_cast<float>(k % 97), static_cast<float>(k / 97)};
+      r.MarkFlag = flag(k);
+      records.push_back(r);
+    }
+    ASSERT_TRUE(WorkFiles.Main.WriteRecords(2, records));
+    MainSession.RecordCount = MainSession.StoredRecordCount = entities + 1;
+    MainSession.MarkedCount = static_cast<std::int32_t>(
+        std::count_if(records.begin(), records.end(), [](const EntityRecord& r) { return r.MarkFlag != 0; }));
+  }
+  // The flags the file holds, read by a store of its own.
+  std::vector<std::int16_t> FileFlags() {
+    workfiles::RecordStore fresh;
+    EXPECT_TRUE(fresh.Open(session.WorkPath(), core::kEntityRecordSize));
+    std::vector<std::int16_t> flags;
+    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
+    return flags;
+  }
+  // The flags the work file's store holds.
+  std::vector<std::int16_t> HeldFlags() {
+    std::vector<std::int16_t> flags;
+    for (long n = 2; n <= WorkFiles.Main.RecordCount(); ++n) flags.push_back(WorkFiles.Main.Record(n).MarkFlag);
+    return flags;
+  }
+  // Each record `picked` keeps flips its mark (marked to 0, unmarked to -1),
+  // in ascending order; the marked count follows. Finish's answer.
+  template <class Pick>
+  bool Invert(Pick picked) {
+    MarkWrites marks(MainSession);
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      EntityRecord r = workfiles::ReadRecord(WorkFiles.Main, n);
+      if (!picked(n)) continue;
+      MainSession.MarkedCount += r.MarkFlag != 0 ? -1 : 1;
+      r.MarkFlag = r.MarkFlag != 0 ? 0 : -1;
+      if (!marks.Write(n, r)) break;
+    }
+    return marks.Finish();
+  }
+
+  worktest::WorkSession session;
+};
+
+// The runs of records that follow one another, each cut into runs of the
+// run length: the writes a marking makes.
+TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
+  const struct {
+    const char* why;
+    std::int32_t entities;
+    bool (*picked)(std::int32_t n);
+    long writes;
+  } rows[] = {
+      {"every record, in runs of the run length", 2 * kRun + 300, [](std::int32_t) { return true; }, 3},
+      {"one block in the middle", 3000, [](std::int32_t n) { return n >= 1000 && n < 1400; }, 1},
+      {"two blocks apart", 3000, [](std::int32_t n) { return (n >= 10 && n < 600) || (n >= 900 && n < 1200); }, 2},
+      {"every other record, one write each", 40, [](std::int32_t n) { return n % 2 == 0; }, 20},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    MainSession.RecordCount = 1;
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    Drawing(row.entities, [](std::int32_t k) { return static_cast<std::int16_t>(k % 5 == 0 ? -1 : 0); });
+    std::vector<std::int16_t> expected = FileFlags();
+    std::int32_t marked = 0;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+      std::int16_t& flag = expected[static_cast<std::size_t>(n - 2)];
+      if (row.picked(n)) flag = flag != 0 ? 0 : -1;
+      marked += flag != 0;
+    }
+    long writes = 0;
+    {
+      testsupport::CountWrites counted;
+      ASSERT_TRUE(Invert(row.picked));
+      writes = counted.Writes();
+    }
+    EXPECT_EQ(writes, row.writes);
+    EXPECT_EQ(FileFlags(), expected);
+    EXPECT_EQ(HeldFlags(), expected);
+    EXPECT_EQ(MainSession.MarkedCount, marked);
+    EXPECT_EQ(WorkFiles.Main.HasMarks(), marked > 0);
+    EXPECT_TRUE(session.warnings.empty());
+  }
+}
+
+// Flags of every kind a record may hold (marked, unmarked, and other
+// values a drawing may carry) flipped over three runs; whichever write
+// fails, the file and the store hold every record's flag exactly as it was,
+// the rest of each record too, the marked count is as it was and
+// "Disk Error !" is said once.
+TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
+  Drawing(2 * kRun + 500, [](std::int32_t k) { return static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0); });
+  const std::string before = testsupport::ReadWholeFile(session.WorkPath());
+  const std::vector<std::int16_t> flags = FileFlags();
+  const std::int32_t marked = MainSession.MarkedCount;
+  const auto all = [](std::int32_t) { return true; };
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    session.warnings.clear();
+    bool reached = false;
+    bool finished = true;
+    {
+      testsupport::FailKthWrite fail(k);
+      finished = Invert(all);
+      reached = fail.Reached();
+    }
+    if (!reached) {
+      EXPECT_TRUE(finished);
+      EXPECT_GT(k, 1);
+      break;
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == before);
+    EXPECT_EQ(FileFlags(), flags);
+    EXPECT_EQ(HeldFlags(), flags);
+    EXPECT_EQ(MainSession.MarkedCount, marked);
+    EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
+    ASSERT_LE(k, 10) << "the marking never stops writing";
+  }
+}
+
+}  // namespace
