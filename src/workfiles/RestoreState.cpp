@@ -255,7 +255,10 @@ bool ChecksumOfFile(const std::string& hostPath, long long size, std::uint64_t& 
 
 bool ChecksumOfOpenFile(platform::DirectFile& file, long long size, std::uint64_t& checksum) {
   Checksummer sum;
-  std::vector<std::uint8_t> piece(std::size_t{4} << 20);
+  // Pieces small enough to be read, not seen through a mapping: the file
+  // may be cut meanwhile (a restore copy replaced is reused as the next
+  // one's scratch), which a mapping would answer with a fault.
+  std::vector<std::uint8_t> piece(std::size_t{512} << 10);
   for (long long at = 0; at < size;) {
     const std::size_t want = static_cast<std::size_t>(std::min<long long>(size - at, piece.size()));
     if (file.ReadAt(at, piece.data(), want) != static_cast<long long>(want)) return false;

@@ -259,8 +259,13 @@ class FailedWrites : public CamFixture {
         if (name.size() > 8 && name.compare(name.size() - 8, 8, ".drw.own") == 0) continue;
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
       }
-    for (const std::string& name : platform::ListFiles(prog + "Undo"))
+    for (const std::string& name : platform::ListFiles(prog + "Undo")) {
+      // Not the restore state: it names the restore copy by its identity on
+      // the disk and counts the changes ended, so it differs between any
+      // two runs; the recovery's tests judge it.
+      if (name == "RestoreState.txt") continue;
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
+    }
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
     if (!WindowClosed(*watched)) {
