@@ -122,9 +122,16 @@ void CountAgainstCopy(benchmark::State& state, const fs::path& dir, double okMs)
   const fs::path work = dir / "DrawMain.drw";
   const fs::path copy = dir / "Copy.drw";
   constexpr int kCopies = 5;
-  const auto start = std::chrono::steady_clock::now();
-  for (int k = 0; k < kCopies; ++k) fs::copy_file(work, copy, fs::copy_options::overwrite_existing);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kCopies;
+  // Each copy goes into a new file, as a copy made aside does: one written
+  // over an existing file costs several times more here.
+  double ms = 0;
+  for (int k = 0; k < kCopies; ++k) {
+    fs::remove(copy);
+    const auto start = std::chrono::steady_clock::now();
+    fs::copy_file(work, copy);
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  ms /= kCopies;
   state.counters["copy ms"] = ms;
   state.counters["x copy"] = okMs / ms;
 }
@@ -212,7 +219,13 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
   const fs::path dir = SetUpDrawing(state.range(0));
   const fs::path work = dir / "DrawMain.drw";
   const fs::path copy = dir / "Copy.drw";
-  for (auto _ : state) fs::copy_file(work, copy, fs::copy_options::overwrite_existing);
+  for (auto _ : state) {
+    // Into a new file each time (the old one removed untimed).
+    state.PauseTiming();
+    fs::remove(copy);
+    state.ResumeTiming();
+    fs::copy_file(work, copy);
+  }
   WorkFiles.Main.Close();
   fs::remove_all(dir);
 }

@@ -1,8 +1,11 @@
 // One change's worth of undo bookkeeping on a large drawing: the checkpoint
-// before the change and the restore copy after it, with the undo set full.
+// before the change and the restore copy after it, with the undo set full;
+// and the drop of a change cut short (a dialog's Cancel) after one record
+// written, against a plain copy of the work file into a new file.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/EditSession.h"
 #include "workfiles/WorkFiles.h"
 
 namespace {
@@ -20,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr long kRecords = 30000;
 
-void SetUpSession(const std::string& dir) {
+void SetUpSession(const std::string& dir, long records = kRecords) {
   ClearSessionState();
   ResetSettings();
   Config.InstallDir = dir;
@@ -35,18 +39,18 @@ void SetUpSession(const std::string& dir) {
   workfiles::OpenMainWorkFile();
   core::EntityRecord record;
   core::ClearEntity(record);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecords) * core::kEntityRecordSize);
-  for (long n = 1; n <= kRecords; ++n) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records) * core::kEntityRecordSize);
+  for (long n = 1; n <= records; ++n) {
     record.Type = n == 1 ? core::TypeHeader : core::TypePunch;
-    record.RecordCount = n == 1 ? kRecords : 0;
+    record.RecordCount = n == 1 ? static_cast<std::int32_t>(records) : 0;
     record.Points[4] = {static_cast<float>(n % 100), static_cast<float>(n / 100)};
     record.MarkFlag = n % 1000 == 0 ? -1 : 0;  // a few marked entities
     core::WriteEntity(record, bytes.data() + (n - 1) * core::kEntityRecordSize);
   }
   WorkFiles.Main.PutRange(1, bytes);
   WorkFiles.Main.Flush();
-  MainSession.RecordCount = kRecords;
-  MainSession.StoredRecordCount = kRecords;
+  MainSession.RecordCount = static_cast<std::int32_t>(records);
+  MainSession.StoredRecordCount = static_cast<std::int32_t>(records);
 }
 
 void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
@@ -64,6 +68,44 @@ void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_CheckpointAndRestoreCopy)->Unit(benchmark::kMillisecond);
+
+// A change cut short after one record written, dropped (timed), the change
+// before it ended with its restore copy; "copy ms" is a plain copy of the
+// work file into a new file in the same run.
+void BM_DropAfterOneRecord(benchmark::State& state) {
+  const long records = state.range(0);
+  const fs::path dir = bench::OwnFolder("strovane_bench_drop");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  SetUpSession(dir.string() + "/", records);
+  SaveUndoState(-1);
+  SaveRestoreCopy();
+  core::EntityRecord moved;
+  core::ClearEntity(moved);
+  moved.Type = core::TypePunch;
+  long n = 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SaveUndoState(-1);
+    n = n % (records - 1) + 2;
+    moved.Points[4] = {static_cast<float>(n), 1.0f};
+    workfiles::WriteRecord(WorkFiles.Main, n, moved);
+    state.ResumeTiming();
+    DropUndoState(MainSession);
+  }
+  double copyMs = 0;
+  constexpr int kCopies = 3;
+  for (int k = 0; k < kCopies; ++k) {
+    fs::remove(dir / "Copy.drw");
+    const auto t0 = std::chrono::steady_clock::now();
+    fs::copy_file(dir / "DrawMain.drw", dir / "Copy.drw");
+    copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["copy ms"] = copyMs / kCopies;
+  WorkFiles.Main.Close();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_DropAfterOneRecord)->Arg(100000)->Arg(300000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

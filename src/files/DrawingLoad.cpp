@@ -579,7 +579,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   TakenOver taken = KeepForLoad();
   Converted converted;
   WorkFiles.Main.SwapDecodedRoom(converted.Room);
-  const std::string scratch = Config.ProgramDir + "DrawLoad";
+  const std::string scratch = workfiles::LoadScratchStem();
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);

@@ -241,7 +241,7 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
 // The drawing's files kept aside while the import takes its place: its work
 // file, its other files (the bend association files) and its undo and redo
 // generations, put back when the import cannot stand, removed once it does.
-std::string KeptStem() { return Config.ProgramDir + "DxfKept"; }
+std::string KeptStem() { return workfiles::ImportKeptStem(); }
 
 KeptDrawing KeepDrawing() {
   KeptDrawing kept;

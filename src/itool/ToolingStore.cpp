@@ -223,7 +223,7 @@ namespace {
 // file, and where the tooling drawing's undo and redo generations lie
 // while the chosen drawing takes the work file's place.
 std::string StagedChoicePath() { return Work.DrawIToolStem + ".new.drw"; }
-std::string ChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
+std::string ChoiceKeptStem() { return workfiles::ToolingChoiceKeptStem(); }
 
 // The list shows again the entry and the text it showed before the choice.
 void ShowComboAsBefore() {

@@ -199,6 +199,8 @@ FileView DirectFile::View(long long offset, std::size_t size) const {
   return view;
 }
 
+bool DirectFile::SyncData() { return fd_ >= 0 && SyncOpenFile(fd_); }
+
 int DirectFile::LinkCount() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;

@@ -39,6 +39,7 @@ FileVersion VersionOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
 
+
 // Bytes of a file seen in place, in the system's cache of the file (no
 // copy made), read-only; empty when nothing is seen. The view stands until
 // it is dropped or moved from; the file must not be cut below it meanwhile
@@ -111,6 +112,10 @@ class DirectFile {
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;
+  // Waits until the file's bytes are on the disk (fdatasync), as SyncFile
+  // does (the disk not waited for while a test leaves it out); false when
+  // they cannot be.
+  bool SyncData();
 
  private:
   int fd_ = -1;

@@ -110,6 +110,8 @@ void DisarmWriteFault() {
 
 long WritesCounted() { return detail::FaultRun().Count.load(); }
 
+void KeepThreadWritesUncounted() { detail::writesUncounted = true; }
+
 std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
   std::lock_guard<std::mutex> lock(run.Lock);
@@ -617,6 +619,22 @@ bool SyncFile(const std::string& path) {
 bool SyncFolder(const std::string& folder) { return SyncHostFolder(ResolvePath(folder)); }
 
 bool SyncFolderOf(const std::string& path) { return SyncHostFolder(FolderOfHost(ResolvePath(path))); }
+
+bool SyncOpenFile(int fd) { return SyncDescriptor(fd, "descriptor " + std::to_string(fd)); }
+
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) {
+  const std::string scratch = path + ".~new";
+  if (detail::WriteFails("write", scratch)) return false;
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteWhole(fd, bytes.data(), bytes.size()) && SyncDescriptor(fd, scratch);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || detail::WriteFails("rename", scratch + " -> " + path) || ::rename(scratch.c_str(), path.c_str()) != 0) {
+    ::unlink(scratch.c_str());
+    return false;
+  }
+  return SyncHostFolder(FolderOfHost(path));
+}
 
 void WaitForDisk(bool wait) { diskWaits = wait; }
 

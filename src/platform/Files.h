@@ -200,6 +200,14 @@ bool SyncFile(const std::string& path);
 bool SyncFolder(const std::string& folder);
 // The same for the folder a file's path lies in.
 bool SyncFolderOf(const std::string& path);
+// The same as SyncFile for a file open at descriptor `fd`.
+bool SyncOpenFile(int fd);
+// Replaces a small file of the program's own (a host path) whole and
+// durably, as ReplaceFile does, on whatever thread calls it and with
+// nothing handed to the removal thread (which a fork holds still): the
+// bytes go to `path` & ".~new", are synced, renamed over the file, and the
+// folder is synced. False on any failure, the old file then as it was.
+bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes);
 
 // A lock on a set of files that one copy of the program changes together
 // (a drawing's save), which another copy (another seat on a shared folder)
@@ -263,6 +271,10 @@ long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty
 // while the k-th is not reached.
 std::string FailedWrite();
+// Keeps the writes of the calling thread off the armed count, as those of a
+// copy made aside are: for a thread that brings the program's own files up
+// to date after a command has ended, whose failure no command reports.
+void KeepThreadWritesUncounted();
 // Every write of the armed run in order, named as FailedWrite names them
 // (the failed one followed by " (failed)"), with the syncs among them:
 // "sync <path>" for a file's data (counted, and failed when it is the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Helpers.h"
+#include "core/Settings.h"
 #include "platform/Files.h"
 
 namespace workfiles {
@@ -81,6 +82,13 @@ bool DeleteDrawingFiles(const std::string& stem) {
     if (!platform::DeleteFile(stem + "." + ext)) ok = false;
   return ok;
 }
+
+std::string LoadScratchStem() { return Config.ProgramDir + "DrawLoad"; }
+std::string ImportKeptStem() { return Config.ProgramDir + "DxfKept"; }
+std::string ToolingChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
+std::string RecoveryScratchStem() { return Config.ProgramDir + "DrawRecover"; }
+
+std::string UndoFolderPrefix(const std::string& name) { return Config.InstallDir + "Undo\\" + name; }
 
 std::string GenerationStem(const std::string& prefix, int generation) {
   char digits[16];

@@ -34,6 +34,20 @@ bool DeleteFilesOfStem(const std::string& stem);
 // Deletes stem + ".drw" and the stem's bend files; false when one stays.
 bool DeleteDrawingFiles(const std::string& stem);
 
+// The drawings the program keeps in its program folder only while a
+// command runs, which a killed session may leave behind: the scratch
+// drawing a load converts into, the files an import or the choice of a
+// stored tooling keeps aside until the drawing that takes their place
+// stands, and the copy a recovery makes before it renames it in.
+std::string LoadScratchStem();
+std::string ImportKeptStem();
+std::string ToolingChoiceKeptStem();
+std::string RecoveryScratchStem();
+
+// The prefix of a set of generations in the Undo folder of the
+// installation ("Undraw": InstallDir & "Undo\Undraw").
+std::string UndoFolderPrefix(const std::string& name);
+
 // Two-digit generation stem: prefix + "01" and so on.
 std::string GenerationStem(const std::string& prefix, int generation);
 

@@ -143,7 +143,6 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 void RecordStore::Close() {
   DropCopyAside();
   ReleaseOwnName();
-  secondName_ = false;
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
@@ -293,11 +292,10 @@ bool RecordStore::Reload() {
   size_ = static_cast<std::size_t>(std::max(0LL, size));
   // Where no new file can be made the store still opens the file it has:
   // the other name may then see its writes, but the drawing stays usable.
+  // Should that fail too, every write checks again and fails (see
+  // OwnFileBeforeWrite): the other name never sees one.
   if (size >= 0 && file_.LinkCount() > 1) MakeOwnFile();
-  if (secondName_ && file_.LinkCount() <= 1) {
-    secondName_ = false;
-    DropCopyAside();
-  }
+  if (file_.LinkCount() <= 1) DropCopyAside();
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(size_);
   SummariseFile();
@@ -380,7 +378,6 @@ bool RecordStore::MakeOwnFile() {
 
 void RecordStore::KeepSecondName() {
   if (!file_.IsOpen()) return;
-  secondName_ = true;
   const platform::FileIdentity of = file_.Identity();
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
@@ -400,11 +397,17 @@ void RecordStore::DropCopyAside() {
 }
 
 bool RecordStore::OwnFileBeforeWrite() {
-  if (!secondName_) return true;
+  // Asked of the file at every write, not remembered: whatever gave it
+  // another name (the restore copy, a generation, a user's own hard link)
+  // and whatever became of an earlier try to make it its own (a full disk,
+  // the store closed or reloaded since), no write reaches the other name.
   // The other name may have gone meanwhile: the file is its own again.
-  if (file_.LinkCount() > 1 && !MakeOwnFile()) return false;
+  if (file_.LinkCount() <= 1) {
+    DropCopyAside();
+    return true;
+  }
+  if (!MakeOwnFile()) return false;
   DropCopyAside();
-  secondName_ = false;
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(size_);
@@ -433,7 +436,6 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     return false;
   }
   DropCopyAside();
-  secondName_ = false;
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {

@@ -18,8 +18,11 @@
 // A file the store opens that has a second name on disk (an undo
 // generation linked to the restore copy and then moved into place) is first
 // made its own: its bytes are copied to a new file renamed over it, so the
-// store's writes never reach the other name (where no new file can be made
-// there, the file is used as it is). A file that is given a second name
+// store's writes never reach the other name. Where no new file can be made
+// (a full disk), the file is read as it is and every write to it fails,
+// counted in FailedWrites, with nothing changed under either name; this is
+// asked of the file at each write, so no close, reload or earlier failure
+// lets one through. A file that is given a second name
 // while the store has it open (the restore copy of a drawing just loaded,
 // linked to it) is made its own the same way before the store next writes
 // it (`KeepSecondName`): the copy is made on a thread of its own at once,
@@ -302,15 +305,14 @@ class RecordStore : public platform::RecordFile {
   // the copy made aside where there is one for it.
   bool MakeOwnFile();
   // Before the file is written: true when the store's writes reach no
-  // other name (made its own first when it was given one); false when it
-  // could not be made its own.
+  // other name (made its own first when it has one, however it got it);
+  // false when it could not be made its own.
   bool OwnFileBeforeWrite();
   // Drops the copy made aside, if any: waited for, its file deleted.
   void DropCopyAside();
   // A copy of the open file made on a thread of its own, for when the
   // file has a second name.
   std::unique_ptr<platform::FileCopyAside> copyAside_;
-  bool secondName_ = false;  // given one while open (KeepSecondName)
   // The name of the store's copies of its file: the file's name and ".own",
   // or, while another store holds that, with a number added.
   const std::string& OwnName();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "core/EntityRecord.h"
 #include "core/ProgramState.h"
@@ -12,6 +13,7 @@
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -21,9 +23,13 @@ namespace workfiles {
 namespace {
 
 bool recoveryPending = false;
+// Changes of the last session that ended and cannot be offered back.
+bool changesLost = false;
 
-const StateRegistration kRecoveryPending("RecoveryPending", kStateLayerWorkFiles,
-                                          [] { recoveryPending = false; });
+const StateRegistration kRecoveryPending("RecoveryPending", kStateLayerWorkFiles, [] {
+  recoveryPending = false;
+  changesLost = false;
+});
 
 // The entities the restore copy holds: its header's count, as far as the
 // file holds records, less the header.
@@ -58,16 +64,32 @@ std::string DatedStem() {
 std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"; }
 
 void NoteLastSession() {
-  recoveryPending = platform::FileExists(SessionMarkerPath()) && RestoreCopyEntities() > 0;
+  recoveryPending = false;
+  changesLost = false;
+  if (platform::FileExists(SessionMarkerPath()) && RestoreCopyEntities() > 0) {
+    // Only what the restore state vouches for is offered (see
+    // RestoreState.h). An undo generation found whole in place of a torn
+    // copy takes the copy's name first: the start clears the undo set.
+    const RecoverableDrawing found = FindRecoverableDrawing();
+    changesLost = found.ChangesLost;
+    const bool inPlace =
+        !found.Stem.empty() && (found.Stem == RestoreStem() ||
+                                ReplaceDrawing(found.Stem, RestoreStem(), /*bendFiles=*/true));
+    recoveryPending = inPlace && RestoreCopyEntities() > 0;
+  }
   platform::MakeFolder(Config.InstallDir + "Undo");
   platform::WriteLines(SessionMarkerPath(), {"Strovane session"});
 }
 
 bool RecoveryPending() { return recoveryPending; }
 
+bool RecoveryChangesLost() { return changesLost; }
+
+bool TakeChangesLostNotice() { return std::exchange(changesLost, false); }
+
 bool RecoverLastSession() {
   if (!recoveryPending) return false;
-  const std::string scratch = Config.ProgramDir + "DrawRecover";
+  const std::string scratch = RecoveryScratchStem();
   DeleteFilesOfStem(scratch);
   // The copy is made beside the work file and renamed over it, so the work
   // file is whole at every moment and the restore copy stays as it was.

@@ -4,7 +4,8 @@
 // Start-up writes a marker file into the undo folder, and a clean exit
 // deletes it with the work files. A marker found at the next start means the
 // last session ended some other way (a crash, a kill, a power cut) while the
-// restore copy, refreshed after every change, still holds its drawing. Until
+// restore copy, refreshed after every change, still holds its drawing; the
+// restore state beside it says whether its bytes may be trusted. Until
 // the next change overwrites that copy the user can take it back as an
 // unsaved drawing, or have it moved aside under a dated name.
 
@@ -23,6 +24,14 @@ void NoteLastSession();
 // True from NoteLastSession until the leftover restore copy is recovered or
 // set aside.
 bool RecoveryPending();
+// True when NoteLastSession found that changes of the last session that
+// ended cannot be offered back (the restore state refused, or naming a
+// change whose copy is not whole on the disk): the recovery says
+// kChangesLostText (workfiles/RestoreState.h), and offers the newest whole
+// drawing, if any (RecoveryPending).
+bool RecoveryChangesLost();
+// RecoveryChangesLost for the one place that says it: false from then on.
+bool TakeChangesLostNotice();
 
 // Puts the leftover restore copy (with its bend files) in place of the work
 // file and takes its header as after undo; the drawing counts as not saved

@@ -11,6 +11,7 @@
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/Recovery.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -25,6 +26,31 @@ namespace {
 platform::RunLock& ProgramFolderLock() {
   static platform::RunLock lock;
   return lock;
+}
+
+// What a session killed part-way through a command leaves of the program's
+// own files in its program, Undo and restore folders: the drawings kept
+// aside while another took the work file's place (their generations too),
+// the copies a work file's store made aside to become a file of its own,
+// the restore copy's scratch and kept-aside names, and the tooling
+// drawing's generations. None of them is read by the next session, which
+// holds the program folder's lock; the restore copy itself stays for the
+// recovery.
+void RemoveLeftoversOfKilledSession() {
+  for (const std::string& stem : {workfiles::LoadScratchStem(), workfiles::ImportKeptStem(),
+                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem(),
+                                  Work.DrawMainStem + "Old", Work.DrawIToolStem + "Old"})
+    workfiles::DeleteFilesOfStem(stem);
+  for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
+    for (const char* aside : {".drw.own", ".drw.~new"}) platform::DeleteFile(stem + aside);
+  const std::string restore = workfiles::RestoreStem();
+  if (!workfiles::NameOf(restore).empty()) {
+    workfiles::DeleteFilesOfStem(restore + "New");
+    workfiles::DeleteFilesOfStem(restore + "Old");
+    platform::DeleteFile(workfiles::RestoreStatePath() + ".~new");
+  }
+  workfiles::ClearGenerations(workfiles::ToolingUndoSet());
+  workfiles::ClearGenerations(workfiles::ToolingRedoSet());
 }
 
 }  // namespace
@@ -84,6 +110,7 @@ bool InitSession(const std::string& folder) {
   // go now, after the start returns.
   for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Work.RedrawPrefix, Config.RestorePrefix})
     if (!prefix.empty()) platform::ClearSetAsideFiles(workfiles::FolderOf(prefix));
+  RemoveLeftoversOfKilledSession();
   ClearUndoSet();
   ClearRedoSet();
   if (Config.FullSystem && !CheckDrawingDefaults()) return false;
@@ -153,8 +180,8 @@ void ResetSession() {
   MainSession.Zoomed = 0;
   MainSession.ZoomWindow = {};
 
-  Work.UntoolPrefix = Config.InstallDir + "Undo\\Untool";
-  Work.RetoolPrefix = Config.InstallDir + "Undo\\Retool";
-  Work.UndrawPrefix = Config.InstallDir + "Undo\\Undraw";
-  Work.RedrawPrefix = Config.InstallDir + "Undo\\Redraw";
+  Work.UntoolPrefix = workfiles::UndoFolderPrefix("Untool");
+  Work.RetoolPrefix = workfiles::UndoFolderPrefix("Retool");
+  Work.UndrawPrefix = workfiles::UndoFolderPrefix("Undraw");
+  Work.RedrawPrefix = workfiles::UndoFolderPrefix("Redraw");
 }

@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/WorkFiles.h"
@@ -509,6 +510,7 @@ int RestoreInPlace(EditSession& s, bool undo, const GenerationSet& from, const G
   lastSaveSucceeded = true;
   SettleRedoDrop(s);
   restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), store.Changes(), s.RecordCount};
+  NoteChangeEnded();
   SessionRedraw(s, -1);
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;
@@ -914,6 +916,7 @@ void SaveRestoreCopyWhile(const std::function<void()>& meanwhile) {
     if (WorkFiles.Main.IsOpen() && WorkFiles.Main.Path() == platform::ResolvePath(work + ".drw") &&
         WorkFiles.Main.Changes() == changes)
       restoreCopyMade = {true, platform::IdentityOfPath(RestoreCopyPath()), changes, count};
+    NoteChangeEnded();
   }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
 }

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Recovery.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/WorkFiles.h"
 
 namespace testsupport {
@@ -115,6 +116,9 @@ core::ToolingBlock ToolBlock(const char* letter, float size1, float size2, std::
 
 bool RecoverAsAfterAKill(std::vector<core::EntityRecord>& records) {
   records.clear();
+  // The restore state of the last change that ended is written within a
+  // moment of its end, on a thread of its own; a kill now comes after it.
+  workfiles::FinishRestoreState();
   // A session that did not end through Exit leaves its marker.
   workfiles::NoteLastSession();
   workfiles::NoteLastSession();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,70 @@ TEST(FullDiskWrites, ReplaceRecordsCutsTheFileAfterAShorterRewrite) {
   bytes = Filled(0x22, 1);
   ASSERT_TRUE(workfiles::ReplaceRecords(store, 2, bytes, /*cut=*/false));
   EXPECT_EQ(store.Count(), 3);
+}
+
+// A disk with room for the work file but not for a copy of it: a store on
+// a file that shares its bytes with another name (the restore copy of a
+// drawing just loaded, a user's own hard link) cannot make it its own, and
+// every write fails with nothing changed under either name, whatever the
+// store went through after the first failure: closed and opened again,
+// reloaded, the second name given while open or before the store opened.
+TEST(FullDiskWrites, AFileThatCannotBeMadeItsOwnIsNeverWrittenUnderBothNames) {
+  struct Case {
+    const char* what;
+    bool linkedWhileOpen;  // else linked before the store opens the file
+    std::function<void(RecordStore&, const std::string&)> between;  // after the first failed write
+  } cases[] = {
+      {"nothing between", true, [](RecordStore&, const std::string&) {}},
+      {"closed and opened again", true,
+       [](RecordStore& s, const std::string& path) {
+         s.Close();
+         ASSERT_TRUE(s.Open(path, kLength));
+       }},
+      {"reloaded", true, [](RecordStore& s, const std::string&) { s.Reload(); }},
+      {"a user's link, the store opened after", false, [](RecordStore&, const std::string&) {}},
+      {"a user's link, reopened", false,
+       [](RecordStore& s, const std::string& path) {
+         s.Close();
+         ASSERT_TRUE(s.Open(path, kLength));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("work.drw");
+    const std::string second = folder.file("second.drw");
+    RecordStore store;
+    Make(store, path, 8);
+    const std::string before = ReadWholeFile(path);
+    if (!c.linkedWhileOpen) store.Close();
+    ASSERT_TRUE(platform::LinkFile(path, second));
+    {
+      // Files may not grow past half the drawing: a copy of it cannot be
+      // made, a write over its records would go through.
+      FileSizeLimit full(static_cast<long long>(before.size()) / 2);
+      if (c.linkedWhileOpen) {
+        store.KeepSecondName();
+        store.FinishCopyAside();
+      } else {
+        ASSERT_TRUE(store.Open(path, kLength));
+      }
+      const unsigned long failed = store.FailedWrites();
+      EXPECT_FALSE(store.PutRange(2, Filled(0x22, 1)));
+      c.between(store, path);
+      EXPECT_FALSE(store.PutRange(3, Filled(0x33, 1)));
+      EXPECT_FALSE(store.WriteRecord(4, core::EntityRecord{}));
+      EXPECT_FALSE(store.Truncate(5));
+      EXPECT_EQ(store.FailedWrites() - failed, 4u);
+    }
+    EXPECT_TRUE(ReadWholeFile(second) == before);
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_TRUE(Held(store) == before);
+    // With room again the write goes to the store's own file alone.
+    ASSERT_TRUE(store.PutRange(2, Filled(0x22, 1)));
+    EXPECT_TRUE(ReadWholeFile(second) == before);
+    EXPECT_FALSE(ReadWholeFile(path) == before);
+  }
 }
 
 }  // namespace

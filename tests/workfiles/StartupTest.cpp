@@ -393,3 +393,48 @@ TEST(Startup, AStartLeavesTheConfigurationItWouldWriteAsItIs) {
   EXPECT_EQ(second.st_ino, first.st_ino);
   EXPECT_EQ(testsupport::ReadWholeFile(config), before);
 }
+
+// A session killed while its commands held files aside leaves them: the
+// copy its work file's store made aside, a load's scratch drawing, the
+// drawing and generations an import or a stored tooling's choice kept
+// aside, the restore copy's scratch and kept-aside names, the tooling
+// drawing's generations. The next start removes every one of them, and
+// keeps the restore copy (for the recovery) and the user's own files whose
+// names only begin like them.
+TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  const std::string prog = s.f.Prog(), undo = s.f.Prog() + "Undo\\";
+  const std::vector<std::string> leftovers = {
+      prog + "DrawMain.drw.own", prog + "DrawMain.drw.~new", prog + "DrawITool.drw.own",
+      prog + "DrawLoad.drw",     prog + "DxfKept.g1",        prog + "DxfKept.c2",
+      prog + "DxfKept.w1",       prog + "IToolKept.w1",      prog + "DrawRecover.drw",
+      prog + "DrawMainOld.drw",  prog + "DrawMainOld.b01",   undo + "RestoreNew.drw",
+      undo + "RestoreOld.drw",   undo + "RestoreOld.b02",    undo + "Untool01.drw",
+      undo + "Retool03.drw",     undo + "RestoreState.txt.~new",
+  };
+  const std::vector<std::string> kept = {
+      undo + "Restore.drw", prog + "DxfKeptNotes.txt", prog + "DrawLoad2.drw", prog + "MyDrawMain.drw.own",
+  };
+  const int reported = testsupport::RunAndKill(1, 0, [&](int i) {
+    if (i > 1) {
+      pause();
+      return;
+    }
+    // The store's copy made aside, as the program makes it.
+    ASSERT_TRUE(platform::LinkFile(Work.DrawMainStem + ".drw", prog + "Link.drw"));
+    WorkFiles.Main.KeepSecondName();
+    WorkFiles.Main.FinishCopyAside();
+    for (const std::string& path : leftovers)
+      if (!platform::FileExists(path)) testsupport::WriteTextFile(platform::ResolvePath(path), "left by a kill");
+  });
+  ASSERT_GE(reported, 1);
+  platform::DeleteFile(prog + "Link.drw");
+  for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
+  for (const std::string& path : leftovers) ASSERT_TRUE(platform::FileExists(path)) << path;
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  for (const std::string& path : leftovers) EXPECT_FALSE(platform::FileExists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(platform::FileExists(path)) << path;
+}

@@ -15,6 +15,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -103,13 +104,16 @@ TEST(Undo, UndoThenRedoGivesBackTheDrawingUnmarkedAndTheUndoSet) {
 }
 
 // Every file of the program folder and its undo folder by name (the lock
-// file aside), once the room of the files removed is given back.
+// file aside, and the restore state, which names the restore copy by its
+// identity on the disk and so differs between any two runs), once the room
+// of the files removed is given back.
 std::map<std::string, std::string> FolderFiles(WorkSession& s) {
   WorkFiles.Main.Flush();
+  workfiles::FinishRestoreState();
   platform::WaitForReplacedFilesFreed();
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(s.Dir())) {
-    if (!e.is_regular_file() || e.path().extension() == ".lck") continue;
+    if (!e.is_regular_file() || e.path().extension() == ".lck" || e.path().filename() == "RestoreState.txt") continue;
     files[fs::relative(e.path(), s.Dir()).string()] = ReadWholeFile(e.path().string());
   }
   return files;

@@ -31,6 +31,7 @@
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/Recovery.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/UserSettings.h"
@@ -407,9 +408,13 @@ bool StartMainWindow(const std::string& folder) {
 namespace {
 
 // At the first show after a session that did not end through Exit: the
-// restore copy it left is taken back or put aside.
+// restore copy it left is taken back or put aside. Changes that ended and
+// cannot be offered back are said first.
 void OfferRecovery() {
-  if (!window || !window->started || !workfiles::RecoveryPending()) return;
+  if (!window || !window->started) return;
+  if (workfiles::TakeChangesLostNotice())
+    platform::MsgBox(workfiles::kChangesLostText, platform::MsgOkOnly | platform::MsgWarning, "Strovane");
+  if (!workfiles::RecoveryPending()) return;
   const int answer = platform::MsgBox("Recover the drawing from the last session ?",
                                       platform::MsgYesNo | platform::MsgQuestion | platform::MsgDefaultButton1,
                                       "Strovane");

@@ -22,10 +22,12 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
 using camtest::CamFixture;
+using workfiles::RestoreState;
 
 namespace {
 
@@ -232,3 +234,116 @@ TEST_F(CrashRecovery, AnOptionChangedJustBeforeAKillStaysChanged) {
     EXPECT_NE(c.flag(), before);
   }
 }
+
+namespace {
+
+std::string ReadAll(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& host, const std::string& bytes) {
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The restore state as a session of another boot (before a power cut) left
+// it: the same fields, written as the program writes them.
+std::string FromAnotherBoot(const std::string& text) {
+  RestoreState state;
+  EXPECT_TRUE(workfiles::ParseRestoreState(text, state));
+  state.Boot = "another-boot";
+  return workfiles::FormatRestoreState(state);
+}
+
+}  // namespace
+
+// A restore state that does not hold (its own checksum, or the change
+// number written last against the one written first) vouches for nothing:
+// the restore copy it names is not offered, and the start says that the
+// last changes could not be recovered.
+TEST_F(CrashRecovery, ARestoreStateThatDoesNotHoldIsRefusedAndSaid) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> spoil;
+  } cases[] = {
+      {"the change number written last differs",
+       [](std::string t) {
+         const auto at = t.rfind("change ");
+         return t.substr(0, at) + "change 999\n";
+       }},
+      {"a field differs from what its checksum holds",
+       [](std::string t) {
+         const auto at = t.find("copy ");
+         t[at + 5] = t[at + 5] == '9' ? '8' : '9';
+         return t;
+       }},
+      {"cut short", [](std::string t) { return t.substr(0, t.size() - 3); }},
+      {"missing", [](std::string) { return std::string(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawTwoLines();
+    const std::string state = platform::ResolvePath(workfiles::RestoreStatePath());
+    Crash();
+    const std::string text = ReadAll(state);
+    RestoreState parsed;
+    ASSERT_TRUE(workfiles::ParseRestoreState(text, parsed));
+    const std::string spoilt = c.spoil(text);
+    if (spoilt.empty())
+      platform::DeleteFile(state);
+    else
+      WriteAll(state, spoilt);
+    dialogs.messages.clear();
+    dialogs.answers.clear();
+    dialogs.answers.push_back(platform::AnswerOk);
+    Restart();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, workfiles::kChangesLostText);
+    EXPECT_EQ(dialogs.messages[0].title, "Strovane");
+    EXPECT_EQ(MainSession.RecordCount, 1);
+  }
+}
+
+// After a power cut (the state written in another boot) only bytes that
+// were on the disk count: a restore copy that gives the state's checksum is
+// offered as it is; one that does not (torn, or newer than the state) is
+// not, the newest undo generation that gives it is offered in its place,
+// and the start says that the last changes could not be recovered.
+class PowerCut : public CrashRecovery {
+ protected:
+  void Run(bool torn) {
+    DrawTwoLines();
+    workfiles::FinishRestoreState();
+    const std::string state = platform::ResolvePath(workfiles::RestoreStatePath());
+    const std::string copy = platform::ResolvePath(install.Prog() + "Undo/Restore.drw");
+    // The state of two lines, as the disk holds it.
+    const std::string synced = ReadAll(state);
+    if (torn) {
+      // A third line ends, its copy not yet on the disk: the cut leaves zeros.
+      SaveUndoState(-1);
+      Add(camtest::Line(0, 0, 50, 0));
+      SaveRestoreCopy();
+      workfiles::FinishRestoreState();
+      std::string bytes = ReadAll(copy);
+      std::fill(bytes.begin() + 518, bytes.end(), '\0');
+      WriteAll(copy, bytes);
+    }
+    Crash();
+    WriteAll(state, FromAnotherBoot(synced));
+    if (torn) dialogs.answers.push_back(platform::AnswerOk);
+    dialogs.answers.push_back(platform::AnswerYes);
+    Restart();
+    ASSERT_EQ(dialogs.messages.size(), torn ? 2u : 1u);
+    if (torn) EXPECT_EQ(dialogs.messages[0].text, workfiles::kChangesLostText);
+    EXPECT_EQ(dialogs.messages.back().text, kRecoverQuestion);
+    // The two lines come back whole, never the torn copy.
+    ASSERT_EQ(MainSession.RecordCount, 3);
+    EXPECT_FLOAT_EQ(Record(3).Points[3].X, 400.0f);
+    EXPECT_FLOAT_EQ(Record(3).Points[3].Y, 300.0f);
+  }
+};
+
+TEST_F(PowerCut, ACopyWholeOnTheDiskIsOfferedAsItIs) { Run(/*torn=*/false); }
+
+TEST_F(PowerCut, ACopyNotWholeOnTheDiskGivesWayToTheNewestWholeGenerationAndTheLossIsSaid) { Run(/*torn=*/true); }

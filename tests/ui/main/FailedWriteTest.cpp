@@ -47,6 +47,7 @@
 #include "platform/Testing.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/RestoreState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -247,6 +248,9 @@ class FailedWrites : public CamFixture {
   State Now() const {
     State s;
     const std::string prog = install.Prog();
+    // The restore state of the last change that ended, written on a thread
+    // of its own, is on the disk before the files are read.
+    workfiles::FinishRestoreState();
     for (const char* pattern : {"DrawMain.*", "DrawITool.*"})
       for (const std::string& name : platform::ListFiles(prog, pattern)) {
         // Not the copy of a work file its store makes aside for its next
@@ -255,8 +259,13 @@ class FailedWrites : public CamFixture {
         if (name.size() > 8 && name.compare(name.size() - 8, 8, ".drw.own") == 0) continue;
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
       }
-    for (const std::string& name : platform::ListFiles(prog + "Undo"))
+    for (const std::string& name : platform::ListFiles(prog + "Undo")) {
+      // Not the restore state: it names the restore copy by its identity on
+      // the disk and counts the changes ended, so it differs between any
+      // two runs; the recovery's tests judge it.
+      if (name == "RestoreState.txt") continue;
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
+    }
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
     if (!WindowClosed(*watched)) {
