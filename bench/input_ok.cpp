@@ -169,7 +169,10 @@ void DialogOk(benchmark::State& state, Kind kind, InputFrame& (*dialogOf)(), int
   if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the entity was not entered");
   CountAgainstCopy(state, dir, okMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 
 InputFrame& MainMoveDialog() { return CMoveDialog(MainSession); }
@@ -201,7 +204,10 @@ void BM_CheckpointStep(benchmark::State& state) {
   const fs::path dir = SetUpDrawing(state.range(0));
   for (auto _ : state) SaveUndoState(-1);
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 BENCHMARK(BM_CheckpointStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -211,7 +217,10 @@ void BM_RestoreCopyStep(benchmark::State& state) {
   const fs::path dir = SetUpDrawing(state.range(0));
   for (auto _ : state) SaveRestoreCopy();
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 BENCHMARK(BM_RestoreCopyStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -227,7 +236,10 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
     fs::copy_file(work, copy);
   }
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 BENCHMARK(BM_CopyWorkFileBaseline)
     ->Arg(1000)

@@ -55,7 +55,10 @@ void SetUpSession(const std::string& dir, long records = kRecords) {
 
 void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
   const fs::path dir = bench::OwnFolder("strovane_bench_undo");
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
   fs::create_directories(dir);
   SetUpSession(dir.string() + "/");
   // Fill the undo set first, so every checkpoint shifts thirty generations.
@@ -65,7 +68,10 @@ void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
     SaveRestoreCopy();
   }
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 BENCHMARK(BM_CheckpointAndRestoreCopy)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +81,10 @@ BENCHMARK(BM_CheckpointAndRestoreCopy)->Unit(benchmark::kMillisecond);
 void BM_DropAfterOneRecord(benchmark::State& state) {
   const long records = state.range(0);
   const fs::path dir = bench::OwnFolder("strovane_bench_drop");
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
   fs::create_directories(dir);
   SetUpSession(dir.string() + "/", records);
   SaveUndoState(-1);
@@ -103,7 +112,10 @@ void BM_DropAfterOneRecord(benchmark::State& state) {
   }
   state.counters["copy ms"] = copyMs / kCopies;
   WorkFiles.Main.Close();
-  fs::remove_all(dir);
+  {
+    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
+    fs::remove_all(dir, gone);
+  }
 }
 BENCHMARK(BM_DropAfterOneRecord)->Arg(100000)->Arg(300000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
