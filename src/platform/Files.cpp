@@ -559,8 +559,6 @@ bool RenameOver(const std::string& source, const std::string& target) {
 
 namespace {
 
-std::atomic<bool> diskWaits{true};
-
 // Writes all `size` bytes at the file's position; false when fewer went.
 bool WriteWhole(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
@@ -576,7 +574,6 @@ bool WriteWhole(int fd, const char* data, std::size_t size) {
 // Waits until the data of an open file (named `host`) is on the disk.
 bool SyncDescriptor(int fd, const std::string& host) {
   if (detail::WriteFails("sync", host)) return false;
-  if (!diskWaits.load(std::memory_order_relaxed)) return true;
   while (::fdatasync(fd) != 0)
     if (errno != EINTR) return false;
   return true;
@@ -589,7 +586,6 @@ bool SyncHostFolder(const std::string& folder) {
   std::string host = folder.empty() ? std::string(".") : folder;
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   detail::NoteStep("sync folder", host);
-  if (!diskWaits.load(std::memory_order_relaxed)) return true;
   const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   int result;
@@ -635,8 +631,6 @@ bool ReplaceSmallFileDurably(const std::string& path, const std::string& bytes) 
   }
   return SyncHostFolder(FolderOfHost(path));
 }
-
-void WaitForDisk(bool wait) { diskWaits = wait; }
 
 bool FileLock::TryTake(const std::string& path) {
   Release();

@@ -283,11 +283,6 @@ void KeepThreadWritesUncounted();
 // steps.
 std::vector<std::string> WritesMade();
 
-// ---- The disk's waits left out, for tests ----
-// Off, the syncs are made through the seam above as ever (counted, listed,
-// failed when armed) but the disk is not waited for: for a test suite whose
-// folders are thrown away, where a power cut loses nothing of worth.
-void WaitForDisk(bool wait);
 
 // ---- Removals held back, for tests ----
 // While a test holds them, the files set aside for removal stay under
