@@ -27,8 +27,10 @@ bool SplitMultiPartGrid(std::int32_t recordNumber, const core::EntityRecord& rec
 bool ExplodeMarkedMultiParts();
 bool SplitMarkedMultiPartGrids();
 // The part chooser: PartName and PartRelativePath name the part chosen;
-// sets HelperFlags.CancelFlag when cancelled (Cancel, Esc, the close box).
-void ShowPartForm();
+// sets HelperFlags.CancelFlag when cancelled (Cancel, Esc, the close box),
+// after clearing a flag left set before it opened. True when a part was
+// chosen (its Ok), false when the chooser closed without one.
+bool ShowPartForm();
 // The Multi Part dialog on the part named by Drawing.PartRelativePath.
 void ShowMultiPart();
 // The Add Part dialog: a new group (PickedEntity 0) of the part named by

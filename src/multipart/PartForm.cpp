@@ -2,7 +2,9 @@
 // chooser (files/DrawingChooser.h) whose Ok checks that the drawing can be
 // laid out (no multi-part sheet, no clamps), names it in PartName and
 // PartRelativePath and leaves the current job folder as it was at opening;
-// Cancel, Esc and the close box set HelperFlags.CancelFlag.
+// Cancel, Esc and the close box set HelperFlags.CancelFlag. Only what the
+// user does in the chooser ends the command: a cancel flag left set before
+// (an Escape on the canvas, an expression that failed) is cleared first.
 
 #include <string>
 
@@ -25,6 +27,7 @@ constexpr DrawingChooserDesign kDesign{"PartForm", "Add Part", 11130, 5865, "Sel
 struct PartChooser {
   DrawingChooser chooser{kDesign};
   platform::Form& form = chooser.form;
+  bool Chosen = false;
 
   void Ok() {
     if (!chooser.HasSelection()) {
@@ -59,6 +62,7 @@ struct PartChooser {
       core::GetEntityEndPoint(last, x, y, 3);
     MainSession.CurrentX = MainSession.LastPathX = static_cast<float>(x);
     MainSession.CurrentY = MainSession.LastPathY = static_cast<float>(y);
+    Chosen = true;
     form.Unload();
   }
 
@@ -81,4 +85,10 @@ PartChooser& Chooser() {
 
 platform::Form& PartForm() { return Chooser().form; }
 
-void ShowPartForm() { PartForm().ShowModal(); }
+bool ShowPartForm() {
+  PartChooser& chooser = Chooser();
+  chooser.Chosen = false;
+  HelperFlags.CancelFlag = 0;
+  chooser.form.ShowModal();
+  return chooser.Chosen && HelperFlags.CancelFlag == 0;
+}

@@ -286,7 +286,7 @@ TEST_F(AddPartFormTest, TheChooserRefusesWhatCannotBeLaidOut) {
     // Clamp 3 alone and a status of 601 pass.
     Control<platform::CommandButton>(form, "LoadOk").Press();
   });
-  ShowPartForm();
+  EXPECT_TRUE(ShowPartForm());
   EXPECT_EQ(HelperFlags.CancelFlag, 0);
   EXPECT_EQ(Drawing.PartRelativePath, "JOBS\\CLAMP3");
   EXPECT_EQ(dialogs.beeps, 4);
@@ -304,7 +304,10 @@ TEST_F(AddPartFormTest, SearchChoosesAPartInAnotherFolder) {
     });
     Control<platform::CommandButton>(form, "Search").Press();
   });
-  ShowPartForm();
+  // A cancel flag left set before the chooser opened (an Escape on the
+  // canvas) does not undo the choice made in it.
+  HelperFlags.CancelFlag = -1;
+  EXPECT_TRUE(ShowPartForm());
   EXPECT_FALSE(form.Loaded());
   EXPECT_EQ(HelperFlags.CancelFlag, 0);
   EXPECT_EQ(Drawing.PartRelativePath, "OTHER\\HINGE");
@@ -328,7 +331,7 @@ TEST_F(AddPartFormTest, TheCloseBoxAndEscCountAsCancel) {
       else
         platform::PressKey(Control<platform::ListBox>(form, "DrawingList"), platform::KeyEscape);
     });
-    ShowPartForm();
+    EXPECT_FALSE(ShowPartForm());
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(HelperFlags.CancelFlag, -1);
     EXPECT_EQ(Config.JobSubDir, "JOBS");

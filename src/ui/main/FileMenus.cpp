@@ -272,12 +272,17 @@ void MultipartItemClick(int) {
     Warn("Part Must be Saved !");
     return;
   }
+  bool chosen = false;
   if (!Drawing.JobPath.empty()) {
     Drawing.PartName = Drawing.JobName;
     Drawing.PartRelativePath = Config.JobSubDir + "\\" + Drawing.PartName;
     Drawing.PartPathStem = Config.JobsRoot + Machine.MachineFolder + "\\" + Drawing.PartRelativePath;
+    // The drawing is the part: a cancel flag left set before the command
+    // (an Escape on the canvas) does not end it.
+    HelperFlags.CancelFlag = 0;
+    chosen = true;
   } else {
-    ShowPartForm();
+    chosen = ShowPartForm();
   }
   MainSession.EditingExisting = 0;
   MainSession.PickedEntity = 0;
@@ -289,7 +294,7 @@ void MultipartItemClick(int) {
   Command.CurrentEntity.Text = Drawing.PartRelativePath;
   Command.CurrentEntity.TypeOption = 1;
   DisableCommandMenus();
-  if (HelperFlags.CancelFlag != 0) {
+  if (!chosen) {
     HelperFlags.CancelFlag = 0;
     EnableMenus();
     return;
@@ -299,8 +304,7 @@ void MultipartItemClick(int) {
 
 void AddPartItemClick(int) {
   DisableCommandMenus();
-  ShowPartForm();
-  if (HelperFlags.CancelFlag != 0) {
+  if (!ShowPartForm()) {
     HelperFlags.CancelFlag = 0;
     EnableMenus();
     return;
