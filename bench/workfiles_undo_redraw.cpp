@@ -120,6 +120,18 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
   DrawSurfaces.Main = &canvas;
   RedrawDrawing(0);
   double undoMs = 0, copyMs = 0, firstUndoMs = -1;
+  // The redraw an undo asks for, timed apart within it.
+  double redrawMs = 0, firstRedrawMs = -1;
+  bool undoing = false;
+  const auto redraw = MainSession.Links.Redraw;
+  MainSession.Links.Redraw = [&, redraw](std::int16_t reconnect) {
+    const auto r0 = std::chrono::steady_clock::now();
+    redraw(reconnect);
+    if (!undoing) return;
+    const double ms = Ms(std::chrono::steady_clock::now() - r0);
+    if (firstRedrawMs < 0) firstRedrawMs = ms;
+    redrawMs += ms;
+  };
   long n = 2;
   float shift = 0;
   for (auto _ : state) {
@@ -130,9 +142,11 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
     workfiles::WriteRecord(WorkFiles.Main, n, Changed(n, shift, tooled));
     SaveRestoreCopy();
     RedrawDrawing(0);
+    undoing = true;
     const auto t0 = std::chrono::steady_clock::now();
     UndoChange();
     const auto t1 = std::chrono::steady_clock::now();
+    undoing = false;
     // The baseline copies into a new file, the old one removed untimed.
     fs::remove(dir / "Copy.drw");
     const auto t2 = std::chrono::steady_clock::now();
@@ -146,6 +160,8 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
   const double k = static_cast<double>(state.iterations());
   state.counters["undo_ms"] = undoMs / k;
   state.counters["first_undo_ms"] = firstUndoMs;  // the first of the run, counted in undo_ms too
+  state.counters["redraw_ms"] = redrawMs / k;     // the undo's redraw, within undo_ms
+  state.counters["first_redraw_ms"] = firstRedrawMs;
   state.counters["copy_ms"] = copyMs / k;
   state.counters["ratio"] = copyMs > 0 ? undoMs / copyMs : 0;
   DrawSurfaces.Reset();
