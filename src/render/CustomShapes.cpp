@@ -79,8 +79,10 @@ const ShapePaths& PathsOf(const EntityRecord& record) {
   static long knownInPass = 0;
   const long pass = LibraryOutlinePassNumber();
   auto ask = [&record](ShapePaths& paths) {
-    paths.Drawing = LinkShapeLibraryPath(record, 4, Material.MaterialTitle, Material.ToolLibraryName);
-    paths.List = LinkShapeLibraryPath(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
+    // Drawing a shape only reads the library: nothing is made on the way
+    // for a shape or tooling the library lacks.
+    paths.Drawing = LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName);
+    paths.List = LinkShapeLibraryPathToRead(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
   };
   if (pass == 0) {
     ask(asked);

@@ -31,6 +31,8 @@ class LibraryShapesTest : public ShapeFixture {
       paths.push_back(mode);
       return mode == 4 ? drawingPath : session.Dir() + "Tooling.lkp";
     };
+    // The renderer reads the library through the path to read.
+    SubsystemLinks.ShapeLibraryPathToRead = SubsystemLinks.ShapeLibraryPath;
     SubsystemLinks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? storedAngle : std::string();
     };

@@ -135,6 +135,8 @@ class AssociativeRedraw : public ::testing::Test {
                                               const std::string&) {
       return mode == 4 ? library : s.Dir() + "Tooling.lkp";
     };
+    // The renderer reads the library through the path to read.
+    SubsystemLinks.ShapeLibraryPathToRead = SubsystemLinks.ShapeLibraryPath;
     SubsystemLinks.GetToolingEntryField = [](const std::string&, std::int16_t, std::int16_t field) {
       return field == 3 ? std::string("0") : std::string();
     };

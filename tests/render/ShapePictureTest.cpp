@@ -60,6 +60,8 @@ TEST_F(ShapePictureTest, EveryShapeUntooledAndTooled) {
   }
   SubsystemLinks.ShapeLibraryPath = [&](const EntityRecord&, std::int16_t mode, const std::string&,
                                         const std::string&) { return mode == 4 ? library : std::string(); };
+  // The renderer reads the library through the path to read.
+  SubsystemLinks.ShapeLibraryPathToRead = SubsystemLinks.ShapeLibraryPath;
 
   constexpr float top = 560, middle = 350, bottom = 140;
   std::vector<EntityRecord> shapes = {

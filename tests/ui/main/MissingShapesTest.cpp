@@ -18,6 +18,7 @@
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "render/DrawEntity.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -124,6 +125,8 @@ class MissingShapes : public CamFixture {
 }  // namespace
 
 TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
+  const std::string level =
+      core::Trim(Material.ToolLibraryName).empty() ? "Full Library" : core::Trim(Material.ToolLibraryName);
   struct Case {
     const char* what;
     std::vector<EntityRecord> records;
@@ -149,6 +152,13 @@ TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
       EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Type, c.records[i].Type);
       EXPECT_EQ(Record(static_cast<std::int32_t>(i) + 2).Text.Trimmed(), c.records[i].Text.Trimmed());
     }
+    // Drawing what the library lacks only reads it: no folder, list or
+    // drawing of a missing shape or tooling is made on the way.
+    RedrawDrawing(0);
+    EXPECT_FALSE(platform::FolderExists(Machine.CustomShapeDir + "Tri60"));
+    EXPECT_FALSE(platform::FileExists(Machine.ShapeLibraryRoot + "Rectangle\\Inside\\50x20\\" + level + "\\5.drw"));
+    EXPECT_EQ(platform::ReadLines(Machine.ShapeLibraryRoot + "Rectangle\\Inside\\50x20\\" + level + "\\Tooling.lkp"),
+              (std::vector<std::string>{"Edge Notch,2,0,90,20240101.000000", "******"}));
   }
 }
 
