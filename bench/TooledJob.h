@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchDrawing.h"
@@ -143,11 +144,11 @@ inline int RunProgram(const std::vector<std::string>& args) {
   return WEXITSTATUS(status);
 }
 
-// Runs this program as a child with `args`; the number it prints first, -1
-// when it gave none.
-inline double ChildResult(const std::vector<std::string>& args) {
+// Runs this program as a child with `args`; false when it could not be run
+// or did not end with 0, else what it printed is in `printed`.
+inline bool ChildOutput(const std::vector<std::string>& args, std::string& printed) {
   int out[2];
-  if (::pipe(out) != 0) return -1;
+  if (::pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -165,10 +166,19 @@ inline double ChildResult(const std::vector<std::string>& args) {
   char buffer[256];
   for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
   ::close(out[0]);
-  if (spawned != 0) return -1;
+  if (spawned != 0) return false;
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  printed = std::move(text);
+  return true;
+}
+
+// Runs this program as a child with `args`; the number it prints first, -1
+// when it gave none.
+inline double ChildResult(const std::vector<std::string>& args) {
+  std::string text;
+  if (!ChildOutput(args, text)) return -1;
   return std::atof(text.c_str());
 }
 

@@ -229,30 +229,8 @@ int SessionChild(int entities) {
 // Runs this program as a child with `args`; what it printed, empty when it
 // failed.
 std::string Child(const std::vector<std::string>& args) {
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> words = args;
-  std::vector<char*> argv = {self.data()};
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
   std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  ::close(out[0]);
-  if (spawned != 0) return {};
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return text;
+  return bench::ChildOutput(args, text) ? text : std::string();
 }
 
 void BM_UserSession(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../input/InputFixture.h"
+#include "CanvasSession.h"
 #include "FileSizeLimit.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas_core/RecordHelpers.h"
@@ -487,30 +488,12 @@ ToolRecord LibraryTool(const char* letter, const char* name, float size1, float 
   return t;
 }
 
+// The fixed-station tools of these tests are held at 45 degrees.
 core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station) {
-  core::ToolingBlock b;
-  b.Tooled = -1;
-  b.Letter = letter;
-  b.Description = name;
-  b.Sizes[1] = size1;
-  b.Sizes[2] = size2;
-  b.StationNumber = station;
-  b.StationType = 10;
-  b.ToolAngle = 45;
-  return b;
+  return canvastest::FixedTool(letter, name, size1, size2, station, 45);
 }
 
-core::EntityRecord LinePattern(float x, float y) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLinePattern;
-  r.Name = "Line Pattern";
-  r.Points[1] = r.Points[5] = {x, y};
-  r.Params[2] = 30;
-  r.Params[1] = 90;
-  r.IntParams[1] = 4;
-  return r;
-}
+using canvastest::LinePattern;
 
 // A mirror gives a punch's or a pattern's tool on a fixed station its
 // mirrored angle: kept where its shape repeats there, moved to the angle

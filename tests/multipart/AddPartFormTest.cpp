@@ -43,6 +43,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "DemoMachine.h"
 #include "ModalSteps.h"
 #include "ReadOnlyFile.h"
 #include "SlittingTools.h"
@@ -66,13 +67,7 @@ using testsupport::WhenShown;
 class AddPartFormTest : public ::testing::Test {
  protected:
   AddPartFormTest() {
-    Config.JobsRoot = session.Dir() + "Jobs\\";
-    Machine.MachineFolder = "Demo";
-    Machine.MachineFilePrefix = session.Dir() + "Demo.";
-    Material.ToolLibraryPrefix = session.Dir() + "Tools.";
-    Material.MaterialName = "Steel";
-    Machine.Quadrant = 1;
-    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    multiparttest::UseDemoMachine(session.Dir());
     platform::MakeFolder(session.Dir() + "Jobs/Demo/OTHER");
     Config.JobSubDir = "JOBS";
     Config.JobDir = Config.JobsRoot + "Demo\\JOBS\\";

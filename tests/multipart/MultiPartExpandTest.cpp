@@ -171,6 +171,19 @@ std::vector<EntityRecord> WalkRecordByRecord(const multipart::PreparedPart& part
   return out;
 }
 
+// A grid drawn on a picture of kGridW x kGridH pixels, and the most part
+// positions its drawing may take.
+struct DenseGrid {
+  const char* Why;
+  int NX, NY;
+  float PX, PY;
+  float X1, Y1, X2, Y2;  // the view
+  long MostPositions;    // part positions drawn at most, in both passes
+};
+constexpr int kGridW = 160, kGridH = 90;
+// The picture with a margin of 20 pixels all round, in pixels.
+constexpr long kGridArea = static_cast<long>(kGridW + 40) * (kGridH + 40);
+
 class MultiPartExpandTest : public ::testing::Test {
  protected:
   MultiPartExpandTest() {
@@ -274,6 +287,12 @@ class MultiPartExpandTest : public ::testing::Test {
     canvas.Cls();
     return grid;
   }
+
+  // The part "P" of the punch `a`, each grid of `cases` of it drawn in its
+  // view: nothing is told, something shows, and the part records drawn stay
+  // within the case's bound. With `fewerThanDense`, each grid is checked to
+  // be one the snap copy expands.
+  void ExpectGridsDrawnBounded(const EntityRecord& a, const std::vector<DenseGrid>& cases, bool fewerThanDense);
 
   canvastest::CanvasSession session;
 };
@@ -671,22 +690,10 @@ TEST_F(MultiPartExpandTest, AHitAfterARefreshThatRescaledThePictureIsDrawnAtTheN
   DrawSurfaces.Reset();
 }
 
-// A grid too large to walk on the picture: whatever its size, its pitch and
-// the view, it is drawn with about as many part drawings as the picture has
-// pixels, no more, and something of it shows.
-struct DenseGrid {
-  const char* Why;
-  int NX, NY;
-  float PX, PY;
-  float X1, Y1, X2, Y2;  // the view
-  long MostPositions;    // part positions drawn at most, in both passes
-};
-
-TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
-  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+void MultiPartExpandTest::ExpectGridsDrawnBounded(const EntityRecord& a, const std::vector<DenseGrid>& cases,
+                                                  bool fewerThanDense) {
   WriteFramePart({a});
-  constexpr int kW = 160, kH = 90;
-  platform::CanvasSurface canvas(kW, kH);
+  platform::CanvasSurface canvas(kGridW, kGridH);
   DrawWithTheRenderer(canvas);
   long drawn = 0;
   MainSession.Links.DrawEntityInView = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r,
@@ -695,18 +702,9 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
     DrawEntityInView(w, k, r, mode);
   };
   MainSession.Zoomed = -1;
-  // Part records drawn a position: 4 lines in the base pass, 1 punch in the member's.
-  const long area = static_cast<long>(kW + 40) * (kH + 40);
-  const DenseGrid cases[] = {
-      {"a million parts, the whole grid", 1000, 1000, 60, 40, -100, 40100, 60100, -100, area},
-      {"a million parts at one place", 1000, 1000, 0, 0, -100, 200, 300, -100, 8},
-      {"a million parts, a few of them", 1000, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
-      {"the largest grid, the whole grid", 32767, 32767, 60, 40, -100, 1310800, 1966100, -100, area},
-      {"the largest grid at one place", 32767, 32767, 0, 0, -100, 200, 300, -100, 8},
-      {"the largest grid, a strip across it", 32767, 32767, 60, 40, 1000, 1310800, 1010, -100, area},
-  };
   for (const DenseGrid& c : cases) {
     SCOPED_TRACE(c.Why);
+    if (fewerThanDense) ASSERT_LT(static_cast<double>(c.NX) * c.NY, multipart::kDenseGridParts);
     std::int32_t n = 0;
     const EntityRecord grid = DenseGridInView(a, c.NX, c.NY, c.PX, c.PY, c.X1, c.Y1, c.X2, c.Y2, canvas, n);
     const std::vector<std::uint32_t> empty = canvas.Pixels();
@@ -723,46 +721,37 @@ TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
   DrawSurfaces.Reset();
 }
 
+// A grid too large to walk on the picture: whatever its size, its pitch and
+// the view, it is drawn with about as many part drawings as the picture has
+// pixels, no more, and something of it shows.
+TEST_F(MultiPartExpandTest, ADenseGridIsDrawnWithABoundedNumberOfPartDrawings) {
+  const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
+  // Part records drawn a position: 4 lines in the base pass, 1 punch in the member's.
+  const long area = kGridArea;
+  const std::vector<DenseGrid> cases = {
+      {"a million parts, the whole grid", 1000, 1000, 60, 40, -100, 40100, 60100, -100, area},
+      {"a million parts at one place", 1000, 1000, 0, 0, -100, 200, 300, -100, 8},
+      {"a million parts, a few of them", 1000, 1000, 60, 40, 29990, 20300, 30500, 19990, 400},
+      {"the largest grid, the whole grid", 32767, 32767, 60, 40, -100, 1310800, 1966100, -100, area},
+      {"the largest grid at one place", 32767, 32767, 0, 0, -100, 200, 300, -100, 8},
+      {"the largest grid, a strip across it", 32767, 32767, 60, 40, 1000, 1310800, 1010, -100, area},
+  };
+  ExpectGridsDrawnBounded(a, cases, false);
+}
+
 // A grid of fewer parts than the snap copy expands is culled by the view in
 // the same way: drawn with about as many part drawings as the picture has
 // pixels, whatever its pitch and the view.
 TEST_F(MultiPartExpandTest, ASmallerGridIsDrawnWithABoundedNumberOfPartDrawingsToo) {
   const EntityRecord a = Tooled(canvastest::Punch(25, 15), "A", 4);
-  WriteFramePart({a});
-  constexpr int kW = 160, kH = 90;
-  platform::CanvasSurface canvas(kW, kH);
-  DrawWithTheRenderer(canvas);
-  long drawn = 0;
-  MainSession.Links.DrawEntityInView = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r,
-                                                std::int16_t mode) {
-    ++drawn;
-    DrawEntityInView(w, k, r, mode);
-  };
-  MainSession.Zoomed = -1;
-  const long area = static_cast<long>(kW + 40) * (kH + 40);
-  const DenseGrid cases[] = {
+  const long area = kGridArea;
+  const std::vector<DenseGrid> cases = {
       {"forty thousand parts, the whole grid", 200, 200, 60, 40, -100, 8100, 12100, -100, area},
       {"ninety thousand parts at one place", 300, 300, 0, 0, -100, 200, 300, -100, 8},
       {"ninety thousand parts, a few of them", 300, 300, 60, 40, 5990, 4300, 6500, 3990, 400},
       {"ninety thousand parts, a strip across them", 300, 300, 60, 40, 1000, 12100, 1010, -100, area},
   };
-  for (const DenseGrid& c : cases) {
-    SCOPED_TRACE(c.Why);
-    ASSERT_LT(static_cast<double>(c.NX) * c.NY, multipart::kDenseGridParts);
-    std::int32_t n = 0;
-    const EntityRecord grid = DenseGridInView(a, c.NX, c.NY, c.PX, c.PY, c.X1, c.Y1, c.X2, c.Y2, canvas, n);
-    const std::vector<std::uint32_t> empty = canvas.Pixels();
-    drawn = 0;
-    platform::ScriptedDialogs script;
-    EntityRecord copy = grid;
-    DrawMultiPart(CanvasWindow::Main, n, copy, 1);
-    EXPECT_TRUE(script.messages.empty());
-    EXPECT_GT(drawn, 0);
-    EXPECT_LE(drawn, 5 * c.MostPositions);
-    EXPECT_FALSE(canvas.Pixels() == empty);
-  }
-  MainSession.Zoomed = 0;
-  DrawSurfaces.Reset();
+  ExpectGridsDrawnBounded(a, cases, true);
 }
 
 // A step redraw of a grid too large to walk, by entity or by punch, draws

@@ -36,6 +36,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "DemoMachine.h"
 #include "ModalSteps.h"
 
 namespace {
@@ -55,13 +56,7 @@ core::EntityRecord ToolPunch(float x, float y, const char* letter, const char* n
 class MultiPartFormTest : public ::testing::Test {
  protected:
   MultiPartFormTest() {
-    Config.JobsRoot = session.Dir() + "Jobs\\";
-    Machine.MachineFolder = "Demo";
-    Machine.MachineFilePrefix = session.Dir() + "Demo.";
-    Material.ToolLibraryPrefix = session.Dir() + "Tools.";
-    Material.MaterialName = "Steel";
-    Machine.Quadrant = 1;
-    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    multiparttest::UseDemoMachine(session.Dir());
     WriteMlt("10", "10", "20");
     Drawing.PartName = "BRACKET";
     Drawing.PartRelativePath = "JOBS\\BRACKET";

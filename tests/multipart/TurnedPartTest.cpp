@@ -27,6 +27,7 @@
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
+#include "DemoMachine.h"
 #include "ModalSteps.h"
 
 namespace {
@@ -52,13 +53,7 @@ core::EntityRecord SingleDPunch(float x, float y) {
 class TurnedPartTest : public ::testing::Test {
  protected:
   TurnedPartTest() {
-    Config.JobsRoot = session.Dir() + "Jobs\\";
-    Machine.MachineFolder = "Demo";
-    Machine.MachineFilePrefix = session.Dir() + "Demo.";
-    Material.ToolLibraryPrefix = session.Dir() + "Tools.";
-    Material.MaterialName = "Steel";
-    Machine.Quadrant = 1;
-    platform::MakeFolder(session.Dir() + "Jobs/Demo/JOBS");
+    multiparttest::UseDemoMachine(session.Dir());
     Config.JobSubDir = "JOBS";
     Config.JobDir = Config.JobsRoot + "Demo\\JOBS\\";
     testsupport::WriteTextFile(session.Dir() + "Demo.mlt",

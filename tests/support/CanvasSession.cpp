@@ -122,4 +122,30 @@ core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t sid
 
 core::EntityRecord Punch(float x, float y) { return testsupport::PunchRecord(x, y); }
 
+core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station,
+                             float angle) {
+  core::ToolingBlock b;
+  b.Tooled = -1;
+  b.Letter = letter;
+  b.Description = name;
+  b.Sizes[1] = size1;
+  b.Sizes[2] = size2;
+  b.StationNumber = station;
+  b.StationType = 10;
+  b.ToolAngle = angle;
+  return b;
+}
+
+core::EntityRecord LinePattern(float x, float y) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLinePattern;
+  r.Name = "Line Pattern";
+  r.Points[1] = r.Points[5] = {x, y};
+  r.Params[2] = 30;
+  r.Params[1] = 90;
+  r.IntParams[1] = 4;
+  return r;
+}
+
 }  // namespace canvastest

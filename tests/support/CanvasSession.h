@@ -50,5 +50,10 @@ core::EntityRecord FlipRotate(float turn, int flipX, int flipY);
 core::EntityRecord Reposition(float distance);
 core::EntityRecord Line(float x1, float y1, float x2, float y2, std::int16_t side = 0);
 core::EntityRecord Punch(float x, float y);
+// A tool on fixed station `station`, held at `angle`.
+core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station,
+                             float angle);
+// A line pattern from x,y: 4 hits 30 apart at 90 degrees, untooled.
+core::EntityRecord LinePattern(float x, float y);
 
 }  // namespace canvastest

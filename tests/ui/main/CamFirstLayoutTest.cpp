@@ -46,12 +46,7 @@ void ChooseBracketOnceShown() {
 }  // namespace
 
 TEST_F(CamFixture, MultiPartAfterANewDrawingAndAnEscapeOpensOnThePartChosen) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
   Add(camtest::Line(0, 0, 0, 100));
   dialogs.answers = {platform::AnswerNo};
   ASSERT_TRUE(Choose("ClearItem"));
@@ -72,12 +67,7 @@ TEST_F(CamFixture, MultiPartAfterANewDrawingAndAnEscapeOpensOnThePartChosen) {
 }
 
 TEST_F(CamFixture, AddPartAfterAnEscapeOpensOnThePartChosen) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
   Add(camtest::Punch(400, 200));
   platform::PressKey(CamCanvas(), platform::KeyEscape, 0);
 
@@ -92,12 +82,7 @@ TEST_F(CamFixture, AddPartAfterAnEscapeOpensOnThePartChosen) {
 }
 
 TEST_F(CamFixture, MultiPartOfTheSavedDrawingAfterAnEscapeOpens) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
   platform::PressKey(CamCanvas(), platform::KeyEscape, 0);
 
   ASSERT_TRUE(Choose("MultipartItem"));

@@ -7,6 +7,8 @@
 #include "core/EntityUpdate.h"
 #include "core/ProgramState.h"
 #include "core/Helpers.h"
+#include "core/JobFolders.h"
+#include "files/DrawingSave.h"
 #include "canvas/Unbuilt.h"
 #include "multipart/GroupBuild.h"
 #include "core/Settings.h"
@@ -52,6 +54,16 @@ std::int32_t CamFixture::Add(const core::EntityRecord& record) { return testsupp
 core::EntityRecord CamFixture::Record(std::int32_t n) const { return testsupport::MainRecord(n); }
 
 void CamFixture::Put(std::int32_t n, const core::EntityRecord& record) { testsupport::PutMainRecord(n, record); }
+
+std::string CamFixture::StrovaneFolder() const { return install.Jobs() + Machine.MachineFolder + "/Strovane/"; }
+
+void CamFixture::SaveBracketPart() {
+  std::filesystem::create_directories(StrovaneFolder());
+  SelectJobFolder("Strovane");
+  Add(Punch(50, 50));
+  Add(Line(0, 0, 300, 0));
+  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+}
 
 bool CamFixture::Choose(const std::string& name, int index) {
   platform::Menu* item = CamMenu(name, index);

@@ -26,6 +26,12 @@ class CamFixture : public ::testing::Test {
   void Put(std::int32_t n, const core::EntityRecord& record);
   // Chooses a menu item as the user does; false when it could not be chosen.
   bool Choose(const std::string& name, int index = -1);
+  // The job folder "Strovane" of the machine, made and chosen, with the
+  // drawing a punch at 50,50 and a line saved there as the part "Bracket".
+  // Call it under ASSERT_NO_FATAL_FAILURE: the save is asserted.
+  void SaveBracketPart();
+  // The path of that job folder, ending in a slash.
+  std::string StrovaneFolder() const;
 
   testsupport::ProgramFolder install;
   platform::ScriptedDialogs dialogs;

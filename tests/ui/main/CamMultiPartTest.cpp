@@ -24,13 +24,8 @@
 using camtest::CamFixture;
 
 TEST_F(CamFixture, ClosingDuringTheMultiPartDialogPutsThePartBackUnchanged) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
-  const std::string saved = testsupport::ReadWholeFile(folder + "Bracket.drw");
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
+  const std::string saved = testsupport::ReadWholeFile(StrovaneFolder() + "Bracket.drw");
   ASSERT_FALSE(saved.empty());
 
   ASSERT_TRUE(Choose("MultipartItem"));
@@ -45,17 +40,12 @@ TEST_F(CamFixture, ClosingDuringTheMultiPartDialogPutsThePartBackUnchanged) {
   EXPECT_FALSE(MultiPartDialogOpen());
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(MainSession.CommandCode, 0);
-  EXPECT_EQ(testsupport::ReadWholeFile(folder + "Bracket.drw"), saved);
+  EXPECT_EQ(testsupport::ReadWholeFile(StrovaneFolder() + "Bracket.drw"), saved);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(CamFixture, CancelOfTheMultiPartDialogGivesBackThePartAndTheMenus) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
   ASSERT_TRUE(Choose("MultipartItem"));
   ASSERT_TRUE(MultiPartDialogOpen());
   MultiPartForm().Get<platform::CommandButton>("InptCncl")->Press();
@@ -72,12 +62,7 @@ TEST_F(CamFixture, CancelOfTheMultiPartDialogGivesBackThePartAndTheMenus) {
 // record opens the dialog on it; the layout and the chooser stay reachable
 // again after each.
 TEST_F(CamFixture, AddPartChoosesAPartAddsItsGroupAndThePopupEditsIt) {
-  const std::string folder = install.Jobs() + Machine.MachineFolder + "/Strovane/";
-  std::filesystem::create_directories(folder);
-  SelectJobFolder("Strovane");
-  Add(camtest::Punch(50, 50));
-  Add(camtest::Line(0, 0, 300, 0));
-  ASSERT_EQ(SaveDrawing("Strovane", "Bracket"), SaveResult::Saved);
+  ASSERT_NO_FATAL_FAILURE(SaveBracketPart());
   platform::CallLater(0, [] {
     platform::Form& chooser = PartForm();
     ASSERT_TRUE(chooser.IsModal());

@@ -48,6 +48,19 @@ bool WriteDrawingFile(const std::string& path, const std::vector<EntityRecord>& 
   return written;
 }
 
+// Once the part chooser is up, chooses the part "Holes" in it, then Ok.
+void ChooseHolesOnceShown() {
+  platform::CallLater(0, [] {
+    platform::Form& chooser = PartForm();
+    ASSERT_TRUE(chooser.IsModal());
+    platform::ListBox& drawings = *chooser.Get<platform::ListBox>("DrawingList");
+    for (int i = 0; i < drawings.ListCount(); ++i)
+      if (drawings.List(i) == "Holes") drawings.SetListIndex(i);
+    ASSERT_EQ(drawings.Text(), "Holes");
+    chooser.Get<platform::CommandButton>("LoadOk")->Press();
+  });
+}
+
 EntityRecord CustomShape(const std::string& name, float x) {
   EntityRecord r;
   core::ClearEntity(r);
@@ -166,15 +179,7 @@ TEST_F(MissingShapes, AddingThePartAsAMultiPartTellsWhatTheLibraryLacks) {
   ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", PartRecords()));
   Add(camtest::Line(0, 0, 300, 0));
   dialogs.messages.clear();
-  platform::CallLater(0, [] {
-    platform::Form& chooser = PartForm();
-    ASSERT_TRUE(chooser.IsModal());
-    platform::ListBox& drawings = *chooser.Get<platform::ListBox>("DrawingList");
-    for (int i = 0; i < drawings.ListCount(); ++i)
-      if (drawings.List(i) == "Holes") drawings.SetListIndex(i);
-    ASSERT_EQ(drawings.Text(), "Holes");
-    chooser.Get<platform::CommandButton>("LoadOk")->Press();
-  });
+  ChooseHolesOnceShown();
   ASSERT_TRUE(Choose("AddPartItem"));
   ASSERT_TRUE(AddPartDialogOpen());
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});
@@ -187,14 +192,7 @@ TEST_F(MissingShapes, AMultiPartOfAChosenPartTellsAndOneOfTheDrawingLoadedDoesNo
   ASSERT_TRUE(WriteDrawingFile(folder + "Holes.drw", PartRecords()));
   // A part chosen for an empty sheet.
   Drawing.JobPath.clear();
-  platform::CallLater(0, [] {
-    platform::Form& chooser = PartForm();
-    ASSERT_TRUE(chooser.IsModal());
-    platform::ListBox& drawings = *chooser.Get<platform::ListBox>("DrawingList");
-    for (int i = 0; i < drawings.ListCount(); ++i)
-      if (drawings.List(i) == "Holes") drawings.SetListIndex(i);
-    chooser.Get<platform::CommandButton>("LoadOk")->Press();
-  });
+  ChooseHolesOnceShown();
   ASSERT_TRUE(Choose("MultipartItem"));
   ASSERT_TRUE(MultiPartDialogOpen());
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
+#include "CanvasSession.h"
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
@@ -267,31 +268,8 @@ void WriteLibrary(const std::string& letter,
   }
 }
 
-core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, float size2, std::int16_t station,
-                             float angle) {
-  core::ToolingBlock b;
-  b.Tooled = -1;
-  b.Letter = letter;
-  b.Description = name;
-  b.Sizes[1] = size1;
-  b.Sizes[2] = size2;
-  b.StationNumber = station;
-  b.StationType = 10;
-  b.ToolAngle = angle;
-  return b;
-}
-
-core::EntityRecord LinePattern(float x, float y) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLinePattern;
-  r.Name = "Line Pattern";
-  r.Points[1] = r.Points[5] = {x, y};
-  r.Params[2] = 30;
-  r.Params[1] = 90;
-  r.IntParams[1] = 4;
-  return r;
-}
+using canvastest::FixedTool;
+using canvastest::LinePattern;
 
 }  // namespace
 
