@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "core/EntityRecord.h"
 #include "core/Settings.h"
+#include "multipart/MultiPart.h"
 #include "platform/Files.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/SessionState.h"
 
 namespace multiparttest {
 
@@ -20,6 +24,18 @@ inline void UseDemoMachine(const std::string& dir) {
   Material.MaterialName = "Steel";
   Machine.Quadrant = 1;
   platform::MakeFolder(dir + "Jobs/Demo/JOBS");
+}
+
+// The Multi Part command as its menu item starts it on the saved drawing:
+// the multi-part entity of the part just saved, and the links installed.
+inline void StartMultiPartOfTheSavedDrawing() {
+  core::ClearEntity(Command.CurrentEntity);
+  Command.CurrentEntity.Type = core::TypeMultiPart;
+  Command.CurrentEntity.Name = "Multi-Part";
+  Command.CurrentEntity.Text = Drawing.PartRelativePath;
+  Command.CurrentEntity.TypeOption = 1;
+  MainSession.InputMode = 0;
+  InstallMultiPartLinks();
 }
 
 }  // namespace multiparttest

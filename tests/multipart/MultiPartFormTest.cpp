@@ -65,13 +65,7 @@ class MultiPartFormTest : public ::testing::Test {
     // The work drawing is the part as loaded, saved.
     for (std::int32_t n = 2; n <= 3; ++n) session.Add(PartRecord(n));
     Drawing.DrawingSaved = -1;
-    core::ClearEntity(Command.CurrentEntity);
-    Command.CurrentEntity.Type = core::TypeMultiPart;
-    Command.CurrentEntity.Name = "Multi-Part";
-    Command.CurrentEntity.Text = Drawing.PartRelativePath;
-    Command.CurrentEntity.TypeOption = 1;
-    MainSession.InputMode = 0;
-    InstallMultiPartLinks();
+    multiparttest::StartMultiPartOfTheSavedDrawing();
   }
   ~MultiPartFormTest() override {
     if (MultiPartForm().Loaded()) MultiPartForm().Unload();

@@ -72,13 +72,7 @@ class TurnedPartTest : public ::testing::Test {
     file.Close();
     for (std::int32_t n = 2; n <= 3; ++n) session.Add(SingleDPunch(50.0f + 100.0f * static_cast<float>(n - 2), 50));
     Drawing.DrawingSaved = -1;
-    core::ClearEntity(Command.CurrentEntity);
-    Command.CurrentEntity.Type = core::TypeMultiPart;
-    Command.CurrentEntity.Name = "Multi-Part";
-    Command.CurrentEntity.Text = Drawing.PartRelativePath;
-    Command.CurrentEntity.TypeOption = 1;
-    MainSession.InputMode = 0;
-    InstallMultiPartLinks();
+    multiparttest::StartMultiPartOfTheSavedDrawing();
   }
   ~TurnedPartTest() override {
     if (MultiPartForm().Loaded()) MultiPartForm().Unload();
