@@ -535,10 +535,10 @@ bool RecordStore::ReloadIfReplaced() {
   return true;
 }
 
-void RecordStore::NoteWritten(std::size_t from, std::size_t to) {
+void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
   if (length_ <= 0) return NoteAllChanged();
   written_.push_back({changes_, static_cast<long>(from / length_) + 1,
-                      static_cast<long>((to + length_ - 1) / length_) + 1});
+                      static_cast<long>((to + length_ - 1) / length_) + 1, marks});
   // The last writes are kept: a reader asks after the few since it looked.
   constexpr std::size_t kKept = 64;
   if (written_.size() > kKept) {
@@ -566,13 +566,17 @@ bool RecordStore::ChangedSince(unsigned long changes, long& first, long& end) co
   return any;
 }
 
-bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const {
+bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks) const {
   writes.clear();
   if (changes == changes_) return true;
   if (changes > changes_ || changes < knownFrom_) return false;
-  for (const Written& w : written_)
-    if (w.Change > changes) writes.emplace_back(w.First, w.End);
-  return !writes.empty();
+  bool any = false;
+  for (const Written& w : written_) {
+    if (w.Change <= changes) continue;
+    any = true;
+    if (marks || !w.Marks) writes.emplace_back(w.First, w.End);
+  }
+  return any;
 }
 
 bool RecordStore::SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const {
@@ -917,7 +921,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     marks_[i] = marked;
   }
   UpdateBlock(at, bytes, count * length, size_);
-  NoteWritten(at, at + count * length);
+  NoteWritten(at, at + count * length, /*marks=*/true);
   if (gridWasCurrent) gridChanges_ = changes_;
   if (laidOut) layoutChanges_ = changes_;
   if (boundsStood) knownBoundsChanges_ = changes_;
