@@ -537,8 +537,18 @@ bool RecordStore::ReloadIfReplaced() {
 
 void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
   if (length_ <= 0) return NoteAllChanged();
-  written_.push_back({changes_, static_cast<long>(from / length_) + 1,
-                      static_cast<long>((to + length_ - 1) / length_) + 1, marks});
+  const long first = static_cast<long>(from / length_) + 1, end = static_cast<long>((to + length_ - 1) / length_) + 1;
+  // A marking of the whole drawing writes its flags in many runs, one after
+  // another: they are kept as one write, told to every reader since the
+  // first of them (more records than one write, never fewer), so that so
+  // many runs do not leave the writes before them untold.
+  if (marks && !written_.empty() && written_.back().Marks && written_.back().End == first &&
+      written_.back().Change + 1 == changes_) {
+    written_.back().Change = changes_;
+    written_.back().End = end;
+    return;
+  }
+  written_.push_back({changes_, first, end, marks});
   // The last writes are kept: a reader asks after the few since it looked.
   constexpr std::size_t kKept = 64;
   if (written_.size() > kKept) {

@@ -602,10 +602,22 @@ TEST(RecordStore, TellsTheWritesSinceAChangeCountWithOrWithoutTheMarkings) {
     ASSERT_TRUE(store.WritesSince(before, writes, /*marks=*/false));
     EXPECT_EQ(writes, step.beyondMarks);
   }
+  // A marking of many records in runs, one after another, more runs than
+  // the writes the store keeps: still told, with the writes before it.
+  std::vector<core::EntityRecord> more;
+  for (int k = 0; k < 300; ++k) more.push_back(Punch(static_cast<float>(k)));
+  ASSERT_TRUE(store.WriteRecords(8, more));
+  const unsigned long before = store.Changes();
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  for (long n = 10; n < 300; ++n) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
+  Spans writes;
+  ASSERT_TRUE(store.WritesSince(before, writes, /*marks=*/false));
+  EXPECT_EQ(writes, (Spans{{2, 3}}));
+  ASSERT_TRUE(store.WritesSince(before, writes));
+  EXPECT_EQ(writes, (Spans{{2, 3}, {10, 300}}));
   // Past a reload the store cannot tell, marks or not.
   const unsigned long now = store.Changes();
   store.Reload();
-  Spans writes;
   EXPECT_FALSE(store.WritesSince(now, writes, /*marks=*/false));
 }
 
