@@ -539,11 +539,13 @@ void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
   if (length_ <= 0) return NoteAllChanged();
   const long first = static_cast<long>(from / length_) + 1, end = static_cast<long>((to + length_ - 1) / length_) + 1;
   // A marking of the whole drawing writes its flags in many runs, one after
-  // another: they are kept as one write, told to every reader since the
-  // first of them (more records than one write, never fewer), so that so
-  // many runs do not leave the writes before them untold.
-  if (marks && !written_.empty() && written_.back().Marks && written_.back().End == first &&
-      written_.back().Change + 1 == changes_) {
+  // another (a few records apart where their flags stood already): they are
+  // kept as one write, from the first run's first record to the last one's
+  // end, told to every reader since the first of them (more records than
+  // the runs, at most twice as many, never fewer), so that so many runs do
+  // not leave the writes before them untold.
+  if (marks && !written_.empty() && written_.back().Marks && written_.back().Change + 1 == changes_ &&
+      first >= written_.back().End && first - written_.back().End <= written_.back().End - written_.back().First) {
     written_.back().Change = changes_;
     written_.back().End = end;
     return;

@@ -609,7 +609,9 @@ TEST(RecordStore, TellsTheWritesSinceAChangeCountWithOrWithoutTheMarkings) {
   ASSERT_TRUE(store.WriteRecords(8, more));
   const unsigned long before = store.Changes();
   ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  for (long n = 10; n < 300; ++n) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
+  for (long n = 10; n < 200; ++n) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
+  // Runs a record apart, as where a flag stood already.
+  for (long n = 201; n < 300; n += 2) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
   Spans writes;
   ASSERT_TRUE(store.WritesSince(before, writes, /*marks=*/false));
   EXPECT_EQ(writes, (Spans{{2, 3}}));
