@@ -700,6 +700,8 @@ void ClearSetAsideFiles(const std::string& folder) {
   QueueRemoval(host);
 }
 
+std::string NewAsideName(const std::string& path) { return AsideNameFor(path); }
+
 bool IsSetAsideName(const std::string& name) { return IsAsideName(name); }
 
 void HoldRemovals(bool held) {
