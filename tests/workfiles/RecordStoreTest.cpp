@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "FailKthWrite.h"
+#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
@@ -438,6 +439,39 @@ TEST(RecordStore, ASecondStoreOnAFileWithASecondNameLeavesTheFirstStoresCopyAlon
     EXPECT_FALSE(platform::FileExists(path + ".own"));
     EXPECT_FALSE(platform::FileExists(path + ".own2"));
   }
+}
+
+// The names the stores' copies aside take are the names the tests that
+// compare a work folder leave out, and no other: each of three stores
+// copying one file aside takes one of them.
+TEST(RecordStore, TheCopiesAsideOfSeveralStoresTakeTheCopyNamesAndNoOthers) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  {
+    RecordStore stores[3];
+    ASSERT_TRUE(stores[0].Open(path, kLength));
+    ASSERT_TRUE(stores[0].WriteRecord(1, Punch(1)));
+    ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/second.drw"));
+    for (RecordStore& store : stores) {
+      if (&store != &stores[0]) ASSERT_TRUE(store.Open(path, kLength));
+      store.KeepSecondName();
+      store.FinishCopyAside();
+    }
+    std::vector<std::string> copies;
+    for (const std::string& name : AllNamesIn(folder.path().string()))
+      if (name != "w.drw" && name != "second.drw") copies.push_back(name);
+    ASSERT_EQ(copies.size(), 3u);
+    for (const std::string& name : copies) EXPECT_TRUE(testsupport::IsStoreCopyName("w.drw", name)) << name;
+  }
+  const struct {
+    const char* name;
+    bool copy;
+  } names[] = {
+      {"w.drw.own", true},   {"w.drw.own2", true},  {"w.drw.own17", true}, {"w.drw.own1", false},
+      {"w.drw.own0", false}, {"w.drw.own02", false}, {"w.drw.owner", false}, {"w.drw.own2x", false},
+      {"w.drw", false},      {"w.bmp.own", false},  {"xw.drw.own", false}, {"w.drw.~new", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(testsupport::IsStoreCopyName("w.drw", n.name), n.copy) << n.name;
 }
 
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {

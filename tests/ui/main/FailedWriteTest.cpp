@@ -21,6 +21,7 @@
 #include "CamFixture.h"
 #include "FailKthWrite.h"
 #include "Session.h"
+#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -256,7 +257,8 @@ class FailedWrites : public CamFixture {
         // Not the copy of a work file its store makes aside for its next
         // write (the work file has a second name): it goes with that write
         // or with the store, and holds the work file's bytes meanwhile.
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".drw.own") == 0) continue;
+        if (testsupport::IsStoreCopyName("DrawMain.drw", name) || testsupport::IsStoreCopyName("DrawITool.drw", name))
+          continue;
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
       }
     for (const std::string& name : platform::ListFiles(prog + "Undo")) {
