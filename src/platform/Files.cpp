@@ -1144,6 +1144,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
+  std::string bytes;
+  return ReadFileBytes(from, bytes) && ReplaceFile(to, bytes);
+}
+
 bool PutFileInPlace(const std::string& written, const std::string& path) {
   const std::string source = ResolvePath(written), target = ResolvePath(path);
   return SyncFile(source) && RenameInPlace(source, target);

@@ -251,6 +251,9 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // true. A file that holds these bytes already is not written at all. False
 // on any failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Replaces `to` by a copy of the file `from` as ReplaceFile does; false
+// when `from` cannot be read or `to` not replaced (it is then as it was).
+bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
 // The same for a file another writer made whole under a temporary name of
 // the folder (a picture, a copy): its bytes synced, renamed over `path`,
 // the folder synced. False, with `path` as it was, on any failure (the
