@@ -1,7 +1,9 @@
 // The writes of the files layer, which every write asks whether a test's
 // full disk is armed (off in the program), against plain system calls on
 // the same file in the same run: 100,000 records of 256 bytes written one
-// at a time through DirectFile and with pwrite.
+// at a time through DirectFile and with pwrite. And a large read (a work
+// file of 300,000 records, read whole as a load reads it) through
+// DirectFile against one plain pread of it.
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +65,45 @@ void WritesAgainstPwrite(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(WritesAgainstPwrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void LargeReadAgainstPread(benchmark::State& state) {
+  const fs::path dir = Folder("strovane_bench_files_reads");
+  const std::string path = (dir / "r.drw").string();
+  std::vector<std::uint8_t> bytes(300000 * kRecordSize, 7);
+  {
+    platform::DirectFile file;
+    file.Open(path);
+    file.WriteAt(0, bytes.data(), bytes.size());
+  }
+  double layerSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    platform::DirectFile file;
+    file.OpenForReading(path);
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(file.ReadAt(0, bytes.data(), bytes.size()));
+    const auto t1 = std::chrono::steady_clock::now();
+    file.Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto t2 = std::chrono::steady_clock::now();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    const auto t3 = std::chrono::steady_clock::now();
+    ::close(fd);
+    layerSeconds += Seconds(t1 - t0);
+    plainSeconds += Seconds(t3 - t2);
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["layer_ms"] = layerSeconds * 1000 / n;
+  state.counters["pread_ms"] = plainSeconds * 1000 / n;
+  state.counters["ratio"] = plainSeconds > 0 ? layerSeconds / plainSeconds : 0;
+  fs::remove_all(dir);
+}
+BENCHMARK(LargeReadAgainstPread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -46,7 +46,7 @@ void CreateExportSettings() {
   if (platform::FileExists(xpt)) return;
   const std::string exportCfg = Config.ProgramDir + "Export.cfg";
   if (platform::FileExists(exportCfg)) {
-    platform::CopyFileTo(exportCfg, xpt);
+    platform::ReplaceFileWithCopy(exportCfg, xpt);
     return;
   }
   platform::WriteLines(xpt, {"0", "prg", "3", "2", Config.InstallDir.substr(0, 3), "******"});

@@ -55,7 +55,7 @@ bool ReadStartupConfig(const std::string& folder) {
   if (!platform::FolderExists(defaultFolder)) {
     platform::MakeFolder(defaultFolder);
     for (const std::string& name : platform::ListFiles(dataFolder, "*"))
-      platform::CopyFileTo(dataFolder + name, defaultFolder + "\\" + name);
+      platform::ReplaceFileWithCopy(dataFolder + name, defaultFolder + "\\" + name);
   }
 
   if (Config.FullSystem) {

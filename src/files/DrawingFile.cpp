@@ -201,12 +201,54 @@ bool IsDroppedExtension(const std::string& extension) {
   return SameName(extension, "bmp") || SameName(extension, "mdf") || workfiles::BendNumberOfExtension(extension) > 0;
 }
 
+// The number of a stored tooling's file name ("12.drw" gives "12" for
+// "drw"), as it stands; empty when the name is not one.
+std::string StoredToolingNumber(const std::string& name, const char* extension) {
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 5 || name.substr(dot + 1) != extension) return {};
+  for (std::size_t i = 0; i < dot; ++i)
+    if (name[i] < '0' || name[i] > '9') return {};
+  return name.substr(0, dot);
+}
+
+// True when `name` is a file a stored tooling's journal may list: a
+// tooling's drawing or picture, or the folder's list.
+bool IsStoredToolingFileName(const std::string& name) {
+  return name == "Tooling.lkp" || !StoredToolingNumber(name, "drw").empty() ||
+         !StoredToolingNumber(name, "bmp").empty();
+}
+
+// The entries of a stored tooling's journal (see JournalForm); false when
+// it is not of that form.
+bool ReadStoredToolingJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+  std::string drawing, picture;
+  int lists = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 3 || line.compare(0, 2, "R ") != 0) return false;
+    const std::string name = line.substr(2);
+    const std::string asDrawing = StoredToolingNumber(name, "drw"), asPicture = StoredToolingNumber(name, "bmp");
+    if (name == "Tooling.lkp") {
+      ++lists;
+    } else if (!asDrawing.empty() && drawing.empty()) {
+      drawing = asDrawing;
+    } else if (!asPicture.empty() && picture.empty()) {
+      picture = asPicture;
+    } else {
+      return false;
+    }
+    entries.push_back({'R', name});
+  }
+  return lists == 1 && !drawing.empty() && drawing == picture && entries.size() == 3;
+}
+
 // The entries of a journal; false when it is not of the form a commit
-// writes (see FinishFileReplacement).
-bool ReadJournal(const std::string& journal, std::vector<JournalEntry>& entries) {
+// writes (see FinishFileReplacement and JournalForm).
+bool ReadJournal(const std::string& journal, JournalForm form, std::vector<JournalEntry>& entries) {
   const std::vector<std::string> lines = platform::ReadLines(journal);
   if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
     return false;
+  if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -234,12 +276,24 @@ bool ExactlyThere(const std::string& folder, const std::string& name) {
 // Deletes the files staged for the journal's stem ("<stem>.<drawing
 // extension>.tmp") that the journal, if it still stands, does not rename
 // into place, and a journal left half written by a kill while it was written.
-void DeleteUnjournalledStagedFiles(const std::string& journal) {
+void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form) {
   const std::string folder = FolderPart(journal);
   std::vector<std::string> kept;
   if (platform::FileExists(journal))
     for (const std::string& line : platform::ReadLines(journal))
       if (line.size() > 2 && line.compare(0, 2, "R ") == 0) kept.push_back(line.substr(2));
+  if (form == JournalForm::StoredTooling) {
+    // The stored toolings' staged files of the folder ("<number>.drw.tmp",
+    // "<number>.bmp.tmp", "Tooling.lkp.tmp"), as they stand.
+    for (const std::string& name : platform::ListFiles(folder, std::string("*") + kTemporarySuffix)) {
+      const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+      if (name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) continue;
+      const std::string staged = name.substr(0, name.size() - suffix);
+      if (!IsStoredToolingFileName(staged) || std::find(kept.begin(), kept.end(), staged) != kept.end()) continue;
+      platform::DeleteFile(folder + name);
+    }
+    return;
+  }
   for (const std::string& name : platform::ListFiles(folder, JournalStem(journal) + ".*")) {
     if (SameName(name, NamePart(journal) + ".~new")) {
       platform::DeleteFile(folder + name);
@@ -264,10 +318,10 @@ bool SameBytes(const std::string& a, const std::string& b) {
          fb.ReadAll(y) && x == y;
 }
 
-JournalOutcome CarryOutJournal(const std::string& journal) {
+JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
   if (!platform::FileExists(journal)) return JournalOutcome::None;
   std::vector<JournalEntry> entries;
-  if (!ReadJournal(journal, entries)) return JournalOutcome::Refused;
+  if (!ReadJournal(journal, form, entries)) return JournalOutcome::Refused;
   bool ok = true;
   // Each file is taken by its name as it stands, never by a name of
   // another case: that is another job's file where case tells.
@@ -289,22 +343,28 @@ JournalOutcome CarryOutJournal(const std::string& journal) {
 
 // Carries out a journal whose lock this process holds, then clears the
 // files staged for its stem that it does not name.
-JournalOutcome FinishOwnJournal(const std::string& journal) {
-  const JournalOutcome outcome = CarryOutJournal(journal);
-  DeleteUnjournalledStagedFiles(journal);
+JournalOutcome FinishOwnJournal(const std::string& journal, JournalForm form) {
+  const JournalOutcome outcome = CarryOutJournal(journal, form);
+  DeleteUnjournalledStagedFiles(journal, form);
   return outcome;
 }
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string journal) : journal_(std::move(journal)) {
+FileReplacement::FileReplacement(std::string journal, JournalForm form) : journal_(std::move(journal)), form_(form) {
   // Held until the set is carried out or abandoned: a second copy of the
   // program neither finishes nor clears what this one stages.
   if (!lock_.TryTake(JournalLockPath(journal_))) {
     earlier_ = JournalOutcome::Locked;
     return;
   }
-  earlier_ = FinishOwnJournal(journal_);
+  earlier_ = FinishOwnJournal(journal_, form_);
+}
+
+JournalOutcome FileReplacement::FinishStandingJournal() {
+  if (journal_.empty()) return JournalOutcome::None;
+  if (!lock_.Held()) return JournalOutcome::Locked;
+  return FinishOwnJournal(journal_, form_);
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -434,7 +494,7 @@ JournalOutcome FinishFileReplacement(const std::string& journal) {
   if (journal.empty()) return JournalOutcome::None;
   platform::FileLock lock;
   if (!lock.TryTake(JournalLockPath(journal))) return JournalOutcome::Locked;
-  return FinishOwnJournal(journal);
+  return FinishOwnJournal(journal, JournalForm::Drawing);
 }
 
 std::string JournalLockPath(const std::string& journal) { return journal + ".lock"; }
@@ -446,6 +506,8 @@ std::string RefusedJournalMessage(const std::string& journal) {
 }
 
 std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".commit"; }
+
+std::string StoredToolingJournal(const std::string& folder) { return folder + "Tooling.commit"; }
 
 void FileReplacement::Abandon() {
   for (const Staged& s : staged_) platform::DeleteFile(s.Temp);

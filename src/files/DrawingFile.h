@@ -95,11 +95,18 @@ enum class JournalOutcome {
 // there was none, and it returns false. A file it replaced cannot come
 // back, so such a set stages its new files first and replaces at most one
 // file, last: it then stands whole or not at all.
+// What a journal may list. A drawing's: the job's own files by its stem
+// (see FinishFileReplacement). A stored tooling's, "Tooling.commit" in a
+// folder of the shape library: the tooling's drawing renamed in ("R
+// <number>.drw"), its picture ("R <number>.bmp", the same number) and the
+// folder's list ("R Tooling.lkp"), each once, and nothing removed.
+enum class JournalForm { Drawing, StoredTooling };
+
 class FileReplacement {
  public:
   FileReplacement() = default;
   // Finishes an earlier commit that stopped half-way on the same journal.
-  explicit FileReplacement(std::string journal);
+  explicit FileReplacement(std::string journal, JournalForm form = JournalForm::Drawing);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -115,6 +122,11 @@ class FileReplacement {
   void Remove(const std::string& finalPath);
   bool Commit();
   void Abandon();
+  // Carries out once more, under the lock this replacement holds, the
+  // journal its commit left standing (a rename or the journal's removal
+  // cut short): Finished when the set then stands whole and the journal is
+  // gone.
+  JournalOutcome FinishStandingJournal();
 
  private:
   struct Staged {
@@ -128,6 +140,7 @@ class FileReplacement {
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given
   std::string journal_;
+  JournalForm form_ = JournalForm::Drawing;
   platform::FileLock lock_;  // held from the staging to the journal's removal
   JournalOutcome earlier_ = JournalOutcome::None;
 };
@@ -154,6 +167,10 @@ std::string JournalLockPath(const std::string& journal);
 
 // The warning that a journal was refused, naming it.
 std::string RefusedJournalMessage(const std::string& journal);
+
+// The journal of the stored toolings of a folder of the shape library
+// (`folder` ends in a separator).
+std::string StoredToolingJournal(const std::string& folder);
 
 // The journal of a drawing's save, beside the drawing (`jobPath` without
 // its extension).

@@ -14,6 +14,7 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "edit/Transform.h"
+#include "files/DrawingFile.h"
 #include "files/DrawingSave.h"
 #include "itool/ToolingWindow.h"
 #include "itool/ToolingWindowParts.h"
@@ -315,74 +316,52 @@ std::int16_t NextToolingIndex(const std::string& folder, const std::vector<Tooli
 
 namespace {
 
-// The files of one stored tooling put in place together: each is written
-// beside its place first ("<n>.new.drw", "<n>.new.bmp", "Tooling.new.lkp"),
-// then renamed over it, the list last; a drawing or picture it replaces
-// keeps a second name meanwhile ("<n>.old.drw", "<n>.old.bmp"; moved there
-// on a file system without second names), so that a rename that fails
-// puts every file back as it was. A failed write anywhere leaves the
-// library as it was.
+// The files of one stored tooling put in place together, the drawing, its
+// picture and the folder's list, through the folder's journal: each is
+// staged beside its place, and the commit syncs them, writes the journal,
+// renames them into place and syncs the folder, the folder's lock held
+// throughout. A failed write before the journal stands leaves the library
+// as it was; once it stands the new files take their places, now or, after
+// a kill, at the next store in the folder.
 class LibraryStore {
  public:
-  LibraryStore(const std::string& folder, std::int16_t n) : folder_(folder), stem_(folder + std::to_string(n)) {}
-  ~LibraryStore() {
-    for (const std::string& path : {Drawing(true), Picture(true), List(true)})
-      if (platform::FileExists(path)) platform::DeleteFile(path);
+  LibraryStore(const std::string& folder, std::int16_t n)
+      : folder_(folder), stem_(folder + std::to_string(n)), list_(folder + "Tooling.lkp"),
+        files_(StoredToolingJournal(folder), JournalForm::StoredTooling) {
+    if (files_.EarlierJournal() == JournalOutcome::Refused)
+      WarnFiles(RefusedJournalMessage(StoredToolingJournal(folder)));
   }
 
-  std::string Drawing(bool staged) const { return stem_ + (staged ? ".new.drw" : ".drw"); }
-  std::string Picture(bool staged) const { return stem_ + (staged ? ".new.bmp" : ".bmp"); }
-  std::string List(bool staged) const { return folder_ + (staged ? "Tooling.new.lkp" : "Tooling.lkp"); }
+  // False when the folder's journal is another copy's (its store under
+  // way) or an earlier store's that could not be finished: nothing may be
+  // staged beside it.
+  bool Ready() const {
+    return files_.EarlierJournal() != JournalOutcome::Locked && files_.EarlierJournal() != JournalOutcome::Unfinished;
+  }
+  std::string Drawing() const { return stem_ + ".drw"; }
+  std::string Picture() const { return stem_ + ".bmp"; }
+  std::string List() const { return list_; }
+  std::string Stage(const std::string& path) { return files_.Stage(path); }
 
-  // The staged files renamed into place; false, everything as it was, when
-  // a rename or a second name failed.
+  // The staged files put in place; false, the library as it was, when the
+  // set could not be made to stand.
   bool Commit() {
-    const std::pair<std::string, std::string> kept[] = {{Drawing(false), stem_ + ".old.drw"},
-                                                         {Picture(false), stem_ + ".old.bmp"}};
-    // Second names left by a store that could not remove them go first.
-    for (const auto& [path, old] : kept)
-      if (platform::FileExists(old) && !platform::DeleteFile(old)) return false;
-    std::vector<std::pair<std::string, std::string>> held;
-    auto putBack = [&held](const std::vector<std::string>& placed) {
-      for (const std::string& path : placed) platform::DeleteFile(path);
-      for (const auto& [path, old] : held) platform::RenameFile(old, path);
-    };
-    for (const auto& [path, old] : kept) {
-      if (!platform::FileExists(path)) continue;
-      if (!platform::LinkFile(path, old) && !platform::RenameFile(path, old)) {
-        putBack({});
-        return false;
-      }
-      held.emplace_back(path, old);
+    if (files_.Commit()) {
+      // A journal whose removal failed is removed again: the set stands.
+      if (platform::FileExists(journal())) files_.FinishStandingJournal();
+      return true;
     }
-    std::vector<std::string> placed;
-    const std::pair<std::string, std::string> moves[] = {
-        {Drawing(true), Drawing(false)}, {Picture(true), Picture(false)}, {List(true), List(false)}};
-    // Every staged file's bytes are on the disk before the first rename: a
-    // power cut after it finds each file placed whole.
-    for (const auto& [from, to] : moves)
-      if (!platform::SyncFile(from)) {
-        putBack({});
-        return false;
-      }
-    for (const auto& [from, to] : moves) {
-      if (!platform::RenameFile(from, to)) {
-        // A failed rename moved nothing: what was placed before it goes and
-        // what it replaced comes back (the list, placed last, is as it was).
-        putBack(placed);
-        return false;
-      }
-      if (to != List(false)) placed.push_back(to);
-    }
-    // The new names stand on the disk before the store says it is done.
-    if (!platform::SyncFolder(folder_)) return false;
-    for (const auto& [path, old] : held) platform::DeleteFile(old);
-    return true;
+    // Once the journal stands the set is the new one: a rename cut short
+    // is made again from it.
+    return platform::FileExists(journal()) && files_.FinishStandingJournal() == JournalOutcome::Finished;
   }
 
  private:
+  std::string journal() const { return StoredToolingJournal(folder_); }
   std::string folder_;
   std::string stem_;
+  std::string list_;
+  FileReplacement files_;
 };
 
 }  // namespace
@@ -421,8 +400,8 @@ bool IToolStoreOnOk() {
     records.push_back(r);
   }
   LibraryStore store(ITool.LibraryFolder, n);
-  const std::string staged = store.Drawing(true);
-  bool written = WriteLibraryDrawing(staged, header, records);
+  const std::string staged = store.Stage(store.Drawing());
+  bool written = store.Ready() && WriteLibraryDrawing(staged, header, records);
   double angle = ITool.ShapeAngle;
   const double symmetry = written ? ToolingSymmetry(staged) : 0.0;
   if (written && AngleFits(ITool.SelectedEntry.Angle, ITool.ShapeAngle, symmetry)) {
@@ -445,8 +424,9 @@ bool IToolStoreOnOk() {
     }
   }
   if (!replaced) entries.push_back(entry);
-  written = written && WriteLibraryDrawing(staged, header, records) && MakeShapePreview(staged) &&
-            WriteToolingList(store.List(true), entries) && store.Commit();
+  written = written && WriteLibraryDrawing(staged, header, records) &&
+            MakeShapePreview(staged, store.Stage(store.Picture())) && WriteToolingList(store.Stage(store.List()), entries) &&
+            store.Commit();
   if (!written) {
     // Nothing of the tooling is stored: the library, the window's drawing
     // and the shape are as they were.
@@ -454,7 +434,7 @@ bool IToolStoreOnOk() {
     return false;
   }
   ITool.SelectedEntry = entry;
-  ITool.SelectedPath = store.Drawing(false);
+  ITool.SelectedPath = store.Drawing();
   core::ToolingBlock& t = ITool.ShapeEntity.Tool;
   core::ClearToolingBlock(t);
   t.Tooled = -1;

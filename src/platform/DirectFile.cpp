@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Slices.h"
@@ -95,34 +97,55 @@ long long DirectFile::Size() const {
 
 namespace {
 
-// Reads of at least this many bytes are copied out of a mapping of the
-// file: the kernel hands a read call its bytes page by page, which takes
-// several times as long as copying the same bytes out of the page cache
-// mapped in one piece.
-constexpr std::size_t kMappedRead = std::size_t{1} << 20;
+// Reads of at least this many bytes are spread over threads, each reading
+// a slice of its own: the kernel hands a read call its bytes page by page,
+// and several calls at once take a fraction of the time of one. They are
+// read calls, never a mapping of the file: a file another writer cuts
+// meanwhile then reads short, where a mapping would end the program on
+// its first page past the new end.
+constexpr std::size_t kSlicedRead = std::size_t{1} << 20;
 
-// Copies up to `size` bytes at `offset` out of a mapping of the file; the
-// number copied, or -1 when the file cannot be mapped (the caller reads it
-// instead). The file is a work file of this program's own, which nothing
-// else cuts while it is read.
-long long MappedRead(int fd, long long offset, std::uint8_t* data, std::size_t size) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  if (offset >= st.st_size) return 0;
-  const std::size_t count = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size), st.st_size - offset));
-  static const long long page = std::max(4096L, ::sysconf(_SC_PAGESIZE));
-  const long long start = offset / page * page;
-  const std::size_t lead = static_cast<std::size_t>(offset - start);
-  void* map = ::mmap(nullptr, lead + count, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
-  if (map == MAP_FAILED) return -1;
-  // The copy is spread over threads: each touches pages of its own, and
-  // maps them as it first touches them (a mapping filled in whole when it
-  // is made is filled on this thread alone, which takes longer).
-  const std::uint8_t* from = static_cast<const std::uint8_t*>(map) + lead;
-  ForEachSlice(count, SliceThreadCount(count, 0, kMappedRead * 4),
-               [data, from](std::size_t begin, std::size_t end) { std::memcpy(data + begin, from + begin, end - begin); });
-  ::munmap(map, lead + count);
-  return static_cast<long long>(count);
+// Reads up to `size` bytes at `offset` with as many read calls as it
+// takes; the number read (fewer at the end of the file), -1 on failure.
+long long ReadWhole(int fd, long long offset, std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+
+// The same in slices read on several threads. The bytes read are those up
+// to the first slice that read short or failed: what follows a slice cut
+// short is not taken, so the count names bytes the file held one after
+// another from `offset`.
+long long SlicedRead(int fd, long long offset, std::uint8_t* data, std::size_t size) {
+  const unsigned threads = SliceThreadCount(size, 0, kSlicedRead * 4);
+  if (threads <= 1) return ReadWhole(fd, offset, data, size);
+  std::vector<long long> got(threads, 0);
+  std::vector<std::size_t> first(threads, 0), wanted(threads, 0);
+  std::atomic<unsigned> next{0};
+  ForEachSlice(size, threads, [&](std::size_t begin, std::size_t end) {
+    const unsigned k = next.fetch_add(1);
+    first[k] = begin;
+    wanted[k] = end - begin;
+    got[k] = ReadWhole(fd, offset + static_cast<long long>(begin), data + begin, end - begin);
+  });
+  const unsigned slices = next.load();
+  std::vector<unsigned> order(slices);
+  for (unsigned k = 0; k < slices; ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](unsigned a, unsigned b) { return first[a] < first[b]; });
+  long long done = 0;
+  for (const unsigned k : order) {
+    if (got[k] < 0) return done == 0 ? -1 : done;
+    done += got[k];
+    if (static_cast<std::size_t>(got[k]) < wanted[k]) break;
+  }
+  return done;
 }
 
 }  // namespace
@@ -145,19 +168,7 @@ bool WriteAll(int fd, long long offset, const std::uint8_t* data, std::size_t si
 
 long long DirectFile::ReadAt(long long offset, std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return -1;
-  if (size >= kMappedRead) {
-    const long long got = MappedRead(fd_, offset, data, size);
-    if (got >= 0) return got;
-  }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd_, data + done, size - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<long long>(done);
+  return size >= kSlicedRead ? SlicedRead(fd_, offset, data, size) : ReadWhole(fd_, offset, data, size);
 }
 
 FileView& FileView::operator=(FileView&& o) noexcept {
@@ -214,7 +225,7 @@ bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t
   // changing (a kill meanwhile leaves the file as it was): the file system
   // then places its blocks in one go instead of a page at a time as they
   // are written. Where it cannot, the write finds its room as it goes.
-  if (size >= kMappedRead)
+  if (size >= kSlicedRead)
     ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size));
   return WriteAll(fd_, offset, data, size);
 }

@@ -700,6 +700,8 @@ void ClearSetAsideFiles(const std::string& folder) {
   QueueRemoval(host);
 }
 
+std::string NewAsideName(const std::string& path) { return AsideNameFor(path); }
+
 bool IsSetAsideName(const std::string& name) { return IsAsideName(name); }
 
 void HoldRemovals(bool held) {
@@ -1140,6 +1142,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     return false;
   }
   return true;
+}
+
+bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
+  std::string bytes;
+  return ReadFileBytes(from, bytes) && ReplaceFile(to, bytes);
 }
 
 bool PutFileInPlace(const std::string& written, const std::string& path) {

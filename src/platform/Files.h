@@ -54,6 +54,13 @@ void ClearSetAsideFiles(const std::string& folder);
 // (".~gone-<process id>-<8 hex digits>-<number>.tmp"), which ListFiles
 // never lists. No other name is one: a user's "~gone-5" is a user's file.
 bool IsSetAsideName(const std::string& name);
+// A new aside name in the folder of the host path `path`, for a file
+// written there before it is renamed into place: of this run alone (its
+// process id, the run's random part and a number), so that no other
+// writer of the folder (a second store of the file, a second copy of the
+// program, a killed run's leftover) shares it, and the start's sweep of a
+// work folder removes it when a kill leaves it.
+std::string NewAsideName(const std::string& path);
 // Renames a file of a folder by names as they stand on disk (names just
 // listed, the new one known not to exist under any case), so that no name
 // is looked up: for the many moves of a checkpoint.
@@ -244,6 +251,9 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // true. A file that holds these bytes already is not written at all. False
 // on any failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Replaces `to` by a copy of the file `from` as ReplaceFile does; false
+// when `from` cannot be read or `to` not replaced (it is then as it was).
+bool ReplaceFileWithCopy(const std::string& from, const std::string& to);
 // The same for a file another writer made whole under a temporary name of
 // the folder (a picture, a copy): its bytes synced, renamed over `path`,
 // the folder synced. False, with `path` as it was, on any failure (the

@@ -204,7 +204,9 @@ void DrawShapePreview(platform::Canvas& box, const std::string& path, double ang
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
 }
 
-bool MakeShapePreview(const std::string& path) {
+bool MakeShapePreview(const std::string& path) { return MakeShapePreview(path, core::StripExtension(path) + ".bmp"); }
+
+bool MakeShapePreview(const std::string& path, const std::string& bitmap) {
   if (core::Trim(path).empty() || !platform::FileExists(path)) return false;
   const std::string copy = NewScratchDrawing("ShapeBitmap");
   if (!CopyLibraryFile(path, copy)) return false;
@@ -216,7 +218,6 @@ bool MakeShapePreview(const std::string& path) {
   View.BitmapRenderActive = 0;
   platform::DeleteFile(copy);
   // Written under a temporary name and renamed over the old picture.
-  const std::string bitmap = core::StripExtension(path) + ".bmp";
   const std::string temporary = bitmap + ".new.bmp";
   const bool saved = picture.SavePicture(temporary) && platform::PutFileInPlace(temporary, bitmap);
   if (!saved) platform::DeleteFile(temporary);

@@ -13,10 +13,7 @@ bool EnsureToolingList(const std::string& listPath) {
   return platform::ReplaceFile(listPath, "******\r\n");
 }
 
-bool CopyLibraryFile(const std::string& from, const std::string& to) {
-  std::string bytes;
-  return platform::ReadFileBytes(from, bytes) && platform::ReplaceFile(to, bytes);
-}
+bool CopyLibraryFile(const std::string& from, const std::string& to) { return platform::ReplaceFileWithCopy(from, to); }
 
 bool LibraryChange::MakeFolder(const std::string& path) {
   // The parents a new folder needs are made with it: each missing one is

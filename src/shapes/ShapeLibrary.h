@@ -140,6 +140,9 @@ void DrawShapePreview(platform::Canvas& box, const std::string& path, double ang
 // (the same path with ".bmp"); false when the drawing is missing or the
 // picture could not be written.
 bool MakeShapePreview(const std::string& path);
+// The same, the picture written to `picture` instead (a file staged to
+// take the picture's place).
+bool MakeShapePreview(const std::string& path, const std::string& picture);
 
 // Fills the shape library's links of the lower layers.
 void InstallShapeLibraryLinks();

@@ -417,8 +417,9 @@ bool RecordStore::OwnFileBeforeWrite() {
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
-  const std::string scratch = path_ + ".~new";
-  platform::DeleteFile(scratch);
+  // It is written under an aside name of this run alone, which no other
+  // store of the file and no file of another run can hold.
+  const std::string scratch = platform::NewAsideName(path_);
   {
     platform::DirectFile fresh;
     bool written = fresh.Open(scratch);

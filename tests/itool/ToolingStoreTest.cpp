@@ -3,6 +3,7 @@
 // that its undo cannot take back, an opening that no earlier window's
 // generations reach, and a list that cannot be read storing nothing.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,145 @@ TEST_F(ToolingStored, OkPutsTheStoredToolingOnTheDiskBeforeItCloses) {
   const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
   EXPECT_GE(order.Renames, 3);
   EXPECT_EQ(order.Broken, std::vector<std::string>{});
+}
+
+// Ok stores the tooling through the folder's journal, in the order that
+// holds through a power cut: the folder's lock taken first, the staged
+// drawing, picture and list synced, the journal written, synced and
+// renamed into place and the folder synced, then the renames and the
+// folder synced again, and only then the journal removed.
+TEST_F(ToolingStored, OkStoresTheToolingThroughTheFoldersJournalInTheDurableOrder) {
+  Open(3);
+  AddCircle(20);
+  Combo().SetText("Kept");
+  const std::string folder = platform::ResolvePath(ITool.LibraryFolder);
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    ASSERT_TRUE(PressIToolOk());
+    steps = platform::WritesMade();
+  }
+  const auto at = [&steps](const std::string& prefix, const std::string& end, std::size_t from = 0) {
+    for (std::size_t i = from; i < steps.size(); ++i)
+      if (steps[i].compare(0, prefix.size(), prefix) == 0 && steps[i].size() >= end.size() &&
+          steps[i].compare(steps[i].size() - end.size(), end.size(), end) == 0)
+        return static_cast<long>(i);
+    return -1L;
+  };
+  const std::string journal = folder + "Tooling.commit";
+  const long lock = at("lock ", journal + ".lock");
+  const long journalIn = at("rename ", " -> " + journal);
+  ASSERT_GE(lock, 0) << ::testing::PrintToString(steps);
+  ASSERT_GT(journalIn, lock) << ::testing::PrintToString(steps);
+  const long journalKept = at("sync folder ", folder.substr(0, folder.size() - 1), static_cast<std::size_t>(journalIn));
+  ASSERT_GT(journalKept, journalIn);
+  long lastRename = -1;
+  for (const std::string name : {"2.drw", "2.bmp", "Tooling.lkp"}) {
+    SCOPED_TRACE(name);
+    const long synced = at("sync " + folder + name + ".tmp", "");
+    const long renamed = at("rename " + folder + name + ".tmp", " -> " + folder + name);
+    EXPECT_GT(synced, lock);
+    EXPECT_LT(synced, journalIn);
+    EXPECT_GT(renamed, journalKept);
+    lastRename = std::max(lastRename, renamed);
+  }
+  const long namesKept = at("sync folder ", folder.substr(0, folder.size() - 1), static_cast<std::size_t>(lastRename));
+  const long journalOut = at("remove " + journal, "");
+  EXPECT_GT(namesKept, lastRename);
+  EXPECT_GT(journalOut, namesKept) << ::testing::PrintToString(steps);
+  EXPECT_FALSE(Exists(ITool.LibraryFolder + "Tooling.commit"));
+}
+
+// What a kill at each step of a store leaves, met by the next store in the
+// folder: before the journal stands, the old tooling whole and the staged
+// files cleared; once it stands, the new tooling whole, its renames made;
+// a journal of another form told and none of it carried out. No journal
+// stays, nor a staged file of the program's own form.
+TEST_F(ToolingStored, AStoreKilledAtAnyStepLeavesTheOldToolingOrTheNewWhole) {
+  Open(4);
+  const std::string folder = ITool.LibraryFolder;
+  AddCircle(20);
+  Combo().SetText("Kept");
+  ASSERT_TRUE(PressIToolOk());
+  const std::vector<std::string> names = {"2.drw", "2.bmp"};
+  std::map<std::string, std::string> before, after;
+  for (const std::string& name : names) before[name] = testsupport::ReadWholeFile(platform::ResolvePath(folder + name));
+  Open(4);
+  AddCircle(30);
+  Combo().SetText("Kept");
+  ASSERT_TRUE(PressIToolOk());
+  for (const std::string& name : names) after[name] = testsupport::ReadWholeFile(platform::ResolvePath(folder + name));
+  ASSERT_NE(before, after);
+  const std::string list = testsupport::ReadWholeFile(platform::ResolvePath(folder + "Tooling.lkp"));
+  const std::string journal = "R 2.drw\r\nR 2.bmp\r\nR Tooling.lkp\r\nE 3\r\n";
+  const struct Case {
+    const char* step;
+    std::vector<std::string> staged;  // the files of the new tooling still staged
+    std::vector<std::string> placed;  // those renamed into place already
+    const char* journal;              // the journal that stands, if any
+    bool newTooling;                  // what the folder holds after the next store
+    bool told;
+  } cases[] = {
+      {"killed while staging", {"2.drw"}, {}, nullptr, false, false},
+      {"killed with all staged and synced", {"2.drw", "2.bmp", "Tooling.lkp"}, {}, nullptr, false, false},
+      {"killed once the journal stood", {"2.drw", "2.bmp", "Tooling.lkp"}, {}, journal.c_str(), true, false},
+      {"killed after the first rename", {"2.bmp", "Tooling.lkp"}, {"2.drw"}, journal.c_str(), true, false},
+      {"killed after the last rename", {}, {"2.drw", "2.bmp", "Tooling.lkp"}, journal.c_str(), true, false},
+      {"a journal of another form", {"2.drw", "2.bmp", "Tooling.lkp"}, {}, "R 2.drw\r\nR 3.bmp\r\nR Tooling.lkp\r\nE 3\r\n",
+       false, true},
+      {"a journal not whole", {"2.drw", "2.bmp", "Tooling.lkp"}, {}, "R 2.drw\r\nR 2.b", false, true},
+      {"a journal that removes a file", {"2.drw"}, {}, "R 2.drw\r\nD 2.bmp\r\nR 2.bmp\r\nR Tooling.lkp\r\nE 4\r\n",
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    // The old tooling in place, what the kill left beside it.
+    for (const std::string& name : names) Write(folder + name, before.at(name));
+    const std::string newList = list;
+    for (const std::string& name : c.staged)
+      Write(folder + name + ".tmp", name == "Tooling.lkp" ? newList : after.at(name));
+    for (const std::string& name : c.placed)
+      if (name != "Tooling.lkp") Write(folder + name, after.at(name));
+    if (c.journal) Write(folder + "Tooling.commit", c.journal);
+    // The next store in the folder, of another tooling.
+    Open(4);
+    dialogs.messages.clear();
+    Combo().SetText("Other");
+    ASSERT_TRUE(PressIToolOk());
+    for (const std::string& name : names)
+      EXPECT_TRUE(testsupport::ReadWholeFile(platform::ResolvePath(folder + name)) == (c.newTooling ? after : before).at(name))
+          << name << " is not the " << (c.newTooling ? "new" : "old") << " one";
+    // What a journal of another form names is left to whoever wrote it.
+    if (!c.told)
+      for (const std::string& name : {"2.drw", "2.bmp", "Tooling.lkp"}) EXPECT_FALSE(Exists(folder + name + ".tmp")) << name;
+    EXPECT_FALSE(Exists(folder + "Tooling.commit"));
+    std::vector<float> stored;
+    EXPECT_TRUE(StoredRecordsX(folder, "Kept", stored));
+    EXPECT_EQ(dialogs.messages.size(), c.told ? 1u : 0u);
+    if (c.told && !dialogs.messages.empty()) EXPECT_EQ(dialogs.messages[0].text.rfind("Unfinished Save Ignored !", 0), 0u);
+  }
+}
+
+// A second copy of the program storing in the same folder holds the
+// folder's journal lock: this store stores nothing, says "Disk Error !"
+// and leaves the library as it was.
+TEST_F(ToolingStored, AStoreLeavesAFolderAnotherCopyIsStoringInAlone) {
+  Open(6);
+  AddCircle(20);
+  const std::string folder = ITool.LibraryFolder;
+  platform::FileLock other;
+  ASSERT_TRUE(other.TryTake(folder + "Tooling.commit.lock"));
+  const auto library = LibraryFiles();
+  dialogs.messages.clear();
+  Combo().SetText("Kept");
+  EXPECT_FALSE(PressIToolOk());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Disk Error !");
+  EXPECT_TRUE(LibraryFiles() == library) << "the library changed";
+  other.Release();
+  ASSERT_TRUE(PressIToolOk());
+  std::vector<float> stored;
+  EXPECT_TRUE(StoredRecordsX(folder, "Kept", stored));
 }
 
 // Choosing another stored tooling in the list starts the window's undo

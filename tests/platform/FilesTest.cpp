@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -104,8 +105,7 @@ TEST(Files, ARecordFileThatCannotBeOpenedForUpdateIsNeverEmptiedAndAMissingOneIs
 }
 
 // Reads of any size at any offset give the file's bytes, up to its end:
-// small ones and large ones (which copy out of a mapping of the file, on
-// several threads), from a page boundary or from the middle of a page.
+// small ones and large ones (read in slices on several threads), from a page boundary or from the middle of a page.
 TEST(Files, DirectFileReadsTheBytesAtAnyOffset) {
   TempFolder tmp;
   DirectFile f;
@@ -130,6 +130,45 @@ TEST(Files, DirectFileReadsTheBytesAtAnyOffset) {
   }
   f.Close();
   EXPECT_EQ(f.ReadAt(0, bytes.data(), bytes.size()), -1);
+}
+
+// A large read of a file that another writer cuts while it is read (or
+// between its opening and the read) reads short, never past the file's
+// end: the program goes on. Run in a child process, so that a read that
+// ends the process on a bus error fails the test and no other.
+TEST(Files, ALargeReadOfAFileCutMeanwhileReadsShortAndTheProgramGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder tmp;
+  const std::string path = tmp.file("cut.drw");
+  constexpr std::size_t kSize = 8 * 1024 * 1024;
+  const auto readWhileCut = [&path] {
+    DirectFile f;
+    if (!f.Open(path)) std::_Exit(2);
+    std::vector<std::uint8_t> bytes(kSize, 7);
+    if (!f.WriteAt(0, bytes.data(), bytes.size())) std::_Exit(3);
+    DirectFile other;
+    if (!other.Open(path)) std::_Exit(4);
+    // Cut between the opening and the read: nothing is read.
+    if (!other.Resize(0) || f.ReadAt(0, bytes.data(), bytes.size()) != 0) std::_Exit(5);
+    // Cut and grown again while reads go on.
+    std::atomic<bool> done{false};
+    std::thread cutter([&] {
+      while (!done.load()) {
+        (void)other.Resize(0);
+        std::this_thread::yield();
+        (void)other.Resize(static_cast<long long>(kSize));
+      }
+    });
+    bool inBounds = true;
+    for (int i = 0; i < 300; ++i) {
+      const long long n = f.ReadAt(0, bytes.data(), bytes.size());
+      inBounds = inBounds && n >= 0 && n <= static_cast<long long>(kSize);
+    }
+    done = true;
+    cutter.join();
+    std::_Exit(inBounds ? 0 : 6);
+  };
+  EXPECT_EXIT(readWhileCut(), ::testing::ExitedWithCode(0), "");
 }
 
 // A view of a file shows its bytes at any offset, up to its end, and the

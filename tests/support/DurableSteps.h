@@ -48,4 +48,17 @@ inline DurableOrder CheckDurableOrder(const std::vector<std::string>& steps) {
   return out;
 }
 
+// True when a rename of the steps puts a file in place at a path ending in
+// `pathEnd` (written with "/").
+inline bool PutInPlace(const std::vector<std::string>& steps, const std::string& pathEnd) {
+  const std::string rename = "rename ", arrow = " -> ";
+  for (const std::string& step : steps) {
+    const std::size_t at = step.find(arrow);
+    if (step.compare(0, rename.size(), rename) != 0 || at == std::string::npos) continue;
+    const std::string to = step.substr(at + arrow.size());
+    if (to.size() >= pathEnd.size() && to.compare(to.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "tooling/TurretFiles.h"
 
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
 #include "ToolingFixture.h"
 #include "tooling/TurretWriter.h"
 
@@ -71,6 +73,44 @@ TEST_F(TurretFiles, ASquaresStationIsFoundHoweverItsSecondSizeIsHeld) {
     EXPECT_EQ(FindToolStations(LibraryTool("B", "Square 10", 10, second, {{1, 0}, {2, 0}}), stations, angles), 2);
   }
   EXPECT_EQ(FindToolStations(LibraryTool("R", "Rect 10", 10, 10, {{3, 0}}), stations, angles), 0);
+}
+
+// The saved turret of the tool library (its file and the library's list of
+// turrets) and the job's stations are on the disk before the save says it
+// is done: each rename that puts one in place follows a sync of its bytes
+// and is followed by a sync of its folder.
+TEST_F(TurretFiles, ASavedTurretAndTheJobsStationsAreOnTheDiskBeforeTheSaveEnds) {
+  SetTurretPlaces({1, 1, 2, 2});
+  WriteTurret(0, {",,0,0,0,0,,0", ",,0,0,0,0,,0", "D,Old,5,5,0,0,0,2", ",,0,0,0,0,,0"});
+  JobToolList list;
+  JobToolRow a;
+  a.ToolKey = "B,Square 10,10,0,0,0,0,1";
+  a.ToolStation = 1;
+  a.Position = 2;
+  list.Rows = {a};
+  Drawing.TurretSelection = {1, "Beta"};
+  Drawing.JobPath = platform::ResolvePath(Material.FullTurretPrefix).substr(0, platform::ResolvePath(Material.FullTurretPrefix).find_last_of('/') + 1) + "Job";
+  const struct {
+    const char* name;
+    bool (*write)(const JobToolList&);
+    std::vector<std::string> placed;
+  } cases[] = {
+      {"a turret saved in the tool library", WriteTurretFiles, {"lkp", ".1"}},
+      {"the job's stations", WriteJobStationFiles, {"DrawMain.seq", "Job.seq"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(c.write(list));
+      steps = platform::WritesMade();
+    }
+    for (const std::string& end : c.placed) EXPECT_TRUE(testsupport::PutInPlace(steps, end)) << end;
+    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+    EXPECT_GT(order.Renames, 0);
+    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+  }
 }
 
 TEST_F(TurretFiles, SaveAndLoadRoundTrip) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <limits>
 
+#include "FailKthWrite.h"
+#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
@@ -165,6 +167,16 @@ TEST(RecordStore, AFileRenamedOrCopiedOverThePathIsTakenUp) {
   }
 }
 
+// Every name in a folder, aside names too, once the removals asked for
+// are done.
+std::vector<std::string> AllNamesIn(const std::string& folder) {
+  platform::WaitForReplacedFilesFreed();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The whole file replaced in one step, by the store and by the plain record
 // file: the new bytes at the path and held, writes reaching the new file,
 // and a replacement that cannot be made leaving file and store as they were.
@@ -210,17 +222,56 @@ TEST(RecordStore, AFileReplacedInOneStepIsHeldAsGivenAndWrittenThrough) {
   EXPECT_EQ(workfiles::ReadRecord(check, 4).Params[1], 44.0f);
   check.Close();
 
-  // No new file can be made beside it (a folder that is not empty stands
-  // at its name): nothing changes, and no part of a record is taken.
+  // The new file cannot be written, or not renamed into place (a full
+  // disk at each of its writes in turn): nothing changes, and no part of a
+  // record is taken.
   const std::string held = ReadWholeFile(path);
-  ASSERT_TRUE(platform::MakeFolder(path + ".~new"));
-  WriteWholeFile(path + ".~new/x", "x");
-  EXPECT_FALSE(store.ReplaceContent(content.data(), content.size()));
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    testsupport::FailKthWrite fail(k);
+    const bool replaced = store.ReplaceContent(content.data(), content.size());
+    if (!fail.Reached()) {
+      EXPECT_TRUE(replaced);
+      break;
+    }
+    SCOPED_TRACE(fail.Failed());
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(ReadWholeFile(path), held);
+    EXPECT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.Record(4).Params[1], 44.0f);
+    EXPECT_FALSE(store.ReloadIfReplaced());
+    EXPECT_EQ(AllNamesIn(folder.path().string()), (std::vector<std::string>{"p.drw", "w.drw"}));
+  }
   EXPECT_FALSE(store.ReplaceContent(content.data(), content.size() - 1));
-  EXPECT_EQ(ReadWholeFile(path), held);
-  EXPECT_EQ(store.Count(), 4);
-  EXPECT_EQ(store.Record(4).Params[1], 44.0f);
-  EXPECT_FALSE(store.ReloadIfReplaced());
+  EXPECT_EQ(store.Count(), 3);
+}
+
+// A replacement writes under a name of its own, which no other store of
+// the file and no leftover of a killed run holds: a file that stands at
+// the file's name with a suffix (a killed run's, a user's) is neither
+// removed nor taken, and nothing is left beside the file after.
+TEST(RecordStore, AReplacementLeavesAFileBesideItsFileAlone) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  std::vector<std::uint8_t> content;
+  for (int k = 1; k <= 2; ++k) {
+    const std::vector<std::uint8_t> bytes = core::EntityToBytes(Punch(static_cast<float>(k)));
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+  RecordStore store, second;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecord(1, Punch(7)));
+  ASSERT_TRUE(second.Open(path, kLength));
+  WriteWholeFile(path + ".~new", "left by another run");
+  ASSERT_TRUE(store.ReplaceContent(content.data(), content.size()));
+  EXPECT_EQ(ReadWholeFile(path), std::string(content.begin(), content.end()));
+  EXPECT_EQ(ReadWholeFile(path + ".~new"), "left by another run");
+  ASSERT_TRUE(second.ReloadIfReplaced());
+  ASSERT_TRUE(second.ReplaceContent(content.data(), kLength));
+  EXPECT_EQ(ReadWholeFile(path + ".~new"), "left by another run");
+  EXPECT_EQ(store.ReloadIfReplaced(), true);
+  EXPECT_EQ(store.Count(), 1);
+  EXPECT_EQ(AllNamesIn(folder.path().string()), (std::vector<std::string>{"w.drw", "w.drw.~new"}));
 }
 
 TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
@@ -388,6 +439,39 @@ TEST(RecordStore, ASecondStoreOnAFileWithASecondNameLeavesTheFirstStoresCopyAlon
     EXPECT_FALSE(platform::FileExists(path + ".own"));
     EXPECT_FALSE(platform::FileExists(path + ".own2"));
   }
+}
+
+// The names the stores' copies aside take are the names the tests that
+// compare a work folder leave out, and no other: each of three stores
+// copying one file aside takes one of them.
+TEST(RecordStore, TheCopiesAsideOfSeveralStoresTakeTheCopyNamesAndNoOthers) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  {
+    RecordStore stores[3];
+    ASSERT_TRUE(stores[0].Open(path, kLength));
+    ASSERT_TRUE(stores[0].WriteRecord(1, Punch(1)));
+    ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/second.drw"));
+    for (RecordStore& store : stores) {
+      if (&store != &stores[0]) ASSERT_TRUE(store.Open(path, kLength));
+      store.KeepSecondName();
+      store.FinishCopyAside();
+    }
+    std::vector<std::string> copies;
+    for (const std::string& name : AllNamesIn(folder.path().string()))
+      if (name != "w.drw" && name != "second.drw") copies.push_back(name);
+    ASSERT_EQ(copies.size(), 3u);
+    for (const std::string& name : copies) EXPECT_TRUE(testsupport::IsStoreCopyName("w.drw", name)) << name;
+  }
+  const struct {
+    const char* name;
+    bool copy;
+  } names[] = {
+      {"w.drw.own", true},   {"w.drw.own2", true},  {"w.drw.own17", true}, {"w.drw.own1", false},
+      {"w.drw.own0", false}, {"w.drw.own02", false}, {"w.drw.owner", false}, {"w.drw.own2x", false},
+      {"w.drw", false},      {"w.bmp.own", false},  {"xw.drw.own", false}, {"w.drw.~new", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(testsupport::IsStoreCopyName("w.drw", n.name), n.copy) << n.name;
 }
 
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {

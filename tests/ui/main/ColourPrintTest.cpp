@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "CamFixture.h"
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
 #include "core/Settings.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -70,6 +73,49 @@ TEST_F(CamFixture, ColourNamesEditedByHandAreWrittenBackTrimmed) {
   PressLater("ColourSettings", {{"ColourOk", -1}});
   ASSERT_TRUE(Choose("ColourItem"));
   EXPECT_EQ(platform::ReadLines(install.Prog() + "Strovane.col")[1], "Sheet Outline,8421504");
+}
+
+// The settings and options the dialogs of the Options menu write at once
+// are on the disk before the dialog closes: each rename that puts a file
+// in place follows a sync of its bytes and is followed by a sync of its
+// folder.
+TEST_F(CamFixture, TheOptionDialogsPutWhatTheyWriteOnTheDiskBeforeTheyClose) {
+  const struct Case {
+    const char* name;
+    std::function<bool()> command;
+    const char* placed;
+  } cases[] = {
+      {"the colour settings",
+       [this] {
+         PressLater("ColourSettings", {{"DefColBttn", 1}, {"ColourOk", -1}});
+         return Choose("ColourItem");
+       },
+       "Strovane.col"},
+      {"the print options",
+       [this] {
+         platform::CallLater(0, [] {
+           platform::Form* f = OpenForm("PrntOpt");
+           ASSERT_NE(f, nullptr);
+           f->Get<platform::CheckBox>("PrntFlag", 1)->SetValue(f->Get<platform::CheckBox>("PrntFlag", 1)->Value() == 0 ? 1 : 0);
+           f->Get<platform::CommandButton>("InptOk")->Press();
+         });
+         return Choose("PrintItem", 2);
+       },
+       "Print.opt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(c.command());
+      steps = platform::WritesMade();
+    }
+    EXPECT_TRUE(testsupport::PutInPlace(steps, c.placed));
+    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+    EXPECT_GT(order.Renames, 0);
+    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+  }
 }
 
 TEST(PrintMargin, TenthOfTheShorterSideWithinTenAndFifty) {

@@ -21,6 +21,7 @@
 #include "CamFixture.h"
 #include "FailKthWrite.h"
 #include "Session.h"
+#include "StoreCopies.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -154,11 +155,10 @@ std::map<std::string, std::string> LibraryFiles(bool withoutDates = false) {
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    // Not the second names of replaced files a store could not remove (the
-    // next store removes them; no reader takes them).
+    // Not the files set aside for removal (they go on the removal thread;
+    // no reader takes them).
     const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(error) || platform::IsSetAsideName(name) || name.find(".old.") != std::string::npos)
-      continue;
+    if (!it->is_regular_file(error) || platform::IsSetAsideName(name)) continue;
     std::string bytes = testsupport::ReadWholeFile(it->path());
     if (withoutDates && it->path().filename() == "Tooling.lkp") {
       std::string kept;
@@ -178,7 +178,7 @@ std::map<std::string, std::string> LibraryFiles(bool withoutDates = false) {
 }
 
 // Every file of the tool library in use (its name prefix in its folder) by
-// its name, without the second names of replaced files.
+// its name, without the files set aside for removal.
 std::map<std::string, std::string> ToolLibraryFiles() {
   std::map<std::string, std::string> files;
   const std::filesystem::path prefix = platform::ResolvePath(Material.ToolLibraryPrefix);
@@ -187,9 +187,7 @@ std::map<std::string, std::string> ToolLibraryFiles() {
   for (auto it = std::filesystem::directory_iterator(prefix.parent_path(), error);
        !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(error) || name.rfind(stem, 0) != 0 || platform::IsSetAsideName(name) ||
-        name.find(".old.") != std::string::npos)
-      continue;
+    if (!it->is_regular_file(error) || name.rfind(stem, 0) != 0 || platform::IsSetAsideName(name)) continue;
     files[name] = testsupport::ReadWholeFile(it->path());
   }
   return files;
@@ -256,7 +254,8 @@ class FailedWrites : public CamFixture {
         // Not the copy of a work file its store makes aside for its next
         // write (the work file has a second name): it goes with that write
         // or with the store, and holds the work file's bytes meanwhile.
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".drw.own") == 0) continue;
+        if (testsupport::IsStoreCopyName("DrawMain.drw", name) || testsupport::IsStoreCopyName("DrawITool.drw", name))
+          continue;
         s.Files[name] = testsupport::ReadWholeFile(prog + name);
       }
     for (const std::string& name : platform::ListFiles(prog + "Undo")) {

@@ -1,0 +1,63 @@
+// The shape library's files a command writes (a folder's Tooling.lkp made,
+// the tooling list, a library drawing and its copy) are on the disk before
+// the command ends: each rename that puts one in place follows a sync of
+// its bytes and is followed by a sync of its folder.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
+#include "LibraryFixture.h"
+#include "platform/Files.h"
+#include "shapes/LibraryFiles.h"
+#include "shapes/ShapeLibrary.h"
+
+using namespace shapestest;
+
+namespace {
+
+class DurableOrder : public LibraryFixture {};
+
+TEST_F(DurableOrder, TheShapeLibrarysFilesAreOnTheDiskBeforeTheirCommandEnds) {
+  ASSERT_TRUE(platform::MakeFolder(Under("Custom/Hook/Level")));
+  const std::string list = Under("Custom/Hook/Level/Tooling.lkp");
+  const std::string drawing = Under("Custom/Hook/0.drw");
+  const struct Case {
+    const char* name;
+    std::function<bool()> command;
+    const char* placed;
+  } cases[] = {
+      {"a folder's tooling list made", [&] { return EnsureToolingList(list); }, "Level/Tooling.lkp"},
+      {"the tooling list written",
+       [&] {
+         ToolingEntry e;
+         e.Description = "Hits";
+         e.Index = 2;
+         e.Date = "20240101.120000";
+         return WriteToolingList(list, {e});
+       },
+       "Level/Tooling.lkp"},
+      {"a library drawing written",
+       [&] { return WriteLibraryDrawing(drawing, core::EntityRecord{}, {Shape(core::TypeCircle, 10)}); },
+       "Hook/0.drw"},
+      {"a library drawing copied", [&] { return CopyLibraryFile(drawing, Under("Custom/Hook/Level/0.drw")); },
+       "Level/0.drw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(c.command());
+      steps = platform::WritesMade();
+    }
+    EXPECT_TRUE(testsupport::PutInPlace(steps, c.placed));
+    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
+    EXPECT_GT(order.Renames, 0);
+    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+  }
+}
+
+}  // namespace
