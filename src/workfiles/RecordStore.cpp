@@ -882,7 +882,8 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   std::size_t lo = count, hi = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t i = begin + k;
-    const std::int16_t held = i < isDecoded_.size() && isDecoded_[i] ? decoded_[i].MarkFlag : Record(first + static_cast<long>(k)).MarkFlag;
+    const std::int16_t held =
+        i < isDecoded_.size() && isDecoded_[i] ? decoded_[i].MarkFlag : Record(first + static_cast<long>(k)).MarkFlag;
     if (held == flags[k]) continue;
     lo = std::min(lo, k);
     hi = k;
@@ -894,92 +895,41 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   }
   // From the first flag that changes to the last, a piece of records at a
   // time: each piece's records encoded (to the bytes they came from) with
-  // their new flags, and written from its first flag to its last.
+  // their new flags in a room that stays in the core's cache, and written
+  // from its first flag to its last, on this thread (a second one encoding
+  // the next piece meanwhile was measured slower: the two contend for
+  // memory).
   constexpr std::size_t P = kMarkFlagPieceRecords;
   const std::size_t pieces = (hi - lo + P) / P;
-  const bool two = pieces >= 4 && platform::UsableCpus() >= 2;
-  const std::size_t slots = two ? 2 : 1;
-  std::uint8_t* room = KeptRoom(encoded_, slots * P * length);
+  std::uint8_t* room = KeptRoom(encoded_, P * length);
   const auto pieceFirst = [&](std::size_t p) { return lo + p * P; };
   const auto inPiece = [&](std::size_t p) { return std::min(P, hi + 1 - pieceFirst(p)); };
   // With `use`, the piece's new flags; without, the flags held.
   const auto encode = [&](std::size_t p, bool use) {
-    std::uint8_t* bytes = room + p % slots * P * length;
     for (std::size_t j = 0, k = pieceFirst(p), n = inPiece(p); j < n; ++j, ++k) {
-      core::WriteEntity(decoded_[begin + k], bytes + j * length);
-      if (use) core::PutInt16LE(bytes + j * length + kMarkFlagOffset, flags[k]);
+      core::WriteEntity(decoded_[begin + k], room + j * length);
+      if (use) core::PutInt16LE(room + j * length + kMarkFlagOffset, flags[k]);
     }
   };
   const auto write = [&](std::size_t p) {
     return file_.WriteAt(static_cast<long long>((begin + pieceFirst(p)) * length + kMarkFlagOffset),
-                         room + p % slots * P * length + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
+                         room + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
   };
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
   const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
              boundsStood = KnownBoundsStand();
   ++changes_;
-  // The piece written next; past the last after a failed write.
-  std::atomic<std::size_t> turn{0};
-  std::size_t reached = 0;  // the pieces a write was tried for
-  if (!two) {
-    for (std::size_t p = 0; p < pieces; ++p) {
-      encode(p, true);
-      reached = p + 1;
-      turn = write(p) ? p + 1 : pieces + 1;
-      if (turn.load() != p + 1) break;
-    }
-  } else {
-    // Two threads take the pieces in turn: each encodes its piece in a room
-    // of its own while the other writes the piece before, and writes it
-    // when that one is written.
-    std::atomic<std::size_t> tried{0};
-    const auto take = [&](std::size_t from) {
-      for (std::size_t p = from; p < pieces; p += 2) {
-        encode(p, true);
-        for (std::size_t now = turn.load(std::memory_order_acquire); now < p; now = turn.load(std::memory_order_acquire))
-          turn.wait(now);
-        if (turn.load(std::memory_order_acquire) != p) return;
-        tried = p + 1;
-        const bool ok = write(p);
-        turn.store(ok ? p + 1 : pieces + 1, std::memory_order_release);
-        turn.notify_all();
-        if (!ok) return;
-      }
-    };
-    platform::CpuSpread spread;
-    spread.Start(/*callerWorks=*/false, 2, /*held=*/true);
-    std::thread other;
-    try {
-      other = std::thread([&] {
-        spread.Take();
-        take(1);
-        platform::CpuSpread::Release();
-      });
-    } catch (const std::system_error&) {
-      // No second thread: this one takes every piece.
-      for (std::size_t p = 0; p < pieces && turn.load() == p; ++p) {
-        encode(p, true);
-        tried = p + 1;
-        turn = write(p) ? p + 1 : pieces + 1;
-      }
-    }
-    if (other.joinable()) {
-      spread.Take();
-      take(0);
-      platform::CpuSpread::Release();
-      other.join();
-    }
-    reached = tried;
-  }
-  if (turn.load() != pieces) {
+  for (std::size_t p = 0; p < pieces; ++p) {
+    encode(p, true);
+    if (write(p)) continue;
     // Part of the flags may be in the file: the old ones are put back in
-    // every piece tried (a write of bytes the file had, at places it had
-    // them), and the file read again.
+    // every piece written or tried (a write of bytes the file had, at
+    // places it had them), and the file read again.
     ++failedWrites_;
-    for (std::size_t p = 0; p < reached; ++p) {
-      encode(p, false);
-      write(p);
+    for (std::size_t q = 0; q <= p; ++q) {
+      encode(q, false);
+      write(q);
     }
     Reload();
     return false;

@@ -101,8 +101,7 @@ class RecordStore : public platform::RecordFile {
   // to the last: the records between encoded (each decoded first where it
   // is not) to the bytes they came from, with their new flags, and written
   // a piece of kMarkFlagPieceRecords at a time, each from its first flag to
-  // its last (a long stretch encoded on a second thread while this one
-  // writes). The records held take their new flags; their boxes stand.
+  // its last. The records held take their new flags; their boxes stand.
   // False, with the file and the records as they were, when a write failed
   // or the records are not all whole records of the file.
   bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count);

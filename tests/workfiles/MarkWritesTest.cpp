@@ -129,8 +129,7 @@ TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
 
 // Flags of every kind a record may hold (marked, unmarked, and other
 // values a drawing may carry) flipped over three runs, each written a
-// piece at a time (the pieces of a long run encoded on a second thread
-// while the first writes); whichever write
+// piece at a time; whichever write
 // fails, the file and the store hold every record's flag exactly as it was,
 // the rest of each record too, the marked count is as it was and
 // "Disk Error !" is said once.
