@@ -85,6 +85,12 @@ void SetUp(const std::string& name, std::int32_t entities, core::EntityRecord (*
   bench::WriteMainDrawing(entities, 2500, 1250, make);
 }
 
+// The work file closed and the benchmark's folder removed.
+void TearDown(const std::string& name) {
+  WorkFiles.Main.Close();
+  fs::remove_all(bench::OwnFolder(name));
+}
+
 constexpr std::int32_t kPunches = 5000;
 
 void BM_AutoNearest(benchmark::State& state) {
@@ -186,6 +192,7 @@ void BM_MarkEveryRecord(benchmark::State& state) {
     flag = static_cast<std::int16_t>(flag == 0 ? -1 : 0);
   }
   state.counters["records"] = kMarked;
+  TearDown("strovane_bench_mark_all");
 }
 
 void BM_CopyWorkFileBaseline(benchmark::State& state) {
@@ -197,7 +204,7 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
     state.ResumeTiming();
     fs::copy_file(from, to);
   }
-  fs::remove(to);
+  TearDown("strovane_bench_mark_all");
 }
 
 BENCHMARK(BM_AutoNearest)->Unit(benchmark::kMillisecond)->Iterations(3);
