@@ -4,7 +4,10 @@
 //   plain nearest-next walk over the same points held in an array (the same
 //   ties: the lower index wins);
 // - the entity mark dialog's Load on 20,000 line profiles of distinct
-//   lengths (20,000 groups), against reading and decoding the records.
+//   lengths (20,000 groups), against reading and decoding the records;
+// - the mark flags of every record of 300,000 punches written through
+//   MarkWrites, marked and unmarked in turn (what Ctrl+A and Unmark All
+//   write), against a copy of the work file into a new file.
 #include <benchmark/benchmark.h>
 
 #include "OwnFolder.h"
@@ -24,6 +27,7 @@
 #include "edit/EditState.h"
 #include "edit/Marking.h"
 #include "edit/Reorder.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -79,6 +83,12 @@ void SetUp(const std::string& name, std::int32_t entities, core::EntityRecord (*
   Command.InputFormLeft = Command.InputFormTop = -999.0f;
   workfiles::OpenMainWorkFile();
   bench::WriteMainDrawing(entities, 2500, 1250, make);
+}
+
+// The work file closed and the benchmark's folder removed.
+void TearDown(const std::string& name) {
+  WorkFiles.Main.Close();
+  fs::remove_all(bench::OwnFolder(name));
 }
 
 constexpr std::int32_t kPunches = 5000;
@@ -169,10 +179,40 @@ void BM_ReadRecordsBaseline(benchmark::State& state) {
   }
 }
 
+constexpr std::int32_t kMarked = 300000;
+
+void BM_MarkEveryRecord(benchmark::State& state) {
+  SetUp("strovane_bench_mark_all", kMarked, Scattered);
+  std::int16_t flag = -1;
+  for (auto _ : state) {
+    MarkWrites marks(MainSession);
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+      if (!marks.Write(n, flag)) break;
+    if (!marks.Finish()) state.SkipWithError("a flag was not written");
+    flag = static_cast<std::int16_t>(flag == 0 ? -1 : 0);
+  }
+  state.counters["records"] = kMarked;
+  TearDown("strovane_bench_mark_all");
+}
+
+void BM_CopyWorkFileBaseline(benchmark::State& state) {
+  SetUp("strovane_bench_mark_all", kMarked, Scattered);
+  const fs::path from = WorkFiles.Main.Path(), to = fs::path(WorkFiles.Main.Path()).replace_extension(".copied");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(to);
+    state.ResumeTiming();
+    fs::copy_file(from, to);
+  }
+  TearDown("strovane_bench_mark_all");
+}
+
 BENCHMARK(BM_AutoNearest)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NearestBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntityMarkLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRecordsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CopyWorkFileBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

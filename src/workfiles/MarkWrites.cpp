@@ -1,5 +1,7 @@
 #include "workfiles/MarkWrites.h"
 
+#include <algorithm>
+
 #include "workfiles/RecordStore.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -31,13 +33,22 @@ bool MarkWrites::WriteRun() {
 bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
   if (failed_) return false;
   finished_ = false;
-  // A record that does not follow the run, or one past the run's length,
-  // writes the run first.
-  if (!run_.empty() &&
-      (n != runFirst_ + static_cast<std::int32_t>(run_.size()) || run_.size() >= kRunRecords) && !WriteRun())
-    return false;
+  if (!run_.empty()) {
+    const std::int32_t next = runFirst_ + static_cast<std::int32_t>(run_.size());
+    if (n > next && n - next <= kGapRecords && run_.size() + static_cast<std::size_t>(n - next) < kRunRecords) {
+      // A few records left alone between: the run goes on over them with
+      // the flags they hold, which one write puts back as they are.
+      for (std::int32_t m = next; m < n; ++m) run_.push_back(store_.Record(m).MarkFlag);
+    } else if ((n != next || run_.size() >= kRunRecords) && !WriteRun()) {
+      // A record that does not follow the run, or one past the run's
+      // length, writes the run first.
+      return false;
+    }
+  }
   // The flag it had is that of the record held (the caller has just read
-  // it): the file is not read again.
+  // it): the file is not read again. Room for the records a marking may
+  // reach is made at its first record.
+  if (old_.capacity() == 0) old_.reserve(static_cast<std::size_t>(std::max<long>(1, store_.RecordCount() - n + 1)));
   old_.emplace_back(n, store_.Record(n).MarkFlag);
   if (run_.empty()) runFirst_ = n;
   run_.push_back(flag);

@@ -5,11 +5,12 @@
 // as they were), the window's marked count is as it was, and "Disk Error !"
 // is said once. Marking takes no undo checkpoint: this is its way back.
 //
-// The flags of records that follow one another are written together, a
-// run of records in one write, when the run ends (a record that does not
-// follow, a run grown long, or Finish): a marking of the whole drawing
-// makes a few writes, not one a record. Only the flag of each record is
-// taken; for the way back each record's number and old flag are kept.
+// The flags of records that follow one another, or nearly (a few records
+// left alone between), are written together, a run of records at a time,
+// when the run ends (a record further on, a run grown long, or Finish): a
+// marking of the whole drawing, or of every other record, makes a few
+// writes, not one a record. Only the flag of each record is taken; for the
+// way back each record's number and old flag are kept.
 //
 //   MarkWrites marks(s);
 //   for (...) {
@@ -53,6 +54,9 @@ class MarkWrites {
 
   // Records a run of flags holds at most before it is written.
   static constexpr std::size_t kRunRecords = 8192;
+  // Records left alone between two taken that a run goes on over: writing
+  // their bytes again costs less than a write more.
+  static constexpr std::int32_t kGapRecords = 32;
 
  private:
   // Writes the run of flags taken and not written yet; false when it failed.

@@ -894,38 +894,65 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
       static_cast<std::size_t>(first - 1) + count > static_cast<std::size_t>(RecordCount()))
     return false;
   const std::size_t length = static_cast<std::size_t>(length_), begin = static_cast<std::size_t>(first - 1);
-  std::size_t changed = 0;
-  for (std::size_t k = 0; k < count; ++k) changed += Record(first + static_cast<long>(k)).MarkFlag != flags[k];
-  if (changed == 0) return true;  // the file holds them already
+  // The records whose flag changes, lo to hi (each read first where it is
+  // not held decoded; the first read makes room for them all).
+  std::size_t lo = count, hi = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    const std::int16_t held =
+        i < isDecoded_.size() && isDecoded_[i] ? decoded_[i].MarkFlag : Record(first + static_cast<long>(k)).MarkFlag;
+    if (held == flags[k]) continue;
+    lo = std::min(lo, k);
+    hi = k;
+  }
+  if (lo == count) return true;  // the file holds them already
   if (!OwnFileBeforeWrite()) {
     ++failedWrites_;
     return false;
   }
-  // The records' bytes with their new flags, from the first flag to the
-  // last (records as held decoded are encoded to the bytes they came from),
-  // on this thread: a run is short, and a thread started for part of it
-  // may wait longer to run than the part takes.
-  std::uint8_t* bytes = KeptRoom(encoded_, count * length);
-  for (std::size_t k = 0; k < count; ++k) core::WriteEntity(decoded_[begin + k], bytes + k * length);
-  for (std::size_t k = 0; k < count; ++k) core::PutInt16LE(bytes + k * length + kMarkFlagOffset, flags[k]);
-  const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
+  // From the first flag that changes to the last, a piece of records at a
+  // time: each piece's records encoded (to the bytes they came from) with
+  // their new flags in a room that stays in the core's cache, and written
+  // from its first flag to its last, on this thread (a second one encoding
+  // the next piece meanwhile was measured slower: the two contend for
+  // memory).
+  constexpr std::size_t P = kMarkFlagPieceRecords;
+  const std::size_t pieces = (hi - lo + P) / P;
+  std::uint8_t* room = KeptRoom(encoded_, P * length);
+  const auto pieceFirst = [&](std::size_t p) { return lo + p * P; };
+  const auto inPiece = [&](std::size_t p) { return std::min(P, hi + 1 - pieceFirst(p)); };
+  // With `use`, the piece's new flags; without, the flags held.
+  const auto encode = [&](std::size_t p, bool use) {
+    for (std::size_t j = 0, k = pieceFirst(p), n = inPiece(p); j < n; ++j, ++k) {
+      core::WriteEntity(decoded_[begin + k], room + j * length);
+      if (use) core::PutInt16LE(room + j * length + kMarkFlagOffset, flags[k]);
+    }
+  };
+  const auto write = [&](std::size_t p) {
+    return file_.WriteAt(static_cast<long long>((begin + pieceFirst(p)) * length + kMarkFlagOffset),
+                         room + kMarkFlagOffset, (inPiece(p) - 1) * length + 2);
+  };
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
   const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
              boundsStood = KnownBoundsStand();
   ++changes_;
-  if (!file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from)) {
-    // Part of the flags may be in the file: the old ones are put back (a
-    // write of bytes the file had, at places it had them).
+  for (std::size_t p = 0; p < pieces; ++p) {
+    encode(p, true);
+    if (write(p)) continue;
+    // Part of the flags may be in the file: the old ones are put back in
+    // every piece written or tried (a write of bytes the file had, at
+    // places it had them), and the file read again.
     ++failedWrites_;
-    for (std::size_t k = 0; k < count; ++k)
-      core::PutInt16LE(bytes + k * length + kMarkFlagOffset, decoded_[begin + k].MarkFlag);
-    file_.WriteAt(static_cast<long long>(at + from), bytes + from, to - from);
+    for (std::size_t q = 0; q <= p; ++q) {
+      encode(q, false);
+      write(q);
+    }
     Reload();
     return false;
   }
   if (marks_.size() < begin + count) marks_.resize(begin + count, 0);
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = lo; k <= hi; ++k) {
     const std::size_t i = begin + k;
     decoded_[i].MarkFlag = flags[k];
     // Only records after the header count as marked.
@@ -933,8 +960,14 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
     marks_[i] = marked;
   }
-  UpdateBlock(at, bytes, count * length, size_);
-  NoteWritten(at, at + count * length, /*marks=*/true);
+  // The block read back takes the new flags, as the file has them.
+  if (blockCount_ > 0) {
+    const std::size_t a = std::max(begin + lo, blockFirst_), b = std::min(begin + hi + 1, blockFirst_ + blockCount_);
+    for (std::size_t i = a; i < b; ++i)
+      core::PutInt16LE(block_.data() + (i - blockFirst_) * length + kMarkFlagOffset, flags[i - begin]);
+  }
+  NoteWritten((begin + lo) * length + kMarkFlagOffset, (begin + hi) * length + kMarkFlagOffset + 2,
+              /*marks=*/true);
   if (gridWasCurrent) gridChanges_ = changes_;
   if (laidOut) layoutChanges_ = changes_;
   if (boundsStood) knownBoundsChanges_ = changes_;

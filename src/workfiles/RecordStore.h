@@ -97,13 +97,15 @@ class RecordStore : public platform::RecordFile {
   // Writes record n encoded; records between the end and n become zeros.
   bool WriteRecord(long n, const core::EntityRecord& record);
   // Writes the mark flags of the `count` whole records from `first` on
-  // (flags[k] that of record first + k) in one write, from the first flag
-  // to the last: the bytes between are those of the records as held
-  // decoded (each decoded first where it is not). The records held take
-  // their new flags; their boxes stand. False, with the file and the
-  // records as they were, when the write failed or the records are not all
-  // whole records of the file.
+  // (flags[k] that of record first + k), from the first flag that changes
+  // to the last: the records between encoded (each decoded first where it
+  // is not) to the bytes they came from, with their new flags, and written
+  // a piece of kMarkFlagPieceRecords at a time, each from its first flag to
+  // its last. The records held take their new flags; their boxes stand.
+  // False, with the file and the records as they were, when a write failed
+  // or the records are not all whole records of the file.
   bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count);
+  static constexpr std::size_t kMarkFlagPieceRecords = 1024;
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);

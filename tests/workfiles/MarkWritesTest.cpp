@@ -22,6 +22,8 @@ namespace {
 using core::EntityRecord;
 
 constexpr std::int32_t kRun = static_cast<std::int32_t>(MarkWrites::kRunRecords);
+constexpr long kPiece = static_cast<long>(workfiles::RecordStore::kMarkFlagPieceRecords);
+constexpr long kGap = MarkWrites::kGapRecords;
 
 class MarkWritesTest : public ::testing::Test {
  protected:
@@ -72,8 +74,11 @@ class MarkWritesTest : public ::testing::Test {
   worktest::WorkSession session;
 };
 
-// The runs of records that follow one another, each cut into runs of the
-// run length: the writes a marking makes.
+// The runs of records that follow one another, or nearly (no more than the
+// gap records left alone between), each cut into runs of the run length,
+// and each run written a piece at a time: the writes a marking makes. The
+// file is the one it was with the new flags in it, and nothing else
+// changed.
 TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
   const struct {
     const char* why;
@@ -81,22 +86,30 @@ TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
     bool (*picked)(std::int32_t n);
     long writes;
   } rows[] = {
-      {"every record, in runs of the run length", 2 * kRun + 300, [](std::int32_t) { return true; }, 3},
+      {"every record, in runs of the run length, a piece at a time", 2 * kRun + 300, [](std::int32_t) { return true; },
+       2 * (kRun / kPiece) + 1},
       {"one block in the middle", 3000, [](std::int32_t n) { return n >= 1000 && n < 1400; }, 1},
       {"two blocks apart", 3000, [](std::int32_t n) { return (n >= 10 && n < 600) || (n >= 900 && n < 1200); }, 2},
-      {"every other record, one write each", 40, [](std::int32_t n) { return n % 2 == 0; }, 20},
+      {"every other record, one write over them all", 40, [](std::int32_t n) { return n % 2 == 0; }, 1},
+      {"records the gap apart, one write", 400, [](std::int32_t n) { return n % (kGap + 1) == 0; }, 1},
+      {"records further apart, one write each", 400, [](std::int32_t n) { return n % (kGap + 2) == 0; },
+       400 / (kGap + 2)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
     MainSession.RecordCount = 1;
     ASSERT_TRUE(WorkFiles.Main.Truncate(1));
     Drawing(row.entities, [](std::int32_t k) { return static_cast<std::int16_t>(k % 5 == 0 ? -1 : 0); });
+    std::string bytes = testsupport::ReadWholeFile(session.WorkPath());
     std::vector<std::int16_t> expected = FileFlags();
     std::int32_t marked = 0;
     for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
       std::int16_t& flag = expected[static_cast<std::size_t>(n - 2)];
       if (row.picked(n)) flag = flag != 0 ? 0 : -1;
       marked += flag != 0;
+      const std::size_t at = static_cast<std::size_t>(n - 1) * core::kEntityRecordSize + 100;
+      bytes[at] = static_cast<char>(flag & 0xff);
+      bytes[at + 1] = static_cast<char>((flag >> 8) & 0xff);
     }
     long writes = 0;
     {
@@ -106,6 +119,7 @@ TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
     }
     EXPECT_EQ(writes, row.writes);
     EXPECT_EQ(FileFlags(), expected);
+    EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == bytes);
     EXPECT_EQ(HeldFlags(), expected);
     EXPECT_EQ(MainSession.MarkedCount, marked);
     EXPECT_EQ(WorkFiles.Main.HasMarks(), marked > 0);
@@ -114,7 +128,8 @@ TEST_F(MarkWritesTest, FlagsOfRecordsThatFollowOneAnotherGoInOneWriteARun) {
 }
 
 // Flags of every kind a record may hold (marked, unmarked, and other
-// values a drawing may carry) flipped over three runs; whichever write
+// values a drawing may carry) flipped over three runs, each written a
+// piece at a time; whichever write
 // fails, the file and the store hold every record's flag exactly as it was,
 // the rest of each record too, the marked count is as it was and
 // "Disk Error !" is said once.
@@ -145,7 +160,7 @@ TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
     EXPECT_EQ(HeldFlags(), flags);
     EXPECT_EQ(MainSession.MarkedCount, marked);
     EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
-    ASSERT_LE(k, 10) << "the marking never stops writing";
+    ASSERT_LE(k, 2 * (kRun / kPiece) + 2) << "the marking never stops writing";
   }
 }
 
