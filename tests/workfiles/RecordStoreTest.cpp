@@ -660,19 +660,22 @@ TEST(RecordStore, TellsTheWritesSinceAChangeCountWithOrWithoutTheMarkings) {
   } steps[] = {
       {"nothing", [] {}, {}, {}},
       {"three marked", [&] { ASSERT_TRUE(store.WriteMarkFlags(2, marked, 3)); }, {{2, 5}}, {}},
+      // Only the flags that change are written (record 4 is marked
+      // already), and a marking right after a marking is kept as one write
+      // with it: the records of both are told.
       {"marked, then one rewritten",
        [&] {
          ASSERT_TRUE(store.WriteMarkFlags(4, marked, 3));
          ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
        },
-       {{4, 7}, {3, 4}},
+       {{2, 7}, {3, 4}},
        {{3, 4}}},
       {"one added, then marked",
        [&] {
          ASSERT_TRUE(store.WriteRecord(7, Punch(7)));
          ASSERT_TRUE(store.WriteMarkFlags(5, marked, 3));
        },
-       {{7, 8}, {5, 8}},
+       {{7, 8}, {7, 8}},
        {{7, 8}}},
   };
   for (const Step& step : steps) {
