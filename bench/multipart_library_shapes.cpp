@@ -21,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,32 @@ struct LibraryJob {
   }
 };
 
+// Counts of the drawing threads, each on its own line of the cache.
+struct alignas(64) ThreadCounter {
+  long Count = 0;
+};
+std::mutex countersLock;
+std::vector<std::unique_ptr<ThreadCounter>> counters;
+long& ThreadCount() {
+  thread_local ThreadCounter* mine = nullptr;
+  if (mine == nullptr) {
+    std::lock_guard<std::mutex> lock(countersLock);
+    counters.push_back(std::make_unique<ThreadCounter>());
+    mine = counters.back().get();
+  }
+  return mine->Count;
+}
+long CountsSum() {
+  std::lock_guard<std::mutex> lock(countersLock);
+  long sum = 0;
+  for (const auto& c : counters) sum += c->Count;
+  return sum;
+}
+void ResetCounts() {
+  std::lock_guard<std::mutex> lock(countersLock);
+  for (const auto& c : counters) c->Count = 0;
+}
+
 // Arguments: parts along each side (0: the Ok's own grid, timed as the Ok),
 // and the view (0 the sheet, 1 zoomed).
 void LibraryShapeLayout(benchmark::State& state) {
@@ -283,7 +311,6 @@ void LibraryShapeLayout(benchmark::State& state) {
   const bool zoomed = state.range(1) != 0;
   double programMs = 0, plainMs = 0;
   int parts = 0;
-  long handed = 0;
   double handedPlain = 0;
   for (const bool library : {false, true}) {
     LibraryJob job(library);
@@ -299,14 +326,15 @@ void LibraryShapeLayout(benchmark::State& state) {
       RedrawDrawing(0);  // the part prepared for the new grid
     }
     parts = m.IntParams[1] * m.IntParams[2];
-    // The part records the group's drawing hands to the renderer, counted.
+    // The part records the group's drawing hands to the renderer, counted
+    // by each drawing thread on its own.
     const auto inView = MainSession.Links.DrawEntityInView;
-    MainSession.Links.DrawEntityInView = [&, inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
-                                                      std::int16_t mode) {
-      ++handed;
+    MainSession.Links.DrawEntityInView = [inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
+                                                  std::int16_t mode) {
+      ++ThreadCount();
       inView(w, k, r, mode);
     };
-    handed = 0;
+    ResetCounts();
     auto once = [&] {
       if (side == 0) return job.Ok();
       const auto t0 = std::chrono::steady_clock::now();
@@ -317,7 +345,7 @@ void LibraryShapeLayout(benchmark::State& state) {
       // The plain layout, as many times as the timed one runs.
       const int rounds = side == 0 ? 2 : 5;
       for (int i = 0; i < rounds; ++i) plainMs += once() / rounds;
-      handedPlain = static_cast<double>(handed) / rounds;
+      handedPlain = static_cast<double>(CountsSum()) / rounds;
       continue;
     }
     for (auto _ : state) {
@@ -335,7 +363,7 @@ void LibraryShapeLayout(benchmark::State& state) {
   state.counters["program_ms"] = programMs / n;
   state.counters["plain_ms"] = plainMs;
   state.counters["ratio"] = plainMs > 0 ? programMs / n / plainMs : 0;
-  state.counters["records_drawn"] = static_cast<double>(handed) / n;
+  state.counters["records_drawn"] = static_cast<double>(CountsSum()) / n;
   state.counters["plain_records_drawn"] = handedPlain;
 }
 BENCHMARK(LibraryShapeLayout)
