@@ -637,16 +637,28 @@ int StepWithinPixel(double pixels, int count) {
 
 }  // namespace
 
-// A visit of the pass: line i, position k along it, and whether it is
-// walked back reversed.
+// The lines of the walk the pass visits: line i, its stretch k0 .. k1 on
+// the picture, visited at k0, at the multiples of the step between and at
+// k1 (walked back from k1 on a back line); the visits before it.
 struct PicturePass::Held {
-  struct Visit {
-    int Line, Along;
-    bool Reversed;
+  struct Line {
+    int I = 0, K0 = 0, K1 = 0;
+    int Inner = 0;  // multiples of the step strictly between k0 and k1
+    bool Back = false, Reversed = false;
+    std::size_t Start = 0, Count = 0;
+    // Position j of the line's visits in walk order.
+    int At(std::size_t j, int step) const {
+      const std::size_t forward = Back ? Count - 1 - j : j;
+      if (forward == 0) return K0;
+      if (forward <= static_cast<std::size_t>(Inner)) return (K0 / step + static_cast<int>(forward)) * step;
+      return K1;
+    }
   };
   const PreparedPart& Part;
   double OX = 0, OY = 0, LX = 0, LY = 0, AX = 0, AY = 0;
-  std::vector<Visit> Visits;
+  int AlongStep = 1;
+  std::vector<Line> Lines;
+  std::size_t Visits = 0;
   std::vector<TakenRecord> Forward, Backward;
   Held(const PreparedPart& part) : Part(part) {}
 };
@@ -720,7 +732,7 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
     return handed;
   };
 
-  std::vector<int> visited;
+  h.AlongStep = alongStep;
   bool backward = false;
   for (int i = 0;; i = std::min(i + lineStep, lines - 1)) {
     double first = 0, last = along - 1;
@@ -729,23 +741,27 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
                         std::ceil(first) <= std::floor(last);
     if (within) {
       // Both within the line's positions: the stretch lies inside [0, along - 1].
-      const int k0 = static_cast<int>(std::ceil(first)), k1 = static_cast<int>(std::floor(last));
       // The positions visited: multiples of the step, so that the lines
       // line up, and the stretch's two ends; a line walked back goes from
       // its end.
-      visited.assign(1, k0);
-      for (int k = (k0 / alongStep + 1) * alongStep; k < k1; k += alongStep) visited.push_back(k);
-      if (k1 != k0) visited.push_back(k1);
-      const bool back = i % 2 == 1;
-      if (back) std::reverse(visited.begin(), visited.end());
-      const bool reversed = reverseSweep && back;
-      backward = backward || reversed;
-      for (const int k : visited) h.Visits.push_back({i, k, reversed});
+      Held::Line line;
+      line.I = i;
+      line.K0 = static_cast<int>(std::ceil(first));
+      line.K1 = static_cast<int>(std::floor(last));
+      const int firstInner = (line.K0 / alongStep + 1) * alongStep;
+      line.Inner = firstInner < line.K1 ? (line.K1 - firstInner + alongStep - 1) / alongStep : 0;
+      line.Back = i % 2 == 1;
+      line.Reversed = reverseSweep && line.Back;
+      line.Start = h.Visits;
+      line.Count = 1 + static_cast<std::size_t>(line.Inner) + (line.K1 != line.K0 ? 1 : 0);
+      h.Visits += line.Count;
+      backward = backward || line.Reversed;
+      h.Lines.push_back(line);
     }
     if (i >= lines - 1) break;
   }
   // The records of each direction, chosen once for every stretch read.
-  if (h.Visits.empty()) return;
+  if (h.Visits == 0) return;
   PassChoices choices(part, member);
   choices.Thin = thin;
   h.Forward = choices.For(false);
@@ -754,22 +770,26 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
 
 PicturePass::~PicturePass() = default;
 
-std::size_t PicturePass::Visits() const { return held_->Visits.size(); }
+std::size_t PicturePass::Visits() const { return held_->Visits; }
 
 std::size_t PicturePass::RecordsAVisit() const { return std::max(held_->Forward.size(), held_->Backward.size()); }
 
 void PicturePass::Read(std::size_t first, std::size_t last, const std::function<void(const EntityRecord&)>& take,
                        const std::function<bool(double x, double y)>& shown) const {
   const Held& h = *held_;
-  last = std::min(last, h.Visits.size());
+  last = std::min(last, h.Visits);
   if (first >= last) return;
+  // The line of visit `first`: the last whose visits start at it or before.
+  auto line = std::upper_bound(h.Lines.begin(), h.Lines.end(), first,
+                               [](std::size_t v, const Held::Line& l) { return v < l.Start; });
+  --line;
   ReadingPassWith(
       h.Part, [&h](bool reversed) -> const std::vector<TakenRecord>& { return reversed ? h.Backward : h.Forward; },
       take, shown, [&](auto&& visit) {
         for (std::size_t v = first; v < last; ++v) {
-          const Held::Visit& at = h.Visits[v];
-          const int i = at.Line, k = at.Along;
-          visit(h.OX + i * h.LX + k * h.AX, h.OY + i * h.LY + k * h.AY, at.Reversed);
+          while (v >= line->Start + line->Count) ++line;
+          const int i = line->I, k = line->At(v - line->Start, h.AlongStep);
+          visit(h.OX + i * h.LX + k * h.AX, h.OY + i * h.LY + k * h.AY, line->Reversed);
         }
       });
 }

@@ -136,6 +136,8 @@ int MainPictureThreads(std::int64_t records);
 // `DrawsOnAThread` may be drawn so.
 void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int stretches,
                             const std::function<void(int)>& draw);
+// The threads the last drawing in stretches was spread over (0 before any).
+extern int StretchThreadsUsed;
 // The threads the last record pass drew on (1 when it drew in order).
 extern int RedrawThreadsUsed;
 // True (the default) when the record pass tries only the records the grid

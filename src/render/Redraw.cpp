@@ -512,6 +512,7 @@ void DrawMainRecordsInOrder(std::int16_t reconnectMoves);
 const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
   RedrawThreads = 0;
   RedrawThreadsUsed = 0;
+  StretchThreadsUsed = 0;
   recordStretches.clear();
   recordsNearView.clear();
   RedrawTriesRecordsNearView = true;
@@ -523,6 +524,7 @@ const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
 
 int RedrawThreads = 0;
 int RedrawThreadsUsed = 0;
+int StretchThreadsUsed = 0;
 
 int MainPictureThreads(std::int64_t records) {
   if (drawingStretches) return 1;
@@ -534,6 +536,7 @@ int MainPictureThreads(std::int64_t records) {
 void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int stretches,
                             const std::function<void(int)>& draw) {
   if (stretches < 1) return;
+  StretchThreadsUsed = threads;
   drawingStretches = true;
   struct Ending {
     ~Ending() { drawingStretches = false; }

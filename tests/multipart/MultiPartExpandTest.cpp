@@ -10,10 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CanvasSession.h"
@@ -1059,16 +1056,6 @@ TEST_F(MultiPartExpandTest, AGroupOfLibraryShapesDrawnOnThreadsHasThePixelsOfOne
 
   platform::CanvasSurface canvas(400, 240);
   DrawWithTheRenderer(canvas);
-  // The threads the part records were drawn on.
-  std::mutex lock;
-  std::set<std::thread::id> threads;
-  MainSession.Links.DrawEntityInView = [&](CanvasWindow w, std::int32_t k, const EntityRecord& r, std::int16_t mode) {
-    {
-      const std::lock_guard<std::mutex> held(lock);
-      threads.insert(std::this_thread::get_id());
-    }
-    DrawEntityInView(w, k, r, mode);
-  };
   MainSession.Zoomed = -1;
   struct Case {
     const char* Name;
@@ -1092,7 +1079,7 @@ TEST_F(MultiPartExpandTest, AGroupOfLibraryShapesDrawnOnThreadsHasThePixelsOfOne
     ASSERT_GT(m, n);
     auto draw = [&](int drawingThreads) {
       RedrawThreads = drawingThreads;
-      threads.clear();
+      StretchThreadsUsed = 0;
       const LibraryOutlinePass pass;  // as the full redraw opens it
       std::vector<std::uint32_t> empty;
       std::vector<std::uint32_t> drawn = GroupPixels(canvas, c.X1, c.Y1, c.X2, c.Y2, n, grid, empty);
@@ -1100,11 +1087,11 @@ TEST_F(MultiPartExpandTest, AGroupOfLibraryShapesDrawnOnThreadsHasThePixelsOfOne
       return drawn;
     };
     const std::vector<std::uint32_t> inOrder = draw(1);
-    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(StretchThreadsUsed, 0);  // drawn in order
     for (const int k : {2, 4}) {
       SCOPED_TRACE(k);
       EXPECT_TRUE(draw(k) == inOrder);
-      EXPECT_GT(threads.size(), 1u);
+      EXPECT_EQ(StretchThreadsUsed, k);  // its part positions in stretches on k threads
     }
   }
   RedrawThreads = 0;
