@@ -380,10 +380,17 @@ const StateRegistration kBuiltFrom("snap file sources", kStateLayerSubsystems, [
 
 std::string BuildStamp() { return SettingsStamp() + "," + std::to_string(MachineSettings().MachineType); }
 
+// The hash of a record's bytes but its mark flag: no piece of a record
+// reads its mark, so a record marked or unmarked since is not one changed.
 std::uint64_t HashOf(const std::uint8_t* raw) {
   if (raw == nullptr) return 0;
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(raw), static_cast<std::size_t>(core::kEntityRecordSize)));
+  constexpr std::size_t kMark = workfiles::RecordStore::kMarkFlagOffset;
+  const auto* bytes = reinterpret_cast<const char*>(raw);
+  const std::hash<std::string_view> hash;
+  const std::uint64_t before = hash(std::string_view(bytes, kMark));
+  const std::uint64_t after =
+      hash(std::string_view(bytes + kMark + 2, static_cast<std::size_t>(core::kEntityRecordSize) - kMark - 2));
+  return before * 0x9E3779B97F4A7C15ull ^ after;
 }
 
 // A record whose pieces depend on nothing but itself and the settings of
@@ -747,12 +754,13 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
 }
 
 // The records of `store` written since `from` was read, as far as the
-// store can tell.
+// store can tell, leaving out the writes of mark flags alone (a marking
+// changes no piece).
 ChangedRecords ChangedSinceBuilt(const BuiltFrom& from, const workfiles::RecordStore& store) {
   ChangedRecords changed;
   std::vector<std::pair<long, long>> writes;
   if (!from.ChangesKnown || from.Path != store.Path() ||
-      (from.Changes != store.Changes() && !store.WritesSince(from.Changes, writes)))
+      (from.Changes != store.Changes() && !store.WritesSince(from.Changes, writes, /*marks=*/false)))
     return changed;
   changed.Known = true;
   std::sort(writes.begin(), writes.end());
@@ -977,7 +985,8 @@ bool AsideRunning() { return gAside && !gAside->Done.load(std::memory_order_acqu
 // Takes over the set of a build aside, waiting for it (or only when it is
 // done already, without `wait`). A set made under the settings as they
 // stand is kept: it is the set when the drawing is still the one it was
-// made from; when the drawing has changed since, it stays stale and is
+// made from, its marks aside (a marking since, as Ctrl+A, changes no
+// piece); when the drawing has changed since, it stays stale and is
 // brought up to date from the records written since. A set made under
 // other settings, or a build stopped, leaves the set stale, built anew.
 void TakeAside(bool wait = true) {
@@ -988,9 +997,12 @@ void TakeAside(bool wait = true) {
   const bool made = job->Made && store.IsOpen() && store.Path() == job->Path && BuildStamp() == job->Stamp &&
                     gStale[0] == job->Stale && platform::FileExists(Work.DrawMainStem + ".drw");
   if (!made) return;
-  const bool current = store.Changes() == job->Changes && MainSession.RecordCount == job->RecordCount;
+  std::vector<std::pair<long, long>> writes;
+  const bool current = MainSession.RecordCount == job->RecordCount &&
+                       store.WritesSince(job->Changes, writes, /*marks=*/false) && writes.empty();
   gSets[0] = std::move(job->Set);
   gBuilt[0] = std::move(job->From);
+  if (current) NoteStoreOf(gBuilt[0], store.Path(), store.Changes());
   gStale[0] = current ? std::int16_t{0} : static_cast<std::int16_t>((job->Stale & 3) | 8);
 }
 

@@ -535,10 +535,22 @@ bool RecordStore::ReloadIfReplaced() {
   return true;
 }
 
-void RecordStore::NoteWritten(std::size_t from, std::size_t to) {
+void RecordStore::NoteWritten(std::size_t from, std::size_t to, bool marks) {
   if (length_ <= 0) return NoteAllChanged();
-  written_.push_back({changes_, static_cast<long>(from / length_) + 1,
-                      static_cast<long>((to + length_ - 1) / length_) + 1});
+  const long first = static_cast<long>(from / length_) + 1, end = static_cast<long>((to + length_ - 1) / length_) + 1;
+  // A marking of the whole drawing writes its flags in many runs, one after
+  // another (a few records apart where their flags stood already): they are
+  // kept as one write, from the first run's first record to the last one's
+  // end, told to every reader since the first of them (more records than
+  // the runs, at most twice as many, never fewer), so that so many runs do
+  // not leave the writes before them untold.
+  if (marks && !written_.empty() && written_.back().Marks && written_.back().Change + 1 == changes_ &&
+      first >= written_.back().End && first - written_.back().End <= written_.back().End - written_.back().First) {
+    written_.back().Change = changes_;
+    written_.back().End = end;
+    return;
+  }
+  written_.push_back({changes_, first, end, marks});
   // The last writes are kept: a reader asks after the few since it looked.
   constexpr std::size_t kKept = 64;
   if (written_.size() > kKept) {
@@ -566,13 +578,17 @@ bool RecordStore::ChangedSince(unsigned long changes, long& first, long& end) co
   return any;
 }
 
-bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const {
+bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks) const {
   writes.clear();
   if (changes == changes_) return true;
   if (changes > changes_ || changes < knownFrom_) return false;
-  for (const Written& w : written_)
-    if (w.Change > changes) writes.emplace_back(w.First, w.End);
-  return !writes.empty();
+  bool any = false;
+  for (const Written& w : written_) {
+    if (w.Change <= changes) continue;
+    any = true;
+    if (marks || !w.Marks) writes.emplace_back(w.First, w.End);
+  }
+  return any;
 }
 
 bool RecordStore::SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const {
@@ -917,7 +933,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     marks_[i] = marked;
   }
   UpdateBlock(at, bytes, count * length, size_);
-  NoteWritten(at, at + count * length);
+  NoteWritten(at, at + count * length, /*marks=*/true);
   if (gridWasCurrent) gridChanges_ = changes_;
   if (laidOut) layoutChanges_ = changes_;
   if (boundsStood) knownBoundsChanges_ = changes_;

@@ -168,7 +168,9 @@ class RecordStore : public platform::RecordFile {
   bool ChangedSince(unsigned long changes, long& first, long& end) const;
   // The same, each write's records apart: [first, end) of every write made
   // since, in the order made (a record may be in several); false as above.
-  bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes) const;
+  // Without `marks`, the writes of mark flags alone are left out (a reader
+  // that reads nothing of the marks), and none may be listed then.
+  bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const;
 
   // The records in which the file now differs from a copy of it made when
   // the change count was `changes`, with the marks of its records after
@@ -319,8 +321,9 @@ class RecordStore : public platform::RecordFile {
   void ReleaseOwnName();
   std::string ownName_;
   // Notes the records of bytes [from, to) as changed by the write just
-  // counted; or every record, as after a reload.
-  void NoteWritten(std::size_t from, std::size_t to);
+  // counted (`marks`: in their mark flags alone); or every record, as after
+  // a reload.
+  void NoteWritten(std::size_t from, std::size_t to, bool marks = false);
   void NoteAllChanged();
 
   mutable platform::DirectFile file_;
@@ -364,6 +367,7 @@ class RecordStore : public platform::RecordFile {
   struct Written {
     unsigned long Change;
     long First, End;
+    bool Marks;  // the write changed mark flags alone
   };
   std::vector<Written> written_;
   unsigned long knownFrom_ = 0;

@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
@@ -967,6 +968,13 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
     core::UpdateEntity(r);
     return r;
   };
+  // Ctrl+A's writes: the flag of every record.
+  const auto markAll = [] {
+    MarkWrites marks(MainSession);
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) ASSERT_TRUE(marks.Write(n, std::int16_t{-1}));
+    ASSERT_TRUE(marks.Finish());
+    MainSession.MarkedCount = MainSession.RecordCount - 1;
+  };
   const struct {
     const char* what;
     std::function<void(CanvasSession&)> change;
@@ -1000,6 +1008,14 @@ TEST(SnapFiles, AChangeBringsTheSetUpToDateFromTheRecordsItChanged) {
          UndoOrRedo(1);
        },
        2},
+      // A marking changes no piece: the set stands as it was made.
+      {"every record marked", [&](CanvasSession&) { markAll(); }, 0},
+      {"every record marked, then one moved",
+       [&](CanvasSession& s) {
+         markAll();
+         Ok(s, [&] { s.Put(50, moved(s, 50)); });
+       },
+       1},
   };
   for (const auto& c : changes) {
     for (const bool readBefore : {true, false}) {

@@ -559,6 +559,70 @@ TEST(RecordStore, TellsTheRecordsChangedSinceAChangeCount) {
   EXPECT_EQ(end, 4);
 }
 
+// The writes since a change count, each apart, with or without the writes
+// of mark flags alone: a reader that reads nothing of the marks (the snap
+// set) is told of the records a marking rewrote only with the marks asked for.
+TEST(RecordStore, TellsTheWritesSinceAChangeCountWithOrWithoutTheMarkings) {
+  testsupport::TempFolder folder;
+  RecordStore store;
+  ASSERT_TRUE(store.Open(folder.path().string() + "/w.drw", kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3), Punch(4), Punch(5), Punch(6)}));
+  using Spans = std::vector<std::pair<long, long>>;
+  const std::int16_t marked[3] = {-1, -1, -1};
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    Spans all, beyondMarks;  // the writes told with the marks, and without
+  } steps[] = {
+      {"nothing", [] {}, {}, {}},
+      {"three marked", [&] { ASSERT_TRUE(store.WriteMarkFlags(2, marked, 3)); }, {{2, 5}}, {}},
+      {"marked, then one rewritten",
+       [&] {
+         ASSERT_TRUE(store.WriteMarkFlags(4, marked, 3));
+         ASSERT_TRUE(store.WriteRecord(3, Punch(30)));
+       },
+       {{4, 7}, {3, 4}},
+       {{3, 4}}},
+      {"one added, then marked",
+       [&] {
+         ASSERT_TRUE(store.WriteRecord(7, Punch(7)));
+         ASSERT_TRUE(store.WriteMarkFlags(5, marked, 3));
+       },
+       {{7, 8}, {5, 8}},
+       {{7, 8}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const unsigned long before = store.Changes();
+    step.act();
+    Spans writes{{-1, -1}};
+    ASSERT_TRUE(store.WritesSince(before, writes));
+    EXPECT_EQ(writes, step.all);
+    writes = {{-1, -1}};
+    ASSERT_TRUE(store.WritesSince(before, writes, /*marks=*/false));
+    EXPECT_EQ(writes, step.beyondMarks);
+  }
+  // A marking of many records in runs, one after another, more runs than
+  // the writes the store keeps: still told, with the writes before it.
+  std::vector<core::EntityRecord> more;
+  for (int k = 0; k < 300; ++k) more.push_back(Punch(static_cast<float>(k)));
+  ASSERT_TRUE(store.WriteRecords(8, more));
+  const unsigned long before = store.Changes();
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  for (long n = 10; n < 200; ++n) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
+  // Runs a record apart, as where a flag stood already.
+  for (long n = 201; n < 300; n += 2) ASSERT_TRUE(store.WriteMarkFlags(n, marked, 1));
+  Spans writes;
+  ASSERT_TRUE(store.WritesSince(before, writes, /*marks=*/false));
+  EXPECT_EQ(writes, (Spans{{2, 3}}));
+  ASSERT_TRUE(store.WritesSince(before, writes));
+  EXPECT_EQ(writes, (Spans{{2, 3}, {10, 300}}));
+  // Past a reload the store cannot tell, marks or not.
+  const unsigned long now = store.Changes();
+  store.Reload();
+  EXPECT_FALSE(store.WritesSince(now, writes, /*marks=*/false));
+}
+
 // The records the grid of the kept boxes finds near a view, kept up with
 // every write, are, among those whose box meets the view, exactly those a
 // scan of every box finds: after records written, rewritten (a box moved
