@@ -21,10 +21,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "BenchDrawing.h"
+#include "LibraryPart.h"
 #include "OwnFolder.h"
 #include "PartJob.h"
 #include "canvas_core/Primitives.h"
@@ -61,112 +64,12 @@ QApplication* App() {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-core::EntityRecord Edge(float x1, float y1, float x2, float y2) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  core::UpdateEntity(r);
-  return r;
-}
-
-// A library drawing about its origin: an octagon of radius `radius` and two
-// hits of round tool k inside it.
-void WriteLibraryDrawing(const std::string& path, float radius, int k) {
-  std::vector<core::EntityRecord> records;
-  for (int i = 0; i < 8; ++i) {
-    const double a0 = i * 3.14159265358979 / 4, a1 = (i + 1) * 3.14159265358979 / 4;
-    records.push_back(Edge(static_cast<float>(radius * std::cos(a0)), static_cast<float>(radius * std::sin(a0)),
-                           static_cast<float>(radius * std::cos(a1)), static_cast<float>(radius * std::sin(a1))));
-  }
-  records.push_back(bench::ToolPunch(-radius / 3, 0, k));
-  records.push_back(bench::ToolPunch(radius / 3, 0, k));
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
-  header.StatusCode = 1000;
-  header.CompSide = -1;
-  header.Params[1] = header.Params[2] = 3 * radius;
-  header.Params[7] = header.Params[8] = 2 * radius;
-  header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
-  records.insert(records.begin(), header);
-  std::string bytes(records.size() * core::kEntityRecordSize, '\0');
-  for (std::size_t i = 0; i < records.size(); ++i)
-    core::WriteEntity(records[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * core::kEntityRecordSize);
-  const std::string host = platform::ResolvePath(path);
-  fs::create_directories(fs::path(host).parent_path());
-  platform::ReplaceFile(host, bytes);
-}
-
-const char* const kCustomNames[] = {"Bracket", "Flange", "Hook", "Tab"};
-
-// The part: 300 punches of ten round tools over 45 x 45 and seven shapes
-// (library-drawn, or plain punches in their places).
-void WritePart(const std::string& d, bool library) {
-  std::vector<core::EntityRecord> records;
-  for (int n = 0; n < 300; ++n)
-    records.push_back(bench::ToolPunch(2.5f + static_cast<float>(n % 20) * 2.1f,
-                                       2.5f + static_cast<float>(n / 20) * 2.8f, n % 10));
-  for (int s = 0; s < 7; ++s) {
-    const float x = 6.0f + static_cast<float>(s) * 5.5f, y = 40.0f;
-    if (!library) {
-      records.push_back(bench::ToolPunch(x, y, s % 10));
-      continue;
-    }
-    core::EntityRecord r;
-    core::ClearEntity(r);
-    r.Points[4] = {x, y};
-    r.CompSide = -1;
-    r.Params[10] = static_cast<float>(15 * s);
-    if (s < 4) {
-      r.Type = core::TypeCustomShape;
-      r.Name = "Custom Shape";
-      r.Text = kCustomNames[s];
-      r.Params[1] = r.Params[2] = 5;
-    } else {
-      r.Type = core::TypeCircle;
-      r.Name = "Circle";
-      r.Params[1] = 2.5f;
-      r.Params[3] = 1;
-      r.Tool.Tooled = -1;
-      r.Tool.Letter = "U";
-      r.Tool.StationNumber = static_cast<std::int16_t>(s - 3);
-      r.Tool.StationType = 100;
-    }
-    core::UpdateEntity(r);
-    records.push_back(r);
-  }
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
-  header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
-  header.Params[1] = 45;
-  header.Params[2] = 45;
-  records.insert(records.begin(), header);
-  std::string bytes(records.size() * core::kEntityRecordSize, '\0');
-  for (std::size_t i = 0; i < records.size(); ++i)
-    core::WriteEntity(records[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * core::kEntityRecordSize);
-  platform::ReplaceFile(d + "Jobs/Demo/JOBS/PART.drw", bytes);
-}
-
 // The shape library of the part's seven shapes.
 void WriteShapeLibrary(const std::string& d) {
   Machine.ShapeLibraryRoot = d + "Shapes\\Demo\\";
   Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
   Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
-  for (int s = 0; s < 4; ++s) WriteLibraryDrawing(Machine.CustomShapeDir + kCustomNames[s] + "\\0.drw", 2.5f, s);
-  const std::string circles = Machine.ShapeLibraryRoot + "Circle\\Inside\\5\\Full Library\\";
-  std::vector<std::string> lines;
-  for (int k = 1; k <= 3; ++k) {
-    WriteLibraryDrawing(circles + std::to_string(k) + ".drw", 2.5f, k + 4);
-    lines.push_back("Tooling " + std::to_string(k) + "," + std::to_string(k) + ",0,90,20240101.000000");
-  }
-  lines.emplace_back("******");
-  platform::WriteLines(platform::ResolvePath(circles + "Tooling.lkp"), lines);
+  bench::WriteShapeLibrary(Machine.ShapeLibraryRoot + "Circle\\Inside\\5\\Full Library\\");
 }
 
 // A job of the part in its own folder, the program started on a 1600 x 900
@@ -180,7 +83,7 @@ struct LibraryJob {
     dir = bench::OwnFolder(library ? "strovane_bench_multipart_library" : "strovane_bench_multipart_plain");
     d = bench::SetUpPartJob(dir, 1, 10, 45, 45);
     WriteShapeLibrary(d);
-    WritePart(d, library);
+    bench::WriteLibraryPart(d + "Jobs/Demo/JOBS/PART.drw", library);
     static platform::CanvasSurface* shared = new platform::CanvasSurface(1600, 900);
     canvas = shared;
     DrawSurfaces.Main = canvas;
@@ -275,6 +178,32 @@ struct LibraryJob {
   }
 };
 
+// Counts of the drawing threads, each on its own line of the cache.
+struct alignas(64) ThreadCounter {
+  long Count = 0;
+};
+std::mutex countersLock;
+std::vector<std::unique_ptr<ThreadCounter>> counters;
+long& ThreadCount() {
+  thread_local ThreadCounter* mine = nullptr;
+  if (mine == nullptr) {
+    std::lock_guard<std::mutex> lock(countersLock);
+    counters.push_back(std::make_unique<ThreadCounter>());
+    mine = counters.back().get();
+  }
+  return mine->Count;
+}
+long CountsSum() {
+  std::lock_guard<std::mutex> lock(countersLock);
+  long sum = 0;
+  for (const auto& c : counters) sum += c->Count;
+  return sum;
+}
+void ResetCounts() {
+  std::lock_guard<std::mutex> lock(countersLock);
+  for (const auto& c : counters) c->Count = 0;
+}
+
 // Arguments: parts along each side (0: the Ok's own grid, timed as the Ok),
 // and the view (0 the sheet, 1 zoomed).
 void LibraryShapeLayout(benchmark::State& state) {
@@ -283,7 +212,6 @@ void LibraryShapeLayout(benchmark::State& state) {
   const bool zoomed = state.range(1) != 0;
   double programMs = 0, plainMs = 0;
   int parts = 0;
-  long handed = 0;
   double handedPlain = 0;
   for (const bool library : {false, true}) {
     LibraryJob job(library);
@@ -299,14 +227,15 @@ void LibraryShapeLayout(benchmark::State& state) {
       RedrawDrawing(0);  // the part prepared for the new grid
     }
     parts = m.IntParams[1] * m.IntParams[2];
-    // The part records the group's drawing hands to the renderer, counted.
+    // The part records the group's drawing hands to the renderer, counted
+    // by each drawing thread on its own.
     const auto inView = MainSession.Links.DrawEntityInView;
-    MainSession.Links.DrawEntityInView = [&, inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
-                                                      std::int16_t mode) {
-      ++handed;
+    MainSession.Links.DrawEntityInView = [inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
+                                                  std::int16_t mode) {
+      ++ThreadCount();
       inView(w, k, r, mode);
     };
-    handed = 0;
+    ResetCounts();
     auto once = [&] {
       if (side == 0) return job.Ok();
       const auto t0 = std::chrono::steady_clock::now();
@@ -317,7 +246,7 @@ void LibraryShapeLayout(benchmark::State& state) {
       // The plain layout, as many times as the timed one runs.
       const int rounds = side == 0 ? 2 : 5;
       for (int i = 0; i < rounds; ++i) plainMs += once() / rounds;
-      handedPlain = static_cast<double>(handed) / rounds;
+      handedPlain = static_cast<double>(CountsSum()) / rounds;
       continue;
     }
     for (auto _ : state) {
@@ -335,7 +264,7 @@ void LibraryShapeLayout(benchmark::State& state) {
   state.counters["program_ms"] = programMs / n;
   state.counters["plain_ms"] = plainMs;
   state.counters["ratio"] = plainMs > 0 ? programMs / n / plainMs : 0;
-  state.counters["records_drawn"] = static_cast<double>(handed) / n;
+  state.counters["records_drawn"] = static_cast<double>(CountsSum()) / n;
   state.counters["plain_records_drawn"] = handedPlain;
 }
 BENCHMARK(LibraryShapeLayout)

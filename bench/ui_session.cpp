@@ -14,6 +14,11 @@
 // - mark_all_ms: Ctrl+A;
 // - snap_click_ms: with mouse snap on (Options, Mouse Snap), a click beside the start of a
 //   nibbled line while the circle dialog waits for its centre;
+// - layout_ok_ms and layout_ms: the part with library-drawn shapes of the
+//   multi-part benchmark (seven shapes among 300 punches, about 310 hits),
+//   saved as the job "Shapes", loaded (F11), laid out 20 x 20 by Modify >
+//   Multi-Part and the dialog's Ok ("layout_ok_ms", the Ok to the painted
+//   layout), then redrawn (F1, "layout_ms");
 // - peak_MB: the peak resident memory of the session, against the bytes
 //   of the drawing's files ("peak_to_files"); "growth_to_files" is its
 //   growth over what the program held once started ("started_MB").
@@ -23,6 +28,7 @@
 // nothing: "keys_ms", all of them).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +42,7 @@
 #include <vector>
 
 #include "BenchDrawing.h"
+#include "LibraryPart.h"
 #include "OwnFolder.h"
 #include "TooledJob.h"
 #include "core/Settings.h"
@@ -47,10 +54,13 @@
 #include "platform/Form.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
+#include "multipart/MultiPartForms.h"
 #include "platform/Files.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/ScriptedDialogs.h"
+#include "render/LibraryOutlines.h"
+#include "shapes/ShapeLibrary.h"
 #include "platform/Testing.h"
 #include "ui/main/Cam.h"
 #include "workfiles/SessionState.h"
@@ -120,16 +130,35 @@ int PrepareChild(int entities) {
   const double scale = std::sqrt(static_cast<double>(entities) / 20000.0);
   MainSession.ViewExtents = {-10.0f, static_cast<float>(1260 * scale), static_cast<float>(2510 * scale), -10.0f};
   dialogs.answers.push_back(platform::AnswerYes);
-  const bool saved = SaveDrawing(Config.JobSubDir, "Large") == SaveResult::Saved;
+  bool saved = SaveDrawing(Config.JobSubDir, "Large") == SaveResult::Saved;
   std::printf("%s\n", platform::ResolvePath(Config.JobDir).c_str());
+  // The part with library-drawn shapes, saved as the job "Shapes", and its
+  // shapes in the machine's shape library (the circles' stored toolings in
+  // the folder of the material's level).
+  const std::vector<core::EntityRecord> part = bench::LibraryPartRecords(true);
+  const auto circle = std::find_if(part.begin(), part.end(),
+                                   [](const core::EntityRecord& r) { return r.Type == core::TypeCircle; });
+  bench::WriteShapeLibrary(ShapeLibraryPath(*circle, 1, Material.MaterialTitle, Material.ToolLibraryName));
+  // Under the header of the drawing saved, which names its material.
+  core::EntityRecord header = workfiles::ReadRecord(WorkFiles.Main, 1);
+  header.Params[1] = header.Params[2] = 45;
+  header.RecordCount = static_cast<std::int32_t>(part.size() + 1);
+  WorkFiles.Main.Truncate(0);
+  workfiles::WriteRecord(WorkFiles.Main, 1, header);
+  for (std::size_t k = 0; k < part.size(); ++k)
+    workfiles::WriteRecord(WorkFiles.Main, static_cast<long>(k) + 2, part[k]);
+  WorkFiles.Main.Flush();
+  MainSession.RecordCount = MainSession.StoredRecordCount = header.RecordCount;
+  dialogs.answers.push_back(platform::AnswerYes);
+  saved = saved && SaveDrawing(Config.JobSubDir, "Shapes") == SaveResult::Saved;
   DestroyMainWindow();
   return saved ? 0 : 1;
 }
 
 // In a child: the session, its times printed in one line (load, Ok, undo,
 // Ctrl+A, snapped click, the key loop, the peak memory and the memory held
-// once started, in bytes), or -1 for a step that did not do what it does
-// for a user.
+// once started, in bytes, the layout's Ok and its redraw), or -1 for a step
+// that did not do what it does for a user.
 int SessionChild(int entities) {
   platform::ScriptedDialogs dialogs;
   if (!StartMainWindow(MakeProgramFolder("session"))) {
@@ -145,21 +174,25 @@ int SessionChild(int entities) {
   // What the program holds once started, before the drawing comes.
   const long long started = bench::StatusBytes("VmRSS");
 
-  // F11, "Large" chosen, Ok.
+  // F11, the job chosen, Ok: its time, or -1 when it was not chosen.
   platform::Form& load = LoadForm();
-  bool chosen = false;
-  platform::CallLater(0, [&] {
-    auto& list = *load.Get<platform::ListBox>("DrawingList");
-    for (int i = 0; i < list.ListCount(); ++i)
-      if (list.List(i) == "Large") {
-        list.SetListIndex(i);
-        chosen = true;
-      }
-    platform::ClickMouse(*load.Get<platform::CommandButton>("LoadOk"));
-    if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
-  });
-  double loadMs = Timed([&] { platform::PressKey(cam, platform::KeyF1 + 10); });
-  if (!chosen || MainSession.RecordCount != entities + 1) loadMs = -1;
+  const auto loadJob = [&](const std::string& job) {
+    bool chosen = false;
+    platform::CallLater(0, [&] {
+      auto& list = *load.Get<platform::ListBox>("DrawingList");
+      for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == job) {
+          list.SetListIndex(i);
+          chosen = true;
+        }
+      platform::ClickMouse(*load.Get<platform::CommandButton>("LoadOk"));
+      if (load.Loaded()) load.Get<platform::CommandButton>("LoadCncl")->Press();
+    });
+    const double ms = Timed([&] { platform::PressKey(cam, platform::KeyF1 + 10); });
+    return chosen ? ms : -1;
+  };
+  double loadMs = loadJob("Large");
+  if (MainSession.RecordCount != entities + 1) loadMs = -1;
   Pause();
 
   // The circle dialog's Ok.
@@ -213,13 +246,47 @@ int SessionChild(int entities) {
   }
   Pause();
 
+  // The part with library-drawn shapes loaded, laid out 20 x 20 by
+  // Modify > Multi-Part and the dialog's Ok, then redrawn.
+  double layoutOkMs = -1, layoutMs = -1;
+  const std::int32_t partRecords = static_cast<std::int32_t>(bench::LibraryPartRecords(true).size()) + 1;
+  // The changes made above are not kept: the load's question whether to
+  // save them first is answered No.
+  if (MainSession.RecordCount > 1 && Drawing.DrawingSaved == 0) dialogs.answers.push_back(platform::AnswerNo);
+  if (loadJob("Shapes") >= 0 && MainSession.RecordCount == partRecords) {
+    Pause();
+    platform::Form& layout = MultiPartForm();
+    if (platform::Menu* item = CamMenu("MultipartItem"); item != nullptr && item->Choose()) Settle();
+    if (layout.Loaded()) {
+      for (int i : {3, 4}) {
+        platform::TextBox& box = *layout.Get<platform::TextBox>("PartBox", i);
+        box.GotFocus();
+        box.SetSelStart(0);
+        box.SetSelLength(static_cast<int>(box.Text().size()));
+        platform::TypeText(box, "20");
+        box.LostFocus();
+      }
+      Settle();
+      layoutOkMs = Timed([&] { platform::ClickMouse(*layout.Get<platform::CommandButton>("InptOk")); });
+      const core::EntityRecord group = workfiles::ReadRecord(WorkFiles.Main, 2);
+      // Laid out and drawn with its shapes read from the library.
+      if (MultiPartDialogOpen() || group.Type != core::TypeMultiPart || group.IntParams[1] != 20 ||
+          group.IntParams[2] != 20 || LibraryDrawingReads() < 7)
+        layoutOkMs = -1;
+      Pause();
+      if (layoutOkMs >= 0) layoutMs = Timed([&] { platform::PressKey(cam, platform::KeyF1); });
+    }
+  }
+  Pause();
+
   // The baseline: the same number of key events with nothing behind them.
   const double keysMs = Timed([&] {
     for (int k = 0; k < 5; ++k) platform::PressKey(cam, 'A', platform::ShiftMask);
   });
 
   const long long peak = bench::StatusBytes("VmHWM");
-  std::printf("%f %f %f %f %f %f %lld %lld\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started);
+  std::printf("%f %f %f %f %f %f %lld %lld %f %f\n", loadMs, okMs, undoMs, markMs, snapMs, keysMs, peak, started,
+              layoutOkMs, layoutMs);
   std::fflush(stdout);
   DestroyMainWindow();
   platform::WaitForReplacedFilesFreed();
@@ -252,15 +319,15 @@ void BM_UserSession(benchmark::State& state) {
       files.push_back(e.path().string());
       filesBytes += static_cast<double>(e.file_size());
     }
-  double sums[8] = {}, copyMs = 0;
+  double sums[10] = {}, copyMs = 0;
   int copies = 0;
   bool failed = false;
   for (auto _ : state) {
     std::istringstream line(Child({"--session-child", Dir().string(), std::to_string(entities)}));
-    double values[8];
+    double values[10];
     for (double& v : values)
       if (!(line >> v)) v = -1;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 10; ++k) {
       failed = failed || values[k] < 0;
       sums[k] += values[k];
     }
@@ -279,6 +346,8 @@ void BM_UserSession(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   const char* names[] = {"load_ms", "ok_ms", "undo_ms", "mark_all_ms", "snap_click_ms", "keys_ms"};
   for (int k = 0; k < 6; ++k) state.counters[names[k]] = sums[k] / n;
+  state.counters["layout_ok_ms"] = sums[8] / n;
+  state.counters["layout_ms"] = sums[9] / n;
   state.counters["copy_ms"] = copyMs / n;
   state.counters["load_to_copy"] = copyMs > 0 ? sums[0] / copyMs : 0;
   state.counters["peak_MB"] = sums[6] / n / 1e6;

@@ -15,7 +15,9 @@
 #include "multipart/MultiPartJob.h"
 #include "platform/CanvasDrawing.h"
 #include "platform/Files.h"
+#include "platform/CanvasSurface.h"
 #include "render/DrawEntity.h"
+#include "render/ShapeDrawers.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
@@ -126,6 +128,87 @@ bool GroupPlacesHold(const multipart::PreparedPart& part, const core::EntityReco
   return true;
 }
 
+// The passes of a group on a picture of the main canvas (the group's own,
+// then its members' in order, an auto-cut line between them as a record of
+// its own), drawn in stretches of part positions on the drawing threads
+// into deferred drawings painted in order: the pixels come out as drawing
+// them in order on one thread leaves them. On one thread when the picture
+// must be drawn in order (`MainPictureThreads`) or a part record keeps
+// state between records (`DrawsOnAThread`).
+void DrawGroupPasses(const multipart::PreparedPart& part, const core::EntityRecord& grid,
+                     const std::vector<GroupMember>& members, bool reverse, const multipart::GridPicture& picture,
+                     const PositionView& view, const WindowLinks& links, std::int16_t drawMode) {
+  // One pass or one auto-cut line, in the order they are drawn.
+  struct Step {
+    std::unique_ptr<multipart::PicturePass> Pass;
+    std::int32_t Number = 0;
+    core::EntityRecord Cut;
+  };
+  std::vector<Step> steps;
+  steps.push_back({std::make_unique<multipart::PicturePass>(part, grid, reverse, nullptr, picture), 0, {}});
+  for (const GroupMember& m : members) {
+    if (m.Record.Type == core::TypeMultiPartCopy) {
+      steps.push_back({std::make_unique<multipart::PicturePass>(part, m.Record, reverse, &m.Record.Tool, picture),
+                       m.Number, {}});
+    } else if (m.Record.Type == core::TypeAutoCutLine1 || m.Record.Type == core::TypeAutoCutLine2) {
+      steps.push_back({nullptr, m.Number, multipart::AutoCutAsLineProfile(m.Record)});
+    }
+  }
+  auto draw = [&](PositionView& at, std::int32_t number, const core::EntityRecord& r) {
+    if (at.Whole || IsEntityInView(r, at.Map)) {
+      if (links.DrawEntityInView) {
+        links.DrawEntityInView(CanvasWindow::Main, number, r, drawMode);
+      } else if (links.DrawEntity) {
+        links.DrawEntity(CanvasWindow::Main, number, r, drawMode);
+      }
+    }
+  };
+  // Steps s, visits first .. last - 1 of its pass.
+  auto run = [&](PositionView& at, const Step& s, std::size_t first, std::size_t last) {
+    if (!s.Pass) {
+      DrawWindowEntity(CanvasWindow::Main, s.Number, s.Cut, drawMode);
+      return;
+    }
+    s.Pass->Read(
+        first, last, [&](const core::EntityRecord& r) { draw(at, s.Number, r); },
+        [&at](double x, double y) { return at.Place(x, y); });
+  };
+  double work = 0;
+  for (const Step& s : steps) work += s.Pass ? static_cast<double>(s.Pass->Visits()) * s.Pass->RecordsAVisit() : 1;
+  bool onItsOwn = true;
+  for (const core::EntityRecord& r : part.Records) onItsOwn = onItsOwn && DrawsOnAThread(r);
+  auto* surface = dynamic_cast<platform::CanvasSurface*>(DrawSurfaceOf(CanvasWindow::Main));
+  const int threads = onItsOwn && surface != nullptr ? MainPictureThreads(static_cast<std::int64_t>(work)) : 1;
+  if (threads <= 1) {
+    PositionView at = view;
+    for (const Step& s : steps) run(at, s, 0, s.Pass ? s.Pass->Visits() : 0);
+    return;
+  }
+  // Stretches of about equal work, each within one step.
+  struct Stretch {
+    std::size_t Step, First, Last;
+  };
+  std::vector<Stretch> stretches;
+  const double wanted = threads * 16.0;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const Step& s = steps[k];
+    if (!s.Pass) {
+      stretches.push_back({k, 0, 0});
+      continue;
+    }
+    const std::size_t visits = s.Pass->Visits();
+    if (visits == 0) continue;
+    const double share = work > 0 ? static_cast<double>(visits) * s.Pass->RecordsAVisit() / work : 0;
+    const std::size_t parts = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(wanted * share)), 1, visits);
+    for (std::size_t j = 0; j < parts; ++j) stretches.push_back({k, visits * j / parts, visits * (j + 1) / parts});
+  }
+  DrawStretchesOnThreads(*surface, threads, static_cast<int>(stretches.size()), [&](int k) {
+    const Stretch& t = stretches[static_cast<std::size_t>(k)];
+    PositionView at = view;
+    run(at, steps[t.Step], t.First, t.Last);
+  });
+}
+
 }  // namespace
 
 bool PrepareGroupPart(std::int32_t recordNumber) {
@@ -221,6 +304,12 @@ void DrawMultiPart(CanvasWindow window, std::int32_t recordNumber, core::EntityR
   // reach it, no two within one pixel, worked out from the view rather than
   // walked; its records are drawn with their own view test.
   const std::optional<multipart::GridPicture> picture = view.Culls ? PictureOf(window) : std::nullopt;
+  // Drawn in one run, nothing between the records (a refresh, a step
+  // redraw's wait), the passes may be drawn on several threads.
+  if (picture && window == CanvasWindow::Main && !view.Fresh && interval == 0) {
+    DrawGroupPasses(*part, grid, members, reverse, *picture, view, links, drawMode);
+    return;
+  }
   auto pass = [&](const core::EntityRecord& group, const core::ToolingBlock* member, std::int32_t number) {
     auto take = [&](const core::EntityRecord& r) { draw(number, r); };
     if (picture) {

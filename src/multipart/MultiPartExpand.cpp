@@ -518,15 +518,12 @@ namespace {
 // The pass for a receiver that only reads, over the part positions `walk`
 // hands to the visit it is given (`walk(visit)`, visit(x, y, reversed)).
 // `thin`, when given, says what a visit hands over of the records it takes.
-template <class Walk>
-void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
-                 const std::function<void(const EntityRecord&)>& take,
-                 const std::function<bool(double x, double y)>& shown,
-                 std::function<std::vector<TakenRecord>(std::vector<TakenRecord>)> thin, Walk&& walk) {
+// `choose(reversed)` gives the records a visit in that direction takes.
+template <class Choose, class Walk>
+void ReadingPassWith(const PreparedPart& part, Choose&& choose, const std::function<void(const EntityRecord&)>& take,
+                     const std::function<bool(double x, double y)>& shown, Walk&& walk) {
   const bool mismatch = part.QuadrantCode != Machine.Quadrant;
   const std::vector<EntityRecord>& records = part.Records;
-  PassChoices choices(part, member);
-  choices.Thin = std::move(thin);
   // The placed records of each direction, made at its first visit; a visit
   // moves them to its position. A record reversed at the visit is placed
   // whole each time (the reversal works out more than the placement).
@@ -540,7 +537,7 @@ void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
   EntityRecord placed;
   walk([&](double x, double y, bool reversed) {
     if (shown && !shown(x, y)) return;
-    const std::vector<TakenRecord>& taken = choices.For(reversed);
+    const std::vector<TakenRecord>& taken = choose(reversed);
     const int d = reversed ? 1 : 0;
     std::vector<EntityRecord>& kept = held[d];
     if (!made[d]) {
@@ -573,6 +570,18 @@ void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
       take(placedKept[k]);
     }
   });
+}
+
+template <class Walk>
+void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
+                 const std::function<void(const EntityRecord&)>& take,
+                 const std::function<bool(double x, double y)>& shown,
+                 std::function<std::vector<TakenRecord>(std::vector<TakenRecord>)> thin, Walk&& walk) {
+  PassChoices choices(part, member);
+  choices.Thin = std::move(thin);
+  ReadingPassWith(
+      part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); }, take,
+      shown, std::forward<Walk>(walk));
 }
 
 }  // namespace
@@ -628,10 +637,36 @@ int StepWithinPixel(double pixels, int count) {
 
 }  // namespace
 
-void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
-                         const core::ToolingBlock* member, const GridPicture& picture,
-                         const std::function<void(const EntityRecord&)>& take,
-                         const std::function<bool(double x, double y)>& shown) {
+// The lines of the walk the pass visits: line i, its stretch k0 .. k1 on
+// the picture, visited at k0, at the multiples of the step between and at
+// k1 (walked back from k1 on a back line); the visits before it.
+struct PicturePass::Held {
+  struct Line {
+    int I = 0, K0 = 0, K1 = 0;
+    int Inner = 0;  // multiples of the step strictly between k0 and k1
+    bool Back = false, Reversed = false;
+    std::size_t Start = 0, Count = 0;
+    // Position j of the line's visits in walk order.
+    int At(std::size_t j, int step) const {
+      const std::size_t forward = Back ? Count - 1 - j : j;
+      if (forward == 0) return K0;
+      if (forward <= static_cast<std::size_t>(Inner)) return (K0 / step + static_cast<int>(forward)) * step;
+      return K1;
+    }
+  };
+  const PreparedPart& Part;
+  double OX = 0, OY = 0, LX = 0, LY = 0, AX = 0, AY = 0;
+  int AlongStep = 1;
+  std::vector<Line> Lines;
+  std::size_t Visits = 0;
+  std::vector<TakenRecord> Forward, Backward;
+  Held(const PreparedPart& part) : Part(part) {}
+};
+
+PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                         const core::ToolingBlock* member, const GridPicture& picture)
+    : held_(std::make_unique<Held>(part)) {
+  Held& h = *held_;
   const bool columnsFirst = member != nullptr && group.IntParams[6] != 0;
   const int columns = group.IntParams[1], rows = group.IntParams[2];
   if (columns < 1 || rows < 1 || !part.HasBox || !picture.ToPixel) return;
@@ -645,6 +680,7 @@ void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bo
   const int lines = columnsFirst ? columns : rows, along = columnsFirst ? rows : columns;
   const double lx = columnsFirst ? cx : rx, ly = columnsFirst ? cy : ry;  // from line to line
   const double ax = columnsFirst ? rx : cx, ay = columnsFirst ? ry : cy;  // along a line
+  h.OX = ox, h.OY = oy, h.LX = lx, h.LY = ly, h.AX = ax, h.AY = ay;
   // The same on the picture, from the origin's pixel; and the part's box
   // about a position's pixel (the map may turn or flip the sheet).
   double bx = 0, by = 0, px = 0, py = 0, qx = 0, qy = 0;
@@ -696,32 +732,74 @@ void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bo
     return handed;
   };
 
-  std::vector<int> visited;
-  ReadingPass(part, member, take, shown, thin, [&](auto&& visit) {
-    for (int i = 0;; i = std::min(i + lineStep, lines - 1)) {
-      double first = 0, last = along - 1;
-      const bool within = StretchWithin(bx + i * qx, px, lowX, highX, lo, hiX, first, last) &&
-                          StretchWithin(by + i * qy, py, lowY, highY, lo, hiY, first, last) &&
-                          std::ceil(first) <= std::floor(last);
-      if (within) {
-        // Both within the line's positions: the stretch lies inside [0, along - 1].
-        const int k0 = static_cast<int>(std::ceil(first)), k1 = static_cast<int>(std::floor(last));
-        // The positions visited: multiples of the step, so that the lines
-        // line up, and the stretch's two ends; a line walked back goes from
-        // its end.
-        visited.assign(1, k0);
-        for (int k = (k0 / alongStep + 1) * alongStep; k < k1; k += alongStep) visited.push_back(k);
-        if (k1 != k0) visited.push_back(k1);
-        const bool back = i % 2 == 1;
-        if (back) std::reverse(visited.begin(), visited.end());
-        const bool reversed = reverseSweep && back;
-        for (const int k : visited) {
-          visit(ox + i * lx + k * ax, oy + i * ly + k * ay, reversed);
-        }
-      }
-      if (i >= lines - 1) break;
+  h.AlongStep = alongStep;
+  bool backward = false;
+  for (int i = 0;; i = std::min(i + lineStep, lines - 1)) {
+    double first = 0, last = along - 1;
+    const bool within = StretchWithin(bx + i * qx, px, lowX, highX, lo, hiX, first, last) &&
+                        StretchWithin(by + i * qy, py, lowY, highY, lo, hiY, first, last) &&
+                        std::ceil(first) <= std::floor(last);
+    if (within) {
+      // Both within the line's positions: the stretch lies inside [0, along - 1].
+      // The positions visited: multiples of the step, so that the lines
+      // line up, and the stretch's two ends; a line walked back goes from
+      // its end.
+      Held::Line line;
+      line.I = i;
+      line.K0 = static_cast<int>(std::ceil(first));
+      line.K1 = static_cast<int>(std::floor(last));
+      const int firstInner = (line.K0 / alongStep + 1) * alongStep;
+      line.Inner = firstInner < line.K1 ? (line.K1 - firstInner + alongStep - 1) / alongStep : 0;
+      line.Back = i % 2 == 1;
+      line.Reversed = reverseSweep && line.Back;
+      line.Start = h.Visits;
+      line.Count = 1 + static_cast<std::size_t>(line.Inner) + (line.K1 != line.K0 ? 1 : 0);
+      h.Visits += line.Count;
+      backward = backward || line.Reversed;
+      h.Lines.push_back(line);
     }
-  });
+    if (i >= lines - 1) break;
+  }
+  // The records of each direction, chosen once for every stretch read.
+  if (h.Visits == 0) return;
+  PassChoices choices(part, member);
+  choices.Thin = thin;
+  h.Forward = choices.For(false);
+  if (backward) h.Backward = choices.For(true);
+}
+
+PicturePass::~PicturePass() = default;
+
+std::size_t PicturePass::Visits() const { return held_->Visits; }
+
+std::size_t PicturePass::RecordsAVisit() const { return std::max(held_->Forward.size(), held_->Backward.size()); }
+
+void PicturePass::Read(std::size_t first, std::size_t last, const std::function<void(const EntityRecord&)>& take,
+                       const std::function<bool(double x, double y)>& shown) const {
+  const Held& h = *held_;
+  last = std::min(last, h.Visits);
+  if (first >= last) return;
+  // The line of visit `first`: the last whose visits start at it or before.
+  auto line = std::upper_bound(h.Lines.begin(), h.Lines.end(), first,
+                               [](std::size_t v, const Held::Line& l) { return v < l.Start; });
+  --line;
+  ReadingPassWith(
+      h.Part, [&h](bool reversed) -> const std::vector<TakenRecord>& { return reversed ? h.Backward : h.Forward; },
+      take, shown, [&](auto&& visit) {
+        for (std::size_t v = first; v < last; ++v) {
+          while (v >= line->Start + line->Count) ++line;
+          const int i = line->I, k = line->At(v - line->Start, h.AlongStep);
+          visit(h.OX + i * h.LX + k * h.AX, h.OY + i * h.LY + k * h.AY, line->Reversed);
+        }
+      });
+}
+
+void ExpandPassOnPicture(const PreparedPart& part, const EntityRecord& group, bool reverseSweep,
+                         const core::ToolingBlock* member, const GridPicture& picture,
+                         const std::function<void(const EntityRecord&)>& take,
+                         const std::function<bool(double x, double y)>& shown) {
+  const PicturePass pass(part, group, reverseSweep, member, picture);
+  pass.Read(0, pass.Visits(), take, shown);
 }
 
 namespace {

@@ -122,6 +122,32 @@ void ExpandPassOnPicture(const PreparedPart& part, const core::EntityRecord& gro
                          const std::function<void(const core::EntityRecord&)>& take,
                          const std::function<bool(double x, double y)>& shown = {});
 
+// The pass of `ExpandPassOnPicture` in two steps, so that its visits can be
+// read in stretches, each stretch on a thread of its own: the part
+// positions it visits worked out once (and the records a visit takes, each
+// way), then any stretch of them read, in walk order, handing over the same
+// records that pass hands over at those positions. Reading only reads
+// what the constructor made; the part must outlive it.
+class PicturePass {
+ public:
+  PicturePass(const PreparedPart& part, const core::EntityRecord& group, bool reverseSweep,
+              const core::ToolingBlock* member, const GridPicture& picture);
+  ~PicturePass();
+  PicturePass(const PicturePass&) = delete;
+  PicturePass& operator=(const PicturePass&) = delete;
+  // The visits, in walk order.
+  std::size_t Visits() const;
+  // The most records one visit hands over.
+  std::size_t RecordsAVisit() const;
+  // Visits first .. last - 1; `shown` is asked at each as ExpandPassOnPicture asks it.
+  void Read(std::size_t first, std::size_t last, const std::function<void(const core::EntityRecord&)>& take,
+            const std::function<bool(double x, double y)>& shown = {}) const;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
+
 // The records of the pass of `ExpandPass` at the part positions that can
 // give a snap near (x, y), in walk order: the positions at which the
 // tooling box of some part record holds (x, y) (a little widened); where a

@@ -25,7 +25,8 @@ constexpr double kFullBarb = 20.0;  // degrees, triangle
 bool ArrowsSuppressed() {
   if (View.BitmapRenderActive != 0 || View.DxfExportActive != 0) return true;
   if (ShapeOutlineFlag() != 0 && View.ShapePreviewRecordTooled == 0) return true;
-  if (View.DrawingLibraryTooling != 0 && View.LibraryRecordTooled == 0) return true;
+  const LibraryDrawFlags library = LibraryDrawing();
+  if (library.Tooling != 0 && library.RecordTooled == 0) return true;
   return false;
 }
 

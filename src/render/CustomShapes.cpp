@@ -7,6 +7,7 @@
 // library shapes of its own is drawn one level deep.
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "render/LibraryOutlines.h"
 #include "render/DrawEntity.h"
 #include "render/ShapeDrawers.h"
+#include "render/ShapePieces.h"
 #include "workfiles/SessionState.h"
 
 using namespace core;
@@ -25,7 +27,6 @@ namespace {
 
 // Library drawings being drawn: the entity's own, and one nested in it.
 constexpr int kMostLibraryDepth = 2;
-int LibraryDepth = 0;
 
 bool TurnedWithEntity(std::int16_t type) {
   return (type >= TypeCircle && type <= TypeRectangle) || type == TypeUndefinedShape || type == TypeCustomShape;
@@ -70,53 +71,122 @@ std::string PathKey(const EntityRecord& r) {
   return key;
 }
 
-// The paths of the shape. Within a pass of the full redraw the settings
-// that name the library's folders stay as they are, so a shape's paths are
-// asked of the library once a pass for each shape of its kind.
-const ShapePaths& PathsOf(const EntityRecord& record) {
-  static thread_local ShapePaths asked;
-  static std::unordered_map<std::string, ShapePaths> known;
-  static long knownInPass = 0;
-  const long pass = LibraryOutlinePassNumber();
-  auto ask = [&record](ShapePaths& paths) {
-    // Drawing a shape only reads the library: nothing is made on the way
-    // for a shape or tooling the library lacks.
+// A shape's drawing as it is drawn at an angle: its records turned, the
+// last one its header counts.
+struct HeldShape {
+  std::shared_ptr<const LibraryRecords> Records;
+  long Last = 0;
+};
+
+// The paths of a shape, and its drawing at each of the entity angles drawn.
+struct KnownShape {
+  ShapePaths Paths;
+  std::unordered_map<std::uint32_t, HeldShape> AtAngles;
+};
+
+// The shape's drawing at the entity's angle, asked of the library and of
+// the drawings held.
+HeldShape AskShape(const EntityRecord& record, const ShapePaths& paths) {
+  HeldShape shape;
+  const double stored = std::atof(LibraryStoredAngle(paths.List, record.Tool.StationNumber).c_str());
+  if (paths.Drawing.empty()) return shape;
+  const double turn = TurnedWithEntity(record.Type) ? NormaliseAngle(record.Params[10] - stored) : 0.0;
+  shape.Records = LibraryDrawingRecords(paths.Drawing, turn);
+  if (!shape.Records || shape.Records->empty()) {
+    shape.Records = nullptr;
+    return shape;
+  }
+  // A header that claims more records than the drawing holds reads no further.
+  shape.Last = (*shape.Records)[0].RecordCount;
+  if (shape.Last > static_cast<long>(shape.Records->size())) shape.Last = static_cast<long>(shape.Records->size());
+  return shape;
+}
+
+void AskPaths(const EntityRecord& record, ShapePaths& paths) {
+  // Drawing a shape only reads the library: nothing is made on the way
+  // for a shape or tooling the library lacks.
+  AskLibraryInTurn([&] {
     paths.Drawing = LinkLibraryDrawingToRead(record, Material.MaterialTitle, Material.ToolLibraryName);
     paths.List = LinkShapeLibraryPathToRead(record, 3, Material.MaterialTitle, Material.ToolLibraryName);
-  };
+  });
+}
+
+// The shape's drawing as it is drawn; null records when it draws nothing.
+// Within a pass of the full redraw the settings that name the library's
+// folders stay as they are and each library file is looked at once, so a
+// shape's paths, and its drawing at an angle, are asked once a pass for
+// each shape of its kind on each thread that draws one (the library is
+// asked by one thread at a time). What is returned then stays for the
+// pass; outside a pass it is asked every time and held by `kept`.
+const HeldShape& ShapeOf(const EntityRecord& record, HeldShape& kept) {
+  static thread_local std::unordered_map<std::string, KnownShape> known;
+  static thread_local long knownInPass = 0;
+  const long pass = LibraryOutlinePassNumber();
   if (pass == 0) {
-    ask(asked);
-    return asked;
+    ShapePaths paths;
+    AskPaths(record, paths);
+    kept = AskShape(record, paths);
+    return kept;
   }
   if (pass != knownInPass) {
     known.clear();
     knownInPass = pass;
   }
   const auto [at, added] = known.try_emplace(PathKey(record));
-  if (added) ask(at->second);
-  return at->second;
+  if (added) AskPaths(record, at->second.Paths);
+  std::uint32_t angle = 0;
+  static_assert(sizeof angle == sizeof record.Params[10]);
+  std::memcpy(&angle, &record.Params[10], sizeof angle);
+  const auto [shape, first] = at->second.AtAngles.try_emplace(angle);
+  if (first) shape->second = AskShape(record, at->second.Paths);
+  return shape->second;
+}
+
+bool DrawsOnAThreadAtDepth(const EntityRecord& record, int depth);
+
+// True when every record of the shape's drawing (and of a drawing nested in
+// it) draws on a thread of its own.
+bool LibraryShapeDrawsOnAThread(const EntityRecord& record, int depth) {
+  if (depth >= kMostLibraryDepth) return true;
+  HeldShape kept;
+  const HeldShape& shape = ShapeOf(record, kept);
+  if (!shape.Records) return true;
+  const std::shared_ptr<const LibraryRecords> held = shape.Records;
+  for (long i = 2; i <= shape.Last; ++i) {
+    const EntityRecord& r = (*held)[static_cast<std::size_t>(i - 1)];
+    if (r.Type == TypeReposition || r.Type == TypeFlipRotate) continue;
+    if (!DrawsOnAThreadAtDepth(r, depth + 1)) return false;
+  }
+  return true;
+}
+
+bool DrawsOnAThreadAtDepth(const EntityRecord& record, int depth) {
+  if (IsLibraryDrawn(record)) return LibraryShapeDrawsOnAThread(record, depth);
+  return RecordTypeDrawsOnItsOwn(record.Type);
 }
 
 }  // namespace
 
-void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record, std::int16_t drawMode) {
-  if (LibraryDepth >= kMostLibraryDepth) return;
-  const ShapePaths& paths = PathsOf(record);
-  const std::string drawing = paths.Drawing, list = paths.List;
-  const double stored = std::atof(LibraryStoredAngle(list, record.Tool.StationNumber).c_str());
-  if (drawing.empty()) return;
-  const double turn = TurnedWithEntity(record.Type) ? NormaliseAngle(record.Params[10] - stored) : 0.0;
-  const std::shared_ptr<const LibraryRecords> held = LibraryDrawingRecords(drawing, turn);
-  if (!held || held->empty()) return;
-  const LibraryRecords& records = *held;
-  // A header that claims more records than the drawing holds reads no further.
-  long last = records[0].RecordCount;
-  if (last > static_cast<long>(records.size())) last = static_cast<long>(records.size());
+bool IsLibraryDrawn(const EntityRecord& record) {
+  return record.Type == TypeUndefinedShape || record.Type == TypeCustomShape ||
+         (record.Tool.Letter == "U" && IsDrawnTooled(record) && record.Type < TypeMultiPart);
+}
 
-  const LibraryFlags saved{View.DrawingLibraryTooling, View.LibraryShapeCompensation, View.LibraryRecordTooled};
-  View.DrawingLibraryTooling = -1;
-  View.LibraryShapeCompensation = record.CompSide;
-  ++LibraryDepth;
+bool DrawsOnAThread(const EntityRecord& record) { return DrawsOnAThreadAtDepth(record, 0); }
+
+void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityRecord& record, std::int16_t drawMode) {
+  const LibraryDrawFlags state = LibraryDrawing();
+  if (state.Depth >= kMostLibraryDepth) return;
+  HeldShape kept;
+  const HeldShape& shape = ShapeOf(record, kept);
+  if (!shape.Records) return;
+  // Held for the drawing's length (within a pass it is held anyway).
+  const LibraryRecords& records = *shape.Records;
+  const long last = shape.Last;
+  const LibraryFlags saved{state.Tooling, state.Compensation, state.RecordTooled};
+  state.Tooling = -1;
+  state.Compensation = record.CompSide;
+  ++state.Depth;
   const float x = record.Points[4].X, y = record.Points[4].Y;
   for (long i = 2; i <= last; ++i) {
     const EntityRecord& kept = records[static_cast<std::size_t>(i - 1)];
@@ -126,12 +196,12 @@ void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, EntityReco
     for (PointXY& p : r.Points) Shift(p, x, y);
     for (PointXY& p : r.Extents) Shift(p, x, y);
     for (PointXY& p : r.ToolExtents) Shift(p, x, y);
-    View.LibraryRecordTooled = r.Tool.Tooled != 0 ? -1 : 0;
+    state.RecordTooled = r.Tool.Tooled != 0 ? -1 : 0;
     DrawEntity(window, recordNumber, r, drawMode);
-    View.LibraryRecordTooled = 0;
+    state.RecordTooled = 0;
   }
-  --LibraryDepth;
-  View.DrawingLibraryTooling = saved.Tooling;
-  View.LibraryShapeCompensation = saved.Compensation;
-  View.LibraryRecordTooled = saved.RecordTooled;
+  --state.Depth;
+  state.Tooling = saved.Tooling;
+  state.Compensation = saved.Compensation;
+  state.RecordTooled = saved.RecordTooled;
 }

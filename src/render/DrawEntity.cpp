@@ -50,7 +50,8 @@ long NormalColour(const EntityRecord& r) {
   if (IsProfileType(r.Type)) {
     // The compensation side of the outline being drawn as a whole, if any.
     if (ShapeOutlineFlag() != 0) return bySide(View.ShapePreviewCompensation);
-    if (View.DrawingLibraryTooling != 0) return bySide(View.LibraryShapeCompensation);
+    const LibraryDrawFlags library = LibraryDrawing();
+    if (library.Tooling != 0) return bySide(library.Compensation);
     return bySide(0);
   }
   if (r.Type >= TypeCircle && r.Type <= TypeRectangle) return bySide(r.CompSide);

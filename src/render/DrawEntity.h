@@ -6,6 +6,7 @@
 // output flags of the pass, not here.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/CanvasDrawing.h"
@@ -13,6 +14,9 @@
 
 namespace core {
 struct EntityRecord;
+}
+namespace platform {
+class CanvasSurface;
 }
 
 // Draw modes: what the caller draws. Callers never pass colours.
@@ -112,6 +116,28 @@ void DrawMainRecords(std::int16_t reconnectMoves);
 // leaves the same pixels.
 extern int RedrawThreads;
 constexpr std::int32_t kThreadedRedrawRecords = 2000;
+// True for the record types whose drawers keep no state between records
+// but the thread's own (its caches, the tool-path point, the shape outline
+// flag) and read no other record.
+bool RecordTypeDrawsOnItsOwn(std::int16_t type);
+// The threads a drawing of about `records` records on the main canvas's
+// picture may be spread over now, by the rules of the record pass: 1 when
+// it must be drawn in order on one (a step redraw, a refresh between
+// records, tool-path lines, a picture that logs its primitives, a print, an
+// export, within a drawing on threads ...). Asked on the main thread.
+int MainPictureThreads(std::int64_t records);
+// Runs draw(0) .. draw(stretches - 1) on the drawing threads, each into a
+// deferred drawing of the main canvas's picture `surface` (as every drawing
+// of the main canvas on that thread then goes), with its own hit pass,
+// tool-path point, shape outline flag and library drawing state, then
+// paints them into the picture in order: the pixels, the picture's
+// settings, the tool-path point and the outline flag come out as drawing
+// the stretches in order on one thread leaves them. Only records that
+// `DrawsOnAThread` may be drawn so.
+void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int stretches,
+                            const std::function<void(int)>& draw);
+// The threads the last drawing in stretches was spread over (0 before any).
+extern int StretchThreadsUsed;
 // The threads the last record pass drew on (1 when it drew in order).
 extern int RedrawThreadsUsed;
 // True (the default) when the record pass tries only the records the grid

@@ -4,6 +4,7 @@
 #include "render/LibraryOutlines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -54,6 +55,8 @@ struct Held {
   std::unordered_map<std::string, HeldList> Lists;
   int PassDepth = 0;
   long Pass = 0;
+  // The pass open now (0: none), as the drawing threads read it without the lock.
+  std::atomic<long> Open{0};
   long Reads = 0;
   std::size_t TurnedHeld = 0;
 };
@@ -187,29 +190,33 @@ std::string LibraryStoredAngle(const std::string& listPath, std::int16_t index) 
     if (found != entry.Angles.end()) return found->second;
   }
   lock.unlock();
-  std::string angle = LinkToolingEntryField(listPath, index, 3);
+  std::string angle;
+  AskLibraryInTurn([&] { angle = LinkToolingEntryField(listPath, index, 3); });
   lock.lock();
   if (there) held.Lists[listPath].Angles[index] = angle;
   return angle;
+}
+
+void AskLibraryInTurn(const std::function<void()>& ask) {
+  static std::mutex asking;
+  std::lock_guard<std::mutex> lock(asking);
+  ask();
 }
 
 LibraryOutlinePass::LibraryOutlinePass() {
   Held& held = Kept();
   std::lock_guard<std::mutex> lock(held.Lock);
   if (held.PassDepth++ == 0) ++held.Pass;
+  held.Open.store(held.Pass, std::memory_order_release);
 }
 
 LibraryOutlinePass::~LibraryOutlinePass() {
   Held& held = Kept();
   std::lock_guard<std::mutex> lock(held.Lock);
-  --held.PassDepth;
+  if (--held.PassDepth == 0) held.Open.store(0, std::memory_order_release);
 }
 
-long LibraryOutlinePassNumber() {
-  Held& held = Kept();
-  std::lock_guard<std::mutex> lock(held.Lock);
-  return held.PassDepth > 0 ? held.Pass : 0;
-}
+long LibraryOutlinePassNumber() { return Kept().Open.load(std::memory_order_acquire); }
 
 long LibraryDrawingReads() {
   Held& held = Kept();

@@ -11,6 +11,7 @@
 // thousands of shapes asks the file system once a file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ std::shared_ptr<const LibraryRecords> LibraryDrawingRecords(const std::string& p
 // `listPath`, as the shape library gives it; asked of the library once for
 // each index while the list on disk stays as it is.
 std::string LibraryStoredAngle(const std::string& listPath, std::int16_t index);
+
+// Runs `ask`, a question to the shape library, one at a time with those of
+// the other threads that draw library shapes.
+void AskLibraryInTurn(const std::function<void()>& ask);
 
 // While one is open, each library file is looked at on disk once.
 struct LibraryOutlinePass {

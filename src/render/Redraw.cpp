@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,12 @@ bool PartWindowCommand() { return IsPartWindowCommand(MainSession.CommandCode); 
 // their own.
 bool DrawnOnItsOwn(std::int16_t type, bool associative, std::int16_t reconnect) {
   if (ChangedByPass(type, associative, reconnect)) return false;
+  return RecordTypeDrawsOnItsOwn(type);
+}
+
+}  // namespace
+
+bool RecordTypeDrawsOnItsOwn(std::int16_t type) {
   switch (type) {
     case TypeNone:
     case TypeHeader:
@@ -144,14 +152,21 @@ bool DrawnOnItsOwn(std::int16_t type, bool associative, std::int16_t reconnect) 
   }
 }
 
+namespace {
+
 // One stretch of records drawn on a thread of its own, into a deferred
-// drawing of the main picture, with the tool-path point it leaves.
+// drawing of the main picture, with the tool-path point, the shape outline
+// flag and the library drawing state it leaves.
 struct RecordStretch {
   platform::DeferredDrawing Drawing;
   ThreadPathPoint Path;
   std::int16_t ShapeOutline = 0;
+  LibraryDrawState Library;
 };
 std::vector<std::unique_ptr<RecordStretch>> recordStretches;
+// Set while stretches are drawn: a drawing on threads within one draws in
+// order where it stands.
+bool drawingStretches = false;
 
 // The records of the main work file as the redraw last read them, with
 // what it made of them: the sheet transform they give and whether every
@@ -408,7 +423,7 @@ int PassThreads(platform::CanvasDrawing* surface, std::int32_t count, bool allOn
   // the canvas is: what it leaves out (centre marks, tool-path lines) it
   // leaves out on every thread alike.
   if (View.PrintRenderActive != 0 || View.DxfExportActive != 0 || View.BufferRenderActive != 0 ||
-      View.DrawingShapeOutline != 0 || View.DrawingLibraryTooling != 0)
+      View.DrawingShapeOutline != 0 || LibraryDrawing().Tooling != 0)
     return 1;
   if (ShapePieces.Before) return 1;
   return allOnTheirOwn ? threads : 1;
@@ -470,38 +485,12 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
   const int stretches = std::min<std::int32_t>(threads * 16, std::max<std::int32_t>(tried, 1));
   RedrawRecordsTried = tried;
   RedrawThreadsUsed = threads;
-  while (static_cast<int>(recordStretches.size()) < stretches)
-    recordStretches.push_back(std::make_unique<RecordStretch>());
-  std::vector<platform::DeferredDrawing*> drawings;
-  for (int k = 0; k < stretches; ++k) {
-    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
-    stretch.Drawing.Begin(surface, threads);
-    stretch.Path = ThreadPathPoint{};
-    stretch.ShapeOutline = View.DrawingShapeOutline;
-    drawings.push_back(&stretch.Drawing);
-  }
   if (MainSession.StepRedrawGo != 0) MainSession.StepRedrawGo = 0;
   // The number of the record tried t-th.
   const auto numberOf = [&](std::int32_t t) {
     return listed ? static_cast<std::int32_t>(recordsNearView[static_cast<std::size_t>(t)]) : t + 2;
   };
-  platform::RunOnDrawingThreads(stretches, [&](int k) {
-    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
-    struct Redirect {
-      explicit Redirect(RecordStretch& s) {
-        SetThreadMainSurface(&s.Drawing);
-        SetThreadPathPoint(&s.Path);
-        SetThreadShapeOutline(&s.ShapeOutline);
-      }
-      ~Redirect() {
-        SetThreadMainSurface(nullptr);
-        SetThreadPathPoint(nullptr);
-        SetThreadShapeOutline(nullptr);
-      }
-    } redirect(stretch);
-    // Nothing a record drawn on its own does moves, resizes or turns the
-    // picture: the stretch's hits share one hit pass.
-    const KeptHitPass hits(CanvasWindow::Main);
+  DrawStretchesOnThreads(surface, threads, stretches, [&](int k) {
     // The records tried (2 .. count, or those near the view) in equal
     // stretches.
     const std::int32_t first = static_cast<std::int32_t>(static_cast<long long>(tried) * k / stretches);
@@ -514,6 +503,76 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
       if (!culls || IsToolBoxInView(box[0], box[1], box[2], box[3], map))
         DrawEntityInView(CanvasWindow::Main, n, *records[static_cast<std::size_t>(n - 1)], kDrawNormal);
     }
+  });
+}
+
+// The record pass in order on one thread.
+void DrawMainRecordsInOrder(std::int16_t reconnectMoves);
+
+const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
+  RedrawThreads = 0;
+  RedrawThreadsUsed = 0;
+  StretchThreadsUsed = 0;
+  recordStretches.clear();
+  recordsNearView.clear();
+  RedrawTriesRecordsNearView = true;
+  RedrawRecordsTried = 0;
+  passScan = PassScan{};
+});
+
+}  // namespace
+
+int RedrawThreads = 0;
+int RedrawThreadsUsed = 0;
+int StretchThreadsUsed = 0;
+
+int MainPictureThreads(std::int64_t records) {
+  if (drawingStretches) return 1;
+  const std::int32_t count =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(records, 0, std::numeric_limits<std::int32_t>::max()));
+  return PassThreads(DrawSurfaceOf(CanvasWindow::Main), count, true);
+}
+
+void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int stretches,
+                            const std::function<void(int)>& draw) {
+  if (stretches < 1) return;
+  StretchThreadsUsed = threads;
+  drawingStretches = true;
+  struct Ending {
+    ~Ending() { drawingStretches = false; }
+  } ending;
+  while (static_cast<int>(recordStretches.size()) < stretches)
+    recordStretches.push_back(std::make_unique<RecordStretch>());
+  std::vector<platform::DeferredDrawing*> drawings;
+  const LibraryDrawFlags library = LibraryDrawing();
+  for (int k = 0; k < stretches; ++k) {
+    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    stretch.Drawing.Begin(surface, threads);
+    stretch.Path = ThreadPathPoint{};
+    stretch.ShapeOutline = View.DrawingShapeOutline;
+    stretch.Library = LibraryDrawState{library.Tooling, library.Compensation, library.RecordTooled, library.Depth};
+    drawings.push_back(&stretch.Drawing);
+  }
+  platform::RunOnDrawingThreads(stretches, [&](int k) {
+    RecordStretch& stretch = *recordStretches[static_cast<std::size_t>(k)];
+    struct Redirect {
+      explicit Redirect(RecordStretch& s) {
+        SetThreadMainSurface(&s.Drawing);
+        SetThreadPathPoint(&s.Path);
+        SetThreadShapeOutline(&s.ShapeOutline);
+        SetThreadLibraryDrawState(&s.Library);
+      }
+      ~Redirect() {
+        SetThreadMainSurface(nullptr);
+        SetThreadPathPoint(nullptr);
+        SetThreadShapeOutline(nullptr);
+        SetThreadLibraryDrawState(nullptr);
+      }
+    } redirect(stretch);
+    // Nothing a record drawn on its own does moves, resizes or turns the
+    // picture: the stretch's hits share one hit pass.
+    const KeptHitPass hits(CanvasWindow::Main);
+    draw(k);
   });
   platform::PaintDeferred(surface, drawings);
   for (auto d = drawings.rbegin(); d != drawings.rend(); ++d) {
@@ -534,24 +593,6 @@ void DrawRecordsOnThreads(platform::CanvasSurface& surface, const PassScan& scan
     }
   }
 }
-
-// The record pass in order on one thread.
-void DrawMainRecordsInOrder(std::int16_t reconnectMoves);
-
-const StateRegistration kRedrawThreads("RedrawThreads", kStateLayerRender, [] {
-  RedrawThreads = 0;
-  RedrawThreadsUsed = 0;
-  recordStretches.clear();
-  recordsNearView.clear();
-  RedrawTriesRecordsNearView = true;
-  RedrawRecordsTried = 0;
-  passScan = PassScan{};
-});
-
-}  // namespace
-
-int RedrawThreads = 0;
-int RedrawThreadsUsed = 0;
 bool RedrawTriesRecordsNearView = true;
 std::int32_t RedrawRecordsTried = 0;
 

@@ -30,3 +30,10 @@ void DrawSingleDTooled(CanvasWindow window, core::EntityRecord& record, long col
 // tooled with the associative letter "U", from the shape-library drawing.
 void DrawLibraryShape(CanvasWindow window, std::int32_t recordNumber, core::EntityRecord& record,
                       std::int16_t drawMode);
+// True when the record is drawn from a library drawing, as tooling is shown now.
+bool IsLibraryDrawn(const core::EntityRecord& record);
+// True when the record can be drawn on a drawing thread of its own (see
+// `DrawStretchesOnThreads`): a record of a type drawn on its own
+// (`RecordTypeDrawsOnItsOwn`), or a library-drawn shape whose drawing, and
+// any drawing nested in it, holds only such records.
+bool DrawsOnAThread(const core::EntityRecord& record);

@@ -21,7 +21,20 @@ ShapePieceWatch ShapePieces;
 
 namespace {
 thread_local std::int16_t* threadShapeOutline = nullptr;
+thread_local LibraryDrawState* threadLibraryState = nullptr;
+int libraryDepth = 0;
+const StateRegistration kLibraryDepth{"library drawings being drawn", kStateLayerRender, [] { libraryDepth = 0; }};
 }  // namespace
+
+LibraryDrawFlags LibraryDrawing() {
+  if (threadLibraryState != nullptr) {
+    LibraryDrawState& s = *threadLibraryState;
+    return {s.Tooling, s.Compensation, s.RecordTooled, s.Depth};
+  }
+  return {View.DrawingLibraryTooling, View.LibraryShapeCompensation, View.LibraryRecordTooled, libraryDepth};
+}
+
+void SetThreadLibraryDrawState(LibraryDrawState* state) { threadLibraryState = state; }
 
 std::int16_t& ShapeOutlineFlag() {
   return threadShapeOutline != nullptr ? *threadShapeOutline : View.DrawingShapeOutline;

@@ -30,6 +30,29 @@ std::int16_t& ShapeOutlineFlag();
 // Gives the calling thread a flag of its own (null: the view's again).
 void SetThreadShapeOutline(std::int16_t* flag);
 
+// What the drawer of a library-drawn shape sets while it draws the records
+// of the shape's library drawing, and the drawers of those records read:
+// the library tooling flag, the shape's compensation side, whether the
+// record drawn is tooled, and how many library drawings are being drawn
+// one in another.
+struct LibraryDrawState {
+  std::int16_t Tooling = 0, Compensation = 0, RecordTooled = 0;
+  int Depth = 0;
+};
+// References to the state as the calling thread sees it: the view's flags
+// (View.DrawingLibraryTooling, View.LibraryShapeCompensation,
+// View.LibraryRecordTooled) and the program's depth, or on a thread drawing
+// a stretch of records the stretch's own state.
+struct LibraryDrawFlags {
+  std::int16_t& Tooling;
+  std::int16_t& Compensation;
+  std::int16_t& RecordTooled;
+  int& Depth;
+};
+LibraryDrawFlags LibraryDrawing();
+// Gives the calling thread a state of its own (null: the view's again).
+void SetThreadLibraryDrawState(LibraryDrawState* state);
+
 // The drawers a piece goes to.
 enum class PieceDrawer { Hit, LinePattern, GridPattern, ArcPattern, LineProfile, ArcProfile };
 

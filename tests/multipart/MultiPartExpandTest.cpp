@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,6 +36,7 @@
 #include "platform/Printer.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
+#include "render/LibraryOutlines.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Colours.h"
@@ -695,10 +697,11 @@ void MultiPartExpandTest::ExpectGridsDrawnBounded(const EntityRecord& a, const s
   WriteFramePart({a});
   platform::CanvasSurface canvas(kGridW, kGridH);
   DrawWithTheRenderer(canvas);
-  long drawn = 0;
+  // Counted on whichever drawing thread draws the record.
+  std::atomic<long> drawn{0};
   MainSession.Links.DrawEntityInView = [&drawn](CanvasWindow w, std::int32_t k, const EntityRecord& r,
                                                 std::int16_t mode) {
-    ++drawn;
+    drawn.fetch_add(1, std::memory_order_relaxed);
     DrawEntityInView(w, k, r, mode);
   };
   MainSession.Zoomed = -1;
@@ -713,8 +716,8 @@ void MultiPartExpandTest::ExpectGridsDrawnBounded(const EntityRecord& a, const s
     EntityRecord copy = grid;
     DrawMultiPart(CanvasWindow::Main, n, copy, 1);
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_GT(drawn, 0);
-    EXPECT_LE(drawn, 5 * c.MostPositions);
+    EXPECT_GT(drawn.load(), 0);
+    EXPECT_LE(drawn.load(), 5 * c.MostPositions);
     EXPECT_FALSE(canvas.Pixels() == empty);
   }
   MainSession.Zoomed = 0;
@@ -997,6 +1000,101 @@ TEST_F(MultiPartExpandTest, ADenseGridWhosePartsLieAPixelApartHasThePixelsOfTheW
   const std::vector<std::uint32_t> walked = WalkedPixels(canvas, *part, grid, member, m);
   EXPECT_FALSE(walked == empty);
   EXPECT_TRUE(dense == walked);
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
+// A library drawing at `path`: the records after its header.
+void WriteLibraryDrawing(const std::string& path, const std::vector<EntityRecord>& records) {
+  platform::DeleteFile(path);
+  platform::RecordFile file;
+  ASSERT_TRUE(file.OpenOrCreate(path, core::kEntityRecordSize));
+  EntityRecord header = canvastest::Header(20, 20);
+  header.RecordCount = static_cast<std::int32_t>(records.size()) + 1;
+  workfiles::WriteRecord(file, 1, header);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    EntityRecord r = records[k];
+    core::UpdateEntity(r);
+    workfiles::WriteRecord(file, static_cast<long>(k) + 2, r);
+  }
+  file.Close();
+}
+
+EntityRecord CustomShape(const char* name, float x, float y, std::int16_t side) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeCustomShape;
+  r.Name = "Custom Shape";
+  r.Text = name;
+  r.Params[1] = r.Params[2] = 6;
+  r.Points[4] = {x, y};
+  r.CompSide = side;
+  core::UpdateEntity(r);
+  return r;
+}
+
+// A group of a part with library-drawn shapes (one of them holding another
+// in its drawing) among lines and hits is drawn on several threads with the
+// pixels it has drawn on one, at 20 x 20 and 100 x 100 parts, whole and in
+// part.
+TEST_F(MultiPartExpandTest, AGroupOfLibraryShapesDrawnOnThreadsHasThePixelsOfOneThread) {
+  const std::string library = session.Dir() + "Library/";
+  platform::MakeFolder(library);
+  SubsystemLinks.ShapeLibraryPathToRead = [library](const EntityRecord& r, std::int16_t mode, const std::string&,
+                                                     const std::string&) {
+    return mode == 4 ? library + r.Text.Trimmed() + ".drw" : library + "Tooling.lkp";
+  };
+  const EntityRecord a = Tooled(canvastest::Punch(0, 0), "A", 2);
+  WriteLibraryDrawing(library + "Bracket.drw",
+                      {canvastest::Line(-3, -3, 3, -3), canvastest::Line(3, -3, 3, 3), canvastest::Line(3, 3, -3, 3),
+                       canvastest::Line(-3, 3, -3, -3), a});
+  WriteLibraryDrawing(library + "Nest.drw",
+                      {canvastest::Line(-4, -4, 4, 4), canvastest::Line(-4, 4, 4, -4), CustomShape("Bracket", 0, 0, 1)});
+  const EntityRecord b = Tooled(canvastest::Punch(25, 5), "A", 2);
+  WriteFramePart({canvastest::Line(5, 25, 45, 25, 1), b, CustomShape("Bracket", 12, 12, -1),
+                  CustomShape("Nest", 38, 12, 1), canvastest::Line(20, 5, 30, 20, -1)});
+
+  platform::CanvasSurface canvas(400, 240);
+  DrawWithTheRenderer(canvas);
+  MainSession.Zoomed = -1;
+  struct Case {
+    const char* Name;
+    int Side;
+    float X1, Y1, X2, Y2;
+  };
+  const Case cases[] = {
+      {"20 x 20, the whole grid", 20, -20, 820, 1220, -20},
+      {"20 x 20, a window cutting parts", 20, 300, 500, 700, 230},
+      {"100 x 100, the whole grid", 100, -20, 4020, 6020, -20},
+      {"100 x 100, the middle", 100, 2250, 2200, 3750, 1700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1);
+    grid.IntParams[1] = grid.IntParams[2] = static_cast<std::int16_t>(c.Side);
+    grid.IntParams[5] = 1;  // reversed rows
+    const std::int32_t n = session.Add(grid);
+    const std::int32_t m = session.Add(Member(grid, b, 1, 1));
+    ASSERT_GT(m, n);
+    auto draw = [&](int drawingThreads) {
+      RedrawThreads = drawingThreads;
+      StretchThreadsUsed = 0;
+      const LibraryOutlinePass pass;  // as the full redraw opens it
+      std::vector<std::uint32_t> empty;
+      std::vector<std::uint32_t> drawn = GroupPixels(canvas, c.X1, c.Y1, c.X2, c.Y2, n, grid, empty);
+      EXPECT_FALSE(drawn == empty);
+      return drawn;
+    };
+    const std::vector<std::uint32_t> inOrder = draw(1);
+    EXPECT_EQ(StretchThreadsUsed, 0);  // drawn in order
+    for (const int k : {2, 4}) {
+      SCOPED_TRACE(k);
+      EXPECT_TRUE(draw(k) == inOrder);
+      EXPECT_EQ(StretchThreadsUsed, k);  // its part positions in stretches on k threads
+    }
+  }
+  RedrawThreads = 0;
   MainSession.Zoomed = 0;
   DrawSurfaces.Reset();
 }

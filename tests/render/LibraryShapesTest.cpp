@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ class LibraryShapesTest : public ShapeFixture {
     // The renderer reads the library through the path to read.
     SubsystemLinks.ShapeLibraryPathToRead = SubsystemLinks.ShapeLibraryPath;
     SubsystemLinks.GetToolingEntryField = [this](const std::string&, std::int16_t, std::int16_t field) {
+      ++listAsks;
       return field == 3 ? storedAngle : std::string();
     };
     SubsystemLinks.RotateToolingRecords = [this](std::vector<EntityRecord>&, double angle) { turns.push_back(angle); };
@@ -65,6 +67,7 @@ class LibraryShapesTest : public ShapeFixture {
   std::string storedAngle = "0";
   std::vector<int> paths;
   std::vector<double> turns;
+  int listAsks = 0;
 };
 
 EntityRecord ToolHit(float x, float y) {
@@ -245,6 +248,49 @@ TEST_F(LibraryShapesTest, ADrawingChangedOnDiskIsDrawnNewAtTheNextRedraw) {
     }
     DrawShape(Custom(100, 50, 0));
     EXPECT_TRUE(HasLine(100, 50, 101, 51));
+  }
+}
+
+// A tooling list that is not there is asked of the library once within a
+// redraw, however many shapes read it, and again at the next redraw and at
+// every drawing outside one: the stored angle it gives then is the one
+// drawn.
+TEST_F(LibraryShapesTest, AMissingListIsAskedOnceARedraw) {
+  WriteDrawing({LineProfile(0, 0, 10, 0)});
+  ASSERT_FALSE(platform::FileExists(session.Dir() + "Tooling.lkp"));
+  struct Step {
+    const char* name;
+    bool inPass;
+    const char* angle;  // the stored angle the library gives
+    int asks;           // the asks of the list for five shapes
+    float x2, y2;       // the end of the line drawn
+  };
+  const Step steps[] = {
+      {"a redraw", true, "0", 1, 110, 50},
+      {"the next redraw", true, "90", 1, 100, 40},
+      {"outside a redraw", false, "0", 5, 110, 50},
+      {"outside a redraw again", false, "90", 5, 100, 40},
+  };
+  SubsystemLinks.RotateToolingRecords = [](std::vector<EntityRecord>& records, double angle) {
+    // A quarter turn back: the line along X goes down Y.
+    if (angle != 270) return;
+    for (EntityRecord& r : records)
+      for (core::PointXY& p : r.Points) p = {p.Y, -p.X};
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    storedAngle = step.angle;
+    listAsks = 0;
+    {
+      std::optional<LibraryOutlinePass> pass;
+      if (step.inPass) pass.emplace();
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        DrawShape(Custom(100, 50, 0));
+        EXPECT_TRUE(HasLine(100, 50, step.x2, step.y2));
+      }
+    }
+    EXPECT_EQ(listAsks, step.asks);
   }
 }
 
