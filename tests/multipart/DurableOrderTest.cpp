@@ -35,16 +35,7 @@ TEST(DurableOrder, ThePartListAndTheLayoutFileAreOnTheDiskBeforeTheirCommandEnds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> steps;
-    {
-      testsupport::CountWrites count;
-      ASSERT_TRUE(c.command());
-      steps = platform::WritesMade();
-    }
-    EXPECT_TRUE(testsupport::PutInPlace(steps, c.placed));
-    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
-    EXPECT_GT(order.Renames, 0);
-    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+    testsupport::ExpectDurableSteps(testsupport::StepsOf([&] { return c.command(); }), {c.placed});
   }
 }
 

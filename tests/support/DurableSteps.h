@@ -5,9 +5,12 @@
 // command returns.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "FailKthWrite.h"
 #include "platform/Files.h"
 
 namespace testsupport {
@@ -59,6 +62,26 @@ inline bool PutInPlace(const std::vector<std::string>& steps, const std::string&
     if (to.size() >= pathEnd.size() && to.compare(to.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) return true;
   }
   return false;
+}
+
+// The steps `command` takes with every write listed and none failing; the
+// command must succeed.
+template <class Command>
+std::vector<std::string> StepsOf(Command&& command) {
+  CountWrites count;
+  EXPECT_TRUE(command());
+  return platform::WritesMade();
+}
+
+// The steps of a command that writes files a user keeps: each file ending
+// in one of `placed` (written with "/"; an empty one names none) is put in
+// place by a rename, and every rename is in the durable order.
+inline void ExpectDurableSteps(const std::vector<std::string>& steps, const std::vector<std::string>& placed) {
+  for (const std::string& end : placed)
+    if (!end.empty()) EXPECT_TRUE(PutInPlace(steps, end)) << end;
+  const DurableOrder order = CheckDurableOrder(steps);
+  EXPECT_GT(order.Renames, 0);
+  EXPECT_EQ(order.Broken, std::vector<std::string>{});
 }
 
 }  // namespace testsupport

@@ -100,16 +100,7 @@ TEST_F(TurretFiles, ASavedTurretAndTheJobsStationsAreOnTheDiskBeforeTheSaveEnds)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> steps;
-    {
-      testsupport::CountWrites count;
-      ASSERT_TRUE(c.write(list));
-      steps = platform::WritesMade();
-    }
-    for (const std::string& end : c.placed) EXPECT_TRUE(testsupport::PutInPlace(steps, end)) << end;
-    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
-    EXPECT_GT(order.Renames, 0);
-    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+    testsupport::ExpectDurableSteps(testsupport::StepsOf([&] { return c.write(list); }), c.placed);
   }
 }
 
