@@ -386,4 +386,6 @@ const StateRegistration kMainSessionSettler("MainSessionSettler", kStateLayerWor
 
 SessionSettler& MainSessionSettler() { return MainSettlerMade(); }
 
+void FinishRestoreState() { MainSessionSettler().Finish(); }
+
 }  // namespace workfiles

@@ -117,6 +117,12 @@ class SessionMaker {
     WriteIndex();
   }
 
+  // The run of the system the index names (a power cut: another one).
+  void SetBoot(std::string boot) {
+    index_.Boot = std::move(boot);
+    WriteIndex();
+  }
+
   void WriteIndex() {
     ++index_.Count;
     EXPECT_TRUE(workfiles::WriteSessionIndex(workfiles::SessionIndexPath(prefix_), index_));
