@@ -183,6 +183,10 @@ void SessionSettler::Impl::Run() {
       HasPending = false;
     }
     const bool held = Round(index, prefix, std::move(written));
+    // What was handed over is on the disk by now, or will be read from it
+    // when a later path needs it: a session of large changes holds none of
+    // them in memory for long.
+    if (Source) Source->ForgetAll();
     std::lock_guard<std::mutex> lock(Lock);
     ++RoundsRun;
     LastHeld = held;
