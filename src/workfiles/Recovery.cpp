@@ -233,6 +233,10 @@ bool RecoverLastSession() {
   Drawing.JobName.clear();
   Drawing.JobPath.clear();
   Drawing.DrawingSaved = 0;
+  // The drawing took the work file's place whole, as a load's does: a new
+  // session begins from it, its base written. Where that cannot be (a full
+  // disk) "Disk Error !" is said; the drawing stays recovered.
+  SaveRestoreCopyKeepingOld();
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;
   SessionUpdateMenus(MainSession, refresh);

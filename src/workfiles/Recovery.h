@@ -65,8 +65,9 @@ bool TakeChangesLostNotice();
 
 // Puts the leftover restore copy (with its bend files) in place of the work
 // file and takes its header as after undo; the drawing counts as not saved
-// and has no name. False when it could not be copied (the empty drawing of
-// start-up stays); the copy is kept either way until the next change.
+// and has no name, and a new session begins from it as after a load. False
+// when it could not be copied (the empty drawing of start-up stays); the
+// copy is kept either way until the next start.
 bool RecoverLastSession();
 
 // Moves the leftover restore copy aside to a dated name in the undo folder
