@@ -288,14 +288,14 @@ void SessionSettler::Impl::RemoveUnneeded(const SessionIndex& index, const std::
     if ((NumberIn(name, set + "Whole-", "b.drw", n) || NumberIn(name, set + "Whole-", "a.drw", n)) && unneeded(n))
       platform::DeleteFile(folder + "\\" + name);
   }
-  // The bases of other sessions, with their bend files.
-  const std::string base = NameOf(BaseStem(prefix, index.Base));
+  // The bases of earlier sessions, with their bend files (a later one may
+  // be being written for an index to come).
   for (const std::string& name : platform::ListFiles(folder, "Restore-*.*")) {
     const std::size_t dot = name.find('.');
     std::uint64_t session = 0;
     if (dot == std::string::npos || !NumberIn(name.substr(0, dot), "Restore-", "", session)) continue;
     const std::string extension = name.substr(dot + 1);
-    if (!SameNameNoCase(name.substr(0, dot), base) && (SameNameNoCase(extension, "drw") || BendNumberOfExtension(extension) > 0))
+    if (session < index.Session && (SameNameNoCase(extension, "drw") || BendNumberOfExtension(extension) > 0))
       platform::DeleteFile(folder + "\\" + name);
   }
 }

@@ -17,7 +17,7 @@
 //   6. the base state "at t" is written durably;
 //   7. the change files, whole files and bases that no path from the base's
 //      state needs any more are removed: those of numbers below the index's
-//      Next that it no longer lists, and the bases of other sessions.
+//      Next that it no longer lists, and the bases of earlier sessions.
 // A round that fails at a step leaves the steps after it for the next one.
 // No Ok and no checkpoint waits for a round.
 

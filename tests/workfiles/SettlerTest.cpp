@@ -137,10 +137,11 @@ TEST_F(Settler, TheBaseFollowsTheIndexThroughChangesUndoAndRedo) {
   EXPECT_EQ(ChangeFiles(), ListedIn(next.Index()));
 }
 
-TEST_F(Settler, FilesNotOfTheSessionAreLeftAlone) {
+TEST_F(Settler, FilesNotOfTheSessionOrOfALaterOneAreLeftAlone) {
   SessionMaker s(prefix, kLength, Records(3, 0), 1);
+  // A later session's base may be written before its index is told.
   for (const char* name : {"UndrawChange-x.chg", "UndrawChange-07.chg", "Restore.drw", "Restore-2a.drw",
-                           "UntoolChange-1.chg", "Restore-3.txt"})
+                           "UntoolChange-1.chg", "Restore-3.txt", "Restore-2.drw", "Restore-2.b01"})
     testsupport::WriteTextFile(Undo(name), "the user's");
   workfiles::SessionSettler settler(prefix);
   s.Make({{1, Record(kLength, 1)}}, 3);
@@ -151,7 +152,7 @@ TEST_F(Settler, FilesNotOfTheSessionAreLeftAlone) {
   settler.Finish();
   EXPECT_EQ(ChangeFiles(), (std::set<std::uint64_t>{1, 3}));
   for (const char* name : {"UndrawChange-x.chg", "UndrawChange-07.chg", "Restore.drw", "Restore-2a.drw",
-                           "UntoolChange-1.chg", "Restore-3.txt"})
+                           "UntoolChange-1.chg", "Restore-3.txt", "Restore-2.drw", "Restore-2.b01"})
     EXPECT_TRUE(platform::FileExists(Undo(name))) << name;
 }
 

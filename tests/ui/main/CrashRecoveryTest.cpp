@@ -299,16 +299,18 @@ TEST_F(CrashRecovery, ARestoreStateThatDoesNotHoldIsRefusedAndSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawTwoLines();
+    workfiles::FinishRestoreState();
+    const std::string state = StatePath(), index = IndexPath();
     Crash();
-    const std::string text = ReadAll(StatePath());
+    const std::string text = ReadAll(state);
     workfiles::BaseState parsed;
     ASSERT_TRUE(workfiles::ParseBaseState(text, parsed));
     const std::string spoilt = c.spoil(text);
     if (spoilt.empty()) {
-      platform::DeleteFile(StatePath());
-      IndexFromAnotherBoot(IndexPath());
+      platform::DeleteFile(state);
+      IndexFromAnotherBoot(index);
     } else {
-      WriteAll(StatePath(), spoilt);
+      WriteAll(state, spoilt);
     }
     dialogs.messages.clear();
     dialogs.answers.clear();
@@ -332,8 +334,9 @@ class PowerCut : public CrashRecovery {
     DrawTwoLines();
     workfiles::FinishRestoreState();
     const std::string base = platform::ResolvePath(install.Prog() + "Undo/" + Index().Base);
+    const std::string state = StatePath(), index = IndexPath();
     // The base and its state of two lines, as the disk holds them.
-    const std::string syncedState = ReadAll(StatePath()), syncedBase = ReadAll(base);
+    const std::string syncedState = ReadAll(state), syncedBase = ReadAll(base);
     if (torn) {
       // A third line ends; the cut comes before the settler reached it, and
       // leaves zeros at the end of its change file.
@@ -348,9 +351,9 @@ class PowerCut : public CrashRecovery {
       WriteAll(change, bytes);
     }
     Crash();
-    WriteAll(StatePath(), syncedState);
+    WriteAll(state, syncedState);
     WriteAll(base, syncedBase);
-    IndexFromAnotherBoot(IndexPath());
+    IndexFromAnotherBoot(index);
     if (torn) dialogs.answers.push_back(platform::AnswerOk);
     dialogs.answers.push_back(platform::AnswerYes);
     Restart();
