@@ -7,16 +7,21 @@
 # moment, as after a power cut), the copy's journal is replayed (e2fsck,
 # then a read-only mount) and the drawing there must be the one saved, whole.
 #
-# Usage: sudo scripts/powercut.sh [runs] [entities]
+# Usage: sudo scripts/powercut.sh [runs] [entities] [session entities]
 #
-# The second half of the check (35 changes, the last 8 s before the cut, and
-# the recovery never offering stale work) needs a driver of the editing
-# session's own and is run only when build/bench/bench_powercut_session
-# exists; without it the script says so.
+# The second half: for each run the program takes in a drawing of
+# [session entities] (10,000 unless given) and makes 35 changes through its
+# own checkpoint and end of change (bench/powercut_session.cpp), the work
+# file copied outside the image after each; the image is copied 8 s after
+# the last, its journal replayed, and the next start's recovery run on the
+# copy. It must offer the last change, or say that changes were lost and
+# offer one of the changes whole; never an older change as the last, never
+# a drawing that is none of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-14}
 entities=${2:-100000}
+session_entities=${3:-10000}
 driver=$root/build/bench/bench_powercut_save
 session_driver=$root/build/bench/bench_powercut_session
 [ "$(id -u)" = 0 ] || { echo "powercut.sh: needs root (losetup, mount)" >&2; exit 2; }
@@ -76,9 +81,64 @@ for run in $(seq 1 "$runs"); do
 done
 echo "saves whole after the cut: $whole of $runs"
 
+# The editing session's half.
+changes=35
+last=0
+sound=1
 if [ -x "$session_driver" ]; then
-  "$session_driver" --powercut "$work" "$runs"
+  for run in $(seq 1 "$runs"); do
+    image=$work/disk.img
+    rm -rf "$image" "$work/cut.img" "$work/states"
+    truncate -s 1G "$image"
+    mkfs.ext4 -q -F "$image"
+    mount -o loop "$image" "$mnt"
+    "$session_driver" edit "$mnt/strovane" "$session_entities" "$changes" "$work/states" \
+      > "$work/driver.out" 2> "$work/driver.err" &
+    pid=$!
+    while ! grep -q '^changed$' "$work/driver.out" 2>/dev/null; do
+      kill -0 "$pid" 2>/dev/null || { echo "session run $run: the driver ended: $(cat "$work/driver.err")" >&2; exit 1; }
+      sleep 0.1
+    done
+    sleep 8
+    cp --sparse=always "$image" "$work/cut.img"
+    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+    umount "$mnt"
+    e2fsck -fy "$work/cut.img" >/dev/null 2>&1 || true
+    # Mounted to be written: the recovery puts the drawing it offers in place.
+    mount -o loop "$work/cut.img" "$check"
+    "$session_driver" recover "$check/strovane" > "$work/recover.out" 2> "$work/recover.err" || true
+    offered=$(sed -n 's/^offered //p' "$work/recover.out")
+    lost=0
+    grep -qx lost "$work/recover.out" && lost=1
+    if [ -z "$offered" ]; then
+      if [ "$lost" = 1 ]; then echo "session run $run: nothing offered, the loss said"
+      else echo "session run $run: nothing offered and nothing said"; sound=0; fi
+    else
+      match=
+      for k in $(seq "$changes" -1 1); do
+        if cmp -s "$offered" "$work/states/state-$k.drw"; then match=$k; break; fi
+      done
+      if [ "$match" = "$changes" ] && [ "$lost" = 0 ]; then
+        last=$((last + 1))
+        echo "session run $run: the last change came back"
+      elif [ -n "$match" ] && [ "$lost" = 1 ]; then
+        echo "session run $run: change $match of $changes came back, the loss said"
+      elif [ -n "$match" ]; then
+        echo "session run $run: change $match of $changes offered as the last: stale"; sound=0
+      else
+        echo "session run $run: the drawing offered is none of the changes"; sound=0
+      fi
+    fi
+    for cfg in "$check"/strovane/program/*.cfg; do
+      [ -f "$cfg" ] || continue
+      if [ -s "$cfg" ] && [ -z "$(tr -d '\0' < "$cfg" | head -c 1)" ]; then
+        echo "session run $run: $(basename "$cfg") reads as zeros"; sound=0
+      fi
+    done
+    umount "$check"
+  done
+  echo "the last change came back after the cut: $last of $runs"
 else
   echo "the editing session's half (35 changes, then the recovery) was not run: no $session_driver"
 fi
-[ "$whole" = "$runs" ]
+[ "$whole" = "$runs" ] && [ "$sound" = 1 ]

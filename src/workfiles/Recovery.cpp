@@ -13,7 +13,8 @@
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/SessionIndex.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -59,23 +60,137 @@ std::string DatedStem() {
   return stem;
 }
 
+// The drawing of `stem` copied whole under `target` (its bend files too),
+// what was there before gone.
+bool CopyDrawingFiles(const std::string& stem, const std::string& target) {
+  if (!DeleteDrawingFiles(target) || !platform::CopyFileTo(stem + ".drw", target + ".drw")) return false;
+  for (const std::string& extension : BendExtensionsOfStem(stem))
+    if (!platform::CopyFileTo(stem + "." + extension, target + "." + extension)) return false;
+  return true;
+}
+
+// The drawing file and bend files of a stem synced, then their folder: the
+// drawing offered stays whole through another power cut.
+bool SyncDrawingFiles(const std::string& stem) {
+  if (!platform::SyncFile(stem + ".drw")) return false;
+  for (const std::string& extension : BendExtensionsOfStem(stem))
+    if (!platform::SyncFile(stem + "." + extension)) return false;
+  return platform::SyncFolderOf(stem + ".drw");
+}
+
+// Where the recovery starts: the base, the state it holds, whether a move
+// into it was cut short, and whether the index's state is the aim.
+struct Start {
+  std::string Base;
+  std::uint64_t At = 0;
+  bool Moving = false;
+  std::uint64_t MovingTo = 0;
+  bool ToIndex = false;
+};
+
+// Takes the steps of a path into the drawing of `stem` from state `from`:
+// all of them when every change on it can be read; else up to the newest
+// state (the highest number: numbers only grow) it passes with whole
+// changes. Gives the state reached; `whole` false when it is not the aim.
+std::uint64_t TakePath(const std::string& stem, std::uint64_t from, std::vector<PathStep> path, bool& whole,
+                       ChangeSource& changes, bool& failed) {
+  std::size_t steps = path.size();
+  if (!whole) {
+    std::size_t readable = 0;
+    while (readable < path.size() && changes.Find(path[readable].Number) != nullptr) ++readable;
+    steps = 0;
+    std::uint64_t newest = from;
+    for (std::size_t i = 1; i <= readable; ++i) {
+      const std::uint64_t state = StateAfterSteps(from, path, i, changes);
+      if (state > newest) {
+        newest = state;
+        steps = i;
+      }
+    }
+    path.resize(steps);
+  }
+  failed = WritePathToFile(stem, path, changes) != path.size();
+  return StateAfterSteps(from, path, steps, changes);
+}
+
 }  // namespace
+
+RecoverableDrawing FindRecoverableDrawing() {
+  const std::string target = RestoreStem();
+  if (NameOf(target).empty()) return {};
+  const std::string prefix = UndoFolderPrefix("Undraw");
+  BaseState state;
+  const BaseStateRead stateRead = ReadBaseState(BaseStatePath(prefix), state);
+  if (stateRead == BaseStateRead::Refused) return {"", true};
+  SessionIndex index;
+  const std::string indexPath = SessionIndexPath(prefix);
+  const bool indexHolds = ReadSessionIndex(indexPath, index);
+  ChangeSource changes(prefix);
+  const std::vector<std::uint64_t> lineage = indexHolds ? LineageOf(index) : std::vector<std::uint64_t>{};
+  // A base the settler never wrote into holds the drawing as its session
+  // began; in this run of the system (a kill) it is whole, for the index is
+  // written only after it.
+  const bool untouchedBaseWhole = indexHolds && index.Boot == CurrentBoot();
+  Start start;
+  if (stateRead == BaseStateRead::Read && indexHolds && state.Session == index.Session) {
+    start = {state.Base, state.At, state.Moving, state.MovingTo, true};
+    // A state of another run under the same session number leads nowhere
+    // from the index: its base is as the session began.
+    bool whole = false;
+    const std::uint64_t from = state.Moving ? state.MovingTo : state.At;
+    if (untouchedBaseWhole && from != index.Current &&
+        PathBetween(from, index.Current, changes, whole, lineage).empty() && !whole)
+      start = {index.Base, 0, false, 0, true};
+  } else if (untouchedBaseWhole) {
+    start = {index.Base, 0, false, 0, true};
+  } else if (stateRead == BaseStateRead::Read) {
+    // The index is not there whole, or names a session whose base never
+    // reached the disk: the base as far as the settler brought it.
+    start = {state.Base, state.At, state.Moving, state.MovingTo, false};
+  } else {
+    return {"", platform::FileExists(indexPath)};
+  }
+  const std::string base = BaseStem(prefix, start.Base);
+  if (!platform::FileExists(base + ".drw") || !CopyDrawingFiles(base, target)) {
+    DeleteDrawingFiles(target);
+    return {"", true};
+  }
+  bool lost = !start.ToIndex;
+  std::uint64_t at = start.At;
+  bool failed = false;
+  if (start.Moving) {
+    // Every change of the move was on the disk before it began.
+    bool whole = false;
+    std::vector<PathStep> path = PathBetween(start.At, start.MovingTo, changes, whole);
+    if (!whole || WritePathToFile(target, path, changes) != path.size()) {
+      DeleteDrawingFiles(target);
+      return {"", true};
+    }
+    at = start.MovingTo;
+  }
+  if (start.ToIndex && at != index.Current) {
+    bool whole = false;
+    std::vector<PathStep> path = PathBetween(at, index.Current, changes, whole, lineage);
+    at = TakePath(target, at, std::move(path), whole, changes, failed);
+    lost = lost || !whole;
+  }
+  if (failed || !SyncDrawingFiles(target)) {
+    DeleteDrawingFiles(target);
+    return {"", true};
+  }
+  return {target, lost};
+}
 
 std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"; }
 
 void NoteLastSession() {
   recoveryPending = false;
   changesLost = false;
-  if (platform::FileExists(SessionMarkerPath()) && RestoreCopyEntities() > 0) {
-    // Only what the restore state vouches for is offered (see
-    // RestoreState.h). An undo generation found whole in place of a torn
-    // copy takes the copy's name first: the start clears the undo set.
+  if (platform::FileExists(SessionMarkerPath())) {
+    // Only what the session's files give whole is offered.
     const RecoverableDrawing found = FindRecoverableDrawing();
     changesLost = found.ChangesLost;
-    const bool inPlace =
-        !found.Stem.empty() && (found.Stem == RestoreStem() ||
-                                ReplaceDrawing(found.Stem, RestoreStem(), /*bendFiles=*/true));
-    recoveryPending = inPlace && RestoreCopyEntities() > 0;
+    recoveryPending = !found.Stem.empty() && RestoreCopyEntities() > 0;
   }
   platform::MakeFolder(Config.InstallDir + "Undo");
   platform::WriteLines(SessionMarkerPath(), {"Strovane session"});
@@ -118,6 +233,10 @@ bool RecoverLastSession() {
   Drawing.JobName.clear();
   Drawing.JobPath.clear();
   Drawing.DrawingSaved = 0;
+  // The drawing took the work file's place whole, as a load's does: a new
+  // session begins from it, its base written. Where that cannot be (a full
+  // disk) "Disk Error !" is said; the drawing stays recovered.
+  SaveRestoreCopyKeepingOld();
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;
   SessionUpdateMenus(MainSession, refresh);

@@ -3,40 +3,71 @@
 //
 // Start-up writes a marker file into the undo folder, and a clean exit
 // deletes it with the work files. A marker found at the next start means the
-// last session ended some other way (a crash, a kill, a power cut) while the
-// restore copy, refreshed after every change, still holds its drawing; the
-// restore state beside it says whether its bytes may be trusted. Until
-// the next change overwrites that copy the user can take it back as an
-// unsaved drawing, or have it moved aside under a dated name.
-
+// last session ended some other way (a crash, a kill, a power cut). What it
+// left of the main drawing is its session's files (SessionIndex.h,
+// SessionSettler.h): the base, brought by the settler to a state the base
+// state names, the change files and the index naming the last change that
+// ended. The drawing found there is put under the restore copy's name, and
+// until the next start the user can take it back as an unsaved drawing, or
+// have it moved aside under a dated name.
+//
+// What is found after each way a session ends:
+//  - a kill: every file the program wrote is in the system's cache, so the
+//    index holds and every change file on the path to its state is whole:
+//    the last change that ended is offered and nothing is lost.
+//  - a power cut: the base state and the files the settler synced before it
+//    are whole. The base is brought from its state (a move cut short is
+//    first finished) along the path to the index's state as far as the
+//    change files on it are whole; where one is torn or missing, the newest
+//    whole state on the path is offered and "The last changes could not be
+//    recovered." is said.
+//  - a base state whose checksum or counts do not hold (torn, or not
+//    written by this program) is refused: nothing is offered, and that is
+//    said.
 #include <string>
 
 namespace workfiles {
+
+// What the recovery may offer of what a killed session left: the stem of
+// the drawing found (the restore copy's, "Undo\Restore"; empty when none),
+// and whether changes that ended are missing from it.
+struct RecoverableDrawing {
+  std::string Stem;
+  bool ChangesLost = false;
+};
+// Brings the drawing the main drawing's session files hold to the newest
+// state they give whole, under the restore copy's stem; the session's files
+// are left as they are.
+RecoverableDrawing FindRecoverableDrawing();
+
+// The text the recovery says when the last changes could not be recovered.
+constexpr const char* kChangesLostText = "The last changes could not be recovered.";
 
 // The marker's path: InstallDir & "Undo\Session.run".
 std::string SessionMarkerPath();
 
 // At start-up, with the program folder held: notes whether the last session
-// left its marker and a restore copy holding at least one entity, then
-// writes the marker of this session.
+// left its marker and session files giving a drawing of at least one entity
+// (FindRecoverableDrawing), then writes the marker of this session.
 void NoteLastSession();
 
 // True from NoteLastSession until the leftover restore copy is recovered or
 // set aside.
 bool RecoveryPending();
 // True when NoteLastSession found that changes of the last session that
-// ended cannot be offered back (the restore state refused, or naming a
-// change whose copy is not whole on the disk): the recovery says
-// kChangesLostText (workfiles/RestoreState.h), and offers the newest whole
-// drawing, if any (RecoveryPending).
+// ended cannot be offered back (the base state refused, or a change file on
+// the path to the last state torn or missing): the recovery says
+// kChangesLostText, and offers the newest whole drawing, if any
+// (RecoveryPending).
 bool RecoveryChangesLost();
 // RecoveryChangesLost for the one place that says it: false from then on.
 bool TakeChangesLostNotice();
 
 // Puts the leftover restore copy (with its bend files) in place of the work
 // file and takes its header as after undo; the drawing counts as not saved
-// and has no name. False when it could not be copied (the empty drawing of
-// start-up stays); the copy is kept either way until the next change.
+// and has no name, and a new session begins from it as after a load. False
+// when it could not be copied (the empty drawing of start-up stays); the
+// copy is kept either way until the next start.
 bool RecoverLastSession();
 
 // Moves the leftover restore copy aside to a dated name in the undo folder

@@ -11,7 +11,7 @@
 #include "workfiles/Colours.h"
 #include "workfiles/NewDrawing.h"
 #include "workfiles/Recovery.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/SessionIndex.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
@@ -47,7 +47,7 @@ void RemoveLeftoversOfKilledSession() {
   if (!workfiles::NameOf(restore).empty()) {
     workfiles::DeleteFilesOfStem(restore + "New");
     workfiles::DeleteFilesOfStem(restore + "Old");
-    platform::DeleteFile(workfiles::RestoreStatePath() + ".~new");
+    platform::DeleteFile(workfiles::BaseStatePath(workfiles::UndoFolderPrefix("Undraw")) + ".~new");
   }
   workfiles::ClearGenerations(workfiles::ToolingUndoSet());
   workfiles::ClearGenerations(workfiles::ToolingRedoSet());

@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Recovery.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/WorkFiles.h"
 
 namespace testsupport {

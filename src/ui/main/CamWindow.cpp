@@ -31,7 +31,6 @@
 #include "workfiles/DrillCaptions.h"
 #include "workfiles/QuickPanels.h"
 #include "workfiles/Recovery.h"
-#include "workfiles/RestoreState.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
 #include "workfiles/UserSettings.h"

@@ -22,12 +22,15 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "ui/main/Cam.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/ChangeFile.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Recovery.h"
+#include "workfiles/SessionIndex.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
 using camtest::CamFixture;
-using workfiles::RestoreState;
 
 namespace {
 
@@ -60,6 +63,15 @@ class CrashRecovery : public CamFixture {
   std::string Bytes(const std::string& file) const {
     std::ifstream in(install.Prog() + file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The main drawing's session files.
+  static std::string Prefix() { return workfiles::UndoFolderPrefix("Undraw"); }
+  static std::string StatePath() { return platform::ResolvePath(workfiles::BaseStatePath(Prefix())); }
+  static std::string IndexPath() { return platform::ResolvePath(workfiles::SessionIndexPath(Prefix())); }
+  static workfiles::SessionIndex Index() {
+    workfiles::SessionIndex index;
+    EXPECT_TRUE(workfiles::ReadSessionIndex(IndexPath(), index));
+    return index;
   }
 };
 
@@ -173,7 +185,9 @@ TEST_F(CrashRecovery, AKillAfterALoadOrNewOffersTheDrawingThatFollowed) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find("Save Drawing Before Continuing ?"), std::string::npos);
     ASSERT_EQ(MainSession.RecordCount, c.recordsBack == 0 ? 1 : c.recordsBack);
-    EXPECT_EQ(Bytes("Undo/Restore.drw"), Bytes("DrawMain.drw"));
+    // The session's base, brought to its state, is the drawing that came in.
+    workfiles::FinishRestoreState();
+    EXPECT_EQ(Bytes("Undo/" + Index().Base), Bytes("DrawMain.drw"));
 
     Crash();
     dialogs.messages.clear();
@@ -247,53 +261,57 @@ void WriteAll(const std::string& host, const std::string& bytes) {
   out << bytes;
 }
 
-// The restore state as a session of another boot (before a power cut) left
-// it: the same fields, written as the program writes them.
-std::string FromAnotherBoot(const std::string& text) {
-  RestoreState state;
-  EXPECT_TRUE(workfiles::ParseRestoreState(text, state));
-  state.Boot = "another-boot";
-  return workfiles::FormatRestoreState(state);
+// The index as a session of another boot (before a power cut) left it:
+// the same fields, written as the program writes them.
+void IndexFromAnotherBoot(const std::string& path) {
+  workfiles::SessionIndex index;
+  ASSERT_TRUE(workfiles::ParseSessionIndex(ReadAll(path), index));
+  index.Boot = "another-boot";
+  WriteAll(path, workfiles::FormatSessionIndex(index));
 }
 
 }  // namespace
 
-// A restore state that does not hold (its own checksum, or the change
-// number written last against the one written first) vouches for nothing:
-// the restore copy it names is not offered, and the start says that the
-// last changes could not be recovered.
+// A base state that does not hold (its own checksum, or the count written
+// last against the one the checksum holds) vouches for nothing: the base it
+// names is not offered, and the start says that the last changes could not
+// be recovered. After a power cut a base state that is missing vouches for
+// nothing either.
 TEST_F(CrashRecovery, ARestoreStateThatDoesNotHoldIsRefusedAndSaid) {
   struct Case {
     const char* what;
     std::function<std::string(std::string)> spoil;
   } cases[] = {
-      {"the change number written last differs",
+      {"the count written last differs",
        [](std::string t) {
-         const auto at = t.rfind("change ");
-         return t.substr(0, at) + "change 999\n";
+         const auto at = t.rfind("count ");
+         return t.substr(0, at) + "count 999\n";
        }},
       {"a field differs from what its checksum holds",
        [](std::string t) {
-         const auto at = t.find("copy ");
-         t[at + 5] = t[at + 5] == '9' ? '8' : '9';
+         const auto at = t.find("at ");
+         t[at + 3] = t[at + 3] == '9' ? '8' : '9';
          return t;
        }},
       {"cut short", [](std::string t) { return t.substr(0, t.size() - 3); }},
-      {"missing", [](std::string) { return std::string(); }},
+      {"missing after a power cut", [](std::string) { return std::string(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DrawTwoLines();
-    const std::string state = platform::ResolvePath(workfiles::RestoreStatePath());
+    workfiles::FinishRestoreState();
+    const std::string state = StatePath(), index = IndexPath();
     Crash();
     const std::string text = ReadAll(state);
-    RestoreState parsed;
-    ASSERT_TRUE(workfiles::ParseRestoreState(text, parsed));
+    workfiles::BaseState parsed;
+    ASSERT_TRUE(workfiles::ParseBaseState(text, parsed));
     const std::string spoilt = c.spoil(text);
-    if (spoilt.empty())
+    if (spoilt.empty()) {
       platform::DeleteFile(state);
-    else
+      IndexFromAnotherBoot(index);
+    } else {
       WriteAll(state, spoilt);
+    }
     dialogs.messages.clear();
     dialogs.answers.clear();
     dialogs.answers.push_back(platform::AnswerOk);
@@ -305,45 +323,50 @@ TEST_F(CrashRecovery, ARestoreStateThatDoesNotHoldIsRefusedAndSaid) {
   }
 }
 
-// After a power cut (the state written in another boot) only bytes that
-// were on the disk count: a restore copy that gives the state's checksum is
-// offered as it is; one that does not (torn, or newer than the state) is
-// not, the newest undo generation that gives it is offered in its place,
-// and the start says that the last changes could not be recovered.
+// After a power cut (the index written in another boot) only bytes that
+// were on the disk count: the base the settler brought to the drawing of
+// two lines is offered as it is; a third line whose change file did not
+// reach the disk whole is not, the two lines are offered in its place, and
+// the start says that the last changes could not be recovered.
 class PowerCut : public CrashRecovery {
  protected:
   void Run(bool torn) {
     DrawTwoLines();
     workfiles::FinishRestoreState();
-    const std::string state = platform::ResolvePath(workfiles::RestoreStatePath());
-    const std::string copy = platform::ResolvePath(install.Prog() + "Undo/Restore.drw");
-    // The state of two lines, as the disk holds it.
-    const std::string synced = ReadAll(state);
+    const std::string base = platform::ResolvePath(install.Prog() + "Undo/" + Index().Base);
+    const std::string state = StatePath(), index = IndexPath();
+    // The base and its state of two lines, as the disk holds them.
+    const std::string syncedState = ReadAll(state), syncedBase = ReadAll(base);
     if (torn) {
-      // A third line ends, its copy not yet on the disk: the cut leaves zeros.
+      // A third line ends; the cut comes before the settler reached it, and
+      // leaves zeros at the end of its change file.
       SaveUndoState(-1);
       Add(camtest::Line(0, 0, 50, 0));
       SaveRestoreCopy();
       workfiles::FinishRestoreState();
-      std::string bytes = ReadAll(copy);
-      std::fill(bytes.begin() + 518, bytes.end(), '\0');
-      WriteAll(copy, bytes);
+      const std::string change = platform::ResolvePath(workfiles::ChangeFilePath(Prefix(), Index().Current));
+      std::string bytes = ReadAll(change);
+      ASSERT_GT(bytes.size(), 518u);
+      std::fill(bytes.end() - 518, bytes.end(), '\0');
+      WriteAll(change, bytes);
     }
     Crash();
-    WriteAll(state, FromAnotherBoot(synced));
+    WriteAll(state, syncedState);
+    WriteAll(base, syncedBase);
+    IndexFromAnotherBoot(index);
     if (torn) dialogs.answers.push_back(platform::AnswerOk);
     dialogs.answers.push_back(platform::AnswerYes);
     Restart();
     ASSERT_EQ(dialogs.messages.size(), torn ? 2u : 1u);
     if (torn) EXPECT_EQ(dialogs.messages[0].text, workfiles::kChangesLostText);
     EXPECT_EQ(dialogs.messages.back().text, kRecoverQuestion);
-    // The two lines come back whole, never the torn copy.
+    // The two lines come back whole, never the torn change.
     ASSERT_EQ(MainSession.RecordCount, 3);
     EXPECT_FLOAT_EQ(Record(3).Points[3].X, 400.0f);
     EXPECT_FLOAT_EQ(Record(3).Points[3].Y, 300.0f);
   }
 };
 
-TEST_F(PowerCut, ACopyWholeOnTheDiskIsOfferedAsItIs) { Run(/*torn=*/false); }
+TEST_F(PowerCut, ABaseWholeOnTheDiskIsOfferedAsItIs) { Run(/*torn=*/false); }
 
-TEST_F(PowerCut, ACopyNotWholeOnTheDiskGivesWayToTheNewestWholeGenerationAndTheLossIsSaid) { Run(/*torn=*/true); }
+TEST_F(PowerCut, AChangeNotWholeOnTheDiskGivesWayToTheNewestWholeStateAndTheLossIsSaid) { Run(/*torn=*/true); }

@@ -48,7 +48,7 @@
 #include "platform/Testing.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
