@@ -141,6 +141,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 }
 
 void RecordStore::Close() {
+  EndCaptureQuietly();
   DropCopyAside();
   ReleaseOwnName();
   file_.Close();
@@ -430,10 +431,25 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
       return false;
     }
   }
-  if (!platform::RenameFile(scratch, path_)) {
+  // Under a capture the file replaced is the way back: it is kept under
+  // the capture's name, as it was when the capture began.
+  const bool keep = capture_.Running && !capture_.Whole && !capture_.WholeName.empty();
+  const std::string kept = keep ? platform::ResolvePath(capture_.WholeName) : std::string();
+  if (keep && !KeepCapturedWhole(kept)) {
     ++failedWrites_;
     platform::DeleteFile(scratch);
     return false;
+  }
+  if (!platform::RenameFile(scratch, path_)) {
+    ++failedWrites_;
+    platform::DeleteFile(scratch);
+    if (keep) platform::DeleteFile(kept);
+    return false;
+  }
+  if (keep) {
+    capture_.Whole = true;
+    capture_.Pieces.clear();
+    capture_.Seen.clear();
   }
   DropCopyAside();
   // The file open so far is the one renamed away: the new one is opened.
@@ -458,6 +474,177 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     core::ReadRecordBox(data + i * length, box);
     marked = RecordStore::IsMarkedRecord(data + i * length);
   });
+  return true;
+}
+
+bool RecordStore::KeepCapturedWhole(const std::string& kept) {
+  platform::DeleteFile(kept);
+  // Nothing written since the capture began: the file as it stands is the
+  // way back, and a second name keeps it once the new file takes the name.
+  if (capture_.Pieces.size() <= 1 && size_ == capture_.Size) {
+    bool same = true;
+    if (!capture_.Pieces.empty()) {
+      const RecordSpan& header = capture_.Pieces.front();
+      const std::uint8_t* now = RawRecord(header.First);
+      same = now != nullptr && header.Bytes.size() == static_cast<std::size_t>(length_) &&
+             std::memcmp(now, header.Bytes.data(), header.Bytes.size()) == 0;
+    }
+    if (same && platform::LinkFile(path_, kept)) return true;
+  }
+  // Else a copy, given back the bytes it had and its size.
+  if (!WriteCopy(kept)) {
+    platform::DeleteFile(kept);
+    return false;
+  }
+  platform::DirectFile copy;
+  bool made = copy.Open(kept);
+  for (const RecordSpan& piece : capture_.Pieces)
+    made = made && copy.WriteAt(static_cast<long long>(piece.First - 1) * length_, piece.Bytes.data(), piece.Bytes.size());
+  made = made && copy.Resize(static_cast<long long>(capture_.Size));
+  copy.Close();
+  if (!made) platform::DeleteFile(kept);
+  return made;
+}
+
+void RecordStore::BeginCapture(const std::string& wholeName) {
+  EndCaptureQuietly();
+  if (!IsOpen() || length_ <= 0) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  capture_.Running = true;
+  capture_.Size = size_;
+  capture_.Seen.assign((size_ + length - 1) / length, 0);
+  capture_.Pieces.clear();
+  capture_.WholeName = wholeName;
+  capture_.Whole = false;
+  // The header is part of every way back.
+  CaptureBytes(0, length);
+}
+
+void RecordStore::CaptureBytes(std::size_t from, std::size_t to) {
+  if (!capture_.Running || capture_.Whole || to <= from) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t first = from / length, end = std::min((to + length - 1) / length, capture_.Seen.size());
+  for (std::size_t i = first; i < end; ++i) {
+    if (capture_.Seen[i]) continue;
+    capture_.Seen[i] = 1;
+    // A record not reached yet holds the bytes it had: it lies within the
+    // file still (a cut reaches every record it cuts off).
+    const std::uint8_t* bytes = BlockRecord(i);
+    if (capture_.Pieces.empty() ||
+        capture_.Pieces.back().First + static_cast<long>(capture_.Pieces.back().Bytes.size() / length) !=
+            static_cast<long>(i) + 1)
+      capture_.Pieces.push_back({static_cast<long>(i) + 1, {}});
+    std::vector<std::uint8_t>& kept = capture_.Pieces.back().Bytes;
+    kept.insert(kept.end(), bytes, bytes + length);
+  }
+}
+
+void RecordStore::EndCaptureQuietly() {
+  capture_.Running = false;
+  capture_.Pieces.clear();
+  capture_.Whole = false;
+}
+
+bool RecordStore::EndCapture(ChangeSide& before) {
+  before = ChangeSide{};
+  if (!capture_.Running) return false;
+  before.FileSize = capture_.Size;
+  if (capture_.Whole) {
+    before.WholeFile = capture_.WholeName;
+  } else {
+    std::vector<RecordSpan> pieces = std::move(capture_.Pieces);
+    std::sort(pieces.begin(), pieces.end(), [](const RecordSpan& a, const RecordSpan& b) { return a.First < b.First; });
+    const std::size_t length = static_cast<std::size_t>(length_);
+    for (RecordSpan& piece : pieces) {
+      if (!before.Spans.empty() &&
+          before.Spans.back().First + static_cast<long>(before.Spans.back().Bytes.size() / length) == piece.First) {
+        std::vector<std::uint8_t>& joined = before.Spans.back().Bytes;
+        joined.insert(joined.end(), piece.Bytes.begin(), piece.Bytes.end());
+      } else {
+        before.Spans.push_back(std::move(piece));
+      }
+    }
+  }
+  EndCaptureQuietly();
+  return true;
+}
+
+bool RecordStore::WriteSide(const ChangeSide& side) {
+  if (!IsOpen() || length_ <= 0) return false;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  if (!side.WholeFile.empty()) {
+    std::string bytes;
+    if (!platform::ReadFileBytes(platform::ResolvePath(side.WholeFile), bytes) || bytes.size() != side.FileSize) {
+      ++failedWrites_;
+      return false;
+    }
+    return ReplaceContent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  for (const RecordSpan& span : side.Spans)
+    if (span.First < 1 || span.Bytes.empty() || span.Bytes.size() % length != 0 ||
+        static_cast<std::size_t>(span.First - 1) * length + span.Bytes.size() > std::max<std::size_t>(side.FileSize, length))
+      return false;
+  // The header written on its own: first where the file is cut, last where
+  // it grows, so that its count never reaches past the file's end.
+  std::vector<RecordSpan> pieces;
+  const RecordSpan* header = nullptr;
+  RecordSpan rest;
+  for (const RecordSpan& span : side.Spans) {
+    if (span.First == 1) {
+      header = &span;
+      if (span.Bytes.size() > length) {
+        rest.First = 2;
+        rest.Bytes.assign(span.Bytes.begin() + static_cast<std::ptrdiff_t>(length), span.Bytes.end());
+      }
+    }
+  }
+  const std::size_t held = size_;
+  const bool cut = side.FileSize < held;
+  // What each write goes over, put back should a later one fail.
+  struct Done {
+    long First;
+    std::vector<std::uint8_t> Bytes;
+  };
+  std::vector<Done> done;
+  bool resized = false;
+  const auto putBack = [&] {
+    if (resized || size_ != held) ResizeTo(held);
+    for (auto it = done.rbegin(); it != done.rend(); ++it) PutBytes(it->First, it->Bytes.data(), it->Bytes.size());
+    if (size_ != held) ResizeTo(held);
+    return false;
+  };
+  const auto put = [&](long first, const std::uint8_t* data, std::size_t size) {
+    Done old{first, {}};
+    const std::size_t at = static_cast<std::size_t>(first - 1) * length;
+    if (at < size_) {
+      old.Bytes.resize(std::min(size, size_ - at));
+      old.Bytes.resize(old.Bytes.size() / length * length);
+      if (!old.Bytes.empty()) ReadBytes(at, old.Bytes.data(), old.Bytes.size());
+    }
+    if (!PutBytes(first, data, size)) return false;
+    if (!old.Bytes.empty()) done.push_back(std::move(old));
+    return true;
+  };
+  const auto putHeader = [&] {
+    return header == nullptr || put(1, header->Bytes.data(), length);
+  };
+  if (cut && !putHeader()) return putBack();
+  if (!cut && side.FileSize != held) {
+    if (!ResizeTo(side.FileSize)) return putBack();
+    resized = true;
+  }
+  if (!rest.Bytes.empty() && !put(rest.First, rest.Bytes.data(), rest.Bytes.size())) return putBack();
+  for (const RecordSpan& span : side.Spans)
+    if (span.First != 1 && !put(span.First, span.Bytes.data(), span.Bytes.size())) return putBack();
+  if (cut) {
+    // The records cut off, put back should the cut fail.
+    const std::size_t from = side.FileSize / length * length;
+    Done off{static_cast<long>(from / length) + 1, std::vector<std::uint8_t>(held - from)};
+    ReadBytes(from, off.Bytes.data(), off.Bytes.size());
+    done.push_back(std::move(off));
+    if (!ResizeTo(side.FileSize)) return putBack();
+  }
+  if (!cut && !putHeader()) return putBack();
   return true;
 }
 
@@ -617,10 +804,14 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     ++failedWrites_;
     return false;
   }
-  const bool gridWasCurrent = GridCurrent();
-  ++changes_;
   const std::size_t held = size_;
   const std::size_t writeFrom = std::min(at, gapFrom);
+  if (at + size <= held && at <= gapFrom)
+    CaptureBytes(at + from, at + to);
+  else
+    CaptureBytes(writeFrom, at + size);
+  const bool gridWasCurrent = GridCurrent();
+  ++changes_;
   // A write that fails (a full disk) may have put part of its bytes in the
   // file: the bytes it wrote over are put back (a write of bytes the file
   // had, at places it had them), what it added past the file's end is cut
@@ -735,14 +926,22 @@ bool RecordStore::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
 
 bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
+  return ResizeTo(static_cast<std::size_t>(n) * length_);
+}
+
+bool RecordStore::ResizeTo(std::size_t size) {
+  if (!IsOpen() || length_ <= 0) return false;
+  if (size == size_) return true;
   if (!OwnFileBeforeWrite()) {
     ++failedWrites_;
     return false;
   }
-  const std::size_t size = static_cast<std::size_t>(n) * length_;
-  if (!file_.Resize(static_cast<long long>(size))) return false;
+  CaptureBytes(std::min(size, size_), std::max(size, size_));
+  if (!file_.Resize(static_cast<long long>(size))) {
+    ++failedWrites_;
+    return false;
+  }
   const bool gridWasCurrent = GridCurrent();
-  if (size == size_) return true;
   ++changes_;
   const std::size_t changedFrom = std::min(size, size_), changedTo = std::max(size, size_);
   size_ = size;
@@ -760,10 +959,13 @@ bool RecordStore::Truncate(long n) {
   }
   NoteWritten(changedFrom, changedTo);
   ResummariseFromFile(changedFrom / length_, (changedTo + length_ - 1) / length_, gridWasCurrent);
-  if (isDecoded_.size() > static_cast<std::size_t>(n)) {
-    isDecoded_.resize(static_cast<std::size_t>(n));
-    decoded_.resize(static_cast<std::size_t>(n));
+  const std::size_t kept = (size + length_ - 1) / length_;
+  if (isDecoded_.size() > kept) {
+    isDecoded_.resize(kept);
+    decoded_.resize(kept);
   }
+  // A part record left at the end reads again from the file.
+  if (size % length_ != 0) Forget(static_cast<long>(kept), 1);
   identity_.Size = static_cast<long long>(size_);
   return true;
 }
@@ -894,6 +1096,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   const std::size_t at = begin * length, from = kMarkFlagOffset, to = (count - 1) * length + kMarkFlagOffset + 2;
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
+  CaptureBytes(at + from, at + to);
   const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
              boundsStood = KnownBoundsStand();
   ++changes_;

@@ -44,6 +44,7 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
+#include "workfiles/ChangeFile.h"
 #include "workfiles/RecordRoom.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -204,6 +205,30 @@ class RecordStore : public platform::RecordFile {
   // is held are then as they were.
   bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
 
+  // Starts keeping what the store's writes go over, for the way back: from
+  // here on, the first time a write, a cut or a growth reaches a record the
+  // file held, that record's bytes are kept as they were (and the header
+  // record's at once), with the file's size now. A ReplaceContent made
+  // meanwhile keeps the file it replaces under `wholeName` (given the bytes
+  // of the records written before it back, and the size it had here)
+  // instead of dropping it: the way back is then that whole file. A capture
+  // running is ended first; closing the store ends it.
+  void BeginCapture(const std::string& wholeName = "");
+  bool Capturing() const { return capture_.Running; }
+  // Ends the capture and gives its side: the size the file had at
+  // BeginCapture and the bytes, as they were then, of every record written
+  // since (ascending spans apart from one another), or the whole file kept.
+  // False, with `before` empty, when no capture was running.
+  bool EndCapture(ChangeSide& before);
+  // The size and spans of a side in the file: each span of `side` written
+  // (the spans after the header first and the header last where the file
+  // grows, the header first where it is cut), the file cut or grown to the
+  // side's size; or, for a side of a whole file, that file's bytes put in
+  // place of the file's (ReplaceContent). A write that fails part way puts
+  // back what the side had written: false, the file and what is held as
+  // they were. The side's bend files are not the store's.
+  bool WriteSide(const ChangeSide& side);
+
   // Exchanges the room of the decoded records with `room`, every record
   // then read from the file again when first asked for: the room is lent
   // out to be filled with the decoded records of a file being written (the
@@ -322,6 +347,28 @@ class RecordStore : public platform::RecordFile {
   // counted; or every record, as after a reload.
   void NoteWritten(std::size_t from, std::size_t to);
   void NoteAllChanged();
+
+  // The capture of what writes go over (BeginCapture): the records of the
+  // file as it was then that a write reached, each kept once.
+  struct Capture {
+    bool Running = false;
+    std::size_t Size = 0;                    // the file's size at the start
+    std::vector<std::uint8_t> Seen;          // one a record of the file then: its bytes are kept
+    std::vector<RecordSpan> Pieces;          // the bytes kept, in the order reached
+    std::string WholeName;                   // where a replaced file is kept
+    bool Whole = false;                      // the file then is kept whole under WholeName
+  };
+  Capture capture_;
+  // Keeps the bytes of the records of bytes [from, to) of the file as it
+  // stands, for those the capture has not kept yet.
+  void CaptureBytes(std::size_t from, std::size_t to);
+  void EndCaptureQuietly();
+  // Keeps the file as it was when the capture began under `kept` (host
+  // path), before ReplaceContent puts a new file in its place: a second name
+  // when nothing was written since, else a copy given back its old bytes.
+  bool KeepCapturedWhole(const std::string& kept);
+  // Cuts or grows the file to `size` bytes (zeros added).
+  bool ResizeTo(std::size_t size);
 
   mutable platform::DirectFile file_;
   std::string path_;
