@@ -1142,6 +1142,20 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes) {
+  const std::string target = ResolvePath(path);
+  const std::string temporary = AsideNameFor(target);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = !detail::WriteFails("write", temporary) && WriteWhole(fd, bytes.data(), bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || detail::WriteFails("rename", temporary + " -> " + target) || !RenameOver(temporary, target)) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool PutFileInPlace(const std::string& written, const std::string& path) {
   const std::string source = ResolvePath(written), target = ResolvePath(path);
   return SyncFile(source) && RenameInPlace(source, target);

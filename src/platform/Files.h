@@ -249,6 +249,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 // the folder synced. False, with `path` as it was, on any failure (the
 // caller removes what it wrote).
 bool PutFileInPlace(const std::string& written, const std::string& path);
+// Replaces a file of the program's own whole with no sync, for a file
+// whose durability another step sees to (an editing session's change files
+// and index, which a thread of its own syncs after): the bytes are written
+// under an aside name of the folder and renamed over the file, so a kill
+// leaves the old file or the new one whole. False on any failure, the old
+// file then as it was and nothing left under the aside name.
+bool ReplaceFileWithoutSync(const std::string& path, const std::string& bytes);
 // Reads a whole file's bytes into `bytes`; false (bytes empty) when it
 // cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);

@@ -1,5 +1,6 @@
 #include "workfiles/FileNames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -87,6 +88,12 @@ std::string LoadScratchStem() { return Config.ProgramDir + "DrawLoad"; }
 std::string ImportKeptStem() { return Config.ProgramDir + "DxfKept"; }
 std::string ToolingChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
 std::string RecoveryScratchStem() { return Config.ProgramDir + "DrawRecover"; }
+
+bool SameNameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 std::string UndoFolderPrefix(const std::string& name) { return Config.InstallDir + "Undo\\" + name; }
 

@@ -14,6 +14,9 @@ namespace workfiles {
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
+// True when two names are the same but for the case of their letters.
+bool SameNameNoCase(const std::string& a, const std::string& b);
+
 // The bend number of a bend association file extension ("b03" gives 3, "B7"
 // gives 7), or 0 when the extension is not one: it must be "b" or "B"
 // followed by digits giving a number above 0; "bmp" and "b00" are not.

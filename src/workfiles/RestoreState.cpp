@@ -18,6 +18,8 @@
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/SessionIndex.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
@@ -203,7 +205,10 @@ void NoteChangeEnded() {
   }
 }
 
-void FinishRestoreState() { Keeper().WaitIdle(); }
+void FinishRestoreState() {
+  Keeper().WaitIdle();
+  MainSessionSettler().Finish();
+}
 
 std::string FormatRestoreState(const RestoreState& state) {
   std::string body = std::string(kStateTitle) + "\n";
@@ -269,12 +274,6 @@ bool ChecksumOfOpenFile(platform::DirectFile& file, long long size, std::uint64_
   return true;
 }
 
-std::string CurrentBoot() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
-  return id.empty() ? "unknown" : id;
-}
 
 RecoverableDrawing FindRecoverableDrawing() {
   const std::string copy = RestoreStem();

@@ -88,6 +88,10 @@ bool WriteBaseStateDurably(const std::string& path, const BaseState& state);
 enum class BaseStateRead { Read, Missing, Refused };
 BaseStateRead ReadBaseState(const std::string& path, BaseState& state);
 
+// A number as the session's files write it: decimal digits, no sign,
+// blank or leading zero (but "0" itself).
+bool ParseSessionNumber(const std::string& text, std::uint64_t& value);
+
 // This run of the system (its boot id).
 std::string CurrentBoot();
 

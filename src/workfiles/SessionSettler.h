@@ -58,11 +58,21 @@ class ChangeSource {
   std::map<std::uint64_t, std::shared_ptr<const Change>> known_;
 };
 
+// The states from an index's current state up to its floor, as the index
+// lists them (its undo stack newest first, then the floor), which a path
+// can follow without reading the change files.
+std::vector<std::uint64_t> LineageOf(const SessionIndex& index);
+
 // The path from state `from` to state `to`: up from `from` through the
 // parents (before sides) to the first state that `to` descends from, then
-// down to `to` (after sides). Steps stop where a change on the path cannot
-// be had; `whole` tells whether the path reaches `to`.
-std::vector<PathStep> PathBetween(std::uint64_t from, std::uint64_t to, ChangeSource& changes, bool& whole);
+// down to `to` (after sides). `lineage` gives `to`'s ancestors as far as
+// they are known (LineageOf; empty: `to` alone), the rest are found
+// through the parents the change files give. `whole` tells whether every
+// change of the path can be had: where the way up cannot be found the path
+// ends there; a change missing on the way down is a step all the same
+// (WritePathToFile stops at it).
+std::vector<PathStep> PathBetween(std::uint64_t from, std::uint64_t to, ChangeSource& changes, bool& whole,
+                                  const std::vector<std::uint64_t>& lineage = {});
 
 // Writes the steps of a path into the drawing file of `stem`, from the
 // first on. Gives the number of steps written whole; a step whose change is
@@ -97,6 +107,11 @@ class SessionSettler {
   // everything it was told durable.
   unsigned long Rounds() const;
   bool LastRoundHeld() const;
+  // While set, the rounds' writes, syncs and renames are counted and listed
+  // by an armed write fault as a command's are, for tests of their order;
+  // else (as the program runs) they are kept off it: no command reports
+  // them.
+  void ListWritesInArmedRuns(bool listed);
 
   struct Impl;
 

@@ -156,3 +156,38 @@ TEST(DurableWrite, TheSweepKeepsEveryNameNotOfTheAsideForm) {
   }
   EXPECT_FALSE(std::filesystem::exists(job.path() / "Old.drw"));
 }
+
+// A file of the program's own whose durability another step sees to is
+// replaced whole without a sync: under an aside name renamed over it, so a
+// kill leaves the old or the new; a write or rename that fails leaves the
+// old file and nothing aside.
+TEST(DurableWrite, AFileReplacedWithoutSyncIsWholeAndAFailureLeavesTheOld) {
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    TempFolder t;
+    ASSERT_TRUE(ReplaceFileWithoutSync(t.file("Index.txt"), "old"));
+    bool replaced = false, reached = false;
+    std::vector<std::string> steps;
+    {
+      testsupport::FailKthWrite fail(k);
+      replaced = ReplaceFileWithoutSync(t.file("Index.txt"), "new text");
+      reached = fail.Reached();
+      steps = WritesMade();
+    }
+    WaitForReplacedFilesFreed();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(t.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Index.txt"});
+    if (!reached) {
+      EXPECT_TRUE(replaced);
+      EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "new text");
+      for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
+      ASSERT_EQ(steps.size(), 2u);
+      EXPECT_EQ(steps[1].rfind("rename ", 0), 0u);
+      EXPECT_NE(steps[1].find(" -> " + t.file("Index.txt")), std::string::npos);
+      break;
+    }
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(testsupport::ReadWholeFile(t.file("Index.txt")), "old");
+  }
+}

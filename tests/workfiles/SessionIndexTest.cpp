@@ -1,0 +1,153 @@
+// The index of an editing session and the state of its base: what is
+// written is read back as it was, and a text that is not whole as the
+// program writes it is refused.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "FailKthWrite.h"
+#include "TestSupport.h"
+#include "platform/Files.h"
+#include "workfiles/SessionIndex.h"
+
+namespace {
+
+workfiles::SessionIndex SampleIndex() {
+  workfiles::SessionIndex index;
+  index.Session = 4;
+  index.Base = workfiles::BaseFileName(4);
+  index.Current = 17;
+  index.Floor = 3;
+  index.Next = 21;
+  index.Undo = {5, 9, 17};
+  index.Redo = {20, 18};
+  index.Count = 33;
+  index.Boot = "boot-of-the-test";
+  return index;
+}
+
+workfiles::BaseState SampleState(bool moving) {
+  workfiles::BaseState state;
+  state.Session = 4;
+  state.Base = workfiles::BaseFileName(4);
+  state.At = 9;
+  state.Moving = moving;
+  state.MovingTo = moving ? 17 : 0;
+  state.Count = 12;
+  return state;
+}
+
+// Every way a text can be short of whole: cut at every length, any byte
+// changed.
+template <typename Parse>
+void ExpectRefusedWhenNotWhole(const std::string& good, Parse parse) {
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    SCOPED_TRACE("cut short at " + std::to_string(length));
+    EXPECT_FALSE(parse(good.substr(0, length)));
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    SCOPED_TRACE("byte changed at " + std::to_string(at) + " in \"" + good + "\"");
+    std::string spoilt = good;
+    spoilt[at] = spoilt[at] == '7' ? '8' : '7';
+    EXPECT_FALSE(parse(spoilt));
+  }
+}
+
+TEST(SessionIndex, WhatIsWrittenIsReadBackAsItWas) {
+  testsupport::TempFolder folder;
+  const std::string path = workfiles::SessionIndexPath(folder.file("Undraw"));
+  EXPECT_EQ(path, folder.file("UndrawIndex.txt"));
+  ASSERT_TRUE(workfiles::WriteSessionIndex(path, SampleIndex()));
+  workfiles::SessionIndex read;
+  ASSERT_TRUE(workfiles::ReadSessionIndex(path, read));
+  EXPECT_EQ(read, SampleIndex());
+  // Empty stacks, and the boot of this run when none is given.
+  workfiles::SessionIndex fresh;
+  fresh.Session = 1;
+  fresh.Base = workfiles::BaseFileName(1);
+  ASSERT_TRUE(workfiles::ParseSessionIndex(workfiles::FormatSessionIndex(fresh), read));
+  EXPECT_TRUE(read.Undo.empty() && read.Redo.empty());
+  EXPECT_EQ(read.Boot, workfiles::CurrentBoot());
+  read.Boot.clear();
+  EXPECT_EQ(read, fresh);
+}
+
+TEST(SessionIndex, AnIndexNotWholeIsRefused) {
+  const std::string good = workfiles::FormatSessionIndex(SampleIndex());
+  workfiles::SessionIndex read;
+  ExpectRefusedWhenNotWhole(good, [&](const std::string& t) { return workfiles::ParseSessionIndex(t, read); });
+  const struct Case {
+    const char* what;
+    std::function<void(workfiles::SessionIndex&)> spoil;
+  } cases[] = {
+      {"a change at or past the next number", [](workfiles::SessionIndex& i) { i.Redo.push_back(21); }},
+      {"the current state past the next number", [](workfiles::SessionIndex& i) { i.Current = 30; }},
+      {"a base in another folder", [](workfiles::SessionIndex& i) { i.Base = "../Restore-4.drw"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    workfiles::SessionIndex spoilt = SampleIndex();
+    c.spoil(spoilt);
+    EXPECT_FALSE(workfiles::ParseSessionIndex(workfiles::FormatSessionIndex(spoilt), read));
+  }
+  // The count written last differing from the one the checksum holds.
+  const std::string last = "count 33\n";
+  ASSERT_EQ(good.substr(good.size() - last.size()), last);
+  EXPECT_FALSE(workfiles::ParseSessionIndex(good.substr(0, good.size() - last.size()) + "count 34\n", read));
+  EXPECT_EQ(read, workfiles::SessionIndex{});
+}
+
+TEST(SessionIndex, ABaseStateNotWholeIsRefused) {
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "moving" : "at");
+    const std::string good = workfiles::FormatBaseState(SampleState(moving));
+    workfiles::BaseState read;
+    ASSERT_TRUE(workfiles::ParseBaseState(good, read));
+    EXPECT_EQ(read, SampleState(moving));
+    ExpectRefusedWhenNotWhole(good, [&](const std::string& t) {
+      workfiles::BaseState r;
+      return workfiles::ParseBaseState(t, r);
+    });
+    const std::string last = "count 12\n";
+    EXPECT_FALSE(workfiles::ParseBaseState(good.substr(0, good.size() - last.size()) + "count 13\n", read));
+  }
+}
+
+TEST(SessionIndex, ABaseStateIsReadMissingOrRefused) {
+  testsupport::TempFolder folder;
+  const std::string path = workfiles::BaseStatePath(folder.file("Undraw"));
+  EXPECT_EQ(platform::ResolvePath(path), folder.file("RestoreState.txt"));
+  workfiles::BaseState read;
+  EXPECT_EQ(workfiles::ReadBaseState(path, read), workfiles::BaseStateRead::Missing);
+  ASSERT_TRUE(workfiles::WriteBaseStateDurably(path, SampleState(true)));
+  EXPECT_EQ(workfiles::ReadBaseState(path, read), workfiles::BaseStateRead::Read);
+  EXPECT_EQ(read, SampleState(true));
+  testsupport::WriteTextFile(platform::ResolvePath(path), workfiles::FormatBaseState(SampleState(false)).substr(1));
+  EXPECT_EQ(workfiles::ReadBaseState(path, read), workfiles::BaseStateRead::Refused);
+}
+
+TEST(SessionIndex, TheBaseStateIsWrittenDurablyAndTheIndexWithoutSync) {
+  testsupport::TempFolder folder;
+  const std::string state = platform::ResolvePath(workfiles::BaseStatePath(folder.file("Undraw")));
+  std::vector<std::string> steps;
+  {
+    testsupport::CountWrites count;
+    ASSERT_TRUE(workfiles::WriteBaseStateDurably(state, SampleState(false)));
+    steps = platform::WritesMade();
+  }
+  const std::vector<std::string> durable = {"write " + state + ".~new", "sync " + state + ".~new",
+                                            "rename " + state + ".~new -> " + state,
+                                            "sync folder " + folder.path().string()};
+  EXPECT_EQ(steps, durable);
+  {
+    testsupport::CountWrites count;
+    ASSERT_TRUE(workfiles::WriteSessionIndex(folder.file("UndrawIndex.txt"), SampleIndex()));
+    steps = platform::WritesMade();
+  }
+  for (const std::string& step : steps) EXPECT_NE(step.rfind("sync", 0), 0u) << step;
+  EXPECT_EQ(steps.size(), 2u);  // a write under an aside name, its rename
+}
+
+}  // namespace
