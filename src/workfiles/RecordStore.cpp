@@ -135,14 +135,24 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   if (recordLength <= 0) return false;
   path_ = platform::ResolvePath(path);
   length_ = recordLength;
+  // A capture goes on only over the file of its own path.
+  if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
   return Reload();
 }
 
 void RecordStore::Close() {
-  EndCaptureQuietly();
-  DropCopyAside();
+  // A capture outlives a close (the work file closed to be replaced by
+  // other means, or opened again): the file as it was at its start is kept
+  // whole under its name first.
+  if (capture_.Running && !capture_.Whole && file_.IsOpen() && !capture_.WholeName.empty() &&
+      KeepCapturedWhole(platform::ResolvePath(capture_.WholeName), /*mayLink=*/true)) {
+    capture_.Whole = true;
+    capture_.Pieces.clear();
+    capture_.Seen.clear();
+  }
+  if (!capture_.Whole) EndCaptureQuietly();
   ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -291,12 +301,8 @@ bool RecordStore::Reload() {
   }
   const long long size = file_.Size();
   size_ = static_cast<std::size_t>(std::max(0LL, size));
-  // Where no new file can be made the store still opens the file it has:
-  // the other name may then see its writes, but the drawing stays usable.
-  // Should that fail too, every write checks again and fails (see
-  // OwnFileBeforeWrite): the other name never sees one.
-  if (size >= 0 && file_.LinkCount() > 1) MakeOwnFile();
-  if (file_.LinkCount() <= 1) DropCopyAside();
+  // A file with another name is made its own only when it is written (see
+  // OwnFileBeforeWrite): a store that only reads it changes nothing.
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(size_);
   SummariseFile();
@@ -313,24 +319,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
   return file_.CopyTo(copy, static_cast<long long>(size_));
-}
-
-bool RecordStore::WriteCopyOver(const std::string& path) const {
-  if (!file_.IsOpen()) return false;
-  const std::string host = platform::ResolvePath(path);
-  if (platform::LinkCountOfPath(host) != 1) return WriteCopy(path);
-  platform::DirectFile copy;
-  if (!copy.Open(host) || copy.LinkCount() != 1) return false;
-  // Cut first, so that the room given for growth is only what is missing;
-  // never cut to nothing (see WriteCopy).
-  const long long size = static_cast<long long>(size_);
-  if (size == 0) {
-    copy.Close();
-    return WriteCopy(path);
-  }
-  if (copy.Size() < 0) return false;
-  if (copy.Size() > size && !copy.Resize(size)) return false;
-  return file_.CopyTo(copy, size);
 }
 
 const std::string& RecordStore::OwnName() {
@@ -356,17 +344,9 @@ void RecordStore::ReleaseOwnName() {
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment. A copy made
-  // aside of this very file, as it stands, serves as that copy.
-  std::string scratch = OwnName();
-  bool copied = false;
-  if (copyAside_) {
-    copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
-    if (copied) scratch = copyAside_->Target();
-    if (!copied) platform::DeleteFile(copyAside_->Target());
-    copyAside_.reset();
-  }
-  if (!copied && !WriteCopy(scratch)) {
+  // file: a whole file stands under its name at every moment.
+  const std::string scratch = OwnName();
+  if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
   }
@@ -377,38 +357,14 @@ bool RecordStore::MakeOwnFile() {
   return file_.Open(path_);
 }
 
-void RecordStore::KeepSecondName() {
-  if (!file_.IsOpen()) return;
-  const platform::FileIdentity of = file_.Identity();
-  // A copy under way of the file as it stands serves.
-  if (copyAside_ && copyAside_->Source() == of) return;
-  DropCopyAside();
-  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
-}
-
-void RecordStore::FinishCopyAside() {
-  if (copyAside_) copyAside_->Wait();
-}
-
-void RecordStore::DropCopyAside() {
-  if (!copyAside_) return;
-  copyAside_->Wait();
-  platform::DeleteFile(copyAside_->Target());
-  copyAside_.reset();
-}
-
 bool RecordStore::OwnFileBeforeWrite() {
   // Asked of the file at every write, not remembered: whatever gave it
   // another name (the restore copy, a generation, a user's own hard link)
   // and whatever became of an earlier try to make it its own (a full disk,
   // the store closed or reloaded since), no write reaches the other name.
   // The other name may have gone meanwhile: the file is its own again.
-  if (file_.LinkCount() <= 1) {
-    DropCopyAside();
-    return true;
-  }
+  if (file_.LinkCount() <= 1) return true;
   if (!MakeOwnFile()) return false;
-  DropCopyAside();
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
   identity_.Size = static_cast<long long>(size_);
@@ -435,7 +391,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   // the capture's name, as it was when the capture began.
   const bool keep = capture_.Running && !capture_.Whole && !capture_.WholeName.empty();
   const std::string kept = keep ? platform::ResolvePath(capture_.WholeName) : std::string();
-  if (keep && !KeepCapturedWhole(kept)) {
+  if (keep && !KeepCapturedWhole(kept, /*mayLink=*/true)) {
     ++failedWrites_;
     platform::DeleteFile(scratch);
     return false;
@@ -451,7 +407,6 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     capture_.Pieces.clear();
     capture_.Seen.clear();
   }
-  DropCopyAside();
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {
@@ -477,11 +432,12 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-bool RecordStore::KeepCapturedWhole(const std::string& kept) {
+bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
   platform::DeleteFile(kept);
   // Nothing written since the capture began: the file as it stands is the
   // way back, and a second name keeps it once the new file takes the name.
-  if (capture_.Pieces.size() <= 1 && size_ == capture_.Size) {
+  if (mayLink && capture_.Pieces.size() <= 1 && size_ == capture_.Size &&
+      platform::IdentityOfPath(path_).Inode == file_.Identity().Inode) {
     bool same = true;
     if (!capture_.Pieces.empty()) {
       const RecordSpan& header = capture_.Pieces.front();
@@ -511,6 +467,7 @@ void RecordStore::BeginCapture(const std::string& wholeName) {
   if (!IsOpen() || length_ <= 0) return;
   const std::size_t length = static_cast<std::size_t>(length_);
   capture_.Running = true;
+  capture_.Path = path_;
   capture_.Size = size_;
   capture_.Seen.assign((size_ + length - 1) / length, 0);
   capture_.Pieces.clear();
@@ -664,6 +621,7 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
+  if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   length_ = core::kEntityRecordSize;
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
@@ -715,7 +673,16 @@ bool RecordStore::ReloadIfReplaced() {
   if (now == identity_) return false;
   if (now.Size < 0) return false;  // gone: keep what is held
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
-    // Another file stands at the path now: that one is the work file.
+    // Another file stands at the path now: that one is the work file. A
+    // capture keeps the file it replaced, as it was at the capture's start.
+    if (capture_.Running && !capture_.Whole && !capture_.WholeName.empty() &&
+        KeepCapturedWhole(platform::ResolvePath(capture_.WholeName), /*mayLink=*/false)) {
+      capture_.Whole = true;
+      capture_.Pieces.clear();
+      capture_.Seen.clear();
+    } else if (capture_.Running && !capture_.Whole) {
+      EndCaptureQuietly();
+    }
     if (!file_.Open(path_)) return false;
   }
   Reload();
@@ -762,23 +729,11 @@ bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long,
   return !writes.empty();
 }
 
-bool RecordStore::SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const {
-  spans.clear();
-  if (length_ != core::kEntityRecordSize || size_ % static_cast<std::size_t>(length_) != 0) return false;
-  std::vector<std::pair<long, long>> all;
-  if (changes != changes_ && !WritesSince(changes, all)) return false;
-  if (marked_ > 0)
-    for (std::size_t i = 0; i < marks_.size(); ++i)
-      if (marks_[i]) all.emplace_back(static_cast<long>(i) + 1, static_cast<long>(i) + 2);
-  std::sort(all.begin(), all.end());
-  for (const auto& [first, end] : all) {
-    if (end <= first) continue;
-    if (!spans.empty() && first <= spans.back().second)
-      spans.back().second = std::max(spans.back().second, end);
-    else
-      spans.emplace_back(first, end);
-  }
-  return true;
+void RecordStore::MarkedRecords(std::vector<long>& records) const {
+  records.clear();
+  if (marked_ <= 0) return;
+  for (std::size_t i = 0; i < marks_.size(); ++i)
+    if (marks_[i]) records.push_back(static_cast<long>(i) + 1);
 }
 
 void RecordStore::Forget(long first, long count) {

@@ -252,8 +252,7 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
 }
 
 // A file given a second name while the store has it open (the restore copy
-// of a drawing loaded, linked to the work file): whatever the store writes
-// next, with the copy it makes aside ready or not, the other name keeps
+// of the user's own): whatever the store writes next, the other name keeps
 // the bytes it had, the store's name has the write, and the store holds
 // the file at its name with nothing left beside it.
 TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
@@ -270,8 +269,8 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
   };
   for (const Case& c : cases) {
-    for (const bool ready : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (ready ? ", the copy ready" : ", the copy under way"));
+    {
+      SCOPED_TRACE(c.what);
       testsupport::TempFolder folder;
       const std::string path = folder.path().string() + "/w.drw";
       const std::string second = folder.path().string() + "/second.drw";
@@ -279,9 +278,7 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       ASSERT_TRUE(store.Open(path, kLength));
       ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
       ASSERT_TRUE(platform::LinkFile(path, second));
-      store.KeepSecondName();
       const std::string before = ReadWholeFile(second);
-      if (ready) store.FinishCopyAside();
       ASSERT_TRUE(c.write(store));
       EXPECT_EQ(ReadWholeFile(second), before);
       EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
@@ -308,8 +305,7 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
 // at the copy's name), a write to a file with a second name fails, counted
 // as a failed write, and changes nothing under either name; once a copy
 // can be made again, the next write goes through. A second name that went
-// meanwhile leaves the store nothing to copy. Closing the store drops the
-// copy made aside.
+// meanwhile leaves the store nothing to copy.
 TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -320,7 +316,6 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   ASSERT_TRUE(platform::MakeFolder(path + ".own"));
   WriteWholeFile(path + ".own/x", "x");
   ASSERT_TRUE(platform::LinkFile(path, second));
-  store.KeepSecondName();
   const std::string before = ReadWholeFile(second);
   const unsigned long failed = store.FailedWrites();
   EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
@@ -339,56 +334,41 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
 
   // The other name gone before the write: the file is written in place.
   ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
-  store.KeepSecondName();
   ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
   const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
   ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
   EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
   EXPECT_FALSE(platform::FileExists(path + ".own"));
-
-  ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/fourth.drw"));
-  store.KeepSecondName();
-  store.Close();
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
-// A second store opened on a file that has a second name (a look at the
-// work file while its store copies it aside) makes its own file from a
-// copy of its own: the first store's copy stays whole under its name, and
-// the second store reads the file's boxes, not a copy still being written.
-TEST(RecordStore, ASecondStoreOnAFileWithASecondNameLeavesTheFirstStoresCopyAlone) {
-  for (const bool ready : {true, false}) {
-    SCOPED_TRACE(ready ? "the first store's copy ready" : "the first store's copy under way");
-    testsupport::TempFolder folder;
-    const std::string path = folder.path().string() + "/w.drw";
-    const std::string second = folder.path().string() + "/second.drw";
-    RecordStore first;
-    ASSERT_TRUE(first.Open(path, kLength));
-    std::vector<core::EntityRecord> records;
-    for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-    ASSERT_TRUE(first.WriteRecords(1, records));
-    ASSERT_TRUE(platform::LinkFile(path, second));
-    const std::string before = ReadWholeFile(second);
-    first.KeepSecondName();
-    if (ready) first.FinishCopyAside();
-    {
-      RecordStore other;
-      ASSERT_TRUE(other.Open(path, kLength));
-      ASSERT_EQ(other.Boxes().size(), records.size());
-      for (std::size_t i = 0; i < records.size(); ++i)
-        ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
-      EXPECT_EQ(ReadWholeFile(path), before);
-      first.FinishCopyAside();
-      // The first store's copy is whole under its own name.
-      EXPECT_EQ(ReadWholeFile(path + ".own"), before);
-    }
-    // Nothing is left beside the file once both stores are closed.
-    first.Close();
-    EXPECT_EQ(ReadWholeFile(second), before);
-    EXPECT_EQ(ReadWholeFile(path), before);
-    EXPECT_FALSE(platform::FileExists(path + ".own"));
-    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+// Two stores open on a file that has a second name (the work file's and
+// one opened to read it): each makes a file of its own under a copy name
+// of its own before it writes, so neither renames over the file a copy the
+// other is writing; the second name keeps its bytes, the second store reads
+// the file's boxes, and nothing is left beside the file.
+TEST(RecordStore, TwoStoresOnAFileWithASecondNameEachKeepTheOtherNameApart) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = folder.path().string() + "/second.drw";
+  RecordStore first;
+  ASSERT_TRUE(first.Open(path, kLength));
+  std::vector<core::EntityRecord> records;
+  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+  ASSERT_TRUE(first.WriteRecords(1, records));
+  ASSERT_TRUE(platform::LinkFile(path, second));
+  const std::string before = ReadWholeFile(second);
+  {
+    RecordStore other;
+    ASSERT_TRUE(other.Open(path, kLength));
+    ASSERT_EQ(other.Boxes().size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
+    ASSERT_TRUE(first.WriteRecord(2, Punch(20)));
+    EXPECT_EQ(first.Record(2).Params[1], 20.0f);
   }
+  first.Close();
+  EXPECT_TRUE(ReadWholeFile(second) == before);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  EXPECT_FALSE(platform::FileExists(path + ".own2"));
 }
 
 TEST(RecordStore, AWriteOfTheBytesHeldChangesNothing) {
