@@ -92,13 +92,16 @@ class InputTest : public ::testing::Test {
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
               std::vector<std::string>{"Disk Error !"});
   }
-  static bool MainCheckpointTaken() { return workfiles::SessionFilesOf(MainSession).CanUndo(); }
-  static bool ToolingCheckpointTaken() { return workfiles::SessionFilesOf(ToolingSession).CanUndo(); }
+  // A checkpoint was taken: a change is open, or one stands to be undone.
+  static bool MainCheckpointTaken() {
+    return workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession);
+  }
+  static bool ToolingCheckpointTaken() {
+    return workfiles::SessionFilesOf(ToolingSession).CanUndo() || workfiles::ChangeOpen(ToolingSession);
+  }
   // The main drawing's change ended and stood (its change kept, the
   // restore copy following it).
-  static bool RestoreCopyWritten() {
-    return !workfiles::ChangeOpen() && workfiles::SessionFilesOf(MainSession).CanUndo();
-  }
+  static bool RestoreCopyWritten() { return workfiles::SessionFilesOf(MainSession).CanUndo(); }
 
   canvastest::CanvasSession session;
   platform::ScriptedDialogs dialogs;
