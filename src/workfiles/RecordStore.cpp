@@ -153,6 +153,7 @@ void RecordStore::Close() {
     capture_.Seen.clear();
   }
   if (!capture_.Whole) EndCaptureQuietly();
+  ApplyDeferredCut();
   ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -300,11 +301,19 @@ bool RecordStore::Reload() {
     return false;
   }
   const long long size = file_.Size();
-  size_ = static_cast<std::size_t>(std::max(0LL, size));
+  const std::size_t onDisk = static_cast<std::size_t>(std::max(0LL, size));
+  // A cut put off while a capture runs leaves the file longer than the
+  // records it holds.
+  if (cutDeferred_) {
+    size_ = std::min(size_, onDisk);
+    deferredPhysical_ = onDisk;
+  } else {
+    size_ = onDisk;
+  }
   // A file with another name is made its own only when it is written (see
   // OwnFileBeforeWrite): a store that only reads it changes nothing.
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   SummariseFile();
   return size >= 0;
 }
@@ -354,6 +363,9 @@ bool RecordStore::MakeOwnFile() {
     platform::DeleteFile(scratch);
     return false;
   }
+  // The copy holds the records alone.
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
   return file_.Open(path_);
 }
 
@@ -367,7 +379,7 @@ bool RecordStore::OwnFileBeforeWrite() {
   if (!MakeOwnFile()) return false;
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -407,6 +419,8 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     capture_.Pieces.clear();
     capture_.Seen.clear();
   }
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {
@@ -420,7 +434,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   NoteAllChanged();
   size_ = size;
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   boxes_.clear();
   marks_.clear();
   marked_ = 0;
@@ -464,6 +478,7 @@ bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
 
 void RecordStore::BeginCapture(const std::string& wholeName) {
   EndCaptureQuietly();
+  ApplyDeferredCut();
   if (!IsOpen() || length_ <= 0) return;
   const std::size_t length = static_cast<std::size_t>(length_);
   capture_.Running = true;
@@ -500,9 +515,20 @@ void RecordStore::EndCaptureQuietly() {
   capture_.Running = false;
   capture_.Pieces.clear();
   capture_.Whole = false;
+  ApplyDeferredCut();
 }
 
-bool RecordStore::EndCapture(ChangeSide& before) {
+void RecordStore::ApplyDeferredCut() {
+  if (!cutDeferred_) return;
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
+  // A cut needs no room: should it fail, the bytes past the end stay
+  // unread.
+  if (file_.IsOpen()) file_.Resize(static_cast<long long>(size_));
+  identity_.Size = HeldFileSize();
+}
+
+bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
   before = ChangeSide{};
   if (!capture_.Running) return false;
   before.FileSize = capture_.Size;
@@ -522,7 +548,10 @@ bool RecordStore::EndCapture(ChangeSide& before) {
       }
     }
   }
-  EndCaptureQuietly();
+  capture_.Running = false;
+  capture_.Pieces.clear();
+  capture_.Whole = false;
+  if (!keepRoom) ApplyDeferredCut();
   return true;
 }
 
@@ -587,7 +616,8 @@ bool RecordStore::WriteSide(const ChangeSide& side) {
   };
   if (cut && !putHeader()) return putBack();
   if (!cut && side.FileSize != held) {
-    if (!ResizeTo(side.FileSize)) return putBack();
+    // Every record grown is one of the side's spans.
+    if (!ResizeTo(side.FileSize, /*zeroFill=*/false)) return putBack();
     resized = true;
   }
   if (!rest.Bytes.empty() && !put(rest.First, rest.Bytes.data(), rest.Bytes.size())) return putBack();
@@ -602,6 +632,7 @@ bool RecordStore::WriteSide(const ChangeSide& side) {
     if (!ResizeTo(side.FileSize)) return putBack();
   }
   if (!cut && !putHeader()) return putBack();
+  if (!capture_.Running) ApplyDeferredCut();
   return true;
 }
 
@@ -809,7 +840,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
                 core::ReadRecordBox(bytes, box);
                 marked = RecordStore::IsMarkedRecord(bytes);
               });
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -884,7 +915,7 @@ bool RecordStore::Truncate(long n) {
   return ResizeTo(static_cast<std::size_t>(n) * length_);
 }
 
-bool RecordStore::ResizeTo(std::size_t size) {
+bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
   if (!IsOpen() || length_ <= 0) return false;
   if (size == size_) return true;
   if (!OwnFileBeforeWrite()) {
@@ -892,7 +923,28 @@ bool RecordStore::ResizeTo(std::size_t size) {
     return false;
   }
   CaptureBytes(std::min(size, size_), std::max(size, size_));
-  if (!file_.Resize(static_cast<long long>(size))) {
+  if (capture_.Running && !capture_.Whole && size < size_) {
+    // Under a capture the cut is put off until the capture ends: the
+    // records cut off keep their room, so that the way back (a drop) finds
+    // it and needs none of the disk's.
+    deferredPhysical_ = std::max(deferredPhysical_, static_cast<std::size_t>(HeldFileSize()));
+    cutDeferred_ = true;
+  } else if (cutDeferred_ && size > size_) {
+    // Growth over bytes a cut put off: zeros where the file holds them, the
+    // file grown past them.
+    const std::size_t zerosTo = std::min(size, deferredPhysical_);
+    if (zeroFill && zerosTo > size_) {
+      const std::vector<std::uint8_t> zeros(zerosTo - size_, 0);
+      if (!file_.WriteAt(static_cast<long long>(size_), zeros.data(), zeros.size())) {
+        ++failedWrites_;
+        return false;
+      }
+    }
+    if (size > deferredPhysical_ && !file_.Resize(static_cast<long long>(size))) {
+      ++failedWrites_;
+      return false;
+    }
+  } else if (!file_.Resize(static_cast<long long>(size))) {
     ++failedWrites_;
     return false;
   }
@@ -921,7 +973,7 @@ bool RecordStore::ResizeTo(std::size_t size) {
   }
   // A part record left at the end reads again from the file.
   if (size % length_ != 0) Forget(static_cast<long>(kept), 1);
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -1297,7 +1349,7 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
       box = appended_[i - from].Box;
       marked = appended_[i - from].Marked;
     });
-    identity_.Size = static_cast<long long>(size_);
+    identity_.Size = HeldFileSize();
     return true;
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);

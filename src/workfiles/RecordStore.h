@@ -28,6 +28,7 @@
 // notices a file put in place while the store was open and reloads it.
 // Nothing else writes a work file while its store has it open.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -202,8 +203,13 @@ class RecordStore : public platform::RecordFile {
   // Ends the capture and gives its side: the size the file had at
   // BeginCapture and the bytes, as they were then, of every record written
   // since (ascending spans apart from one another), or the whole file kept.
-  // False, with `before` empty, when no capture was running.
-  bool EndCapture(ChangeSide& before);
+  // False, with `before` empty, when no capture was running. A cut made
+  // under the capture is put off until it ends, the room of the records cut
+  // off kept meanwhile; with `keepRoom` it stays put off (for a side about
+  // to be written back, which then needs no room) until ApplyDeferredCut,
+  // WriteSide, the next capture or a close.
+  bool EndCapture(ChangeSide& before, bool keepRoom = false);
+  void ApplyDeferredCut();
   // The size and spans of a side in the file: each span of `side` written
   // (the spans after the header first and the header last where the file
   // grows, the header first where it is cut), the file cut or grown to the
@@ -337,8 +343,18 @@ class RecordStore : public platform::RecordFile {
   // `mayLink`: the file at the store's path is the store's file, which a
   // second name may keep.
   bool KeepCapturedWhole(const std::string& kept, bool mayLink);
-  // Cuts or grows the file to `size` bytes (zeros added).
-  bool ResizeTo(std::size_t size);
+  // Cuts or grows the file to `size` bytes (zeros added; without
+  // `zeroFill`, growth over bytes a cut put off keeps them, for a side whose
+  // spans write every record grown).
+  bool ResizeTo(std::size_t size, bool zeroFill = true);
+  // A cut made under a capture is put off until it ends (the file keeps
+  // the room of the records cut off, which a drop writes back into): the
+  // file holds deferredPhysical_ bytes meanwhile, of which size_ count.
+  bool cutDeferred_ = false;
+  std::size_t deferredPhysical_ = 0;
+  long long HeldFileSize() const {
+    return static_cast<long long>(cutDeferred_ ? std::max(size_, deferredPhysical_) : size_);
+  }
 
   mutable platform::DirectFile file_;
   std::string path_;

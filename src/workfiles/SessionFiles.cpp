@@ -147,7 +147,9 @@ void SessionFiles::Begin(bool clearRedo) {
 
 bool SessionFiles::TakeBefore(ChangeSide& before) {
   RecordStore& store = Store();
-  if (!store.EndCapture(before)) return false;
+  // The room of records the change cut off is kept until it stands: a drop
+  // writes them back into it.
+  if (!store.EndCapture(before, /*keepRoom=*/true)) return false;
   before.BendFilesKnown = open_.BendFilesKnown;
   before.BendFiles = open_.BendFiles;
   return true;
@@ -208,6 +210,7 @@ bool SessionFiles::End() {
   open_ = Open{};
   heldBefore_ = ChangeSide{};
   held_ = false;
+  store.ApplyDeferredCut();
   std::vector<Change> written;
   written.push_back(std::move(change));
   LetGo(gone);
@@ -238,6 +241,7 @@ bool SessionFiles::Drop() {
   } else {
     written = store.WriteSide(before);
   }
+  store.ApplyDeferredCut();
   if (written && before.BendFilesKnown) written = WriteBendFiles(WorkStemOf(s_), before.BendFiles);
   s_.MarkedCount = open_.MarkedCount;
   open_ = Open{};
@@ -250,6 +254,7 @@ void SessionFiles::Discard() {
   if (!open_.Open) return;
   ChangeSide before;
   if (Store().Capturing()) TakeBefore(before);
+  Store().ApplyDeferredCut();
   if (!before.WholeFile.empty()) platform::DeleteFile(platform::ResolvePath(before.WholeFile));
   open_ = Open{};
   heldBefore_ = ChangeSide{};
