@@ -47,6 +47,7 @@
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/main/HostAdapters.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
@@ -264,12 +265,11 @@ double RunImports(benchmark::State& state, unsigned threads, bool window = true,
   Stopwatch watch;
   for (auto _ : state) {
     // What the last import left to the background (the snap set built
-    // aside, the work file's own copy made aside from its restore copy, the
-    // old files removed) ends first, as it does while a user
-    // looks at the drawing, untimed.
+    // aside, the session's files made durable, the old files removed) ends
+    // first, as it does while a user looks at the drawing, untimed.
     for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    WorkFiles.Main.FinishCopyAside();
+    workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
     Drawing.DrawingSaved = -1;
     watch.Start();

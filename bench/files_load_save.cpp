@@ -50,8 +50,9 @@
 #include "platform/CanvasSurface.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/Generations.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -111,10 +112,10 @@ void ReportAgainstCopy(benchmark::State& state, const char* name, double ms, dou
   WorkFiles.Main.Close();
 }
 
-// The load of the drawing while the undo set holds `generations`
-// generations, whole copies of the drawing, which the load clears. The
-// generations are made again before each load, and the room of the files
-// the load let go of is given back before the next, neither timed.
+// The load of the drawing while the undo stack holds `generations`
+// changes, which the load lets go of. The changes are made again before
+// each load, and the room of the files the load let go of is given back
+// before the next, neither timed.
 void LoadAgainstCopy(benchmark::State& state, int generations) {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "program", canvas);
@@ -123,22 +124,23 @@ void LoadAgainstCopy(benchmark::State& state, int generations) {
   double loadMs = 0, copyMs = 0;
   redrawMs = 0;
   for (auto _ : state) {
-    for (int n = 1; n <= generations; ++n)
-      fs::copy_file(JobDrawing(), platform::ResolvePath(workfiles::GenerationStem(Work.UndrawPrefix, n) + ".drw"),
-                    fs::copy_options::overwrite_existing);
+    for (int n = 1; n <= generations; ++n) {
+      SaveUndoState(-1);
+      SaveRestoreCopy();
+    }
     const auto t0 = std::chrono::steady_clock::now();
     if (!LoadDrawing("Jobs1", "Large")) state.SkipWithError("not loaded");
     const auto t1 = std::chrono::steady_clock::now();
-    if (generations > 0 && workfiles::HasGeneration(workfiles::MainUndoSet(), 1))
+    if (generations > 0 && workfiles::SessionFilesOf(MainSession).CanUndo())
       state.SkipWithError("undo set not cleared");
     loadMs += Ms(t1 - t0);
     // What the load left to the background (the snap set built aside, the
-    // work file's own copy made aside from its restore copy, the files it
-    // let go of) ends before the copy is timed, untimed: the copy has the
-    // cores to itself, as the load had.
+    // session's files made durable, the files it let go of) ends before the
+    // copy is timed, untimed: the copy has the cores to itself, as the load
+    // had.
     for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    WorkFiles.Main.FinishCopyAside();
+    workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
     copyMs += CopyMs(JobDrawing(), copy);
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -460,19 +460,16 @@ void TakeBack(TakenOver& taken) {
 }
 
 // Puts the scratch drawing in the work file's place, as an import does: the
-// drawing's generations, its work file and its other files go aside (by
-// renames, which need no room), the scratch drawing and its companions take
-// their names. False when any of that failed: the drawing is then back as
-// it was.
+// drawing's work file and its other files go aside (by renames, which need
+// no room), the scratch drawing and its companions take their names. The
+// drawing's undo and redo stay as they are until the load stands. False
+// when any of that failed: the drawing is then back as it was.
 bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken) {
   WorkFiles.Main.Close();
   KeptDrawing& kept = taken.Kept;
   const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
-  bool ok = MoveGenerationsAside(kept);
-  if (ok) {
-    kept.WorkFileAside = platform::RenameFile(work, platform::ResolvePath(KeptStem()) + ".drw");
-    ok = kept.WorkFileAside && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
-  }
+  kept.WorkFileAside = platform::RenameFile(work, platform::ResolvePath(KeptStem()) + ".drw");
+  bool ok = kept.WorkFileAside && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
   if (ok) ok = MoveCompanionsAside(kept);
   const std::string base = workfiles::NameOf(scratch);
   for (const std::string& path : ok ? workfiles::FilesOfStem(scratch) : std::vector<std::string>()) {
@@ -485,8 +482,6 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     taken.Brought.push_back(to);
   }
   if (ok) {
-    ClearUndoSet();
-    ClearRedoSet();
     // The records decoded as they were written are the store's from the
     // start: the file is not read back.
     if (converted.Decoded > 0) {
@@ -583,9 +578,9 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
-  // The restore copy's records are written with the new work file's, from
-  // the same bytes (its header follows when it is made): the copy then
-  // reads the work file no more.
+  // The base of the new session (its restore copy) gets its records with
+  // the new work file's, from the same bytes (its header follows when the
+  // session begins): it then reads the work file no more.
   std::optional<workfiles::DrawingPieceWriter> copy;
   const std::string copyStem = workfiles::PreparedRestoreCopyStem();
   if (!copyStem.empty()) {
@@ -652,13 +647,13 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     ScanSheetTo(MainSession.RecordCount);
     SessionRedraw(MainSession, -1);
   };
-  // The header goes in as every checkpoint and restore copy write it, with
-  // the drawing's run-time state; one that cannot be written takes the
-  // load back. A session killed from here on offers back the drawing
-  // loaded: a restore copy that cannot be made takes the load back too,
-  // the old copy staying (it holds the drawing that comes back). Where the
-  // redraw writes no record and reads no other file, the canvas is drawn
-  // while the copy is written.
+  // The header goes in as every checkpoint writes it, with the drawing's
+  // run-time state; one that cannot be written takes the load back. A
+  // session killed from here on offers back the drawing loaded: a new
+  // session whose base cannot be written takes the load back too, the old
+  // session staying as it was (it holds the drawing that comes back). Where
+  // the redraw writes no record and reads no other file, the canvas is
+  // drawn while the base is written.
   const bool drawnMeanwhile = RedrawLeavesRecordsAlone(-1);
   const core::EntityRecord stored = workfiles::CheckpointHeader(MainSession, WorkFiles.Main.Record(1));
   const bool written = WorkFiles.Main.WriteRecord(1, stored) && WorkFiles.Main.FailedWrites() == failedWrites;
@@ -667,11 +662,10 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // start a build that the load's own mark stops at once.
   std::function<void()> snapMark = std::exchange(UndoHooks.BuildSnapFiles, nullptr);
   const bool stands =
-      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !",
-                                           /*keepReplaced=*/true);
+      written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
   UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
-    // A copy written beside the work file that no restore copy took goes.
+    // A base written beside the work file that no session took goes.
     if (copied && !written) workfiles::DropPreparedRestoreCopy();
     if (DrawingFileHooks.StopSnapBuild) DrawingFileHooks.StopSnapBuild();
     TakeBack(taken);
@@ -679,7 +673,7 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
     if (DrawingFileHooks.BuildToolsInUse) DrawingFileHooks.BuildToolsInUse();
     if (DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
     draw();
-    // A restore copy that failed said so as the load's failure.
+    // A session that could not begin said so as the load's failure.
     if (written)
       HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
     else

@@ -260,12 +260,6 @@ KeptDrawing KeepDrawing() {
   return kept;
 }
 
-// Moves the drawing's undo and redo generations aside, by renames (which
-// need no room). False when one could not be moved.
-bool MoveGenerationsAside(KeptDrawing& kept) {
-  return kept.Aside.MoveGenerations({workfiles::MainUndoSet(), workfiles::MainRedoSet()});
-}
-
 // Moves the work file's other files (all but the drawing) aside, by renames.
 // False when one could not be moved.
 bool MoveCompanionsAside(KeptDrawing& kept) {
@@ -278,15 +272,12 @@ bool MoveCompanionsAside(KeptDrawing& kept) {
   return true;
 }
 
-// The drawing back as it was: its files in their places (what the import
-// put in the undo set goes first) and its state.
+// The drawing back as it was: its files in their places and its state (its
+// undo and redo stood meanwhile).
 void TakeBackDrawing(KeptDrawing& kept) {
   WorkFiles.Main.Close();
   const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
   if (kept.WorkFileAside) platform::RenameFile(platform::ResolvePath(KeptStem()) + ".drw", work);
-  // Only once every generation was aside can the undo set hold one of the
-  // import's.
-  if (kept.Aside.GenerationsMoved()) workfiles::ClearGenerations(workfiles::MainUndoSet());
   kept.Aside.PutBack();
   DeleteImportFiles();
   workfiles::OpenMainWorkFile();
@@ -308,16 +299,16 @@ namespace {
 
 // Puts the import written aside in the drawing's place, once the new
 // drawing's state is set and `header` is its final header: the header goes
-// over the provisional one in both files, the drawing's generations and
-// work file are moved aside, the import's work file is renamed over the
-// work file, the generation becomes the one undo step and the restore copy
-// is made of the import. Only then do the drawing's files go. False when
-// any of that failed ("Disk Error !" said by the restore copy, else here):
-// the drawing is then as it was.
+// over the provisional one in both files, the drawing's work file is moved
+// aside, the import's work file is renamed over the work file, and a new
+// session begins from it (its base written, the unmirrored drawing the
+// before side of its one undo step). Only then do the drawing's files and
+// its session go. False when any of that failed ("Disk Error !" said by the
+// session, else here): the drawing and its undo and redo are then as they
+// were.
 bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, const std::function<void()>& draw) {
   workfiles::RecordStore& file = WorkFiles.Main;
-  bool ok = file.WriteRecord(1, header) && (!mirror || RewriteHeader(ImportUndoStem(), header)) &&
-            MoveGenerationsAside(kept);
+  bool ok = file.WriteRecord(1, header) && (!mirror || RewriteHeader(ImportUndoStem(), header));
   const std::string work = workfiles::MainWorkFilePath();
   if (ok) {
     kept.WorkFileAside =
@@ -328,18 +319,13 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
   // import is made: a copy taking them would give the import the drawing's
   // bend associations after a kill.
   if (ok) ok = MoveCompanionsAside(kept);
-  if (ok) {
-    ClearUndoSet();
-    ClearRedoSet();
-    ok = !mirror || workfiles::TakeUndoGeneration(ImportUndoStem());
-  }
   if (!ok) {
     TakeBackDrawing(kept);
     DxfWarning("Disk Error !");
     return false;
   }
   // A session killed from here on offers back the drawing imported.
-  if (!SaveRestoreCopyKeepingOld(draw)) {
+  if (!workfiles::StartDrawingSession(mirror ? ImportUndoStem() : "", draw)) {
     TakeBackDrawing(kept);
     return false;
   }

@@ -1,13 +1,13 @@
 #pragma once
 // The main drawing kept aside while another drawing takes its place whole
-// (a DXF import, New Drawing, a load): its undo and redo generations, its
-// work file and the work file's other files (bend association and snap
-// files) are moved aside by renames, which need no room on the disk, and
-// its state is noted. When the new drawing cannot stand, the drawing is put
-// back from them as it was; once it stands, they are removed.
+// (a DXF import, a load): its work file and the work file's other files
+// (bend association and snap files) are moved aside by renames, which need
+// no room on the disk, and its state is noted. When the new drawing cannot
+// stand, the drawing is put back from them as it was; once it stands, they
+// are removed. Its undo and redo stand meanwhile: the new drawing's session
+// begins only once it stands (workfiles::StartDrawingSession).
 //
 //   KeptDrawing kept = KeepDrawing();
-//   bool ok = MoveGenerationsAside(kept);
 //   ... the work file renamed to KeptStem() + ".drw", WorkFileAside set,
 //   ... the new work file renamed in, MoveCompanionsAside(kept) ...
 //   if (!ok) TakeBackDrawing(kept);
@@ -28,7 +28,7 @@ struct KeptDrawing {
   std::string JobName, SuggestedJobName, JobPath;
   std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
   float CurrentX = 0, CurrentY = 0;
-  // The generations and the work file's other files moved aside.
+  // The work file's other files moved aside.
   workfiles::FilesAside Aside{KeptStem()};
   bool WorkFileAside = false;
 };
@@ -36,18 +36,13 @@ struct KeptDrawing {
 // The drawing's state now (the main work file open on it).
 KeptDrawing KeepDrawing();
 
-// Moves the drawing's undo and redo generations aside. False when one could
-// not be moved (those moved are noted in `kept`).
-bool MoveGenerationsAside(KeptDrawing& kept);
-
 // Moves the work file's other files (all but the drawing) aside. False when
 // one could not be moved (those moved are noted in `kept`).
 bool MoveCompanionsAside(KeptDrawing& kept);
 
-// The drawing back as it was: its work file (when it was moved aside), its
-// generations and other files in their places, the undo set emptied of
-// what the new drawing put there first, the files an import writes aside
-// removed, and its state and undo and redo controls as noted. The work
+// The drawing back as it was: its work file (when it was moved aside) and
+// other files in their places, the files an import writes aside removed,
+// and its state and undo and redo controls as noted. The work
 // file's other files that the new drawing brought and the drawing did not
 // have are the caller's to remove first.
 void TakeBackDrawing(KeptDrawing& kept);

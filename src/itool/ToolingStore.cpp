@@ -263,17 +263,13 @@ bool IToolChooseEntry(long index) {
     for (core::EntityRecord& r : records) r.MarkFlag = 0;
     ok = WriteLibraryDrawing(staged, header, records);
   }
-  // A choice cannot be undone: the undo and redo generations go aside, the
-  // staged drawing is renamed over the work file, and only then do the
-  // generations go. Any failure puts every file back. What an earlier
-  // choice could not remove of its generations goes first.
+  // A choice cannot be undone: the staged drawing is renamed over the work
+  // file, and only then do the undo and redo of the drawing before go. A
+  // failure leaves the work file and its undo and redo as they were.
   workfiles::DeleteFilesOfStem(ChoiceKeptStem());
-  workfiles::FilesAside aside(ChoiceKeptStem());
   WorkFiles.ITool.Close();
-  ok = ok && aside.MoveGenerations({workfiles::ToolingUndoSet(), workfiles::ToolingRedoSet()}) &&
-       platform::RenameFile(staged, workfiles::ToolingWorkFilePath());
+  ok = ok && platform::RenameFile(staged, workfiles::ToolingWorkFilePath());
   if (!ok) {
-    aside.PutBack();
     if (platform::FileExists(staged)) platform::DeleteFile(staged);
     workfiles::OpenToolingWorkFile();
     ShowComboAsBefore();
@@ -281,7 +277,6 @@ bool IToolChooseEntry(long index) {
     BuildToolsInUse();
     return false;
   }
-  aside.Remove();
   ClearUndoSet(ToolingSession);
   ClearRedoSet(ToolingSession);
   ITool.ComboChosen = -1;

@@ -1,5 +1,7 @@
 #include "workfiles/NewDrawing.h"
 
+#include "workfiles/Undo.h"
+
 #include <vector>
 
 #include "core/Helpers.h"
@@ -207,5 +209,8 @@ bool NewDrawing(const std::string& materialName) {
   }
   if (!workfiles::WriteRecord(WorkFiles.Main, 1, header)) return false;
   WorkFiles.Main.Flush();
+  // The session of the new drawing begins; one whose base cannot be written
+  // ("Disk Error !" said) keeps no restore copy until the next one.
+  workfiles::StartDrawingSession();
   return true;
 }

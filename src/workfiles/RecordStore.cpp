@@ -135,13 +135,25 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
   if (recordLength <= 0) return false;
   path_ = platform::ResolvePath(path);
   length_ = recordLength;
+  // A capture goes on only over the file of its own path.
+  if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
   return Reload();
 }
 
 void RecordStore::Close() {
-  DropCopyAside();
+  // A capture outlives a close (the work file closed to be replaced by
+  // other means, or opened again): the file as it was at its start is kept
+  // whole under its name first.
+  if (capture_.Running && !capture_.Whole && file_.IsOpen() && !capture_.WholeName.empty() &&
+      KeepCapturedWhole(platform::ResolvePath(capture_.WholeName), /*mayLink=*/true)) {
+    capture_.Whole = true;
+    capture_.Pieces.clear();
+    capture_.Seen.clear();
+  }
+  if (!capture_.Whole) EndCaptureQuietly();
+  ApplyDeferredCut();
   ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -289,15 +301,19 @@ bool RecordStore::Reload() {
     return false;
   }
   const long long size = file_.Size();
-  size_ = static_cast<std::size_t>(std::max(0LL, size));
-  // Where no new file can be made the store still opens the file it has:
-  // the other name may then see its writes, but the drawing stays usable.
-  // Should that fail too, every write checks again and fails (see
-  // OwnFileBeforeWrite): the other name never sees one.
-  if (size >= 0 && file_.LinkCount() > 1) MakeOwnFile();
-  if (file_.LinkCount() <= 1) DropCopyAside();
+  const std::size_t onDisk = static_cast<std::size_t>(std::max(0LL, size));
+  // A cut put off while a capture runs leaves the file longer than the
+  // records it holds.
+  if (cutDeferred_) {
+    size_ = std::min(size_, onDisk);
+    deferredPhysical_ = onDisk;
+  } else {
+    size_ = onDisk;
+  }
+  // A file with another name is made its own only when it is written (see
+  // OwnFileBeforeWrite): a store that only reads it changes nothing.
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   SummariseFile();
   return size >= 0;
 }
@@ -312,24 +328,6 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
   return file_.CopyTo(copy, static_cast<long long>(size_));
-}
-
-bool RecordStore::WriteCopyOver(const std::string& path) const {
-  if (!file_.IsOpen()) return false;
-  const std::string host = platform::ResolvePath(path);
-  if (platform::LinkCountOfPath(host) != 1) return WriteCopy(path);
-  platform::DirectFile copy;
-  if (!copy.Open(host) || copy.LinkCount() != 1) return false;
-  // Cut first, so that the room given for growth is only what is missing;
-  // never cut to nothing (see WriteCopy).
-  const long long size = static_cast<long long>(size_);
-  if (size == 0) {
-    copy.Close();
-    return WriteCopy(path);
-  }
-  if (copy.Size() < 0) return false;
-  if (copy.Size() > size && !copy.Resize(size)) return false;
-  return file_.CopyTo(copy, size);
 }
 
 const std::string& RecordStore::OwnName() {
@@ -355,17 +353,9 @@ void RecordStore::ReleaseOwnName() {
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment. A copy made
-  // aside of this very file, as it stands, serves as that copy.
-  std::string scratch = OwnName();
-  bool copied = false;
-  if (copyAside_) {
-    copied = copyAside_->Wait() && copyAside_->Source() == file_.Identity();
-    if (copied) scratch = copyAside_->Target();
-    if (!copied) platform::DeleteFile(copyAside_->Target());
-    copyAside_.reset();
-  }
-  if (!copied && !WriteCopy(scratch)) {
+  // file: a whole file stands under its name at every moment.
+  const std::string scratch = OwnName();
+  if (!WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
   }
@@ -373,27 +363,10 @@ bool RecordStore::MakeOwnFile() {
     platform::DeleteFile(scratch);
     return false;
   }
+  // The copy holds the records alone.
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
   return file_.Open(path_);
-}
-
-void RecordStore::KeepSecondName() {
-  if (!file_.IsOpen()) return;
-  const platform::FileIdentity of = file_.Identity();
-  // A copy under way of the file as it stands serves.
-  if (copyAside_ && copyAside_->Source() == of) return;
-  DropCopyAside();
-  if (of.Size >= 0) copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
-}
-
-void RecordStore::FinishCopyAside() {
-  if (copyAside_) copyAside_->Wait();
-}
-
-void RecordStore::DropCopyAside() {
-  if (!copyAside_) return;
-  copyAside_->Wait();
-  platform::DeleteFile(copyAside_->Target());
-  copyAside_.reset();
 }
 
 bool RecordStore::OwnFileBeforeWrite() {
@@ -402,15 +375,11 @@ bool RecordStore::OwnFileBeforeWrite() {
   // and whatever became of an earlier try to make it its own (a full disk,
   // the store closed or reloaded since), no write reaches the other name.
   // The other name may have gone meanwhile: the file is its own again.
-  if (file_.LinkCount() <= 1) {
-    DropCopyAside();
-    return true;
-  }
+  if (file_.LinkCount() <= 1) return true;
   if (!MakeOwnFile()) return false;
-  DropCopyAside();
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -431,12 +400,28 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
       return false;
     }
   }
-  if (!platform::RenameFile(scratch, path_)) {
+  // Under a capture the file replaced is the way back: it is kept under
+  // the capture's name, as it was when the capture began.
+  const bool keep = capture_.Running && !capture_.Whole && !capture_.WholeName.empty();
+  const std::string kept = keep ? platform::ResolvePath(capture_.WholeName) : std::string();
+  if (keep && !KeepCapturedWhole(kept, /*mayLink=*/true)) {
     ++failedWrites_;
     platform::DeleteFile(scratch);
     return false;
   }
-  DropCopyAside();
+  if (!platform::RenameFile(scratch, path_)) {
+    ++failedWrites_;
+    platform::DeleteFile(scratch);
+    if (keep) platform::DeleteFile(kept);
+    return false;
+  }
+  if (keep) {
+    capture_.Whole = true;
+    capture_.Pieces.clear();
+    capture_.Seen.clear();
+  }
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {
@@ -450,7 +435,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   NoteAllChanged();
   size_ = size;
   identity_ = file_.Identity();
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   boxes_.clear();
   marks_.clear();
   marked_ = 0;
@@ -459,6 +444,196 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
     core::ReadRecordBox(data + i * length, box);
     marked = RecordStore::IsMarkedRecord(data + i * length);
   });
+  return true;
+}
+
+bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
+  platform::DeleteFile(kept);
+  // Nothing written since the capture began: the file as it stands is the
+  // way back, and a second name keeps it once the new file takes the name.
+  if (mayLink && capture_.Pieces.size() <= 1 && size_ == capture_.Size &&
+      platform::IdentityOfPath(path_).Inode == file_.Identity().Inode) {
+    bool same = true;
+    if (!capture_.Pieces.empty()) {
+      const RecordSpan& header = capture_.Pieces.front();
+      const std::uint8_t* now = RawRecord(header.First);
+      same = now != nullptr && header.Bytes.size() == static_cast<std::size_t>(length_) &&
+             std::memcmp(now, header.Bytes.data(), header.Bytes.size()) == 0;
+    }
+    if (same && platform::LinkFile(path_, kept)) return true;
+  }
+  // Else a copy, given back the bytes it had and its size.
+  if (!WriteCopy(kept)) {
+    platform::DeleteFile(kept);
+    return false;
+  }
+  platform::DirectFile copy;
+  bool made = copy.Open(kept);
+  for (const RecordSpan& piece : capture_.Pieces)
+    made = made && copy.WriteAt(static_cast<long long>(piece.First - 1) * length_, piece.Bytes.data(), piece.Bytes.size());
+  made = made && copy.Resize(static_cast<long long>(capture_.Size));
+  copy.Close();
+  if (!made) platform::DeleteFile(kept);
+  return made;
+}
+
+void RecordStore::BeginCapture(const std::string& wholeName) {
+  EndCaptureQuietly();
+  ApplyDeferredCut();
+  if (!IsOpen() || length_ <= 0) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  capture_.Running = true;
+  capture_.Path = path_;
+  capture_.Size = size_;
+  capture_.Seen.assign((size_ + length - 1) / length, 0);
+  capture_.Pieces.clear();
+  capture_.WholeName = wholeName;
+  capture_.Whole = false;
+  // The header is part of every way back.
+  CaptureBytes(0, length);
+}
+
+void RecordStore::CaptureBytes(std::size_t from, std::size_t to) {
+  if (!capture_.Running || capture_.Whole || to <= from) return;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const std::size_t first = from / length, end = std::min((to + length - 1) / length, capture_.Seen.size());
+  for (std::size_t i = first; i < end; ++i) {
+    if (capture_.Seen[i]) continue;
+    capture_.Seen[i] = 1;
+    // A record not reached yet holds the bytes it had: it lies within the
+    // file still (a cut reaches every record it cuts off).
+    const std::uint8_t* bytes = BlockRecord(i);
+    if (capture_.Pieces.empty() ||
+        capture_.Pieces.back().First + static_cast<long>(capture_.Pieces.back().Bytes.size() / length) !=
+            static_cast<long>(i) + 1)
+      capture_.Pieces.push_back({static_cast<long>(i) + 1, {}});
+    std::vector<std::uint8_t>& kept = capture_.Pieces.back().Bytes;
+    kept.insert(kept.end(), bytes, bytes + length);
+  }
+}
+
+void RecordStore::EndCaptureQuietly() {
+  capture_.Running = false;
+  capture_.Pieces.clear();
+  capture_.Whole = false;
+  ApplyDeferredCut();
+}
+
+void RecordStore::ApplyDeferredCut() {
+  if (!cutDeferred_) return;
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
+  // A cut needs no room: should it fail, the bytes past the end stay
+  // unread.
+  if (file_.IsOpen()) file_.Resize(static_cast<long long>(size_));
+  identity_.Size = HeldFileSize();
+}
+
+bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
+  before = ChangeSide{};
+  if (!capture_.Running) return false;
+  before.FileSize = capture_.Size;
+  if (capture_.Whole) {
+    before.WholeFile = capture_.WholeName;
+  } else {
+    std::vector<RecordSpan> pieces = std::move(capture_.Pieces);
+    std::sort(pieces.begin(), pieces.end(), [](const RecordSpan& a, const RecordSpan& b) { return a.First < b.First; });
+    const std::size_t length = static_cast<std::size_t>(length_);
+    for (RecordSpan& piece : pieces) {
+      if (!before.Spans.empty() &&
+          before.Spans.back().First + static_cast<long>(before.Spans.back().Bytes.size() / length) == piece.First) {
+        std::vector<std::uint8_t>& joined = before.Spans.back().Bytes;
+        joined.insert(joined.end(), piece.Bytes.begin(), piece.Bytes.end());
+      } else {
+        before.Spans.push_back(std::move(piece));
+      }
+    }
+  }
+  capture_.Running = false;
+  capture_.Pieces.clear();
+  capture_.Whole = false;
+  if (!keepRoom) ApplyDeferredCut();
+  return true;
+}
+
+bool RecordStore::WriteSide(const ChangeSide& side) {
+  if (!IsOpen() || length_ <= 0) return false;
+  const std::size_t length = static_cast<std::size_t>(length_);
+  if (!side.WholeFile.empty()) {
+    std::string bytes;
+    if (!platform::ReadFileBytes(platform::ResolvePath(side.WholeFile), bytes) || bytes.size() != side.FileSize) {
+      ++failedWrites_;
+      return false;
+    }
+    return ReplaceContent(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  for (const RecordSpan& span : side.Spans)
+    if (span.First < 1 || span.Bytes.empty() || span.Bytes.size() % length != 0 ||
+        static_cast<std::size_t>(span.First - 1) * length + span.Bytes.size() > std::max<std::size_t>(side.FileSize, length))
+      return false;
+  // The header written on its own: first where the file is cut, last where
+  // it grows, so that its count never reaches past the file's end.
+  std::vector<RecordSpan> pieces;
+  const RecordSpan* header = nullptr;
+  RecordSpan rest;
+  for (const RecordSpan& span : side.Spans) {
+    if (span.First == 1) {
+      header = &span;
+      if (span.Bytes.size() > length) {
+        rest.First = 2;
+        rest.Bytes.assign(span.Bytes.begin() + static_cast<std::ptrdiff_t>(length), span.Bytes.end());
+      }
+    }
+  }
+  const std::size_t held = size_;
+  const bool cut = side.FileSize < held;
+  // What each write goes over, put back should a later one fail.
+  struct Done {
+    long First;
+    std::vector<std::uint8_t> Bytes;
+  };
+  std::vector<Done> done;
+  bool resized = false;
+  const auto putBack = [&] {
+    if (resized || size_ != held) ResizeTo(held);
+    for (auto it = done.rbegin(); it != done.rend(); ++it) PutBytes(it->First, it->Bytes.data(), it->Bytes.size());
+    if (size_ != held) ResizeTo(held);
+    return false;
+  };
+  const auto put = [&](long first, const std::uint8_t* data, std::size_t size) {
+    Done old{first, {}};
+    const std::size_t at = static_cast<std::size_t>(first - 1) * length;
+    if (at < size_) {
+      old.Bytes.resize(std::min(size, size_ - at));
+      old.Bytes.resize(old.Bytes.size() / length * length);
+      if (!old.Bytes.empty()) ReadBytes(at, old.Bytes.data(), old.Bytes.size());
+    }
+    if (!PutBytes(first, data, size)) return false;
+    if (!old.Bytes.empty()) done.push_back(std::move(old));
+    return true;
+  };
+  const auto putHeader = [&] {
+    return header == nullptr || put(1, header->Bytes.data(), length);
+  };
+  if (cut && !putHeader()) return putBack();
+  if (!cut && side.FileSize != held) {
+    // Every record grown is one of the side's spans.
+    if (!ResizeTo(side.FileSize, /*zeroFill=*/false)) return putBack();
+    resized = true;
+  }
+  if (!rest.Bytes.empty() && !put(rest.First, rest.Bytes.data(), rest.Bytes.size())) return putBack();
+  for (const RecordSpan& span : side.Spans)
+    if (span.First != 1 && !put(span.First, span.Bytes.data(), span.Bytes.size())) return putBack();
+  if (cut) {
+    // The records cut off, put back should the cut fail.
+    const std::size_t from = side.FileSize / length * length;
+    Done off{static_cast<long>(from / length) + 1, std::vector<std::uint8_t>(held - from)};
+    ReadBytes(from, off.Bytes.data(), off.Bytes.size());
+    done.push_back(std::move(off));
+    if (!ResizeTo(side.FileSize)) return putBack();
+  }
+  if (!cut && !putHeader()) return putBack();
+  if (!capture_.Running) ApplyDeferredCut();
   return true;
 }
 
@@ -478,6 +653,7 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
+  if (capture_.Running && capture_.Path != path_) EndCaptureQuietly();
   length_ = core::kEntityRecordSize;
   core::ReadEntity(ZeroRecord().data(), zero_);
   if (!file_.Open(path_)) return false;
@@ -529,7 +705,16 @@ bool RecordStore::ReloadIfReplaced() {
   if (now == identity_) return false;
   if (now.Size < 0) return false;  // gone: keep what is held
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
-    // Another file stands at the path now: that one is the work file.
+    // Another file stands at the path now: that one is the work file. A
+    // capture keeps the file it replaced, as it was at the capture's start.
+    if (capture_.Running && !capture_.Whole && !capture_.WholeName.empty() &&
+        KeepCapturedWhole(platform::ResolvePath(capture_.WholeName), /*mayLink=*/false)) {
+      capture_.Whole = true;
+      capture_.Pieces.clear();
+      capture_.Seen.clear();
+    } else if (capture_.Running && !capture_.Whole) {
+      EndCaptureQuietly();
+    }
     if (!file_.Open(path_)) return false;
   }
   Reload();
@@ -592,23 +777,11 @@ bool RecordStore::WritesSince(unsigned long changes, std::vector<std::pair<long,
   return any;
 }
 
-bool RecordStore::SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const {
-  spans.clear();
-  if (length_ != core::kEntityRecordSize || size_ % static_cast<std::size_t>(length_) != 0) return false;
-  std::vector<std::pair<long, long>> all;
-  if (changes != changes_ && !WritesSince(changes, all)) return false;
-  if (marked_ > 0)
-    for (std::size_t i = 0; i < marks_.size(); ++i)
-      if (marks_[i]) all.emplace_back(static_cast<long>(i) + 1, static_cast<long>(i) + 2);
-  std::sort(all.begin(), all.end());
-  for (const auto& [first, end] : all) {
-    if (end <= first) continue;
-    if (!spans.empty() && first <= spans.back().second)
-      spans.back().second = std::max(spans.back().second, end);
-    else
-      spans.emplace_back(first, end);
-  }
-  return true;
+void RecordStore::MarkedRecords(std::vector<long>& records) const {
+  records.clear();
+  if (marked_ <= 0) return;
+  for (std::size_t i = 0; i < marks_.size(); ++i)
+    if (marks_[i]) records.push_back(static_cast<long>(i) + 1);
 }
 
 void RecordStore::Forget(long first, long count) {
@@ -634,10 +807,14 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
     ++failedWrites_;
     return false;
   }
-  const bool gridWasCurrent = GridCurrent();
-  ++changes_;
   const std::size_t held = size_;
   const std::size_t writeFrom = std::min(at, gapFrom);
+  if (at + size <= held && at <= gapFrom)
+    CaptureBytes(at + from, at + to);
+  else
+    CaptureBytes(writeFrom, at + size);
+  const bool gridWasCurrent = GridCurrent();
+  ++changes_;
   // A write that fails (a full disk) may have put part of its bytes in the
   // file: the bytes it wrote over are put back (a write of bytes the file
   // had, at places it had them), what it added past the file's end is cut
@@ -680,7 +857,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
                 core::ReadRecordBox(bytes, box);
                 marked = RecordStore::IsMarkedRecord(bytes);
               });
-  identity_.Size = static_cast<long long>(size_);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -752,14 +929,43 @@ bool RecordStore::PutRange(long first, const std::vector<std::uint8_t>& bytes) {
 
 bool RecordStore::Truncate(long n) {
   if (!IsOpen() || n < 0) return false;
+  return ResizeTo(static_cast<std::size_t>(n) * length_);
+}
+
+bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
+  if (!IsOpen() || length_ <= 0) return false;
+  if (size == size_) return true;
   if (!OwnFileBeforeWrite()) {
     ++failedWrites_;
     return false;
   }
-  const std::size_t size = static_cast<std::size_t>(n) * length_;
-  if (!file_.Resize(static_cast<long long>(size))) return false;
+  CaptureBytes(std::min(size, size_), std::max(size, size_));
+  if (capture_.Running && !capture_.Whole && size < size_) {
+    // Under a capture the cut is put off until the capture ends: the
+    // records cut off keep their room, so that the way back (a drop) finds
+    // it and needs none of the disk's.
+    deferredPhysical_ = std::max(deferredPhysical_, static_cast<std::size_t>(HeldFileSize()));
+    cutDeferred_ = true;
+  } else if (cutDeferred_ && size > size_) {
+    // Growth over bytes a cut put off: zeros where the file holds them, the
+    // file grown past them.
+    const std::size_t zerosTo = std::min(size, deferredPhysical_);
+    if (zeroFill && zerosTo > size_) {
+      const std::vector<std::uint8_t> zeros(zerosTo - size_, 0);
+      if (!file_.WriteAt(static_cast<long long>(size_), zeros.data(), zeros.size())) {
+        ++failedWrites_;
+        return false;
+      }
+    }
+    if (size > deferredPhysical_ && !file_.Resize(static_cast<long long>(size))) {
+      ++failedWrites_;
+      return false;
+    }
+  } else if (!file_.Resize(static_cast<long long>(size))) {
+    ++failedWrites_;
+    return false;
+  }
   const bool gridWasCurrent = GridCurrent();
-  if (size == size_) return true;
   ++changes_;
   const std::size_t changedFrom = std::min(size, size_), changedTo = std::max(size, size_);
   size_ = size;
@@ -777,11 +983,14 @@ bool RecordStore::Truncate(long n) {
   }
   NoteWritten(changedFrom, changedTo);
   ResummariseFromFile(changedFrom / length_, (changedTo + length_ - 1) / length_, gridWasCurrent);
-  if (isDecoded_.size() > static_cast<std::size_t>(n)) {
-    isDecoded_.resize(static_cast<std::size_t>(n));
-    decoded_.resize(static_cast<std::size_t>(n));
+  const std::size_t kept = (size + length_ - 1) / length_;
+  if (isDecoded_.size() > kept) {
+    isDecoded_.resize(kept);
+    decoded_.resize(kept);
   }
-  identity_.Size = static_cast<long long>(size_);
+  // A part record left at the end reads again from the file.
+  if (size % length_ != 0) Forget(static_cast<long>(kept), 1);
+  identity_.Size = HeldFileSize();
   return true;
 }
 
@@ -934,6 +1143,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   };
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
+  CaptureBytes(at + from, at + to);
   const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
              boundsStood = KnownBoundsStand();
   ++changes_;
@@ -1189,7 +1399,7 @@ bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::
       box = appended_[i - from].Box;
       marked = appended_[i - from].Marked;
     });
-    identity_.Size = static_cast<long long>(size_);
+    identity_.Size = HeldFileSize();
     return true;
   }
   std::uint8_t* bytes = KeptRoom(encoded_, size);

@@ -15,25 +15,20 @@
 // `WriteRecord`, block reads and writes) reads and writes it through the
 // store without knowing it.
 //
-// A file the store opens that has a second name on disk (an undo
-// generation linked to the restore copy and then moved into place) is first
-// made its own: its bytes are copied to a new file renamed over it, so the
-// store's writes never reach the other name. Where no new file can be made
-// (a full disk), the file is read as it is and every write to it fails,
-// counted in FailedWrites, with nothing changed under either name; this is
-// asked of the file at each write, so no close, reload or earlier failure
-// lets one through. A file that is given a second name
-// while the store has it open (the restore copy of a drawing just loaded,
-// linked to it) is made its own the same way before the store next writes
-// it (`KeepSecondName`): the copy is made on a thread of its own at once,
-// so the write mostly finds it ready.
+// The store never writes its file while the file has another name on disk
+// (a user's own hard link of the work file): asked of the file at every
+// write, it is then first made its own (its bytes copied to a new file
+// renamed over it), so the store's writes never reach the other name.
+// Where no new file can be made (a full disk), every write to it fails,
+// counted in FailedWrites, with nothing changed under either name.
 //
-// Routines that replace the work file on disk by other means (a rename of
-// an undo generation over it, a copy of a loaded drawing) close the store
-// first and open it again after, which reloads it. `ReloadIfReplaced`
+// Routines that replace the work file on disk by other means (a loaded
+// drawing renamed over it) close the store first and open it again after,
+// which reloads it. `ReloadIfReplaced`
 // notices a file put in place while the store was open and reloads it.
 // Nothing else writes a work file while its store has it open.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,6 +39,7 @@
 #include "core/Bytes.h"
 #include "core/EntityRecord.h"
 #include "workfiles/BoxGrid.h"
+#include "workfiles/ChangeFile.h"
 #include "workfiles/RecordRoom.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -174,14 +170,6 @@ class RecordStore : public platform::RecordFile {
   // that reads nothing of the marks), and none may be listed then.
   bool WritesSince(unsigned long changes, std::vector<std::pair<long, long>>& writes, bool marks = true) const;
 
-  // The records in which the file now differs from a copy of it made when
-  // the change count was `changes`, with the marks of its records after
-  // the header cleared: every record written, added or cut off since, and
-  // every marked one; [first, end) spans, ascending, apart from each other.
-  // False when the store cannot tell (as WritesSince), or the file ends in
-  // part of a record.
-  bool SpansSinceCopy(unsigned long changes, std::vector<std::pair<long, long>>& spans) const;
-
   // Where an entity record keeps its mark flag (an int16, -1 when marked).
   static constexpr int kMarkFlagOffset = 100;
   // True when the bytes of an entity record hold it marked.
@@ -190,23 +178,50 @@ class RecordStore : public platform::RecordFile {
   // whole entity records; kept up with every write, so that a copy of an
   // unmarked drawing need not look for marks to clear.
   bool HasMarks() const { return marked_ > 0; }
+  // The numbers of the marked records after the header, ascending.
+  void MarkedRecords(std::vector<long>& records) const;
 
   // Copies the file's bytes to another file (made, or cut to them), from
   // file to file inside the system; false when the store is not open or
   // the file cannot be written.
   bool WriteCopy(const std::string& path) const;
-  // As WriteCopy, written over a file there that has no other name: its
-  // room on disk is written over and it is cut to the bytes held (grown
-  // first where they are more), so blocks are reused, not freed and found
-  // again. A file with another name, or none, is made anew as by WriteCopy.
-  bool WriteCopyOver(const std::string& path) const;
-
   // Replaces the whole file by `size` bytes in one step (a new file beside
   // it, given its room first and renamed over it, then opened) and takes
   // the records' types, boxes and marks from them, without reading the
   // file back. False when the new file cannot be made; the file and what
   // is held are then as they were.
   bool ReplaceContent(const std::uint8_t* data, std::size_t size) override;
+
+  // Starts keeping what the store's writes go over, for the way back: from
+  // here on, the first time a write, a cut or a growth reaches a record the
+  // file held, that record's bytes are kept as they were (and the header
+  // record's at once), with the file's size now. A ReplaceContent made
+  // meanwhile keeps the file it replaces under `wholeName` (given the bytes
+  // of the records written before it back, and the size it had here)
+  // instead of dropping it: the way back is then that whole file; so does a
+  // close of the store, or a file put in its place by other means
+  // (ReloadIfReplaced), the capture going on over the file opened then. A
+  // capture running is ended first.
+  void BeginCapture(const std::string& wholeName = "");
+  bool Capturing() const { return capture_.Running; }
+  // Ends the capture and gives its side: the size the file had at
+  // BeginCapture and the bytes, as they were then, of every record written
+  // since (ascending spans apart from one another), or the whole file kept.
+  // False, with `before` empty, when no capture was running. A cut made
+  // under the capture is put off until it ends, the room of the records cut
+  // off kept meanwhile; with `keepRoom` it stays put off (for a side about
+  // to be written back, which then needs no room) until ApplyDeferredCut,
+  // WriteSide, the next capture or a close.
+  bool EndCapture(ChangeSide& before, bool keepRoom = false);
+  void ApplyDeferredCut();
+  // The size and spans of a side in the file: each span of `side` written
+  // (the spans after the header first and the header last where the file
+  // grows, the header first where it is cut), the file cut or grown to the
+  // side's size; or, for a side of a whole file, that file's bytes put in
+  // place of the file's (ReplaceContent). A write that fails part way puts
+  // back what the side had written: false, the file and what is held as
+  // they were. The side's bend files are not the store's.
+  bool WriteSide(const ChangeSide& side);
 
   // Exchanges the room of the decoded records with `room`, every record
   // then read from the file again when first asked for: the room is lent
@@ -233,18 +248,6 @@ class RecordStore : public platform::RecordFile {
   // holding it as it is, with nothing read again; false, with the store
   // where it was, when the file cannot be renamed.
   bool MoveTo(const std::string& path);
-
-  // The open file has just been given a second name on disk (a hard
-  // link) that must keep the bytes it has: a copy of the file is made at
-  // once on a thread of its own, and put in the file's place before the
-  // store next writes, so that its writes never reach the other name. A
-  // write that comes before the copy is ready waits for it; one for which
-  // no copy can be made fails (counted in FailedWrites) and changes
-  // nothing. Nothing is done when the store is not open.
-  void KeepSecondName();
-  // Waits for a copy KeepSecondName started to be ready (it is put in place
-  // by the next write all the same).
-  void FinishCopyAside();
 
   // Reads the file again (after it was changed by other means).
   bool Reload();
@@ -312,11 +315,6 @@ class RecordStore : public platform::RecordFile {
   // other name (made its own first when it has one, however it got it);
   // false when it could not be made its own.
   bool OwnFileBeforeWrite();
-  // Drops the copy made aside, if any: waited for, its file deleted.
-  void DropCopyAside();
-  // A copy of the open file made on a thread of its own, for when the
-  // file has a second name.
-  std::unique_ptr<platform::FileCopyAside> copyAside_;
   // The name of the store's copies of its file: the file's name and ".own",
   // or, while another store holds that, with a number added.
   const std::string& OwnName();
@@ -327,6 +325,41 @@ class RecordStore : public platform::RecordFile {
   // a reload.
   void NoteWritten(std::size_t from, std::size_t to, bool marks = false);
   void NoteAllChanged();
+
+  // The capture of what writes go over (BeginCapture): the records of the
+  // file as it was then that a write reached, each kept once.
+  struct Capture {
+    bool Running = false;
+    std::string Path;                        // the store's path at the start
+    std::size_t Size = 0;                    // the file's size at the start
+    std::vector<std::uint8_t> Seen;          // one a record of the file then: its bytes are kept
+    std::vector<RecordSpan> Pieces;          // the bytes kept, in the order reached
+    std::string WholeName;                   // where a replaced file is kept
+    bool Whole = false;                      // the file then is kept whole under WholeName
+  };
+  Capture capture_;
+  // Keeps the bytes of the records of bytes [from, to) of the file as it
+  // stands, for those the capture has not kept yet.
+  void CaptureBytes(std::size_t from, std::size_t to);
+  void EndCaptureQuietly();
+  // Keeps the file as it was when the capture began under `kept` (host
+  // path), before ReplaceContent puts a new file in its place: a second name
+  // when nothing was written since, else a copy given back its old bytes.
+  // `mayLink`: the file at the store's path is the store's file, which a
+  // second name may keep.
+  bool KeepCapturedWhole(const std::string& kept, bool mayLink);
+  // Cuts or grows the file to `size` bytes (zeros added; without
+  // `zeroFill`, growth over bytes a cut put off keeps them, for a side whose
+  // spans write every record grown).
+  bool ResizeTo(std::size_t size, bool zeroFill = true);
+  // A cut made under a capture is put off until it ends (the file keeps
+  // the room of the records cut off, which a drop writes back into): the
+  // file holds deferredPhysical_ bytes meanwhile, of which size_ count.
+  bool cutDeferred_ = false;
+  std::size_t deferredPhysical_ = 0;
+  long long HeldFileSize() const {
+    return static_cast<long long>(cutDeferred_ ? std::max(size_, deferredPhysical_) : size_);
+  }
 
   mutable platform::DirectFile file_;
   std::string path_;

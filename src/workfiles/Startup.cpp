@@ -30,12 +30,12 @@ platform::RunLock& ProgramFolderLock() {
 
 // What a session killed part-way through a command leaves of the program's
 // own files in its program, Undo and restore folders: the drawings kept
-// aside while another took the work file's place (their generations too),
-// the copies a work file's store made aside to become a file of its own,
-// the restore copy's scratch and kept-aside names, and the tooling
-// drawing's generations. None of them is read by the next session, which
-// holds the program folder's lock; the restore copy itself stays for the
-// recovery.
+// aside while another took the work file's place, the copies a work file's
+// store made aside to become a file of its own, the scratch names of the
+// restore state, and the files of the last run's sessions (change files,
+// whole files, indexes and bases; the tooling drawing's too). None of them
+// is read by the next session, which holds the program folder's lock; the
+// recovery has taken what it offers (the restore copy) before.
 void RemoveLeftoversOfKilledSession() {
   for (const std::string& stem : {workfiles::LoadScratchStem(), workfiles::ImportKeptStem(),
                                   workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem(),
@@ -49,8 +49,19 @@ void RemoveLeftoversOfKilledSession() {
     workfiles::DeleteFilesOfStem(restore + "Old");
     platform::DeleteFile(workfiles::BaseStatePath(workfiles::UndoFolderPrefix("Undraw")) + ".~new");
   }
-  workfiles::ClearGenerations(workfiles::ToolingUndoSet());
-  workfiles::ClearGenerations(workfiles::ToolingRedoSet());
+  // The sessions' files: every name of the undo and redo prefixes, and the
+  // bases beside them.
+  for (const std::string& prefix : {Work.UndrawPrefix, Work.RedrawPrefix, Work.UntoolPrefix, Work.RetoolPrefix}) {
+    if (workfiles::NameOf(prefix).empty()) continue;
+    const std::string folder = workfiles::FolderOf(prefix);
+    for (const std::string& name : platform::ListFiles(folder, workfiles::NameOf(prefix) + "*"))
+      platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+  }
+  if (!workfiles::NameOf(Work.UndrawPrefix).empty()) {
+    const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
+    for (const std::string& name : platform::ListFiles(folder, "Restore-*"))
+      platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+  }
 }
 
 }  // namespace

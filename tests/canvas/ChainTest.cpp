@@ -9,6 +9,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -71,7 +72,7 @@ TEST(Chain, LoneProfileChangesNothingButStillTakesTheCheckpoint) {
   EXPECT_EQ(s.Record(2), before);
   EXPECT_EQ(s.modal, std::vector<std::string>{"ChainForm"});
   EXPECT_EQ(Drawing.DrawingSaved, 0);
-  EXPECT_TRUE(platform::FileExists(s.Dir() + "Undo/Undraw01.drw"));
+  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   // Drawn normally at the end.
   ASSERT_FALSE(s.draws.empty());
   EXPECT_EQ(s.draws.back().Record, 2);

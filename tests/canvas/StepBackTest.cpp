@@ -8,6 +8,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
@@ -20,14 +21,8 @@ using core::EntityRecord;
 
 namespace {
 
-int UndoGenerations(const CanvasSession& s) {
-  int n = 0;
-  for (int g = 1; g <= 30; ++g) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Undo/Undraw%02d.drw", g);
-    if (platform::FileExists(s.Dir() + name)) n++;
-  }
-  return n;
+int UndoGenerations(const CanvasSession&) {
+  return static_cast<int>(workfiles::SessionFilesOf(MainSession).UndoStack().size());
 }
 
 EntityRecord BendLine(std::int16_t bend) {

@@ -22,6 +22,7 @@
 #include "edit/EditState.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
 
 namespace {
@@ -481,7 +482,7 @@ class ToolingCornerTest : public CornerTest {
   }
   static int ToolingGenerations() {
     int n = 0;
-    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    n = static_cast<int>(workfiles::SessionFilesOf(ToolingSession).UndoStack().size());
     return n;
   }
   // L1 (0, 0) to (10, 0) and L2 (10, 0) to (10, 10), as records 2 and 3.

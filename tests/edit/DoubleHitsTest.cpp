@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "edit/DoubleHits.h"
 #include "edit/EditCommands.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -192,8 +193,8 @@ TEST(DoubleHits, TheToolingWindowsRunIsOneToolingUndoStepAndWritesItsHeader) {
     EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 1).RecordCount, kept);
     for (std::int32_t n = 2; n <= kept; ++n) EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, n).MarkFlag, 0);
     EXPECT_EQ(ToolingSession.MarkedCount, 0);
-    EXPECT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
-    EXPECT_FALSE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 2));
+    EXPECT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
+    EXPECT_FALSE((workfiles::SessionFilesOf(ToolingSession).UndoStack().size() >= 2));
     EXPECT_EQ(MainSession.RecordCount, 3);
     EXPECT_EQ(MainSession.MarkedCount, 2);
     EXPECT_EQ(s.Record(3).MarkFlag, -1);

@@ -22,6 +22,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
 #include "tooling/ToolingFrame.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -73,7 +74,7 @@ class MarkedTooling : public toolingtest::ToolingFixture {
     for (core::EntityRecord& r : records) r.MarkFlag = 0;
     return records;
   }
-  static bool CheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
+  static bool CheckpointTaken() { return workfiles::SessionFilesOf(MainSession).CanUndo(); }
 
   // Answers the tooling dialog `form` when it opens: `answer` drives it.
   void WhenOpen(ToolingFrame& dialog, std::function<void(platform::Form&)> answer) {
@@ -466,7 +467,7 @@ class ToolingWindowMarked : public MarkedTooling {
   }
   static int ToolingGenerations() {
     int n = 0;
-    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    n = static_cast<int>(workfiles::SessionFilesOf(ToolingSession).UndoStack().size());
     return n;
   }
   std::vector<std::string> toolingMenus;

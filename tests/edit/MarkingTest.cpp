@@ -13,6 +13,7 @@
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
 #include "workfiles/Undo.h"
@@ -171,7 +172,7 @@ TEST_F(Marking, OkMarksTheTickedGroupsOfSeveralKindsAndUnmarkTakesThemBack) {
   EXPECT_EQ(s.draws[2].Record, 6);
   EXPECT_EQ(s.draws[2].Mode, 3);
   EXPECT_FALSE(d.form.Loaded());
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
 
   EntityMarkDialog u(MainSession);
   u.form.SetCaption("Unmark by Entity");

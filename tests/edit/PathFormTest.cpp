@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Menu.h"
 #include "platform/ScriptedDialogs.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SubsystemLinks.h"
@@ -92,7 +93,7 @@ TEST_F(PathForm, MarkTwiceComesBackWithoutACheckpoint) {
   d.Mark();
   EXPECT_EQ(s.Record(2).MarkFlag, 0);
   EXPECT_EQ(MainSession.MarkedCount, 0);
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
 }
 
 TEST_F(PathForm, DeleteAsksWithNoTheDefaultAndDropsAMultiPartWithItsGroup) {

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "tooling/ReorderToolList.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -158,7 +159,7 @@ TEST_F(ReorderForm, CancelKeepsTheOrderAndLeavesNothingMarked) {
   EXPECT_EQ(Order(), (std::vector<std::pair<float, float>>{{1, 0}, {2, 0}}));
   EXPECT_EQ(s.Record(3).MarkFlag, 0);
   EXPECT_TRUE(List().empty());
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
 }
 
 // A 40 x 20 rectangle punched from an auto-index station, which the
@@ -216,7 +217,7 @@ TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
   EXPECT_EQ(MainSession.RecordCount, 6);
   EXPECT_EQ(s.Record(6).Type, core::TypePunch);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
-  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   EXPECT_FALSE(s.redraws.empty());
   d.StepClick(2);
   d.ordered->SetValue(1);
@@ -226,8 +227,8 @@ TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
   EXPECT_TRUE(WorkFileBytes() == before);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
+  EXPECT_FALSE(!workfiles::SessionFilesOf(MainSession).RedoStack().empty());
 }
 
 // Ok keeps the opening's rewrite and the new order as one step: one Undo
@@ -247,7 +248,7 @@ TEST_F(ReorderForm, OkKeepsTheOpeningsRewriteAndTheOrderAsOneStep) {
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
   EXPECT_EQ(s.Record(3).Type, core::TypePunch);
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   EXPECT_EQ(WorkFileBytes().size(), before.size());
 }
 

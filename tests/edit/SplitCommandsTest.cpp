@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "edit/EditCommands.h"
 #include "platform/Files.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -156,7 +157,7 @@ TEST(SplitCommands, OneRecordIsSplitOrSegmentedWithTheBendLinksFollowing) {
   worktest::WriteBendFile(bends, {{3, 1}, {4, 1}, {0, 0}});
 
   EXPECT_FALSE(SplitOneEntity(MainSession, 5, 0));  // past the drawing
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   ASSERT_TRUE(SplitOneEntity(MainSession, 3, 3));
   EXPECT_EQ(Types(s), (std::vector<std::int16_t>{core::TypeRectangle, core::TypeLineProfile, core::TypeLineProfile,
                                                   core::TypeLineProfile, core::TypeDwell}));

@@ -17,6 +17,7 @@
 #include "platform/CanvasSurface.h"
 #include "canvas_core/Primitives.h"
 #include "render/DrawEntity.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/Generations.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
@@ -281,7 +282,7 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
     EXPECT_EQ(Read(work), loaded);
     EXPECT_EQ(Read(restore), loaded);
     EXPECT_EQ(session.Record(2), canvastest::Punch(0, 0));
-    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Disk Error !");
     ASSERT_LT(k, 200) << "the change never stops writing";
@@ -515,7 +516,7 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
     EXPECT_EQ(WorkEntityBytes(), before);
     EXPECT_EQ(Drawing.JobName, "Other");
     EXPECT_EQ(Drawing.DrawingSaved, 0);
-    EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+    EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   }
 }
 

@@ -22,6 +22,9 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "render/DrawEntity.h"
+#include "workfiles/ChangeFile.h"
+#include "workfiles/SessionFiles.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
@@ -172,7 +175,7 @@ TEST_F(DxfImport, BrokenFilesLeaveTheDrawingAndItsUndo) {
     EXPECT_EQ(MainSession.RecordCount, 3);
     EXPECT_EQ(session.Record(3).Points[3].Y, 50.0f);
     EXPECT_EQ(Drawing.JobName, "kept");
-    EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+    EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   }
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 2);
@@ -191,11 +194,15 @@ TEST_F(DxfImport, AFullDiskEndsTheImportWithTheDrawingAndItsUndoAsTheyWere) {
   Drawing.JobName = "kept";
   Write("every.dxf", EveryKindFile(200));
   const std::string work = platform::ResolvePath(Work.DrawMainStem + ".drw");
-  const std::vector<std::string> kept = {work, platform::ResolvePath(workfiles::MainUndoSet().Prefix + "01.drw"),
-                                         platform::ResolvePath(workfiles::MainRedoSet().Prefix + "01.drw")};
-  auto bytes = [&kept] {
-    std::vector<std::string> out;
-    for (const std::string& path : kept) out.push_back(testsupport::ReadWholeFile(path));
+  // The work file and the files of the drawing's undo and redo.
+  auto bytes = [&work] {
+    workfiles::FinishRestoreState();
+    std::vector<std::string> out = {testsupport::ReadWholeFile(work)};
+    const workfiles::SessionFiles& files = workfiles::SessionFilesOf(MainSession);
+    for (const auto* stack : {&files.UndoStack(), &files.RedoStack()})
+      for (const std::uint64_t n : *stack)
+        out.push_back(testsupport::ReadWholeFile(
+            platform::ResolvePath(workfiles::ChangeFilePath(UndoSetOf(MainSession).Prefix, n))));
     return out;
   };
   // Mirrored, with the undo generation of the unmirrored import, and not.
@@ -213,9 +220,9 @@ TEST_F(DxfImport, AFullDiskEndsTheImportWithTheDrawingAndItsUndoAsTheyWere) {
     EXPECT_EQ(MainSession.RecordCount, 3);
     EXPECT_EQ(MainSession.StoredRecordCount, 3);
     EXPECT_EQ(session.Record(3).Points[3].Y, 50.0f);
-    EXPECT_TRUE(bytes() == before) << "the work file or a generation changed";
-    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 2));
-    EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 2));
+    EXPECT_TRUE(bytes() == before) << "the work file or a change of its undo or redo changed";
+    EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), 1u);
+    EXPECT_EQ(workfiles::SessionFilesOf(MainSession).RedoStack().size(), 1u);
     EXPECT_EQ(Drawing.JobName, "kept");
     EXPECT_EQ(Drawing.DrawingSaved, -1);
     // Nothing of the import is left beside the work files.
@@ -269,13 +276,20 @@ TEST_F(DxfImport, AnUnsavedDrawingIsAskedAbout) {
 
 namespace {
 
-// The bytes of the files an import leaves: the work file, its undo
-// generation and its restore copy.
+// The bytes of the files an import leaves: the work file, the drawing its
+// undo step gives back (the unmirrored import, where there is one) and its
+// restore copy (the base of its session).
 std::vector<std::string> ImportedFiles() {
-  std::vector<std::string> bytes;
-  for (const std::string& path : {Work.DrawMainStem + ".drw", workfiles::MainUndoSet().Prefix + "01.drw",
-                                  workfiles::RestoreStem() + ".drw"})
-    bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(path)));
+  workfiles::FinishRestoreState();
+  std::vector<std::string> bytes = {testsupport::ReadWholeFile(platform::ResolvePath(Work.DrawMainStem + ".drw"))};
+  workfiles::Change first;
+  const auto& undo = workfiles::SessionFilesOf(MainSession).UndoStack();
+  if (!undo.empty() &&
+      workfiles::ReadChangeFile(workfiles::ChangeFilePath(UndoSetOf(MainSession).Prefix, undo.front()), first))
+    bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(first.Before.WholeFile)));
+  else
+    bytes.push_back("");
+  bytes.push_back(testsupport::ReadWholeFile(platform::ResolvePath(workfiles::SessionBaseStem() + ".drw")));
   return bytes;
 }
 
@@ -633,7 +647,7 @@ TEST_F(DxfImport, AnImportDrawsTheCanvasWhileItWritesTheRestoreCopy) {
     EXPECT_TRUE(std::count(imported.begin(), imported.end(), imported[0]) < static_cast<long>(imported.size()));
     RedrawDrawing(-1);
     EXPECT_TRUE(canvas.Pixels() == imported);
-    EXPECT_EQ(workfiles::HasGeneration(workfiles::MainUndoSet(), 1), quadrant == 0);
+    EXPECT_EQ(workfiles::SessionFilesOf(MainSession).CanUndo(), quadrant == 0);
   }
   RedrawThreads = 0;
   DrawSurfaces.Reset();

@@ -19,6 +19,7 @@
 #include "files/DxfReader.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -63,8 +64,8 @@ class ReplacedDrawing : public FilesFixture {
     SaveRestoreCopy();
     UndoChange();
     ASSERT_EQ(MainSession.RecordCount, 3);
-    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
-    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+    ASSERT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    ASSERT_TRUE(!workfiles::SessionFilesOf(MainSession).RedoStack().empty());
     Drawing.DrawingSaved = -1;
   }
 };
@@ -75,8 +76,8 @@ TEST_F(ReplacedDrawing, ALoadLeavesNoUndoOrRedoOfTheDrawingBefore) {
   EditAnother();
 
   ASSERT_TRUE(LoadDrawing("Jobs1", "Part"));
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
+  EXPECT_FALSE(!workfiles::SessionFilesOf(MainSession).RedoStack().empty());
   ASSERT_EQ(MainSession.RecordCount, 2);
   // Undo and Redo right after the load keep the loaded drawing.
   for (const char* step : {"undo", "redo"}) {
@@ -96,7 +97,7 @@ TEST_F(ReplacedDrawing, AnImportLeavesNoUndoOrRedoOfTheDrawingBefore) {
   EditAnother();
   Import("part.dxf", EntitiesFile(Line("0", "0", "100", "0")));
   ASSERT_EQ(MainSession.RecordCount, 2);
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+  EXPECT_FALSE(!workfiles::SessionFilesOf(MainSession).RedoStack().empty());
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 2);
   EXPECT_EQ(session.Record(2).Points[3].X, 100.0f);

@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -91,11 +92,16 @@ class InputTest : public ::testing::Test {
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
               std::vector<std::string>{"Disk Error !"});
   }
-  static bool MainCheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
-  static bool ToolingCheckpointTaken() { return workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1); }
-  static bool RestoreCopyWritten() {
-    return std::filesystem::exists(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+  // A checkpoint was taken: a change is open, or one stands to be undone.
+  static bool MainCheckpointTaken() {
+    return workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession);
   }
+  static bool ToolingCheckpointTaken() {
+    return workfiles::SessionFilesOf(ToolingSession).CanUndo() || workfiles::ChangeOpen(ToolingSession);
+  }
+  // The main drawing's change ended and stood (its change kept, the
+  // restore copy following it).
+  static bool RestoreCopyWritten() { return workfiles::SessionFilesOf(MainSession).CanUndo(); }
 
   canvastest::CanvasSession session;
   platform::ScriptedDialogs dialogs;

@@ -19,6 +19,7 @@
 #include "itool/ToolingFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Generations.h"
@@ -107,7 +108,7 @@ class IToolCommands : public ::testing::Test {
   }
   static int Generations() {
     int n = 0;
-    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    n = static_cast<int>(workfiles::SessionFilesOf(ToolingSession).UndoStack().size());
     return n;
   }
   static std::vector<std::int16_t> Marks() {

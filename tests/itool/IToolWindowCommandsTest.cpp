@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Generations.h"
@@ -86,7 +87,7 @@ class IToolWindowCommands : public IToolFixture {
 
   static int Generations() {
     int n = 0;
-    while (workfiles::HasGeneration(workfiles::ToolingUndoSet(), n + 1)) ++n;
+    n = static_cast<int>(workfiles::SessionFilesOf(ToolingSession).UndoStack().size());
     return n;
   }
 

@@ -21,6 +21,7 @@
 #include "platform/Menu.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Generations.h"
@@ -313,8 +314,8 @@ TEST_F(ToolingStored, ChoosingAStoredToolingLeavesNothingToUndoOrRedo) {
   ASSERT_TRUE(F().FindMenu("RundoItem", 2)->Enabled());
   Combo().SetListIndex(1);
   ASSERT_EQ(WindowRecordsX(), std::vector<float>{});
-  EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
-  EXPECT_FALSE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
+  EXPECT_FALSE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());
   // Nothing is behind Undo or Redo: the items and their buttons say so.
   EXPECT_FALSE(F().FindMenu("RundoItem", 1)->Enabled());
   EXPECT_FALSE(F().FindMenu("RundoItem", 2)->Enabled());
@@ -357,11 +358,11 @@ TEST_F(ToolingStored, AnOpeningReachesNoGenerationsAnEarlierWindowLeft) {
   ASSERT_GE(left.size(), 2u);
   ASSERT_TRUE(CloseITooling());
   for (const auto& [path, bytes] : left) testsupport::WriteTextFile(path, bytes);
-  ASSERT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
-  ASSERT_TRUE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  ASSERT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
+  ASSERT_TRUE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());
   Open(5);
-  EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
-  EXPECT_FALSE(workfiles::HasGeneration(RedoSetOf(ToolingSession), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
+  EXPECT_FALSE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());
   ASSERT_EQ(WindowRecordsX(), std::vector<float>{});
   // The window's own steps go back and forth as far as its own changes only.
   AddCircle(50);
@@ -439,7 +440,7 @@ TEST_F(ToolingStored, AChoiceThatFailsLeavesTheListAndTheChosenEntryAsTheyWere) 
     marked.MarkFlag = -1;
     ASSERT_TRUE(workfiles::WriteRecord(WorkFiles.ITool, 3, marked));
     ToolingSession.MarkedCount = 1;
-    ASSERT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+    ASSERT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
     const ToolingEntry entry = ITool.SelectedEntry;
     const std::string path = ITool.SelectedPath;
     dialogs.messages.clear();
@@ -461,7 +462,7 @@ TEST_F(ToolingStored, AChoiceThatFailsLeavesTheListAndTheChosenEntryAsTheyWere) 
       EXPECT_EQ(ToolingSession.MarkedCount, 0);
       EXPECT_EQ(ITool.SelectedEntry.Index, 0);
       EXPECT_EQ(Combo().ListIndex(), 1);
-      EXPECT_FALSE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+      EXPECT_FALSE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
     } else {
       ++failed;
       ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -474,7 +475,7 @@ TEST_F(ToolingStored, AChoiceThatFailsLeavesTheListAndTheChosenEntryAsTheyWere) 
       EXPECT_EQ(ITool.SelectedPath, path);
       EXPECT_EQ(Combo().ListIndex(), 0);
       EXPECT_EQ(Combo().Text(), "One Hit");
-      EXPECT_TRUE(workfiles::HasGeneration(UndoSetOf(ToolingSession), 1));
+      EXPECT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
       EXPECT_FALSE(Exists(Work.DrawIToolStem + ".new.drw"));
     }
     ASSERT_TRUE(PressIToolCancel());

@@ -23,6 +23,7 @@
 #include "shapes/ShapeLibrary.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Generations.h"
@@ -37,7 +38,7 @@ using core::EntityRecord;
 
 int Generations(const EditSession& s) {
   int n = 0;
-  while (workfiles::HasGeneration(UndoSetOf(s), n + 1)) ++n;
+  n = static_cast<int>(workfiles::SessionFilesOf(s).UndoStack().size());
   return n;
 }
 

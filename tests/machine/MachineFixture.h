@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -111,8 +112,8 @@ class MachineTest : public ::testing::Test {
     WriteToolingRecord(1, header);
     return ToolingSession.RecordCount;
   }
-  static bool MainCheckpointTaken() { return workfiles::HasGeneration(workfiles::MainUndoSet(), 1); }
-  static bool ToolingCheckpointTaken() { return workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1); }
+  static bool MainCheckpointTaken() { return workfiles::SessionFilesOf(MainSession).CanUndo(); }
+  static bool ToolingCheckpointTaken() { return workfiles::SessionFilesOf(ToolingSession).CanUndo(); }
 
   canvastest::CanvasSession session;
   platform::ScriptedDialogs dialogs;

@@ -37,6 +37,7 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
@@ -419,7 +420,7 @@ TEST_F(AddPartFormTest, OkAppendsTheGroupAndAPartListLine) {
   EXPECT_EQ(Main(first + 2).Tool.Letter, "B");
   EXPECT_EQ(Main(first + 2).TypeOption, 1);
   EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".prt"), "FIRST  (4)\r\nBRACKET  (6)\r\n");
-  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   EXPECT_NE(MainSession.UndoEnabled, 0);
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
@@ -593,7 +594,7 @@ TEST_F(AddPartFormTest, ALayoutLineWhoseToolIsNotInThePartBuildsNothing) {
   ASSERT_EQ(MainSession.RecordCount, 4);
   const auto generations = [] {
     int n = 0;
-    while (n < 30 && workfiles::HasGeneration(workfiles::MainUndoSet(), n + 1)) ++n;
+    n = static_cast<int>(workfiles::SessionFilesOf(MainSession).UndoStack().size());
     return n;
   };
   for (const bool edit : {false, true}) {
@@ -820,7 +821,7 @@ TEST_F(AddPartFormTest, CancelLeavesNothingBehind) {
   EXPECT_FALSE(AddPartDialogOpen());
   EXPECT_EQ(folder(), before);
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
-  EXPECT_FALSE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   EXPECT_EQ(testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"), work);
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_EQ(Drawing.DrawingSaved, -1);

@@ -31,6 +31,7 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
@@ -148,7 +149,7 @@ TEST_F(MultiPartFormTest, OpeningProposesTheLargestGridOnANewSheet) {
   EXPECT_EQ(MainSession.RecordCount, 1);
   EXPECT_FLOAT_EQ(Main(1).Params[1], 2500);
   EXPECT_FLOAT_EQ(Main(1).Params[2], 1250);
-  EXPECT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
+  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
   // The working copy and the first layout order: one line per tool.
   EXPECT_TRUE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".bmp"));
@@ -191,7 +192,7 @@ TEST_F(MultiPartFormTest, OkWritesTheGroupThePartListAndCloses) {
   Enter("PartBox", 4, "2");
   Press("InptOk");
   EXPECT_FALSE(MultiPartDialogOpen());
-  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_TRUE(dialogs.Texts().empty()) << (dialogs.Texts().empty() ? "" : dialogs.Texts()[0]);
   // Header, the multi-part, one tool record per tool of the part.
   ASSERT_EQ(MainSession.RecordCount, 4);
   const core::EntityRecord m = Main(2);
@@ -623,7 +624,7 @@ TEST_F(MultiPartFormTest, AnOpeningWhosePartCannotBeCopiedSaysDiskError) {
     if (!c.BigDrawing) testsupport::WriteTextFile(PartPath("prt"), std::string(before.size() + 4000, 'p'));
     const auto generations = [] {
       int n = 0;
-      while (n < 30 && workfiles::HasGeneration(workfiles::MainUndoSet(), n + 1)) ++n;
+      n = static_cast<int>(workfiles::SessionFilesOf(MainSession).UndoStack().size());
       return n;
     };
     const int kept = generations();

@@ -31,6 +31,7 @@
 #include "shapes/Outlines.h"
 #include "shapes/ShapeCommands.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -529,7 +530,7 @@ std::vector<std::pair<std::string, std::string>> CustomLibraryFiles() {
 
 int UndoGenerations() {
   int n = 0;
-  while (workfiles::HasGeneration(UndoSetOf(MainSession), n + 1)) ++n;
+  n = static_cast<int>(workfiles::SessionFilesOf(MainSession).UndoStack().size());
   return n;
 }
 

@@ -186,8 +186,8 @@ TEST(FullDiskWrites, ReplaceRecordsCutsTheFileAfterAShorterRewrite) {
 }
 
 // A disk with room for the work file but not for a copy of it: a store on
-// a file that shares its bytes with another name (the restore copy of a
-// drawing just loaded, a user's own hard link) cannot make it its own, and
+// a file that shares its bytes with another name (a user's own hard link,
+// made while the store has it open or before) cannot make it its own, and
 // every write fails with nothing changed under either name, whatever the
 // store went through after the first failure: closed and opened again,
 // reloaded, the second name given while open or before the store opened.
@@ -225,12 +225,7 @@ TEST(FullDiskWrites, AFileThatCannotBeMadeItsOwnIsNeverWrittenUnderBothNames) {
       // Files may not grow past half the drawing: a copy of it cannot be
       // made, a write over its records would go through.
       FileSizeLimit full(static_cast<long long>(before.size()) / 2);
-      if (c.linkedWhileOpen) {
-        store.KeepSecondName();
-        store.FinishCopyAside();
-      } else {
-        ASSERT_TRUE(store.Open(path, kLength));
-      }
+      if (!c.linkedWhileOpen) ASSERT_TRUE(store.Open(path, kLength));
       const unsigned long failed = store.FailedWrites();
       EXPECT_FALSE(store.PutRange(2, Filled(0x22, 1)));
       c.between(store, path);

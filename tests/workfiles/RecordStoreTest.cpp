@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "FailKthWrite.h"
+#include "FileSizeLimit.h"
 #include "StoreCopies.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
@@ -302,8 +303,7 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
 }
 
 // A file given a second name while the store has it open (the restore copy
-// of a drawing loaded, linked to the work file): whatever the store writes
-// next, with the copy it makes aside ready or not, the other name keeps
+// of the user's own): whatever the store writes next, the other name keeps
 // the bytes it had, the store's name has the write, and the store holds
 // the file at its name with nothing left beside it.
 TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
@@ -320,8 +320,8 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
   };
   for (const Case& c : cases) {
-    for (const bool ready : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (ready ? ", the copy ready" : ", the copy under way"));
+    {
+      SCOPED_TRACE(c.what);
       testsupport::TempFolder folder;
       const std::string path = folder.path().string() + "/w.drw";
       const std::string second = folder.path().string() + "/second.drw";
@@ -329,9 +329,7 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       ASSERT_TRUE(store.Open(path, kLength));
       ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
       ASSERT_TRUE(platform::LinkFile(path, second));
-      store.KeepSecondName();
       const std::string before = ReadWholeFile(second);
-      if (ready) store.FinishCopyAside();
       ASSERT_TRUE(c.write(store));
       EXPECT_EQ(ReadWholeFile(second), before);
       EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
@@ -358,8 +356,7 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
 // at the copy's name), a write to a file with a second name fails, counted
 // as a failed write, and changes nothing under either name; once a copy
 // can be made again, the next write goes through. A second name that went
-// meanwhile leaves the store nothing to copy. Closing the store drops the
-// copy made aside.
+// meanwhile leaves the store nothing to copy.
 TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing) {
   testsupport::TempFolder folder;
   const std::string path = folder.path().string() + "/w.drw";
@@ -370,7 +367,6 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   ASSERT_TRUE(platform::MakeFolder(path + ".own"));
   WriteWholeFile(path + ".own/x", "x");
   ASSERT_TRUE(platform::LinkFile(path, second));
-  store.KeepSecondName();
   const std::string before = ReadWholeFile(second);
   const unsigned long failed = store.FailedWrites();
   EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
@@ -389,56 +385,41 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
 
   // The other name gone before the write: the file is written in place.
   ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
-  store.KeepSecondName();
   ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
   const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
   ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
   EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
   EXPECT_FALSE(platform::FileExists(path + ".own"));
-
-  ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/fourth.drw"));
-  store.KeepSecondName();
-  store.Close();
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
-// A second store opened on a file that has a second name (a look at the
-// work file while its store copies it aside) makes its own file from a
-// copy of its own: the first store's copy stays whole under its name, and
-// the second store reads the file's boxes, not a copy still being written.
-TEST(RecordStore, ASecondStoreOnAFileWithASecondNameLeavesTheFirstStoresCopyAlone) {
-  for (const bool ready : {true, false}) {
-    SCOPED_TRACE(ready ? "the first store's copy ready" : "the first store's copy under way");
-    testsupport::TempFolder folder;
-    const std::string path = folder.path().string() + "/w.drw";
-    const std::string second = folder.path().string() + "/second.drw";
-    RecordStore first;
-    ASSERT_TRUE(first.Open(path, kLength));
-    std::vector<core::EntityRecord> records;
-    for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
-    ASSERT_TRUE(first.WriteRecords(1, records));
-    ASSERT_TRUE(platform::LinkFile(path, second));
-    const std::string before = ReadWholeFile(second);
-    first.KeepSecondName();
-    if (ready) first.FinishCopyAside();
-    {
-      RecordStore other;
-      ASSERT_TRUE(other.Open(path, kLength));
-      ASSERT_EQ(other.Boxes().size(), records.size());
-      for (std::size_t i = 0; i < records.size(); ++i)
-        ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
-      EXPECT_EQ(ReadWholeFile(path), before);
-      first.FinishCopyAside();
-      // The first store's copy is whole under its own name.
-      EXPECT_EQ(ReadWholeFile(path + ".own"), before);
-    }
-    // Nothing is left beside the file once both stores are closed.
-    first.Close();
-    EXPECT_EQ(ReadWholeFile(second), before);
-    EXPECT_EQ(ReadWholeFile(path), before);
-    EXPECT_FALSE(platform::FileExists(path + ".own"));
-    EXPECT_FALSE(platform::FileExists(path + ".own2"));
+// Two stores open on a file that has a second name (the work file's and
+// one opened to read it): each makes a file of its own under a copy name
+// of its own before it writes, so neither renames over the file a copy the
+// other is writing; the second name keeps its bytes, the second store reads
+// the file's boxes, and nothing is left beside the file.
+TEST(RecordStore, TwoStoresOnAFileWithASecondNameEachKeepTheOtherNameApart) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = folder.path().string() + "/second.drw";
+  RecordStore first;
+  ASSERT_TRUE(first.Open(path, kLength));
+  std::vector<core::EntityRecord> records;
+  for (int i = 1; i <= 3000; ++i) records.push_back(Punch(static_cast<float>(i)));
+  ASSERT_TRUE(first.WriteRecords(1, records));
+  ASSERT_TRUE(platform::LinkFile(path, second));
+  const std::string before = ReadWholeFile(second);
+  {
+    RecordStore other;
+    ASSERT_TRUE(other.Open(path, kLength));
+    ASSERT_EQ(other.Boxes().size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(other.Boxes()[i].Type, core::TypePunch) << "box " << i;
+    ASSERT_TRUE(first.WriteRecord(2, Punch(20)));
+    EXPECT_EQ(first.Record(2).Params[1], 20.0f);
   }
+  first.Close();
+  EXPECT_TRUE(ReadWholeFile(second) == before);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  EXPECT_FALSE(platform::FileExists(path + ".own2"));
 }
 
 // The names the stores' copies aside take are the names the tests that
@@ -1710,4 +1691,225 @@ TEST(RecordStore, ABlockWriteHoldsTheRecordsAsItsHookLeftThem) {
       ASSERT_EQ(store.Record(c.first + i).Params[2], static_cast<float>(i) + 0.5f) << "record " << i;
     }
   }
+}
+
+namespace {
+
+// A file of `count` punch records (record k's value k), written through a
+// store.
+void FillStore(RecordStore& store, const std::string& path, long count) {
+  ASSERT_TRUE(store.Open(path, kLength));
+  std::vector<core::EntityRecord> records;
+  for (long k = 1; k <= count; ++k) records.push_back(Punch(static_cast<float>(k)));
+  ASSERT_TRUE(store.WriteRecords(1, records));
+}
+
+// The records a side's spans hold, one number a record.
+std::vector<long> RecordsOfSide(const workfiles::ChangeSide& side) {
+  std::vector<long> records;
+  for (const workfiles::RecordSpan& span : side.Spans)
+    for (std::size_t k = 0; k < span.Bytes.size() / kLength; ++k) records.push_back(span.First + static_cast<long>(k));
+  return records;
+}
+
+}  // namespace
+
+// What a capture keeps is the file as it was, for exactly the records the
+// writes reached (the header always among them), whatever the writes:
+// written back as a side it gives the file its old bytes again, and the
+// side written after that gives the new ones.
+TEST(RecordStore, ACaptureKeepsTheBytesEveryWriteWentOverAndWritesThemBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  struct Case {
+    const char* what;
+    std::function<void(RecordStore&)> write;
+    std::vector<long> reached;  // the records the side must hold
+  } cases[] = {
+      {"nothing", [](RecordStore&) {}, {1}},
+      {"one record over", [](RecordStore& s) { s.WriteRecord(5, Punch(50)); }, {1, 5}},
+      {"the same record twice", [](RecordStore& s) { s.WriteRecord(5, Punch(50)); s.WriteRecord(5, Punch(51)); }, {1, 5}},
+      {"records apart", [](RecordStore& s) { s.WriteRecord(7, Punch(70)); s.WriteRecord(3, Punch(30)); }, {1, 3, 7}},
+      {"a range", [](RecordStore& s) { s.WriteRecords(4, {Punch(40), Punch(41), Punch(42)}); }, {1, 4, 5, 6}},
+      {"added at the end", [](RecordStore& s) { s.WriteRecords(11, {Punch(110), Punch(111)}); }, {1}},
+      {"past the end with a gap", [](RecordStore& s) { s.WriteRecord(14, Punch(140)); }, {1}},
+      {"cut", [](RecordStore& s) { s.Truncate(6); }, {1, 7, 8, 9, 10}},
+      {"cut and grown again", [](RecordStore& s) { s.Truncate(8); s.WriteRecords(9, {Punch(90), Punch(91), Punch(92)}); }, {1, 9, 10}},
+      {"grown by a cut", [](RecordStore& s) { s.Truncate(13); }, {1}},
+      {"marks", [](RecordStore& s) { const std::int16_t flags[] = {-1, 0, -1}; s.WriteMarkFlags(2, flags, 3); }, {1, 2, 3, 4}},
+      {"the header", [](RecordStore& s) { core::EntityRecord h = s.Record(1); h.RecordCount = 99; s.WriteRecord(1, h); }, {1}},
+      {"written back to what it held", [](RecordStore& s) {
+         const core::EntityRecord old = s.Record(2);
+         s.WriteRecord(2, Punch(20));
+         s.WriteRecord(2, old);
+       }, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DeleteFile(path);
+    RecordStore store;
+    FillStore(store, path, 10);
+    const std::string before = ReadWholeFile(path);
+    store.BeginCapture();
+    EXPECT_TRUE(store.Capturing());
+    c.write(store);
+    workfiles::ChangeSide side;
+    ASSERT_TRUE(store.EndCapture(side));
+    EXPECT_FALSE(store.Capturing());
+    EXPECT_EQ(side.FileSize, before.size());
+    EXPECT_TRUE(side.WholeFile.empty());
+    EXPECT_EQ(RecordsOfSide(side), c.reached);
+    for (std::size_t k = 1; k < side.Spans.size(); ++k)
+      EXPECT_LT(side.Spans[k - 1].First + static_cast<long>(side.Spans[k - 1].Bytes.size() / kLength), side.Spans[k].First);
+    const std::string after = ReadWholeFile(path);
+    // The after side: the same records as the file holds them now, and
+    // those past the file's old end.
+    workfiles::ChangeSide forward;
+    forward.FileSize = after.size();
+    for (const workfiles::RecordSpan& span : side.Spans) {
+      const long count = std::min<long>(static_cast<long>(span.Bytes.size() / kLength), store.Count() - span.First + 1);
+      if (count <= 0) continue;
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(store.GetRange(span.First, count, bytes));
+      forward.Spans.push_back({span.First, bytes});
+    }
+    if (store.Count() > 10) {
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(store.GetRange(11, store.Count() - 10, bytes));
+      forward.Spans.push_back({11, bytes});
+    }
+    ASSERT_TRUE(store.WriteSide(side));
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_EQ(store.Count(), 10);
+    EXPECT_EQ(store.Record(7).Params[1], 7.0f);
+    EXPECT_FALSE(store.HasMarks());
+    ASSERT_TRUE(store.WriteSide(forward));
+    EXPECT_TRUE(ReadWholeFile(path) == after);
+    // What is held follows the file.
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.Open(folder.path().string() + "/copy.drw", kLength));
+    fresh.Close();
+    WriteWholeFile(folder.path().string() + "/copy.drw", after);
+    ASSERT_TRUE(fresh.Open(folder.path().string() + "/copy.drw", kLength));
+    ASSERT_EQ(store.Count(), fresh.Count());
+    for (long n = 1; n <= store.Count(); ++n) EXPECT_EQ(store.Boxes()[n - 1].Low.X, fresh.Boxes()[n - 1].Low.X);
+    EXPECT_EQ(store.HasMarks(), fresh.HasMarks());
+  }
+}
+
+// A file replaced whole under a capture is kept under the name the capture
+// was given, as it was when the capture began (also when records were
+// written before the replacement): the side names that file, and written
+// back it gives the old bytes again. Without a name the old file goes as
+// always, and the side holds the records reached before.
+TEST(RecordStore, AFileReplacedUnderACaptureIsKeptWholeAsTheWayBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string kept = folder.path().string() + "/kept.drw";
+  for (const bool writtenFirst : {false, true}) {
+    SCOPED_TRACE(writtenFirst ? "records written before" : "nothing written before");
+    platform::DeleteFile(path);
+    platform::DeleteFile(kept);
+    RecordStore store;
+    FillStore(store, path, 6);
+    const std::string before = ReadWholeFile(path);
+    store.BeginCapture(kept);
+    if (writtenFirst) {
+      ASSERT_TRUE(store.WriteRecord(3, Punch(33)));
+      ASSERT_TRUE(store.WriteRecords(7, {Punch(70)}));
+    }
+    std::vector<std::uint8_t> content;
+    for (int k = 1; k <= 3; ++k) {
+      const std::vector<std::uint8_t> bytes = core::EntityToBytes(Punch(200.0f + static_cast<float>(k)));
+      content.insert(content.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_TRUE(store.ReplaceContent(content.data(), content.size()));
+    ASSERT_TRUE(store.WriteRecord(2, Punch(222)));  // after the replacement: nothing more to keep
+    const std::string after = ReadWholeFile(path);
+    workfiles::ChangeSide side;
+    ASSERT_TRUE(store.EndCapture(side));
+    EXPECT_EQ(side.WholeFile, kept);
+    EXPECT_TRUE(side.Spans.empty());
+    EXPECT_EQ(side.FileSize, before.size());
+    EXPECT_TRUE(ReadWholeFile(kept) == before);
+    ASSERT_TRUE(store.WriteSide(side));
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(store.Record(3).Params[1], 3.0f);
+    EXPECT_FALSE(ReadWholeFile(path) == after);
+  }
+  platform::DeleteFile(path);
+  platform::DeleteFile(kept);
+  RecordStore store;
+  FillStore(store, path, 4);
+  store.BeginCapture();
+  ASSERT_TRUE(store.WriteRecord(2, Punch(22)));
+  const std::vector<std::uint8_t> content = core::EntityToBytes(Punch(5));
+  ASSERT_TRUE(store.ReplaceContent(content.data(), content.size()));
+  workfiles::ChangeSide side;
+  ASSERT_TRUE(store.EndCapture(side));
+  EXPECT_TRUE(side.WholeFile.empty());
+  EXPECT_EQ(RecordsOfSide(side), (std::vector<long>{1, 2}));
+  EXPECT_FALSE(platform::FileExists(kept));
+  // No capture running: nothing to give.
+  EXPECT_FALSE(store.EndCapture(side));
+  EXPECT_EQ(side, workfiles::ChangeSide{});
+}
+
+// A side that cannot be written whole (a full disk part way through its
+// growth) is put back: the file, its records and what the store holds are
+// as they were, the failure counted; a side of a whole file that is not
+// there changes nothing either.
+TEST(RecordStore, ASideThatFailsPartWayChangesNothing) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  RecordStore store;
+  FillStore(store, path, 4);
+  const std::string before = ReadWholeFile(path);
+  // Records 1 and 3 changed, and the file grown to 40 records.
+  workfiles::ChangeSide side;
+  side.FileSize = 40 * kLength;
+  side.Spans.push_back({1, core::EntityToBytes(Punch(100))});
+  side.Spans.push_back({3, core::EntityToBytes(Punch(300))});
+  side.Spans.push_back({39, core::EntityToBytes(Punch(3900))});
+  {
+    const unsigned long failed = store.FailedWrites();
+    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + 2 * kLength);
+    EXPECT_FALSE(store.WriteSide(side));
+    EXPECT_GT(store.FailedWrites(), failed);
+  }
+  EXPECT_TRUE(ReadWholeFile(path) == before);
+  EXPECT_EQ(store.Count(), 4);
+  EXPECT_EQ(store.Record(1).Params[1], 1.0f);
+  EXPECT_EQ(store.Record(3).Params[1], 3.0f);
+
+  // A write failing at each step of a side over the records the file has,
+  // cut by two records.
+  workfiles::ChangeSide over;
+  over.FileSize = 2 * kLength;
+  over.Spans.push_back({1, core::EntityToBytes(Punch(100))});
+  over.Spans.push_back({2, core::EntityToBytes(Punch(200))});
+  for (long k = 1; k <= 2; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    platform::ArmWriteFault(k);
+    EXPECT_FALSE(store.WriteSide(over));
+    platform::DisarmWriteFault();
+    EXPECT_TRUE(ReadWholeFile(path) == before);
+    EXPECT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.Record(1).Params[1], 1.0f);
+    EXPECT_EQ(store.Record(2).Params[1], 2.0f);
+  }
+
+  workfiles::ChangeSide whole;
+  whole.FileSize = 5 * kLength;
+  whole.WholeFile = folder.path().string() + "/missing.drw";
+  EXPECT_FALSE(store.WriteSide(whole));
+  EXPECT_TRUE(ReadWholeFile(path) == before);
+
+  // With room the same side is written whole.
+  ASSERT_TRUE(store.WriteSide(side));
+  EXPECT_EQ(store.Count(), 40);
+  EXPECT_EQ(store.Record(3).Params[1], 300.0f);
+  EXPECT_EQ(store.Record(39).Params[1], 3900.0f);
+  EXPECT_EQ(store.Record(2).Params[1], 2.0f);
 }

@@ -395,12 +395,12 @@ TEST(Startup, AStartLeavesTheConfigurationItWouldWriteAsItIs) {
 }
 
 // A session killed while its commands held files aside leaves them: the
-// copy its work file's store made aside, a load's scratch drawing, the
-// drawing and generations an import or a stored tooling's choice kept
-// aside, the restore copy's scratch and kept-aside names, the tooling
-// drawing's generations. The next start removes every one of them, and
-// keeps the restore copy (for the recovery) and the user's own files whose
-// names only begin like them.
+// copy its work file's store made to become a file of its own, a load's
+// scratch drawing, what an import or a stored tooling's choice kept aside,
+// the restore state's scratch name, and the files of its sessions (change
+// files, whole files, indexes, bases; the tooling drawing's too). The next
+// start removes every one of them, and keeps the restore copy (for the
+// recovery) and the user's own files whose names only begin like them.
 TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
   SampleInstall s;
   ASSERT_TRUE(s.Start()) << Config.StartupError;
@@ -410,8 +410,9 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
       prog + "DrawLoad.drw",     prog + "DxfKept.g1",        prog + "DxfKept.c2",
       prog + "DxfKept.w1",       prog + "IToolKept.w1",      prog + "DrawRecover.drw",
       prog + "DrawMainOld.drw",  prog + "DrawMainOld.b01",   undo + "RestoreNew.drw",
-      undo + "RestoreOld.drw",   undo + "RestoreOld.b02",    undo + "Untool01.drw",
-      undo + "Retool03.drw",     undo + "RestoreState.txt.~new",
+      undo + "RestoreOld.drw",   undo + "RestoreOld.b02",    undo + "UntoolChange-3.chg",
+      undo + "UndrawChange-7.chg", undo + "UndrawWhole-2b.drw", undo + "Restore-4.drw",
+      undo + "Restore-4.b03",    undo + "RestoreState.txt.~new",
   };
   const std::vector<std::string> kept = {
       undo + "Restore.drw", prog + "DxfKeptNotes.txt", prog + "DrawLoad2.drw", prog + "MyDrawMain.drw.own",
@@ -421,15 +422,10 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
       pause();
       return;
     }
-    // The store's copy made aside, as the program makes it.
-    ASSERT_TRUE(platform::LinkFile(Work.DrawMainStem + ".drw", prog + "Link.drw"));
-    WorkFiles.Main.KeepSecondName();
-    WorkFiles.Main.FinishCopyAside();
     for (const std::string& path : leftovers)
       if (!platform::FileExists(path)) testsupport::WriteTextFile(platform::ResolvePath(path), "left by a kill");
   });
   ASSERT_GE(reported, 1);
-  platform::DeleteFile(prog + "Link.drw");
   for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
   for (const std::string& path : leftovers) ASSERT_TRUE(platform::FileExists(path)) << path;
   WorkFiles.Main.Close();

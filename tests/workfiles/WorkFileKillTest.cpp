@@ -1,8 +1,9 @@
 // A program killed while it changes the drawing: a child process makes
 // changes and tells each one it finished; it is killed at once after a
 // chosen one, somewhere inside the next. Every record written before the
-// kill must be in the work file, and the undo generations and the restore
-// copy must each be a whole drawing.
+// kill must be in the work file, and the drawing a recovery rebuilds from
+// the session's files (its base brought to the index's state through the
+// change files) must be whole and hold every change reported.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "WorkSession.h"
 #include "platform/Files.h"
 #include "workfiles/CanvasRecords.h"
+#include "workfiles/SessionIndex.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -56,10 +59,36 @@ TEST(WorkFileKill, EveryRecordWrittenBeforeTheKillIsInTheFile) {
   }
 }
 
-// Also with a generation limit below the changes made, where each change
-// drops the oldest generation and its restore copy is written over that
-// generation's file.
-TEST(WorkFileKill, UndoGenerationsAndTheRestoreCopyStayWhole) {
+// The drawing a recovery rebuilds from the main drawing's session files,
+// written to `stem` & ".drw": the session's base, from the state its base
+// state says it holds (a move the settler was making finished first), brought
+// to the index's current state. False when a file the way needs is not
+// whole.
+bool RebuildSession(const std::string& stem) {
+  workfiles::SessionIndex index;
+  if (!workfiles::ReadSessionIndex(workfiles::SessionIndexPath(Work.UndrawPrefix), index)) return false;
+  workfiles::BaseState state;
+  const auto read = workfiles::ReadBaseState(workfiles::BaseStatePath(Work.UndrawPrefix), state);
+  if (read == workfiles::BaseStateRead::Refused) return false;
+  const bool known = read == workfiles::BaseStateRead::Read && state.Session == index.Session;
+  std::uint64_t at = known ? state.At : 0;
+  const std::string base = platform::ResolvePath(workfiles::BaseStem(Work.UndrawPrefix, index.Base) + ".drw");
+  if (!platform::CopyFileTo(base, platform::ResolvePath(stem + ".drw"))) return false;
+  workfiles::ChangeSource changes(Work.UndrawPrefix);
+  bool whole = true;
+  if (known && state.Moving) {
+    const auto path = workfiles::PathBetween(at, state.MovingTo, changes, whole);
+    if (!whole || workfiles::WritePathToFile(stem, path, changes) != path.size()) return false;
+    at = state.MovingTo;
+  }
+  const auto path = workfiles::PathBetween(at, index.Current, changes, whole, workfiles::LineageOf(index));
+  return whole && workfiles::WritePathToFile(stem, path, changes) == path.size();
+}
+
+// Changes killed at any moment, also with a limit of changes kept that
+// every change reaches: the drawing rebuilt from the session's files is
+// whole and holds every change reported.
+TEST(WorkFileKill, TheSessionsFilesGiveBackEveryChangeReported) {
   struct KeptLimit {
     int kept = MainSession.GenerationLimit;
     ~KeptLimit() { MainSession.GenerationLimit = kept; }
@@ -67,34 +96,25 @@ TEST(WorkFileKill, UndoGenerationsAndTheRestoreCopyStayWhole) {
   for (const int limit : {keptLimit.kept, 2})
   for (const int delay : {0, 150, 600, 2000}) {
     WorkSession s;
+    ASSERT_TRUE(workfiles::StartDrawingSession());
     MainSession.GenerationLimit = limit;
-    // Each change: checkpoint, a punch appended, restore copy.
+    // Each change: checkpoint, a punch appended, its end.
     const int reported = RunAndKill(6, delay, [&s](int i) { s.AppendChange(static_cast<float>(i)); });
     ASSERT_GE(reported, 6);
-    std::size_t entities = 0;
     // The work file holds at least every reported change.
     const std::vector<float> work = ValuesOf(s.WorkPath());
     ASSERT_GE(work.size(), static_cast<std::size_t>(reported)) << "delay " << delay;
-    // Every generation is a whole drawing of the changes before it.
-    for (const auto& name : platform::ListFiles(s.Dir() + "Undo", "Undraw*.drw")) {
-      if (name == "Undraw00.drw") continue;  // a scratch copy may be cut short
-      EXPECT_TRUE(IsWholeDrawing(s.UndoFile(name), entities)) << name << ", delay " << delay;
-    }
-    // A whole restore copy stands under its name, or under its scratch name
-    // while it is moved into place.
-    const std::string restore = workfiles::RestoreStem() + ".drw";
-    const std::string scratch = workfiles::RestoreStem() + "New.drw";
-    const bool whole = IsWholeDrawing(restore, entities) || IsWholeDrawing(scratch, entities);
-    EXPECT_TRUE(whole) << "delay " << delay << ", limit " << limit;
+    std::size_t entities = 0;
+    const std::string rebuilt = s.File("Rebuilt");
+    EXPECT_TRUE(RebuildSession(rebuilt)) << "delay " << delay << ", limit " << limit;
+    EXPECT_TRUE(IsWholeDrawing(rebuilt + ".drw", entities)) << "delay " << delay << ", limit " << limit;
     EXPECT_GE(entities, static_cast<std::size_t>(reported)) << "delay " << delay << ", limit " << limit;
   }
 }
 
-// Undos and redos killed at any moment: the work file, every generation of
-// both sets and the restore copy (or its scratch copy on its way into
-// place) are each a whole drawing.
-// Also with a generation limit that the checkpoints of the undos and redos
-// reach, each dropping the oldest generation of its set.
+// Undos and redos killed at any moment, also with a limit of changes kept:
+// the work file and the drawing rebuilt from the session's files are each a
+// whole drawing.
 TEST(WorkFileKill, AnUndoOrRedoKilledPartWayLeavesWholeFiles) {
   struct KeptLimit {
     int kept = MainSession.GenerationLimit;
@@ -103,6 +123,7 @@ TEST(WorkFileKill, AnUndoOrRedoKilledPartWayLeavesWholeFiles) {
   for (const int limit : {keptLimit.kept, 2})
   for (const int delay : {0, 150, 600, 2000}) {
     WorkSession s;
+    ASSERT_TRUE(workfiles::StartDrawingSession());
     MainSession.GenerationLimit = limit;
     for (int i = 1; i <= 8; ++i) s.AppendChange(static_cast<float>(i));
     // Three undos, three redos, over and over.
@@ -116,14 +137,10 @@ TEST(WorkFileKill, AnUndoOrRedoKilledPartWayLeavesWholeFiles) {
     std::size_t entities = 0;
     EXPECT_TRUE(IsWholeDrawing(s.WorkPath(), entities)) << "delay " << delay;
     EXPECT_GE(entities, 5u) << "delay " << delay;
-    for (const char* set : {"Undraw*.drw", "Redraw*.drw"})
-      for (const auto& name : platform::ListFiles(s.Dir() + "Undo", set)) {
-        if (name == "Undraw00.drw" || name == "Redraw00.drw") continue;  // a scratch copy may be cut short
-        EXPECT_TRUE(IsWholeDrawing(s.UndoFile(name), entities)) << name << ", delay " << delay;
-      }
-    const std::string restore = workfiles::RestoreStem() + ".drw";
-    const std::string scratch = workfiles::RestoreStem() + "New.drw";
-    EXPECT_TRUE(IsWholeDrawing(restore, entities) || IsWholeDrawing(scratch, entities)) << "delay " << delay;
+    const std::string rebuilt = s.File("Rebuilt");
+    EXPECT_TRUE(RebuildSession(rebuilt)) << "delay " << delay << ", limit " << limit;
+    EXPECT_TRUE(IsWholeDrawing(rebuilt + ".drw", entities)) << "delay " << delay << ", limit " << limit;
+    EXPECT_GE(entities, 5u) << "delay " << delay;
   }
 }
 

@@ -40,6 +40,7 @@
 #include "multipart/MultiPartForms.h"
 #include "platform/Application.h"
 #include "multipart/GroupBuild.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "input/InputForms.h"
 #include "input/InputFrame.h"
@@ -235,8 +236,8 @@ class FailedWrites : public CamFixture {
     Add(camtest::Punch(950, 450));
     SaveRestoreCopy();
     UndoChange();
-    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainUndoSet(), 1));
-    ASSERT_TRUE(workfiles::HasGeneration(workfiles::MainRedoSet(), 1));
+    ASSERT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    ASSERT_TRUE(!workfiles::SessionFilesOf(MainSession).RedoStack().empty());
     row.Prepare(*this);
     SaveRestoreCopy();
     Drawing.DrawingSaved = 0;
@@ -2785,8 +2786,8 @@ void GiveToolingUndoAndRedo() {
   SaveUndoState(ToolingSession, -1);
   ASSERT_TRUE(AppendToolingRecord(camtest::Punch(70, 70)));
   UndoChange(ToolingSession);
-  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
-  ASSERT_TRUE(workfiles::HasGeneration(workfiles::ToolingRedoSet(), 1));
+  ASSERT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
+  ASSERT_TRUE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());
 }
 
 // The window opened on its shape (its library folders made anew unless
@@ -3213,7 +3214,7 @@ void TwoStoredToolings(FailedWrites& t) {
 void OneChosenThenChanged(FailedWrites& t) {
   TwoStoredToolings(t);
   ASSERT_TRUE(ChooseStoredTooling("Hits"));
-  ASSERT_FALSE(workfiles::HasGeneration(workfiles::ToolingUndoSet(), 1));
+  ASSERT_FALSE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
   GiveToolingUndoAndRedo();
   ASSERT_TRUE(AppendToolingRecord(camtest::Punch(0, -5)));
 }

@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
@@ -207,7 +208,7 @@ TEST_P(MultiPartAnsweredNo, ANoChangesNothingAndLeavesTheDrawingSaved) {
   const std::string restore = workfiles::RestoreStem() + ".drw";
   ASSERT_FALSE(platform::FileExists(restore));
   const std::string bytes = testsupport::ReadWholeFile(WorkFiles.Main.Path());
-  const bool couldUndo = workfiles::HasGeneration(workfiles::MainUndoSet(), 1);
+  const bool couldUndo = workfiles::SessionFilesOf(MainSession).CanUndo();
   dialogs.answers.push_back(platform::AnswerNo);
   ASSERT_TRUE(c.Popup ? Pick(c.Item, c.Index) : Choose(c.Item, c.Index));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.Question});
@@ -218,7 +219,7 @@ TEST_P(MultiPartAnsweredNo, ANoChangesNothingAndLeavesTheDrawingSaved) {
   EXPECT_EQ(MainSession.MarkedCount, c.Marked ? 1 : 0);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
   EXPECT_FALSE(platform::FileExists(restore)) << "a restore copy was made";
-  EXPECT_EQ(workfiles::HasGeneration(workfiles::MainUndoSet(), 1), couldUndo);
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).CanUndo(), couldUndo);
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
 }
 
