@@ -1143,7 +1143,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   };
   // A change of marks alone leaves the boxes, their grid and their bounds
   // as they stood.
-  CaptureBytes(at + from, at + to);
+  CaptureBytes((begin + lo) * length, (begin + hi + 1) * length);
   const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
              boundsStood = KnownBoundsStand();
   ++changes_;

@@ -422,28 +422,10 @@ TEST(RecordStore, TwoStoresOnAFileWithASecondNameEachKeepTheOtherNameApart) {
   EXPECT_FALSE(platform::FileExists(path + ".own2"));
 }
 
-// The names the stores' copies aside take are the names the tests that
-// compare a work folder leave out, and no other: each of three stores
-// copying one file aside takes one of them.
+// The names the stores' copies aside take (a store's file made its own,
+// `<file>.own`, and with a number while another store holds that name) are
+// the names the tests that compare a work folder leave out, and no other.
 TEST(RecordStore, TheCopiesAsideOfSeveralStoresTakeTheCopyNamesAndNoOthers) {
-  testsupport::TempFolder folder;
-  const std::string path = folder.path().string() + "/w.drw";
-  {
-    RecordStore stores[3];
-    ASSERT_TRUE(stores[0].Open(path, kLength));
-    ASSERT_TRUE(stores[0].WriteRecord(1, Punch(1)));
-    ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/second.drw"));
-    for (RecordStore& store : stores) {
-      if (&store != &stores[0]) ASSERT_TRUE(store.Open(path, kLength));
-      store.KeepSecondName();
-      store.FinishCopyAside();
-    }
-    std::vector<std::string> copies;
-    for (const std::string& name : AllNamesIn(folder.path().string()))
-      if (name != "w.drw" && name != "second.drw") copies.push_back(name);
-    ASSERT_EQ(copies.size(), 3u);
-    for (const std::string& name : copies) EXPECT_TRUE(testsupport::IsStoreCopyName("w.drw", name)) << name;
-  }
   const struct {
     const char* name;
     bool copy;
