@@ -196,6 +196,10 @@ bool SessionFiles::End() {
     held_ = true;
     return false;
   }
+  // The stacks as they were, for a change whose index cannot be written:
+  // it does not stand, and the drop takes it back.
+  const std::uint64_t oldNext = next_, oldCurrent = current_, oldFloor = floor_;
+  const std::vector<std::uint64_t> oldUndo = undo_, oldRedo = redo_;
   ++next_;
   std::vector<std::uint64_t> gone;
   if (open_.ClearsRedo) gone = std::exchange(redo_, {});
@@ -207,14 +211,26 @@ bool SessionFiles::End() {
     gone.push_back(undo_.front());
     undo_.erase(undo_.begin());
   }
+  const std::string afterWhole = change.After.WholeFile;
+  std::vector<Change> written;
+  written.push_back(std::move(change));
+  if (!Told(std::move(written))) {
+    next_ = oldNext;
+    current_ = oldCurrent;
+    floor_ = oldFloor;
+    undo_ = oldUndo;
+    redo_ = oldRedo;
+    platform::DeleteFile(platform::ResolvePath(ChangeFilePath(Prefix(), oldNext)));
+    if (!afterWhole.empty()) platform::DeleteFile(platform::ResolvePath(afterWhole));
+    heldBefore_ = std::move(before);
+    held_ = true;
+    return false;
+  }
   open_ = Open{};
   heldBefore_ = ChangeSide{};
   held_ = false;
   store.ApplyDeferredCut();
-  std::vector<Change> written;
-  written.push_back(std::move(change));
   LetGo(gone);
-  Told(std::move(written));
   return true;
 }
 
@@ -245,8 +261,8 @@ bool SessionFiles::Drop() {
   if (written && before.BendFilesKnown) written = WriteBendFiles(WorkStemOf(s_), before.BendFiles);
   s_.MarkedCount = open_.MarkedCount;
   open_ = Open{};
-  // The index names the state it named: the drawing is that again.
-  if (Main()) Told({});
+  // The index names the state it named: the drawing is that again, and
+  // nothing of the session's files changes.
   return written;
 }
 
@@ -312,12 +328,18 @@ SessionFiles::Step SessionFiles::Move(bool undo, const std::function<bool()>& af
   // Neither side holds a mark: the drawing given back has none.
   ClearWorkMarks();
   if (afterWrite && !afterWrite()) return putBack();
-  ChangeSide done;
-  store.EndCapture(done);
+  const std::uint64_t oldCurrent = current_;
   from.pop_back();
   to.push_back(number);
   current_ = undo ? change.Parent : change.Number;
-  Told({});
+  if (!Told({})) {
+    to.pop_back();
+    from.push_back(number);
+    current_ = oldCurrent;
+    return putBack();
+  }
+  ChangeSide done;
+  store.EndCapture(done);
   return Step::Done;
 }
 
@@ -403,12 +425,16 @@ void SessionFiles::LetGo(const std::vector<std::uint64_t>& numbers) {
   }
 }
 
-void SessionFiles::Told(std::vector<Change> written) {
-  if (!Main() || base_.empty()) return;
+bool SessionFiles::Told(std::vector<Change> written) {
+  if (!Main() || base_.empty()) return true;
   ++count_;
   const SessionIndex index = Index();
-  WriteSessionIndex(SessionIndexPath(Prefix()), index);
+  if (!WriteSessionIndex(SessionIndexPath(Prefix()), index)) {
+    --count_;
+    return false;
+  }
   MainSessionSettler().Tell(index, std::move(written));
+  return true;
 }
 
 void SessionFiles::Reset() {

@@ -135,7 +135,9 @@ class SessionFiles {
   // Lets go of change files no longer listed: the settler's removal for
   // the main drawing, removed here for the tooling drawing.
   void LetGo(const std::vector<std::uint64_t>& numbers);
-  void Told(std::vector<Change> written);
+  // Writes the index of the state now held and tells the settler; false,
+  // with the settler not told, when the index could not be written.
+  bool Told(std::vector<Change> written);
 
   EditSession& s_;
   // The before side of a change whose end could not be written, kept for
