@@ -131,7 +131,9 @@ RecordStore& SessionFiles::Store() const {
 }
 
 void SessionFiles::Begin(bool clearRedo) {
-  if (open_.Open) Discard();
+  // A change still open (its end never asked for) stands as its own step,
+  // as every checkpoint is one: its writes are in the work file already.
+  if (open_.Open && !End()) Drop();
   RecordStore& store = Store();
   open_ = Open{};
   open_.Open = true;

@@ -375,7 +375,9 @@ using namespace workfiles;
 void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   outcome.LastSaveSucceeded = true;
   SessionFiles& files = SessionFilesOf(s);
-  if (files.ChangeOpen()) files.Discard();
+  // A change still open (its end never asked for) stands as its own step,
+  // as every checkpoint was one.
+  if (files.ChangeOpen() && !files.End()) files.Drop();
   // A checkpoint whose header missed the run-time state would give back an
   // older count: without the header nothing is begun.
   platform::RecordFile& file = WorkFileOf(s);

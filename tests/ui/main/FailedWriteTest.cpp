@@ -117,8 +117,24 @@ std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::s
   // A tooling window its command closed leaves no drawing: what of its work
   // file and generations could not be removed its next opening replaces.
   const bool closed = WindowClosed(s);
+  // A change file (or whole file) that neither stack of the session lists
+  // any more is one whose removal failed: it goes with the next removal,
+  // and no later step reads it.
+  const workfiles::SessionFiles& sessionFiles = workfiles::SessionFilesOf(s);
+  const std::string changes = s.Window == CanvasWindow::Tooling ? "Undo/Untool" : "Undo/Undraw";
+  const auto listed = [&](const std::string& name) {
+    if (name.rfind(changes, 0) != 0) return true;
+    std::size_t at = name.find_first_of("0123456789", changes.size());
+    if (at == std::string::npos || (name.compare(changes.size(), 7, "Change-") != 0 &&
+                                    name.compare(changes.size(), 6, "Whole-") != 0))
+      return true;
+    const std::uint64_t n = std::stoull(name.substr(at));
+    for (const auto* stack : {&sessionFiles.UndoStack(), &sessionFiles.RedoStack()})
+      if (std::find(stack->begin(), stack->end(), n) != stack->end()) return true;
+    return false;
+  };
   for (auto it = files.begin(); it != files.end();) {
-    const bool staleRedo = s.RedoEnabled == 0 && it->first.rfind(redo, 0) == 0;
+    const bool staleRedo = (s.RedoEnabled == 0 && it->first.rfind(redo, 0) == 0) || !listed(it->first);
     const bool left =
         closed && (it->first.rfind(std::filesystem::path(WorkFileName(s)).stem().string() + ".", 0) == 0 ||
                    it->first.rfind("Undo/Untool", 0) == 0 || it->first.rfind("Undo/Retool", 0) == 0);
