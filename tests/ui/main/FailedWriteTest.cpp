@@ -40,6 +40,7 @@
 #include "multipart/MultiPartForms.h"
 #include "platform/Application.h"
 #include "multipart/GroupBuild.h"
+#include "workfiles/ChangeFile.h"
 #include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "input/InputForms.h"
@@ -133,6 +134,43 @@ std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::s
       if (std::find(stack->begin(), stack->end(), n) != stack->end()) return true;
     return false;
   };
+  // The session's files are numbered by counts that go on growing from one
+  // run of a command to the next (the change numbers, the sessions, the
+  // index's count): a finished run is judged by what they hold, each change
+  // under its place on its stack with its numbers left out, the index by the
+  // stacks it names (judged above), the base under one name.
+  std::map<std::string, std::string> renamed;
+  for (auto it = files.begin(); it != files.end();) {
+    const std::string& name = it->first;
+    if (name == changes + "Index.txt") {
+      it = files.erase(it);
+      continue;
+    }
+    if (name.rfind("Undo/Restore-", 0) == 0) {
+      renamed["Undo/Restore-base" + name.substr(name.find_last_of('.'))] = it->second;
+      it = files.erase(it);
+      continue;
+    }
+    if (name.rfind(changes + "Change-", 0) == 0 && listed(name)) {
+      const std::uint64_t n = std::stoull(name.substr(changes.size() + 7));
+      std::string place;
+      for (const auto& [stack, what] : {std::pair{&sessionFiles.UndoStack(), "undo"}, std::pair{&sessionFiles.RedoStack(), "redo"}})
+        if (auto at = std::find(stack->begin(), stack->end(), n); at != stack->end())
+          place = std::string(what) + std::to_string(at - stack->begin());
+      workfiles::Change change;
+      if (workfiles::DecodeChange(std::vector<std::uint8_t>(it->second.begin(), it->second.end()), change)) {
+        change.Number = change.Parent = 0;
+        change.Before.WholeFile.clear();
+        change.After.WholeFile.clear();
+        const std::vector<std::uint8_t> bytes = workfiles::EncodeChange(change);
+        renamed[changes + "Change-" + place] = std::string(bytes.begin(), bytes.end());
+        it = files.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  files.insert(renamed.begin(), renamed.end());
   for (auto it = files.begin(); it != files.end();) {
     const bool staleRedo = (s.RedoEnabled == 0 && it->first.rfind(redo, 0) == 0) || !listed(it->first);
     const bool left =
@@ -213,6 +251,9 @@ std::map<std::string, std::string> ToolLibraryFiles() {
 // What the command must leave as it found it.
 struct State {
   std::map<std::string, std::string> Files;  // the work files and the undo folder, by name
+  // The same as a finished run is judged by, taken with the stacks of the
+  // moment (WithoutStaleRedo).
+  std::map<std::string, std::string> Judged;
   std::int32_t RecordCount = 0;
   std::int32_t MarkedCount = 0;
   std::int16_t Saved = 0;
@@ -282,6 +323,7 @@ class FailedWrites : public CamFixture {
       if (name == "RestoreState.txt") continue;
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     }
+    s.Judged = WithoutStaleRedo(s.Files, *watched);
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
     if (!WindowClosed(*watched)) {
@@ -407,7 +449,7 @@ void FailedWrites::RunRow(const Row& row) {
     // A write whose failure the command can do without (the room of a file
     // asked for ahead) leaves the command to finish as it does with room.
     const bool finished =
-        WithoutStaleRedo(after.Files, Watched()) == WithoutStaleRedo(done.Files, Watched()) &&
+        after.Judged == done.Judged &&
         after.RecordCount == done.RecordCount && after.Saved == done.Saved && after.JobDrawings == done.JobDrawings &&
         (!libraryJudged || LibraryFiles(true) == doneLibrary) &&
         (!row.JudgesToolLibrary || after.ToolLibrary == done.ToolLibrary) && texts == said;
