@@ -13,6 +13,7 @@
 #include "itool/ToolingWindow.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -20,34 +21,19 @@
 namespace {
 
 // The stored toolings whose references were cleared, by name in the order
-// first met, each with the number of entities that lost it.
+// first met, each with the number of entities that lost it; told as
+// "Associative Tooling Removed From n Entities !" and the list.
 class ClearedToolings {
  public:
   void Count(const core::EntityRecord& record) {
     const std::string description = record.Tool.Description.Trimmed();
-    const std::string name = description.empty() ? std::string("(No Name)") : description;
-    ++entities_;
-    for (auto& [known, count] : names_) {
-      if (known == name) {
-        ++count;
-        return;
-      }
-    }
-    names_.emplace_back(name, 1);
+    removed_.CountOne(description.empty() ? std::string("(No Name)") : description);
   }
-  bool Empty() const { return entities_ == 0; }
-  // "Associative Tooling Removed From n Entities !", a blank line, and the
-  // missing toolings each on a line of its own with its count.
-  std::string Message() const {
-    std::string text = "Associative Tooling Removed From " + std::to_string(entities_) +
-                       (entities_ == 1 ? " Entity !" : " Entities !") + "\n\nMissing From The Shape Library :";
-    for (const auto& [name, count] : names_) text += "\n" + name + " (" + std::to_string(count) + ")";
-    return text;
-  }
+  bool Empty() const { return removed_.Empty(); }
+  std::string Message() const { return removed_.Message("Missing From The Shape Library :", "Associative Tooling"); }
 
  private:
-  int entities_ = 0;
-  std::vector<std::pair<std::string, int>> names_;
+  RemovedTools removed_;
 };
 
 }  // namespace
