@@ -47,6 +47,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "RemoveWorkFolder.h"
 
 namespace {
 
@@ -169,10 +170,7 @@ void DialogOk(benchmark::State& state, Kind kind, InputFrame& (*dialogOf)(), int
   if (dialog.Form().Loaded() || dialogs.messages.size() > 0) state.SkipWithError("the entity was not entered");
   CountAgainstCopy(state, dir, okMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
   WorkFiles.Main.Close();
-  {
-    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
-    fs::remove_all(dir, gone);
-  }
+  bench::RemoveWorkFolder(dir);
 }
 
 InputFrame& MainMoveDialog() { return CMoveDialog(MainSession); }
@@ -204,10 +202,7 @@ void BM_CheckpointStep(benchmark::State& state) {
   const fs::path dir = SetUpDrawing(state.range(0));
   for (auto _ : state) SaveUndoState(-1);
   WorkFiles.Main.Close();
-  {
-    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
-    fs::remove_all(dir, gone);
-  }
+  bench::RemoveWorkFolder(dir);
 }
 BENCHMARK(BM_CheckpointStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -217,10 +212,7 @@ void BM_RestoreCopyStep(benchmark::State& state) {
   const fs::path dir = SetUpDrawing(state.range(0));
   for (auto _ : state) SaveRestoreCopy();
   WorkFiles.Main.Close();
-  {
-    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
-    fs::remove_all(dir, gone);
-  }
+  bench::RemoveWorkFolder(dir);
 }
 BENCHMARK(BM_RestoreCopyStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -236,10 +228,7 @@ void BM_CopyWorkFileBaseline(benchmark::State& state) {
     fs::copy_file(work, copy);
   }
   WorkFiles.Main.Close();
-  {
-    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
-    fs::remove_all(dir, gone);
-  }
+  bench::RemoveWorkFolder(dir);
 }
 BENCHMARK(BM_CopyWorkFileBaseline)
     ->Arg(1000)

@@ -28,6 +28,30 @@ constexpr std::size_t kRecordSize = 256;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The files layer's time against the plain system calls' of the same
+// iterations: each iteration timed by the layer's part, and the means of
+// both with their ratio as counters (`plain` names the plain one's).
+class LayerAgainstPlain {
+ public:
+  LayerAgainstPlain(benchmark::State& state, const char* plain) : state_(state), plain_(plain) {}
+  void Add(std::chrono::steady_clock::duration layer, std::chrono::steady_clock::duration plain) {
+    layer_ += Seconds(layer);
+    plainSum_ += Seconds(plain);
+    state_.SetIterationTime(Seconds(layer));
+  }
+  ~LayerAgainstPlain() {
+    const double n = static_cast<double>(state_.iterations());
+    state_.counters["layer_ms"] = layer_ * 1000 / n;
+    state_.counters[plain_] = plainSum_ * 1000 / n;
+    state_.counters["ratio"] = plainSum_ > 0 ? layer_ / plainSum_ : 0;
+  }
+
+ private:
+  benchmark::State& state_;
+  const char* plain_;
+  double layer_ = 0, plainSum_ = 0;
+};
+
 fs::path Folder(const char* name) {
   const fs::path dir = bench::OwnFolder(name);
   fs::remove_all(dir);
@@ -39,7 +63,7 @@ void WritesAgainstPwrite(benchmark::State& state) {
   const fs::path dir = Folder("strovane_bench_files_writes");
   const std::string path = (dir / "w.drw").string();
   const std::vector<std::uint8_t> record(kRecordSize, 7);
-  double layerSeconds = 0, plainSeconds = 0;
+  LayerAgainstPlain times(state, "pwrite_ms");
   for (auto _ : state) {
     platform::DirectFile file;
     file.Open(path);
@@ -54,14 +78,8 @@ void WritesAgainstPwrite(benchmark::State& state) {
       benchmark::DoNotOptimize(::pwrite(fd, record.data(), kRecordSize, static_cast<off_t>(n * kRecordSize)));
     const auto t3 = std::chrono::steady_clock::now();
     ::close(fd);
-    layerSeconds += Seconds(t1 - t0);
-    plainSeconds += Seconds(t3 - t2);
-    state.SetIterationTime(Seconds(t1 - t0));
+    times.Add(t1 - t0, t3 - t2);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["layer_ms"] = layerSeconds * 1000 / n;
-  state.counters["pwrite_ms"] = plainSeconds * 1000 / n;
-  state.counters["ratio"] = plainSeconds > 0 ? layerSeconds / plainSeconds : 0;
   fs::remove_all(dir);
 }
 BENCHMARK(WritesAgainstPwrite)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -75,7 +93,7 @@ void LargeReadAgainstPread(benchmark::State& state) {
     file.Open(path);
     file.WriteAt(0, bytes.data(), bytes.size());
   }
-  double layerSeconds = 0, plainSeconds = 0;
+  LayerAgainstPlain times(state, "pread_ms");
   for (auto _ : state) {
     platform::DirectFile file;
     file.OpenForReading(path);
@@ -93,14 +111,8 @@ void LargeReadAgainstPread(benchmark::State& state) {
     }
     const auto t3 = std::chrono::steady_clock::now();
     ::close(fd);
-    layerSeconds += Seconds(t1 - t0);
-    plainSeconds += Seconds(t3 - t2);
-    state.SetIterationTime(Seconds(t1 - t0));
+    times.Add(t1 - t0, t3 - t2);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["layer_ms"] = layerSeconds * 1000 / n;
-  state.counters["pread_ms"] = plainSeconds * 1000 / n;
-  state.counters["ratio"] = plainSeconds > 0 ? layerSeconds / plainSeconds : 0;
   fs::remove_all(dir);
 }
 BENCHMARK(LargeReadAgainstPread)->UseManualTime()->Unit(benchmark::kMillisecond);

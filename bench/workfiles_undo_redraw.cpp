@@ -33,6 +33,7 @@
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+#include "RemoveWorkFolder.h"
 
 namespace {
 
@@ -166,10 +167,7 @@ void UndoWithRedraw(benchmark::State& state, bool tooled) {
   state.counters["ratio"] = copyMs > 0 ? undoMs / copyMs : 0;
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
-  {
-    std::error_code gone;  // the removal thread may be taking a file of it meanwhile
-    fs::remove_all(dir, gone);
-  }
+  bench::RemoveWorkFolder(dir);
 }
 void BM_UndoWithRedraw(benchmark::State& state) { UndoWithRedraw(state, false); }
 BENCHMARK(BM_UndoWithRedraw)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(300000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // The stored associative toolings applied outside the window: the newest
 // fitting one given to a shape at once, and the references of the main
 // drawing whose stored files are gone cleared after a load, a save or a
-// change of sheet or material.
+// change of sheet or material, and the user told which.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,30 @@
 #include "itool/ToolingWindow.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"
+#include "tooling/ToolAngles.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
+
+namespace {
+
+// The stored toolings whose references were cleared, by name in the order
+// first met, each with the number of entities that lost it; told as
+// "Associative Tooling Removed From n Entities !" and the list.
+class ClearedToolings {
+ public:
+  void Count(const core::EntityRecord& record) {
+    const std::string description = record.Tool.Description.Trimmed();
+    removed_.CountOne(description.empty() ? std::string("(No Name)") : description);
+  }
+  bool Empty() const { return removed_.Empty(); }
+  std::string Message() const { return removed_.Message("Missing From The Shape Library :", "Associative Tooling"); }
+
+ private:
+  RemovedTools removed_;
+};
+
+}  // namespace
 
 bool ApplyLatestTooling(core::EntityRecord& entity) {
   const std::string list = ShapeLibraryPath(entity, 3, Material.MaterialTitle, Material.ToolLibraryName);
@@ -54,6 +76,10 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
   // looked at afresh at each record, never the vector).
   const std::vector<core::RecordBox>* boxes = store != nullptr ? &store->Boxes() : nullptr;
   core::EntityRecord read;
+  ClearedToolings cleared;
+  // The records as they were before they were written, put back when a
+  // later write fails: the drawing then keeps all its toolings.
+  std::vector<std::pair<std::int32_t, core::EntityRecord>> written;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     if (boxes != nullptr && static_cast<std::size_t>(n) <= boxes->size() &&
         (*boxes)[static_cast<std::size_t>(n - 1)].ToolLetter != 'U')
@@ -61,6 +87,7 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
     const core::EntityRecord& held = store != nullptr ? store->Record(n) : (read = workfiles::ReadRecord(main, n));
     if (!(held.Tool.Letter == "U") || held.Type >= 500 || held.Tool.Tooled == 0) continue;
     core::EntityRecord r = held;
+    const core::EntityRecord was = r;
     bool stands = false;
     if (r.Tool.StationNumber > 0) {
       // A custom shape's name is only ever one folder name inside the
@@ -79,6 +106,18 @@ void CheckToolingReferences(const std::string& level1, const std::string& level2
       r.Tool.StationNumber = 0;
       r.Tool.StationType = core::StationTypeAssociative;
     }
-    workfiles::WriteRecord(main, n, r);
+    if (!workfiles::WriteRecord(main, n, r)) {
+      // A record that cannot be put back stays cleared, and is told so.
+      ClearedToolings left;
+      for (auto back = written.rbegin(); back != written.rend(); ++back)
+        if (!workfiles::WriteRecord(main, back->first, back->second)) left.Count(back->second);
+      workfiles::ReportDiskError();
+      if (!left.Empty()) WarnFiles(left.Message());
+      return;
+    }
+    written.emplace_back(n, was);
+    cleared.Count(was);
   }
+  // Told once, after every record stands cleared.
+  if (!cleared.Empty()) WarnFiles(cleared.Message());
 }

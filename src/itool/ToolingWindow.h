@@ -88,6 +88,10 @@ bool ApplyLatestTooling(core::EntityRecord& entity);
 // Clears every "U" reference of the main drawing whose stored drawing,
 // untooled geometry or list is missing for the levels (a custom shape keeps
 // the untooled-geometry reference); the records are rewritten in place.
+// One warning then tells how many entities lost their tooling and names
+// each missing tooling with its count; nothing is said when none was
+// cleared. A write that fails puts back the records already cleared and
+// says "Disk Error !".
 void CheckToolingReferences(const std::string& materialLevel, const std::string& libraryLevel);
 
 // Fills the links that reach the window and its stored toolings.

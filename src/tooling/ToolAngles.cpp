@@ -260,20 +260,28 @@ void RemovedTools::Count(const core::EntityRecord& before, const core::EntityRec
   for (const auto& [was, now] : blocks) {
     if (was->Tooled == 0 || now->Tooled != 0) continue;
     lost = true;
-    const std::string name = core::Trim(was->Letter.Str() + " " + was->Description.Trimmed());
-    auto known = std::find_if(tools_.begin(), tools_.end(), [&](const auto& t) { return t.first == name; });
-    if (known != tools_.end())
-      ++known->second;
-    else
-      tools_.emplace_back(name, 1);
+    AddTool(core::Trim(was->Letter.Str() + " " + was->Description.Trimmed()));
   }
   if (lost) ++entities_;
 }
 
-std::string RemovedTools::Message(const std::string& why) const {
+void RemovedTools::CountOne(const std::string& name) {
+  AddTool(name);
+  ++entities_;
+}
+
+void RemovedTools::AddTool(const std::string& name) {
+  auto known = std::find_if(tools_.begin(), tools_.end(), [&](const auto& t) { return t.first == name; });
+  if (known != tools_.end())
+    ++known->second;
+  else
+    tools_.emplace_back(name, 1);
+}
+
+std::string RemovedTools::Message(const std::string& why, const std::string& what) const {
   std::string names;
   for (const auto& [name, count] : tools_) names += "\n" + name + " (" + std::to_string(count) + ")";
-  return "Tooling Removed From " + std::to_string(entities_) + (entities_ == 1 ? " Entity !" : " Entities !") +
+  return what + " Removed From " + std::to_string(entities_) + (entities_ == 1 ? " Entity !" : " Entities !") +
          "\n\n" + why + names;
 }
 

@@ -68,12 +68,15 @@ class RemovedTools {
   // Counts the tools of `before` (its two blocks) that `after`, the same
   // record after the change, no longer holds.
   void Count(const core::EntityRecord& before, const core::EntityRecord& after);
+  // Counts one entity that lost the one tool `name`.
+  void CountOne(const std::string& name);
   bool Empty() const { return tools_.empty(); }
-  // "Tooling Removed From n Entities !", a blank line, `why` and each tool
+  // "<what> Removed From n Entities !", a blank line, `why` and each tool
   // on a line of its own with its count.
-  std::string Message(const std::string& why) const;
+  std::string Message(const std::string& why, const std::string& what = "Tooling") const;
 
  private:
+  void AddTool(const std::string& name);
   int entities_ = 0;
   std::vector<std::pair<std::string, int>> tools_;
 };

@@ -533,15 +533,7 @@ TEST_F(TransformTest, MirrorGivesFixedPunchToolsTheirMirroredAngleOrTellsTheirRe
     SCOPED_TRACE(c.Why);
     MainSession.RecordCount = 1;
     MainSession.MarkedCount = 0;
-    core::EntityRecord r = c.Type == core::TypeLinePattern ? LinePattern(40, 30) : canvastest::Punch(40, 30);
-    if (c.Type == core::TypeRectangle) {
-      r.Type = core::TypeRectangle;
-      r.Name = "Rectangle";
-      r.Params[1] = 100;
-      r.Params[2] = 60;
-      r.Params[10] = 45;
-      r.CompSide = -1;
-    }
+    core::EntityRecord r = canvastest::PunchPatternOrRectangle(c.Type, 40, 30, canvastest::Punch(40, 30));
     r.Tool = c.Tool;
     AddMarked(r);
     RunTransformCommand(MainSession, kTransformMirror);

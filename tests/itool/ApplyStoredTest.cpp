@@ -1,9 +1,11 @@
 // Stored toolings applied outside the window: the newest fitting one, the
 // references cleared when their files are gone, the question whether a
 // drawing refers to any, and the settings numbers inside a stored drawing.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "IToolFixture.h"
 #include "core/Settings.h"
 #include "itool/ToolingWindow.h"
@@ -15,8 +17,11 @@
 #include "workfiles/EditSession.h"
 #include "workfiles/WorkFiles.h"
 #include "edit/MarkedTooling.h"
+#include "files/DrawingFile.h"
+#include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 
 namespace itooltest {
 namespace {
@@ -127,6 +132,125 @@ TEST_F(ApplyStored, ReferencesWhoseFilesAreGoneAreCleared) {
     EXPECT_EQ(t.Description.Trimmed(), "Untooled Geometry");
     EXPECT_EQ(t.StationNumber, 0);
   }
+}
+
+// A drawing of two shapes whose stored tooling "Gone" (number 3) is not in
+// the library and one whose tooling 2 stands, cleared when it is saved and
+// when it is loaded: one box each time tells that two entities lost their
+// tooling and names the missing one; the third keeps its tooling.
+class ClearedReferences : public ApplyStored {
+ protected:
+  void SetUp() override {
+    ApplyStored::SetUp();
+    const std::string folder = LevelFolder();
+    WriteLibraryDrawing(folder + "0.drw", core::EntityRecord{}, {circle});
+    WriteLibraryDrawing(folder + "2.drw", core::EntityRecord{}, {circle});
+    std::filesystem::create_directories(session.Dir() + "jobs/M1/Jobs1");
+    Config.JobsRoot = session.Dir() + "jobs\\";
+    Machine.MachineFolder = "M1";
+    Config.JobSubDir = "Jobs1";
+    Config.JobDir = Config.JobsRoot + "M1\\Jobs1\\";
+    kept.Tool = UBlock(2);
+    gone.Tool = UBlock(3);
+    gone.Tool.Description = "Gone";
+    gone.Pierce = Tool("A", 1);
+  }
+  // The boxes that tell of cleared toolings.
+  std::vector<std::string> Cleared() const {
+    std::vector<std::string> told;
+    for (const std::string& text : dialogs.Texts())
+      if (text.find("Associative Tooling Removed") != std::string::npos) told.push_back(text);
+    return told;
+  }
+
+  EntityRecord kept = circle;
+  EntityRecord gone = circle;
+  const std::string told =
+      "Associative Tooling Removed From 2 Entities !\n\nMissing From The Shape Library :\nGone (2)";
+};
+
+TEST_F(ClearedReferences, ASaveAndALoadTellWhichToolingsWereCleared) {
+  struct Case {
+    const char* how;
+    bool load;
+  };
+  // Saved first, from the fresh drawing; then loaded over it.
+  for (const Case c : {Case{"saved", false}, Case{"loaded", true}}) {
+    SCOPED_TRACE(c.how);
+    dialogs.messages.clear();
+    if (c.load) {
+      core::EntityRecord header = canvastest::Header(1000, 500);
+      header.RecordCount = 4;
+      ASSERT_TRUE(WriteDrawingFile(session.Dir() + "jobs/M1/Jobs1/Stored.drw", header, {gone, kept, gone}));
+      ASSERT_TRUE(LoadDrawing("Jobs1", "Stored"));
+    } else {
+      session.Add(gone);
+      session.Add(kept);
+      session.Add(gone);
+      ASSERT_EQ(SaveDrawing("Jobs1", "Saved"), SaveResult::Saved);
+    }
+    ASSERT_EQ(MainSession.RecordCount, 4);
+    EXPECT_EQ(Cleared(), std::vector<std::string>{told});
+    for (const auto& m : dialogs.messages)
+      if (m.text == told) EXPECT_EQ(m.title, "Strovane");
+    EXPECT_EQ(session.Record(3), kept);
+    for (const std::int32_t n : {2, 4}) {
+      EXPECT_EQ(session.Record(n).Tool.Tooled, 0);
+      EXPECT_EQ(session.Record(n).Pierce.Tooled, 0);
+    }
+  }
+}
+
+// Nothing is said when every reference stands, nor a second time once the
+// missing ones are cleared.
+TEST_F(ClearedReferences, NothingIsToldWhenNothingIsCleared) {
+  session.Add(kept);
+  session.Add(kept);
+  CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  EXPECT_TRUE(dialogs.messages.empty());
+  session.Add(gone);
+  CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  EXPECT_EQ(Cleared(), (std::vector<std::string>{
+                           "Associative Tooling Removed From 1 Entity !\n\nMissing From The Shape Library :\nGone (1)"}));
+  dialogs.messages.clear();
+  CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Toolings of different names are each named with their count, in the
+// order first met.
+TEST_F(ClearedReferences, EachMissingToolingIsNamedWithItsCount) {
+  EntityRecord other = gone;
+  other.Tool.Description = "Old Hits";
+  other.Tool.StationNumber = 5;
+  for (const EntityRecord& r : {gone, kept, other, gone, other, other}) session.Add(r);
+  CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+  EXPECT_EQ(Cleared(), (std::vector<std::string>{"Associative Tooling Removed From 5 Entities !\n\n"
+                                                 "Missing From The Shape Library :\nGone (2)\nOld Hits (3)"}));
+}
+
+// On a full disk (the file-size limit below the main work file's records)
+// the records keep their tooling and only "Disk Error !" is said: when no
+// record can be written, and when the first cleared one was written but the
+// last could not be (the first is put back).
+TEST_F(ClearedReferences, AWriteThatFailsChangesNothingAndSaysSo) {
+  for (const EntityRecord& r : {gone, kept, gone}) session.Add(r);
+  const std::vector<EntityRecord> before = {session.Record(2), session.Record(3), session.Record(4)};
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const long long records : {1LL, 3LL}) {
+    SCOPED_TRACE(records);
+    warnings.clear();
+    dialogs.messages.clear();
+    {
+      testsupport::FileSizeLimit full(records * core::kEntityRecordSize);
+      CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_TRUE(Cleared().empty());
+    EXPECT_EQ((std::vector<EntityRecord>{session.Record(2), session.Record(3), session.Record(4)}), before);
+  }
+  UndoHooks.ShowWarning = nullptr;
 }
 
 TEST_F(ApplyStored, WhetherADrawingRefersToAStoredTooling) {

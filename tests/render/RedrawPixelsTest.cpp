@@ -593,6 +593,116 @@ TEST(RedrawPixels, PatternsOfAToolDrawnBeforeLeaveThePixelsOfThePlainWay) {
   }
 }
 
+// A tooled drawing as users make them, row after row of nibbled line
+// profiles, line patterns, arc patterns and single punches, each kind of
+// its own tool (some turned, some indexed, with descriptions), redrawn on
+// several threads: every hit must leave the pixels, the picture's current
+// point and the tool-path point of the hits drawn piece by piece, in the
+// full view where many hits share a pixel and zoomed in step by step until
+// each hit stands on its own.
+TEST(RedrawPixels, TooledRowsDrawnOnThreadsLeaveThePixelsOfTheirHitsDrawnPieceByPiece) {
+  const auto tool = [](const char* letter, float size1, float size2, std::int16_t station, float angle, float index,
+                       const char* description) {
+    core::ToolingBlock t = PatternTool(letter, size1, size2, station, angle);
+    t.IndexAngle = index;
+    t.Description = description;
+    t.StationType = 10;
+    t.SettingsNumber = station * 7;
+    return t;
+  };
+  const core::ToolingBlock profileTools[] = {tool("A", 3, 0, 1, 0, 0, "RND 3"), tool("F", 4, 1.5f, 5, 0, 30, "SQ 4X1.5")};
+  const core::ToolingBlock lineTools[] = {tool("B", 1.5f, 0, 2, 0, 0, "SQ 1.5"), tool("F", 2, 1, 6, 45, 0, "RECT 2X1")};
+  const core::ToolingBlock arcTools[] = {tool("D", 1, 0.5f, 3, 0, 0, "OB 1X0.5"), tool("D", 2, 1, 7, 30, 15, "OB 2X1")};
+  const core::ToolingBlock punchTool = tool("F", 4, 2, 4, 0, 90, "RECT 4X2");
+  struct Case {
+    const char* name;
+    double w;  // the width of the view (0: the full view)
+  } cases[] = {
+      {"full view", 0}, {"zoomed out", 900}, {"zoomed", 260}, {"zoomed close", 60}, {"zoomed far in", 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderSession s{1300, 800};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    const int columns = 50;
+    for (int i = 0; i < 6000; ++i) {
+      const float x = static_cast<float>(20 + (i % columns) * 24) + 0.13f * static_cast<float>(i % 7);
+      const float y = static_cast<float>(20 + (i / columns) * 6) + 0.29f * static_cast<float>(i % 5);
+      const int pick = (i / 10) % 2;
+      EntityRecord r;
+      core::ClearEntity(r);
+      switch (i % 10) {
+        case 0: case 1: case 2: case 3:
+          r.Type = core::TypeLineProfile;
+          r.Name = "Line Profile";
+          r.Points[1] = {x, y};
+          r.Points[3] = {x + 22, y + (i % 3 == 0 ? 0.0f : 1.5f)};
+          r.Params[1] = 22;
+          r.Params[2] = 2;
+          r.Tool = profileTools[pick];
+          core::UpdateEntity(r);
+          break;
+        case 4: case 5: case 6:
+          r.Type = core::TypeLinePattern;
+          r.Name = "Line Pattern";
+          r.Points[1] = r.Points[5] = {x, y + 3};
+          r.Points[3] = r.Points[6] = {x + 22, y + 3};
+          r.Tool = lineTools[pick];
+          core::UpdateEntity(r);
+          r.IntParams[1] = 12;
+          r.Params[2] = 2;
+          r.Params[10] = i % 4 == 0 ? 0.0f : 10.0f;
+          break;
+        case 7: case 8:
+          r.Type = core::TypeArcPattern;
+          r.Name = "Arc Pattern";
+          r.Points[4] = {x + 10, y + 3};
+          r.Params[1] = 2.5f;
+          r.Params[11] = 330;
+          r.Tool = arcTools[pick];
+          core::UpdateEntity(r);
+          r.IntParams[1] = 12;
+          r.IntParams[2] = i % 20 == 7 ? -1 : 0;  // tools turning with the hits or not
+          r.Params[5] = 2.5f;
+          r.Params[12] = 30;
+          r.Params[13] = 0;
+          break;
+        default:
+          r.Type = core::TypePunch;
+          r.Name = "Punch";
+          r.Points[1] = r.Points[3] = r.Points[4] = {x + 5, y + 2};
+          r.Tool = punchTool;
+          core::UpdateEntity(r);
+          break;
+      }
+      s.Add(r);
+    }
+    if (c.w > 0) ZoomTo(610, 330, c.w, c.w * 0.625);
+    RedrawThreads = 2;
+    const std::vector<std::uint32_t> plain = Redrawn(s, true);
+    const double plainAt[4] = {s.canvas.CurrentX(), s.canvas.CurrentY(), MainSession.LastPathX,
+                               MainSession.LastPathY};
+    const std::vector<std::uint32_t> quick = Redrawn(s, false);
+    const double quickAt[4] = {s.canvas.CurrentX(), s.canvas.CurrentY(), MainSession.LastPathX,
+                               MainSession.LastPathY};
+    const int used = RedrawThreadsUsed;
+    // Drawn again the same way, from what the first quick redraw kept.
+    const std::vector<std::uint32_t> again = Redrawn(s, false);
+    RedrawThreads = 0;
+    EXPECT_EQ(used, 2);
+    ASSERT_EQ(plain.size(), quick.size());
+    std::size_t differ = 0, drawn = 0;
+    CountDiffering(plain, quick, differ, drawn);
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(drawn, 300u);
+    EXPECT_EQ(again, quick);
+    // A picture that logs is given the records the view cannot show too:
+    // zoomed, its current point is left elsewhere.
+    for (int v = c.w > 0 ? 2 : 0; v < 4; ++v) EXPECT_EQ(plainAt[v], quickAt[v]) << "value " << v;
+  }
+}
+
 // What the redraw keeps of the records for its pass (their places, boxes,
 // whether each draws on its own, the sheet transform) is kept up with the
 // records written between redraws, and equals the records read whole after

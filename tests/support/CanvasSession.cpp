@@ -148,4 +148,18 @@ core::EntityRecord LinePattern(float x, float y) {
   return r;
 }
 
+core::EntityRecord PunchPatternOrRectangle(std::int16_t type, float x, float y, core::EntityRecord punch) {
+  if (type == core::TypeLinePattern) return LinePattern(x, y);
+  core::EntityRecord& r = punch;
+  if (type == core::TypeRectangle) {
+    r.Type = core::TypeRectangle;
+    r.Name = "Rectangle";
+    r.Params[1] = 100;
+    r.Params[2] = 60;
+    r.Params[10] = 45;
+    r.CompSide = -1;
+  }
+  return r;
+}
+
 }  // namespace canvastest

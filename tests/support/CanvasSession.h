@@ -55,5 +55,10 @@ core::ToolingBlock FixedTool(const char* letter, const char* name, float size1, 
                              float angle);
 // A line pattern from x,y: 4 hits 30 apart at 90 degrees, untooled.
 core::EntityRecord LinePattern(float x, float y);
+// A record of `type` for the tests of tools a turn or a mirror keeps or
+// clears: a line pattern as above at x,y; else `punch` (a punch at x,y as
+// the test makes them), made a rectangle 100 x 60 turned by 45 degrees
+// (compensated on its inside) for that type.
+core::EntityRecord PunchPatternOrRectangle(std::int16_t type, float x, float y, core::EntityRecord punch);
 
 }  // namespace canvastest

@@ -1,6 +1,7 @@
 // A drawing or a part whose custom shapes or stored toolings this machine's
 // shape library lacks says so once, at its load and when it is added as a
-// part, by name and count; its records stay.
+// part, by name and count; its records stay, but for the references to
+// missing stored toolings that a load clears, told in a box of their own.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,10 @@ EntityRecord ToolingShape(const std::string& description, std::int16_t index, fl
 const char* const kToldMissing =
     "Shapes Missing From The Shape Library: Tri60 (2)\n\n"
     "Stored Toolings Missing From The Shape Library: Corner Notch (3)";
+// A load also clears the references to the missing tooling, and says so
+// first.
+const char* const kToldCleared =
+    "Associative Tooling Removed From 3 Entities !\n\nMissing From The Shape Library :\nCorner Notch (3)";
 
 class MissingShapes : public CamFixture {
  protected:
@@ -146,7 +151,7 @@ TEST_F(MissingShapes, TheLoadTellsOnceWhatTheLibraryLacksAndKeepsTheRecords) {
     std::vector<std::string> told;
   };
   const std::vector<Case> cases = {
-      {"shapes and toolings missing", PartRecords(), {kToldMissing}},
+      {"shapes and toolings missing", PartRecords(), {kToldCleared, kToldMissing}},
       {"only what the library holds",
        {CustomShape("Star", 100), ToolingShape("Edge Notch", 2, 200), camtest::Line(0, 0, 5, 0)},
        {}},
@@ -202,7 +207,7 @@ TEST_F(MissingShapes, AMultiPartOfAChosenPartTellsAndOneOfTheDrawingLoadedDoesNo
   // The drawing loaded told at its load; its layout says nothing more.
   dialogs.messages.clear();
   ASSERT_TRUE(LoadDrawing("Strovane", "Holes"));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kToldMissing});
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{kToldCleared, kToldMissing}));
   dialogs.messages.clear();
   ASSERT_TRUE(Choose("MultipartItem"));
   ASSERT_TRUE(MultiPartDialogOpen());

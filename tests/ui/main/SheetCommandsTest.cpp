@@ -310,15 +310,7 @@ TEST_F(SheetCommands, FlipGivesAFixedPunchToolItsMirroredAngleOrTellsItsRemoval)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
     MainSession.RecordCount = punch;
-    core::EntityRecord r = c.Type == core::TypeLinePattern ? LinePattern(400, 300) : camtest::Punch(400, 300);
-    if (c.Type == core::TypeRectangle) {
-      r.Type = core::TypeRectangle;
-      r.Name = "Rectangle";
-      r.Params[1] = 100;
-      r.Params[2] = 60;
-      r.Params[10] = 45;
-      r.CompSide = -1;
-    }
+    core::EntityRecord r = canvastest::PunchPatternOrRectangle(c.Type, 400, 300, camtest::Punch(400, 300));
     r.Tool = c.Tool;
     const std::int32_t n = Add(r);
     dialogs.messages.clear();
