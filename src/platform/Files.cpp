@@ -47,6 +47,7 @@ struct WriteFaultRun {
   std::atomic<long> Count{0};
   std::mutex Lock;
   std::string Failed;               // under Lock
+  std::string FailOn;               // under Lock: not empty, every write whose step names it fails
   std::vector<std::string> Steps;   // under Lock: every write and step since the arming, in order
 };
 
@@ -62,8 +63,9 @@ bool CountWrite(const char* what, const std::string& path) {
   std::string step = std::string(what) + " " + path;
   std::lock_guard<std::mutex> lock(run.Lock);
   const long n = run.Count.fetch_add(1) + 1;
-  const bool fails = n == run.Target.load();
-  if (fails) run.Failed = step;
+  const bool fails =
+      n == run.Target.load() || (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
+  if (fails && run.Failed.empty()) run.Failed = step;
   // A run of a great many writes keeps the first of them: enough for any
   // test's order, bounded for a test that counts a long command.
   if (run.Steps.size() < kStepsKept) run.Steps.push_back(fails ? step + " (failed)" : std::move(step));
@@ -97,15 +99,25 @@ void ArmWriteFault(long k) {
     std::lock_guard<std::mutex> lock(run.Lock);
     run.Failed.clear();
     run.Steps.clear();
+    run.FailOn.clear();
   }
   run.Count = 0;
   run.Target = k > 0 ? k : 0;
   detail::writeFaultArmed = true;
 }
 
+void ArmWriteFaultOn(const std::string& named) {
+  ArmWriteFault(0);
+  detail::WriteFaultRun& run = detail::FaultRun();
+  std::lock_guard<std::mutex> lock(run.Lock);
+  run.FailOn = named;
+}
+
 void DisarmWriteFault() {
   detail::writeFaultArmed = false;
   detail::FaultRun().Target = 0;
+  std::lock_guard<std::mutex> lock(detail::FaultRun().Lock);
+  detail::FaultRun().FailOn.clear();
 }
 
 long WritesCounted() { return detail::FaultRun().Count.load(); }

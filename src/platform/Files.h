@@ -283,6 +283,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 // removal counted once when it was asked for. Off unless armed; unarmed, each write only reads
 // a flag.
 void ArmWriteFault(long k);  // counts from the next write; k 0 or less counts and fails none
+// As a full disk for one kind of file: every write, rename or removal
+// whose step ("write <path>", "rename <from> -> <to>" ...) contains `named`
+// fails as the k-th write does, all others pass and are counted.
+void ArmWriteFaultOn(const std::string& named);
 void DisarmWriteFault();     // off again, the count kept until the next arming
 long WritesCounted();        // the writes counted since the arming
 // Which write failed ("rename <from> -> <to>", "write <path>" ...); empty

@@ -1,9 +1,6 @@
-// Step back, bring back and chain on a full disk (the process's file-size
-// limit a little below the work file's size, so that the undo checkpoint
-// cannot be copied): the drawing is not changed, as the change could not be
-// taken back, and "Disk Error !" is said once. With room the same change
-// goes in. One case per fresh session: after a change the next checkpoint
-// may need no room.
+// Step back, bring back and chain on a disk with no room for the change's
+// undo step: the drawing is not changed, as the change could not be taken
+// back, and "Disk Error !" is said once. With room the same change goes in.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +9,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/Chain.h"
 #include "canvas/StepBack.h"
@@ -65,17 +62,20 @@ TEST(FullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
     std::vector<std::string> warnings;
     UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
     s.draws.clear();
+    s.redraws.clear();
     {
-      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+      testsupport::NoRoomForTheChange full;
       c.change();
+      EXPECT_TRUE(full.Reached());
     }
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
     EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
                 before.substr(core::kEntityRecordSize))
         << "the records changed";
     EXPECT_EQ(MainSession.RecordCount, count);
-    EXPECT_TRUE(s.draws.empty());
-    EXPECT_TRUE(s.modal.empty());
+    // The change is taken back when its undo step cannot be kept: the
+    // window is drawn again from the records as they were.
+    EXPECT_FALSE(s.redraws.empty()) << "the window still shows the change";
     warnings.clear();
     c.change();
     EXPECT_TRUE(warnings.empty());
