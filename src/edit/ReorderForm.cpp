@@ -573,6 +573,10 @@ void ReorderDialog::Ok() {
     if (written) {
       if (main) Drawing.DrawingSaved = 0;
       EndChange(s);
+      // Taken back at its end, the drawing is that of the checkpoint, with
+      // the records picked in the dialog flagged for the order as they were
+      // then: the flags go, as Cancel takes them, and nothing is left marked.
+      if (!workfiles::LastSaveSucceeded()) UnmarkAll(s.Window, -1);
     }
   }
   CloseAllowed = -1;

@@ -556,6 +556,10 @@ class CreateCycleDialog {
       return;
     }
     bool written = true;
+    // The picks as they are before the pattern takes them: a pattern taken
+    // back at its end gives them back marked as at its checkpoint, and they
+    // then get back the marks they had, as after Cancel.
+    const auto picks = PatternPicks.Picks;
     const workfiles::RecordStore& store = s_.Window == CanvasWindow::Tooling ? WorkFiles.ITool : WorkFiles.Main;
     const unsigned long failedBefore = store.FailedWrites();
     if (creating != nullptr) {
@@ -569,19 +573,28 @@ class CreateCycleDialog {
     // guards.
     if (!written && (s_.Window == CanvasWindow::Tooling || store.FailedWrites() != failedBefore))
       DiscardUndoState(s_);
-    if (s_.Window == CanvasWindow::Main && written) SaveRestoreCopy();
+    if (s_.Window == CanvasWindow::Main && written) {
+      SaveRestoreCopy();
+      if (!workfiles::LastSaveSucceeded()) PatternPicks.Picks = picks;
+    }
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     EditSession& s = s_;
     form_.Unload();
     // The tooling drawing's change ends after the unload's own writes (the
     // picks' marks): a write of it that failed unsaid takes it back whole.
-    if (s.Window == CanvasWindow::Tooling) EndChange(s);
+    if (s.Window == CanvasWindow::Tooling) {
+      EndChange(s);
+      if (written && !workfiles::LastSaveSucceeded()) {
+        PatternPicks.Picks = picks;
+        GiveBackPickMarks();
+        ClearPatternPicks();
+      }
+    }
   }
 
-  void Unload() {
-    // After Cancel or an invalid pattern the picks are still marked: each
-    // gets back the mark it had before its pick. A punch picked twice gets
-    // it from its first pick, which saw its own mark.
+  // Each pick still marked gets back the mark it had before its pick. A
+  // punch picked twice gets it from its first pick, which saw its own mark.
+  void GiveBackPickMarks() {
     const std::int32_t picks = std::min<std::int32_t>(PatternPicks.Count(), 5);
     for (std::int32_t k = 1; k <= picks; ++k) {
       const PatternPick& pick = PatternPicks.Picks[static_cast<std::size_t>(k)];
@@ -597,6 +610,11 @@ class CreateCycleDialog {
       WriteWindowRecord(s_.Window, n, r);
       SessionDrawEntity(s_, n, r, 1);
     }
+  }
+
+  void Unload() {
+    // After Cancel or an invalid pattern the picks are still marked.
+    GiveBackPickMarks();
     ClearPatternPicks();
     core::ClearToolingBlock(PatternPicks.PatternPickTool);
     StoreDialogPlace(form_);
