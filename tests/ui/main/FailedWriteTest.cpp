@@ -115,7 +115,8 @@ std::string WithoutFittedSheet(std::string bytes) {
 // reads it, so it is left out. The numbers of changes and the index's
 // count go on growing from one run of a command to the next, so a run is
 // judged by this and not by the names.
-void JudgeChangesOf(std::map<std::string, std::string>& files, const EditSession& s) {
+void JudgeChangesOf(std::map<std::string, std::string>& files, const EditSession& s,
+                    std::vector<std::string>& unlisted) {
   const workfiles::SessionFiles& sessionFiles = workfiles::SessionFilesOf(s);
   const std::string changes = s.Window == CanvasWindow::Tooling ? "Undo/Untool" : "Undo/Undraw";
   const auto number = [&](const std::string& name, std::uint64_t& n) {
@@ -148,6 +149,7 @@ void JudgeChangesOf(std::map<std::string, std::string>& files, const EditSession
     }
     const std::string at = place(n);
     if (at.empty()) {
+      unlisted.push_back(name);
       it = files.erase(it);
       continue;
     }
@@ -178,15 +180,17 @@ void JudgeChangesOf(std::map<std::string, std::string>& files, const EditSession
 // name, the tooling window's work file without its fitted sheet, and
 // without what a file that could not be deleted leaves of a command that
 // stands (a change file no stack lists; the files of a tooling window the
-// command closed) and the restore copy's scratch files.
-std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files, const EditSession& s) {
+// command closed) and the restore copy's scratch files. `unlisted` gets
+// the names of the change files left out as no stack lists them.
+std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files, const EditSession& s,
+                                                    std::vector<std::string>& unlisted) {
   if (auto work = files.find(WorkFileName(s)); s.Window == CanvasWindow::Tooling && work != files.end())
     work->second = WithoutFittedSheet(work->second);
   // A tooling window its command closed leaves no drawing: what of its work
   // file and change files could not be removed its next opening replaces.
   const bool closed = WindowClosed(s);
-  JudgeChangesOf(files, MainSession);
-  if (!closed) JudgeChangesOf(files, ToolingSession);
+  JudgeChangesOf(files, MainSession, unlisted);
+  if (!closed) JudgeChangesOf(files, ToolingSession, unlisted);
   std::map<std::string, std::string> renamed;
   for (auto it = files.begin(); it != files.end();) {
     const std::string& name = it->first;
@@ -279,6 +283,8 @@ struct State {
   // The same as a finished run is judged by, taken with the stacks of the
   // moment (WithoutStaleRedo).
   std::map<std::string, std::string> Judged;
+  // The change files no stack lists (whose removal failed), by name.
+  std::vector<std::string> Unlisted;
   std::int32_t RecordCount = 0;
   std::int32_t MarkedCount = 0;
   std::int16_t Saved = 0;
@@ -348,7 +354,7 @@ class FailedWrites : public CamFixture {
       if (name == "RestoreState.txt") continue;
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     }
-    s.Judged = WithoutStaleRedo(s.Files, *watched);
+    s.Judged = WithoutStaleRedo(s.Files, *watched, s.Unlisted);
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
     if (!WindowClosed(*watched)) {
@@ -481,6 +487,13 @@ void FailedWrites::RunRow(const Row& row) {
     ExpectCountsAgreeWithTheFile(row, finished ? done : before);
     EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
     if (finished) {
+      // A change file no stack lists any more that a command which stands
+      // leaves is one it was to remove (a redo step the change made
+      // meaningless, the oldest step beyond the limit): the change stands
+      // whole, and the next start's clean-up removes the file. It never is
+      // one the command wrote.
+      for (const std::string& name : after.Unlisted)
+        EXPECT_EQ(before.Files.count(name), 1u) << name << " was left, and no step lists it";
       if (row.Close) row.Close(*this);
       continue;
     }
