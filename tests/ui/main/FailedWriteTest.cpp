@@ -1,10 +1,12 @@
 // Every command that writes the main drawing, run with its k-th write
 // failing as on a full disk, for k = 1, 2, ... until the command no longer
 // makes a k-th write: after each run the work file, its bend files, the
-// undo and redo generations and the restore copy are as before the
-// command, the session's counts agree with the file, the failure was said
-// once, and the drawing is not marked saved. Without a failure the same
-// command changes the drawing, so each row tries a command that writes.
+// undo and redo steps (the change files and the index) and the restore copy
+// are as before the command, the session's counts agree with the file, the
+// failure was said once, and the drawing is not marked saved; or, for a
+// write the command can do without, it stands as it does with room. Without
+// a failure the same command changes the drawing, so each row tries a
+// command that writes.
 
 #include <gtest/gtest.h>
 
