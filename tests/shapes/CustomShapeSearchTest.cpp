@@ -262,7 +262,8 @@ TEST_F(CustomRun, AfterAKillTheRecoveryGivesBackWhatFindShapesFound) {
     const std::int32_t after = s.Add(PunchAt(2, 2));
     const std::string bends = WorkStemOf(MainSession) + ".b01";
     worktest::WriteBendFile(bends, {{3, 1}, {after, 1}, {0, 0}});
-    SaveRestoreCopy();  // as every change before leaves it
+    // The drawing as a load leaves it: its session's base holds it.
+    ASSERT_TRUE(workfiles::StartDrawingSession());
     if (custom) {
       Run(90);
     } else {
