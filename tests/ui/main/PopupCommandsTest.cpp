@@ -264,8 +264,8 @@ TEST_F(CamFixture, PopupShapeReportsALibraryThatCannotBeWritten) {
 
 // A pop-up change on a disk with no room for its undo step (its change
 // file): the change is taken back at its end, as it could not be undone;
-// "Disk Error !" is said once, the pick is
-// dropped and the menus given back. With room the same change goes in.
+// "Disk Error !" is said once, the pick is dropped and the menus given
+// back. With room the same change goes in.
 class PopupFullDisk : public CamFixture, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(PopupFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
