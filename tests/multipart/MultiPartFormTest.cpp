@@ -144,12 +144,12 @@ TEST_F(MultiPartFormTest, OpeningProposesTheLargestGridOnANewSheet) {
   EXPECT_EQ(Text("SheetBox", 1), "2500");
   EXPECT_EQ(Form().Get<platform::OptionButton>("SwapOption", 2)->Caption(), "300 x 400");
   EXPECT_TRUE(Form().Find("SwapPanel")->Visible());
-  // The work drawing is an empty sheet of that size; the undo checkpoint
-  // holds the part drawing.
+  // The work drawing is an empty sheet of that size; the opening's change
+  // is open, to give back the part drawing.
   EXPECT_EQ(MainSession.RecordCount, 1);
   EXPECT_FLOAT_EQ(Main(1).Params[1], 2500);
   EXPECT_FLOAT_EQ(Main(1).Params[2], 1250);
-  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+  EXPECT_TRUE(workfiles::ChangeOpen(MainSession));
   // The working copy and the first layout order: one line per tool.
   EXPECT_TRUE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".bmp"));
@@ -455,7 +455,16 @@ TEST_F(MultiPartFormTest, ATurnedGridIsCheckedBeforeThePartIsTurned) {
   EXPECT_TRUE(MultiPartDialogOpen());
 }
 
+// Cancel puts the part drawing back from its file; the opening's change
+// ends with it, one undo step that gives back the drawing the dialog
+// opened on.
 TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
+  // The work drawing differs from the part file in one record.
+  core::EntityRecord moved = Main(3);
+  moved.Points[4].X += 7;
+  session.Put(3, moved);
+  const std::string opened = testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize);
+  const std::size_t steps = workfiles::SessionFilesOf(MainSession).UndoStack().size();
   ShowMultiPart();
   Enter("PartBox", 3, "2");  // the header's sheet changes meanwhile
   Press("InptCncl");
@@ -464,12 +473,18 @@ TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
   EXPECT_FLOAT_EQ(Main(1).Params[1], 400);
   EXPECT_EQ(Main(2).Tool.Letter, "A");
   EXPECT_EQ(Main(3).Tool.Letter, "B");
+  EXPECT_FALSE(Main(3) == moved);
   // The bend files travel back, the preview does not.
   EXPECT_TRUE(std::filesystem::exists(Work.DrawMainStem + ".b01"));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawMainStem + ".bmp"));
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_EQ(Drawing.MultiPartSheet, 0);
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession)) << "the opening's change was left open";
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), steps + 1);
+  UndoChange();
+  EXPECT_TRUE(testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize) == opened);
+  EXPECT_EQ(Main(3), moved);
 }
 
 // The dialog stands over the window it was opened from, where the geometry
