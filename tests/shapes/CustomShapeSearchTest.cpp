@@ -559,6 +559,7 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
     struct Seen {
       bool open = false, focusInDescription = false, libraryKept = false, recordsKept = false;
       int generations = -1;
+      bool changeOpen = false;
       std::vector<std::string> texts;
     } seen;
     int turns = 0;
@@ -573,6 +574,7 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
         seen.libraryKept = CustomLibraryFiles() == library;
         seen.recordsKept = Entities() == records;
         seen.generations = UndoGenerations();
+        seen.changeOpen = workfiles::ChangeOpen(MainSession);
         seen.texts = dialogs.Texts();
       }
       if (f.Loaded()) {
@@ -594,9 +596,12 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
     EXPECT_TRUE(seen.focusInDescription);
     EXPECT_TRUE(seen.libraryKept) << "the library changed";
     EXPECT_TRUE(seen.recordsKept) << "a record changed";
-    // Find Shapes takes its one checkpoint as it starts; Cancel none.
-    EXPECT_EQ(seen.generations, generations + (automatic ? 1 : 0));
-    // The new name went in: the outline is that shape now.
+    // Find Shapes takes its one checkpoint as it starts (its change open
+    // until the run ends); Cancel none, and leaves no undo step.
+    EXPECT_EQ(seen.generations, generations);
+    EXPECT_EQ(seen.changeOpen, automatic);
+    // The new name went in: the outline is that shape now, one undo step.
+    EXPECT_EQ(UndoGenerations(), generations + 1);
     ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
     EXPECT_EQ(Entities()[0].Text.Trimmed(), newName);
     EXPECT_TRUE(platform::FileExists(Machine.CustomShapeDir + newName + "\\0.drw"));
