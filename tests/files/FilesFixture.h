@@ -32,6 +32,12 @@ class FilesFixture : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
 };
 
+// The restore copy of the main drawing, which a kill leaves for the next
+// start: the base of the drawing's session once it has been brought to the
+// state its index names (an empty stem or bytes before a session began).
+std::string RestoreCopyStem();
+std::string RestoreCopy();
+
 // Records of every kept type with distinct values in their fields, in the
 // order a saved drawing has them (bend lines first, each Move starting at
 // the end of the record before it).
