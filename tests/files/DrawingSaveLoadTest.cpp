@@ -56,6 +56,10 @@ FileRecords ReadFileRecords(const std::string& path) {
   return out;
 }
 
+// Whether a failed write (as the fault gives it) went to a restore copy:
+// the base of a session, written beside the work file.
+bool OnTheRestoreCopy(const std::string& failed) { return failed.find("Restore-") != std::string::npos; }
+
 class DrawingSaveLoad : public FilesFixture {
  protected:
   void AddAll(const std::vector<EntityRecord>& records) {
@@ -70,10 +74,10 @@ class DrawingSaveLoad : public FilesFixture {
     Drawing.DrawingSaved = 0;
     Drawing.JobName = "Other";
   }
-  // The load of Jobs1\`name` over the small drawing, its restore copy made
-  // first, with the k-th write failing: whether the k-th write was reached,
-  // the file it went to, whether the load stood, the restore copy before
-  // and the "Load Error !" messages said.
+  // The load of Jobs1\`name` over the small drawing, its session begun
+  // first (its restore copy written), with the k-th write failing: whether
+  // the k-th write was reached, the file it went to, whether the load
+  // stood, the restore copy before and the "Load Error !" messages said.
   struct FailedLoad {
     bool Reached = false, Loaded = false;
     std::string Failed, RestoreBefore;
@@ -82,8 +86,8 @@ class DrawingSaveLoad : public FilesFixture {
   FailedLoad LoadWithWriteFailing(long k, const char* name) {
     FailedLoad out;
     StartOther();
-    SaveRestoreCopy();
-    out.RestoreBefore = Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+    EXPECT_TRUE(workfiles::StartDrawingSession());
+    out.RestoreBefore = RestoreCopy();
     dialogs.messages.clear();
     {
       testsupport::FailKthWrite fail(k);
@@ -200,47 +204,42 @@ TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   EXPECT_NE(identity(work), identity(other));
 }
 
-// A load's restore copy is the work file under a second name: no bytes are
-// copied while the user waits. The work file's first write after makes it
-// a file of its own, the restore copy keeping the drawing as loaded until
-// the change's end makes the next copy. Each load in turn does the same.
-TEST_F(DrawingSaveLoad, ALoadsRestoreCopyIsTheWorkFileUnderASecondNameUntilTheNextWrite) {
+// A load's restore copy holds the drawing as loaded, a file of its own: a
+// change's writes into the work file do not reach it until the change
+// ends, and then it holds the drawing as the change left it. Each load in
+// turn does the same.
+TEST_F(DrawingSaveLoad, ALoadsRestoreCopyHoldsTheDrawingAsLoadedUntilTheChangeEnds) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const auto inode = [](const std::string& path) { return platform::IdentityOfPath(path).Inode; };
   for (const char* name : {"Large", "Small", "Large"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
     const std::string loaded = Read(work);
-    EXPECT_EQ(inode(restore), inode(work));
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
+    SaveUndoState(-1);
     ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123)));
-    EXPECT_NE(inode(restore), inode(work));
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
     EXPECT_NE(Read(work), loaded);
     EXPECT_EQ(session.Record(2), canvastest::Punch(321, 123));
     SaveRestoreCopy();
-    EXPECT_EQ(Read(restore), Read(work));
+    EXPECT_EQ(RestoreCopy(), Read(work));
   }
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(platform::FileExists(work + ".own"));
 }
 
-// A change right after a load, while the restore copy is still the work
-// file under a second name, with each of its writes failing in turn: the
-// change stands as it does with room, or it is not made or taken back
-// whole ("Disk Error !" said once), the work file and the restore copy
-// holding the drawing as loaded, and no undo step left. A change that
-// wrote leaves the restore copy a file of its own.
+// A change right after a load, with each of its writes failing in turn:
+// the change stands as it does with room (the restore copy following it),
+// or it is not made or taken back whole ("Disk Error !" said once), the
+// work file and the restore copy holding the drawing as loaded, and no
+// undo step left.
 TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
   for (int i = 0; i < 300; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
   // As a command makes it: not made when its checkpoint fails.
   const auto change = [] {
     SaveUndoState(0);
@@ -264,23 +263,23 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
       failed = fail.Failed();
     }
     SCOPED_TRACE(failed);
-    if (Read(work) != loaded)
-      EXPECT_NE(platform::IdentityOfPath(restore).Inode, platform::IdentityOfPath(work).Inode);
     if (k == 0) {
       changed = Read(work);
       ASSERT_NE(changed, loaded);
-      EXPECT_EQ(Read(restore), changed);
+      EXPECT_EQ(RestoreCopy(), changed);
       EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
       continue;
     }
     if (!reached) break;
     if (Read(work) == changed) {
-      EXPECT_EQ(Read(restore), changed);
+      EXPECT_EQ(RestoreCopy(), changed);
       EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
       continue;
     }
     EXPECT_EQ(Read(work), loaded);
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
     EXPECT_EQ(session.Record(2), canvastest::Punch(0, 0));
     EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -506,7 +505,9 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
     StartOther();
-    SaveUndoState(-1);  // an undo generation that must survive
+    // An undo step that must survive.
+    SaveUndoState(-1);
+    SaveRestoreCopy();
     const std::string before = WorkEntityBytes();
     Write(Jobs("Jobs1/Bad.drw"), c.spoil(good));
     dialogs.messages.clear();
@@ -729,7 +730,7 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
     for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
     // The restore copy holds the work file as the load left it, byte for
     // byte, its header included.
-    EXPECT_TRUE(Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw")) == Read(Prog("DrawMain.drw")));
+    EXPECT_TRUE(RestoreCopy() == Read(Prog("DrawMain.drw")));
   }
 }
 
@@ -834,25 +835,23 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
   EntityRecord header = canvastest::Header(1000, 500);
   header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Blocks.drw"), header, records));
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
   StartOther();
   ASSERT_TRUE(LoadDrawing("Jobs1", "Blocks"));
   const std::string loaded = Read(Prog("DrawMain.drw"));
-  ASSERT_TRUE(Read(restore) == loaded);
+  ASSERT_TRUE(RestoreCopy() == loaded);
   int workFailures = 0, copyFailures = 0;
   for (long k = 1;; ++k) {
     const FailedLoad load = LoadWithWriteFailing(k, "Blocks");
     if (!load.Reached) break;
     SCOPED_TRACE(load.Failed);
-    if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
+    if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
     if (load.Failed.find("DrawLoad.drw") != std::string::npos) ++workFailures;
     if (!load.Loaded) {
       EXPECT_EQ(load.LoadErrors, 1);
       EXPECT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(MainSession.RecordCount, 3);
       EXPECT_EQ(session.Record(3), canvastest::Punch(7, 8));
-      EXPECT_TRUE(Read(restore) == load.RestoreBefore);
+      EXPECT_TRUE(RestoreCopy() == load.RestoreBefore);
       continue;
     }
     // A piece of the copy written beside the work file that fails leaves
@@ -860,7 +859,7 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(MainSession.RecordCount, header.RecordCount);
     EXPECT_TRUE(Read(Prog("DrawMain.drw")) == loaded);
-    EXPECT_TRUE(Read(restore) == loaded);
+    EXPECT_TRUE(RestoreCopy() == loaded);
   }
   // The blocks' writes of both files were among those failed (the copy's
   // first failed piece leaves the others unwritten).
@@ -873,9 +872,10 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
 // records (a sheet move stores its limits, a Move is joined) or its tool is
 // associative, the copy comes first. Either way the restore copy is the
 // work file as the load wrote it and the canvas the one a redraw draws
-// afterwards. A copy that cannot be written takes the load back: the
-// drawing before stays, with its restore copy, and "Load Error !" is said
-// once, as for every other write of the load that fails.
+// afterwards. A write of the copy that fails leaves it made from the work
+// file, or takes the load back: the drawing before stays, with its restore
+// copy, and "Load Error !" is said once, as for every other write of the
+// load that fails.
 TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRedrawOnlyReads) {
   EntityRecord associative = canvastest::Punch(50, 60);
   associative.Tool.Tooled = -1;
@@ -898,8 +898,6 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
   const auto link = MainSession.Links.Redraw;
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
   RedrawThreads = 2;
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<EntityRecord> records;
@@ -912,15 +910,15 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
     header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
     ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Drawn.drw"), header, records));
     StartOther();
-    SaveRestoreCopy();
-    ASSERT_TRUE(std::filesystem::exists(restore));
+    ASSERT_TRUE(workfiles::StartDrawingSession());
+    ASSERT_FALSE(RestoreCopy().empty());
     ASSERT_TRUE(LoadDrawing("Jobs1", "Drawn"));
     EXPECT_EQ(RedrawLeavesRecordsAlone(-1), c.alone);
     EXPECT_TRUE(dialogs.messages.empty());
     // (The redraw stores a sheet move's limits after the copy.)
     const auto copied = [&] {
-      return c.alone ? Read(restore) == Read(Prog("DrawMain.drw"))
-                     : Read(restore).size() == Read(Prog("DrawMain.drw")).size();
+      return c.alone ? RestoreCopy() == Read(Prog("DrawMain.drw"))
+                     : RestoreCopy().size() == Read(Prog("DrawMain.drw")).size();
     };
     EXPECT_TRUE(copied());
     const std::vector<std::uint32_t> loaded = canvas.Pixels();
@@ -937,10 +935,11 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
         EXPECT_EQ(load.LoadErrors, 1);
         EXPECT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(MainSession.RecordCount, 3);
-        EXPECT_TRUE(Read(restore) == load.RestoreBefore);
-        if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
+        EXPECT_TRUE(RestoreCopy() == load.RestoreBefore);
+        if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
         continue;
       }
+      if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
       EXPECT_TRUE(dialogs.messages.empty());
       EXPECT_TRUE(copied());
     }

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "files/FileSearch.h"
 #include "platform/Files.h"
+#include "workfiles/SessionIndex.h"
 #include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -49,7 +50,10 @@ std::string FilesFixture::WorkEntityBytes() const {
 
 std::string RestoreCopyStem() {
   workfiles::FinishRestoreState();
-  return workfiles::SessionBaseStem();
+  workfiles::SessionIndex index;
+  if (Work.UndrawPrefix.empty() || !workfiles::ReadSessionIndex(workfiles::SessionIndexPath(Work.UndrawPrefix), index))
+    return "";
+  return workfiles::BaseStem(Work.UndrawPrefix, index.Base);
 }
 
 std::string RestoreCopy() {

@@ -33,8 +33,9 @@ class FilesFixture : public ::testing::Test {
 };
 
 // The restore copy of the main drawing, which a kill leaves for the next
-// start: the base of the drawing's session once it has been brought to the
-// state its index names (an empty stem or bytes before a session began).
+// start: the base the session's index on disk names, once it has been
+// brought to the state the index names (an empty stem or bytes before a
+// session began).
 std::string RestoreCopyStem();
 std::string RestoreCopy();
 
