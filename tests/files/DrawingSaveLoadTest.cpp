@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
@@ -288,59 +289,52 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
   }
 }
 
-// The restore copy a load replaces is kept, and the next load writes its
-// copy over it rather than making a new file, as it does the work file:
-// where the restore copy cannot be a second name of the work file (a
-// restore folder on another file system).
-TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplaced) {
+// Each load's restore copy is the base of its own session, written beside
+// the work file whatever folder the recovery gives its drawing back in
+// (here one on another file system where there is one): it holds the
+// drawing loaded, longer or shorter than the one before, and the copies of
+// the loads before are removed. A second name of a copy that goes keeps its
+// bytes, and nothing is written into the restore folder.
+TEST_F(DrawingSaveLoad, EachLoadsRestoreCopyIsItsOwnAndTheCopiesBeforeGo) {
   const std::filesystem::path otherDisk = testsupport::FolderOnAnotherFileSystem();
-  if (otherDisk.empty()) GTEST_SKIP() << "no folder on another file system";
-  const testsupport::TempFolder restoreFolder(otherDisk);
-  const std::filesystem::path elsewhere = restoreFolder.path();
+  const auto restoreFolder = otherDisk.empty() ? std::make_unique<testsupport::TempFolder>()
+                                               : std::make_unique<testsupport::TempFolder>(otherDisk);
+  const std::filesystem::path elsewhere = restoreFolder->path();
   Config.RestorePrefix = elsewhere.string() + "/Restore.";
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
-  const auto identity = [](const std::string& path) {
-    const platform::FileIdentity id = platform::IdentityOfPath(path);
-    return std::make_pair(id.Device, id.Inode);
-  };
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string kept = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  const auto first = identity(restore);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
-  EXPECT_EQ(identity(kept), first);
-  EXPECT_EQ(Read(restore), Read(work));
-  // Each load's copy goes over the copy of the load before last: a file
-  // longer, then shorter, than the drawing.
+  const std::filesystem::path undo = platform::ResolvePath(Config.InstallDir + "Undo");
+  const auto copies = [&undo] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(undo)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("Restore-", 0) == 0 && entry.path().extension() == ".drw") names.push_back(name);
+    }
+    return names;
+  };
+  std::string last;
   for (const char* name : {"Large", "Small", "Small", "Large"}) {
     SCOPED_TRACE(name);
-    const auto before = identity(kept);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
-    EXPECT_EQ(identity(restore), before);
-    EXPECT_EQ(Read(restore), Read(work));
+    const std::string stem = RestoreCopyStem();
+    EXPECT_NE(stem, last);
+    last = stem;
+    EXPECT_TRUE(RestoreCopy() == Read(work));
+    EXPECT_EQ(copies(), std::vector<std::string>{std::filesystem::path(platform::ResolvePath(stem + ".drw")).filename().string()});
   }
   EXPECT_TRUE(dialogs.messages.empty());
-  // A kept copy with a second name is left whole under it.
-  const std::string other = (elsewhere / "OtherCopy.drw").string();
-  ASSERT_TRUE(platform::LinkFile(kept, other));
+  // A second name of the copy that the next load lets go keeps its bytes.
+  const std::string other = Prog("Mine.drw");
+  ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(last + ".drw"), other));
   const std::string held = Read(other);
   ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_TRUE(RestoreCopy() == Read(work));
+  EXPECT_EQ(copies().size(), 1u);
   EXPECT_EQ(Read(other), held);
-  EXPECT_NE(identity(restore), identity(other));
-  EXPECT_EQ(Read(restore), Read(work));
-  // So is a copy with a second name that the load replaces: it is not kept.
-  std::filesystem::remove(other);
-  ASSERT_TRUE(platform::LinkFile(restore, other));
-  const std::string copied = Read(other);
-  std::filesystem::remove(kept);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  EXPECT_EQ(Read(other), copied);
-  EXPECT_FALSE(std::filesystem::exists(kept));
-  EXPECT_EQ(Read(restore), Read(work));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a load wrote into the restore folder";
 }
 
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
