@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "Session.h"
 #include "SlittingTools.h"
@@ -577,9 +578,9 @@ TEST_F(MultiPartFormTest, AMissingPartClosesTheDialogWithAnEmptyDrawing) {
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
-// An opening on a full disk (the file-size limit a little below the work
-// file's size, so that its undo checkpoint cannot be copied): the part
-// drawing is not given up for the sheet, as that could not be taken back.
+// An opening whose checkpoint cannot be written (the header's refresh, its
+// first write, fails as on a full disk): the part drawing is not given up
+// for the sheet, as that could not be taken back.
 // "Disk Error !" is said once (no "Single Part Missing"), the dialog closes
 // and the work drawing stays as it was, records and count; the menus come
 // back. With room the dialog opens.
@@ -590,12 +591,14 @@ TEST_F(MultiPartFormTest, AnOpeningWhoseCheckpointCannotBeWrittenKeepsTheWorkDra
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   session.enabled.clear();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::FailKthWrite full(1);
     ShowMultiPart();
+    EXPECT_NE(full.Failed().find("DrawMain.drw"), std::string::npos) << full.Failed();
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
       << "the work drawing changed";
