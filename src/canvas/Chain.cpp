@@ -194,13 +194,13 @@ bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     if (main && (r.Type == TypeReposition || r.Type == TypeFlipRotate)) PopFlipRotate(i, r);
   }
 
-  Drawing.DrawingSaved = 0;
-  if (main) {
-    MainSession.MarkedCount = markedCount;
-    SaveRestoreCopy();
-  } else {
-    ToolingSession.MarkedCount = markedCount;
-  }
+  EditSession& session = main ? MainSession : ToolingSession;
+  session.MarkedCount = markedCount;
+  // The change ends on either window's drawing: one taken back at its end
+  // ("Disk Error !" said, the window drawn again) chained nothing.
+  EndChange(session);
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+  if (!workfiles::LastSaveSucceeded()) return false;
+  Drawing.DrawingSaved = 0;
   return true;
 }

@@ -796,6 +796,10 @@ void InputFrame::Finish() {
   }
   checkpointTaken_ = false;
   EndChange(s_);
+  // A change taken back at its end ("Disk Error !" said: its undo step could
+  // not be kept) leaves the dialog open with what was typed, as a
+  // checkpoint that fails does.
+  if (!workfiles::LastSaveSucceeded()) return;
   form_.Unload();
 }
 
