@@ -94,6 +94,74 @@ std::set<std::string> SessionFilesNow() {
 
 }  // namespace
 
+// However often the program is killed before the user answers the
+// recovery's question (or before it is asked), the next start offers the
+// same drawing again. Yes then brings it back, and a kill after that
+// offers the work done on it since; No keeps it under a dated name, and
+// what the recovery found is gone from the undo folder with nothing else.
+TEST(Recovery, ADrawingFoundAfterAKillIsOfferedAgainUntilTheUserChose) {
+  const struct Case {
+    const char* what;
+    int kills;        // kills while the question is on the screen
+    bool cutShort;    // the start killed once it had found the drawing, before the rest of it ran
+  } cases[] = {
+      {"killed while the question is on the screen", 1, false},
+      {"killed twice while the question is on the screen", 2, false},
+      {"a start killed once it had found the drawing", 0, true},
+      {"a start killed once it had found the drawing, then again at the question", 1, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (yes ? ", then Yes" : ", then No"));
+      Install in;
+      ASSERT_TRUE(in.Start()) << Config.StartupError;
+      in.f.WriteRaw("prog/Undo/Notes.txt", "the user's");
+      DrawLine(10);
+      DrawLine(20);
+      if (c.cutShort) {
+        // Killed right after the recovery found the drawing: nothing after
+        // it in the start ran.
+        workfiles::FinishRestoreState();
+        workfiles::NoteLastSession();
+        ASSERT_TRUE(workfiles::RecoveryPending());
+      }
+      ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+      for (int k = 0; k < c.kills; ++k) {
+        ASSERT_TRUE(workfiles::RecoveryPending());
+        ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+      }
+      ASSERT_TRUE(workfiles::RecoveryPending());
+      EXPECT_FALSE(workfiles::RecoveryChangesLost());
+      EXPECT_EQ(MainSession.RecordCount, 1);  // the start's empty drawing, until the user chose
+      if (yes) {
+        ASSERT_TRUE(workfiles::RecoverLastSession());
+        EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
+        EXPECT_EQ(Drawing.DrawingSaved, 0);
+        // Work on the recovered drawing is what a later kill offers.
+        DrawLine(30);
+        ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+        ASSERT_TRUE(workfiles::RecoveryPending());
+        ASSERT_TRUE(workfiles::RecoverLastSession());
+        EXPECT_EQ(Lines(), (std::vector<float>{10, 20, 30}));
+      } else {
+        const std::string kept = workfiles::SetAsideLastSession();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(platform::FileSize(kept), 3 * core::kEntityRecordSize);
+        EXPECT_FALSE(workfiles::RecoveryPending());
+        // Left: the dated drawing, the user's file, and this run's own.
+        std::set<std::string> expected = SessionFilesNow();
+        expected.insert({workfiles::NameOf(kept), "Notes.txt", "Session.run"});
+        EXPECT_EQ(in.UndoFiles(), expected);
+        EXPECT_EQ(in.f.Read("prog/Undo/Notes.txt"), "the user's");
+        // Chosen once, it is not offered again; the dated drawing stays.
+        ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+        EXPECT_FALSE(workfiles::RecoveryPending());
+        EXPECT_EQ(platform::FileSize(kept), 3 * core::kEntityRecordSize);
+      }
+    }
+  }
+}
+
 // What an ended run left of its session's files (the index, the base
 // state, the bases and the change files, the tooling drawing's too, and a
 // change file its own clean-up could not remove) goes at the next start,
