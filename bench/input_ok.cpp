@@ -80,7 +80,6 @@ fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
   const std::string d = bench::StartProgramFolder(dir);
   Work.DrawIToolStem = d + "DrawITool";
   Work.UntoolPrefix = d + "Undo\\Untool";
-  Work.RetoolPrefix = d + "Undo\\Retool";
   Material.MaterialName = "Steel";
   Command.InputFormLeft = -999.0f;
   Command.InputFormTop = -999.0f;

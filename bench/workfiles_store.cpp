@@ -156,7 +156,6 @@ void InputDialogOk(benchmark::State& state) {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   fs::create_directories(d + "Undo");
   Material.MaterialName = "Steel";
   std::int16_t dark = 1;

@@ -32,7 +32,6 @@ void SetUpSession(const std::string& dir, long records = kRecords) {
   Config.RestorePrefix = dir + "Undo\\Restore.";
   Work.DrawMainStem = dir + "DrawMain";
   Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
   fs::create_directories(dir + "Undo");
   Material.MaterialName = "Steel";
 
