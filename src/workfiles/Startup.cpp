@@ -47,11 +47,15 @@ bool SessionFileName(const std::string& name, const std::string& set) {
 }
 
 // Whether a file of the undo folder is a session's base ("Restore-<n>.drw")
-// or one of its bend files ("Restore-<n>.b03").
+// or one of its bend files ("Restore-<n>.b03", or "Restore-<n>.b03.~new"
+// while it is written).
 bool BaseFileName(const std::string& name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string::npos) return false;
-  const std::string extension = name.substr(dot + 1);
+  std::string extension = name.substr(dot + 1);
+  const std::string scratch = ".~new";
+  if (extension.size() > scratch.size() && extension.compare(extension.size() - scratch.size(), scratch.size(), scratch) == 0)
+    extension.resize(extension.size() - scratch.size());
   return NumberedName(name.substr(0, dot), "Restore-", "") &&
          (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0);
 }
@@ -69,16 +73,12 @@ bool BaseFileName(const std::string& name) {
 // file of any other name is left as it is.
 void RemoveLeftoversOfKilledSession() {
   for (const std::string& stem : {workfiles::LoadScratchStem(), workfiles::ImportKeptStem(),
-                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem(),
-                                  Work.DrawMainStem + "Old", Work.DrawIToolStem + "Old"})
+                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem()})
     workfiles::DeleteFilesOfStem(stem);
   for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
     for (const char* aside : {".drw.own", ".drw.~new"}) platform::DeleteFile(stem + aside);
   const std::string restore = workfiles::RestoreStem();
-  if (!workfiles::NameOf(restore).empty()) {
-    workfiles::DeleteFilesOfStem(restore + "New");
-    workfiles::DeleteFilesOfStem(restore + "Old");
-  }
+  if (!workfiles::NameOf(restore).empty()) workfiles::DeleteFilesOfStem(restore + "New");
   for (const std::string& prefix : {Work.UndrawPrefix, Work.UntoolPrefix}) {
     const std::string set = workfiles::NameOf(prefix);
     if (set.empty()) continue;
