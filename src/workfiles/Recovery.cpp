@@ -278,12 +278,14 @@ bool RecoverLastSession() {
   Drawing.DrawingSaved = 0;
   // The drawing took the work file's place whole, as a load's does: a new
   // session begins from it, its base written. Where that cannot be (a full
-  // disk) "Disk Error !" is said; the drawing stays recovered.
-  // Once the new session's files are on the disk, they hold the drawing:
-  // a later kill offers what they give.
+  // disk) "Disk Error !" is said; the drawing stays recovered, and the copy
+  // waits still. Once the new session's files are on the disk they hold the
+  // drawing: the marker no longer says that the copy waits (where it cannot
+  // be written, the copy goes instead), and a later kill offers what the
+  // session's files give.
   if (SaveRestoreCopyKeepingOld()) {
     FinishRestoreState();
-    WriteMarker(false, false);
+    if (!WriteMarker(false, false)) DeleteDrawingFiles(RestoreStem());
   }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;

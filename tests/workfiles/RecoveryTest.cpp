@@ -16,6 +16,7 @@
 #include "core/EntityRecord.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "platform/ScriptedDialogs.h"
 #include "workfiles/ChangeFile.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
@@ -160,6 +161,33 @@ TEST(Recovery, ADrawingFoundAfterAKillIsOfferedAgainUntilTheUserChose) {
       }
     }
   }
+}
+
+// Yes whose new session cannot begin (no room for its base) brings the
+// drawing back and says "Disk Error !" once; the session's files do not
+// hold it, so the drawing still waits: a kill then offers it again.
+TEST(Recovery, AYesWhoseSessionCannotBeginKeepsTheDrawingOffered) {
+  Install in;
+  ASSERT_TRUE(in.Start()) << Config.StartupError;
+  DrawLine(10);
+  DrawLine(20);
+  ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+  ASSERT_TRUE(workfiles::RecoveryPending());
+  {
+    platform::ScriptedDialogs dialogs;
+    platform::ArmWriteFaultOn("Restore-");
+    const bool recovered = workfiles::RecoverLastSession();
+    const std::string failed = platform::FailedWrite();
+    platform::DisarmWriteFault();
+    ASSERT_FALSE(failed.empty());
+    EXPECT_TRUE(recovered);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+  }
+  EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
+  ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
+  ASSERT_TRUE(workfiles::RecoveryPending());
+  ASSERT_TRUE(workfiles::RecoverLastSession());
+  EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
 }
 
 // What an ended run left of its session's files (the index, the base
