@@ -38,7 +38,6 @@ inline std::string StartProgramFolder(const std::filesystem::path& dir) {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   return d;
 }
 

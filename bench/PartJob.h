@@ -48,7 +48,6 @@ inline std::string SetUpPartJob(const std::filesystem::path& dir, int records, i
   Work.DrawMainStem = d + "DrawMain";
   Work.DrawPartStem = d + "DrawPart";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Config.JobsRoot = d + "Jobs\\";
   Config.JobSubDir = "JOBS";
   Machine.MachineFolder = "Demo";

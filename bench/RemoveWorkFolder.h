@@ -1,8 +1,7 @@
 #pragma once
 // Removes a benchmark's folder of work files once nothing of the program
-// writes or removes files in it any more: the restore state's thread has
-// written its last state and the removal thread has taken every file set
-// aside. Removed before that, a file the removal thread was still taking
+// writes or removes files in it any more: the session's settler has made
+// its last round and the removal thread has taken every file set aside. Removed before that, a file the removal thread was still taking
 // (or a state written after) made the removal fail and left gigabytes of
 // drawings behind in the temporary folder.
 
@@ -10,7 +9,7 @@
 #include <system_error>
 
 #include "platform/Files.h"
-#include "workfiles/RestoreState.h"
+#include "workfiles/SessionSettler.h"
 
 namespace bench {
 

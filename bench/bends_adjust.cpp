@@ -102,7 +102,6 @@ void SetUpDrawing(bool bendsLast) {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Machine.MaterialDir = d;
   Material.MaterialName = "Steel";
   Machine.Quadrant = 1;

@@ -67,7 +67,6 @@ void SetUpDrawing() {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Tolerances.MatchTolerance = 0.1;
   Machine.Quadrant = 1;
   workfiles::OpenMainWorkFile();

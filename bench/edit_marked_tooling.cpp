@@ -72,7 +72,6 @@ void SetUp() {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Material.ToolLibraryPrefix = d + "Full Library.";
   Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;
   Machine.PunchMachine = -1;

@@ -79,7 +79,6 @@ void SetUp(const std::string& name, std::int32_t entities, core::EntityRecord (*
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Command.InputFormLeft = Command.InputFormTop = -999.0f;
   workfiles::OpenMainWorkFile();
   bench::WriteMainDrawing(entities, 2500, 1250, make);

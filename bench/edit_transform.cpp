@@ -76,9 +76,7 @@ fs::path SetUpDrawing(int marked) {
   Work.DrawMainStem = d + "DrawMain";
   Work.DrawIToolStem = d + "DrawITool";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Work.UntoolPrefix = d + "Undo\\Untool";
-  Work.RetoolPrefix = d + "Undo\\Retool";
   Material.MaterialName = "Steel";
   Machine.Quadrant = 1;
   Command.InputFormLeft = -999.0f;

@@ -92,9 +92,7 @@ std::int32_t SetUpDrawing() {
   Config.RestorePrefix = d + "Undo/Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo/Undraw";
-  Work.RedrawPrefix = d + "Undo/Redraw";
   Work.UntoolPrefix = d + "Undo/Untool";
-  Work.RetoolPrefix = d + "Undo/Retool";
   Machine.Quadrant = 1;
   Machine.MachineType = 10;
   Machine.ProfilerPresent = -1;

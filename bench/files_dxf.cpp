@@ -90,7 +90,6 @@ void SetUpSession() {
   Config.RestorePrefix = dir + "Undo\\Restore.";
   Work.DrawMainStem = dir + "DrawMain";
   Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
   Machine.MaxSheetX = 5000.0f;
   Machine.MaxSheetY = 2500.0f;
   Machine.Quadrant = 0;  // the import is mirrored and checkpointed

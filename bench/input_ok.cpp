@@ -1,5 +1,5 @@
-// The Ok of a geometry input dialog on a large drawing whose undo set
-// already holds 30 generations, with the links and hooks the program
+// The Ok of a geometry input dialog on a large drawing whose undo stack
+// already holds 30 steps, with the links and hooks the program
 // installs at start-up (AttachMainSessionBehaviour and InstallSubsystemLinks
 // of the main window): the new entity drawn on a canvas picture, the
 // restore copy's snap-file hook (which marks the snap files stale), the
@@ -80,7 +80,6 @@ fs::path SetUpDrawing(long records = kRecords, Kind kind = Kind::Punches) {
   const std::string d = bench::StartProgramFolder(dir);
   Work.DrawIToolStem = d + "DrawITool";
   Work.UntoolPrefix = d + "Undo\\Untool";
-  Work.RetoolPrefix = d + "Undo\\Retool";
   Material.MaterialName = "Steel";
   Command.InputFormLeft = -999.0f;
   Command.InputFormTop = -999.0f;
@@ -196,7 +195,7 @@ BENCHMARK(BM_CircleDialogOkTooledDrawing)
     ->Arg(300001)
     ->Unit(benchmark::kMillisecond);
 
-// The undo checkpoint alone (generations shifted, the work file copied).
+// The undo checkpoint alone (the header refreshed, the capture begun).
 void BM_CheckpointStep(benchmark::State& state) {
   App();
   const fs::path dir = SetUpDrawing(state.range(0));
@@ -206,7 +205,7 @@ void BM_CheckpointStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckpointStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The restore copy alone.
+// The end of a change alone (its change file and the index).
 void BM_RestoreCopyStep(benchmark::State& state) {
   App();
   const fs::path dir = SetUpDrawing(state.range(0));

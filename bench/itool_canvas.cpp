@@ -112,9 +112,7 @@ struct Drawings {
     Work.DrawMainStem = d + "DrawMain";
     Work.DrawIToolStem = d + "DrawITool";
     Work.UndrawPrefix = d + "Undo\\Undraw";
-    Work.RedrawPrefix = d + "Undo\\Redraw";
     Work.UntoolPrefix = d + "Undo\\Untool";
-    Work.RetoolPrefix = d + "Undo\\Retool";
     Material.MaterialName = "Steel";
     Command.InputFormLeft = Command.InputFormTop = -999.0f;
     Machine.Quadrant = 1;

@@ -117,9 +117,7 @@ void SetUp(EditSession& s, std::int32_t entities, Make make) {
   Work.DrawMainStem = d + "DrawMain";
   Work.DrawIToolStem = d + "DrawITool";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Work.UntoolPrefix = d + "Undo\\Untool";
-  Work.RetoolPrefix = d + "Undo\\Retool";
   Material.ToolLibraryPrefix = d + "Full Library.";
   Machine.MachineFilePrefix = d + "Demo.";
   Command.ToolingFormLeft = Command.ToolingFormTop = -999.0f;

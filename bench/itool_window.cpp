@@ -61,7 +61,6 @@ void SetUpProgram() {
   const std::string dir = bench::StartProgramFolder(Dir());
   Work.DrawIToolStem = dir + "DrawITool";
   Work.UntoolPrefix = dir + "Undo\\Untool";
-  Work.RetoolPrefix = dir + "Undo\\Retool";
   Machine.ShapeLibraryRoot = dir + "Shapes\\M1\\";
   Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
   Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";

@@ -111,7 +111,6 @@ struct Sheet {
     Machine.LimitMinX = -10;
     Work.DrawPartStem = d + "DrawPart";
     Work.UntoolPrefix = d + "Undo\\Untool";
-    Work.RetoolPrefix = d + "Undo\\Retool";
     std::int16_t dark = 1;
     SetDefaultColours(dark);
     InstallMultiPartLinks();

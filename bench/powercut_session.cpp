@@ -107,7 +107,6 @@ int Recover(const fs::path& folder) {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   workfiles::NoteLastSession();
   if (workfiles::RecoveryPending())
     std::printf("offered %s\n", platform::ResolvePath(workfiles::RestoreStem() + ".drw").c_str());

@@ -55,7 +55,6 @@ std::string SetUpSession(const std::string& name, std::int32_t records, const st
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   Material.ToolLibraryPrefix = d + "Full Library.";
   workfiles::OpenMainWorkFile();
   bench::WriteMainDrawing(records - 1, 0, 0,

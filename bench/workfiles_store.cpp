@@ -1,8 +1,8 @@
 // The record store of the work files against a plain copy of the same file
 // in the same run: 100,000 records written one at a time and read back, or
 // written and read as one block; and the work an input dialog's Ok does on a
-// 30,000-record drawing (a record appended, the undo checkpoint, the restore
-// copy, the new entity drawn). Records written one at a time are also set
+// 30,000-record drawing (a record appended, the undo checkpoint, the end of
+// the change, the new entity drawn). Records written one at a time are also set
 // against one plain write call a record, which is all a store that puts each
 // write through to the file at once can come down to.
 
@@ -145,7 +145,8 @@ QApplication* App() {
 }
 
 // What follows Ok of an input dialog on a 30,000-record drawing: the undo
-// checkpoint, the new record appended, the restore copy, the entity drawn.
+// checkpoint, the new record appended, the end of the change (its change
+// file), the entity drawn.
 void InputDialogOk(benchmark::State& state) {
   App();
   const fs::path dir = Folder("strovane_bench_ok");
@@ -156,7 +157,6 @@ void InputDialogOk(benchmark::State& state) {
   Config.RestorePrefix = d + "Undo\\Restore.";
   Work.DrawMainStem = d + "DrawMain";
   Work.UndrawPrefix = d + "Undo\\Undraw";
-  Work.RedrawPrefix = d + "Undo\\Redraw";
   fs::create_directories(d + "Undo");
   Material.MaterialName = "Steel";
   std::int16_t dark = 1;
@@ -178,7 +178,7 @@ void InputDialogOk(benchmark::State& state) {
   canvas.SetScale(-10, 1300, 2600, -1310);
   DrawSurfaces.Main = &canvas;
   MainSession.ViewExtents = {-10.0f, 1300.0f, 2590.0f, -10.0f};
-  // The undo set full, so every checkpoint moves thirty generations.
+  // The undo stack full, so every change lets the oldest step go.
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   long n = kDrawing;
   for (auto _ : state) {

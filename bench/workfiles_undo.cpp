@@ -1,5 +1,6 @@
 // One change's worth of undo bookkeeping on a large drawing: the checkpoint
-// before the change and the restore copy after it, with the undo set full;
+// before the change and the end of the change after it, with the undo stack
+// full;
 // and the drop of a change cut short (a dialog's Cancel) after one record
 // written, against a plain copy of the work file into a new file.
 
@@ -32,7 +33,6 @@ void SetUpSession(const std::string& dir, long records = kRecords) {
   Config.RestorePrefix = dir + "Undo\\Restore.";
   Work.DrawMainStem = dir + "DrawMain";
   Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
   fs::create_directories(dir + "Undo");
   Material.MaterialName = "Steel";
 
@@ -61,7 +61,7 @@ void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
   }
   fs::create_directories(dir);
   SetUpSession(dir.string() + "/");
-  // Fill the undo set first, so every checkpoint shifts thirty generations.
+  // Fill the undo stack first, so every change lets the oldest step go.
   for (int i = 0; i < 30; ++i) SaveUndoState(-1);
   for (auto _ : state) {
     SaveUndoState(-1);
@@ -76,7 +76,7 @@ void BM_CheckpointAndRestoreCopy(benchmark::State& state) {
 BENCHMARK(BM_CheckpointAndRestoreCopy)->Unit(benchmark::kMillisecond);
 
 // A change cut short after one record written, dropped (timed), the change
-// before it ended with its restore copy; "copy ms" is a plain copy of the
+// before it ended; "copy ms" is a plain copy of the
 // work file into a new file in the same run.
 void BM_DropAfterOneRecord(benchmark::State& state) {
   const long records = state.range(0);

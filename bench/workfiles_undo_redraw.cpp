@@ -1,14 +1,14 @@
 // Undo of one change on a large drawing (plain punches, and the redraw
 // benchmark's tooled drawing) with the redraw that follows,
-// as a user waits for it: the redo checkpoint, the generation put back, the
-// restore copy and the redraw of the main canvas on the drawing threads.
-// The program's start-up links run (`InstallEditLinks`: the restore copy's
+// as a user waits for it: the change's before side written back through the
+// work file's store and the redraw of the main canvas on the drawing threads.
+// The program's start-up links run (`InstallEditLinks`: the end of change's
 // snap-file hook, which marks the snap files stale; the main session's
 // redraw link draws the canvas, and its test of whether the redraw only
-// reads the records lets the canvas be drawn while the restore copy is
-// written). Each undo follows an Ok's worth of
-// bookkeeping (checkpoint, one record written, restore copy, redraw), not
-// timed; a plain copy of the work file is timed in the same run.
+// reads the records lets the canvas be drawn meanwhile). Each undo follows
+// an Ok's worth of bookkeeping (checkpoint, one record written, the end of
+// the change, redraw), not timed; a plain copy of the work file is timed in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

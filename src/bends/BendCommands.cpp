@@ -16,7 +16,7 @@ bool DeactivateBend(core::EntityRecord& bend) {
 
 void DeactivateAllBends() {
   SaveUndoState(-1);
-  // Not made without its undo generation ("Disk Error !" said).
+  // Not made without its undo step ("Disk Error !" said).
   if (!workfiles::LastSaveSucceeded()) return;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
     core::EntityRecord r;

@@ -34,7 +34,7 @@ bool DeactivateBend(core::EntityRecord& bend);
 void DeactivateAllBends();
 
 // Adjusts the work drawing for its bends; with dropBendLines the bend lines
-// are left out, else they stay, deactivated and moved. One undo generation
+// are left out, else they stay, deactivated and moved. One undo step
 // holds the drawing as it was, with its association files.
 void AdjustForBendAllowances(std::int16_t dropBendLines);
 

@@ -317,7 +317,7 @@ class BendForm : public InputFrame {
 
     Checkpoint();
     if (OkFailed()) {
-      // No undo generation ("Disk Error !" said): nothing is changed, and the
+      // No undo step ("Disk Error !" said): nothing is changed, and the
       // dialog stays with what was typed.
       Finish();
       return;
@@ -335,7 +335,7 @@ class BendForm : public InputFrame {
       Store(bend);
       if (OkFailed()) {
         // The record could not be written ("Disk Error !" said): the
-        // association file deleted for it comes back with the generation.
+        // association file deleted for it comes back with the undo step.
         if (deactivateRequested_) DropUndoState(s_);
         Finish();
         return;

@@ -72,7 +72,7 @@ class BendassForm : public InputFrame {
     Busy(true);
     Checkpoint();
     if (OkFailed()) {
-      // No undo generation ("Disk Error !" said): the attachments and the
+      // No undo step ("Disk Error !" said): the attachments and the
       // marks stay as they are.
       Busy(false);
       Finish();

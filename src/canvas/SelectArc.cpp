@@ -90,7 +90,7 @@ void Take(EditSession& s, double x, double y) {
   SessionDrawEntity(s, s.RecordCount, arcs[1 - chosen], 0);
   SaveUndoState(s, -1);
   const EntityRecord& arc = arcs[chosen];
-  // Without its undo generation, or on a full disk, the arc is not taken
+  // Without its undo step, or on a full disk, the arc is not taken
   // ("Disk Error !" said): the choice ends as a right click ends it, with
   // the drawing as it was.
   bool taken = workfiles::LastSaveSucceeded();

@@ -1,6 +1,6 @@
 // The entity record: every drawing element, and the sheet header of every
-// drawing, is one EntityRecord of 518 bytes on disk. Work files, undo and redo
-// generations, the restore copy, saved drawings and every scratch file of
+// drawing, is one EntityRecord of 518 bytes on disk. Work files, the whole
+// files of undo steps, the restore copy, saved drawings and every scratch file of
 // entities are random-access files of these records (record n at byte
 // (n - 1) x 518; record 1 is the header).
 //

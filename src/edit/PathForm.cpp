@@ -428,7 +428,7 @@ void PathDialog::Settings(int index) {
                                               -1, form.Get<platform::CommandButton>("InptOk"), chosen);
   // Without an answer of the settings program (none, one that could not
   // start, or a request that could not be written, said) nobody chose a
-  // number: nothing is written and no undo generation is taken.
+  // number: nothing is written and no undo step is taken.
   if (!chosen) {
     EndInput(s);
     std::int16_t refresh = -1;

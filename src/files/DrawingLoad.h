@@ -3,9 +3,9 @@
 // dialog's Ok, apart from the dialog. The drawing and its companion files
 // are first brought into scratch files of their own, with the conversions
 // of older drawings and of drawings made for another machine; only when all
-// of that has worked do they replace the work file, its companions and its
-// undo and redo generations, which are kept aside (files/KeptDrawing.h)
-// until the loaded drawing's header and restore copy are written. A damaged
+// of that has worked do they replace the work file and its companions,
+// which are kept aside (files/KeptDrawing.h) until the loaded drawing's
+// header is written and its session (its restore copy) has begun. A damaged
 // drawing (cut short, not a drawing, a header whose record count is not the
 // file's) or any other failure, to the restore copy, shows "Load Error !"
 // once, and the drawing being edited stays as it was, with its files, its

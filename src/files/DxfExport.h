@@ -26,7 +26,7 @@ constexpr long long kMostDxfPartRecords = 1000000;
 extern const char* const kDxfPartsTooLarge;
 
 // Writes the drawing as DXF to `path`; true on success. Changes neither
-// the drawing nor its undo generations. `partsTooLarge`, when given, is set
+// the drawing nor its undo steps. `partsTooLarge`, when given, is set
 // when the export was refused for its multi-parts' size.
 bool ExportDxfFile(const std::string& path, bool sheetOutline, bool* partsTooLarge = nullptr);
 

@@ -113,8 +113,8 @@ platform::FileList& Files() { return *ImportForm().Get<platform::FileList>("File
 void Busy(bool busy) { SetDxfBusy(ImportForm(), busy); }
 
 // The import is written aside first, beside the work files: the work file
-// it becomes and, when it is mirrored, the undo generation of its
-// unmirrored records. Only once both are whole on disk does it take the
+// it becomes and, when it is mirrored, the whole file of its unmirrored
+// records that the undo step gives back. Only once both are whole on disk does it take the
 // drawing's place.
 std::string ImportStem() { return Config.ProgramDir + "DxfImport"; }
 std::string ImportUndoStem() { return Config.ProgramDir + "DxfUndo"; }
@@ -145,7 +145,7 @@ void TakeImportHeader(const EntityRecord& header, bool any) {
 
 void MirrorRecord(EntityRecord& r, double sheetY);
 
-// The records a thread encodes for the generation's file in one piece,
+// The records a thread encodes for the whole file in one piece,
 // where it is written apart: their bytes fit in the core's own cache.
 constexpr std::size_t kPieceRecords = 1024;
 
@@ -154,7 +154,7 @@ constexpr std::size_t kPieceRecords = 1024;
 // one block encoded straight into the store, so the file is written once.
 // With `fit`, each record is first placed on the sheet (PlaceOnSheet).
 // With `mirror` the unmirrored import is the one undo step: its records are
-// encoded unmirrored a piece at a time and written as that generation's
+// encoded unmirrored a piece at a time and written as that whole
 // file while the bytes are still in the core's cache, each piece then
 // mirrored in memory about the sheet height as the header stores it (what
 // lies on the sheet's edge stays on it), and the work file gets them,
@@ -239,8 +239,8 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
 }  // namespace
 
 // The drawing's files kept aside while the import takes its place: its work
-// file, its other files (the bend association files) and its undo and redo
-// generations, put back when the import cannot stand, removed once it does.
+// file and its other files (the bend association files), put back when the
+// import cannot stand, removed once it does.
 std::string KeptStem() { return workfiles::ImportKeptStem(); }
 
 KeptDrawing KeepDrawing() {

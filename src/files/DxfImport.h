@@ -6,7 +6,7 @@
 //
 // A file that is empty, not DXF or cut short ends the import with
 // "dxf Error !" and leaves the drawing that was there with its undo
-// generations; the file itself is only read, whatever its line ends.
+// steps; the file itself is only read, whatever its line ends.
 // What a read file gave that the drawing cannot hold (entities of kinds
 // not taken, values beyond a record's numbers, arcs of unequally scaled
 // blocks), and an import that gives nothing at all, are told once after
@@ -44,7 +44,7 @@ bool ImportDxfFile(const std::string& folder, const std::string& fileName, doubl
 
 // New Drawing: an empty drawing of the material named (empty: the drawing
 // defaults') takes the drawing's place as an import does, with its restore
-// copy, the undo and redo generations gone. False when a write failed
+// copy, the undo and redo steps gone. False when a write failed
 // ("Disk Error !" said once): the drawing, its files and its state are then
 // as they were.
 bool ReplaceWithNewDrawing(const std::string& materialName);

@@ -709,7 +709,7 @@ void InputFrame::Warn(const std::string& text) {
 }
 
 void InputFrame::Checkpoint() {
-  // Without its undo generation the change is not made: it could not be
+  // Without its undo checkpoint the change is not made: it could not be
   // taken back.
   SaveUndoState(s_, -1);
   okFailed_ = !workfiles::LastSaveSucceeded();

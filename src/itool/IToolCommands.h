@@ -13,7 +13,7 @@
 //   OpenToolingPopupMenu();                     // the pop-up of a pick
 //
 // Every command that changes the tooling drawing takes one undo checkpoint
-// of it (its "Untool" generations), so that one Undo takes the whole
+// of it (its "Untool" change files), so that one Undo takes the whole
 // command back; marking takes none.
 
 #include <cstdint>

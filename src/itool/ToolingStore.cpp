@@ -221,8 +221,8 @@ bool IToolFillCombo() {
 namespace {
 
 // Where the choice of a stored tooling builds its drawing beside the work
-// file, and where the tooling drawing's undo and redo generations lie
-// while the chosen drawing takes the work file's place.
+// file, and where the tooling drawing's files lie while the chosen drawing
+// takes the work file's place.
 std::string StagedChoicePath() { return Work.DrawIToolStem + ".new.drw"; }
 std::string ChoiceKeptStem() { return workfiles::ToolingChoiceKeptStem(); }
 

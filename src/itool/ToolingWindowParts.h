@@ -53,8 +53,8 @@ bool IToolDescriptionRefused(const std::string& trimmed);
 std::int16_t NextToolingIndex(const std::string& folder, const std::vector<ToolingEntry>& entries);
 // The choice of a list entry (its item data the index): loads it turned to
 // the shape's angle, unmarked, in place of the work file, whose undo and
-// redo generations go. False when a file could not be read or written
-// ("Disk Error !" said once): the work file, its generations, the chosen
+// redo steps go. False when a file could not be read or written
+// ("Disk Error !" said once): the work file, its undo steps, the chosen
 // entry and the list's selection are then as they were.
 bool IToolChooseEntry(long index);
 

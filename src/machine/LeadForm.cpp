@@ -326,7 +326,7 @@ class LeadDialog {
     HostSetPointers(s.Window, Pointer::Hourglass, Pointer::Hourglass);
     SaveUndoState(s, -1);
     if (!workfiles::LastSaveSucceeded()) {
-      // Without its undo generation the change is not made ("Disk Error !"
+      // Without its undo checkpoint the change is not made ("Disk Error !"
       // said); the dialog stays with what was typed.
       HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
       return;

@@ -297,7 +297,7 @@ class AddPartDialog : public LayoutDialog {
         return PointersBack();
       }
     }
-    // The part list is kept in no undo generation: the old one is put back
+    // The part list is kept in no undo step: the old one is put back
     // when the change is taken back. A list that cannot be written takes
     // the group back with it, and the dialog stays.
     const PartListBefore list = KeepPartList();

@@ -228,7 +228,7 @@ class MultiPartDialog : public LayoutDialog {
     // Not written (a full disk, said already): the drawing as it was, and
     // the dialog stays.
     if (first == 0) return PointersBack();
-    // The part list is kept in no undo generation: the old one is put back
+    // The part list is kept in no undo step: the old one is put back
     // when the change is taken back. The checkpoint is the opening's, so a
     // group that cannot stand takes the whole command back: the drawing
     // as it was before the dialog opened ("Disk Error !" said once), and

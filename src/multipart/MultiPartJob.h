@@ -146,7 +146,7 @@ bool WritePartList(const std::string& partName, std::int32_t parts);
 // none; the file is written whole through a scratch copy.
 bool AppendPartList(const std::string& partName, std::int32_t parts);
 // The part list as it stands before a change writes it (it is kept in no
-// undo generation): put back when the change is taken back, so that the
+// undo step): put back when the change is taken back, so that the
 // list never names a group the drawing does not hold.
 struct PartListBefore {
   bool Existed = false;

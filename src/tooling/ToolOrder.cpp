@@ -202,7 +202,7 @@ std::vector<ToolOrderEntry> BuildToolOrderList(const JobToolList& list) {
 
 bool ApplyToolOrder(EditSession& s, const JobToolList& list) {
   SaveUndoState(s, /*clearRedo=*/-1);
-  // Without its undo generation ("Disk Error !" said) the order is not made.
+  // Without its undo step ("Disk Error !" said) the order is not made.
   if (!workfiles::LastSaveSucceeded()) return false;
   const std::vector<ToolOrderEntry> order = BuildToolOrderList(list);
 

@@ -26,6 +26,6 @@ std::vector<ToolOrderEntry> BuildToolOrderList(const JobToolList& list);
 // drawing the bend lines then stand first (in their old order) and the bend
 // association files follow the records; the tooling drawing has neither.
 // False when the undo checkpoint ("Disk Error !" said) or the new order
-// could not be written (the drawing and its undo generations are then as
+// could not be written (the drawing and its undo steps are then as
 // they were).
 bool ApplyToolOrder(EditSession& s, const JobToolList& list);

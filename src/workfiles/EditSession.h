@@ -5,7 +5,7 @@
 //
 //   EditSession& s = MainSession;         // or ToolingSession
 //   HandleViewKeys(s, kKeyF5, 0);         // zoom window on that window only
-//   SaveUndoState(s, -1);                 // its own undo generations
+//   SaveUndoState(s, -1);                 // its own undo steps
 //   ShowStatus(s, "Zoom", s.CurrentX, s.CurrentY, -1);
 //
 // The tooling window's routines of the same job go by the same routine on
@@ -266,7 +266,7 @@ EditSession& SessionOfName(const std::string& window);
 
 // The session's work file (#1 or #5), opened on first use.
 platform::RecordFile& WorkFileOf(EditSession& s);
-// Its stem (without ".drw") and its undo and redo generations.
+// Its stem (without ".drw") and the set of its undo and redo steps.
 std::string WorkStemOf(const EditSession& s);
 workfiles::GenerationSet UndoSetOf(const EditSession& s);
 workfiles::GenerationSet RedoSetOf(const EditSession& s);

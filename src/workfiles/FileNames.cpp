@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -96,11 +95,5 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
 }
 
 std::string UndoFolderPrefix(const std::string& name) { return Config.InstallDir + "Undo\\" + name; }
-
-std::string GenerationStem(const std::string& prefix, int generation) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%02d", generation);
-  return prefix + digits;
-}
 
 }  // namespace workfiles

@@ -47,11 +47,8 @@ std::string ImportKeptStem();
 std::string ToolingChoiceKeptStem();
 std::string RecoveryScratchStem();
 
-// The prefix of a set of generations in the Undo folder of the
+// The prefix of a drawing's session files in the Undo folder of the
 // installation ("Undraw": InstallDir & "Undo\Undraw").
 std::string UndoFolderPrefix(const std::string& name);
-
-// Two-digit generation stem: prefix + "01" and so on.
-std::string GenerationStem(const std::string& prefix, int generation);
 
 }  // namespace workfiles

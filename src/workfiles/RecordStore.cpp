@@ -371,7 +371,7 @@ bool RecordStore::MakeOwnFile() {
 
 bool RecordStore::OwnFileBeforeWrite() {
   // Asked of the file at every write, not remembered: whatever gave it
-  // another name (the restore copy, a generation, a user's own hard link)
+  // another name (a user's own hard link, or any other)
   // and whatever became of an earlier try to make it its own (a full disk,
   // the store closed or reloaded since), no write reaches the other name.
   // The other name may have gone meanwhile: the file is its own again.

@@ -27,6 +27,15 @@ bool recoveryPending = false;
 // Changes of the last session that ended and cannot be offered back.
 bool changesLost = false;
 
+// The marker's lines: the first alone while nothing waits for the user's
+// choice; with the second (and the third when changes were lost) while the
+// restore copy a start found waits for it, so that a start after another
+// kill offers that copy again instead of looking at the session's files,
+// which by then are those of the start that was killed.
+constexpr const char* kMarkerLine = "Strovane session";
+constexpr const char* kOfferingLine = "offering the restore copy";
+constexpr const char* kLostLine = "changes lost";
+
 const StateRegistration kRecoveryPending("RecoveryPending", kStateLayerWorkFiles, [] {
   recoveryPending = false;
   changesLost = false;
@@ -78,6 +87,25 @@ bool SyncDrawingFiles(const std::string& stem) {
   return platform::SyncFolderOf(stem + ".drw");
 }
 
+// Renames a drawing's files to a stem whose old files go: its bend files
+// first and its ".drw" file last, then the folder synced, so the target's
+// ".drw" file is there only with its bend files beside it.
+bool PutDrawingInPlace(const std::string& stem, const std::string& target) {
+  if (!DeleteDrawingFiles(target)) return false;
+  for (const std::string& extension : BendExtensionsOfStem(stem))
+    if (!platform::RenameFile(stem + "." + extension, target + "." + extension)) return false;
+  return platform::RenameFile(stem + ".drw", target + ".drw") && platform::SyncFolderOf(target + ".drw");
+}
+
+// The marker of this session, noting whether the restore copy waits for the
+// user's choice; false when it could not be written.
+bool WriteMarker(bool offering, bool lost) {
+  std::vector<std::string> lines = {kMarkerLine};
+  if (offering) lines.push_back(kOfferingLine);
+  if (offering && lost) lines.push_back(kLostLine);
+  return platform::WriteLines(SessionMarkerPath(), lines);
+}
+
 // Where the recovery starts: the base, the state it holds, whether a move
 // into it was cut short, and whether the index's state is the aim.
 struct Start {
@@ -116,8 +144,12 @@ std::uint64_t TakePath(const std::string& stem, std::uint64_t from, std::vector<
 }  // namespace
 
 RecoverableDrawing FindRecoverableDrawing() {
-  const std::string target = RestoreStem();
-  if (NameOf(target).empty()) return {};
+  const std::string restore = RestoreStem();
+  if (NameOf(restore).empty()) return {};
+  // The drawing is brought together under a scratch name and renamed to the
+  // restore copy's only once it is whole on the disk: a kill or a power cut
+  // meanwhile leaves no part of it under that name.
+  const std::string target = restore + "New";
   const std::string prefix = UndoFolderPrefix("Undraw");
   BaseState state;
   const BaseStateRead stateRead = ReadBaseState(BaseStatePath(prefix), state);
@@ -174,11 +206,11 @@ RecoverableDrawing FindRecoverableDrawing() {
     at = TakePath(target, at, std::move(path), whole, changes, failed);
     lost = lost || !whole;
   }
-  if (failed || !SyncDrawingFiles(target)) {
+  if (failed || !SyncDrawingFiles(target) || !PutDrawingInPlace(target, restore)) {
     DeleteDrawingFiles(target);
     return {"", true};
   }
-  return {target, lost};
+  return {restore, lost};
 }
 
 std::string SessionMarkerPath() { return Config.InstallDir + "Undo\\Session.run"; }
@@ -187,13 +219,24 @@ void NoteLastSession() {
   recoveryPending = false;
   changesLost = false;
   if (platform::FileExists(SessionMarkerPath())) {
-    // Only what the session's files give whole is offered.
-    const RecoverableDrawing found = FindRecoverableDrawing();
-    changesLost = found.ChangesLost;
-    recoveryPending = !found.Stem.empty() && RestoreCopyEntities() > 0;
+    const std::vector<std::string> marker = platform::ReadLines(SessionMarkerPath());
+    const auto noted = [&](const char* line) { return std::find(marker.begin(), marker.end(), line) != marker.end(); };
+    if (noted(kOfferingLine) && RestoreCopyEntities() > 0) {
+      // A start found this drawing and was killed before the user chose:
+      // it is offered again as it was found.
+      recoveryPending = true;
+      changesLost = noted(kLostLine);
+    } else {
+      // Only what the session's files give whole is offered.
+      const RecoverableDrawing found = FindRecoverableDrawing();
+      changesLost = found.ChangesLost;
+      recoveryPending = !found.Stem.empty() && RestoreCopyEntities() > 0;
+    }
   }
   platform::MakeFolder(Config.InstallDir + "Undo");
-  platform::WriteLines(SessionMarkerPath(), {"Strovane session"});
+  // Written durably, after the restore copy: the start removes the last
+  // run's session files only once this stands.
+  WriteMarker(recoveryPending, changesLost);
 }
 
 bool RecoveryPending() { return recoveryPending; }
@@ -235,8 +278,15 @@ bool RecoverLastSession() {
   Drawing.DrawingSaved = 0;
   // The drawing took the work file's place whole, as a load's does: a new
   // session begins from it, its base written. Where that cannot be (a full
-  // disk) "Disk Error !" is said; the drawing stays recovered.
-  SaveRestoreCopyKeepingOld();
+  // disk) "Disk Error !" is said; the drawing stays recovered, and the copy
+  // waits still. Once the new session's files are on the disk they hold the
+  // drawing: the marker no longer says that the copy waits (where it cannot
+  // be written, the copy goes instead), and a later kill offers what the
+  // session's files give.
+  if (SaveRestoreCopyKeepingOld()) {
+    FinishRestoreState();
+    if (!WriteMarker(false, false)) DeleteDrawingFiles(RestoreStem());
+  }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;
   SessionUpdateMenus(MainSession, refresh);
@@ -247,7 +297,11 @@ bool RecoverLastSession() {
 std::string SetAsideLastSession() {
   if (!recoveryPending) return "";
   const std::string stem = DatedStem();
-  if (!RenameDrawing(RestoreStem(), stem, /*bendFiles=*/true)) return "";
+  // Chosen either way: a copy that cannot be moved aside is no longer
+  // offered, and the next recovery may write over it.
+  const bool moved = RenameDrawing(RestoreStem(), stem, /*bendFiles=*/true);
+  WriteMarker(false, false);
+  if (!moved) return "";
   recoveryPending = false;
   return platform::ResolvePath(stem + ".drw");
 }

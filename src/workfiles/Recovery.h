@@ -8,8 +8,10 @@
 // SessionSettler.h): the base, brought by the settler to a state the base
 // state names, the change files and the index naming the last change that
 // ended. The drawing found there is put under the restore copy's name, and
-// until the next start the user can take it back as an unsaved drawing, or
-// have it moved aside under a dated name.
+// the user can take it back as an unsaved drawing, or have it moved aside
+// under a dated name. Until the user has answered, the marker says that it
+// waits: a start after another kill offers the same drawing again, and the
+// last run's session files are removed only once it is on the disk.
 //
 // What is found after each way a session ends:
 //  - a kill: every file the program wrote is in the system's cache, so the
@@ -36,8 +38,9 @@ struct RecoverableDrawing {
   bool ChangesLost = false;
 };
 // Brings the drawing the main drawing's session files hold to the newest
-// state they give whole, under the restore copy's stem; the session's files
-// are left as they are.
+// state they give whole, under the restore copy's stem (made under a scratch
+// name, synced, and only then renamed in); the session's files are left as
+// they are.
 RecoverableDrawing FindRecoverableDrawing();
 
 // The text the recovery says when the last changes could not be recovered.
@@ -48,7 +51,10 @@ std::string SessionMarkerPath();
 
 // At start-up, with the program folder held: notes whether the last session
 // left its marker and session files giving a drawing of at least one entity
-// (FindRecoverableDrawing), then writes the marker of this session.
+// (FindRecoverableDrawing), or a marker saying that the restore copy a start
+// found still waits for the user (it is then offered again as it stands),
+// then writes the marker of this session, durably, saying whether the
+// restore copy waits.
 void NoteLastSession();
 
 // True from NoteLastSession until the leftover restore copy is recovered or
@@ -66,13 +72,15 @@ bool TakeChangesLostNotice();
 // Puts the leftover restore copy (with its bend files) in place of the work
 // file and takes its header as after undo; the drawing counts as not saved
 // and has no name, and a new session begins from it as after a load. False
-// when it could not be copied (the empty drawing of start-up stays); the
-// copy is kept either way until the next start.
+// when it could not be copied (the empty drawing of start-up stays). Once the
+// new session's files are on the disk the copy no longer waits (a later kill
+// offers what they give); it is kept until the next recovery writes over it.
 bool RecoverLastSession();
 
 // Moves the leftover restore copy aside to a dated name in the undo folder
 // ("Undo\Unsaved-YYYYMMDD-HHMMSS.drw" and its bend files) and gives the full
-// path of its ".drw" file; empty when it could not be moved.
+// path of its ".drw" file; empty when it could not be moved. Either way the
+// copy no longer waits for the user.
 std::string SetAsideLastSession();
 
 // A clean exit: this session's marker goes.

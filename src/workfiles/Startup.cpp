@@ -1,5 +1,6 @@
 #include "workfiles/Startup.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/Helpers.h"
@@ -28,39 +29,70 @@ platform::RunLock& ProgramFolderLock() {
   return lock;
 }
 
+// True when `name` is `lead` & a session number & `tail` (letters in any
+// case), as the session's files are named.
+bool NumberedName(const std::string& name, const std::string& lead, const std::string& tail) {
+  if (name.size() <= lead.size() + tail.size() || !workfiles::SameNameNoCase(name.substr(0, lead.size()), lead) ||
+      !workfiles::SameNameNoCase(name.substr(name.size() - tail.size()), tail))
+    return false;
+  std::uint64_t number = 0;
+  return workfiles::ParseSessionNumber(name.substr(lead.size(), name.size() - lead.size() - tail.size()), number);
+}
+
+// Whether a file of the undo folder is one of a session's files of the set
+// named `set` ("Undraw", "Untool"): a change file, a whole file, the index.
+bool SessionFileName(const std::string& name, const std::string& set) {
+  return NumberedName(name, set + "Change-", ".chg") || NumberedName(name, set + "Whole-", "b.drw") ||
+         NumberedName(name, set + "Whole-", "a.drw") || workfiles::SameNameNoCase(name, set + "Index.txt");
+}
+
+// Whether a file of the undo folder is a session's base ("Restore-<n>.drw")
+// or one of its bend files ("Restore-<n>.b03", or "Restore-<n>.b03.~new"
+// while it is written).
+bool BaseFileName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = name.substr(dot + 1);
+  const std::string scratch = ".~new";
+  if (extension.size() > scratch.size() && extension.compare(extension.size() - scratch.size(), scratch.size(), scratch) == 0)
+    extension.resize(extension.size() - scratch.size());
+  return NumberedName(name.substr(0, dot), "Restore-", "") &&
+         (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0);
+}
+
 // What a session killed part-way through a command leaves of the program's
 // own files in its program, Undo and restore folders: the drawings kept
 // aside while another took the work file's place, the copies a work file's
 // store made aside to become a file of its own, the scratch names of the
-// restore state, and the files of the last run's sessions (change files,
-// whole files, indexes and bases; the tooling drawing's too). None of them
-// is read by the next session, which holds the program folder's lock; the
-// recovery has taken what it offers (the restore copy) before.
+// restore copy and its state, and the files of the last run's sessions
+// (change files, whole files, the index, the bases and the base state; the
+// tooling drawing's too), also those its own clean-up could not remove.
+// None of them is read by the next session, which holds the program
+// folder's lock; the recovery has taken what it offers (the restore copy,
+// on the disk with the marker that says it waits for the user) before. A
+// file of any other name is left as it is.
 void RemoveLeftoversOfKilledSession() {
   for (const std::string& stem : {workfiles::LoadScratchStem(), workfiles::ImportKeptStem(),
-                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem(),
-                                  Work.DrawMainStem + "Old", Work.DrawIToolStem + "Old"})
+                                  workfiles::ToolingChoiceKeptStem(), workfiles::RecoveryScratchStem()})
     workfiles::DeleteFilesOfStem(stem);
   for (const std::string& stem : {Work.DrawMainStem, Work.DrawIToolStem, Work.DrawPartStem})
     for (const char* aside : {".drw.own", ".drw.~new"}) platform::DeleteFile(stem + aside);
   const std::string restore = workfiles::RestoreStem();
-  if (!workfiles::NameOf(restore).empty()) {
-    workfiles::DeleteFilesOfStem(restore + "New");
-    workfiles::DeleteFilesOfStem(restore + "Old");
-    platform::DeleteFile(workfiles::BaseStatePath(workfiles::UndoFolderPrefix("Undraw")) + ".~new");
-  }
-  // The sessions' files: every name of the undo and redo prefixes, and the
-  // bases beside them.
-  for (const std::string& prefix : {Work.UndrawPrefix, Work.RedrawPrefix, Work.UntoolPrefix, Work.RetoolPrefix}) {
-    if (workfiles::NameOf(prefix).empty()) continue;
+  if (!workfiles::NameOf(restore).empty()) workfiles::DeleteFilesOfStem(restore + "New");
+  for (const std::string& prefix : {Work.UndrawPrefix, Work.UntoolPrefix}) {
+    const std::string set = workfiles::NameOf(prefix);
+    if (set.empty()) continue;
     const std::string folder = workfiles::FolderOf(prefix);
-    for (const std::string& name : platform::ListFiles(folder, workfiles::NameOf(prefix) + "*"))
-      platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+    for (const std::string& name : platform::ListFiles(folder, set + "*"))
+      if (SessionFileName(name, set)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
   }
   if (!workfiles::NameOf(Work.UndrawPrefix).empty()) {
     const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
     for (const std::string& name : platform::ListFiles(folder, "Restore-*"))
-      platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+      if (BaseFileName(name)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+    const std::string state = workfiles::BaseStatePath(Work.UndrawPrefix);
+    platform::DeleteFile(state);
+    platform::DeleteFile(state + ".~new");
   }
 }
 
@@ -119,7 +151,7 @@ bool InitSession(const std::string& folder) {
   LoadColours();
   // Files a killed session had set aside for removal in the work folders
   // go now, after the start returns.
-  for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Work.RedrawPrefix, Config.RestorePrefix})
+  for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Config.RestorePrefix})
     if (!prefix.empty()) platform::ClearSetAsideFiles(workfiles::FolderOf(prefix));
   RemoveLeftoversOfKilledSession();
   ClearUndoSet();

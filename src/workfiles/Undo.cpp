@@ -230,10 +230,10 @@ bool WriteBase(const std::string& base) {
         file.WriteAt(0, header.data(), header.size()))
       return true;
   }
-  DeleteFilesOfStem(base);
+  DeleteDrawingFiles(base);
   if (!store.IsOpen() || !store.WriteCopy(base + ".drw") ||
       !WriteBendFiles(base, ReadBendFiles(Work.DrawMainStem))) {
-    DeleteFilesOfStem(base);
+    DeleteDrawingFiles(base);
     return false;
   }
   return true;
@@ -310,7 +310,7 @@ void NotePreparedRestoreCopy() {
 void DropPreparedRestoreCopy() {
   outcome.Prepared = false;
   const std::string stem = PreparedRestoreCopyStem();
-  if (!stem.empty()) DeleteFilesOfStem(stem);
+  if (!stem.empty()) DeleteDrawingFiles(stem);
 }
 
 std::string RestoreStem() {
@@ -352,7 +352,7 @@ bool StartDrawingSession(const std::string& wholeBeforeStem, const std::function
   // cannot take the work file's place leaves the old session as it was.
   if (written) written = files.StartSession(files.NextSession(), named ? NameOf(base) + ".drw" : "", wholeBeforeStem);
   if (!written) {
-    if (named) DeleteFilesOfStem(base);
+    if (named) DeleteDrawingFiles(base);
     ShowDiskError();
   } else {
     ShowStacks(MainSession);

@@ -20,8 +20,9 @@
 // drawing as it was. The redo stack a checkpoint makes meaningless goes
 // when the change stands; a change taken back leaves it.
 //
-// The main drawing's restore copy is the base of its session (Undo// Restore-<session>.drw), which the settler (SessionSettler.h) brings to the
-// last change that ended, off the main thread.
+// The main drawing's restore copy is the base of its session
+// (Undo\Restore-<session>.drw), which the settler (SessionSettler.h) brings
+// to the last change that ended, off the main thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,7 @@ struct UndoHookSet {
 
 extern UndoHookSet UndoHooks;
 
-// A window's drawing (its session's work file and generations). Undo and
+// A window's drawing (its session's work file and change files). Undo and
 // redo take the header state back (for the main drawing also its material,
 // sheet and multi-part status), clear the marks and the zoom, and update
 // the window's menus and canvas through its links.
@@ -106,7 +107,7 @@ void ClearRedoSet();
 namespace workfiles {
 
 // Takes the run-time state of the main drawing from the header of a work
-// file it has just received (a restored generation, a loaded drawing): the
+// file it has just received (an undo or redo, a loaded drawing): the
 // multi-part status, the material (made current when it is another one),
 // its default nibble increment, the sheet size and thickness, the clamps.
 void TakeDrawingHeader(const core::EntityRecord& header);

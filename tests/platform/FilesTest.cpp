@@ -380,7 +380,7 @@ TEST(Files, ADeleteFreeingTheFileLaterLeavesWhatADeleteLeaves) {
     for (const bool later : {false, true}) {
       SCOPED_TRACE(later ? "freed later" : "plain delete");
       TempFolder tmp;
-      const std::string path = tmp.file("Undraw01.drw"), other = tmp.file("Restore.drw");
+      const std::string path = tmp.file("Drawing.drw"), other = tmp.file("Second.drw");
       const std::string bytes(c.size, 'u');
       if (c.size > 0) testsupport::WriteTextFile(path, bytes);
       if (c.linked) ASSERT_TRUE(LinkFile(path, other));
@@ -445,7 +445,7 @@ TEST(Files, AFileSetAsideForRemovalNeverTakesTheFileMadeUnderItsNameAfter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder tmp;
-    const std::string path = tmp.file("Undraw01.drw"), from = tmp.file("New.drw"), other = tmp.file("Restore.drw");
+    const std::string path = tmp.file("Drawing.drw"), from = tmp.file("New.drw"), other = tmp.file("Second.drw");
     const std::string old(c.size, 'o');
     const auto make = [&] {
       testsupport::WriteTextFile(path, old);
@@ -559,7 +559,7 @@ TEST(Files, AForkIsMadeWithNoRemovalThreadRunning) {
 // target's naming the file.
 TEST(Files, ARenameOverAnotherNameOfTheSameFileLeavesOnlyTheTarget) {
   TempFolder tmp;
-  const std::string first = tmp.file("Undraw01.drw"), second = tmp.file("DrawMain.drw");
+  const std::string first = tmp.file("Second.drw"), second = tmp.file("DrawMain.drw");
   testsupport::WriteTextFile(second, "the drawing");
   ASSERT_TRUE(LinkFile(second, first));
   EXPECT_TRUE(RenameFile(first, second));

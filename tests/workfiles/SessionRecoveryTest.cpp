@@ -192,6 +192,36 @@ TEST_F(SessionRecovery, AChangeFileTornOnThePathStopsAtTheNewestWholeStateAndSay
   }
 }
 
+// A start that found a drawing with changes lost is killed before the user
+// answered, once the start had removed the last run's files: the next start
+// offers the same drawing and says the loss again.
+TEST_F(SessionRecovery, AStartKilledBeforeTheAnswerOffersTheSameDrawingAndSaysTheLossAgain) {
+  for (const bool torn : {true, false}) {
+    SCOPED_TRACE(torn ? "a change file torn" : "nothing lost");
+    SetUp();
+    AddLine(10);
+    Settle();
+    AddLine(20);
+    AddLine(30);
+    if (torn) {
+      session->SetBoot("another boot");
+      std::filesystem::remove(workfiles::ChangeFilePath(prefix, 3));
+    }
+    workfiles::NoteLastSession();
+    ASSERT_TRUE(workfiles::RecoveryPending());
+    ASSERT_EQ(workfiles::RecoveryChangesLost(), torn);
+    const Bytes offered = ReadBytes(Restored());
+    ASSERT_EQ(offered, session->BytesAt(torn ? 2 : 3));
+    // The start removed the session's files; then the kill.
+    for (const std::string& name : platform::ListFiles(dir + "Undo"))
+      if (name != "Session.run" && name != "Restore.drw") std::filesystem::remove(dir + "Undo/" + name);
+    workfiles::NoteLastSession();
+    EXPECT_TRUE(workfiles::RecoveryPending());
+    EXPECT_EQ(workfiles::RecoveryChangesLost(), torn);
+    EXPECT_EQ(ReadBytes(Restored()), offered);
+  }
+}
+
 TEST_F(SessionRecovery, AnIndexNotWholeAfterAPowerCutOffersTheBaseAndSaysSo) {
   AddLine(10);
   AddLine(20);

@@ -397,8 +397,9 @@ TEST(Startup, AStartLeavesTheConfigurationItWouldWriteAsItIs) {
 // A session killed while its commands held files aside leaves them: the
 // copy its work file's store made to become a file of its own, a load's
 // scratch drawing, what an import or a stored tooling's choice kept aside,
-// the restore state's scratch name, and the files of its sessions (change
-// files, whole files, indexes, bases; the tooling drawing's too). The next
+// the scratch names of the restore state and of the recovery's drawing, and
+// the files of its sessions (change files, whole files, indexes, bases and
+// their bend files, one of them being written; the tooling drawing's too). The next
 // start removes every one of them, and keeps the restore copy (for the
 // recovery) and the user's own files whose names only begin like them.
 TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
@@ -406,13 +407,12 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
   ASSERT_TRUE(s.Start()) << Config.StartupError;
   const std::string prog = s.f.Prog(), undo = s.f.Prog() + "Undo\\";
   const std::vector<std::string> leftovers = {
-      prog + "DrawMain.drw.own", prog + "DrawMain.drw.~new", prog + "DrawITool.drw.own",
-      prog + "DrawLoad.drw",     prog + "DxfKept.g1",        prog + "DxfKept.c2",
-      prog + "DxfKept.w1",       prog + "IToolKept.w1",      prog + "DrawRecover.drw",
-      prog + "DrawMainOld.drw",  prog + "DrawMainOld.b01",   undo + "RestoreNew.drw",
-      undo + "RestoreOld.drw",   undo + "RestoreOld.b02",    undo + "UntoolChange-3.chg",
+      prog + "DrawMain.drw.own",   prog + "DrawMain.drw.~new",  prog + "DrawITool.drw.own",
+      prog + "DrawLoad.drw",       prog + "DxfKept.g1",         prog + "DxfKept.c2",
+      prog + "DxfKept.w1",         prog + "IToolKept.w1",       prog + "DrawRecover.drw",
+      undo + "RestoreNew.drw",     undo + "RestoreNew.b02",     undo + "UntoolChange-3.chg",
       undo + "UndrawChange-7.chg", undo + "UndrawWhole-2b.drw", undo + "Restore-4.drw",
-      undo + "Restore-4.b03",    undo + "RestoreState.txt.~new",
+      undo + "Restore-4.b03",      undo + "Restore-4.b03.~new", undo + "RestoreState.txt.~new",
   };
   const std::vector<std::string> kept = {
       undo + "Restore.drw", prog + "DxfKeptNotes.txt", prog + "DrawLoad2.drw", prog + "MyDrawMain.drw.own",

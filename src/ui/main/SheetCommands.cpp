@@ -219,7 +219,7 @@ void RefitSheetItemClick(int) {
   SetBusy(true);
   SaveUndoState(-1);
   if (!workfiles::LastSaveSucceeded()) {
-    // Not made without its undo generation ("Disk Error !" said).
+    // Not made without its undo step ("Disk Error !" said).
     SetBusy(false);
     EnableMenus();
     return;

@@ -82,7 +82,7 @@ void RewriteDrawing(const std::function<bool(std::int32_t, core::EntityRecord&)>
   SetBusy(true);
   SaveUndoState(-1);
   if (!workfiles::LastSaveSucceeded()) {
-    // Not made without its undo generation ("Disk Error !" said).
+    // Not made without its undo step ("Disk Error !" said).
     SetBusy(false);
     return;
   }
@@ -202,7 +202,7 @@ void SettingsItemClick(int index) {
                                               Cam().Find("Draw"), chosen);
   // Without an answer of the settings program (none, one that could not
   // start, or a request that could not be written, said) nobody chose a
-  // number: nothing is written and no undo generation is taken.
+  // number: nothing is written and no undo step is taken.
   if (!chosen) {
     EnableMenus();
     return;
@@ -210,7 +210,7 @@ void SettingsItemClick(int index) {
   SetBusy(true);
   SaveUndoState(-1);
   if (!workfiles::LastSaveSucceeded()) {
-    // Not made without its undo generation ("Disk Error !" said).
+    // Not made without its undo step ("Disk Error !" said).
     SetBusy(false);
     EnableMenus();
     return;

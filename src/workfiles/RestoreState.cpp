@@ -1,7 +1,0 @@
-#include "workfiles/RestoreState.h"
-
-namespace workfiles {
-
-void NoteChangeEnded() {}
-
-}  // namespace workfiles
