@@ -573,6 +573,10 @@ void ReorderDialog::Ok() {
     if (written) {
       if (main) Drawing.DrawingSaved = 0;
       EndChange(s);
+      // Taken back (its undo step could not be kept, said once): the records
+      // are as the checkpoint found them, the entities taken into the order
+      // marked; the dialog ends as Cancel ends it, nothing left marked.
+      if (!workfiles::LastSaveSucceeded()) UnmarkAll(s.Window, -1);
     }
   }
   CloseAllowed = -1;
