@@ -124,6 +124,7 @@ bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
   }
   const std::int32_t count = WindowRecordCount(window);
   std::int32_t markedCount = main ? MainSession.MarkedCount : ToolingSession.MarkedCount;
+  const std::int32_t pickedAt = record;
 
   EntityRecord picked = entity;
   const bool pickedMarked = picked.MarkFlag != 0;
@@ -202,5 +203,12 @@ bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     ToolingSession.MarkedCount = markedCount;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+  // A chain whose undo step could not be kept was taken back at its end
+  // ("Disk Error !" said): nothing is chained, the picked record stands
+  // where it stood.
+  if (main && !workfiles::LastSaveSucceeded()) {
+    record = pickedAt;
+    return false;
+  }
   return true;
 }
