@@ -796,6 +796,9 @@ void InputFrame::Finish() {
   }
   checkpointTaken_ = false;
   EndChange(s_);
+  // Taken back at its end (no room for its undo step, "Disk Error !" said):
+  // the dialog stays open with what was typed, as after a failed write.
+  if (!workfiles::LastSaveSucceeded()) return;
   form_.Unload();
 }
 
