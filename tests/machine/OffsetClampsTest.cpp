@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "MachineFixture.h"
 #include "canvas/StepBack.h"
 #include "canvas_core/RecordHelpers.h"
@@ -293,13 +294,11 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   UndoHooks.ShowWarning = nullptr;
 }
 
-// The datum offset and the clamp positions on a full disk (the process's
-// file-size limit a little below the work file's size, so that the undo
-// checkpoint cannot be copied): the header is not changed, as the change
-// could not be taken back; "Disk Error !" is said once and the dialog stays
-// with what was typed, as a refused value leaves it. With room its Ok puts
-// the same change in and closes it. One case per fresh fixture: after a
-// change the next checkpoint may need no room.
+// The datum offset and the clamp positions on a disk with no room for the
+// undo step: the header is written back as it was, as the change could not
+// be undone; "Disk Error !" is said once and the dialog stays with what was
+// typed, as a refused value leaves it. With room its Ok puts the same
+// change in and closes it.
 class SheetHeaderFullDisk : public MachineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
@@ -314,8 +313,9 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   Type(dialog.Form(), 1, "200");
   Type(dialog.Form(), 2, clamps ? "1500" : "30");
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::NoRoomForTheChange full;
     Press(dialog.Form(), "InptOk");
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
@@ -328,6 +328,7 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
       << "the records changed";
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 0.0f);
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 8 : 5], 0.0f);
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   warnings.clear();
   Press(dialog.Form(), "InptOk");
   EXPECT_FALSE(dialog.Form().Loaded());
