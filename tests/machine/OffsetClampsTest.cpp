@@ -241,11 +241,11 @@ TEST_F(MachineTest, ZeroedClampsLeaveNothingToInsertAndKeepTheBendsAttachments) 
 }
 
 // Zeroed clamps on a disk that gives no room even for a write over the
-// records held (the file-size limit inside the work file; the checkpoint is
-// the restore copy under a second name, which needs no room): the
-// repositions cannot be taken out, so neither they nor the clamps change;
-// "Disk Error !" is said once and the dialog stays with what was typed.
-// With room its Ok (the question asked again) takes them out.
+// records held (the file-size limit inside the work file), or none for the
+// undo step: the repositions cannot be taken out, or are written back, so
+// neither they nor the clamps change; "Disk Error !" is said once and the
+// dialog stays with what was typed. With room its Ok (the question asked
+// again) takes them out.
 TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   core::EntityRecord header = Header();
   header.Params[7] = 500.0f;
@@ -269,18 +269,28 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   SaveRestoreCopy();
   const std::string work = WorkFiles.Main.Path();
   const std::string before = testsupport::ReadWholeFile(work);
-  {
-    testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
-    zero();
+  for (const bool undoStep : {false, true}) {
+    SCOPED_TRACE(undoStep ? "no room for the undo step" : "no room in the work file");
+    warnings.clear();
+    if (undoStep) {
+      testsupport::NoRoomForTheChange full;
+      zero();
+      EXPECT_TRUE(full.Reached());
+    } else {
+      testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
+      zero();
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_EQ(MainSession.StoredRecordCount, count);
+    EXPECT_EQ(session.Record(3).Type, core::TypeReposition);
+    EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
+    EXPECT_EQ(Drawing.ClampsSet, -1);
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+    EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
   }
-  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
-  EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
-  EXPECT_EQ(MainSession.RecordCount, count);
-  EXPECT_EQ(MainSession.StoredRecordCount, count);
-  EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
-  EXPECT_EQ(Drawing.ClampsSet, -1);
-  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
-  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
 
   warnings.clear();
   zero();
