@@ -263,6 +263,23 @@ TEST_F(ReorderForm, OkKeepsTheOpeningsRewriteAndTheOrderAsOneStep) {
   EXPECT_EQ(Order(), ordered);
 }
 
+// Ok with nothing taken into the order keeps the opening's rewrite as a
+// step of its own: Undo brings the rectangle back.
+TEST_F(ReorderForm, OkWithNothingTakenKeepsTheOpeningsRewriteAsAStep) {
+  s.Add(AutoIndexRectangle());  // 2
+  s.Add(At(300, 300));          // 3
+  HeaderAsKept(s);
+  ReorderDialog& d = Open();
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(OpenReorderDialog(), nullptr);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), 1u);
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
+}
+
 TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {
   s.Add(At(0, 0));   // 2: current, not taken by Nearest
   s.Add(At(0, 10));  // 3: ties with 4 at 10, the lower record wins
