@@ -332,16 +332,14 @@ TEST_F(PathForm, AnExplodeOrSplitThatChangedNothingLeavesTheDrawingSaved) {
 }
 
 // An explode or split of a group answered No changes nothing: the link is
-// not called, the drawing stays saved, no restore copy is made and the
-// window goes on with its entity.
+// not called, the drawing stays saved, no undo step is taken and the window
+// goes on with its entity.
 TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
   s.Add(canvastest::Line(0, 0, 100, 0));
   int calls = 0;
   PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
   PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
   platform::ScriptedDialogs dialogs;
-  const std::string restore = workfiles::RestoreStem() + ".drw";
-  ASSERT_FALSE(platform::FileExists(restore));
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "explode");
     Drawing.DrawingSaved = -1;
@@ -353,7 +351,8 @@ TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
       d.Explode();
     EXPECT_EQ(dialogs.Texts().back(), split ? "Split Multi-Part Grid ?" : "Explode Multi-Part ?");
     EXPECT_EQ(Drawing.DrawingSaved, -1);
-    EXPECT_FALSE(platform::FileExists(restore)) << "a restore copy was made";
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession))
+        << "an undo step was taken";
     ASSERT_NE(OpenPathDialog(), nullptr);
     EXPECT_EQ(MainSession.CommandCode, kCommandPath);
   }

@@ -198,7 +198,7 @@ TEST_F(CycleTest, ABrokenLineIsRefusedAndCancelUnmarksThePicks) {
   form.Get<platform::CommandButton>("InptOk")->Press();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Line Pattern !"});
   EXPECT_EQ(Records(MainSession), before);  // the close unmarked the picks
-  EXPECT_TRUE(MainCheckpointTaken());       // an undo generation equal to the drawing
+  EXPECT_TRUE(MainCheckpointTaken());       // an undo step that gives the drawing back as it is
 
   Start(MainSession, kCommandLinePatternFromPunches);
   Pick(MainSession, 1, 2);
@@ -489,10 +489,9 @@ TEST_F(CycleTest, APatternWhoseCheckpointCannotBeWrittenIsNotMade) {
 
 // The compaction after the pattern on a disk that gives no room even for a
 // write over the records held (the file-size limit inside the work file;
-// the checkpoint is the restore copy under a second name, which needs no
-// room): the punches stay as they were, byte for byte, with the count and
-// no mark left; "Disk Error !" is said once and the dialog closes. With
-// room the same pattern is made.
+// the checkpoint needs no room): the punches stay as they were, byte for
+// byte, with the count and no mark left; "Disk Error !" is said once and
+// the dialog closes. With room the same pattern is made.
 TEST_F(CycleTest, APatternWhoseCompactionCannotBeWrittenLeavesThePunches) {
   for (int k = 1; k <= 10; ++k) session.Add(Punch(10.0 * k, 0.0));
   for (int k = 1; k <= 30; ++k) session.Add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));
