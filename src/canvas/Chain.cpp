@@ -124,7 +124,6 @@ bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
   }
   const std::int32_t count = WindowRecordCount(window);
   std::int32_t markedCount = main ? MainSession.MarkedCount : ToolingSession.MarkedCount;
-  const std::int32_t pickedAt = record;
 
   EntityRecord picked = entity;
   const bool pickedMarked = picked.MarkFlag != 0;
@@ -195,20 +194,13 @@ bool ChainEntities(CanvasWindow window, std::int32_t& record, const EntityRecord
     if (main && (r.Type == TypeReposition || r.Type == TypeFlipRotate)) PopFlipRotate(i, r);
   }
 
-  Drawing.DrawingSaved = 0;
-  if (main) {
-    MainSession.MarkedCount = markedCount;
-    SaveRestoreCopy();
-  } else {
-    ToolingSession.MarkedCount = markedCount;
-  }
+  EditSession& session = main ? MainSession : ToolingSession;
+  session.MarkedCount = markedCount;
+  // The change ends on either window's drawing: one taken back at its end
+  // ("Disk Error !" said, the window drawn again) chained nothing.
+  EndChange(session);
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
-  // A chain whose undo step could not be kept was taken back at its end
-  // ("Disk Error !" said): nothing is chained, the picked record stands
-  // where it stood.
-  if (main && !workfiles::LastSaveSucceeded()) {
-    record = pickedAt;
-    return false;
-  }
+  if (!workfiles::LastSaveSucceeded()) return false;
+  Drawing.DrawingSaved = 0;
   return true;
 }

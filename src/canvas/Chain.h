@@ -19,8 +19,7 @@ struct EntityRecord;
 // Rotate record between them and it) are searched and moved: a profile
 // across a turn of the sheet lies in other coordinates. False when its undo
 // checkpoint could not be written, or its change was taken back at its end
-// for want of room for its undo step ("Disk Error !" said): nothing is
-// chained.
+// ("Disk Error !" said): nothing is chained.
 bool ChainEntities(CanvasWindow window, std::int32_t& record, const core::EntityRecord& entity);
 
 // The members found by the last ChainEntities, in chain order, by their

@@ -573,9 +573,9 @@ void ReorderDialog::Ok() {
     if (written) {
       if (main) Drawing.DrawingSaved = 0;
       EndChange(s);
-      // Taken back (its undo step could not be kept, said once): the records
-      // are as the checkpoint found them, the entities taken into the order
-      // marked; the dialog ends as Cancel ends it, nothing left marked.
+      // Taken back at its end, the drawing is that of the checkpoint, with
+      // the records picked in the dialog flagged for the order as they were
+      // then: the flags go, as Cancel takes them, and nothing is left marked.
       if (!workfiles::LastSaveSucceeded()) UnmarkAll(s.Window, -1);
     }
   } else if (OpeningRewrote) {

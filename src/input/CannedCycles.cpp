@@ -474,26 +474,6 @@ bool MakePatternFromPunches(EditSession& s) {
 
 namespace {
 
-// Each picked punch gets back the mark it had before its pick. A punch
-// picked twice gets it from its first pick, which saw its own mark.
-void GivePickMarksBack(EditSession& s, const PatternPickState& picked) {
-  const std::int32_t picks = std::min<std::int32_t>(picked.Count(), 5);
-  for (std::int32_t k = 1; k <= picks; ++k) {
-    const PatternPick& pick = picked.Picks[static_cast<std::size_t>(k)];
-    const std::int32_t n = pick.RecordNumber;
-    bool again = false;
-    for (std::int32_t j = 1; j < k; ++j)
-      if (picked.Picks[static_cast<std::size_t>(j)].RecordNumber == n) again = true;
-    if (again) continue;
-    core::EntityRecord r;
-    core::ClearEntity(r);
-    if (n < 2 || n > s.RecordCount || !ReadWindowRecord(s.Window, n, r)) continue;
-    r.MarkFlag = pick.OldMark;
-    WriteWindowRecord(s.Window, n, r);
-    SessionDrawEntity(s, n, r, 1);
-  }
-}
-
 class CreateCycleDialog {
  public:
   CreateCycleDialog(EditSession& s, const std::string& name) : s_(s), form_(name) {
@@ -576,9 +556,12 @@ class CreateCycleDialog {
       return;
     }
     bool written = true;
+    // The picks as they are before the pattern takes them: a pattern taken
+    // back at its end gives them back marked as at its checkpoint, and they
+    // then get back the marks they had, as after Cancel.
+    const auto picks = PatternPicks.Picks;
     const workfiles::RecordStore& store = s_.Window == CanvasWindow::Tooling ? WorkFiles.ITool : WorkFiles.Main;
     const unsigned long failedBefore = store.FailedWrites();
-    const PatternPickState picks = PatternPicks;
     if (creating != nullptr) {
       Prompt().SetCaption(creating);
       // False also for an invalid pattern (said): no restore copy is made
@@ -590,12 +573,9 @@ class CreateCycleDialog {
     // guards.
     if (!written && (s_.Window == CanvasWindow::Tooling || store.FailedWrites() != failedBefore))
       DiscardUndoState(s_);
-    // A change taken back at its end (no room for its undo step, "Disk
-    // Error !" said) leaves the punches as the checkpoint found them, the
-    // picks marked: they get their marks back.
     if (s_.Window == CanvasWindow::Main && written) {
       SaveRestoreCopy();
-      if (!workfiles::LastSaveSucceeded()) PatternPicks = picks;  // for the unload
+      if (!workfiles::LastSaveSucceeded()) PatternPicks.Picks = picks;
     }
     HostSetPointers(s_.Window, Pointer::Default, Pointer::Crosshair);
     EditSession& s = s_;
@@ -604,13 +584,37 @@ class CreateCycleDialog {
     // picks' marks): a write of it that failed unsaid takes it back whole.
     if (s.Window == CanvasWindow::Tooling) {
       EndChange(s);
-      if (written && !workfiles::LastSaveSucceeded()) GivePickMarksBack(s, picks);
+      if (written && !workfiles::LastSaveSucceeded()) {
+        PatternPicks.Picks = picks;
+        GiveBackPickMarks();
+        ClearPatternPicks();
+      }
+    }
+  }
+
+  // Each pick still marked gets back the mark it had before its pick. A
+  // punch picked twice gets it from its first pick, which saw its own mark.
+  void GiveBackPickMarks() {
+    const std::int32_t picks = std::min<std::int32_t>(PatternPicks.Count(), 5);
+    for (std::int32_t k = 1; k <= picks; ++k) {
+      const PatternPick& pick = PatternPicks.Picks[static_cast<std::size_t>(k)];
+      const std::int32_t n = pick.RecordNumber;
+      bool again = false;
+      for (std::int32_t j = 1; j < k; ++j)
+        if (PatternPicks.Picks[static_cast<std::size_t>(j)].RecordNumber == n) again = true;
+      if (again) continue;
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      if (n < 2 || n > s_.RecordCount || !ReadWindowRecord(s_.Window, n, r)) continue;
+      r.MarkFlag = pick.OldMark;
+      WriteWindowRecord(s_.Window, n, r);
+      SessionDrawEntity(s_, n, r, 1);
     }
   }
 
   void Unload() {
     // After Cancel or an invalid pattern the picks are still marked.
-    GivePickMarksBack(s_, PatternPicks);
+    GiveBackPickMarks();
     ClearPatternPicks();
     core::ClearToolingBlock(PatternPicks.PatternPickTool);
     StoreDialogPlace(form_);

@@ -796,8 +796,9 @@ void InputFrame::Finish() {
   }
   checkpointTaken_ = false;
   EndChange(s_);
-  // Taken back at its end (no room for its undo step, "Disk Error !" said):
-  // the dialog stays open with what was typed, as after a failed write.
+  // A change taken back at its end ("Disk Error !" said: its undo step could
+  // not be kept) leaves the dialog open with what was typed, as a
+  // checkpoint that fails does.
   if (!workfiles::LastSaveSucceeded()) return;
   form_.Unload();
 }

@@ -176,9 +176,7 @@ class InputFrame {
   // new one drawn; in input mode appended and drawn. Returns its number.
   // An Ok whose checkpoint or record could not be written (a full disk)
   // writes nothing more: Store and AppendAndDraw return 0, "Disk Error !"
-  // has been shown, and Finish leaves the dialog open with what was typed;
-  // so does an Ok whose change is taken back as it ends (its undo step
-  // could not be kept).
+  // has been shown, and Finish leaves the dialog open with what was typed.
   void Checkpoint();
   std::int32_t Store(core::EntityRecord& record);
   // Appends and draws a record (input mode, or a record added while editing).
@@ -195,8 +193,8 @@ class InputFrame {
   // "Disk Error !" is said, the Ok counts as failed, and `at` is returned.
   // The caller takes the drawing back to its checkpoint.
   std::int32_t DiskErrorAt(std::int32_t at);
-  // The end of a successful Ok: the change ends (the restore copy of the
-  // main drawing follows it), then the dialog unloads.
+  // The end of a successful Ok: the restore copy of the main drawing, then
+  // the dialog unloads.
   void Finish();
   // True from a failed write of this Ok until its Finish.
   bool OkFailed() const { return okFailed_; }

@@ -277,16 +277,19 @@ class MultiPartDialog : public LayoutDialog {
   // When the work drawing was the saved part itself, its checkpoint holds
   // it as it was: it goes back from there, and the checkpoint with it, so
   // that a Cancel leaves the undo steps as they were; it is the saved part
-  // as it was, and stays marked saved.
+  // as it was, and stays marked saved. Else the part drawing put back ends
+  // the opening's change: undo gives back the drawing the dialog opened on.
   void ClosingFiles() override {
     if (RestoreDrawing == 0) return;
     const std::int16_t saved = Drawing.DrawingSaved;
     const bool dropped = OpenedOnSavedPart && CheckpointStands && DropUndoState(MainSession);
     CheckpointStands = false;
-    if (dropped)
+    if (dropped) {
       Drawing.DrawingSaved = saved;
-    else
+    } else {
       RestorePartDrawing();
+      SaveRestoreCopy();
+    }
   }
   void RedrawAtClose() override {
     HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);

@@ -214,10 +214,11 @@ void WritePopupTooling(EditSession& s, const core::EntityRecord& asRead, const c
     RemoveRecord(s, earlier);
     drawnAt = picked - 1;
   }
-  if (s.CarriesDrawing) {
-    SaveRestoreCopy();
-    Drawing.DrawingSaved = 0;
-  }
+  // The change ends on either window's drawing; one taken back at its end
+  // ("Disk Error !" said, the window drawn again) leaves the old tooling.
+  EndChange(s);
+  if (!workfiles::LastSaveSucceeded()) return;
+  if (s.CarriesDrawing) Drawing.DrawingSaved = 0;
   SessionDrawEntity(s, drawnAt, rewritten, 1);
 }
 

@@ -388,18 +388,40 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     ++next_;
     written.push_back(std::move(change));
   }
+  // The old session as it stands, for a new one whose index cannot be
+  // written: the index on disk still names the old one, which stays.
+  const std::vector<std::uint64_t> oldUndo = undo_, oldRedo = redo_;
+  const std::uint64_t oldSession = session_, oldCurrent = current_, oldFloor = floor_;
+  const std::string oldBase = base_;
   std::vector<std::uint64_t> gone = std::exchange(undo_, {});
   for (const std::uint64_t n : redo_) gone.push_back(n);
   redo_.clear();
   session_ = session;
   base_ = base;
   current_ = floor_ = 0;
+  Change first;
   if (!written.empty()) {
-    undo_.push_back(written.front().Number);
-    current_ = written.front().Number;
+    first = written.front();
+    undo_.push_back(first.Number);
+    current_ = first.Number;
+  }
+  if (!Told(std::move(written))) {
+    undo_ = oldUndo;
+    redo_ = oldRedo;
+    session_ = oldSession;
+    current_ = oldCurrent;
+    floor_ = oldFloor;
+    base_ = oldBase;
+    if (first.Number != 0) {
+      // The drawing written aside goes back to its place.
+      platform::DeleteFile(platform::ResolvePath(ChangeFilePath(Prefix(), first.Number)));
+      platform::DeleteFile(platform::ResolvePath(first.After.WholeFile));
+      platform::RenameFile(platform::ResolvePath(first.Before.WholeFile),
+                           platform::ResolvePath(wholeBeforeStem + ".drw"));
+    }
+    return false;
   }
   LetGo(gone);
-  Told(std::move(written));
   return true;
 }
 

@@ -101,7 +101,7 @@ class SessionFiles {
   // in as the before side of the session's first change, the work file as
   // it stands its after side. The index of the new session is written and
   // the settler told. False, with the old session as it was, when the
-  // first change cannot be written.
+  // first change or the new session's index cannot be written.
   bool StartSession(std::uint64_t session, const std::string& base, const std::string& wholeBeforeStem = "");
   std::uint64_t Session() const { return session_; }
   const std::string& Base() const { return base_; }

@@ -92,7 +92,7 @@ TEST_F(BendTest, AttachedLinesAcrossAVerticalBendStretchAndThoseBeyondItMove) {
 
 // After a kill right after Adjust for Bends, the next start gives back the
 // adjusted drawing, its bends used up and without their attachments: the
-// restore copy is written after the drawing.
+// change files and the index are written after the drawing.
 TEST_F(BendTest, AfterAKillTheRecoveryGivesBackTheAdjustedDrawing) {
   for (const bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "the bend lines dropped" : "the bend lines kept");
@@ -103,7 +103,8 @@ TEST_F(BendTest, AfterAKillTheRecoveryGivesBackTheAdjustedDrawing) {
     Add(Line(40, 10, 160, 10));
     Add(Line(120, 0, 150, 0));
     Attach(1, {3, 4});
-    SaveRestoreCopy();  // as every change before leaves it
+    // The drawing as a load leaves it: its session's base holds it.
+    ASSERT_TRUE(workfiles::StartDrawingSession());
     AdjustForBendAllowances(dropped ? -1 : 0);
     std::vector<EntityRecord> adjusted;
     for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) adjusted.push_back(Record(n));

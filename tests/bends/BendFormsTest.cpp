@@ -9,6 +9,7 @@
 
 #include "BendFixture.h"
 #include "../input/InputFixture.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/Picking.h"
 #include "core/EntityUpdate.h"
@@ -383,19 +384,19 @@ TEST_F(BendFormTest, AttachingSetsTheActiveFlagFromTheAdjustOptionsOrTheAttachme
   }
 }
 
-// The bend dialogs on a full disk (the process's file-size limit): with the
-// limit below the work file's size the undo checkpoint cannot be copied;
-// at its size the checkpoint goes in but the drawing cannot grow. Either
-// way the records, the association files and the marks stay as they were,
-// no undo generation is left for a change that was not made, "Disk Error !"
-// is said once and the dialog stays open. One case a fresh session: after a
-// change the next checkpoint may need no room.
+// The bend dialogs on a full disk: with the process's file-size limit the
+// drawing cannot grow; with no room for the change's undo step (its change
+// file) the Ok's change is taken back at its end. Either way the records,
+// the association files and the marks stay as they were, no undo step is
+// left for a change that was not made, "Disk Error !" is said once and the
+// dialog stays open.
 enum class BendDialogOk { NewBend, Deactivate, Attach };
 
 struct FullDiskCase {
   const char* Why;
   BendDialogOk Ok;
   long long Slack;  // the limit less the work file's size
+  bool NoRoomForTheChange = false;  // instead of the limit: no change file can be written
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.Why; }
@@ -440,7 +441,19 @@ TEST_P(BendFormsOnAFullDisk, AnOkWhoseWritesFailChangesNothing) {
   const std::string records = MainRecordBytes();
   const std::string links = Bytes(BendFile(1));
   platform::Form& form = OpenFor(c.Ok);
-  PressOkOnAFullDisk(form, c.Slack);
+  if (c.NoRoomForTheChange) {
+    const std::size_t shown = dialogs.Texts().size();
+    {
+      testsupport::NoRoomForTheChange full;
+      PressOk(form);
+      EXPECT_TRUE(full.Reached());
+    }
+    const std::vector<std::string> texts = dialogs.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+              std::vector<std::string>{"Disk Error !"});
+  } else {
+    PressOkOnAFullDisk(form, c.Slack);
+  }
   EXPECT_TRUE(MainRecordBytes() == records) << "the records changed";
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_EQ(Bytes(BendFile(1)), links);
@@ -454,6 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryOk, BendFormsOnAFullDisk,
     ::testing::Values(FullDiskCase{"NewBendWithoutRoomForItsCheckpoint", BendDialogOk::NewBend, -100},
                       FullDiskCase{"NewBendThatCannotBeAdded", BendDialogOk::NewBend, 0},
-                      FullDiskCase{"DeactivateWithoutRoomForTheCheckpoint", BendDialogOk::Deactivate, -100},
-                      FullDiskCase{"AttachWithoutRoomForTheCheckpoint", BendDialogOk::Attach, -100}),
+                      FullDiskCase{"NewBendWithoutRoomForItsUndoStep", BendDialogOk::NewBend, 0, true},
+                      FullDiskCase{"DeactivateWithoutRoomForItsUndoStep", BendDialogOk::Deactivate, 0, true},
+                      FullDiskCase{"AttachWithoutRoomForItsUndoStep", BendDialogOk::Attach, 0, true}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.Why); });

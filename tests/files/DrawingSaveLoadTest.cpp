@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
@@ -56,6 +57,10 @@ FileRecords ReadFileRecords(const std::string& path) {
   return out;
 }
 
+// Whether a failed write (as the fault gives it) went to a restore copy:
+// the base of a session, written beside the work file.
+bool OnTheRestoreCopy(const std::string& failed) { return failed.find("Restore-") != std::string::npos; }
+
 class DrawingSaveLoad : public FilesFixture {
  protected:
   void AddAll(const std::vector<EntityRecord>& records) {
@@ -70,10 +75,10 @@ class DrawingSaveLoad : public FilesFixture {
     Drawing.DrawingSaved = 0;
     Drawing.JobName = "Other";
   }
-  // The load of Jobs1\`name` over the small drawing, its restore copy made
-  // first, with the k-th write failing: whether the k-th write was reached,
-  // the file it went to, whether the load stood, the restore copy before
-  // and the "Load Error !" messages said.
+  // The load of Jobs1\`name` over the small drawing, its session begun
+  // first (its restore copy written), with the k-th write failing: whether
+  // the k-th write was reached, the file it went to, whether the load
+  // stood, the restore copy before and the "Load Error !" messages said.
   struct FailedLoad {
     bool Reached = false, Loaded = false;
     std::string Failed, RestoreBefore;
@@ -82,8 +87,8 @@ class DrawingSaveLoad : public FilesFixture {
   FailedLoad LoadWithWriteFailing(long k, const char* name) {
     FailedLoad out;
     StartOther();
-    SaveRestoreCopy();
-    out.RestoreBefore = Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+    EXPECT_TRUE(workfiles::StartDrawingSession());
+    out.RestoreBefore = RestoreCopy();
     dialogs.messages.clear();
     {
       testsupport::FailKthWrite fail(k);
@@ -200,47 +205,42 @@ TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   EXPECT_NE(identity(work), identity(other));
 }
 
-// A load's restore copy is the work file under a second name: no bytes are
-// copied while the user waits. The work file's first write after makes it
-// a file of its own, the restore copy keeping the drawing as loaded until
-// the change's end makes the next copy. Each load in turn does the same.
-TEST_F(DrawingSaveLoad, ALoadsRestoreCopyIsTheWorkFileUnderASecondNameUntilTheNextWrite) {
+// A load's restore copy holds the drawing as loaded, a file of its own: a
+// change's writes into the work file do not reach it until the change
+// ends, and then it holds the drawing as the change left it. Each load in
+// turn does the same.
+TEST_F(DrawingSaveLoad, ALoadsRestoreCopyHoldsTheDrawingAsLoadedUntilTheChangeEnds) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const auto inode = [](const std::string& path) { return platform::IdentityOfPath(path).Inode; };
   for (const char* name : {"Large", "Small", "Large"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
     const std::string loaded = Read(work);
-    EXPECT_EQ(inode(restore), inode(work));
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
+    SaveUndoState(-1);
     ASSERT_TRUE(WorkFiles.Main.WriteRecord(2, canvastest::Punch(321, 123)));
-    EXPECT_NE(inode(restore), inode(work));
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
     EXPECT_NE(Read(work), loaded);
     EXPECT_EQ(session.Record(2), canvastest::Punch(321, 123));
     SaveRestoreCopy();
-    EXPECT_EQ(Read(restore), Read(work));
+    EXPECT_EQ(RestoreCopy(), Read(work));
   }
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(platform::FileExists(work + ".own"));
 }
 
-// A change right after a load, while the restore copy is still the work
-// file under a second name, with each of its writes failing in turn: the
-// change stands as it does with room, or it is not made or taken back
-// whole ("Disk Error !" said once), the work file and the restore copy
-// holding the drawing as loaded, and no undo step left. A change that
-// wrote leaves the restore copy a file of its own.
+// A change right after a load, with each of its writes failing in turn:
+// the change stands as it does with room (the restore copy following it),
+// or it is not made or taken back whole ("Disk Error !" said once), the
+// work file and the restore copy holding the drawing as loaded, and no
+// undo step left.
 TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
   for (int i = 0; i < 300; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Part"), SaveResult::Saved);
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
   // As a command makes it: not made when its checkpoint fails.
   const auto change = [] {
     SaveUndoState(0);
@@ -264,23 +264,23 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
       failed = fail.Failed();
     }
     SCOPED_TRACE(failed);
-    if (Read(work) != loaded)
-      EXPECT_NE(platform::IdentityOfPath(restore).Inode, platform::IdentityOfPath(work).Inode);
     if (k == 0) {
       changed = Read(work);
       ASSERT_NE(changed, loaded);
-      EXPECT_EQ(Read(restore), changed);
+      EXPECT_EQ(RestoreCopy(), changed);
       EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
       continue;
     }
     if (!reached) break;
     if (Read(work) == changed) {
-      EXPECT_EQ(Read(restore), changed);
+      EXPECT_EQ(RestoreCopy(), changed);
       EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
       continue;
     }
     EXPECT_EQ(Read(work), loaded);
-    EXPECT_EQ(Read(restore), loaded);
+    EXPECT_EQ(RestoreCopy(), loaded);
     EXPECT_EQ(session.Record(2), canvastest::Punch(0, 0));
     EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -289,59 +289,52 @@ TEST_F(DrawingSaveLoad, AChangeRightAfterALoadWhoseWriteFailsChangesNothing) {
   }
 }
 
-// The restore copy a load replaces is kept, and the next load writes its
-// copy over it rather than making a new file, as it does the work file:
-// where the restore copy cannot be a second name of the work file (a
-// restore folder on another file system).
-TEST_F(DrawingSaveLoad, ALoadWritesItsRestoreCopyOverTheCopyTheLoadBeforeReplaced) {
+// Each load's restore copy is the base of its own session, written beside
+// the work file whatever folder the recovery gives its drawing back in
+// (here one on another file system where there is one): it holds the
+// drawing loaded, longer or shorter than the one before, and the copies of
+// the loads before are removed. A second name of a copy that goes keeps its
+// bytes, and nothing is written into the restore folder.
+TEST_F(DrawingSaveLoad, EachLoadsRestoreCopyIsItsOwnAndTheCopiesBeforeGo) {
   const std::filesystem::path otherDisk = testsupport::FolderOnAnotherFileSystem();
-  if (otherDisk.empty()) GTEST_SKIP() << "no folder on another file system";
-  const testsupport::TempFolder restoreFolder(otherDisk);
-  const std::filesystem::path elsewhere = restoreFolder.path();
+  const auto restoreFolder = otherDisk.empty() ? std::make_unique<testsupport::TempFolder>()
+                                               : std::make_unique<testsupport::TempFolder>(otherDisk);
+  const std::filesystem::path elsewhere = restoreFolder->path();
   Config.RestorePrefix = elsewhere.string() + "/Restore.";
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
-  const auto identity = [](const std::string& path) {
-    const platform::FileIdentity id = platform::IdentityOfPath(path);
-    return std::make_pair(id.Device, id.Inode);
-  };
   const std::string work = Prog("DrawMain.drw");
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string kept = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  const auto first = identity(restore);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
-  EXPECT_EQ(identity(kept), first);
-  EXPECT_EQ(Read(restore), Read(work));
-  // Each load's copy goes over the copy of the load before last: a file
-  // longer, then shorter, than the drawing.
+  const std::filesystem::path undo = platform::ResolvePath(Config.InstallDir + "Undo");
+  const auto copies = [&undo] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(undo)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("Restore-", 0) == 0 && entry.path().extension() == ".drw") names.push_back(name);
+    }
+    return names;
+  };
+  std::string last;
   for (const char* name : {"Large", "Small", "Small", "Large"}) {
     SCOPED_TRACE(name);
-    const auto before = identity(kept);
     ASSERT_TRUE(LoadDrawing("Jobs1", name));
-    EXPECT_EQ(identity(restore), before);
-    EXPECT_EQ(Read(restore), Read(work));
+    const std::string stem = RestoreCopyStem();
+    EXPECT_NE(stem, last);
+    last = stem;
+    EXPECT_TRUE(RestoreCopy() == Read(work));
+    EXPECT_EQ(copies(), std::vector<std::string>{std::filesystem::path(platform::ResolvePath(stem + ".drw")).filename().string()});
   }
   EXPECT_TRUE(dialogs.messages.empty());
-  // A kept copy with a second name is left whole under it.
-  const std::string other = (elsewhere / "OtherCopy.drw").string();
-  ASSERT_TRUE(platform::LinkFile(kept, other));
+  // A second name of the copy that the next load lets go keeps its bytes.
+  const std::string other = Prog("Mine.drw");
+  ASSERT_TRUE(platform::LinkFile(platform::ResolvePath(last + ".drw"), other));
   const std::string held = Read(other);
   ASSERT_TRUE(LoadDrawing("Jobs1", "Small"));
+  EXPECT_TRUE(RestoreCopy() == Read(work));
+  EXPECT_EQ(copies().size(), 1u);
   EXPECT_EQ(Read(other), held);
-  EXPECT_NE(identity(restore), identity(other));
-  EXPECT_EQ(Read(restore), Read(work));
-  // So is a copy with a second name that the load replaces: it is not kept.
-  std::filesystem::remove(other);
-  ASSERT_TRUE(platform::LinkFile(restore, other));
-  const std::string copied = Read(other);
-  std::filesystem::remove(kept);
-  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
-  EXPECT_EQ(Read(other), copied);
-  EXPECT_FALSE(std::filesystem::exists(kept));
-  EXPECT_EQ(Read(restore), Read(work));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a load wrote into the restore folder";
 }
 
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
@@ -506,7 +499,9 @@ TEST_F(DrawingSaveLoad, DamagedDrawingsAreRefusedAndTheDrawingStays) {
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
     StartOther();
-    SaveUndoState(-1);  // an undo generation that must survive
+    // An undo step that must survive.
+    SaveUndoState(-1);
+    SaveRestoreCopy();
     const std::string before = WorkEntityBytes();
     Write(Jobs("Jobs1/Bad.drw"), c.spoil(good));
     dialogs.messages.clear();
@@ -729,7 +724,7 @@ TEST_F(DrawingSaveLoad, ADrawingOfManyBlocksLoadsAsItsRecordsConvertedOneByOne) 
     for (long n = 1; n <= reread.RecordCount(); ++n) ASSERT_EQ(reread.Record(n), WorkFiles.Main.Record(n));
     // The restore copy holds the work file as the load left it, byte for
     // byte, its header included.
-    EXPECT_TRUE(Read(platform::ResolvePath(workfiles::RestoreStem() + ".drw")) == Read(Prog("DrawMain.drw")));
+    EXPECT_TRUE(RestoreCopy() == Read(Prog("DrawMain.drw")));
   }
 }
 
@@ -834,25 +829,23 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
   EntityRecord header = canvastest::Header(1000, 500);
   header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
   ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Blocks.drw"), header, records));
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
   StartOther();
   ASSERT_TRUE(LoadDrawing("Jobs1", "Blocks"));
   const std::string loaded = Read(Prog("DrawMain.drw"));
-  ASSERT_TRUE(Read(restore) == loaded);
+  ASSERT_TRUE(RestoreCopy() == loaded);
   int workFailures = 0, copyFailures = 0;
   for (long k = 1;; ++k) {
     const FailedLoad load = LoadWithWriteFailing(k, "Blocks");
     if (!load.Reached) break;
     SCOPED_TRACE(load.Failed);
-    if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
+    if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
     if (load.Failed.find("DrawLoad.drw") != std::string::npos) ++workFailures;
     if (!load.Loaded) {
       EXPECT_EQ(load.LoadErrors, 1);
       EXPECT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(MainSession.RecordCount, 3);
       EXPECT_EQ(session.Record(3), canvastest::Punch(7, 8));
-      EXPECT_TRUE(Read(restore) == load.RestoreBefore);
+      EXPECT_TRUE(RestoreCopy() == load.RestoreBefore);
       continue;
     }
     // A piece of the copy written beside the work file that fails leaves
@@ -860,7 +853,7 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(MainSession.RecordCount, header.RecordCount);
     EXPECT_TRUE(Read(Prog("DrawMain.drw")) == loaded);
-    EXPECT_TRUE(Read(restore) == loaded);
+    EXPECT_TRUE(RestoreCopy() == loaded);
   }
   // The blocks' writes of both files were among those failed (the copy's
   // first failed piece leaves the others unwritten).
@@ -873,9 +866,10 @@ TEST_F(DrawingSaveLoad, AWriteThatFailsWhileSeveralThreadsWriteTheBlocksTakesThe
 // records (a sheet move stores its limits, a Move is joined) or its tool is
 // associative, the copy comes first. Either way the restore copy is the
 // work file as the load wrote it and the canvas the one a redraw draws
-// afterwards. A copy that cannot be written takes the load back: the
-// drawing before stays, with its restore copy, and "Load Error !" is said
-// once, as for every other write of the load that fails.
+// afterwards. A write of the copy that fails leaves it made from the work
+// file, or takes the load back: the drawing before stays, with its restore
+// copy, and "Load Error !" is said once, as for every other write of the
+// load that fails.
 TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRedrawOnlyReads) {
   EntityRecord associative = canvastest::Punch(50, 60);
   associative.Tool.Tooled = -1;
@@ -898,8 +892,6 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
   const auto link = MainSession.Links.Redraw;
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
   RedrawThreads = 2;
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
-  const std::string newCopy = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<EntityRecord> records;
@@ -912,15 +904,15 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
     header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
     ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/Drawn.drw"), header, records));
     StartOther();
-    SaveRestoreCopy();
-    ASSERT_TRUE(std::filesystem::exists(restore));
+    ASSERT_TRUE(workfiles::StartDrawingSession());
+    ASSERT_FALSE(RestoreCopy().empty());
     ASSERT_TRUE(LoadDrawing("Jobs1", "Drawn"));
     EXPECT_EQ(RedrawLeavesRecordsAlone(-1), c.alone);
     EXPECT_TRUE(dialogs.messages.empty());
     // (The redraw stores a sheet move's limits after the copy.)
     const auto copied = [&] {
-      return c.alone ? Read(restore) == Read(Prog("DrawMain.drw"))
-                     : Read(restore).size() == Read(Prog("DrawMain.drw")).size();
+      return c.alone ? RestoreCopy() == Read(Prog("DrawMain.drw"))
+                     : RestoreCopy().size() == Read(Prog("DrawMain.drw")).size();
     };
     EXPECT_TRUE(copied());
     const std::vector<std::uint32_t> loaded = canvas.Pixels();
@@ -937,10 +929,11 @@ TEST_F(DrawingSaveLoad, ALoadDrawsTheCanvasWhileItWritesTheRestoreCopyWhereTheRe
         EXPECT_EQ(load.LoadErrors, 1);
         EXPECT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(MainSession.RecordCount, 3);
-        EXPECT_TRUE(Read(restore) == load.RestoreBefore);
-        if (load.Failed.find(newCopy) != std::string::npos) ++copyFailures;
+        EXPECT_TRUE(RestoreCopy() == load.RestoreBefore);
+        if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
         continue;
       }
+      if (OnTheRestoreCopy(load.Failed)) ++copyFailures;
       EXPECT_TRUE(dialogs.messages.empty());
       EXPECT_TRUE(copied());
     }

@@ -12,6 +12,7 @@
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "DxfFixtures.h"
+#include "FilesFixture.h"
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
 #include "files/DxfImport.h"
@@ -156,8 +157,10 @@ TEST_F(DxfImport, InchesScaleTheFileAndBoxesBeyondTheOldLimitsStillFit) {
 
 TEST_F(DxfImport, BrokenFilesLeaveTheDrawingAndItsUndo) {
   session.Add(canvastest::Line(0, 0, 50, 0));
+  // One change, as a command makes it.
   SaveUndoState(-1);
   session.Add(canvastest::Line(0, 0, 0, 50));
+  SaveRestoreCopy();
   Drawing.DrawingSaved = -1;
   Drawing.JobName = "kept";
   const std::string whole = EntitiesFile(Line("0", "0", "10", "0"));
@@ -633,7 +636,6 @@ TEST_F(DxfImport, AnImportDrawsTheCanvasWhileItWritesTheRestoreCopy) {
   MainSession.Links.Redraw = [](std::int16_t reconnect) { RedrawDrawing(reconnect); };
   RedrawThreads = 2;
   Write("part.dxf", Part());
-  const std::string restore = platform::ResolvePath(workfiles::RestoreStem() + ".drw");
   for (const std::int16_t quadrant : {1, 0}) {
     SCOPED_TRACE(quadrant);
     Machine.Quadrant = quadrant;
@@ -642,7 +644,7 @@ TEST_F(DxfImport, AnImportDrawsTheCanvasWhileItWritesTheRestoreCopy) {
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
     ASSERT_EQ(MainSession.RecordCount, 8);
     EXPECT_TRUE(RedrawLeavesRecordsAlone(-1));
-    EXPECT_EQ(testsupport::ReadWholeFile(restore), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
+    EXPECT_EQ(filestest::RestoreCopy(), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
     const std::vector<std::uint32_t> imported = canvas.Pixels();
     EXPECT_TRUE(std::count(imported.begin(), imported.end(), imported[0]) < static_cast<long>(imported.size()));
     RedrawDrawing(-1);
@@ -665,7 +667,7 @@ TEST_F(DxfImport, TheImportAndItsRestoreCopyKeepNoBendFileOfTheDrawingItReplaced
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
   ASSERT_EQ(MainSession.RecordCount, 8);
   EXPECT_EQ(workfiles::BendExtensionsOfStem(Work.DrawMainStem), std::vector<std::string>{});
-  EXPECT_EQ(workfiles::BendExtensionsOfStem(workfiles::RestoreStem()), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::ReadWholeFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw")),
-            testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
+  ASSERT_FALSE(filestest::RestoreCopyStem().empty());
+  EXPECT_EQ(workfiles::BendExtensionsOfStem(filestest::RestoreCopyStem()), std::vector<std::string>{});
+  EXPECT_EQ(filestest::RestoreCopy(), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
 }

@@ -7,6 +7,9 @@
 #include "core/Helpers.h"
 #include "core/Settings.h"
 #include "files/FileSearch.h"
+#include "platform/Files.h"
+#include "workfiles/SessionIndex.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -43,6 +46,19 @@ std::string FilesFixture::WorkEntityBytes() const {
   std::string all = Read(Prog("DrawMain.drw"));
   return all.substr(core::kEntityRecordSize,
                     static_cast<std::size_t>(MainSession.RecordCount - 1) * core::kEntityRecordSize);
+}
+
+std::string RestoreCopyStem() {
+  workfiles::FinishRestoreState();
+  workfiles::SessionIndex index;
+  if (Work.UndrawPrefix.empty() || !workfiles::ReadSessionIndex(workfiles::SessionIndexPath(Work.UndrawPrefix), index))
+    return "";
+  return workfiles::BaseStem(Work.UndrawPrefix, index.Base);
+}
+
+std::string RestoreCopy() {
+  const std::string stem = RestoreCopyStem();
+  return stem.empty() ? std::string() : testsupport::ReadWholeFile(platform::ResolvePath(stem + ".drw"));
 }
 
 core::EntityRecord Shape(std::int16_t type, float cx, float cy, float s1, float s2, float s3, float angle,

@@ -32,6 +32,13 @@ class FilesFixture : public ::testing::Test {
   platform::ScriptedDialogs dialogs;
 };
 
+// The restore copy of the main drawing, which a kill leaves for the next
+// start: the base the session's index on disk names, once it has been
+// brought to the state the index names (an empty stem or bytes before a
+// session began).
+std::string RestoreCopyStem();
+std::string RestoreCopy();
+
 // Records of every kept type with distinct values in their fields, in the
 // order a saved drawing has them (bend lines first, each Move starting at
 // the end of the record before it).

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/EntityPopup.h"
 #include "canvas_core/RecordHelpers.h"
@@ -367,12 +367,12 @@ TEST_F(IToolCommands, PopupMarkDeleteAndSplitOnThePickedRecord) {
 
 }  // namespace
 
-// The pop-up Chain on a full disk (the file-size limit a little below the
-// window's work file, so that its undo checkpoint cannot be copied):
-// nothing is chained and no closing step of a change runs, so the current
-// point stays where it was; "Disk Error !" is said once, the pick is
-// dropped and the window's commands come back. With room the chain goes in
-// and the current point moves to the drawing's end.
+// The pop-up Chain on a disk with no room for its undo step (its change
+// file): the chain is taken back at its end and no closing step of a
+// change runs, so the current point stays where it was; "Disk Error !" is
+// said once, no undo step is left, the pick is dropped and the window's
+// commands come back. With room the chain goes in and the current point
+// moves to the drawing's end.
 TEST_F(IToolCommands, APopupChainWhoseCheckpointCannotBeWrittenKeepsTheCurrentPoint) {
   const std::int32_t a = Add(canvastest::Line(0, 0, 10, 0));
   Add(canvastest::Line(10, 0, 10, 10));
@@ -384,10 +384,10 @@ TEST_F(IToolCommands, APopupChainWhoseCheckpointCannotBeWrittenKeepsTheCurrentPo
   ToolingSession.CurrentX = 77;
   ToolingSession.CurrentY = 88;
   ToolingSession.PickedEntity = a;
-  const std::string work = workfiles::ToolingWorkFilePath();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
+    testsupport::NoRoomForTheChange full;
     ToolingPUChain();
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_EQ(Records(), before);

@@ -21,6 +21,7 @@
 #include "platform/Menu.h"
 #include "shapes/LibraryFiles.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/ChangeFile.h"
 #include "workfiles/SessionFiles.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/EditSession.h"
@@ -334,32 +335,32 @@ TEST_F(ToolingStored, ChoosingAStoredToolingLeavesNothingToUndoOrRedo) {
   EXPECT_EQ(stored, std::vector<float>{20});
 }
 
-// A session killed with the window open leaves the window's undo and redo
-// generations on disk: the next opening reaches none of them.
+// The change files of an earlier window's undo and redo steps left on disk
+// (a window that did not close, a removal that failed): the next opening
+// reaches none of them.
 TEST_F(ToolingStored, AnOpeningReachesNoGenerationsAnEarlierWindowLeft) {
   Open(5);
   AddCircle(20);
   AddCircle(30);
   Key(platform::KeyDelete);
   Key(platform::KeyDelete);
-  Key('U', platform::CtrlMask);  // undo and redo generations on disk now
+  Key('U', platform::CtrlMask);  // undo and redo steps on disk now
   ASSERT_EQ(WindowRecordsX(), std::vector<float>{20});
-  // What the killed session left: its generations' files, kept aside here
-  // and put back after the window's own close has removed them.
+  // The change files of the window's steps, kept aside here and put back
+  // after the window's own close has removed them.
+  const workfiles::SessionFiles& files = workfiles::SessionFilesOf(ToolingSession);
+  std::vector<std::uint64_t> steps = files.UndoStack();
+  steps.insert(steps.end(), files.RedoStack().begin(), files.RedoStack().end());
   std::vector<std::pair<fs::path, std::string>> left;
-  for (const workfiles::GenerationSet& set : {UndoSetOf(ToolingSession), RedoSetOf(ToolingSession)}) {
-    for (int n = 1; n <= set.Limit; ++n) {
-      char number[3];
-      std::snprintf(number, sizeof number, "%02d", n);
-      const fs::path p = platform::ResolvePath(set.Prefix + number + ".drw");
-      if (fs::exists(p)) left.emplace_back(p, testsupport::ReadWholeFile(p));
-    }
+  for (const std::uint64_t n : steps) {
+    const fs::path p = platform::ResolvePath(workfiles::ChangeFilePath(UndoSetOf(ToolingSession).Prefix, n));
+    if (fs::exists(p)) left.emplace_back(p, testsupport::ReadWholeFile(p));
   }
   ASSERT_GE(left.size(), 2u);
+  ASSERT_FALSE(files.RedoStack().empty());
   ASSERT_TRUE(CloseITooling());
   for (const auto& [path, bytes] : left) testsupport::WriteTextFile(path, bytes);
-  ASSERT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
-  ASSERT_TRUE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());
+  for (const auto& [path, bytes] : left) ASSERT_TRUE(fs::exists(path));
   Open(5);
   EXPECT_FALSE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
   EXPECT_FALSE(!workfiles::SessionFilesOf(ToolingSession).RedoStack().empty());

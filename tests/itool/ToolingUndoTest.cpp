@@ -1,12 +1,12 @@
-// The tooling window's undo and redo work on its own generations only; one
-// main generation comes with Ok; and a tooling that repeats is stored at
+// The tooling window's undo and redo work on its own undo steps only; one
+// main undo step comes with Ok; and a tooling that repeats is stored at
 // the angle of the tooling it was made from.
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "FileSizeLimit.h"
 #include "IToolFixture.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/CommandKeys.h"
 #include "core/EntityUpdate.h"
@@ -55,7 +55,9 @@ TEST_F(ToolingUndo, TheWindowsUndoIsItsOwnAndOkAddsOneMainGeneration) {
   core::ClearToolingBlock(circle.Tool);
   const std::int32_t n = session.Add(circle);
   const EntityRecord before = session.Record(n);
-  SaveUndoState(MainSession, -1);  // the main drawing has a generation of its own
+  // The main drawing has an undo step of its own.
+  SaveUndoState(MainSession, -1);
+  SaveRestoreCopy();
   const int mainBefore = Generations(MainSession);
   ASSERT_EQ(mainBefore, 1);
   struct Seen {
@@ -103,9 +105,8 @@ TEST_F(ToolingUndo, TheWindowsUndoIsItsOwnAndOkAddsOneMainGeneration) {
   EXPECT_EQ(session.Record(n), before);
 }
 
-// Delete in the window on a full disk (the process's file-size limit a
-// little below the window's work file, so that its undo checkpoint cannot
-// be copied): the entity stays, as the step could not be taken back, and
+// Delete in the window on a disk with no room for its undo step (its
+// change file): the entity stays, as the step could not be taken back, and
 // "Disk Error !" is said once. With room the same key steps it out.
 TEST_F(ToolingUndo, DeleteWhoseCheckpointCannotBeWrittenKeepsTheEntity) {
   InstallToolingLinks();
@@ -119,7 +120,7 @@ TEST_F(ToolingUndo, DeleteWhoseCheckpointCannotBeWrittenKeepsTheEntity) {
   struct Seen {
     std::vector<std::string> warningsFull, warningsRoom;
     std::int32_t recordsBefore = 0, recordsFull = 0, recordsRoom = 0;
-    bool unchanged = false;
+    bool unchanged = false, reached = false;
   } seen;
   platform::CallLater(0, [&] {
     platform::Form& f = IToolingForm();
@@ -128,8 +129,9 @@ TEST_F(ToolingUndo, DeleteWhoseCheckpointCannotBeWrittenKeepsTheEntity) {
     seen.recordsBefore = ToolingSession.RecordCount;
     int key = platform::KeyDelete;
     {
-      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+      testsupport::NoRoomForTheChange full;
       f.KeyDown(key, 0);
+      seen.reached = full.Reached();
     }
     seen.recordsFull = ToolingSession.RecordCount;
     seen.unchanged = testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize);
@@ -148,6 +150,7 @@ TEST_F(ToolingUndo, DeleteWhoseCheckpointCannotBeWrittenKeepsTheEntity) {
   PopupToolEntity();
   UndoHooks.ShowWarning = nullptr;
   EXPECT_EQ(seen.recordsBefore, 2);
+  EXPECT_TRUE(seen.reached);
   EXPECT_EQ(seen.recordsFull, 2);
   EXPECT_TRUE(seen.unchanged) << "the window's records changed";
   EXPECT_EQ(seen.warningsFull, std::vector<std::string>{"Disk Error !"});

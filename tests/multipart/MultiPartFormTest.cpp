@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "FileSizeLimit.h"
 #include "Session.h"
 #include "SlittingTools.h"
@@ -144,12 +145,12 @@ TEST_F(MultiPartFormTest, OpeningProposesTheLargestGridOnANewSheet) {
   EXPECT_EQ(Text("SheetBox", 1), "2500");
   EXPECT_EQ(Form().Get<platform::OptionButton>("SwapOption", 2)->Caption(), "300 x 400");
   EXPECT_TRUE(Form().Find("SwapPanel")->Visible());
-  // The work drawing is an empty sheet of that size; the undo checkpoint
-  // holds the part drawing.
+  // The work drawing is an empty sheet of that size; the opening's change
+  // is open, to give back the part drawing.
   EXPECT_EQ(MainSession.RecordCount, 1);
   EXPECT_FLOAT_EQ(Main(1).Params[1], 2500);
   EXPECT_FLOAT_EQ(Main(1).Params[2], 1250);
-  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+  EXPECT_TRUE(workfiles::ChangeOpen(MainSession));
   // The working copy and the first layout order: one line per tool.
   EXPECT_TRUE(std::filesystem::exists(Work.DrawPartStem + ".drw"));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawPartStem + ".bmp"));
@@ -455,7 +456,16 @@ TEST_F(MultiPartFormTest, ATurnedGridIsCheckedBeforeThePartIsTurned) {
   EXPECT_TRUE(MultiPartDialogOpen());
 }
 
+// Cancel puts the part drawing back from its file; the opening's change
+// ends with it, one undo step that gives back the drawing the dialog
+// opened on.
 TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
+  // The work drawing differs from the part file in one record.
+  core::EntityRecord moved = Main(3);
+  moved.Points[4].X += 7;
+  session.Put(3, moved);
+  const std::string opened = testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize);
+  const std::size_t steps = workfiles::SessionFilesOf(MainSession).UndoStack().size();
   ShowMultiPart();
   Enter("PartBox", 3, "2");  // the header's sheet changes meanwhile
   Press("InptCncl");
@@ -464,12 +474,18 @@ TEST_F(MultiPartFormTest, CancelPutsThePartDrawingBack) {
   EXPECT_FLOAT_EQ(Main(1).Params[1], 400);
   EXPECT_EQ(Main(2).Tool.Letter, "A");
   EXPECT_EQ(Main(3).Tool.Letter, "B");
+  EXPECT_FALSE(Main(3) == moved);
   // The bend files travel back, the preview does not.
   EXPECT_TRUE(std::filesystem::exists(Work.DrawMainStem + ".b01"));
   EXPECT_FALSE(std::filesystem::exists(Work.DrawMainStem + ".bmp"));
   EXPECT_FALSE(std::filesystem::exists(LayoutFilePath()));
   EXPECT_EQ(MainSession.CommandCode, 0);
   EXPECT_EQ(Drawing.MultiPartSheet, 0);
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession)) << "the opening's change was left open";
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), steps + 1);
+  UndoChange();
+  EXPECT_TRUE(testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize) == opened);
+  EXPECT_EQ(Main(3), moved);
 }
 
 // The dialog stands over the window it was opened from, where the geometry
@@ -562,9 +578,9 @@ TEST_F(MultiPartFormTest, AMissingPartClosesTheDialogWithAnEmptyDrawing) {
   EXPECT_EQ(MainSession.CommandCode, 0);
 }
 
-// An opening on a full disk (the file-size limit a little below the work
-// file's size, so that its undo checkpoint cannot be copied): the part
-// drawing is not given up for the sheet, as that could not be taken back.
+// An opening whose checkpoint cannot be written (the header's refresh, its
+// first write, fails as on a full disk): the part drawing is not given up
+// for the sheet, as that could not be taken back.
 // "Disk Error !" is said once (no "Single Part Missing"), the dialog closes
 // and the work drawing stays as it was, records and count; the menus come
 // back. With room the dialog opens.
@@ -575,12 +591,14 @@ TEST_F(MultiPartFormTest, AnOpeningWhoseCheckpointCannotBeWrittenKeepsTheWorkDra
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   session.enabled.clear();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::FailKthWrite full(1);
     ShowMultiPart();
+    EXPECT_NE(full.Failed().find("DrawMain.drw"), std::string::npos) << full.Failed();
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_FALSE(MultiPartDialogOpen());
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
       << "the work drawing changed";

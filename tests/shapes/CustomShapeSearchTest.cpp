@@ -262,7 +262,8 @@ TEST_F(CustomRun, AfterAKillTheRecoveryGivesBackWhatFindShapesFound) {
     const std::int32_t after = s.Add(PunchAt(2, 2));
     const std::string bends = WorkStemOf(MainSession) + ".b01";
     worktest::WriteBendFile(bends, {{3, 1}, {after, 1}, {0, 0}});
-    SaveRestoreCopy();  // as every change before leaves it
+    // The drawing as a load leaves it: its session's base holds it.
+    ASSERT_TRUE(workfiles::StartDrawingSession());
     if (custom) {
       Run(90);
     } else {
@@ -558,6 +559,7 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
     struct Seen {
       bool open = false, focusInDescription = false, libraryKept = false, recordsKept = false;
       int generations = -1;
+      bool changeOpen = false;
       std::vector<std::string> texts;
     } seen;
     int turns = 0;
@@ -572,6 +574,7 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
         seen.libraryKept = CustomLibraryFiles() == library;
         seen.recordsKept = Entities() == records;
         seen.generations = UndoGenerations();
+        seen.changeOpen = workfiles::ChangeOpen(MainSession);
         seen.texts = dialogs.Texts();
       }
       if (f.Loaded()) {
@@ -593,9 +596,12 @@ TEST_F(CustomRun, CancelAtAnExistingNameStoresNothingAndKeepsTheDialogOpen) {
     EXPECT_TRUE(seen.focusInDescription);
     EXPECT_TRUE(seen.libraryKept) << "the library changed";
     EXPECT_TRUE(seen.recordsKept) << "a record changed";
-    // Find Shapes takes its one checkpoint as it starts; Cancel none.
-    EXPECT_EQ(seen.generations, generations + (automatic ? 1 : 0));
-    // The new name went in: the outline is that shape now.
+    // Find Shapes takes its one checkpoint as it starts (its change open
+    // until the run ends); Cancel none, and leaves no undo step.
+    EXPECT_EQ(seen.generations, generations);
+    EXPECT_EQ(seen.changeOpen, automatic);
+    // The new name went in: the outline is that shape now, one undo step.
+    EXPECT_EQ(UndoGenerations(), generations + 1);
     ASSERT_EQ(Types(), std::vector<std::int16_t>{175});
     EXPECT_EQ(Entities()[0].Text.Trimmed(), newName);
     EXPECT_TRUE(platform::FileExists(Machine.CustomShapeDir + newName + "\\0.drw"));

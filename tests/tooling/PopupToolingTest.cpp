@@ -1,6 +1,6 @@
 #include "tooling/PopupTooling.h"
 
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "ToolingFixture.h"
 #include "canvas_core/RecordHelpers.h"
@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingFrame.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -194,10 +195,10 @@ TEST_F(PopupTooling, AnUntooledShapeBackFromTheWindowWritesNothing) {
   EXPECT_EQ(MainSession.PickedEntity, 0);
 }
 
-// Retooling on a full disk (the process's file-size limit a little below the
-// work file's size, so that the undo checkpoint cannot be copied): neither
-// the entity nor its pierce punch is rewritten, as the change could not be
-// taken back, and "Disk Error !" is said once. With room it goes in.
+// Retooling on a disk with no room for its undo step (its change file):
+// the entity and its pierce punch are written back as they were at the
+// change's end, as the change could not be undone, no undo step is left
+// and "Disk Error !" is said once. With room it goes in.
 TEST_F(PopupTooling, RetoolingWhoseCheckpointCannotBeWrittenChangesNothing) {
   ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
   ToolingSession.WindowOpen = -1;
@@ -226,15 +227,18 @@ TEST_F(PopupTooling, RetoolingWhoseCheckpointCannotBeWrittenChangesNothing) {
     Command.CurrentEntity = retooled;
     WritePopupTooling(ToolingSession, line, punchAt(0, 0, "Round 5"));
   };
+  const bool couldUndo = workfiles::SessionFilesOf(ToolingSession).CanUndo();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::NoRoomForTheChange full;
     retool();
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
               before.substr(core::kEntityRecordSize))
       << "the records changed";
   EXPECT_EQ(ToolingSession.RecordCount, 3);
+  EXPECT_EQ(workfiles::SessionFilesOf(ToolingSession).CanUndo(), couldUndo) << "an undo step was left";
   warnings.clear();
   retool();
   EXPECT_TRUE(warnings.empty());

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "ToolingFixture.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Testing.h"
 #include "tooling/ToolOrder.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -103,9 +104,9 @@ TEST_F(SortTools, TheHeadingsStandOverTheirColumns) {
   }
 }
 
-// Sort Tools on a full disk (the process's file-size limit, below the work
-// file's size): neither its undo checkpoint nor the new order can be
-// written. The drawing stays as it was and "Disk Error !" is said once.
+// Sort Tools on a disk with no room for its undo step (its change file):
+// the new order is taken back at the change's end. The drawing stays as it
+// was, no undo step is left and "Disk Error !" is said once.
 TEST_F(SortTools, OkOnAFullDiskSaysDiskErrorOnceAndKeepsTheOrder) {
   for (const auto& r : {At(3, y), At(1, x), At(2, y)}) session.Add(r);
   const std::vector<float> before = Xs();
@@ -116,9 +117,11 @@ TEST_F(SortTools, OkOnAFullDiskSaysDiskErrorOnceAndKeepsTheOrder) {
   platform::ScriptedDialogs dialogs;
   SortDialog dialog(MainSession);
   ASSERT_TRUE(dialog.Load());
+  const bool couldUndo = workfiles::SessionFilesOf(MainSession).CanUndo();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(bytes.size()) - 100);
+    testsupport::NoRoomForTheChange full;
     dialog.form.Get<platform::CommandButton>("LayoutOk")->Press();
+    EXPECT_TRUE(full.Reached());
   }
   std::vector<std::string> shown = warnings;
   for (const std::string& text : dialogs.Texts()) shown.push_back(text);
@@ -127,6 +130,7 @@ TEST_F(SortTools, OkOnAFullDiskSaysDiskErrorOnceAndKeepsTheOrder) {
   EXPECT_EQ(MainSession.RecordCount, 4);
   const std::string after = testsupport::ReadWholeFile(work);
   EXPECT_TRUE(after.substr(core::kEntityRecordSize) == bytes.substr(core::kEntityRecordSize));
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).CanUndo(), couldUndo) << "an undo step was left";
   UndoHooks.ShowWarning = nullptr;
 }
 

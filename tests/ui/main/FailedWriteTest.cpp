@@ -1,10 +1,12 @@
 // Every command that writes the main drawing, run with its k-th write
 // failing as on a full disk, for k = 1, 2, ... until the command no longer
 // makes a k-th write: after each run the work file, its bend files, the
-// undo and redo generations and the restore copy are as before the
-// command, the session's counts agree with the file, the failure was said
-// once, and the drawing is not marked saved. Without a failure the same
-// command changes the drawing, so each row tries a command that writes.
+// undo and redo steps (the change files and the index) and the restore copy
+// are as before the command, the session's counts agree with the file, the
+// failure was said once, and the drawing is not marked saved; or, for a
+// write the command can do without, it stands as it does with room. Without
+// a failure the same command changes the drawing, so each row tries a
+// command that writes.
 
 #include <gtest/gtest.h>
 
@@ -106,39 +108,35 @@ std::string WithoutFittedSheet(std::string bytes) {
   return bytes;
 }
 
-// The files without what a file that could not be deleted leaves of a
-// command that stands: the redo generations of the window's drawing while
-// its redo is disabled (a redo set a change made meaningless, tried again
-// later, which nothing can redo meanwhile) and the restore copy's scratch
-// files (which the next copy deletes).
-std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files, const EditSession& s) {
-  const std::string redo = s.Window == CanvasWindow::Tooling ? "Undo/Retool" : "Undo/Redraw";
-  if (auto work = files.find(WorkFileName(s)); s.Window == CanvasWindow::Tooling && work != files.end())
-    work->second = WithoutFittedSheet(work->second);
-  // A tooling window its command closed leaves no drawing: what of its work
-  // file and generations could not be removed its next opening replaces.
-  const bool closed = WindowClosed(s);
-  // A change file (or whole file) that neither stack of the session lists
-  // any more is one whose removal failed: it goes with the next removal,
-  // and no later step reads it.
+// The change files of one session (its prefix "Undo/Undraw" or
+// "Undo/Untool") judged by what they hold: each change under its place on
+// the session's stacks with its numbers left out, the index left out (it
+// names the stacks, which the places give). A change file (or whole file)
+// that neither stack lists any more is one whose removal failed: it goes
+// with the next removal (or the next start's clean-up), and no later step
+// reads it, so it is left out. The numbers of changes and the index's
+// count go on growing from one run of a command to the next, so a run is
+// judged by this and not by the names.
+void JudgeChangesOf(std::map<std::string, std::string>& files, const EditSession& s,
+                    std::vector<std::string>& unlisted) {
   const workfiles::SessionFiles& sessionFiles = workfiles::SessionFilesOf(s);
   const std::string changes = s.Window == CanvasWindow::Tooling ? "Undo/Untool" : "Undo/Undraw";
-  const auto listed = [&](const std::string& name) {
-    if (name.rfind(changes, 0) != 0) return true;
-    std::size_t at = name.find_first_of("0123456789", changes.size());
+  const auto number = [&](const std::string& name, std::uint64_t& n) {
+    if (name.rfind(changes, 0) != 0) return false;
+    const std::size_t at = name.find_first_of("0123456789", changes.size());
     if (at == std::string::npos || (name.compare(changes.size(), 7, "Change-") != 0 &&
                                     name.compare(changes.size(), 6, "Whole-") != 0))
-      return true;
-    const std::uint64_t n = std::stoull(name.substr(at));
-    for (const auto* stack : {&sessionFiles.UndoStack(), &sessionFiles.RedoStack()})
-      if (std::find(stack->begin(), stack->end(), n) != stack->end()) return true;
-    return false;
+      return false;
+    n = std::stoull(name.substr(at));
+    return true;
   };
-  // The session's files are numbered by counts that go on growing from one
-  // run of a command to the next (the change numbers, the sessions, the
-  // index's count): a finished run is judged by what they hold, each change
-  // under its place on its stack with its numbers left out, the index by the
-  // stacks it names (judged above), the base under one name.
+  const auto place = [&](std::uint64_t n) {
+    for (const auto& [stack, what] :
+         {std::pair{&sessionFiles.UndoStack(), "undo"}, std::pair{&sessionFiles.RedoStack(), "redo"}})
+      if (auto at = std::find(stack->begin(), stack->end(), n); at != stack->end())
+        return std::string(what) + std::to_string(at - stack->begin());
+    return std::string();
+  };
   std::map<std::string, std::string> renamed;
   for (auto it = files.begin(); it != files.end();) {
     const std::string& name = it->first;
@@ -146,39 +144,72 @@ std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::s
       it = files.erase(it);
       continue;
     }
-    if (name.rfind("Undo/Restore-", 0) == 0) {
-      renamed["Undo/Restore-base" + name.substr(name.find_last_of('.'))] = it->second;
+    std::uint64_t n = 0;
+    if (!number(name, n)) {
+      ++it;
+      continue;
+    }
+    const std::string at = place(n);
+    if (at.empty()) {
+      unlisted.push_back(name);
       it = files.erase(it);
       continue;
     }
-    if (name.rfind(changes + "Change-", 0) == 0 && listed(name)) {
-      const std::uint64_t n = std::stoull(name.substr(changes.size() + 7));
-      std::string place;
-      for (const auto& [stack, what] : {std::pair{&sessionFiles.UndoStack(), "undo"}, std::pair{&sessionFiles.RedoStack(), "redo"}})
-        if (auto at = std::find(stack->begin(), stack->end(), n); at != stack->end())
-          place = std::string(what) + std::to_string(at - stack->begin());
+    if (name.compare(changes.size(), 7, "Change-") == 0) {
       workfiles::Change change;
       if (workfiles::DecodeChange(std::vector<std::uint8_t>(it->second.begin(), it->second.end()), change)) {
         change.Number = change.Parent = 0;
         change.Before.WholeFile.clear();
         change.After.WholeFile.clear();
         const std::vector<std::uint8_t> bytes = workfiles::EncodeChange(change);
-        renamed[changes + "Change-" + place] = std::string(bytes.begin(), bytes.end());
+        renamed[changes + "Change-" + at] = std::string(bytes.begin(), bytes.end());
         it = files.erase(it);
         continue;
       }
+    } else {
+      // A whole file of a listed change: by its place and side.
+      renamed[changes + "Whole-" + at + name.substr(name.find_last_of("0123456789") + 1)] = it->second;
+      it = files.erase(it);
+      continue;
     }
     ++it;
   }
   files.insert(renamed.begin(), renamed.end());
+}
+
+// The files as a finished run of a command is judged by: the change files
+// of both sessions by what they hold (JudgeChangesOf), the base under one
+// name, the tooling window's work file without its fitted sheet, and
+// without what a file that could not be deleted leaves of a command that
+// stands (a change file no stack lists; the files of a tooling window the
+// command closed) and the restore copy's scratch files. `unlisted` gets
+// the names of the change files left out as no stack lists them.
+std::map<std::string, std::string> WithoutStaleRedo(std::map<std::string, std::string> files, const EditSession& s,
+                                                    std::vector<std::string>& unlisted) {
+  if (auto work = files.find(WorkFileName(s)); s.Window == CanvasWindow::Tooling && work != files.end())
+    work->second = WithoutFittedSheet(work->second);
+  // A tooling window its command closed leaves no drawing: what of its work
+  // file and change files could not be removed its next opening replaces.
+  const bool closed = WindowClosed(s);
+  JudgeChangesOf(files, MainSession, unlisted);
+  if (!closed) JudgeChangesOf(files, ToolingSession, unlisted);
+  std::map<std::string, std::string> renamed;
   for (auto it = files.begin(); it != files.end();) {
-    const bool staleRedo = (s.RedoEnabled == 0 && it->first.rfind(redo, 0) == 0) || !listed(it->first);
+    const std::string& name = it->first;
+    // The base of the main drawing's session, named by the session's
+    // number (which grows with every New and load).
+    if (name.rfind("Undo/Restore-", 0) == 0) {
+      renamed["Undo/Restore-base" + name.substr(name.find_last_of('.'))] = it->second;
+      it = files.erase(it);
+      continue;
+    }
     const bool left =
         closed && (it->first.rfind(std::filesystem::path(WorkFileName(s)).stem().string() + ".", 0) == 0 ||
-                   it->first.rfind("Undo/Untool", 0) == 0 || it->first.rfind("Undo/Retool", 0) == 0);
+                   it->first.rfind("Undo/Untool", 0) == 0);
     const bool scratch = it->first.rfind("Undo/RestoreNew.", 0) == 0 || it->first.rfind("Undo/RestoreOld.", 0) == 0;
-    it = staleRedo || scratch || left ? files.erase(it) : std::next(it);
+    it = scratch || left ? files.erase(it) : std::next(it);
   }
+  files.insert(renamed.begin(), renamed.end());
   return files;
 }
 
@@ -254,6 +285,8 @@ struct State {
   // The same as a finished run is judged by, taken with the stacks of the
   // moment (WithoutStaleRedo).
   std::map<std::string, std::string> Judged;
+  // The change files no stack lists (whose removal failed), by name.
+  std::vector<std::string> Unlisted;
   std::int32_t RecordCount = 0;
   std::int32_t MarkedCount = 0;
   std::int16_t Saved = 0;
@@ -323,7 +356,7 @@ class FailedWrites : public CamFixture {
       if (name == "RestoreState.txt") continue;
       s.Files["Undo/" + name] = testsupport::ReadWholeFile(prog + "Undo/" + name);
     }
-    s.Judged = WithoutStaleRedo(s.Files, *watched);
+    s.Judged = WithoutStaleRedo(s.Files, *watched, s.Unlisted);
     s.RecordCount = watched->RecordCount;
     s.MarkedCount = watched->MarkedCount;
     if (!WindowClosed(*watched)) {
@@ -456,6 +489,13 @@ void FailedWrites::RunRow(const Row& row) {
     ExpectCountsAgreeWithTheFile(row, finished ? done : before);
     EXPECT_EQ(after.MarkedCount, Watched().MarkedCount);
     if (finished) {
+      // A change file no stack lists any more that a command which stands
+      // leaves is one it was to remove (a redo step the change made
+      // meaningless, the oldest step beyond the limit): the change stands
+      // whole, and the next start's clean-up removes the file. It never is
+      // one the command wrote.
+      for (const std::string& name : after.Unlisted)
+        EXPECT_EQ(before.Files.count(name), 1u) << name << " was left, and no step lists it";
       if (row.Close) row.Close(*this);
       continue;
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CamFixture.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -261,11 +262,10 @@ TEST_F(CamFixture, PopupShapeReportsALibraryThatCannotBeWritten) {
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Shape Library Not Writable !"});
 }
 
-// A pop-up change on a full disk (the process's file-size limit a little
-// below the work file's size, so that its undo checkpoint cannot be copied):
-// the change is not made, as it could not be taken back; "Disk Error !" is
-// said once, the pick is dropped and the menus given back. With room the
-// same change goes in.
+// A pop-up change on a disk with no room for its undo step (its change
+// file): the change is taken back at its end, as it could not be undone;
+// "Disk Error !" is said once, the pick is dropped and the menus given
+// back. With room the same change goes in.
 class PopupFullDisk : public CamFixture, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(PopupFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
@@ -277,14 +277,19 @@ TEST_P(PopupFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   MainSession.PickedEntity = n;
+  const std::int32_t count = MainSession.RecordCount;
+  const bool couldUndo = workfiles::SessionFilesOf(MainSession).CanUndo();
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::NoRoomForTheChange full;
     ASSERT_TRUE(Pick(item, index));
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
               before.substr(core::kEntityRecordSize))
       << "the records changed";
+  EXPECT_EQ(MainSession.RecordCount, count);
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).CanUndo(), couldUndo) << "an undo step was left";
   EXPECT_EQ(MainSession.PickedEntity, 0);
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
   warnings.clear();

@@ -2,13 +2,14 @@
 
 #include "CamFixture.h"
 #include "CanvasSession.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "core/Settings.h"
 #include "core/ToolLibrary.h"
 #include "platform/Files.h"
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "ui/main/Cam.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
@@ -188,11 +189,10 @@ TEST_F(SheetCommands, RefitAnsweredNoChangesNothing) {
   EXPECT_TRUE(CamMenu("ModifyMenu")->Enabled());
 }
 
-// A sheet or drawing command on a full disk (the process's file-size limit,
-// a little below the work file's size, so that its undo checkpoint cannot
-// be copied): the command is not made, as it could not be taken back. The
-// drawing stays as it was, "Disk Error !" is said once, and with room again
-// the same command goes in.
+// A sheet or drawing command on a disk with no room for its undo step (its
+// change file): the command is taken back at its end, as it could not be
+// undone. The drawing stays as it was, no undo step is left, "Disk Error !"
+// is said once, and with room again the same command goes in.
 TEST_F(SheetCommands, ACommandWhoseCheckpointCannotBeWrittenChangesNothing) {
   struct Case {
     const char* Why;
@@ -219,10 +219,13 @@ TEST_F(SheetCommands, ACommandWhoseCheckpointCannotBeWrittenChangesNothing) {
     UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
     dialogs.messages.clear();
     if (c.Asks) dialogs.answers = {platform::AnswerYes};
+    const bool couldUndo = workfiles::SessionFilesOf(MainSession).CanUndo();
     {
-      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+      testsupport::NoRoomForTheChange full;
       ASSERT_TRUE(Choose(c.Item, c.Index));
+      EXPECT_TRUE(full.Reached());
     }
+    EXPECT_EQ(workfiles::SessionFilesOf(MainSession).CanUndo(), couldUndo) << "an undo step was left";
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
     const std::string after = testsupport::ReadWholeFile(work);
     EXPECT_EQ(after.size(), before.size());
