@@ -169,6 +169,7 @@ void InsertDialog::Ok() {
     Busy(false);
     return;
   }
+  const std::int32_t pathEntity = s.PathEntity;
   std::vector<EntityRecord> records(static_cast<std::size_t>(s.RecordCount) + 1);
   for (std::int32_t n = 1; n <= s.RecordCount; ++n) records[static_cast<std::size_t>(n)] = Read(n);
   const auto at = [&records](std::int32_t n) -> const EntityRecord& { return records[static_cast<std::size_t>(n)]; };
@@ -254,6 +255,9 @@ void InsertDialog::Ok() {
     // drawing now differs from its saved file.
     Drawing.DrawingSaved = 0;
     SaveRestoreCopy();
+    // Taken back (no room for its undo step, "Disk Error !" said): the
+    // path window goes on with its entity where it stands.
+    if (!workfiles::LastSaveSucceeded()) s.PathEntity = pathEntity;
     Furniture(redraw);
   }
   Busy(false);

@@ -113,7 +113,9 @@ void ReorderDialog::BuildReorderFilter() {
   // rectangle passes then rewrite the drawing. That rewrite is a change of
   // the drawing like any other: one undo checkpoint before it (keeping the
   // redo steps, for a Cancel takes it back), the drawing marked changed and
-  // drawn anew; Ok keeps it as one step with the new order.
+  // drawn anew; Ok keeps it as one step with the new order. The change
+  // stays open while the dialog runs: Ok ends it with the new order, Cancel
+  // drops it.
   EntityRecord header;
   ReadWindowRecord(s.Window, 1, header);
   header.RecordCount = s.RecordCount;
@@ -133,7 +135,7 @@ void ReorderDialog::BuildReorderFilter() {
     if (main) {
       SavedBeforeOpening = savedBefore;
       Drawing.DrawingSaved = 0;
-      SaveRestoreCopy();
+      if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
     }
     SessionRedraw(s, -1);
   }

@@ -578,6 +578,10 @@ void ReorderDialog::Ok() {
       // then: the flags go, as Cancel takes them, and nothing is left marked.
       if (!workfiles::LastSaveSucceeded()) UnmarkAll(s.Window, -1);
     }
+  } else if (OpeningRewrote) {
+    // Nothing taken into the order: the opening's rewrite ends as its own
+    // step.
+    EndChange(s);
   }
   CloseAllowed = -1;
   form.Unload();

@@ -353,6 +353,13 @@ class LeadDialog {
       HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
       return;
     }
+    // The change ends as one undo step; taken back when that step cannot be
+    // kept ("Disk Error !" said), the dialog stays with what was typed.
+    EndChange(s);
+    if (!workfiles::LastSaveSucceeded()) {
+      HostSetPointers(s.Window, Pointer::Default, Pointer::Crosshair);
+      return;
+    }
     if (pierce.Tooled != 0) Material.DefaultPierceTool = pierce;
     LeadDefaults& defaults = Leads.LeadFormLeadDefaults;
     defaults.PierceFlag = pierceFlag ? -1 : 0;

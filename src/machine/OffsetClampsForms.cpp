@@ -91,8 +91,11 @@ class OffsetForm : public InputFrame {
     header.Params[5] = static_cast<float>(y);
     header.Params[6] = 0.0f;
     WriteMainRecord(1, header);
-    Form().Hide();
     SaveRestoreCopy();
+    // Taken back at its end (no room for its undo step, "Disk Error !"
+    // said): the offset stays as it was, and the dialog with what was typed.
+    if (!workfiles::LastSaveSucceeded()) return;
+    Form().Hide();
     Drawing.DrawingSaved = 0;
     // The datum reaches the session with the full redraw, which reads it
     // from the header; it is set here too so that a window without a
@@ -240,6 +243,15 @@ class ClampsForm : public InputFrame {
       Drawing.ClampsSet = -1;
     }
     SaveRestoreCopy();
+    // Taken back at its end (no room for its undo step, "Disk Error !"
+    // said): the clamps and repositions are as they were, and the dialog
+    // stays with what was typed.
+    if (!workfiles::LastSaveSucceeded()) {
+      ResetSheetScan();
+      DrawLimits(SheetScan.RepositionOffset, -1);
+      DrawClamps(-999, SheetScan.RepositionOffset, -1);
+      return;
+    }
     Drawing.DrawingSaved = 0;
     DrawLimits(SheetScan.RepositionOffset, -1);
     DrawClamps(-999, SheetScan.RepositionOffset, -1);

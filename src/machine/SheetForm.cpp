@@ -253,8 +253,12 @@ class SheetDialog {
     Material.SheetThickness = header.Params[3];
     MainSession.Zoomed = 0;
     for (PointSingle& corner : MainSession.ZoomWindow) corner = PointSingle{};
-    form.Hide();
     SaveRestoreCopy();
+    // Taken back at its end (no room for its undo step, "Disk Error !"
+    // said): the header and the drawing's own material are given back, and
+    // the dialog stays with what was typed.
+    if (!workfiles::LastSaveSucceeded()) return;
+    form.Hide();
     Drawing.DrawingSaved = 0;
     if (DrawingFileHooks.CheckToolingReferences)
       DrawingFileHooks.CheckToolingReferences(Material.MaterialTitle, Material.ToolLibraryName);

@@ -42,6 +42,9 @@ struct UndoOutcome {
   bool Prepared = false;
   platform::FileIdentity PreparedFile;
   unsigned long PreparedChanges = 0;
+  // The main drawing's saved flag at the checkpoint of its open change: a
+  // change taken back leaves the drawing as saved as it was.
+  std::int16_t SavedAtCheckpoint = 0;
 };
 UndoOutcome outcome;
 
@@ -113,6 +116,7 @@ bool DropOpenChange(EditSession& s) {
   if (!files.ChangeOpen()) return false;
   const bool dropped = files.Drop();
   TakeWorkHeader(s);
+  if (dropped && s.CarriesDrawing) Drawing.DrawingSaved = outcome.SavedAtCheckpoint;
   s.Zoomed = 0;
   s.ZoomWindow = {};
   ShowStacks(s);
@@ -389,6 +393,7 @@ void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
     return;
   }
   files.Begin(clearRedo != 0);
+  if (s.CarriesDrawing) outcome.SavedAtCheckpoint = Drawing.DrawingSaved;
   ShowStacks(s);
 }
 

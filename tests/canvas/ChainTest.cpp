@@ -12,6 +12,7 @@
 #include "workfiles/SessionFiles.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
@@ -220,7 +221,8 @@ TEST(Chain, ToolingWindowChainsItsOwnFile) {
   EntityRecord r = workfiles::ReadRecord(WorkFiles.ITool, 3);
   EXPECT_TRUE(SegOf(r) == (Seg{10, 0, 10, 10}));
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 4).Type, core::TypePunch);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Undo/Restore.drw"));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession))
+      << "the main drawing took an undo step";
   for (const auto& d : s.draws) EXPECT_EQ(d.Window, CanvasWindow::Tooling);
 }
 

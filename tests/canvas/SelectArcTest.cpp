@@ -7,6 +7,7 @@
 
 #include "CanvasSession.h"
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "Session.h"
 #include "canvas/CandidateArcs.h"
 #include "canvas/CanvasMouse.h"
@@ -71,13 +72,12 @@ TEST(SelectArc, ARightClickDiscardsBothAndLeavesTheDrawing) {
   EXPECT_FALSE(std::filesystem::exists(candidates));
 }
 
-// The arc taken on a full disk (the process's file-size limit): with room
-// for the undo generation but not for the arc, or for neither, nothing is
-// added, "Disk Error !" is said once, and the choice ends as a right click
-// ends it.
+// The arc taken on a full disk: with no room for the arc (the process's
+// file-size limit), or none for its undo step, nothing is added, "Disk
+// Error !" is said once, and the choice ends as a right click ends it.
 TEST(SelectArc, AnArcTakenOnAFullDiskLeavesTheDrawingAsItWas) {
-  for (const long long room : {100LL, -200LL}) {
-    SCOPED_TRACE(room);
+  for (const bool undoStep : {false, true}) {
+    SCOPED_TRACE(undoStep ? "no room for the undo step" : "no room for the arc");
     CanvasSession s;
     s.Add(testsupport::LineRecord(0, 0, 10, 0));
     const std::string candidates = WriteCandidates();
@@ -86,8 +86,12 @@ TEST(SelectArc, AnArcTakenOnAFullDiskLeavesTheDrawingAsItWas) {
     const std::string before = testsupport::ReadWholeFile(work);
     std::vector<std::string> warnings;
     UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-    {
-      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + room);
+    if (undoStep) {
+      testsupport::NoRoomForTheChange full;
+      Press(1, 52, 3);
+      EXPECT_TRUE(full.Reached());
+    } else {
+      testsupport::FileSizeLimit full(static_cast<long long>(before.size()) + 100);
       Press(1, 52, 3);
     }
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});

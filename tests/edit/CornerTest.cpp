@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../input/InputFixture.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/CanvasMouse.h"
 #include "core/EntityUpdate.h"
@@ -276,10 +276,9 @@ TEST_F(CornerTest, FilletReportsWhetherItWroteItsArc) {
   EXPECT_EQ(picks.Records[2], 4);
 }
 
-// A corner on a full disk (the process's file-size limit a little below the
-// work file's size, so that its undo checkpoint cannot be copied): nothing
-// is written, as it could not be taken back, and "Disk Error !" is said
-// once. With room the same corner goes in.
+// A corner on a disk with no room for its undo step: the records are
+// written back as they were, as the corner could not be undone, and "Disk
+// Error !" is said once. With room the same corner goes in.
 TEST_F(CornerTest, ACornerWhoseCheckpointCannotBeWrittenChangesNothing) {
   struct Case {
     const char* Why;
@@ -307,12 +306,15 @@ TEST_F(CornerTest, ACornerWhoseCheckpointCannotBeWrittenChangesNothing) {
     const std::string before = testsupport::ReadWholeFile(work);
     const std::int32_t count = MainSession.RecordCount;
     warnings.clear();
+    const std::size_t steps = workfiles::SessionFilesOf(MainSession).UndoStack().size();
     {
       CornerPicks full = picks;
-      testsupport::FileSizeLimit limit(static_cast<long long>(count) * core::kEntityRecordSize - 100);
+      testsupport::NoRoomForTheChange limit;
       c.Run(full);
+      EXPECT_TRUE(limit.Reached());
     }
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), steps);
     EXPECT_EQ(MainSession.RecordCount, count);
     EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
                 before.substr(core::kEntityRecordSize))

@@ -162,7 +162,8 @@ TEST(DoubleHits, RemoveCompactsUnmarksAndTheAttachmentsFollow) {
 }
 
 // The tooling window's Double Hits: its own drawing, one tooling undo
-// step, the header's count written; the main drawing untouched.
+// step once the window's command ends, the header's count written; the
+// main drawing untouched.
 TEST(DoubleHits, TheToolingWindowsRunIsOneToolingUndoStepAndWritesItsHeader) {
   CanvasSession s;
   Tolerances.MatchTolerance = kTol;
@@ -185,6 +186,7 @@ TEST(DoubleHits, TheToolingWindowsRunIsOneToolingUndoStepAndWritesItsHeader) {
     ClearUndoSet(ToolingSession);
 
     RemoveDoubleHits(ToolingSession);
+    EndChange(ToolingSession);  // as the tooling window's command ends
 
     // Of three equal marked circles the first stays; an unmarked one stays.
     const std::int32_t kept = lastMarked ? 2 : 3;
@@ -193,8 +195,7 @@ TEST(DoubleHits, TheToolingWindowsRunIsOneToolingUndoStepAndWritesItsHeader) {
     EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 1).RecordCount, kept);
     for (std::int32_t n = 2; n <= kept; ++n) EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, n).MarkFlag, 0);
     EXPECT_EQ(ToolingSession.MarkedCount, 0);
-    EXPECT_TRUE(workfiles::SessionFilesOf(ToolingSession).CanUndo());
-    EXPECT_FALSE((workfiles::SessionFilesOf(ToolingSession).UndoStack().size() >= 2));
+    EXPECT_EQ(workfiles::SessionFilesOf(ToolingSession).UndoStack().size(), 1u);
     EXPECT_EQ(MainSession.RecordCount, 3);
     EXPECT_EQ(MainSession.MarkedCount, 2);
     EXPECT_EQ(s.Record(3).MarkFlag, -1);

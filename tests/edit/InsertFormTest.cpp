@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
+#include "NoRoomForTheChange.h"
 #include "SplitTestSupport.h"
 #include "WorkSession.h"
 #include "edit/EditCommands.h"
@@ -12,6 +13,7 @@
 #include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
 
@@ -157,6 +159,30 @@ TEST(InsertForm, OneEntityFromThePathWindowMovesAndThePathFollowsIt) {
   EXPECT_EQ(MainSession.EditingExisting, 0);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   EXPECT_EQ(s.Record(4).MarkFlag, -1);
+}
+
+// The same move with no room for its undo step: it is taken back, "Disk
+// Error !" is said once, and the order, the path entity and the saved
+// drawing are as they were.
+TEST(InsertForm, AMoveWithNoRoomForItsUndoStepLeavesTheOrderAndThePath) {
+  CanvasSession s;
+  platform::ScriptedDialogs dialogs;
+  Punches(s, 8, {3});
+  Drawing.DrawingSaved = -1;
+  MainSession.PathEntity = 7;
+  MainSession.PickedEntity = 7;
+  MainSession.EditingExisting = -1;
+  {
+    testsupport::NoRoomForTheChange full;
+    Insert(3, false);
+    EXPECT_TRUE(full.Reached());
+  }
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Order(s), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(MainSession.PathEntity, 7);
+  EXPECT_EQ(Drawing.DrawingSaved, -1);
+  EXPECT_EQ(s.Record(3).MarkFlag, -1);
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
 }
 
 TEST(InsertForm, OkWithoutAValidTargetIsRefusedAndCancelChangesNothing) {

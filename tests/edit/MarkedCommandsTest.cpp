@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CanvasSession.h"
+#include "RestoreCopyCheck.h"
 #include "SplitTestSupport.h"
 #include "WorkSession.h"
 #include "core/Reverse.h"
@@ -153,6 +154,7 @@ TEST(MarkedCommands, LinesBecomeBendLinesUnderFreeNumbersAndStandFirst) {
   s.Add(Marked(LineProfile(10, 10, 10, 10)));            // 8 -> 6, bend 5, length 0
   MainSession.MarkedCount = 4;
   worktest::WriteBendFile(BendFile(1), {{2, 1}, {7, 1}, {0, 0}});
+  ASSERT_TRUE(workfiles::StartDrawingSession());  // as a load leaves the drawing
   dialogs.answers.push_back(platform::AnswerYes);
 
   RunTransformCommand(32);
@@ -185,8 +187,8 @@ TEST(MarkedCommands, LinesBecomeBendLinesUnderFreeNumbersAndStandFirst) {
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) EXPECT_EQ(s.Record(n).MarkFlag, 0) << n;
   // The punches attached to bend 1 moved behind the bend lines with them.
   EXPECT_EQ(worktest::ReadBendFile(BendFile(1)), (std::vector<std::pair<int, int>>{{7, 1}, {8, 1}, {0, 0}}));
-  // A checkpoint came first, and the restore copy after.
-  EXPECT_TRUE(platform::FileExists(s.Dir() + "Undo/Restore.drw"));
+  // The restore copy follows the change, and undo takes it back whole.
+  EXPECT_TRUE(edittest::RestoreCopyHoldsTheWorkFile());
   UndoChange();
   EXPECT_EQ(s.Record(4).Type, core::TypeLineProfile);
   EXPECT_EQ(s.Record(4).Tool.Tooled, -1);

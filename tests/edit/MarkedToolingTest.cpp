@@ -11,6 +11,7 @@
 
 #include "../tooling/ToolingFixture.h"
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "SplitTestSupport.h"
 #include "canvas/Unbuilt.h"
@@ -318,9 +319,8 @@ TEST_F(MarkedTooling, ApplyToolingWithTheProfileHeadPutsAPiercePunchBeforeEachLi
 }
 
 // The disk fills while the run's dialog is open (its checkpoint was
-// written): the pierce punches cannot be added, the drawing goes back to
-// what it was, and the restore copy of it cannot be made either. "Disk
-// Error !" is said once.
+// taken): the pierce punches cannot be added and the drawing goes back to
+// what it was. "Disk Error !" is said once.
 TEST_F(MarkedTooling, ApplyToolingCutShortByAFullDiskSaysDiskErrorOnce) {
   Machine.ProfilerPresent = -1;
   Stations.ProfilerStation = 6;
@@ -375,13 +375,13 @@ TEST_F(MarkedTooling, PauseInADialogStopsTheRunAndCancelGoesOn) {
 }
 
 // The Tooling menu marks the drawing changed when it changed it, and only
-// then: a No, a checkpoint that could not be written or a dialog cancelled
-// leaves a saved drawing saved.
+// then: a No, a change taken back for want of room for its undo step or a
+// dialog cancelled leaves a saved drawing saved, with no undo step.
 struct SavedCase {
   const char* Why;
   std::int16_t Item;
   bool Yes;               // Remove Tooling answered Yes
-  bool CheckpointFails;   // the disk has no room for the command's checkpoint
+  bool CheckpointFails;   // the disk has no room for the command's undo step
   const char* Answer;     // the punch tooling dialog's button ("" when it does not open)
   bool Changed;
 };
@@ -409,11 +409,10 @@ TEST_P(ToolingMenuSaved, MarksTheDrawingChangedOnlyWhenItChangedIt) {
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   Drawing.DrawingSaved = -1;
   {
-    // A disk too full for a copy of the work file: the checkpoint fails.
-    const long long size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
-    std::unique_ptr<testsupport::FileSizeLimit> full;
-    if (c.CheckpointFails) full = std::make_unique<testsupport::FileSizeLimit>(size - 100);
+    std::unique_ptr<testsupport::NoRoomForTheChange> full;
+    if (c.CheckpointFails) full = std::make_unique<testsupport::NoRoomForTheChange>();
     RunToolingCommand(c.Item);
+    if (full) EXPECT_TRUE(full->Reached());
   }
   UndoHooks.ShowWarning = nullptr;
   EXPECT_EQ(Drawing.DrawingSaved, c.Changed ? 0 : -1);
@@ -428,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SavedCase{"RemoveAnsweredNo", 0, false, false, "", false},
                       SavedCase{"RemoveWithoutItsCheckpoint", 0, true, true, "", false},
                       SavedCase{"Remove", 0, true, false, "", true},
-                      SavedCase{"ApplyWithoutItsCheckpoint", 1, false, true, "", false},
+                      SavedCase{"ApplyWithoutItsCheckpoint", 1, false, true, "ToolingOk", false},
                       SavedCase{"ApplyCancelled", 1, false, false, "ToolingCncl", false},
                       SavedCase{"Apply", 1, false, false, "ToolingOk", true},
                       SavedCase{"ForceWithoutItsCheckpoint", 2, false, true, "ToolingOk", false},

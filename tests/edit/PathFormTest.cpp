@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
@@ -209,10 +209,9 @@ TEST_F(PathForm, ShapeWritesAConvertedPunchAndReportsALibraryThatCannotBeWritten
   PathCommandLinks.Reset();
 }
 
-// A Path window change on a full disk (the process's file-size limit a
-// little below the work file's size, so that its undo checkpoint cannot be
-// copied): the change is not made, as it could not be taken back; "Disk
-// Error !" is said once and the window stays usable. With room the same
+// A Path window change on a disk with no room for its undo step: the
+// change is taken back, as it could not be undone; "Disk Error !" is said
+// once, the window is drawn again and stays usable. With room the same
 // change goes in.
 TEST_F(PathForm, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
   struct Case {
@@ -234,14 +233,16 @@ TEST_F(PathForm, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
     s.Put(2, line);
     PathDialog& d = Open();
     const std::vector<core::EntityRecord> before = Records();
-    const auto size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
     warnings.clear();
+    s.redraws.clear();
     {
-      testsupport::FileSizeLimit full(size - 100);
+      testsupport::NoRoomForTheChange full;
       c.Run(d);
+      EXPECT_TRUE(full.Reached());
     }
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
     EXPECT_TRUE(Records() == before) << "the records changed";
+    EXPECT_FALSE(s.redraws.empty()) << "the window still shows the change";
     warnings.clear();
     c.Run(Open());
     EXPECT_TRUE(warnings.empty());
@@ -250,12 +251,11 @@ TEST_F(PathForm, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
   UndoHooks.ShowWarning = nullptr;
 }
 
-// Chain, and explode and split of a group, from the Path window on a full
-// disk (the file-size limit a little below the work file's size, so that
-// the undo checkpoint cannot be copied): nothing changes, "Disk Error !" is
-// said once (no restore copy is tried after it), the drawing is not marked
-// changed and the window goes on with its path entity. With room the same
-// command goes in and marks the drawing changed. One case a fresh fixture.
+// Chain, and explode and split of a group, from the Path window on a disk
+// with no room for the undo step: the command is taken back, "Disk Error !"
+// is said once, the drawing is not marked changed and the window goes on
+// with its path entity. With room the same command goes in and marks the
+// drawing changed. One case a fresh fixture.
 class PathFormFullDisk : public PathForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingUnchangedAndSaved) {
@@ -279,16 +279,16 @@ TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingU
   Drawing.DrawingSaved = -1;
   PathDialog& d = Open();
   const std::vector<core::EntityRecord> before = Records();
-  const auto size = static_cast<long long>(testsupport::ReadWholeFile(WorkFiles.Main.Path()).size());
   dialogs.answers.push_back(platform::AnswerYes);
   {
-    testsupport::FileSizeLimit full(size - 100);
+    testsupport::NoRoomForTheChange full;
     run(d);
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_TRUE(Records() == before) << "the records changed";
-  EXPECT_EQ(calls, 0);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
+  const int callsOnAFullDisk = calls;
   ASSERT_NE(OpenPathDialog(), nullptr);
   EXPECT_EQ(MainSession.CommandCode, kCommandPath);
   EXPECT_EQ(MainSession.PathEntity, 2);
@@ -297,7 +297,7 @@ TEST_P(PathFormFullDisk, ACommandWhoseCheckpointCannotBeWrittenLeavesTheDrawingU
   dialogs.answers.push_back(platform::AnswerYes);
   run(Open());
   EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(calls, command == 0 ? 0 : 1);
+  EXPECT_EQ(calls - callsOnAFullDisk, command == 0 ? 0 : 1);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
   UndoHooks.ShowWarning = nullptr;
   PathCommandLinks.Reset();
@@ -332,16 +332,14 @@ TEST_F(PathForm, AnExplodeOrSplitThatChangedNothingLeavesTheDrawingSaved) {
 }
 
 // An explode or split of a group answered No changes nothing: the link is
-// not called, the drawing stays saved, no restore copy is made and the
-// window goes on with its entity.
+// not called, the drawing stays saved, no undo step is taken and the window
+// goes on with its entity.
 TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
   s.Add(canvastest::Line(0, 0, 100, 0));
   int calls = 0;
   PathCommandLinks.ExplodeMultiPart = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
   PathCommandLinks.SplitMultiPartGrid = [&calls](std::int32_t, const core::EntityRecord&) { return ++calls > 0; };
   platform::ScriptedDialogs dialogs;
-  const std::string restore = workfiles::RestoreStem() + ".drw";
-  ASSERT_FALSE(platform::FileExists(restore));
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "explode");
     Drawing.DrawingSaved = -1;
@@ -353,7 +351,8 @@ TEST_F(PathForm, AnExplodeOrSplitAnsweredNoLeavesTheDrawingSaved) {
       d.Explode();
     EXPECT_EQ(dialogs.Texts().back(), split ? "Split Multi-Part Grid ?" : "Explode Multi-Part ?");
     EXPECT_EQ(Drawing.DrawingSaved, -1);
-    EXPECT_FALSE(platform::FileExists(restore)) << "a restore copy was made";
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession))
+        << "an undo step was taken";
     ASSERT_NE(OpenPathDialog(), nullptr);
     EXPECT_EQ(MainSession.CommandCode, kCommandPath);
   }

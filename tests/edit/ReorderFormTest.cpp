@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
@@ -106,11 +106,10 @@ TEST_F(ReorderForm, OkPutsTheTakenEntitiesFirstInTheirGroupWithBendLinesFirstAnd
   EXPECT_EQ(Order(), before);
 }
 
-// Ok on a full disk (the process's file-size limit a little below the work
-// file's size, so that the undo checkpoint cannot be copied): the new order
-// is not written, as it could not be taken back; "Disk Error !" is said
-// once, nothing is left marked and the dialog is closed. With room the same
-// order goes in.
+// Ok on a disk with no room for the change's undo step: the new order is
+// taken back, as it could not be undone; "Disk Error !" is said once,
+// nothing is left marked, the window is drawn again and the dialog is
+// closed. With room the same order goes in.
 TEST_F(ReorderForm, OkWhoseCheckpointCannotBeWrittenKeepsTheOrder) {
   for (int i = 0; i < 40; ++i) s.Add(At(static_cast<float>(i + 1), 0));
   const auto before = Order();
@@ -122,12 +121,14 @@ TEST_F(ReorderForm, OkWhoseCheckpointCannotBeWrittenKeepsTheOrder) {
     d.StepClick(4);
     d.ordered->SetValue(1);
     warnings.clear();
+    s.redraws.clear();
     platform::CommandButton& ok = *d.form.Get<platform::CommandButton>("InptOk");
     if (room) {
       ok.Press();
     } else {
-      testsupport::FileSizeLimit full(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize - 100);
+      testsupport::NoRoomForTheChange full;
       ok.Press();
+      EXPECT_TRUE(full.Reached());
     }
     EXPECT_EQ(OpenReorderDialog(), nullptr);
     EXPECT_EQ(MainSession.CommandCode, 0);
@@ -139,6 +140,9 @@ TEST_F(ReorderForm, OkWhoseCheckpointCannotBeWrittenKeepsTheOrder) {
     } else {
       EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
       EXPECT_EQ(Order(), before);
+      EXPECT_FALSE(s.redraws.empty()) << "the window still shows the new order";
+      EXPECT_EQ(MainSession.MarkedCount, 0);
+      EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
     }
   }
   UndoHooks.ShowWarning = nullptr;
@@ -217,7 +221,7 @@ TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
   EXPECT_EQ(MainSession.RecordCount, 6);
   EXPECT_EQ(s.Record(6).Type, core::TypePunch);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
-  EXPECT_TRUE(workfiles::SessionFilesOf(MainSession).CanUndo());
+  EXPECT_EQ(MainSession.UndoEnabled, -1);  // a change the window can take back
   EXPECT_FALSE(s.redraws.empty());
   d.StepClick(2);
   d.ordered->SetValue(1);
@@ -232,24 +236,48 @@ TEST_F(ReorderForm, CancelPutsBackWhatTheOpeningRewrote) {
 }
 
 // Ok keeps the opening's rewrite and the new order as one step: one Undo
-// brings the rectangle back.
+// brings the rectangle back, and Redo the sides in the order taken.
 TEST_F(ReorderForm, OkKeepsTheOpeningsRewriteAndTheOrderAsOneStep) {
   s.Add(AutoIndexRectangle());  // 2
   s.Add(At(300, 300));          // 3
   HeaderAsKept(s);
   const std::string before = WorkFileBytes();
   ReorderDialog& d = Open();
-  d.ordered->SetValue(1);  // the first side
+  const auto opened = Order();
+  d.StepClick(2);          // the second side
+  d.ordered->SetValue(1);  // taken first
   d.form.Get<platform::CommandButton>("InptOk")->Press();
   EXPECT_EQ(MainSession.RecordCount, 6);
   EXPECT_EQ(s.Record(2).Type, core::TypeLineProfile);
   EXPECT_EQ(Drawing.DrawingSaved, 0);
+  const auto ordered = Order();
+  ASSERT_NE(ordered, opened);
   UndoChange(MainSession);
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
   EXPECT_EQ(s.Record(3).Type, core::TypePunch);
   EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   EXPECT_EQ(WorkFileBytes().size(), before.size());
+  RedoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_EQ(Order(), ordered);
+}
+
+// Ok with nothing taken into the order keeps the opening's rewrite as a
+// step of its own: Undo brings the rectangle back.
+TEST_F(ReorderForm, OkWithNothingTakenKeepsTheOpeningsRewriteAsAStep) {
+  s.Add(AutoIndexRectangle());  // 2
+  s.Add(At(300, 300));          // 3
+  HeaderAsKept(s);
+  ReorderDialog& d = Open();
+  d.form.Get<platform::CommandButton>("InptOk")->Press();
+  EXPECT_EQ(OpenReorderDialog(), nullptr);
+  EXPECT_EQ(MainSession.RecordCount, 6);
+  EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
+  EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), 1u);
+  UndoChange(MainSession);
+  EXPECT_EQ(MainSession.RecordCount, 3);
+  EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
 }
 
 TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {

@@ -861,17 +861,18 @@ TEST(SnapFiles, AnUndoStopsTheBuildAsideOfTheDrawingItChanges) {
   EXPECT_TRUE(SnapFilesBuildingAside(1));
   const core::PointXY undone = s.Record(2).Points[4];
   ASSERT_NE(undone.X, canvastest::Punch(50, 45).Points[4].X);
-  // A redo whose restore copy cannot be made: the copy's scratch name is
-  // held by a folder.
-  const std::string blocked = platform::ResolvePath(workfiles::RestoreStem() + "New.drw");
-  std::filesystem::create_directories(blocked + "/x");
+  // A redo whose records cannot be written into the work file (a full
+  // disk): the drawing stays as the undo left it.
   platform::ScriptedDialogs dialogs;
+  platform::ArmWriteFaultOn(platform::ResolvePath(WorkStemOf(MainSession) + ".drw"));
   UndoOrRedo(2);
+  const bool reached = !platform::FailedWrite().empty();
+  platform::DisarmWriteFault();
+  EXPECT_TRUE(reached);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
   EXPECT_EQ(s.Record(2).Points[4].X, undone.X);
   EXPECT_EQ(s.Record(2).Points[4].Y, undone.Y);
   EXPECT_TRUE(SnapFilesBuildingAside(1));
-  std::filesystem::remove_all(blocked);
   ExpectBuiltAsideAsFromNothing();
 }
 

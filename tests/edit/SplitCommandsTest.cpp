@@ -6,6 +6,7 @@
 
 #include "CanvasSession.h"
 #include "FileSizeLimit.h"
+#include "RestoreCopyCheck.h"
 #include "SplitTestSupport.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
@@ -59,6 +60,7 @@ TEST(SplitCommands, SplitMarkedReplacesMarkedEntitiesInPlaceAndUndoBringsThemBac
   Drawing.DrawingSaved = -1;
   const std::string bends = WorkStemOf(MainSession) + ".b01";
   worktest::WriteBendFile(bends, {{5, 1}, {6, 1}, {0, 0}});
+  ASSERT_TRUE(workfiles::StartDrawingSession());  // as a load leaves the drawing
 
   SplitMarkedEntities(MainSession);
 
@@ -77,7 +79,8 @@ TEST(SplitCommands, SplitMarkedReplacesMarkedEntitiesInPlaceAndUndoBringsThemBac
   EXPECT_FLOAT_EQ(s.Record(7).Params[3], 100 - 500);
   EXPECT_FLOAT_EQ(s.Record(7).Params[4], 2500 - 500);
   EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{8, 1}, {9, 1}, {0, 0}}));
-  EXPECT_TRUE(platform::FileExists(s.Dir() + "Undo/Restore.drw"));
+  // The restore copy follows the split.
+  EXPECT_TRUE(edittest::RestoreCopyHoldsTheWorkFile());
 
   UndoChange();
   EXPECT_EQ(MainSession.RecordCount, 6);
@@ -203,16 +206,17 @@ TEST(SplitCommands, ToolingWindowSplitsItsOwnDrawingAndRewritesItsHeader) {
   EXPECT_EQ(MainSession.RecordCount, 2);
   EXPECT_EQ(MainSession.MarkedCount, 1);
   EXPECT_EQ(Drawing.DrawingSaved, -1);
-  EXPECT_FALSE(platform::FileExists(s.Dir() + "Undo/Restore.drw"));
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo() || workfiles::ChangeOpen(MainSession))
+      << "the main drawing took an undo step";
   SplitAllShapes();
   EXPECT_EQ(MainSession.RecordCount, 5);
   EXPECT_EQ(ToolingSession.RecordCount, 9);
 }
 
-// A split on a full disk (the process's file-size limit: room for the undo
-// generation, not for the pieces): the drawing, its marks, its bend
-// associations and its restore copy stay as they were, with one "Disk
-// Error !"; with room again the same split goes in.
+// A split on a full disk (the process's file-size limit: no room for the
+// pieces): the drawing, its marks, its bend associations and its restore
+// copy stay as they were, with one "Disk Error !" and no undo step; with
+// room again the same split goes in.
 TEST(SplitCommands, ASplitOnAFullDiskLeavesTheDrawingAsItWas) {
   CanvasSession s;
   SetMachine();
@@ -222,12 +226,11 @@ TEST(SplitCommands, ASplitOnAFullDiskLeavesTheDrawingAsItWas) {
   s.Add(Shape(core::TypeCircle, "Circle", 0, 0, 5, 0, 0, 0, 0));
   MainSession.MarkedCount = 2;
   Drawing.DrawingSaved = -1;
-  SaveRestoreCopy();
   const std::string bends = WorkStemOf(MainSession) + ".b01";
   worktest::WriteBendFile(bends, {{4, 1}, {5, 1}, {0, 0}});
+  ASSERT_TRUE(workfiles::StartDrawingSession());  // as a load leaves the drawing
   const std::string work = WorkFiles.Main.Path();
-  const std::string restore = s.Dir() + "Undo/Restore.drw";
-  const std::string before = testsupport::ReadWholeFile(work), restoreBefore = testsupport::ReadWholeFile(restore);
+  const std::string before = testsupport::ReadWholeFile(work);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   {
@@ -245,7 +248,8 @@ TEST(SplitCommands, ASplitOnAFullDiskLeavesTheDrawingAsItWas) {
   EXPECT_TRUE(after.substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
       << "the work file's records changed";
   EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}, {0, 0}}));
-  EXPECT_EQ(testsupport::ReadWholeFile(restore), restoreBefore);
+  EXPECT_TRUE(edittest::RestoreCopyHoldsTheWorkFile());
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   SplitMarkedEntities(MainSession);
   EXPECT_EQ(MainSession.RecordCount, 8);
   EXPECT_EQ(worktest::ReadBendFile(bends), (std::vector<std::pair<int, int>>{{7, 1}, {8, 1}, {0, 0}}));

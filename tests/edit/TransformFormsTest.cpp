@@ -724,8 +724,8 @@ TEST_F(TransformTest, TheToolingWindowsMirrorAndRotateUseItsOwnZeroDatum) {
 }
 }  // namespace
 
-// Copies on a full disk (the process's file-size limit, with room for the
-// undo generation but not for the copies): no copy is counted, the marks
+// Copies on a full disk (the process's file-size limit, with no room for
+// the copies): no copy is counted, the marks
 // and the drawing stay as they were, "Disk Error !" is said once, nothing is
 // asked, and the dialog stays for another try, which goes in with room. The
 // punch's fixed D tool, which no station holds turned or mirrored, is told

@@ -9,7 +9,7 @@
 
 #include "../input/InputFixture.h"
 #include "TestSupport.h"
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas_core/Primitives.h"
 #include "core/EntityUpdate.h"
@@ -24,6 +24,7 @@
 #include "render/DrawEntity.h"
 #include "workfiles/Colours.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/SessionFiles.h"
 #include "workfiles/SessionState.h"
 
 namespace {
@@ -234,23 +235,26 @@ TEST_F(TrimTest, ProfilesAndClicksGiveTheTrimmedRecords) {
   }
 }
 
-// A trim on a full disk (the process's file-size limit a little below the
-// work file's size, so that its undo checkpoint cannot be copied): the
-// record is not written, as the trim could not be taken back, and "Disk
-// Error !" is said once. With room the same trim goes in.
+// A trim on a disk with no room for its undo step: the record is written
+// back as it was, as the trim could not be undone, the window is drawn
+// again and "Disk Error !" is said once. With room the same trim goes in.
 TEST_F(TrimTest, ATrimWhoseCheckpointCannotBeWrittenChangesNothing) {
   const std::int32_t n = session.Add(Line(0, 100, 200, 100));
   for (int i = 0; i < 40; ++i) session.Add(Line(300.0f + i, 0, 300.0f + i, 20));
   const EntityRecord before = MainRecord(n);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  session.redraws.clear();
   {
     EntityRecord record = before;
-    testsupport::FileSizeLimit full(static_cast<long long>(MainSession.RecordCount) * core::kEntityRecordSize - 100);
+    testsupport::NoRoomForTheChange full;
     ApplyTrimIndividual(n, record, {50, 100}, {100, 100});
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   EXPECT_EQ(MainRecord(n), before);
+  EXPECT_FALSE(session.redraws.empty()) << "the window still shows the trim";
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   warnings.clear();
   EntityRecord record = before;
   ApplyTrimIndividual(n, record, {50, 100}, {100, 100});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "InputFixture.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
@@ -197,7 +198,7 @@ TEST_F(CycleTest, ABrokenLineIsRefusedAndCancelUnmarksThePicks) {
   form.Get<platform::CommandButton>("InptOk")->Press();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Line Pattern !"});
   EXPECT_EQ(Records(MainSession), before);  // the close unmarked the picks
-  EXPECT_TRUE(MainCheckpointTaken());       // an undo generation equal to the drawing
+  EXPECT_TRUE(MainCheckpointTaken());       // an undo step that gives the drawing back as it is
 
   Start(MainSession, kCommandLinePatternFromPunches);
   Pick(MainSession, 1, 2);
@@ -429,52 +430,68 @@ TEST_F(CycleTest, APickedPunchThatIsNoMemberStaysUnmarked) {
   EXPECT_EQ(session.Record(4).Points[4], (core::PointXY{100.0f, 0.0f}));
 }
 
-// A pattern made on a full disk (the process's file-size limit a little
-// below the work file's size, so that the undo checkpoint cannot be
-// copied): the punches stay as they were and unmarked, as the pattern could
-// not be taken back; "Disk Error !" is said once and the dialog closes.
-// With room the same pattern is made.
+// A pattern made on a disk with no room for its undo step, in either
+// window: the punches are written back as they were and unmarked, as the
+// pattern could not be undone; "Disk Error !" is said once and the dialog
+// closes. With room the same pattern is made.
 TEST_F(CycleTest, APatternWhoseCheckpointCannotBeWrittenIsNotMade) {
-  for (int k = 1; k <= 10; ++k) session.Add(Punch(10.0 * k, 0.0));
-  for (int k = 1; k <= 30; ++k) session.Add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));
-  const std::int32_t count = MainSession.RecordCount;
-  const std::string work = WorkFiles.Main.Path();
-  const std::string before = testsupport::ReadWholeFile(work);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
-  auto make = [&] {
-    platform::Form& form = Start(MainSession, kCommandLinePatternFromPunches);
-    Pick(MainSession, 1, 2);
-    Pick(MainSession, 2, 3);
-    Pick(MainSession, 3, 11);
-    Ready();
-    form.Get<platform::CommandButton>("InptOk")->Press();
-    EXPECT_FALSE(form.Loaded());
-    EXPECT_EQ(MainSession.CommandCode, 0);
-  };
-  {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+  for (EditSession* w : {&MainSession, &ToolingSession}) {
+    EditSession& s = *w;
+    const bool main = w == &MainSession;
+    SCOPED_TRACE(main ? "the main window" : "the tooling window");
+    const auto add = [&](const core::EntityRecord& r) {
+      if (main) {
+        session.Add(r);
+      } else {
+        ToolingSession.RecordCount += 1;
+        WriteToolingRecord(ToolingSession.RecordCount, r);
+      }
+    };
+    for (int k = 1; k <= 10; ++k) add(Punch(10.0 * k, 0.0));
+    for (int k = 1; k <= 30; ++k) add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));
+    s.StoredRecordCount = s.RecordCount;
+    const std::int32_t count = s.RecordCount;
+    const std::string work = (main ? WorkFiles.Main : WorkFiles.ITool).Path();
+    const std::string before = testsupport::ReadWholeFile(work);
+    auto make = [&] {
+      platform::Form& form = Start(s, kCommandLinePatternFromPunches);
+      Pick(s, 1, 2);
+      Pick(s, 2, 3);
+      Pick(s, 3, 11);
+      Ready();
+      form.Get<platform::CommandButton>("InptOk")->Press();
+      EXPECT_FALSE(form.Loaded());
+      EXPECT_EQ(s.CommandCode, 0);
+    };
+    warnings.clear();
+    {
+      testsupport::NoRoomForTheChange full;
+      make();
+      EXPECT_TRUE(full.Reached());
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_EQ(s.RecordCount, count);
+    EXPECT_EQ(s.MarkedCount, 0);
+    EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
+                before.substr(core::kEntityRecordSize))
+        << "the records changed";
+    EXPECT_FALSE(workfiles::SessionFilesOf(s).CanUndo());
+    warnings.clear();
     make();
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(s.RecordCount, count - 9);
+    EXPECT_EQ((main ? session.Record(2) : ToolingRecord(2)).Type, core::TypeLinePattern);
   }
-  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
-  EXPECT_EQ(MainSession.RecordCount, count);
-  EXPECT_TRUE(testsupport::ReadWholeFile(work).substr(core::kEntityRecordSize) ==
-              before.substr(core::kEntityRecordSize))
-      << "the records changed";
-  warnings.clear();
-  make();
-  EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(MainSession.RecordCount, count - 9);
-  EXPECT_EQ(session.Record(2).Type, core::TypeLinePattern);
   UndoHooks.ShowWarning = nullptr;
 }
 
 // The compaction after the pattern on a disk that gives no room even for a
 // write over the records held (the file-size limit inside the work file;
-// the checkpoint is the restore copy under a second name, which needs no
-// room): the punches stay as they were, byte for byte, with the count and
-// no mark left; "Disk Error !" is said once and the dialog closes. With
-// room the same pattern is made.
+// the checkpoint needs no room): the punches stay as they were, byte for
+// byte, with the count and no mark left; "Disk Error !" is said once and
+// the dialog closes. With room the same pattern is made.
 TEST_F(CycleTest, APatternWhoseCompactionCannotBeWrittenLeavesThePunches) {
   for (int k = 1; k <= 10; ++k) session.Add(Punch(10.0 * k, 0.0));
   for (int k = 1; k <= 30; ++k) session.Add(Punch(10.0 * k, 80.0 + k, Tool(45.0f)));

@@ -1,7 +1,7 @@
 // An Ok on a full disk: the file-size limit of the process stands for the
-// disk that fills. The Ok writes nothing it cannot also take back, counts no
-// record its writes did not reach, says "Disk Error !" and keeps the dialog
-// with what was typed.
+// disk that fills, or no room for the change's undo step alone. The Ok
+// leaves nothing it cannot also take back, counts no record its writes did
+// not reach, says "Disk Error !" and keeps the dialog with what was typed.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "InputFixture.h"
 #include "input/PunchForms.h"
 #include "workfiles/WorkFiles.h"
@@ -25,11 +26,11 @@ TEST_F(InputTest, APunchOkOnAFullDiskLeavesTheDrawingAsItWas) {
   const long long size = platform::FileSize(work);
   struct Case {
     const char* Why;
-    long long Limit;
+    long long Limit;  // 0: no room for the undo step alone
   };
   const Case cases[] = {
-      {"the undo generation cannot be written", size / 2},
-      {"the generation is written, the record is not", size + 100},
+      {"the undo step cannot be kept", 0},
+      {"the record cannot be written", size + 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -41,7 +42,11 @@ TEST_F(InputTest, APunchOkOnAFullDiskLeavesTheDrawingAsItWas) {
     platform::Form& form = Open(CPunchDialog(MainSession));
     Type(form, 1, "300");
     Type(form, 2, "200");
-    {
+    if (c.Limit == 0) {
+      testsupport::NoRoomForTheChange full;
+      PressOk(form);
+      EXPECT_TRUE(full.Reached());
+    } else {
       FileSizeLimit full(c.Limit);
       PressOk(form);
     }
@@ -53,7 +58,7 @@ TEST_F(InputTest, APunchOkOnAFullDiskLeavesTheDrawingAsItWas) {
     EXPECT_TRUE(after.substr(core::kEntityRecordSize) == before.substr(core::kEntityRecordSize))
         << "the work file's records changed";
     EXPECT_EQ(MainRecord(1).RecordCount, count);
-    // One "Disk Error !", from the checkpoint or from the record.
+    // One "Disk Error !", from the undo step or from the record.
     std::vector<std::string> shown = warnings;
     for (const std::string& text : dialogs.Texts()) shown.push_back(text);
     EXPECT_EQ(shown, std::vector<std::string>{"Disk Error !"});

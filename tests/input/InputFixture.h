@@ -12,6 +12,7 @@
 
 #include "CanvasSession.h"
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "Session.h"
 #include "TestSupport.h"
 #include "core/EntityRecord.h"
@@ -87,6 +88,19 @@ class InputTest : public ::testing::Test {
     {
       testsupport::FileSizeLimit full(platform::FileSize(WorkFiles.Main.Path()) + slack);
       PressOk(form);
+    }
+    const std::vector<std::string> texts = dialogs.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+              std::vector<std::string>{"Disk Error !"});
+  }
+  // Presses Ok of `form` on a disk with no room for the change's undo step:
+  // the one text the Ok shows is "Disk Error !".
+  void PressOkWithNoRoomForTheUndoStep(platform::Form& form) {
+    const std::size_t shown = dialogs.Texts().size();
+    {
+      testsupport::NoRoomForTheChange full;
+      PressOk(form);
+      EXPECT_TRUE(full.Reached());
     }
     const std::vector<std::string> texts = dialogs.Texts();
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),

@@ -796,16 +796,17 @@ TEST_F(ShapeFormsTest, ARadRectOfNegativeLengthOffersItsPiercePunchByTheSizesMag
   EXPECT_EQ(MainRecord(3).Type, core::TypeRadRect);
 }
 
-// An edited profile-cut shape on a full disk (the process's file-size
-// limit): without room for the undo checkpoint, or with room for it but
-// none for the pierce punch that must be added in front of the shape, the
-// drawing stays as it was, "Disk Error !" is said once, no generation is
-// left and the dialog stays open with what was typed. Ctrl+U afterwards
-// therefore takes back the change before, not a half of this one.
+// An edited profile-cut shape on a full disk: without room for its undo
+// step, or without room for the pierce punch that must be added in front of
+// the shape (the process's file-size limit), the drawing stays as it was,
+// "Disk Error !" is said once, no undo step is left and the dialog stays
+// open with what was typed. Ctrl+U afterwards therefore takes back the
+// change before, not a half of this one.
 struct CutOutOnAFullDisk {
   const char* Why;
   bool HadPiercePunch;  // the shape was stored with its pierce punch
-  long long Slack;      // the limit less the work file's size
+  bool NoRoomForTheUndoStep;
+  long long Slack;      // else: the limit less the work file's size
 };
 
 void PrintTo(const CutOutOnAFullDisk& c, std::ostream* os) { *os << c.Why; }
@@ -826,10 +827,7 @@ TEST_P(EditedCutOutOnAFullDisk, ChangesNothing) {
   PressOk(form);
   ASSERT_FALSE(form.Loaded());
   const std::int32_t shape = MainSession.RecordCount;
-  // No generation and no restore copy the next checkpoint could take in
-  // place of a copy of the work file.
-  ClearUndoSet();
-  platform::DeleteFile(platform::ResolvePath(workfiles::RestoreStem() + ".drw"));
+  ClearUndoSet();  // no undo step before this Ok's
   const std::int32_t count = MainSession.RecordCount;
   const std::string records = MainRecordBytes();
 
@@ -838,7 +836,10 @@ TEST_P(EditedCutOutOnAFullDisk, ChangesNothing) {
   Type(form, 1, "120");
   ToolingChooses(Tool("P", 0, 0, 0, 1));
   Tooling(form);
-  PressOkOnAFullDisk(form, c.Slack);
+  if (c.NoRoomForTheUndoStep)
+    PressOkWithNoRoomForTheUndoStep(form);
+  else
+    PressOkOnAFullDisk(form, c.Slack);
   EXPECT_TRUE(MainRecordBytes() == records) << "the records changed";
   EXPECT_EQ(MainSession.RecordCount, count);
   EXPECT_FALSE(MainCheckpointTaken());
@@ -848,6 +849,6 @@ TEST_P(EditedCutOutOnAFullDisk, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothWays, EditedCutOutOnAFullDisk,
-    ::testing::Values(CutOutOnAFullDisk{"NoRoomForTheCheckpoint", true, -100},
-                      CutOutOnAFullDisk{"NoRoomForANewPiercePunch", false, 0}),
+    ::testing::Values(CutOutOnAFullDisk{"NoRoomForTheCheckpoint", true, true, 0},
+                      CutOutOnAFullDisk{"NoRoomForANewPiercePunch", false, false, 0}),
     [](const ::testing::TestParamInfo<CutOutOnAFullDisk>& info) { return std::string(info.param.Why); });

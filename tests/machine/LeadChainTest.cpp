@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "NoRoomForTheChange.h"
 #include "canvas/CanvasMouse.h"
 #include "canvas_core/LeadPreview.h"
 #include "core/LeadGeometry.h"
@@ -153,6 +154,22 @@ TEST_F(LeadChains, TheLeadDialogGathersThePickedProfileInOneUndoStep) {
   Press(form, "LeadOk");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Invalid Lead Length !"});
   Type(Get<platform::TextBox>(form, "ArcOutBox"), "2");
+  // With no room for the undo step the chain is taken back, "Disk Error !"
+  // is said once and the dialog stays with what was typed.
+  std::vector<core::EntityRecord> before;
+  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) before.push_back(ToolingRecord(n));
+  {
+    testsupport::NoRoomForTheChange full;
+    Press(form, "LeadOk");
+    EXPECT_TRUE(full.Reached());
+  }
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Invalid Lead Length !", "Disk Error !"}));
+  ASSERT_TRUE(form.Loaded());
+  EXPECT_EQ(Get<platform::TextBox>(form, "ArcOutBox").Text(), "2");
+  std::vector<core::EntityRecord> after;
+  for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) after.push_back(ToolingRecord(n));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(ToolingCheckpointTaken());
   Press(form, "LeadOk");
   ASSERT_FALSE(form.Loaded());
   EXPECT_EQ(ToolingSession.CommandCode, 0);

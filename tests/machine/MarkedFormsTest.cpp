@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "MachineFixture.h"
 #include "TestSupport.h"
 #include "machine/MachineForms.h"
@@ -192,12 +192,11 @@ TEST_F(MachineTest, MachineFunctionWithNothingQualifyingStillTakesTheStep) {
   EXPECT_EQ(MainSession.MarkedCount, 1);
 }
 
-// Micro-tags and the machine function of the marked entities on a full disk
-// (the process's file-size limit a little below the work file's size, so
-// that the undo checkpoint cannot be copied): the marked line is not
-// changed and keeps its mark, as the change could not be taken back;
-// "Disk Error !" is said once and the dialog stays with what was typed, as
-// a refused value leaves it. With room its Ok puts the same change in.
+// Micro-tags and the machine function of the marked entities on a disk with
+// no room for the undo step: the marked line is written back as it was and
+// keeps its mark, as the change could not be undone; "Disk Error !" is said
+// once and the dialog stays with what was typed, as a refused value leaves
+// it. With room its Ok puts the same change in.
 TEST_F(MachineTest, MarkedChangesWhoseCheckpointCannotBeWrittenChangeNothing) {
   struct Case {
     const char* why;
@@ -233,8 +232,9 @@ TEST_F(MachineTest, MarkedChangesWhoseCheckpointCannotBeWrittenChangeNothing) {
                                                : *form.Get<platform::TextBox>(c.box);
       Type(box, c.typed);
       {
-        testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+        testsupport::NoRoomForTheChange full;
         Press(form, "InptOk");
+        EXPECT_TRUE(full.Reached());
       }
       stayed = form.Loaded();
       EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});

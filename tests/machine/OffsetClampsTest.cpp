@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "MachineFixture.h"
 #include "canvas/StepBack.h"
 #include "canvas_core/RecordHelpers.h"
@@ -240,11 +241,11 @@ TEST_F(MachineTest, ZeroedClampsLeaveNothingToInsertAndKeepTheBendsAttachments) 
 }
 
 // Zeroed clamps on a disk that gives no room even for a write over the
-// records held (the file-size limit inside the work file; the checkpoint is
-// the restore copy under a second name, which needs no room): the
-// repositions cannot be taken out, so neither they nor the clamps change;
-// "Disk Error !" is said once and the dialog stays with what was typed.
-// With room its Ok (the question asked again) takes them out.
+// records held (the file-size limit inside the work file), or none for the
+// undo step: the repositions cannot be taken out, or are written back, so
+// neither they nor the clamps change; "Disk Error !" is said once and the
+// dialog stays with what was typed. With room its Ok (the question asked
+// again) takes them out.
 TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   core::EntityRecord header = Header();
   header.Params[7] = 500.0f;
@@ -268,18 +269,28 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   SaveRestoreCopy();
   const std::string work = WorkFiles.Main.Path();
   const std::string before = testsupport::ReadWholeFile(work);
-  {
-    testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
-    zero();
+  for (const bool undoStep : {false, true}) {
+    SCOPED_TRACE(undoStep ? "no room for the undo step" : "no room in the work file");
+    warnings.clear();
+    if (undoStep) {
+      testsupport::NoRoomForTheChange full;
+      zero();
+      EXPECT_TRUE(full.Reached());
+    } else {
+      testsupport::FileSizeLimit full(20LL * core::kEntityRecordSize);
+      zero();
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+    EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
+    EXPECT_EQ(MainSession.RecordCount, count);
+    EXPECT_EQ(MainSession.StoredRecordCount, count);
+    EXPECT_EQ(session.Record(3).Type, core::TypeReposition);
+    EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
+    EXPECT_EQ(Drawing.ClampsSet, -1);
+    EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
+    ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
+    EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
   }
-  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
-  EXPECT_TRUE(testsupport::ReadWholeFile(work) == before) << "the work file changed";
-  EXPECT_EQ(MainSession.RecordCount, count);
-  EXPECT_EQ(MainSession.StoredRecordCount, count);
-  EXPECT_FLOAT_EQ(Header().Params[7], 500.0f);
-  EXPECT_EQ(Drawing.ClampsSet, -1);
-  ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
-  EXPECT_EQ(dialog.Form().Get<platform::TextBox>("InptBox", 1)->Text(), "0");
 
   warnings.clear();
   zero();
@@ -293,13 +304,11 @@ TEST_F(MachineTest, ZeroedClampsWhoseRepositionsCannotBeRemovedChangeNothing) {
   UndoHooks.ShowWarning = nullptr;
 }
 
-// The datum offset and the clamp positions on a full disk (the process's
-// file-size limit a little below the work file's size, so that the undo
-// checkpoint cannot be copied): the header is not changed, as the change
-// could not be taken back; "Disk Error !" is said once and the dialog stays
-// with what was typed, as a refused value leaves it. With room its Ok puts
-// the same change in and closes it. One case per fresh fixture: after a
-// change the next checkpoint may need no room.
+// The datum offset and the clamp positions on a disk with no room for the
+// undo step: the header is written back as it was, as the change could not
+// be undone; "Disk Error !" is said once and the dialog stays with what was
+// typed, as a refused value leaves it. With room its Ok puts the same
+// change in and closes it.
 class SheetHeaderFullDisk : public MachineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
@@ -314,8 +323,9 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
   Type(dialog.Form(), 1, "200");
   Type(dialog.Form(), 2, clamps ? "1500" : "30");
   {
-    testsupport::FileSizeLimit full(static_cast<long long>(before.size()) - 100);
+    testsupport::NoRoomForTheChange full;
     Press(dialog.Form(), "InptOk");
+    EXPECT_TRUE(full.Reached());
   }
   EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
   ASSERT_TRUE(dialog.Form().Loaded()) << "the dialog closed on the full disk";
@@ -328,6 +338,7 @@ TEST_P(SheetHeaderFullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing)
       << "the records changed";
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 7 : 4], 0.0f);
   EXPECT_FLOAT_EQ(Header().Params[clamps ? 8 : 5], 0.0f);
+  EXPECT_FALSE(workfiles::SessionFilesOf(MainSession).CanUndo());
   warnings.clear();
   Press(dialog.Form(), "InptOk");
   EXPECT_FALSE(dialog.Form().Loaded());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "MachineFixture.h"
 #include "TestSupport.h"
 #include "machine/MachineForms.h"
@@ -276,13 +276,12 @@ TEST_F(MachineTest, MaterialSettingsProgramGetsItsHandOverFile) {
   EXPECT_FALSE(std::filesystem::exists(dir + "Settings.cfg"));
 }
 
-// Ok on a full disk (the file-size limit a little below the work file's
-// size, so that the undo checkpoint cannot be copied): neither the header
-// nor the material changes, as that could not be taken back; "Disk Error
-// !" is said once and the dialog stays with what was typed, as a refused
-// value leaves it. With room its Ok puts the sheet and the material in as
-// one step, and Undo gives the drawing's own material back, since the
-// checkpoint is taken before the material is chosen.
+// Ok on a disk with no room for the undo step: neither the header nor the
+// material changes, as that could not be undone; "Disk Error !" is said
+// once and the dialog stays with what was typed, as a refused value leaves
+// it. With room its Ok puts the sheet and the material in as one step, and
+// Undo gives the drawing's own material back, since the checkpoint is taken
+// before the material is chosen.
 TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorMaterial) {
   for (int i = 0; i < 40; ++i) session.Add(canvastest::Punch(10.0f + i, 50));
   Material.MaterialName = "Steel";
@@ -302,8 +301,9 @@ TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorM
     list.SetListIndex(list.ListCount() - 1);
     Type(Get<platform::TextBox>(form, "NibbleBox"), "4");
     {
-      testsupport::FileSizeLimit full(static_cast<long long>(testsupport::ReadWholeFile(work).size()) - 100);
+      testsupport::NoRoomForTheChange full;
       Press(form, "SheetOk");
+      EXPECT_TRUE(full.Reached());
     }
     stayed = form.Loaded();
     EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
@@ -312,6 +312,9 @@ TEST_F(MachineTest, SheetOkWhoseCheckpointCannotBeWrittenChangesNeitherSheetNorM
     EXPECT_FLOAT_EQ(Header().Params[1], 3000.0f);
     EXPECT_EQ(Drawing.DrawingSaved, -1);
     EXPECT_FALSE(MainCheckpointTaken());
+    // The material chosen is let go: the drawing's own is taken again.
+    EXPECT_EQ(selected, std::vector<std::string>{"Steel"});
+    selected.clear();
     // What was typed and chosen is still there.
     EXPECT_EQ(Get<platform::ComboBox>(form, "SizeCombo", 1).Text(), "2000");
     EXPECT_EQ(Get<platform::ComboBox>(form, "MaterialList").Text(), "Alu 3");
