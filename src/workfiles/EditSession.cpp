@@ -52,11 +52,6 @@ workfiles::GenerationSet UndoSetOf(const EditSession& s) {
           s.CarriesDrawing};
 }
 
-workfiles::GenerationSet RedoSetOf(const EditSession& s) {
-  return {s.Window == CanvasWindow::Tooling ? Work.RetoolPrefix : Work.RedrawPrefix, s.GenerationLimit,
-          s.CarriesDrawing};
-}
-
 void SetSnap(EditSession& s, std::int16_t on) {
   const std::int16_t before = s.SnapSwitch;
   s.SnapSwitch = on;

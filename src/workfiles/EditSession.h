@@ -266,10 +266,10 @@ EditSession& SessionOfName(const std::string& window);
 
 // The session's work file (#1 or #5), opened on first use.
 platform::RecordFile& WorkFileOf(EditSession& s);
-// Its stem (without ".drw") and the set of its undo and redo steps.
+// Its stem (without ".drw") and the set of its undo and redo steps (the
+// prefix of its change files, its limit, whether it carries bend files).
 std::string WorkStemOf(const EditSession& s);
 workfiles::GenerationSet UndoSetOf(const EditSession& s);
-workfiles::GenerationSet RedoSetOf(const EditSession& s);
 
 // Shows or hides the cross of a step point (index 1 to 6) at (x, y) on a
 // canvas; hiding all of them also forgets the step points.

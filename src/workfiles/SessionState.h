@@ -25,9 +25,7 @@ struct WorkFileState {
   std::string DrawShapeFile;  // ProgramDir & "DrawShape.drw": file 4
   std::string DrawIToolStem;  // ProgramDir & "DrawITool": & ".drw" is file 5
   std::string UndrawPrefix;   // InstallDir & "Undo\Undraw"
-  std::string RedrawPrefix;   // InstallDir & "Undo\Redraw"
   std::string UntoolPrefix;   // InstallDir & "Undo\Untool"
-  std::string RetoolPrefix;   // InstallDir & "Undo\Retool"
 
   void Reset() { *this = WorkFileState{}; }
 };

@@ -224,7 +224,5 @@ void ResetSession() {
   MainSession.ZoomWindow = {};
 
   Work.UntoolPrefix = workfiles::UndoFolderPrefix("Untool");
-  Work.RetoolPrefix = workfiles::UndoFolderPrefix("Retool");
   Work.UndrawPrefix = workfiles::UndoFolderPrefix("Undraw");
-  Work.RedrawPrefix = workfiles::UndoFolderPrefix("Redraw");
 }

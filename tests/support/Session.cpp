@@ -20,9 +20,7 @@ void UseProgramFolder(const std::string& dir) {
   Work.DrawPartStem = dir + "DrawPart";
   Work.DrawIToolStem = dir + "DrawITool";
   Work.UndrawPrefix = dir + "Undo\\Undraw";
-  Work.RedrawPrefix = dir + "Undo\\Redraw";
   Work.UntoolPrefix = dir + "Undo\\Untool";
-  Work.RetoolPrefix = dir + "Undo\\Retool";
   std::filesystem::create_directories(std::filesystem::path(dir) / "Undo");
 }
 
