@@ -380,8 +380,12 @@ void SaveUndoState(EditSession& s, std::int16_t clearRedo) {
   outcome.LastSaveSucceeded = true;
   SessionFiles& files = SessionFilesOf(s);
   // A change still open (its end never asked for) stands as its own step,
-  // as every checkpoint was one.
-  if (files.ChangeOpen() && !files.End()) files.Drop();
+  // as every checkpoint was one. When its step cannot be kept it is taken
+  // back and said, as at its own end, and no new change begins on it.
+  if (files.ChangeOpen()) {
+    EndOpenChange(s);
+    if (!outcome.LastSaveSucceeded) return;
+  }
   // A checkpoint whose header missed the run-time state would give back an
   // older count: without the header nothing is begun.
   platform::RecordFile& file = WorkFileOf(s);

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "FailKthWrite.h"
 #include "FileSizeLimit.h"
+#include "NoRoomForTheChange.h"
 #include "WorkSession.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
@@ -463,6 +465,42 @@ TEST(Undo, AChangeWhoseEndCannotBeWrittenIsTakenBackWithDiskError) {
     }
   }
   EXPECT_TRUE(reachedEnd);
+}
+
+// A change whose end was never asked for is ended by the next checkpoint:
+// when its step cannot be kept it is taken back and said, and the new
+// checkpoint begins nothing on it; with room it stands as its own step.
+TEST(Undo, AChangeLeftOpenWhoseStepCannotBeKeptIsTakenBackAndSaidAtTheNextCheckpoint) {
+  for (const bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room for the step" : "no room for the step");
+    WorkSession s;
+    s.AppendChange(1);
+    const auto undoStack = workfiles::SessionFilesOf(MainSession).UndoStack();
+    SaveUndoState(-1);
+    MainSession.RecordCount += 1;
+    ASSERT_TRUE(workfiles::WriteRecord(WorkFiles.Main, MainSession.RecordCount, worktest::Punch(2)));
+    {
+      std::optional<testsupport::NoRoomForTheChange> full;
+      if (!room) full.emplace();
+      SaveUndoState(-1);
+      if (!room) EXPECT_TRUE(full->Reached());
+    }
+    if (room) {
+      EXPECT_TRUE(workfiles::LastSaveSucceeded());
+      EXPECT_TRUE(s.warnings.empty());
+      EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), undoStack.size() + 1);
+      EXPECT_TRUE(workfiles::ChangeOpen());
+      SaveRestoreCopy();
+      EXPECT_EQ(s.Values(), Range(1, 2));
+    } else {
+      EXPECT_FALSE(workfiles::LastSaveSucceeded());
+      EXPECT_EQ(s.warnings, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(s.Values(), Range(1, 1));
+      EXPECT_EQ(MainSession.RecordCount, 2);
+      EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack(), undoStack);
+      EXPECT_FALSE(workfiles::ChangeOpen());
+    }
+  }
 }
 
 // A write of the change that failed unsaid takes the change back when it
