@@ -36,11 +36,32 @@ void RedrawLimitsAndClamps() {
   DrawClamps(kAllClamps, SheetScan.RepositionOffset, true);
 }
 
-void FinishStep() {
+// The points a step moves, kept at its checkpoint.
+struct StepPoints {
+  float CurrentX, CurrentY, LastPathX, LastPathY;
+};
+
+StepPoints PointsNow() {
+  return {MainSession.CurrentX, MainSession.CurrentY, MainSession.LastPathX, MainSession.LastPathY};
+}
+
+// Ends the step's change. A step whose undo step cannot be kept is taken
+// back ("Disk Error !" said, the records and bend files as they were): the
+// points it moved go back too. False then.
+bool FinishStep(const StepPoints& before) {
   Drawing.DrawingSaved = 0;
   ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1);
   SaveRestoreCopy();
+  const bool stands = workfiles::LastSaveSucceeded();
+  if (!stands) {
+    MainSession.CurrentX = before.CurrentX;
+    MainSession.CurrentY = before.CurrentY;
+    MainSession.LastPathX = before.LastPathX;
+    MainSession.LastPathY = before.LastPathY;
+    ShowStatus("M", MainSession.CurrentX, MainSession.CurrentY, -1);
+  }
   HostRefreshCanvas(CanvasWindow::Main);
+  return stands;
 }
 
 }  // namespace
@@ -55,6 +76,7 @@ void StepBackLastEntity() {
   // Without its checkpoint ("Disk Error !" said) the drawing stays as it
   // is, as the step could not be taken back.
   if (!workfiles::LastSaveSucceeded()) return;
+  const StepPoints before = PointsNow();
   const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;
   ClearEntity(record);
@@ -77,7 +99,8 @@ void StepBackLastEntity() {
     TakeEndOfLastRecord();
     DrawSheet(CanvasWindow::Main);
   }
-  FinishStep();
+  // Taken back, the record keeps its bend attachments: none wait for it.
+  if (!FinishStep(before)) SteppedBackLinks().erase(n);
 }
 
 void RestoreNextEntity() {
@@ -90,14 +113,17 @@ void RestoreNextEntity() {
   // Without its checkpoint ("Disk Error !" said) the drawing stays as it
   // is, as the step could not be taken back.
   if (!workfiles::LastSaveSucceeded()) return;
+  const StepPoints before = PointsNow();
   MainSession.RecordCount++;
   const std::int32_t n = MainSession.RecordCount;
   EntityRecord record;
   ClearEntity(record);
   ReadMainRecord(n, record);
+  std::vector<workfiles::DetachedBendLink> waiting;
   const auto links = SteppedBackLinks().find(n);
   if (links != SteppedBackLinks().end()) {
     workfiles::ReattachBendLinks(links->second);
+    waiting = std::move(links->second);
     SteppedBackLinks().erase(links);
   }
   if (record.Type == TypeFlipRotate) {
@@ -113,7 +139,9 @@ void RestoreNextEntity() {
     MainSession.LastPathX = static_cast<float>(x);
     MainSession.LastPathY = static_cast<float>(y);
   }
-  FinishStep();
+  // Taken back, the record is stepped back again with its attachments
+  // waiting for it.
+  if (!FinishStep(before) && !waiting.empty()) SteppedBackLinks()[n] = std::move(waiting);
 }
 
 

@@ -12,6 +12,7 @@
 #include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/Chain.h"
+#include "canvas_core/RecordHelpers.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
 #include "workfiles/SessionState.h"
@@ -57,6 +58,8 @@ TEST(FullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
     // One record stepped back, so that there is one to bring back.
     MainSession.RecordCount--;
     const std::int32_t count = MainSession.RecordCount;
+    MainSession.CurrentX = 10;
+    MainSession.CurrentY = 10;
     const std::string work = WorkFiles.Main.Path();
     const std::string before = testsupport::ReadWholeFile(work);
     std::vector<std::string> warnings;
@@ -73,6 +76,12 @@ TEST(FullDisk, AChangeWhoseCheckpointCannotBeWrittenChangesNothing) {
                 before.substr(core::kEntityRecordSize))
         << "the records changed";
     EXPECT_EQ(MainSession.RecordCount, count);
+    // The points and the attachments waiting to be brought back are as
+    // they were: nothing waits for a record the drawing still holds.
+    EXPECT_EQ(MainSession.CurrentX, 10);
+    EXPECT_EQ(MainSession.CurrentY, 10);
+    for (const auto& waiting : SteppedBackLinks())
+      EXPECT_GT(waiting.first, MainSession.RecordCount) << "attachments wait for a record in the drawing";
     // The change is taken back when its undo step cannot be kept: the
     // window is drawn again from the records as they were.
     EXPECT_FALSE(s.redraws.empty()) << "the window still shows the change";
