@@ -33,6 +33,7 @@
 #include "workfiles/Recovery.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Startup.h"
+#include "workfiles/Undo.h"
 #include "workfiles/UserSettings.h"
 #include "workfiles/WorkFiles.h"
 #include "multipart/MultiPartForms.h"
@@ -433,7 +434,9 @@ void OfferRecovery() {
     platform::MsgBox("The drawing from the last session was kept as\n" + kept,
                      platform::MsgOkOnly | platform::MsgInformation, "Strovane");
   else
-    platform::MsgBox("The drawing from the last session could not be moved aside; the first change will replace it.",
+    platform::MsgBox("The drawing from the last session could not be moved aside. It stays as\n" +
+                         platform::ResolvePath(workfiles::RestoreStem() + ".drw") +
+                         "\nuntil the program recovers the drawing of a later session.",
                      platform::MsgOkOnly | platform::MsgWarning, "Strovane");
 }
 

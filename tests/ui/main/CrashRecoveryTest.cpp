@@ -123,6 +123,29 @@ TEST_F(CrashRecovery, NoMovesTheCopyAsideUnderADatedNameAndSaysWhere) {
   EXPECT_EQ(platform::FileSize(install.Prog() + "Undo/" + kept[0]), 3 * 518);
 }
 
+// No, where the drawing cannot be moved aside (the disk refuses the
+// rename): the message says where the drawing stays, and it stays there
+// through the changes of the new session.
+TEST_F(CrashRecovery, NoWhereTheCopyCannotBeMovedAsideSaysWhereItStays) {
+  DrawTwoLines();
+  Crash();
+  dialogs.answers = {platform::AnswerNo, platform::AnswerOk};
+  platform::ArmWriteFaultOn("Unsaved-");
+  Restart();
+  platform::DisarmWriteFault();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, kRecoverQuestion);
+  const std::string restore = platform::ResolvePath(install.Prog() + "Undo/Restore.drw");
+  EXPECT_NE(dialogs.messages[1].text.find(restore), std::string::npos) << dialogs.messages[1].text;
+  EXPECT_EQ(dialogs.messages[1].title, "Strovane");
+  EXPECT_TRUE(UndoFolderFiles("Unsaved-*").empty());
+  SaveUndoState(-1);
+  Add(camtest::Line(0, 0, 50, 0));
+  SaveRestoreCopy();
+  workfiles::FinishRestoreState();
+  EXPECT_EQ(platform::FileSize(restore), 3 * 518);
+}
+
 TEST_F(CrashRecovery, AStartAfterExitAsksNothing) {
   DrawTwoLines();
   Drawing.DrawingSaved = -1;  // no save question at the close
