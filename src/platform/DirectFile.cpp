@@ -221,18 +221,7 @@ int DirectFile::LinkCount() const {
 bool DirectFile::WriteAt(long long offset, const std::uint8_t* data, std::size_t size) {
   if (fd_ < 0 || offset < 0) return false;
   if (detail::WriteFails("write", fd_)) return false;
-  // A large write is given its room on disk first, without the file's size
-  // changing (a kill meanwhile leaves the file as it was): the file system
-  // then places its blocks in one go instead of a page at a time as they
-  // are written. Where it cannot, the write finds its room as it goes.
-  if (size >= kSlicedRead)
-    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size));
   return WriteAll(fd_, offset, data, size);
-}
-
-bool DirectFile::Prepare(long long offset, long long size) {
-  if (fd_ < 0 || offset < 0 || size <= 0) return false;
-  return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0;
 }
 
 bool DirectFile::Resize(long long size) {

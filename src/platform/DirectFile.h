@@ -97,12 +97,6 @@ class DirectFile {
   int LinkCount() const;
   // Writes `size` bytes at `offset`, growing the file when needed.
   bool WriteAt(long long offset, const std::uint8_t* data, std::size_t size);
-  // Gives bytes [offset, offset + size) their room on disk, the file's
-  // size unchanged (a kill meanwhile leaves the file as it was), for a
-  // large write made in several pieces: the file system then places its
-  // blocks in one go. False where it cannot; the writes find their room as
-  // they go.
-  bool Prepare(long long offset, long long size);
   // Cuts or extends (with zeros) the file to `size` bytes.
   bool Resize(long long size);
   // Copies the first `size` bytes of this file to the start of `target`,

@@ -1251,9 +1251,6 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
   std::uint8_t* room = KeptRoom(encoded_, slots * kAppendRecords * length);
-  // The whole block is given its room on disk first; the pieces then go
-  // where it is.
-  file_.Prepare(static_cast<long long>(at), static_cast<long long>(count * length));
   const auto slot = [&](std::size_t p) { return room + p % slots * kAppendRecords * length; };
   const auto inPiece = [&](std::size_t p) { return std::min(kAppendRecords, count - p * kAppendRecords); };
   // The records added are held decoded from their bytes while these are
