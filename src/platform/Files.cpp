@@ -112,6 +112,15 @@ long WritesCounted() { return detail::FaultRun().Count.load(); }
 
 void KeepThreadWritesUncounted() { detail::writesUncounted = true; }
 
+void RunThreadAtLowestPriority() {
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+}
+
+int ThreadNiceValue() {
+  errno = 0;
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
 std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
   std::lock_guard<std::mutex> lock(run.Lock);
@@ -450,7 +459,7 @@ void StartRemovalThread(std::unique_lock<std::mutex>& lock) {
   }
   try {
     state.Thread = new std::thread([] {
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+      RunThreadAtLowestPriority();
       RemoveQueued();
     });
   } catch (const std::system_error&) {

@@ -107,6 +107,7 @@ struct StateKeeper {
   Noted Pending;
   std::thread Thread;
   unsigned long Changes = 0;
+  int Priority = 0;  // the nice value the last thread ran at
 
   void Run() {
     for (;;) {
@@ -192,6 +193,13 @@ void NoteChangeEnded() {
       // The state is the program's own, written after the change ended: a
       // command's writes (and a test's count of them) never include it.
       platform::KeepThreadWritesUncounted();
+      // Its syncs and checksum (a read of the whole copy) wait for the
+      // processors the redraw after the change and the next command use.
+      platform::RunThreadAtLowestPriority();
+      {
+        std::lock_guard<std::mutex> held(keeper.Lock);
+        keeper.Priority = platform::ThreadNiceValue();
+      }
       keeper.Run();
     });
   } catch (const std::system_error&) {
@@ -204,6 +212,12 @@ void NoteChangeEnded() {
 }
 
 void FinishRestoreState() { Keeper().WaitIdle(); }
+
+int RestoreStateThreadPriority() {
+  StateKeeper& keeper = Keeper();
+  std::lock_guard<std::mutex> lock(keeper.Lock);
+  return keeper.Priority;
+}
 
 std::string FormatRestoreState(const RestoreState& state) {
   std::string body = std::string(kStateTitle) + "\n";

@@ -761,7 +761,10 @@ TEST(Undo, AFailedCopyShowsDiskErrorAndLeavesTheDrawingIntact) {
   s.AppendChange(2);
   WorkFiles.Main.Flush();
   const std::string before = ReadWholeFile(s.WorkPath());
-  // The folder of the generations is unusable: a file stands in its place.
+  // The folder of the generations is unusable: a file stands in its place
+  // (once the restore state of the changes, written in the background, is
+  // there, so that nothing is writing into the folder as it goes).
+  workfiles::FinishRestoreState();
   fs::remove_all(s.folder.path() / "Undo");
   testsupport::WriteTextFile(s.folder.path() / "Undo", "not a folder");
 
@@ -1395,3 +1398,25 @@ TEST(Undo, ADropWhoseCheckpointIsTheRestoreCopyNeedsNoRoom) {
   EXPECT_TRUE(ReadWholeFile(s.WorkPath()).substr(core::kEntityRecordSize) == copied.substr(core::kEntityRecordSize))
       << "the work file is not the drawing before the change";
 }
+
+namespace {
+
+// The restore state of each change is brought up to date on a thread that
+// runs at the lowest priority, so that its sync and checksum (a read of the
+// whole restore copy) give the processors to the redraw after the change;
+// the thread that made the change keeps its own priority.
+TEST(Undo, TheRestoreStateIsKeptAtTheLowestPriority) {
+  WorkSession s;
+  const int own = platform::ThreadNiceValue();
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    s.AppendChange(static_cast<float>(i));
+    workfiles::FinishRestoreState();
+    EXPECT_EQ(workfiles::RestoreStateThreadPriority(), 19);
+    EXPECT_EQ(platform::ThreadNiceValue(), own);
+  }
+  // The state is written all the same.
+  EXPECT_TRUE(platform::FileExists(s.UndoFile("RestoreState.txt")));
+}
+
+}  // namespace
