@@ -176,9 +176,9 @@ bool drawingStretches = false;
 // says were written since are read again, and the sheet transform only when
 // the header or a Flip / Rotate record was among them (where the store
 // moved its decoded records, the places of the others are taken again);
-// the whole file is read again after a reload, when the store no longer
-// knows what was written, or when the pass joins forced moves where it did
-// not, or the other way round.
+// the whole file is read again after a reload or when the store no longer
+// knows what was written. When the pass joins forced moves where it did
+// not, or the other way round, only the moves are told again.
 struct PassScan {
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
@@ -188,7 +188,7 @@ struct PassScan {
   // Their boxes with tooling (ToolExtents(1) and (2)), side by side so that
   // the view test of a record that cannot be seen does not reach the record.
   std::vector<std::array<float, 4>> Boxes;
-  // Per record: kOnItsOwn, kFlipRotate.
+  // Per record: kOnItsOwn, kFlipRotate, kMove.
   std::vector<std::uint8_t> Kinds;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
@@ -203,7 +203,7 @@ PassScan passScan;
 // The writes an update of the scan reads again (kept for their room).
 std::vector<std::pair<long, long>> scanSpans;
 
-constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2;
+constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2, kMove = 4;
 
 std::array<float, 4> BoxOf(const EntityRecord* r) {
   return r == nullptr ? std::array<float, 4>{}
@@ -213,7 +213,7 @@ std::array<float, 4> BoxOf(const EntityRecord* r) {
 
 std::uint8_t KindsOf(std::int16_t type, bool associative, std::int16_t reconnect) {
   return static_cast<std::uint8_t>((DrawnOnItsOwn(type, associative, reconnect) ? kOnItsOwn : 0) |
-                                   (type == TypeFlipRotate ? kFlipRotate : 0));
+                                   (type == TypeFlipRotate ? kFlipRotate : 0) | (type == TypeMove ? kMove : 0));
 }
 std::uint8_t KindsOf(const EntityRecord* r, std::int16_t reconnect) {
   if (r == nullptr) return 0;
@@ -326,7 +326,20 @@ void ScanSheetTransform(PassScan& scan) {
 // be made whole.
 bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const EntityRecord* header, std::int32_t count,
                 std::int16_t reconnect) {
-  if (scan.Store != &store || scan.Reconnect != reconnect || scan.Count < 1 || scan.Records.empty()) return false;
+  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty()) return false;
+  // Only a move is drawn otherwise where the pass joins forced moves: the
+  // moves are told again for the pass as it is now (the records are as
+  // the scan read them; those written since are read again below).
+  if (scan.Reconnect != reconnect) {
+    for (std::size_t i = 1; i < scan.Kinds.size(); ++i) {
+      std::uint8_t& k = scan.Kinds[i];
+      if (!(k & kMove)) continue;
+      const std::uint8_t now = KindsOf(TypeMove, false, reconnect);
+      scan.NotOnTheirOwn += static_cast<std::int32_t>((k & kOnItsOwn) != 0) - static_cast<std::int32_t>((now & kOnItsOwn) != 0);
+      k = now;
+    }
+    scan.Reconnect = reconnect;
+  }
   // The decoded records moved (the store made room for more): the places
   // of the records kept are taken again below.
   const bool moved = scan.Records[0] != header;
@@ -349,6 +362,7 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   spans.resize(kept);
   if (spans.empty() && !moved) {
     scan.Changes = store.Changes();
+    scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
     return true;
   }
   bool transform = !spans.empty() && spans.front().first <= 1;

@@ -781,14 +781,20 @@ TEST(RedrawPixels, TheRecordsKeptForThePassFollowEveryChange) {
 // An update of what the redraw holds of the records reads again only the
 // records of each write made since, not those between two writes far
 // apart, and none after writes of mark flags alone (a marking of the whole
-// drawing); what it holds then equals the records read whole, and the
-// pixels (the marked colour among them) are those of a redraw that reads
-// every record.
+// drawing) or when the pass joins forced moves where it did not (or the
+// other way round); what it holds then equals the records read whole, and
+// the pixels (the marked colour among them) are those of a redraw that
+// reads every record.
 TEST(RedrawPixels, AnUpdateRereadsTheRecordsOfEachWriteAndNoneForMarks) {
   RenderSession s{500, 300};
   s.canvas.Resize(640, 400);
   View.ShowOptions[2] = -1;
   AddDrawing(s);
+  EntityRecord move = LineProfile(40, 50, 90, 120);
+  move.Type = core::TypeMove;
+  move.Name = "Move";
+  core::UpdateEntity(move);
+  s.Add(move);
   RedrawDrawing(0);
   ASSERT_GT(MainSession.RecordCount, 40);
   const auto markAll = [](std::int16_t flag) {
@@ -799,11 +805,21 @@ TEST(RedrawPixels, AnUpdateRereadsTheRecordsOfEachWriteAndNoneForMarks) {
     const char* what;
     std::function<void()> act;
     long reread;  // the records read again
+    std::int16_t reconnect = 0;
   } steps[] = {
       {"every record marked", [&] { markAll(-1); }, 0},
-      {"the first and the last rewritten",
+      {"the pass joining forced moves", [] {}, 0, -1},
+      {"one rewritten, the pass joining them", [&] {
+         EntityRecord r = s.Record(4);
+         r.Points[4].X += 2;
+         core::UpdateEntity(r);
+         s.Put(4, r);
+       },
+       1, -1},
+      {"the pass no longer joining them", [] {}, 0, 0},
+      {"the first and the last but one rewritten",
        [&] {
-         for (const std::int32_t n : {2, MainSession.RecordCount}) {
+         for (const std::int32_t n : {2, MainSession.RecordCount - 1}) {
            EntityRecord r = s.Record(n);
            r.Points[4].X += 3;
            core::UpdateEntity(r);
@@ -842,14 +858,14 @@ TEST(RedrawPixels, AnUpdateRereadsTheRecordsOfEachWriteAndNoneForMarks) {
     SCOPED_TRACE(step.what);
     const RedrawScanCounts before = RedrawScans();
     step.act();
-    RedrawDrawing(0);
+    RedrawDrawing(step.reconnect);
     const RedrawScanCounts after = RedrawScans();
     EXPECT_EQ(after.Rebuilds - before.Rebuilds, 0);
     EXPECT_EQ(after.RecordsReread - before.RecordsReread, step.reread);
     EXPECT_TRUE(RedrawScanIsCurrent());
     const std::vector<std::uint32_t> kept = s.canvas.Pixels();
     ResetRedrawScan();
-    RedrawDrawing(0);
+    RedrawDrawing(step.reconnect);
     EXPECT_EQ(s.canvas.Pixels(), kept);
   }
 }
