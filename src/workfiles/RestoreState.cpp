@@ -75,13 +75,20 @@ struct Noted {
 };
 
 // Syncs the copy noted and writes the state of it; nothing when the copy
-// at the path is another file by now (a later note follows).
-void WriteStateOf(const Noted& noted) {
+// at the path is another file by now (a later note follows). The sync is
+// asked for at once, at the thread's own priority (a change that writes
+// the copy's file again soon after would wait for a sync started late);
+// the checksum, a read of the whole copy, and what follows run at the
+// lowest priority, giving the processors to the redraw after the change and
+// to the next command (`priority`: the thread's nice value then).
+void WriteStateOf(const Noted& noted, int& priority) {
   platform::DirectFile copy;
   if (!copy.OpenForReading(noted.Copy)) return;
   platform::FileIdentity now = copy.Identity();
   now.Size = noted.Identity.Size;
   if (!(now == noted.Identity) || !copy.SyncData()) return;
+  platform::RunThreadAtLowestPriority();
+  priority = platform::ThreadNiceValue();
   std::uint64_t checksum = 0;
   if (!ChecksumOfOpenFile(copy, noted.Identity.Size, checksum)) return;
   RestoreState state;
@@ -107,7 +114,7 @@ struct StateKeeper {
   Noted Pending;
   std::thread Thread;
   unsigned long Changes = 0;
-  int Priority = 0;  // the nice value the last thread ran at
+  int Priority = 0;  // the nice value the last checksum was taken at
 
   void Run() {
     for (;;) {
@@ -122,7 +129,12 @@ struct StateKeeper {
         taken = Pending;
         HasPending = false;
       }
-      WriteStateOf(taken);
+      int priority = Priority;  // written by this thread alone
+      WriteStateOf(taken, priority);
+      {
+        std::lock_guard<std::mutex> lock(Lock);
+        Priority = priority;
+      }
     }
   }
 
@@ -193,13 +205,6 @@ void NoteChangeEnded() {
       // The state is the program's own, written after the change ended: a
       // command's writes (and a test's count of them) never include it.
       platform::KeepThreadWritesUncounted();
-      // Its syncs and checksum (a read of the whole copy) wait for the
-      // processors the redraw after the change and the next command use.
-      platform::RunThreadAtLowestPriority();
-      {
-        std::lock_guard<std::mutex> held(keeper.Lock);
-        keeper.Priority = platform::ThreadNiceValue();
-      }
       keeper.Run();
     });
   } catch (const std::system_error&) {

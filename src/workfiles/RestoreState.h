@@ -39,8 +39,9 @@ void NoteChangeEnded();
 // Waits until every change noted is in the state file on the disk (or could
 // not be).
 void FinishRestoreState();
-// The priority (the system's nice value) the state's thread last ran at:
-// the lowest, 19, so that it gives the processors to what a user waits for.
+// The priority (the system's nice value) the state's thread last took a
+// checksum at: the lowest, 19, so that it gives the processors to what a
+// user waits for (its sync of the copy is asked for before, at once).
 int RestoreStateThreadPriority();
 
 // The state file's fields.

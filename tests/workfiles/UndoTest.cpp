@@ -1402,9 +1402,9 @@ TEST(Undo, ADropWhoseCheckpointIsTheRestoreCopyNeedsNoRoom) {
 namespace {
 
 // The restore state of each change is brought up to date on a thread that
-// runs at the lowest priority, so that its sync and checksum (a read of the
-// whole restore copy) give the processors to the redraw after the change;
-// the thread that made the change keeps its own priority.
+// takes the checksum (a read of the whole restore copy) at the lowest
+// priority, so that it gives the processors to the redraw after the
+// change; the thread that made the change keeps its own priority.
 TEST(Undo, TheRestoreStateIsKeptAtTheLowestPriority) {
   WorkSession s;
   const int own = platform::ThreadNiceValue();
