@@ -44,12 +44,18 @@ double ArcCosine(double x) {
   return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
 }
 
-void PolarToXY(double length, double angle, double& x, double& y) {
+PolarTurn PolarTurnOf(double angle) {
   const double a = NormaliseAngle(angle);
   const double r = kPi * (a / 180);
-  x = RoundTo(length * std::cos(r), 6);
-  y = RoundTo(length * std::sin(r), 6);
+  return {std::cos(r), std::sin(r)};
 }
+
+void PolarToXY(double length, const PolarTurn& turn, double& x, double& y) {
+  x = RoundTo(length * turn.Cos, 6);
+  y = RoundTo(length * turn.Sin, 6);
+}
+
+void PolarToXY(double length, double angle, double& x, double& y) { PolarToXY(length, PolarTurnOf(angle), x, y); }
 
 namespace {
 

@@ -47,6 +47,14 @@ double ArcCosine(double x);
 // Offsets of a length along an angle, each rounded to 6 decimals so that
 // the noise of the pi constant goes: (10, 90) gives exactly (0, 10).
 void PolarToXY(double length, double angle, double& x, double& y);
+// The cosine and sine of an angle (degrees) as PolarToXY takes them, for
+// offsets of several lengths along one angle.
+struct PolarTurn {
+  double Cos = 1, Sin = 0;
+};
+PolarTurn PolarTurnOf(double angle);
+// PolarToXY(length, angle) from the turn of the angle: the same numbers.
+void PolarToXY(double length, const PolarTurn& turn, double& x, double& y);
 // PolarToXY along a run of angles a step apart (the chords of an arc): the
 // very numbers PolarToXY gives, each sine and cosine worked out from the
 // one before by turning it through the step, where the offset so found

@@ -124,6 +124,15 @@ long WritesCounted() { return detail::FaultRun().Count.load(); }
 
 void KeepThreadWritesUncounted() { detail::writesUncounted = true; }
 
+void RunThreadAtLowestPriority() {
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+}
+
+int ThreadNiceValue() {
+  errno = 0;
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
 std::string FailedWrite() {
   detail::WriteFaultRun& run = detail::FaultRun();
   std::lock_guard<std::mutex> lock(run.Lock);
@@ -462,7 +471,7 @@ void StartRemovalThread(std::unique_lock<std::mutex>& lock) {
   }
   try {
     state.Thread = new std::thread([] {
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+      RunThreadAtLowestPriority();
       RemoveQueued();
     });
   } catch (const std::system_error&) {

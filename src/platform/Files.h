@@ -296,6 +296,15 @@ std::string FailedWrite();
 // copy made aside are: for a thread that brings the program's own files up
 // to date after a command has ended, whose failure no command reports.
 void KeepThreadWritesUncounted();
+
+// ---- Threads of background work ----
+// Runs the calling thread at the lowest priority the system gives (nice
+// 19): a thread that keeps the program's own files up to date after a
+// command has ended gives the processors to the work a user waits for (the
+// redraw of the canvas) and has them when nothing else wants them.
+void RunThreadAtLowestPriority();
+// The calling thread's priority as the system's nice value (19 the lowest).
+int ThreadNiceValue();
 // Every write of the armed run in order, named as FailedWrite names them
 // (the failed one followed by " (failed)"), with the syncs among them:
 // "sync <path>" for a file's data (counted, and failed when it is the

@@ -3,6 +3,7 @@
 // a half arrowhead on the compensation side with it.
 
 #include <cmath>
+#include <cstring>
 
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -40,6 +41,25 @@ Barb BarbAt(double x, double y, double length, double angle) {
   return {x + dx, y + dy};
 }
 
+Barb BarbAt(double x, double y, double length, const PolarTurn& turn) {
+  double dx = 0, dy = 0;
+  PolarToXY(length, turn, dx, dy);
+  return {x + dx, y + dy};
+}
+
+// The turns of the two barbs of the line arrows last drawn on this thread,
+// for the angle, side and quadrant they were drawn for: the profiles of a
+// drawing mostly run along a few angles, and their arrows need the sines
+// and cosines of those alone.
+struct LineBarbTurns {
+  bool Set = false;
+  double Angle = 0;
+  std::int16_t Side = 0;
+  bool Up = false;
+  PolarTurn First, Second;
+};
+thread_local LineBarbTurns lineBarbTurns;
+
 void Stroke(CanvasWindow window, double x1, double y1, double x2, double y2, long colour) {
   DrawLine(window, x1, y1, x2, y2, kLineSolid, colour);
 }
@@ -68,27 +88,31 @@ void DrawLineArrow(CanvasWindow window, double x, double y, double length, doubl
                    std::int16_t side, long& colour) {
   if (ArrowsSuppressed()) return;
   const double s = LineArrowSize(length);
-  const double back = angle - 180.0;
   const bool up = Machine.Quadrant == 1;
-  double a1 = 0, a2 = 0;
-  switch (side) {
-    case -1:
-      a1 = up ? back - kHalfBarb : back + kHalfBarb;
-      a2 = up ? back + kHalfBarb : back - kHalfBarb;
-      break;
-    case 1:
-      a1 = up ? back + kHalfBarb : back - kHalfBarb;
-      a2 = up ? back - kHalfBarb : back + kHalfBarb;
-      break;
-    case 0:
-      a1 = up ? back - kFullBarb : back + kFullBarb;
-      a2 = up ? back + kFullBarb : back - kFullBarb;
-      break;
-    default:
-      return;
+  LineBarbTurns& kept = lineBarbTurns;
+  if (!(kept.Set && std::memcmp(&kept.Angle, &angle, sizeof angle) == 0 && kept.Side == side && kept.Up == up)) {
+    const double back = angle - 180.0;
+    double a1 = 0, a2 = 0;
+    switch (side) {
+      case -1:
+        a1 = up ? back - kHalfBarb : back + kHalfBarb;
+        a2 = up ? back + kHalfBarb : back - kHalfBarb;
+        break;
+      case 1:
+        a1 = up ? back + kHalfBarb : back - kHalfBarb;
+        a2 = up ? back - kHalfBarb : back + kHalfBarb;
+        break;
+      case 0:
+        a1 = up ? back - kFullBarb : back + kFullBarb;
+        a2 = up ? back + kFullBarb : back - kFullBarb;
+        break;
+      default:
+        return;
+    }
+    kept = {true, angle, side, up, PolarTurnOf(a1), PolarTurnOf(a2)};
   }
-  const Barb b1 = BarbAt(x, y, s, a1);
-  const Barb b2 = BarbAt(x, y, s, a2);
+  const Barb b1 = BarbAt(x, y, s, kept.First);
+  const Barb b2 = BarbAt(x, y, s, kept.Second);
   Stroke(window, x, y, b1.X, b1.Y, colour);
   if (side == 0) {
     Stroke(window, b1.X, b1.Y, b2.X, b2.Y, colour);

@@ -155,9 +155,10 @@ extern bool PreviewLeavesOutHits;
 // false, it asks of each. Either leaves the same picture.
 extern bool PreviewSkipsRunsOfHits;
 // How often the redraw read the main drawing's records whole for its pass
-// and how often only those written since it last read them.
+// and how often only those written since it last read them, and how many
+// records those updates read again.
 struct RedrawScanCounts {
-  long Rebuilds = 0, Updates = 0;
+  long Rebuilds = 0, Updates = 0, RecordsReread = 0;
 };
 RedrawScanCounts RedrawScans();
 // True when what the redraw holds of the records, brought up to the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "workfiles/CommandCodes.h"
@@ -175,9 +176,9 @@ bool drawingStretches = false;
 // says were written since are read again, and the sheet transform only when
 // the header or a Flip / Rotate record was among them (where the store
 // moved its decoded records, the places of the others are taken again);
-// the whole file is read again after a reload, when the store no longer
-// knows what was written, or when the pass joins forced moves where it did
-// not, or the other way round.
+// the whole file is read again after a reload or when the store no longer
+// knows what was written. When the pass joins forced moves where it did
+// not, or the other way round, only the moves are told again.
 struct PassScan {
   const workfiles::RecordStore* Store = nullptr;
   unsigned long Changes = 0;
@@ -187,7 +188,7 @@ struct PassScan {
   // Their boxes with tooling (ToolExtents(1) and (2)), side by side so that
   // the view test of a record that cannot be seen does not reach the record.
   std::vector<std::array<float, 4>> Boxes;
-  // Per record: kOnItsOwn, kFlipRotate.
+  // Per record: kOnItsOwn, kFlipRotate, kMove.
   std::vector<std::uint8_t> Kinds;
   std::int32_t NotOnTheirOwn = 0;  // records after the header not drawn on their own
   bool AllOnTheirOwn = false;
@@ -196,10 +197,13 @@ struct PassScan {
   double SheetX = 0, SheetY = 0;
   std::vector<std::int16_t> Chain;
   long Rebuilds = 0, Updates = 0;  // whole reads and reads of the records written
+  long RecordsReread = 0;          // records the reads of those written read
 };
 PassScan passScan;
+// The writes an update of the scan reads again (kept for their room).
+std::vector<std::pair<long, long>> scanSpans;
 
-constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2;
+constexpr std::uint8_t kOnItsOwn = 1, kFlipRotate = 2, kMove = 4;
 
 std::array<float, 4> BoxOf(const EntityRecord* r) {
   return r == nullptr ? std::array<float, 4>{}
@@ -209,7 +213,7 @@ std::array<float, 4> BoxOf(const EntityRecord* r) {
 
 std::uint8_t KindsOf(std::int16_t type, bool associative, std::int16_t reconnect) {
   return static_cast<std::uint8_t>((DrawnOnItsOwn(type, associative, reconnect) ? kOnItsOwn : 0) |
-                                   (type == TypeFlipRotate ? kFlipRotate : 0));
+                                   (type == TypeFlipRotate ? kFlipRotate : 0) | (type == TypeMove ? kMove : 0));
 }
 std::uint8_t KindsOf(const EntityRecord* r, std::int16_t reconnect) {
   if (r == nullptr) return 0;
@@ -313,33 +317,62 @@ void ScanSheetTransform(PassScan& scan) {
   Drawing.SheetY = sheetY;
 }
 
-// Reads again the records [first, end) of those 2 .. count the store says
-// were written since the scan; false when the scan must be made whole.
+// Reads again the records of those 2 .. count the store says were written
+// since the scan, each write's records apart (a change that writes the
+// header and cuts off the last record reads those two, not every record
+// between them); the writes of mark flags alone are passed over, as
+// nothing the scan keeps reads a mark (the records are pointed at where
+// the store holds them, with their new flags). False when the scan must
+// be made whole.
 bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const EntityRecord* header, std::int32_t count,
                 std::int16_t reconnect) {
-  if (scan.Store != &store || scan.Reconnect != reconnect || scan.Count < 1 || scan.Records.empty()) return false;
+  if (scan.Store != &store || scan.Count < 1 || scan.Records.empty()) return false;
+  // Only a move is drawn otherwise where the pass joins forced moves: the
+  // moves are told again for the pass as it is now (the records are as
+  // the scan read them; those written since are read again below).
+  if (scan.Reconnect != reconnect) {
+    for (std::size_t i = 1; i < scan.Kinds.size(); ++i) {
+      std::uint8_t& k = scan.Kinds[i];
+      if (!(k & kMove)) continue;
+      const std::uint8_t now = KindsOf(TypeMove, false, reconnect);
+      scan.NotOnTheirOwn += static_cast<std::int32_t>((k & kOnItsOwn) != 0) - static_cast<std::int32_t>((now & kOnItsOwn) != 0);
+      k = now;
+    }
+    scan.Reconnect = reconnect;
+  }
   // The decoded records moved (the store made room for more): the places
   // of the records kept are taken again below.
   const bool moved = scan.Records[0] != header;
-  long first = 0, end = 0;
-  if (!store.ChangedSince(scan.Changes, first, end)) return false;
+  std::vector<std::pair<long, long>>& spans = scanSpans;
+  if (!store.WritesSince(scan.Changes, spans, /*marks=*/false)) return false;
   // Records past the shorter of the two counts changed too.
   const std::int32_t before = scan.Count;
-  if (count != before) {
-    const long from = std::min(before, count) + 1, to = std::max(before, count) + 1;
-    first = end > first ? std::min(first, from) : from;
-    end = std::max(end, to);
+  if (count != before) spans.emplace_back(std::min(before, count) + 1, std::max(before, count) + 1);
+  // In order and apart, each record read once.
+  std::sort(spans.begin(), spans.end());
+  std::size_t kept = 0;
+  for (const std::pair<long, long>& w : spans) {
+    if (w.second <= w.first) continue;
+    if (kept > 0 && w.first <= spans[kept - 1].second) {
+      spans[kept - 1].second = std::max(spans[kept - 1].second, w.second);
+    } else {
+      spans[kept++] = w;
+    }
   }
-  if (end <= first && !moved) {
+  spans.resize(kept);
+  if (spans.empty() && !moved) {
     scan.Changes = store.Changes();
+    scan.AllOnTheirOwn = scan.NotOnTheirOwn == 0;
     return true;
   }
-  bool transform = first <= 1;
-  const std::int32_t lo = static_cast<std::int32_t>(std::max(first, 2L));
-  for (std::int32_t n = lo; n < end && n <= before; ++n) {
-    const std::uint8_t k = scan.Kinds[static_cast<std::size_t>(n - 1)];
-    if (!(k & kOnItsOwn)) scan.NotOnTheirOwn--;
-    if (k & kFlipRotate) transform = true;
+  bool transform = !spans.empty() && spans.front().first <= 1;
+  for (const std::pair<long, long>& w : spans) {
+    const std::int32_t lo = static_cast<std::int32_t>(std::max(w.first, 2L));
+    for (std::int32_t n = lo; n < w.second && n <= before; ++n) {
+      const std::uint8_t k = scan.Kinds[static_cast<std::size_t>(n - 1)];
+      if (!(k & kOnItsOwn)) scan.NotOnTheirOwn--;
+      if (k & kFlipRotate) transform = true;
+    }
   }
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
   scan.Records.resize(size);
@@ -349,9 +382,13 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   scan.Boxes[0] = BoxOf(header);
   if (moved)
     for (std::int32_t n = 2; n <= count; ++n) scan.Records[static_cast<std::size_t>(n - 1)] = MainRecordInPlace(n);
-  for (std::int32_t n = lo; n < end && n <= count; ++n) {
-    TakeRecord(scan, n, reconnect);
-    if (scan.Kinds[static_cast<std::size_t>(n - 1)] & kFlipRotate) transform = true;
+  for (const std::pair<long, long>& w : spans) {
+    const std::int32_t lo = static_cast<std::int32_t>(std::max(w.first, 2L));
+    for (std::int32_t n = lo; n < w.second && n <= count; ++n) {
+      TakeRecord(scan, n, reconnect);
+      scan.RecordsReread++;
+      if (scan.Kinds[static_cast<std::size_t>(n - 1)] & kFlipRotate) transform = true;
+    }
   }
   scan.Count = count;
   scan.Changes = store.Changes();
@@ -375,10 +412,11 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
       scan.Reconnect == reconnect)
     return scan;
   if (store != nullptr && UpdateScan(scan, *store, header, count, reconnect)) return scan;
-  const long rebuilds = scan.Rebuilds, updates = scan.Updates;
+  const long rebuilds = scan.Rebuilds, updates = scan.Updates, reread = scan.RecordsReread;
   scan = PassScan{};
   scan.Rebuilds = rebuilds + 1;
   scan.Updates = updates;
+  scan.RecordsReread = reread;
   scan.Store = store;
   scan.Changes = store != nullptr ? store->Changes() : 0;
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
@@ -596,13 +634,14 @@ void DrawStretchesOnThreads(platform::CanvasSurface& surface, int threads, int s
 bool RedrawTriesRecordsNearView = true;
 std::int32_t RedrawRecordsTried = 0;
 
-RedrawScanCounts RedrawScans() { return {passScan.Rebuilds, passScan.Updates}; }
+RedrawScanCounts RedrawScans() { return {passScan.Rebuilds, passScan.Updates, passScan.RecordsReread}; }
 
 void ResetRedrawScan() {
-  const long rebuilds = passScan.Rebuilds, updates = passScan.Updates;
+  const long rebuilds = passScan.Rebuilds, updates = passScan.Updates, reread = passScan.RecordsReread;
   passScan = PassScan{};
   passScan.Rebuilds = rebuilds;
   passScan.Updates = updates;
+  passScan.RecordsReread = reread;
 }
 
 bool RedrawScanIsCurrent() {

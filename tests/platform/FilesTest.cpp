@@ -636,3 +636,23 @@ TEST(Files, ExchangedFilesTakeEachOthersNames) {
   EXPECT_FALSE(FileExists(missing));
   EXPECT_TRUE(FolderExists((tmp.path() / "folder").string()));
 }
+
+namespace {
+
+// A thread of background work lowered to the lowest priority is at nice
+// 19; the thread that started it keeps its own.
+TEST(Files, AThreadLoweredRunsAtTheLowestPriorityAndTheOthersKeepTheirs) {
+  const int own = platform::ThreadNiceValue();
+  int before = -100, after = -100;
+  std::thread worker([&] {
+    before = platform::ThreadNiceValue();
+    platform::RunThreadAtLowestPriority();
+    after = platform::ThreadNiceValue();
+  });
+  worker.join();
+  EXPECT_EQ(before, own);
+  EXPECT_EQ(after, 19);
+  EXPECT_EQ(platform::ThreadNiceValue(), own);
+}
+
+}  // namespace

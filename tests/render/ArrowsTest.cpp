@@ -8,6 +8,7 @@
 #include "RenderSession.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "workfiles/SheetTransform.h"
 #include "render/EntityDrawers.h"
 #include "workfiles/SessionState.h"
 
@@ -62,6 +63,57 @@ TEST_F(ArrowsTest, HalfArrowheadOfALineFollowsTheQuadrant) {
     EXPECT_NEAR(lines[1].x2, 50 - 7.5 * std::cos(25 * kPi / 180), 1e-6);
     EXPECT_NEAR(lines[1].y2, 0, 1e-6);
     EXPECT_EQ(lines[0].colour, kArrows);
+  }
+}
+
+// Arrows drawn one after another along the same and other angles, sides
+// and quadrants, each several times running and in turn: every barb lies
+// exactly where PolarToXY puts it for that arrow's own angle, side and
+// quadrant, whatever the arrows before it.
+TEST_F(ArrowsTest, EachArrowOfARunHasTheBarbsOfItsOwnAngleSideAndQuadrant) {
+  struct Case {
+    double angle;
+    std::int16_t side, quadrant;
+  } cases[] = {{0, -1, 1}, {0, -1, 1},    {0, 1, 1},    {0, 1, 0},   {0, 0, 1},   {0, 0, 1},   {30, 0, 1},
+               {30, 0, 1}, {-0.0, 1, 1},  {0, 1, 1},    {212.5, -1, 2}, {212.5, -1, 1}, {90, 1, 0}, {90, 1, 0},
+               {0, -1, 1}, {360, -1, 1},  {45.25, 0, 0}, {0, 0, 1}};
+  const double length = 60, x = 40, y = 25;
+  const double size = LineArrowSize(length);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", angle " << c.angle << ", side " << c.side
+                                      << ", quadrant " << c.quadrant);
+      s.canvas.ClearLog();
+      Machine.Quadrant = c.quadrant;
+      long colour = kArrows;
+      DrawLineArrow(CanvasWindow::Main, x, y, length, c.angle, c.side, colour);
+      const auto lines = OfKind(s.canvas, PrimitiveKind::Line);
+      ASSERT_EQ(lines.size(), c.side == 0 ? 3u : 2u);
+      const bool up = c.quadrant == 1;
+      const double back = c.angle - 180.0, barb = c.side == 0 ? 20.0 : 25.0;
+      // The first barb turns from the back of the arrow towards the
+      // compensation side (clockwise without one), mirrored off quadrant 1.
+      const double turn = (c.side == 1 ? barb : -barb) * (up ? 1 : -1);
+      const double a1 = back + turn, a2 = back - turn;
+      double dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
+      core::PolarToXY(size, a1, dx1, dy1);
+      core::PolarToXY(size, a2, dx2, dy2);
+      // Exactly, as the canvas is handed them.
+      double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+      PartToCanvas(x + dx1, y + dy1, cx1, cy1);
+      PartToCanvas(x + dx2, y + dy2, cx2, cy2);
+      EXPECT_EQ(lines[0].x2, cx1);
+      EXPECT_EQ(lines[0].y2, cy1);
+      if (c.side == 0) {
+        EXPECT_EQ(lines[1].x2, cx2);
+        EXPECT_EQ(lines[1].y2, cy2);
+      } else {
+        double mx = 0, my = 0;
+        PartToCanvas(((x + dx1) + (x + dx2)) / 2.0, ((y + dy1) + (y + dy2)) / 2.0, mx, my);
+        EXPECT_EQ(lines[1].x2, mx);
+        EXPECT_EQ(lines[1].y2, my);
+      }
+    }
   }
 }
 

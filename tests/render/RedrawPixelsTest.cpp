@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RenderSession.h"
 #include "ShapeTestSupport.h"
@@ -773,6 +774,98 @@ TEST(RedrawPixels, TheRecordsKeptForThePassFollowEveryChange) {
     const std::vector<std::uint32_t> kept = s.canvas.Pixels();
     ResetRedrawScan();
     RedrawDrawing(0);
+    EXPECT_EQ(s.canvas.Pixels(), kept);
+  }
+}
+
+// An update of what the redraw holds of the records reads again only the
+// records of each write made since, not those between two writes far
+// apart, and none after writes of mark flags alone (a marking of the whole
+// drawing) or when the pass joins forced moves where it did not (or the
+// other way round); what it holds then equals the records read whole, and
+// the pixels (the marked colour among them) are those of a redraw that
+// reads every record.
+TEST(RedrawPixels, AnUpdateRereadsTheRecordsOfEachWriteAndNoneForMarks) {
+  RenderSession s{500, 300};
+  s.canvas.Resize(640, 400);
+  View.ShowOptions[2] = -1;
+  AddDrawing(s);
+  EntityRecord move = LineProfile(40, 50, 90, 120);
+  move.Type = core::TypeMove;
+  move.Name = "Move";
+  core::UpdateEntity(move);
+  s.Add(move);
+  RedrawDrawing(0);
+  ASSERT_GT(MainSession.RecordCount, 40);
+  const auto markAll = [](std::int16_t flag) {
+    const std::vector<std::int16_t> flags(static_cast<std::size_t>(MainSession.RecordCount - 1), flag);
+    ASSERT_TRUE(WorkFiles.Main.WriteMarkFlags(2, flags.data(), flags.size()));
+  };
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    long reread;  // the records read again
+    std::int16_t reconnect = 0;
+  } steps[] = {
+      {"every record marked", [&] { markAll(-1); }, 0},
+      {"the pass joining forced moves", [] {}, 0, -1},
+      {"one rewritten, the pass joining them", [&] {
+         EntityRecord r = s.Record(4);
+         r.Points[4].X += 2;
+         core::UpdateEntity(r);
+         s.Put(4, r);
+       },
+       1, -1},
+      {"the pass no longer joining them", [] {}, 0, 0},
+      {"the first and the last but one rewritten",
+       [&] {
+         for (const std::int32_t n : {2, MainSession.RecordCount - 1}) {
+           EntityRecord r = s.Record(n);
+           r.Points[4].X += 3;
+           core::UpdateEntity(r);
+           s.Put(n, r);
+         }
+       },
+       2},
+      {"the header rewritten and the last cut off",
+       [&] {
+         EntityRecord h = s.Record(1);
+         h.Params[1] = 470;
+         s.Put(1, h);
+         WorkFiles.Main.Truncate(MainSession.RecordCount - 1);
+         MainSession.RecordCount--;
+         MainSession.StoredRecordCount = MainSession.RecordCount;
+       },
+       0},
+      {"one added at the end and the header rewritten", [&] {
+         s.Add(Punch(123.4f, 56.7f));
+         EntityRecord h = s.Record(1);
+         h.Params[1] = 480;
+         s.Put(1, h);
+       },
+       1},
+      {"every record unmarked and one rewritten",
+       [&] {
+         markAll(0);
+         EntityRecord r = s.Record(9);
+         r.Points[4].Y += 2;
+         core::UpdateEntity(r);
+         s.Put(9, r);
+       },
+       1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const RedrawScanCounts before = RedrawScans();
+    step.act();
+    RedrawDrawing(step.reconnect);
+    const RedrawScanCounts after = RedrawScans();
+    EXPECT_EQ(after.Rebuilds - before.Rebuilds, 0);
+    EXPECT_EQ(after.RecordsReread - before.RecordsReread, step.reread);
+    EXPECT_TRUE(RedrawScanIsCurrent());
+    const std::vector<std::uint32_t> kept = s.canvas.Pixels();
+    ResetRedrawScan();
+    RedrawDrawing(step.reconnect);
     EXPECT_EQ(s.canvas.Pixels(), kept);
   }
 }

@@ -2,7 +2,7 @@
 // button panel and the keys. Marking takes no undo checkpoint and leaves the
 // drawing's saved state alone.
 
-#include <optional>
+#include <cstddef>
 
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
@@ -15,6 +15,7 @@
 #include "edit/EditCommands.h"
 #include "workfiles/MarkWrites.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
 
 namespace {
 
@@ -33,6 +34,18 @@ enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 // than drawing many thousands of records one at a time.
 constexpr std::int32_t kDrawnOneByOne = 500;
 
+// The record the walk below reads some records on is asked of the memory
+// now, where the store holds it decoded (nothing is decoded or read by
+// this): a drawing's records outgrow the caches, and without it the walk
+// waits on the memory for the type and flag of every record.
+constexpr std::int32_t kFetchedAhead = 8;
+void FetchTypeAndFlag(std::int32_t n) {
+  if (n > MainSession.RecordCount || !WorkFiles.Main.IsDecoded(n)) return;
+  const char* record = reinterpret_cast<const char*>(MainRecordInPlace(n));
+  __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
+  __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
+}
+
 // One walk over the drawing in its sheet frames, changing the mark flags.
 // A mark flag that cannot be written ends the walk: the flags written go
 // back and "Disk Error !" is said. The records are read where the store
@@ -43,7 +56,11 @@ void MarkPass(Pass pass) {
   BuildSheetTransform();
   MarkWrites marks(MainSession);
   std::int32_t changed = 0;
+  // The record as marked, where it is drawn or moves the sheet: one room
+  // for the walk, not one made (and cleared) for every record.
+  core::EntityRecord marked;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+    FetchTypeAndFlag(n + kFetchedAhead);
     const core::EntityRecord* held = MainRecordInPlace(n);
     if (held == nullptr) continue;
     const core::EntityRecord& r = *held;
@@ -73,16 +90,15 @@ void MarkPass(Pass pass) {
     // The record as marked, copied before its flag is written (the write
     // may move what the store holds) where it is drawn or moves the sheet.
     const bool drawn = changed < kDrawnOneByOne, sheet = SheetRecord(r);
-    std::optional<core::EntityRecord> marked;
     if (drawn || sheet) {
-      marked.emplace(r);
-      marked->MarkFlag = flag;
+      marked = r;
+      marked.MarkFlag = flag;
     }
     if (!marks.Write(n, flag)) break;
     ++changed;
     if (pass == Pass::Invert) MainSession.MarkedCount += flag != 0 ? 1 : -1;
-    if (drawn) DrawEntity(CanvasWindow::Main, n, *marked, flag != 0 ? 3 : 1);
-    if (sheet) PopFlipRotate(n, *marked);
+    if (drawn) DrawEntity(CanvasWindow::Main, n, marked, flag != 0 ? 3 : 1);
+    if (sheet) PopFlipRotate(n, marked);
   }
   SetBusy(false);
   if (!marks.Finish()) {
