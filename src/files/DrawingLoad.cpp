@@ -400,6 +400,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   return WriteDrawingBytes(to, records);
 }
 
+// One empty line, the notes of a drawing that has none, written at `path`.
+bool WriteEmptyNotes(const std::string& path) {
+  platform::TextWriter notes;
+  if (!notes.Open(path)) return false;
+  notes.WriteLine("");
+  return notes.Close();
+}
+
 // The companion files of the drawing copied to the scratch stem: the job
 // notes (".inf", the older ".txt", or one empty line), the reports, the
 // station file and the bend files.
@@ -412,7 +420,10 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
            platform::FileExists(jobPath + "." + ext);
   };
   const std::string notes = exists("inf") ? jobPath + ".inf" : exists("txt") ? jobPath + ".txt" : std::string();
-  if (notes.empty() ? !platform::WriteLines(scratch + ".inf", {""}) : !platform::CopyFileTo(notes, scratch + ".inf"))
+  // The scratch drawing's files are the session's own, written as its
+  // other files are copied here: none is synced to the disk while the user
+  // waits.
+  if (notes.empty() ? !WriteEmptyNotes(scratch + ".inf") : !platform::CopyFileTo(notes, scratch + ".inf"))
     return false;
   for (const char* ext : {"nrp", "prt", "rpt", "seq"})
     if (exists(ext) && !platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext)) return false;
