@@ -198,6 +198,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   TakeSpareRoom(out.Marks, room);
   out.Boxes.reserve(room);
   out.Marks.reserve(room);
+  // New room's pages are asked for at once, as filling it would take them
+  // a page fault at a time; pages held already keep their bytes.
+  platform::PopulatePages(out.Boxes.data(), static_cast<std::size_t>(count) * sizeof(core::RecordBox));
+  platform::PopulatePages(out.Marks.data(), static_cast<std::size_t>(count));
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
   // The blocks from record 2 on, shared out among several threads: each
