@@ -269,9 +269,13 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     // second is left waiting.
     const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
       const Write toFile{false, bytes, first, n};
+      // With no copy, a write that would wait for the other thread's is
+      // left until this thread has read and decoded its next block.
       if (!copy) {
-        putWaiting(toFile);
-        return true;
+        if (putIfFree(toFile)) return true;
+        left = toFile;
+        leftWaiting = true;
+        return false;
       }
       const Write toCopy{true, bytes, first, n};
       Write second = toCopy;
