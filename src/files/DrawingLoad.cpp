@@ -265,8 +265,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       if (lock.owns_lock()) put(w);
       return lock.owns_lock();
     };
-    // Both writes of a block: true when they were made, false when the
-    // second is left waiting.
+    // The writes of a block (to the work file, and to the copy where there
+    // is one): true when they were made, false when one is left waiting.
     const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
       const Write toFile{false, bytes, first, n};
       // With no copy, a write that would wait for the other thread's is
