@@ -75,7 +75,9 @@ void SaveLastFile(std::string jobFolder, std::string drawingName) {
   jobFolder = core::Trim(jobFolder);
   drawingName = core::Trim(drawingName);
   if (jobFolder.empty() || HasColon(jobFolder) || drawingName.empty()) return;
-  platform::WriteLines(ProgramFile("Lastfile.lst"), {jobFolder, drawingName, "******"});
+  // Kept on the disk after the call: the load or save that names it does
+  // not wait for the disk, and a read of the list reads it as written.
+  platform::WriteLinesLater(ProgramFile("Lastfile.lst"), {jobFolder, drawingName, "******"});
 }
 
 std::int16_t ReadLastFile(std::string& jobFolder, std::string& drawingName, std::int16_t kind) {

@@ -198,6 +198,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   TakeSpareRoom(out.Marks, room);
   out.Boxes.reserve(room);
   out.Marks.reserve(room);
+  // New room's pages are asked for at once, as filling it would take them
+  // a page fault at a time; pages held already keep their bytes.
+  platform::PopulatePages(out.Boxes.data(), static_cast<std::size_t>(count) * sizeof(core::RecordBox));
+  platform::PopulatePages(out.Marks.data(), static_cast<std::size_t>(count));
   out.Boxes.resize(static_cast<std::size_t>(count));
   out.Marks.assign(static_cast<std::size_t>(count), 0);
   // The blocks from record 2 on, shared out among several threads: each
@@ -261,13 +265,17 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       if (lock.owns_lock()) put(w);
       return lock.owns_lock();
     };
-    // Both writes of a block: true when they were made, false when the
-    // second is left waiting.
+    // The writes of a block (to the work file, and to the copy where there
+    // is one): true when they were made, false when one is left waiting.
     const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
       const Write toFile{false, bytes, first, n};
+      // With no copy, a write that would wait for the other thread's is
+      // left until this thread has read and decoded its next block.
       if (!copy) {
-        putWaiting(toFile);
-        return true;
+        if (putIfFree(toFile)) return true;
+        left = toFile;
+        leftWaiting = true;
+        return false;
       }
       const Write toCopy{true, bytes, first, n};
       Write second = toCopy;
@@ -400,6 +408,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   return WriteDrawingBytes(to, records);
 }
 
+// One empty line, the notes of a drawing that has none, written at `path`.
+bool WriteEmptyNotes(const std::string& path) {
+  platform::TextWriter notes;
+  if (!notes.Open(path)) return false;
+  notes.WriteLine("");
+  return notes.Close();
+}
+
 // The companion files of the drawing copied to the scratch stem: the job
 // notes (".inf", the older ".txt", or one empty line), the reports, the
 // station file and the bend files.
@@ -412,7 +428,10 @@ bool CopyCompanions(const std::string& jobPath, const std::string& scratch, cons
            platform::FileExists(jobPath + "." + ext);
   };
   const std::string notes = exists("inf") ? jobPath + ".inf" : exists("txt") ? jobPath + ".txt" : std::string();
-  if (notes.empty() ? !platform::WriteLines(scratch + ".inf", {""}) : !platform::CopyFileTo(notes, scratch + ".inf"))
+  // The scratch drawing's files are the session's own, written as its
+  // other files are copied here: none is synced to the disk while the user
+  // waits.
+  if (notes.empty() ? !WriteEmptyNotes(scratch + ".inf") : !platform::CopyFileTo(notes, scratch + ".inf"))
     return false;
   for (const char* ext : {"nrp", "prt", "rpt", "seq"})
     if (exists(ext) && !platform::CopyFileTo(jobPath + "." + ext, scratch + "." + ext)) return false;

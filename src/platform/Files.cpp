@@ -350,7 +350,11 @@ struct Removals {
   std::mutex Lock;
   std::condition_variable Done;
   std::deque<std::string> Paths;      // aside files to remove; a work folder to sweep ends in "/"
-  int Pending = 0;                    // queued or being removed
+  // Files replaced later (ReplaceFileLater): host path and bytes, in the
+  // order asked for; made before any removal, and while removals are held.
+  std::deque<std::pair<std::string, std::string>> Replacements;
+  int Pending = 0;                    // queued or being removed or replaced
+  int ReplacementsPending = 0;        // of them, replacements queued or being made
   bool Running = false;               // the removal thread runs
   bool Held = false;                  // a test holds the removals back
   bool Forking = false;               // a fork is being made: no removal thread runs
@@ -397,12 +401,14 @@ void ForkParent() {
   Removals& state = RemovalState();
   std::unique_lock<std::mutex> lock(state.Lock, std::adopt_lock);
   state.Forking = false;
-  if (!state.Paths.empty()) StartRemovalThread(lock);
+  if (!state.Paths.empty() || !state.Replacements.empty()) StartRemovalThread(lock);
 }
 void ForkChild() {
   Removals& state = RemovalState();
   state.Paths.clear();
+  state.Replacements.clear();
   state.Pending = 0;
+  state.ReplacementsPending = 0;
   state.Running = false;
   state.Forking = false;
   state.Lock.unlock();
@@ -433,11 +439,24 @@ void SweepFolder(const std::string& folder) {
   }
 }
 
-// Removes what is queued, up to a fork being made.
+bool ReplaceHost(const std::string& target, const std::string& bytes);
+
+// Replaces and removes what is queued, up to a fork being made.
 void RemoveQueued() {
   Removals& state = RemovalState();
   std::unique_lock<std::mutex> lock(state.Lock);
-  while (!state.Paths.empty() && !state.Forking) {
+  while ((!state.Paths.empty() || !state.Replacements.empty()) && !state.Forking) {
+    if (!state.Replacements.empty()) {
+      const std::pair<std::string, std::string> job = std::move(state.Replacements.front());
+      state.Replacements.pop_front();
+      lock.unlock();
+      (void)ReplaceHost(job.first, job.second);  // no command waits to tell its failure
+      lock.lock();
+      --state.ReplacementsPending;
+      --state.Pending;
+      state.Done.notify_all();
+      continue;
+    }
     if (state.Held) {
       state.Done.wait(lock);
       continue;
@@ -1004,9 +1023,12 @@ void RecordFile::Flush() {
   if (file_) std::fflush(file_);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
+namespace {
+
+// A whole file's bytes, by its host path.
+bool ReadHostBytes(const std::string& host, std::string& bytes) {
   bytes.clear();
-  std::ifstream in(ResolvePath(path), std::ios::binary);
+  std::ifstream in(host, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();
@@ -1015,9 +1037,25 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// Lines with CR LF ends, in Windows-1252, as WriteLines writes them.
+std::string LinesText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += ToWindows1252(l) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  // A replacement asked for is read as made.
+  WaitForFilesReplacedLater();
+  return ReadHostBytes(ResolvePath(path), bytes);
+}
+
 // ---- TextReader ----
 
 bool TextReader::Open(const std::string& path) {
+  WaitForFilesReplacedLater();  // a replacement asked for is read as made
   std::ifstream in(ResolvePath(path), std::ios::binary);
   open_ = static_cast<bool>(in);
   text_.clear();
@@ -1135,14 +1173,16 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string target = ResolvePath(path);
+namespace {
+
+// ReplaceFile on a host path, on whatever thread calls it.
+bool ReplaceHost(const std::string& target, const std::string& bytes) {
   // A file that holds these bytes already is left as it is: no write, no
   // moment at which it could be lost.
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == bytes.size()) {
     std::string now;
-    if (ReadFileBytes(target, now) && now == bytes) return true;
+    if (ReadHostBytes(target, now) && now == bytes) return true;
   }
   // Written under an aside name of the same folder, so the rename never
   // crosses a file system, and a kill leaves only a name the next sweep
@@ -1163,6 +1203,50 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  // A replacement of the file asked for earlier goes first.
+  WaitForFilesReplacedLater();
+  return ReplaceHost(ResolvePath(path), bytes);
+}
+
+void ReplaceFileLater(const std::string& path, const std::string& bytes) {
+  // An armed run counts and fails it in its place among the command's
+  // writes, as though it were made at once.
+  if (detail::writeFaultArmed.load(std::memory_order_relaxed)) {
+    (void)ReplaceFile(path, bytes);
+    return;
+  }
+  const std::string target = ResolvePath(path);
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  // One still queued for the file takes these bytes: the last asked for
+  // stands.
+  for (auto& job : state.Replacements)
+    if (job.first == target) {
+      job.second = bytes;
+      return;
+    }
+  state.Replacements.emplace_back(target, bytes);
+  ++state.Pending;
+  ++state.ReplacementsPending;
+  if (!state.Running && !state.Forking)
+    StartRemovalThread(lock);
+  else
+    state.Done.notify_all();  // a thread waiting while the removals are held
+}
+
+void WriteLinesLater(const std::string& path, const std::vector<std::string>& lines) {
+  ReplaceFileLater(path, LinesText(lines));
+}
+
+void WaitForFilesReplacedLater() {
+  Removals& state = RemovalState();
+  std::unique_lock<std::mutex> lock(state.Lock);
+  state.Done.wait(lock, [&state] { return state.ReplacementsPending == 0; });
 }
 
 bool ReplaceFileWithCopy(const std::string& from, const std::string& to) {
@@ -1190,9 +1274,7 @@ bool PutFileInPlace(const std::string& written, const std::string& path) {
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) text += ToWindows1252(l) + "\r\n";
-  return ReplaceFile(path, text);
+  return ReplaceFile(path, LinesText(lines));
 }
 
 }  // namespace platform

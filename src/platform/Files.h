@@ -251,6 +251,22 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // true. A file that holds these bytes already is not written at all. False
 // on any failure, the old file then left as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Replaces a file as ReplaceFile does, after the call, on the removal
+// thread (ahead of its removals), for a file whose keeping no command waits
+// for or reports (the last file's list): the command so does not wait for
+// the disk's syncs, which after a drawing's many megabytes were written
+// wait for those to reach the disk. Replacements are made in the order
+// asked for; one asked for again before it is made writes the last bytes.
+// A read of a file through this layer (ReadFileBytes, TextReader, ReadLines),
+// a ReplaceFile and WaitForReplacedFilesFreed wait until those asked for
+// are made. While a test has armed a full disk (ArmWriteFault) it is made at
+// once, in its place among the command's writes.
+void ReplaceFileLater(const std::string& path, const std::string& bytes);
+// Lines as WriteLines writes them, replaced as ReplaceFileLater replaces a file.
+void WriteLinesLater(const std::string& path, const std::vector<std::string>& lines);
+// Waits until every replacement ReplaceFileLater asked for is made (or
+// failed).
+void WaitForFilesReplacedLater();
 // Replaces `to` by a copy of the file `from` as ReplaceFile does; false
 // when `from` cannot be read or `to` not replaced (it is then as it was).
 bool ReplaceFileWithCopy(const std::string& from, const std::string& to);

@@ -25,6 +25,7 @@
 #include "platform/Application.h"
 #include "platform/CanvasBands.h"
 #include "platform/CanvasSurface.h"
+#include "platform/Memory.h"
 #include "core/ProgramState.h"
 #include "render/EntityDrawers.h"
 #include "render/ShapePieces.h"
@@ -398,6 +399,20 @@ bool UpdateScan(PassScan& scan, const workfiles::RecordStore& store, const Entit
   return true;
 }
 
+// `v` holding `size` copies of `value`: in the room it has where that is
+// enough and not far more (a scan read again over a drawing of about its
+// size), else in new room whose pages are asked for at once, as filling it
+// would take them a page fault at a time.
+template <class T>
+void FillScanRoom(std::vector<T>& v, std::size_t size, const T& value) {
+  if (v.capacity() < size || v.capacity() > 2 * size + 4096) {
+    std::vector<T>().swap(v);
+    v.reserve(size);
+    platform::PopulatePages(v.data(), size * sizeof(T));
+  }
+  v.assign(size, value);
+}
+
 // The records for the redraw, read again where they may have changed.
 const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
   // The store makes room for the decoded records of all it holds when a
@@ -413,18 +428,24 @@ const PassScan& ScanMainRecords(std::int32_t count, std::int16_t reconnect) {
     return scan;
   if (store != nullptr && UpdateScan(scan, *store, header, count, reconnect)) return scan;
   const long rebuilds = scan.Rebuilds, updates = scan.Updates, reread = scan.RecordsReread;
+  std::vector<const EntityRecord*> records = std::move(scan.Records);
+  std::vector<std::array<float, 4>> boxes = std::move(scan.Boxes);
+  std::vector<std::uint8_t> kinds = std::move(scan.Kinds);
   scan = PassScan{};
   scan.Rebuilds = rebuilds + 1;
   scan.Updates = updates;
   scan.RecordsReread = reread;
+  scan.Records = std::move(records);
+  scan.Boxes = std::move(boxes);
+  scan.Kinds = std::move(kinds);
   scan.Store = store;
   scan.Changes = store != nullptr ? store->Changes() : 0;
   scan.Count = store != nullptr ? count : -1;  // no store: never taken as read
   scan.Reconnect = reconnect;
   const std::size_t size = static_cast<std::size_t>(std::max(count, 1));
-  scan.Records.assign(size, nullptr);
-  scan.Boxes.assign(size, std::array<float, 4>{});
-  scan.Kinds.assign(size, 0);
+  FillScanRoom(scan.Records, size, static_cast<const EntityRecord*>(nullptr));
+  FillScanRoom(scan.Boxes, size, std::array<float, 4>{});
+  FillScanRoom(scan.Kinds, size, std::uint8_t{0});
   scan.Records[0] = header;
   scan.Boxes[0] = BoxOf(header);
   TakeAllRecords(scan, store, count, reconnect);

@@ -35,6 +35,11 @@ TEST(DurableWrite, AFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
   } cases[] = {
       {"a file replaced", [](const TempFolder& t) { return ReplaceFile(t.file("Strovane.cfg"), "new lines\r\n"); }},
       {"lines written", [](const TempFolder& t) { return WriteLines(t.file("Strovane.cfg"), {"a", "b"}); }},
+      {"lines written later while a full disk is armed",
+       [](const TempFolder& t) {
+         WriteLinesLater(t.file("Strovane.cfg"), {"a", "b"});
+         return true;
+       }},
       {"a record file's content replaced",
        [](const TempFolder& t) {
          RecordFile f;
@@ -92,6 +97,46 @@ TEST(DurableWrite, AFileThatWouldNotChangeIsNotRewritten) {
   EXPECT_TRUE(WriteLines(path, {"C:\\Strovane\\", "2", "******"}));
   EXPECT_NE(InodeOf(path), before);
   EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"C:\\Strovane\\", "2", "******"}));
+}
+
+// A file replaced later (the last file's list) is replaced whole by the
+// removal thread, also while its removals are held, in the order asked
+// for: the last bytes asked for stand, and a read or a replacement through
+// the files layer made after the call finds them in place.
+TEST(DurableWrite, AFileReplacedLaterIsInPlaceForTheReadsAndWritesThatFollow) {
+  TempFolder tmp;
+  const std::string path = tmp.file("Lastfile.lst"), other = tmp.file("Other.lst");
+  testsupport::WriteTextFile(path, "old\r\n");
+  WaitForReplacedFilesFreed();
+  const struct Case {
+    const char* name;
+    bool held;
+  } cases[] = {{"removals going on", false}, {"removals held", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoldRemovals(c.held);
+    WriteLinesLater(path, {"Job1", "Part7", "******"});
+    WriteLinesLater(other, {"other"});
+    WriteLinesLater(path, {c.name, "******"});
+    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{c.name, "******"}));
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(other, bytes));
+    EXPECT_EQ(bytes, "other\r\n");
+    // A replacement made at once after one asked for later stands.
+    WriteLinesLater(other, {"later"});
+    EXPECT_TRUE(WriteLines(other, {"at once"}));
+    WaitForFilesReplacedLater();
+    EXPECT_EQ(testsupport::ReadWholeFile(other), "at once\r\n");
+    HoldRemovals(false);
+    WaitForReplacedFilesFreed();
+    // Nothing is left beside the two files.
+    int names = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+      (void)e;
+      ++names;
+    }
+    EXPECT_EQ(names, 2);
+  }
 }
 
 // A sync that fails (a full disk found as the bytes go to the disk) fails

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+
 namespace testsupport {
 
 TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
@@ -26,6 +28,8 @@ TempFolder::TempFolder(const std::filesystem::path& base) {
 }
 
 TempFolder::~TempFolder() {
+  // No replacement the program asked for is made after the folder goes.
+  platform::WaitForFilesReplacedLater();
   // The program removes the files it sets aside on a thread of its own, so
   // a file can go while the folder is being emptied (the removal then stops
   // at it): the folder is emptied again until it is gone, a bounded number
@@ -65,6 +69,9 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& content
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
+  // A file the program replaces after its command returned (the last
+  // file's list) is read as the program reads it: once replaced.
+  platform::WaitForFilesReplacedLater();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
