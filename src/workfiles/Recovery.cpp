@@ -280,12 +280,12 @@ bool RecoverLastSession() {
   // session begins from it, its base written. Where that cannot be (a full
   // disk) "Disk Error !" is said; the drawing stays recovered, and the copy
   // waits still. Once the new session's files are on the disk they hold the
-  // drawing: the marker no longer says that the copy waits (where it cannot
-  // be written, the copy goes instead), and a later kill offers what the
-  // session's files give.
+  // drawing: the marker no longer says that the copy waits, the copy goes,
+  // and a later kill offers what the session's files give.
   if (SaveRestoreCopyKeepingOld()) {
     FinishRestoreState();
-    if (!WriteMarker(false, false)) DeleteDrawingFiles(RestoreStem());
+    WriteMarker(false, false);
+    DeleteDrawingFiles(RestoreStem());
   }
   if (UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
   std::int16_t refresh = -1;

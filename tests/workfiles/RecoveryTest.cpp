@@ -138,6 +138,8 @@ TEST(Recovery, ADrawingFoundAfterAKillIsOfferedAgainUntilTheUserChose) {
         ASSERT_TRUE(workfiles::RecoverLastSession());
         EXPECT_EQ(Lines(), (std::vector<float>{10, 20}));
         EXPECT_EQ(Drawing.DrawingSaved, 0);
+        // The new session's files hold it now: the copy offered is gone.
+        EXPECT_EQ(in.UndoFiles().count("Restore.drw"), 0u);
         // Work on the recovered drawing is what a later kill offers.
         DrawLine(30);
         ASSERT_TRUE(in.KilledAndStarted()) << Config.StartupError;
