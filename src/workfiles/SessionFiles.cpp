@@ -200,8 +200,7 @@ bool SessionFiles::End() {
   }
   // The stacks as they were, for a change whose index cannot be written:
   // it does not stand, and the drop takes it back.
-  const std::uint64_t oldNext = next_, oldCurrent = current_, oldFloor = floor_;
-  const std::vector<std::uint64_t> oldUndo = undo_, oldRedo = redo_;
+  const Kept kept = Keep();
   ++next_;
   std::vector<std::uint64_t> gone;
   if (open_.ClearsRedo) gone = std::exchange(redo_, {});
@@ -217,12 +216,8 @@ bool SessionFiles::End() {
   std::vector<Change> written;
   written.push_back(std::move(change));
   if (!Told(std::move(written))) {
-    next_ = oldNext;
-    current_ = oldCurrent;
-    floor_ = oldFloor;
-    undo_ = oldUndo;
-    redo_ = oldRedo;
-    platform::DeleteFile(platform::ResolvePath(ChangeFilePath(Prefix(), oldNext)));
+    PutBack(kept);
+    platform::DeleteFile(platform::ResolvePath(ChangeFilePath(Prefix(), kept.Next)));
     if (!afterWhole.empty()) platform::DeleteFile(platform::ResolvePath(afterWhole));
     heldBefore_ = std::move(before);
     held_ = true;
@@ -390,9 +385,7 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
   }
   // The old session as it stands, for a new one whose index cannot be
   // written: the index on disk still names the old one, which stays.
-  const std::vector<std::uint64_t> oldUndo = undo_, oldRedo = redo_;
-  const std::uint64_t oldSession = session_, oldCurrent = current_, oldFloor = floor_;
-  const std::string oldBase = base_;
+  const Kept kept = Keep();
   std::vector<std::uint64_t> gone = std::exchange(undo_, {});
   for (const std::uint64_t n : redo_) gone.push_back(n);
   redo_.clear();
@@ -406,12 +399,7 @@ bool SessionFiles::StartSession(std::uint64_t session, const std::string& base, 
     current_ = first.Number;
   }
   if (!Told(std::move(written))) {
-    undo_ = oldUndo;
-    redo_ = oldRedo;
-    session_ = oldSession;
-    current_ = oldCurrent;
-    floor_ = oldFloor;
-    base_ = oldBase;
+    PutBack(kept);
     if (first.Number != 0) {
       // The drawing written aside goes back to its place.
       platform::DeleteFile(platform::ResolvePath(ChangeFilePath(Prefix(), first.Number)));
@@ -436,6 +424,16 @@ SessionIndex SessionFiles::Index() const {
   index.Redo = redo_;
   index.Count = count_;
   return index;
+}
+
+void SessionFiles::PutBack(const Kept& kept) {
+  undo_ = kept.Undo;
+  redo_ = kept.Redo;
+  current_ = kept.Current;
+  floor_ = kept.Floor;
+  next_ = kept.Next;
+  session_ = kept.Session;
+  base_ = kept.Base;
 }
 
 void SessionFiles::LetGo(const std::vector<std::uint64_t>& numbers) {

@@ -138,6 +138,15 @@ class SessionFiles {
   // Writes the index of the state now held and tells the settler; false,
   // with the settler not told, when the index could not be written.
   bool Told(std::vector<Change> written);
+  // The stacks and the session as they stand, kept by a step that leaves
+  // them as they were when its index cannot be written.
+  struct Kept {
+    std::vector<std::uint64_t> Undo, Redo;
+    std::uint64_t Current = 0, Floor = 0, Next = 1, Session = 0;
+    std::string Base;
+  };
+  Kept Keep() const { return {undo_, redo_, current_, floor_, next_, session_, base_}; }
+  void PutBack(const Kept& kept);
 
   EditSession& s_;
   // The before side of a change whose end could not be written, kept for
