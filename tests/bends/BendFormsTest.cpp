@@ -9,7 +9,6 @@
 
 #include "BendFixture.h"
 #include "../input/InputFixture.h"
-#include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/Picking.h"
 #include "core/EntityUpdate.h"
@@ -442,15 +441,7 @@ TEST_P(BendFormsOnAFullDisk, AnOkWhoseWritesFailChangesNothing) {
   const std::string links = Bytes(BendFile(1));
   platform::Form& form = OpenFor(c.Ok);
   if (c.NoRoomForTheChange) {
-    const std::size_t shown = dialogs.Texts().size();
-    {
-      testsupport::NoRoomForTheChange full;
-      PressOk(form);
-      EXPECT_TRUE(full.Reached());
-    }
-    const std::vector<std::string> texts = dialogs.Texts();
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
-              std::vector<std::string>{"Disk Error !"});
+    PressOkWithNoRoomForTheUndoStep(form);
   } else {
     PressOkOnAFullDisk(form, c.Slack);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SpoiledStates.h"
 #include "Session.h"
 #include "SessionMaker.h"
 #include "TestSupport.h"
@@ -240,25 +241,9 @@ TEST_F(SessionRecovery, AnIndexNotWholeAfterAPowerCutOffersTheBaseAndSaysSo) {
 // against the one the checksum holds) vouches for nothing: nothing is
 // offered, and the start says the last changes could not be recovered.
 TEST_F(SessionRecovery, ABaseStateThatDoesNotHoldIsRefusedAndSaid) {
-  const struct Case {
-    const char* what;
-    std::function<std::string(std::string)> spoil;
-  } cases[] = {
-      {"the count written last differs",
-       [](std::string t) {
-         const auto at = t.rfind("count ");
-         return t.substr(0, at) + "count 999\n";
-       }},
-      {"a field differs from what its checksum holds",
-       [](std::string t) {
-         const auto at = t.find("at ");
-         t[at + 3] = t[at + 3] == '9' ? '8' : '9';
-         return t;
-       }},
-      {"cut short", [](std::string t) { return t.substr(0, t.size() - 3); }},
-      {"zeros", [](std::string t) { return std::string(t.size(), '\0'); }},
-  };
-  for (const Case& c : cases) {
+  std::vector<testsupport::SpoiledState> cases = testsupport::SpoiledStates();
+  cases.push_back({"zeros", [](std::string t) { return std::string(t.size(), '\0'); }});
+  for (const testsupport::SpoiledState& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     AddLine(10);

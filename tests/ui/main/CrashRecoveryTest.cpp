@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SpoiledStates.h"
 #include "CamFixture.h"
 #include "ModalSteps.h"
 #include "core/JobFolders.h"
@@ -301,25 +302,9 @@ void IndexFromAnotherBoot(const std::string& path) {
 // be recovered. After a power cut a base state that is missing vouches for
 // nothing either.
 TEST_F(CrashRecovery, ARestoreStateThatDoesNotHoldIsRefusedAndSaid) {
-  struct Case {
-    const char* what;
-    std::function<std::string(std::string)> spoil;
-  } cases[] = {
-      {"the count written last differs",
-       [](std::string t) {
-         const auto at = t.rfind("count ");
-         return t.substr(0, at) + "count 999\n";
-       }},
-      {"a field differs from what its checksum holds",
-       [](std::string t) {
-         const auto at = t.find("at ");
-         t[at + 3] = t[at + 3] == '9' ? '8' : '9';
-         return t;
-       }},
-      {"cut short", [](std::string t) { return t.substr(0, t.size() - 3); }},
-      {"missing after a power cut", [](std::string) { return std::string(); }},
-  };
-  for (const Case& c : cases) {
+  std::vector<testsupport::SpoiledState> cases = testsupport::SpoiledStates();
+  cases.push_back({"missing after a power cut", [](std::string) { return std::string(); }});
+  for (const testsupport::SpoiledState& c : cases) {
     SCOPED_TRACE(c.what);
     DrawTwoLines();
     workfiles::FinishRestoreState();
