@@ -41,27 +41,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
-whole=0
-for run in $(seq 1 "$runs"); do
+# A fresh ext4 image with its default options, loop-mounted at $mnt.
+fresh_disk() {
   image=$work/disk.img
-  rm -f "$image" "$work/cut.img"
   truncate -s 1G "$image"
   mkfs.ext4 -q -F "$image"
   mount -o loop "$image" "$mnt"
-  "$driver" "$mnt/strovane" "$entities" "$work/expected.drw" > "$work/driver.out" 2> "$work/driver.err" &
-  pid=$!
-  # Waits for the save to return.
-  while ! grep -q '^saved$' "$work/driver.out" 2>/dev/null; do
-    kill -0 "$pid" 2>/dev/null || { echo "run $run: the driver ended: $(cat "$work/driver.err")" >&2; exit 1; }
+}
+
+# Waits for the driver ($pid) to print the line $1, then 8 s more; copies
+# the image as the disk holds it at that moment (what the loop device was
+# given, no more), ends the driver and replays the copy's journal. $2
+# names the run in a message when the driver ends first.
+cut_after() {
+  while ! grep -q "^$1\$" "$work/driver.out" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || { echo "$2: the driver ended: $(cat "$work/driver.err")" >&2; exit 1; }
     sleep 0.1
   done
   sleep 8
-  # The disk as it stands now: what the loop device was given, no more.
   cp --sparse=always "$image" "$work/cut.img"
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
   umount "$mnt"
-  # The journal replayed, then the file system mounted as it came back.
   e2fsck -fy "$work/cut.img" >/dev/null 2>&1 || true
+}
+
+whole=0
+for run in $(seq 1 "$runs"); do
+  rm -f "$work/disk.img" "$work/cut.img"
+  fresh_disk
+  "$driver" "$mnt/strovane" "$entities" "$work/expected.drw" > "$work/driver.out" 2> "$work/driver.err" &
+  pid=$!
+  # The cut 8 s after the save returned; the file system mounted as it
+  # came back.
+  cut_after saved "run $run"
   mount -o loop,ro "$work/cut.img" "$check"
   drawing=$check/strovane/jobs/M1/Jobs1/Large.drw
   if [ -f "$drawing" ] && cmp -s "$drawing" "$work/expected.drw"; then
@@ -87,23 +99,12 @@ last=0
 sound=1
 if [ -x "$session_driver" ]; then
   for run in $(seq 1 "$runs"); do
-    image=$work/disk.img
-    rm -rf "$image" "$work/cut.img" "$work/states"
-    truncate -s 1G "$image"
-    mkfs.ext4 -q -F "$image"
-    mount -o loop "$image" "$mnt"
+    rm -rf "$work/disk.img" "$work/cut.img" "$work/states"
+    fresh_disk
     "$session_driver" edit "$mnt/strovane" "$session_entities" "$changes" "$work/states" \
       > "$work/driver.out" 2> "$work/driver.err" &
     pid=$!
-    while ! grep -q '^changed$' "$work/driver.out" 2>/dev/null; do
-      kill -0 "$pid" 2>/dev/null || { echo "session run $run: the driver ended: $(cat "$work/driver.err")" >&2; exit 1; }
-      sleep 0.1
-    done
-    sleep 8
-    cp --sparse=always "$image" "$work/cut.img"
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
-    umount "$mnt"
-    e2fsck -fy "$work/cut.img" >/dev/null 2>&1 || true
+    cut_after changed "session run $run"
     # Mounted to be written: the recovery puts the drawing it offers in place.
     mount -o loop "$work/cut.img" "$check"
     "$session_driver" recover "$check/strovane" > "$work/recover.out" 2> "$work/recover.err" || true

@@ -24,6 +24,16 @@ ino_t InodeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// How many names a folder holds.
+int NamesIn(const std::filesystem::path& folder) {
+  int names = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    (void)e;
+    ++names;
+  }
+  return names;
+}
+
 }  // namespace
 
 // Each way a whole file is put in place syncs the new file's bytes before
@@ -68,12 +78,7 @@ TEST(DurableWrite, AFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
     EXPECT_EQ(order.Broken, std::vector<std::string>{});
     // Nothing is left beside the file.
     WaitForReplacedFilesFreed();
-    int names = 0;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
-      (void)e;
-      ++names;
-    }
-    EXPECT_EQ(names, 2);
+    EXPECT_EQ(NamesIn(tmp.path()), 2);
   }
 }
 
@@ -130,12 +135,7 @@ TEST(DurableWrite, AFileReplacedLaterIsInPlaceForTheReadsAndWritesThatFollow) {
     HoldRemovals(false);
     WaitForReplacedFilesFreed();
     // Nothing is left beside the two files.
-    int names = 0;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
-      (void)e;
-      ++names;
-    }
-    EXPECT_EQ(names, 2);
+    EXPECT_EQ(NamesIn(tmp.path()), 2);
   }
 }
 
