@@ -41,6 +41,29 @@ inline std::string StartProgramFolder(const std::filesystem::path& dir) {
   return d;
 }
 
+// A line profile from (x1, y1) to (x2, y2), its derived data made.
+inline core::EntityRecord LineProfile(float x1, float y1, float x2, float y2) {
+  core::EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = {x1, y1};
+  r.Points[3] = {x2, y2};
+  core::UpdateEntity(r);
+  return r;
+}
+
+// The header of a drawing named "Sheet", of sheet `sheetX` x `sheetY`.
+inline core::EntityRecord SheetHeader(float sheetX, float sheetY) {
+  core::EntityRecord header;
+  core::ClearEntity(header);
+  header.Type = core::TypeHeader;
+  header.Name = "Sheet";
+  header.Params[1] = sheetX;
+  header.Params[2] = sheetY;
+  return header;
+}
+
 // Writes the header (sheet `sheetX` x `sheetY`) and `make(k)` for k from 0
 // to entities - 1 as records 2 on, over the open main work file, and sets
 // the session's record counts. Returns the number of records.

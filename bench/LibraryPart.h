@@ -19,17 +19,6 @@
 
 namespace bench {
 
-inline core::EntityRecord LibraryEdge(float x1, float y1, float x2, float y2) {
-  core::EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {x1, y1};
-  r.Points[3] = {x2, y2};
-  core::UpdateEntity(r);
-  return r;
-}
-
 // The records' file bytes, a header of `records.size() + 1` first.
 inline std::string DrawingBytes(std::vector<core::EntityRecord> records, core::EntityRecord header) {
   header.RecordCount = static_cast<std::int32_t>(records.size() + 1);
@@ -46,19 +35,15 @@ inline void WriteLibraryDrawing(const std::string& path, float radius, int k) {
   std::vector<core::EntityRecord> records;
   for (int i = 0; i < 8; ++i) {
     const double a0 = i * 3.14159265358979 / 4, a1 = (i + 1) * 3.14159265358979 / 4;
-    records.push_back(LibraryEdge(static_cast<float>(radius * std::cos(a0)), static_cast<float>(radius * std::sin(a0)),
+    records.push_back(LineProfile(static_cast<float>(radius * std::cos(a0)), static_cast<float>(radius * std::sin(a0)),
                                   static_cast<float>(radius * std::cos(a1)),
                                   static_cast<float>(radius * std::sin(a1))));
   }
   records.push_back(ToolPunch(-radius / 3, 0, k));
   records.push_back(ToolPunch(radius / 3, 0, k));
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
+  core::EntityRecord header = SheetHeader(3 * radius, 3 * radius);
   header.StatusCode = 1000;
   header.CompSide = -1;
-  header.Params[1] = header.Params[2] = 3 * radius;
   header.Params[7] = header.Params[8] = 2 * radius;
   const std::string host = platform::ResolvePath(path);
   std::filesystem::create_directories(std::filesystem::path(host).parent_path());
@@ -108,13 +93,7 @@ inline std::vector<core::EntityRecord> LibraryPartRecords(bool library) {
 
 // The drawing file of the part at `path`.
 inline void WriteLibraryPart(const std::string& path, bool library) {
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
-  header.Params[1] = 45;
-  header.Params[2] = 45;
-  platform::ReplaceFile(path, DrawingBytes(LibraryPartRecords(library), header));
+  platform::ReplaceFile(path, DrawingBytes(LibraryPartRecords(library), SheetHeader(45, 45)));
 }
 
 // The shape library of the part's seven shapes: the custom shapes' drawings

@@ -65,13 +65,8 @@ inline std::string SetUpPartJob(const std::filesystem::path& dir, int records, i
   platform::RecordFile part;
   part.OpenOrCreate((dir / "Jobs" / "Demo" / "JOBS" / "PART.drw").string(), core::kEntityRecordSize);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records + 1) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
+  core::EntityRecord header = SheetHeader(sizeX, sizeY);
   header.RecordCount = records + 1;
-  header.Params[1] = sizeX;
-  header.Params[2] = sizeY;
   core::WriteEntity(header, bytes.data());
   for (int n = 0; n < records; ++n)
     core::WriteEntity(ToolPunch(5.0f + static_cast<float>(n % 90), 5.0f + static_cast<float>(n % 40), n % tools),

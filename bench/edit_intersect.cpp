@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchDrawing.h"
 #include "core/EntityUpdate.h"
 #include "edit/ProfileIntersect.h"
 
@@ -26,17 +27,6 @@ core::EntityRecord Arc(float cx, float cy, float r, float start, float sweep) {
   a.Params[11] = sweep;
   core::UpdateEntity(a);
   return a;
-}
-
-core::EntityRecord Line(float x1, float y1, float x2, float y2) {
-  core::EntityRecord l;
-  core::ClearEntity(l);
-  l.Type = core::TypeLineProfile;
-  l.Name = "Line Profile";
-  l.Points[1] = {x1, y1};
-  l.Points[3] = {x2, y2};
-  core::UpdateEntity(l);
-  return l;
 }
 
 // 999 half circles of radius 20 in a row along y = 0 that neither the line
@@ -71,7 +61,7 @@ void Run(benchmark::State& state, const core::EntityRecord& probe, Intersector i
   }
 }
 
-const core::EntityRecord kLine = Line(-30, 10, 30, 10);
+const core::EntityRecord kLine = bench::LineProfile(-30, 10, 30, 10);
 const core::EntityRecord kProbeArc = Arc(0, 20, 15, 180, 180);
 
 void BM_LineSnap_Walk(benchmark::State& s) { Run(s, kLine, IntersectProfilesByWalk); }

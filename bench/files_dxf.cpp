@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDrawing.h"
 #include "OwnFolder.h"
 #include "canvas_core/Primitives.h"
 #include "edit/Snapping.h"
@@ -309,12 +310,7 @@ void SetUpHits() {
   Machine.Quadrant = 1;
   View.ShowOptions[2] = -1;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kEntities + 1) * core::kEntityRecordSize);
-  core::EntityRecord header;
-  core::ClearEntity(header);
-  header.Type = core::TypeHeader;
-  header.Name = "Sheet";
-  header.Params[1] = 5000.0f;
-  header.Params[2] = 2500.0f;
+  core::EntityRecord header = bench::SheetHeader(5000.0f, 2500.0f);
   header.RecordCount = kEntities + 1;
   core::WriteEntity(header, bytes.data());
   for (int i = 0; i < kEntities; ++i) {
