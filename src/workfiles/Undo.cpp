@@ -109,6 +109,18 @@ void TakeWorkHeader(EditSession& s) {
   s.StoredRecordCount = static_cast<std::int32_t>(std::max<long>(header.RecordCount, held));
 }
 
+// The window once a side of its drawing was written back: the zoom let
+// go, the stacks, menus and drawing shown again, the snap set rebuilt.
+void ShowWrittenBack(EditSession& s) {
+  s.Zoomed = 0;
+  s.ZoomWindow = {};
+  ShowStacks(s);
+  std::int16_t refresh = -1;
+  SessionUpdateMenus(s, refresh);
+  SessionRedraw(s, -1);
+  if (s.CarriesDrawing && UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+}
+
 // The open change taken back to its checkpoint: the work file as it was,
 // its state taken again, the window drawn.
 bool DropOpenChange(EditSession& s) {
@@ -117,13 +129,7 @@ bool DropOpenChange(EditSession& s) {
   const bool dropped = files.Drop();
   TakeWorkHeader(s);
   if (dropped && s.CarriesDrawing) Drawing.DrawingSaved = outcome.SavedAtCheckpoint;
-  s.Zoomed = 0;
-  s.ZoomWindow = {};
-  ShowStacks(s);
-  std::int16_t refresh = -1;
-  SessionUpdateMenus(s, refresh);
-  SessionRedraw(s, -1);
-  if (s.CarriesDrawing && UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+  ShowWrittenBack(s);
   return dropped;
 }
 
@@ -183,17 +189,11 @@ bool Restore(EditSession& s, bool undo) {
     return false;
   }
   s.MarkedCount = 0;  // the changes hold no marks
-  s.Zoomed = 0;
-  s.ZoomWindow = {};
   if (s.CarriesDrawing) {
     s.LastCompensation = 0;
     Drawing.DrawingSaved = 0;
   }
-  ShowStacks(s);
-  std::int16_t refresh = -1;
-  SessionUpdateMenus(s, refresh);
-  SessionRedraw(s, -1);
-  if (s.CarriesDrawing && UndoHooks.BuildSnapFiles) UndoHooks.BuildSnapFiles();
+  ShowWrittenBack(s);
   return true;
 }
 
