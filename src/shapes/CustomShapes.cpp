@@ -116,6 +116,9 @@ bool ValidateCustomShapeFolder(const std::string& name, const std::string& level
   const std::string lvl = core::Trim(level);
   if (lvl.empty()) repair = false;
   if (folder.empty() || !platform::FolderExists(folder)) return false;
+  // The shape's files as its last store left them: a store a kill cut short
+  // once its journal stood is carried out first.
+  FinishCustomShapeJournal(folder);
   if (repair && !core::IsSinglePathComponent(lvl)) return false;
   const std::string levelFolder = folder + lvl + "\\";
   if (platform::FileExists(folder + "0.drw")) {

@@ -118,7 +118,8 @@ void RotateToolingRecords(std::vector<core::EntityRecord>& records, double angle
 
 // Whether the custom shape's folder is usable (holds 0.drw); with repair
 // its level folder is brought up to date (created, 0.drw copied down or a
-// lost 0.drw copied up from it, Tooling.lkp created).
+// lost 0.drw copied up from it, Tooling.lkp created). A journal a store of
+// the shape left standing is carried out first (FinishCustomShapeJournal).
 bool ValidateCustomShapeFolder(const std::string& name, const std::string& level, bool repair);
 // The names of every entry of the Custom folder, sorted by character codes.
 std::vector<std::string> ListCustomShapeFolders();
