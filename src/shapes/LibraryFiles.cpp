@@ -128,7 +128,8 @@ bool CustomShapeStore::TakeBack() {
 
 namespace {
 
-// The refused journals told this run, each told once.
+// The refused journals told this run (each path with its bytes), each told
+// once.
 std::vector<std::string> ToldJournals;
 const StateRegistration kToldJournals("RefusedShapeJournals", kStateLayerSubsystems, [] { ToldJournals.clear(); });
 
@@ -138,8 +139,11 @@ void FinishCustomShapeJournal(const std::string& folder) {
   const std::string journal = CustomShapeJournal(folder);
   if (!platform::FileExists(journal) && !platform::FileExists(JournalLockPath(journal))) return;
   if (FinishFileReplacement(journal, JournalForm::CustomShape) != JournalOutcome::Refused) return;
-  if (std::find(ToldJournals.begin(), ToldJournals.end(), journal) != ToldJournals.end()) return;
-  ToldJournals.push_back(journal);
+  std::string told;
+  platform::ReadFileBytes(journal, told);
+  told = journal + "\n" + told;
+  if (std::find(ToldJournals.begin(), ToldJournals.end(), told) != ToldJournals.end()) return;
+  ToldJournals.push_back(told);
   WarnFiles(RefusedShapeJournalMessage(journal));
 }
 

@@ -85,7 +85,8 @@ class CustomShapeStore {
 // Carries out the journal a custom shape's store left standing in its
 // folder (`folder` ends in a separator), when there is one or a killed
 // store's lock file stands: for the library's reads of the shape. A journal
-// not of the program's form is left and told, once a run.
+// not of the program's form is left and told, once a run (until it
+// changes).
 void FinishCustomShapeJournal(const std::string& folder);
 
 // The warning that a custom shape's journal was refused, naming it.
