@@ -146,6 +146,10 @@ void FillCustomShapeList(platform::ComboBox& list, const std::string& name) {
   const std::string wanted = Upper(core::Trim(name));
   int selected = -1;
   for (const std::string& shape : ListCustomShapeFolders()) {
+    // A shape whose journal cannot be carried out is listed as it stands,
+    // and the user told why once.
+    const std::string folder = ShapeFolder(shape);
+    if (!folder.empty() && platform::FolderExists(folder)) TellRefusedShapeJournal(folder);
     if (!ValidateCustomShapeFolder(shape, "", false)) continue;
     list.AddItem(shape);
     if (selected < 0 && Upper(shape) == wanted) selected = list.NewIndex();

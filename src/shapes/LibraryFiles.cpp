@@ -135,10 +135,15 @@ const StateRegistration kToldJournals("RefusedShapeJournals", kStateLayerSubsyst
 
 }  // namespace
 
-void FinishCustomShapeJournal(const std::string& folder) {
+JournalOutcome FinishCustomShapeJournal(const std::string& folder) {
   const std::string journal = CustomShapeJournal(folder);
-  if (!platform::FileExists(journal) && !platform::FileExists(JournalLockPath(journal))) return;
-  if (FinishFileReplacement(journal, JournalForm::CustomShape) != JournalOutcome::Refused) return;
+  if (!platform::FileExists(journal) && !platform::FileExists(JournalLockPath(journal))) return JournalOutcome::None;
+  return FinishFileReplacement(journal, JournalForm::CustomShape);
+}
+
+void TellRefusedShapeJournal(const std::string& folder) {
+  if (FinishCustomShapeJournal(folder) != JournalOutcome::Refused) return;
+  const std::string journal = CustomShapeJournal(folder);
   std::string told;
   platform::ReadFileBytes(journal, told);
   told = journal + "\n" + told;

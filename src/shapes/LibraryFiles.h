@@ -85,9 +85,11 @@ class CustomShapeStore {
 // Carries out the journal a custom shape's store left standing in its
 // folder (`folder` ends in a separator), when there is one or a killed
 // store's lock file stands: for the library's reads of the shape. A journal
-// not of the program's form is left and told, once a run (until it
-// changes).
-void FinishCustomShapeJournal(const std::string& folder);
+// not of the program's form is left (Refused).
+JournalOutcome FinishCustomShapeJournal(const std::string& folder);
+// The same, and a journal refused is told, once a run (until it changes):
+// for the shape list a user is shown.
+void TellRefusedShapeJournal(const std::string& folder);
 
 // The warning that a custom shape's journal was refused, naming it.
 std::string RefusedShapeJournalMessage(const std::string& journal);

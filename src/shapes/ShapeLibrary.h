@@ -125,7 +125,8 @@ bool ValidateCustomShapeFolder(const std::string& name, const std::string& level
 std::vector<std::string> ListCustomShapeFolders();
 // Fills the list with the library's usable custom shapes, sorted, and
 // selects the one equal to the trimmed name, ignoring case; an editable
-// list without a match shows the name as its text.
+// list without a match shows the name as its text. A shape's journal not
+// of the program's form is told, once a run (TellRefusedShapeJournal).
 void FillCustomShapeList(platform::ComboBox& list, const std::string& name);
 // The drawing of a custom shape for the entry's tooling index (0 the
 // untooled outline; a missing index falls back to 0), copied to a private
