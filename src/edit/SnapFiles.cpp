@@ -578,7 +578,7 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   // The point and crossing files' memory is kept from build to build; the
   // whole files, which no snap reads, are made when asked for.
   s.Window = window;
-  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = false;
+  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = recordCount;
   for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
@@ -599,6 +599,9 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   if (!tool) Release(s.ToolPoints);
   s.HasPlain = plain;
   s.HasTool = tool;
+  s.PlainHasFlipRotate = false;
+  if (s.PlainFromTool)
+    ForEachPlainPiece(s, [&](const SnapPiece& p) { s.PlainHasFlipRotate |= p.Type == core::TypeFlipRotate; });
   s.Built = true;
   return true;
 }
@@ -608,7 +611,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   EditSession& session = window == 2 ? ToolingSession : MainSession;
   const std::string stem = StemOf(window);
   s.Window = window;
-  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = false;
+  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
   for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();

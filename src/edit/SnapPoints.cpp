@@ -269,12 +269,7 @@ void PlainFromToolSearch(const SnapFileSet& set, const Offer& offer) {
   const std::vector<SnapPiece>& tool = set.ToolPoints;
   const std::vector<SnapPiece>& own = set.PlainPoints;
   if (tool.empty() || own.empty()) return;
-  const auto isFlip = [](const SnapPiece& r) { return r.Type == core::TypeFlipRotate; };
-  const bool flips =
-      std::any_of(own.begin() + 1, own.end(), isFlip) ||
-      std::any_of(tool.begin() + 1, tool.end(),
-                  [&](const SnapPiece& r) { return isFlip(r) && !set.HoldsPlainOf(r.Source); });
-  if (flips) {
+  if (set.PlainHasFlipRotate) {
     BuildSheetTransform();
     Offer converted = offer;
     converted.convert = true;

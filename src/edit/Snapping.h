@@ -109,6 +109,10 @@ struct SnapFileSet {
   // Every record gives at least one piece without tooling (itself or its
   // centre punch), so a record of its own always has one there.
   bool PlainFromTool = false;
+  // With PlainFromTool: a Flip / Rotate is among the pieces without
+  // tooling (only a set built from nothing has one: a set brought up to
+  // date in place has no Flip / Rotate record).
+  bool PlainHasFlipRotate = false;
   std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
   std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
   // The pieces of records 1 to n at [0] to [n - 1] of the files a snap
