@@ -323,8 +323,11 @@ void CopyBaseline(benchmark::State& state) {
   }
 }
 
+// A click at the dense spot, with tooling shown (0) or hidden (1): hidden,
+// the points without tooling are searched.
 void Click(benchmark::State& state) {
   SetUpDrawing(50000);
+  if (state.range(0) != 0) View.ShowOptions[2] = 0;
   BuildSnapFiles(1, 3);
   double best = 0, bx = 0, by = 0;
   for (auto _ : state) {
@@ -374,6 +377,6 @@ BENCHMARK(RebuildAfterMoveTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(be
 BENCHMARK(UpdateAfterReopenTooled)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkStale)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(Click)->Unit(benchmark::kMillisecond);
+BENCHMARK(Click)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // the readers that want them.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -331,6 +332,9 @@ struct Sinks {
   std::vector<SnapPiece>* ToolPieces = nullptr;
   // The records of the multi-part groups the copy holds unexpanded.
   std::vector<EntityRecord>* Groups = nullptr;
+  // PlainPieces takes only the pieces of records whose pieces without
+  // tooling are not those with tooling untooled (SnapFileSet::PlainFromTool).
+  bool PlainFromTool = false;
 };
 
 // Appends the records of `from` to the whole file and the pieces file
@@ -416,8 +420,17 @@ void AddSheetEdges(const EntityRecord& header, const Sinks& out) {
 // The pieces of record r (numbering itself) in each file asked for;
 // `points` false leaves the point files out (past the header's count).
 struct Scratch {
-  std::vector<EntityRecord> pieces, first, points;
+  std::vector<EntityRecord> pieces, first, points, tooled;
 };
+
+// True when the pieces without tooling `plain` of a record are its pieces
+// with tooling `tooled`, untooled, bit for bit.
+bool PlainIsToolUntooled(const std::vector<EntityRecord>& plain, const std::vector<EntityRecord>& tooled) {
+  if (plain.size() != tooled.size()) return false;
+  for (std::size_t k = 0; k < plain.size(); ++k)
+    if (!SamePiece(SnapPiece::Of(plain[k]), Untooled(SnapPiece::Of(tooled[k])))) return false;
+  return true;
+}
 void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& scratch) {
   if (out.Copy != nullptr) out.Copy->push_back(r);
   if (out.Outline != nullptr || out.Crossings != nullptr || out.CrossingPieces != nullptr) {
@@ -436,19 +449,23 @@ void AddRecord(const Sinks& out, const EntityRecord& r, bool points, Scratch& sc
     }
   }
   if (!points) return;
+  const bool tool = out.Tool != nullptr || out.ToolPieces != nullptr;
+  if (tool) {
+    scratch.first.clear();
+    DecomposeRecord(scratch.first, r, -1);
+    scratch.tooled.clear();
+    for (const EntityRecord& p : scratch.first) DecomposeRecord(scratch.tooled, p, 0);
+    Emit(out.Tool, out.ToolPieces, scratch.tooled);
+  }
   if (out.Plain != nullptr || out.PlainPieces != nullptr) {
     EntityRecord plain = r;
     ClearBlocks(plain);
     scratch.points.clear();
     DecomposeRecord(scratch.points, plain, -1);
-    Emit(out.Plain, out.PlainPieces, scratch.points);
-  }
-  if (out.Tool != nullptr || out.ToolPieces != nullptr) {
-    scratch.first.clear();
-    DecomposeRecord(scratch.first, r, -1);
-    scratch.points.clear();
-    for (const EntityRecord& p : scratch.first) DecomposeRecord(scratch.points, p, 0);
-    Emit(out.Tool, out.ToolPieces, scratch.points);
+    // Pieces read from the file with tooling are not held twice.
+    const bool derived = out.PlainFromTool && out.ToolPieces != nullptr && !scratch.points.empty() &&
+                         PlainIsToolUntooled(scratch.points, scratch.tooled);
+    Emit(out.Plain, derived ? nullptr : out.PlainPieces, scratch.points);
   }
 }
 
@@ -561,7 +578,7 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   // The point and crossing files' memory is kept from build to build; the
   // whole files, which no snap reads, are made when asked for.
   s.Window = window;
-  s.Built = s.HasPlain = s.HasTool = false;
+  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = recordCount;
   for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
@@ -571,6 +588,9 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   sinks.CrossingPieces = &s.Crossings;
   sinks.PlainPieces = plain ? &s.PlainPoints : nullptr;
   sinks.ToolPieces = tool ? &s.ToolPoints : nullptr;
+  // Each record of a drawing read as it is numbers itself, so its pieces
+  // alone carry its number (an expanded job's parts number their group).
+  s.PlainFromTool = sinks.PlainFromTool = plain && tool && !source.Expanded();
   s.HeldGroups.clear();
   sinks.Groups = &s.HeldGroups;
   s.FlipCount = MakeFiles(source, window, sinks, &from, cancel);
@@ -579,6 +599,9 @@ bool MakeSet(SnapFileSet& s, BuiltFrom& from, std::int16_t window, std::int16_t 
   if (!tool) Release(s.ToolPoints);
   s.HasPlain = plain;
   s.HasTool = tool;
+  s.PlainHasFlipRotate = false;
+  if (s.PlainFromTool)
+    ForEachPlainPiece(s, [&](const SnapPiece& p) { s.PlainHasFlipRotate |= p.Type == core::TypeFlipRotate; });
   s.Built = true;
   return true;
 }
@@ -588,7 +611,7 @@ void BuildSet(std::int16_t window, std::int16_t set) {
   EditSession& session = window == 2 ? ToolingSession : MainSession;
   const std::string stem = StemOf(window);
   s.Window = window;
-  s.Built = s.HasPlain = s.HasTool = false;
+  s.Built = s.HasPlain = s.HasTool = s.PlainFromTool = s.PlainHasFlipRotate = false;
   s.FlipCount = 0;
   s.SourceCount = session.RecordCount;
   for (std::vector<SnapPiece>* f : {&s.Crossings, &s.PlainPoints, &s.ToolPoints}) f->clear();
@@ -712,6 +735,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
     sinks.CrossingPieces = &pieces[0];
     sinks.PlainPieces = files[1] != nullptr ? &pieces[1] : nullptr;
     sinks.ToolPieces = files[2] != nullptr ? &pieces[2] : nullptr;
+    sinks.PlainFromTool = s.PlainFromTool;
     Scratch scratch;
     for (std::size_t j = 0; j < kept; ++j) {
       for (int f = 0; f < 3; ++f) starts[f].push_back(pieces[f].size());
@@ -736,6 +760,7 @@ bool UpdateFrom(SnapFileSet& s, BuiltFrom& from, std::int16_t set, SnapSource& s
   sinks.CrossingPieces = files[0];
   sinks.PlainPieces = files[1];
   sinks.ToolPieces = files[2];
+  sinks.PlainFromTool = s.PlainFromTool;
   Scratch scratch;
   for (std::size_t k = kept; k < records.size(); ++k) {
     AddRecord(sinks, records[k], true, scratch);
@@ -1066,6 +1091,49 @@ bool SnapFileSet::Has(SnapFile file) const {
   if (!Built) return false;
   if (file == SnapFile::PlainPoints) return HasPlain;
   if (file == SnapFile::ToolPoints) return HasTool;
+  return true;
+}
+
+std::vector<SnapPiece> SnapFileSet::PlainPieces() const {
+  std::vector<SnapPiece> file;
+  if (!HasPlain) return file;
+  ForEachPlainPiece(*this, [&](const SnapPiece& p) { file.push_back(p); });
+  return file;
+}
+
+bool SnapFileSet::HoldsPlainOf(std::int32_t source) const {
+  if (PlainPoints.size() < 2) return false;
+  const auto found = std::lower_bound(PlainPoints.begin() + 1, PlainPoints.end(), source,
+                                      [](const SnapPiece& p, std::int32_t n) { return p.Source < n; });
+  return found != PlainPoints.end() && found->Source == source;
+}
+
+SnapPiece Untooled(SnapPiece piece) {
+  // As a tooling block cleared leaves them.
+  static const core::ToolingBlock kCleared = [] {
+    core::ToolingBlock block;
+    core::ClearToolingBlock(block);
+    return block;
+  }();
+  piece.Tooled = kCleared.Tooled;
+  piece.StationType = kCleared.StationType;
+  return piece;
+}
+
+bool SamePiece(const SnapPiece& a, const SnapPiece& b) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const auto same = [&](const core::PointXY& p, const core::PointXY& q) {
+    return bits(p.X) == bits(q.X) && bits(p.Y) == bits(q.Y);
+  };
+  if (a.Source != b.Source || a.Type != b.Type || a.Tooled != b.Tooled || a.StationType != b.StationType ||
+      !same(a.Low, b.Low) || !same(a.High, b.High))
+    return false;
+  for (int k = 0; k < 3; ++k)
+    if (a.Ints[k] != b.Ints[k]) return false;
+  for (int k = 0; k < 5; ++k)
+    if (!same(a.Points[k], b.Points[k])) return false;
+  for (int k = 0; k < 8; ++k)
+    if (bits(a.Params[k]) != bits(b.Params[k])) return false;
   return true;
 }
 

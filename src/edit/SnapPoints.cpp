@@ -261,12 +261,59 @@ std::vector<SnapPiece> WorkPieces(EditSession& s) {
   return pieces;
 }
 
+// The point file without tooling of a set that reads it from the file
+// with tooling where they match (SnapFileSet::PlainFromTool): the pieces
+// whose boxes hold the click offered in file order, as PointSearch offers
+// those of the file whole.
+void PlainFromToolSearch(const SnapFileSet& set, const Offer& offer) {
+  const std::vector<SnapPiece>& tool = set.ToolPoints;
+  const std::vector<SnapPiece>& own = set.PlainPoints;
+  if (tool.empty() || own.empty()) return;
+  if (set.PlainHasFlipRotate) {
+    BuildSheetTransform();
+    Offer converted = offer;
+    converted.convert = true;
+    std::int32_t n = 0;
+    ForEachPlainPiece(set, [&](const SnapPiece& r) {
+      if (++n == 1) return;
+      if (BoxHolds(r, offer.x, offer.y, true)) EntityCandidates(r.Record(), converted, false);
+      if (r.Type == core::TypeFlipRotate) PopFlipRotate(n, r.Record());
+    });
+    return;
+  }
+  // Each record's pieces are all in one file or all in the other: the hits
+  // of both, merged by record, are in file order.
+  std::vector<std::int32_t> toolHits, ownHits;
+  if (!set.ToolGrid.Built()) set.ToolGrid.Build(tool, AnyRecord);
+  set.ToolGrid.Query(tool, offer.x, offer.y, toolHits);
+  if (!set.PlainGrid.Built()) set.PlainGrid.Build(own, AnyRecord);
+  set.PlainGrid.Query(own, offer.x, offer.y, ownHits);
+  const auto toolAt = [&](std::size_t k) -> const SnapPiece& {
+    return tool[static_cast<std::size_t>(toolHits[k] - 1)];
+  };
+  const auto ownAt = [&](std::size_t k) -> const SnapPiece& { return own[static_cast<std::size_t>(ownHits[k] - 1)]; };
+  std::size_t a = 0, b = 0;
+  while (true) {
+    while (a < toolHits.size() && set.HoldsPlainOf(toolAt(a).Source)) ++a;
+    const bool toolLeft = a < toolHits.size(), ownLeft = b < ownHits.size();
+    if (!toolLeft && !ownLeft) return;
+    if (toolLeft && (!ownLeft || toolAt(a).Source < ownAt(b).Source))
+      EntityCandidates(Untooled(toolAt(a++)).Record(), offer, false);
+    else
+      EntityCandidates(ownAt(b++).Record(), offer, false);
+  }
+}
+
 // The pieces of the point file (or of the work drawing when there is
 // none) whose boxes hold the click, offered in file order.
 void PointSearch(EditSession& s, const SnapFileSet& set, SnapFile kind, const Offer& offer) {
   const bool tooling = s.Window == CanvasWindow::Tooling;
   std::vector<SnapPiece> work;
   const std::vector<SnapPiece>* file = nullptr;
+  if (!tooling && kind == SnapFile::PlainPoints && set.Has(kind) && set.PlainFromTool) {
+    PlainFromToolSearch(set, offer);
+    return;
+  }
   if (set.Has(kind)) {
     file = kind == SnapFile::ToolPoints ? &set.ToolPoints : &set.PlainPoints;
   } else {

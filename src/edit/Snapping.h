@@ -101,10 +101,23 @@ struct SnapFileSet {
   bool Built = false;       // the set exists (the work drawing existed)
   bool HasPlain = false;    // the point file without tooling was built
   bool HasTool = false;     // the point file with tooling was built
+  // With both point files built from the drawing's own records, the point
+  // file without tooling holds, besides its header, the pieces of only
+  // those records whose pieces without tooling are not their pieces with
+  // tooling, the tooling cleared: a record with no piece of its own there
+  // reads its pieces from ToolPoints (`PlainPieces` gives the file whole).
+  // Every record gives at least one piece without tooling (itself or its
+  // centre punch), so a record of its own always has one there.
+  bool PlainFromTool = false;
+  // With PlainFromTool: a Flip / Rotate is among the pieces without
+  // tooling (only a set built from nothing has one: a set brought up to
+  // date in place has no Flip / Rotate record).
+  bool PlainHasFlipRotate = false;
   std::int16_t FlipCount = 0;  // Flip / Rotate records of the snap copy
   std::int32_t SourceCount = 0;  // the work drawing's record count it was built from
   // The pieces of records 1 to n at [0] to [n - 1] of the files a snap
-  // reads (the crossings and the point files), made by a build.
+  // reads (the crossings and the point files), made by a build; the point
+  // file without tooling as PlainFromTool says.
   std::vector<SnapPiece> Crossings, PlainPoints, ToolPoints;
   // Every file as whole records, made when Records or SnapFilePath first
   // asks for it, from the drawing as it then is, so that a build holds no
@@ -124,7 +137,61 @@ struct SnapFileSet {
   const std::vector<core::EntityRecord>& Records(SnapFile file) const;
   // False for a point file the last build did not make.
   bool Has(SnapFile file) const;
+  // The point file without tooling whole, header first, as a build that
+  // holds every piece would make it (empty when the set has none).
+  std::vector<SnapPiece> PlainPieces() const;
+  // True when a piece of record `source` is held in PlainPoints (after its
+  // header): with PlainFromTool, the record's pieces there are its own.
+  bool HoldsPlainOf(std::int32_t source) const;
 };
+
+// A piece of the point file with tooling as the point file without
+// tooling holds it when the two match: its tooling cleared.
+SnapPiece Untooled(SnapPiece piece);
+// True when the two pieces are the same bit for bit.
+bool SamePiece(const SnapPiece& a, const SnapPiece& b);
+
+// Calls fn(piece) for each piece of the point file without tooling of a
+// set that has it, header first, in file order: with PlainFromTool, the
+// pieces it holds merged, by record, with the pieces with tooling
+// (untooled) of the records that have none of their own there.
+template <class Fn>
+void ForEachPlainPiece(const SnapFileSet& set, Fn fn) {
+  const std::vector<SnapPiece>& own = set.PlainPoints;
+  if (!set.PlainFromTool) {
+    for (const SnapPiece& p : own) fn(p);
+    return;
+  }
+  const std::vector<SnapPiece>& tool = set.ToolPoints;
+  if (own.empty() || tool.empty()) return;
+  // The header counts the whole file.
+  std::size_t count = tool.size() + own.size() - 1;
+  {
+    std::size_t i = 1, j = 1;
+    while (i < tool.size()) {
+      const std::int32_t source = tool[i].Source;
+      while (j < own.size() && own[j].Source < source) ++j;
+      std::size_t k = i;
+      while (k < tool.size() && tool[k].Source == source) ++k;
+      if (j < own.size() && own[j].Source == source) count -= k - i;
+      i = k;
+    }
+  }
+  SnapPiece header = own.front();
+  header.Source = static_cast<std::int32_t>(count);
+  fn(static_cast<const SnapPiece&>(header));
+  std::size_t i = 1, j = 1;
+  while (i < tool.size() || j < own.size()) {
+    if (j < own.size() && (i >= tool.size() || own[j].Source <= tool[i].Source)) {
+      const std::int32_t source = own[j].Source;
+      for (; j < own.size() && own[j].Source == source; ++j) fn(own[j]);
+      while (i < tool.size() && tool[i].Source == source) ++i;
+    } else {
+      const SnapPiece p = Untooled(tool[i++]);
+      fn(p);
+    }
+  }
+}
 
 // The set of window 1 (main) or 2 (associative tooling).
 // A set marked stale is built first (not while a build runs).

@@ -679,7 +679,7 @@ TEST(SnapFiles, TheRecordsNearAClickGiveTheAnswerOfTheWholeSet) {
     EXPECT_GT(snapped, 1200);
     // The pieces as their whole records offer them, one by one.
     const std::vector<EntityRecord>& records = whole.Records(kind);
-    const std::vector<SnapPiece>& pieces = o.ShowTooling ? whole.ToolPoints : whole.PlainPoints;
+    const std::vector<SnapPiece> pieces = o.ShowTooling ? whole.ToolPoints : whole.PlainPieces();
     ASSERT_EQ(records.size(), pieces.size());
     for (std::size_t i = 1; i < records.size(); ++i) {
       double a = 99999, ax = 0, ay = 0, b = 99999, bx = 0, by = 0;
@@ -695,6 +695,118 @@ TEST(SnapFiles, TheRecordsNearAClickGiveTheAnswerOfTheWholeSet) {
   s.Add(flip);
   SnapFileSet near;
   EXPECT_FALSE(MakeNearSnapSet(1, 100, 100, 3, near));
+}
+
+namespace {
+
+// The pieces of a file made whole from the drawing, by the record they
+// number.
+std::map<std::int32_t, std::vector<SnapPiece>> PiecesBySource(const std::vector<EntityRecord>& file) {
+  std::map<std::int32_t, std::vector<SnapPiece>> pieces;
+  for (std::size_t i = 1; i < file.size(); ++i) pieces[file[i].RecordCount].push_back(SnapPiece::Of(file[i]));
+  return pieces;
+}
+
+bool SamePieces(const std::vector<SnapPiece>& a, const std::vector<SnapPiece>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SamePiece);
+}
+
+}  // namespace
+
+// The main set holds the points without tooling of only the records whose
+// points with tooling, their tooling cleared, are not the same, and reads
+// the others' from the points with tooling: the file is still, piece for
+// piece, the one made whole from the drawing, and a click with tooling
+// hidden snaps as it does on a set that holds every piece, with and without
+// a Flip / Rotate turning the sheet.
+TEST(SnapFiles, PointsWithoutToolingAreHeldOnlyWhereTheyAreNotThoseWithToolingUntooled) {
+  struct Drawing {
+    const char* Name;
+    bool EveryKind, Flip;
+  };
+  for (const Drawing d : {Drawing{"every kind", true, false}, Drawing{"every kind and a flip", true, true},
+                          Drawing{"nibbled lines and punches", false, false}}) {
+    SCOPED_TRACE(d.Name);
+    CanvasSession s(700, 400);
+    PunchingMachine();
+    Machine.ProfilerPresent = -1;
+    if (d.EveryKind) {
+      AddEveryKind(s);
+    } else {
+      for (int k = 0; k < 40; ++k) {
+        EntityRecord line = LineProfile(10, 10.0f + 9.0f * k, 300, 14.0f + 9.0f * k);
+        line.Tool = Tool("A", 3, 0, 10);
+        line.Params[2] = 2;
+        core::UpdateEntity(line);
+        s.Add(line);
+        s.Add(canvastest::Punch(320, 12.0f + 9.0f * k));
+      }
+    }
+    if (d.Flip) {
+      // A flip about X, and records after it that it turns.
+      EntityRecord flip = canvastest::Punch(200, 150);
+      flip.Type = core::TypeFlipRotate;
+      flip.IntParams[1] = -1;
+      s.Add(flip);
+      for (int k = 0; k < 15; ++k) s.Add(EveryKind(k));
+    }
+    BuildSnapFiles(1, 3);
+    const SnapFileSet& set = SnapFiles(1);
+    ASSERT_TRUE(set.Has(SnapFile::PlainPoints) && set.Has(SnapFile::ToolPoints));
+    // What it holds, record by record, against the two files made whole.
+    const std::map<std::int32_t, std::vector<SnapPiece>> plain = PiecesBySource(set.Records(SnapFile::PlainPoints));
+    const std::map<std::int32_t, std::vector<SnapPiece>> tool = PiecesBySource(set.Records(SnapFile::ToolPoints));
+    std::vector<SnapPiece> held;
+    int differ = 0;
+    for (const auto& [source, pieces] : plain) {
+      std::vector<SnapPiece> untooled;
+      if (const auto t = tool.find(source); t != tool.end())
+        for (const SnapPiece& p : t->second) untooled.push_back(Untooled(p));
+      if (SamePieces(pieces, untooled)) continue;
+      ++differ;
+      held.insert(held.end(), pieces.begin(), pieces.end());
+    }
+    ASSERT_FALSE(set.PlainPoints.empty());
+    EXPECT_TRUE(SamePieces(std::vector<SnapPiece>(set.PlainPoints.begin() + 1, set.PlainPoints.end()), held));
+    // Both kinds of record are there.
+    if (d.EveryKind) {
+      EXPECT_GE(differ, 20);
+      EXPECT_GE(static_cast<int>(plain.size()) - differ, 20);
+    } else {
+      EXPECT_EQ(set.PlainPoints.size(), 1u);
+    }
+    // The file whole, header first.
+    std::vector<SnapPiece> whole;
+    for (const EntityRecord& r : set.Records(SnapFile::PlainPoints)) whole.push_back(SnapPiece::Of(r));
+    EXPECT_TRUE(SamePieces(set.PlainPieces(), whole));
+    // Clicks with tooling hidden, against a set of the same records that
+    // holds every piece.
+    std::vector<EntityRecord> records;
+    for (std::int32_t k = 2; k <= MainSession.RecordCount; ++k) {
+      records.push_back(s.Record(k));
+      records.back().RecordCount = k;
+    }
+    SnapFileSet full;
+    MakeSnapSetOf(records, 1, full);
+    ASSERT_FALSE(full.PlainFromTool);
+    View.ShowOptions[2] = 0;
+    View.SnapOptions[1] = 0;
+    for (const bool centres : {true, false}) {
+      View.SnapOptions[2] = centres ? -1 : 0;
+      int snapped = 0, wrong = 0;
+      for (double y = -3.1; y < 410; y += 9.3) {
+        for (double x = -2.7; x < 640; x += 8.9) {
+          const Snapped want = SnapOn(full, x, y), got = SnapOn(set, x, y);
+          if (want.Best < 99999) ++snapped;
+          if (!(got == want) && wrong++ == 0)
+            ADD_FAILURE() << "punch centres " << centres << " at " << x << ", " << y << ": " << got.X << ", "
+                          << got.Y << " for " << want.X << ", " << want.Y;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(snapped, d.EveryKind ? 1000 : 100);
+    }
+  }
 }
 
 namespace {
