@@ -68,6 +68,10 @@ class InsertDialog {
   bool Before() const { return before->Value(); }
 
   platform::OptionButton* before = nullptr;
+  // The path window's entity before the move: the tooling drawing's move
+  // ends only as the dialog goes, and one taken back then leaves the path
+  // window on it again.
+  std::int32_t pathBefore = 0;
 };
 
 std::unique_ptr<InsertDialog> Open, Retired;
@@ -79,6 +83,7 @@ const StateRegistration kInsertDialog("InsertDialog", kStateLayerSubsystems, [] 
 InsertDialog::InsertDialog(EditSession& session)
     : s(session), main(session.Window == CanvasWindow::Main),
       form(session.Window == CanvasWindow::Tooling ? "ITInsertForm" : "InsertForm") {
+  pathBefore = s.PathEntity;
   form.SetCaption("Insert");
   form.SetClientSize(3240, 1860);
   auto& prompt = form.Add<platform::Label>("Prompt");
@@ -170,6 +175,7 @@ void InsertDialog::Ok() {
     return;
   }
   const std::int32_t pathEntity = s.PathEntity;
+  pathBefore = pathEntity;
   std::vector<EntityRecord> records(static_cast<std::size_t>(s.RecordCount) + 1);
   for (std::int32_t n = 1; n <= s.RecordCount; ++n) records[static_cast<std::size_t>(n)] = Read(n);
   const auto at = [&records](std::int32_t n) -> const EntityRecord& { return records[static_cast<std::size_t>(n)]; };
@@ -310,7 +316,10 @@ void InsertDialog::Unloaded() {
   EndInput(s);
   // The tooling drawing's move ends here, after the closing redraw: a write
   // of it that failed unsaid takes it back whole.
-  if (!main) EndChange(s);
+  if (!main) {
+    EndChange(s);
+    if (!workfiles::LastSaveSucceeded()) s.PathEntity = pathBefore;
+  }
   // The dialog goes once the event that closed it has ended.
   Retired = std::move(Open);
   platform::CallLater(0, [] { Retired.reset(); });

@@ -17,7 +17,9 @@
 #include "core/Settings.h"
 #include "itool/IToolCommands.h"
 #include "itool/ToolingFrame.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "platform/ScriptedDialogs.h"
 #include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
@@ -404,5 +406,48 @@ TEST_F(IToolCommands, APopupChainWhoseCheckpointCannotBeWrittenKeepsTheCurrentPo
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(Generations(), 1);
   EXPECT_NE(ToolingSession.CurrentX, 77);
+  UndoHooks.ShowWarning = nullptr;
+}
+
+// The pop-up Insert of the window, moving the path window's entity, on a
+// disk with no room for its undo step: the move is taken back at its end,
+// "Disk Error !" is said once, and the path window stays on the entity it
+// was on (its number as before the move). With room the path follows the
+// entity to its new place.
+TEST_F(IToolCommands, APopupInsertTakenBackLeavesThePathWindowOnItsEntity) {
+  const auto insertDialog = [] {
+    for (platform::Form* f : platform::LoadedForms())
+      if (f->Name() == "ITInsertForm") return f;
+    return static_cast<platform::Form*>(nullptr);
+  };
+  const auto insert = [&](std::int32_t picked, std::int32_t target) {
+    ToolingSession.PathEntity = picked;
+    ToolingSession.PickedEntity = picked;
+    ToolingPUInsert();
+    platform::Form* f = insertDialog();
+    ASSERT_NE(f, nullptr);
+    ToolingSession.TargetEntity = target;
+    f->Get<platform::CommandButton>("InptOk")->Press();
+  };
+  for (int i = 0; i < 5; ++i) Add(Circle(10.0f * static_cast<float>(i + 1)));
+  const std::vector<EntityRecord> before = Records();
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  {
+    testsupport::NoRoomForTheChange full;
+    insert(5, 3);
+    EXPECT_TRUE(full.Reached());
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(Records(), before);
+  EXPECT_EQ(Generations(), 0);
+  EXPECT_EQ(ToolingSession.PathEntity, 5);
+
+  warnings.clear();
+  insert(5, 3);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(Generations(), 1);
+  EXPECT_EQ(ToolingSession.PathEntity, 3);
+  EXPECT_FLOAT_EQ(Record(3).Points[4].X, 40);
   UndoHooks.ShowWarning = nullptr;
 }
