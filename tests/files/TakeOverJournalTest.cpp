@@ -12,6 +12,7 @@
 
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
+#include "KillChild.h"
 #include "core/Settings.h"
 #include "files/DrawingFile.h"
 #include "files/DrawingLoad.h"
@@ -140,6 +141,49 @@ TEST_F(TakeOverJournal, AKilledTakeOverLeavesTheDrawingBeforeInPlaceAfterTheNext
     EXPECT_FALSE(platform::FileExists(Journal()));
     EXPECT_EQ(AsideNames(), 0);
     ASSERT_TRUE(workfiles::OpenMainWorkFile());
+  }
+}
+
+// A run killed at some moment while it loads one drawing after another
+// (each with a bend file and a station file of its own): the next start
+// leaves one of the two drawings whole in the work file's place, with its
+// own files, no journal and, once the start's sweep is done, no file aside.
+TEST_F(TakeOverJournal, ARunKilledWhileItLoadsLeavesOneDrawingWholeAfterTheNextStart) {
+  for (const char* name : {"A", "B"}) {
+    core::EntityRecord header = canvastest::Header(400, 300);
+    header.RecordCount = 2;
+    const float x = name[0] == 'A' ? 10.0f : 20.0f;
+    ASSERT_TRUE(WriteDrawingFile(Jobs(std::string("Jobs1/") + name + ".drw"), header, {canvastest::Punch(x, 30)}));
+    ASSERT_TRUE(workfiles::WriteBendLinks(Jobs(std::string("Jobs1/") + name + ".b01"), {{2, -1}}));
+    Write(Jobs(std::string("Jobs1/") + name + ".seq"), std::string("stations of ") + name + "\r\n");
+  }
+  // The drawing the work file's files are, by its punch and its station
+  // file: "" where they are not one drawing's.
+  const auto whole = [this]() -> std::string {
+    const std::map<std::string, std::string> files = WorkFileSet();
+    DrawingData drawing;
+    if (!ReadDrawingFile(Prog("DrawMain.drw"), drawing) || drawing.Entities.size() != 1) return "";
+    const std::string name = drawing.Entities[0].Points[1].X == 10.0f ? "A" : "B";
+    if (files.size() != 4 || files.count("DrawMain.b01") == 0 || files.count("DrawMain.inf") == 0 ||
+        files.count("DrawMain.seq") == 0 || files.at("DrawMain.seq") != "stations of " + name + "\r\n")
+      return "";
+    return name;
+  };
+  ASSERT_TRUE(LoadDrawing("Jobs1", "A"));
+  ASSERT_EQ(whole(), "A");
+  for (int delay = 0; delay <= 3000; delay += 150) {
+    SCOPED_TRACE("delay " + std::to_string(delay) + " us");
+    const int reported = testsupport::RunAndKill(3, delay, [](int i) {
+      if (!LoadDrawing("Jobs1", i % 2 == 1 ? "B" : "A")) _exit(3);
+    });
+    ASSERT_GE(reported, 3);
+    NextStart();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(platform::FileExists(Journal()));
+    EXPECT_NE(whole(), "");
+    platform::ClearSetAsideFiles(session.Dir());
+    EXPECT_EQ(AsideNames(), 0);
+    ASSERT_TRUE(LoadDrawing("Jobs1", "A"));
   }
 }
 
