@@ -172,14 +172,30 @@ std::string JournalStem(const std::string& journal) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string JournalName(const std::string& journal, const std::string& path) {
+// The name a journal gives a file: its name in the journal's folder, or,
+// in a custom shape's journal, the level folder and its name there
+// ("Full Library\\0.drw").
+std::string JournalName(const std::string& journal, JournalForm form, const std::string& path) {
   const std::string folder = FolderPart(journal);
-  const std::string rest = path.substr(std::min(folder.size(), path.size()));
-  const bool here = !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
-                    rest.find_first_of("\\/") == std::string::npos;
+  std::string rest = path.substr(std::min(folder.size(), path.size()));
+  const bool inside = !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+  const std::size_t cut = rest.find_first_of("\\/");
+  if (inside && cut == std::string::npos) return rest;
+  if (inside && form == JournalForm::CustomShape && cut > 0 && rest.find_first_of("\\/", cut + 1) == std::string::npos) {
+    rest[cut] = '\\';
+    return rest;
+  }
   // A file elsewhere keeps its whole path, which the finish refuses: such a
   // set is never carried out from the journal.
-  return here ? rest : path;
+  return path;
+}
+
+// A journal name split at its last separator: the folder below the
+// journal's ("" for the journal's own) and the file's name.
+std::pair<std::string, std::string> SplitJournalName(const std::string& name) {
+  const std::size_t cut = name.find_last_of("\\/");
+  if (cut == std::string::npos) return {std::string(), name};
+  return {name.substr(0, cut), name.substr(cut + 1)};
 }
 
 // True when `name` is the journal's stem as it stands, a dot and a drawing
@@ -278,6 +294,32 @@ bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<Jour
   return drawings == 1;
 }
 
+// The entries of a custom shape's journal (see JournalForm); false when it
+// is not of that form.
+bool ReadCustomShapeJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+  std::string level;
+  bool levelDrawing = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D') || line[1] != ' ') return false;
+    const std::string name = line.substr(2);
+    const auto [below, leaf] = SplitJournalName(name);
+    if (below.empty()) {
+      if (name != "0.drw" && name != "0.bmp") return false;
+    } else {
+      // One level folder of the shape's, the same on every line.
+      if (!core::IsSinglePathComponent(below) || below.find_first_of("\\/") != std::string::npos) return false;
+      if (!level.empty() && below != level) return false;
+      level = below;
+      if (leaf != "0.drw" && leaf != "Tooling.lkp") return false;
+      levelDrawing = levelDrawing || leaf == "0.drw";
+    }
+    if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return e.Name == name; })) return false;
+    entries.push_back({line[0], name, {}});
+  }
+  return levelDrawing;
+}
+
 // The entries of a journal; false when it is not of the form a commit
 // writes (see FinishFileReplacement and JournalForm).
 bool ReadJournal(const std::string& journal, JournalForm form, std::vector<JournalEntry>& entries) {
@@ -286,6 +328,7 @@ bool ReadJournal(const std::string& journal, JournalForm form, std::vector<Journ
     return false;
   if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
   if (form == JournalForm::TakeOver) return ReadTakeOverJournal(lines, entries);
+  if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(lines, entries);
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -310,6 +353,18 @@ bool ExactlyThere(const std::string& folder, const std::string& name) {
   return false;
 }
 
+// The same for a sub-folder.
+bool FolderExactlyThere(const std::string& folder, const std::string& name) {
+  const std::vector<std::string> folders = platform::ListFolders(folder);
+  return std::find(folders.begin(), folders.end(), name) != folders.end();
+}
+
+// The folder a journal's entry lies in (the journal's folder, or one below
+// it), ending in a separator.
+std::string EntryFolder(const std::string& folder, const std::string& below) {
+  return below.empty() ? folder : folder + below + "\\";
+}
+
 // Deletes the files staged for the journal's stem ("<stem>.<drawing
 // extension>.tmp") that the journal, if it still stands, does not rename
 // into place, and a journal left half written by a kill while it was written.
@@ -322,6 +377,25 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
   if (platform::FileExists(journal))
     for (const std::string& line : platform::ReadLines(journal))
       if (line.size() > 2 && line.compare(0, 2, "R ") == 0) kept.push_back(line.substr(2));
+  if (form == JournalForm::CustomShape) {
+    // A custom shape's staged files, "0.drw.tmp" and "0.bmp.tmp" in its
+    // folder and "0.drw.tmp" and "Tooling.lkp.tmp" in each level folder,
+    // as they stand.
+    const auto clear = [&](const std::string& below, const char* leaf) {
+      const std::string name = below.empty() ? std::string(leaf) : below + "\\" + leaf;
+      if (std::find(kept.begin(), kept.end(), name) != kept.end()) return;
+      const std::string at = EntryFolder(folder, below);
+      if (ExactlyThere(at, std::string(leaf) + kTemporarySuffix)) platform::DeleteFile(at + leaf + kTemporarySuffix);
+    };
+    for (std::string& k : kept) std::replace(k.begin(), k.end(), '/', '\\');
+    clear("", "0.drw");
+    clear("", "0.bmp");
+    for (const std::string& level : platform::ListFolders(folder)) {
+      clear(level, "0.drw");
+      clear(level, "Tooling.lkp");
+    }
+    return;
+  }
   if (form == JournalForm::StoredTooling) {
     // The stored toolings' staged files of the folder ("<number>.drw.tmp",
     // "<number>.bmp.tmp", "Tooling.lkp.tmp"), as they stand.
@@ -366,23 +440,29 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
   // Each file is taken by its name as it stands, never by a name of
   // another case: that is another job's file where case tells.
   const std::string folder = FolderPart(journal);
+  std::vector<std::string> folders{folder};
   // A take-over's files are put back the last moved first; a file no
   // longer aside (never moved, or moved back) is where it stood.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     if (it->Action == 'P' && platform::FileExists(folder + it->Aside))
       ok = platform::RenameFile(folder + it->Aside, folder + it->Name) && ok;
   for (const JournalEntry& entry : entries) {
+    if (entry.Action == 'P') continue;
+    const auto [below, name] = SplitJournalName(entry.Name);
+    if (!below.empty() && !FolderExactlyThere(folder, below)) continue;
+    const std::string at = EntryFolder(folder, below);
+    if (std::find(folders.begin(), folders.end(), at) == folders.end()) folders.push_back(at);
     if (entry.Action == 'R') {
-      const std::string temporary = entry.Name + kTemporarySuffix;
-      if (ExactlyThere(folder, temporary) && (ExactlyThere(folder, entry.Name) || platform::ListFiles(folder, entry.Name).empty()))
-        ok = platform::RenameListedFile(folder, temporary, entry.Name) && ok;
-    } else if (entry.Action == 'D' && ExactlyThere(folder, entry.Name)) {
-      ok = platform::DeleteFile(folder + entry.Name) && ok;
+      const std::string temporary = name + kTemporarySuffix;
+      if (ExactlyThere(at, temporary) && (ExactlyThere(at, name) || platform::ListFiles(at, name).empty()))
+        ok = platform::RenameListedFile(at, temporary, name) && ok;
+    } else if (ExactlyThere(at, name)) {
+      ok = platform::DeleteFile(at + name) && ok;
     }
   }
   // The renames stand on the disk before the journal that would make them
   // again goes.
-  ok = ok && platform::SyncFolderOf(journal);
+  for (const std::string& at : folders) ok = ok && platform::SyncFolder(at);
   return ok && platform::DeleteFile(journal) ? JournalOutcome::Finished : JournalOutcome::Unfinished;
 }
 
@@ -456,6 +536,18 @@ bool FileReplacement::SyncStaged() {
   return true;
 }
 
+bool FileReplacement::SyncStagedFoldersBesideJournal() {
+  const std::string own = FolderPart(platform::ResolvePath(journal_));
+  std::vector<std::string> others;
+  for (const Staged& s : staged_) {
+    const std::string folder = FolderPart(platform::ResolvePath(s.Temp));
+    if (folder != own && std::find(others.begin(), others.end(), folder) == others.end()) others.push_back(folder);
+  }
+  bool ok = true;
+  for (const std::string& folder : others) ok = platform::SyncFolder(folder) && ok;
+  return ok;
+}
+
 std::vector<std::string> FileReplacement::FinalPaths(const std::vector<std::string>& removals) const {
   std::vector<std::string> paths = removals;
   for (const Staged& s : staged_) paths.push_back(s.Final);
@@ -482,13 +574,26 @@ bool FileReplacement::Commit() {
   }
   if (!journal_.empty()) {
     std::vector<std::string> lines;
-    for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, s.Final));
-    for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, path));
+    for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, form_, s.Final));
+    for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, form_, path));
     lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written
     // to a scratch file renamed into place): the commit point of the set.
     if (!platform::WriteLines(journal_, lines)) {
       Abandon();
+      return false;
+    }
+    // The writing synced the journal's folder, with the names staged there;
+    // the names staged in another folder (a custom shape's level folder)
+    // stand on the disk too before a rename counts on them.
+    if (!SyncStagedFoldersBesideJournal()) {
+      // Without them the set is not carried out: the journal goes first,
+      // so that no finish renames a part of it; if it cannot go, it stands
+      // with every staged file, for the finish to carry out whole.
+      if (platform::DeleteFile(journal_)) Abandon();
+      staged_.clear();
+      removed_.clear();
+      kept_.clear();
       return false;
     }
   }
@@ -535,11 +640,11 @@ bool FileReplacement::CommitInOrder(const std::vector<std::string>& removals) {
   return ok && synced;
 }
 
-JournalOutcome FinishFileReplacement(const std::string& journal) {
+JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm form) {
   if (journal.empty()) return JournalOutcome::None;
   platform::FileLock lock;
   if (!lock.TryTake(JournalLockPath(journal))) return JournalOutcome::Locked;
-  return FinishOwnJournal(journal, JournalForm::Drawing);
+  return FinishOwnJournal(journal, form);
 }
 
 std::string JournalLockPath(const std::string& journal) { return journal + ".lock"; }
@@ -553,6 +658,8 @@ std::string RefusedJournalMessage(const std::string& journal) {
 std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".commit"; }
 
 std::string StoredToolingJournal(const std::string& folder) { return folder + "Tooling.commit"; }
+
+std::string CustomShapeJournal(const std::string& folder) { return folder + "Shape.commit"; }
 
 bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
   // An earlier journal that stands (refused, or not carried out) is never

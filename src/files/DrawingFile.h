@@ -85,9 +85,10 @@ enum class JournalOutcome {
 // deletes it. A kill before the journal stands leaves the old set;
 // after, `FinishFileReplacement` (run by the next replacement on the same
 // journal and by the load) carries the rest out and gives the new set.
-// A journal lists only files of its own folder named by its stem and a
-// drawing extension ("Job.commit" the files "Job.drw", "Job.b01" ...), so
-// only those are staged under it.
+// A drawing's journal lists only files of its own folder named by its stem
+// and a drawing extension ("Job.commit" the files "Job.drw", "Job.b01" ...),
+// so only those are staged under it; the other forms list what JournalForm
+// says.
 //
 // Without a journal, Commit puts the files in place one by one in the order
 // they were staged and stops at the first rename that fails: then the
@@ -99,14 +100,19 @@ enum class JournalOutcome {
 // (see FinishFileReplacement). A stored tooling's, "Tooling.commit" in a
 // folder of the shape library: the tooling's drawing renamed in ("R
 // <number>.drw"), its picture ("R <number>.bmp", the same number) and the
-// folder's list ("R Tooling.lkp"), each once, and nothing removed. A
-// take-over's, "TakeOver.commit" beside the work file
+// folder's list ("R Tooling.lkp"), each once, and nothing removed. A custom
+// shape's, "Shape.commit" in the shape's folder of the shape library: the
+// shape's own files of that folder and of one level folder below it, "0.drw"
+// and "0.bmp", "<level>\0.drw" and "<level>\Tooling.lkp", each at most
+// once, the level's drawing always, renamed in ("R") or, where a store that
+// made it is taken back, removed ("D"); every level line names the same
+// level. A take-over's, "TakeOver.commit" beside the work file
 // (workfiles::TakeOverJournalPath): for each file of the work file moved
 // aside while another drawing takes its place, where it lies (an aside
 // name of the one aside form, platform::IsSetAsideName) and where it stood
 // (the work file's own names: "DrawMain.drw", once, and "DrawMain.<any>"),
 // each name once: "P <aside name> <name>", put back the last first.
-enum class JournalForm { Drawing, StoredTooling, TakeOver };
+enum class JournalForm { Drawing, StoredTooling, CustomShape, TakeOver };
 
 class FileReplacement {
  public:
@@ -162,6 +168,9 @@ class FileReplacement {
   bool movedAside_ = false;    // the take-over's journal written by this replacement
   bool CommitInOrder(const std::vector<std::string>& removals);
   bool SyncStaged();  // every staged file's bytes to the disk
+  // The folders of staged files other than the journal's, their names to
+  // the disk.
+  bool SyncStagedFoldersBesideJournal();
   std::vector<std::string> FinalPaths(const std::vector<std::string>& removals) const;
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
@@ -187,7 +196,9 @@ class FileReplacement {
 // files staged for the stem that no standing journal names (a commit
 // killed before its journal stood) are deleted. A journal whose lock
 // another copy of the program holds is left alone (Locked).
-JournalOutcome FinishFileReplacement(const std::string& journal);
+// A journal of another form is read as that form says (JournalForm), and
+// the staged files cleared are that form's.
+JournalOutcome FinishFileReplacement(const std::string& journal, JournalForm form = JournalForm::Drawing);
 
 // The lock file of a journal, held while its set is staged and carried out.
 std::string JournalLockPath(const std::string& journal);
@@ -198,6 +209,10 @@ std::string RefusedJournalMessage(const std::string& journal);
 // The journal of the stored toolings of a folder of the shape library
 // (`folder` ends in a separator).
 std::string StoredToolingJournal(const std::string& folder);
+
+// The journal of a custom shape's files, in its folder of the shape library
+// (`folder` ends in a separator).
+std::string CustomShapeJournal(const std::string& folder);
 
 // The journal of a drawing's save, beside the drawing (`jobPath` without
 // its extension).

@@ -116,6 +116,9 @@ bool ValidateCustomShapeFolder(const std::string& name, const std::string& level
   const std::string lvl = core::Trim(level);
   if (lvl.empty()) repair = false;
   if (folder.empty() || !platform::FolderExists(folder)) return false;
+  // The shape's files as its last store left them: a store a kill cut short
+  // once its journal stood is carried out first.
+  FinishCustomShapeJournal(folder);
   if (repair && !core::IsSinglePathComponent(lvl)) return false;
   const std::string levelFolder = folder + lvl + "\\";
   if (platform::FileExists(folder + "0.drw")) {
@@ -143,6 +146,10 @@ void FillCustomShapeList(platform::ComboBox& list, const std::string& name) {
   const std::string wanted = Upper(core::Trim(name));
   int selected = -1;
   for (const std::string& shape : ListCustomShapeFolders()) {
+    // A shape whose journal cannot be carried out is listed as it stands,
+    // and the user told why once.
+    const std::string folder = ShapeFolder(shape);
+    if (!folder.empty() && platform::FolderExists(folder)) TellRefusedShapeJournal(folder);
     if (!ValidateCustomShapeFolder(shape, "", false)) continue;
     list.AddItem(shape);
     if (selected < 0 && Upper(shape) == wanted) selected = list.NewIndex();

@@ -6,6 +6,7 @@
 #include "shapes/DefineShape.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,11 +123,14 @@ void CompensationClick(platform::Form& f, DialogState& st) {
 enum class Stored { Yes, Cancelled, Failed };
 
 // Stores the outline of DrawShapeFile as custom shape `name`, with its
-// picture: Cancelled when the user cancelled at the question, Failed when a
-// file of the shape could not be written (a full disk), the library then
-// as it was. What the store wrote is noted in `change`, so that a drawing
-// change that fails after it can take the shape back.
-Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header, LibraryChange& change) {
+// picture, through the shape's journal (`store`, made here): Cancelled
+// when the user cancelled at the question or the shape's journal is not
+// of the program's form (told), Failed when a file of the shape could not
+// be written (a full disk), the library then as it was. The store stays
+// with the caller, so that a drawing change that fails after it can take
+// the shape back.
+Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecord& header,
+                        std::optional<CustomShapeStore>& store) {
   OutlineDrawing d;
   if (!ReadShapeFile(d)) return Stored::Failed;
   d.Header.Text = name;
@@ -147,27 +151,36 @@ Stored StoreCustomShape(const std::string& name, std::int16_t& comp, EntityRecor
   }
   if (answer == platform::AnswerCancel) return Stored::Cancelled;
   const std::string folder = Machine.CustomShapeDir + name + "\\";
-  const std::string level = folder + LibraryLevel() + "\\";
+  store.emplace(folder, LibraryLevel());
+  ForgetShapeLibraryFolders();
+  if (store->EarlierJournal() == JournalOutcome::Refused) return Stored::Cancelled;  // told
   const std::string drawing = folder + "0.drw";
+  const std::string level = store->LevelFolder();
   const std::string list = level + "Tooling.lkp";
-  bool written = change.Note(drawing) && change.Note(folder + "0.bmp") && change.Note(level + "0.drw") &&
-                 change.Note(list);
+  // Yes: the outline is the shape's drawing and its level's; No: the
+  // level's drawing is the shape's own, whose side the outline takes.
+  std::string stagedDrawing;
+  bool written = store->Ready();
   if (written && answer == platform::AnswerYes) {
-    written = change.MakeFolder(folder) && CopyLibraryFile(Work.DrawShapeFile, drawing) &&
-              change.MakeFolder(level) && CopyLibraryFile(Work.DrawShapeFile, level + "0.drw");
+    stagedDrawing = store->Stage(drawing);
+    written = CopyLibraryFile(Work.DrawShapeFile, stagedDrawing) &&
+              CopyLibraryFile(Work.DrawShapeFile, store->Stage(level + "0.drw"));
   } else if (written) {
     comp = static_cast<std::int16_t>(ReadLibraryHeaderField(drawing, 4));
-    written = change.MakeFolder(level) && CopyLibraryFile(drawing, level + "0.drw");
+    stagedDrawing = drawing;
+    written = CopyLibraryFile(drawing, store->Stage(level + "0.drw"));
   }
-  written = written && EnsureToolingList(list) && MakeShapePreview(drawing);
-  if (!written) change.Undo();
+  written = written && (platform::FileExists(list) || EnsureToolingList(store->Stage(list))) &&
+            MakeShapePreview(stagedDrawing, store->Stage(folder + "0.bmp")) && store->Commit();
+  if (!written) store.reset();  // nothing of it stands, nor a folder it made
   ForgetShapeLibraryFolders();
   return written ? Stored::Yes : Stored::Failed;
 }
 
 // Takes back a shape stored for a drawing change that failed.
-void TakeBackShape(LibraryChange& change) {
-  change.Undo();
+void TakeBackShape(std::optional<CustomShapeStore>& store) {
+  if (store) store->TakeBack();
+  store.reset();
   ForgetShapeLibraryFolders();
 }
 
@@ -182,8 +195,8 @@ void Ok(platform::Form& f, DialogState& st) {
   }
   std::int16_t comp = ChosenCompensation(f);
   EntityRecord header;
-  LibraryChange change;
-  const Stored stored = StoreCustomShape(name, comp, header, change);
+  std::optional<CustomShapeStore> store;
+  const Stored stored = StoreCustomShape(name, comp, header, store);
   if (stored == Stored::Failed && st.Automatic) {
     // The search cannot give the outline the shape asked for: it stops,
     // and its run changes nothing (the run says "Disk Error !").
@@ -207,17 +220,17 @@ void Ok(platform::Form& f, DialogState& st) {
     // does the dialog; so does the library, the shape taken back.
     SaveUndoState(-1);
     if (!workfiles::LastSaveSucceeded()) {
-      TakeBackShape(change);
+      TakeBackShape(store);
       return;
     }
     if (!ReplaceMarkedByCustomShape(st.OutlineCentre, header, name, comp, st.OutlineRecords)) {
       DiscardUndoState(MainSession);
-      TakeBackShape(change);
+      TakeBackShape(store);
       return;
     }
     SaveRestoreCopy();
     if (!workfiles::LastSaveSucceeded()) {  // taken back, said
-      TakeBackShape(change);
+      TakeBackShape(store);
       return;
     }
     Drawing.DrawingSaved = 0;

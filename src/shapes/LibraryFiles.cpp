@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "core/Helpers.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "files/DrawingSave.h"
 #include "platform/Files.h"
 #include "workfiles/WorkFiles.h"
 
@@ -15,9 +17,32 @@ bool EnsureToolingList(const std::string& listPath) {
 
 bool CopyLibraryFile(const std::string& from, const std::string& to) { return platform::ReplaceFileWithCopy(from, to); }
 
-bool LibraryChange::MakeFolder(const std::string& path) {
+CustomShapeStore::CustomShapeStore(const std::string& folder, const std::string& level)
+    : folder_(folder), level_(folder + level + "\\") {
+  if (!MakeFolder(folder_) || !MakeFolder(level_)) return;
+  files_.emplace(CustomShapeJournal(folder_), JournalForm::CustomShape);
+  if (files_->EarlierJournal() == JournalOutcome::Refused)
+    WarnFiles(RefusedShapeJournalMessage(CustomShapeJournal(folder_)));
+  const JournalOutcome earlier = files_->EarlierJournal();
+  ready_ = earlier == JournalOutcome::None || earlier == JournalOutcome::Finished;
+}
+
+CustomShapeStore::~CustomShapeStore() {
+  files_.reset();  // the staged files go, and the lock with its file
+  if (!committed_) RemoveFoldersMade();
+}
+
+JournalOutcome CustomShapeStore::EarlierJournal() const {
+  return files_ ? files_->EarlierJournal() : JournalOutcome::None;
+}
+
+bool CustomShapeStore::Ready() const { return ready_; }
+
+bool CustomShapeStore::MakeFolder(const std::string& path) {
   // The parents a new folder needs are made with it: each missing one is
-  // noted, outermost first, so that the undo removes them innermost first.
+  // noted, outermost first, so that a store that does not stand removes
+  // them innermost first. Each one's name is on the disk in its parent
+  // before a journal counts on what it holds.
   std::vector<std::string> missing;
   std::string at = path;
   while (!at.empty() && (at.back() == '\\' || at.back() == '/')) at.pop_back();
@@ -28,39 +53,111 @@ bool LibraryChange::MakeFolder(const std::string& path) {
     at.resize(cut);
   }
   const bool made = platform::MakeFolder(path);
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (platform::FolderExists(*it)) folders_.push_back(*it);
-  return made;
+  bool synced = true;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!platform::FolderExists(*it)) continue;
+    made_.push_back(*it);
+    synced = platform::SyncFolderOf(*it) && synced;
+  }
+  return made && synced;
 }
 
-bool LibraryChange::Note(const std::string& path) {
-  for (const auto& file : files_)
-    if (file.first == path) return true;
-  if (!platform::FileExists(path)) {
-    files_.emplace_back(path, std::nullopt);
-    return true;
+void CustomShapeStore::RemoveFoldersMade() {
+  if (made_.empty()) return;
+  // A removed file leaves its folder on a thread of its own: the folders
+  // are empty once it has.
+  platform::WaitForReplacedFilesFreed();
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) platform::DeleteFile(*it);
+  made_.clear();
+}
+
+std::string CustomShapeStore::Stage(const std::string& path) {
+  if (!ready_) return std::string();
+  if (std::none_of(noted_.begin(), noted_.end(), [&](const auto& n) { return n.first == path; })) {
+    std::optional<std::string> before;
+    if (platform::FileExists(path)) {
+      std::string bytes;
+      if (!platform::ReadFileBytes(path, bytes)) return std::string();
+      before = std::move(bytes);
+    }
+    noted_.emplace_back(path, std::move(before));
   }
-  std::string bytes;
-  if (!platform::ReadFileBytes(path, bytes)) return false;
-  files_.emplace_back(path, std::move(bytes));
+  return files_->Stage(path);
+}
+
+bool CustomShapeStore::Commit() {
+  if (!ready_) return false;
+  const std::string journal = CustomShapeJournal(folder_);
+  // Once the journal stands the set is the new one: a rename cut short is
+  // made again from it, and a journal whose removal failed is removed again.
+  committed_ = files_->Commit() || platform::FileExists(journal);
+  if (committed_ && platform::FileExists(journal) && files_->FinishStandingJournal() != JournalOutcome::Finished) {
+    // The new set could not be made to stand: the old one is put back.
+    TakeBack();
+    return false;
+  }
+  return committed_;
+}
+
+bool CustomShapeStore::TakeBack() {
+  if (!committed_) return false;
+  const std::string journal = CustomShapeJournal(folder_);
+  bool ok = true;
+  for (const auto& [path, before] : noted_) {
+    if (!before) {
+      files_->Remove(path);
+      continue;
+    }
+    const std::string staged = files_->Stage(path);
+    ok = platform::ReplaceFile(staged, *before) && ok;
+  }
+  ok = ok && (files_->Commit() ||
+              (platform::FileExists(journal) && files_->FinishStandingJournal() == JournalOutcome::Finished));
+  if (!ok) {
+    // Taken back only in part: a journal that stands puts the old shape
+    // back at the next read; one that never stood leaves the new shape.
+    files_->Abandon();
+    return false;
+  }
+  committed_ = false;
+  noted_.clear();
+  files_.reset();
+  RemoveFoldersMade();
   return true;
 }
 
-void LibraryChange::Undo() {
-  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
-    if (it->second)
-      platform::ReplaceFile(it->first, *it->second);
-    else
-      platform::DeleteFile(it->first);
-  }
-  if (!folders_.empty()) {
-    // A removed file leaves its folder on a thread of its own: the folders
-    // are empty once it has.
-    platform::WaitForReplacedFilesFreed();
-    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) platform::DeleteFile(*it);
-  }
-  files_.clear();
-  folders_.clear();
+namespace {
+
+// The refused journals told this run (each path with its bytes), each told
+// once.
+std::vector<std::string> ToldJournals;
+const StateRegistration kToldJournals("RefusedShapeJournals", kStateLayerSubsystems, [] { ToldJournals.clear(); });
+
+}  // namespace
+
+JournalOutcome FinishCustomShapeJournal(const std::string& folder) {
+  const std::string journal = CustomShapeJournal(folder);
+  if (!platform::FileExists(journal) && !platform::FileExists(JournalLockPath(journal))) return JournalOutcome::None;
+  return FinishFileReplacement(journal, JournalForm::CustomShape);
+}
+
+void TellRefusedShapeJournal(const std::string& folder) {
+  if (FinishCustomShapeJournal(folder) != JournalOutcome::Refused) return;
+  const std::string journal = CustomShapeJournal(folder);
+  std::string told;
+  platform::ReadFileBytes(journal, told);
+  told = journal + "\n" + told;
+  if (std::find(ToldJournals.begin(), ToldJournals.end(), told) != ToldJournals.end()) return;
+  ToldJournals.push_back(told);
+  WarnFiles(RefusedShapeJournalMessage(journal));
+}
+
+std::string RefusedShapeJournalMessage(const std::string& journal) {
+  const std::string folder = journal.substr(0, journal.find_last_of("\\/"));
+  const std::string shape = folder.substr(folder.find_last_of("\\/") + 1);
+  return "Unfinished Shape Store Ignored !\n\n\"Shape.commit\" of the custom shape \"" + shape +
+         "\" lists files that are not this shape's own, or is not whole: no file was removed or replaced by it, "
+         "and it was left where it is.";
 }
 
 bool WriteLibraryDrawing(const std::string& path, core::EntityRecord header,

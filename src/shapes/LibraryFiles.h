@@ -1,7 +1,7 @@
 #pragma once
 // File helpers the shape library's routines share: the empty tooling list,
 // copies and drawings written whole (a temporary file renamed into place),
-// and private scratch drawings.
+// private scratch drawings, and a custom shape's files stored together.
 
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/EntityRecord.h"
+#include "files/DrawingFile.h"
 
 // Creates the list holding "******" alone when it is missing; false when it
 // is missing and could not be created.
@@ -27,21 +28,68 @@ bool ReadLibraryDrawing(const std::string& path, core::EntityRecord& header, std
 // other scratch copy of this run ("<stem>-<n>.drw").
 std::string NewScratchDrawing(const std::string& stem);
 
-// The files and folders of the library a change writes, noted before it
-// writes them, so that a change cut short (a full disk) can be taken back
-// whole: the files it made removed, those it replaced given their old bytes
-// back, the folders it made removed.
-class LibraryChange {
+// The files of one custom shape put in place together through the shape's
+// journal (CustomShapeJournal, JournalForm::CustomShape): its drawing and
+// picture in the shape's folder, the level folder's drawing and tooling
+// list. Each is staged beside its place; the commit syncs them, writes the
+// journal, syncs both folders, renames them into place, syncs both folders
+// again and removes the journal, the journal's lock held from the staging
+// on. A kill leaves the old shape or, once the journal stands, the new one,
+// which the next store of the shape or the library's next read of it
+// (FinishCustomShapeJournal) puts in place.
+class CustomShapeStore {
  public:
-  // Makes the folder (and its parents), noting it when it is new.
-  bool MakeFolder(const std::string& path);
-  // Notes what the file holds (or that it is missing) before it is written;
-  // false when it cannot be read. A file noted twice keeps its first note.
-  bool Note(const std::string& path);
-  // Takes the change back.
-  void Undo();
+  // Makes the shape's folder and its level folder where they are missing
+  // (each made noted, its parent's names synced) and takes the shape's
+  // journal, carrying out what an earlier store left standing.
+  CustomShapeStore(const std::string& folder, const std::string& level);
+  // A store never committed leaves the library as it was: the staged files
+  // and the folders it made go.
+  ~CustomShapeStore();
+  CustomShapeStore(const CustomShapeStore&) = delete;
+  CustomShapeStore& operator=(const CustomShapeStore&) = delete;
+
+  // What became of the journal an earlier store left.
+  JournalOutcome EarlierJournal() const;
+  // False when nothing may be staged: a folder could not be made, the
+  // journal is another copy's (its store under way), or an earlier one
+  // could not be carried out or is not of the program's form.
+  bool Ready() const;
+  std::string Folder() const { return folder_; }
+  std::string LevelFolder() const { return level_; }
+  // The temporary name to write the successor of `path` (a file of the
+  // shape's folder or its level folder) to; what the file holds now is
+  // noted for a take-back. Empty when it cannot be read.
+  std::string Stage(const std::string& path);
+  // The staged files put in place; false, the library as it was, when the
+  // set could not be made to stand.
+  bool Commit();
+  // Takes a committed store back through the journal again (a drawing
+  // change that failed after it): the files it replaced get their old bytes
+  // back, those it made go, and so do the folders it made. False when that
+  // could not be done whole (the journal then stands, for the next read).
+  bool TakeBack();
 
  private:
-  std::vector<std::string> folders_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> files_;
+  bool MakeFolder(const std::string& path);
+  void RemoveFoldersMade();
+  std::string folder_;
+  std::string level_;
+  std::vector<std::string> made_;  // folders made, outermost first
+  std::vector<std::pair<std::string, std::optional<std::string>>> noted_;
+  std::optional<FileReplacement> files_;
+  bool ready_ = false;
+  bool committed_ = false;
 };
+
+// Carries out the journal a custom shape's store left standing in its
+// folder (`folder` ends in a separator), when there is one or a killed
+// store's lock file stands: for the library's reads of the shape. A journal
+// not of the program's form is left (Refused).
+JournalOutcome FinishCustomShapeJournal(const std::string& folder);
+// The same, and a journal refused is told, once a run (until it changes):
+// for the shape list a user is shown.
+void TellRefusedShapeJournal(const std::string& folder);
+
+// The warning that a custom shape's journal was refused, naming it.
+std::string RefusedShapeJournalMessage(const std::string& journal);

@@ -118,13 +118,15 @@ void RotateToolingRecords(std::vector<core::EntityRecord>& records, double angle
 
 // Whether the custom shape's folder is usable (holds 0.drw); with repair
 // its level folder is brought up to date (created, 0.drw copied down or a
-// lost 0.drw copied up from it, Tooling.lkp created).
+// lost 0.drw copied up from it, Tooling.lkp created). A journal a store of
+// the shape left standing is carried out first (FinishCustomShapeJournal).
 bool ValidateCustomShapeFolder(const std::string& name, const std::string& level, bool repair);
 // The names of every entry of the Custom folder, sorted by character codes.
 std::vector<std::string> ListCustomShapeFolders();
 // Fills the list with the library's usable custom shapes, sorted, and
 // selects the one equal to the trimmed name, ignoring case; an editable
-// list without a match shows the name as its text.
+// list without a match shows the name as its text. A shape's journal not
+// of the program's form is told, once a run (TellRefusedShapeJournal).
 void FillCustomShapeList(platform::ComboBox& list, const std::string& name);
 // The drawing of a custom shape for the entry's tooling index (0 the
 // untooled outline; a missing index falls back to 0), copied to a private

@@ -61,13 +61,72 @@ bool BaseFileName(const std::string& name) {
          (workfiles::SameNameNoCase(extension, "drw") || workfiles::BendNumberOfExtension(extension) > 0);
 }
 
+// True for a bend file's extension as the program names them ("b03",
+// "b100"), in that case.
+bool BendFileExtension(const std::string& extension) {
+  const int bend = workfiles::BendNumberOfExtension(extension);
+  return bend > 0 && extension == "b" + core::ZeroPad(bend, 2);
+}
+
+// Whether a file of the undo folder is one that earlier builds of the
+// program kept there as an undo or redo step and this one never makes nor
+// reads: a generation of the main drawing ("Undraw01.drw" to
+// "Undraw30.drw", "Redraw01" to "Redraw30", each with its bend files) or
+// of the tooling drawing ("Untool01.drw" to "Untool10.drw", "Retool01" to
+// "Retool10"), by its exact name.
+bool EarlierBuildsGenerationName(const std::string& name) {
+  static const struct {
+    const char* Set;
+    int Count;
+    bool Bends;
+  } kSets[] = {{"Undraw", 30, true}, {"Redraw", 30, true}, {"Untool", 10, false}, {"Retool", 10, false}};
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return false;
+  const std::string stem = name.substr(0, dot), extension = name.substr(dot + 1);
+  for (const auto& set : kSets) {
+    const std::string lead = set.Set;
+    if (stem.size() != lead.size() + 2 || stem.compare(0, lead.size(), lead) != 0) continue;
+    const char d1 = stem[lead.size()], d2 = stem[lead.size() + 1];
+    if (d1 < '0' || d1 > '9' || d2 < '0' || d2 > '9') return false;
+    const int n = (d1 - '0') * 10 + (d2 - '0');
+    if (n < 1 || n > set.Count) return false;
+    return extension == "drw" || (set.Bends && BendFileExtension(extension));
+  }
+  return false;
+}
+
+// Removes what earlier builds of the program kept in the undo and restore
+// folders and this one never makes nor reads: their undo and redo
+// generations, and the restore copy's copy kept aside ("RestoreOld.drw"
+// with its bend files). Only those exact names go; the restore copy's new
+// copy ("RestoreNew") goes with this build's own scratch names.
+void RemoveEarlierBuildsFiles() {
+  const std::string set = workfiles::NameOf(Work.UndrawPrefix);
+  if (!set.empty()) {
+    const std::string folder = workfiles::FolderOf(Work.UndrawPrefix);
+    for (const std::string& name : platform::ListFiles(folder, "*"))
+      if (EarlierBuildsGenerationName(name)) platform::DeleteFileFreeingLater(platform::JoinPath(folder, name));
+  }
+  const std::string restore = workfiles::RestoreStem();
+  if (workfiles::NameOf(restore).empty()) return;  // no restore copy named
+  const std::string old = workfiles::NameOf(restore) + "Old";
+  const std::string folder = workfiles::FolderOf(restore);
+  for (const std::string& name : platform::ListFiles(folder, old + ".*")) {
+    if (name.compare(0, old.size() + 1, old + ".") != 0) continue;
+    const std::string extension = name.substr(old.size() + 1);
+    if (extension == "drw" || BendFileExtension(extension)) platform::DeleteFile(platform::JoinPath(folder, name));
+  }
+}
+
 // What a session killed part-way through a command leaves of the program's
 // own files in its program, Undo and restore folders: the drawings kept
 // aside while another took the work file's place, the copies a work file's
 // store made aside to become a file of its own, the scratch names of the
 // restore copy and its state, and the files of the last run's sessions
 // (change files, whole files, the index, the bases and the base state; the
-// tooling drawing's too), also those its own clean-up could not remove.
+// tooling drawing's too), also those its own clean-up could not remove,
+// and what earlier builds of the program kept there under names of their
+// own (their undo and redo generations, the restore copy kept aside).
 // None of them is read by the next session, which holds the program
 // folder's lock; the recovery has taken what it offers (the restore copy,
 // on the disk with the marker that says it waits for the user) before. A
@@ -95,6 +154,7 @@ void RemoveLeftoversOfKilledSession() {
     platform::DeleteFile(state);
     platform::DeleteFile(state + ".~new");
   }
+  RemoveEarlierBuildsFiles();
 }
 
 }  // namespace

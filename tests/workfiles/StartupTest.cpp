@@ -438,6 +438,42 @@ TEST(Startup, TheNextStartRemovesWhatAKilledSessionKeptAside) {
   for (const std::string& path : kept) EXPECT_TRUE(platform::FileExists(path)) << path;
 }
 
+// Earlier builds of the program kept their undo and redo steps as numbered
+// drawings of the Undo folder (Undraw01.drw to Undraw30.drw and Redraw..
+// with their bend files, Untool01.drw to Untool10.drw and Retool..) and
+// copies of the restore copy (RestoreNew, RestoreOld), a load's scratch
+// drawing and a work file's copy of its own. The start removes exactly
+// those names, and keeps a user's file whose name only comes near one.
+TEST(Startup, TheStartRemovesWhatEarlierBuildsKeptAndNothingElse) {
+  SampleInstall s;
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  const std::string prog = s.f.Prog(), undo = s.f.Prog() + "Undo\\";
+  const std::vector<std::string> leftovers = {
+      undo + "Undraw01.drw",   undo + "Undraw07.drw",   undo + "Undraw30.drw",  undo + "Undraw07.b01",
+      undo + "Undraw30.b12",   undo + "Redraw01.drw",   undo + "Redraw30.drw",  undo + "Redraw02.b03",
+      undo + "Untool01.drw",   undo + "Untool10.drw",   undo + "Retool01.drw",  undo + "Retool10.drw",
+      undo + "RestoreNew.drw", undo + "RestoreOld.drw", undo + "RestoreOld.b01", prog + "DrawLoad.drw",
+      prog + "DrawMain.drw.own",
+  };
+  const std::vector<std::string> kept = {
+      undo + "Undraw01 copy.drw", undo + "Undraw31.drw",     undo + "Undraw00.drw",    undo + "Undraw1.drw",
+      undo + "Redraw31.drw",      undo + "Untool11.drw",     undo + "Retool11.drw",    undo + "Untool01.b01",
+      undo + "Undraw01.drw.bak",  undo + "Undraw01.b1",      undo + "Undraw01.txt",    undo + "Retool05.b02",
+      undo + "RestoreOlder.drw",  undo + "RestoreOld.txt",   prog + "Undraw01.drw",    prog + "RestoreOld.drw",
+  };
+  for (const std::string& path : leftovers) testsupport::WriteTextFile(platform::ResolvePath(path), "an earlier build's");
+  for (const std::string& path : kept) testsupport::WriteTextFile(platform::ResolvePath(path), "the user's");
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  platform::WaitForReplacedFilesFreed();
+  for (const std::string& path : leftovers) EXPECT_FALSE(platform::FileExists(path)) << path;
+  for (const std::string& path : kept) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(path)));
+  }
+}
+
 namespace {
 
 // The id of a process that has ended.

@@ -1,0 +1,429 @@
+// Define Shape keeps a custom shape's files of its two folders (the shape's
+// drawing and picture, the level folder's drawing and tooling list) through
+// one journal in the shape's folder: the durable order of its steps, a
+// failure at each step, a kill that leaves the journal standing (carried
+// out by the next read of the shape), and a journal of another form
+// (refused, told and left).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CanvasSession.h"
+#include "DurableSteps.h"
+#include "FailKthWrite.h"
+#include "TestSupport.h"
+#include "core/EntityUpdate.h"
+#include "core/Helpers.h"
+#include "core/Settings.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Testing.h"
+#include "shapes/DefineShape.h"
+#include "shapes/LibraryFiles.h"
+#include "shapes/ShapeCommands.h"
+#include "shapes/ShapeLibrary.h"
+#include "workfiles/SessionFiles.h"
+#include "workfiles/SessionState.h"
+
+using core::EntityRecord;
+namespace fs = std::filesystem;
+
+namespace {
+
+EntityRecord Line(double x1, double y1, double x2, double y2) {
+  EntityRecord r;
+  core::ClearEntity(r);
+  r.Type = core::TypeLineProfile;
+  r.Name = "Line Profile";
+  r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
+  r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
+  double length, angle;
+  core::XYToPolar(x2 - x1, y2 - y1, length, angle);
+  r.Params[1] = static_cast<float>(length);
+  r.Params[10] = static_cast<float>(angle);
+  core::UpdateEntity(r);
+  return r;
+}
+
+// A right triangle with its right angle at (x, y), `w` along X, 20 up Y.
+std::vector<EntityRecord> Triangle(double x, double y, double w = 40) {
+  return {Line(x, y, x + w, y), Line(x + w, y, x, y + 20), Line(x, y + 20, x, y)};
+}
+
+class ShapeJournal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string root = s.Dir() + "data/";
+    Machine.ShapeLibraryRoot = root + "Shapes\\M1\\";
+    Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
+    Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
+    fs::create_directories(root + "Shapes/M1/Custom");
+    fs::create_directories(root + "Shapes/M1/Undefined");
+    Machine.Quadrant = 1;
+    Machine.ProfilerPresent = 0;
+    Material.ToolLibraryName = "";
+    Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
+    ForgetShapeLibraryFolders();
+    InstallShapeLibraryLinks();
+    Tolerances.ShapeTolerance = 0.1;
+    Tolerances.AngleTolerance = 0.2;
+    Tolerances.ChainTolerance = 0.1;
+    Drawing.SheetX = 1000;
+    Drawing.SheetY = 500;
+    Drawing.JobName = "PANEL";
+  }
+
+  std::string Folder() const { return Machine.CustomShapeDir + "TRI\\"; }
+  std::string Host(const std::string& path) const { return platform::ResolvePath(path); }
+
+  // A new drawing of one marked triangle `w` wide.
+  void MarkedTriangle(double w = 40) {
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    for (EntityRecord r : Triangle(300, 100, w)) {
+      r.MarkFlag = -1;
+      s.Add(r);
+    }
+    MainSession.MarkedCount = 3;
+  }
+
+  // Define Custom Shape of the marked triangle as TRI; true when the dialog
+  // closed (the shape stored).
+  bool Define() {
+    // The step answers the dialog of this call only: one that never came
+    // up (its outline could not be written) leaves a step that must not
+    // answer a later one.
+    struct Answered {
+      bool over = false, closed = false;
+    };
+    auto answered = std::make_shared<Answered>();
+    platform::CallLater(0, [answered] {
+      if (answered->over) return;
+      for (platform::Form* f : platform::LoadedForms())
+        if (f->Name() == "ShapeManualForm") {
+          f->Get<platform::ComboBox>("ShapeCombo")->SetText("TRI");
+          f->Get<platform::CommandButton>("ShapeOk")->Press();
+          answered->closed = !f->Loaded();
+          if (f->Loaded()) platform::CloseByUser(*f);
+        }
+    });
+    ShowShapeManualForm();
+    answered->over = true;
+    ForgetShapeLibraryFolders();
+    return answered->closed;
+  }
+
+  std::vector<EntityRecord> Entities() {
+    std::vector<EntityRecord> out;
+    for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.push_back(s.Record(n));
+    return out;
+  }
+
+  // Every file and folder of the custom shape library with its bytes.
+  std::map<std::string, std::string> Library() const {
+    std::map<std::string, std::string> files;
+    platform::WaitForReplacedFilesFreed();  // the files removed are gone from the folder too
+    const fs::path root = Host(Machine.CustomShapeDir);
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      files[fs::relative(e.path(), root).generic_string()] =
+          e.is_regular_file() ? testsupport::ReadWholeFile(e.path()) : "folder";
+    return files;
+  }
+
+  void Put(const std::string& path, const std::string& bytes) const {
+    const fs::path host = Host(path);
+    fs::create_directories(host.parent_path());
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  canvastest::CanvasSession s;
+  platform::ScriptedDialogs dialogs;
+};
+
+// The index of a step among those WritesMade lists, and the count of the
+// writes up to it that the fault seam counts (the k that fails it).
+long CountedUpTo(const std::vector<std::string>& steps, std::size_t at) {
+  long k = 0;
+  for (std::size_t i = 0; i <= at && i < steps.size(); ++i)
+    if (steps[i].rfind("sync folder ", 0) != 0 && steps[i].rfind("lock ", 0) != 0) ++k;
+  return k;
+}
+
+long FirstStep(const std::vector<std::string>& steps, const std::string& prefix, const std::string& end = "",
+               long from = 0) {
+  for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < steps.size(); ++i)
+    if (steps[i].rfind(prefix, 0) == 0 && steps[i].size() >= end.size() &&
+        steps[i].compare(steps[i].size() - end.size(), end.size(), end) == 0)
+      return static_cast<long>(i);
+  return -1;
+}
+
+}  // namespace
+
+// A new shape, a shape replaced (Yes) and one kept (No) are each stored in
+// the order that holds through a power cut: the shape's journal locked
+// first, every staged file of both folders synced, the journal written,
+// synced and renamed into place and both folders synced, then the renames,
+// both folders synced again, and only then the journal removed; every
+// rename over a kept file follows a sync of its bytes and is followed by a
+// sync of its folder.
+TEST_F(ShapeJournal, TheShapesFilesOfBothFoldersGoInThroughOneJournalInTheDurableOrder) {
+  const struct Case {
+    const char* name;
+    int answer;  // to "Already Exists !", 0 when the shape is new
+    std::vector<std::string> placed;
+  } cases[] = {
+      {"a new shape", 0, {"TRI/0.drw", "TRI/0.bmp", "Full Library/0.drw", "Full Library/Tooling.lkp"}},
+      {"a shape replaced", platform::AnswerYes, {"TRI/0.drw", "TRI/0.bmp", "Full Library/0.drw"}},
+      {"a shape kept", platform::AnswerNo, {"TRI/0.bmp", "Full Library/0.drw"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::WaitForReplacedFilesFreed();
+    fs::remove_all(Host(Machine.CustomShapeDir + "TRI"));
+    if (c.answer != 0) {
+      MarkedTriangle(60);
+      ASSERT_TRUE(Define());
+      dialogs.answers.push_back(c.answer);
+    }
+    MarkedTriangle();
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(Define());
+      steps = platform::WritesMade();
+    }
+    // The library's steps (the drawing's change file, which the settler
+    // syncs after, is the session's own).
+    std::vector<std::string> library;
+    const std::string custom = Host(Machine.CustomShapeDir);
+    for (const std::string& step : steps)
+      if (step.find(custom) != std::string::npos) library.push_back(step);
+    testsupport::ExpectDurableSteps(library, c.placed);
+    const std::string folder = Host(Folder()), level = Host(Folder() + "Full Library\\");
+    const std::string journal = folder + "Shape.commit";
+    const std::string shapeFolder = "sync folder " + folder.substr(0, folder.size() - 1);
+    const std::string levelFolder = "sync folder " + level.substr(0, level.size() - 1);
+    const long lock = FirstStep(steps, "lock " + journal + ".lock");
+    const long journalIn = FirstStep(steps, "rename ", " -> " + journal);
+    ASSERT_GE(lock, 0) << ::testing::PrintToString(steps);
+    ASSERT_GT(journalIn, lock) << ::testing::PrintToString(steps);
+    const long shapeKept = FirstStep(steps, shapeFolder, "", journalIn);
+    const long levelKept = FirstStep(steps, levelFolder, "", journalIn);
+    ASSERT_GT(shapeKept, journalIn);
+    ASSERT_GT(levelKept, journalIn);
+    long lastRename = -1;
+    for (const std::string& end : c.placed) {
+      SCOPED_TRACE(end);
+      const std::string path = end.rfind("TRI/", 0) == 0 ? folder + end.substr(4) : level + end.substr(13);
+      const long synced = FirstStep(steps, "sync " + path + ".tmp");
+      const long renamed = FirstStep(steps, "rename " + path + ".tmp", " -> " + path);
+      EXPECT_GT(synced, lock);
+      EXPECT_LT(synced, journalIn);
+      EXPECT_GT(renamed, std::max(shapeKept, levelKept));
+      lastRename = std::max(lastRename, renamed);
+    }
+    const long journalOut = FirstStep(steps, "remove " + journal);
+    EXPECT_GT(journalOut, FirstStep(steps, shapeFolder, "", lastRename));
+    EXPECT_GT(journalOut, FirstStep(steps, levelFolder, "", lastRename));
+    EXPECT_GT(FirstStep(steps, levelFolder, "", lastRename), lastRename);
+    EXPECT_FALSE(platform::FileExists(Folder() + "Shape.commit"));
+    EXPECT_FALSE(platform::FileExists(Folder() + "Shape.commit.lock"));
+  }
+}
+
+// Each write of the store failing in turn (the staged files, the journal,
+// each rename into place, the journal's removal, and the drawing change's
+// writes after them): the command either stands whole or changes nothing,
+// neither the library (no file, no folder, no journal left) nor the
+// drawing, and says "Disk Error !" once. For a new shape and for a shape
+// replaced.
+TEST_F(ShapeJournal, AFailedWriteAtEachStepChangesNothingAndSaysDiskError) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a shape replaced" : "a new shape");
+    const auto prepare = [&] {
+      platform::WaitForReplacedFilesFreed();
+      fs::remove_all(Host(Machine.CustomShapeDir + "TRI"));
+      ForgetShapeLibraryFolders();
+      if (replaced) {
+        MarkedTriangle(60);
+        ASSERT_TRUE(Define());
+      }
+      MarkedTriangle();
+      dialogs.messages.clear();
+      dialogs.answers.clear();
+      if (replaced) dialogs.answers.push_back(platform::AnswerYes);
+    };
+    prepare();
+    std::vector<std::string> steps;
+    {
+      testsupport::CountWrites count;
+      ASSERT_TRUE(Define());
+      steps = platform::WritesMade();
+    }
+    const std::map<std::string, std::string> stored = Library();
+    const std::string folder = Host(Folder()), journal = folder + "Shape.commit";
+    // The journal's own steps are among those failed.
+    std::vector<std::string> failed;
+    // Each write of the library's, and each of the drawing change after
+    // them (which takes the shape back); the dialog's own outline file
+    // before them is not the store's.
+    const std::string custom = Host(Machine.CustomShapeDir);
+    std::vector<long> ks;
+    bool inLibrary = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      inLibrary = inLibrary || steps[i].find(custom) != std::string::npos;
+      if (inLibrary && steps[i].rfind("sync folder ", 0) != 0 && steps[i].rfind("lock ", 0) != 0)
+        ks.push_back(CountedUpTo(steps, i));
+    }
+    ASSERT_GT(ks.size(), 10u);
+    for (const long k : ks) {
+      prepare();
+      const std::map<std::string, std::string> before = Library();
+      const std::vector<EntityRecord> records = Entities();
+      const std::size_t undo = workfiles::SessionFilesOf(MainSession).UndoStack().size();
+      bool closed = false;
+      std::string failedStep;
+      {
+        testsupport::FailKthWrite fault(k);
+        closed = Define();
+        failedStep = fault.Failed();
+      }
+      SCOPED_TRACE(failedStep);
+      failed.push_back(failedStep);
+      std::vector<std::string> texts = dialogs.Texts();
+      texts.erase(std::remove(texts.begin(), texts.end(), "Shape \"TRI\" Already Exists !\n\nReplace Existing Geometry ?"),
+                  texts.end());
+      EXPECT_FALSE(platform::FileExists(Folder() + "Shape.commit"));
+      EXPECT_FALSE(platform::FileExists(Folder() + "Shape.commit.lock"));
+      if (closed) {
+        // The command stood whole: a write it could do without (a journal
+        // removed again).
+        EXPECT_EQ(Library(), stored);
+        EXPECT_EQ(texts, std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(texts, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(Library(), before);
+      EXPECT_EQ(Entities(), records);
+      EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), undo);
+    }
+    const auto failedOn = [&failed](const std::string& prefix, const std::string& end) {
+      return std::any_of(failed.begin(), failed.end(), [&](const std::string& f) {
+        return f.rfind(prefix, 0) == 0 && f.size() >= end.size() && f.compare(f.size() - end.size(), end.size(), end) == 0;
+      });
+    };
+    EXPECT_TRUE(failedOn("rename ", " -> " + journal)) << ::testing::PrintToString(failed);
+    EXPECT_TRUE(failedOn("remove " + journal, "")) << ::testing::PrintToString(failed);
+    for (const std::string& name : {"0.drw", "0.bmp"})
+      EXPECT_TRUE(failedOn("rename " + folder + name + ".tmp", " -> " + folder + name)) << name;
+    EXPECT_TRUE(failedOn("rename " + folder + "Full Library/0.drw.tmp", " -> " + folder + "Full Library/0.drw"));
+  }
+}
+
+// What a kill at each step of a store leaves, met by the library's next
+// read of the shape (the shape list of a dialog): before the journal stands
+// the old shape whole and the staged files cleared; once it stands the new
+// shape whole in both folders, its renames made and the journal gone. A
+// journal of another form is told once, and none of it is carried out.
+TEST_F(ShapeJournal, AStoreKilledAtAnyStepIsFinishedOrClearedByTheNextRead) {
+  const std::vector<std::string> names = {"0.drw", "0.bmp", "Full Library\\0.drw", "Full Library\\Tooling.lkp"};
+  const std::string journal = "R 0.drw\r\nR Full Library\\0.drw\r\nR Full Library\\Tooling.lkp\r\nR 0.bmp\r\nE 4\r\n";
+  const struct Case {
+    const char* step;
+    std::vector<std::string> staged;  // the files of the new shape still staged
+    std::vector<std::string> placed;  // those renamed into place already
+    const char* journal;              // the journal that stands, if any
+    bool newShape;                    // what the folders hold after the read
+    bool told;
+  } cases[] = {
+      {"killed while staging", {"0.drw", "Full Library\\0.drw"}, {}, nullptr, false, false},
+      {"killed with all staged", names, {}, nullptr, false, false},
+      {"killed once the journal stood", names, {}, journal.c_str(), true, false},
+      {"killed after the first rename", {"Full Library\\0.drw", "Full Library\\Tooling.lkp", "0.bmp"}, {"0.drw"},
+       journal.c_str(), true, false},
+      {"killed between the folders' renames", {"0.bmp"}, {"0.drw", "Full Library\\0.drw", "Full Library\\Tooling.lkp"},
+       journal.c_str(), true, false},
+      {"killed after the last rename", {}, names, journal.c_str(), true, false},
+      {"a journal naming another shape's file", names, {}, "R 0.drw\r\nR ..\\OTHER\\0.drw\r\nE 2\r\n", false, true},
+      {"a journal naming two level folders", names, {}, "R 0.drw\r\nR Full Library\\0.drw\r\nR Other\\Tooling.lkp\r\nE 3\r\n",
+       false, true},
+      {"a journal naming a file of another kind", names, {}, "R Full Library\\0.drw\r\nR 1.drw\r\nE 2\r\n", false, true},
+      {"a journal without the level's drawing", names, {}, "R 0.drw\r\nR 0.bmp\r\nE 2\r\n", false, true},
+      {"a journal not whole", names, {}, "R 0.drw\r\nR Full Libr", false, true},
+      {"a journal naming a file twice", names, {}, "R Full Library\\0.drw\r\nD Full Library\\0.drw\r\nE 2\r\n", false,
+       true},
+  };
+  const auto path = [this](const std::string& name) { return Folder() + name; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    platform::WaitForReplacedFilesFreed();
+    fs::remove_all(Host(Machine.CustomShapeDir + "TRI"));
+    ForgetShapeLibraryFolders();
+    dialogs.messages.clear();
+    for (const std::string& name : names) Put(path(name), "old " + name);
+    for (const std::string& name : c.placed) Put(path(name), "new " + name);
+    for (const std::string& name : c.staged) Put(path(name) + ".tmp", "new " + name);
+    // A kill leaves the lock's file; the lock itself went with the process.
+    Put(path("Shape.commit.lock"), "");
+    if (c.journal) Put(path("Shape.commit"), c.journal);
+
+    platform::Form form("ShapeListForm");
+    platform::ComboBox& list = form.Add<platform::ComboBox>("Shapes");
+    FillCustomShapeList(list, "");
+
+    ASSERT_EQ(list.ListCount(), 1);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(platform::FileExists(path(name)));
+      EXPECT_EQ(testsupport::ReadWholeFile(Host(path(name))), (c.newShape ? "new " : "old ") + name);
+    }
+    EXPECT_EQ(platform::FileExists(path("Shape.commit")), c.told);
+    EXPECT_FALSE(platform::FileExists(path("Shape.commit.lock")));
+    if (!c.told) {
+      platform::WaitForReplacedFilesFreed();
+      for (const std::string& name : names) EXPECT_FALSE(platform::FileExists(path(name) + ".tmp")) << name;
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{RefusedShapeJournalMessage(path("Shape.commit"))});
+    // Told once a run: the next read says nothing more.
+    FillCustomShapeList(list, "");
+    EXPECT_EQ(dialogs.Texts().size(), 1u);
+  }
+}
+
+// Define Shape of a shape whose folder holds a journal of another form
+// stores nothing: it says so, leaves the journal and the library as they
+// are, changes no record, and the dialog stays for another name.
+TEST_F(ShapeJournal, AJournalOfAnotherFormIsRefusedToldAndLeftByTheStore) {
+  MarkedTriangle(60);
+  ASSERT_TRUE(Define());
+  const std::string foreign = "R 0.drw\r\nR ..\\OTHER\\0.drw\r\nE 2\r\n";
+  Put(Folder() + "Shape.commit", foreign);
+  Put(Folder() + "0.drw.tmp", "new 0.drw");
+  MarkedTriangle();
+  const std::map<std::string, std::string> before = Library();
+  const std::vector<EntityRecord> records = Entities();
+  dialogs.messages.clear();
+  dialogs.answers.push_back(platform::AnswerYes);
+  EXPECT_FALSE(Define());
+  const std::string message = RefusedShapeJournalMessage(Folder() + "Shape.commit");
+  const std::vector<std::string> texts = dialogs.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), message);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Disk Error !"), 0);
+  EXPECT_EQ(Library(), before);
+  EXPECT_EQ(testsupport::ReadWholeFile(Host(Folder() + "Shape.commit")), foreign);
+  EXPECT_EQ(Entities(), records);
+}
