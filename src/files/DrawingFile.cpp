@@ -10,6 +10,7 @@
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/FileNames.h"
+#include "workfiles/SessionState.h"
 
 namespace {
 
@@ -208,8 +209,9 @@ bool IsJobFileName(const std::string& journal, const std::string& name) {
 }
 
 struct JournalEntry {
-  char Action;  // 'R' or 'D'
+  char Action;  // 'R', 'D' or 'P'
   std::string Name;  // of a file of the journal's folder, as it stands
+  std::string Aside;  // a put-back's: where the file lies
 };
 
 // True for the extension of a file a save drops when the work has none of
@@ -254,9 +256,42 @@ bool ReadStoredToolingJournal(const std::vector<std::string>& lines, std::vector
     } else {
       return false;
     }
-    entries.push_back({'R', name});
+    entries.push_back({'R', name, {}});
   }
   return lists == 1 && !drawing.empty() && drawing == picture && entries.size() == 3;
+}
+
+// A take-over journal's line for a file moved aside: "P", where it lies,
+// where it stood.
+std::string PutBackLine(const std::string& aside, const std::string& name) { return "P " + aside + " " + name; }
+
+// True when `name` is one of the work file's own: its stem's name (the
+// journal's folder being the work file's), a dot and anything after it.
+bool IsWorkFileName(const std::string& name) {
+  const std::string stem = workfiles::NameOf(Work.DrawMainStem);
+  return !Work.DrawMainStem.empty() && !stem.empty() && name.size() > stem.size() + 1 &&
+         name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.' &&
+         name.find_first_of("\\/") == std::string::npos;
+}
+
+// The entries of a take-over's journal (see JournalForm); false when it is
+// not of that form.
+bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
+  const std::string drawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
+  int drawings = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t cut = line.find(' ', 2);
+    if (line.size() < 5 || line.compare(0, 2, "P ") != 0 || cut == std::string::npos) return false;
+    const std::string aside = line.substr(2, cut - 2), name = line.substr(cut + 1);
+    if (!platform::IsSetAsideName(aside) || !IsWorkFileName(name)) return false;
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const JournalEntry& e) { return e.Aside == aside || SameName(e.Name, name); }))
+      return false;
+    drawings += name == drawing ? 1 : 0;
+    entries.push_back({'P', name, aside});
+  }
+  return drawings == 1;
 }
 
 // The entries of a custom shape's journal (see JournalForm); false when it
@@ -280,7 +315,7 @@ bool ReadCustomShapeJournal(const std::vector<std::string>& lines, std::vector<J
       levelDrawing = levelDrawing || leaf == "0.drw";
     }
     if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return e.Name == name; })) return false;
-    entries.push_back({line[0], name});
+    entries.push_back({line[0], name, {}});
   }
   return levelDrawing;
 }
@@ -292,6 +327,7 @@ bool ReadJournal(const std::string& journal, JournalForm form, std::vector<Journ
   if (lines.empty() || lines.back() != kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size() - 1)))
     return false;
   if (form == JournalForm::StoredTooling) return ReadStoredToolingJournal(lines, entries);
+  if (form == JournalForm::TakeOver) return ReadTakeOverJournal(lines, entries);
   if (form == JournalForm::CustomShape) return ReadCustomShapeJournal(lines, entries);
   const std::string drawing = JournalStem(journal) + ".drw";
   int drawingsRenamed = 0;
@@ -304,7 +340,7 @@ bool ReadJournal(const std::string& journal, JournalForm form, std::vector<Journ
     if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return SameName(e.Name, name); }))
       return false;
     drawingsRenamed += line[0] == 'R' && name == drawing ? 1 : 0;
-    entries.push_back({line[0], name});
+    entries.push_back({line[0], name, {}});
   }
   return drawingsRenamed == 1;
 }
@@ -333,6 +369,9 @@ std::string EntryFolder(const std::string& folder, const std::string& below) {
 // extension>.tmp") that the journal, if it still stands, does not rename
 // into place, and a journal left half written by a kill while it was written.
 void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form) {
+  // A take-over stages nothing: its files lie aside under names the
+  // journal gives.
+  if (form == JournalForm::TakeOver) return;
   const std::string folder = FolderPart(journal);
   std::vector<std::string> kept;
   if (platform::FileExists(journal))
@@ -402,7 +441,13 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
   // another case: that is another job's file where case tells.
   const std::string folder = FolderPart(journal);
   std::vector<std::string> folders{folder};
+  // A take-over's files are put back the last moved first; a file no
+  // longer aside (never moved, or moved back) is where it stood.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (it->Action == 'P' && platform::FileExists(folder + it->Aside))
+      ok = platform::RenameFile(folder + it->Aside, folder + it->Name) && ok;
   for (const JournalEntry& entry : entries) {
+    if (entry.Action == 'P') continue;
     const auto [below, name] = SplitJournalName(entry.Name);
     if (!below.empty() && !FolderExactlyThere(folder, below)) continue;
     const std::string at = EntryFolder(folder, below);
@@ -615,6 +660,66 @@ std::string DrawingSaveJournal(const std::string& jobPath) { return jobPath + ".
 std::string StoredToolingJournal(const std::string& folder) { return folder + "Tooling.commit"; }
 
 std::string CustomShapeJournal(const std::string& folder) { return folder + "Shape.commit"; }
+
+bool FileReplacement::MoveAside(const std::vector<std::string>& names) {
+  // An earlier journal that stands (refused, or not carried out) is never
+  // written over: its files would be lost.
+  if (form_ != JournalForm::TakeOver || !lock_.Held() || earlier_ == JournalOutcome::Refused ||
+      earlier_ == JournalOutcome::Unfinished || platform::FileExists(journal_))
+    return false;
+  const std::string folder = FolderPart(journal_);
+  const std::string host = FolderPart(platform::ResolvePath(journal_));
+  std::vector<std::string> lines;
+  aside_.clear();
+  for (const std::string& name : names) {
+    aside_.push_back({NamePart(platform::NewAsideName(host + name)), name});
+    lines.push_back(PutBackLine(aside_.back().Temp, name));
+  }
+  lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
+  // The journal stands on the disk before the first file goes aside: a
+  // kill or a power cut from here on finds where each file lies.
+  std::vector<JournalEntry> check;
+  if (!ReadTakeOverJournal(lines, check) || !platform::WriteLines(journal_, lines)) {
+    aside_.clear();
+    return false;
+  }
+  movedAside_ = true;
+  for (std::size_t k = 0; k < aside_.size(); ++k) {
+    if (platform::RenameFile(folder + aside_[k].Final, folder + aside_[k].Temp)) continue;
+    aside_.resize(k);
+    PutBack();
+    return false;
+  }
+  return true;
+}
+
+std::string FileReplacement::AsideOf(const std::string& name) const {
+  for (const Staged& s : aside_)
+    if (s.Final == name && platform::FileExists(FolderPart(journal_) + s.Temp)) return FolderPart(journal_) + s.Temp;
+  return std::string();
+}
+
+bool FileReplacement::PutBack() {
+  aside_.clear();
+  // Nothing was moved where this replacement wrote no journal; one that
+  // stood before it is not this take-over's to carry out.
+  if (!std::exchange(movedAside_, false)) return true;
+  return lock_.Held() && CarryOutJournal(journal_, form_) == JournalOutcome::Finished;
+}
+
+bool FileReplacement::DropAside() {
+  if (!std::exchange(movedAside_, false)) return true;
+  bool ok = true;
+  for (const Staged& s : aside_) {
+    const std::string aside = FolderPart(journal_) + s.Temp;
+    if (platform::FileExists(aside)) ok = platform::DeleteFile(aside) && ok;
+  }
+  aside_.clear();
+  // The journal goes even when a file aside could not be removed: put back
+  // now, that file would take a place the new drawing holds. It stays
+  // under its aside name, which the start's sweep removes.
+  return platform::DeleteFile(journal_) && ok;
+}
 
 void FileReplacement::Abandon() {
   for (const Staged& s : staged_) platform::DeleteFile(s.Temp);

@@ -106,8 +106,13 @@ enum class JournalOutcome {
 // and "0.bmp", "<level>\0.drw" and "<level>\Tooling.lkp", each at most
 // once, the level's drawing always, renamed in ("R") or, where a store that
 // made it is taken back, removed ("D"); every level line names the same
-// level.
-enum class JournalForm { Drawing, StoredTooling, CustomShape };
+// level. A take-over's, "TakeOver.commit" beside the work file
+// (workfiles::TakeOverJournalPath): for each file of the work file moved
+// aside while another drawing takes its place, where it lies (an aside
+// name of the one aside form, platform::IsSetAsideName) and where it stood
+// (the work file's own names: "DrawMain.drw", once, and "DrawMain.<any>"),
+// each name once: "P <aside name> <name>", put back the last first.
+enum class JournalForm { Drawing, StoredTooling, CustomShape, TakeOver };
 
 class FileReplacement {
  public:
@@ -135,11 +140,32 @@ class FileReplacement {
   // gone.
   JournalOutcome FinishStandingJournal();
 
+  // A take-over's (JournalForm::TakeOver): the files of the journal's
+  // folder `names` (as they stand) moved aside by renames, each to an
+  // aside name of the folder, once the journal that names where each will
+  // lie and where it stands is on the disk. False when the journal cannot
+  // be written (an earlier one refused or not carried out, or its write
+  // failed) or a file cannot be moved: those moved are then put back and
+  // the journal goes.
+  bool MoveAside(const std::vector<std::string>& names);
+  // Where a file moved aside lies (a path of the journal's folder); empty
+  // when it was not moved.
+  std::string AsideOf(const std::string& name) const;
+  // The take-over failed: the journal's put-back lines carried out, the
+  // last moved first, then the journal removed. False when a file could
+  // not be put back: the journal then stays for the next start.
+  bool PutBack();
+  // What took the files' places stands: the files still aside removed,
+  // then the journal.
+  bool DropAside();
+
  private:
   struct Staged {
     std::string Temp;
     std::string Final;
   };
+  std::vector<Staged> aside_;  // the take-over's: where each lies (a name), where it stood
+  bool movedAside_ = false;    // the take-over's journal written by this replacement
   bool CommitInOrder(const std::vector<std::string>& removals);
   bool SyncStaged();  // every staged file's bytes to the disk
   // The folders of staged files other than the journal's, their names to

@@ -480,16 +480,14 @@ void TakeBack(TakenOver& taken) {
 
 // Puts the scratch drawing in the work file's place, as an import does: the
 // drawing's work file and its other files go aside (by renames, which need
-// no room), the scratch drawing and its companions take their names. The
-// drawing's undo and redo stay as they are until the load stands. False
-// when any of that failed: the drawing is then back as it was.
+// no room, through the take-over journal), the scratch drawing and its
+// companions take their names. The drawing's undo and redo stay as they
+// are until the load stands. False when any of that failed: the drawing is
+// then back as it was.
 bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken) {
   WorkFiles.Main.Close();
-  KeptDrawing& kept = taken.Kept;
   const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
-  kept.WorkFileAside = platform::RenameFile(work, platform::ResolvePath(KeptStem()) + ".drw");
-  bool ok = kept.WorkFileAside && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
-  if (ok) ok = MoveCompanionsAside(kept);
+  bool ok = MoveDrawingAside(taken.Kept) && platform::RenameFile(platform::ResolvePath(scratch + ".drw"), work);
   const std::string base = workfiles::NameOf(scratch);
   for (const std::string& path : ok ? workfiles::FilesOfStem(scratch) : std::vector<std::string>()) {
     if (workfiles::NameOf(path) == base + ".drw") continue;
@@ -518,14 +516,17 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
   return ok;
 }
 
-// The load stands: what was kept of the drawing goes. Its work file stays
-// as the next load's scratch drawing file, written over then rather than
-// freed now and made anew, unless it has another name too.
+// The load stands: what was kept of the drawing goes, then the take-over
+// journal. Its work file stays as the next load's scratch drawing file,
+// written over then rather than freed now and made anew, unless it has
+// another name too.
 void DropKept(const std::string& scratch, TakenOver& taken) {
-  const std::string aside = platform::ResolvePath(KeptStem()) + ".drw";
-  if (platform::LinkCountOfPath(aside) != 1 || !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
+  const std::string kept = WorkFileAside(taken.Kept);
+  const std::string aside = kept.empty() ? kept : platform::ResolvePath(kept);
+  if (!aside.empty() && (platform::LinkCountOfPath(aside) != 1 ||
+                         !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw"))))
     platform::DeleteFileFreeingLater(aside);
-  taken.Kept.Aside.Remove();
+  DropKeptDrawing(taken.Kept);
 }
 
 void LoadError() {

@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/SettingsText.h"
 #include "files/DrawingFiles.h"
+#include "files/DrawingSave.h"
 #include "files/DxfForms.h"
 #include "files/DxfReader.h"
 #include "files/KeptDrawing.h"
@@ -32,6 +33,7 @@
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
@@ -123,8 +125,6 @@ void DeleteImportFiles() {
   workfiles::DeleteFilesOfStem(ImportStem());
   workfiles::DeleteFilesOfStem(ImportUndoStem());
   workfiles::DropPreparedRestoreCopy();
-  // What an import cut short kept of the drawing before it.
-  workfiles::DeleteFilesOfStem(KeptStem());
 }
 
 // A new drawing's header with the import's sheet size and count.
@@ -238,11 +238,6 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
 
 }  // namespace
 
-// The drawing's files kept aside while the import takes its place: its work
-// file and its other files (the bend association files), put back when the
-// import cannot stand, removed once it does.
-std::string KeptStem() { return workfiles::ImportKeptStem(); }
-
 KeptDrawing KeepDrawing() {
   KeptDrawing kept;
   kept.Header = WorkFiles.Main.Record(1);
@@ -260,25 +255,45 @@ KeptDrawing KeepDrawing() {
   return kept;
 }
 
-// Moves the work file's other files (all but the drawing) aside, by renames.
-// False when one could not be moved.
-bool MoveCompanionsAside(KeptDrawing& kept) {
+// The work file and its other files, the work file first, go aside through
+// the take-over journal.
+bool MoveDrawingAside(KeptDrawing& kept) {
+  const std::string journal = workfiles::TakeOverJournalPath();
+  kept.Files = std::make_unique<FileReplacement>(journal, JournalForm::TakeOver);
+  if (kept.Files->EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
   const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
+  std::vector<std::string> names = {workDrawing};
   for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
     const std::string name = workfiles::NameOf(path);
-    if (SameName(name, workDrawing)) continue;
-    if (!kept.Aside.Move(path, 'c')) return false;
+    if (name != workDrawing) names.push_back(name);
   }
-  return true;
+  return kept.Files->MoveAside(names);
 }
+
+std::string WorkFileAside(const KeptDrawing& kept) {
+  return kept.Files ? kept.Files->AsideOf(workfiles::NameOf(Work.DrawMainStem) + ".drw") : std::string();
+}
+
+void DropKeptDrawing(KeptDrawing& kept) {
+  if (kept.Files) kept.Files->DropAside();
+  kept.Files.reset();
+}
+
+void FinishTakeOverJournal() {
+  const std::string journal = workfiles::TakeOverJournalPath();
+  if (Work.DrawMainStem.empty() || !platform::FileExists(journal)) return;
+  const FileReplacement files(journal, JournalForm::TakeOver);
+  if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
+}
+
+void InstallFileLinks() { SubsystemLinks.FinishTakeOverJournal = FinishTakeOverJournal; }
 
 // The drawing back as it was: its files in their places and its state (its
 // undo and redo stood meanwhile).
 void TakeBackDrawing(KeptDrawing& kept) {
   WorkFiles.Main.Close();
-  const std::string work = platform::ResolvePath(workfiles::MainWorkFilePath());
-  if (kept.WorkFileAside) platform::RenameFile(platform::ResolvePath(KeptStem()) + ".drw", work);
-  kept.Aside.PutBack();
+  if (kept.Files) kept.Files->PutBack();
+  kept.Files.reset();
   DeleteImportFiles();
   workfiles::OpenMainWorkFile();
   workfiles::TakeDrawingHeader(kept.Header);
@@ -309,16 +324,11 @@ namespace {
 bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, const std::function<void()>& draw) {
   workfiles::RecordStore& file = WorkFiles.Main;
   bool ok = file.WriteRecord(1, header) && (!mirror || RewriteHeader(ImportUndoStem(), header));
-  const std::string work = workfiles::MainWorkFilePath();
-  if (ok) {
-    kept.WorkFileAside =
-        platform::RenameFile(platform::ResolvePath(work), platform::ResolvePath(KeptStem()) + ".drw");
-    ok = kept.WorkFileAside && file.MoveTo(work);
-  }
-  // The drawing's other files go aside too, before the restore copy of the
-  // import is made: a copy taking them would give the import the drawing's
-  // bend associations after a kill.
-  if (ok) ok = MoveCompanionsAside(kept);
+  // The drawing's other files go aside with its work file, before the
+  // restore copy of the import is made: a copy taking them would give the
+  // import the drawing's bend associations after a kill. The store keeps
+  // the import's file open while the drawing's go aside.
+  ok = ok && MoveDrawingAside(kept) && file.MoveTo(workfiles::MainWorkFilePath());
   if (!ok) {
     TakeBackDrawing(kept);
     DxfWarning("Disk Error !");
@@ -330,8 +340,7 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
     return false;
   }
   // The import stands: what was kept of the drawing goes.
-  platform::DeleteFile(platform::ResolvePath(KeptStem()) + ".drw");
-  kept.Aside.Remove();
+  DropKeptDrawing(kept);
   return true;
 }
 

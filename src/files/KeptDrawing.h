@@ -2,24 +2,27 @@
 // The main drawing kept aside while another drawing takes its place whole
 // (a DXF import, a load): its work file and the work file's other files
 // (bend association and snap files) are moved aside by renames, which need
-// no room on the disk, and its state is noted. When the new drawing cannot
-// stand, the drawing is put back from them as it was; once it stands, they
-// are removed. Its undo and redo stand meanwhile: the new drawing's session
-// begins only once it stands (workfiles::StartDrawingSession).
+// no room on the disk, through the take-over journal beside the work file
+// (workfiles::TakeOverJournalPath, JournalForm::TakeOver), which stands on
+// the disk before the first file goes aside and names where each lies and
+// where it stood. When the new drawing cannot stand, the journal's
+// put-back lines are carried out and the drawing's state is put back as it
+// was; once it stands, the files aside are removed and then the journal.
+// A kill in between leaves the journal, which the next start carries out
+// (`FinishTakeOverJournal`). Its undo and redo stand meanwhile: the new
+// drawing's session begins only once it stands
+// (workfiles::StartDrawingSession).
 //
 //   KeptDrawing kept = KeepDrawing();
-//   ... the work file renamed to KeptStem() + ".drw", WorkFileAside set,
-//   ... the new work file renamed in, MoveCompanionsAside(kept) ...
-//   if (!ok) TakeBackDrawing(kept);
+//   ... MoveDrawingAside(kept), the new work file renamed in ...
+//   if (!ok) TakeBackDrawing(kept); else DropKeptDrawing(kept);
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/EntityRecord.h"
-#include "workfiles/Generations.h"
-
-// The stem under which the drawing's files lie while they are kept aside.
-std::string KeptStem();
+#include "files/DrawingFile.h"
 
 // What the drawing was before another took its place.
 struct KeptDrawing {
@@ -28,21 +31,39 @@ struct KeptDrawing {
   std::string JobName, SuggestedJobName, JobPath;
   std::int16_t Saved = 0, UndoEnabled = 0, RedoEnabled = 0;
   float CurrentX = 0, CurrentY = 0;
-  // The work file's other files moved aside.
-  workfiles::FilesAside Aside{KeptStem()};
-  bool WorkFileAside = false;
+  // The take-over journal, its lock held, with the files moved aside.
+  std::unique_ptr<FileReplacement> Files;
 };
 
 // The drawing's state now (the main work file open on it).
 KeptDrawing KeepDrawing();
 
-// Moves the work file's other files (all but the drawing) aside. False when
-// one could not be moved (those moved are noted in `kept`).
-bool MoveCompanionsAside(KeptDrawing& kept);
+// Moves the work file and its other files aside (the main work file's
+// store not open on it), the take-over journal standing first. False when
+// the journal cannot be written (one of another form stands: that is told)
+// or a file could not be moved: those moved are then back in their places.
+bool MoveDrawingAside(KeptDrawing& kept);
 
-// The drawing back as it was: its work file (when it was moved aside) and
-// other files in their places, the files an import writes aside removed,
-// and its state and undo and redo controls as noted. The work
-// file's other files that the new drawing brought and the drawing did not
-// have are the caller's to remove first.
+// Where the work file lies aside (a path), empty when it is not aside.
+std::string WorkFileAside(const KeptDrawing& kept);
+
+// The drawing back as it was: its work file and other files in their
+// places (the journal's put-back lines carried out, the journal removed),
+// the files an import writes aside removed, and its state and undo and redo
+// controls as noted. The work file's other files that the new drawing
+// brought and the drawing did not have are the caller's to remove first.
 void TakeBackDrawing(KeptDrawing& kept);
+
+// The drawing that took the place stands: what is still aside of the
+// drawing before is removed, then the journal.
+void DropKeptDrawing(KeptDrawing& kept);
+
+// At the start, before the recovery: a take-over journal a killed session
+// left is carried out, so that the drawing before and its files are back
+// in their places, and removed; one of another form is told and left
+// where it is, touching no file.
+void FinishTakeOverJournal();
+
+// Fills the files layer's links of the layers below it (the start's
+// `FinishTakeOverJournal`).
+void InstallFileLinks();

@@ -87,6 +87,7 @@ std::string LoadScratchStem() { return Config.ProgramDir + "DrawLoad"; }
 std::string ImportKeptStem() { return Config.ProgramDir + "DxfKept"; }
 std::string ToolingChoiceKeptStem() { return Config.ProgramDir + "IToolKept"; }
 std::string RecoveryScratchStem() { return Config.ProgramDir + "DrawRecover"; }
+std::string TakeOverJournalPath() { return Config.ProgramDir + "TakeOver.commit"; }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -39,13 +39,19 @@ bool DeleteDrawingFiles(const std::string& stem);
 
 // The drawings the program keeps in its program folder only while a
 // command runs, which a killed session may leave behind: the scratch
-// drawing a load converts into, the files an import or the choice of a
-// stored tooling keeps aside until the drawing that takes their place
-// stands, and the copy a recovery makes before it renames it in.
+// drawing a load converts into and the copy a recovery makes before it
+// renames it in; and the stems under which earlier runs kept an imported
+// or loaded drawing's files and a stored tooling's choice aside.
 std::string LoadScratchStem();
 std::string ImportKeptStem();
 std::string ToolingChoiceKeptStem();
 std::string RecoveryScratchStem();
+
+// The journal of a take-over of the main work file (a load, a DXF import),
+// beside the work file: where each of the work file's files moved aside
+// lies and where it stood, standing from before the first goes aside until
+// the new drawing stands or the files are back.
+std::string TakeOverJournalPath();
 
 // The prefix of a drawing's session files in the Undo folder of the
 // installation ("Undraw": InstallDir & "Undo\Undraw").

@@ -181,21 +181,4 @@ bool DrawingPieceWriter::Finish() {
   return file_->Ok;
 }
 
-bool FilesAside::Move(const std::string& path, char kind) {
-  const std::string to = platform::ResolvePath(stem_) + "." + kind + std::to_string(moved_.size() + 1);
-  if (!platform::RenameFile(path, to)) return false;
-  moved_.emplace_back(path, to);
-  return true;
-}
-
-void FilesAside::PutBack() {
-  for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) platform::RenameFile(it->second, it->first);
-  moved_.clear();
-}
-
-void FilesAside::Remove() {
-  for (const auto& [from, aside] : moved_) platform::DeleteFile(aside);
-  moved_.clear();
-}
-
 }  // namespace workfiles

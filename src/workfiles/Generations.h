@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace workfiles {
@@ -58,28 +57,6 @@ class DrawingPieceWriter {
  private:
   struct File;
   File* file_;
-};
-
-// Files moved aside by renames (which need no room on the disk), each to a
-// name of its own under `stem` (stem & ".c1", ".c2" ...), while a drawing
-// takes the place of the one they belong to: put back where they stood when
-// it cannot, removed once it stands.
-class FilesAside {
- public:
-  explicit FilesAside(std::string stem) : stem_(std::move(stem)) {}
-
-  // Moves one file aside under the letter `kind` and its number; false when
-  // it could not be moved (those moved before stay aside).
-  bool Move(const std::string& path, char kind);
-  // Every file moved put back where it stood, the last moved first.
-  void PutBack();
-  // The files moved removed (what took their place stands). A file that
-  // cannot be removed stays under its name aside.
-  void Remove();
-
- private:
-  std::string stem_;
-  std::vector<std::pair<std::string, std::string>> moved_;  // where each stood, where it lies
 };
 
 }  // namespace workfiles

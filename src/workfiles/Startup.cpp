@@ -16,6 +16,7 @@
 #include "workfiles/EditSession.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/Undo.h"
 #include "workfiles/UserSettings.h"
 
@@ -186,13 +187,17 @@ bool InitSession(const std::string& folder) {
             : "The program folder cannot be written (its lock file could not be made): " + folder;
     return false;
   }
-  // Before anything can refresh the restore copy: did the last session on
-  // this folder end through Exit, and what did it leave?
-  workfiles::NoteLastSession();
   Work.DrawMainStem = Config.ProgramDir + "DrawMain";
   Work.DrawPartStem = Config.ProgramDir + "DrawPart";
   Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
   Work.DrawIToolStem = Config.ProgramDir + "DrawITool";
+  // A load or an import killed while it took the work file's place left
+  // its journal: the drawing before gets its work file and other files
+  // back in their places before the recovery looks at the folder.
+  if (SubsystemLinks.FinishTakeOverJournal) SubsystemLinks.FinishTakeOverJournal();
+  // Before anything can refresh the restore copy: did the last session on
+  // this folder end through Exit, and what did it leave?
+  workfiles::NoteLastSession();
 
   ToolingSession.WindowOpen = 0;
   View.DrawingLibraryTooling = 0;
@@ -210,9 +215,16 @@ bool InitSession(const std::string& folder) {
   ResetSession();
   LoadColours();
   // Files a killed session had set aside for removal in the work folders
-  // go now, after the start returns.
-  for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Config.RestorePrefix})
-    if (!prefix.empty()) platform::ClearSetAsideFiles(workfiles::FolderOf(prefix));
+  // go now, after the start returns; but for the program folder's while a
+  // take-over journal that could not be carried out stands there: the files
+  // it names lie under aside names.
+  const bool journalStands = platform::FileExists(workfiles::TakeOverJournalPath());
+  const std::string programFolder = platform::ResolvePath(workfiles::FolderOf(Work.DrawMainStem));
+  for (const std::string& prefix : {Work.DrawMainStem, Work.UndrawPrefix, Config.RestorePrefix}) {
+    if (prefix.empty()) continue;
+    const std::string folder = workfiles::FolderOf(prefix);
+    if (!journalStands || platform::ResolvePath(folder) != programFolder) platform::ClearSetAsideFiles(folder);
+  }
   RemoveLeftoversOfKilledSession();
   ClearUndoSet();
   ClearRedoSet();

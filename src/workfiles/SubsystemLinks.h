@@ -72,6 +72,10 @@ struct SubsystemLinkSet {
       MultiPartRecordsNear;
   // Tool library (tooling/ToolsInUse.h).
   std::function<void()> ClearToolsInUse;
+  // Drawing files (files/KeptDrawing.h): at the start, a take-over journal
+  // a killed session left carried out (its files put back), or told when
+  // it is of another form; nothing with the link empty.
+  std::function<void()> FinishTakeOverJournal;
 
   void Reset() { *this = SubsystemLinkSet{}; }
 };

@@ -2,6 +2,7 @@
 // it says it is done: each rename that puts a file in place follows a sync
 // of the file's bytes and is followed by a sync of its folder.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,10 +11,18 @@
 #include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "core/Settings.h"
+#include "DxfFixtures.h"
+#include "files/DrawingFile.h"
+#include "files/DrawingLoad.h"
 #include "files/DrawingSave.h"
 #include "files/DxfForms.h"
+#include "files/DxfImport.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "workfiles/FileNames.h"
 #include "platform/Files.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
 
 namespace filestest {
 namespace {
@@ -82,6 +91,91 @@ TEST_F(DurableOrder, EveryRenameOverAKeptFileFollowsASyncOfItsBytesAndIsFollowed
     const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
     EXPECT_GT(order.Renames, 0);
     EXPECT_EQ(order.Broken, std::vector<std::string>{});
+  }
+}
+
+// A load and a DXF import that take the work file's place: the take-over
+// journal is on the disk (its bytes synced, renamed in, its folder synced)
+// before the first of the drawing's files goes aside, and it is removed
+// last, after the files aside.
+TEST_F(DurableOrder, TheTakeOverJournalStandsOnTheDiskBeforeTheFirstFileGoesAsideAndGoesLast) {
+  core::EntityRecord header = canvastest::Header(400, 300);
+  header.RecordCount = 2;
+  ASSERT_TRUE(WriteDrawingFile(Jobs("Jobs1/New.drw"), header, {canvastest::Punch(40, 30)}));
+  Machine.MaxSheetX = 3000.0f;
+  Machine.MaxSheetY = 1500.0f;
+  Drawing.ImportPath = Prog("dxf/");
+  using dxftest::operator+;
+  Write(Prog("dxf/part.dxf"),
+        dxftest::EntitiesFile(dxftest::Line("0", "0", "100", "0") + dxftest::Line("100", "0", "100", "50"), "\n"));
+  const struct Case {
+    const char* name;
+    std::function<bool()> command;
+  } cases[] = {
+      {"a drawing loaded", [] { return LoadDrawing("Jobs1", "New"); }},
+      {"a DXF file imported",
+       [] {
+         platform::Form& form = ImportForm();
+         form.Load();
+         auto& files = *form.Get<platform::FileList>("FileList");
+         for (int i = 0; i < files.ListCount(); ++i)
+           if (files.List(i) == "part.dxf") files.SetListIndex(i);
+         form.Get<platform::CommandButton>("InptOk")->Press();
+         form.Unload();
+         return MainSession.RecordCount == 3;
+       }},
+  };
+  const std::string journal = platform::ResolvePath(workfiles::TakeOverJournalPath());
+  const std::string folder = platform::ResolvePath(session.Dir());
+  const std::string programFolder = folder.substr(0, folder.find_last_not_of('/') + 1);
+  const std::string work = platform::ResolvePath(Work.DrawMainStem + ".drw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.Add(canvastest::Line(0, 0, 50, 50));
+    Drawing.DrawingSaved = -1;
+    Write(Prog("DrawMain.b01"), "3,4\r\n");
+    const std::vector<std::string> steps = testsupport::StepsOf(c.command);
+    std::string all;
+    for (const std::string& step : steps) all += step + "\n";
+    SCOPED_TRACE(all);
+    const auto at = [&](const std::function<bool(const std::string&)>& is) {
+      return static_cast<long>(std::find_if(steps.begin(), steps.end(), is) - steps.begin());
+    };
+    const auto last = [&](const std::function<bool(const std::string&)>& is) {
+      long n = -1;
+      for (std::size_t i = 0; i < steps.size(); ++i)
+        if (is(steps[i])) n = static_cast<long>(i);
+      return n;
+    };
+    const long renamedIn = at([&](const std::string& s) {
+      return s.rfind("rename ", 0) == 0 && s.size() > journal.size() && s.compare(s.size() - journal.size() - 4, std::string::npos, " -> " + journal) == 0;
+    });
+    ASSERT_LT(renamedIn, static_cast<long>(steps.size()));
+    // Only the journal's own steps, in the durable order of a kept file.
+    const std::string written = steps[renamedIn].substr(7, steps[renamedIn].find(" -> ") - 7);
+    std::vector<std::string> own;
+    for (const std::string& s : steps)
+      if (s.find(written) != std::string::npos || s == "sync folder " + programFolder) own.push_back(s);
+    const testsupport::DurableOrder order = testsupport::CheckDurableOrder(own);
+    EXPECT_EQ(order.Renames, 1);
+    EXPECT_EQ(order.Broken, std::vector<std::string>{});
+    const long folderSynced = at([&](const std::string& s) { return s == "sync folder " + programFolder; });
+    const long firstAside = at([&](const std::string& s) { return s.rfind("rename " + work + " -> ", 0) == 0; });
+    EXPECT_LT(folderSynced, firstAside);
+    EXPECT_LT(renamedIn, folderSynced);
+    EXPECT_LT(firstAside, static_cast<long>(steps.size()));
+    // Removed last: after every step on a name aside of the take-over.
+    const long removed = at([&](const std::string& s) { return s == "remove " + journal; });
+    EXPECT_LT(removed, static_cast<long>(steps.size()));
+    std::vector<std::string> asides;
+    const std::string fromWork = "rename " + platform::ResolvePath(Work.DrawMainStem) + ".";
+    for (const std::string& s : steps)
+      if (s.rfind(fromWork, 0) == 0 && s.find("/.~gone-") != std::string::npos) asides.push_back(s.substr(s.find(" -> ") + 4));
+    EXPECT_GE(asides.size(), 2u);
+    EXPECT_GT(removed, last([&](const std::string& s) {
+      return std::any_of(asides.begin(), asides.end(), [&](const std::string& a) { return s.find(a) != std::string::npos; });
+    }));
+    EXPECT_FALSE(platform::FileExists(journal));
   }
 }
 

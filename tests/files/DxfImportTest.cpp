@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "CanvasSession.h"
 #include "TestSupport.h"
 #include "DxfFixtures.h"
+#include "FailKthWrite.h"
 #include "FilesFixture.h"
 #include "FileSizeLimit.h"
 #include "core/Settings.h"
@@ -670,4 +672,81 @@ TEST_F(DxfImport, TheImportAndItsRestoreCopyKeepNoBendFileOfTheDrawingItReplaced
   ASSERT_FALSE(filestest::RestoreCopyStem().empty());
   EXPECT_EQ(workfiles::BendExtensionsOfStem(filestest::RestoreCopyStem()), std::vector<std::string>{});
   EXPECT_EQ(filestest::RestoreCopy(), testsupport::ReadWholeFile(Work.DrawMainStem + ".drw"));
+}
+
+// An import whose k-th write fails, for every write it makes, mirrored (with
+// the undo step of the unmirrored import) and not: taken back whole (the
+// drawing, its bend file and its undo as they were, no undo step of the
+// import, no file aside, no take-over journal) or, where it stands, the
+// import alone with nothing aside. The journal is among the writes.
+TEST_F(DxfImport, AnImportWhoseWriteFailsIsTakenBackWholeOrStandsWithNothingAside) {
+  Write("part.dxf", Part());
+  const std::string folder = session.Dir();
+  const auto workFileSet = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("DrawMain.", 0) == 0) out[name] = testsupport::ReadWholeFile(e.path());
+    }
+    return out;
+  };
+  const auto asideNames = [&] {
+    platform::WaitForReplacedFilesFreed();
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      n += platform::IsSetAsideName(e.path().filename().string()) ? 1 : 0;
+    return n;
+  };
+  for (const std::int16_t quadrant : {0, 1}) {
+    SCOPED_TRACE(quadrant);
+    Machine.Quadrant = quadrant;
+    int journalWrites = 0, takenBack = 0;
+    for (long k = 1;; ++k) {
+      session.Put(1, canvastest::Header(300, 200));
+      MainSession.RecordCount = 1;
+      session.Add(canvastest::Line(0, 0, 50, 0));
+      SaveUndoState(-1);
+      session.Add(canvastest::Line(0, 0, 0, 50));
+      testsupport::WriteTextFile(Work.DrawMainStem + ".b01", "3,4\r\n");
+      Drawing.DrawingSaved = -1;
+      const std::map<std::string, std::string> before = workFileSet();
+      const std::size_t undo = workfiles::SessionFilesOf(MainSession).UndoStack().size();
+      dialogs.messages.clear();
+      std::string failed;
+      {
+        testsupport::FailKthWrite fail(k);
+        Import("part.dxf");
+        if (!fail.Reached()) break;
+        failed = fail.Failed();
+      }
+      SCOPED_TRACE(failed);
+      journalWrites += failed.find("TakeOver.commit") != std::string::npos ? 1 : 0;
+      const bool removal = failed.rfind("remove ", 0) == 0 && failed.find(".~gone-") != std::string::npos;
+      if (MainSession.RecordCount == 3) {
+        ++takenBack;
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+        EXPECT_TRUE(workFileSet() == before);
+        EXPECT_EQ(workfiles::SessionFilesOf(MainSession).UndoStack().size(), undo);
+        EXPECT_FALSE(platform::FileExists(folder + "DxfUndo.drw"));
+        EXPECT_FALSE(platform::FileExists(folder + "DxfImport.drw"));
+      } else {
+        EXPECT_EQ(MainSession.RecordCount, 8);
+        EXPECT_EQ(workFileSet().count("DrawMain.b01"), 0u);
+        if (removal) {
+          // A file aside whose removal failed stays under its aside name
+          // alone, for the start's sweep.
+          EXPECT_EQ(asideNames(), 1);
+          for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (platform::IsSetAsideName(e.path().filename().string())) std::filesystem::remove(e.path());
+        }
+      }
+      // A journal whose removal failed names no file still aside: the next
+      // take-over carries it out, putting nothing back.
+      if (failed.rfind("remove ", 0) != 0 || failed.find("TakeOver.commit") == std::string::npos)
+        EXPECT_FALSE(platform::FileExists(workfiles::TakeOverJournalPath()));
+      EXPECT_EQ(asideNames(), 0);
+    }
+    EXPECT_GT(journalWrites, 0);
+    EXPECT_GT(takenBack, 2);
+  }
 }

@@ -22,7 +22,10 @@
 #include "workfiles/NewDrawing.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/FileNames.h"
+#include "workfiles/Recovery.h"
 #include "workfiles/Startup.h"
+#include "workfiles/SubsystemLinks.h"
 #include "workfiles/WorkFiles.h"
 
 using testsupport::ProgramFolder;
@@ -469,4 +472,61 @@ TEST(Startup, TheStartRemovesWhatEarlierBuildsKeptAndNothingElse) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(std::filesystem::exists(platform::ResolvePath(path)));
   }
+}
+
+namespace {
+
+// The id of a process that has ended.
+long EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+}  // namespace
+
+// The start hands a take-over journal to the files layer's link before the
+// recovery looks at what the last run left (on a first start, before the
+// session's marker is written). While such a journal still stands after
+// it, the files that lie aside under the names it gives are kept from the
+// sweep of the program folder; the other work folders are swept.
+TEST(Startup, ATakeOverJournalIsHandedOnBeforeTheRecoveryAndWhileItStandsItsFilesAsideStay) {
+  SampleInstall s;
+  int calls = 0;
+  bool markerWritten = true;
+  struct LinkCleared {
+    ~LinkCleared() { SubsystemLinks.FinishTakeOverJournal = nullptr; }
+  } cleared;
+  SubsystemLinks.FinishTakeOverJournal = [&] {
+    ++calls;
+    markerWritten = platform::FileExists(workfiles::SessionMarkerPath());
+  };
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(markerWritten);
+
+  // A run killed during a take-over whose journal the link leaves standing.
+  const std::string name = ".~gone-" + std::to_string(EndedProcess()) + "-0badcafe-1.tmp";
+  const std::string prog = platform::ResolvePath(s.f.Prog()), undo = platform::ResolvePath(s.f.Prog() + "Undo");
+  testsupport::WriteTextFile(prog + "/" + name, "the drawing before");
+  testsupport::WriteTextFile(undo + "/" + name, "a removal cut short");
+  ASSERT_TRUE(platform::WriteLines(workfiles::TakeOverJournalPath(), {"P " + name + " DrawMain.drw", "E 1"}));
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(platform::FileExists(workfiles::TakeOverJournalPath()));
+  EXPECT_EQ(testsupport::ReadWholeFile(prog + "/" + name), "the drawing before");
+  EXPECT_FALSE(std::filesystem::exists(undo + "/" + name));
+
+  // Once the journal is gone, the next start sweeps the program folder too.
+  platform::DeleteFile(workfiles::TakeOverJournalPath());
+  WorkFiles.Main.Close();
+  ReleaseProgramFolder();
+  ASSERT_TRUE(s.Start()) << Config.StartupError;
+  platform::WaitForReplacedFilesFreed();
+  EXPECT_FALSE(std::filesystem::exists(prog + "/" + name));
 }

@@ -24,6 +24,7 @@
 #include "multipart/MultiPartLayout.h"
 #include "shapes/ShapeCommands.h"
 #include "files/DrawingSave.h"
+#include "files/KeptDrawing.h"
 #include "tooling/ToolingCommands.h"
 #include "tooling/ToolingLinks.h"
 #include "itool/ToolingWindow.h"
@@ -73,6 +74,7 @@ void InstallSubsystemLinks() {
   InstallBendLinks();
   InstallToolingLinks();
   InstallIToolLinks();
+  InstallFileLinks();
   ToolingLinks.SplitEntity = [](CanvasWindow window, std::int32_t& counter, const core::EntityRecord& record,
                                 const std::function<void(const core::EntityRecord&)>& append) {
     SplitEntity(SessionOf(window), counter, record, append);
