@@ -221,10 +221,8 @@ bool IToolFillCombo() {
 namespace {
 
 // Where the choice of a stored tooling builds its drawing beside the work
-// file, and where the tooling drawing's files lie while the chosen drawing
-// takes the work file's place.
+// file before it takes the work file's place by one rename.
 std::string StagedChoicePath() { return Work.DrawIToolStem + ".new.drw"; }
-std::string ChoiceKeptStem() { return workfiles::ToolingChoiceKeptStem(); }
 
 // The list shows again the entry and the text it showed before the choice.
 void ShowComboAsBefore() {
@@ -266,7 +264,6 @@ bool IToolChooseEntry(long index) {
   // A choice cannot be undone: the staged drawing is renamed over the work
   // file, and only then do the undo and redo of the drawing before go. A
   // failure leaves the work file and its undo and redo as they were.
-  workfiles::DeleteFilesOfStem(ChoiceKeptStem());
   WorkFiles.ITool.Close();
   ok = ok && platform::RenameFile(staged, workfiles::ToolingWorkFilePath());
   if (!ok) {
