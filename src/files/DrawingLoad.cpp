@@ -36,6 +36,7 @@
 #include "workfiles/BoxGrid.h"
 #include "workfiles/FileNames.h"
 #include "workfiles/Generations.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Startup.h"
@@ -173,11 +174,17 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   copied = false;
   // A file there with no other name (the work file the last load replaced, kept) is
   // written over, its room and pages used again, and cut to the drawing;
-  // any other is deleted first.
+  // any other is deleted first. Its other name may be the base of the
+  // session that load began, which the settler removes once the session
+  // after it stands: that is waited for first.
   platform::DirectFile in;
   platform::DirectFile file;
   const std::string host = platform::ResolvePath(to);
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
+  if (platform::FileExists(to) && platform::LinkCountOfPath(host) > 1) {
+    workfiles::FinishRestoreState();
+    platform::WaitForReplacedFilesFreed();
+  }
   const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
   if (!over) platform::DeleteFile(to);
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
@@ -520,11 +527,11 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
 
 // The load stands: what was kept of the drawing goes. Its work file stays
 // as the next load's scratch drawing file, written over then rather than
-// freed now and made anew, unless it has another name too.
+// freed now and made anew; one that has another name then (the base of the
+// session it began, or a user's own link) is never written over there.
 void DropKept(const std::string& scratch, TakenOver& taken) {
   const std::string aside = platform::ResolvePath(KeptStem()) + ".drw";
-  if (platform::LinkCountOfPath(aside) != 1 || !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
-    platform::DeleteFileFreeingLater(aside);
+  if (!platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw"))) platform::DeleteFileFreeingLater(aside);
   taken.Kept.Aside.Remove();
 }
 
@@ -597,15 +604,11 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
-  // The base of the new session (its restore copy) gets its records with
-  // the new work file's, from the same bytes (its header follows when the
-  // session begins): it then reads the work file no more.
+  // The base of the new session (its restore copy) is the new work file
+  // under a second name, given once the work file holds the drawing
+  // (StartDrawingSession): its records are written once, while the user
+  // waits.
   std::optional<workfiles::DrawingPieceWriter> copy;
-  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
-  if (!copyStem.empty()) {
-    const std::vector<std::uint8_t> first = core::EntityToBytes(header);
-    copy.emplace(copyStem, first.data(), static_cast<std::size_t>(count - 1));
-  }
   bool copied = false;
   const bool ok =
       ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted, copy, copied) &&
