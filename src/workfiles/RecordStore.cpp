@@ -370,7 +370,13 @@ bool RecordStore::MakeOwnFile() {
     platform::DeleteFile(scratch);
     return false;
   }
-  if (!platform::RenameFile(scratch, path_)) {
+  // The copy and the file exchange their names in one step where the
+  // system can, and the file's name at the copy goes: a rename over the
+  // file would have the system start writing the copy out to the disk
+  // before the rename returns, which here would hold up the write.
+  if (platform::ExchangeFiles(scratch, path_)) {
+    platform::DeleteFile(scratch);
+  } else if (!platform::RenameFile(scratch, path_)) {
     platform::DeleteFile(scratch);
     return false;
   }
