@@ -140,6 +140,7 @@ void LoadAgainstCopy(benchmark::State& state, int generations) {
     // had.
     for (int waited = 0; SnapFilesBuildingAside(1) && waited < 10000; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WorkFiles.Main.FinishCopyAside();
     workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
     copyMs += CopyMs(JobDrawing(), copy);
@@ -208,15 +209,19 @@ void BM_SaveDrawing(benchmark::State& state) {
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // In a child started for it (a fresh program, its first load): the time of
-// the load of Jobs1\Large with its redraw, in milliseconds, printed.
+// the load of Jobs1\Large with its redraw, and the time from its start
+// until the copy of the work file it left to be made aside is ready, in
+// milliseconds, printed.
 int FirstLoadChild() {
   platform::CanvasSurface canvas(1600, 900);
   StartProgram(Dir() / "first", canvas);
   const auto t0 = std::chrono::steady_clock::now();
   const bool loaded = LoadDrawing("Jobs1", "Large");
   const double ms = Ms(std::chrono::steady_clock::now() - t0);
+  WorkFiles.Main.FinishCopyAside();
+  const double asideMs = Ms(std::chrono::steady_clock::now() - t0);
   if (!loaded) return 1;
-  std::printf("%f\n", ms);
+  std::printf("%f %f\n", ms, asideMs);
   DrawSurfaces.Reset();
   WorkFiles.Main.Close();
   return 0;
@@ -224,7 +229,9 @@ int FirstLoadChild() {
 
 // The first load of the drawing in a fresh program each time, against `cp`
 // of the drawing's files (the drawing and its companions) into a new folder
-// in the same run.
+// in the same run. What the load leaves to be done aside is timed too
+// ("aside_ms": from the load's start until the work file's copy made aside
+// is ready, the snap set's build running meanwhile).
 void BM_FirstLoadDrawing(benchmark::State& state) {
   {
     platform::CanvasSurface canvas(1600, 900);
@@ -234,12 +241,17 @@ void BM_FirstLoadDrawing(benchmark::State& state) {
     WorkFiles.Main.Close();
   }
   const fs::path jobs = JobsRoot() / "M1" / "Jobs1";
-  double loadMs = 0, copyMs = 0;
+  double loadMs = 0, copyMs = 0, asideMs = 0;
   int copies = 0;
   for (auto _ : state) {
-    const double ms = bench::ChildResult({"--first-load-child", Dir().string()});
+    std::string printed;
+    double ms = -1, aside = -1;
+    if (bench::ChildOutput({"--first-load-child", Dir().string()}, printed) &&
+        std::sscanf(printed.c_str(), "%lf %lf", &ms, &aside) != 2)
+      ms = -1;
     if (ms < 0) state.SkipWithError("no child measure");
     loadMs += ms;
+    asideMs += aside;
     const fs::path into = Dir() / ("copied" + std::to_string(++copies));
     fs::remove_all(into);
     std::vector<std::string> args = {"cp"};
@@ -255,6 +267,7 @@ void BM_FirstLoadDrawing(benchmark::State& state) {
   }
   state.counters["copy_ms"] = copyMs / static_cast<double>(state.iterations());
   state.counters["load_ms"] = loadMs / static_cast<double>(state.iterations());
+  state.counters["aside_ms"] = asideMs / static_cast<double>(state.iterations());
   state.counters["ratio"] = copyMs > 0 ? loadMs / copyMs : 0;
   state.counters["MB"] = static_cast<double>(fs::file_size(JobDrawing())) / 1e6;
 }

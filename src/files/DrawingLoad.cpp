@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,7 +34,7 @@
 #include "workfiles/BendLinks.h"
 #include "workfiles/BoxGrid.h"
 #include "workfiles/FileNames.h"
-#include "workfiles/Generations.h"
+#include "workfiles/SessionSettler.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SheetTransform.h"
 #include "workfiles/Startup.h"
@@ -163,21 +162,22 @@ void KeepSpareRoom(std::vector<T>& v) {
 // the new drawing file `to`, the header's count and quadrant set there: its
 // records are read, converted and written a block at a time as the bytes
 // they are. When records are dropped or the bend lines do not lead
-// already, the records written are then put in their new order. With
-// `copy` each block is written there too, from the same bytes, for the
-// restore copy; the copy holds the new drawing when the records kept their
-// places and it finished whole (`copied`).
+// already, the records written are then put in their new order.
 bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& header, bool quadrantChanged,
-                    const std::string& to, Converted& out, std::optional<workfiles::DrawingPieceWriter>& copy,
-                    bool& copied) {
-  copied = false;
+                    const std::string& to, Converted& out) {
   // A file there with no other name (the work file the last load replaced, kept) is
   // written over, its room and pages used again, and cut to the drawing;
-  // any other is deleted first.
+  // any other is deleted first. Its other name may be the base of the
+  // session that load began, which the settler removes once the session
+  // after it stands: that is waited for first.
   platform::DirectFile in;
   platform::DirectFile file;
   const std::string host = platform::ResolvePath(to);
   const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
+  if (platform::FileExists(to) && platform::LinkCountOfPath(host) > 1) {
+    workfiles::FinishRestoreState();
+    platform::WaitForReplacedFilesFreed();
+  }
   const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
   if (!over) platform::DeleteFile(to);
   if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
@@ -225,69 +225,44 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
-  // A write waits for another thread's write of the same file (spinning on
-  // its lock), and two threads writing different files at a time do not
-  // wait for each other: each thread writes a block first to the file no
-  // other thread is writing, then to the other. Where that one is being
-  // written, its write is left until the thread has read and decoded its
-  // next block into a second buffer, by when the file is most likely free;
-  // a thread that must wait for a file waits asleep, not spinning.
-  std::mutex fileWrites, copyWrites;
+  // A write waits for another thread's write of the file (spinning on its
+  // lock): where the file is being written, a block's write is left until
+  // the thread has read and decoded its next block into a second buffer,
+  // by when the file is most likely free; a thread that must wait for it
+  // waits asleep, not spinning.
+  std::mutex fileWrites;
   // On the drawing threads, the caller's among them: started once, they
   // take their work at once, where a thread started for it may wait a
   // while before it first runs.
   platform::RunOnDrawingThreads(static_cast<int>(threads), [&](int) {
     std::vector<std::uint8_t> buffers[2];
     buffers[0].resize(static_cast<std::size_t>(kConvertRecords) * kSize);
-    // A block's write to one file, and the write left waiting.
+    // A block's write, and the write left waiting.
     struct Write {
-      bool ToCopy = false;
       const std::uint8_t* Bytes = nullptr;
       long First = 0, Count = 0;
     };
     Write left;
     bool leftWaiting = false;
     const auto put = [&](const Write& w) {
-      if (w.ToCopy) {
-        copy->Write(static_cast<std::size_t>(w.First - 2), w.Bytes, static_cast<std::size_t>(w.Count));
-      } else if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
-                               static_cast<std::size_t>(w.Count) * kSize)) {
+      if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
+                        static_cast<std::size_t>(w.Count) * kSize))
         failed = true;
-      }
     };
-    const auto lockOf = [&](const Write& w) -> std::mutex& { return w.ToCopy ? copyWrites : fileWrites; };
     const auto putWaiting = [&](const Write& w) {
-      const std::lock_guard<std::mutex> lock(lockOf(w));
+      const std::lock_guard<std::mutex> lock(fileWrites);
       put(w);
     };
-    const auto putIfFree = [&](const Write& w) {
-      std::unique_lock<std::mutex> lock(lockOf(w), std::try_to_lock);
-      if (lock.owns_lock()) put(w);
-      return lock.owns_lock();
-    };
-    // The writes of a block (to the work file, and to the copy where there
-    // is one): true when they were made, false when one is left waiting.
-    const auto writeBoth = [&](const std::uint8_t* bytes, long first, long n) {
-      const Write toFile{false, bytes, first, n};
-      // With no copy, a write that would wait for the other thread's is
-      // left until this thread has read and decoded its next block.
-      if (!copy) {
-        if (putIfFree(toFile)) return true;
-        left = toFile;
-        leftWaiting = true;
-        return false;
+    // The write of a block: true when it was made, false when it is left
+    // waiting, the file being written by another thread.
+    const auto writeBlock = [&](const std::uint8_t* bytes, long first, long n) {
+      const Write w{bytes, first, n};
+      std::unique_lock<std::mutex> lock(fileWrites, std::try_to_lock);
+      if (lock.owns_lock()) {
+        put(w);
+        return true;
       }
-      const Write toCopy{true, bytes, first, n};
-      Write second = toCopy;
-      if (!putIfFree(toFile)) {
-        if (putIfFree(toCopy)) {
-          second = toFile;
-        } else {
-          putWaiting(toFile);
-        }
-      }
-      if (putIfFree(second)) return true;
-      left = second;
+      left = w;
       leftWaiting = true;
       return false;
     };
@@ -336,7 +311,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         putWaiting(left);
         leftWaiting = false;
       }
-      if (!writeBoth(block.data(), first, n)) use = 1 - use;
+      if (!writeBlock(block.data(), first, n)) use = 1 - use;
     }
     if (leftWaiting && !failed) putWaiting(left);
   });
@@ -390,10 +365,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     core::ReadEntity(first.data(), decoded[0]);
     core::ReadRecordBox(first.data(), out.Boxes[0]);
     out.Decoded = static_cast<std::size_t>(count);
-    copied = copy && copy->Finish();
     return ok && platform::FileSize(to) == static_cast<long long>(count) * core::kEntityRecordSize;
   }
-  copy.reset();  // what it holds is not the new drawing
   // In the new order, the header first. The records decoded in their old
   // places are let go first (they are read from the new file again), so
   // that no more than the two copies of the bytes are held at once.
@@ -518,13 +491,13 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
 
 // The load stands: what was kept of the drawing goes, then the take-over
 // journal. Its work file stays as the next load's scratch drawing file,
-// written over then rather than freed now and made anew, unless it has
-// another name too.
+// written over then rather than freed now and made anew; one that has
+// another name then (the base of the session it began, or a user's own
+// link) is never written over there.
 void DropKept(const std::string& scratch, TakenOver& taken) {
   const std::string kept = WorkFileAside(taken.Kept);
   const std::string aside = kept.empty() ? kept : platform::ResolvePath(kept);
-  if (!aside.empty() && (platform::LinkCountOfPath(aside) != 1 ||
-                         !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw"))))
+  if (!aside.empty() && !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
     platform::DeleteFileFreeingLater(aside);
   DropKeptDrawing(taken.Kept);
 }
@@ -598,26 +571,17 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A scratch drawing file kept is written over; the rest goes.
   for (const std::string& path : workfiles::FilesOfStem(scratch))
     if (workfiles::NameOf(path) != workfiles::NameOf(scratch) + ".drw") platform::DeleteFile(path);
-  // The base of the new session (its restore copy) gets its records with
-  // the new work file's, from the same bytes (its header follows when the
-  // session begins): it then reads the work file no more.
-  std::optional<workfiles::DrawingPieceWriter> copy;
-  const std::string copyStem = workfiles::PreparedRestoreCopyStem();
-  if (!copyStem.empty()) {
-    const std::vector<std::uint8_t> first = core::EntityToBytes(header);
-    copy.emplace(copyStem, first.data(), static_cast<std::size_t>(count - 1));
-  }
-  bool copied = false;
-  const bool ok =
-      ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted, copy, copied) &&
-      CopyCompanions(jobPath, scratch, converted);
-  copy.reset();
+  // The base of the new session (its restore copy) is written once the
+  // work file holds the drawing (StartDrawingSession), as the work file
+  // under a second name where the drawing is large: the records are
+  // written once while the user waits.
+  const bool ok = ConvertDrawing(jobPath + ".drw", count, header, quadrantChanged, scratch + ".drw", converted) &&
+                  CopyCompanions(jobPath, scratch, converted);
   const bool takenOver = ok && TakeOver(scratch, converted, taken);
   // The room lent comes back where the store did not take it (a load that
   // failed, or one whose records were put in a new order).
   if (converted.Room.size() > 0 && WorkFiles.Main.IsOpen()) WorkFiles.Main.SwapDecodedRoom(converted.Room);
   if (!takenOver) {
-    if (copied) workfiles::DropPreparedRestoreCopy();
     workfiles::DeleteFilesOfStem(scratch);
     if (snapBuildStopped && DrawingFileHooks.RestartSnapBuild) DrawingFileHooks.RestartSnapBuild();
     LoadError();
@@ -626,7 +590,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   // A write of the loaded drawing that fails from here on (a Move joined to
   // the record before it, a tooling reference reset) takes the load back.
   const unsigned long failedWrites = WorkFiles.Main.FailedWrites();
-  if (copied) workfiles::NotePreparedRestoreCopy();
 
   // The drawing is in: the state of the new drawing. The checks and the
   // redraw that follow read every record: they are decoded at once, on
@@ -685,8 +648,6 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
       written && SaveRestoreCopyKeepingOld(drawnMeanwhile ? std::function<void()>(draw) : nullptr, "Load Error !");
   UndoHooks.BuildSnapFiles = std::move(snapMark);
   if (!stands) {
-    // A base written beside the work file that no session took goes.
-    if (copied && !written) workfiles::DropPreparedRestoreCopy();
     if (DrawingFileHooks.StopSnapBuild) DrawingFileHooks.StopSnapBuild();
     TakeBack(taken);
     workfiles::DeleteFilesOfStem(scratch);

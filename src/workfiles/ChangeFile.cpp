@@ -235,9 +235,31 @@ bool ReadChangeFile(const std::string& path, Change& change) {
   return DecodeChange(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), change);
 }
 
+namespace {
+
+// The file at `host` made a file of its own when it has another name (a
+// session's base that is still a second name of the work file it began
+// on): copied under an aside name, which is renamed over it. False, the
+// file as it was, when that cannot be done.
+bool MakeFileItsOwn(const std::string& host) {
+  if (platform::LinkCountOfPath(host) <= 1) return true;
+  const std::string aside = platform::NewAsideName(host);
+  platform::DirectFile from, to;
+  bool ok = from.OpenForReading(host) && to.Open(aside) && from.CopyTo(to, from.Size());
+  to.Close();
+  from.Close();
+  ok = ok && platform::RenameFile(aside, host);
+  if (!ok) platform::DeleteFile(aside);
+  return ok;
+}
+
+}  // namespace
+
 bool WriteSideToFile(const std::string& stem, const ChangeSide& side, int recordLength) {
   if (recordLength <= 0) return false;
   const std::string host = platform::ResolvePath(stem + ".drw");
+  // The side's writes reach this file alone.
+  if (!MakeFileItsOwn(host)) return false;
   platform::DirectFile target;
   if (!target.Open(host)) return false;
   const auto size = static_cast<long long>(side.FileSize);

@@ -154,6 +154,7 @@ void RecordStore::Close() {
   }
   if (!capture_.Whole) EndCaptureQuietly();
   ApplyDeferredCut();
+  DropCopyAside();
   ReleaseOwnName();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
@@ -312,6 +313,7 @@ bool RecordStore::Reload() {
   }
   // A file with another name is made its own only when it is written (see
   // OwnFileBeforeWrite): a store that only reads it changes nothing.
+  if (file_.LinkCount() <= 1) DropCopyAside();
   identity_ = file_.Identity();
   identity_.Size = HeldFileSize();
   SummariseFile();
@@ -353,13 +355,28 @@ void RecordStore::ReleaseOwnName() {
 
 bool RecordStore::MakeOwnFile() {
   // The file is copied under a scratch name, which is renamed over the work
-  // file: a whole file stands under its name at every moment.
+  // file: a whole file stands under its name at every moment. A copy made
+  // aside of this very file, as it stands, serves as that copy.
   const std::string scratch = OwnName();
-  if (!WriteCopy(scratch)) {
+  bool copied = false;
+  if (copyAside_) {
+    platform::FileIdentity held = file_.Identity();
+    held.Size = static_cast<long long>(size_);
+    copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch;
+    if (!copied) platform::DeleteFile(copyAside_->Target());
+    copyAside_.reset();
+  }
+  if (!copied && !WriteCopy(scratch)) {
     platform::DeleteFile(scratch);
     return false;
   }
-  if (!platform::RenameFile(scratch, path_)) {
+  // The copy and the file exchange their names in one step where the
+  // system can, and the file's name at the copy goes: a rename over the
+  // file would have the system start writing the copy out to the disk
+  // before the rename returns, which here would hold up the write.
+  if (platform::ExchangeFiles(scratch, path_)) {
+    platform::DeleteFile(scratch);
+  } else if (!platform::RenameFile(scratch, path_)) {
     platform::DeleteFile(scratch);
     return false;
   }
@@ -369,13 +386,45 @@ bool RecordStore::MakeOwnFile() {
   return file_.Open(path_);
 }
 
+bool RecordStore::LinkCopy(const std::string& path) {
+  if (!file_.IsOpen() || file_.Size() != static_cast<long long>(size_) ||
+      !(platform::IdentityOfPath(path_) == file_.Identity()))
+    return false;
+  if (!platform::DeleteFile(path)) return false;
+  return platform::LinkFile(path_, path);
+}
+
+void RecordStore::KeepSecondName() {
+  if (!file_.IsOpen()) return;
+  platform::FileIdentity of = file_.Identity();
+  of.Size = static_cast<long long>(size_);
+  // A copy under way of the file as it stands serves.
+  if (copyAside_ && copyAside_->Source() == of) return;
+  DropCopyAside();
+  copyAside_ = std::make_unique<platform::FileCopyAside>(path_, OwnName(), of.Size);
+}
+
+void RecordStore::FinishCopyAside() {
+  if (copyAside_) copyAside_->Wait();
+}
+
+void RecordStore::DropCopyAside() {
+  if (!copyAside_) return;
+  copyAside_->Wait();
+  platform::DeleteFile(copyAside_->Target());
+  copyAside_.reset();
+}
+
 bool RecordStore::OwnFileBeforeWrite() {
   // Asked of the file at every write, not remembered: whatever gave it
   // another name (a user's own hard link, or any other)
   // and whatever became of an earlier try to make it its own (a full disk,
   // the store closed or reloaded since), no write reaches the other name.
   // The other name may have gone meanwhile: the file is its own again.
-  if (file_.LinkCount() <= 1) return true;
+  if (file_.LinkCount() <= 1) {
+    DropCopyAside();
+    return true;
+  }
   if (!MakeOwnFile()) return false;
   // Another file under the same name: the same bytes, nothing to read.
   identity_ = file_.Identity();
@@ -422,6 +471,7 @@ bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
   }
   cutDeferred_ = false;
   deferredPhysical_ = 0;
+  DropCopyAside();
   // The file open so far is the one renamed away: the new one is opened.
   // Should that fail, the store reads what its old handle holds.
   if (!file_.Open(path_)) {

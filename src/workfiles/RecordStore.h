@@ -20,7 +20,11 @@
 // write, it is then first made its own (its bytes copied to a new file
 // renamed over it), so the store's writes never reach the other name.
 // Where no new file can be made (a full disk), every write to it fails,
-// counted in FailedWrites, with nothing changed under either name.
+// counted in FailedWrites, with nothing changed under either name. A file
+// given a second name while the store has it open (the base of a session
+// begun on the drawing the work file holds) is copied aside at once on a
+// thread of its own (`KeepSecondName`), and the copy takes the file's place
+// before the store next writes it, so that write mostly finds it ready.
 //
 // Routines that replace the work file on disk by other means (a loaded
 // drawing renamed over it) close the store first and open it again after,
@@ -249,6 +253,25 @@ class RecordStore : public platform::RecordFile {
   // where it was, when the file cannot be renamed.
   bool MoveTo(const std::string& path);
 
+  // Gives the open file the second name `path` (host path; a file there is
+  // replaced), which then holds the bytes the file holds as a copy would
+  // (WriteCopy), with none written: false, nothing made, when the file at
+  // the store's path is not its own, is longer than the records held or
+  // cannot be given the name. The other name keeps those bytes: the store's
+  // next write makes its file its own first (KeepSecondName).
+  bool LinkCopy(const std::string& path);
+  // The open file has been given a second name that must keep the bytes it
+  // has: a copy of the file is made at once on a thread of its own, and put
+  // in the file's place before the store next writes, so that its writes
+  // never reach the other name. A write that comes before the copy is
+  // ready waits for it; one for which no copy can be made (a full disk)
+  // fails, counted in FailedWrites, and changes nothing. Nothing is done
+  // when the store is not open.
+  void KeepSecondName();
+  // Waits for a copy KeepSecondName started to be ready (it is put in place
+  // by the next write all the same).
+  void FinishCopyAside();
+
   // Reads the file again (after it was changed by other means).
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
@@ -315,6 +338,11 @@ class RecordStore : public platform::RecordFile {
   // other name (made its own first when it has one, however it got it);
   // false when it could not be made its own.
   bool OwnFileBeforeWrite();
+  // Drops the copy made aside, if any: waited for, its file deleted.
+  void DropCopyAside();
+  // The copy of the open file made on a thread of its own, for its second
+  // name (KeepSecondName).
+  std::unique_ptr<platform::FileCopyAside> copyAside_;
   // The name of the store's copies of its file: the file's name and ".own",
   // or, while another store holds that, with a number added.
   const std::string& OwnName();

@@ -337,6 +337,40 @@ TEST_F(DrawingSaveLoad, EachLoadsRestoreCopyIsItsOwnAndTheCopiesBeforeGo) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a load wrote into the restore folder";
 }
 
+// A load writes the drawing's records once, into the work file: the new
+// session's base is the work file under a second name, which the work
+// file's store copies aside. The first write after the load, whether the
+// copy is ready or still under way, goes to a file of the store's own, and
+// the base keeps the drawing as it was loaded.
+TEST_F(DrawingSaveLoad, ALoadsBaseIsTheWorkFileUnderASecondNameUntilItIsNextWritten) {
+  for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
+  ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  const std::string work = platform::ResolvePath(Prog("DrawMain.drw"));
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "the copy aside ready" : "the copy aside under way");
+    StartOther();
+    ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+    const std::string base = platform::ResolvePath(RestoreCopyStem() + ".drw");
+    const platform::FileIdentity loaded = platform::IdentityOfPath(work);
+    EXPECT_TRUE(platform::IdentityOfPath(base) == loaded) << "the base is not the work file";
+    EXPECT_EQ(platform::LinkCountOfPath(work), 2);
+    const std::string bytes = Read(work);
+    if (ready) WorkFiles.Main.FinishCopyAside();
+    session.Add(canvastest::Punch(500, 500));
+    EXPECT_NE(platform::IdentityOfPath(work).Inode, loaded.Inode);
+    EXPECT_EQ(platform::LinkCountOfPath(work), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(base), 1);
+    EXPECT_TRUE(Read(base) == bytes);
+    const std::string written = Read(work);
+    ASSERT_EQ(written.size(), bytes.size() + core::kEntityRecordSize);
+    EXPECT_TRUE(written.compare(core::kEntityRecordSize, bytes.size() - core::kEntityRecordSize, bytes,
+                                core::kEntityRecordSize, bytes.size() - core::kEntityRecordSize) == 0);
+    EXPECT_EQ(session.Record(MainSession.RecordCount),
+              core::EntityFromBytes(std::vector<std::uint8_t>(written.end() - core::kEntityRecordSize, written.end())));
+    EXPECT_FALSE(platform::FileExists(work + ".own"));
+  }
+}
+
 TEST_F(DrawingSaveLoad, RecordsThePreviewWritesAreSavedAsItLeavesThem) {
   for (int i = 0; i < 3000; ++i) {
     session.Add(canvastest::Punch(static_cast<float>(10 + i % 90), static_cast<float>(10 + i / 90)));

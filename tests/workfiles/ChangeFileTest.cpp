@@ -12,6 +12,7 @@
 #include "FailKthWrite.h"
 #include "SessionMaker.h"
 #include "TestSupport.h"
+#include "platform/DirectFile.h"
 #include "platform/Files.h"
 #include "workfiles/ChangeFile.h"
 
@@ -193,6 +194,41 @@ TEST(ChangeFile, ASideWrittenIntoADrawingGivesItsRecordsSizeAndBendFiles) {
   ASSERT_TRUE(workfiles::WriteSideToFile(stem, side, kLength));
   EXPECT_EQ(ReadBytes(stem + ".drw"), whole);
   EXPECT_TRUE(platform::FileExists(stem + ".b01"));  // a side that does not know them leaves them
+}
+
+// A drawing that is still a second name of another file (a session's base
+// given as a second name of the work file it began on, or the file a whole
+// side names) gets a file of its own before a side is written into it:
+// each side, of spans or whole, reaches the drawing alone, and the other
+// name keeps its bytes.
+TEST(ChangeFile, ASideWrittenIntoADrawingWithASecondNameLeavesTheOtherNameAlone) {
+  const workfiles::Change c = SampleChange();
+  const Bytes records = Join({Record(kLength, 9, 'h'), Record(kLength, 9), Record(kLength, 9), Record(kLength, 9),
+                              Record(kLength, 9)});
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "a whole side of the other name's file" : "a side of spans");
+    testsupport::TempFolder folder;
+    const std::string stem = folder.file("Restore-1");
+    const std::string other = folder.file("DrawMain.drw");
+    WriteBytes(other, records);
+    ASSERT_TRUE(platform::LinkFile(other, stem + ".drw"));
+    workfiles::ChangeSide side = c.After;
+    if (whole) {
+      side = workfiles::ChangeSide{};
+      side.FileSize = records.size() - kLength;
+      side.WholeFile = other;
+    }
+    ASSERT_TRUE(workfiles::WriteSideToFile(stem, side, kLength));
+    EXPECT_EQ(ReadBytes(other), records);
+    EXPECT_EQ(ReadBytes(stem + ".drw"),
+              whole ? Bytes(records.begin(), records.end() - kLength)
+                    : Join({Record(kLength, 4, 'H'), Record(kLength, 9), Record(kLength, 5), Record(kLength, 6),
+                            Record(kLength, 9), Record(kLength, 7)}));
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(other)), 1);
+    EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(stem + ".drw")), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              whole ? 2 : 4);  // the bend files of the spans' side beside them
+  }
 }
 
 }  // namespace

@@ -302,10 +302,12 @@ TEST(RecordStore, AFileWithASecondNameIsMadeItsOwnBeforeItIsWritten) {
   EXPECT_FALSE(platform::FileExists(path + ".own"));
 }
 
-// A file given a second name while the store has it open (the restore copy
-// of the user's own): whatever the store writes next, the other name keeps
-// the bytes it had, the store's name has the write, and the store holds
-// the file at its name with nothing left beside it.
+// A file given a second name while the store has it open (the base of a
+// session begun on it, copied aside by the store, or a user's own link):
+// whatever the store writes next, the copy aside ready or under way or
+// none made, the other name keeps the bytes it had, the store's name has
+// the write, and the store holds the file at its name with nothing left
+// beside it.
 TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   struct Case {
     const char* what;
@@ -319,17 +321,27 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
       {"a block written over", [](RecordStore& s) { return s.WriteRecords(2, {Punch(20), Punch(30)}); }, 3, 20},
       {"a cut", [](RecordStore& s) { return s.Truncate(2); }, 2, 2},
   };
+  enum class Aside { None, Ready, UnderWay };
   for (const Case& c : cases) {
-    {
-      SCOPED_TRACE(c.what);
+    for (const Aside aside : {Aside::None, Aside::Ready, Aside::UnderWay}) {
+      SCOPED_TRACE(std::string(c.what) + (aside == Aside::None    ? ", no copy aside"
+                                          : aside == Aside::Ready ? ", the copy aside ready"
+                                                                  : ", the copy aside under way"));
       testsupport::TempFolder folder;
       const std::string path = folder.path().string() + "/w.drw";
       const std::string second = folder.path().string() + "/second.drw";
       RecordStore store;
       ASSERT_TRUE(store.Open(path, kLength));
       ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
-      ASSERT_TRUE(platform::LinkFile(path, second));
+      if (aside == Aside::None) {
+        ASSERT_TRUE(platform::LinkFile(path, second));
+      } else {
+        ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(second)));
+        store.KeepSecondName();
+      }
       const std::string before = ReadWholeFile(second);
+      EXPECT_EQ(before, ReadWholeFile(path));
+      if (aside == Aside::Ready) store.FinishCopyAside();
       ASSERT_TRUE(c.write(store));
       EXPECT_EQ(ReadWholeFile(second), before);
       EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(path)), 1);
@@ -390,6 +402,82 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
   EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
   EXPECT_FALSE(platform::FileExists(path + ".own"));
+}
+
+// A copy aside that cannot be made (a folder that is not empty stands at
+// its name) leaves the write that follows to make its own copy, which
+// fails there too: the write fails, counted, and changes nothing under
+// either name; once a copy can be made, the next write goes through. A
+// second name gone before the write leaves the file written in place and
+// no copy beside it, and closing the store drops a copy made aside.
+TEST(RecordStore, AFileWhoseCopyAsideFailsIsWrittenUnderNoOtherName) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = folder.path().string() + "/second.drw";
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
+  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
+  WriteWholeFile(path + ".own/x", "x");
+  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(second)));
+  store.KeepSecondName();
+  store.FinishCopyAside();
+  const std::string before = ReadWholeFile(second);
+  const unsigned long failed = store.FailedWrites();
+  EXPECT_FALSE(store.WriteRecord(2, Punch(20)));
+  EXPECT_FALSE(store.Truncate(1));
+  EXPECT_EQ(store.FailedWrites(), failed + 2);
+  EXPECT_EQ(ReadWholeFile(second), before);
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_EQ(store.Record(2).Params[1], 2);
+
+  std::filesystem::remove_all(path + ".own");
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  EXPECT_EQ(ReadWholeFile(second), before);
+  EXPECT_EQ(store.Record(2).Params[1], 20);
+
+  const std::string third = folder.path().string() + "/third.drw";
+  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(third)));
+  store.KeepSecondName();
+  ASSERT_TRUE(platform::DeleteFile(third));
+  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
+  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
+  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+
+  const std::string fourth = folder.path().string() + "/fourth.drw";
+  ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(fourth)));
+  store.KeepSecondName();
+  store.Close();
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  EXPECT_EQ(ReadWholeFile(fourth), ReadWholeFile(path));
+}
+
+// The second name is given only to a file that holds exactly the records
+// held, at the store's path: a file longer than them (a cut put off while
+// a capture runs) or one another file has replaced at the path gets none.
+TEST(RecordStore, ASecondNameIsGivenOnlyToTheFileAsTheStoreHoldsIt) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.path().string() + "/w.drw";
+  const std::string second = platform::ResolvePath(folder.path().string() + "/second.drw");
+  RecordStore store;
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2), Punch(3)}));
+  store.BeginCapture();
+  ASSERT_TRUE(store.Truncate(2));
+  EXPECT_FALSE(store.LinkCopy(second));
+  EXPECT_FALSE(platform::FileExists(second));
+  workfiles::ChangeSide side;
+  ASSERT_TRUE(store.EndCapture(side));
+  ASSERT_TRUE(store.LinkCopy(second));
+  EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(path));
+  EXPECT_EQ(ReadWholeFile(second).size(), 2u * kLength);
+  ASSERT_TRUE(platform::DeleteFile(second));
+  // Another file put at the path.
+  ASSERT_TRUE(platform::RenameFile(platform::ResolvePath(path), platform::ResolvePath(path + ".old")));
+  WriteWholeFile(path, ReadWholeFile(path + ".old"));
+  EXPECT_FALSE(store.LinkCopy(second));
+  EXPECT_FALSE(platform::FileExists(second));
 }
 
 // Two stores open on a file that has a second name (the work file's and
