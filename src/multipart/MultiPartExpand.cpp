@@ -331,6 +331,9 @@ enum class TakenKind : std::uint8_t { Plain, Line, Arc };
 struct TakenRecord {
   std::uint32_t Index;  // in the part's records
   TakenKind Kind;
+  // Records of one kind (0 or more) are placed alike in every field but
+  // their points and boxes; -1: of no kind (see PicturePass::ReadWithKinds).
+  std::int32_t Alike = -1;
 };
 
 // The part records one visit takes, in the order of the visit, with what
@@ -519,8 +522,8 @@ namespace {
 // hands to the visit it is given (`walk(visit)`, visit(x, y, reversed)).
 // `thin`, when given, says what a visit hands over of the records it takes.
 // `choose(reversed)` gives the records a visit in that direction takes.
-template <class Choose, class Walk>
-void ReadingPassWith(const PreparedPart& part, Choose&& choose, const std::function<void(const EntityRecord&)>& take,
+template <class Choose, class Take, class Walk>
+void ReadingPassWith(const PreparedPart& part, Choose&& choose, Take&& take,
                      const std::function<bool(double x, double y)>& shown, Walk&& walk) {
   const bool mismatch = part.QuadrantCode != Machine.Quadrant;
   const std::vector<EntityRecord>& records = part.Records;
@@ -563,11 +566,11 @@ void ReadingPassWith(const PreparedPart& part, Choose&& choose, const std::funct
       if (placedWhole[k] != 0) {
         const TakenRecord& t = taken[k];
         PlaceRecord(records[t.Index], t.Kind, reversed, mismatch, x, y, placed);
-        take(placed);
+        take(placed, t.Alike);
         continue;
       }
       MovePlacement(origin, x, y, placedKept[k]);
-      take(placedKept[k]);
+      take(placedKept[k], taken[k].Alike);
     }
   });
 }
@@ -580,8 +583,8 @@ void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
   PassChoices choices(part, member);
   choices.Thin = std::move(thin);
   ReadingPassWith(
-      part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); }, take,
-      shown, std::forward<Walk>(walk));
+      part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); },
+      [&take](const EntityRecord& r, std::int32_t) { take(r); }, shown, std::forward<Walk>(walk));
 }
 
 }  // namespace
@@ -766,6 +769,28 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
   choices.Thin = thin;
   h.Forward = choices.For(false);
   if (backward) h.Backward = choices.For(true);
+  // The kinds of the records placed without a change but their place,
+  // shared by both directions: each record's fields but its points and
+  // boxes, as its bytes.
+  std::vector<std::vector<std::uint8_t>> kinds;
+  auto kindOf = [&](const EntityRecord& source) {
+    EntityRecord unplaced = source;
+    for (core::PointXY& p : unplaced.Points) p = {};
+    for (core::PointXY& p : unplaced.Extents) p = {};
+    for (core::PointXY& p : unplaced.ToolExtents) p = {};
+    std::vector<std::uint8_t> bytes(core::kEntityRecordSize);
+    core::WriteEntity(unplaced, bytes.data());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      if (kinds[k] == bytes) return static_cast<std::int32_t>(k);
+    }
+    kinds.push_back(std::move(bytes));
+    return static_cast<std::int32_t>(kinds.size() - 1);
+  };
+  for (std::vector<TakenRecord>* taken : {&h.Forward, &h.Backward}) {
+    for (TakenRecord& t : *taken) {
+      if (t.Kind == TakenKind::Plain) t.Alike = kindOf(part.Records[t.Index]);
+    }
+  }
 }
 
 PicturePass::~PicturePass() = default;
@@ -776,6 +801,13 @@ std::size_t PicturePass::RecordsAVisit() const { return std::max(held_->Forward.
 
 void PicturePass::Read(std::size_t first, std::size_t last, const std::function<void(const EntityRecord&)>& take,
                        const std::function<bool(double x, double y)>& shown) const {
+  ReadWithKinds(
+      first, last, [&take](const EntityRecord& r, std::int32_t) { take(r); }, shown);
+}
+
+void PicturePass::ReadWithKinds(std::size_t first, std::size_t last,
+                                const std::function<void(const EntityRecord&, std::int32_t kind)>& take,
+                                const std::function<bool(double x, double y)>& shown) const {
   const Held& h = *held_;
   last = std::min(last, h.Visits);
   if (first >= last) return;
