@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -772,19 +774,15 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
   // The kinds of the records placed without a change but their place,
   // shared by both directions: each record's fields but its points and
   // boxes, as its bytes.
-  std::vector<std::vector<std::uint8_t>> kinds;
+  std::unordered_map<std::string, std::int32_t> kinds;
+  std::string bytes(static_cast<std::size_t>(core::kEntityRecordSize), '\0');
   auto kindOf = [&](const EntityRecord& source) {
     EntityRecord unplaced = source;
     for (core::PointXY& p : unplaced.Points) p = {};
     for (core::PointXY& p : unplaced.Extents) p = {};
     for (core::PointXY& p : unplaced.ToolExtents) p = {};
-    std::vector<std::uint8_t> bytes(core::kEntityRecordSize);
-    core::WriteEntity(unplaced, bytes.data());
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-      if (kinds[k] == bytes) return static_cast<std::int32_t>(k);
-    }
-    kinds.push_back(std::move(bytes));
-    return static_cast<std::int32_t>(kinds.size() - 1);
+    core::WriteEntity(unplaced, reinterpret_cast<std::uint8_t*>(bytes.data()));
+    return kinds.try_emplace(bytes, static_cast<std::int32_t>(kinds.size())).first->second;
   };
   for (std::vector<TakenRecord>* taken : {&h.Forward, &h.Backward}) {
     for (TakenRecord& t : *taken) {
