@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
-#include <string>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -333,8 +332,8 @@ enum class TakenKind : std::uint8_t { Plain, Line, Arc };
 struct TakenRecord {
   std::uint32_t Index;  // in the part's records
   TakenKind Kind;
-  // Records of one kind (0 or more) are placed alike in every field but
-  // their points and boxes; -1: of no kind (see PicturePass::ReadWithKinds).
+  // Hits of one kind (0 or more) are alike in every field but their points
+  // and boxes; -1: no hit (see PicturePass::ReadWithKinds).
   std::int32_t Alike = -1;
 };
 
@@ -771,22 +770,43 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
   choices.Thin = thin;
   h.Forward = choices.For(false);
   if (backward) h.Backward = choices.For(true);
-  // The kinds of the records placed without a change but their place,
-  // shared by both directions: each record's fields but its points and
-  // boxes, as its bytes.
-  std::unordered_map<std::string, std::int32_t> kinds;
-  std::string bytes(static_cast<std::size_t>(core::kEntityRecordSize), '\0');
+  // The kinds of the hits, which are placed without a change but their
+  // place (the records a run of the renderer places alike): each hit's
+  // fields but its points and boxes, as its bytes, compared with those of
+  // the last few kinds found. Two hits found of one kind hold the same
+  // fields; two alike may be found of two kinds, which draws them the same
+  // way.
+  constexpr std::size_t kKindsCompared = 8;
+  constexpr std::size_t kBytes = static_cast<std::size_t>(core::kEntityRecordSize);
+  std::vector<std::uint8_t> kinds;  // kBytes a kind
+  std::vector<std::int32_t> kindIds;
+  std::vector<std::uint8_t> bytes(kBytes);
+  std::size_t nextKind = 0;
+  std::int32_t kindCount = 0;
   auto kindOf = [&](const EntityRecord& source) {
     EntityRecord unplaced = source;
     for (core::PointXY& p : unplaced.Points) p = {};
     for (core::PointXY& p : unplaced.Extents) p = {};
     for (core::PointXY& p : unplaced.ToolExtents) p = {};
-    core::WriteEntity(unplaced, reinterpret_cast<std::uint8_t*>(bytes.data()));
-    return kinds.try_emplace(bytes, static_cast<std::int32_t>(kinds.size())).first->second;
+    core::WriteEntity(unplaced, bytes.data());
+    for (std::size_t k = 0; k < kindIds.size(); ++k) {
+      if (std::memcmp(kinds.data() + k * kBytes, bytes.data(), kBytes) == 0) return kindIds[k];
+    }
+    const std::int32_t id = kindCount++;
+    if (kindIds.size() < kKindsCompared) {
+      kinds.insert(kinds.end(), bytes.begin(), bytes.end());
+      kindIds.push_back(id);
+    } else {
+      std::memcpy(kinds.data() + nextKind * kBytes, bytes.data(), kBytes);
+      kindIds[nextKind] = id;
+      nextKind = (nextKind + 1) % kKindsCompared;
+    }
+    return id;
   };
   for (std::vector<TakenRecord>* taken : {&h.Forward, &h.Backward}) {
     for (TakenRecord& t : *taken) {
-      if (t.Kind == TakenKind::Plain) t.Alike = kindOf(part.Records[t.Index]);
+      if (t.Kind == TakenKind::Plain && part.Records[t.Index].Type == core::TypePunch)
+        t.Alike = kindOf(part.Records[t.Index]);
     }
   }
 }
