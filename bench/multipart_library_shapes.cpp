@@ -212,7 +212,7 @@ void LibraryShapeLayout(benchmark::State& state) {
   const bool zoomed = state.range(1) != 0;
   double programMs = 0, plainMs = 0;
   int parts = 0;
-  double handedPlain = 0;
+  double handedPlain = 0, handedLibrary = 0;
   for (const bool library : {false, true}) {
     LibraryJob job(library);
     double ok = job.Ok();
@@ -227,8 +227,16 @@ void LibraryShapeLayout(benchmark::State& state) {
       RedrawDrawing(0);  // the part prepared for the new grid
     }
     parts = m.IntParams[1] * m.IntParams[2];
+    auto once = [&] {
+      if (side == 0) return job.Ok();
+      const auto t0 = std::chrono::steady_clock::now();
+      RedrawDrawing(0);
+      return Ms(std::chrono::steady_clock::now() - t0);
+    };
     // The part records the group's drawing hands to the renderer, counted
-    // by each drawing thread on its own.
+    // by each drawing thread on its own in one drawing of its own, through
+    // a link of the count's (the timed drawings go through the program's
+    // own link, which the renderer may draw in runs in its place).
     const auto inView = MainSession.Links.DrawEntityInView;
     MainSession.Links.DrawEntityInView = [inView](CanvasWindow w, std::int32_t k, const core::EntityRecord& r,
                                                   std::int16_t mode) {
@@ -236,19 +244,20 @@ void LibraryShapeLayout(benchmark::State& state) {
       inView(w, k, r, mode);
     };
     ResetCounts();
-    auto once = [&] {
-      if (side == 0) return job.Ok();
-      const auto t0 = std::chrono::steady_clock::now();
-      RedrawDrawing(0);
-      return Ms(std::chrono::steady_clock::now() - t0);
-    };
+    if (once() < 0) {
+      state.SkipWithError("the group was not written");
+      return;
+    }
+    MainSession.Links.DrawEntityInView = inView;
+    const double handed = static_cast<double>(CountsSum());
     if (!library) {
       // The plain layout, as many times as the timed one runs.
       const int rounds = side == 0 ? 2 : 5;
       for (int i = 0; i < rounds; ++i) plainMs += once() / rounds;
-      handedPlain = static_cast<double>(CountsSum()) / rounds;
+      handedPlain = handed;
       continue;
     }
+    handedLibrary = handed;
     for (auto _ : state) {
       const double ms = once();
       if (ms < 0) {
@@ -264,7 +273,7 @@ void LibraryShapeLayout(benchmark::State& state) {
   state.counters["program_ms"] = programMs / n;
   state.counters["plain_ms"] = plainMs;
   state.counters["ratio"] = plainMs > 0 ? programMs / n / plainMs : 0;
-  state.counters["records_drawn"] = static_cast<double>(CountsSum()) / n;
+  state.counters["records_drawn"] = handedLibrary;
   state.counters["plain_records_drawn"] = handedPlain;
 }
 BENCHMARK(LibraryShapeLayout)

@@ -453,9 +453,7 @@ void AttachIToolLinks(platform::Form& f) {
   links.DrawEntity = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t mode) {
     DrawEntity(w, n, r, mode);
   };
-  links.DrawEntityInView = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t mode) {
-    DrawEntityInView(w, n, r, mode);
-  };
+  links.DrawEntityInView = RendererDrawInView{};
   links.Redraw = [](std::int16_t) { RedrawToolingDrawing(); };
   // A pick on the idle canvas ends in the window's pop-up menu.
   links.OpenPopupMenu = [](const std::string&) { OpenToolingPopupMenu(); };

@@ -163,15 +163,28 @@ void DrawGroupPasses(const multipart::PreparedPart& part, const core::EntityReco
       }
     }
   };
+  // A link that draws with the renderer itself is drawn through its runs:
+  // the hits of a part alike but for their place are placed as stamps of
+  // the one before them, with the same pixels.
+  const bool renderer = links.DrawEntityInView && links.DrawEntityInView.target<RendererDrawInView>() != nullptr;
   // Steps s, visits first .. last - 1 of its pass.
   auto run = [&](PositionView& at, const Step& s, std::size_t first, std::size_t last) {
     if (!s.Pass) {
       DrawWindowEntity(CanvasWindow::Main, s.Number, s.Cut, drawMode);
       return;
     }
-    s.Pass->Read(
-        first, last, [&](const core::EntityRecord& r) { draw(at, s.Number, r); },
-        [&at](double x, double y) { return at.Place(x, y); });
+    auto place = [&at](double x, double y) { return at.Place(x, y); };
+    if (!renderer) {
+      s.Pass->Read(first, last, [&](const core::EntityRecord& r) { draw(at, s.Number, r); }, place);
+      return;
+    }
+    InViewRun records(CanvasWindow::Main, drawMode);
+    s.Pass->ReadWithKinds(
+        first, last,
+        [&](const core::EntityRecord& r, std::int32_t kind) {
+          if (at.Whole || IsEntityInView(r, at.Map)) records.Draw(s.Number, r, kind);
+        },
+        place);
   };
   double work = 0;
   for (const Step& s : steps) work += s.Pass ? static_cast<double>(s.Pass->Visits()) * s.Pass->RecordsAVisit() : 1;

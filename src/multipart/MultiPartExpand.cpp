@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -331,6 +332,9 @@ enum class TakenKind : std::uint8_t { Plain, Line, Arc };
 struct TakenRecord {
   std::uint32_t Index;  // in the part's records
   TakenKind Kind;
+  // Hits of one kind (0 or more) are alike in every field but their points
+  // and boxes; -1: no hit (see PicturePass::ReadWithKinds).
+  std::int32_t Alike = -1;
 };
 
 // The part records one visit takes, in the order of the visit, with what
@@ -519,8 +523,8 @@ namespace {
 // hands to the visit it is given (`walk(visit)`, visit(x, y, reversed)).
 // `thin`, when given, says what a visit hands over of the records it takes.
 // `choose(reversed)` gives the records a visit in that direction takes.
-template <class Choose, class Walk>
-void ReadingPassWith(const PreparedPart& part, Choose&& choose, const std::function<void(const EntityRecord&)>& take,
+template <class Choose, class Take, class Walk>
+void ReadingPassWith(const PreparedPart& part, Choose&& choose, Take&& take,
                      const std::function<bool(double x, double y)>& shown, Walk&& walk) {
   const bool mismatch = part.QuadrantCode != Machine.Quadrant;
   const std::vector<EntityRecord>& records = part.Records;
@@ -563,11 +567,11 @@ void ReadingPassWith(const PreparedPart& part, Choose&& choose, const std::funct
       if (placedWhole[k] != 0) {
         const TakenRecord& t = taken[k];
         PlaceRecord(records[t.Index], t.Kind, reversed, mismatch, x, y, placed);
-        take(placed);
+        take(placed, t.Alike);
         continue;
       }
       MovePlacement(origin, x, y, placedKept[k]);
-      take(placedKept[k]);
+      take(placedKept[k], taken[k].Alike);
     }
   });
 }
@@ -580,8 +584,8 @@ void ReadingPass(const PreparedPart& part, const core::ToolingBlock* member,
   PassChoices choices(part, member);
   choices.Thin = std::move(thin);
   ReadingPassWith(
-      part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); }, take,
-      shown, std::forward<Walk>(walk));
+      part, [&choices](bool reversed) -> const std::vector<TakenRecord>& { return choices.For(reversed); },
+      [&take](const EntityRecord& r, std::int32_t) { take(r); }, shown, std::forward<Walk>(walk));
 }
 
 }  // namespace
@@ -766,6 +770,45 @@ PicturePass::PicturePass(const PreparedPart& part, const EntityRecord& group, bo
   choices.Thin = thin;
   h.Forward = choices.For(false);
   if (backward) h.Backward = choices.For(true);
+  // The kinds of the hits, which are placed without a change but their
+  // place (the records a run of the renderer places alike): each hit's
+  // fields but its points and boxes, as its bytes, compared with those of
+  // the last few kinds found. Two hits found of one kind hold the same
+  // fields; two alike may be found of two kinds, which draws them the same
+  // way.
+  constexpr std::size_t kKindsCompared = 8;
+  constexpr std::size_t kBytes = static_cast<std::size_t>(core::kEntityRecordSize);
+  std::vector<std::uint8_t> kinds;  // kBytes a kind
+  std::vector<std::int32_t> kindIds;
+  std::vector<std::uint8_t> bytes(kBytes);
+  std::size_t nextKind = 0;
+  std::int32_t kindCount = 0;
+  auto kindOf = [&](const EntityRecord& source) {
+    EntityRecord unplaced = source;
+    for (core::PointXY& p : unplaced.Points) p = {};
+    for (core::PointXY& p : unplaced.Extents) p = {};
+    for (core::PointXY& p : unplaced.ToolExtents) p = {};
+    core::WriteEntity(unplaced, bytes.data());
+    for (std::size_t k = 0; k < kindIds.size(); ++k) {
+      if (std::memcmp(kinds.data() + k * kBytes, bytes.data(), kBytes) == 0) return kindIds[k];
+    }
+    const std::int32_t id = kindCount++;
+    if (kindIds.size() < kKindsCompared) {
+      kinds.insert(kinds.end(), bytes.begin(), bytes.end());
+      kindIds.push_back(id);
+    } else {
+      std::memcpy(kinds.data() + nextKind * kBytes, bytes.data(), kBytes);
+      kindIds[nextKind] = id;
+      nextKind = (nextKind + 1) % kKindsCompared;
+    }
+    return id;
+  };
+  for (std::vector<TakenRecord>* taken : {&h.Forward, &h.Backward}) {
+    for (TakenRecord& t : *taken) {
+      if (t.Kind == TakenKind::Plain && part.Records[t.Index].Type == core::TypePunch)
+        t.Alike = kindOf(part.Records[t.Index]);
+    }
+  }
 }
 
 PicturePass::~PicturePass() = default;
@@ -776,6 +819,13 @@ std::size_t PicturePass::RecordsAVisit() const { return std::max(held_->Forward.
 
 void PicturePass::Read(std::size_t first, std::size_t last, const std::function<void(const EntityRecord&)>& take,
                        const std::function<bool(double x, double y)>& shown) const {
+  ReadWithKinds(
+      first, last, [&take](const EntityRecord& r, std::int32_t) { take(r); }, shown);
+}
+
+void PicturePass::ReadWithKinds(std::size_t first, std::size_t last,
+                                const std::function<void(const EntityRecord&, std::int32_t kind)>& take,
+                                const std::function<bool(double x, double y)>& shown) const {
   const Held& h = *held_;
   last = std::min(last, h.Visits);
   if (first >= last) return;

@@ -142,6 +142,12 @@ class PicturePass {
   // Visits first .. last - 1; `shown` is asked at each as ExpandPassOnPicture asks it.
   void Read(std::size_t first, std::size_t last, const std::function<void(const core::EntityRecord&)>& take,
             const std::function<bool(double x, double y)>& shown = {}) const;
+  // The same records, each with its kind: hits (punch records) of one kind
+  // (0 or more) are alike in every field but their points and boxes, which
+  // is all a visit changes of a hit; -1 for every other record.
+  void ReadWithKinds(std::size_t first, std::size_t last,
+                     const std::function<void(const core::EntityRecord&, std::int32_t kind)>& take,
+                     const std::function<bool(double x, double y)>& shown = {}) const;
 
  private:
   struct Held;

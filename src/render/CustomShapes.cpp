@@ -7,10 +7,12 @@
 // library shapes of its own is drawn one level deep.
 
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Helpers.h"
 #include "workfiles/SubsystemLinks.h"
@@ -118,9 +120,44 @@ void AskPaths(const EntityRecord& record, ShapePaths& paths) {
 // each shape of its kind on each thread that draws one (the library is
 // asked by one thread at a time). What is returned then stays for the
 // pass; outside a pass it is asked every time and held by `kept`.
+const HeldShape& FindShape(const EntityRecord& record, std::unordered_map<std::string, KnownShape>& known);
+
+// What a shape's drawing within a pass is found by (the fields of PathKey,
+// and the angle), as the record holds them: a record that holds the same
+// bits has the same key and angle.
+struct ShapeFields {
+  std::int16_t Type = 0, CompSide = 0, IntParam6 = 0, Tooled = 0, Station = 0;
+  std::uint32_t Params[4] = {};  // Params[1] to [3] and the angle, Params[10]
+  std::array<char, 72> Text{};
+  std::array<char, 1> Letter{};
+
+  explicit ShapeFields(const EntityRecord& r)
+      : Type(r.Type), CompSide(r.CompSide), IntParam6(r.IntParams[6]), Tooled(r.Tool.Tooled),
+        Station(r.Tool.StationNumber), Text(r.Text.chars), Letter(r.Tool.Letter.chars) {
+    static_assert(sizeof Params[0] == sizeof r.Params[1]);
+    std::memcpy(&Params[0], &r.Params[1], sizeof Params[0]);
+    std::memcpy(&Params[1], &r.Params[2], sizeof Params[0]);
+    std::memcpy(&Params[2], &r.Params[3], sizeof Params[0]);
+    std::memcpy(&Params[3], &r.Params[10], sizeof Params[0]);
+  }
+  bool operator==(const ShapeFields&) const = default;
+};
+
+// The shapes found last in the pass on this thread, with the level names
+// they were found under: a record of the same fields takes its drawing
+// again without its key made and looked up.
+struct RecentShape {
+  ShapeFields Fields;
+  std::string MaterialTitle, ToolLibraryName;
+  const HeldShape* Shape;
+};
+constexpr std::size_t kRecentShapes = 8;
+
 const HeldShape& ShapeOf(const EntityRecord& record, HeldShape& kept) {
   static thread_local std::unordered_map<std::string, KnownShape> known;
   static thread_local long knownInPass = 0;
+  static thread_local std::vector<RecentShape> recent;
+  static thread_local std::size_t nextRecent = 0;
   const long pass = LibraryOutlinePassNumber();
   if (pass == 0) {
     ShapePaths paths;
@@ -130,8 +167,29 @@ const HeldShape& ShapeOf(const EntityRecord& record, HeldShape& kept) {
   }
   if (pass != knownInPass) {
     known.clear();
+    recent.clear();
+    nextRecent = 0;
     knownInPass = pass;
   }
+  const ShapeFields fields(record);
+  for (const RecentShape& r : recent) {
+    if (r.Fields == fields && r.MaterialTitle == Material.MaterialTitle &&
+        r.ToolLibraryName == Material.ToolLibraryName)
+      return *r.Shape;
+  }
+  const HeldShape& found = FindShape(record, known);
+  // The map's entries stay where they are while it holds them (this pass).
+  RecentShape entry{fields, Material.MaterialTitle, Material.ToolLibraryName, &found};
+  if (recent.size() < kRecentShapes) {
+    recent.push_back(std::move(entry));
+  } else {
+    recent[nextRecent] = std::move(entry);
+    nextRecent = (nextRecent + 1) % kRecentShapes;
+  }
+  return found;
+}
+
+const HeldShape& FindShape(const EntityRecord& record, std::unordered_map<std::string, KnownShape>& known) {
   const auto [at, added] = known.try_emplace(PathKey(record));
   if (added) AskPaths(record, at->second.Paths);
   std::uint32_t angle = 0;

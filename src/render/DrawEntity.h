@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/CanvasDrawing.h"
@@ -83,6 +84,47 @@ bool IsEntityInView(const core::EntityRecord& record, const SheetMap& map);
 // The same test for a box with tooling given by its two corners, as
 // ToolExtents(1) and ToolExtents(2) hold them.
 bool IsToolBoxInView(float x1, float y1, float x2, float y2, const SheetMap& map);
+// DrawEntityInView as a function object, for a window's DrawEntityInView
+// link: a caller that finds the link holding one knows that the link draws
+// with the renderer itself, and may draw through an `InViewRun` in its
+// place.
+struct RendererDrawInView {
+  void operator()(CanvasWindow window, std::int32_t recordNumber, const core::EntityRecord& record,
+                  std::int16_t drawMode) const {
+    DrawEntityInView(window, recordNumber, record, drawMode);
+  }
+};
+
+// Records in view drawn one after another on a window, each as
+// DrawEntityInView draws it: the same pixels, and the picture's settings,
+// current point and tool-path point left as drawing them so leaves them
+// once the run ends. The caller gives each record its kind: records of one
+// kind (0 or more) are alike in every field but their points and boxes
+// (their place); -1 is a record of no kind. A hit whose stamp armed a stamp
+// run (drawn in a kept hit pass, as a stamp of its outline, with no
+// tool-path line, centre cross or step redraw by punch after it) has the
+// hits of its kind drawn next placed as stamps of its outline alone: their
+// colours, tool, outline and stamp table are not looked up again. Nothing
+// else may be drawn on the window while a run is open; it ends with
+// Finish() or at its end of scope.
+class InViewRun {
+ public:
+  InViewRun(CanvasWindow window, std::int16_t drawMode);
+  ~InViewRun();
+  InViewRun(const InViewRun&) = delete;
+  InViewRun& operator=(const InViewRun&) = delete;
+  void Draw(std::int32_t recordNumber, const core::EntityRecord& record, int kind);
+  // Leaves what the hits placed since the last record drawn on its own
+  // would each have left but their pixels.
+  void Finish();
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
+// The hits InViewRun placed as stamps of the hit before them, since the start.
+long HitsPlacedInRuns();
+
 // True when DrawEntity on the window passes over what the main canvas's
 // view cannot show (the main window, unless the pass renders to the move
 // preview's buffer or to DXF).

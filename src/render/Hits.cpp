@@ -26,6 +26,7 @@
 #include "core/Settings.h"
 #include "render/DrawEntity.h"
 #include "render/EntityDrawers.h"
+#include "render/ShapeDrawers.h"
 #include "canvas_core/Primitives.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/Colours.h"
@@ -2461,3 +2462,90 @@ void KeptHitPass::Renew() {
   // A step redraw started meanwhile: its waits let the picture be shown.
   if (MainSession.StepRedrawMode != 0) rows_.reset();
 }
+
+namespace {
+std::atomic<long> hitsPlacedInRuns{0};
+}  // namespace
+
+// The run's own hit pass, a copy of the kept pass with the stamp run of the
+// hit drawn last armed on it, and the kind of that record.
+struct InViewRun::Held {
+  CanvasWindow Window = CanvasWindow::Main;
+  std::int16_t DrawMode = kDrawNormal;
+  HitPass Pass;
+  bool Armed = false;
+  int Kind = -1;
+
+  // After `record`, of a kind, was drawn by DrawEntityInView: the run is
+  // armed when the record was a hit drawn in the kept pass as a stamp, and
+  // the next hit of its tool would be drawn from the same outline and table
+  // (DrawHit takes them again: nothing has looked up an outline or changed a
+  // table since) as that stamp alone (RunsOnStamps).
+  void Arm(const EntityRecord& record) {
+    Armed = false;
+    if (record.Type != TypePunch || IsLibraryDrawn(record)) return;
+    KeptHits& k = keptHits;
+    if (k.Depth == 0 || k.Window != Window || !k.Made || MainSession.StepRedrawMode != 0) return;
+    if (k.Generation != OutlineCache.Generation ||
+        OutlineCache.Generation != cacheGeneration.load(std::memory_order_relaxed))
+      return;
+    const HitPass& kept = k.Pass;
+    if (!kept.HitStamped || kept.Preview || kept.Surface == nullptr) return;
+    const int last = OutlineCache.Last;
+    const bool remembered = k.Remembered && k.Lookups == outlineLookups && k.TableChanges == stampTableChanges &&
+                            last >= 0 && last < static_cast<int>(OutlineCache.Tools.size()) &&
+                            &OutlineCache.Tools[static_cast<std::size_t>(last)] == k.Outline &&
+                            k.Dxf == (View.DxfExportActive != 0) && k.Mirrored == ArcsMirrored() &&
+                            k.MachineNumber == Config.MachineNumber && k.Stamps != nullptr && k.StampsOf == k.Outline;
+    if (!remembered) return;
+    const long colour = ChooseEntityColours(record, DrawMode).Main;
+    if (!RunsOnStamps(kept, colour)) return;
+    const HitStampTable& t = *k.Stamps;
+    if (!t.Usable || t.Colour != colour || t.DrawMode != kept.Surface->DrawMode() ||
+        t.DrawWidth != kept.Surface->DrawWidth())
+      return;
+    Pass = kept;
+    Pass.ToolTidied = true;
+    Pass.Outline = k.Outline;
+    Pass.StampsOf = k.StampsOf;
+    Pass.Stamps = k.Stamps;
+    Pass.Run = HitPass::StampRun{};
+    Pass.Run.Table = k.Stamps;
+    Pass.Run.Colour = colour;
+    Armed = true;
+  }
+};
+
+InViewRun::InViewRun(CanvasWindow window, std::int16_t drawMode) : held_(std::make_unique<Held>()) {
+  held_->Window = window;
+  held_->DrawMode = drawMode;
+}
+
+InViewRun::~InViewRun() { Finish(); }
+
+void InViewRun::Draw(std::int32_t recordNumber, const EntityRecord& record, int kind) {
+  Held& h = *held_;
+  // A hit of the kind of the hit that armed the run, drawn right after it
+  // or after others the run placed: DrawEntityInView would draw it with
+  // the same colour, outline and table, as the run places it.
+  if (h.Armed && kind >= 0 && kind == h.Kind &&
+      OutlineCache.Generation == cacheGeneration.load(std::memory_order_relaxed) &&
+      RunHit(h.Pass, record.Points[4].X, record.Points[4].Y))
+    return;
+  Finish();
+  h.Kind = kind;
+  // Whether this record is stamped is read from the kept pass after it.
+  if (kind >= 0 && keptHits.Depth > 0) keptHits.Pass.HitStamped = false;
+  DrawEntityInView(h.Window, recordNumber, record, h.DrawMode);
+  if (kind >= 0) h.Arm(record);
+}
+
+void InViewRun::Finish() {
+  Held& h = *held_;
+  if (!h.Armed) return;
+  h.Armed = false;
+  hitsPlacedInRuns.fetch_add(h.Pass.Run.Stamped, std::memory_order_relaxed);
+  FinishRun(h.Pass);
+}
+
+long HitsPlacedInRuns() { return hitsPlacedInRuns.load(std::memory_order_relaxed); }

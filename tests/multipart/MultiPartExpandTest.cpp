@@ -1099,6 +1099,82 @@ TEST_F(MultiPartExpandTest, AGroupOfLibraryShapesDrawnOnThreadsHasThePixelsOfOne
   DrawSurfaces.Reset();
 }
 
+// Through the program's own link (one that draws with the renderer
+// itself) the hits of a part alike but for their place are placed as
+// stamps of the hit before them: the pixels must be those of the same
+// group drawn through a link of its own, record by record, for punches of
+// two tools in runs and alternating (a member that takes both), untooled
+// ones, lines and a marked group, reversed rows, the whole grid and windows cutting parts, on one
+// thread and on two. A link of its own is given every record.
+TEST_F(MultiPartExpandTest, AGroupDrawnThroughTheProgramsOwnLinkHasThePixelsOfItsRecordsDrawnOneByOne) {
+  const EntityRecord a = Tooled(canvastest::Punch(0, 0), "A", 2.5f);
+  const EntityRecord b = Tooled(canvastest::Punch(0, 0), "A", 1.5f);
+  std::vector<EntityRecord> more;
+  for (int k = 0; k < 24; ++k) {
+    EntityRecord r = k % 8 < 5 ? a : b;
+    r.Points[4] = {3.1f + 1.73f * static_cast<float>(k), 4.3f + 0.91f * static_cast<float>(k % 5)};
+    more.push_back(r);
+  }
+  more.push_back(canvastest::Punch(25.3f, 22.1f));
+  more.push_back(canvastest::Line(5, 25, 45, 27, 1));
+  for (int k = 0; k < 6; ++k) {
+    EntityRecord r = b;
+    r.Points[4] = {8.7f + 5.9f * static_cast<float>(k), 17.3f};
+    more.push_back(r);
+  }
+  WriteFramePart(more);
+
+  platform::CanvasSurface canvas(400, 240);
+  DrawWithTheRenderer(canvas);
+  const auto ownLink = MainSession.Links.DrawEntityInView;
+  MainSession.Zoomed = -1;
+  struct Case {
+    const char* Name;
+    int Side;
+    float X1, Y1, X2, Y2;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {"20 x 20, the whole grid", 20, -20, 820, 1220, -20, false},
+      {"20 x 20, a window cutting parts", 20, 301, 503, 697, 231, false},
+      {"20 x 20, the whole grid, marked", 20, -20, 820, 1220, -20, true},
+      {"100 x 100, the whole grid", 100, -20, 4020, 6020, -20, false},
+      {"100 x 100, the middle", 100, 2250, 2200, 3750, 1700, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MainSession.RecordCount = MainSession.StoredRecordCount = 1;
+    EntityRecord grid = Grid("P", 1, 1, 1);
+    grid.IntParams[1] = grid.IntParams[2] = static_cast<std::int16_t>(c.Side);
+    grid.IntParams[5] = 1;  // reversed rows
+    grid.MarkFlag = c.Marked ? -1 : 0;
+    const std::int32_t n = session.Add(grid);
+    session.Add(Member(grid, a, 1, 0));
+    session.Add(Member(grid, b, 2, 1));
+    // A member of the letter "Z" takes the hits of both tools.
+    session.Add(Member(grid, Tooled(canvastest::Punch(0, 0), "Z", 2.5f), 1, 0));
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(threads);
+      RedrawThreads = threads;
+      std::vector<std::uint32_t> empty;
+      MainSession.Links.DrawEntityInView = ownLink;
+      long placed = HitsPlacedInRuns();
+      const std::vector<std::uint32_t> alone = GroupPixels(canvas, c.X1, c.Y1, c.X2, c.Y2, n, grid, empty);
+      EXPECT_EQ(HitsPlacedInRuns(), placed);
+      EXPECT_FALSE(alone == empty);
+      MainSession.Links.DrawEntityInView = RendererDrawInView{};
+      placed = HitsPlacedInRuns();
+      const std::vector<std::uint32_t> inRuns = GroupPixels(canvas, c.X1, c.Y1, c.X2, c.Y2, n, grid, empty);
+      EXPECT_GT(HitsPlacedInRuns() - placed, 1000);
+      EXPECT_TRUE(inRuns == alone);
+    }
+  }
+  MainSession.Links.DrawEntityInView = ownLink;
+  RedrawThreads = 0;
+  MainSession.Zoomed = 0;
+  DrawSurfaces.Reset();
+}
+
 // A group whose pitch is no number, or whose grid reaches past what a
 // record's coordinates hold, is damaged: drawing, exploding and splitting
 // it are refused with the missing part's message and it stays as it was.

@@ -294,4 +294,53 @@ TEST_F(LibraryShapesTest, AMissingListIsAskedOnceARedraw) {
   }
 }
 
+// Within a redraw each shape is drawn from its own drawing, however the
+// shapes of a drawing follow one another: more kinds than are kept at hand,
+// the same shape at two angles, and the same shape under two materials,
+// whose levels hold drawings of their own. Each draws the line of its
+// drawing, as it does outside a redraw.
+TEST_F(LibraryShapesTest, WithinARedrawEachShapeIsDrawnFromItsOwnDrawing) {
+  SubsystemLinks.ShapeLibraryPath = [this](const EntityRecord& r, std::int16_t mode, const std::string& material,
+                                            const std::string&) {
+    return mode == 4 ? session.Dir() + r.Text.Trimmed() + "-" + material + ".drw" : session.Dir() + "Tooling.lkp";
+  };
+  SubsystemLinks.ShapeLibraryPathToRead = SubsystemLinks.ShapeLibraryPath;
+  SubsystemLinks.RotateToolingRecords = [](std::vector<EntityRecord>& records, double angle) {
+    // A quarter turn back: the line along X goes down Y.
+    if (angle != 270) return;
+    for (EntityRecord& r : records)
+      for (core::PointXY& p : r.Points) p = {p.Y, -p.X};
+  };
+  // Shape k under material m draws a line of 1 + k + 20 m along X.
+  const char* const materials[] = {"Steel", "Brass"};
+  auto length = [](int k, int m) { return 1.0f + static_cast<float>(k) + 20.0f * static_cast<float>(m); };
+  for (int k = 0; k < 10; ++k) {
+    for (int m = 0; m < 2; ++m) {
+      drawingPath = session.Dir() + "S" + std::to_string(k) + "-" + materials[m] + ".drw";
+      WriteDrawing({LineProfile(0, 0, length(k, m), 0)});
+    }
+  }
+  const std::string material = Material.MaterialTitle;
+  for (const bool inPass : {true, false}) {
+    SCOPED_TRACE(inPass ? "in a redraw" : "outside a redraw");
+    std::optional<LibraryOutlinePass> pass;
+    if (inPass) pass.emplace();
+    for (int i = 0; i < 60; ++i) {
+      SCOPED_TRACE(i);
+      // Three shapes in turn, their material and angle changing between
+      // their draws; then ten.
+      const int k = i < 30 ? i % 3 : (i * 7) % 10, m = i < 30 ? (i / 3) % 2 : (i / 5) % 2;
+      const bool turned = i < 30 ? (i / 6) % 2 == 1 : i % 3 == 0;
+      Material.MaterialTitle = materials[m];
+      EntityRecord r = Custom(100, 50, turned ? 270.0f : 0.0f);
+      r.Text = "S" + std::to_string(k);
+      DrawShape(r);
+      const float l = length(k, m);
+      EXPECT_EQ(OfKind(canvas, platform::PrimitiveKind::Line).size(), 1u);
+      EXPECT_TRUE(turned ? HasLine(100, 50, 100, 50 - l) : HasLine(100, 50, 100 + l, 50));
+    }
+  }
+  Material.MaterialTitle = material;
+}
+
 }  // namespace

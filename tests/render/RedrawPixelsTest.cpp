@@ -1280,3 +1280,107 @@ TEST(RedrawPixels, RecordsFoundNearTheViewLeaveThePixelsOfEveryRecordTried) {
   }
   RedrawThreads = 0;
 }
+
+// Hits drawn through a run of records in view, each given its kind (hits
+// of one tool alike but for their place), are placed as stamps of the hit
+// before them: the pixels, the current point, the tool-path point and the
+// count of hits stamped must be those of the same records drawn one by one
+// by DrawEntityInView in the same kept hit pass, for hits of three tools
+// (one turned) in runs and alternating, a marked hit of its own kind, a
+// line between them, hits falling on the pixel and place of the hit before
+// and hits near and past the picture's edges, in full views and zoomed, in
+// copy and exclusive-or drawing. Where a hit leaves more than its stamp
+// (centre crosses, tool-path lines) every hit is drawn on its own.
+TEST(RedrawPixels, HitsOfAKindDrawnInARunLeaveThePixelsAndStateOfTheirHitsDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    double across;  // mm across the picture
+    int mode;
+    bool centres, toolPath;
+    bool runs;  // hits placed as stamps of the one before
+  } cases[] = {
+      {"a 100,000-entity full view", 5600, platform::kDrawCopy, false, false, true},
+      {"a 20,000-entity full view, exclusive-or", 2500, platform::kDrawXor, false, false, true},
+      {"zoomed", 260, platform::kDrawCopy, false, false, true},
+      {"zoomed, exclusive-or", 260, platform::kDrawXor, false, false, true},
+      {"zoomed, centres", 260, platform::kDrawCopy, true, false, false},
+      {"zoomed, tool-path lines", 260, platform::kDrawCopy, false, true, false},
+  };
+  const core::ToolingBlock tools[] = {PatternTool("A", 3, 0, 1), PatternTool("B", 2, 0, 2, 30),
+                                      PatternTool("A", 1.5f, 0, 3)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderSession s{500, 300};
+    s.canvas.Resize(640, 400);
+    View.ShowOptions[2] = -1;
+    View.ShowOptions[3] = c.centres ? -1 : 0;
+    View.ShowOptions[4] = c.toolPath ? -1 : 0;
+    const double cx = 250, cy = 150, w = c.across, h = c.across * 400 / 640;
+    ZoomTo(cx, cy, w, h);
+    // The records and their kinds: a hit's kind is its tool's, a marked
+    // hit's its own, a line none.
+    std::vector<std::pair<EntityRecord, int>> records;
+    auto hit = [&](double fx, double fy, int tool, bool marked = false) {
+      // Off whole pixels, where a hit is drawn piece by piece.
+      EntityRecord r = Punch(static_cast<float>(cx + (fx + 0.00123) * w), static_cast<float>(cy + (fy + 0.00077) * h));
+      r.Tool = tools[tool];
+      r.MarkFlag = marked ? -1 : 0;
+      core::UpdateEntity(r);
+      records.push_back({r, marked ? 3 : tool});
+    };
+    for (int i = 0; i < 40; ++i) hit(-0.45 + 0.0217 * i, -0.3 + 0.0031 * i, 0);
+    for (int i = 0; i < 30; ++i) hit(-0.4 + 0.027 * i, 0.1 + 0.0003 * (i / 3), i % 2 == 0 ? 1 : 2);
+    for (int i = 0; i < 10; ++i) hit(0.2, 0.2, 0);  // on the place of the one before
+    hit(0.21, 0.2, 0, true);
+    hit(0.22, 0.2, 0);
+    records.push_back({LineProfile(static_cast<float>(cx), static_cast<float>(cy),
+                                   static_cast<float>(cx + 0.3 * w), static_cast<float>(cy + 0.1 * h)),
+                       -1});
+    for (int i = 0; i < 20; ++i) hit(0.3 + 0.0113 * i, 0.25, 0);
+    for (int i = 0; i < 16; ++i) hit(-0.52 + 0.0711 * i, 0.499 + 0.0003 * i, 2);  // along and past the edge
+    for (int i = 0; i < 12; ++i) hit(0.499 + 0.0002 * i, -0.5 + 0.091 * i, 1);
+    for (int i = 0; i < 6; ++i) hit(-0.1 + 0.0171 * i, -0.2, 1);  // the run ends on hits it places
+    auto drawn = [&](bool inRun) {
+      DrawnOneByOne d;
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      s.canvas.Cls();
+      s.canvas.ScaleCorners(MainSession.ViewExtents[0], MainSession.ViewExtents[1], MainSession.ViewExtents[2],
+                            MainSession.ViewExtents[3]);
+      MainSession.LastPathX = MainSession.LastPathY = 0;
+      s.canvas.SetRecording(false);
+      s.canvas.SetDrawMode(c.mode);
+      {
+        KeptHitPass kept(CanvasWindow::Main);
+        if (inRun) {
+          InViewRun run(CanvasWindow::Main, kDrawNormal);
+          for (const auto& [r, kind] : records) run.Draw(2, r, kind);
+        } else {
+          for (const auto& [r, kind] : records) DrawEntityInView(CanvasWindow::Main, 2, r, kDrawNormal);
+        }
+      }
+      d.state = {s.canvas.CurrentX(), s.canvas.CurrentY(), static_cast<double>(MainSession.LastPathX),
+                 static_cast<double>(MainSession.LastPathY)};
+      s.canvas.SetDrawMode(platform::kDrawCopy);
+      d.pixels = s.canvas.Pixels();
+      return d;
+    };
+    const long stamped0 = OutlineCache.Stamped;
+    const DrawnOneByOne alone = drawn(false);
+    const long stamped1 = OutlineCache.Stamped;
+    const long placed = HitsPlacedInRuns();
+    const DrawnOneByOne run = drawn(true);
+    const long inRuns = HitsPlacedInRuns() - placed;
+    EXPECT_EQ(OutlineCache.Stamped - stamped1, stamped1 - stamped0);
+    EXPECT_GT(stamped1 - stamped0, 90);  // of the 136 hits
+    if (c.runs) {
+      EXPECT_GT(inRuns, 50);
+    } else {
+      EXPECT_EQ(inRuns, 0);
+    }
+    std::size_t differ = 0, painted = 0;
+    CountDiffering(alone.pixels, run.pixels, differ, painted);
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(painted, 100u);
+    EXPECT_EQ(alone.state, run.state);
+  }
+}

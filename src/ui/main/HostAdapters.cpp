@@ -55,9 +55,7 @@ void AttachMainSessionBehaviour() {
   links.DrawSheet = [] { DrawSheet(CanvasWindow::Main); };
   links.DisableMenus = [] { DisableCommandMenus(); };
   links.UpdateMenus = [](std::int16_t& refresh) { UpdateCommandMenus(refresh); };
-  links.DrawEntityInView = [](CanvasWindow w, std::int32_t n, const core::EntityRecord& r, std::int16_t mode) {
-    DrawEntityInView(w, n, r, mode);
-  };
+  links.DrawEntityInView = RendererDrawInView{};
   // The tooling window's canvas is drawn by the same renderer.
   ToolingSession.Links.DrawEntity = links.DrawEntity;
   ToolingSession.Links.DrawEntityInView = links.DrawEntityInView;
