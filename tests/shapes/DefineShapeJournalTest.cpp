@@ -19,6 +19,7 @@
 #include "CanvasSession.h"
 #include "DurableSteps.h"
 #include "FailKthWrite.h"
+#include "Session.h"
 #include "TestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
@@ -41,23 +42,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-EntityRecord Line(double x1, double y1, double x2, double y2) {
-  EntityRecord r;
-  core::ClearEntity(r);
-  r.Type = core::TypeLineProfile;
-  r.Name = "Line Profile";
-  r.Points[1] = {static_cast<float>(x1), static_cast<float>(y1)};
-  r.Points[3] = {static_cast<float>(x2), static_cast<float>(y2)};
-  double length, angle;
-  core::XYToPolar(x2 - x1, y2 - y1, length, angle);
-  r.Params[1] = static_cast<float>(length);
-  r.Params[10] = static_cast<float>(angle);
+EntityRecord Line(float x1, float y1, float x2, float y2) {
+  EntityRecord r = testsupport::LineRecord(x1, y1, x2, y2);
   core::UpdateEntity(r);
   return r;
 }
 
 // A right triangle with its right angle at (x, y), `w` along X, 20 up Y.
-std::vector<EntityRecord> Triangle(double x, double y, double w = 40) {
+std::vector<EntityRecord> Triangle(float x, float y, float w = 40) {
   return {Line(x, y, x + w, y), Line(x + w, y, x, y + 20), Line(x, y + 20, x, y)};
 }
 
@@ -88,7 +80,7 @@ class ShapeJournal : public ::testing::Test {
   std::string Host(const std::string& path) const { return platform::ResolvePath(path); }
 
   // A new drawing of one marked triangle `w` wide.
-  void MarkedTriangle(double w = 40) {
+  void MarkedTriangle(float w = 40) {
     MainSession.RecordCount = MainSession.StoredRecordCount = 1;
     for (EntityRecord r : Triangle(300, 100, w)) {
       r.MarkFlag = -1;
