@@ -45,6 +45,7 @@
 #include "tooling/ToolsInUse.h"
 #include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
+#include "workfiles/MarkWrites.h"
 #include "workfiles/EditSession.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/SettingsHandOver.h"
@@ -165,36 +166,40 @@ bool CanUnmark() {
 enum class Pass { MarkAll, UnmarkAll, Invert };
 
 // One pass over the drawing changing mark flags; the marked count follows
-// each record changed (never recounted from the file).
+// each record changed (never recounted from the file). A flag that cannot
+// be written ends the pass: the flags written go back, drawn as they were,
+// with the marked count, and "Disk Error !" is said (MarkWrites).
 void MarkPass(Pass pass) {
   EditSession& s = T();
   Disable();
   s.CanvasBusy = -1;
   Busy(true);
+  MarkWrites marks(s);
   for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
     EntityRecord r;
     if (!Read(n, r)) continue;
     const bool marked = r.MarkFlag != 0;
+    std::int16_t mode = 0;
     if (pass == Pass::MarkAll) {
       if (!Markable(r) || r.MarkFlag == -1) continue;
-      // A record marked with another value than -1 counts once already.
-      if (!marked) ++s.MarkedCount;
       r.MarkFlag = -1;
-      Write(n, r);
-      Draw(n, r, 3);
+      mode = 3;
     } else if (marked) {
       r.MarkFlag = 0;
-      --s.MarkedCount;
-      Write(n, r);
-      Draw(n, r, 1);
+      mode = 1;
     } else if (pass == Pass::Invert && Markable(r)) {
       r.MarkFlag = -1;
-      ++s.MarkedCount;
-      Write(n, r);
-      Draw(n, r, 3);
+      mode = 3;
+    } else {
+      continue;
     }
+    if (!marks.Write(n, r)) break;
+    // A record marked with another value than -1 counts once already.
+    if (mode == 3 && !marked) ++s.MarkedCount;
+    if (mode == 1) --s.MarkedCount;
+    Draw(n, r, mode);
   }
-  if (pass == Pass::UnmarkAll) s.MarkedCount = 0;
+  if (marks.Finish() && pass == Pass::UnmarkAll) s.MarkedCount = 0;
   Busy(false);
   s.CanvasBusy = 0;
   Enable();

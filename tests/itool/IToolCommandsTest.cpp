@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/EntityPopup.h"
@@ -449,5 +451,65 @@ TEST_F(IToolCommands, APopupInsertTakenBackLeavesThePathWindowOnItsEntity) {
   EXPECT_EQ(Generations(), 1);
   EXPECT_EQ(ToolingSession.PathEntity, 3);
   EXPECT_FLOAT_EQ(Record(3).Points[4].X, 40);
+  UndoHooks.ShowWarning = nullptr;
+}
+
+// Mark All, Unmark All and Invert of the window where the write of the
+// flags fails (a full disk at each write in turn): every flag and the
+// marked count are as they were and "Disk Error !" is said once. With room
+// (past the pass's last write) it goes through, unsaid.
+TEST_F(IToolCommands, AMarkingWhoseWriteFailsPutsBackTheFlagsAndTheCountAndSaysSo) {
+  Add(canvastest::Line(0, 0, 10, 0));
+  Add(Circle(30), true);
+  Add(canvastest::Punch(5, 5));
+  Add(Circle(60));
+  const struct Case {
+    const char* name;
+    std::function<void()> pass;
+    std::vector<std::int16_t> after;  // the flags with room
+  } cases[] = {
+      {"Mark All", [] { ToolingMarkItem(1); }, {-1, -1, -1, -1}},
+      {"Unmark All", [] { ToolingUnmarkItem(1); }, {0, 0, 0, 0}},
+      {"Invert", [] { ToolingInvertMark(); }, {-1, 0, -1, -1}},
+  };
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<EntityRecord> before = Records();
+    const std::int32_t marked = ToolingSession.MarkedCount;
+    ASSERT_EQ(marked, 1);
+    bool reached = false;
+    for (long k = 1; k <= 8; ++k) {
+      SCOPED_TRACE(k);
+      warnings.clear();
+      dialogs.messages.clear();
+      {
+        testsupport::FailKthWrite fail(k);
+        c.pass();
+        reached = fail.Reached();
+      }
+      std::vector<std::string> said = warnings;
+      for (const std::string& text : dialogs.Texts()) said.push_back(text);
+      if (!reached) {
+        // Past the pass's last write: it went through, unsaid.
+        EXPECT_TRUE(said.empty());
+        EXPECT_EQ(Marks(), c.after);
+        break;
+      }
+      EXPECT_EQ(said, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(Records(), before);
+      EXPECT_EQ(ToolingSession.MarkedCount, marked);
+    }
+    EXPECT_FALSE(reached) << "every write of the pass was failed once";
+    // Back to the one marked circle for the next pass.
+    const std::vector<std::int16_t> start = {0, -1, 0, 0};
+    for (std::int32_t n = 2; n <= ToolingSession.RecordCount; ++n) {
+      EntityRecord r = Record(n);
+      r.MarkFlag = start[static_cast<std::size_t>(n - 2)];
+      workfiles::WriteRecord(WorkFiles.ITool, n, r);
+    }
+    ToolingSession.MarkedCount = 1;
+  }
   UndoHooks.ShowWarning = nullptr;
 }
