@@ -171,6 +171,8 @@ void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
     ToolingSession.MarkedCount = kept;
   }
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
+  // The marks that stay are counted, and said.
+  if (kept != 0) workfiles::ReportDiskError();
 }
 
 void UnmarkAll(const std::string& formName, std::int16_t redraw) { UnmarkAll(WindowOfName(formName.c_str()), redraw); }

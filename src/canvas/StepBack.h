@@ -16,7 +16,8 @@ void RestoreNextEntity();
 // ForgetSteppedBackRecords is one of the record helpers (canvas_core/RecordHelpers.h).
 // Clears the mark of every record of a window's work file; with redraw set
 // every record whose mark is cleared is drawn again normally. A mark whose
-// write fails (a full disk) stays, and the marked count counts it.
+// write fails (a full disk) stays, the marked count counts it, and
+// "Disk Error !" is said once.
 void UnmarkAll(CanvasWindow window, std::int16_t redraw);
 // The same with the window given by name ("CAM" or "ITooling").
 void UnmarkAll(const std::string& formName, std::int16_t redraw);

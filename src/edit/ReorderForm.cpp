@@ -253,8 +253,8 @@ ReorderDialog::ReorderDialog(EditSession& session)
 }
 
 void ReorderDialog::Load() {
+  // A mark that cannot be cleared stays counted, and is said.
   UnmarkAll(s.Window, -1);
-  s.MarkedCount = 0;
   if (main) {
     ReorderSheetX = Drawing.SheetX;
     ReorderSheetY = Drawing.SheetY;

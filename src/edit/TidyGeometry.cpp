@@ -21,8 +21,8 @@ void TidyGeometry() {
   const double t = TidyTolerance();
   UnmarkAll(CanvasWindow::Main, -1);
   if (MainSession.MarkedCount != 0) {
-    // A mark that could not be cleared (a full disk): nothing is tidied.
-    workfiles::ReportDiskError();
+    // A mark that could not be cleared ("Disk Error !" said): nothing is
+    // tidied.
     return;
   }
   HostSetPointers(CanvasWindow::Main, Pointer::Hourglass, Pointer::Hourglass);

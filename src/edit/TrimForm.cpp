@@ -90,8 +90,8 @@ void UndoClick() {
 }
 
 void Load() {
+  // A mark that cannot be cleared stays counted, and is said.
   UnmarkAll(CanvasWindow::Main, -1);
-  S().MarkedCount = 0;
   ReadTrimOption();
   S().SavedCommandCode = 0;
   EditCommand.TrimUndoCount = 0;

@@ -144,8 +144,8 @@ bool WriteFoundDrawing(FoundDrawing& d) {
 bool RunFindShapes(bool customShapes, double angleStep) {
   UnmarkAll(CanvasWindow::Main, -1);
   if (MainSession.MarkedCount != 0) {
-    // A mark that could not be cleared (a full disk): nothing is found.
-    workfiles::ReportDiskError();
+    // A mark that could not be cleared ("Disk Error !" said): nothing is
+    // found.
     return false;
   }
   SaveUndoState(-1);

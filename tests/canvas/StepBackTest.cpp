@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "canvas_core/RecordHelpers.h"
 #include "canvas/StepBack.h"
 #include "core/EntityRecord.h"
@@ -11,6 +13,7 @@
 #include "workfiles/SessionFiles.h"
 #include "workfiles/BendLinks.h"
 #include "workfiles/SessionState.h"
+#include "workfiles/Undo.h"
 #include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
@@ -186,6 +189,30 @@ TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
   EXPECT_EQ(MainSession.MarkedCount, 3);
   EXPECT_EQ(workfiles::ReadRecord(WorkFiles.ITool, 2).MarkFlag, 0);
   EXPECT_EQ(s.draws.size(), 2u);
+}
+
+// A mark that cannot be cleared (its write fails): it stays marked and
+// counted, the others are cleared, and "Disk Error !" is said once.
+TEST(UnmarkAll, AMarkThatCannotBeClearedStaysCountedAndIsSaid) {
+  CanvasSession s;
+  EntityRecord a = Punch(1, 1);
+  a.MarkFlag = -1;
+  s.Add(a);
+  s.Add(Punch(2, 2));
+  s.Add(a);
+  MainSession.MarkedCount = 2;
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  {
+    testsupport::FailKthWrite fail(1);
+    UnmarkAll(CanvasWindow::Main, -1);
+    EXPECT_TRUE(fail.Reached());
+  }
+  UndoHooks.ShowWarning = nullptr;
+  EXPECT_EQ(warnings, std::vector<std::string>{"Disk Error !"});
+  const int marked = (s.Record(2).MarkFlag != 0) + (s.Record(4).MarkFlag != 0);
+  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(MainSession.MarkedCount, 1);
 }
 
 }  // namespace
