@@ -159,14 +159,21 @@ TEST(StepBack, OtherRecordsTakeTheirBendLinksAlongAndBringThemBack) {
   EXPECT_EQ(numbers(), (std::vector<std::int32_t>{3}));
 }
 
-TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
-  CanvasSession s;
+// Punches 2 to 4 of the main drawing, 2 and 4 marked (and counted): the
+// marked punch is given back.
+EntityRecord MarkedPunches(CanvasSession& s) {
   EntityRecord a = Punch(1, 1);
   a.MarkFlag = -1;
   s.Add(a);
   s.Add(Punch(2, 2));
   s.Add(a);
   MainSession.MarkedCount = 2;
+  return a;
+}
+
+TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
+  CanvasSession s;
+  const EntityRecord a = MarkedPunches(s);
   ToolingSession.MarkedCount = 4;
   UnmarkAll("CAM", -1);
   EXPECT_EQ(MainSession.MarkedCount, 0);
@@ -195,12 +202,7 @@ TEST(UnmarkAll, ClearsTheMarksOfOneWindow) {
 // counted, the others are cleared, and "Disk Error !" is said once.
 TEST(UnmarkAll, AMarkThatCannotBeClearedStaysCountedAndIsSaid) {
   CanvasSession s;
-  EntityRecord a = Punch(1, 1);
-  a.MarkFlag = -1;
-  s.Add(a);
-  s.Add(Punch(2, 2));
-  s.Add(a);
-  MainSession.MarkedCount = 2;
+  MarkedPunches(s);
   std::vector<std::string> warnings;
   UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
   {

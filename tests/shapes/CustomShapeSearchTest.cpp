@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "LibraryFixture.h"
 #include "Session.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
@@ -83,16 +84,8 @@ std::vector<EntityRecord> Kite(double x, double y) {
 class CustomRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string root = s.Dir() + "data/";
-    Machine.ShapeLibraryRoot = root + "Shapes\\M1\\";
-    Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
-    Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
-    fs::create_directories(root + "Shapes/M1/Custom");
-    fs::create_directories(root + "Shapes/M1/Undefined");
-    Machine.Quadrant = 1;
     Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
-    ForgetShapeLibraryFolders();
-    InstallShapeLibraryLinks();
+    shapestest::UseShapeLibraryUnder(s.Dir() + "data/");
     Tolerances.ShapeTolerance = 0.1;
     Tolerances.AngleTolerance = 0.2;
     Tolerances.ChainTolerance = 0.1;

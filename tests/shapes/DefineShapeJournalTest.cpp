@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CanvasSession.h"
+#include "LibraryFixture.h"
 #include "DurableSteps.h"
 #include "FailKthWrite.h"
 #include "Session.h"
@@ -56,18 +57,10 @@ std::vector<EntityRecord> Triangle(float x, float y, float w = 40) {
 class ShapeJournal : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string root = s.Dir() + "data/";
-    Machine.ShapeLibraryRoot = root + "Shapes\\M1\\";
-    Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
-    Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
-    fs::create_directories(root + "Shapes/M1/Custom");
-    fs::create_directories(root + "Shapes/M1/Undefined");
-    Machine.Quadrant = 1;
     Machine.ProfilerPresent = 0;
     Material.ToolLibraryName = "";
     Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
-    ForgetShapeLibraryFolders();
-    InstallShapeLibraryLinks();
+    shapestest::UseShapeLibraryUnder(s.Dir() + "data/");
     Tolerances.ShapeTolerance = 0.1;
     Tolerances.AngleTolerance = 0.2;
     Tolerances.ChainTolerance = 0.1;

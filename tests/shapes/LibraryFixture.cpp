@@ -15,15 +15,19 @@ namespace shapestest {
 void LibraryFixture::SetUp() {
   Config.ProgramDir = Under("prog/");
   fs::create_directories(Under("prog"));
-  Machine.ShapeLibraryRoot = Under("data/") + "Shapes\\M1\\";
-  Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
-  Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
   for (const char* shape : {"Circle", "Single-D", "Double-D", "Obround", "Rad-Rect", "Rectangle"})
     for (const char* side : {"Inside", "Outside"})
       fs::create_directories(Under(std::string("data/Shapes/M1/") + shape + "/" + side));
-  fs::create_directories(Under("data/Shapes/M1/Custom"));
-  fs::create_directories(Under("data/Shapes/M1/Undefined"));
   Machine.PunchMachine = -1;
+  UseShapeLibraryUnder(Under("data/"));
+}
+
+void UseShapeLibraryUnder(const std::string& root) {
+  Machine.ShapeLibraryRoot = root + "Shapes\\M1\\";
+  Machine.CustomShapeDir = Machine.ShapeLibraryRoot + "Custom\\";
+  Machine.UndefinedShapeDir = Machine.ShapeLibraryRoot + "Undefined\\";
+  fs::create_directories(root + "Shapes/M1/Custom");
+  fs::create_directories(root + "Shapes/M1/Undefined");
   Machine.Quadrant = 1;
   ForgetShapeLibraryFolders();
   InstallShapeLibraryLinks();

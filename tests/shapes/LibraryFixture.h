@@ -31,6 +31,11 @@ class LibraryFixture : public ::testing::Test {
   testsupport::TempFolder folder;
 };
 
+// The machine's shape library under `root` (a host folder ending in "/"):
+// its custom and undefined shape folders made, the library's folders
+// forgotten and its links installed, for the first quadrant.
+void UseShapeLibraryUnder(const std::string& root);
+
 // A shape record: type, Params(1) to (3), compensation side.
 core::EntityRecord Shape(std::int16_t type, float p1, float p2 = 0, float p3 = 0, std::int16_t side = 0);
 // A tooling block on a station type.
