@@ -238,78 +238,6 @@ bool RewriteHeader(const std::string& stem, const EntityRecord& header) {
 
 }  // namespace
 
-KeptDrawing KeepDrawing() {
-  KeptDrawing kept;
-  kept.Header = WorkFiles.Main.Record(1);
-  kept.RecordCount = MainSession.RecordCount;
-  kept.StoredRecordCount = MainSession.StoredRecordCount;
-  kept.MarkedCount = MainSession.MarkedCount;
-  kept.JobName = Drawing.JobName;
-  kept.SuggestedJobName = Drawing.SuggestedJobName;
-  kept.JobPath = Drawing.JobPath;
-  kept.Saved = Drawing.DrawingSaved;
-  kept.UndoEnabled = MainSession.UndoEnabled;
-  kept.RedoEnabled = MainSession.RedoEnabled;
-  kept.CurrentX = MainSession.CurrentX;
-  kept.CurrentY = MainSession.CurrentY;
-  return kept;
-}
-
-// The work file and its other files, the work file first, go aside through
-// the take-over journal.
-bool MoveDrawingAside(KeptDrawing& kept) {
-  const std::string journal = workfiles::TakeOverJournalPath();
-  kept.Files = std::make_unique<FileReplacement>(journal, JournalForm::TakeOver);
-  if (kept.Files->EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
-  const std::string workDrawing = workfiles::NameOf(Work.DrawMainStem) + ".drw";
-  std::vector<std::string> names = {workDrawing};
-  for (const std::string& path : workfiles::FilesOfStem(Work.DrawMainStem)) {
-    const std::string name = workfiles::NameOf(path);
-    if (name != workDrawing) names.push_back(name);
-  }
-  return kept.Files->MoveAside(names);
-}
-
-std::string WorkFileAside(const KeptDrawing& kept) {
-  return kept.Files ? kept.Files->AsideOf(workfiles::NameOf(Work.DrawMainStem) + ".drw") : std::string();
-}
-
-void DropKeptDrawing(KeptDrawing& kept) {
-  if (kept.Files) kept.Files->DropAside();
-  kept.Files.reset();
-}
-
-void FinishTakeOverJournal() {
-  const std::string journal = workfiles::TakeOverJournalPath();
-  if (Work.DrawMainStem.empty() || !platform::FileExists(journal)) return;
-  const FileReplacement files(journal, JournalForm::TakeOver);
-  if (files.EarlierJournal() == JournalOutcome::Refused) WarnFiles(RefusedJournalMessage(journal));
-}
-
-void InstallFileLinks() { SubsystemLinks.FinishTakeOverJournal = FinishTakeOverJournal; }
-
-// The drawing back as it was: its files in their places and its state (its
-// undo and redo stood meanwhile).
-void TakeBackDrawing(KeptDrawing& kept) {
-  WorkFiles.Main.Close();
-  if (kept.Files) kept.Files->PutBack();
-  kept.Files.reset();
-  DeleteImportFiles();
-  workfiles::OpenMainWorkFile();
-  workfiles::TakeDrawingHeader(kept.Header);
-  MainSession.RecordCount = kept.RecordCount;
-  MainSession.StoredRecordCount = kept.StoredRecordCount;
-  MainSession.MarkedCount = kept.MarkedCount;
-  Drawing.JobName = kept.JobName;
-  Drawing.SuggestedJobName = kept.SuggestedJobName;
-  Drawing.JobPath = kept.JobPath;
-  Drawing.DrawingSaved = kept.Saved;
-  MainSession.CurrentX = kept.CurrentX;
-  MainSession.CurrentY = kept.CurrentY;
-  workfiles::SetUndoControls(kept.UndoEnabled != 0, kept.RedoEnabled != 0);
-  ResetSheetScan();
-}
-
 namespace {
 
 // Puts the import written aside in the drawing's place, once the new
@@ -331,12 +259,14 @@ bool TakeOverImport(const EntityRecord& header, bool mirror, KeptDrawing& kept, 
   ok = ok && MoveDrawingAside(kept) && file.MoveTo(workfiles::MainWorkFilePath());
   if (!ok) {
     TakeBackDrawing(kept);
+    DeleteImportFiles();
     DxfWarning("Disk Error !");
     return false;
   }
   // A session killed from here on offers back the drawing imported.
   if (!workfiles::StartDrawingSession(mirror ? ImportUndoStem() : "", draw)) {
     TakeBackDrawing(kept);
+    DeleteImportFiles();
     return false;
   }
   // The import stands: what was kept of the drawing goes.

@@ -49,9 +49,10 @@ std::string WorkFileAside(const KeptDrawing& kept);
 
 // The drawing back as it was: its work file and other files in their
 // places (the journal's put-back lines carried out, the journal removed),
-// the files an import writes aside removed, and its state and undo and redo
-// controls as noted. The work file's other files that the new drawing
-// brought and the drawing did not have are the caller's to remove first.
+// and its state and undo and redo controls as noted. The work file's other
+// files that the new drawing brought and the drawing did not have are the
+// caller's to remove first, and an import removes what it wrote aside
+// after.
 void TakeBackDrawing(KeptDrawing& kept);
 
 // The drawing that took the place stands: what is still aside of the
