@@ -82,10 +82,15 @@ TEST_F(DurableOrder, EveryRenameOverAKeptFileFollowsASyncOfItsBytesAndIsFollowed
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.before(*this);
+    // A file an earlier command replaces later (the last file's list) is
+    // whole on the disk before the count starts, and the command's own is
+    // within it: no write is split across the count's edges.
+    platform::WaitForFilesReplacedLater();
     std::vector<std::string> steps;
     {
       testsupport::CountWrites count;
       ASSERT_TRUE(c.command(*this));
+      platform::WaitForFilesReplacedLater();
       steps = platform::WritesMade();
     }
     const testsupport::DurableOrder order = testsupport::CheckDurableOrder(steps);
