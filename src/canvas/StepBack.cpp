@@ -145,7 +145,7 @@ void RestoreNextEntity() {
 }
 
 
-void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
+bool UnmarkAll(CanvasWindow window, std::int16_t redraw) {
   HostSetPointers(window, Pointer::Hourglass, Pointer::Hourglass);
   const bool main = window == CanvasWindow::Main;
   if (main) BuildSheetTransform();
@@ -173,6 +173,9 @@ void UnmarkAll(CanvasWindow window, std::int16_t redraw) {
   HostSetPointers(window, Pointer::Default, Pointer::Crosshair);
   // The marks that stay are counted, and said.
   if (kept != 0) workfiles::ReportDiskError();
+  return kept == 0;
 }
 
-void UnmarkAll(const std::string& formName, std::int16_t redraw) { UnmarkAll(WindowOfName(formName.c_str()), redraw); }
+bool UnmarkAll(const std::string& formName, std::int16_t redraw) {
+  return UnmarkAll(WindowOfName(formName.c_str()), redraw);
+}

@@ -17,7 +17,8 @@ void RestoreNextEntity();
 // Clears the mark of every record of a window's work file; with redraw set
 // every record whose mark is cleared is drawn again normally. A mark whose
 // write fails (a full disk) stays, the marked count counts it, and
-// "Disk Error !" is said once.
-void UnmarkAll(CanvasWindow window, std::int16_t redraw);
+// "Disk Error !" is said once. True when no mark stays: a command that
+// clears the marks before its work goes on only then.
+bool UnmarkAll(CanvasWindow window, std::int16_t redraw);
 // The same with the window given by name ("CAM" or "ITooling").
-void UnmarkAll(const std::string& formName, std::int16_t redraw);
+bool UnmarkAll(const std::string& formName, std::int16_t redraw);

@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/Reverse.h"
 #include "core/Settings.h"
+#include "edit/CommandDialog.h"
 #include "edit/EditState.h"
 #include "edit/Reorder.h"
 #include "edit/RecordRewrite.h"
@@ -253,8 +254,6 @@ ReorderDialog::ReorderDialog(EditSession& session)
 }
 
 void ReorderDialog::Load() {
-  // A mark that cannot be cleared stays counted, and is said.
-  UnmarkAll(s.Window, -1);
   if (main) {
     ReorderSheetX = Drawing.SheetX;
     ReorderSheetY = Drawing.SheetY;
@@ -631,6 +630,13 @@ void ReorderDialog::Cancel() {
 
 void ShowReorderForm(EditSession& s) {
   if (Open) return;
+  // The order is kept by the marks of the entities taken: every mark is
+  // cleared first. One that cannot be (a full disk, said and counted)
+  // stops the command before it opens, and the window gets its menus back.
+  if (!UnmarkAll(s.Window, -1)) {
+    EndCommandDialog(s);
+    return;
+  }
   Retired.reset();
   Open = std::make_unique<ReorderDialog>(s);
   Open->form.Load();

@@ -90,8 +90,6 @@ void UndoClick() {
 }
 
 void Load() {
-  // A mark that cannot be cleared stays counted, and is said.
-  UnmarkAll(CanvasWindow::Main, -1);
   ReadTrimOption();
   S().SavedCommandCode = 0;
   EditCommand.TrimUndoCount = 0;
@@ -152,4 +150,13 @@ void CountTrimMade() {
   if (made != nullptr && made->Loaded()) UndoButton().SetEnabled(true);
 }
 
-void ShowTrimForm() { ShowAtInputDialogPlace(TrimDialog()); }
+void ShowTrimForm() {
+  // Every mark is cleared as the dialog opens. One that cannot be (a full
+  // disk, said and counted) stops the command before it opens, and the
+  // window gets its menus back.
+  if (!TrimDialog().Loaded() && !UnmarkAll(CanvasWindow::Main, -1)) {
+    EndCommandDialog(S());
+    return;
+  }
+  ShowAtInputDialogPlace(TrimDialog());
+}

@@ -506,7 +506,16 @@ class CreateCycleDialog {
   }
 
   void Open() {
-    if (!form_.Loaded()) form_.Load();
+    if (!form_.Loaded()) {
+      // Every mark is cleared as the dialog opens: the picks are told by
+      // theirs. One that cannot be (a full disk, said and counted) stops
+      // the command before it opens.
+      if (!UnmarkAll(s_.Window, -1)) {
+        Refuse();
+        return;
+      }
+      form_.Load();
+    }
     form_.Show();
     form_.BringToFront();
   }
@@ -523,7 +532,6 @@ class CreateCycleDialog {
   platform::CommandButton& OkButton() { return *form_.Get<platform::CommandButton>("InptOk"); }
 
   void Load() {
-    UnmarkAll(s_.Window, -1);
     s_.SavedCommandCode = 0;
     const char* caption = s_.CommandCode == kCommandLinePatternFromPunches   ? "Create Line Pattern"
                           : s_.CommandCode == kCommandGridPatternFromPunches ? "Create Grid Pattern"
@@ -610,6 +618,16 @@ class CreateCycleDialog {
       WriteWindowRecord(s_.Window, n, r);
       SessionDrawEntity(s_, n, r, 1);
     }
+  }
+
+  // The command ends before its dialog opened: no command runs, and the
+  // window gets its menus back.
+  void Refuse() {
+    s_.CommandCode = 0;
+    s_.SavedCommandCode = 0;
+    ShowStatus(s_, "M", s_.CurrentX, s_.CurrentY, kRelativeToDatum);
+    std::int16_t refresh = -1;
+    SessionUpdateMenus(s_, refresh);
   }
 
   void Unload() {
