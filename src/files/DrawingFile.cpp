@@ -154,6 +154,16 @@ namespace {
 // number of lines before it, tells a whole journal.
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr const char* kEndLine = "E ";
+// A custom shape stages its files under a name of its own,
+// "<name>.shape.tmp", and its journal renames them in with "S " lines:
+// its level folder is a stored tooling folder too, whose journal stages
+// the same list as "Tooling.lkp.tmp", so neither takes, carries out nor
+// clears the other's. A custom shape's journal of "R " lines (an earlier
+// build's) still renames from "<name>.tmp".
+constexpr const char* kShapeTemporarySuffix = ".shape.tmp";
+
+// The suffix of the name a file is staged under for a journal's line.
+const char* StagedSuffix(char action) { return action == 'S' ? kShapeTemporarySuffix : kTemporarySuffix; }
 
 std::string FolderPart(const std::string& path) {
   const std::size_t cut = path.find_last_of("\\/");
@@ -209,7 +219,7 @@ bool IsJobFileName(const std::string& journal, const std::string& name) {
 }
 
 struct JournalEntry {
-  char Action;  // 'R', 'D' or 'P'
+  char Action;  // 'R', 'S', 'D' or 'P'
   std::string Name;  // of a file of the journal's folder, as it stands
   std::string Aside;  // a put-back's: where the file lies
 };
@@ -299,9 +309,14 @@ bool ReadTakeOverJournal(const std::vector<std::string>& lines, std::vector<Jour
 bool ReadCustomShapeJournal(const std::vector<std::string>& lines, std::vector<JournalEntry>& entries) {
   std::string level;
   bool levelDrawing = false;
+  char renames = 0;  // 'R' or 'S': one journal renames in one way
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'D') || line[1] != ' ') return false;
+    if (line.size() < 3 || (line[0] != 'R' && line[0] != 'S' && line[0] != 'D') || line[1] != ' ') return false;
+    if (line[0] != 'D') {
+      if (renames != 0 && renames != line[0]) return false;
+      renames = line[0];
+    }
     const std::string name = line.substr(2);
     const auto [below, leaf] = SplitJournalName(name);
     if (below.empty()) {
@@ -378,21 +393,39 @@ void DeleteUnjournalledStagedFiles(const std::string& journal, JournalForm form)
     for (const std::string& line : platform::ReadLines(journal))
       if (line.size() > 2 && line.compare(0, 2, "R ") == 0) kept.push_back(line.substr(2));
   if (form == JournalForm::CustomShape) {
-    // A custom shape's staged files, "0.drw.tmp" and "0.bmp.tmp" in its
-    // folder and "0.drw.tmp" and "Tooling.lkp.tmp" in each level folder,
-    // as they stand.
-    const auto clear = [&](const std::string& below, const char* leaf) {
+    // A custom shape's staged files as they stand: "0.drw" and "0.bmp" in
+    // its folder, "0.drw" and "Tooling.lkp" in each level folder, under its
+    // own staged names and under those of an earlier build. A level
+    // folder's "Tooling.lkp.tmp" may be a stored tooling's as well: it goes
+    // only while the folder holds no stored tooling journal and its lock
+    // is free, held meanwhile, as the folder's next store would clear it.
+    std::vector<std::string> keptOwn;
+    if (platform::FileExists(journal))
+      for (const std::string& line : platform::ReadLines(journal))
+        if (line.size() > 2 && line.compare(0, 2, "S ") == 0) keptOwn.push_back(line.substr(2));
+    const auto clear = [&](const std::string& below, const char* leaf, const std::vector<std::string>& names,
+                           const char* suffix) {
       const std::string name = below.empty() ? std::string(leaf) : below + "\\" + leaf;
-      if (std::find(kept.begin(), kept.end(), name) != kept.end()) return;
+      if (std::find(names.begin(), names.end(), name) != names.end()) return;
       const std::string at = EntryFolder(folder, below);
-      if (ExactlyThere(at, std::string(leaf) + kTemporarySuffix)) platform::DeleteFile(at + leaf + kTemporarySuffix);
+      if (ExactlyThere(at, std::string(leaf) + suffix)) platform::DeleteFile(at + leaf + suffix);
     };
     for (std::string& k : kept) std::replace(k.begin(), k.end(), '/', '\\');
-    clear("", "0.drw");
-    clear("", "0.bmp");
+    for (std::string& k : keptOwn) std::replace(k.begin(), k.end(), '/', '\\');
+    for (const char* leaf : {"0.drw", "0.bmp"}) {
+      clear("", leaf, keptOwn, kShapeTemporarySuffix);
+      clear("", leaf, kept, kTemporarySuffix);
+    }
     for (const std::string& level : platform::ListFolders(folder)) {
-      clear(level, "0.drw");
-      clear(level, "Tooling.lkp");
+      clear(level, "0.drw", keptOwn, kShapeTemporarySuffix);
+      clear(level, "Tooling.lkp", keptOwn, kShapeTemporarySuffix);
+      clear(level, "0.drw", kept, kTemporarySuffix);
+      const std::string at = EntryFolder(folder, level);
+      if (!ExactlyThere(at, std::string("Tooling.lkp") + kTemporarySuffix)) continue;
+      const std::string toolings = StoredToolingJournal(at);
+      platform::FileLock lock;
+      if (!platform::FileExists(toolings) && lock.TryTake(JournalLockPath(toolings)))
+        clear(level, "Tooling.lkp", kept, kTemporarySuffix);
     }
     return;
   }
@@ -452,8 +485,8 @@ JournalOutcome CarryOutJournal(const std::string& journal, JournalForm form) {
     if (!below.empty() && !FolderExactlyThere(folder, below)) continue;
     const std::string at = EntryFolder(folder, below);
     if (std::find(folders.begin(), folders.end(), at) == folders.end()) folders.push_back(at);
-    if (entry.Action == 'R') {
-      const std::string temporary = name + kTemporarySuffix;
+    if (entry.Action == 'R' || entry.Action == 'S') {
+      const std::string temporary = name + StagedSuffix(entry.Action);
       if (ExactlyThere(at, temporary) && (ExactlyThere(at, name) || platform::ListFiles(at, name).empty()))
         ok = platform::RenameListedFile(at, temporary, name) && ok;
     } else if (ExactlyThere(at, name)) {
@@ -495,7 +528,7 @@ JournalOutcome FileReplacement::FinishStandingJournal() {
 FileReplacement::~FileReplacement() { Abandon(); }
 
 std::string FileReplacement::Stage(const std::string& finalPath) {
-  staged_.push_back({finalPath + kTemporarySuffix, finalPath});
+  staged_.push_back({finalPath + StagedSuffix(RenameAction()), finalPath});
   platform::DeleteFile(staged_.back().Temp);
   return staged_.back().Temp;
 }
@@ -574,7 +607,7 @@ bool FileReplacement::Commit() {
   }
   if (!journal_.empty()) {
     std::vector<std::string> lines;
-    for (const Staged& s : staged_) lines.push_back("R " + JournalName(journal_, form_, s.Final));
+    for (const Staged& s : staged_) lines.push_back(std::string(1, RenameAction()) + " " + JournalName(journal_, form_, s.Final));
     for (const std::string& path : removals) lines.push_back("D " + JournalName(journal_, form_, path));
     lines.push_back(kEndLine + core::IntegerToText(static_cast<std::int32_t>(lines.size())));
     // The journal stands whole under its name or not at all (it is written

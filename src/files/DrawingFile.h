@@ -104,9 +104,10 @@ enum class JournalOutcome {
 // shape's, "Shape.commit" in the shape's folder of the shape library: the
 // shape's own files of that folder and of one level folder below it, "0.drw"
 // and "0.bmp", "<level>\0.drw" and "<level>\Tooling.lkp", each at most
-// once, the level's drawing always, renamed in ("R") or, where a store that
-// made it is taken back, removed ("D"); every level line names the same
-// level. A take-over's, "TakeOver.commit" beside the work file
+// once, the level's drawing always, renamed in ("S", from the shape's own
+// staged name "<name>.shape.tmp"; "R", from "<name>.tmp", in a journal an
+// earlier build wrote, never both) or, where a store that made it is taken
+// back, removed ("D"); every level line names the same level. A take-over's, "TakeOver.commit" beside the work file
 // (workfiles::TakeOverJournalPath): for each file of the work file moved
 // aside while another drawing takes its place, where it lies (an aside
 // name of the one aside form, platform::IsSetAsideName) and where it stood
@@ -172,6 +173,9 @@ class FileReplacement {
   // the disk.
   bool SyncStagedFoldersBesideJournal();
   std::vector<std::string> FinalPaths(const std::vector<std::string>& removals) const;
+  // The journal line that renames a staged file in: "S" for a custom
+  // shape's (staged under a name of its own), "R" for every other.
+  char RenameAction() const { return form_ == JournalForm::CustomShape ? 'S' : 'R'; }
   std::vector<Staged> staged_;
   std::vector<std::string> removed_;
   std::vector<std::string> kept_;  // final paths that hold what they would be given

@@ -25,6 +25,7 @@
 #include "core/EntityUpdate.h"
 #include "core/Helpers.h"
 #include "core/Settings.h"
+#include "files/DrawingFile.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -211,8 +212,8 @@ TEST_F(ShapeJournal, TheShapesFilesOfBothFoldersGoInThroughOneJournalInTheDurabl
     for (const std::string& end : c.placed) {
       SCOPED_TRACE(end);
       const std::string path = end.rfind("TRI/", 0) == 0 ? folder + end.substr(4) : level + end.substr(13);
-      const long synced = FirstStep(steps, "sync " + path + ".tmp");
-      const long renamed = FirstStep(steps, "rename " + path + ".tmp", " -> " + path);
+      const long synced = FirstStep(steps, "sync " + path + ".shape.tmp");
+      const long renamed = FirstStep(steps, "rename " + path + ".shape.tmp", " -> " + path);
       EXPECT_GT(synced, lock);
       EXPECT_LT(synced, journalIn);
       EXPECT_GT(renamed, std::max(shapeKept, levelKept));
@@ -311,8 +312,8 @@ TEST_F(ShapeJournal, AFailedWriteAtEachStepChangesNothingAndSaysDiskError) {
     EXPECT_TRUE(failedOn("rename ", " -> " + journal)) << ::testing::PrintToString(failed);
     EXPECT_TRUE(failedOn("remove " + journal, "")) << ::testing::PrintToString(failed);
     for (const std::string& name : {"0.drw", "0.bmp"})
-      EXPECT_TRUE(failedOn("rename " + folder + name + ".tmp", " -> " + folder + name)) << name;
-    EXPECT_TRUE(failedOn("rename " + folder + "Full Library/0.drw.tmp", " -> " + folder + "Full Library/0.drw"));
+      EXPECT_TRUE(failedOn("rename " + folder + name + ".shape.tmp", " -> " + folder + name)) << name;
+    EXPECT_TRUE(failedOn("rename " + folder + "Full Library/0.drw.shape.tmp", " -> " + folder + "Full Library/0.drw"));
   }
 }
 
@@ -347,6 +348,8 @@ TEST_F(ShapeJournal, AStoreKilledAtAnyStepIsFinishedOrClearedByTheNextRead) {
       {"a journal without the level's drawing", names, {}, "R 0.drw\r\nR 0.bmp\r\nE 2\r\n", false, true},
       {"a journal not whole", names, {}, "R 0.drw\r\nR Full Libr", false, true},
       {"a journal naming a file twice", names, {}, "R Full Library\\0.drw\r\nD Full Library\\0.drw\r\nE 2\r\n", false,
+       true},
+      {"a journal renaming in from both staged names", names, {}, "R 0.drw\r\nS Full Library\\0.drw\r\nE 2\r\n", false,
        true},
   };
   const auto path = [this](const std::string& name) { return Folder() + name; };
@@ -385,6 +388,115 @@ TEST_F(ShapeJournal, AStoreKilledAtAnyStepIsFinishedOrClearedByTheNextRead) {
     // Told once a run: the next read says nothing more.
     FillCustomShapeList(list, "");
     EXPECT_EQ(dialogs.Texts().size(), 1u);
+  }
+}
+
+// A custom shape's level folder holds the level's stored toolings too,
+// whose journal ("Tooling.commit") stages the folder's list there as
+// "Tooling.lkp.tmp"; the shape's store stages its files under names of its
+// own. What a kill leaves of either store is neither taken, carried out
+// nor cleared by the other: each is finished or cleared by its own journal
+// (the tooling's by the folder's next store, the shape's by Define Shape
+// or the library's next read of the shape), in either order.
+TEST_F(ShapeJournal, WhatAKillLeavesOfTheShapeOrOfTheLevelsToolingsIsLeftToItsOwnJournal) {
+  const std::string level = "Full Library\\";
+  const std::string toolingJournal = "R 2.drw\r\nR 2.bmp\r\nR Tooling.lkp\r\nE 3\r\n";
+  const std::string shapeJournal =
+      "S 0.drw\r\nS Full Library\\0.drw\r\nS Full Library\\Tooling.lkp\r\nS 0.bmp\r\nE 4\r\n";
+  using Files = std::map<std::string, std::string>;
+  // A tooling store killed once its journal stood, or while staging.
+  const Files toolingStood = {{level + "2.drw.tmp", "new 2.drw"},
+                              {level + "2.bmp.tmp", "new 2.bmp"},
+                              {level + "Tooling.lkp.tmp", "tooling's list"},
+                              {level + "Tooling.commit", toolingJournal},
+                              {level + "Tooling.commit.lock", ""}};
+  const Files toolingStaging = {{level + "2.drw.tmp", "new 2.drw"}, {level + "Tooling.lkp.tmp", "tooling's list"}};
+  // A shape store killed once its journal stood, every file staged, or
+  // after its level's list was renamed in.
+  const Files shapeStood = {{"0.drw", "old 0.drw"},
+                            {"0.bmp", "old 0.bmp"},
+                            {level + "0.drw", "old level 0.drw"},
+                            {"0.drw.shape.tmp", "new 0.drw"},
+                            {"0.bmp.shape.tmp", "new 0.bmp"},
+                            {level + "0.drw.shape.tmp", "new level 0.drw"},
+                            {level + "Tooling.lkp.shape.tmp", "shape's list"},
+                            {"Shape.commit", shapeJournal},
+                            {"Shape.commit.lock", ""}};
+  Files shapeListIn = shapeStood;
+  shapeListIn.erase(level + "Tooling.lkp.shape.tmp");
+  shapeListIn[level + "Tooling.lkp"] = "shape's list";
+  const auto both = [](Files a, const Files& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const Files newShape = {{"TRI/0.drw", "new 0.drw"}, {"TRI/0.bmp", "new 0.bmp"}, {"TRI/Full Library/0.drw", "new level 0.drw"}};
+  const struct Case {
+    const char* what;
+    Files left;                      // what the kills left in the shape's folders
+    std::vector<std::string> steps;  // the commands that follow, in order
+    Files after;                     // files of the library after them
+  } cases[] = {
+      {"a tooling store killed once its journal stood, then Define Shape", toolingStood, {"define", "tooling"},
+       {{"TRI/Full Library/Tooling.lkp", "tooling's list"},
+        {"TRI/Full Library/2.drw", "new 2.drw"},
+        {"TRI/Full Library/2.bmp", "new 2.bmp"}}},
+      {"a tooling store killed while staging, then Define Shape", toolingStaging, {"define", "tooling"},
+       {{"TRI/Full Library/Tooling.lkp", "old list"}, {"TRI/Full Library/2.drw", "old 2.drw"}}},
+      {"a shape store killed once its journal stood, then a tooling store", shapeStood, {"tooling", "read"},
+       both(newShape, {{"TRI/Full Library/Tooling.lkp", "shape's list"}})},
+      {"a shape store killed after its list went in, a tooling store killed while staging", both(shapeListIn, toolingStaging),
+       {"read", "tooling"}, both(newShape, {{"TRI/Full Library/Tooling.lkp", "shape's list"}, {"TRI/Full Library/2.drw", "old 2.drw"}})},
+      {"both killed once their journals stood, the shape read first", both(shapeStood, toolingStood), {"read", "tooling"},
+       both(newShape, {{"TRI/Full Library/Tooling.lkp", "tooling's list"}, {"TRI/Full Library/2.drw", "new 2.drw"}})},
+      {"both killed once their journals stood, the tooling store first", both(shapeStood, toolingStood),
+       {"tooling", "read"},
+       both(newShape, {{"TRI/Full Library/Tooling.lkp", "shape's list"}, {"TRI/Full Library/2.drw", "new 2.drw"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::WaitForReplacedFilesFreed();
+    fs::remove_all(Host(Machine.CustomShapeDir + "TRI"));
+    ForgetShapeLibraryFolders();
+    MarkedTriangle(60);
+    ASSERT_TRUE(Define());
+    // The level's list and a stored tooling as they stood before the kills.
+    Put(Folder() + level + "Tooling.lkp", "old list");
+    Put(Folder() + level + "2.drw", "old 2.drw");
+    Put(Folder() + level + "2.bmp", "old 2.bmp");
+    for (const auto& [name, bytes] : c.left) Put(Folder() + name, bytes);
+    dialogs.messages.clear();
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      if (step == "define") {
+        MarkedTriangle();
+        dialogs.answers.push_back(platform::AnswerYes);
+        ASSERT_TRUE(Define());
+      } else if (step == "tooling") {
+        // What the folder's next store of a tooling does first.
+        const JournalOutcome outcome =
+            FinishFileReplacement(StoredToolingJournal(Folder() + level), JournalForm::StoredTooling);
+        EXPECT_TRUE(outcome == JournalOutcome::None || outcome == JournalOutcome::Finished);
+      } else {
+        platform::Form form("ShapeListForm");
+        FillCustomShapeList(form.Add<platform::ComboBox>("Shapes"), "");
+      }
+    }
+    const Files library = Library();
+    for (const auto& [name, bytes] : c.after) {
+      SCOPED_TRACE(name);
+      const auto at = library.find(name);
+      ASSERT_NE(at, library.end());
+      EXPECT_EQ(at->second, bytes);
+    }
+    // Each journal carried out and gone, nothing staged left, nothing told.
+    for (const auto& [name, bytes] : library) {
+      const bool staged = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+      EXPECT_FALSE(staged || name.find(".commit") != std::string::npos) << name;
+    }
+    std::vector<std::string> texts = dialogs.Texts();
+    texts.erase(std::remove(texts.begin(), texts.end(), "Shape \"TRI\" Already Exists !\n\nReplace Existing Geometry ?"),
+                texts.end());
+    EXPECT_EQ(texts, std::vector<std::string>{});
   }
 }
 
