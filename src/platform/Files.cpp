@@ -260,14 +260,6 @@ bool FolderExists(const std::string& path) {
   return fs::is_directory(ResolvePath(path), ec);
 }
 
-bool MakeFolder(const std::string& path) {
-  std::error_code ec;
-  const auto p = ResolvePath(path);
-  if (!fs::is_directory(p, ec) && detail::WriteFails("make folder", p)) return false;
-  fs::create_directories(p, ec);
-  return fs::is_directory(p, ec);
-}
-
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;
   const std::string source = ResolvePath(from), target = ResolvePath(to);
@@ -655,6 +647,30 @@ bool SyncFile(const std::string& path) {
 bool SyncFolder(const std::string& folder) { return SyncHostFolder(ResolvePath(folder)); }
 
 bool SyncFolderOf(const std::string& path) { return SyncHostFolder(FolderOfHost(ResolvePath(path))); }
+
+bool MakeFolder(const std::string& path) {
+  std::error_code ec;
+  std::string host = ResolvePath(path);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  if (fs::is_directory(host, ec)) return true;
+  if (detail::WriteFails("make folder", host)) return false;
+  // The folders missing on the way, the innermost first.
+  std::vector<std::string> missing;
+  for (std::string at = host; !at.empty() && !fs::exists(at, ec);) {
+    missing.push_back(at);
+    const std::size_t slash = at.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) break;
+    at.resize(slash);
+  }
+  fs::create_directories(host, ec);
+  if (!fs::is_directory(host, ec)) return false;
+  // Each folder made stands under its name in its parent on the disk
+  // before a file put in it can be said to be kept: a power cut would
+  // otherwise take the folder, and the files in it, away.
+  bool synced = true;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) synced = SyncHostFolder(FolderOfHost(*it)) && synced;
+  return synced;
+}
 
 bool SyncOpenFile(int fd) { return SyncDescriptor(fd, "descriptor " + std::to_string(fd)); }
 

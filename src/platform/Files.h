@@ -23,7 +23,11 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
-bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
+// Makes a folder and the parents it needs; each folder made is synced into
+// its parent (fsync of the parent), so that its name is on the disk before
+// a file written in it is said to be kept. True when the folder exists
+// after and every folder made stands so.
+bool MakeFolder(const std::string& path);
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 // Replaces `to`. A regular file there is swapped with `from` in one step,
 // so `to` names a whole file at every moment, and the old file is removed

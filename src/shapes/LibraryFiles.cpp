@@ -42,7 +42,8 @@ bool CustomShapeStore::MakeFolder(const std::string& path) {
   // The parents a new folder needs are made with it: each missing one is
   // noted, outermost first, so that a store that does not stand removes
   // them innermost first. Each one's name is on the disk in its parent
-  // before a journal counts on what it holds.
+  // (the files layer's making syncs it there) before a journal counts on
+  // what it holds.
   std::vector<std::string> missing;
   std::string at = path;
   while (!at.empty() && (at.back() == '\\' || at.back() == '/')) at.pop_back();
@@ -53,13 +54,9 @@ bool CustomShapeStore::MakeFolder(const std::string& path) {
     at.resize(cut);
   }
   const bool made = platform::MakeFolder(path);
-  bool synced = true;
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!platform::FolderExists(*it)) continue;
-    made_.push_back(*it);
-    synced = platform::SyncFolderOf(*it) && synced;
-  }
-  return made && synced;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (platform::FolderExists(*it)) made_.push_back(*it);
+  return made;
 }
 
 void CustomShapeStore::RemoveFoldersMade() {

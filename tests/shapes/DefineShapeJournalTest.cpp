@@ -190,9 +190,11 @@ TEST_F(ShapeJournal, TheShapesFilesOfBothFoldersGoInThroughOneJournalInTheDurabl
       steps = platform::WritesMade();
     }
     // The library's steps (the drawing's change file, which the settler
-    // syncs after, is the session's own).
+    // syncs after, is the session's own), the custom shapes' folder's own
+    // sync among them.
     std::vector<std::string> library;
-    const std::string custom = Host(Machine.CustomShapeDir);
+    std::string custom = Host(Machine.CustomShapeDir);
+    while (custom.size() > 1 && custom.back() == '/') custom.pop_back();
     for (const std::string& step : steps)
       if (step.find(custom) != std::string::npos) library.push_back(step);
     testsupport::ExpectDurableSteps(library, c.placed);

@@ -1,8 +1,9 @@
 // The order of the durable steps of a command, read from the writes an
 // armed fault run lists (platform::WritesMade): every rename that puts a
 // file in place must follow a sync of the file's bytes (made after its
-// last write) and be followed by a sync of its folder, all before the
-// command returns.
+// last write) and be followed by a sync of its folder, and every folder
+// made must be followed by a sync of its parent, all before the command
+// returns.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,9 +23,19 @@ struct DurableOrder {
 
 inline DurableOrder CheckDurableOrder(const std::vector<std::string>& steps) {
   DurableOrder out;
-  const std::string rename = "rename ", arrow = " -> ";
+  const std::string rename = "rename ", arrow = " -> ", made = "make folder ";
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const std::string& step = steps[i];
+    if (step.compare(0, made.size(), made) == 0) {
+      std::string folder = step.substr(made.size());
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      const std::size_t slash = folder.find_last_of('/');
+      const std::string parent = "sync folder " + (slash == 0 ? std::string("/") : folder.substr(0, slash));
+      bool parentSynced = false;
+      for (std::size_t k = i + 1; k < steps.size() && !parentSynced; ++k) parentSynced = steps[k] == parent;
+      if (slash != std::string::npos && !parentSynced) out.Broken.push_back(step + ": its parent not synced after it");
+      continue;
+    }
     const std::size_t at = step.find(arrow);
     if (step.compare(0, rename.size(), rename) != 0 || at == std::string::npos) continue;
     const std::string from = step.substr(rename.size(), at - rename.size());

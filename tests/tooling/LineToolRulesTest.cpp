@@ -1,7 +1,9 @@
 #include "tooling/LineToolRules.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "DurableSteps.h"
 #include "TestSupport.h"
 #include "ToolingFixture.h"
 #include "core/Helpers.h"
@@ -50,6 +52,20 @@ TEST_F(LineToolRules, WithoutAProfileLibraryFolderNothingIsRememberedOrMade) {
   EXPECT_EQ(chosen, -1.0f);
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
   EXPECT_EQ(Lines().size(), 2u);
+}
+
+// The first line remembered makes the library's folders and its file: the
+// file and the name of each folder made are on the disk before the command
+// ends.
+TEST_F(LineToolRules, TheFirstLineRememberedIsOnTheDiskWithTheFoldersItMade) {
+  const std::vector<std::string> steps = testsupport::StepsOf([&] {
+    RememberLineTool(LineOf(50, 0, 0));
+    return Lines().size() == 2u;
+  });
+  EXPECT_NE(std::find_if(steps.begin(), steps.end(),
+                         [](const std::string& step) { return step.rfind("make folder ", 0) == 0; }),
+            steps.end());
+  testsupport::ExpectDurableSteps(steps, {"Full Library/Lines.tol"});
 }
 
 TEST_F(LineToolRules, RecordsQualifyingLinesOnly) {
