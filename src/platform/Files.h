@@ -24,6 +24,8 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 bool FileExists(const std::string& path);    // a regular file
 bool FolderExists(const std::string& path);  // a directory
 bool MakeFolder(const std::string& path);    // creates parents too; true if it exists after
+// Copies a file over `to` (a file there with another name is replaced, its
+// other names keeping their bytes).
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 // Replaces `to`. A regular file there is swapped with `from` in one step,
 // so `to` names a whole file at every moment, and the old file is removed
