@@ -220,7 +220,7 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // A drawing the load may leave as it is becomes the new file under a
   // second name at once, and is only read: where a block or the header
   // would change after all, the name goes and the file is written as any
-  // other (LeaveLink). The file is the user's: nothing of the load, nor of
+  // other (leaveLink). The file is the user's: nothing of the load, nor of
   // the store after, writes through this name (the store makes it its own
   // first, see RecordStore::OwnFileBeforeWrite).
   std::atomic<bool> linked{false};
