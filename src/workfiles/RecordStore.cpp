@@ -156,7 +156,6 @@ void RecordStore::Close() {
   ApplyDeferredCut();
   DropCopyAside();
   ReleaseOwnName();
-  givenNames_.clear();
   file_.Close();
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
@@ -399,8 +398,10 @@ bool RecordStore::LinkCopy(const std::string& path) {
     return false;
   if (!platform::DeleteFile(path)) return false;
   if (!platform::LinkFile(path_, path)) return false;
+  // The names given before that no longer name this file are dropped: a
+  // name counts only while it names the open file.
   const std::string host = platform::ResolvePath(path);
-  std::erase(givenNames_, host);
+  std::erase_if(givenNames_, [&](const std::string& n) { return n == host || !NamesOpenFile(n); });
   givenNames_.push_back(host);
   return true;
 }

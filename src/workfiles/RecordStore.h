@@ -367,8 +367,9 @@ class RecordStore : public platform::RecordFile {
   bool OwnFileBeforeWrite();
   // Drops the copy made aside, if any: waited for, its file deleted.
   void DropCopyAside();
-  // The second names the store gave its file (LinkCopy), host paths; each
-  // counts as its own only while it names the open file.
+  // The second names the store gave its file (LinkCopy), host paths, kept
+  // across a close (the file opened again, as an undo may): each counts as
+  // its own only while it names the open file.
   std::vector<std::string> givenNames_;
   bool NamesOpenFile(const std::string& path) const;
   // The copy of the open file made on a thread of its own, for its second

@@ -112,6 +112,11 @@ TEST_F(LinkedLoad, TheDrawingsFileIsUntouchedByWhatTheSessionDoesAfter) {
          EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
          Ok();
        }},
+      {"the work file closed and opened again, then an Ok", [this] {
+         WorkFiles.Main.Close();
+         ASSERT_TRUE(workfiles::OpenMainWorkFile());
+         Ok();
+       }},
       {"the load of another drawing", [this] {
          StartOther();
          ASSERT_EQ(SaveDrawing("Jobs2", "Small"), SaveResult::Saved);
