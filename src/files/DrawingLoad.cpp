@@ -24,6 +24,7 @@
 #include "files/KeptDrawing.h"
 #include "files/LibraryShapes.h"
 #include "platform/Dialogs.h"
+#include "platform/Application.h"
 #include "platform/CanvasBands.h"
 #include "platform/DirectFile.h"
 #include "platform/Files.h"
@@ -62,6 +63,9 @@ struct Converted {
   std::vector<core::RecordBox> Boxes;  // theirs, and their marks
   std::vector<std::uint8_t> Marks;
   workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
+  // The new file is the drawing itself under a second name: the load
+  // changed none of its bytes, and wrote none.
+  bool Linked = false;
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -118,16 +122,49 @@ bool NeedsConversion(const std::uint8_t* bytes, bool quadrantChanged) {
 }
 
 // The records of a block converted in place and unmarked; only those that
-// need a conversion are decoded.
-void ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged) {
+// need a conversion are decoded. True when any of their bytes may have
+// changed (a mark cleared, a record converted).
+bool ConvertBlock(std::uint8_t* records, std::size_t count, bool quadrantChanged) {
   core::EntityRecord r;
+  bool changed = false;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* bytes = records + i * kSize;
-    core::PutInt16LE(bytes + workfiles::RecordStore::kMarkFlagOffset, 0);
+    if (workfiles::RecordStore::IsMarkedRecord(bytes)) {
+      core::PutInt16LE(bytes + workfiles::RecordStore::kMarkFlagOffset, 0);
+      changed = true;
+    }
     if (!NeedsConversion(bytes, quadrantChanged)) continue;
     core::ReadEntity(bytes, r);
-    if (ConvertRecord(r, quadrantChanged)) core::WriteEntity(r, bytes);
+    if (ConvertRecord(r, quadrantChanged)) {
+      core::WriteEntity(r, bytes);
+      changed = true;
+    }
   }
+  return changed;
+}
+
+// The size from which a drawing whose bytes the load leaves as they are
+// becomes the work file under a second name, none of its bytes written: a
+// smaller one is written, which costs less than the copies made of the
+// linked file after.
+constexpr long long kLinkedLoadBytes = 1LL << 20;
+
+// True when the drawing file `from` (host path, open as `in`) of `count`
+// records may become the new work file under a second name, should the
+// load change none of its bytes: it holds exactly those records, its header
+// is the one the load would write (`header`, its count `count`), and it is
+// the user's own to write, so that nothing but the program's own care keeps
+// its writes from it.
+bool MayLinkDrawing(const std::string& from, platform::DirectFile& in, long count, const core::EntityRecord& header) {
+  const long long size = static_cast<long long>(count) * core::kEntityRecordSize;
+  if (size < kLinkedLoadBytes || in.Size() != size || platform::LinkCountOfPath(from) != 1 ||
+      !platform::IsOwnWritableFile(from))
+    return false;
+  core::EntityRecord first = header;
+  first.RecordCount = static_cast<std::int32_t>(count);
+  const std::vector<std::uint8_t> bytes = core::EntityToBytes(first);
+  std::vector<std::uint8_t> held(bytes.size());
+  return in.ReadAt(0, held.data(), held.size()) == static_cast<long long>(held.size()) && held == bytes;
 }
 
 // The room of the boxes and marks of the drawing a load replaced, emptied,
@@ -178,11 +215,36 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     workfiles::FinishRestoreState();
     platform::WaitForReplacedFilesFreed();
   }
-  const bool over = platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
-  if (!over) platform::DeleteFile(to);
-  if (!in.OpenForReading(platform::ResolvePath(from)) || (!over && platform::FileExists(to)) || !file.Open(host) ||
-      (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size)))))
+  const std::string fromHost = platform::ResolvePath(from);
+  if (!in.OpenForReading(fromHost)) return false;
+  // A drawing the load may leave as it is becomes the new file under a
+  // second name at once, and is only read: where a block or the header
+  // would change after all, the name goes and the file is written as any
+  // other (leaveLink). The file is the user's: nothing of the load, nor of
+  // the store after, writes through this name (the store makes it its own
+  // first, see RecordStore::OwnFileBeforeWrite).
+  std::atomic<bool> linked{false};
+  if (MayLinkDrawing(fromHost, in, count, header) && platform::DeleteFile(to) && !platform::FileExists(to)) {
+    linked = platform::LinkFile(fromHost, host);
+    // Another file system, a folder that takes no second name, or the
+    // name taken by another writer meanwhile: the file is written.
+    if (linked && !(platform::IdentityOfPath(host) == in.Identity())) {
+      platform::DeleteFile(to);
+      linked = false;
+    }
+  }
+  const bool over = !linked && platform::FileExists(to) && platform::LinkCountOfPath(host) == 1;
+  if (!linked && !over) platform::DeleteFile(to);
+  if (!linked && ((!over && platform::FileExists(to)) || !file.Open(host) ||
+                  (over && (file.LinkCount() != 1 || file.Size() < 0 || (file.Size() > size && !file.Resize(size))))))
     return false;
+  // The new file made instead of the second name: the name goes first (the
+  // drawing keeps its bytes), then a file of its own is made under it. The
+  // blocks left unwritten meanwhile are copied from the drawing after.
+  const auto leaveLink = [&] {
+    linked = false;
+    return platform::DeleteFile(to) && !platform::FileExists(to) && file.Open(host);
+  };
   // Each record is decoded as it is written, into the room lent. The room
   // grows with nothing written into it: each record of it is written whole
   // as it is decoded, so building or clearing it first would fill fresh
@@ -222,6 +284,9 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     workfiles::BoxGrid::Bounds Bounds;
   };
   std::vector<BlockTypes> blockTypes(blocks);
+  // The blocks that changed no byte, left unwritten while the new file is
+  // the drawing under a second name.
+  std::vector<std::uint8_t> unwritten(blocks, 0);
   std::atomic<bool> failed{false};
   std::atomic<std::size_t> nextBlock{0};
   const unsigned threads = std::min(platform::SliceThreadCount(blocks, 0, 8), kMostConvertThreads);
@@ -245,6 +310,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
     Write left;
     bool leftWaiting = false;
     const auto put = [&](const Write& w) {
+      if (linked && !leaveLink()) {
+        failed = true;
+        return;
+      }
       if (!file.WriteAt(static_cast<long long>(w.First - 1) * core::kEntityRecordSize, w.Bytes,
                         static_cast<std::size_t>(w.Count) * kSize))
         failed = true;
@@ -282,7 +351,8 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
       std::memset(block.data() + got, 0, size - static_cast<std::size_t>(got));
       platform::PopulatePages(&decoded[static_cast<std::size_t>(first - 1)],
                               static_cast<std::size_t>(n) * sizeof(core::EntityRecord));
-      ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged);
+      const bool changed = ConvertBlock(block.data(), static_cast<std::size_t>(n), quadrantChanged) ||
+                           got != static_cast<long long>(size);
       BlockTypes& these = blockTypes[k];
       for (long j = 0; j < n; ++j) {
         const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(j) * kSize;
@@ -311,11 +381,14 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
         putWaiting(left);
         leftWaiting = false;
       }
+      if (!changed && linked) {
+        unwritten[k] = 1;
+        continue;
+      }
       if (!writeBlock(block.data(), first, n)) use = 1 - use;
     }
     if (leftWaiting && !failed) putWaiting(left);
   });
-  in.Close();
   if (failed) return false;
   // The records keep their places when none is dropped and the bend lines
   // lead already; the Move records are then those noted.
@@ -359,8 +432,27 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   }
   header.RecordCount = static_cast<std::int32_t>(out.Count);
   const std::vector<std::uint8_t> first = core::EntityToBytes(header);
+  // Records put in a new order are written: the second name goes.
+  if (linked && !inPlace && !leaveLink()) return false;
+  // A file of its own made part way: the blocks left unwritten before hold
+  // the drawing's bytes unchanged, and are copied from it.
+  if (!linked && std::find(unwritten.begin(), unwritten.end(), 1) != unwritten.end()) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
+    for (std::size_t k = 0; k < blocks; ++k) {
+      if (!unwritten[k]) continue;
+      const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
+      const std::size_t n = static_cast<std::size_t>(std::min(kConvertRecords, count - firstOf + 1)) * kSize;
+      const long long at = static_cast<long long>(firstOf - 1) * core::kEntityRecordSize;
+      if (in.ReadAt(at, bytes.data(), n) != static_cast<long long>(n) || !file.WriteAt(at, bytes.data(), n))
+        return false;
+    }
+  }
+  in.Close();
+  out.Linked = linked;
   if (inPlace) {
-    const bool ok = file.WriteAt(0, first.data(), first.size());
+    // The drawing's own header is the one written (MayLinkDrawing) where
+    // the file is the drawing.
+    const bool ok = linked || file.WriteAt(0, first.data(), first.size());
     file.Close();
     core::ReadEntity(first.data(), decoded[0]);
     core::ReadRecordBox(first.data(), out.Boxes[0]);
@@ -476,7 +568,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     // start: the file is not read back.
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                      converted.Boxes, converted.Marks, &converted.BoxBounds);
+                                      converted.Boxes, converted.Marks, &converted.BoxBounds, converted.Linked);
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);
@@ -500,6 +592,20 @@ void DropKept(const std::string& scratch, TakenOver& taken) {
   if (!aside.empty() && !platform::RenameFile(aside, platform::ResolvePath(scratch + ".drw")))
     platform::DeleteFileFreeingLater(aside);
   DropKeptDrawing(taken.Kept);
+}
+
+// How often the event loop looks whether the work file's copy made aside
+// is ready to take the place of the drawing it was loaded as.
+constexpr int kLeaveDrawingCheckMs = 20;
+
+// Looks from the event loop, a little at a time and never waiting, until
+// the work file and the session's base no longer share a file with the
+// drawing loaded, nor with each other, so that no outside change of the
+// drawing reaches the session.
+void LeaveLoadedDrawingSoon() {
+  platform::CallLater(kLeaveDrawingCheckMs, [] {
+    if (!WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/false)) LeaveLoadedDrawingSoon();
+  });
 }
 
 void LoadError() {
@@ -677,5 +783,8 @@ bool LoadDrawing(const std::string& jobFolder, const std::string& name) {
   if (drawnMeanwhile && DrawingFileHooks.BuildSnapFiles) DrawingFileHooks.BuildSnapFiles();
   HostSetPointers(CanvasWindow::Main, Pointer::Default, Pointer::Crosshair);
   TellMissingLibraryShapes(missingShapes);
+  // The work file that is the drawing under a second name leaves it, with
+  // the session's base, as soon as their copy made aside is ready.
+  if (converted.Linked) LeaveLoadedDrawingSoon();
   return true;
 }

@@ -53,6 +53,12 @@ int LinkCountOfPath(const std::string& path) {
   return static_cast<int>(st.st_nlink);
 }
 
+bool IsOwnWritableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & S_IWUSR) != 0;
+}
+
 DirectFile::~DirectFile() { Close(); }
 
 bool DirectFile::Open(const std::string& hostPath) {
@@ -264,6 +270,7 @@ struct FileCopyAside::Job {
   DirectFile From;
   std::thread Thread;
   bool Ok = false;  // read once Thread is joined
+  std::atomic<bool> Done{false};  // set by the copy as it ends
 };
 
 namespace {
@@ -310,6 +317,7 @@ FileCopyAside::FileCopyAside(const std::string& sourceHostPath, const std::strin
     bool ok = DeleteFile(target) && to.Open(target);
     ok = ok && job->From.CopyTo(to, size);
     job->Ok = ok;
+    job->Done.store(true, std::memory_order_release);
   };
   CopiesAside& copies = Copies();
   const std::lock_guard<std::mutex> lock(copies.Lock);
@@ -326,6 +334,10 @@ FileCopyAside::~FileCopyAside() {
   CopiesAside& copies = Copies();
   const std::lock_guard<std::mutex> lock(copies.Lock);
   std::erase(copies.Threads, &job_->Thread);
+}
+
+bool FileCopyAside::Ended() const {
+  return !job_->Thread.joinable() || job_->Done.load(std::memory_order_acquire);
 }
 
 bool FileCopyAside::Wait() {

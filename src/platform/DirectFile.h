@@ -38,6 +38,11 @@ struct FileVersion {
 FileVersion VersionOfPath(const std::string& path);
 // How many names the file at a host path has on disk; 0 when there is none.
 int LinkCountOfPath(const std::string& path);
+// True when the file at a host path is a regular file of this process's
+// own user that its owner may write: one whose second name a program's own
+// writes could come to, were they not kept from it, and so one that may be
+// given such a name at all.
+bool IsOwnWritableFile(const std::string& path);
 
 
 // Bytes of a file seen in place, in the system's cache of the file (no
@@ -130,6 +135,8 @@ class FileCopyAside {
 
   // Waits for the copy; true when the target holds the `size` bytes.
   bool Wait();
+  // True when the copy has ended (Wait then returns at once).
+  bool Ended() const;
   // The file copied (its identity when the copy was started, with the
   // size copied); Size -1 when it could not be opened.
   const FileIdentity& Source() const { return source_; }

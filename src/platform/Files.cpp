@@ -263,6 +263,12 @@ bool FolderExists(const std::string& path) {
 bool CopyFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;
   const std::string source = ResolvePath(from), target = ResolvePath(to);
+  // A target with another name (a drawing's work file that is still the
+  // drawing loaded under a second name) is replaced, not written over: the
+  // copy never reaches its other name.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 && ::unlink(target.c_str()) != 0)
+    return false;
   if (detail::WriteFails("copy", source + " -> " + target)) {
     if (fs::is_regular_file(source, ec)) detail::LeaveEmptied(target);
     return false;

@@ -28,6 +28,8 @@ bool FolderExists(const std::string& path);  // a directory
 // a file written in it is said to be kept. True when the folder exists
 // after and every folder made stands so.
 bool MakeFolder(const std::string& path);
+// Copies a file over `to` (a file there with another name is replaced, its
+// other names keeping their bytes).
 bool CopyFileTo(const std::string& from, const std::string& to);  // overwrites
 // Replaces `to`. A regular file there is swapped with `from` in one step,
 // so `to` names a whole file at every moment, and the old file is removed

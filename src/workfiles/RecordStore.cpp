@@ -354,6 +354,12 @@ void RecordStore::ReleaseOwnName() {
 }
 
 bool RecordStore::MakeOwnFile() {
+  // A name the store did not give the file is left first, with the names
+  // the store gave: those keep a file the outside name does not reach.
+  if (OutsideNames() > 0) {
+    LeaveOutsideNames(/*wait=*/true);
+    if (file_.LinkCount() <= 1) return true;
+  }
   // The file is copied under a scratch name, which is renamed over the work
   // file: a whole file stands under its name at every moment. A copy made
   // aside of this very file, as it stands, serves as that copy.
@@ -391,7 +397,88 @@ bool RecordStore::LinkCopy(const std::string& path) {
       !(platform::IdentityOfPath(path_) == file_.Identity()))
     return false;
   if (!platform::DeleteFile(path)) return false;
-  return platform::LinkFile(path_, path);
+  if (!platform::LinkFile(path_, path)) return false;
+  // The names given before that no longer name this file are dropped: a
+  // name counts only while it names the open file.
+  const std::string host = platform::ResolvePath(path);
+  std::erase_if(givenNames_, [&](const std::string& n) { return n == host || !NamesOpenFile(n); });
+  givenNames_.push_back(host);
+  return true;
+}
+
+bool RecordStore::NamesOpenFile(const std::string& path) const {
+  const platform::FileIdentity at = platform::IdentityOfPath(path), of = file_.Identity();
+  return at.Size >= 0 && at.Device == of.Device && at.Inode == of.Inode;
+}
+
+int RecordStore::OutsideNames() const {
+  if (!file_.IsOpen()) return 0;
+  const int given = static_cast<int>(
+      std::count_if(givenNames_.begin(), givenNames_.end(), [this](const std::string& n) { return NamesOpenFile(n); }));
+  return std::max(0, file_.LinkCount() - 1 - given);
+}
+
+bool RecordStore::OwnFileFromCopiesAside(bool wait) {
+  if (!file_.IsOpen()) return true;
+  if (!LeaveOutsideNames(wait)) return false;
+  if (OutsideNames() > 0) return true;  // a copy that could not be made: the next write makes it
+  if (file_.LinkCount() <= 1) {
+    DropCopyAside();
+    return true;
+  }
+  platform::FileIdentity held = file_.Identity();
+  held.Size = static_cast<long long>(size_);
+  if (!copyAside_ || !(copyAside_->Source() == held)) return true;
+  if (!wait && !copyAside_->Ended()) return false;
+  if (MakeOwnFile()) {
+    identity_ = file_.Identity();
+    identity_.Size = HeldFileSize();
+  }
+  return true;
+}
+
+bool RecordStore::LeaveOutsideNames(bool wait) {
+  if (OutsideNames() <= 0) return true;
+  platform::FileIdentity held = file_.Identity();
+  held.Size = static_cast<long long>(size_);
+  if (!copyAside_ || !(copyAside_->Source() == held)) KeepSecondName();
+  if (!copyAside_ || (!wait && !copyAside_->Ended())) return !copyAside_;
+  const std::string copy = copyAside_->Target();
+  const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
+  copyAside_.reset();
+  if (!copied) {
+    platform::DeleteFile(copy);
+    return true;
+  }
+  // Each name given, then the store's path, takes the copy by an exchange
+  // (a rename over a file would have the system write the copy out to the
+  // disk first); the name the old file keeps aside then goes. A name that
+  // cannot be moved keeps the file it has: the next write moves it.
+  std::vector<std::string> names;
+  for (const std::string& name : givenNames_)
+    if (NamesOpenFile(name)) names.push_back(name);
+  for (const std::string& name : names) {
+    const std::string aside = platform::NewAsideName(name);
+    if (!platform::LinkFile(copy, aside)) continue;
+    if (!platform::ExchangeFiles(aside, name)) platform::RenameFile(aside, name);
+    platform::DeleteFile(aside);
+  }
+  if (platform::ExchangeFiles(copy, path_)) {
+    platform::DeleteFile(copy);
+  } else if (!platform::RenameFile(copy, path_)) {
+    platform::DeleteFile(copy);
+    return true;
+  }
+  // The copy holds the records alone.
+  cutDeferred_ = false;
+  deferredPhysical_ = 0;
+  if (!file_.Open(path_)) return true;
+  identity_ = file_.Identity();
+  identity_.Size = HeldFileSize();
+  // The names given share the copy with the store's path: the store keeps
+  // their bytes as after LinkCopy.
+  if (file_.LinkCount() > 1) KeepSecondName();
+  return true;
 }
 
 void RecordStore::KeepSecondName() {
@@ -699,7 +786,7 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                              const BoxGrid::Bounds* boundsAfterHeader) {
+                              const BoxGrid::Bounds* boundsAfterHeader, bool outsideName) {
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
@@ -709,7 +796,7 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   if (!file_.Open(path_)) return false;
   const long long size = file_.Size();
   if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
-      boxes.size() != count || marks.size() != count || file_.LinkCount() > 1)
+      boxes.size() != count || marks.size() != count || (file_.LinkCount() > 1 && !outsideName))
     return Reload();
   // As Reload does, the summaries those given.
   ++changes_;

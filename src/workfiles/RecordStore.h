@@ -25,6 +25,11 @@
 // begun on the drawing the work file holds) is copied aside at once on a
 // thread of its own (`KeepSecondName`), and the copy takes the file's place
 // before the store next writes it, so that write mostly finds it ready.
+// A file opened with a name the store did not give it (a drawing loaded
+// whose bytes the load left as they were, its work file that drawing under
+// a second name) leaves it whole, with the names the store gave it, once
+// a copy made aside is ready (`LeaveOutsideNames`), or before the store
+// next writes it, whichever comes first.
 //
 // Routines that replace the work file on disk by other means (a loaded
 // drawing renamed over it) close the store first and open it again after,
@@ -244,9 +249,11 @@ class RecordStore : public platform::RecordFile {
   // boxes[1 ..] as the grid takes them: the grid is laid out within them,
   // with no look at those boxes, while no record past the header has been
   // written since.
+  // With `outsideName`, a file with another name is taken too: that name
+  // (the drawing the file was loaded from) is left before the store writes.
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                   const BoxGrid::Bounds* boundsAfterHeader = nullptr);
+                   const BoxGrid::Bounds* boundsAfterHeader = nullptr, bool outsideName = false);
 
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
@@ -271,6 +278,26 @@ class RecordStore : public platform::RecordFile {
   // Waits for a copy KeepSecondName started to be ready (it is put in place
   // by the next write all the same).
   void FinishCopyAside();
+  // The names of the open file that the store did not give it (LinkCopy)
+  // besides its own path: a drawing it was loaded from, or a user's link.
+  int OutsideNames() const;
+  // When the open file has an outside name: the file at the store's path
+  // and at each name the store gave it (a session's base) becomes a copy of
+  // it made aside (started here when none is under way), put in by an
+  // exchange of names, so that nothing written through those names after,
+  // nor an outside writer of the other, reaches the other; the store then
+  // keeps its base's bytes as after LinkCopy (KeepSecondName). Without
+  // `wait`, nothing is done while the copy is under way: false then. True
+  // when it is done, or nothing is left to do now (no outside name, or a
+  // copy that could not be made: the next write makes the file its own).
+  bool LeaveOutsideNames(bool wait);
+  // LeaveOutsideNames, then, while the names given still share the file
+  // with the store's path, the copy KeepSecondName made put in at the path
+  // by an exchange, so that the store's file and its base are each a file
+  // of its own with nothing written. Without `wait`, false while a copy it
+  // needs is under way (it is to be asked again); true when done, or
+  // nothing is left to do now.
+  bool OwnFileFromCopiesAside(bool wait);
 
   // Reads the file again (after it was changed by other means).
   bool Reload();
@@ -340,6 +367,11 @@ class RecordStore : public platform::RecordFile {
   bool OwnFileBeforeWrite();
   // Drops the copy made aside, if any: waited for, its file deleted.
   void DropCopyAside();
+  // The second names the store gave its file (LinkCopy), host paths, kept
+  // across a close (the file opened again, as an undo may): each counts as
+  // its own only while it names the open file.
+  std::vector<std::string> givenNames_;
+  bool NamesOpenFile(const std::string& path) const;
   // The copy of the open file made on a thread of its own, for its second
   // name (KeepSecondName).
   std::unique_ptr<platform::FileCopyAside> copyAside_;

@@ -240,7 +240,9 @@ bool WriteBase(const std::string& base) {
   if (prepared) {
     std::vector<std::uint8_t> header;
     platform::DirectFile file;
-    if (store.Get(1, header) && file.Open(platform::ResolvePath(base + ".drw")) &&
+    // Written in place only while it has no other name, which the write
+    // would reach.
+    if (store.Get(1, header) && file.Open(platform::ResolvePath(base + ".drw")) && file.LinkCount() == 1 &&
         file.WriteAt(0, header.data(), header.size()))
       return true;
   }

@@ -1,6 +1,7 @@
 // Saving the main drawing and loading it back: the bytes of the records,
 // the companion files, damaged drawings, failed writes and hostile names.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,10 +153,12 @@ TEST_F(DrawingSaveLoad, SaveThenLoadGivesTheSameRecordsByteForByte) {
 // replaced, kept for it: the work file then holds exactly the drawing
 // loaded (a longer file cut to it, a shorter one grown), and a kept file
 // that has another name is never written over, that name keeping its
-// bytes.
+// bytes. (The large drawing is one only its reader may write: a load
+// never takes it as the work file under a second name, and writes it.)
 TEST_F(DrawingSaveLoad, ALoadWritesOverTheWorkFileTheLoadBeforeReplaced) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  ASSERT_EQ(::chmod(Jobs("Jobs1/Large.drw").c_str(), 0444), 0);
   StartOther();
   ASSERT_EQ(SaveDrawing("Jobs1", "Small"), SaveResult::Saved);
   const std::string large = Read(Jobs("Jobs1/Large.drw")), small = Read(Jobs("Jobs1/Small.drw"));
@@ -337,14 +340,17 @@ TEST_F(DrawingSaveLoad, EachLoadsRestoreCopyIsItsOwnAndTheCopiesBeforeGo) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a load wrote into the restore folder";
 }
 
-// A load writes the drawing's records once, into the work file: the new
-// session's base is the work file under a second name, which the work
-// file's store copies aside. The first write after the load, whether the
-// copy is ready or still under way, goes to a file of the store's own, and
-// the base keeps the drawing as it was loaded.
+// A load of a drawing whose bytes it leaves as they are writes none: the
+// work file is the drawing under a second name, and so is the new
+// session's base, which the work file's store copies aside. The first
+// write after the load, whether the copy is ready or still under way, goes
+// to a file of the store's own, the base keeps the drawing as it was
+// loaded, and the drawing's own file is as it was, a file of its own.
 TEST_F(DrawingSaveLoad, ALoadsBaseIsTheWorkFileUnderASecondNameUntilItIsNextWritten) {
   for (int i = 0; i < 2500; ++i) session.Add(canvastest::Punch(static_cast<float>(i % 50), static_cast<float>(i / 50)));
   ASSERT_EQ(SaveDrawing("Jobs1", "Large"), SaveResult::Saved);
+  const std::string drawing = Jobs("Jobs1/Large.drw"), saved = Read(drawing);
+  const platform::FileIdentity savedAs = platform::IdentityOfPath(drawing);
   const std::string work = platform::ResolvePath(Prog("DrawMain.drw"));
   for (const bool ready : {true, false}) {
     SCOPED_TRACE(ready ? "the copy aside ready" : "the copy aside under way");
@@ -353,7 +359,8 @@ TEST_F(DrawingSaveLoad, ALoadsBaseIsTheWorkFileUnderASecondNameUntilItIsNextWrit
     const std::string base = platform::ResolvePath(RestoreCopyStem() + ".drw");
     const platform::FileIdentity loaded = platform::IdentityOfPath(work);
     EXPECT_TRUE(platform::IdentityOfPath(base) == loaded) << "the base is not the work file";
-    EXPECT_EQ(platform::LinkCountOfPath(work), 2);
+    EXPECT_TRUE(platform::IdentityOfPath(drawing) == loaded) << "the work file is not the drawing";
+    EXPECT_EQ(platform::LinkCountOfPath(work), 3);
     const std::string bytes = Read(work);
     if (ready) WorkFiles.Main.FinishCopyAside();
     session.Add(canvastest::Punch(500, 500));
@@ -368,6 +375,9 @@ TEST_F(DrawingSaveLoad, ALoadsBaseIsTheWorkFileUnderASecondNameUntilItIsNextWrit
     EXPECT_EQ(session.Record(MainSession.RecordCount),
               core::EntityFromBytes(std::vector<std::uint8_t>(written.end() - core::kEntityRecordSize, written.end())));
     EXPECT_FALSE(platform::FileExists(work + ".own"));
+    EXPECT_EQ(Read(drawing), saved);
+    EXPECT_TRUE(platform::IdentityOfPath(drawing) == savedAs);
+    EXPECT_EQ(platform::LinkCountOfPath(drawing), 1);
   }
 }
 

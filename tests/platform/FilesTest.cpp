@@ -568,6 +568,43 @@ TEST(Files, ARenameOverAnotherNameOfTheSameFileLeavesOnlyTheTarget) {
   EXPECT_EQ(LinkCountOfPath(ResolvePath(second)), 1);
 }
 
+// A copy over a file that has another name replaces the name: the other
+// name keeps its file and bytes. A copy over a file with one name writes
+// it as before.
+TEST(Files, ACopyOverAFileWithAnotherNameLeavesThatNameItsBytes) {
+  TempFolder tmp;
+  const std::string drawing = tmp.file("Large.drw"), work = tmp.file("DrawMain.drw"), part = tmp.file("Part.drw");
+  testsupport::WriteTextFile(drawing, "the user's drawing");
+  testsupport::WriteTextFile(part, "a part");
+  ASSERT_TRUE(LinkFile(drawing, work));
+  const FileIdentity before = IdentityOfPath(ResolvePath(drawing));
+  ASSERT_TRUE(CopyFileTo(part, work));
+  EXPECT_EQ(BytesOf(work), "a part");
+  EXPECT_EQ(BytesOf(drawing), "the user's drawing");
+  EXPECT_TRUE(IdentityOfPath(ResolvePath(drawing)) == before);
+  EXPECT_EQ(LinkCountOfPath(ResolvePath(drawing)), 1);
+  EXPECT_EQ(LinkCountOfPath(ResolvePath(work)), 1);
+  const FileIdentity alone = IdentityOfPath(ResolvePath(work));
+  testsupport::WriteTextFile(part, "another part");
+  ASSERT_TRUE(CopyFileTo(part, work));
+  EXPECT_EQ(BytesOf(work), "another part");
+  EXPECT_EQ(IdentityOfPath(ResolvePath(work)).Inode, alone.Inode);
+}
+
+// A file its user owns and may write is one; a file without the owner's
+// write bit, a folder or a missing file is not.
+TEST(Files, AnOwnWritableFileIsARegularFileOfThisUserWithItsWriteBit) {
+  TempFolder tmp;
+  const std::string file = tmp.file("a.drw");
+  testsupport::WriteTextFile(file, "x");
+  EXPECT_TRUE(IsOwnWritableFile(ResolvePath(file)));
+  ASSERT_EQ(::chmod(ResolvePath(file).c_str(), 0444), 0);
+  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(file)));
+  ::chmod(ResolvePath(file).c_str(), 0644);
+  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(tmp.file(""))));
+  EXPECT_FALSE(IsOwnWritableFile(ResolvePath(tmp.file("missing.drw"))));
+}
+
 // A copy made aside holds the bytes of the file as it was when the copy
 // was started, whatever is renamed over its path after; one that cannot be
 // made (a folder that is not empty at the target) says so; its writes are
