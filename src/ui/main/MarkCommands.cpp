@@ -3,6 +3,7 @@
 // drawing's saved state alone.
 
 #include <cstddef>
+#include <functional>
 
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
@@ -101,17 +102,20 @@ void MarkPass(Pass pass) {
     if (sheet) PopFlipRotate(n, marked);
   }
   SetBusy(false);
-  if (!marks.Finish()) {
-    if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
-    MainSession.CanvasBusy = 0;
-    return;
-  }
+  // The count as the marking leaves it; Finish puts it back should a write
+  // fail.
   if (pass == Pass::MarkAll || pass == Pass::MarkAllByKey)
     MainSession.MarkedCount = MainSession.RecordCount - 1 - SheetScan.RepositionRangeIndex;
   else if (pass == Pass::UnmarkAll)
     MainSession.MarkedCount = 0;
   MainSession.CanvasBusy = 0;
-  if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
+  // The canvas is drawn from the records held, with their new flags, while
+  // the last of the flags go to the file; nothing is shown before Finish
+  // has waited for them, and where one could not be written the canvas is
+  // drawn again with the flags put back.
+  const bool redraw = changed > kDrawnOneByOne;
+  if (!marks.Finish(redraw ? std::function<void()>([] { SessionRedraw(MainSession, 0); }) : nullptr) && redraw)
+    SessionRedraw(MainSession, 0);
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {
