@@ -30,7 +30,7 @@ bool MarkWrites::WriteRun() {
   return true;
 }
 
-bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
+bool MarkWrites::Write(std::int32_t n, std::int16_t flag, std::int16_t had) {
   if (failed_) return false;
   finished_ = false;
   if (!run_.empty()) {
@@ -49,7 +49,7 @@ bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
   // it): the file is not read again. Room for the records a marking may
   // reach is made at its first record.
   if (old_.capacity() == 0) old_.reserve(static_cast<std::size_t>(std::max<long>(1, store_.RecordCount() - n + 1)));
-  old_.emplace_back(n, store_.Record(n).MarkFlag);
+  old_.emplace_back(n, had);
   if (run_.empty()) runFirst_ = n;
   run_.push_back(flag);
   return true;

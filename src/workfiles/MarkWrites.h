@@ -56,7 +56,9 @@ class MarkWrites {
   // one before); nothing more is taken then.
   bool Write(std::int32_t n, const core::EntityRecord& record) { return Write(n, record.MarkFlag); }
   // The same for record n's new flag alone.
-  bool Write(std::int32_t n, std::int16_t flag);
+  bool Write(std::int32_t n, std::int16_t flag) { return Write(n, flag, store_.Record(n).MarkFlag); }
+  // The same where the caller knows the flag record n holds, `had`.
+  bool Write(std::int32_t n, std::int16_t flag, std::int16_t had);
   // Writes the flags not written yet. True when every write went through.
   // After a failed one the records taken go back as they were, drawn so,
   // the marked count too, and "Disk Error !" is said: false. `meanwhile`,

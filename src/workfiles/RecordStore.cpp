@@ -24,6 +24,9 @@ namespace workfiles {
 
 namespace {
 
+// How many records ahead of the one whose mark flag is read the flag is
+// asked of memory.
+constexpr std::size_t kFlagsAhead = 8;
 // Records read back from the file in one read.
 constexpr std::size_t kBlockRecords = 1024;
 // Records encoded and written in one write when a block is appended, and
@@ -1335,6 +1338,10 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   std::size_t lo = count, hi = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t i = begin + k;
+    // The flag a few records on is asked of the memory now: the records
+    // lie far apart, and without it each read waits on the memory.
+    if (i + kFlagsAhead < isDecoded_.size() && isDecoded_[i + kFlagsAhead])
+      __builtin_prefetch(&decoded_[i + kFlagsAhead].MarkFlag, 1);
     const std::int16_t held =
         i < isDecoded_.size() && isDecoded_[i] ? decoded_[i].MarkFlag : Record(first + static_cast<long>(k)).MarkFlag;
     if (held == flags[k]) continue;
@@ -1398,12 +1405,15 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   return true;
 }
 
-void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags) {
+void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, std::int16_t* had) {
   const std::size_t length = static_cast<std::size_t>(length_);
   if (marks_.size() < to) marks_.resize(to, 0);
   for (std::size_t i = from; i < to; ++i) {
     const std::int16_t flag = flags[i - from];
-    if (i < decoded_.size()) decoded_[i].MarkFlag = flag;
+    if (i < decoded_.size()) {
+      if (had != nullptr) had[i - from] = decoded_[i].MarkFlag;
+      decoded_[i].MarkFlag = flag;
+    }
     // Only records after the header count as marked.
     const std::uint8_t marked = i >= 1 && flag != 0;
     marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
@@ -1444,9 +1454,9 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t lo, std::size_t hi, c
   run.Hi = hi;
   run.New.assign(flags + lo, flags + hi + 1);
   run.Old.resize(hi + 1 - lo);
-  for (std::size_t k = lo; k <= hi; ++k) run.Old[k - lo] = decoded_[begin + k].MarkFlag;
-  // Taken in memory before the thread sees the run.
-  TakeFlags(begin + lo, begin + hi + 1, flags + lo);
+  // Taken in memory before the thread sees the run, the flags they had
+  // kept.
+  TakeFlags(begin + lo, begin + hi + 1, flags + lo, run.Old.data());
   CountMarkFlagChange(begin + lo, begin + hi + 1);
   asideEnd_ = begin + hi + 1;
   flagWriter_->Hand(std::move(run));

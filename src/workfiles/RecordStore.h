@@ -205,6 +205,11 @@ class RecordStore : public platform::RecordFile {
   bool HasMarks() const { return marked_ > 0; }
   // The numbers of the marked records after the header, ascending.
   void MarkedRecords(std::vector<long>& records) const;
+  // Entry i is 1 when record i + 1, after the header, holds a mark flag
+  // other than 0 (0 for the header); kept up with every write, so that a
+  // walk over every record's mark need not reach the records. Empty for
+  // records that are not entity records.
+  const std::vector<std::uint8_t>& Marks() const { return marks_; }
 
   // Copies the file's bytes to another file (made, or cut to them), from
   // file to file inside the system; false when the store is not open or
@@ -316,8 +321,9 @@ class RecordStore : public platform::RecordFile {
   bool HandAside(std::size_t begin, std::size_t lo, std::size_t hi, const std::int16_t* flags);
   // The records of indices [from, to) take new flags (flags[0] that of
   // index from) in memory: held decoded, counted marked, and in the block
-  // read back.
-  void TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags);
+  // read back; with `had`, had[0] .. take the flags they held (the records
+  // held decoded).
+  void TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, std::int16_t* had = nullptr);
   // Counts a change of the mark flags alone of the records of indices
   // [from, to): told to readers as one, the boxes, their grid and their
   // bounds standing.
