@@ -1446,7 +1446,12 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t lo, std::size_t hi, c
       ++failedWrites_;
       return false;
     }
-    flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_);
+    try {
+      flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_);
+    } catch (const std::system_error&) {
+      // No thread to be had: the run is written here.
+      return WriteMarkFlags(static_cast<long>(begin) + 1, flags, hi + 1);
+    }
   }
   AsideRun run;
   run.Begin = begin;
