@@ -51,10 +51,11 @@ std::int16_t NewFlag(Pass pass, std::int16_t type, std::int16_t flag) {
 struct KeptOfRecords {
   const std::vector<core::RecordBox>& Boxes;
   const std::vector<std::uint8_t>& Marked;
+  long Whole;  // the whole records of the file, which alone are counted marked
   // True when record n is unmarked by what is kept: its type is Boxes[n - 1]'s.
   bool Unmarked(std::int32_t n) const {
     const std::size_t i = static_cast<std::size_t>(n - 1);
-    return i < Boxes.size() && i < Marked.size() && Marked[i] == 0;
+    return n <= Whole && i < Boxes.size() && i < Marked.size() && Marked[i] == 0;
   }
 };
 
@@ -83,7 +84,7 @@ void MarkPass(Pass pass) {
   BuildSheetTransform();
   MarkWrites marks(MainSession);
   std::int32_t changed = 0;
-  const KeptOfRecords kept{WorkFiles.Main.Boxes(), WorkFiles.Main.Marks()};
+  const KeptOfRecords kept{WorkFiles.Main.Boxes(), WorkFiles.Main.Marks(), WorkFiles.Main.RecordCount()};
   // The record as marked, where it is drawn or moves the sheet: one room
   // for the walk, not one made (and cleared) for every record.
   core::EntityRecord copy;

@@ -47,8 +47,9 @@ bool ChooseItem(const std::string& name, int index = -1) {
 }
 
 const MarkingRow kRows[] = {
+    // The key marks what is unmarked; Mark All marks every record with -1.
     {"Ctrl+A", [](CamFixture&) { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); },
-     [](std::int16_t) -> std::int16_t { return -1; }},
+     [](std::int16_t had) -> std::int16_t { return had == 0 ? -1 : had; }},
     {"Mark All", [](CamFixture&) { ASSERT_TRUE(ChooseItem("MarkItem", 1)); },
      [](std::int16_t) -> std::int16_t { return -1; }},
     {"Unmark All", [](CamFixture&) { ASSERT_TRUE(ChooseItem("UnmarkItem", 1)); },
@@ -59,7 +60,8 @@ const MarkingRow kRows[] = {
 
 class LargeMarking : public CamFixture {
  protected:
-  // kPunches punches in rows over the sheet, every seventh marked, written
+  // kPunches punches in rows over the sheet, every seventh marked and
+  // every eleventh else holding another flag than -1 (marked too), written
   // in one block (held decoded from then on, as after a load), and the
   // canvas drawn.
   void Drawing() {
@@ -68,7 +70,7 @@ class LargeMarking : public CamFixture {
     std::int32_t marked = 0;
     for (std::int32_t k = 0; k < kPunches; ++k) {
       core::EntityRecord r = camtest::Punch(static_cast<float>(10 + 12 * (k % 200)), static_cast<float>(10 + 12 * (k / 200)));
-      r.MarkFlag = static_cast<std::int16_t>(k % 7 == 0 ? -1 : 0);
+      r.MarkFlag = static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0);
       marked += r.MarkFlag != 0;
       records.push_back(r);
     }
