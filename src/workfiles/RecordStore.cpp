@@ -1325,14 +1325,14 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
                        std::find(isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin),
                                  isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin + count),
                                  0) == isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin + count);
-  if (handing && flagWriter_) {
+  if (handing) {
     // A run over records of one not written yet waits for it: the thread
-    // may be encoding them.
-    if (begin < asideEnd_) flagWriter_->Wait();
-    if (flagWriter_->Failed()) return false;
-  } else if (!handing) {
-    SettleAside();
+    // may be encoding them. After a failed write nothing more is taken.
+    if (flagWriter_ && begin < asideEnd_) flagWriter_->Wait();
+    if (flagWriter_ && flagWriter_->Failed()) return false;
+    return HandAside(begin, count, flags);
   }
+  SettleAside();
   // The records whose flag changes, lo to hi (each read first where it is
   // not held decoded; the first read makes room for them all).
   std::size_t lo = count, hi = 0;
@@ -1349,7 +1349,6 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     hi = k;
   }
   if (lo == count) return true;  // the file holds them already
-  if (handing) return HandAside(begin, lo, hi, flags);
   if (!OwnFileBeforeWrite()) {
     ++failedWrites_;
     return false;
@@ -1405,15 +1404,12 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   return true;
 }
 
-void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, std::int16_t* had) {
+void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, bool records) {
   const std::size_t length = static_cast<std::size_t>(length_);
   if (marks_.size() < to) marks_.resize(to, 0);
   for (std::size_t i = from; i < to; ++i) {
     const std::int16_t flag = flags[i - from];
-    if (i < decoded_.size()) {
-      if (had != nullptr) had[i - from] = decoded_[i].MarkFlag;
-      decoded_[i].MarkFlag = flag;
-    }
+    if (records && i < decoded_.size()) decoded_[i].MarkFlag = flag;
     // Only records after the header count as marked.
     const std::uint8_t marked = i >= 1 && flag != 0;
     marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
@@ -1438,7 +1434,7 @@ void RecordStore::CountMarkFlagChange(std::size_t from, std::size_t to) {
   if (boundsStood) knownBoundsChanges_ = changes_;
 }
 
-bool RecordStore::HandAside(std::size_t begin, std::size_t lo, std::size_t hi, const std::int16_t* flags) {
+bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags) {
   if (!flagWriter_) {
     // Asked once for the runs the thread is to write: the file is made its
     // own before it starts, never while it writes.
@@ -1450,18 +1446,34 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t lo, std::size_t hi, c
       flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_);
     } catch (const std::system_error&) {
       // No thread to be had: the run is written here.
-      return WriteMarkFlags(static_cast<long>(begin) + 1, flags, hi + 1);
+      return WriteMarkFlags(static_cast<long>(begin) + 1, flags, count);
     }
   }
+  // One pass over the records, taken in memory before the thread sees the
+  // run: each record whose flag changes takes its new one, the flag it had
+  // kept (the records lie far apart: the flag a few records on is asked
+  // of the memory ahead).
   AsideRun run;
   run.Begin = begin;
+  run.Old.resize(count);
+  std::size_t lo = count, hi = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    if (k + kFlagsAhead < count) __builtin_prefetch(&decoded_[i + kFlagsAhead].MarkFlag, 1);
+    std::int16_t& held = decoded_[i].MarkFlag;
+    run.Old[k] = held;
+    if (held == flags[k]) continue;
+    held = flags[k];
+    lo = std::min(lo, k);
+    hi = k;
+  }
+  if (lo == count) return true;  // the file holds them already
   run.Lo = lo;
   run.Hi = hi;
   run.New.assign(flags + lo, flags + hi + 1);
-  run.Old.resize(hi + 1 - lo);
-  // Taken in memory before the thread sees the run, the flags they had
-  // kept.
-  TakeFlags(begin + lo, begin + hi + 1, flags + lo, run.Old.data());
+  run.Old.erase(run.Old.begin() + static_cast<std::ptrdiff_t>(hi + 1), run.Old.end());
+  run.Old.erase(run.Old.begin(), run.Old.begin() + static_cast<std::ptrdiff_t>(lo));
+  TakeFlags(begin + lo, begin + hi + 1, flags + lo, /*records=*/false);
   CountMarkFlagChange(begin + lo, begin + hi + 1);
   asideEnd_ = begin + hi + 1;
   flagWriter_->Hand(std::move(run));

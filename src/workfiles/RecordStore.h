@@ -316,14 +316,14 @@ class RecordStore : public platform::RecordFile {
   // them failed): called first by everything that reads or writes the file,
   // or changes the records held other than by taking new flags.
   void SettleAside() const;
-  // Hands the flags of records begin + lo .. begin + hi (flags[k] that of
-  // record index begin + k) to the flag writer, taking them in memory.
-  bool HandAside(std::size_t begin, std::size_t lo, std::size_t hi, const std::int16_t* flags);
+  // Hands the flags of the `count` records from index begin on (flags[k]
+  // that of index begin + k; every one held decoded) to the flag writer,
+  // from the first that changes to the last, taking them in memory.
+  bool HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags);
   // The records of indices [from, to) take new flags (flags[0] that of
-  // index from) in memory: held decoded, counted marked, and in the block
-  // read back; with `had`, had[0] .. take the flags they held (the records
-  // held decoded).
-  void TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, std::int16_t* had = nullptr);
+  // index from) in memory: counted marked, in the block read back, and,
+  // with `records`, held decoded.
+  void TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, bool records = true);
   // Counts a change of the mark flags alone of the records of indices
   // [from, to): told to readers as one, the boxes, their grid and their
   // bounds standing.
