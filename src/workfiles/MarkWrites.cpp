@@ -20,7 +20,7 @@ MarkWrites::~MarkWrites() {
 
 bool MarkWrites::WriteRun() {
   if (run_.empty()) return true;
-  const bool ok = store_.WriteMarkFlags(runFirst_, run_.data(), run_.size());
+  const bool ok = store_.WriteMarkFlags(runFirst_, run_.data(), run_.size(), /*aside=*/true);
   run_.clear();
   if (!ok) {
     failed_ = true;
@@ -30,7 +30,7 @@ bool MarkWrites::WriteRun() {
   return true;
 }
 
-bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
+bool MarkWrites::Write(std::int32_t n, std::int16_t flag, std::int16_t had) {
   if (failed_) return false;
   finished_ = false;
   if (!run_.empty()) {
@@ -49,22 +49,29 @@ bool MarkWrites::Write(std::int32_t n, std::int16_t flag) {
   // it): the file is not read again. Room for the records a marking may
   // reach is made at its first record.
   if (old_.capacity() == 0) old_.reserve(static_cast<std::size_t>(std::max<long>(1, store_.RecordCount() - n + 1)));
-  old_.emplace_back(n, store_.Record(n).MarkFlag);
+  old_.emplace_back(n, had);
   if (run_.empty()) runFirst_ = n;
   run_.push_back(flag);
   return true;
 }
 
-bool MarkWrites::Finish() {
+bool MarkWrites::Finish(const std::function<void()>& meanwhile) {
   if (finished_) return !failed_;
   finished_ = true;
-  if (!failed_ && WriteRun()) {
+  bool written = !failed_ && WriteRun();
+  if (written && meanwhile) meanwhile();
+  // The runs written aside are waited for; a failed one among them is put
+  // back by the store, with every run handed over after it.
+  written = store_.FinishMarkFlagsAside() && written;
+  if (written) {
     old_.clear();
     written_ = 0;
     return true;
   }
+  failed_ = true;
   // The flags written go back, a run at a time (the failed run was put back
-  // by its write); every record taken is drawn as it is.
+  // by its write, the runs written aside by the store: those hold their old
+  // flags already and write nothing); every record taken is drawn as it is.
   std::vector<std::int16_t> flags;
   for (std::size_t k = 0; k < written_;) {
     std::size_t e = k + 1;

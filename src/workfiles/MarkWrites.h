@@ -23,9 +23,19 @@
 // Finish is called after the last Write, also when every Write went
 // through: a flag may be written only then (the destructor finishes what
 // was left unfinished).
+//
+// The runs of a large marking (from a whole run on, every record held
+// decoded) are written on a thread of their own while the marking goes on
+// (RecordStore::WriteMarkFlags aside): the records held take their flags
+// when the run is handed over, and Finish waits for the file. What the
+// caller does once the walk is over and before it returns to the user (a
+// redraw from the records held) is given to Finish as `meanwhile`, which
+// it runs while the last flags are written; should a write fail, the flags
+// go back after it, and the caller draws again what it drew there.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -46,11 +56,16 @@ class MarkWrites {
   // one before); nothing more is taken then.
   bool Write(std::int32_t n, const core::EntityRecord& record) { return Write(n, record.MarkFlag); }
   // The same for record n's new flag alone.
-  bool Write(std::int32_t n, std::int16_t flag);
+  bool Write(std::int32_t n, std::int16_t flag) { return Write(n, flag, store_.Record(n).MarkFlag); }
+  // The same where the caller knows the flag record n holds, `had`.
+  bool Write(std::int32_t n, std::int16_t flag, std::int16_t had);
   // Writes the flags not written yet. True when every write went through.
   // After a failed one the records taken go back as they were, drawn so,
-  // the marked count too, and "Disk Error !" is said: false.
-  bool Finish();
+  // the marked count too, and "Disk Error !" is said: false. `meanwhile`,
+  // when given, is run once the last flags are handed over (not when a
+  // write is known to have failed by then) and before the writes are
+  // waited for.
+  bool Finish(const std::function<void()>& meanwhile = nullptr);
 
   // Records a run of flags holds at most before it is written.
   static constexpr std::size_t kRunRecords = 8192;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -22,6 +24,9 @@ namespace workfiles {
 
 namespace {
 
+// How many records ahead of the one whose mark flag is read the flag is
+// asked of memory.
+constexpr std::size_t kFlagsAhead = 8;
 // Records read back from the file in one read.
 constexpr std::size_t kBlockRecords = 1024;
 // Records encoded and written in one write when a block is appended, and
@@ -126,9 +131,139 @@ inline void AskForBox(const std::uint8_t* record) {
   __builtin_prefetch(record + 292);
 }
 
+// The mark flags of records begin + lo .. begin + hi (indices) handed to
+// the flag writer: the flags they take (New[k - lo] that of index
+// begin + k) and those they had.
+struct AsideRun {
+  std::size_t Begin = 0, Lo = 0, Hi = 0;
+  std::vector<std::int16_t> New, Old;
+};
+
+// Writes the flags `flags` (flags[k - run.Lo] that of index run.Begin + k)
+// of a run's records into the file, a piece of records at a time, each
+// piece's records encoded from `records` into `room` and written from its
+// first flag to its last: the pieces of WriteMarkFlags. False at the first
+// write that fails.
+bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const AsideRun& run,
+                   const std::vector<std::int16_t>& flags, std::vector<std::uint8_t>& room) {
+  constexpr std::size_t length = core::kEntityRecordSize, P = RecordStore::kMarkFlagPieceRecords;
+  std::uint8_t* bytes = KeptRoom(room, P * length);
+  for (std::size_t from = run.Lo; from <= run.Hi; from += P) {
+    const std::size_t n = std::min(P, run.Hi + 1 - from);
+    for (std::size_t j = 0; j < n; ++j) {
+      core::WriteEntity(records[run.Begin + from + j], bytes + j * length);
+      core::PutInt16LE(bytes + j * length + RecordStore::kMarkFlagOffset, flags[from + j - run.Lo]);
+    }
+    if (!file.WriteAt(static_cast<long long>((run.Begin + from) * length + RecordStore::kMarkFlagOffset),
+                      bytes + RecordStore::kMarkFlagOffset, (n - 1) * length + 2))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-RecordStore::~RecordStore() { Close(); }
+// The thread that writes the runs of mark flags handed over aside, in the
+// order handed, until one write fails (it then writes no more).
+//
+// What is shared, and how no thread reads what another changes:
+// - the runs: handed under the lock (pushed at the back of a deque, whose
+//   elements never move), each read by the thread once it has taken it
+//   under the lock, and read by the store again only after the thread has
+//   ended (Stop);
+// - the records held (the store's room of decoded records): the store
+//   gives a run's records their new flags before it hands the run over
+//   (the lock's release and the thread's taking of it order the two), and
+//   changes no record of a run not yet written: a run that reaches a
+//   record of one not yet written waits for the writes first (Wait), and
+//   everything else that changes the records held, moves their room, or
+//   reads or writes the file, waits first (SettleAside). Readers of the
+//   records held (a redraw, the walk of a marking) only read, as the
+//   thread does;
+// - the file: the thread only writes its runs' bytes through its handle,
+//   which the store neither closes, opens again nor writes meanwhile
+//   (every such step settles first).
+class RecordStore::FlagWriter {
+ public:
+  FlagWriter(platform::DirectFile& file, const RecordRoom& records)
+      : file_(file), records_(records), thread_([this] { Run(); }) {}
+  ~FlagWriter() { Stop(); }
+
+  void Hand(AsideRun run) {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      runs_.push_back(std::move(run));
+    }
+    wake_.notify_all();
+  }
+  // Waits until every run handed is written, or one failed: true unless
+  // one failed.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(lock_);
+    done_.wait(lock, [this] { return failed_ || written_ == runs_.size(); });
+    return !failed_;
+  }
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return failed_;
+  }
+  // Ends the thread once it has written what it was handed (or failed).
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  // After Stop: the runs handed, and how many of them were tried (written,
+  // and the one that failed).
+  const std::deque<AsideRun>& Runs() const { return runs_; }
+  std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
+
+ private:
+  void Run() {
+    std::vector<std::uint8_t> room;
+    for (;;) {
+      const AsideRun* run = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(lock_);
+        wake_.wait(lock, [this] { return stop_ || (!failed_ && written_ < runs_.size()); });
+        if (failed_ || written_ == runs_.size()) return;  // stopped
+        run = &runs_[written_];
+      }
+      const bool ok = WriteRunFlags(file_, records_, *run, run->New, room);
+      {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (ok)
+          ++written_;
+        else
+          failed_ = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  platform::DirectFile& file_;
+  const RecordRoom& records_;
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  std::deque<AsideRun> runs_;
+  std::size_t written_ = 0;
+  bool failed_ = false, stop_ = false;
+  std::thread thread_;  // last: started once the rest stands
+};
+
+void RecordStore::SettleAside() const {
+  if (flagWriter_) flagWriter_->Wait();
+}
+
+RecordStore::RecordStore() = default;
+
+RecordStore::~RecordStore() {
+  Close();
+  flagWriter_.reset();
+}
 
 bool RecordStore::Open(const std::string& path, int recordLength) {
   Close();
@@ -143,6 +278,7 @@ bool RecordStore::Open(const std::string& path, int recordLength) {
 }
 
 void RecordStore::Close() {
+  SettleAside();
   // A capture outlives a close (the work file closed to be replaced by
   // other means, or opened again): the file as it was at its start is kept
   // whole under its name first.
@@ -173,6 +309,7 @@ void RecordStore::Close() {
 }
 
 bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* out) const {
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   const std::size_t at = first * length, want = count * length;
   std::size_t got = 0;
@@ -189,6 +326,7 @@ bool RecordStore::ReadFile(std::size_t first, std::size_t count, std::uint8_t* o
 }
 
 const std::uint8_t* RecordStore::BlockRecord(std::size_t i) const {
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ == 0 || i < blockFirst_ || i >= blockFirst_ + blockCount_) {
     const std::size_t records = (size_ + length - 1) / length;
@@ -240,6 +378,7 @@ void RecordStore::Resummarise(std::size_t first, std::size_t end, bool gridWasCu
 }
 
 void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, bool gridWasCurrent) {
+  SettleAside();
   Resummarise(first, end, gridWasCurrent, [this](std::size_t i, core::RecordBox& box, bool& marked) {
     const std::uint8_t* bytes = BlockRecord(i);
     core::ReadRecordBox(bytes, box);
@@ -248,6 +387,7 @@ void RecordStore::ResummariseFromFile(std::size_t first, std::size_t end, bool g
 }
 
 void RecordStore::SummariseFile() {
+  SettleAside();
   boxes_.clear();
   marks_.clear();
   marked_ = 0;
@@ -291,6 +431,7 @@ void RecordStore::SummariseFile() {
 }
 
 bool RecordStore::Reload() {
+  SettleAside();
   isDecoded_.clear();
   blockCount_ = 0;
   gridMade_ = false;
@@ -321,6 +462,7 @@ bool RecordStore::Reload() {
 }
 
 bool RecordStore::WriteCopy(const std::string& path) const {
+  SettleAside();
   if (!file_.IsOpen()) return false;
   // A file there is deleted, not cut: a file cut to nothing and written
   // again is pushed to the disk when it is closed, and the copy would wait
@@ -354,6 +496,7 @@ void RecordStore::ReleaseOwnName() {
 }
 
 bool RecordStore::MakeOwnFile() {
+  SettleAside();
   // A name the store did not give the file is left first, with the names
   // the store gave: those keep a file the outside name does not reach.
   if (OutsideNames() > 0) {
@@ -393,6 +536,7 @@ bool RecordStore::MakeOwnFile() {
 }
 
 bool RecordStore::LinkCopy(const std::string& path) {
+  SettleAside();
   if (!file_.IsOpen() || file_.Size() != static_cast<long long>(size_) ||
       !(platform::IdentityOfPath(path_) == file_.Identity()))
     return false;
@@ -419,6 +563,7 @@ int RecordStore::OutsideNames() const {
 }
 
 bool RecordStore::OwnFileFromCopiesAside(bool wait) {
+  SettleAside();
   if (!file_.IsOpen()) return true;
   if (!LeaveOutsideNames(wait)) return false;
   if (OutsideNames() > 0) return true;  // a copy that could not be made: the next write makes it
@@ -438,6 +583,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
 }
 
 bool RecordStore::LeaveOutsideNames(bool wait) {
+  SettleAside();
   if (OutsideNames() <= 0) return true;
   platform::FileIdentity held = file_.Identity();
   held.Size = static_cast<long long>(size_);
@@ -482,6 +628,7 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
 }
 
 void RecordStore::KeepSecondName() {
+  SettleAside();
   if (!file_.IsOpen()) return;
   platform::FileIdentity of = file_.Identity();
   of.Size = static_cast<long long>(size_);
@@ -492,6 +639,7 @@ void RecordStore::KeepSecondName() {
 }
 
 void RecordStore::FinishCopyAside() {
+  SettleAside();
   if (copyAside_) copyAside_->Wait();
 }
 
@@ -503,6 +651,7 @@ void RecordStore::DropCopyAside() {
 }
 
 bool RecordStore::OwnFileBeforeWrite() {
+  SettleAside();
   // Asked of the file at every write, not remembered: whatever gave it
   // another name (a user's own hard link, or any other)
   // and whatever became of an earlier try to make it its own (a full disk,
@@ -520,6 +669,7 @@ bool RecordStore::OwnFileBeforeWrite() {
 }
 
 bool RecordStore::ReplaceContent(const std::uint8_t* data, std::size_t size) {
+  SettleAside();
   if (!file_.IsOpen() || length_ <= 0 || size % static_cast<std::size_t>(length_) != 0) return false;
   // A new file takes the name: a second name keeps the old one as it is.
   // It is written under an aside name of this run alone, which no other
@@ -615,6 +765,7 @@ bool RecordStore::KeepCapturedWhole(const std::string& kept, bool mayLink) {
 }
 
 void RecordStore::BeginCapture(const std::string& wholeName) {
+  SettleAside();
   EndCaptureQuietly();
   ApplyDeferredCut();
   if (!IsOpen() || length_ <= 0) return;
@@ -657,6 +808,7 @@ void RecordStore::EndCaptureQuietly() {
 }
 
 void RecordStore::ApplyDeferredCut() {
+  SettleAside();
   if (!cutDeferred_) return;
   cutDeferred_ = false;
   deferredPhysical_ = 0;
@@ -667,6 +819,7 @@ void RecordStore::ApplyDeferredCut() {
 }
 
 bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
+  SettleAside();
   before = ChangeSide{};
   if (!capture_.Running) return false;
   before.FileSize = capture_.Size;
@@ -694,6 +847,7 @@ bool RecordStore::EndCapture(ChangeSide& before, bool keepRoom) {
 }
 
 bool RecordStore::WriteSide(const ChangeSide& side) {
+  SettleAside();
   if (!IsOpen() || length_ <= 0) return false;
   const std::size_t length = static_cast<std::size_t>(length_);
   if (!side.WholeFile.empty()) {
@@ -775,6 +929,7 @@ bool RecordStore::WriteSide(const ChangeSide& side) {
 }
 
 void RecordStore::SwapDecodedRoom(RecordRoom& room) {
+  SettleAside();
   decoded_.swap(room);
   isDecoded_.clear();
   // The decoded records moved: counted as a change that tells nothing of
@@ -787,6 +942,7 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
                               const BoxGrid::Bounds* boundsAfterHeader, bool outsideName) {
+  SettleAside();
   Close();
   decoded_.swap(room);
   path_ = platform::ResolvePath(path);
@@ -828,6 +984,7 @@ bool RecordStore::KnownBoundsStand() const {
 }
 
 bool RecordStore::MoveTo(const std::string& path) {
+  SettleAside();
   if (!file_.IsOpen()) return false;
   const std::string host = platform::ResolvePath(path);
   // The open file keeps its identity under the new name.
@@ -840,6 +997,7 @@ bool RecordStore::ReloadIfReplaced() {
   if (!file_.IsOpen()) return false;
   const platform::FileIdentity now = platform::IdentityOfPath(path_);
   if (now == identity_) return false;
+  SettleAside();
   if (now.Size < 0) return false;  // gone: keep what is held
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
     // Another file stands at the path now: that one is the work file. A
@@ -922,11 +1080,13 @@ void RecordStore::MarkedRecords(std::vector<long>& records) const {
 }
 
 void RecordStore::Forget(long first, long count) {
+  SettleAside();
   const long end = std::min<long>(first - 1 + count, static_cast<long>(isDecoded_.size()));
   for (long i = std::max(0L, first - 1); i < end; ++i) isDecoded_[static_cast<std::size_t>(i)] = 0;
 }
 
 void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size) const {
+  SettleAside();
   const std::size_t length = static_cast<std::size_t>(length_);
   if (blockCount_ > 0 && at >= blockFirst_ * length && at + size <= (blockFirst_ + blockCount_) * length) {
     std::memcpy(out, block_.data() + (at - blockFirst_ * length), size);
@@ -939,6 +1099,7 @@ void RecordStore::ReadBytes(std::size_t at, std::uint8_t* out, std::size_t size)
 
 bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::size_t size, std::size_t gapFrom,
                                const std::uint8_t* old, std::size_t oldSize, std::size_t from, std::size_t to) {
+  SettleAside();
   if (!file_.IsOpen()) return false;
   if (!OwnFileBeforeWrite()) {
     ++failedWrites_;
@@ -999,6 +1160,7 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 }
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
+  SettleAside();
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.
@@ -1070,6 +1232,7 @@ bool RecordStore::Truncate(long n) {
 }
 
 bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
+  SettleAside();
   if (!IsOpen() || length_ <= 0) return false;
   if (size == size_) return true;
   if (!OwnFileBeforeWrite()) {
@@ -1132,6 +1295,7 @@ bool RecordStore::ResizeTo(std::size_t size, bool zeroFill) {
 }
 
 const std::uint8_t* RecordStore::RawRecord(long n) const {
+  SettleAside();
   if (n < 1 || length_ <= 0) return nullptr;
   const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
   if (at + length_ > size_) return nullptr;
@@ -1144,12 +1308,14 @@ const core::EntityRecord& RecordStore::Record(long n) {
   if (at >= size_) return zero_;
   const std::size_t i = static_cast<std::size_t>(n - 1);
   if (i >= isDecoded_.size()) {
+    SettleAside();
     const std::size_t count = (size_ + length_ - 1) / length_;
     // The room grows unwritten: a record is read there only once decoded.
     if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
     isDecoded_.resize(count, 0);
   }
   if (!isDecoded_[i]) {
+    SettleAside();
     // A part record at the end reads as if zero-filled.
     core::ReadEntity(BlockRecord(i), decoded_[i]);
     isDecoded_[i] = 1;
@@ -1163,6 +1329,7 @@ void RecordStore::DecodeAll() {
   const std::size_t count = (size_ + length - 1) / length, whole = size_ / length;
   // Nothing to do (and no thread started) when every record is decoded.
   if (isDecoded_.size() == count && std::find(isDecoded_.begin(), isDecoded_.end(), 0) == isDecoded_.end()) return;
+  SettleAside();
   if (decoded_.size() < count) decoded_.extend(count - decoded_.size());
   isDecoded_.resize(count, 0);
   // Each thread decodes the records of its own blocks.
@@ -1235,16 +1402,35 @@ bool RecordStore::WriteRecord(long n, const core::EntityRecord& record) {
   return PutBytes(n, bytes.data(), bytes.size());
 }
 
-bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count) {
+bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count, bool aside) {
   if (length_ != core::kEntityRecordSize || !IsOpen() || first < 1 ||
       static_cast<std::size_t>(first - 1) + count > static_cast<std::size_t>(RecordCount()))
     return false;
   const std::size_t length = static_cast<std::size_t>(length_), begin = static_cast<std::size_t>(first - 1);
+  // Aside only where every record is held decoded (the thread encodes them
+  // from memory) and no capture keeps what the write goes over.
+  const bool handing = aside && !capture_.Running && (flagWriter_ || count >= kMarkFlagsAsideRecords) &&
+                       begin + count <= isDecoded_.size() &&
+                       std::find(isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin + count),
+                                 0) == isDecoded_.begin() + static_cast<std::ptrdiff_t>(begin + count);
+  if (handing) {
+    // A run over records of one not written yet waits for it: the thread
+    // may be encoding them. After a failed write nothing more is taken.
+    if (flagWriter_ && begin < asideEnd_) flagWriter_->Wait();
+    if (flagWriter_ && flagWriter_->Failed()) return false;
+    return HandAside(begin, count, flags);
+  }
+  SettleAside();
   // The records whose flag changes, lo to hi (each read first where it is
   // not held decoded; the first read makes room for them all).
   std::size_t lo = count, hi = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t i = begin + k;
+    // The flag a few records on is asked of the memory now: the records
+    // lie far apart, and without it each read waits on the memory.
+    if (i + kFlagsAhead < isDecoded_.size() && isDecoded_[i + kFlagsAhead])
+      __builtin_prefetch(&decoded_[i + kFlagsAhead].MarkFlag, 1);
     const std::int16_t held =
         i < isDecoded_.size() && isDecoded_[i] ? decoded_[i].MarkFlag : Record(first + static_cast<long>(k)).MarkFlag;
     if (held == flags[k]) continue;
@@ -1298,21 +1484,7 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
     Reload();
     return false;
   }
-  if (marks_.size() < begin + count) marks_.resize(begin + count, 0);
-  for (std::size_t k = lo; k <= hi; ++k) {
-    const std::size_t i = begin + k;
-    decoded_[i].MarkFlag = flags[k];
-    // Only records after the header count as marked.
-    const std::uint8_t marked = i >= 1 && flags[k] != 0;
-    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
-    marks_[i] = marked;
-  }
-  // The block read back takes the new flags, as the file has them.
-  if (blockCount_ > 0) {
-    const std::size_t a = std::max(begin + lo, blockFirst_), b = std::min(begin + hi + 1, blockFirst_ + blockCount_);
-    for (std::size_t i = a; i < b; ++i)
-      core::PutInt16LE(block_.data() + (i - blockFirst_) * length + kMarkFlagOffset, flags[i - begin]);
-  }
+  TakeFlags(begin + lo, begin + hi + 1, flags + lo);
   NoteWritten((begin + lo) * length + kMarkFlagOffset, (begin + hi) * length + kMarkFlagOffset + 2,
               /*marks=*/true);
   if (gridWasCurrent) gridChanges_ = changes_;
@@ -1321,7 +1493,116 @@ bool RecordStore::WriteMarkFlags(long first, const std::int16_t* flags, std::siz
   return true;
 }
 
+void RecordStore::TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, bool records) {
+  const std::size_t length = static_cast<std::size_t>(length_);
+  if (marks_.size() < to) marks_.resize(to, 0);
+  for (std::size_t i = from; i < to; ++i) {
+    const std::int16_t flag = flags[i - from];
+    if (records && i < decoded_.size()) decoded_[i].MarkFlag = flag;
+    // Only records after the header count as marked.
+    const std::uint8_t marked = i >= 1 && flag != 0;
+    marked_ += static_cast<long>(marked) - static_cast<long>(marks_[i]);
+    marks_[i] = marked;
+  }
+  // The block read back takes the new flags, as the file has them.
+  if (blockCount_ > 0) {
+    const std::size_t a = std::max(from, blockFirst_), b = std::min(to, blockFirst_ + blockCount_);
+    for (std::size_t i = a; i < b; ++i)
+      core::PutInt16LE(block_.data() + (i - blockFirst_) * length + kMarkFlagOffset, flags[i - from]);
+  }
+}
+
+void RecordStore::CountMarkFlagChange(std::size_t from, std::size_t to) {
+  const std::size_t length = static_cast<std::size_t>(length_);
+  const bool gridWasCurrent = GridCurrent(), laidOut = layoutMade_ && layoutChanges_ == changes_,
+             boundsStood = KnownBoundsStand();
+  ++changes_;
+  NoteWritten(from * length + kMarkFlagOffset, (to - 1) * length + kMarkFlagOffset + 2, /*marks=*/true);
+  if (gridWasCurrent) gridChanges_ = changes_;
+  if (laidOut) layoutChanges_ = changes_;
+  if (boundsStood) knownBoundsChanges_ = changes_;
+}
+
+bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags) {
+  if (!flagWriter_) {
+    // Asked once for the runs the thread is to write: the file is made its
+    // own before it starts, never while it writes.
+    if (!OwnFileBeforeWrite()) {
+      ++failedWrites_;
+      return false;
+    }
+    try {
+      flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_);
+    } catch (const std::system_error&) {
+      // No thread to be had: the run is written here.
+      return WriteMarkFlags(static_cast<long>(begin) + 1, flags, count);
+    }
+  }
+  // One pass over the records, taken in memory before the thread sees the
+  // run: each record whose flag changes takes its new one, the flag it had
+  // kept (the records lie far apart: the flag a few records on is asked
+  // of the memory ahead).
+  AsideRun run;
+  run.Begin = begin;
+  run.Old.resize(count);
+  std::size_t lo = count, hi = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = begin + k;
+    if (k + kFlagsAhead < count) __builtin_prefetch(&decoded_[i + kFlagsAhead].MarkFlag, 1);
+    std::int16_t& held = decoded_[i].MarkFlag;
+    run.Old[k] = held;
+    if (held == flags[k]) continue;
+    held = flags[k];
+    lo = std::min(lo, k);
+    hi = k;
+  }
+  if (lo == count) return true;  // the file holds them already
+  run.Lo = lo;
+  run.Hi = hi;
+  run.New.assign(flags + lo, flags + hi + 1);
+  run.Old.erase(run.Old.begin() + static_cast<std::ptrdiff_t>(hi + 1), run.Old.end());
+  run.Old.erase(run.Old.begin(), run.Old.begin() + static_cast<std::ptrdiff_t>(lo));
+  TakeFlags(begin + lo, begin + hi + 1, flags + lo, /*records=*/false);
+  CountMarkFlagChange(begin + lo, begin + hi + 1);
+  asideEnd_ = begin + hi + 1;
+  flagWriter_->Hand(std::move(run));
+  return true;
+}
+
+bool RecordStore::FinishMarkFlagsAside() {
+  if (!flagWriter_) return true;
+  const bool written = flagWriter_->Wait();
+  std::unique_ptr<FlagWriter> writer = std::move(flagWriter_);
+  writer->Stop();
+  asideEnd_ = 0;
+  if (written) return true;
+  ++failedWrites_;
+  // Every run handed goes back in memory; those the thread tried (written,
+  // or written in part) go back in the file too, encoded from the records
+  // held with the flags they had.
+  const std::deque<AsideRun>& runs = writer->Runs();
+  for (const AsideRun& run : runs) {
+    TakeFlags(run.Begin + run.Lo, run.Begin + run.Hi + 1, run.Old.data());
+    CountMarkFlagChange(run.Begin + run.Lo, run.Begin + run.Hi + 1);
+  }
+  bool back = true;
+  std::vector<std::uint8_t> room;
+  for (std::size_t r = 0; r < writer->Tried() && back; ++r) {
+    const AsideRun& run = runs[r];
+    const std::size_t from = run.Begin + run.Lo, to = run.Begin + run.Hi + 1;
+    back = to <= isDecoded_.size() &&
+           std::find(isDecoded_.begin() + static_cast<std::ptrdiff_t>(from),
+                     isDecoded_.begin() + static_cast<std::ptrdiff_t>(to), 0) == isDecoded_.begin() + static_cast<std::ptrdiff_t>(to) &&
+           WriteRunFlags(file_, decoded_, run, run.Old, room);
+  }
+  // Where they could not be put back (or the records held were dropped
+  // meanwhile), what is held is read from the file as it stands.
+  if (!back) Reload();
+  return false;
+}
+
 void RecordStore::ReadRecords(long first, long count, std::vector<core::EntityRecord>& out) {
+  SettleAside();
   if (count <= 0) {
     out.clear();
     return;
@@ -1384,6 +1665,7 @@ unsigned RecordStore::BlockWriteThreads(std::size_t count) {
 
 bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* records, std::size_t count,
                                 Summary* summaries, DrawingPieceWriter* copy, const PieceHook& before) {
+  SettleAside();
   constexpr std::size_t length = core::kEntityRecordSize;
   const std::size_t pieces = (count + kAppendRecords - 1) / kAppendRecords;
   const std::size_t slots = std::min(pieces, kAppendSlots);
@@ -1488,11 +1770,13 @@ bool RecordStore::AppendRecords(std::size_t at, const core::EntityRecord* record
 
 bool RecordStore::WriteRecords(long first, const std::vector<core::EntityRecord>& records,
                                DrawingPieceWriter* copy, const PieceHook& before) {
+  SettleAside();
   return WriteRecords(first, records.data(), records.size(), copy, before);
 }
 
 bool RecordStore::WriteRecords(long first, const core::EntityRecord* data, std::size_t count,
                                DrawingPieceWriter* copy, const PieceHook& before) {
+  SettleAside();
   if (length_ != core::kEntityRecordSize) return false;
   // A copy holds its own header: it takes records from 2 on.
   if (!IsOpen() || first < 1 || (copy != nullptr && first < 2)) return false;

@@ -59,7 +59,7 @@ class DrawingPieceWriter;
 
 class RecordStore : public platform::RecordFile {
  public:
-  RecordStore() = default;
+  RecordStore();
   ~RecordStore() override;
 
   // Opens (creating it when missing) and reads the types, boxes and marks
@@ -109,8 +109,29 @@ class RecordStore : public platform::RecordFile {
   // its last. The records held take their new flags; their boxes stand.
   // False, with the file and the records as they were, when a write failed
   // or the records are not all whole records of the file.
-  bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count);
+  //
+  // With `aside`, the flags of a run of at least kMarkFlagsAsideRecords
+  // records (or of any run, once such a run was handed over) whose
+  // records are all held decoded, with no capture running, are written
+  // on a thread of their own: the records held take their new flags at
+  // once, the write counts as made, and the call returns while the file
+  // is written, so that the caller goes on (the rest of its walk, a
+  // redraw from the records held) meanwhile. The file is asked once,
+  // before the first run handed over, whether it has another name (made
+  // its own then); every run after it goes to the same file. True then;
+  // false, taking nothing, when that first check failed or a run handed
+  // over earlier could not be written. FinishMarkFlagsAside tells how the
+  // writes went; until then every read or write of the file, and every
+  // change of the records held but theirs, waits for them first.
+  bool WriteMarkFlags(long first, const std::int16_t* flags, std::size_t count, bool aside = false);
   static constexpr std::size_t kMarkFlagPieceRecords = 1024;
+  static constexpr std::size_t kMarkFlagsAsideRecords = 4096;
+  // Waits for the flags handed over aside to be in the file: true when
+  // every write went through (or none was handed over). False when one
+  // failed (counted in FailedWrites): every flag handed over since the
+  // last FinishMarkFlagsAside is then put back, in the records held and in
+  // the file, as a failed WriteMarkFlags leaves them.
+  bool FinishMarkFlagsAside();
   // Copies `count` records from `first` on into `out` (past the end as zero
   // bytes decode).
   void ReadRecords(long first, long count, std::vector<core::EntityRecord>& out);
@@ -189,6 +210,11 @@ class RecordStore : public platform::RecordFile {
   bool HasMarks() const { return marked_ > 0; }
   // The numbers of the marked records after the header, ascending.
   void MarkedRecords(std::vector<long>& records) const;
+  // Entry i is 1 when record i + 1, after the header, holds a mark flag
+  // other than 0 (0 for the header); kept up with every write, so that a
+  // walk over every record's mark need not reach the records. Empty for
+  // records that are not entity records.
+  const std::vector<std::uint8_t>& Marks() const { return marks_; }
 
   // Copies the file's bytes to another file (made, or cut to them), from
   // file to file inside the system; false when the store is not open or
@@ -307,6 +333,29 @@ class RecordStore : public platform::RecordFile {
   bool ReloadIfReplaced();
 
  private:
+  // The thread that writes the mark flags handed over aside, with the runs
+  // handed to it (WriteMarkFlags with `aside`).
+  class FlagWriter;
+  std::unique_ptr<FlagWriter> flagWriter_;
+  // The index of the record after the last run handed over.
+  std::size_t asideEnd_ = 0;
+  // Waits until the flags handed over aside are written (or a write of
+  // them failed): called first by everything that reads or writes the file,
+  // or changes the records held other than by taking new flags.
+  void SettleAside() const;
+  // Hands the flags of the `count` records from index begin on (flags[k]
+  // that of index begin + k; every one held decoded) to the flag writer,
+  // from the first that changes to the last, taking them in memory.
+  bool HandAside(std::size_t begin, std::size_t count, const std::int16_t* flags);
+  // The records of indices [from, to) take new flags (flags[0] that of
+  // index from) in memory: counted marked, in the block read back, and,
+  // with `records`, held decoded.
+  void TakeFlags(std::size_t from, std::size_t to, const std::int16_t* flags, bool records = true);
+  // Counts a change of the mark flags alone of the records of indices
+  // [from, to): told to readers as one, the boxes, their grid and their
+  // bounds standing.
+  void CountMarkFlagChange(std::size_t from, std::size_t to);
+
   // Writes `data` at byte offset `at` to the file; the file grows by zeros
   // from `gapFrom` (its size, or the start of a part record at its end) up
   // to `at` first. `old` holds the `oldSize` bytes the file had from the

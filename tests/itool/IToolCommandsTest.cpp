@@ -26,6 +26,8 @@
 #include "workfiles/SessionFiles.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/EditSession.h"
+#include "workfiles/MarkWrites.h"
+#include "workfiles/RecordStore.h"
 #include "workfiles/Generations.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
@@ -510,6 +512,94 @@ TEST_F(IToolCommands, AMarkingWhoseWriteFailsPutsBackTheFlagsAndTheCountAndSaysS
       workfiles::WriteRecord(WorkFiles.ITool, n, r);
     }
     ToolingSession.MarkedCount = 1;
+  }
+  UndoHooks.ShowWarning = nullptr;
+}
+
+// The same over more records than a run of flags holds, whose flags are
+// written on a thread of their own while the pass goes on: with room the
+// file holds exactly the flags held; a write that fails anywhere leaves
+// every flag and the count as they were, draws each record as it was last
+// and says "Disk Error !" once.
+TEST_F(IToolCommands, ALargeMarkingEndsWithItsFlagsInTheFileOrPutsThemAllBack) {
+  constexpr std::int32_t kPunches = static_cast<std::int32_t>(MarkWrites::kRunRecords) + 1500;
+  const auto drawing = [] {
+    ASSERT_TRUE(WorkFiles.ITool.Truncate(1));
+    std::vector<EntityRecord> records;
+    ToolingSession.MarkedCount = 0;
+    for (std::int32_t k = 0; k < kPunches; ++k) {
+      EntityRecord r = canvastest::Punch(static_cast<float>(k % 100), static_cast<float>(k / 100));
+      core::UpdateEntity(r);
+      r.MarkFlag = static_cast<std::int16_t>(k % 7 == 0 ? -1 : 0);
+      ToolingSession.MarkedCount += r.MarkFlag != 0;
+      records.push_back(r);
+    }
+    ASSERT_TRUE(WorkFiles.ITool.WriteRecords(2, records));
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = kPunches + 1;
+  };
+  const auto fileFlags = [] {
+    workfiles::RecordStore fresh;
+    EXPECT_TRUE(fresh.Open(WorkFiles.ITool.Path(), core::kEntityRecordSize));
+    std::vector<std::int16_t> flags;
+    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
+    return flags;
+  };
+  const struct Case {
+    const char* name;
+    std::function<void()> pass;
+    std::int16_t (*flag)(std::int16_t had);
+  } cases[] = {
+      {"Mark All", [] { ToolingMarkItem(1); }, [](std::int16_t) -> std::int16_t { return -1; }},
+      {"Unmark All", [] { ToolingUnmarkItem(1); }, [](std::int16_t) -> std::int16_t { return 0; }},
+      {"Invert", [] { ToolingInvertMark(); }, [](std::int16_t had) -> std::int16_t { return had != 0 ? 0 : -1; }},
+  };
+  std::vector<std::string> warnings;
+  UndoHooks.ShowWarning = [&warnings](const std::string& text) { warnings.push_back(text); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + " fails");
+      ASSERT_NO_FATAL_FAILURE(drawing());
+      const std::vector<std::int16_t> before = fileFlags();
+      const std::int32_t marked = ToolingSession.MarkedCount;
+      warnings.clear();
+      dialogs.messages.clear();
+      draws.clear();
+      bool reached = false;
+      {
+        testsupport::FailKthWrite fail(k);
+        c.pass();
+        reached = fail.Reached();
+      }
+      std::vector<std::string> said = warnings;
+      for (const std::string& text : dialogs.Texts()) said.push_back(text);
+      if (!reached) {
+        EXPECT_GT(k, 1);
+        EXPECT_TRUE(said.empty());
+        std::vector<std::int16_t> expected = before;
+        for (std::int16_t& flag : expected) flag = c.flag(flag);
+        EXPECT_EQ(Marks(), expected);
+        EXPECT_EQ(fileFlags(), expected);
+        EXPECT_EQ(ToolingSession.MarkedCount,
+                  static_cast<std::int32_t>(std::count_if(expected.begin(), expected.end(), [](std::int16_t f) { return f != 0; })));
+        break;
+      }
+      EXPECT_EQ(said, std::vector<std::string>{"Disk Error !"});
+      EXPECT_EQ(Marks(), before);
+      EXPECT_EQ(fileFlags(), before);
+      EXPECT_EQ(ToolingSession.MarkedCount, marked);
+      // Each record drawn last as it is: "n:mode", 3 marked, 1 not.
+      std::vector<std::int16_t> last(before.size(), 0);
+      for (const std::string& d : draws) {
+        const std::size_t colon = d.find(':');
+        const long n = std::stol(d.substr(0, colon));
+        if (n >= 2 && n - 2 < static_cast<long>(last.size())) last[static_cast<std::size_t>(n - 2)] = static_cast<std::int16_t>(std::stoi(d.substr(colon + 1)));
+      }
+      for (std::size_t i = 0; i < before.size(); ++i)
+        if (last[i] != 0) ASSERT_EQ(last[i], before[i] != 0 ? 3 : 1) << "record " << i + 2 << " drawn as marked";
+      ASSERT_LE(k, kPunches / static_cast<long>(workfiles::RecordStore::kMarkFlagPieceRecords) + 4)
+          << "the pass never stops writing";
+    }
   }
   UndoHooks.ShowWarning = nullptr;
 }

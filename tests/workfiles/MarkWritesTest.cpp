@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FailKthWrite.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
+#include "platform/Files.h"
 #include "workfiles/MarkWrites.h"
 #include "workfiles/RecordStore.h"
 #include "workfiles/SessionState.h"
@@ -69,6 +72,32 @@ class MarkWritesTest : public ::testing::Test {
       if (!marks.Write(n, r)) break;
     }
     return marks.Finish();
+  }
+
+  // The records after `from` (a record number) made not held decoded: the
+  // store reads its file again, and the records before `from` are read.
+  void HeldDecodedBefore(std::int32_t from) {
+    ASSERT_TRUE(WorkFiles.Main.Reload());
+    for (std::int32_t n = 1; n < from && n <= MainSession.RecordCount; ++n) (void)WorkFiles.Main.Record(n);
+  }
+  // Every record's flag flipped through MarkWrites, the flag it had given
+  // by the caller (so that no record is read for it), the marked count
+  // following; with `meanwhile` run by Finish. On a thread of its own whose
+  // writes the armed count leaves out, so that what is counted is written
+  // by other threads. Finish's answer.
+  bool FlipAllElsewhere(const std::vector<std::int16_t>& had, const std::function<void()>& meanwhile) {
+    bool finished = false;
+    std::thread([&] {
+      platform::KeepThreadWritesUncounted();
+      MarkWrites marks(MainSession);
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+        const std::int16_t flag = had[static_cast<std::size_t>(n - 2)];
+        MainSession.MarkedCount += flag != 0 ? -1 : 1;
+        if (!marks.Write(n, static_cast<std::int16_t>(flag != 0 ? 0 : -1), flag)) break;
+      }
+      finished = marks.Finish(meanwhile);
+    }).join();
+    return finished;
   }
 
   worktest::WorkSession session;
@@ -161,6 +190,114 @@ TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
     EXPECT_EQ(MainSession.MarkedCount, marked);
     EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
     ASSERT_LE(k, 2 * (kRun / kPiece) + 2) << "the marking never stops writing";
+  }
+}
+
+// A marking of a whole run of records or more, every record held decoded,
+// has its flags written on a thread of its own while the caller goes on:
+// what Finish runs meanwhile sees every record held with its new flag, and
+// the file ends with exactly the flags held, the rest of each record as it
+// was. A smaller marking, or one of records not held decoded, writes on
+// the caller's thread.
+TEST_F(MarkWritesTest, ALargeMarkingIsWrittenOnAThreadOfItsOwnAndTheFileEndsWithTheFlagsHeld) {
+  const struct {
+    const char* why;
+    std::int32_t entities;
+    std::int32_t decodedBefore;  // the records from this one on not held decoded
+    bool elsewhere;              // written by another thread
+  } rows[] = {
+      {"three runs, every record held decoded", 2 * kRun + 500, 1 << 30, true},
+      {"fewer records than are written aside", static_cast<std::int32_t>(workfiles::RecordStore::kMarkFlagsAsideRecords) - 1,
+       1 << 30, false},
+      {"no record held decoded", 2 * kRun + 500, 1, false},
+      {"the last two runs not held decoded: the first run aside", 3 * kRun, kRun + 2, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    MainSession.RecordCount = 1;
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    Drawing(row.entities, [](std::int32_t k) { return static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0); });
+    HeldDecodedBefore(row.decodedBefore);
+    const std::vector<std::int16_t> had = FileFlags();
+    std::string bytes = testsupport::ReadWholeFile(session.WorkPath());
+    std::vector<std::int16_t> expected = had;
+    std::int32_t marked = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      std::int16_t& flag = expected[k];
+      flag = flag != 0 ? 0 : -1;
+      marked += flag != 0;
+      const std::size_t at = (k + 1) * core::kEntityRecordSize + 100;
+      bytes[at] = static_cast<char>(flag & 0xff);
+      bytes[at + 1] = static_cast<char>((flag >> 8) & 0xff);
+    }
+    bool ran = false;
+    long elsewhere = 0;
+    {
+      testsupport::CountWrites counted;
+      ASSERT_TRUE(FlipAllElsewhere(had, [&] {
+        ran = true;
+        // Only the records held decoded are looked at: reading the others
+        // would decode them from the file as it stands.
+        for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n)
+          if (WorkFiles.Main.IsDecoded(n))
+            ASSERT_EQ(WorkFiles.Main.Record(n).MarkFlag, expected[static_cast<std::size_t>(n - 2)]) << n;
+      }));
+      elsewhere = counted.Writes();
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(elsewhere > 0, row.elsewhere) << elsewhere;
+    EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == bytes);
+    EXPECT_EQ(FileFlags(), expected);
+    EXPECT_EQ(HeldFlags(), expected);
+    EXPECT_EQ(MainSession.MarkedCount, marked);
+    EXPECT_TRUE(session.warnings.empty());
+  }
+}
+
+// Whichever write of those made on the marking's own thread fails (every
+// record held decoded, or only the first run's), the file and the store
+// hold every record's flag exactly as it was, the rest of each record too,
+// the marked count is as it was and "Disk Error !" is said once.
+TEST_F(MarkWritesTest, AFailedWriteOnTheMarkingsOwnThreadPutsBackEveryFlag) {
+  const struct {
+    const char* why;
+    std::int32_t decodedBefore;
+  } rows[] = {
+      {"every record held decoded", 1 << 30},
+      {"the last two runs not held decoded", kRun + 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    MainSession.RecordCount = 1;
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    Drawing(3 * kRun, [](std::int32_t k) { return static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0); });
+    const std::string before = testsupport::ReadWholeFile(session.WorkPath());
+    const std::vector<std::int16_t> flags = FileFlags();
+    const std::int32_t marked = MainSession.MarkedCount;
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + " of the marking's own thread fails");
+      HeldDecodedBefore(row.decodedBefore);
+      session.warnings.clear();
+      bool reached = false;
+      bool finished = true;
+      {
+        testsupport::FailKthWrite fail(k);
+        finished = FlipAllElsewhere(flags, nullptr);
+        reached = fail.Reached();
+      }
+      if (!reached) {
+        EXPECT_TRUE(finished);
+        EXPECT_GT(k, 1);
+        break;
+      }
+      EXPECT_FALSE(finished);
+      EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == before);
+      EXPECT_EQ(FileFlags(), flags);
+      EXPECT_EQ(HeldFlags(), flags);
+      EXPECT_EQ(MainSession.MarkedCount, marked);
+      EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
+      ASSERT_LE(k, 3 * (kRun / kPiece)) << "the marking never stops writing";
+    }
   }
 }
 

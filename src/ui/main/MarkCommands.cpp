@@ -3,6 +3,7 @@
 // drawing's saved state alone.
 
 #include <cstddef>
+#include <functional>
 
 #include "workfiles/CanvasRecords.h"
 #include "canvas/CommandMenus.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-bool Markable(const core::EntityRecord& r) {
-  return r.Type <= core::TypeMultiPart && r.Type != core::TypeReposition && r.Type != core::TypeFlipRotate;
-}
-
-bool SheetRecord(const core::EntityRecord& r) {
-  return r.Type == core::TypeReposition || r.Type == core::TypeFlipRotate;
-}
-
 enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 
 // Records a marking draws one by one, each over as it is marked; a marking
@@ -34,13 +27,45 @@ enum class Pass { MarkAll, MarkAllByKey, UnmarkAll, Invert };
 // than drawing many thousands of records one at a time.
 constexpr std::int32_t kDrawnOneByOne = 500;
 
-// The record the walk below reads some records on is asked of the memory
-// now, where the store holds it decoded (nothing is decoded or read by
-// this): a drawing's records outgrow the caches, and without it the walk
-// waits on the memory for the type and flag of every record.
+bool SheetType(std::int16_t type) { return type == core::TypeReposition || type == core::TypeFlipRotate; }
+
+// The new mark flag of a record of type `type` holding `flag`.
+std::int16_t NewFlag(Pass pass, std::int16_t type, std::int16_t flag) {
+  const bool markable = type <= core::TypeMultiPart && !SheetType(type);
+  switch (pass) {
+    case Pass::MarkAll:
+      return markable && flag != -1 ? -1 : flag;
+    case Pass::MarkAllByKey:
+      // The key leaves multi-parts out; the menu marks them.
+      return markable && type < core::TypeMultiPart && flag == 0 ? -1 : flag;
+    case Pass::UnmarkAll:
+      return 0;
+    case Pass::Invert:
+      return flag != 0 ? 0 : markable ? -1 : flag;
+  }
+  return flag;
+}
+
+// What the store keeps of every record, side by side: its type and
+// whether it is marked, an unmarked record's flag being 0.
+struct KeptOfRecords {
+  const std::vector<core::RecordBox>& Boxes;
+  const std::vector<std::uint8_t>& Marked;
+  long Whole;  // the whole records of the file, which alone are counted marked
+  // True when record n is unmarked by what is kept: its type is Boxes[n - 1]'s.
+  bool Unmarked(std::int32_t n) const {
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    return n <= Whole && i < Boxes.size() && i < Marked.size() && Marked[i] == 0;
+  }
+};
+
+// The record whose type and flag the walk below reads a few records on is
+// asked of the memory now, where it must be reached (nothing is decoded
+// or read by this): a drawing's records outgrow the caches, and without it
+// the walk waits on the memory for the type and flag of every record.
 constexpr std::int32_t kFetchedAhead = 8;
-void FetchTypeAndFlag(std::int32_t n) {
-  if (n > MainSession.RecordCount || !WorkFiles.Main.IsDecoded(n)) return;
+void FetchTypeAndFlag(const KeptOfRecords& kept, std::int32_t n) {
+  if (n > MainSession.RecordCount || !WorkFiles.Main.IsDecoded(n) || kept.Unmarked(n)) return;
   const char* record = reinterpret_cast<const char*>(MainRecordInPlace(n));
   __builtin_prefetch(record + offsetof(core::EntityRecord, Type));
   __builtin_prefetch(record + offsetof(core::EntityRecord, MarkFlag));
@@ -48,70 +73,70 @@ void FetchTypeAndFlag(std::int32_t n) {
 
 // One walk over the drawing in its sheet frames, changing the mark flags.
 // A mark flag that cannot be written ends the walk: the flags written go
-// back and "Disk Error !" is said. The records are read where the store
-// holds them; only a record drawn or moving the sheet is copied.
+// back and "Disk Error !" is said. An unmarked record's type is read from
+// what the store keeps of every record; a record itself is reached only
+// where that does not tell its new flag (a marked one), or where it is
+// drawn or moves the sheet, and then read where the store holds it; only a
+// record drawn or moving the sheet is copied.
 void MarkPass(Pass pass) {
   MainSession.CanvasBusy = -1;
   SetBusy(true);
   BuildSheetTransform();
   MarkWrites marks(MainSession);
   std::int32_t changed = 0;
+  const KeptOfRecords kept{WorkFiles.Main.Boxes(), WorkFiles.Main.Marks(), WorkFiles.Main.RecordCount()};
   // The record as marked, where it is drawn or moves the sheet: one room
   // for the walk, not one made (and cleared) for every record.
-  core::EntityRecord marked;
+  core::EntityRecord copy;
   for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
-    FetchTypeAndFlag(n + kFetchedAhead);
-    const core::EntityRecord* held = MainRecordInPlace(n);
-    if (held == nullptr) continue;
-    const core::EntityRecord& r = *held;
-    std::int16_t flag = r.MarkFlag;
-    switch (pass) {
-      case Pass::MarkAll:
-      case Pass::MarkAllByKey: {
-        // The key leaves multi-parts out; the menu marks them.
-        const bool take = pass == Pass::MarkAll ? Markable(r) : Markable(r) && r.Type < core::TypeMultiPart;
-        if (take && r.MarkFlag != -1 && (pass == Pass::MarkAll || r.MarkFlag == 0)) flag = -1;
-        break;
-      }
-      case Pass::UnmarkAll:
-        flag = 0;
-        break;
-      case Pass::Invert:
-        if (r.MarkFlag != 0)
-          flag = 0;
-        else if (Markable(r))
-          flag = -1;
-        break;
+    FetchTypeAndFlag(kept, n + kFetchedAhead);
+    const core::EntityRecord* held = nullptr;
+    std::int16_t type = 0, flag = 0;
+    if (kept.Unmarked(n)) {
+      type = kept.Boxes[static_cast<std::size_t>(n - 1)].Type;
+    } else {
+      held = MainRecordInPlace(n);
+      if (held == nullptr) continue;
+      type = held->Type;
+      flag = held->MarkFlag;
     }
-    if (flag == r.MarkFlag) {
-      if (SheetRecord(r)) PopFlipRotate(n, r);
+    const std::int16_t now = NewFlag(pass, type, flag);
+    const bool sheet = SheetType(type);
+    if (sheet && held == nullptr) held = MainRecordInPlace(n);
+    if (now == flag) {
+      if (sheet && held != nullptr) PopFlipRotate(n, *held);
       continue;
     }
     // The record as marked, copied before its flag is written (the write
     // may move what the store holds) where it is drawn or moves the sheet.
-    const bool drawn = changed < kDrawnOneByOne, sheet = SheetRecord(r);
+    const bool drawn = changed < kDrawnOneByOne;
     if (drawn || sheet) {
-      marked = r;
-      marked.MarkFlag = flag;
+      if (held == nullptr) held = MainRecordInPlace(n);
+      if (held == nullptr) continue;
+      copy = *held;
+      copy.MarkFlag = now;
     }
-    if (!marks.Write(n, flag)) break;
+    if (!marks.Write(n, now, flag)) break;
     ++changed;
-    if (pass == Pass::Invert) MainSession.MarkedCount += flag != 0 ? 1 : -1;
-    if (drawn) DrawEntity(CanvasWindow::Main, n, marked, flag != 0 ? 3 : 1);
-    if (sheet) PopFlipRotate(n, marked);
+    if (pass == Pass::Invert) MainSession.MarkedCount += now != 0 ? 1 : -1;
+    if (drawn) DrawEntity(CanvasWindow::Main, n, copy, now != 0 ? 3 : 1);
+    if (sheet) PopFlipRotate(n, copy);
   }
   SetBusy(false);
-  if (!marks.Finish()) {
-    if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
-    MainSession.CanvasBusy = 0;
-    return;
-  }
+  // The count as the marking leaves it; Finish puts it back should a write
+  // fail.
   if (pass == Pass::MarkAll || pass == Pass::MarkAllByKey)
     MainSession.MarkedCount = MainSession.RecordCount - 1 - SheetScan.RepositionRangeIndex;
   else if (pass == Pass::UnmarkAll)
     MainSession.MarkedCount = 0;
   MainSession.CanvasBusy = 0;
-  if (changed > kDrawnOneByOne) SessionRedraw(MainSession, 0);
+  // The canvas is drawn from the records held, with their new flags, while
+  // the last of the flags go to the file; nothing is shown before Finish
+  // has waited for them, and where one could not be written the canvas is
+  // drawn again with the flags put back.
+  const bool redraw = changed > kDrawnOneByOne;
+  if (!marks.Finish(redraw ? std::function<void()>([] { SessionRedraw(MainSession, 0); }) : nullptr) && redraw)
+    SessionRedraw(MainSession, 0);
 }
 
 void ByWindow(std::int16_t code, const char* prompt) {

@@ -1,0 +1,156 @@
+// Ctrl+A, Mark All, Unmark All and Invert Marking of the main window over a
+// drawing of more records than one run of mark flags: their flags are
+// written on a thread of their own while the canvas is redrawn from the
+// records held. Once the command returns, the file holds exactly the flags
+// held and the canvas is the one a redraw makes; a write that fails
+// anywhere among them leaves the flags, the marked count and the canvas as
+// they were, and says "Disk Error !" once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CamFixture.h"
+#include "FailKthWrite.h"
+#include "core/EntityRecord.h"
+#include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "platform/Testing.h"
+#include "ui/main/Cam.h"
+#include "workfiles/EditSession.h"
+#include "workfiles/MarkWrites.h"
+#include "workfiles/RecordStore.h"
+#include "workfiles/SessionState.h"
+#include "workfiles/WorkFiles.h"
+
+using camtest::CamFixture;
+
+namespace {
+
+// More punches than a run of flags holds, the last run a short one.
+constexpr std::int32_t kPunches = static_cast<std::int32_t>(MarkWrites::kRunRecords) + 1500;
+
+struct MarkingRow {
+  const char* why;
+  std::function<void(CamFixture&)> run;
+  std::int16_t (*flag)(std::int16_t had);  // the flag a punch holding `had` is left with
+};
+
+bool ChooseItem(const std::string& name, int index = -1) {
+  platform::Menu* item = CamMenu(name, index);
+  return item != nullptr && item->Choose();
+}
+
+const MarkingRow kRows[] = {
+    // The key marks what is unmarked; Mark All marks every record with -1.
+    {"Ctrl+A", [](CamFixture&) { platform::PressKey(CamCanvas(), 'A', platform::CtrlMask); },
+     [](std::int16_t had) -> std::int16_t { return had == 0 ? -1 : had; }},
+    {"Mark All", [](CamFixture&) { ASSERT_TRUE(ChooseItem("MarkItem", 1)); },
+     [](std::int16_t) -> std::int16_t { return -1; }},
+    {"Unmark All", [](CamFixture&) { ASSERT_TRUE(ChooseItem("UnmarkItem", 1)); },
+     [](std::int16_t) -> std::int16_t { return 0; }},
+    {"Invert Marking", [](CamFixture&) { ASSERT_TRUE(ChooseItem("InvertMarkItem")); },
+     [](std::int16_t had) -> std::int16_t { return had != 0 ? 0 : -1; }},
+};
+
+class LargeMarking : public CamFixture {
+ protected:
+  // kPunches punches in rows over the sheet, every seventh marked and
+  // every eleventh else holding another flag than -1 (marked too), written
+  // in one block (held decoded from then on, as after a load), and the
+  // canvas drawn.
+  void Drawing() {
+    ASSERT_TRUE(WorkFiles.Main.Truncate(1));
+    std::vector<core::EntityRecord> records;
+    std::int32_t marked = 0;
+    for (std::int32_t k = 0; k < kPunches; ++k) {
+      core::EntityRecord r = camtest::Punch(static_cast<float>(10 + 12 * (k % 200)), static_cast<float>(10 + 12 * (k / 200)));
+      r.MarkFlag = static_cast<std::int16_t>(k % 7 == 0 ? -1 : k % 11 == 0 ? 1 : 0);
+      marked += r.MarkFlag != 0;
+      records.push_back(r);
+    }
+    ASSERT_TRUE(WorkFiles.Main.WriteRecords(2, records));
+    MainSession.RecordCount = MainSession.StoredRecordCount = kPunches + 1;
+    core::EntityRecord header = Record(1);
+    header.RecordCount = MainSession.RecordCount;
+    Put(1, header);
+    MainSession.MarkedCount = marked;
+    SessionRedraw(MainSession, 0);
+  }
+  // The punches' flags as the file holds them, read by a store of its own.
+  std::vector<std::int16_t> FileFlags() {
+    workfiles::RecordStore fresh;
+    EXPECT_TRUE(fresh.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
+    std::vector<std::int16_t> flags;
+    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
+    return flags;
+  }
+  // The punches' flags as the work file's store holds them.
+  std::vector<std::int16_t> HeldFlags() {
+    std::vector<std::int16_t> flags;
+    for (long n = 2; n <= WorkFiles.Main.RecordCount(); ++n) flags.push_back(WorkFiles.Main.Record(n).MarkFlag);
+    return flags;
+  }
+  static std::vector<std::uint32_t> Canvas() { return CamCanvas().Surface().Pixels(); }
+};
+
+TEST_F(LargeMarking, TheFileHoldsTheFlagsHeldAndTheCanvasIsARedrawOfThem) {
+  for (const MarkingRow& row : kRows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_NO_FATAL_FAILURE(Drawing());
+    const std::vector<std::uint32_t> before = Canvas();
+    std::vector<std::int16_t> expected = FileFlags();
+    for (std::int16_t& flag : expected) flag = row.flag(flag);
+    const auto marked = static_cast<std::int32_t>(std::count_if(expected.begin(), expected.end(), [](std::int16_t f) { return f != 0; }));
+    dialogs.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(row.run(*this));
+    EXPECT_EQ(HeldFlags(), expected);
+    EXPECT_EQ(FileFlags(), expected);
+    EXPECT_EQ(MainSession.MarkedCount, marked);
+    EXPECT_TRUE(dialogs.Texts().empty()) << dialogs.Texts().front();
+    // The canvas shows the marking, as a redraw of the flags held draws it.
+    const std::vector<std::uint32_t> after = Canvas();
+    EXPECT_TRUE(after != before);
+    SessionRedraw(MainSession, 0);
+    EXPECT_TRUE(Canvas() == after);
+  }
+}
+
+TEST_F(LargeMarking, AWriteThatFailsAnywhereLeavesTheFlagsTheCountAndTheCanvasAndSaysSoOnce) {
+  for (const MarkingRow& row : kRows) {
+    SCOPED_TRACE(row.why);
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + " fails");
+      ASSERT_NO_FATAL_FAILURE(Drawing());
+      const std::vector<std::uint32_t> before = Canvas();
+      const std::vector<std::int16_t> flags = FileFlags();
+      const std::int32_t marked = MainSession.MarkedCount;
+      dialogs.messages.clear();
+      bool reached = false;
+      {
+        testsupport::FailKthWrite fail(k);
+        ASSERT_NO_FATAL_FAILURE(row.run(*this));
+        reached = fail.Reached();
+      }
+      if (!reached) {
+        EXPECT_GT(k, 1);
+        EXPECT_TRUE(dialogs.Texts().empty());
+        break;
+      }
+      EXPECT_EQ(HeldFlags(), flags);
+      EXPECT_EQ(FileFlags(), flags);
+      EXPECT_EQ(MainSession.MarkedCount, marked);
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+      EXPECT_TRUE(Canvas() == before) << "the canvas is not drawn as it was";
+      ASSERT_LE(k, kPunches / static_cast<long>(workfiles::RecordStore::kMarkFlagPieceRecords) + 4)
+          << "the marking never stops writing";
+    }
+  }
+}
+
+}  // namespace
