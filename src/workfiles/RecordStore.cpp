@@ -24,6 +24,22 @@ namespace workfiles {
 
 namespace {
 
+// `from` takes the place of `to`. The two exchange their names in one step
+// where the system can, and the name left at `from` goes: a rename over a
+// file would have the system start writing `from` out to the disk before
+// the rename returns, which would hold up the write waiting for it. Where
+// no exchange can be made it is renamed over `to`. False when it could not
+// take the place; `from` is then removed.
+bool PutInPlace(const std::string& from, const std::string& to) {
+  if (platform::ExchangeFiles(from, to)) {
+    platform::DeleteFile(from);
+    return true;
+  }
+  if (platform::RenameFile(from, to)) return true;
+  platform::DeleteFile(from);
+  return false;
+}
+
 // How many records ahead of the one whose mark flag is read the flag is
 // asked of memory.
 constexpr std::size_t kFlagsAhead = 8;
@@ -509,8 +525,7 @@ bool RecordStore::MakeOwnFile() {
   const std::string scratch = OwnName();
   bool copied = false;
   if (copyAside_) {
-    platform::FileIdentity held = file_.Identity();
-    held.Size = static_cast<long long>(size_);
+    const platform::FileIdentity held = FileAsHeld();
     copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch;
     if (!copied) platform::DeleteFile(copyAside_->Target());
     copyAside_.reset();
@@ -519,16 +534,11 @@ bool RecordStore::MakeOwnFile() {
     platform::DeleteFile(scratch);
     return false;
   }
-  // The copy and the file exchange their names in one step where the
-  // system can, and the file's name at the copy goes: a rename over the
-  // file would have the system start writing the copy out to the disk
-  // before the rename returns, which here would hold up the write.
-  if (platform::ExchangeFiles(scratch, path_)) {
-    platform::DeleteFile(scratch);
-  } else if (!platform::RenameFile(scratch, path_)) {
-    platform::DeleteFile(scratch);
-    return false;
-  }
+  return TakeCopyAsFile(scratch);
+}
+
+bool RecordStore::TakeCopyAsFile(const std::string& copy) {
+  if (!PutInPlace(copy, path_)) return false;
   // The copy holds the records alone.
   cutDeferred_ = false;
   deferredPhysical_ = 0;
@@ -571,8 +581,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
     DropCopyAside();
     return true;
   }
-  platform::FileIdentity held = file_.Identity();
-  held.Size = static_cast<long long>(size_);
+  const platform::FileIdentity held = FileAsHeld();
   if (!copyAside_ || !(copyAside_->Source() == held)) return true;
   if (!wait && !copyAside_->Ended()) return false;
   if (MakeOwnFile()) {
@@ -585,8 +594,7 @@ bool RecordStore::OwnFileFromCopiesAside(bool wait) {
 bool RecordStore::LeaveOutsideNames(bool wait) {
   SettleAside();
   if (OutsideNames() <= 0) return true;
-  platform::FileIdentity held = file_.Identity();
-  held.Size = static_cast<long long>(size_);
+  const platform::FileIdentity held = FileAsHeld();
   if (!copyAside_ || !(copyAside_->Source() == held)) KeepSecondName();
   if (!copyAside_ || (!wait && !copyAside_->Ended())) return !copyAside_;
   const std::string copy = copyAside_->Target();
@@ -606,19 +614,9 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
   for (const std::string& name : names) {
     const std::string aside = platform::NewAsideName(name);
     if (!platform::LinkFile(copy, aside)) continue;
-    if (!platform::ExchangeFiles(aside, name)) platform::RenameFile(aside, name);
-    platform::DeleteFile(aside);
+    PutInPlace(aside, name);
   }
-  if (platform::ExchangeFiles(copy, path_)) {
-    platform::DeleteFile(copy);
-  } else if (!platform::RenameFile(copy, path_)) {
-    platform::DeleteFile(copy);
-    return true;
-  }
-  // The copy holds the records alone.
-  cutDeferred_ = false;
-  deferredPhysical_ = 0;
-  if (!file_.Open(path_)) return true;
+  if (!TakeCopyAsFile(copy)) return true;
   identity_ = file_.Identity();
   identity_.Size = HeldFileSize();
   // The names given share the copy with the store's path: the store keeps
@@ -630,8 +628,7 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
 void RecordStore::KeepSecondName() {
   SettleAside();
   if (!file_.IsOpen()) return;
-  platform::FileIdentity of = file_.Identity();
-  of.Size = static_cast<long long>(size_);
+  const platform::FileIdentity of = FileAsHeld();
   // A copy under way of the file as it stands serves.
   if (copyAside_ && copyAside_->Source() == of) return;
   DropCopyAside();

@@ -410,6 +410,10 @@ class RecordStore : public platform::RecordFile {
   // Gives the open file a name of its own when it has more than one, from
   // the copy made aside where there is one for it.
   bool MakeOwnFile();
+  // The copy `copy` of the file takes the store's path (see PutInPlace) and
+  // the store opens it: true when it stands there and is open; a copy that
+  // cannot take the path is removed.
+  bool TakeCopyAsFile(const std::string& copy);
   // Before the file is written: true when the store's writes reach no
   // other name (made its own first when it has one, however it got it);
   // false when it could not be made its own.
@@ -468,6 +472,13 @@ class RecordStore : public platform::RecordFile {
   std::size_t deferredPhysical_ = 0;
   long long HeldFileSize() const {
     return static_cast<long long>(cutDeferred_ ? std::max(size_, deferredPhysical_) : size_);
+  }
+  // The open file as the store holds it (its size that of the records), as
+  // a copy made aside names its source.
+  platform::FileIdentity FileAsHeld() const {
+    platform::FileIdentity held = file_.Identity();
+    held.Size = static_cast<long long>(size_);
+    return held;
   }
 
   mutable platform::DirectFile file_;
