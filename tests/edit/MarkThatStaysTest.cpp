@@ -54,16 +54,6 @@ class MarkThatStays : public inputtest::InputTest {
     if (s.Window == CanvasWindow::Tooling) WorkFiles.ITool.Flush();
     s.MarkedCount = 2;
   }
-  static std::vector<core::EntityRecord> Records(EditSession& s) {
-    std::vector<core::EntityRecord> out;
-    for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-      core::EntityRecord r;
-      core::ClearEntity(r);
-      ReadWindowRecord(s.Window, n, r);
-      out.push_back(r);
-    }
-    return out;
-  }
   int menusGivenBack = 0;
 };
 

@@ -81,16 +81,6 @@ class CycleTest : public InputTest {
     form_->Get<platform::Label>("Prompt")->SetCaption("Create Pattern ?");
     form_->Get<platform::CommandButton>("InptOk")->SetEnabled(true);
   }
-  std::vector<core::EntityRecord> Records(EditSession& s) {
-    std::vector<core::EntityRecord> out;
-    for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
-      core::EntityRecord r;
-      core::ClearEntity(r);
-      ReadWindowRecord(s.Window, n, r);
-      out.push_back(r);
-    }
-    return out;
-  }
 
   platform::Form* form_ = nullptr;
 };

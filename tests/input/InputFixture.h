@@ -76,6 +76,17 @@ class InputTest : public ::testing::Test {
     ReadToolingRecord(n, r);
     return r;
   }
+  // The records after the header of the window `s` draws in, as read back.
+  static std::vector<core::EntityRecord> Records(EditSession& s) {
+    std::vector<core::EntityRecord> out;
+    for (std::int32_t n = 2; n <= s.RecordCount; ++n) {
+      core::EntityRecord r;
+      core::ClearEntity(r);
+      ReadWindowRecord(s.Window, n, r);
+      out.push_back(r);
+    }
+    return out;
+  }
   // The main work file's records after its header, byte for byte.
   static std::string MainRecordBytes() {
     return testsupport::ReadWholeFile(WorkFiles.Main.Path()).substr(core::kEntityRecordSize);

@@ -11,6 +11,7 @@
 
 #include "CanvasSession.h"
 #include "FailKthWrite.h"
+#include "MarkFlags.h"
 #include "NoRoomForTheChange.h"
 #include "TestSupport.h"
 #include "canvas/EntityPopup.h"
@@ -121,6 +122,21 @@ class IToolCommands : public ::testing::Test {
     std::vector<std::int16_t> marks;
     for (const EntityRecord& r : Records()) marks.push_back(r.MarkFlag);
     return marks;
+  }
+
+  // Runs `pass` with write `k` failing; `reached` tells whether it came to
+  // that write. What was said meanwhile: the warnings collected in
+  // `warnings`, then the texts of the message boxes.
+  std::vector<std::string> SaidWithWriteFailing(long k, const std::function<void()>& pass,
+                                                const std::vector<std::string>& warnings, bool& reached) {
+    {
+      testsupport::FailKthWrite fail(k);
+      pass();
+      reached = fail.Reached();
+    }
+    std::vector<std::string> said = warnings;
+    for (const std::string& text : dialogs.Texts()) said.push_back(text);
+    return said;
   }
 
   canvastest::CanvasSession session;
@@ -486,13 +502,7 @@ TEST_F(IToolCommands, AMarkingWhoseWriteFailsPutsBackTheFlagsAndTheCountAndSaysS
       SCOPED_TRACE(k);
       warnings.clear();
       dialogs.messages.clear();
-      {
-        testsupport::FailKthWrite fail(k);
-        c.pass();
-        reached = fail.Reached();
-      }
-      std::vector<std::string> said = warnings;
-      for (const std::string& text : dialogs.Texts()) said.push_back(text);
+      std::vector<std::string> said = SaidWithWriteFailing(k, c.pass, warnings, reached);
       if (!reached) {
         // Past the pass's last write: it went through, unsaid.
         EXPECT_TRUE(said.empty());
@@ -537,13 +547,7 @@ TEST_F(IToolCommands, ALargeMarkingEndsWithItsFlagsInTheFileOrPutsThemAllBack) {
     ASSERT_TRUE(WorkFiles.ITool.WriteRecords(2, records));
     ToolingSession.RecordCount = ToolingSession.StoredRecordCount = kPunches + 1;
   };
-  const auto fileFlags = [] {
-    workfiles::RecordStore fresh;
-    EXPECT_TRUE(fresh.Open(WorkFiles.ITool.Path(), core::kEntityRecordSize));
-    std::vector<std::int16_t> flags;
-    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
-    return flags;
-  };
+  const auto fileFlags = [] { return testsupport::FileMarkFlags(WorkFiles.ITool.Path()); };
   const struct Case {
     const char* name;
     std::function<void()> pass;
@@ -566,13 +570,7 @@ TEST_F(IToolCommands, ALargeMarkingEndsWithItsFlagsInTheFileOrPutsThemAllBack) {
       dialogs.messages.clear();
       draws.clear();
       bool reached = false;
-      {
-        testsupport::FailKthWrite fail(k);
-        c.pass();
-        reached = fail.Reached();
-      }
-      std::vector<std::string> said = warnings;
-      for (const std::string& text : dialogs.Texts()) said.push_back(text);
+      std::vector<std::string> said = SaidWithWriteFailing(k, c.pass, warnings, reached);
       if (!reached) {
         EXPECT_GT(k, 1);
         EXPECT_TRUE(said.empty());

@@ -84,14 +84,7 @@ std::vector<EntityRecord> Kite(double x, double y) {
 class CustomRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
-    shapestest::UseShapeLibraryUnder(s.Dir() + "data/");
-    Tolerances.ShapeTolerance = 0.1;
-    Tolerances.AngleTolerance = 0.2;
-    Tolerances.ChainTolerance = 0.1;
-    Drawing.SheetX = 1000;
-    Drawing.SheetY = 500;
-    Drawing.JobName = "PANEL";
+    shapestest::UseShapeSearchUnder(s.Dir() + "data/");
   }
   // Stores the outline as custom shape `name`, turned by `turn`.
   void Library(const std::string& name, const std::vector<EntityRecord>& outline, double turn, std::int16_t side) {

@@ -60,14 +60,7 @@ class ShapeJournal : public ::testing::Test {
   void SetUp() override {
     Machine.ProfilerPresent = 0;
     Material.ToolLibraryName = "";
-    Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
-    shapestest::UseShapeLibraryUnder(s.Dir() + "data/");
-    Tolerances.ShapeTolerance = 0.1;
-    Tolerances.AngleTolerance = 0.2;
-    Tolerances.ChainTolerance = 0.1;
-    Drawing.SheetX = 1000;
-    Drawing.SheetY = 500;
-    Drawing.JobName = "PANEL";
+    shapestest::UseShapeSearchUnder(s.Dir() + "data/");
   }
 
   std::string Folder() const { return Machine.CustomShapeDir + "TRI\\"; }

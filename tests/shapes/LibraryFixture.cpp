@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "platform/Files.h"
 #include "shapes/ShapeLibrary.h"
+#include "workfiles/SessionState.h"
 #include "workfiles/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,17 @@ void UseShapeLibraryUnder(const std::string& root) {
   Machine.Quadrant = 1;
   ForgetShapeLibraryFolders();
   InstallShapeLibraryLinks();
+}
+
+void UseShapeSearchUnder(const std::string& root) {
+  Work.DrawShapeFile = Config.ProgramDir + "DrawShape.drw";
+  UseShapeLibraryUnder(root);
+  Tolerances.ShapeTolerance = 0.1;
+  Tolerances.AngleTolerance = 0.2;
+  Tolerances.ChainTolerance = 0.1;
+  Drawing.SheetX = 1000;
+  Drawing.SheetY = 500;
+  Drawing.JobName = "PANEL";
 }
 
 std::string LibraryFixture::Under(const std::string& relative) const {

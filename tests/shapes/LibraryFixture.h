@@ -36,6 +36,12 @@ class LibraryFixture : public ::testing::Test {
 // forgotten and its links installed, for the first quadrant.
 void UseShapeLibraryUnder(const std::string& root);
 
+// A shape search set up as the shape commands find it: the shape drawing
+// file in the program folder, the machine's shape library under `root` (as
+// above), shape tolerance 0.1, angle tolerance 0.2, chain tolerance 0.1,
+// a sheet of 1000 x 500 and the job "PANEL".
+void UseShapeSearchUnder(const std::string& root);
+
 // A shape record: type, Params(1) to (3), compensation side.
 core::EntityRecord Shape(std::int16_t type, float p1, float p2 = 0, float p3 = 0, std::int16_t side = 0);
 // A tooling block on a station type.

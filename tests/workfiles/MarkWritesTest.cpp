@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FailKthWrite.h"
+#include "MarkFlags.h"
 #include "TestSupport.h"
 #include "WorkSession.h"
 #include "core/EntityRecord.h"
@@ -46,19 +47,9 @@ class MarkWritesTest : public ::testing::Test {
         std::count_if(records.begin(), records.end(), [](const EntityRecord& r) { return r.MarkFlag != 0; }));
   }
   // The flags the file holds, read by a store of its own.
-  std::vector<std::int16_t> FileFlags() {
-    workfiles::RecordStore fresh;
-    EXPECT_TRUE(fresh.Open(session.WorkPath(), core::kEntityRecordSize));
-    std::vector<std::int16_t> flags;
-    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
-    return flags;
-  }
+  std::vector<std::int16_t> FileFlags() { return testsupport::FileMarkFlags(session.WorkPath()); }
   // The flags the work file's store holds.
-  std::vector<std::int16_t> HeldFlags() {
-    std::vector<std::int16_t> flags;
-    for (long n = 2; n <= WorkFiles.Main.RecordCount(); ++n) flags.push_back(WorkFiles.Main.Record(n).MarkFlag);
-    return flags;
-  }
+  std::vector<std::int16_t> HeldFlags() { return testsupport::HeldMarkFlags(WorkFiles.Main); }
   // Each record `picked` keeps flips its mark (marked to 0, unmarked to -1),
   // in ascending order; the marked count follows. Finish's answer.
   template <class Pick>
@@ -98,6 +89,41 @@ class MarkWritesTest : public ::testing::Test {
       finished = marks.Finish(meanwhile);
     }).join();
     return finished;
+  }
+
+  // Fails the writes of `mark` one at a time, the first, then the second,
+  // and so on, `prepare` run before each, until a mark has no write left to
+  // fail: that one finishes, after more than one write. Each mark whose
+  // write failed does not finish and leaves the file's bytes `before`, the
+  // flags `flags` in the file and in the store, the marked count `marked`
+  // and "Disk Error !" said once; no more than `most` writes are tried.
+  void FailEachWriteInTurn(const std::string& failing, long most, const std::function<void()>& prepare,
+                           const std::function<bool()>& mark, const std::string& before,
+                           const std::vector<std::int16_t>& flags, std::int32_t marked) {
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("write " + std::to_string(k) + failing);
+      prepare();
+      session.warnings.clear();
+      bool reached = false;
+      bool finished = true;
+      {
+        testsupport::FailKthWrite fail(k);
+        finished = mark();
+        reached = fail.Reached();
+      }
+      if (!reached) {
+        EXPECT_TRUE(finished);
+        EXPECT_GT(k, 1);
+        break;
+      }
+      EXPECT_FALSE(finished);
+      EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == before);
+      EXPECT_EQ(FileFlags(), flags);
+      EXPECT_EQ(HeldFlags(), flags);
+      EXPECT_EQ(MainSession.MarkedCount, marked);
+      EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
+      ASSERT_LE(k, most) << "the marking never stops writing";
+    }
   }
 
   worktest::WorkSession session;
@@ -168,29 +194,7 @@ TEST_F(MarkWritesTest, AWriteThatFailsPutsBackExactlyTheFlagsTheRecordsHad) {
   const std::vector<std::int16_t> flags = FileFlags();
   const std::int32_t marked = MainSession.MarkedCount;
   const auto all = [](std::int32_t) { return true; };
-  for (long k = 1;; ++k) {
-    SCOPED_TRACE("write " + std::to_string(k) + " fails");
-    session.warnings.clear();
-    bool reached = false;
-    bool finished = true;
-    {
-      testsupport::FailKthWrite fail(k);
-      finished = Invert(all);
-      reached = fail.Reached();
-    }
-    if (!reached) {
-      EXPECT_TRUE(finished);
-      EXPECT_GT(k, 1);
-      break;
-    }
-    EXPECT_FALSE(finished);
-    EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == before);
-    EXPECT_EQ(FileFlags(), flags);
-    EXPECT_EQ(HeldFlags(), flags);
-    EXPECT_EQ(MainSession.MarkedCount, marked);
-    EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
-    ASSERT_LE(k, 2 * (kRun / kPiece) + 2) << "the marking never stops writing";
-  }
+  FailEachWriteInTurn(" fails", 2 * (kRun / kPiece) + 2, [] {}, [&] { return Invert(all); }, before, flags, marked);
 }
 
 // A marking of a whole run of records or more, every record held decoded,
@@ -274,30 +278,9 @@ TEST_F(MarkWritesTest, AFailedWriteOnTheMarkingsOwnThreadPutsBackEveryFlag) {
     const std::string before = testsupport::ReadWholeFile(session.WorkPath());
     const std::vector<std::int16_t> flags = FileFlags();
     const std::int32_t marked = MainSession.MarkedCount;
-    for (long k = 1;; ++k) {
-      SCOPED_TRACE("write " + std::to_string(k) + " of the marking's own thread fails");
-      HeldDecodedBefore(row.decodedBefore);
-      session.warnings.clear();
-      bool reached = false;
-      bool finished = true;
-      {
-        testsupport::FailKthWrite fail(k);
-        finished = FlipAllElsewhere(flags, nullptr);
-        reached = fail.Reached();
-      }
-      if (!reached) {
-        EXPECT_TRUE(finished);
-        EXPECT_GT(k, 1);
-        break;
-      }
-      EXPECT_FALSE(finished);
-      EXPECT_TRUE(testsupport::ReadWholeFile(session.WorkPath()) == before);
-      EXPECT_EQ(FileFlags(), flags);
-      EXPECT_EQ(HeldFlags(), flags);
-      EXPECT_EQ(MainSession.MarkedCount, marked);
-      EXPECT_EQ(session.warnings, std::vector<std::string>{"Disk Error !"});
-      ASSERT_LE(k, 3 * (kRun / kPiece)) << "the marking never stops writing";
-    }
+    ASSERT_NO_FATAL_FAILURE(FailEachWriteInTurn(
+        " of the marking's own thread fails", 3 * (kRun / kPiece), [&] { HeldDecodedBefore(row.decodedBefore); },
+        [&] { return FlipAllElsewhere(flags, nullptr); }, before, flags, marked));
   }
 }
 

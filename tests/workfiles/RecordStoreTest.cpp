@@ -364,6 +364,38 @@ TEST(RecordStore, AFileGivenASecondNameWhileOpenKeepsItsBytesUnderThatName) {
   }
 }
 
+namespace {
+
+// `store` opened on `path` and given two records, where no copy of its file
+// can be made: a folder that is not empty stands at the copy's name.
+void OpenWhereNoCopyCanBeMade(RecordStore& store, const std::string& path) {
+  ASSERT_TRUE(store.Open(path, kLength));
+  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
+  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
+  WriteWholeFile(path + ".own/x", "x");
+}
+
+// The folder at the copy's name gone, a write goes through and leaves the
+// bytes `before` under the second name.
+void ACopyMadeAgainLetsAWriteThrough(RecordStore& store, const std::string& path, const std::string& second,
+                                     const std::string& before) {
+  std::filesystem::remove_all(path + ".own");
+  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
+  EXPECT_EQ(ReadWholeFile(second), before);
+  EXPECT_EQ(store.Record(2).Params[1], 20);
+}
+
+// A write goes to the file in place (the same file at the path after it)
+// and leaves no copy beside it.
+void AWriteGoesInPlace(RecordStore& store, const std::string& path) {
+  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
+  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
+  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
+  EXPECT_FALSE(platform::FileExists(path + ".own"));
+}
+
+}  // namespace
+
 // Where no copy of the file can be made (a folder that is not empty stands
 // at the copy's name), a write to a file with a second name fails, counted
 // as a failed write, and changes nothing under either name; once a copy
@@ -374,10 +406,7 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   const std::string path = folder.path().string() + "/w.drw";
   const std::string second = folder.path().string() + "/second.drw";
   RecordStore store;
-  ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
-  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
-  WriteWholeFile(path + ".own/x", "x");
+  ASSERT_NO_FATAL_FAILURE(OpenWhereNoCopyCanBeMade(store, path));
   ASSERT_TRUE(platform::LinkFile(path, second));
   const std::string before = ReadWholeFile(second);
   const unsigned long failed = store.FailedWrites();
@@ -390,18 +419,12 @@ TEST(RecordStore, AWriteThatCannotKeepTheSecondNamesBytesFailsAndChangesNothing)
   EXPECT_EQ(store.Count(), 2);
   EXPECT_EQ(store.Record(2).Params[1], 2);
 
-  std::filesystem::remove_all(path + ".own");
-  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  EXPECT_EQ(ReadWholeFile(second), before);
-  EXPECT_EQ(store.Record(2).Params[1], 20);
+  ASSERT_NO_FATAL_FAILURE(ACopyMadeAgainLetsAWriteThrough(store, path, second, before));
 
   // The other name gone before the write: the file is written in place.
   ASSERT_TRUE(platform::LinkFile(path, folder.path().string() + "/third.drw"));
   ASSERT_TRUE(platform::DeleteFile(folder.path().string() + "/third.drw"));
-  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
-  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
-  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  ASSERT_NO_FATAL_FAILURE(AWriteGoesInPlace(store, path));
 }
 
 // A copy aside that cannot be made (a folder that is not empty stands at
@@ -415,10 +438,7 @@ TEST(RecordStore, AFileWhoseCopyAsideFailsIsWrittenUnderNoOtherName) {
   const std::string path = folder.path().string() + "/w.drw";
   const std::string second = folder.path().string() + "/second.drw";
   RecordStore store;
-  ASSERT_TRUE(store.Open(path, kLength));
-  ASSERT_TRUE(store.WriteRecords(1, {Punch(1), Punch(2)}));
-  ASSERT_TRUE(platform::MakeFolder(path + ".own"));
-  WriteWholeFile(path + ".own/x", "x");
+  ASSERT_NO_FATAL_FAILURE(OpenWhereNoCopyCanBeMade(store, path));
   ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(second)));
   store.KeepSecondName();
   store.FinishCopyAside();
@@ -431,19 +451,13 @@ TEST(RecordStore, AFileWhoseCopyAsideFailsIsWrittenUnderNoOtherName) {
   EXPECT_EQ(ReadWholeFile(path), before);
   EXPECT_EQ(store.Record(2).Params[1], 2);
 
-  std::filesystem::remove_all(path + ".own");
-  ASSERT_TRUE(store.WriteRecord(2, Punch(20)));
-  EXPECT_EQ(ReadWholeFile(second), before);
-  EXPECT_EQ(store.Record(2).Params[1], 20);
+  ASSERT_NO_FATAL_FAILURE(ACopyMadeAgainLetsAWriteThrough(store, path, second, before));
 
   const std::string third = folder.path().string() + "/third.drw";
   ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(third)));
   store.KeepSecondName();
   ASSERT_TRUE(platform::DeleteFile(third));
-  const platform::FileIdentity held = platform::IdentityOfPath(platform::ResolvePath(path));
-  ASSERT_TRUE(store.WriteRecord(2, Punch(21)));
-  EXPECT_EQ(platform::IdentityOfPath(platform::ResolvePath(path)).Inode, held.Inode);
-  EXPECT_FALSE(platform::FileExists(path + ".own"));
+  ASSERT_NO_FATAL_FAILURE(AWriteGoesInPlace(store, path));
 
   const std::string fourth = folder.path().string() + "/fourth.drw";
   ASSERT_TRUE(store.LinkCopy(platform::ResolvePath(fourth)));

@@ -16,6 +16,7 @@
 
 #include "CamFixture.h"
 #include "FailKthWrite.h"
+#include "MarkFlags.h"
 #include "core/EntityRecord.h"
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
@@ -83,19 +84,9 @@ class LargeMarking : public CamFixture {
     SessionRedraw(MainSession, 0);
   }
   // The punches' flags as the file holds them, read by a store of its own.
-  std::vector<std::int16_t> FileFlags() {
-    workfiles::RecordStore fresh;
-    EXPECT_TRUE(fresh.Open(WorkFiles.Main.Path(), core::kEntityRecordSize));
-    std::vector<std::int16_t> flags;
-    for (long n = 2; n <= fresh.RecordCount(); ++n) flags.push_back(fresh.Record(n).MarkFlag);
-    return flags;
-  }
+  std::vector<std::int16_t> FileFlags() { return testsupport::FileMarkFlags(WorkFiles.Main.Path()); }
   // The punches' flags as the work file's store holds them.
-  std::vector<std::int16_t> HeldFlags() {
-    std::vector<std::int16_t> flags;
-    for (long n = 2; n <= WorkFiles.Main.RecordCount(); ++n) flags.push_back(WorkFiles.Main.Record(n).MarkFlag);
-    return flags;
-  }
+  std::vector<std::int16_t> HeldFlags() { return testsupport::HeldMarkFlags(WorkFiles.Main); }
   static std::vector<std::uint32_t> Canvas() { return CamCanvas().Surface().Pixels(); }
 };
 
