@@ -142,6 +142,8 @@ void CpuSpread::Release() {
   pthread_setaffinity_np(pthread_self(), sizeof heldFrom, &heldFrom);
 }
 
+int CurrentCpu() { return sched_getcpu(); }
+
 int UsableCpus() {
   int cpus = 0;
   cpu_set_t mask;

@@ -15,6 +15,10 @@ namespace platform {
 // where there is one; at least 1.
 int UsableCpus();
 
+// The CPU the calling thread runs on now, or -1 where the system does not
+// tell.
+int CurrentCpu();
+
 // The whole CPUs a cgroup "cpu.max" text grants ("<quota> <period>", the
 // quota rounded up), or nothing for "max" or a text that is not a quota.
 std::optional<int> CpusOfQuota(const std::string& cpuMax);

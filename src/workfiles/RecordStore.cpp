@@ -201,8 +201,11 @@ bool WriteRunFlags(platform::DirectFile& file, const RecordRoom& records, const 
 //   (every such step settles first).
 class RecordStore::FlagWriter {
  public:
-  FlagWriter(platform::DirectFile& file, const RecordRoom& records)
-      : file_(file), records_(records), thread_([this] { Run(); }) {}
+  // The thread goes to a CPU other than its maker's where the process has
+  // just two or so: it would otherwise start beside the walk that hands it
+  // the runs and share that CPU with it while the other stands idle.
+  FlagWriter(platform::DirectFile& file, const RecordRoom& records, std::atomic<int>& cpu)
+      : file_(file), records_(records), cpu_(cpu), thread_(Started()) {}
   ~FlagWriter() { Stop(); }
 
   void Hand(AsideRun run) {
@@ -238,7 +241,14 @@ class RecordStore::FlagWriter {
   std::size_t Tried() const { return written_ + (failed_ ? 1 : 0); }
 
  private:
+  // The thread, started once its maker has taken its CPU in the spread.
+  std::thread Started() {
+    spread_.Start(/*callerWorks=*/true, 2);
+    return std::thread([this] { Run(); });
+  }
   void Run() {
+    spread_.Take();
+    cpu_.store(platform::CurrentCpu());
     std::vector<std::uint8_t> room;
     for (;;) {
       const AsideRun* run = nullptr;
@@ -262,11 +272,13 @@ class RecordStore::FlagWriter {
 
   platform::DirectFile& file_;
   const RecordRoom& records_;
+  std::atomic<int>& cpu_;
   std::mutex lock_;
   std::condition_variable wake_, done_;
   std::deque<AsideRun> runs_;
   std::size_t written_ = 0;
   bool failed_ = false, stop_ = false;
+  platform::CpuSpread spread_;
   std::thread thread_;  // last: started once the rest stands
 };
 
@@ -1529,7 +1541,7 @@ bool RecordStore::HandAside(std::size_t begin, std::size_t count, const std::int
       return false;
     }
     try {
-      flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_);
+      flagWriter_ = std::make_unique<FlagWriter>(file_, decoded_, flagWriterCpu_);
     } catch (const std::system_error&) {
       // No thread to be had: the run is written here.
       return WriteMarkFlags(static_cast<long>(begin) + 1, flags, count);

@@ -38,6 +38,7 @@
 // Nothing else writes a work file while its store has it open.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -189,6 +190,10 @@ class RecordStore : public platform::RecordFile {
   // Counts the writes that failed (a full disk): a change during which it
   // moved was cut short.
   unsigned long FailedWrites() const { return failedWrites_; }
+  // The CPU the last thread that wrote flags aside wrote its first run on
+  // (-1 before any): it goes to one other than the CPU of the walk that
+  // hands it the runs, where the process has two or so.
+  int FlagWriterCpu() const { return flagWriterCpu_.load(); }
   // The records changed since the change count was `changes`: every
   // record written, added or cut off since lies in first .. end - 1 (first
   // equals end when none was). False when the store cannot tell: it was
@@ -339,6 +344,7 @@ class RecordStore : public platform::RecordFile {
   std::unique_ptr<FlagWriter> flagWriter_;
   // The index of the record after the last run handed over.
   std::size_t asideEnd_ = 0;
+  std::atomic<int> flagWriterCpu_{-1};
   // Waits until the flags handed over aside are written (or a write of
   // them failed): called first by everything that reads or writes the file,
   // or changes the records held other than by taking new flags.

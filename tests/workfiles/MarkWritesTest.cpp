@@ -3,6 +3,8 @@
 // a write that fails anywhere puts back exactly the flags the records had.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <functional>
@@ -255,6 +257,52 @@ TEST_F(MarkWritesTest, ALargeMarkingIsWrittenOnAThreadOfItsOwnAndTheFileEndsWith
     EXPECT_EQ(HeldFlags(), expected);
     EXPECT_EQ(MainSession.MarkedCount, marked);
     EXPECT_TRUE(session.warnings.empty());
+  }
+}
+
+// Where the process may use two CPUs, the thread that writes a large
+// marking's flags goes to the CPU the walk handing it the runs is not on:
+// started beside the walk, it would share that CPU with it while the other
+// stands idle. Every CPU stays the walk's to use.
+TEST_F(MarkWritesTest, TheFlagWriterRunsOnACpuOtherThanTheWalks) {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof mask, &mask), 0);
+  std::vector<int> two;
+  for (int c = 0; c < CPU_SETSIZE && two.size() < 2; ++c)
+    if (CPU_ISSET(c, &mask)) two.push_back(c);
+  if (two.size() < 2) GTEST_SKIP() << "needs 2 CPUs";
+  Drawing(2 * kRun + 500, [](std::int32_t) { return static_cast<std::int16_t>(0); });
+  for (const int walk : {two[0], two[1]}) {
+    SCOPED_TRACE("the walk on CPU " + std::to_string(walk));
+    const std::vector<std::int16_t> had = FileFlags();
+    int walkCpu = -1;
+    std::thread([&] {
+      // The walk's thread on `walk` now, free to use both CPUs.
+      cpu_set_t one, both;
+      CPU_ZERO(&one);
+      CPU_SET(walk, &one);
+      CPU_ZERO(&both);
+      CPU_SET(two[0], &both);
+      CPU_SET(two[1], &both);
+      ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+      ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof both, &both), 0);
+      walkCpu = sched_getcpu();
+      MarkWrites marks(MainSession);
+      for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) {
+        const std::int16_t flag = had[static_cast<std::size_t>(n - 2)];
+        MainSession.MarkedCount += flag != 0 ? -1 : 1;
+        ASSERT_TRUE(marks.Write(n, static_cast<std::int16_t>(flag != 0 ? 0 : -1), flag));
+      }
+      ASSERT_TRUE(marks.Finish());
+      cpu_set_t after;
+      CPU_ZERO(&after);
+      ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+      EXPECT_EQ(CPU_COUNT(&after), 2);
+    }).join();
+    ASSERT_EQ(walkCpu, walk);
+    EXPECT_NE(WorkFiles.Main.FlagWriterCpu(), -1);
+    EXPECT_NE(WorkFiles.Main.FlagWriterCpu(), walk);
   }
 }
 
