@@ -64,8 +64,10 @@ struct Converted {
   std::vector<std::uint8_t> Marks;
   workfiles::BoxGrid::Bounds BoxBounds;  // of the boxes after the header
   // The new file is the drawing itself under a second name: the load
-  // changed none of its bytes, and wrote none.
+  // changed none of its bytes, and wrote none. The drawing's file as the
+  // load read it: what it holds is another program's once it differs.
   bool Linked = false;
+  platform::FileVersion LinkedVersion;
 };
 
 constexpr std::size_t kSize = core::kEntityRecordSize;
@@ -217,6 +219,10 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   }
   const std::string fromHost = platform::ResolvePath(from);
   if (!in.OpenForReading(fromHost)) return false;
+  // The drawing as the load reads it: a write of another program into it
+  // from here on shows in its version (one look, no byte read).
+  const platform::FileVersion asRead = in.Version();
+  const auto readAsItIs = [&] { return in.Version().SameContentAs(asRead); };
   // A drawing the load may leave as it is becomes the new file under a
   // second name at once, and is only read: where a block or the header
   // would change after all, the name goes and the file is written as any
@@ -435,20 +441,36 @@ bool ConvertDrawing(const std::string& from, long count, core::EntityRecord& hea
   // Records put in a new order are written: the second name goes.
   if (linked && !inPlace && !leaveLink()) return false;
   // A file of its own made part way: the blocks left unwritten before hold
-  // the drawing's bytes unchanged, and are copied from it.
+  // the drawing's bytes unchanged, and are copied from it while it is as the
+  // load read it. Where another program wrote it meanwhile (before the copy
+  // or while it was made), they are written from the records decoded, which
+  // are what was read: the file holds the records the session shows.
   if (!linked && std::find(unwritten.begin(), unwritten.end(), 1) != unwritten.end()) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kConvertRecords) * kSize);
-    for (std::size_t k = 0; k < blocks; ++k) {
-      if (!unwritten[k]) continue;
-      const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
-      const std::size_t n = static_cast<std::size_t>(std::min(kConvertRecords, count - firstOf + 1)) * kSize;
-      const long long at = static_cast<long long>(firstOf - 1) * core::kEntityRecordSize;
-      if (in.ReadAt(at, bytes.data(), n) != static_cast<long long>(n) || !file.WriteAt(at, bytes.data(), n))
-        return false;
-    }
+    const auto putBlocks = [&](bool copied) {
+      for (std::size_t k = 0; k < blocks; ++k) {
+        if (!unwritten[k]) continue;
+        const long firstOf = 2 + static_cast<long>(k) * kConvertRecords;
+        const long records = std::min(kConvertRecords, count - firstOf + 1);
+        const std::size_t n = static_cast<std::size_t>(records) * kSize;
+        const long long at = static_cast<long long>(firstOf - 1) * core::kEntityRecordSize;
+        if (copied) {
+          if (in.ReadAt(at, bytes.data(), n) != static_cast<long long>(n)) return false;
+        } else {
+          for (long j = 0; j < records; ++j)
+            core::WriteEntity(decoded[static_cast<std::size_t>(firstOf - 1 + j)],
+                              bytes.data() + static_cast<std::size_t>(j) * kSize);
+        }
+        if (!file.WriteAt(at, bytes.data(), n)) return false;
+      }
+      return true;
+    };
+    const bool copy = readAsItIs();
+    if (!putBlocks(copy) || (copy && !readAsItIs() && !putBlocks(false))) return false;
   }
-  in.Close();
   out.Linked = linked;
+  out.LinkedVersion = asRead;
+  in.Close();
   if (inPlace) {
     // The drawing's own header is the one written (MayLinkDrawing) where
     // the file is the drawing.
@@ -568,7 +590,7 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     // start: the file is not read back.
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                      converted.Boxes, converted.Marks, &converted.BoxBounds, converted.Linked);
+                                      converted.Boxes, converted.Marks, &converted.BoxBounds, converted.Linked ? &converted.LinkedVersion : nullptr);
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);

@@ -29,6 +29,14 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<long long>(st.st_size)};
 }
 
+FileVersion VersionOf(const struct stat& st) {
+  FileVersion version;
+  version.Identity = IdentityOf(st);
+  version.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  version.ChangedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return version;
+}
+
 }  // namespace
 
 FileIdentity IdentityOfPath(const std::string& path) {
@@ -40,11 +48,7 @@ FileIdentity IdentityOfPath(const std::string& path) {
 FileVersion VersionOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  FileVersion version;
-  version.Identity = IdentityOf(st);
-  version.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  version.ChangedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-  return version;
+  return VersionOf(st);
 }
 
 int LinkCountOfPath(const std::string& path) {
@@ -264,6 +268,12 @@ FileIdentity DirectFile::Identity() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
   return IdentityOf(st);
+}
+
+FileVersion DirectFile::Version() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return VersionOf(st);
 }
 
 struct FileCopyAside::Job {

@@ -32,6 +32,13 @@ struct FileVersion {
   long long ModifiedNs = 0;
   long long ChangedNs = 0;
   bool operator==(const FileVersion&) const = default;
+  // True when `other` is the same file with the same content as far as a
+  // look tells: the same identity (its size too) and modification time.
+  // The change time is left out: it moves with every name given the file
+  // or taken from it, which changes no byte.
+  bool SameContentAs(const FileVersion& other) const {
+    return Identity == other.Identity && ModifiedNs == other.ModifiedNs;
+  }
 };
 // The version of the file at a host path now; Identity.Size -1 when there
 // is none.
@@ -111,6 +118,9 @@ class DirectFile {
   // The identity of the open file (which a rename over its path leaves
   // unchanged).
   FileIdentity Identity() const;
+  // The version of the open file now (one look, no byte read); Identity.Size
+  // -1 when it is not open.
+  FileVersion Version() const;
   // Waits until the file's bytes are on the disk (fdatasync), as SyncFile
   // does (the disk not waited for while a test leaves it out); false when
   // they cannot be.

@@ -321,6 +321,7 @@ void RecordStore::Close() {
   DropCopyAside();
   ReleaseOwnName();
   file_.Close();
+  loadedNoted_ = false;
   // The room of the decoded records is kept (each marked not decoded): a
   // work file is mostly closed only to be opened again (an undo, a load),
   // and making fresh records costs more than decoding into those there are.
@@ -496,10 +497,48 @@ bool RecordStore::WriteCopy(const std::string& path) const {
   // again is pushed to the disk when it is closed, and the copy would wait
   // for that.
   const std::string host = platform::ResolvePath(path);
+  // The file loaded, written by another program since: the copy is made of
+  // the records as they were loaded.
+  if (OutsideWritten()) return WriteHeldRecords(host);
   if (!platform::DeleteFile(host)) return false;
   platform::DirectFile copy;
   if (!copy.Open(host)) return false;
   return file_.CopyTo(copy, static_cast<long long>(size_));
+}
+
+bool RecordStore::OutsideWritten() const {
+  if (!loadedNoted_ || !file_.IsOpen()) return false;
+  const platform::FileVersion now = file_.Version();
+  // Another file than the one loaded is not that file's writer's.
+  if (now.Identity.Device != loaded_.Identity.Device || now.Identity.Inode != loaded_.Identity.Inode) return false;
+  return !now.SameContentAs(loaded_);
+}
+
+bool RecordStore::WriteHeldRecords(const std::string& hostPath) const {
+  SettleAside();
+  const std::size_t length = static_cast<std::size_t>(std::max(length_, 0));
+  if (length != core::kEntityRecordSize || size_ % length != 0) return false;
+  const std::size_t count = size_ / length;
+  if (decoded_.size() < count || isDecoded_.size() < count ||
+      std::find(isDecoded_.begin(), isDecoded_.begin() + static_cast<std::ptrdiff_t>(count), 0) !=
+          isDecoded_.begin() + static_cast<std::ptrdiff_t>(count))
+    return false;
+  if (!platform::DeleteFile(hostPath)) return false;
+  platform::DirectFile out;
+  bool ok = out.Open(hostPath);
+  // A piece of records at a time, encoded as every write of the store
+  // encodes them.
+  constexpr std::size_t kPiece = 1024;
+  std::vector<std::uint8_t> bytes(std::min(count, kPiece) * length);
+  for (std::size_t first = 0; ok && first < count; first += kPiece) {
+    const std::size_t n = std::min(kPiece, count - first);
+    for (std::size_t j = 0; j < n; ++j) core::WriteEntity(decoded_[first + j], bytes.data() + j * length);
+    ok = out.WriteAt(static_cast<long long>(first * length), bytes.data(), n * length);
+  }
+  ok = ok && out.Size() == static_cast<long long>(size_);
+  out.Close();
+  if (!ok) platform::DeleteFile(hostPath);
+  return ok;
 }
 
 const std::string& RecordStore::OwnName() {
@@ -538,7 +577,8 @@ bool RecordStore::MakeOwnFile() {
   bool copied = false;
   if (copyAside_) {
     const platform::FileIdentity held = FileAsHeld();
-    copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch;
+    copied = copyAside_->Wait() && copyAside_->Source() == held && copyAside_->Target() == scratch &&
+             !OutsideWritten();
     if (!copied) platform::DeleteFile(copyAside_->Target());
     copyAside_.reset();
   }
@@ -551,9 +591,12 @@ bool RecordStore::MakeOwnFile() {
 
 bool RecordStore::TakeCopyAsFile(const std::string& copy) {
   if (!PutInPlace(copy, path_)) return false;
-  // The copy holds the records alone.
+  // The copy holds the records alone, and is the store's own: the block
+  // read back may have come from the file it replaces.
   cutDeferred_ = false;
   deferredPhysical_ = 0;
+  blockCount_ = 0;
+  loadedNoted_ = false;
   return file_.Open(path_);
 }
 
@@ -607,14 +650,25 @@ bool RecordStore::LeaveOutsideNames(bool wait) {
   SettleAside();
   if (OutsideNames() <= 0) return true;
   const platform::FileIdentity held = FileAsHeld();
-  if (!copyAside_ || !(copyAside_->Source() == held)) KeepSecondName();
-  if (!copyAside_ || (!wait && !copyAside_->Ended())) return !copyAside_;
-  const std::string copy = copyAside_->Target();
-  const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
-  copyAside_.reset();
-  if (!copied) {
-    platform::DeleteFile(copy);
-    return true;
+  std::string copy = OwnName();
+  // A copy of the file loaded made after another program wrote it (or
+  // while it did) is not taken: the records held, as they were loaded, are
+  // written in its place. The content is looked at once the copy has ended,
+  // so that a write during the copy is seen.
+  if (OutsideWritten()) {
+    DropCopyAside();
+    if (!WriteHeldRecords(copy)) return true;
+  } else {
+    if (!copyAside_ || !(copyAside_->Source() == held)) KeepSecondName();
+    if (!copyAside_ || (!wait && !copyAside_->Ended())) return !copyAside_;
+    copy = copyAside_->Target();
+    const bool copied = copyAside_->Wait() && copyAside_->Source() == held && copy == OwnName();
+    copyAside_.reset();
+    if (!copied || OutsideWritten()) {
+      platform::DeleteFile(copy);
+      copy = OwnName();
+      if (!OutsideWritten() || !WriteHeldRecords(copy)) return true;
+    }
   }
   // Each name given, then the store's path, takes the copy by an exchange
   // (a rename over a file would have the system write the copy out to the
@@ -665,9 +719,12 @@ bool RecordStore::OwnFileBeforeWrite() {
   // another name (a user's own hard link, or any other)
   // and whatever became of an earlier try to make it its own (a full disk,
   // the store closed or reloaded since), no write reaches the other name.
-  // The other name may have gone meanwhile: the file is its own again.
-  if (file_.LinkCount() <= 1) {
+  // The other name may have gone meanwhile: the file is its own again,
+  // unless it is the file loaded and another program wrote it, which the
+  // records held, as they were loaded, replace.
+  if (file_.LinkCount() <= 1 && !OutsideWritten()) {
     DropCopyAside();
+    loadedNoted_ = false;
     return true;
   }
   if (!MakeOwnFile()) return false;
@@ -950,7 +1007,7 @@ void RecordStore::SwapDecodedRoom(RecordRoom& room) {
 
 bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                               std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                              const BoxGrid::Bounds* boundsAfterHeader, bool outsideName) {
+                              const BoxGrid::Bounds* boundsAfterHeader, const platform::FileVersion* outsideName) {
   SettleAside();
   Close();
   decoded_.swap(room);
@@ -961,8 +1018,12 @@ bool RecordStore::OpenDecoded(const std::string& path, RecordRoom& room, std::si
   if (!file_.Open(path_)) return false;
   const long long size = file_.Size();
   if (size < 0 || static_cast<std::size_t>(size) != count * core::kEntityRecordSize || decoded_.size() < count ||
-      boxes.size() != count || marks.size() != count || (file_.LinkCount() > 1 && !outsideName))
+      boxes.size() != count || marks.size() != count || (file_.LinkCount() > 1 && outsideName == nullptr))
     return Reload();
+  if (outsideName != nullptr && file_.LinkCount() > 1) {
+    loaded_ = *outsideName;
+    loadedNoted_ = true;
+  }
   // As Reload does, the summaries those given.
   ++changes_;
   NoteAllChanged();
@@ -1008,6 +1069,16 @@ bool RecordStore::ReloadIfReplaced() {
   if (now == identity_) return false;
   SettleAside();
   if (now.Size < 0) return false;  // gone: keep what is held
+  // The file loaded, resized by another program through the drawing's own
+  // name: the session keeps the records it loaded, and its file leaves that
+  // name, made of them.
+  if (now.Device == identity_.Device && now.Inode == identity_.Inode && OutsideWritten()) {
+    if (OwnFileBeforeWrite()) {
+      identity_ = file_.Identity();
+      identity_.Size = HeldFileSize();
+    }
+    return false;
+  }
   if (now.Device != identity_.Device || now.Inode != identity_.Inode) {
     // Another file stands at the path now: that one is the work file. A
     // capture keeps the file it replaced, as it was at the capture's start.
@@ -1170,6 +1241,13 @@ bool RecordStore::WriteThrough(std::size_t at, const std::uint8_t* data, std::si
 
 bool RecordStore::PutBytes(long first, const std::uint8_t* data, std::size_t size) {
   SettleAside();
+  // The bytes written are set against the file's below: a file loaded that
+  // another program wrote since is made the store's own first, of the
+  // records held.
+  if (OutsideWritten() && !OwnFileBeforeWrite()) {
+    ++failedWrites_;
+    return false;
+  }
   const std::size_t at = static_cast<std::size_t>(first - 1) * length_;
   // Records between the end and `first` are whole zero records; a part
   // record at the end is written over from its start.

@@ -29,7 +29,11 @@
 // whose bytes the load left as they were, its work file that drawing under
 // a second name) leaves it whole, with the names the store gave it, once
 // a copy made aside is ready (`LeaveOutsideNames`), or before the store
-// next writes it, whichever comes first.
+// next writes it, whichever comes first. Until then that file is also the
+// drawing's, which another program may write: where its content is no
+// longer as loaded (one look at its identity, size and modification time),
+// nothing is copied from it, and the store's file and base are written
+// from the records held instead, byte for byte as they were loaded.
 //
 // Routines that replace the work file on disk by other means (a loaded
 // drawing renamed over it) close the store first and open it again after,
@@ -282,9 +286,15 @@ class RecordStore : public platform::RecordFile {
   // written since.
   // With `outsideName`, a file with another name is taken too: that name
   // (the drawing the file was loaded from) is left before the store writes.
+  // It is what that file was when the load read it: while the store's file
+  // shares it, a file whose content no longer is that one was written by
+  // another program, and whatever the store makes of it (a copy made aside
+  // taken as its file or its base, WriteCopy, the file made its own) is
+  // written from the records held instead, as they were loaded.
   bool OpenDecoded(const std::string& path, RecordRoom& room, std::size_t count,
                    std::vector<core::RecordBox>& boxes, std::vector<std::uint8_t>& marks,
-                   const BoxGrid::Bounds* boundsAfterHeader = nullptr, bool outsideName = false);
+                   const BoxGrid::Bounds* boundsAfterHeader = nullptr,
+                   const platform::FileVersion* outsideName = nullptr);
 
   // Renames the store's file to `path` (replacing a file there) and goes on
   // holding it as it is, with nothing read again; false, with the store
@@ -317,10 +327,13 @@ class RecordStore : public platform::RecordFile {
   // it made aside (started here when none is under way), put in by an
   // exchange of names, so that nothing written through those names after,
   // nor an outside writer of the other, reaches the other; the store then
-  // keeps its base's bytes as after LinkCopy (KeepSecondName). Without
-  // `wait`, nothing is done while the copy is under way: false then. True
-  // when it is done, or nothing is left to do now (no outside name, or a
-  // copy that could not be made: the next write makes the file its own).
+  // keeps its base's bytes as after LinkCopy (KeepSecondName). Where the
+  // file loaded was written by another program since it was loaded (see
+  // OpenDecoded), the copy is not taken: a file written from the records
+  // held takes those names instead. Without `wait`, nothing is done while
+  // the copy is under way: false then. True when it is done, or nothing is
+  // left to do now (no outside name, or a copy that could not be made: the
+  // next write makes the file its own).
   bool LeaveOutsideNames(bool wait);
   // LeaveOutsideNames, then, while the names given still share the file
   // with the store's path, the copy KeepSecondName made put in at the path
@@ -334,7 +347,9 @@ class RecordStore : public platform::RecordFile {
   bool Reload();
   // Reloads when the file at the store's path is no longer the one it holds
   // (renamed or copied over it, or resized by another writer); true when it
-  // did.
+  // did. A file still shared with the drawing it was loaded from, resized
+  // by that drawing's writer, is not read: the store's file and base leave
+  // that name, made from the records held (see OpenDecoded).
   bool ReloadIfReplaced();
 
  private:
@@ -426,6 +441,19 @@ class RecordStore : public platform::RecordFile {
   bool OwnFileBeforeWrite();
   // Drops the copy made aside, if any: waited for, its file deleted.
   void DropCopyAside();
+  // What the file shared with an outside name was when it was loaded
+  // (OpenDecoded), while it is that file.
+  platform::FileVersion loaded_;
+  bool loadedNoted_ = false;
+  // True when the open file shares the file loaded with an outside name and
+  // that file's content is no longer as loaded: another program wrote it.
+  // One look at the file, and one at each name given, no byte read.
+  bool OutsideWritten() const;
+  // Writes the records held, encoded, into a new file at `hostPath` (one
+  // there deleted first): the bytes of the file as the store holds it.
+  // False, the file removed, when a record is not held decoded or the file
+  // cannot be written.
+  bool WriteHeldRecords(const std::string& hostPath) const;
   // The second names the store gave its file (LinkCopy), host paths, kept
   // across a close (the file opened again, as an undo may): each counts as
   // its own only while it names the open file.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +80,63 @@ class LinkedLoad : public FilesFixture {
     EXPECT_TRUE(Read(drawing) == saved) << "the drawing's bytes changed";
     EXPECT_EQ(FileOf(drawing), savedAs);
     EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
+  }
+
+  // The load's hooks as they were, put back at the end of a test that sets
+  // them, however it ends.
+  struct HooksPutBack {
+    DrawingFileHookSet hooks = DrawingFileHooks;
+    ~HooksPutBack() { DrawingFileHooks = hooks; }
+  };
+  // `bytes` with the header's count set to the records they hold.
+  static std::string WithCount(std::string bytes) {
+    core::EntityRecord header;
+    core::ReadEntity(reinterpret_cast<const std::uint8_t*>(bytes.data()), header);
+    header.RecordCount = static_cast<std::int32_t>(bytes.size() / kSize);
+    const std::vector<std::uint8_t> first = core::EntityToBytes(header);
+    bytes.replace(0, kSize, reinterpret_cast<const char*>(first.data()), kSize);
+    return bytes;
+  }
+  // The file at `path` made to hold `bytes` in place, as another program
+  // writes it: the same file, cut or grown to their size.
+  void WriteInPlace(const std::string& path, const std::string& bytes) const {
+    const std::string host = platform::ResolvePath(path);
+    {
+      std::fstream f(host, std::ios::in | std::ios::out | std::ios::binary);
+      ASSERT_TRUE(f.is_open());
+      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::resize_file(host, bytes.size());
+  }
+  // The drawing's file last written a while ago, as a drawing saved before
+  // its load: a write of it then shows a later time (a file's times move in
+  // steps of a few milliseconds).
+  static void SavedEarlier(const std::string& path) {
+    const std::string host = platform::ResolvePath(path);
+    fs::last_write_time(host, fs::last_write_time(host) - std::chrono::hours(1));
+  }
+  // The work file a load writes of a drawing of `bytes` that it may not
+  // take as its work file (read-only to its user): loaded from a job of its
+  // own, then the drawing before loaded again.
+  std::string PlainLoadsWorkFile(const std::string& bytes) {
+    const std::string path = Jobs("Jobs2/Plain.drw");
+    Write(path, bytes);
+    EXPECT_EQ(::chmod(platform::ResolvePath(path).c_str(), 0444), 0);
+    StartOther();
+    EXPECT_TRUE(LoadDrawing("Jobs2", "Plain"));
+    EXPECT_NE(FileOf(Work()), FileOf(path));
+    const std::string work = Read(Work());
+    ::chmod(platform::ResolvePath(path).c_str(), 0644);
+    return work;
+  }
+  // The records the work file's store holds, encoded.
+  static std::string HeldRecords() {
+    std::string bytes;
+    for (long n = 1; n <= WorkFiles.Main.RecordCount(); ++n) {
+      const std::vector<std::uint8_t> record = core::EntityToBytes(WorkFiles.Main.Record(n));
+      bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    return bytes;
   }
 
   std::string drawing, saved;
@@ -280,6 +338,156 @@ TEST_F(LinkedLoad, ADrawingTheLoadChangesOrMayNotTakeIsWrittenAsBefore) {
   }
   fs::remove_all(jobs);
   if (!elsewhere.empty()) fs::remove_all(elsewhere);
+}
+
+// Another program writes the drawing's file in place while the session's
+// files are still that file (as the load ends, before the copies made aside
+// begin; or after the load, with the copies under way or made), the same
+// size or another. The session's work file and base end byte for byte as a
+// plain load writes them (the drawing made read-only to its user, so that
+// the load writes a file of its own), whatever the session does next (a
+// redraw, the copies put in, an Ok and its undo), the records held are the
+// ones loaded, nothing is said, and the drawing keeps the other program's
+// bytes.
+TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorTheBase) {
+  const HooksPutBack putBack;
+  const std::string plain = PlainLoadsWorkFile(saved);
+  ASSERT_EQ(plain.size(), saved.size());
+  const struct Foreign {
+    const char* what;
+    std::function<std::string(const std::string&)> bytes;  // the drawing's new bytes, from its old
+  } writes[] = {
+      {"some records written over in place", [](const std::string& old) {
+         std::string bytes = old;
+         bytes.replace(4 * kSize + 20, 17, "changed elsewhere");
+         bytes.replace(1799 * kSize + 40, 17, "changed elsewhere");
+         return bytes;
+       }},
+      {"the drawing written longer", [](const std::string& old) {
+         std::string bytes = old;
+         bytes.replace(6 * kSize + 20, 17, "changed elsewhere");
+         for (int i = 0; i < 40; ++i) bytes += old.substr(kSize, kSize);
+         return WithCount(bytes);
+       }},
+      {"the drawing written shorter", [](const std::string& old) {
+         std::string bytes = old.substr(0, 2000 * kSize);
+         bytes.replace(6 * kSize + 20, 17, "changed elsewhere");
+         return WithCount(bytes);
+       }},
+  };
+  const struct When {
+    const char* what;
+    bool duringLoad;  // as the load ends, before the session's files are copied aside
+    bool copyMadeFirst;
+  } whens[] = {
+      {"as the load ends", true, false},
+      {"after the load", false, false},
+      {"after the load, once the copy aside is made", false, true},
+  };
+  const struct Then {
+    const char* what;
+    std::function<void()> after;
+  } thens[] = {
+      {"the canvas redrawn, the copies put in", [] {}},
+      {"the canvas redrawn, an Ok and its undo", [this] {
+         Ok();
+         UndoChange();
+       }},
+  };
+  for (const Foreign& w : writes)
+    for (const When& when : whens)
+      for (const Then& then : thens) {
+        SCOPED_TRACE(std::string(w.what) + ", " + when.what + ", " + then.what);
+        Write(drawing, saved);
+        SavedEarlier(drawing);
+        savedAs = FileOf(drawing);
+        const std::string foreign = w.bytes(saved);
+        const auto writeElsewhere = [&] { WriteInPlace(drawing, foreign); };
+        StartOther();
+        bool written = false;
+        DrawingFileHooks.BuildToolsInUse = [&] {
+          if (when.duringLoad && !written) writeElsewhere();
+          written = true;
+        };
+        const bool loaded = LoadDrawing("Jobs1", "Large");
+        DrawingFileHooks.BuildToolsInUse = putBack.hooks.BuildToolsInUse;
+        ASSERT_TRUE(loaded);
+        if (!when.duringLoad) {
+          if (when.copyMadeFirst) WorkFiles.Main.FinishCopyAside();
+          writeElsewhere();
+        }
+        // As the redraw looks at the work file first.
+        WorkFiles.Main.ReloadIfReplaced();
+        EXPECT_EQ(WorkFiles.Main.RecordCount(), 2501);
+        then.after();
+        EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
+        EXPECT_EQ(MainSession.RecordCount, 2501);
+        EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
+        EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as loaded";
+        EXPECT_TRUE(Read(Base()) == plain) << "the base is not as loaded";
+        EXPECT_NE(FileOf(Work()), savedAs);
+        EXPECT_NE(FileOf(Base()), savedAs);
+        EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
+        EXPECT_EQ(FileOf(drawing), savedAs);
+        EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
+        EXPECT_TRUE(dialogs.messages.empty());
+        dialogs.messages.clear();
+      }
+}
+
+// A load whose second name of the drawing is dropped part way through the
+// conversion (a record that changes in a later block, or records put in a
+// new order once all are read) writes the blocks it had left unwritten
+// after: another program's write of the drawing during the conversion, into
+// a block read already, does not reach the work file, which ends byte for
+// byte as a plain load writes it, and the drawing keeps that program's
+// bytes.
+TEST_F(LinkedLoad, AWriteOfTheDrawingDuringAConversionThatDropsTheSecondNameReachesNeitherFile) {
+  const struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;  // of the drawing's bytes as saved
+  } cases[] = {
+      {"a record marked in the last block",
+       [](std::string& bytes) {
+         core::PutInt16LE(reinterpret_cast<std::uint8_t*>(&bytes[2500 * kSize + 100]), -1);
+       }},
+      {"a bend line after the other records, put first once all are read",
+       [](std::string& bytes) {
+         core::PutInt16LE(reinterpret_cast<std::uint8_t*>(&bytes[1999 * kSize]), core::TypeBendLine);
+       }},
+  };
+  const HooksPutBack putBack;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = saved;
+    c.edit(bytes);
+    const std::string plain = PlainLoadsWorkFile(bytes);
+    Write(drawing, bytes);
+    SavedEarlier(drawing);
+    savedAs = FileOf(drawing);
+    // The other program writes a record of the first block once the load
+    // has read and decoded that block.
+    std::string foreign = bytes;
+    foreign.replace(4 * kSize + 20, 17, "changed elsewhere");
+    int writes = 0;
+    DrawingFileHooks.CountToolBlock = [&](std::size_t block, const core::EntityRecord*, std::int32_t, std::int32_t) {
+      if (block == 0 && writes++ == 0) WriteInPlace(drawing, foreign);
+    };
+    StartOther();
+    const bool loaded = LoadDrawing("Jobs1", "Large");
+    DrawingFileHooks.CountToolBlock = putBack.hooks.CountToolBlock;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
+    EXPECT_NE(FileOf(Work()), savedAs);
+    EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as a plain load writes it";
+    EXPECT_TRUE(Read(Base()) == plain) << "the base is not as a plain load writes it";
+    EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
+    EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
+    EXPECT_EQ(FileOf(drawing), savedAs);
+    EXPECT_TRUE(dialogs.messages.empty());
+    dialogs.messages.clear();
+  }
 }
 
 // A run killed at any moment after a linked load (during the load, its
