@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "FilesFixture.h"
 #include "KillChild.h"
 #include "core/Bytes.h"
@@ -433,6 +434,52 @@ TEST_F(LinkedLoad, AnotherProgramsWriteOfTheDrawingReachesNeitherTheWorkFileNorT
         EXPECT_TRUE(dialogs.messages.empty());
         dialogs.messages.clear();
       }
+}
+
+// Where the session cannot write its files from the records held (a full
+// disk) once another program has written the drawing, nothing is taken
+// from the drawing: the next change says "Disk Error !" and changes
+// nothing, the session goes on from the records it loaded, and once there
+// is room again its files are made of them.
+TEST_F(LinkedLoad, WhereTheRecordsHeldCannotBeWrittenAChangeSaysDiskErrorAndTheSessionGoesOn) {
+  const std::string plain = PlainLoadsWorkFile(saved);
+  Write(drawing, saved);
+  SavedEarlier(drawing);
+  savedAs = FileOf(drawing);
+  std::string foreign = saved;
+  foreign.replace(4 * kSize + 20, 17, "changed elsewhere");
+  StartOther();
+  ASSERT_TRUE(LoadDrawing("Jobs1", "Large"));
+  dialogs.messages.clear();
+  {
+    // Room for the session's small files, not for a copy of the drawing.
+    testsupport::FileSizeLimit full(64 * 1024);
+    WriteInPlace(drawing, foreign);
+    EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
+    // As a command's Ok: nothing is changed when its checkpoint fails.
+    SaveUndoState(-1);
+    EXPECT_FALSE(workfiles::LastSaveSucceeded());
+  }
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+  EXPECT_EQ(MainSession.RecordCount, 2501);
+  EXPECT_TRUE(HeldRecords() == plain) << "the records held are not the ones loaded";
+  EXPECT_TRUE(Read(drawing) == foreign) << "the other program's bytes did not stay";
+  EXPECT_EQ(FileOf(drawing), savedAs);
+  dialogs.messages.clear();
+  // With room again: the change is made on the records loaded, and its
+  // undo leaves the work file as a plain load writes it.
+  Ok();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(MainSession.RecordCount, 2502);
+  EXPECT_TRUE(WorkEntityBytes().compare(0, plain.size() - kSize, plain, kSize, std::string::npos) == 0);
+  UndoChange();
+  EXPECT_EQ(MainSession.RecordCount, 2501);
+  EXPECT_TRUE(WorkFiles.Main.OwnFileFromCopiesAside(/*wait=*/true));
+  EXPECT_TRUE(Read(Work()) == plain) << "the work file is not as loaded";
+  EXPECT_TRUE(Read(Base()) == plain) << "the base is not as loaded";
+  EXPECT_TRUE(Read(drawing) == foreign);
+  EXPECT_EQ(platform::LinkCountOfPath(platform::ResolvePath(drawing)), 1);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // A load whose second name of the drawing is dropped part way through the
