@@ -590,7 +590,8 @@ bool TakeOver(const std::string& scratch, Converted& converted, TakenOver& taken
     // start: the file is not read back.
     if (converted.Decoded > 0) {
       ok = WorkFiles.Main.OpenDecoded(workfiles::MainWorkFilePath(), converted.Room, converted.Decoded,
-                                      converted.Boxes, converted.Marks, &converted.BoxBounds, converted.Linked ? &converted.LinkedVersion : nullptr);
+                                      converted.Boxes, converted.Marks, &converted.BoxBounds,
+                                      converted.Linked ? &converted.LinkedVersion : nullptr);
       converted.Room = {};  // what the store held in its place
       // The store's boxes and marks of the drawing before, in their place.
       KeepSpareRoom(converted.Boxes);
