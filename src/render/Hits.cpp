@@ -323,6 +323,36 @@ std::uint32_t BitsOf(float v) {
   return b;
 }
 
+// The tool copied whole, every field as CopyToolingBlock copies it, with
+// wide moves in place: the block's plain assignment becomes a string move,
+// slow to start for its hundred bytes, and the first hit of every pattern
+// copies one.
+void CopyToolWide(const ToolingBlock& from, ToolingBlock& to) {
+  static_assert(std::is_trivially_copyable_v<ToolingBlock>);
+#if defined(__SSE2__)
+  static_assert(sizeof(ToolingBlock) == 100);
+  const char* s = reinterpret_cast<const char*>(&from);
+  char* d = reinterpret_cast<char*>(&to);
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+  const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48));
+  const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 64));
+  const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 80));
+  std::uint32_t tail = 0;
+  std::memcpy(&tail, s + 96, sizeof tail);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), b);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), c);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48), e);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 64), f);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 80), g);
+  std::memcpy(d + 96, &tail, sizeof tail);
+#else
+  to = from;
+#endif
+}
+
 // True when the two tools hold the same bytes, field by field.
 bool SameToolBits(const ToolingBlock& a, const ToolingBlock& b) {
   const std::uint32_t numbers = (BitsOf(a.Sizes[1]) ^ BitsOf(b.Sizes[1])) | (BitsOf(a.Sizes[2]) ^ BitsOf(b.Sizes[2])) |
@@ -1067,10 +1097,10 @@ bool DrawFirstPatternHit(HitPass& pass, EntityRecord& hit, long colour, bool run
       k.LastPattern = e;
       // The tool tidied and its outline looked up, as the hit drawn on its
       // own would leave them.
-      CopyToolingBlock(p.Tidied, hit.Tool);
+      CopyToolWide(p.Tidied, hit.Tool);
       ++outlineLookups;
       OutlineCache.Last = static_cast<int>(p.Outline - OutlineCache.Tools.data());
-      OutlineCache.Tool = p.Tidied;
+      CopyToolWide(p.Tidied, OutlineCache.Tool);
       pass.ToolTidied = true;
       pass.Outline = p.Outline;
       pass.StampsOf = p.Outline;
