@@ -44,6 +44,7 @@ constexpr std::size_t kStepsKept = 1 << 18;
 
 struct WriteFaultRun {
   std::atomic<long> Target{0};
+  std::atomic<bool> FromTarget{false};  // every write from the Target-th on fails
   std::atomic<long> Count{0};
   std::mutex Lock;
   std::string Failed;               // under Lock
@@ -64,7 +65,8 @@ bool CountWrite(const char* what, const std::string& path) {
   std::lock_guard<std::mutex> lock(run.Lock);
   const long n = run.Count.fetch_add(1) + 1;
   const bool fails =
-      n == run.Target.load() || (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
+      n == run.Target.load() || (run.FromTarget.load() && run.Target.load() > 0 && n >= run.Target.load()) ||
+      (!run.FailOn.empty() && step.find(run.FailOn) != std::string::npos);
   if (fails && run.Failed.empty()) run.Failed = step;
   // A run of a great many writes keeps the first of them: enough for any
   // test's order, bounded for a test that counts a long command.
@@ -102,8 +104,14 @@ void ArmWriteFault(long k) {
     run.FailOn.clear();
   }
   run.Count = 0;
+  run.FromTarget = false;
   run.Target = k > 0 ? k : 0;
   detail::writeFaultArmed = true;
+}
+
+void ArmWriteFaultFrom(long k) {
+  ArmWriteFault(k);
+  detail::FaultRun().FromTarget = k > 0;
 }
 
 void ArmWriteFaultOn(const std::string& named) {
@@ -116,6 +124,7 @@ void ArmWriteFaultOn(const std::string& named) {
 void DisarmWriteFault() {
   detail::writeFaultArmed = false;
   detail::FaultRun().Target = 0;
+  detail::FaultRun().FromTarget = false;
   std::lock_guard<std::mutex> lock(detail::FaultRun().Lock);
   detail::FaultRun().FailOn.clear();
 }

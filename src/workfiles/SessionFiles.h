@@ -84,6 +84,11 @@ class SessionFiles {
   // The open change's capture thrown away: its writes stand, no change is
   // kept for them, the redo stack stays.
   void Discard();
+  // The redo stack goes when the open change stands, as if its checkpoint
+  // had asked for it; a drop leaves it.
+  void ClearRedoAtEnd() {
+    if (open_.Open) open_.ClearsRedo = true;
+  }
   // Undo of the newest change on the undo stack (its before side), redo of
   // the newest on the redo stack (its after side); an open change ends
   // first. `afterWrite` runs once the side is in the work file (the header

@@ -464,6 +464,11 @@ bool DropUndoState(EditSession& s) {
   return dropped;
 }
 
+bool DropUndoStateAfterSaidDiskError(EditSession& s) {
+  outcome.LastSaveSucceeded = false;
+  return KeepsChanges(s) && DropOpenChange(s);
+}
+
 void DiscardUndoState(EditSession& s) {
   SessionFilesOf(s).Discard();
   ShowStacks(s);
@@ -484,6 +489,16 @@ void ClearUndoSet(EditSession& s) {
 
 void ClearRedoSet(EditSession& s) {
   SessionFilesOf(s).ClearRedo();
+  ShowStacks(s);
+}
+
+void ClearRedoSetWhenChangeStands(EditSession& s) {
+  SessionFiles& files = SessionFilesOf(s);
+  if (!files.ChangeOpen()) {
+    ClearRedoSet(s);
+    return;
+  }
+  files.ClearRedoAtEnd();
   ShowStacks(s);
 }
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CanvasSession.h"
+#include "FailKthWrite.h"
 #include "NoRoomForTheChange.h"
 #include "WorkSession.h"
 #include "core/EntityUpdate.h"
@@ -278,6 +281,116 @@ TEST_F(ReorderForm, OkWithNothingTakenKeepsTheOpeningsRewriteAsAStep) {
   UndoChange(MainSession);
   EXPECT_EQ(MainSession.RecordCount, 3);
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
+}
+
+// The places of a drawing's entities in record order.
+std::vector<std::pair<float, float>> Places(const CanvasSession& s) {
+  std::vector<std::pair<float, float>> out;
+  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.emplace_back(s.Record(n).Points[4].X, s.Record(n).Points[4].Y);
+  return out;
+}
+
+// Ok and Cancel run with each of their writes failing in turn, on a disk
+// where only that write fails and on one that stays full from it on (so
+// that what takes the order back fails too). Ok's order stands, or the
+// dialog says "Disk Error !" once and keeps no step of it; Cancel takes the
+// order back, saying it once when a write of that fails. The undo steps are
+// as before the order, the marks counted as the work file holds them; where
+// the take-back could be written, the drawing, its marks and the redo steps
+// are as they were before the order (with the opening's rewrite: before
+// the opening). Either way the dialog is closed and no change left open.
+TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
+  const struct {
+    const char* what;
+    bool rectangle;  // the opening rewrites an auto-index rectangle into its sides
+    const char* button;
+  } rows[] = {{"Ok, the order's own checkpoint", false, "InptOk"},
+              {"Ok, the opening's rewrite", true, "InptOk"},
+              {"Cancel", false, "InptCncl"},
+              {"Cancel of the opening's rewrite", true, "InptCncl"}};
+  for (const auto& row : rows) {
+    const bool ok = std::string(row.button) == "InptOk";
+    for (const bool stays : {false, true}) {
+      bool reachedEnd = false;
+      for (long k = 1; k < 200 && !reachedEnd; ++k) {
+        SCOPED_TRACE(std::string(row.what) + (stays ? ", disk full from write " : ", failing write ") +
+                     std::to_string(k));
+        Command.InputFormLeft = Command.InputFormTop = -999.0f;
+        CanvasSession s;
+        if (row.rectangle) s.Add(AutoIndexRectangle());
+        for (int i = 0; i < 4; ++i) s.Add(At(static_cast<float>(10 * (i + 1)), 0));
+        HeaderAsKept(s);
+        // A step to redo: a punch added and taken back.
+        SaveUndoState(MainSession, -1);
+        s.Add(At(500, 500));
+        SaveRestoreCopy();
+        UndoChange(MainSession);
+        const auto& files = workfiles::SessionFilesOf(MainSession);
+        ASSERT_EQ(files.RedoStack().size(), 1u);
+        const auto undoBefore = files.UndoStack();
+        const auto redoBefore = files.RedoStack();
+        const std::int32_t countBefore = MainSession.RecordCount;
+        const std::string bytesBefore = WorkFileBytes();
+        const auto before = Places(s);
+
+        ShowReorderForm(MainSession);
+        ReorderDialog* d = OpenReorderDialog();
+        ASSERT_NE(d, nullptr);
+        const auto opened = Places(s);
+        d->StepClick(4);  // the last entity
+        d->ordered->SetValue(1);
+        platform::ScriptedDialogs dialogs;
+        bool failed = false;
+        {
+          std::unique_ptr<testsupport::FailKthWrite> one;
+          std::unique_ptr<testsupport::FailFromKthWrite> from;
+          if (stays)
+            from = std::make_unique<testsupport::FailFromKthWrite>(k);
+          else
+            one = std::make_unique<testsupport::FailKthWrite>(k);
+          d->form.Get<platform::CommandButton>(row.button)->Press();
+          failed = stays ? from->Reached() : one->Reached();
+        }
+        reachedEnd = !failed;
+        EXPECT_EQ(OpenReorderDialog(), nullptr);
+        EXPECT_EQ(MainSession.CommandCode, 0);
+        EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
+        std::int32_t flagged = 0;
+        for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) flagged += s.Record(n).MarkFlag != 0 ? 1 : 0;
+        EXPECT_EQ(MainSession.MarkedCount, flagged);
+        EXPECT_EQ(s.Record(1).RecordCount, MainSession.RecordCount);
+        if (dialogs.Texts().empty() && ok) {
+          // The order stands as one step (the opening's rewrite with it).
+          EXPECT_EQ(files.UndoStack().size(), undoBefore.size() + 1);
+          EXPECT_TRUE(files.RedoStack().empty());
+          EXPECT_NE(Places(s), opened);
+          EXPECT_EQ(flagged, 0);
+          continue;
+        }
+        if (!dialogs.Texts().empty()) {
+          EXPECT_TRUE(failed);
+          EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+        }
+        EXPECT_EQ(files.UndoStack(), undoBefore);
+        if (stays) continue;
+        EXPECT_EQ(files.RedoStack(), redoBefore);
+        if (!ok && Places(s) != before) {
+          // Cancel's take-back was the one write that failed (said): the
+          // drawing stays as the dialog showed it.
+          EXPECT_EQ(Places(s), opened);
+          EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+          continue;
+        }
+        // The take-back after a failed write of the Ok was written.
+        EXPECT_EQ(MainSession.RecordCount, countBefore);
+        EXPECT_EQ(Places(s), before);
+        if (ok) EXPECT_EQ(flagged, 0);
+        if (row.rectangle && flagged == 0) EXPECT_TRUE(WorkFileBytes() == bytesBefore);
+        if (flagged != 0) EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
+      }
+      EXPECT_TRUE(reachedEnd);
+    }
+  }
 }
 
 TEST_F(ReorderForm, AutoNearestTakesTheNearestWithTiesToTheLowerRecord) {
