@@ -78,8 +78,9 @@ class SessionFiles {
   bool End();
   // The open change is taken back: its before side written into the work
   // file from memory (no file written or copied), its bend files put back;
-  // the stacks as they were before the checkpoint. False when no change is
-  // open or it could not be written back.
+  // the stacks as they were before the checkpoint, the marked count that of
+  // the checkpoint. False when no change is open or it could not be written
+  // back (records that could not be keep the marked count the change gave).
   bool Drop();
   // The open change's capture thrown away: its writes stand, no change is
   // kept for them, the redo stack stays.

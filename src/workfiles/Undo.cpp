@@ -131,7 +131,8 @@ bool DropOpenChange(EditSession& s) {
   if (!files.ChangeOpen()) return false;
   const bool dropped = files.Drop();
   TakeWorkHeader(s);
-  if (dropped && s.CarriesDrawing) Drawing.DrawingSaved = outcome.SavedAtCheckpoint;
+  // Not taken back, the drawing is the change's: it differs from its file.
+  if (s.CarriesDrawing) Drawing.DrawingSaved = dropped ? outcome.SavedAtCheckpoint : std::int16_t{0};
   ShowWrittenBack(s);
   return dropped;
 }
