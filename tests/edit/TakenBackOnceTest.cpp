@@ -19,6 +19,7 @@
 #include "SplitTestSupport.h"
 #include "core/EntityUpdate.h"
 #include "core/Settings.h"
+#include "edit/Corners.h"
 #include "edit/DoubleHits.h"
 #include "edit/EditCommands.h"
 #include "edit/EditState.h"
@@ -102,6 +103,25 @@ void PickedPunchesInALine(EditSession& s, canvastest::CanvasSession& main) {
   form.Get<platform::CommandButton>("InptOk")->SetEnabled(true);
 }
 
+// A chamfer of the corner where records 2 and 3 of a window's drawing meet.
+void ChamferTheCorner(EditSession& s) {
+  CornerPicks picks;
+  picks.Records = {0, 2, 3};
+  ReadWindowRecord(s.Window, 2, picks.Entities[1]);
+  ReadWindowRecord(s.Window, 3, picks.Entities[2]);
+  picks.Ends = {0, 3, 1};
+  ChamferCorner(s, picks, 2.0f);
+}
+
+void TwoLinesMeeting(EditSession& s, canvastest::CanvasSession& main) {
+  EntityRecord a = splittest::LineProfile(-40, 0, 0, 0);
+  EntityRecord b = splittest::LineProfile(0, 0, 0, 50);
+  core::UpdateEntity(a);
+  core::UpdateEntity(b);
+  Append(s, main, a);
+  Append(s, main, b);
+}
+
 struct Row {
   const char* what;
   EditSession& s;
@@ -168,6 +188,11 @@ TEST(TakenBackOnce, ACommandWhoseTakeBackFailsTooSaysDiskErrorOnce) {
          ApplyTrimIndividual(2, line, {50, 100}, {100, 100});
        },
        [] { return static_cast<int>(EditCommand.TrimUndoCount); }, true},
+      {"Chamfer", MainSession, [](canvastest::CanvasSession& s) { TwoLinesMeeting(MainSession, s); },
+       [] { ChamferTheCorner(MainSession); }, [] { return static_cast<int>(EditCommand.CornerUndoCount); }, true},
+      {"Chamfer, tooling window", ToolingSession,
+       [](canvastest::CanvasSession& s) { TwoLinesMeeting(ToolingSession, s); },
+       [] { ChamferTheCorner(ToolingSession); }, [] { return static_cast<int>(EditCommand.CornerUndoCount); }},
       {"Tidy", MainSession,
        [](canvastest::CanvasSession& s) {
          s.Add(splittest::LineProfile(0, 0, 100, 0));
