@@ -23,9 +23,11 @@
 #include "platform/ScriptedDialogs.h"
 #include "tooling/ReorderToolList.h"
 #include "workfiles/SessionFiles.h"
+#include "workfiles/CanvasRecords.h"
 #include "workfiles/CommandCodes.h"
 #include "workfiles/SessionState.h"
 #include "workfiles/Undo.h"
+#include "workfiles/WorkFiles.h"
 
 using canvastest::CanvasSession;
 
@@ -283,33 +285,87 @@ TEST_F(ReorderForm, OkWithNothingTakenKeepsTheOpeningsRewriteAsAStep) {
   EXPECT_EQ(s.Record(2).Type, core::TypeRectangle);
 }
 
-// The places of a drawing's entities in record order.
-std::vector<std::pair<float, float>> Places(const CanvasSession& s) {
-  std::vector<std::pair<float, float>> out;
-  for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) out.emplace_back(s.Record(n).Points[4].X, s.Record(n).Points[4].Y);
-  return out;
-}
+// A window's drawing for the tests of a failed write: records appended
+// with the counts following, read back, their places in record order.
+struct WindowDrawing {
+  WindowDrawing(EditSession& w, CanvasSession& main) : w(w), main(main) {
+    workfiles::OpenToolingWorkFile();
+    workfiles::WriteRecord(WorkFiles.ITool, 1, canvastest::Header(600, 300));
+    ToolingSession.RecordCount = ToolingSession.StoredRecordCount = 1;
+    WorkFiles.ITool.Flush();
+  }
+  void Add(const core::EntityRecord& r) {
+    if (&w == &MainSession) {
+      main.Add(r);
+      return;
+    }
+    workfiles::WriteRecord(WorkFiles.ITool, ++ToolingSession.RecordCount, r);
+    ToolingSession.StoredRecordCount = ToolingSession.RecordCount;
+    core::EntityRecord header = Record(1);
+    header.RecordCount = ToolingSession.RecordCount;
+    workfiles::WriteRecord(WorkFiles.ITool, 1, header);
+    WorkFiles.ITool.Flush();
+  }
+  core::EntityRecord Record(std::int32_t n) const {
+    core::EntityRecord r;
+    core::ClearEntity(r);
+    ReadWindowRecord(w.Window, n, r);
+    return r;
+  }
+  // The header as the program keeps it: what a checkpoint writes into it
+  // is already there.
+  void HeaderAsKept() {
+    core::EntityRecord header = Record(1);
+    header.Text = Material.MaterialName;
+    header.Params[16] = static_cast<float>(Material.DefaultNibbleIncrement);
+    header.EndComp = Machine.Quadrant;
+    WriteWindowRecord(w.Window, 1, header);
+    WorkFileOf(w).Flush();
+  }
+  std::vector<std::pair<float, float>> Places() const {
+    std::vector<std::pair<float, float>> out;
+    for (std::int32_t n = 2; n <= w.RecordCount; ++n) out.emplace_back(Record(n).Points[4].X, Record(n).Points[4].Y);
+    return out;
+  }
+  std::int32_t Flagged() const {
+    std::int32_t flagged = 0;
+    for (std::int32_t n = 2; n <= w.RecordCount; ++n) flagged += Record(n).MarkFlag != 0 ? 1 : 0;
+    return flagged;
+  }
+  std::string Bytes() const {
+    std::ifstream in(platform::ResolvePath(WorkStemOf(w) + ".drw"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EditSession& w;
+  CanvasSession& main;
+};
 
-// Ok and Cancel run with each of their writes failing in turn, on a disk
-// where only that write fails and on one that stays full from it on (so
-// that what takes the order back fails too). Ok's order stands, or the
-// dialog says "Disk Error !" once and keeps no step of it; Cancel takes the
-// order back, saying it once when a write of that fails. The undo steps are
-// as before the order, the marks counted as the work file holds them; where
-// the take-back could be written, the drawing, its marks and the redo steps
-// are as they were before the order (with the opening's rewrite: before
-// the opening). Either way the dialog is closed and no change left open.
+// Ok and Cancel run in either window with each of their writes failing in
+// turn, on a disk where only that write fails and on one that stays full
+// from it on (so that what takes the order back fails too). Ok's order
+// stands, or the dialog says "Disk Error !" once and keeps no step of it;
+// Cancel takes the order back, saying it once when a write of that fails.
+// The undo steps are as before the order, the marks counted as the work
+// file holds them; where the take-back could be written, the drawing, its
+// marks and the redo steps are as they were before the order (with the
+// opening's rewrite: before the opening). Either way the dialog is closed
+// and no change left open.
 TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
   const struct {
     const char* what;
+    EditSession& w;
     bool rectangle;  // the opening rewrites an auto-index rectangle into its sides
     const char* button;
-  } rows[] = {{"Ok, the order's own checkpoint", false, "InptOk"},
-              {"Ok, the opening's rewrite", true, "InptOk"},
-              {"Cancel", false, "InptCncl"},
-              {"Cancel of the opening's rewrite", true, "InptCncl"}};
+  } rows[] = {{"Ok, the order's own checkpoint", MainSession, false, "InptOk"},
+              {"Ok, the opening's rewrite", MainSession, true, "InptOk"},
+              {"Cancel", MainSession, false, "InptCncl"},
+              {"Cancel of the opening's rewrite", MainSession, true, "InptCncl"},
+              {"Ok, tooling window", ToolingSession, false, "InptOk"},
+              {"Ok, the opening's rewrite, tooling window", ToolingSession, true, "InptOk"},
+              {"Cancel, tooling window", ToolingSession, false, "InptCncl"}};
   for (const auto& row : rows) {
     const bool ok = std::string(row.button) == "InptOk";
+    EditSession& w = row.w;
     for (const bool stays : {false, true}) {
       bool reachedEnd = false;
       for (long k = 1; k < 200 && !reachedEnd; ++k) {
@@ -317,28 +373,29 @@ TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
                      std::to_string(k));
         Command.InputFormLeft = Command.InputFormTop = -999.0f;
         CanvasSession s;
-        if (row.rectangle) s.Add(AutoIndexRectangle());
-        for (int i = 0; i < 4; ++i) s.Add(At(static_cast<float>(10 * (i + 1)), 0));
-        HeaderAsKept(s);
+        WindowDrawing d(w, s);
+        if (row.rectangle) d.Add(AutoIndexRectangle());
+        for (int i = 0; i < 4; ++i) d.Add(At(static_cast<float>(10 * (i + 1)), 0));
+        d.HeaderAsKept();
         // A step to redo: a punch added and taken back.
-        SaveUndoState(MainSession, -1);
-        s.Add(At(500, 500));
-        SaveRestoreCopy();
-        UndoChange(MainSession);
-        const auto& files = workfiles::SessionFilesOf(MainSession);
+        SaveUndoState(w, -1);
+        d.Add(At(500, 500));
+        EndChange(w);
+        UndoChange(w);
+        const auto& files = workfiles::SessionFilesOf(w);
         ASSERT_EQ(files.RedoStack().size(), 1u);
         const auto undoBefore = files.UndoStack();
         const auto redoBefore = files.RedoStack();
-        const std::int32_t countBefore = MainSession.RecordCount;
-        const std::string bytesBefore = WorkFileBytes();
-        const auto before = Places(s);
+        const std::int32_t countBefore = w.RecordCount;
+        const std::string bytesBefore = d.Bytes();
+        const auto before = d.Places();
 
-        ShowReorderForm(MainSession);
-        ReorderDialog* d = OpenReorderDialog();
-        ASSERT_NE(d, nullptr);
-        const auto opened = Places(s);
-        d->StepClick(4);  // the last entity
-        d->ordered->SetValue(1);
+        ShowReorderForm(w);
+        ReorderDialog* dialog = OpenReorderDialog();
+        ASSERT_NE(dialog, nullptr);
+        const auto opened = d.Places();
+        dialog->StepClick(4);  // the last entity
+        dialog->ordered->SetValue(1);
         platform::ScriptedDialogs dialogs;
         bool failed = false;
         {
@@ -348,22 +405,21 @@ TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
             from = std::make_unique<testsupport::FailFromKthWrite>(k);
           else
             one = std::make_unique<testsupport::FailKthWrite>(k);
-          d->form.Get<platform::CommandButton>(row.button)->Press();
+          dialog->form.Get<platform::CommandButton>(row.button)->Press();
           failed = stays ? from->Reached() : one->Reached();
         }
         reachedEnd = !failed;
         EXPECT_EQ(OpenReorderDialog(), nullptr);
-        EXPECT_EQ(MainSession.CommandCode, 0);
-        EXPECT_FALSE(workfiles::ChangeOpen(MainSession));
-        std::int32_t flagged = 0;
-        for (std::int32_t n = 2; n <= MainSession.RecordCount; ++n) flagged += s.Record(n).MarkFlag != 0 ? 1 : 0;
-        EXPECT_EQ(MainSession.MarkedCount, flagged);
-        EXPECT_EQ(s.Record(1).RecordCount, MainSession.RecordCount);
+        EXPECT_EQ(w.CommandCode, 0);
+        EXPECT_FALSE(workfiles::ChangeOpen(w));
+        const std::int32_t flagged = d.Flagged();
+        EXPECT_EQ(w.MarkedCount, flagged);
+        EXPECT_EQ(d.Record(1).RecordCount, w.RecordCount);
         if (dialogs.Texts().empty() && ok) {
           // The order stands as one step (the opening's rewrite with it).
           EXPECT_EQ(files.UndoStack().size(), undoBefore.size() + 1);
           EXPECT_TRUE(files.RedoStack().empty());
-          EXPECT_NE(Places(s), opened);
+          EXPECT_NE(d.Places(), opened);
           EXPECT_EQ(flagged, 0);
           continue;
         }
@@ -374,18 +430,18 @@ TEST(ReorderFormDiskError, OkOrCancelThatCannotBeWrittenSaysDiskErrorOnce) {
         EXPECT_EQ(files.UndoStack(), undoBefore);
         if (stays) continue;
         EXPECT_EQ(files.RedoStack(), redoBefore);
-        if (!ok && Places(s) != before) {
+        if (!ok && d.Places() != before) {
           // Cancel's take-back was the one write that failed (said): the
           // drawing stays as the dialog showed it.
-          EXPECT_EQ(Places(s), opened);
+          EXPECT_EQ(d.Places(), opened);
           EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
           continue;
         }
         // The take-back after a failed write of the Ok was written.
-        EXPECT_EQ(MainSession.RecordCount, countBefore);
-        EXPECT_EQ(Places(s), before);
+        EXPECT_EQ(w.RecordCount, countBefore);
+        EXPECT_EQ(d.Places(), before);
         if (ok) EXPECT_EQ(flagged, 0);
-        if (row.rectangle && flagged == 0) EXPECT_TRUE(WorkFileBytes() == bytesBefore);
+        if (row.rectangle && flagged == 0) EXPECT_TRUE(d.Bytes() == bytesBefore);
         if (flagged != 0) EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Disk Error !"});
       }
       EXPECT_TRUE(reachedEnd);
