@@ -95,7 +95,10 @@ void LeaveEmptied(const std::string& hostPath) {
 
 }  // namespace detail
 
-void ArmWriteFault(long k) {
+namespace {
+
+// Arms the count: the k-th write fails, with `from` every one after it too.
+void ArmFault(long k, bool from) {
   detail::WriteFaultRun& run = detail::FaultRun();
   {
     std::lock_guard<std::mutex> lock(run.Lock);
@@ -104,15 +107,16 @@ void ArmWriteFault(long k) {
     run.FailOn.clear();
   }
   run.Count = 0;
-  run.FromTarget = false;
+  run.FromTarget = from && k > 0;
   run.Target = k > 0 ? k : 0;
   detail::writeFaultArmed = true;
 }
 
-void ArmWriteFaultFrom(long k) {
-  ArmWriteFault(k);
-  detail::FaultRun().FromTarget = k > 0;
-}
+}  // namespace
+
+void ArmWriteFault(long k) { ArmFault(k, /*from=*/false); }
+
+void ArmWriteFaultFrom(long k) { ArmFault(k, /*from=*/true); }
 
 void ArmWriteFaultOn(const std::string& named) {
   ArmWriteFault(0);
