@@ -3,8 +3,9 @@
 // write fails, and on one that stays full from it on, so that what takes
 // the change back fails too. Each change stands, or "Disk Error !" is said
 // once and no step of it is kept; the marked count and the record count
-// are those the work file holds, and a command's own count of what it made
-// counts only what stands.
+// are those the work file holds, a command's own count of what it made
+// counts only what stands, and the drawing counts as changed only where it
+// is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
